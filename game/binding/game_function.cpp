@@ -1,0 +1,39 @@
+#include "game/binding/game_function.h"
+
+#include "runtime/machine/log.h"
+
+GameFunctionFrame* g_current_game_function = nullptr;
+
+std::uint32_t current_caller_address() {
+  if (g_current_game_function == nullptr) return 0;
+  return game_function_info(g_current_game_function->self).guest_address;
+}
+
+void leave_by_jump(std::uint32_t target) {
+  GameFunctionFrame* frame = g_current_game_function;
+  if (frame == nullptr) rt_fatal("jump to %08x outside any game function", target);
+  g_pending_return = frame->expected_return;
+  frame->left_by_jump = true;
+  rt_jump_indirect(target, game_function_info(frame->self).guest_address);
+}
+
+namespace game_protocol {
+
+void finish_return(const GameFunctionFrame& frame, ReturnFrame kind) {
+  const std::uint32_t popped = rd32(g_cpu.esp);
+  if (kind == ReturnFrame::near_call) {
+    g_cpu.esp += 4;
+    if (popped != frame.expected_return)
+      rt_jump_indirect(popped, game_function_info(frame.self).guest_address);
+    return;
+  }
+  // Far returns and IRETs of handlers that the runtime called: a magic address
+  // leaves its frame to the runtime, which takes it off once.
+  if (is_magic_address(popped)) {
+    rt_return_to_magic(popped);
+    return;
+  }
+  g_cpu.esp += return_frame_bytes(kind);
+}
+
+}  // namespace game_protocol

@@ -1,0 +1,266 @@
+// The call protocol between game functions.
+//
+// A game function is an ordinary C++ function with typed parameters; the
+// adapter `game_function<Body>` makes it a HostFunction that takes its
+// arguments from the guest stack (first argument at the lowest address, right
+// above the return frame), checks its return address and puts its result in
+// eax. The caller side is one expression, `game_call<GameFn::name>(args...)`,
+// which pushes the arguments and the return address, enters the callee through
+// the function table and pops the arguments again.
+//
+// A near call's return address is the calling game function's own entry
+// address unless the caller names another (`game_call_returning_to`); it
+// names the caller in a backtrace.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "game/binding/function_table.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/dispatch.h"
+#include "runtime/machine/guest_memory.h"
+
+// What the return instruction of a game function removes from the guest stack.
+enum class ReturnFrame {
+  near_call,  // the return address (4 bytes); checked against the expected one
+  far_call,   // return address and cs (8 bytes): the sound driver's callbacks
+  interrupt,  // return address, cs and flags (12 bytes), left by IRET
+};
+
+// The innermost game function that is running.
+struct GameFunctionFrame {
+  GameFn self;
+  std::uint32_t expected_return;
+  bool left_by_jump;
+  GameFunctionFrame* outer;
+};
+
+extern GameFunctionFrame* g_current_game_function;
+
+// The return address a call from the running code pushes: the running game
+// function's entry address, or 0 when the runtime itself calls.
+std::uint32_t current_caller_address();
+
+// Leaves the running game function through a computed jump: the function
+// entered at `target` inherits the expected return address and returns for
+// both. The body returns at once afterwards (its value is not used) and must
+// have released its GuestFrames first.
+void leave_by_jump(std::uint32_t target);
+
+namespace game_protocol {
+
+template <typename T>
+concept StackWord = std::is_integral_v<T> || std::is_enum_v<T> || std::is_same_v<T, float>;
+template <typename T>
+concept StackDoubleWord = std::is_same_v<T, double>;
+template <typename T>
+concept StackArgument = StackWord<T> || StackDoubleWord<T>;
+
+template <StackArgument T>
+constexpr std::uint32_t words_of() {
+  return StackDoubleWord<T> ? 2 : 1;
+}
+
+template <StackArgument T>
+T read_argument(std::uint32_t address) {
+  if constexpr (StackDoubleWord<T> || std::is_same_v<T, float>) {
+    return guest_read<T>(address);
+  } else {
+    return static_cast<T>(rd32(address));
+  }
+}
+
+template <StackArgument T>
+void write_argument(std::uint32_t address, T value) {
+  if constexpr (StackDoubleWord<T> || std::is_same_v<T, float>) {
+    guest_write<T>(address, value);
+  } else {
+    wr32(address, static_cast<std::uint32_t>(value));
+  }
+}
+
+template <typename... Args>
+constexpr std::uint32_t words_of_all() {
+  return (0 + ... + words_of<Args>());
+}
+
+// Byte offset of argument I from the first argument.
+template <std::size_t I, typename... Args>
+constexpr std::uint32_t offset_of() {
+  constexpr std::uint32_t words[] = {words_of<Args>()..., 0};
+  std::uint32_t offset = 0;
+  for (std::size_t i = 0; i < I; ++i) offset += 4 * words[i];
+  return offset;
+}
+
+template <typename F>
+struct Signature;
+template <typename R, typename... Args>
+struct Signature<R (*)(Args...)> {
+  using Result = R;
+  using Arguments = std::tuple<std::decay_t<Args>...>;
+};
+
+template <typename Tuple, std::size_t... I>
+Tuple read_arguments([[maybe_unused]] std::uint32_t address, std::index_sequence<I...>) {
+  return Tuple{read_argument<std::tuple_element_t<I, Tuple>>(
+      address + offset_of<I, std::tuple_element_t<I, Tuple>...>())...};
+}
+
+template <typename... Args, std::size_t... I>
+void write_arguments([[maybe_unused]] std::uint32_t address, std::index_sequence<I...>,
+                     Args... args) {
+  (write_argument(address + offset_of<I, Args...>(), args), ...);
+}
+
+// The result as the guest sees it: an 8- or 16-bit result replaces al or ax
+// and leaves the rest of eax as it was.
+template <typename R>
+void store_result(R value) {
+  static_assert(std::is_integral_v<R> || std::is_enum_v<R>,
+                "game functions return integers in eax");
+  if constexpr (sizeof(R) == 1) {
+    g_cpu.eax = (g_cpu.eax & 0xFFFFFF00u) | static_cast<std::uint8_t>(value);
+  } else if constexpr (sizeof(R) == 2) {
+    g_cpu.eax = (g_cpu.eax & 0xFFFF0000u) | static_cast<std::uint16_t>(value);
+  } else {
+    static_assert(sizeof(R) == 4, "results wider than 32 bits do not fit eax");
+    g_cpu.eax = static_cast<std::uint32_t>(value);
+  }
+}
+
+constexpr std::uint32_t return_frame_bytes(ReturnFrame frame) {
+  switch (frame) {
+    case ReturnFrame::near_call: return 4;
+    case ReturnFrame::far_call: return 8;
+    case ReturnFrame::interrupt: break;
+  }
+  return 12;
+}
+
+// Makes `frame` the running game function for its lifetime.
+class RunningFunction {
+ public:
+  explicit RunningFunction(GameFunctionFrame& frame) : frame_(frame) {
+    g_current_game_function = &frame_;
+  }
+  ~RunningFunction() { g_current_game_function = frame_.outer; }
+  RunningFunction(const RunningFunction&) = delete;
+  RunningFunction& operator=(const RunningFunction&) = delete;
+
+ private:
+  GameFunctionFrame& frame_;
+};
+
+// Entry of a game function: the expected return address is the pending one
+// handed on by a computed jump, else the one on the stack.
+inline std::uint32_t take_expected_return() {
+  const std::uint32_t expected = g_pending_return != 0 ? g_pending_return : rd32(g_cpu.esp);
+  g_pending_return = 0;
+  return expected;
+}
+
+void finish_return(const GameFunctionFrame& frame, ReturnFrame kind);
+
+template <typename... Args>
+std::uint32_t push_and_call(std::uint32_t return_address, void (*enter)(std::uint32_t),
+                            std::uint32_t target, Args... args) {
+  constexpr std::uint32_t bytes = 4 * words_of_all<Args...>();
+  g_cpu.esp -= bytes;
+  write_arguments(g_cpu.esp, std::index_sequence_for<Args...>{}, args...);
+  g_cpu.esp -= 4;
+  wr32(g_cpu.esp, return_address);
+  enter(target);
+  g_cpu.esp += bytes;
+  return g_cpu.eax;
+}
+
+}  // namespace game_protocol
+
+// The adapter: a HostFunction running `Body` with its arguments from the guest
+// stack.
+template <auto Body, ReturnFrame Frame = ReturnFrame::near_call>
+void game_function(GameFn self) {
+  using namespace game_protocol;
+  using Sig = Signature<decltype(Body)>;
+  using Arguments = typename Sig::Arguments;
+  GameFunctionFrame frame{self, take_expected_return(), false, g_current_game_function};
+  RunningFunction running(frame);
+  const std::uint32_t first_argument = g_cpu.esp + return_frame_bytes(Frame);
+  Arguments arguments = read_arguments<Arguments>(
+      first_argument, std::make_index_sequence<std::tuple_size_v<Arguments>>{});
+  if constexpr (std::is_void_v<typename Sig::Result>) {
+    std::apply(Body, arguments);
+  } else {
+    auto result = std::apply(Body, arguments);
+    if (!frame.left_by_jump) store_result(result);
+  }
+  if (!frame.left_by_jump) finish_return(frame, Frame);
+}
+
+// Calls a game function directly.
+template <GameFn Callee, typename... Args>
+std::uint32_t game_call_returning_to(std::uint32_t return_address, Args... args) {
+  static_assert(!is_hooked_game_function(Callee),
+                "a named entry point is reached through its runtime replacement");
+  return game_protocol::push_and_call(
+      return_address, [](std::uint32_t) { enter_game_function(Callee); }, 0, args...);
+}
+
+template <GameFn Callee, typename... Args>
+std::uint32_t game_call(Args... args) {
+  return game_call_returning_to<Callee>(current_caller_address(), args...);
+}
+
+// Calls the game code at a guest address (a callback, a table of handlers)
+// through the guest-to-host map.
+template <typename... Args>
+std::uint32_t game_call_address(std::uint32_t target, Args... args) {
+  return game_protocol::push_and_call(
+      current_caller_address(),
+      [](std::uint32_t address) { rt_call_indirect(address, current_caller_address()); },
+      target, args...);
+}
+
+// Locals whose guest address is handed on: lowers esp for its lifetime.
+class GuestFrame {
+ public:
+  explicit GuestFrame(std::uint32_t bytes)
+      : saved_esp_(g_cpu.esp), address_(saved_esp_ - ((bytes + 3) & ~3u)) {
+    g_cpu.esp = address_;
+  }
+  ~GuestFrame() { g_cpu.esp = saved_esp_; }
+  GuestFrame(const GuestFrame&) = delete;
+  GuestFrame& operator=(const GuestFrame&) = delete;
+
+  std::uint32_t address() const { return address_; }
+
+ private:
+  std::uint32_t saved_esp_;
+  std::uint32_t address_;
+};
+
+// One case of a computed jump through a table in the loaded image.
+template <typename Body>
+struct GuestCase {
+  std::uint32_t address;
+  Body body;
+};
+
+template <typename Body>
+GuestCase<Body> guest_case(std::uint32_t address, Body body) {
+  return {address, std::move(body)};
+}
+
+// Runs the case whose guest address the table entry holds; an address that
+// no case knows leaves the function through the jump dispatcher.
+template <typename... Cases>
+void guest_switch(std::uint32_t case_address, Cases... cases) {
+  const bool matched =
+      ((case_address == cases.address ? (cases.body(), true) : false) || ...);
+  if (!matched) leave_by_jump(case_address);
+}

@@ -1,0 +1,63 @@
+#include "runtime/machine/descriptors.h"
+
+#include "runtime/machine/log.h"
+
+std::array<SegmentDescriptor, kDescriptorCount> g_descriptors{};
+std::array<std::uint32_t, 256> g_real_mode_vectors{};
+std::uint32_t g_dos_memory_pointer = kDosMemoryStart;
+std::uint32_t g_dpmi_heap_top = kDpmiHeapStart;
+
+namespace {
+
+unsigned g_logged_segment_loads = 0;
+constexpr unsigned kSegmentLoadLogLimit = 10;
+
+constexpr SegmentDescriptor kFlat{0, 0xFFFFFFFF, true};
+
+// Real-mode vectors that a program checks to find the DOS, multiplex and
+// mouse drivers installed; every other vector points at an IRET in the BIOS.
+constexpr std::uint32_t kBiosIretVector = 0xF000FF53;
+constexpr std::uint32_t kDosVector = 0x0FD00500;
+constexpr std::uint32_t kMultiplexVector = 0x0FD00600;
+constexpr std::uint32_t kMouseVector = 0x0FE00100;
+
+}  // namespace
+
+void reset_descriptors_and_memory() {
+  g_descriptors.fill(SegmentDescriptor{});
+  for (unsigned index : {2u, 3u, 6u, 7u}) g_descriptors[index] = kFlat;  // 0x10 0x18 0x30 0x38
+  g_descriptors[4] = {0x1000, 0xFF, true};   // 0x24: the program segment prefix
+  g_descriptors[5] = {0x1200, 0xFFF, true};  // 0x2C: the environment
+
+  g_dos_memory_pointer = kDosMemoryStart;
+  g_dpmi_heap_top = kDpmiHeapStart;
+
+  g_real_mode_vectors.fill(kBiosIretVector);
+  g_real_mode_vectors[0x21] = kDosVector;
+  g_real_mode_vectors[0x2F] = kMultiplexVector;
+  g_real_mode_vectors[0x33] = kMouseVector;
+}
+
+SegmentDescriptor& descriptor_of(std::uint16_t selector) {
+  return g_descriptors[(selector >> 3) & 0x1FFF];
+}
+
+void rt_load_segment(SegmentRegister reg, std::uint16_t selector) {
+  const std::uint32_t base = descriptor_of(selector).base;
+  segment_selector(g_cpu, reg) = selector;
+  segment_base(g_cpu, reg) = base;
+  const bool data_register = reg == SegmentRegister::es || reg == SegmentRegister::ds;
+  if (base != 0 && data_register && g_logged_segment_loads < kSegmentLoadLogLimit) {
+    ++g_logged_segment_loads;
+    rt_log_printf("seg: %s = %04x base %08x\n", reg == SegmentRegister::es ? "es" : "ds",
+                  selector, base);
+    rt_log_backtrace("seg");
+  }
+}
+
+std::uint32_t rt_selector_base(std::uint16_t selector) { return descriptor_of(selector).base; }
+
+std::uint32_t rt_segment_limit(std::uint16_t selector) {
+  const SegmentDescriptor& d = descriptor_of(selector);
+  return d.present ? d.limit : 0xFFFFFFFF;
+}

@@ -1,0 +1,120 @@
+#include "runtime/machine/dispatch.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/binding/function_table.h"
+#include "runtime/machine/bios_data.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/interrupts.h"
+#include "runtime/machine/log.h"
+
+void (*g_sos_timer_callback_service)() = nullptr;
+
+namespace {
+
+const GuestMapEntry* g_map = nullptr;
+std::size_t g_map_count = 0;
+const HookEntry* g_hooks = nullptr;
+
+// Enters the function bound at `target`; false when none is.
+bool enter_bound_function(std::uint32_t target) {
+  const GuestMapEntry* entry = rt_find_host_function(target);
+  if (entry == nullptr) return false;
+  enter_game_function(entry->function);
+  return true;
+}
+
+}  // namespace
+
+void rt_bind_guest_map() {
+  bind_game_functions();
+  g_map = kGuestMap;
+  g_map_count = kGuestMapCount;
+  g_hooks = kHookTable;
+}
+
+void rt_unbind_guest_map() {
+  g_map = nullptr;
+  g_map_count = 0;
+  g_hooks = nullptr;
+}
+
+const GuestMapEntry* rt_find_host_function(std::uint32_t guest_address) {
+  std::size_t lo = 0;
+  std::size_t hi = g_map_count;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const std::uint32_t address = g_map[mid].guest_address;
+    if (address == guest_address) return &g_map[mid];
+    if (address < guest_address)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return nullptr;
+}
+
+void rt_call_indirect(std::uint32_t target, std::uint32_t site) {
+  if (g_poll_flag.load(std::memory_order_relaxed) != 0) rt_poll_timer_and_input();
+  if (is_magic_address(target)) {
+    rt_default_vector_handler(magic_number(target));
+    g_cpu.esp += 4;
+    return;
+  }
+  if (!enter_bound_function(target))
+    rt_fatal("call to unknown code %08x from %08x", target, site);
+}
+
+void rt_jump_indirect(std::uint32_t target, std::uint32_t site) {
+  if (is_magic_address(target)) {
+    rt_default_vector_handler(magic_number(target));
+    g_cpu.esp += 12;
+    return;
+  }
+  if (!enter_bound_function(target))
+    rt_fatal("jump to unknown code %08x from %08x", target, site);
+}
+
+void rt_return_indirect(std::uint32_t target, std::uint32_t site) {
+  if (target == kMagicSosTimerCallback) {
+    if (g_sos_timer_callback_service != nullptr) g_sos_timer_callback_service();
+    g_cpu.esp += 8;
+    return;
+  }
+  if (is_magic_address(target)) {
+    rt_default_vector_handler(magic_number(target));
+    g_cpu.esp += 12;
+    return;
+  }
+  rt_call_indirect(target, site);
+}
+
+void rt_return_to_magic(std::uint32_t target) {
+  rt_default_vector_handler(magic_number(target));
+  g_cpu.esp += 12;
+}
+
+void rt_call_guest(std::uint32_t guest_address) {
+  const GuestMapEntry* entry = rt_find_host_function(guest_address);
+  if (entry == nullptr) rt_fatal("rt_call_guest: no function at %08x", guest_address);
+  g_cpu.esp -= 4;
+  wr32(g_cpu.esp, kMagicGuestCallReturn);
+  enter_game_function(entry->function);
+}
+
+const HookEntry* rt_find_hooked_function(const char* name, std::uint32_t* out_address) {
+  if (g_hooks == nullptr) return nullptr;
+  for (const HookEntry* hook = g_hooks; hook->name != nullptr; ++hook) {
+    if (std::strcmp(hook->name, name) == 0) {
+      if (out_address != nullptr) *out_address = hook->guest_address;
+      return hook;
+    }
+  }
+  return nullptr;
+}
+
+void rt_default_vector_handler(unsigned n) {
+  if (n == kTimerVector) rt_bios_timer_tick();
+}

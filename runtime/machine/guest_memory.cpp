@@ -1,0 +1,51 @@
+#include "runtime/machine/guest_memory.h"
+
+#include <algorithm>
+
+#include "runtime/platform/guest_address_space.h"
+
+std::uint8_t* g_guest_base = nullptr;
+
+namespace {
+
+std::uint64_t clamp_to_guest(std::uint32_t address, std::uint64_t length) {
+  return std::min<std::uint64_t>(length, kGuestSpaceSize - address);
+}
+
+}  // namespace
+
+bool guest_memory_reserve() {
+  if (g_guest_base == nullptr) {
+    g_guest_base = reserve_address_space(kGuestReservationSize);
+    if (g_guest_base == nullptr) return false;
+  }
+  return commit_pages(g_guest_base, kGuestStartCommit);
+}
+
+bool guest_memory_reset() {
+  if (!decommit_pages(g_guest_base, kGuestReservationSize)) return false;
+  if (!commit_pages(g_guest_base, kGuestStartCommit)) return false;
+  commit_pages(guest_ptr(kLinearFrameBuffer), kLinearFrameBufferSize);  // may fail
+  return true;
+}
+
+bool guest_commit_range(std::uint32_t address, std::uint64_t length) {
+  length = clamp_to_guest(address, length);
+  if (length == 0) return true;
+  const std::uint64_t first = address & ~std::uint64_t{kGuestCommitBlock - 1};
+  const std::uint64_t end = (address + length + kGuestCommitBlock - 1) &
+                            ~std::uint64_t{kGuestCommitBlock - 1};
+  return commit_pages(g_guest_base + first, end - first);
+}
+
+std::uint64_t guest_copy_in(std::uint32_t address, const void* source, std::uint64_t length) {
+  length = clamp_to_guest(address, length);
+  std::memcpy(guest_ptr(address), source, length);
+  return length;
+}
+
+std::uint64_t guest_copy_out(void* destination, std::uint32_t address, std::uint64_t length) {
+  length = clamp_to_guest(address, length);
+  std::memcpy(destination, guest_ptr(address), length);
+  return length;
+}

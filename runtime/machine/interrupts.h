@@ -1,0 +1,25 @@
+// The protected-mode interrupt vectors and the delivery of an interrupt to a
+// handler that the game installed.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr unsigned kTimerVector = 0x08;
+inline constexpr unsigned kKeyboardVector = 0x09;
+inline constexpr unsigned kUserTickVector = 0x1C;
+
+// Every vector back to its magic default handler.
+void reset_pm_vectors();
+
+void rt_set_pm_vector(unsigned n, std::uint32_t address);
+std::uint32_t rt_get_pm_vector(unsigned n);
+
+// A vector is hooked when the game put a real handler address there.
+bool is_vector_hooked(unsigned n);
+
+// Runs the game's interrupt handler at `handler` as the hardware would and
+// puts the interrupted registers back.
+void rt_deliver_interrupt(std::uint32_t handler);
+
+// The poll: timer interrupts, host input, keyboard interrupts and the frame.
+void rt_poll_timer_and_input();

@@ -1,0 +1,101 @@
+#include "runtime/machine/log.h"
+
+#include <SDL.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/platform/environment.h"
+
+namespace {
+
+std::FILE* g_log = nullptr;
+std::uint32_t g_code_start = 0;
+std::uint32_t g_code_end = 0;
+unsigned g_unimplemented_reported = 0;
+
+constexpr unsigned kUnimplementedReportLimit = 200;
+constexpr std::size_t kFatalMessageSize = 1024;
+constexpr unsigned kBacktraceScanDwords = 256;
+constexpr unsigned kBacktraceMaxAddresses = 12;
+constexpr std::uint8_t kNearCallOpcode = 0xE8;
+
+void log_vprintf(const char* format, std::va_list args) {
+  if (g_log == nullptr) return;
+  std::vfprintf(g_log, format, args);
+  std::fflush(g_log);
+}
+
+}  // namespace
+
+void rt_log_open(const std::string& path) {
+  if (g_log != nullptr) std::fclose(g_log);
+  g_log = std::fopen(path.c_str(), "w");
+}
+
+void rt_log_printf(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  log_vprintf(format, args);
+  va_end(args);
+}
+
+void rt_fatal(const char* format, ...) {
+  char message[kFatalMessageSize];
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+
+  rt_log_printf("FATAL: %s\n", message);
+  const GuestCpuState& c = g_cpu;
+  rt_log_printf(
+      "regs: eax=%08x ecx=%08x edx=%08x ebx=%08x esp=%08x ebp=%08x esi=%08x edi=%08x\n",
+      c.eax, c.ecx, c.edx, c.ebx, c.esp, c.ebp, c.esi, c.edi);
+  if (g_guest_base != nullptr) {
+    for (std::uint32_t offset = 0; offset < 0x40; offset += 4)
+      rt_log_printf(" [esp+%02x]=%08x", offset, rd32(c.esp + offset));
+  }
+  rt_log_printf("\n");
+  if (!env_is_set("MX_HIDDEN"))
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Velmora", message, nullptr);
+  std::_Exit(1);
+}
+
+void rt_set_code_range(std::uint32_t start, std::uint32_t end) {
+  g_code_start = start;
+  g_code_end = end;
+}
+
+void rt_log_backtrace(const char* label) {
+  rt_log_printf("  %s backtrace:", label);
+  unsigned printed = 0;
+  for (unsigned i = 0; i < kBacktraceScanDwords && printed < kBacktraceMaxAddresses; ++i) {
+    const std::uint32_t value = rd32(g_cpu.esp + 4 * i);
+    if (value >= g_code_start && value < g_code_end &&
+        rd8(value - 5) == kNearCallOpcode) {
+      rt_log_printf(" %08x", value - 5);
+      ++printed;
+    }
+  }
+  rt_log_printf("\n");
+}
+
+void rt_report_unimplemented(std::uint32_t site, const char* instruction) {
+  if (g_unimplemented_reported >= kUnimplementedReportLimit) return;
+  ++g_unimplemented_reported;
+  rt_log_printf("unimplemented instruction at %08x: %s\n", site, instruction);
+}
+
+void rt_fail_fell_off_block(std::uint32_t site) {
+  rt_fatal("fell off the end of a block at %08x", site);
+}
+
+void rt_fail_noreturn_returned(std::uint32_t site) {
+  rt_fatal("noreturn call returned at %08x", site);
+}
+
+void rt_fail_divide_error(std::uint32_t site) { rt_fatal("divide error at %08x", site); }

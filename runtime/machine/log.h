@@ -1,0 +1,32 @@
+// The runtime's log (merix.log), fatal errors and the exits that game
+// functions take from states they cannot continue from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Opens the log for writing, truncating it. When the file cannot be opened
+// nothing is ever logged.
+void rt_log_open(const std::string& path);
+
+// printf-style text into the log, flushed after every call.
+void rt_log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Logs the message, the guest registers and 16 stack words, shows an error
+// box (not with MX_HIDDEN) and ends the process with exit code 1.
+[[noreturn]] void rt_fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// One line of the guest return addresses found on the guest stack.
+void rt_log_backtrace(const char* label);
+
+// The guest range [start, end) of the executable's code object: backtraces
+// accept return addresses only inside it.
+void rt_set_code_range(std::uint32_t start, std::uint32_t end);
+
+// A game function reached an instruction it does not carry out; it goes on as
+// if the instruction had no effect. Logged for the first 200 calls.
+void rt_report_unimplemented(std::uint32_t site, const char* instruction);
+
+[[noreturn]] void rt_fail_fell_off_block(std::uint32_t site);
+[[noreturn]] void rt_fail_noreturn_returned(std::uint32_t site);
+[[noreturn]] void rt_fail_divide_error(std::uint32_t site);

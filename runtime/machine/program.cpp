@@ -1,0 +1,155 @@
+#include "runtime/machine/program.h"
+
+#include <SDL.h>
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/machine/bios_data.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/descriptors.h"
+#include "runtime/machine/dispatch.h"
+#include "runtime/machine/dos_file_state.h"
+#include "runtime/machine/guest_faults.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/interrupts.h"
+#include "runtime/machine/le_loader.h"
+#include "runtime/machine/log.h"
+#include "runtime/platform/module_path.h"
+
+namespace {
+
+constexpr const char* kProgramName = "MERIX";
+constexpr const char* kProgramDosPath = "C:\\MERIX.OVL";
+constexpr std::size_t kGameRootMax = 511;
+
+constexpr std::uint32_t kPsp = 0x1000;
+constexpr std::uint32_t kPspSize = 256;
+constexpr std::uint32_t kEnvironment = 0x1200;
+constexpr std::size_t kCommandTailMax = 126;
+
+constexpr std::uint16_t kCodeSelector = 0x10;
+constexpr std::uint16_t kDataSelector = 0x18;
+constexpr std::uint16_t kPspSelector = 0x24;
+constexpr std::uint16_t kEnvironmentSelector = 0x2C;
+
+void build_program_segment_prefix(const char* tail) {
+  for (std::uint32_t i = 0; i < kPspSize; ++i) wr8(kPsp + i, 0);
+  wr8(kPsp + 0x00, 0xCD);  // INT 20h
+  wr8(kPsp + 0x01, 0x20);
+  wr16(kPsp + 0x2C, kEnvironmentSelector);
+  const std::size_t length = std::min(std::strlen(tail), kCommandTailMax);
+  wr8(kPsp + 0x80, static_cast<std::uint8_t>(length + 1));
+  wr8(kPsp + 0x81, ' ');
+  guest_copy_in(kPsp + 0x82, tail, length);
+  wr8(kPsp + 0x82 + static_cast<std::uint32_t>(length), 0x0D);
+}
+
+void build_environment() {
+  // NUL-terminated strings, an empty string, a count and the program path.
+  static constexpr char kStrings[] =
+      "PATH=C:\\\0COMSPEC=C:\\COMMAND.COM\0DOS4G=QUIET\0DOS4GPATH=.;..;\0";
+  static_assert(sizeof kStrings == 61);
+  guest_copy_in(kEnvironment, kStrings, sizeof kStrings);
+  wr16(kEnvironment + 61, 0x0001);
+  guest_copy_in(kEnvironment + 63, kProgramDosPath, std::strlen(kProgramDosPath) + 1);
+}
+
+void set_start_registers(std::uint32_t stack) {
+  reset_cpu_state(g_cpu);
+  g_cpu.esp = stack;
+  rt_load_segment(SegmentRegister::cs, kCodeSelector);
+  rt_load_segment(SegmentRegister::ds, kDataSelector);
+  rt_load_segment(SegmentRegister::ss, kDataSelector);
+  rt_load_segment(SegmentRegister::fs, 0);
+  rt_load_segment(SegmentRegister::gs, 0);
+  rt_load_segment(SegmentRegister::es, kPspSelector);
+}
+
+}  // namespace
+
+CommandLine parse_command_line(int argc, const char* const* argv,
+                               const std::string& default_root) {
+  CommandLine line{default_root, 1};
+  for (int i = 1; i < argc; ++i) {
+    const bool is_root = std::strcmp(argv[i], "--root") == 0;
+    const bool is_state = std::strcmp(argv[i], "--state") == 0;
+    if (!is_root && !is_state) continue;
+    if (i + 1 >= argc) break;
+    if (is_root) {
+      line.game_root.assign(argv[i + 1], std::min(std::strlen(argv[i + 1]), kGameRootMax));
+    } else {
+      line.state = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 16));
+    }
+    ++i;
+  }
+  return line;
+}
+
+int rt_main(int argc, char** argv) {
+  const std::string folder = executable_folder();
+  const CommandLine line = parse_command_line(argc, argv, folder + "/game");
+  g_game_root = line.game_root;
+
+  rt_log_open(folder + "/merix.log");
+  rt_log_printf("Velmora - Korvel runtime\nroot: %s\n", g_game_root.c_str());
+
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0)
+    rt_fatal("SDL: %s", SDL_GetError());
+  if (!guest_memory_reserve()) {
+    if (g_guest_base == nullptr) rt_fatal("cannot reserve guest address space");
+    rt_fatal("cannot commit guest memory");
+  }
+  install_host_fault_handler(&rt_exception_handler);
+  rt_reset_machine();
+  rt_dos_init_directories();
+
+  const int code = rt_run_game(line.state);
+  rt_log_printf("game finished\n");
+  SDL_Quit();
+  return code;
+}
+
+int rt_run_game(std::uint32_t /*state*/) { return rt_run_program(kProgramName, ""); }
+
+int rt_run_program(const char* name, const char* tail) {
+  if (strcasecmp(name, kProgramName) != 0) rt_fatal("unknown program %s", name);
+  rt_log_printf("==== %s %s\n", kProgramName, tail);
+
+  if (!guest_memory_reset()) rt_fatal("cannot commit guest memory");
+  reset_guest_faults();
+  rt_reset_machine();
+  rt_dos_reset();
+  rt_bind_guest_map();
+
+  const std::string path = g_game_root + "/hd/MERIX.OVL";
+  LeLoadResult image;
+  if (rt_load_le_image(path, image) == 0)
+    rt_fatal("Could not load %s\nRun the installer first (it needs your Velmora CD).",
+             path.c_str());
+  rt_set_code_range(image.bases[0], image.bases[0] + image.sizes[0]);
+  rt_log_printf("loaded %s: entry %08x stack %08x\n", kProgramName, image.entry, image.stack);
+
+  build_program_segment_prefix(tail);
+  build_environment();
+  rt_dos_set_program_directory(kProgramDosPath);
+  set_start_registers(image.stack);
+
+  try {
+    rt_call_guest(image.entry);
+  } catch (const GuestProgramExit& exit) {
+    rt_log_printf("==== %s exit %d\n", kProgramName, exit.code);
+    return exit.code;
+  }
+  rt_log_printf("%s returned from its entry point\n", kProgramName);
+  return static_cast<int>(g_cpu.eax & 0xFF);
+}
+
+void rt_reset_machine() {
+  reset_descriptors_and_memory();
+  reset_bios_data_area();
+  reset_pm_vectors();
+}
+
+void rt_exit_guest_program(std::uint8_t code) { throw GuestProgramExit{code}; }

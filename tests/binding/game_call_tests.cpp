@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "game/binding/game_function.h"
+#include "runtime/machine/bios_data.h"
+#include "runtime/machine/dispatch.h"
+#include "runtime/machine/interrupts.h"
+#include "runtime/platform/large_stack.h"
+#include "tests/support/guest_machine_test.h"
+
+namespace {
+
+using GameCall = GuestMachineTest;
+
+// Guest entries of a few registry functions the tests lend their slots to.
+constexpr std::uint32_t kListPush = 0x42B4C5;
+constexpr std::uint32_t kListAppend = 0x42B4FA;
+
+std::uint32_t g_seen_return = 0;
+std::uint32_t g_seen_esp = 0;
+
+std::uint32_t subtract(std::uint32_t a, std::int32_t b) {
+  g_seen_return = rd32(g_cpu.esp);
+  g_seen_esp = g_cpu.esp;
+  return a - static_cast<std::uint32_t>(b);
+}
+
+std::uint32_t call_subtract_from_list_append(std::uint32_t a, std::uint32_t b) {
+  return game_call<GameFn::list_push>(a, b);
+}
+
+std::uint8_t byte_one() { return 0x01; }
+std::int16_t word_minus_two() { return -2; }
+void do_nothing() {}
+std::uint32_t g_counter = 0;
+void count_call() { ++g_counter; }
+void jump_to_list_append() { leave_by_jump(kListAppend); }
+std::uint32_t g_target_expected = 0;
+std::uint32_t record_expected_and_return_77() {
+  g_target_expected = g_current_game_function->expected_return;
+  return 77;
+}
+int g_case_ran = 0;
+void switch_on_table(std::uint32_t index) {
+  guest_switch(rd32(0x9000 + 4 * index), guest_case(0x41BE87, [] { g_case_ran = 1; }),
+               guest_case(0x41BEDF, [] { g_case_ran = 2; }));
+}
+void mark_case_three() { g_case_ran = 3; }
+std::uint32_t recurse(std::uint32_t depth) {
+  if (depth == 0) return 0;
+  return game_call<GameFn::list_push>(depth - 1) + 1;
+}
+void record_return_address() { g_seen_return = rd32(g_cpu.esp); }
+std::uint32_t g_frame_flags = 0;
+void clobber_ebx() {
+  g_frame_flags = rd32(g_cpu.esp + 8);
+  g_cpu.ebx = 0xDEAD;
+}
+void pop_four_too_many() { g_cpu.esp += 4; }
+
+}  // namespace
+
+TEST_F(GameCall, ArgumentsComeFromTheStackAndTheResultGoesToEax) {
+  ScopedGameFunction fake(GameFn::list_push, &game_function<&subtract>);
+  const std::uint32_t esp = g_cpu.esp;
+  EXPECT_EQ(game_call<GameFn::list_push>(10u, 3), 7u);
+  EXPECT_EQ(g_cpu.eax, 7u);
+  EXPECT_EQ(g_cpu.esp, esp);
+  EXPECT_EQ(g_seen_esp, esp - 12);  // two arguments and the return address
+  EXPECT_EQ(g_seen_return, 0u);     // the test itself is no game function
+}
+
+TEST_F(GameCall, ANestedCallPushesTheCallersEntryAddress) {
+  ScopedGameFunction callee(GameFn::list_push, &game_function<&subtract>);
+  ScopedGameFunction caller(GameFn::list_append, &game_function<&call_subtract_from_list_append>);
+  EXPECT_EQ(game_call<GameFn::list_append>(5u, 1u), 4u);
+  EXPECT_EQ(g_seen_return, kListAppend);
+}
+
+TEST_F(GameCall, FakesAreSeenThroughTheMapToo) {
+  ScopedGameFunction fake(GameFn::list_push, &game_function<&subtract>);
+  EXPECT_EQ(game_call_address(kListPush, 9u, 4), 5u);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
+}
+
+TEST_F(GameCall, NarrowResultsKeepTheRestOfEax) {
+  ScopedGameFunction byte_result(
+      GameFn::list_push, &game_function<&byte_one>);
+  g_cpu.eax = 0xAABBCCDD;
+  game_call<GameFn::list_push>();
+  EXPECT_EQ(g_cpu.eax, 0xAABBCC01u);
+  ScopedGameFunction word_result(
+      GameFn::list_push, &game_function<&word_minus_two>);
+  game_call<GameFn::list_push>();
+  EXPECT_EQ(g_cpu.eax, 0xAABBFFFEu);
+}
+
+TEST_F(GameCall, APendingExpectedReturnIsUsedAndCleared) {
+  // The callee's return check compares against the pending value, which
+  // differs from the stacked one: it continues at the stacked address.
+  g_counter = 0;
+  ScopedGameFunction callee(GameFn::list_push, &game_function<&do_nothing>);
+  ScopedGameFunction continuation(GameFn::list_append, &game_function<&count_call>);
+  g_pending_return = 0x12345678;
+  game_call_returning_to<GameFn::list_push>(kListAppend);
+  EXPECT_EQ(g_pending_return, 0u);
+  EXPECT_EQ(g_counter, 1u);
+}
+
+TEST_F(GameCall, LeavingByAJumpHandsTheExpectedReturnOn) {
+  ScopedGameFunction jumper(GameFn::list_push, &game_function<&jump_to_list_append>);
+  ScopedGameFunction target(GameFn::list_append,
+                            &game_function<&record_expected_and_return_77>);
+  EXPECT_EQ(game_call_returning_to<GameFn::list_push>(0x4100AA), 77u);
+  EXPECT_EQ(g_target_expected, 0x4100AAu);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
+}
+
+TEST_F(GameCall, GuestSwitchRunsTheCaseNamedByTheTableEntry) {
+  ScopedGameFunction switcher(GameFn::list_push, &game_function<&switch_on_table>);
+  ScopedGameFunction unknown_case(GameFn::list_append, &game_function<&mark_case_three>);
+  poke_words(0x9000, {0x41BE87, 0x41BEDF, kListAppend});
+  for (std::uint32_t index : {1u, 0u, 2u}) {
+    game_call<GameFn::list_push>(index);
+    EXPECT_EQ(g_case_ran, index == 0 ? 1 : index == 1 ? 2 : 3);
+    EXPECT_EQ(g_cpu.esp, kTestStackTop);
+  }
+}
+
+TEST_F(GameCall, GuestFrameGivesLocalsAnAddressForItsLifetime) {
+  {
+    GuestFrame frame(10);
+    EXPECT_EQ(frame.address(), kTestStackTop - 12);
+    EXPECT_EQ(g_cpu.esp, kTestStackTop - 12);
+  }
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
+}
+
+TEST_F(GameCall, DeepGuestRecursionFitsTheGameStack) {
+  constexpr std::uint32_t kDepth = 300000;
+  g_cpu.esp = 0x0F000000;
+  ScopedGameFunction recursion(GameFn::list_push, &game_function<&recurse>);
+  std::uint32_t result = 0;
+  ASSERT_TRUE(run_on_large_stack([&] { result = game_call<GameFn::list_push>(kDepth); }));
+  EXPECT_EQ(result, kDepth);
+  EXPECT_EQ(g_cpu.esp, 0x0F000000u);
+}
+
+TEST_F(GameCall, NotBuiltFunctionStopsWithItsName) {
+  EXPECT_EXIT(game_call<GameFn::list_push>(1u, 2u), ::testing::ExitedWithCode(1), "");
+  EXPECT_NE(log_text().find("FATAL: game function list_push at 0042b4c5 is not built yet"),
+            std::string::npos);
+}
+
+using Dispatch = GuestMachineTest;
+
+TEST_F(Dispatch, FindsEveryMapEntryAndNothingBetween) {
+  for (std::size_t i = 0; i < kGuestMapCount; ++i)
+    EXPECT_EQ(rt_find_host_function(kGuestMap[i].guest_address), &kGuestMap[i]);
+  EXPECT_EQ(rt_find_host_function(0x410004), nullptr);
+  EXPECT_EQ(rt_find_host_function(0), nullptr);
+  EXPECT_EQ(rt_find_host_function(0xFFFFFFFF), nullptr);
+  rt_unbind_guest_map();
+  EXPECT_EQ(rt_find_host_function(kListPush), nullptr);
+}
+
+TEST_F(Dispatch, IndirectCallToTheTimerDefaultHandlerTicksAndRunsTheHookedUserTick) {
+  g_counter = 0;
+  ScopedGameFunction handler(GameFn::list_append,
+                             &game_function<&count_call, ReturnFrame::interrupt>);
+  rt_set_pm_vector(kUserTickVector, kListAppend);
+  g_cpu.esp -= 4;
+  rt_call_indirect(0xFFF00008, 0x410100);
+  EXPECT_EQ(rd32(kBiosTickCount), 1u);
+  EXPECT_EQ(g_counter, 1u);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
+  EXPECT_EQ(log_text().find("left esp off"), std::string::npos);
+}
+
+TEST_F(Dispatch, MagicTargetsTakeTheirFramesOff) {
+  rt_jump_indirect(0xFFF00021, 0x410100);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop + 12);
+  g_cpu.esp = kTestStackTop;
+  rt_return_indirect(0xFFF000F0, 0x410100);  // no sound driver: only the far frame
+  EXPECT_EQ(g_cpu.esp, kTestStackTop + 8);
+  g_cpu.esp = kTestStackTop;
+  rt_return_to_magic(0xFFF000FD);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop + 12);
+  EXPECT_EQ(rd32(kBiosTickCount), 0u);
+}
+
+TEST_F(Dispatch, UnknownTargetsAreFatal) {
+  EXPECT_EXIT(rt_call_indirect(0x410004, 0x410100), ::testing::ExitedWithCode(1), "");
+  EXPECT_NE(log_text().find("FATAL: call to unknown code 00410004 from 00410100"),
+            std::string::npos);
+  EXPECT_EXIT(rt_jump_indirect(0x410004, 0x410200), ::testing::ExitedWithCode(1), "");
+  EXPECT_NE(log_text().find("FATAL: jump to unknown code 00410004 from 00410200"),
+            std::string::npos);
+  EXPECT_EXIT(rt_call_guest(0x500000), ::testing::ExitedWithCode(1), "");
+  EXPECT_NE(log_text().find("FATAL: rt_call_guest: no function at 00500000"), std::string::npos);
+}
+
+TEST_F(Dispatch, CallGuestReturnsThroughTheMagicAddress) {
+  ScopedGameFunction entry(GameFn::list_push, &game_function<&record_return_address>);
+  rt_call_guest(kListPush);
+  EXPECT_EQ(g_seen_return, 0xFFF000FFu);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
+}
+
+TEST_F(Dispatch, HookedFunctionsAreFoundByTheirExactName) {
+  std::uint32_t address = 0;
+  const HookEntry* hook = rt_find_hooked_function("N_hr_flush", &address);
+  ASSERT_NE(hook, nullptr);
+  EXPECT_EQ(hook->function, GameFn::N_hr_flush);
+  EXPECT_EQ(address, 0x42769Fu);
+  address = 1;
+  EXPECT_EQ(rt_find_hooked_function("n_hr_flush", &address), nullptr);
+  EXPECT_EQ(address, 1u);
+}
+
+TEST_F(Dispatch, DeliveredInterruptRestoresRegistersAndReportsAnUnbalancedHandler) {
+  ScopedGameFunction balanced(GameFn::list_push,
+                              &game_function<&clobber_ebx, ReturnFrame::interrupt>);
+  g_cpu.ebx = 7;
+  rt_deliver_interrupt(kListPush);
+  EXPECT_EQ(g_frame_flags, 0x202u);
+  EXPECT_EQ(g_cpu.ebx, 7u);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
+  EXPECT_EQ(log_text().find("left esp off"), std::string::npos);
+
+  ScopedGameFunction unbalanced(GameFn::list_append,
+                                &game_function<&pop_four_too_many, ReturnFrame::interrupt>);
+  rt_deliver_interrupt(kListAppend);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
+  EXPECT_NE(log_text().find("irq: handler 0042b4fa left esp off by 4"), std::string::npos);
+}

@@ -1,0 +1,72 @@
+#include "tests/support/guest_machine_test.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "game/binding/game_function.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/dispatch.h"
+#include "runtime/machine/guest_faults.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/log.h"
+#include "runtime/machine/program.h"
+#include "runtime/machine/interrupts.h"
+
+void GuestMachineTest::SetUp() {
+  ASSERT_TRUE(guest_memory_reserve());
+  ASSERT_TRUE(install_host_fault_handler(&rt_exception_handler));
+  ASSERT_TRUE(guest_memory_reset());
+  reset_guest_faults();
+
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  log_path_ = ::testing::TempDir() + "merix_" + name + "_" + std::to_string(getpid()) + ".log";
+  rt_log_open(log_path_);
+  rt_set_code_range(0, 0);
+
+  rt_reset_machine();
+  reset_cpu_state(g_cpu);
+  g_cpu.esp = kTestStackTop;
+  g_pending_return = 0;
+  g_poll_flag.store(0);
+  g_current_game_function = nullptr;
+  rt_bind_guest_map();
+}
+
+void GuestMachineTest::TearDown() {
+  rt_unbind_guest_map();
+  unbind_game_functions();
+  rt_log_open("/dev/null");
+  unlink(log_path_.c_str());
+}
+
+std::string GuestMachineTest::log_text() const {
+  std::ifstream in(log_path_);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void poke_bytes(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+  guest_copy_in(address, bytes.data(), bytes.size());
+}
+
+void poke_text(std::uint32_t address, std::string_view text) {
+  guest_copy_in(address, text.data(), text.size());
+  wr8(address + static_cast<std::uint32_t>(text.size()), 0);
+}
+
+void poke_words(std::uint32_t address, const std::vector<std::uint32_t>& words) {
+  for (std::size_t i = 0; i < words.size(); ++i)
+    wr32(address + 4 * static_cast<std::uint32_t>(i), words[i]);
+}
+
+std::string peek_text(std::uint32_t address) {
+  std::string text;
+  for (char c; (c = static_cast<char>(rd8(address))) != '\0'; ++address) text += c;
+  return text;
+}

@@ -1,0 +1,33 @@
+// A fresh guest machine for every test: guest memory reserved once per test
+// program and zeroed for each test, the CPU record reset, the guest-to-host
+// map bound, first-touch faults served, and the log written to a file of the
+// test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GuestMachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Everything the runtime logged since the test began.
+  std::string log_text() const;
+
+  // Guest stack for calls made by the test; esp starts here.
+  static constexpr std::uint32_t kTestStackTop = 0x00800000;
+
+ private:
+  std::string log_path_;
+};
+
+// Writes bytes or a NUL-terminated text into guest memory.
+void poke_bytes(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
+void poke_text(std::uint32_t address, std::string_view text);
+void poke_words(std::uint32_t address, const std::vector<std::uint32_t>& words);
+std::string peek_text(std::uint32_t address);
