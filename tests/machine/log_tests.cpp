@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/log.h"
+#include "tests/support/guest_machine_test.h"
+
+namespace {
+
+using Log = GuestMachineTest;
+
+}  // namespace
+
+TEST_F(Log, FatalLogsMessageRegistersAndStackThenExitsWithOne) {
+  g_cpu.eax = 0x11;
+  g_cpu.edi = 0x88;
+  wr32(g_cpu.esp, 0xAABBCCDD);
+  wr32(g_cpu.esp + 0x3C, 0x12345678);
+  EXPECT_EXIT(rt_fatal("bad %s %d", "thing", 7), ::testing::ExitedWithCode(1), "");
+  const std::string log = log_text();
+  EXPECT_NE(log.find("FATAL: bad thing 7\n"
+                     "regs: eax=00000011 ecx=00000000 edx=00000000 ebx=00000000 esp=00800000 "
+                     "ebp=00000000 esi=00000000 edi=00000088\n"
+                     " [esp+00]=aabbccdd [esp+04]=00000000"),
+            std::string::npos);
+  EXPECT_NE(log.find(" [esp+3c]=12345678\n"), std::string::npos);
+}
+
+TEST_F(Log, FatalMessageIsCutTo1023Characters) {
+  const std::string long_text(2000, 'x');
+  EXPECT_EXIT(rt_fatal("%s", long_text.c_str()), ::testing::ExitedWithCode(1), "");
+  EXPECT_NE(log_text().find("FATAL: " + std::string(1023, 'x') + "\nregs:"), std::string::npos);
+}
+
+TEST_F(Log, GameExitsAreFatalWithTheirSite) {
+  EXPECT_EXIT(rt_fail_divide_error(0x41234A), ::testing::ExitedWithCode(1), "");
+  EXPECT_NE(log_text().find("FATAL: divide error at 0041234a"), std::string::npos);
+  EXPECT_EXIT(rt_fail_fell_off_block(0x410010), ::testing::ExitedWithCode(1), "");
+  EXPECT_NE(log_text().find("FATAL: fell off the end of a block at 00410010"), std::string::npos);
+  EXPECT_EXIT(rt_fail_noreturn_returned(0x410020), ::testing::ExitedWithCode(1), "");
+  EXPECT_NE(log_text().find("FATAL: noreturn call returned at 00410020"), std::string::npos);
+}
+
+TEST_F(Log, BacktraceListsOnlyReturnsAfterANearCallInTheCode) {
+  rt_set_code_range(0x410000, 0x420000);
+  wr8(0x410100 - 5, 0xE8);   // a CALL before 0x410100
+  wr8(0x410200 - 5, 0x90);   // no CALL before 0x410200
+  poke_words(g_cpu.esp, {0x410200, 0x410100, 0x500000, 7});
+  rt_log_backtrace("test");
+  EXPECT_NE(log_text().find("  test backtrace: 004100fb\n"), std::string::npos);
+}
+
+TEST_F(Log, EmptyBacktraceLogsOnlyTheLabel) {
+  rt_log_backtrace("dump");
+  EXPECT_NE(log_text().find("  dump backtrace:\n"), std::string::npos);
+}
+
+TEST_F(Log, UnimplementedInstructionsAreReportedTwoHundredTimes) {
+  for (int i = 0; i < 201; ++i) rt_report_unimplemented(0x410000 + i, "fxtract");
+  const std::string log = log_text();
+  EXPECT_NE(log.find("unimplemented instruction at 004100c7: fxtract\n"), std::string::npos);
+  EXPECT_EQ(log.find("unimplemented instruction at 004100c8"), std::string::npos);
+}
