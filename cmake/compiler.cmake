@@ -13,6 +13,9 @@ add_compile_options(
   -ffp-contract=off -fno-fast-math
 )
 
+# -O3 buys nothing measurable here and brings false warnings of GCC 12.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
 if(MERIX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)

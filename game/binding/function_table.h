@@ -22,8 +22,10 @@ void enter_game_function(GameFn fn);
 
 HostFunction game_function_entry(GameFn fn);
 
-// Installs every built game function and runtime replacement; called by the
-// program runner before the game starts (and by test fixtures).
+// Installs every built game function and runtime replacement over the table;
+// called by the program runner before the game starts (and by test fixtures).
+// Entries of functions not built yet keep what they hold, so a test may fake
+// one of those before the program runner binds.
 void bind_game_functions();
 
 // Installs one subsystem's bindings.
