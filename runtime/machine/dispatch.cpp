@@ -26,6 +26,19 @@ bool enter_bound_function(std::uint32_t target) {
   return true;
 }
 
+// A magic target stands for the default handler of an interrupt vector, which
+// returns at once: run it and take the frame that reached it off the stack.
+bool served_by_default_handler(std::uint32_t target, std::uint32_t frame_bytes) {
+  if (!is_magic_address(target)) return false;
+  rt_default_vector_handler(magic_number(target));
+  g_cpu.esp += frame_bytes;
+  return true;
+}
+
+constexpr std::uint32_t kNearReturnFrame = 4;
+constexpr std::uint32_t kFarReturnFrame = 8;
+constexpr std::uint32_t kInterruptFrame = 12;
+
 }  // namespace
 
 void rt_bind_guest_map() {
@@ -58,21 +71,13 @@ const GuestMapEntry* rt_find_host_function(std::uint32_t guest_address) {
 
 void rt_call_indirect(std::uint32_t target, std::uint32_t site) {
   if (g_poll_flag.load(std::memory_order_relaxed) != 0) rt_poll_timer_and_input();
-  if (is_magic_address(target)) {
-    rt_default_vector_handler(magic_number(target));
-    g_cpu.esp += 4;
-    return;
-  }
+  if (served_by_default_handler(target, kNearReturnFrame)) return;
   if (!enter_bound_function(target))
     rt_fatal("call to unknown code %08x from %08x", target, site);
 }
 
 void rt_jump_indirect(std::uint32_t target, std::uint32_t site) {
-  if (is_magic_address(target)) {
-    rt_default_vector_handler(magic_number(target));
-    g_cpu.esp += 12;
-    return;
-  }
+  if (served_by_default_handler(target, kInterruptFrame)) return;
   if (!enter_bound_function(target))
     rt_fatal("jump to unknown code %08x from %08x", target, site);
 }
@@ -80,20 +85,16 @@ void rt_jump_indirect(std::uint32_t target, std::uint32_t site) {
 void rt_return_indirect(std::uint32_t target, std::uint32_t site) {
   if (target == kMagicSosTimerCallback) {
     if (g_sos_timer_callback_service != nullptr) g_sos_timer_callback_service();
-    g_cpu.esp += 8;
+    g_cpu.esp += kFarReturnFrame;
     return;
   }
-  if (is_magic_address(target)) {
-    rt_default_vector_handler(magic_number(target));
-    g_cpu.esp += 12;
-    return;
-  }
+  if (served_by_default_handler(target, kInterruptFrame)) return;
   rt_call_indirect(target, site);
 }
 
 void rt_return_to_magic(std::uint32_t target) {
   rt_default_vector_handler(magic_number(target));
-  g_cpu.esp += 12;
+  g_cpu.esp += kInterruptFrame;
 }
 
 void rt_call_guest(std::uint32_t guest_address) {
