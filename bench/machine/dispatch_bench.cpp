@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/ratio_main.h"
+
 #include <cstdlib>
 
 #include "game/binding/game_function.h"
@@ -64,4 +66,4 @@ BENCHMARK(CallThroughTheMap);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MERIX_BENCHMARK_MAIN_WITH_REFERENCE("EmptyNativeCall")
