@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // FIST/FISTP: the integer that a store of `value` as a `width`-bit integer
-// (16, 32 or 64) writes; the caller stores its low `width` bits.
+// (16, 32 or 64) writes; the caller stores its low `width` bits. NaN, the
+// infinities and values out of range give the integer indefinite.
 std::int64_t rt_x87_store_integer(const long double* value, unsigned width);
 
 // FRNDINT: `value` rounded to an integral value by the guest rounding mode.

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cfenv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/x87.h"
+#include "runtime/machine/x87_convert.h"
+#include "tests/support/guest_machine_test.h"
+
+namespace {
+
+constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+constexpr long double kInf = std::numeric_limits<long double>::infinity();
+constexpr std::int16_t kIndefinite16 = std::numeric_limits<std::int16_t>::min();
+constexpr std::int32_t kIndefinite32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kIndefinite64 = std::numeric_limits<std::int64_t>::min();
+
+std::uint16_t control_word_with_mode(unsigned mode) {
+  return static_cast<std::uint16_t>(kX87ControlWordAtReset | mode << 10);
+}
+
+// The 80 bits of an extended value, which is all the save image holds.
+std::vector<std::uint8_t> value_bytes(const long double& value) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+  return {bytes, bytes + 10};
+}
+
+std::vector<std::uint8_t> guest_bytes(std::uint32_t address, std::size_t length) {
+  return {guest_ptr(address), guest_ptr(address) + length};
+}
+
+// Registers are compared by their bytes, since NaN never equals itself.
+void expect_x87_state(std::uint32_t top, std::uint16_t status_word, std::uint16_t control_word,
+                      const std::array<long double, 8>& physical_registers) {
+  EXPECT_EQ(g_cpu.top, top);
+  EXPECT_EQ(g_cpu.status_word, status_word);
+  EXPECT_EQ(g_cpu.control_word, control_word);
+  for (unsigned slot = 0; slot < 8; ++slot) {
+    EXPECT_EQ(value_bytes(g_cpu.st[slot]), value_bytes(physical_registers[slot]))
+        << "slot " << slot;
+  }
+}
+
+using X87StoreInteger = GuestMachineTest;
+using X87RoundToIntegral = GuestMachineTest;
+using X87SaveState = GuestMachineTest;
+using X87RestoreState = GuestMachineTest;
+
+}  // namespace
+
+TEST_F(X87StoreInteger, RoundsByTheGuestModeAndGivesTheIndefiniteOutOfRange) {
+  struct Case {
+    long double value;
+    unsigned mode;
+    unsigned width;
+    std::int64_t expected;
+  };
+  const Case cases[] = {
+      {2.5L, 0, 32, 2},
+      {2.5L, 1, 32, 2},
+      {2.5L, 2, 32, 3},
+      {2.5L, 3, 32, 2},
+      {-2.5L, 0, 32, -2},
+      {-2.5L, 1, 32, -3},
+      {-2.5L, 2, 32, -2},
+      {-2.5L, 3, 32, -2},
+      {3.5L, 0, 32, 4},
+      {40000.0L, 0, 16, kIndefinite16},
+      {-32768.0L, 0, 16, -32768},
+      {32767.5L, 0, 16, kIndefinite16},  // rounds up to 32768
+      {32767.5L, 3, 16, 32767},
+      {70000.0L, 0, 32, 70000},
+      {-kInf, 0, 16, kIndefinite16},
+      {2147483647.6L, 0, 32, kIndefinite32},
+      {2147483647.6L, 3, 32, 2147483647},
+      {kNaN, 0, 32, kIndefinite32},
+      {3e9L, 0, 64, 3000000000},
+      {9223372036854775807.0L, 0, 64, std::numeric_limits<std::int64_t>::max()},
+      {9223372036854775808.0L, 0, 64, kIndefinite64},
+      {kInf, 0, 64, kIndefinite64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.value << " mode " << c.mode << " width " << c.width);
+    g_cpu.control_word = control_word_with_mode(c.mode);
+    EXPECT_EQ(rt_x87_store_integer(&c.value, c.width), c.expected);
+  }
+}
+
+TEST_F(X87RoundToIntegral, RoundsByTheGuestModeInFullPrecision) {
+  struct Case {
+    long double value;
+    unsigned mode;
+    long double expected;
+  };
+  const Case cases[] = {
+      {2.5L, 0, 2.0L},
+      {2.5L, 1, 2.0L},
+      {2.5L, 2, 3.0L},
+      {2.5L, 3, 2.0L},
+      {-2.5L, 0, -2.0L},
+      {-2.5L, 1, -3.0L},
+      {-2.5L, 2, -2.0L},
+      {-2.5L, 3, -2.0L},
+      {1.5L, 0, 2.0L},
+      {-0.3L, 2, -0.0L},
+      {-0.3L, 3, -0.0L},
+      // 2^53 + 1.5 and its floor need more bits than a double has.
+      {9007199254740993.5L, 1, 9007199254740993.0L},
+      {1e30L, 1, 1e30L},
+      {-kInf, 2, -kInf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.value << " mode " << c.mode);
+    g_cpu.control_word = control_word_with_mode(c.mode);
+    long double result = 0.0L;
+    rt_x87_round_to_integral(&result, &c.value);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(std::signbit(result), std::signbit(c.expected));
+  }
+
+  long double result = 0.0L;
+  rt_x87_round_to_integral(&result, &kNaN);
+  EXPECT_TRUE(std::isnan(result));
+  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+}
+
+TEST_F(X87SaveState, WritesTheImageInStackOrderThenReinitialises) {
+  constexpr std::uint32_t kImage = 0x20000;
+  std::vector<std::uint8_t> filler(128, 0xAA);
+  poke_bytes(kImage, filler);
+
+  const std::array<long double, 8> registers = {1.0L / 3, -2.5L, kInf, -0.0L, kNaN,
+                                                1e4000L, 7.0L, -1e-4000L};
+  g_cpu.st = registers;
+  g_cpu.top = 5;
+  g_cpu.status_word = 0x8081;
+  g_cpu.control_word = 0x0B7F;
+
+  rt_x87_save_state(kImage);
+
+  EXPECT_EQ(rd32(kImage), 0x0B7Fu);
+  EXPECT_EQ(rd32(kImage + 4), 0x8081u | 5u << 11);
+  EXPECT_EQ(guest_bytes(kImage + 8, 20), std::vector<std::uint8_t>(20, 0));
+  for (unsigned i = 0; i < 8; ++i) {
+    SCOPED_TRACE(::testing::Message() << "stack register " << i);
+    EXPECT_EQ(guest_bytes(kImage + 28 + 10 * i, 10), value_bytes(registers[(5 + i) % 8]));
+  }
+  EXPECT_EQ(rd8(kImage + 108), 0xAAu);
+
+  // Reinitialised; the registers keep their contents.
+  expect_x87_state(0, 0, 0x37F, registers);
+}
+
+TEST_F(X87SaveState, RestoreGivesBackWhatTheSaveTook) {
+  constexpr std::uint32_t kImage = 0x20000;
+  const std::array<long double, 8> registers = {-7.25L, 1.0L / 3, 1e-4940L, -kInf,
+                                                kNaN,   2.0L,     -0.0L,    123456789.0L};
+  g_cpu.st = registers;
+  g_cpu.top = 3;
+  g_cpu.status_word = 0x4723;
+  g_cpu.control_word = 0x0F7F;
+
+  rt_x87_save_state(kImage);
+  g_cpu.st.fill(0.0L);
+  g_cpu.top = 6;
+  g_cpu.status_word = 0x0001;
+  rt_x87_restore_state(kImage);
+
+  expect_x87_state(3, 0x4723, 0x0F7F, registers);
+}
+
+TEST_F(X87RestoreState, TakesTopFromTheStatusWordAndIgnoresTagsAndPointers) {
+  constexpr std::uint32_t kImage = 0x30000;
+  std::vector<std::uint8_t> image(108, 0xFF);  // every tag and pointer bit set
+  image[0] = 0x7F;
+  image[1] = 0x0C;
+  const std::vector<std::uint8_t> first = value_bytes(1.5L);
+  const std::vector<std::uint8_t> second = value_bytes(-3.0L);
+  std::copy(first.begin(), first.end(), image.begin() + 28);
+  std::copy(second.begin(), second.end(), image.begin() + 38);
+  poke_bytes(kImage, image);
+
+  rt_x87_restore_state(kImage);
+
+  EXPECT_EQ(g_cpu.control_word, 0x0C7Fu);
+  EXPECT_EQ(g_cpu.status_word, 0xC7FFu);  // 0xFFFF without the TOP bits
+  EXPECT_EQ(g_cpu.top, 7u);
+  EXPECT_EQ(g_cpu.st[7], 1.5L);  // stack register 0
+  EXPECT_EQ(g_cpu.st[0], -3.0L);  // stack register 1
+}
+
+TEST(X87Convert, TruncatesTowardZeroAndGivesTheIndefiniteOutOfRange) {
+  struct Case {
+    long double value;
+    std::int16_t as16;
+    std::int32_t as32;
+    std::int64_t as64;
+  };
+  const Case cases[] = {
+      {2.7L, 2, 2, 2},
+      {-2.7L, -2, -2, -2},
+      {-0.9L, 0, 0, 0},
+      {32767.9L, 32767, 32767, 32767},
+      {-32768.9L, -32768, -32768, -32768},
+      {40000.0L, kIndefinite16, 40000, 40000},
+      {2147483647.9L, kIndefinite16, 2147483647, 2147483647},
+      {-2147483649.0L, kIndefinite16, kIndefinite32, -2147483649},
+      {1e19L, kIndefinite16, kIndefinite32, kIndefinite64},
+      {kNaN, kIndefinite16, kIndefinite32, kIndefinite64},
+      {kInf, kIndefinite16, kIndefinite32, kIndefinite64},
+      {-kInf, kIndefinite16, kIndefinite32, kIndefinite64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.value);
+    EXPECT_EQ(x87_truncate<std::int16_t>(c.value), c.as16);
+    EXPECT_EQ(x87_truncate<std::int32_t>(c.value), c.as32);
+    EXPECT_EQ(x87_truncate<std::int64_t>(c.value), c.as64);
+  }
+
+  // Floats and doubles widen exactly.
+  EXPECT_EQ(x87_truncate<std::int32_t>(-2.7f), -2);
+  EXPECT_EQ(x87_truncate<std::int32_t>(3e9), kIndefinite32);
+  EXPECT_EQ(x87_truncate<std::int16_t>(std::numeric_limits<float>::quiet_NaN()), kIndefinite16);
+  EXPECT_EQ(x87_truncate<std::int64_t>(-std::numeric_limits<double>::infinity()), kIndefinite64);
+}
+
+TEST(X87Convert, ComparesWithNaNAsUnordered) {
+  struct Case {
+    long double a;
+    long double b;
+    X87Order expected;
+  };
+  const Case cases[] = {
+      {1.0L, 2.0L, X87Order::less},         {2.0L, 1.0L, X87Order::greater},
+      {1.0L, 1.0L, X87Order::equal},        {-0.0L, 0.0L, X87Order::equal},
+      {kInf, 1e4000L, X87Order::greater},   {kInf, kInf, X87Order::equal},
+      {kNaN, 1.0L, X87Order::unordered},    {1.0L, kNaN, X87Order::unordered},
+      {kNaN, kNaN, X87Order::unordered},    {-kInf, kNaN, X87Order::unordered},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.a << " against " << c.b);
+    EXPECT_EQ(x87_compare(c.a, c.b), c.expected);
+  }
+}
