@@ -1,0 +1,64 @@
+#include "setup/core/command_line.h"
+
+#include "setup/platform/case_blind_path.h"
+
+namespace {
+
+// Whether the argument is the switch written /name or --name.
+bool is_switch(const std::string& argument, std::string_view name) {
+  if (argument.size() > 1 && argument[0] == '/')
+    return equal_case_blind(std::string_view(argument).substr(1), name);
+  if (argument.size() > 2 && argument.compare(0, 2, "--") == 0) {
+    return equal_case_blind(std::string_view(argument).substr(2), name);
+  }
+  return false;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const std::string> arguments) {
+  CommandLine line;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const bool has_next = i + 1 < arguments.size();
+    if (is_switch(argument, "quiet")) {
+      line.quiet = true;
+    } else if (is_switch(argument, "silent")) {
+      line.silent = true;
+    } else if (is_switch(argument, "nodesktop")) {
+      line.no_desktop = true;
+    } else if (is_switch(argument, "nostartmenu")) {
+      line.no_start_menu = true;
+    } else if (is_switch(argument, "cd")) {
+      line.cd = has_next ? arguments[++i] : std::string();
+    } else if (is_switch(argument, "dir")) {
+      line.dir = has_next ? arguments[++i] : std::string();
+    } else if (is_switch(argument, "help") || argument == "-h" || argument == "/?") {
+      if (line.action == SetupAction::install) line.action = SetupAction::help;
+    } else if (line.action == SetupAction::install || line.action == SetupAction::help) {
+      if (is_switch(argument, "uninstall")) {
+        line.action = SetupAction::uninstall;
+      } else if (is_switch(argument, "uninstall2") && has_next) {
+        line.action = SetupAction::uninstall_second;
+        line.uninstall_folder = arguments[++i];
+      }
+    }
+  }
+  return line;
+}
+
+const char* setup_usage() {
+  return "Usage: setup [--silent] [--cd <disc>] [--dir <folder>] [--nodesktop] [--nostartmenu]\n"
+         "\n"
+         "Installs Velmora from your own disc: a mounted disc or CD device, a folder\n"
+         "holding a copy of the disc, or an image (.iso, .cue with its .bin, .nrg).\n"
+         "\n"
+         "  --silent        install at once, without a window; exit code 0 on success\n"
+         "  --cd <disc>     the disc to install from (default: a drive or image found)\n"
+         "  --dir <folder>  the install folder (default: ~/Games/Velmora PC)\n"
+         "  --nodesktop     no desktop icon (with --silent)\n"
+         "  --nostartmenu   no applications-menu entry (with --silent)\n"
+         "\n"
+         "Each switch may also be written /name. The log is merix_setup.log in\n"
+         "$XDG_STATE_HOME (else ~/.local/state).\n";
+}

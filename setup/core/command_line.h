@@ -1,0 +1,34 @@
+// setup's command line. Switches are accepted as /name and as --name, in any
+// case: /silent, /quiet, /nodesktop, /nostartmenu, /cd <path>, /dir <path>,
+// /uninstall, /uninstall2 <folder>, and --help.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+enum class SetupAction {
+  install,
+  uninstall,         // First stage, from the install folder.
+  uninstall_second,  // Second stage, with the install folder as argument.
+  help,
+};
+
+struct CommandLine {
+  SetupAction action = SetupAction::install;
+  std::string uninstall_folder;  // For the second stage.
+  bool quiet = false;            // No message boxes while uninstalling.
+  bool silent = false;           // Install at once, without a window.
+  bool no_desktop = false;
+  bool no_start_menu = false;
+  std::optional<std::string> cd;   // Given by /cd (empty when it was the last argument).
+  std::optional<std::string> dir;  // Given by /dir (likewise).
+};
+
+// Reads the arguments after the program name. The first /uninstall or
+// /uninstall2 with a folder decides the action; /uninstall2 as the last
+// argument is passed over, as is every argument that is no switch.
+CommandLine parse_command_line(std::span<const std::string> arguments);
+
+// The text that --help prints.
+const char* setup_usage();

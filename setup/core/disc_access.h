@@ -1,0 +1,25 @@
+// What installing asks of a disc source, whatever its form.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "setup/core/cd_source.h"
+#include "setup/core/progress.h"
+
+// Whether a file or folder exists on the disc (names compared ignoring case).
+bool cd_exists(const CdSource& source, std::string_view path);
+
+// A whole file of the disc; nothing when it is missing, a folder, larger than
+// kMaxWholeFileBytes or unreadable.
+std::optional<std::vector<std::uint8_t>> cd_read(const CdSource& source, std::string_view path);
+
+// The bytes of all files on the disc.
+std::uint64_t cd_total_bytes(const CdSource& source);
+
+// Copies the whole disc into the destination folder.
+bool cd_copy_all(const CdSource& source, const std::filesystem::path& destination,
+                 Progress& progress);

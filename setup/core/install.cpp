@@ -1,0 +1,107 @@
+#include "setup/core/install.h"
+
+#include <memory>
+#include <system_error>
+
+#include "setup/core/carried_program.h"
+#include "setup/core/cd_source.h"
+#include "setup/core/disc_access.h"
+#include "setup/core/file_util.h"
+#include "setup/core/game_files.h"
+#include "setup/core/game_icon.h"
+#include "setup/core/setup_log.h"
+#include "setup/core/shortcuts.h"
+#include "setup/core/uninstall_entry.h"
+#include "setup/platform/case_blind_path.h"
+#include "setup/platform/running_program.h"
+#include "setup/platform/xdg_dirs.h"
+
+namespace {
+
+// The install folder as an absolute path without a trailing slash; empty when
+// no folder was chosen.
+std::filesystem::path install_folder_path(const std::string& text) {
+  if (text.empty()) return {};
+  std::error_code error;
+  std::filesystem::path folder =
+      std::filesystem::absolute(expand_home(text), error).lexically_normal();
+  if (!folder.has_filename() && folder.has_parent_path() && folder != folder.root_path())
+    folder = folder.parent_path();
+  return folder;
+}
+
+bool fail(const char* message) {
+  setup_log("ERROR: %s", message);
+  return false;
+}
+
+// The icon step: makes the game program's icons when the disc names an emblem
+// picture. Its result never matters.
+void make_game_icons(const std::filesystem::path& cd_folder,
+                     const std::filesystem::path& executable) {
+  const std::optional<std::string> emblem = game_icon_lbm();
+  if (!emblem) return;
+  if (const std::optional<std::vector<std::uint8_t>> picture =
+          read_file(resolve_case_blind(cd_folder, *emblem))) {
+    inject_icon_lbm(executable, *picture);
+  }
+}
+
+// Copies the running setup into the install folder as its uninstaller, unless
+// it is running as that very file.
+void copy_uninstaller(const std::filesystem::path& install_folder) {
+  const std::filesystem::path self = running_program_path();
+  const std::filesystem::path uninstaller = install_folder / "uninstall";
+  std::error_code error;
+  if (self.empty() || std::filesystem::equivalent(self, uninstaller, error)) return;
+  if (copy_file(self, uninstaller, nullptr)) {
+    std::filesystem::permissions(uninstaller,
+                                 std::filesystem::perms::owner_exec |
+                                     std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add, error);
+  }
+}
+
+}  // namespace
+
+bool do_install(const SetupOptions& options, const ProgressCallback& callback) {
+  const std::filesystem::path install_folder = install_folder_path(options.dir);
+  setup_log("Install to %s", install_folder.c_str());
+  if (install_folder.empty()) return fail("no install folder was chosen");
+  if (!prebuilt_available()) return fail("this setup does not contain the game executable");
+
+  std::unique_ptr<CdSource> source = cd_open(options.cd);
+  if (!source) return fail("the CD is not a readable disc, image or folder");
+  if (!game_is_cd(source.get())) return fail("this is not the Velmora CD");
+
+  const std::uint64_t disc_bytes = cd_total_bytes(*source);
+  Progress progress{0, disc_bytes + kGameFilesProgressBytes + kFinishProgressBytes, callback};
+  const std::filesystem::path game_folder = install_folder / "game";
+  const std::filesystem::path hd_folder = game_folder / "hd";
+  const std::filesystem::path cd_folder = game_folder / "cd";
+  if (!make_dirs(hd_folder)) return fail("cannot create the install folder");
+
+  setup_log("Copying %s ...", cd_describe(*source).c_str());
+  if (!cd_copy_all(*source, cd_folder, progress)) return fail("copying the CD failed");
+  source.reset();
+
+  setup_log("Setting up the game files ...");
+  if (!game_install_files(cd_folder, hd_folder)) return false;
+  progress_add(progress, kGameFilesProgressBytes);
+
+  const std::filesystem::path executable = install_folder / "merix";
+  if (!write_file(executable, carried_game_program(), FileMode::executable)) return false;
+
+  make_game_icons(cd_folder, executable);
+  copy_uninstaller(install_folder);
+  write_uninstall_entry(install_folder, disc_bytes);
+
+  const ShortcutPaths links = shortcut_paths();
+  if (options.start_menu_shortcut) make_link(links.start_menu, executable, install_folder);
+  if (options.desktop_shortcut) make_link(links.desktop, executable, install_folder);
+
+  progress_add(progress, kFinishProgressBytes);
+  setup_log("Done.");
+  return true;
+}

@@ -1,0 +1,54 @@
+#include "setup/core/setup_log.h"
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace {
+
+std::mutex log_mutex;
+std::FILE* log_file = nullptr;
+std::function<void(std::string_view)> log_listener;
+
+}  // namespace
+
+bool setup_log_open(const std::filesystem::path& path) {
+  const std::lock_guard lock(log_mutex);
+  if (log_file != nullptr) std::fclose(log_file);
+  log_file = std::fopen(path.c_str(), "we");
+  return log_file != nullptr;
+}
+
+void setup_log_close() {
+  const std::lock_guard lock(log_mutex);
+  if (log_file != nullptr) std::fclose(log_file);
+  log_file = nullptr;
+}
+
+void setup_log_set_listener(std::function<void(std::string_view line)> listener) {
+  const std::lock_guard lock(log_mutex);
+  log_listener = std::move(listener);
+}
+
+void setup_log(const char* format, ...) {
+  std::array<char, 1024> buffer{};
+  va_list arguments;
+  va_start(arguments, format);
+  const int length = std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
+  va_end(arguments);
+  if (length < 0) return;
+  std::string line(buffer.data(),
+                   std::min<std::size_t>(static_cast<std::size_t>(length), buffer.size() - 1));
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+
+  const std::lock_guard lock(log_mutex);
+  if (log_file != nullptr) {
+    std::fprintf(log_file, "%s\n", line.c_str());
+    std::fflush(log_file);
+  }
+  if (log_listener) log_listener(line);
+}

@@ -1,0 +1,167 @@
+#include "setup/core/zip_extract.h"
+
+#include <string>
+#include <vector>
+
+#include "setup/core/byte_order.h"
+#include "setup/core/entry_name.h"
+#include "setup/core/inflate.h"
+#include "setup/core/setup_log.h"
+#include "setup/platform/posix_file.h"
+
+namespace {
+
+constexpr std::uint32_t kEndSignature = 0x06054b50;
+constexpr std::uint32_t kCentralSignature = 0x02014b50;
+constexpr std::uint32_t kLocalSignature = 0x04034b50;
+constexpr std::size_t kEndRecordBytes = 22;
+constexpr std::size_t kCentralRecordBytes = 46;
+constexpr std::size_t kLocalHeaderBytes = 30;
+constexpr std::size_t kMaxCommentBytes = 65535;
+constexpr std::size_t kMaxNameBytes = 259;
+
+struct CentralEntry {
+  std::uint16_t method = 0;
+  std::uint64_t compressed_size = 0;
+  std::uint64_t uncompressed_size = 0;
+  std::uint64_t local_header_offset = 0;
+  std::string name;
+};
+
+struct EndRecord {
+  std::uint16_t entries = 0;
+  std::uint64_t directory_size = 0;
+  std::uint64_t directory_offset = 0;
+};
+
+std::optional<EndRecord> find_end_record(const UniqueFd& fd, std::uint64_t file_size,
+                                         const std::filesystem::path& archive) {
+  const std::uint64_t tail_size =
+      std::min<std::uint64_t>(file_size, kEndRecordBytes + kMaxCommentBytes);
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(tail_size));
+  if (!read_exact_at(fd, tail, file_size - tail_size)) return std::nullopt;
+  if (tail.size() >= kEndRecordBytes) {
+    for (std::size_t at = tail.size() - kEndRecordBytes + 1; at-- > 0;) {
+      if (load_le32(&tail[at]) != kEndSignature) continue;
+      return EndRecord{load_le16(&tail[at + 10]), load_le32(&tail[at + 12]),
+                       load_le32(&tail[at + 16])};
+    }
+  }
+  setup_log("unzip: %s is not a zip", archive.c_str());
+  return std::nullopt;
+}
+
+// The records of the central directory, up to the first one that does not fit
+// within the directory or lacks its signature.
+std::vector<CentralEntry> parse_central_directory(const std::vector<std::uint8_t>& directory,
+                                                  int entries) {
+  std::vector<CentralEntry> result;
+  std::size_t at = 0;
+  for (int i = 0; i < entries; ++i) {
+    if (directory.size() - at < kCentralRecordBytes ||
+        load_le32(&directory[at]) != kCentralSignature)
+      break;
+    const std::uint8_t* record = &directory[at];
+    const std::size_t name_length = load_le16(record + 28);
+    const std::size_t record_bytes =
+        kCentralRecordBytes + name_length + load_le16(record + 30) + load_le16(record + 32);
+    if (directory.size() - at < record_bytes) break;
+    const char* name = reinterpret_cast<const char*>(record + kCentralRecordBytes);
+    result.push_back({load_le16(record + 10), load_le32(record + 20), load_le32(record + 24),
+                      load_le32(record + 42),
+                      std::string(name, std::min(name_length, kMaxNameBytes))});
+    at += record_bytes;
+  }
+  return result;
+}
+
+// The entry's bytes once unpacked, or nothing when they cannot be had.
+std::optional<std::vector<std::uint8_t>> unpack(const UniqueFd& fd, std::uint64_t file_size,
+                                                std::uint64_t data_offset,
+                                                const CentralEntry& entry) {
+  if (entry.compressed_size > kMaxZipEntryBytes || entry.uncompressed_size > kMaxZipEntryBytes ||
+      data_offset > file_size || entry.compressed_size > file_size - data_offset) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(entry.compressed_size));
+  if (!read_exact_at(fd, data, data_offset)) return std::nullopt;
+  if (entry.method == 0) {
+    if (entry.compressed_size != entry.uncompressed_size) return std::nullopt;
+    return data;
+  }
+  if (entry.method != 8) return std::nullopt;
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(entry.uncompressed_size));
+  const std::optional<std::size_t> produced = inflate(data, out);
+  if (!produced || *produced != out.size()) return std::nullopt;
+  return out;
+}
+
+enum class EntryOutcome { skipped, written, failed };
+
+EntryOutcome extract_entry(const UniqueFd& fd, std::uint64_t file_size, const CentralEntry& entry,
+                           const std::filesystem::path& destination, const ZipFilter& filter,
+                           const ZipProgress& progress) {
+  const std::size_t slash = entry.name.find_last_of("/\\");
+  const std::string file_name =
+      slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
+  if (file_name.empty()) return EntryOutcome::skipped;  // A folder entry.
+  if (!filter(file_name)) return EntryOutcome::skipped;
+  if (!is_safe_entry_name(file_name)) {
+    setup_log("unzip: unsafe name %s refused", entry.name.c_str());
+    return EntryOutcome::failed;
+  }
+
+  std::uint8_t header[kLocalHeaderBytes];
+  if (entry.local_header_offset > file_size ||
+      file_size - entry.local_header_offset < kLocalHeaderBytes ||
+      !read_exact_at(fd, header, entry.local_header_offset) ||
+      load_le32(header) != kLocalSignature) {
+    setup_log("unzip: bad entry %s", entry.name.c_str());
+    return EntryOutcome::failed;
+  }
+  const std::uint64_t data_offset = entry.local_header_offset + kLocalHeaderBytes +
+                                    load_le16(header + 26) + load_le16(header + 28);
+
+  std::optional<std::vector<std::uint8_t>> bytes = unpack(fd, file_size, data_offset, entry);
+  bool written = false;
+  if (bytes) written = !write_file_atomically(destination / file_name, *bytes, FileMode::regular);
+  if (!written)
+    setup_log("unzip: could not extract %s (method %u)", entry.name.c_str(), entry.method);
+  if (progress) progress(entry.compressed_size);
+  return written ? EntryOutcome::written : EntryOutcome::failed;
+}
+
+}  // namespace
+
+std::optional<ZipCounts> zip_extract(const std::filesystem::path& archive,
+                                     const std::filesystem::path& destination,
+                                     const ZipFilter& filter, const ZipProgress& progress) {
+  const std::optional<UniqueFd> fd = open_for_reading(archive);
+  const std::optional<std::uint64_t> size = fd ? file_size(*fd) : std::nullopt;
+  if (!size) {
+    setup_log("unzip: cannot open %s", archive.c_str());
+    return std::nullopt;
+  }
+  const std::optional<EndRecord> end = find_end_record(*fd, *size, archive);
+  if (!end) return std::nullopt;
+  if (end->directory_offset > *size || end->directory_size > *size - end->directory_offset) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> directory(static_cast<std::size_t>(end->directory_size));
+  if (!read_exact_at(*fd, directory, end->directory_offset)) return std::nullopt;
+
+  ZipCounts counts;
+  for (const CentralEntry& entry : parse_central_directory(directory, end->entries)) {
+    switch (extract_entry(*fd, *size, entry, destination, filter, progress)) {
+      case EntryOutcome::written:
+        ++counts.written;
+        break;
+      case EntryOutcome::failed:
+        ++counts.failed;
+        break;
+      case EntryOutcome::skipped:
+        break;
+    }
+  }
+  return counts;
+}

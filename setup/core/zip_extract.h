@@ -1,0 +1,32 @@
+// Extraction of ZIP archives (PKWARE's application note: end record, central
+// directory, local headers), stored or deflated, into one flat folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+// Decides by an entry's file name (without its folders) whether it is wanted.
+using ZipFilter = std::function<bool(std::string_view file_name)>;
+
+// Told the compressed size of every wanted entry once its local header was
+// read, whether it was extracted or not.
+using ZipProgress = std::function<void(std::uint64_t compressed_size)>;
+
+struct ZipCounts {
+  int written = 0;  // Files written completely.
+  int failed = 0;   // Wanted entries that could not be extracted.
+};
+
+// The largest entry unpacked: every entry is held whole in memory.
+inline constexpr std::uint64_t kMaxZipEntryBytes = 1ull << 30;
+
+// Writes every wanted entry to "<destination>/<file name>", replacing an older
+// file; the destination folder must exist. Entries of different folders with
+// the same file name end as the later one. Nothing when the archive cannot be
+// opened or is not a ZIP archive; entry-level failures are logged and counted.
+std::optional<ZipCounts> zip_extract(const std::filesystem::path& archive,
+                                     const std::filesystem::path& destination,
+                                     const ZipFilter& filter, const ZipProgress& progress);

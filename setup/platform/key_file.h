@@ -1,0 +1,21 @@
+// Freedesktop key files: the format of .desktop entries, which also serves as
+// the INI format of the uninstall record.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+using KeyFileEntries = std::vector<std::pair<std::string, std::string>>;
+
+// One group header and its Key=Value lines, values escaped.
+std::string key_file_text(std::string_view group, const KeyFileEntries& entries);
+
+// A value with backslashes, line breaks and tabs written as \\, \n, \r and \t, so
+// that no value can start a line of its own.
+std::string escape_key_file_value(std::string_view value);
+
+// One argument of an Exec key, quoted as the desktop entry rules ask: in double
+// quotes with ", `, $ and \ escaped, and % doubled (field codes start with %).
+std::string quote_exec_argument(std::string_view argument);
