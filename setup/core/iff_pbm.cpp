@@ -77,7 +77,7 @@ std::optional<PbmPicture> decode_pbm(std::span<const std::uint8_t> data) {
   if (compression == 1) {
     unpack_byterun1(body, picture.pixels);
   } else {
-    std::memcpy(picture.pixels.data(), body.data(), std::min(body.size(), picture.pixels.size()));
+    std::copy_n(body.begin(), std::min(body.size(), picture.pixels.size()), picture.pixels.begin());
   }
   return picture;
 }

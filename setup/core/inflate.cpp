@@ -192,7 +192,7 @@ bool Inflater::stored() {
   const std::size_t len = static_cast<std::size_t>(in_[in_pos_] | in_[in_pos_ + 1] << 8);
   in_pos_ += 4;  // LEN and NLEN; NLEN is not examined.
   if (in_len_ - in_pos_ < len || out_len_ - out_pos_ < len) return false;
-  std::memcpy(out_ + out_pos_, in_ + in_pos_, len);
+  if (len > 0) std::memcpy(out_ + out_pos_, in_ + in_pos_, len);
   in_pos_ += len;
   out_pos_ += len;
   return true;

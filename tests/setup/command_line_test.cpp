@@ -1,0 +1,74 @@
+#include "setup/core/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "setup/core/entry_name.h"
+#include "setup/platform/key_file.h"
+#include "setup/platform/optical_drives.h"
+
+namespace {
+
+CommandLine parse(std::vector<std::string> arguments) { return parse_command_line(arguments); }
+
+}  // namespace
+
+TEST(CommandLine, TakesSwitchesInBothSpellingsAndAnyCase) {
+  const CommandLine windows =
+      parse({"/SILENT", "/cd", "/media/disc", "/Dir", "~/Games", "/nodesktop", "stray"});
+  EXPECT_TRUE(windows.silent);
+  EXPECT_EQ(windows.cd, "/media/disc");
+  EXPECT_EQ(windows.dir, "~/Games");
+  EXPECT_TRUE(windows.no_desktop);
+  EXPECT_FALSE(windows.no_start_menu);
+  EXPECT_EQ(windows.action, SetupAction::install);
+
+  const CommandLine linux_style =
+      parse({"--silent", "--cd", "/dev/sr0", "--nostartmenu", "--quiet"});
+  EXPECT_TRUE(linux_style.silent);
+  EXPECT_TRUE(linux_style.quiet);
+  EXPECT_TRUE(linux_style.no_start_menu);
+  EXPECT_EQ(linux_style.cd, "/dev/sr0");
+  EXPECT_FALSE(linux_style.dir.has_value());
+}
+
+TEST(CommandLine, ASwitchWithoutItsValueGivesAnEmptyText) {
+  EXPECT_EQ(parse({"--silent", "--cd"}).cd, "");
+  EXPECT_EQ(parse({"/dir"}).dir, "");
+  EXPECT_EQ(parse({"--cd", "--silent"}).cd, "--silent") << "the next argument is the value";
+}
+
+TEST(CommandLine, TheFirstUninstallSwitchDecides) {
+  EXPECT_EQ(parse({"/uninstall", "/quiet"}).action, SetupAction::uninstall);
+  const CommandLine second = parse({"/uninstall2", "/home/u/Games/Velmora PC", "/uninstall"});
+  EXPECT_EQ(second.action, SetupAction::uninstall_second);
+  EXPECT_EQ(second.uninstall_folder, "/home/u/Games/Velmora PC");
+  EXPECT_EQ(parse({"--silent", "/uninstall2"}).action, SetupAction::install)
+      << "without a folder it is passed over";
+  EXPECT_EQ(parse({"--help"}).action, SetupAction::help);
+}
+
+TEST(EntryName, RefusesNamesThatReachOutsideTheirFolder) {
+  const std::string_view unsafe[] = {
+      "", ".", "..", "A/B", "A\\B", "C:X", std::string_view("A\0B", 3)};
+  for (const std::string_view name : unsafe) {
+    EXPECT_FALSE(is_safe_entry_name(name)) << name;
+  }
+  for (const std::string_view name : {"MERIX.ZIP", "...", ".hidden", "a b"})
+    EXPECT_TRUE(is_safe_entry_name(name)) << name;
+}
+
+TEST(OpticalDrives, FindsDiscFileSystemsInMountinfo) {
+  const std::string mountinfo =
+      "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+      "40 22 11:0 / /media/u/VELMORA ro,nosuid shared:40 - iso9660 /dev/sr0 ro,uid=1000\n"
+      "41 22 7:0 / /mnt/my\\040disc ro - udf /dev/loop0 ro\n"
+      "42 22 0:5 / /proc rw - proc proc rw\n"
+      "broken line\n";
+  EXPECT_EQ(disc_mount_points(mountinfo),
+            (std::vector<std::string>{"/media/u/VELMORA", "/mnt/my disc"}));
+}
+
+TEST(KeyFile, EscapesValuesSoEachKeyStaysOnItsLine) {
+  EXPECT_EQ(key_file_text("Group", {{"Name", "a\\b\nc\td"}}), "[Group]\nName=a\\\\b\\nc\\td\n");
+  EXPECT_EQ(quote_exec_argument("/a b/$x`y\"z\\"), "\"/a b/\\$x\\`y\\\"z\\\\\"");
+}

@@ -1,0 +1,101 @@
+#include "setup/core/file_util.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include "setup/core/crc32.h"
+#include "setup/core/setup_log.h"
+#include "tests/setup/support/log_capture.h"
+#include "tests/setup/support/temp_folder.h"
+
+TEST(FileUtil, MakeDirsCreatesEveryMissingParentAndFailsBelowAFile) {
+  TempFolder temp;
+  EXPECT_TRUE(make_dirs(temp / "Games/A/B"));
+  EXPECT_TRUE(is_dir(temp / "Games/A"));
+  EXPECT_TRUE(make_dirs(temp / "Games/A/B")) << "an existing folder is success";
+
+  write_bytes(temp / "file", bytes_of("x"));
+  EXPECT_FALSE(make_dirs(temp / "file/sub"));
+  EXPECT_FALSE(is_dir(temp / "file"));
+  EXPECT_TRUE(path_exists(temp / "file"));
+}
+
+TEST(FileUtil, WriteFileCreatesItsFolderReplacesAnOlderFileAndSetsTheMode) {
+  TempFolder temp;
+  const auto path = temp / "new/folder/data.bin";
+  ASSERT_TRUE(write_file(path, bytes_of("first version")));
+  ASSERT_TRUE(write_file(path, bytes_of("second")));
+  EXPECT_EQ(read_bytes(path), bytes_of("second"));
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+
+  ASSERT_TRUE(write_file(temp / "program", bytes_of("#!"), FileMode::executable));
+  ASSERT_EQ(stat((temp / "program").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "new/folder"), {}), 1)
+      << "no temporary file is left behind";
+}
+
+TEST(FileUtil, WriteFileReportsAFolderThatCannotBeCreated) {
+  TempFolder temp;
+  LogCapture log;
+  write_bytes(temp / "blocker", bytes_of("x"));
+  EXPECT_FALSE(write_file(temp / "blocker/data.bin", bytes_of("y")));
+  EXPECT_TRUE(
+      log.has_containing("cannot write " + (temp / "blocker/data.bin").string() + " (error "));
+}
+
+TEST(FileUtil, ReadFileReadsWholeFilesAndRefusesFoldersAndMissingFiles) {
+  TempFolder temp;
+  write_bytes(temp / "empty", {});
+  const auto empty = read_file(temp / "empty");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->empty());
+
+  write_bytes(temp / "data", bytes_of("abc"));
+  EXPECT_EQ(read_file(temp / "data"), bytes_of("abc"));
+  EXPECT_FALSE(read_file(temp / "missing").has_value());
+  EXPECT_FALSE(read_file(temp.path()).has_value());
+}
+
+TEST(FileUtil, CopyFileFeedsTheProgressChunkByChunk) {
+  TempFolder temp;
+  const Bytes data = picture_like_bytes(5 * (1 << 19), 9);  // 2.5 MiB
+  write_bytes(temp / "source", data);
+  std::vector<std::uint64_t> seen;
+  Progress progress{0, 10'000'000, [&](std::uint64_t done, std::uint64_t total) {
+                      EXPECT_EQ(total, 10'000'000u);
+                      seen.push_back(done);
+                    }};
+  ASSERT_TRUE(copy_file(temp / "source", temp / "out/copy", &progress));
+  EXPECT_EQ(read_bytes(temp / "out/copy"), data);
+  EXPECT_EQ(seen, (std::vector<std::uint64_t>{1 << 20, 2 << 20, 5 << 19}));
+}
+
+TEST(FileUtil, CopyFileReportsAMissingSource) {
+  TempFolder temp;
+  LogCapture log;
+  EXPECT_FALSE(copy_file(temp / "missing", temp / "copy", nullptr));
+  EXPECT_TRUE(log.has("cannot read " + (temp / "missing").string()));
+}
+
+TEST(Crc32, MatchesTheKnownValueAndZlib) {
+  EXPECT_EQ(crc32_buf(bytes_of("abc")), 0x352441C2u);
+  EXPECT_EQ(crc32_buf({}), 0u);
+  const Bytes data = text_like_bytes(10000, 3);
+  EXPECT_EQ(crc32_buf(data), crc32(0, data.data(), static_cast<uInt>(data.size())));
+  EXPECT_EQ(crc32_buf(std::span(data).subspan(100), crc32_buf(std::span(data).first(100))),
+            crc32_buf(data));
+}
+
+TEST(SetupLog, WritesLinesCutToTheBufferWithControlCharactersShown) {
+  TempFolder temp;
+  ASSERT_TRUE(setup_log_open(temp / "setup.log"));
+  setup_log("name %s", "evil\nERROR: forged");
+  setup_log("%s", std::string(2000, 'x').c_str());
+  setup_log_close();
+  const Bytes text = read_bytes(temp / "setup.log");
+  EXPECT_EQ(text, bytes_of("name evil?ERROR: forged\n" + std::string(1023, 'x') + "\n"));
+}

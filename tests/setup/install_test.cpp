@@ -1,0 +1,184 @@
+#include "setup/core/install.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "setup/core/carried_program.h"
+#include "setup/core/default_source.h"
+#include "setup/core/setup_log.h"
+#include "setup/core/shortcuts.h"
+#include "setup/core/uninstall_entry.h"
+#include "tests/setup/support/disc_images.h"
+#include "tests/setup/support/game_disc.h"
+#include "tests/setup/support/iso_builder.h"
+#include "tests/setup/support/log_capture.h"
+#include "tests/setup/support/temp_folder.h"
+
+namespace {
+
+// Installs into a temporary home whose XDG folders are its own.
+class Install : public ::testing::Test {
+ protected:
+  Install() {
+    setenv("HOME", (temp_ / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (temp_ / "home/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (temp_ / "home/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (temp_ / "home/state").c_str(), 1);
+  }
+
+  bool install(const std::string& cd, const std::string& dir) {
+    SetupOptions options;
+    options.cd = cd;
+    options.dir = dir;
+    steps_.clear();
+    return do_install(options, [this](std::uint64_t done, std::uint64_t total) {
+      steps_.emplace_back(done, total);
+    });
+  }
+
+  TempFolder temp_;
+  LogCapture log_;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> steps_;
+};
+
+}  // namespace
+
+TEST_F(Install, EveryFormOfTheDiscInstallsTheSameTree) {
+  const Bytes iso = game_disc_iso();
+  write_game_disc_folder(temp_ / "folder", false);
+  write_bytes(temp_ / "disc.iso", iso);
+  write_bin_cue(temp_.path(), "mode1", iso, RawLayout::mode1, 30);
+  write_bin_cue(temp_.path(), "mode2", iso, RawLayout::mode2_form1, 30);
+  write_bytes(temp_ / "v1.nrg", nero_image(iso, false, 30, NeroFooter::v1_daoi));
+  write_bytes(temp_ / "v2.nrg", nero_image(iso, true, 30, NeroFooter::v2_daox));
+
+  FileList disc = game_disc_files();
+  std::sort(disc.begin(), disc.end());
+  const std::vector<std::string> sources = {"folder",    "disc.iso", "mode1.cue",
+                                            "mode2.cue", "v1.nrg",   "v2.nrg"};
+  for (const std::string& name : sources) {
+    SCOPED_TRACE(name);
+    const auto dir = temp_ / ("Games/" + name);
+    ASSERT_TRUE(install((temp_ / name).string(), dir.string()));
+    EXPECT_EQ(tree_files(dir / "game/cd"), disc);
+    EXPECT_EQ(tree_files(dir / "game/hd"), expected_hd_files());
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "game/hd/SAVEGAME"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "game/cdaudio")) << "audio tracks are not copied";
+    EXPECT_EQ(read_bytes(dir / "merix"), read_bytes(SETUP_TEST_CARRIED_PROGRAM));
+    ASSERT_FALSE(steps_.empty());
+    EXPECT_EQ(steps_.back().first, steps_.back().second) << "the progress ends at its total";
+    EXPECT_TRUE(std::is_sorted(steps_.begin(), steps_.end()));
+    EXPECT_EQ(log_.lines().back(), "Done.");
+  }
+}
+
+TEST_F(Install, WritesTheProgramTheUninstallerTheEntryAndTheShortcuts) {
+  write_game_disc_folder(temp_ / "disc", true);
+  const auto dir = temp_ / "home/Games/Velmora PC";
+  ASSERT_TRUE(install((temp_ / "disc").string(), "~/Games/Velmora PC/"));
+
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "merix").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  ASSERT_EQ(stat((dir / "uninstall").c_str(), &info), 0);
+  EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+  EXPECT_EQ(read_bytes(dir / "uninstall"), read_bytes("/proc/self/exe"));
+
+  std::uint64_t copied = 0;
+  for (const auto& [path, data] : tree_files(dir / "game/cd")) copied += data.size();
+  EXPECT_EQ(read_bytes(temp_ / "home/data/uninstall/Velmora_Korvel.ini"),
+            bytes_of(uninstall_entry_text(dir, copied)));
+
+  const std::string link =
+      "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Velmora\nComment=Velmora\n"
+      "Exec=\"" +
+      (dir / "merix").string() + "\"\nPath=" + dir.string() +
+      "\nTerminal=false\nCategories=Game;\n";
+  EXPECT_EQ(read_bytes(temp_ / "home/data/applications/Velmora.desktop"), bytes_of(link));
+  EXPECT_EQ(read_bytes(temp_ / "home/Desktop/Velmora.desktop"), bytes_of(link));
+  EXPECT_EQ(log_.lines()[0], "Install to " + dir.string());
+  EXPECT_EQ(log_.lines()[1], "Copying folder " + (temp_ / "disc").string() + " ...");
+}
+
+TEST_F(Install, ShortcutsFollowTheirFlagsAndTheUserDirsFile) {
+  write_game_disc_folder(temp_ / "disc", false);
+  write_bytes(temp_ / "home/config/user-dirs.dirs",
+              bytes_of("# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"));
+  SetupOptions options{(temp_ / "disc").string(), (temp_ / "one").string(), true, false};
+  ASSERT_TRUE(do_install(options, nullptr));
+  EXPECT_TRUE(std::filesystem::exists(temp_ / "home/Schreibtisch/Velmora.desktop"));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "home/data/applications/Velmora.desktop"));
+
+  std::filesystem::remove(temp_ / "home/Schreibtisch/Velmora.desktop");
+  options = {(temp_ / "disc").string(), (temp_ / "two").string(), false, false};
+  ASSERT_TRUE(do_install(options, nullptr));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "home/Schreibtisch/Velmora.desktop"));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "home/data/applications"));
+}
+
+TEST_F(Install, ReportsWhyItFails) {
+  write_bytes(temp_ / "other.iso",
+              IsoBuilder().file("MERIX.ZIP", bytes_of("only one of the archives")).build());
+  const std::string game = (temp_ / "disc").string();
+  write_game_disc_folder(temp_ / "disc", false);
+  write_bytes(temp_ / "blocked/game/cd", bytes_of("a file where the copy goes"));
+  write_bytes(temp_ / "file", bytes_of("a file where the install folder goes"));
+  struct Case {
+    std::string cd;
+    std::string dir;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"", (temp_ / "a").string(), "ERROR: the CD is not a readable disc, image or folder"},
+      {(temp_ / "nothing.iso").string(), (temp_ / "a").string(),
+       "ERROR: the CD is not a readable disc, image or folder"},
+      {(temp_ / "other.iso").string(), (temp_ / "a").string(), "ERROR: this is not the Velmora CD"},
+      {game, "", "ERROR: no install folder was chosen"},
+      {game, (temp_ / "file").string(), "ERROR: cannot create the install folder"},
+      {game, (temp_ / "blocked").string(), "ERROR: copying the CD failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cd + " -> " + c.dir);
+    EXPECT_FALSE(install(c.cd, c.dir));
+    EXPECT_EQ(log_.lines().back(), c.error);
+  }
+}
+
+TEST(UninstallEntry, HoldsTheValuesOfTheInstallation) {
+  const std::string text = uninstall_entry_text("/home/u/Games/Velmora PC", 600'000'000);
+  EXPECT_EQ(text,
+            "[Velmora_Korvel]\n"
+            "DisplayName=Velmora (Korvel)\n"
+            "UninstallString=\"/home/u/Games/Velmora PC/uninstall\" /uninstall\n"
+            "DisplayIcon=/home/u/Games/Velmora PC/merix\n"
+            "InstallLocation=/home/u/Games/Velmora PC\n"
+            "Publisher=Korvel port (fan project)\n"
+            "EstimatedSize=606417\n"
+            "NoModify=1\n"
+            "NoRepair=1\n");
+  EXPECT_NE(
+      uninstall_entry_text("/tmp/a\nNoRepair=0", 0).find("InstallLocation=/tmp/a\\nNoRepair=0\n"),
+      std::string::npos)
+      << "a line break in a folder name cannot start a line";
+}
+
+TEST(Shortcut, QuotesTheProgramForTheDesktop) {
+  TempFolder temp;
+  setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
+  ASSERT_TRUE(make_link(temp / "link.desktop", "/games/100% \"$fun\"/merix", "/games"));
+  const Bytes text = read_bytes(temp / "link.desktop");
+  const std::string s(text.begin(), text.end());
+  EXPECT_NE(s.find("Exec=\"/games/100%% \\\\\"\\\\$fun\\\\\"/merix\"\n"), std::string::npos) << s;
+}
+
+TEST(DefaultSource, TakesTheFirstImageBesideTheProgramThatHoldsTheGame) {
+  TempFolder temp;
+  write_bytes(temp / "a.iso", IsoBuilder().file("README.TXT", bytes_of("another disc")).build());
+  write_bytes(temp / "b.ISO", game_disc_iso());
+  write_bytes(temp / "c.iso", game_disc_iso());
+  write_bytes(temp / "0.bin", game_disc_iso());  // Images without a sheet are not tried.
+  EXPECT_EQ(default_disc_source(temp.path()), (temp / "b.ISO").string());
+  EXPECT_EQ(default_disc_source(temp / "nowhere"), "");
+}

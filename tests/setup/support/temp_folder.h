@@ -1,0 +1,35 @@
+// A fresh folder for one test, removed with everything in it afterwards.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view relative) const { return path_ / relative; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytes_of(std::string_view text);
+void write_bytes(const std::filesystem::path& path, const Bytes& bytes);
+Bytes read_bytes(const std::filesystem::path& path);
+
+// Every regular file below a folder, by its path relative to the folder.
+std::vector<std::pair<std::string, Bytes>> tree_files(const std::filesystem::path& folder);
+
+// Bytes that compress like text, and bytes that compress like a picture.
+Bytes text_like_bytes(std::size_t size, std::uint32_t seed);
+Bytes picture_like_bytes(std::size_t size, std::uint32_t seed);
