@@ -38,6 +38,22 @@ bool guest_commit_range(std::uint32_t address, std::uint64_t length) {
   return commit_pages(g_guest_base + first, end - first);
 }
 
+bool guest_zero_range(std::uint32_t address, std::uint64_t length) {
+  length = clamp_to_guest(address, length);
+  constexpr std::uint64_t kBlockMask = ~std::uint64_t{kGuestCommitBlock - 1};
+  const std::uint64_t end = address + length;
+  const std::uint64_t first_block = (std::uint64_t{address} + kGuestCommitBlock - 1) & kBlockMask;
+  const std::uint64_t end_block = end & kBlockMask;
+  if (first_block >= end_block) {
+    std::memset(g_guest_base + address, 0, length);
+    return true;
+  }
+  std::memset(g_guest_base + address, 0, first_block - address);
+  std::memset(g_guest_base + end_block, 0, end - end_block);
+  return decommit_pages(g_guest_base + first_block, end_block - first_block) &&
+         commit_pages(g_guest_base + first_block, end_block - first_block);
+}
+
 std::uint64_t guest_copy_in(std::uint32_t address, const void* source, std::uint64_t length) {
   length = clamp_to_guest(address, length);
   std::memcpy(guest_ptr(address), source, length);

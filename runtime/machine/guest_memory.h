@@ -59,6 +59,11 @@ bool guest_memory_reset();
 // since the kernel reports an untouched page as an error instead of faulting.
 bool guest_commit_range(std::uint32_t address, std::uint64_t length);
 
+// Zeroes a guest range, clamped to the guest space. Whole blocks are dropped
+// and committed afresh rather than written, so room that the game has not used
+// yet costs no host memory. False when the host refuses.
+bool guest_zero_range(std::uint32_t address, std::uint64_t length);
+
 // Guest bytes to and from host memory, for host code that moves whole ranges.
 // The range is clamped to the end of the guest space; the copied count is
 // returned.

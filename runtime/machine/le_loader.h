@@ -19,5 +19,7 @@ struct LeLoadResult {
 // Places the executable's objects in guest memory, copies their pages and
 // applies the internal fixups. Returns 1 with `result` filled, or 0 for a
 // file that cannot be read or is not a well-formed executable (the file is
-// untrusted: every offset, count and size is checked).
+// untrusted: every offset, count and size is checked, and the whole image is
+// checked before anything is written, so a refused file leaves guest memory
+// and `result` as they were). Logs nothing but the fixup types it ignores.
 int rt_load_le_image(const std::string& host_path, LeLoadResult& result);
