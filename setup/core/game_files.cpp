@@ -122,7 +122,7 @@ bool game_install_files(const std::filesystem::path& cd_folder,
   }
   warn_about_failures("MERIX.ZIP", *game);
 
-  make_dirs(hd_folder / "SAVEGAME");
+  make_dirs(resolve_case_blind(hd_folder, "SAVEGAME"));
   if (!path_exists(resolve_case_blind(hd_folder, "merix.ini"))) {
     const std::string_view text = default_settings_text();
     write_file(hd_folder / "merix.ini",

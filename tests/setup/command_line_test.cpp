@@ -13,14 +13,14 @@ CommandLine parse(std::vector<std::string> arguments) { return parse_command_lin
 }  // namespace
 
 TEST(CommandLine, TakesSwitchesInBothSpellingsAndAnyCase) {
-  const CommandLine windows =
+  const CommandLine slash_style =
       parse({"/SILENT", "/cd", "/media/disc", "/Dir", "~/Games", "/nodesktop", "stray"});
-  EXPECT_TRUE(windows.silent);
-  EXPECT_EQ(windows.cd, "/media/disc");
-  EXPECT_EQ(windows.dir, "~/Games");
-  EXPECT_TRUE(windows.no_desktop);
-  EXPECT_FALSE(windows.no_start_menu);
-  EXPECT_EQ(windows.action, SetupAction::install);
+  EXPECT_TRUE(slash_style.silent);
+  EXPECT_EQ(slash_style.cd, "/media/disc");
+  EXPECT_EQ(slash_style.dir, "~/Games");
+  EXPECT_TRUE(slash_style.no_desktop);
+  EXPECT_FALSE(slash_style.no_start_menu);
+  EXPECT_EQ(slash_style.action, SetupAction::install);
 
   const CommandLine linux_style =
       parse({"--silent", "--cd", "/dev/sr0", "--nostartmenu", "--quiet"});
