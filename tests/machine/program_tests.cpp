@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "game/binding/game_function.h"
 
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/descriptors.h"
@@ -11,6 +17,7 @@
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/program.h"
 #include "tests/support/guest_machine_test.h"
+#include "tests/support/le_image_builder.h"
 
 namespace {
 
@@ -120,4 +127,118 @@ TEST_F(ProgramRunner, ProgramDirectoryComesFromTheDosPath) {
   EXPECT_EQ(g_dos.current_directory[3], "\\Game\\Bin");
   rt_dos_set_program_directory("1:\\X.EXE");  // not a drive: nothing changes
   EXPECT_EQ(g_dos.current_drive, 3u);
+}
+
+namespace {
+
+// A synthetic game executable: code at 0x410000 whose entry (0x410003) is the
+// registry slot of a game function the test fakes, and a data object at
+// 0x430000 holding the stack.
+constexpr std::uint32_t kEntry = 0x410003;
+constexpr std::uint32_t kStack = 0x438000;
+constexpr std::uint32_t kMarker = 0x430100;
+
+class ProgramRun : public GuestMachineTest {
+ protected:
+  void SetUp() override {
+    GuestMachineTest::SetUp();
+    root_ = ::testing::TempDir() + "merix_root_" + std::to_string(getpid());
+    std::filesystem::create_directories(root_ + "/hd");
+    LeExecutable exe;
+    exe.objects.push_back({.virtual_size = 0x1000, .relocation_base = 0x10000,
+                           .flags = kLeObjectExecutable, .pages = {{.bytes = {0x90}}}});
+    exe.objects.push_back({.virtual_size = 0x8000, .relocation_base = 0x30000});
+    exe.eip = kEntry - 0x410000;
+    exe.esp_object = 2;
+    exe.esp = kStack - 0x430000;
+    build_le_image(exe).write(root_ + "/hd/MERIX.OVL");
+    g_game_root = root_;
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(root_);
+    GuestMachineTest::TearDown();
+  }
+
+  std::string root_;
+};
+
+struct EntryView {
+  std::uint32_t esp, returns_to, es, es_base, cs, ds, control_word;
+};
+EntryView g_entry_view{};
+
+void note_entry_state() {
+  g_entry_view = {g_cpu.esp,        rd32(g_cpu.esp), g_cpu.es,          g_cpu.es_base,
+                  g_cpu.cs,         g_cpu.ds,        g_cpu.control_word};
+  wr32(kMarker, 0xBEEF);
+}
+
+void entry_that_exits() {
+  note_entry_state();
+  rt_exit_guest_program(42);
+}
+
+std::uint32_t entry_that_returns() {
+  note_entry_state();
+  return 0x1234;
+}
+
+}  // namespace
+
+TEST_F(ProgramRun, ExitThroughDosUnwindsToTheRunnerWithTheCode) {
+  ScopedGameFunction entry(GameFn::read_save_header_alias, &game_function<&entry_that_exits>);
+  EXPECT_EQ(rt_run_program("merix", "abc"), 42);
+  EXPECT_EQ(rd32(kMarker), 0xBEEFu);
+  EXPECT_EQ(g_current_game_function, nullptr);
+
+  EXPECT_EQ(g_entry_view.esp, kStack - 4);
+  EXPECT_EQ(g_entry_view.returns_to, 0xFFF000FFu);
+  EXPECT_EQ(g_entry_view.es, 0x24u);
+  EXPECT_EQ(g_entry_view.es_base, 0x1000u);
+  EXPECT_EQ(g_entry_view.cs, 0x10u);
+  EXPECT_EQ(g_entry_view.ds, 0x18u);
+  EXPECT_EQ(g_entry_view.control_word, 0x37Fu);
+
+  // Program segment prefix and environment.
+  EXPECT_EQ(rd16(0x1000), 0x20CDu);
+  EXPECT_EQ(rd16(0x102C), 0x002Cu);
+  EXPECT_EQ(rd8(0x1080), 4u);
+  EXPECT_EQ(peek_text(0x1081).substr(0, 5), " abc\r");
+  EXPECT_EQ(peek_text(0x1200), "PATH=C:\\");
+  EXPECT_EQ(peek_text(0x1209), "COMSPEC=C:\\COMMAND.COM");
+  EXPECT_EQ(peek_text(0x1220), "DOS4G=QUIET");
+  EXPECT_EQ(peek_text(0x122C), "DOS4GPATH=.;..;");
+  EXPECT_EQ(rd8(0x123C), 0u);
+  EXPECT_EQ(rd16(0x123D), 1u);
+  EXPECT_EQ(peek_text(0x123F), "C:\\MERIX.OVL");
+
+  const std::string log = log_text();
+  EXPECT_NE(log.find("==== MERIX abc\n"), std::string::npos);
+  EXPECT_NE(log.find("loaded MERIX: entry 00410003 stack 00438000\n"), std::string::npos);
+  EXPECT_NE(log.find("==== MERIX exit 42\n"), std::string::npos);
+}
+
+TEST_F(ProgramRun, EntryThatReturnsGivesTheLowByteOfEax) {
+  ScopedGameFunction entry(GameFn::read_save_header_alias, &game_function<&entry_that_returns>);
+  EXPECT_EQ(rt_run_program("MERIX", ""), 0x34);
+  EXPECT_EQ(rd8(0x1080), 1u);
+  EXPECT_EQ(rd8(0x1081), ' ');
+  EXPECT_EQ(rd8(0x1082), 0x0Du);
+  EXPECT_NE(log_text().find("MERIX returned from its entry point\n"), std::string::npos);
+}
+
+TEST_F(ProgramRun, LongCommandTailIsCutTo126Characters) {
+  ScopedGameFunction entry(GameFn::read_save_header_alias, &game_function<&entry_that_returns>);
+  const std::string tail(200, 't');
+  rt_run_program("MERIX", tail.c_str());
+  EXPECT_EQ(rd8(0x1080), 127u);
+  EXPECT_EQ(rd8(0x1082 + 125), 't');
+  EXPECT_EQ(rd8(0x1082 + 126), 0x0Du);
+}
+
+TEST_F(ProgramRun, MerixExitsWithTheGuestExitCode) {
+  ScopedGameFunction entry(GameFn::read_save_header_alias, &game_function<&entry_that_exits>);
+  const std::string root = root_;
+  const char* argv[] = {"merix", "--root", root.c_str(), nullptr};
+  EXPECT_EXIT(std::exit(rt_main(3, const_cast<char**>(argv))), ::testing::ExitedWithCode(42), "");
 }
