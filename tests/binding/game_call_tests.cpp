@@ -146,6 +146,7 @@ TEST_F(GameCall, DeepGuestRecursionFitsTheGameStack) {
 }
 
 TEST_F(GameCall, NotBuiltFunctionStopsWithItsName) {
+  unbind_game_functions();
   EXPECT_EXIT(game_call<GameFn::list_push>(1u, 2u), ::testing::ExitedWithCode(1), "");
   EXPECT_NE(log_text().find("FATAL: game function list_push at 0042b4c5 is not built yet"),
             std::string::npos);
