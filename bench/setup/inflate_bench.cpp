@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/support/ratio_main.h"
 #include "setup/core/inflate.h"
 
 namespace {
@@ -99,33 +99,6 @@ void run(benchmark::State& state, const Sample& sample, bool own) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.data.size()));
 }
 
-// Prints the usual table, then the ratio of our time to zlib's per kind.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // With repetitions the median stands for the benchmark.
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_[run.run_name.str()] = run.GetAdjustedRealTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const std::string kind : {"text", "picture"}) {
-      const auto own = times_.find("inflate/own/" + kind);
-      const auto zlib = times_.find("inflate/zlib/" + kind);
-      if (own == times_.end() || zlib == times_.end() || zlib->second <= 0) continue;
-      std::printf("ratio %-8s own inflate takes %.2fx zlib's time\n", kind.c_str(),
-                  own->second / zlib->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,8 +116,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("inflate/zlib/" + sample.kind).c_str(), run, sample, false)
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  // Each of our runs is compared with zlib's on the same data.
+  return bench_support::run_with_ratios(argc, argv, [](const std::string& name) {
+    const std::size_t own = name.find("/own/");
+    if (own == std::string::npos) return std::string();
+    return std::string(name).replace(own, 5, "/zlib/");
+  });
 }

@@ -1,45 +1,63 @@
-// A benchmark main that also prints each benchmark's time as a ratio to a
+// Benchmark mains that also print each benchmark's time as a ratio to a
 // reference benchmark of the same run, so that results compare across
-// machines: `MERIX_BENCHMARK_MAIN_WITH_REFERENCE("EmptyNativeCall")`.
+// machines.
+//
+//   MERIX_BENCHMARK_MAIN_WITH_REFERENCE("EmptyNativeCall")
+//
+// or, where each benchmark has a reference of its own, a main that calls
+// bench_support::run_with_ratios(argc, argv, reference_of).
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace bench_support {
 
+// The name of the benchmark that `name` is compared with; empty for none.
+using ReferenceOf = std::function<std::string(const std::string& name)>;
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  explicit RatioReporter(std::string reference) : reference_(std::move(reference)) {}
+  explicit RatioReporter(ReferenceOf reference_of) : reference_of_(std::move(reference_of)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) results_.emplace_back(run.benchmark_name(), run.GetAdjustedCPUTime());
+    // With repetitions the median stands for the benchmark.
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      names_.push_back(run.run_name.str());
+      times_[names_.back()] = run.GetAdjustedRealTime();
+    }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    double reference_time = 0;
-    for (const auto& [name, time] : results_)
-      if (name == reference_) reference_time = time;
-    if (reference_time <= 0) return;
-    std::printf("\nratio to %s:\n", reference_.c_str());
-    for (const auto& [name, time] : results_)
-      std::printf("  %-40s %8.2f\n", name.c_str(), time / reference_time);
+    std::printf("\n");
+    for (const std::string& name : names_) {
+      const std::string reference = reference_of_(name);
+      const auto found = times_.find(reference);
+      if (reference.empty() || reference == name || found == times_.end() || found->second <= 0)
+        continue;
+      std::printf("ratio %-32s %8.2fx %s\n", name.c_str(), times_[name] / found->second,
+                  reference.c_str());
+    }
   }
 
  private:
-  std::string reference_;
-  std::vector<std::pair<std::string, double>> results_;
+  ReferenceOf reference_of_;
+  std::vector<std::string> names_;
+  std::map<std::string, double> times_;
 };
 
-inline int run_with_reference(int argc, char** argv, const char* reference) {
+inline int run_with_ratios(int argc, char** argv, ReferenceOf reference_of) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter(reference);
+  RatioReporter reporter(std::move(reference_of));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
@@ -47,7 +65,8 @@ inline int run_with_reference(int argc, char** argv, const char* reference) {
 
 }  // namespace bench_support
 
-#define MERIX_BENCHMARK_MAIN_WITH_REFERENCE(reference)          \
-  int main(int argc, char** argv) {                             \
-    return bench_support::run_with_reference(argc, argv, reference); \
+#define MERIX_BENCHMARK_MAIN_WITH_REFERENCE(reference)                                   \
+  int main(int argc, char** argv) {                                                     \
+    return bench_support::run_with_ratios(argc, argv,                                   \
+                                          [](const std::string&) { return reference; }); \
   }
