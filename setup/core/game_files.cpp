@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 2> files = {"MERIX.ZIP", "MERIXINS.ZIP"};
-constexpr std::array<std::string_view, 5> lists = {"MIN.LST", "STD1.LST", "STD2.LST", "OPTIMAL.LST",
+constexpr std::array<std::string_view, 2> kArchives = {"MERIX.ZIP", "MERIXINS.ZIP"};
+constexpr std::array<std::string_view, 5> kListFiles = {"MIN.LST", "STD1.LST", "STD2.LST", "OPTIMAL.LST",
                                                    "XTRACT.LST"};
 constexpr std::size_t kMaxListedNameChars = 127;
 
@@ -49,7 +49,7 @@ void warn_about_failures(std::string_view archive, const ZipCounts& counts) {
 
 NameList gather_listed_names(const std::filesystem::path& cd_folder) {
   NameList names;
-  for (const std::string_view list : lists) {
+  for (const std::string_view list : kListFiles) {
     const std::optional<std::vector<std::uint8_t>> bytes =
         read_file(resolve_case_blind(cd_folder, list));
     if (!bytes) {
@@ -65,7 +65,7 @@ NameList gather_listed_names(const std::filesystem::path& cd_folder) {
 }  // namespace
 
 bool game_is_cd(const CdSource* source) {
-  return source != nullptr && std::all_of(files.begin(), files.end(), [&](std::string_view name) {
+  return source != nullptr && std::all_of(kArchives.begin(), kArchives.end(), [&](std::string_view name) {
            return cd_exists(*source, name);
          });
 }

@@ -17,13 +17,17 @@ std::filesystem::path find_entry(const std::filesystem::path& folder, const std:
       !error) {
     return exact;
   }
+  // Of several names that differ only in case, the smallest one wins, so the
+  // answer does not depend on the order in which the folder lists them.
+  std::filesystem::path found;
   std::filesystem::directory_iterator it(folder, error);
   const std::filesystem::directory_iterator end;
   for (; !error && it != end; it.increment(error)) {
     const std::string candidate = it->path().filename().string();
-    if (equal_case_blind(candidate, name)) return it->path();
+    if (equal_case_blind(candidate, name) && (found.empty() || it->path() < found))
+      found = it->path();
   }
-  return exact;
+  return found.empty() ? exact : found;
 }
 
 }  // namespace

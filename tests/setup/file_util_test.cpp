@@ -6,6 +6,7 @@
 
 #include "setup/core/crc32.h"
 #include "setup/core/setup_log.h"
+#include "setup/platform/case_blind_path.h"
 #include "tests/setup/support/log_capture.h"
 #include "tests/setup/support/temp_folder.h"
 
@@ -98,4 +99,14 @@ TEST(SetupLog, WritesLinesCutToTheBufferWithControlCharactersShown) {
   setup_log_close();
   const Bytes text = read_bytes(temp / "setup.log");
   EXPECT_EQ(text, bytes_of("name evil?ERROR: forged\n" + std::string(1023, 'x') + "\n"));
+}
+
+TEST(FileUtil, CaseBlindLookupPrefersTheExactNameThenTheSmallestMatch) {
+  TempFolder temp;
+  write_bytes(temp / "Data/merix.zip", bytes_of("lower"));
+  write_bytes(temp / "Data/Merix.Zip", bytes_of("mixed"));
+  write_bytes(temp / "Data/MERIX.ZIP", bytes_of("upper"));
+  EXPECT_EQ(resolve_case_blind(temp.path(), "DATA/Merix.Zip"), temp / "Data/Merix.Zip");
+  EXPECT_EQ(resolve_case_blind(temp.path(), "data\\MeRiX.zip"), temp / "Data/MERIX.ZIP");
+  EXPECT_EQ(resolve_case_blind(temp.path(), "DATA/none.txt"), temp / "Data/none.txt");
 }
