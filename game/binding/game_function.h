@@ -124,9 +124,9 @@ void store_result(R value) {
   static_assert(std::is_integral_v<R> || std::is_enum_v<R>,
                 "game functions return integers in eax");
   if constexpr (sizeof(R) == 1) {
-    g_cpu.eax = (g_cpu.eax & 0xFFFFFF00u) | static_cast<std::uint8_t>(value);
+    set_low_byte(g_cpu.eax, static_cast<std::uint8_t>(value));
   } else if constexpr (sizeof(R) == 2) {
-    g_cpu.eax = (g_cpu.eax & 0xFFFF0000u) | static_cast<std::uint16_t>(value);
+    set_low_word(g_cpu.eax, static_cast<std::uint16_t>(value));
   } else {
     static_assert(sizeof(R) == 4, "results wider than 32 bits do not fit eax");
     g_cpu.eax = static_cast<std::uint32_t>(value);

@@ -47,3 +47,16 @@ void reset_cpu_state(GuestCpuState& cpu);
 
 std::uint16_t& segment_selector(GuestCpuState& cpu, SegmentRegister reg);
 std::uint32_t& segment_base(GuestCpuState& cpu, SegmentRegister reg);
+
+// Services answer in parts of registers: a 16- or 8-bit answer leaves the
+// rest of the register as it was.
+inline void set_low_word(std::uint32_t& reg, std::uint16_t value) {
+  reg = (reg & 0xFFFF0000u) | value;
+}
+inline void set_low_byte(std::uint32_t& reg, std::uint8_t value) {
+  reg = (reg & 0xFFFFFF00u) | value;
+}
+inline void set_high_byte(std::uint32_t& reg, std::uint8_t value) {
+  reg = (reg & 0xFFFF00FFu) | (std::uint32_t{value} << 8);
+}
+inline std::uint8_t high_byte(std::uint32_t reg) { return static_cast<std::uint8_t>(reg >> 8); }

@@ -1,0 +1,15 @@
+// int 16h, the keyboard BIOS, and the key queue behind it and the DOS
+// console functions.
+#pragma once
+
+#include <cstdint>
+
+void rt_int16_keyboard();
+
+// 1 when a key is waiting; pumps host events first.
+int rt_key_available();
+
+// Takes the next key code (scan code high byte, character low byte). With
+// `wait` set it polls and presents until a key arrives; without, it answers
+// 0 when none is waiting.
+int rt_read_key(std::uint16_t& key, bool wait);
