@@ -55,3 +55,13 @@ int rt_dos_open_file_count() {
     if (g_dos.host_files[handle] >= 0) ++count;
   return count;
 }
+
+int dos_place_host_file(int host_file) {
+  for (unsigned handle = kDosFirstFileHandle; handle < kDosHandleCount; ++handle) {
+    if (g_dos.host_files[handle] < 0) {
+      g_dos.host_files[handle] = host_file;
+      return static_cast<int>(handle);
+    }
+  }
+  return -1;
+}

@@ -43,3 +43,7 @@ void rt_dos_reset();
 void rt_dos_set_program_directory(const char* path);
 
 int rt_dos_open_file_count();
+
+// Puts a host file into the lowest free DOS handle from 5 to 63 and returns
+// that handle; -1 when every one is taken (the caller keeps the descriptor).
+int dos_place_host_file(int host_file);
