@@ -6,11 +6,11 @@
 #include <limits>
 #include <optional>
 
+#include "runtime/platform/case_blind_path.h"
 #include "setup/core/byte_order.h"
 #include "setup/core/cue_sheet.h"
 #include "setup/core/file_util.h"
 #include "setup/core/nero_image.h"
-#include "setup/platform/case_blind_path.h"
 
 namespace {
 

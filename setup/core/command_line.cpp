@@ -1,6 +1,6 @@
 #include "setup/core/command_line.h"
 
-#include "setup/platform/case_blind_path.h"
+#include "runtime/platform/case_blind_path.h"
 
 namespace {
 

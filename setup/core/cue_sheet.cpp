@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "setup/platform/case_blind_path.h"
+#include "runtime/platform/case_blind_path.h"
 
 namespace {
 

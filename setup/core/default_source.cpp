@@ -4,9 +4,9 @@
 #include <system_error>
 #include <vector>
 
+#include "runtime/platform/case_blind_path.h"
 #include "setup/core/cd_source.h"
 #include "setup/core/game_files.h"
-#include "setup/platform/case_blind_path.h"
 #include "setup/platform/optical_drives.h"
 #include "setup/platform/xdg_dirs.h"
 

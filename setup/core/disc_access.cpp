@@ -1,9 +1,9 @@
 #include "setup/core/disc_access.h"
 
+#include "runtime/platform/case_blind_path.h"
 #include "setup/core/file_util.h"
 #include "setup/core/folder_tree.h"
 #include "setup/core/iso9660.h"
-#include "setup/platform/case_blind_path.h"
 
 bool cd_exists(const CdSource& source, std::string_view path) {
   if (!source.is_image) return path_exists(resolve_case_blind(source.path, path));

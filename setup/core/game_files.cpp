@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/platform/case_blind_path.h"
 #include "setup/core/disc_access.h"
 #include "setup/core/file_util.h"
 #include "setup/core/setup_log.h"
 #include "setup/core/zip_extract.h"
-#include "setup/platform/case_blind_path.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <system_error>
 
+#include "runtime/platform/case_blind_path.h"
 #include "setup/core/carried_program.h"
 #include "setup/core/cd_source.h"
 #include "setup/core/disc_access.h"
@@ -12,7 +13,6 @@
 #include "setup/core/setup_log.h"
 #include "setup/core/shortcuts.h"
 #include "setup/core/uninstall_entry.h"
-#include "setup/platform/case_blind_path.h"
 #include "setup/platform/running_program.h"
 #include "setup/platform/xdg_dirs.h"
 

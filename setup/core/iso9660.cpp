@@ -2,11 +2,11 @@
 
 #include <set>
 
+#include "runtime/platform/case_blind_path.h"
 #include "setup/core/byte_order.h"
 #include "setup/core/entry_name.h"
 #include "setup/core/file_util.h"
 #include "setup/core/setup_log.h"
-#include "setup/platform/case_blind_path.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include "runtime/platform/case_blind_path.h"
 #include "setup/core/crc32.h"
 #include "setup/core/setup_log.h"
-#include "setup/platform/case_blind_path.h"
 #include "tests/setup/support/log_capture.h"
 #include "tests/setup/support/temp_folder.h"
 

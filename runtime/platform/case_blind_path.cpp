@@ -1,4 +1,4 @@
-#include "setup/platform/case_blind_path.h"
+#include "runtime/platform/case_blind_path.h"
 
 #include <algorithm>
 #include <cctype>
