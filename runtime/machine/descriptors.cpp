@@ -1,5 +1,6 @@
 #include "runtime/machine/descriptors.h"
 
+#include "runtime/machine/guest_heap.h"
 #include "runtime/machine/log.h"
 
 std::array<SegmentDescriptor, kDescriptorCount> g_descriptors{};
@@ -13,6 +14,15 @@ unsigned g_logged_segment_loads = 0;
 constexpr unsigned kSegmentLoadLogLimit = 10;
 
 constexpr SegmentDescriptor kFlat{0, 0xFFFFFFFF, true};
+
+// Entries below this index belong to the extender; programs get the rest.
+constexpr std::size_t kFirstProgramDescriptor = 16;
+
+// Limits from here on are kept in pages in a descriptor image.
+constexpr std::uint32_t kByteGranularLimitEnd = 0x100000;
+constexpr std::uint8_t kDataSegmentAccess = 0xF2;  // present, privilege 3, writable
+constexpr std::uint8_t kThirtyTwoBit = 0x40;
+constexpr std::uint8_t kPageGranular = 0x80;
 
 // Real-mode vectors that a program checks to find the DOS, multiplex and
 // mouse drivers installed; every other vector points at an IRET in the BIOS.
@@ -31,6 +41,7 @@ void reset_descriptors_and_memory() {
 
   g_dos_memory_pointer = kDosMemoryStart;
   g_dpmi_heap_top = kDpmiHeapStart;
+  reset_guest_heap();
 
   g_real_mode_vectors.fill(kBiosIretVector);
   g_real_mode_vectors[0x21] = kDosVector;
@@ -40,6 +51,46 @@ void reset_descriptors_and_memory() {
 
 SegmentDescriptor& descriptor_of(std::uint16_t selector) {
   return g_descriptors[(selector >> 3) & 0x1FFF];
+}
+
+std::uint16_t allocate_descriptor(std::uint32_t base, std::uint32_t limit) {
+  for (std::size_t index = kFirstProgramDescriptor; index < kDescriptorCount; ++index) {
+    if (g_descriptors[index].present) continue;
+    g_descriptors[index] = {base, limit, true};
+    return static_cast<std::uint16_t>(index * 8 + 7);
+  }
+  rt_fatal("out of selectors");
+}
+
+void set_descriptor_base(std::uint16_t selector, std::uint32_t base) {
+  SegmentDescriptor& descriptor = descriptor_of(selector);
+  descriptor.base = base;
+  descriptor.present = true;
+  for (auto reg : {SegmentRegister::es, SegmentRegister::cs, SegmentRegister::ss,
+                   SegmentRegister::ds, SegmentRegister::fs, SegmentRegister::gs}) {
+    if (segment_selector(g_cpu, reg) == selector) segment_base(g_cpu, reg) = base;
+  }
+}
+
+DescriptorImage descriptor_image(const SegmentDescriptor& descriptor) {
+  const bool page_granular = descriptor.limit >= kByteGranularLimitEnd;
+  const std::uint32_t limit = page_granular ? descriptor.limit / 4096 : descriptor.limit;
+  const std::uint32_t base = descriptor.base;
+  const auto byte = [](std::uint32_t value, unsigned shift) {
+    return static_cast<std::uint8_t>(value >> shift);
+  };
+  const std::uint8_t flags = page_granular ? kThirtyTwoBit | kPageGranular : kThirtyTwoBit;
+  return {byte(limit, 0), byte(limit, 8),  byte(base, 0),
+          byte(base, 8),  byte(base, 16),  kDataSegmentAccess,
+          static_cast<std::uint8_t>(flags | (byte(limit, 16) & 0x0F)), byte(base, 24)};
+}
+
+SegmentDescriptor descriptor_from_image(const DescriptorImage& image) {
+  const std::uint32_t base = image[2] | image[3] << 8 | image[4] << 16 |
+                             std::uint32_t{image[7]} << 24;
+  const std::uint32_t limit = image[0] | image[1] << 8 | (image[6] & 0x0Fu) << 16;
+  const bool page_granular = (image[6] & kPageGranular) != 0;
+  return {base, page_granular ? limit * 4096 + 4095 : limit, true};
 }
 
 void rt_load_segment(SegmentRegister reg, std::uint16_t selector) {

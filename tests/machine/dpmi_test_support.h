@@ -1,0 +1,20 @@
+// Calling int 31h the way a program does: AX and the other registers set,
+// the answer read back from the CPU record.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/dpmi.h"
+
+inline void call_dpmi(std::uint16_t function) {
+  set_low_word(g_cpu.eax, function);
+  rt_int31_dpmi();
+}
+
+inline std::uint16_t low_word(std::uint32_t reg) { return static_cast<std::uint16_t>(reg); }
+
+// BX:CX, CX:DX and the like as one value.
+inline std::uint32_t pair(std::uint32_t high, std::uint32_t low) {
+  return std::uint32_t{low_word(high)} << 16 | low_word(low);
+}
