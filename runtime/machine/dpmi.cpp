@@ -98,8 +98,9 @@ void allocate_dos_memory() {
   std::uint16_t segment = 0;
   std::uint16_t selector = 0;
   if (rt_dos_alloc(word(g_cpu.ebx), segment, &selector) == 0) {
+    const std::uint32_t largest_block = (kDosMemoryEnd - g_dos_memory_pointer) / 16;
     fail(DpmiError::dos_memory_short);
-    set_low_word(g_cpu.ebx, static_cast<std::uint16_t>((kDosMemoryEnd - g_dos_memory_pointer) / 16));
+    set_low_word(g_cpu.ebx, static_cast<std::uint16_t>(largest_block));
     return;
   }
   set_low_word(g_cpu.eax, segment);
@@ -256,8 +257,9 @@ constexpr std::array kFunctions = {
 void rt_int31_dpmi() {
   g_cpu.CF = 0;
   const std::uint16_t number = word(g_cpu.eax);
-  const auto function = std::find_if(kFunctions.begin(), kFunctions.end(),
-                                     [number](const DpmiFunction& f) { return f.number == number; });
+  const auto function =
+      std::find_if(kFunctions.begin(), kFunctions.end(),
+                   [number](const DpmiFunction& candidate) { return candidate.number == number; });
   if (function == kFunctions.end()) {
     rt_log_printf("dpmi: function %04x not provided\n", number);
     return fail(DpmiError::not_provided);
