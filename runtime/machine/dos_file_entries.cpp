@@ -1,0 +1,51 @@
+// int 21h 41h (delete), 43h (attributes) and 56h (rename): files named by a
+// DOS path. Only C: is written, and a rename never replaces a file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/dos_answer.h"
+#include "runtime/machine/dos_attributes.h"
+#include "runtime/machine/dos_path_services.h"
+#include "runtime/machine/dos_paths.h"
+#include "runtime/machine/guest_pointers.h"
+
+void dos_delete_file() {
+  const DosHostPath mapped = rt_dos_host_path(rt_read_guest_path_at_ds_edx(), false);
+  switch (mapped.place) {
+    case DosPathPlace::too_long: return dos_fail(DosError::path_not_found);
+    case DosPathPlace::bad_drive:
+    case DosPathPlace::not_mapped: return dos_fail(DosError::file_not_found);
+    case DosPathPlace::cd: return dos_fail(DosError::access_denied);
+    case DosPathPlace::hard_disk: break;
+  }
+  if (unlink(mapped.host.c_str()) != 0) dos_fail(DosError::access_denied);
+}
+
+// Setting attributes is accepted and changes nothing.
+void dos_file_attributes() {
+  const DosHostPath mapped = rt_dos_host_path(rt_read_guest_path_at_ds_edx(), true);
+  if (mapped.place == DosPathPlace::too_long) return dos_fail(DosError::path_not_found);
+  if (mapped.place != DosPathPlace::hard_disk && mapped.place != DosPathPlace::cd)
+    return dos_fail(DosError::file_not_found);
+  if ((g_cpu.eax & 0xFF) != 0) return;
+  struct stat info {};
+  if (stat(mapped.host.c_str(), &info) != 0) return dos_fail(DosError::file_not_found);
+  std::uint8_t attributes = S_ISDIR(info.st_mode) ? kDosAttributeFolder : kDosAttributeArchive;
+  if (mapped.place == DosPathPlace::cd) attributes |= kDosAttributeReadOnly;
+  set_low_word(g_cpu.ecx, attributes);
+}
+
+// A new name that exists in any case counts as taken.
+void dos_rename() {
+  const DosHostPath from = rt_dos_host_path(rt_read_guest_path_at_ds_edx(), false);
+  const DosHostPath to = rt_dos_host_path(rt_read_guest_path(rt_es_linear(g_cpu.edi)), false);
+  if (from.place == DosPathPlace::too_long || to.place == DosPathPlace::too_long)
+    return dos_fail(DosError::path_not_found);
+  struct stat existing {};
+  if (from.place != DosPathPlace::hard_disk || to.place != DosPathPlace::hard_disk ||
+      lstat(to.host.c_str(), &existing) == 0 || std::rename(from.host.c_str(), to.host.c_str()) != 0)
+    dos_fail(DosError::access_denied);
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "runtime/machine/cpu_state.h"
+#include "tests/machine/dos_path_test.h"
+
+namespace {
+
+constexpr std::uint16_t kDelete = 0x4100;
+constexpr std::uint16_t kGetAttributes = 0x4300;
+constexpr std::uint16_t kSetAttributes = 0x4301;
+constexpr std::uint16_t kRename = 0x5600;
+constexpr std::uint32_t kSecondPath = DosPathTest::kPathArgument + 0x400;
+
+const std::string kTooLong = "\\" + std::string(64, 'X');
+
+struct EntryCase {
+  std::uint16_t ax;
+  std::string path;
+  std::uint16_t error;       // 0: success
+  std::uint16_t attributes;  // CX after success
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << std::hex << c.ax << " " << c.path; }
+
+// C:\Data holds old.txt and Taken.txt; D:\Movies holds intro.fvf.
+class DosFileEntries : public DosPathTest {
+ protected:
+  void SetUp() override {
+    DosPathTest::SetUp();
+    make_file("hd/Data/old.txt", "old");
+    make_file("hd/Data/Taken.txt", "taken");
+    make_file("cd/Movies/intro.fvf");
+  }
+
+  static void rename(const std::string& from, const std::string& to) {
+    poke_text(kSecondPath, to);
+    g_cpu.edi = kSecondPath;
+    int21_with_path(kRename, from);
+  }
+};
+
+class DosFileEntryCases : public DosFileEntries, public ::testing::WithParamInterface<EntryCase> {};
+
+}  // namespace
+
+TEST_P(DosFileEntryCases, AnswerAsDosDoes) {
+  g_cpu.ecx = 0xFFFF;
+  int21_with_path(GetParam().ax, GetParam().path);
+  if (GetParam().error != 0) return expect_error(GetParam().error);
+  EXPECT_EQ(g_cpu.CF, 0u);
+  EXPECT_EQ(g_cpu.ecx, GetParam().attributes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DosFileEntryCases,
+    ::testing::Values(EntryCase{kGetAttributes, "C:\\DATA\\OLD.TXT", 0, 0x20},
+                      EntryCase{kGetAttributes, "c:\\data", 0, 0x10},
+                      EntryCase{kGetAttributes, "D:\\MOVIES\\INTRO.FVF", 0, 0x21},
+                      EntryCase{kGetAttributes, "D:\\MOVIES", 0, 0x11},
+                      EntryCase{kGetAttributes, "C:\\DATA\\NONE.TXT", 2, 0},
+                      EntryCase{kGetAttributes, "D:\\NONE.TXT", 2, 0},
+                      EntryCase{kGetAttributes, "A:\\OLD.TXT", 2, 0},
+                      EntryCase{kGetAttributes, kTooLong, 3, 0},
+                      EntryCase{kSetAttributes, "C:\\DATA\\OLD.TXT", 0, 0xFFFF},
+                      EntryCase{kDelete, "C:\\DATA\\NONE.TXT", 5, 0},
+                      EntryCase{kDelete, "C:\\DATA", 5, 0},
+                      EntryCase{kDelete, "D:\\MOVIES\\INTRO.FVF", 5, 0},
+                      EntryCase{kDelete, "A:\\OLD.TXT", 2, 0},
+                      EntryCase{kDelete, "1:\\OLD.TXT", 2, 0},
+                      EntryCase{kDelete, kTooLong, 3, 0}));
+
+TEST_F(DosFileEntries, DeleteRemovesTheFileFoundInAnyCase) {
+  int21_with_path(kDelete, "C:\\DATA\\OLD.TXT");
+  EXPECT_EQ(g_cpu.CF, 0u);
+  EXPECT_EQ(names_in("hd/Data"), std::vector<std::string>{"Taken.txt"});
+}
+
+TEST_F(DosFileEntries, RenameMovesAFileOnCToANewDosName) {
+  rename("C:\\DATA\\OLD.TXT", "c:\\data\\new.txt");
+  EXPECT_EQ(g_cpu.CF, 0u);
+  rename("C:\\DATA\\NEW.TXT", "C:\\MOVED.TXT");
+  EXPECT_EQ(g_cpu.CF, 0u);
+  EXPECT_EQ(names_in("hd/Data"), std::vector<std::string>{"Taken.txt"});
+  EXPECT_EQ(names_in("hd"), (std::vector<std::string>{"Data", "MOVED.TXT"}));
+}
+
+TEST_F(DosFileEntries, RenameNeverReplacesAFileAndNeverTouchesTheCd) {
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"C:\\DATA\\OLD.TXT", "C:\\DATA\\TAKEN.TXT"},  // exists in another case
+      {"C:\\DATA\\OLD.TXT", "C:\\DATA\\OLD.TXT"},
+      {"C:\\DATA\\NONE.TXT", "C:\\DATA\\NEW.TXT"},
+      {"D:\\MOVIES\\INTRO.FVF", "C:\\INTRO.FVF"},
+      {"C:\\DATA\\OLD.TXT", "D:\\OLD.TXT"},
+      {"C:\\DATA\\OLD.TXT", "A:\\OLD.TXT"},
+  };
+  for (const auto& [from, to] : refused) {
+    rename(from, to);
+    expect_error(5);
+  }
+  rename("C:\\DATA\\OLD.TXT", kTooLong);
+  expect_error(3);
+  EXPECT_EQ(names_in("hd/Data"), (std::vector<std::string>{"Taken.txt", "old.txt"}));
+  EXPECT_EQ(names_in("hd"), std::vector<std::string>{"Data"});
+  EXPECT_EQ(names_in("cd/Movies"), std::vector<std::string>{"intro.fvf"});
+}
