@@ -59,5 +59,3 @@ void rt_deliver_interrupt(std::uint32_t handler) {
   g_cpu.status_word = status_word;
   g_cpu.control_word = control_word;
 }
-
-void rt_poll_timer_and_input() { rt_fatal("rt_poll_timer_and_input is not built yet"); }

@@ -21,5 +21,5 @@ bool is_vector_hooked(unsigned n);
 // puts the interrupted registers back.
 void rt_deliver_interrupt(std::uint32_t handler);
 
-// The poll: timer interrupts, host input, keyboard interrupts and the frame.
+// The poll (see poll.h) with the host's event pump, mouse delivery and presenter.
 void rt_poll_timer_and_input();

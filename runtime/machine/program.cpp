@@ -14,8 +14,11 @@
 #include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
+#include "runtime/machine/keyboard_interrupts.h"
 #include "runtime/machine/le_loader.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/poll.h"
+#include "runtime/machine/timer.h"
 #include "runtime/platform/module_path.h"
 
 namespace {
@@ -150,6 +153,9 @@ void rt_reset_machine() {
   reset_descriptors_and_memory();
   reset_bios_data_area();
   reset_pm_vectors();
+  reset_timer();
+  reset_keyboard_interrupts();
+  reset_poll_guard();
 }
 
 void rt_exit_guest_program(std::uint8_t code) { throw GuestProgramExit{code}; }

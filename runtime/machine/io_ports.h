@@ -1,0 +1,40 @@
+// The I/O ports that game code reads and writes: the interrupt controllers,
+// the timer, the keyboard controller, the VGA DAC and the input status
+// register. Any other port reads as all ones and is logged on its first use.
+// Ports are 16 bits wide; `site` is the guest address of the instruction and
+// only named in the log.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+enum class PortDirection : unsigned { in = 0, out = 1 };
+
+std::uint8_t rt_port_in_byte(std::uint16_t port, std::uint32_t site);
+
+// IN of a word or a double word: all ones (the caller keeps the width it reads).
+std::uint32_t rt_port_in_wide(std::uint16_t port, std::uint32_t site);
+
+void rt_port_out_byte(std::uint16_t port, std::uint8_t value, std::uint32_t site);
+
+// The low byte to `port`, then the high byte to `port` + 1.
+void rt_port_out_word(std::uint16_t port, std::uint16_t value, std::uint32_t site);
+
+// No port takes double words: only logged.
+void rt_port_out_dword(std::uint16_t port, std::uint32_t value, std::uint32_t site);
+
+void rt_log_port_first_use(std::uint16_t port, std::uint32_t site, PortDirection direction);
+
+// Which uses of unemulated ports were logged. It remembers up to 64 keys
+// (port x 2 + direction); once full, a key it does not hold is logged on
+// every use.
+class PortUseLog {
+ public:
+  // True when this use of `key` is to be logged.
+  bool should_log(std::uint32_t key);
+
+ private:
+  std::array<std::uint32_t, 64> keys_{};
+  std::size_t count_ = 0;
+};

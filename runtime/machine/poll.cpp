@@ -1,0 +1,56 @@
+#include "runtime/machine/poll.h"
+
+#include <SDL.h>
+
+#include "runtime/host/presenter.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/event_pump.h"
+#include "runtime/machine/interrupts.h"
+#include "runtime/machine/keyboard_interrupts.h"
+#include "runtime/machine/log.h"
+#include "runtime/machine/mouse_driver.h"
+#include "runtime/machine/poll_diagnostics.h"
+#include "runtime/machine/timer.h"
+#include "runtime/platform/host_clock.h"
+
+namespace {
+
+constexpr std::uint32_t kPollIntervalMs = 1;
+constexpr PollHostServices kHostServices{&rt_pump_events, &rt_mouse_deliver_events,
+                                         &rt_present_frame};
+
+bool g_polling = false;
+PollDiagnostics g_diagnostics;
+
+}  // namespace
+
+void run_poll(const PollHostServices& services, const void* caller) {
+  g_poll_flag.store(0, std::memory_order_relaxed);
+  if (g_polling) return;
+  g_polling = true;
+  const HostClock& clock = host_clock();
+  run_timer_periods(clock.counter());
+  g_diagnostics.run(clock.milliseconds(), caller);
+  services.pump_events();
+  services.deliver_mouse_events();
+  deliver_keyboard_interrupts(caller);
+  services.present_frame(false);
+  g_polling = false;
+}
+
+void rt_poll_timer_and_input() { run_poll(kHostServices, __builtin_return_address(0)); }
+
+void reset_poll_guard() { g_polling = false; }
+
+void start_poll_timer() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  if (SDL_AddTimer(kPollIntervalMs, &rt_request_poll, nullptr) == 0)
+    rt_fatal("SDL timer: %s", SDL_GetError());
+}
+
+std::uint32_t rt_request_poll(std::uint32_t interval, void* /*param*/) {
+  g_poll_flag.store(1, std::memory_order_relaxed);
+  return interval;
+}

@@ -1,0 +1,23 @@
+// The emulated timer, channel 0 of the PIT: how the game programs it through
+// its ports, and the timer periods counted against the host counter.
+#pragma once
+
+#include <cstdint>
+
+// A divisor of 0 stands for 65536. Sets the period in host counter ticks and
+// logs the rate.
+void rt_set_timer_divisor(std::uint16_t divisor);
+
+// Delivers the periods that have come by host counter value `now`, at most
+// 8 at a time, and drops a larger backlog. The first call sets the BIOS rate
+// of 18.2 Hz when the game has not programmed the timer.
+void run_timer_periods(std::uint64_t now);
+
+// Period and time of the next period back to "not set" (machine reset). How
+// far the game got in programming the PIT is kept.
+void reset_timer();
+
+// Port 43h: the mode byte; only "low byte, then high byte" access arms the
+// count writes. Port 40h: the count bytes of channel 0.
+void pit_write_mode(std::uint8_t value);
+void pit_write_channel0(std::uint8_t value);

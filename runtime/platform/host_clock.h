@@ -1,0 +1,19 @@
+// The host's clocks: a high-resolution counter with its frequency, and the
+// milliseconds since SDL started. Tests put a clock of their own in place.
+#pragma once
+
+#include <cstdint>
+
+class HostClock {
+ public:
+  virtual ~HostClock() = default;
+  virtual std::uint64_t counter() const = 0;
+  virtual std::uint64_t counter_frequency() const = 0;  // counter ticks per second
+  virtual std::uint64_t milliseconds() const = 0;
+};
+
+// The clock in use: the real one unless a test installed another.
+const HostClock& host_clock();
+
+// Installs `clock` (not owned) in place of the real one; null restores it.
+void set_host_clock(const HostClock* clock);

@@ -1,0 +1,59 @@
+// A guest machine for the interrupt, timer, poll and port tests: the host
+// clock is a fake that the test moves, diagnostic variables that the test
+// sets are removed afterwards, and two game-function slots can serve as
+// interrupt handlers that record what they saw.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/binding/function_table.h"
+#include "runtime/platform/host_clock.h"
+#include "tests/support/guest_machine_test.h"
+
+class FakeHostClock final : public HostClock {
+ public:
+  // A PIT count of n lasts exactly 1000 n counter ticks.
+  static constexpr std::uint64_t kFrequency = 1193182000;
+
+  std::uint64_t counter() const override { return counter_; }
+  std::uint64_t counter_frequency() const override { return kFrequency; }
+  std::uint64_t milliseconds() const override { return milliseconds_; }
+
+  std::uint64_t counter_ = 0;
+  std::uint64_t milliseconds_ = 0;
+};
+
+// Guest entries of registry functions whose slots the tests lend to handlers.
+inline constexpr std::uint32_t kFirstHandler = 0x42B4C5;
+inline constexpr std::uint32_t kSecondHandler = 0x42B4FA;
+
+class InterruptTest : public GuestMachineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Sets an environment variable until the end of the test.
+  void set_env(const char* name, const char* value);
+
+  std::size_t log_count(std::string_view what) const;
+
+  FakeHostClock clock_;
+
+ private:
+  std::vector<std::string> env_names_;
+};
+
+// What the recording handlers saw, in order: "<label>" or "<label> <port 60h>".
+extern std::vector<std::string> g_events;
+
+// Points vector n at `handler`, which takes the first slot for the test.
+void hook_handler(unsigned n, HostFunction handler);
+
+// Points vector n at a handler that records `label` (kFirstHandler) or
+// `label` and the byte that port 60h answers (kSecondHandler). Each slot
+// keeps the label given last.
+void hook_recording_handler(unsigned n, const char* label);
+void hook_scan_code_handler(unsigned n, const char* label);

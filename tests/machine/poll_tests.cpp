@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/binding/game_function.h"
+#include "runtime/machine/interrupts.h"
+#include "runtime/machine/io_ports.h"
+#include "runtime/machine/keyboard_interrupts.h"
+#include "runtime/machine/poll.h"
+#include "runtime/machine/program.h"
+#include "tests/machine/interrupt_test.h"
+
+namespace {
+
+using KeyboardInterrupts = InterruptTest;
+
+constexpr std::uint64_t kFirstPoll = 5'000'000;
+constexpr std::uint64_t kBiosPeriod = 1000 * 0x10000;
+
+void fake_pump() {
+  g_events.push_back("pump");
+  push_keyboard_scan_code(0x1E);
+}
+void fake_mouse() { g_events.push_back("mouse"); }
+void fake_present(bool force) { g_events.push_back(force ? "present forced" : "present"); }
+
+constexpr PollHostServices kFakeServices{&fake_pump, &fake_mouse, &fake_present};
+
+void poll_from_handler() {
+  g_events.push_back("timer");
+  run_poll(kFakeServices, nullptr);
+}
+
+void leave_the_program() { throw GuestProgramExit{3}; }
+
+class Poll : public InterruptTest {
+ protected:
+  void poll_at(std::uint64_t counter) {
+    clock_.counter_ = counter;
+    run_poll(kFakeServices, nullptr);
+  }
+
+  // The first poll only sets the time of the first period.
+  void first_poll() {
+    poll_at(kFirstPoll);
+    g_events.clear();
+  }
+};
+
+}  // namespace
+
+TEST_F(Poll, ServesTimerThenHostInputThenKeyboardInterruptsThenTheFrame) {
+  hook_recording_handler(kTimerVector, "timer");
+  hook_scan_code_handler(kKeyboardVector, "kbd");
+  first_poll();
+  poll_at(kFirstPoll + kBiosPeriod);
+  EXPECT_EQ(g_events,
+            (std::vector<std::string>{"timer", "pump", "mouse", "kbd 1e", "present"}));
+}
+
+TEST_F(Poll, AHandlerThatPollsDoesNotNestDeliveries) {
+  hook_handler(kTimerVector, &game_function<&poll_from_handler, ReturnFrame::interrupt>);
+  first_poll();
+  poll_at(kFirstPoll + FakeHostClock::kFrequency);  // a one-second stall
+  std::vector<std::string> expected(8, "timer");
+  expected.insert(expected.end(), {"pump", "mouse", "present"});
+  EXPECT_EQ(g_events, expected);
+}
+
+TEST_F(Poll, AGuardLeftByAnEscapingHandlerHoldsUntilTheMachineReset) {
+  hook_handler(kTimerVector, &game_function<&leave_the_program, ReturnFrame::interrupt>);
+  first_poll();
+  EXPECT_THROW(poll_at(kFirstPoll + kBiosPeriod), GuestProgramExit);
+  g_events.clear();
+
+  poll_at(kFirstPoll + kBiosPeriod);
+  EXPECT_TRUE(g_events.empty());
+  rt_reset_machine();
+  poll_at(kFirstPoll + kBiosPeriod);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"pump", "mouse", "present"}));
+}
+
+TEST_F(Poll, TheHostTimerCallbackAsksForAPollAndKeepsItsInterval) {
+  g_poll_flag.store(0);
+  EXPECT_EQ(rt_request_poll(1, nullptr), 1u);
+  EXPECT_EQ(g_poll_flag.load(), 1u);
+}
+
+TEST_F(KeyboardInterrupts, EachQueuedCodeRaisesInterruptNineWithPort60hAnsweringIt) {
+  hook_scan_code_handler(kKeyboardVector, "kbd");
+  for (std::uint8_t code : {0x1E, 0x9E, 0x1C}) push_keyboard_scan_code(code);
+  deliver_keyboard_interrupts(nullptr);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"kbd 1e", "kbd 9e", "kbd 1c"}));
+  deliver_keyboard_interrupts(nullptr);
+  EXPECT_EQ(g_events.size(), 3u);
+}
+
+TEST_F(KeyboardInterrupts, WithoutAHandlerCodesAreConsumedAndPort60hKeepsTheLast) {
+  for (std::uint8_t code : {0x1E, 0x9E}) push_keyboard_scan_code(code);
+  deliver_keyboard_interrupts(nullptr);
+  EXPECT_EQ(rt_port_in_byte(0x60, 0), 0x9E);
+  hook_scan_code_handler(kKeyboardVector, "kbd");
+  deliver_keyboard_interrupts(nullptr);
+  EXPECT_TRUE(g_events.empty());
+}
+
+TEST_F(KeyboardInterrupts, AFullRingDropsWhatComesAfterSixtyThreeCodes) {
+  hook_recording_handler(kKeyboardVector, "kbd");
+  for (unsigned code = 1; code <= 70; ++code)
+    push_keyboard_scan_code(static_cast<std::uint8_t>(code));
+  deliver_keyboard_interrupts(nullptr);
+  EXPECT_EQ(g_events.size(), 63u);
+  EXPECT_EQ(rt_port_in_byte(0x60, 0), 63);
+}
+
+TEST_F(KeyboardInterrupts, LogsEachCodeWithABacktraceWhenAsked) {
+  set_env("MX_KBDLOG", "1");
+  push_keyboard_scan_code(0x2A);
+  deliver_keyboard_interrupts(nullptr);
+  EXPECT_EQ(log_count("kbd irq 2a host "), 1u);
+  EXPECT_NE(log_text().find(" base "), std::string::npos);
+  EXPECT_EQ(log_count("  kbd backtrace:\n"), 1u);
+}
+
+TEST_F(KeyboardInterrupts, MachineResetEmptiesTheRingAndTheCurrentCode) {
+  push_keyboard_scan_code(0x1E);
+  deliver_keyboard_interrupts(nullptr);
+  push_keyboard_scan_code(0x9E);
+  rt_reset_machine();
+  EXPECT_EQ(rt_port_in_byte(0x60, 0), 0);
+  hook_recording_handler(kKeyboardVector, "kbd");
+  deliver_keyboard_interrupts(nullptr);
+  EXPECT_TRUE(g_events.empty());
+}
