@@ -6,6 +6,7 @@
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/guest_pointers.h"
+#include "runtime/machine/program.h"
 #include "tests/machine/dpmi_test_support.h"
 #include "tests/support/guest_machine_test.h"
 
@@ -72,6 +73,30 @@ TEST_F(RealModeInterrupt, AnUnprovidedNumberIsLoggedWithTheStructuresAxAndChange
   simulate(0x15);
   EXPECT_NE(log_text().find("real-mode int 15 ax=beef not provided\n"), std::string::npos);
   EXPECT_EQ(structure_bytes(), before);
+  expect_caller_registers_unchanged();
+}
+
+TEST_F(RealModeInterrupt, ADosCallReturnsItsAnswerInTheStructure) {
+  poke_call_structure(0xFFFF3000, 0x0241);  // AH = 30h, CF and ZF set
+  wr32(kStructure + 0x10, 0x1234FFFF);
+  wr32(kStructure + 0x18, 0x5678FFFF);
+  std::vector<std::uint8_t> expected = structure_bytes();
+  const auto put32 = [&expected](std::size_t offset, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i)
+      expected[offset + i] = static_cast<std::uint8_t>(value >> 8 * i);
+  };
+  put32(0x1C, 7);           // EAX: DOS 7.0
+  put32(0x10, 0x12340000);  // BX = 0
+  put32(0x18, 0x56780000);  // CX = 0
+  expected[0x20] = 0x40;    // CF cleared by the service, ZF as it was
+  simulate(0x21);
+  EXPECT_EQ(structure_bytes(), expected);
+  expect_caller_registers_unchanged();
+}
+
+TEST_F(RealModeInterrupt, AProgramEndingInsideTheSimulationStillGetsTheCallersStateBack) {
+  poke_call_structure(0x00004C03, 0);
+  EXPECT_THROW(simulate(0x21), GuestProgramExit);
   expect_caller_registers_unchanged();
 }
 
