@@ -3,7 +3,8 @@
 # apt-get line and stops.
 
 MERIX_PACKAGES=(cmake ninja-build g++ ccache pkg-config libsdl2-dev
-                libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
+                libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+                libgtk-3-dev xvfb xauth)
 
 merix_install_missing_packages() {
   local missing=()

@@ -49,15 +49,23 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
 
 const char* setup_usage() {
   return "Usage: setup [--silent] [--cd <disc>] [--dir <folder>] [--nodesktop] [--nostartmenu]\n"
+         "       setup --uninstall [--quiet]\n"
+         "       setup --uninstall2 <folder> [--quiet]\n"
          "\n"
          "Installs Velmora from your own disc: a mounted disc or CD device, a folder\n"
          "holding a copy of the disc, or an image (.iso, .cue with its .bin, .nrg).\n"
+         "Without --silent setup shows its window; without a display it installs as\n"
+         "with --silent.\n"
          "\n"
          "  --silent        install at once, without a window; exit code 0 on success\n"
          "  --cd <disc>     the disc to install from (default: a drive or image found)\n"
          "  --dir <folder>  the install folder (default: ~/Games/Velmora PC)\n"
          "  --nodesktop     no desktop icon (with --silent)\n"
          "  --nostartmenu   no applications-menu entry (with --silent)\n"
+         "  --uninstall     remove the installation that this uninstaller belongs to,\n"
+         "                  after asking\n"
+         "  --uninstall2 <folder>  remove the installation in the folder at once\n"
+         "  --quiet         uninstall without questions or messages\n"
          "\n"
          "Each switch may also be written /name. The log is merix_setup.log in\n"
          "$XDG_STATE_HOME (else ~/.local/state).\n";

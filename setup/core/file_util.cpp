@@ -1,5 +1,7 @@
 #include "setup/core/file_util.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <system_error>
 
@@ -20,6 +22,16 @@ bool make_dirs(const std::filesystem::path& path) {
   std::filesystem::create_directories(path, error);
   return is_dir(path);
 }
+
+bool remove_file(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  if (error || std::filesystem::is_directory(status)) return false;
+  return std::filesystem::remove(path, error);
+}
+
+bool remove_empty_folder(const std::filesystem::path& folder) { return rmdir(folder.c_str()) == 0; }
 
 bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t> data,
                 FileMode mode) {

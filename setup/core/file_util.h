@@ -23,6 +23,14 @@ bool is_dir(const std::filesystem::path& path);
 // afterwards (false, for example, when a parent is a file).
 bool make_dirs(const std::filesystem::path& path);
 
+// Removes a file or a link (never what the link names); a folder stays. True
+// when nothing is left at the path.
+bool remove_file(const std::filesystem::path& path);
+
+// Removes the folder when it is empty; a link to a folder stays. True when it
+// was removed.
+bool remove_empty_folder(const std::filesystem::path& folder);
+
 // Writes a whole file, creating its folder first and replacing an older file.
 bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t> data,
                 FileMode mode = FileMode::regular);

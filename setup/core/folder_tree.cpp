@@ -85,6 +85,19 @@ bool FolderWalk::copy(const std::filesystem::path& source, const std::filesystem
   return true;
 }
 
+void delete_entry(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) {
+    remove_file(path);
+    return;
+  }
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, error);
+  for (const std::filesystem::directory_entry& entry : list_folder(path))
+    delete_entry(entry.path());
+  remove_empty_folder(path);
+}
+
 }  // namespace
 
 std::uint64_t dir_total(const std::filesystem::path& folder) {
@@ -98,4 +111,11 @@ bool dir_copy(const std::filesystem::path& source, const std::filesystem::path& 
   FolderWalk walk;
   walk.enter(source);
   return walk.copy(source, destination, progress, 0);
+}
+
+bool delete_tree(const std::filesystem::path& folder) {
+  delete_entry(folder);
+  std::error_code error;
+  return std::filesystem::symlink_status(folder, error).type() ==
+         std::filesystem::file_type::not_found;
 }

@@ -10,25 +10,13 @@
 #include "setup/core/file_util.h"
 #include "setup/core/game_files.h"
 #include "setup/core/game_icon.h"
+#include "setup/core/install_layout.h"
 #include "setup/core/setup_log.h"
 #include "setup/core/shortcuts.h"
 #include "setup/core/uninstall_entry.h"
 #include "setup/platform/running_program.h"
-#include "setup/platform/xdg_dirs.h"
 
 namespace {
-
-// The install folder as an absolute path without a trailing slash; empty when
-// no folder was chosen.
-std::filesystem::path install_folder_path(const std::string& text) {
-  if (text.empty()) return {};
-  std::error_code error;
-  std::filesystem::path folder =
-      std::filesystem::absolute(expand_home(text), error).lexically_normal();
-  if (!folder.has_filename() && folder.has_parent_path() && folder != folder.root_path())
-    folder = folder.parent_path();
-  return folder;
-}
 
 bool fail(const char* message) {
   setup_log("ERROR: %s", message);
@@ -51,7 +39,7 @@ void make_game_icons(const std::filesystem::path& cd_folder,
 // it is running as that very file.
 void copy_uninstaller(const std::filesystem::path& install_folder) {
   const std::filesystem::path self = running_program_path();
-  const std::filesystem::path uninstaller = install_folder / "uninstall";
+  const std::filesystem::path uninstaller = install_folder / kUninstallerName;
   std::error_code error;
   if (self.empty() || std::filesystem::equivalent(self, uninstaller, error)) return;
   if (copy_file(self, uninstaller, nullptr)) {
@@ -77,7 +65,7 @@ bool do_install(const SetupOptions& options, const ProgressCallback& callback) {
 
   const std::uint64_t disc_bytes = cd_total_bytes(*source);
   Progress progress{0, disc_bytes + kGameFilesProgressBytes + kFinishProgressBytes, callback};
-  const std::filesystem::path game_folder = install_folder / "game";
+  const std::filesystem::path game_folder = install_folder / kGameFolderName;
   const std::filesystem::path hd_folder = game_folder / "hd";
   const std::filesystem::path cd_folder = game_folder / "cd";
   if (!make_dirs(hd_folder)) return fail("cannot create the install folder");
@@ -90,7 +78,7 @@ bool do_install(const SetupOptions& options, const ProgressCallback& callback) {
   if (!game_install_files(cd_folder, hd_folder)) return false;
   progress_add(progress, kGameFilesProgressBytes);
 
-  const std::filesystem::path executable = install_folder / "merix";
+  const std::filesystem::path executable = install_folder / kGameProgramName;
   if (!write_file(executable, carried_game_program(), FileMode::executable)) return false;
 
   make_game_icons(cd_folder, executable);

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "setup/platform/xdg_dirs.h"
+
 namespace {
 
 std::mutex log_mutex;
@@ -13,6 +15,8 @@ std::FILE* log_file = nullptr;
 std::function<void(std::string_view)> log_listener;
 
 }  // namespace
+
+std::filesystem::path setup_log_path() { return xdg_state_home() / "merix_setup.log"; }
 
 bool setup_log_open(const std::filesystem::path& path) {
   const std::lock_guard lock(log_mutex);

@@ -6,6 +6,9 @@
 #include <functional>
 #include <string_view>
 
+// Where setup keeps its log: merix_setup.log in the user's state folder.
+std::filesystem::path setup_log_path();
+
 // Starts a new log file at the path, replacing an older one; false when it
 // cannot be opened (lines then only reach the listener).
 bool setup_log_open(const std::filesystem::path& path);

@@ -1,22 +1,25 @@
 #include "setup/core/setup_main.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "setup/core/command_line.h"
+#include "setup/core/console_prompt.h"
 #include "setup/core/default_source.h"
 #include "setup/core/install.h"
 #include "setup/core/setup_log.h"
+#include "setup/core/uninstall_stages.h"
 #include "setup/platform/running_program.h"
 #include "setup/platform/xdg_dirs.h"
 
 namespace {
 
 void open_log() {
-  const std::filesystem::path folder = xdg_state_home();
-  make_private_dirs(folder);
-  setup_log_open(folder / "merix_setup.log");
+  make_private_dirs(setup_log_path().parent_path());
+  setup_log_open(setup_log_path());
   setup_log("setup started");
 }
 
@@ -35,17 +38,22 @@ void apply_switches(const CommandLine& line, SetupOptions& options) {
   if (line.dir) options.dir = *line.dir;
 }
 
-// The parts of setup that later work brings; until then they say so and fail.
-int not_available(const char* what) {
-  std::fprintf(
-      stderr, "setup: %s is not available in this build; use --silent --cd <disc> --dir <folder>\n",
-      what);
-  return 1;
+// Uninstalling asks and tells in message boxes on a display, on the terminal
+// without one, and not at all (but for warnings) with /quiet.
+int uninstall(const CommandLine& line, SetupFrontEnd& front_end) {
+  QuietPrompt quiet;
+  TerminalPrompt terminal(stdin, stdout, stderr, isatty(STDIN_FILENO) != 0);
+  UserPrompt& prompt = line.quiet                 ? quiet
+                       : front_end.open_display() ? front_end.message_boxes()
+                                                  : terminal;
+  if (line.action == SetupAction::uninstall)
+    return uninstall_after_asking(running_program_path().parent_path(), prompt);
+  return uninstall_at_once(line.uninstall_folder, prompt);
 }
 
 }  // namespace
 
-int setup_main(int argc, char** argv) {
+int setup_main(int argc, char** argv, SetupFrontEnd& front_end) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine line = parse_command_line(arguments);
   switch (line.action) {
@@ -54,7 +62,7 @@ int setup_main(int argc, char** argv) {
       return 0;
     case SetupAction::uninstall:
     case SetupAction::uninstall_second:
-      return not_available("uninstalling");
+      return uninstall(line, front_end);
     case SetupAction::install:
       break;
   }
@@ -63,9 +71,13 @@ int setup_main(int argc, char** argv) {
   SetupOptions options = default_options();
   apply_switches(line, options);
   if (!line.silent) {
-    setup_log("ERROR: %s", "the setup window is not available in this build");
-    setup_log_close();
-    return not_available("the setup window");
+    if (front_end.open_display()) {
+      front_end.run_window(options);
+      setup_log_close();
+      return 0;
+    }
+    std::fputs("setup: no display can be opened; installing without the window, as with --silent\n",
+               stderr);
   }
   const bool installed = do_install(options, nullptr);
   setup_log_close();

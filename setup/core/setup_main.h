@@ -1,5 +1,9 @@
-// The setup program: command line, log, defaults, then the installation.
+// The setup program: command line, log, defaults, then the installation in
+// the window or without one, or uninstalling.
 #pragma once
 
-// Runs setup with the process's arguments; the result is the exit code.
-int setup_main(int argc, char** argv);
+#include "setup/core/setup_front_end.h"
+
+// Runs setup with the process's arguments on the front end; the result is the
+// exit code. Without a display setup installs as with /silent.
+int setup_main(int argc, char** argv, SetupFrontEnd& front_end);

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr const char* kTitle = "Velmora";
+constexpr const char* kGroup = "Desktop Entry";
 
 }  // namespace
 
@@ -30,9 +31,17 @@ bool make_link(const std::filesystem::path& link, const std::filesystem::path& t
                             {"Categories", "Game;"}};
   const std::filesystem::path icon = icon_path(target, kIconSizes.back());
   if (path_exists(icon)) entries.emplace_back("Icon", icon.string());
-  const std::string text = key_file_text("Desktop Entry", entries);
+  const std::string text = key_file_text(kGroup, entries);
   // Desktops start only entries that are executable.
   return write_file(link,
                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
                     FileMode::executable);
+}
+
+void remove_link_to(const std::filesystem::path& link, const std::filesystem::path& target) {
+  const std::optional<std::vector<std::uint8_t>> bytes = read_file(link);
+  if (!bytes) return;
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (key_file_value(text, kGroup, "Exec") == quote_exec_argument(target.string()))
+    remove_file(link);
 }

@@ -15,3 +15,7 @@ ShortcutPaths shortcut_paths();
 // (logged) when it cannot be written.
 bool make_link(const std::filesystem::path& link, const std::filesystem::path& target,
                const std::filesystem::path& working_folder);
+
+// Deletes a shortcut when it starts the target; a shortcut to anything else,
+// or a file that is no shortcut, stays.
+void remove_link_to(const std::filesystem::path& link, const std::filesystem::path& target);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // <data home>/uninstall/Velmora_Korvel.ini
@@ -17,3 +18,10 @@ std::string uninstall_entry_text(const std::filesystem::path& install_folder,
 
 // Writes the entry, replacing an older one; false (logged) when it cannot be written.
 bool write_uninstall_entry(const std::filesystem::path& install_folder, std::uint64_t disc_bytes);
+
+// The InstallLocation of the entry; nothing when there is no entry or it names
+// no absolute folder.
+std::optional<std::filesystem::path> recorded_install_location();
+
+// Deletes the entry, and its folder when nothing else is left in it.
+void remove_uninstall_entry();

@@ -2,6 +2,7 @@
 // the INI format of the uninstall record.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,8 +14,14 @@ using KeyFileEntries = std::vector<std::pair<std::string, std::string>>;
 std::string key_file_text(std::string_view group, const KeyFileEntries& entries);
 
 // A value with backslashes, line breaks and tabs written as \\, \n, \r and \t, so
-// that no value can start a line of its own.
+// that no value can start a line of its own, and a leading blank as \s.
 std::string escape_key_file_value(std::string_view value);
+
+// The value of a key in a group of a key file's text, unescaped; nothing when
+// the group or the key is missing. Blanks around the '=' are passed over; the
+// first match counts.
+std::optional<std::string> key_file_value(std::string_view text, std::string_view group,
+                                          std::string_view key);
 
 // One argument of an Exec key, quoted as the desktop entry rules ask: in double
 // quotes with ", `, $ and \ escaped, and % doubled (field codes start with %).

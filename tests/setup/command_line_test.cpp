@@ -72,3 +72,23 @@ TEST(KeyFile, EscapesValuesSoEachKeyStaysOnItsLine) {
   EXPECT_EQ(key_file_text("Group", {{"Name", "a\\b\nc\td"}}), "[Group]\nName=a\\\\b\\nc\\td\n");
   EXPECT_EQ(quote_exec_argument("/a b/$x`y\"z\\"), "\"/a b/\\$x\\`y\\\"z\\\\\"");
 }
+
+TEST(KeyFile, ReadsBackEveryValueItWrites) {
+  const std::string values[] = {"/home/u/Games/Velmora PC", "a\\b\nc\td\r", " leading blank",
+                                "trailing blank ",          "=equals=",     ""};
+  for (const std::string& value : values) {
+    const std::string text = key_file_text("Group", {{"Other", "x"}, {"Key", value}});
+    EXPECT_EQ(key_file_value(text, "Group", "Key"), value) << text;
+  }
+}
+
+TEST(KeyFile, FindsAKeyOnlyInItsGroup) {
+  const std::string text =
+      "Key=before any group\n[Other]\nKey=other\n[Group]\n# Key=comment\n"
+      "Spaced = value \\s\r\nKey=first\nKey=second\n[Group2]\nMissing=1\n";
+  EXPECT_EQ(key_file_value(text, "Group", "Key"), "first");
+  EXPECT_EQ(key_file_value(text, "Group", "Spaced"), "value  ");
+  EXPECT_EQ(key_file_value(text, "Other", "Key"), "other");
+  EXPECT_EQ(key_file_value(text, "Group", "Missing"), std::nullopt);
+  EXPECT_EQ(key_file_value(text, "Nowhere", "Key"), std::nullopt);
+}

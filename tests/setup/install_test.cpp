@@ -21,12 +21,7 @@ namespace {
 // Installs into a temporary home whose XDG folders are its own.
 class Install : public ::testing::Test {
  protected:
-  Install() {
-    setenv("HOME", (temp_ / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (temp_ / "home/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (temp_ / "home/config").c_str(), 1);
-    setenv("XDG_STATE_HOME", (temp_ / "home/state").c_str(), 1);
-  }
+  Install() { use_home(temp_ / "home"); }
 
   bool install(const std::string& cd, const std::string& dir) {
     SetupOptions options;

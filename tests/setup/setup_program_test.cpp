@@ -13,22 +13,23 @@ namespace {
 
 class SetupProgram : public ::testing::Test {
  protected:
-  // Runs setup with the arguments in a home of the test's own; the exit code.
-  int run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> strings = {SETUP_EXECUTABLE};
+  // Runs setup (or a copy of it) with the arguments in a home of the test's
+  // own, without a display or a terminal; the exit code.
+  int run(const std::vector<std::string>& arguments,
+          const std::filesystem::path& program = SETUP_EXECUTABLE) {
+    std::vector<std::string> strings = {program.string()};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& s : strings) argv.push_back(s.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = {
-        "HOME=" + (temp_ / "home").string(), "XDG_STATE_HOME=" + (temp_ / "home/state").string(),
-        "XDG_DATA_HOME=" + (temp_ / "home/data").string(),
-        "XDG_CONFIG_HOME=" + (temp_ / "home/config").string(), "PATH=/usr/bin:/bin"};
+    std::vector<std::string> environment = home_environment(temp_ / "home");
+    environment.emplace_back("PATH=/usr/bin:/bin");
     std::vector<char*> envp;
     for (std::string& s : environment) envp.push_back(s.data());
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, (temp_ / "stderr").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
@@ -38,6 +39,11 @@ class SetupProgram : public ::testing::Test {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string error_output() const {
+    const Bytes text = read_bytes(temp_ / "stderr");
+    return std::string(text.begin(), text.end());
   }
 
   std::vector<std::string> log_lines() const {
@@ -93,9 +99,49 @@ TEST_F(SetupProgram, ADiscThatIsNotTheGamesFailsWithExitCode1) {
   EXPECT_FALSE(std::filesystem::exists(temp_ / "out"));
 }
 
-TEST_F(SetupProgram, WithoutSilentItSaysThatTheWindowIsNotThereYet) {
+TEST_F(SetupProgram, WithoutADisplayItInstallsAsWithSilentAndSaysSo) {
+  write_bytes(temp_ / "velmora.iso", game_disc_iso());
+  const auto dir = temp_ / "Velmora PC";
+  EXPECT_EQ(run({"--cd", (temp_ / "velmora.iso").string(), "--dir", dir.string(), "--nodesktop"}),
+            0);
+  EXPECT_NE(error_output().find("no display"), std::string::npos) << error_output();
+  EXPECT_TRUE(std::filesystem::exists(dir / "merix"));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "home/Desktop/Velmora.desktop"));
   EXPECT_EQ(run({"--cd", "/nowhere"}), 1);
-  const Bytes message = read_bytes(temp_ / "stderr");
-  EXPECT_NE(std::string(message.begin(), message.end()).find("use --silent"), std::string::npos);
   EXPECT_EQ(run({"--help"}), 0);
+}
+
+TEST_F(SetupProgram, TheInstalledUninstallerRemovesEverythingItInstalled) {
+  write_bytes(temp_ / "velmora.iso", game_disc_iso());
+  const auto dir = temp_ / "home/Games/Velmora PC";
+  ASSERT_EQ(run({"--silent", "--cd", (temp_ / "velmora.iso").string()}), 0);
+  write_bytes(temp_ / "home/Documents/letter.txt", bytes_of("the user's own"));
+
+  EXPECT_EQ(run({"--uninstall"}, dir / "uninstall"), 0)
+      << "without a terminal to answer on, the question is answered No";
+  EXPECT_TRUE(std::filesystem::exists(dir / "merix"));
+
+  EXPECT_EQ(run({"/uninstall", "/quiet"}, dir / "uninstall"), 0);
+  EXPECT_EQ(error_output(), "");
+  std::vector<std::string> left = tree_entries(temp_ / "home");
+  std::erase_if(left, [](const std::string& entry) { return entry.ends_with('/'); });
+  EXPECT_EQ(left, std::vector<std::string>{"Documents/letter.txt"});
+  EXPECT_FALSE(std::filesystem::exists(dir)) << "nothing else was in it";
+}
+
+TEST_F(SetupProgram, ASetupOutsideTheInstallFolderUninstallsNothing) {
+  write_bytes(temp_ / "velmora.iso", game_disc_iso());
+  ASSERT_EQ(run({"--silent", "--cd", (temp_ / "velmora.iso").string()}), 0);
+  const auto downloads = temp_ / "home/Downloads";
+  std::filesystem::create_directories(downloads);
+  std::filesystem::copy_file(SETUP_EXECUTABLE, downloads / "setup");
+  write_bytes(downloads / "game/notes.txt", bytes_of("another game folder"));
+  const std::vector<std::string> before = tree_entries(temp_ / "home");
+
+  EXPECT_EQ(run({"--uninstall", "--quiet"}, downloads / "setup"), 1);
+  EXPECT_NE(error_output().find("No installation found in " + downloads.string()),
+            std::string::npos)
+      << error_output();
+  EXPECT_EQ(run({"--uninstall2", downloads.string(), "--quiet"}), 1);
+  EXPECT_EQ(tree_entries(temp_ / "home"), before);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -49,6 +50,29 @@ std::vector<std::pair<std::string, Bytes>> tree_files(const std::filesystem::pat
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+std::vector<std::string> tree_entries(const std::filesystem::path& folder) {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    entries.push_back(std::filesystem::relative(entry.path(), folder).string() +
+                      (entry.is_directory() && !entry.is_symlink() ? "/" : ""));
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+std::vector<std::string> home_environment(const std::filesystem::path& home) {
+  return {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
+          "XDG_CONFIG_HOME=" + (home / "config").string(),
+          "XDG_STATE_HOME=" + (home / "state").string()};
+}
+
+void use_home(const std::filesystem::path& home) {
+  for (std::string variable : home_environment(home)) {
+    const std::size_t equals = variable.find('=');
+    setenv(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1, 1);
+  }
 }
 
 Bytes text_like_bytes(std::size_t size, std::uint32_t seed) {
