@@ -8,6 +8,7 @@
 
 inline constexpr unsigned kDosDriveCount = 26;
 inline constexpr unsigned kDosDriveC = 2;
+inline constexpr unsigned kDosDriveD = 3;
 inline constexpr unsigned kDosHandleCount = 64;
 inline constexpr unsigned kDosFirstFileHandle = 5;  // 0..4 are the standard handles
 inline constexpr std::uint32_t kDosTransferAreaAtReset = 0x1080;

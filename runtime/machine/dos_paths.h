@@ -17,8 +17,6 @@ inline constexpr std::size_t kDosComponentMax = 63;
 inline constexpr std::size_t kDosComponentCountMax = 32;
 inline constexpr std::size_t kHostPathMax = 699;
 
-inline constexpr unsigned kDosDriveD = 3;
-
 enum class DosPathStatus { ok, bad_drive, too_long };
 
 struct DosPath {

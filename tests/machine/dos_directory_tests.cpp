@@ -6,7 +6,6 @@
 
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dos_file_state.h"
-#include "runtime/machine/dos_paths.h"
 #include "tests/machine/dos_path_test.h"
 
 namespace {
