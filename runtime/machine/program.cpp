@@ -11,6 +11,7 @@
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/dos_file_state.h"
+#include "runtime/machine/dos_paths.h"
 #include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
@@ -81,7 +82,7 @@ CommandLine parse_command_line(int argc, const char* const* argv,
     if (!is_root && !is_state) continue;
     if (i + 1 >= argc) break;
     if (is_root) {
-      line.game_root.assign(argv[i + 1], std::min(std::strlen(argv[i + 1]), kGameRootMax));
+      line.game_root = argv[i + 1];
     } else {
       line.state = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 16));
     }
@@ -97,6 +98,10 @@ int rt_main(int argc, char** argv) {
 
   rt_log_open(folder + "/merix.log");
   rt_log_printf("Velmora - Korvel runtime\nroot: %s\n", g_game_root.c_str());
+  // A cut root would name another folder.
+  if (g_game_root.size() > kGameRootMax)
+    rt_fatal("The game folder's path is longer than %zu characters:\n%s", kGameRootMax,
+             g_game_root.c_str());
 
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0)
     rt_fatal("SDL: %s", SDL_GetError());
@@ -126,7 +131,8 @@ int rt_run_program(const char* name, const char* tail) {
   rt_dos_reset();
   rt_bind_guest_map();
 
-  const std::string path = g_game_root + "/hd/MERIX.OVL";
+  // The installer may have written the name in any case.
+  const std::string path = rt_dos_host_path(kProgramDosPath, false).host;
   LeLoadResult image;
   if (rt_load_le_image(path, image) == 0)
     rt_fatal("Could not load %s\nRun the installer first (it needs your Velmora CD).",

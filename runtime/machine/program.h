@@ -30,8 +30,9 @@ int rt_run_game(std::uint32_t state);
 // returns its exit code.
 int rt_run_program(const char* name, const char* tail);
 
-// Descriptor table, memory pointers, BIOS data area and both interrupt
-// vector tables to their start values.
+// Descriptor table, memory pointers and the extender's heap, BIOS data area,
+// both interrupt vector tables, the timer's periods, the keyboard interrupt
+// ring and the poll's re-entry guard to their start values.
 void rt_reset_machine();
 
 // DOS function 4Ch: ends the guest program with `code`. Never returns.

@@ -92,9 +92,8 @@ TEST_F(DosHandles, TransfersPastTheEndOfGuestMemoryAreRefused) {
 
 TEST_F(DosHandles, ReadsAreLoggedWithMxIolog) {
   place_file(5, "abc");
-  setenv("MX_IOLOG", "1", 1);
+  set_env("MX_IOLOG", "1");
   int21_with_buffer(0x3F00, 5, 10, kBuffer);
-  unsetenv("MX_IOLOG");
   EXPECT_NE(log_text().find("dos: read h5 3 bytes -> 3 at 00030000\n"), std::string::npos);
 }
 

@@ -11,18 +11,7 @@
 #include "runtime/machine/program.h"
 #include "tests/machine/dos_service_test.h"
 
-namespace {
-
 using DosDispatch = DosServiceTest;
-
-std::size_t count_of(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
-
-}  // namespace
 
 TEST_F(DosDispatch, UnsupportedFunctionsAreLoggedOnEveryCallAndAnswerError1) {
   for (const std::uint16_t ax :
@@ -36,7 +25,7 @@ TEST_F(DosDispatch, UnsupportedFunctionsAreLoggedOnEveryCallAndAnswerError1) {
     char line[64];
     std::snprintf(line, sizeof line, "dos: int21 ah=%02x al=%02x not provided\n", ax >> 8,
                   ax & 0xFF);
-    EXPECT_EQ(count_of(log_text(), line), 2u) << line;
+    EXPECT_EQ(log_count(line), 2u) << line;
   }
 }
 

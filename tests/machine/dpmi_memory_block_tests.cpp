@@ -43,12 +43,6 @@ class DpmiMemoryBlocks : public GuestMachineTest {
   static std::uint32_t answer() { return g_cpu.CF != 0 ? 0 : pair(g_cpu.ebx, g_cpu.ecx); }
 };
 
-// MX_MEMLOG for the length of a test.
-struct MemoryLogSwitch {
-  MemoryLogSwitch() { setenv("MX_MEMLOG", "1", 1); }
-  ~MemoryLogSwitch() { unsetenv("MX_MEMLOG"); }
-};
-
 }  // namespace
 
 TEST_F(DpmiMemoryBlocks, HandsOutPageRoundedBlocksWithHandlesFrom256) {
@@ -93,7 +87,7 @@ TEST_F(DpmiMemoryBlocks, BadHandlesAreRefusedWith8023) {
 
 TEST_F(DpmiMemoryBlocks, AllSlotsTakenAnswers8016AndTheMemoryLogShowsEachCall) {
   for (unsigned i = 0; i < 1024; ++i) ASSERT_NE(allocate(1), 0u) << i;
-  const MemoryLogSwitch memory_log;
+  set_env("MX_MEMLOG", "1");
   EXPECT_EQ(allocate(1), 0u);
   EXPECT_EQ(error(), 0x8016u);
   EXPECT_TRUE(free_block(0x0105));

@@ -1,45 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/support/guest_machine_test.h"
 
-namespace {
-
 using GuestFaults = GuestMachineTest;
-
-std::size_t count_of(const std::string& text, const std::string& what) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-    ++count;
-  return count;
-}
-
-// Sets an environment variable for one test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
-  ~ScopedEnv() { unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-};
-
-}  // namespace
 
 TEST_F(GuestFaults, FirstTouchCommitsItsBlockAndOnlyTwentyCommitsAreNoted) {
   wr32(0x20001234, 0xCAFE);
   EXPECT_EQ(rd32(0x20001234), 0xCAFEu);
   EXPECT_EQ(rd8(0x2000FFFF), 0u);  // same 64 KB block: no second commit
-  EXPECT_EQ(count_of(log_text(), "note: committed guest page at 20001234 on demand"), 1u);
-  EXPECT_EQ(count_of(log_text(), "note: committed guest page"), 1u);
+  EXPECT_EQ(log_count("note: committed guest page at 20001234 on demand"), 1u);
+  EXPECT_EQ(log_count("note: committed guest page"), 1u);
 
   for (std::uint32_t block = 1; block <= 25; ++block) wr8(0x30000000 + block * 0x10000, 1);
-  EXPECT_EQ(count_of(log_text(), "note: committed guest page"), 20u);
+  EXPECT_EQ(log_count("note: committed guest page"), 20u);
 }
 
 TEST_F(GuestFaults, MagicAddressesAndTheTopOfTheSpaceCanBeRead) {
@@ -58,28 +33,28 @@ TEST_F(GuestFaults, ResetZeroesEverything) {
 }
 
 TEST_F(GuestFaults, DefaultWatchLogsWritesIntoItsRangeOnly) {
-  ScopedEnv watch("MX_WATCH", "5595A0");
+  set_env("MX_WATCH", "5595A0");
   wr32(0x5595A0, 0x77);
   rt_arm_watch();
   EXPECT_NE(log_text().find("watch: armed on 005595a0-005595a4\n"), std::string::npos);
 
   wr32(0x5595A8, 1);  // same page, outside the range
   EXPECT_EQ(rd32(0x5595A8), 1u);
-  EXPECT_EQ(count_of(log_text(), "watch: write"), 0u);
+  EXPECT_EQ(log_count("watch: write"), 0u);
 
   wr32(0x5595A0, 2);
   EXPECT_EQ(rd32(0x5595A0), 2u);
   EXPECT_NE(log_text().find("watch: write to 005595a0 (now 00000077)"), std::string::npos);
   wr32(0x5595A0, 3);
-  EXPECT_EQ(count_of(log_text(), "watch: write"), 2u);
+  EXPECT_EQ(log_count("watch: write"), 2u);
 }
 
 TEST_F(GuestFaults, WatchStopsAfterItsHits) {
-  ScopedEnv watch("MX_WATCH", "5595A0,10,3");
+  set_env("MX_WATCH", "5595A0,10,3");
   rt_arm_watch();
   EXPECT_NE(log_text().find("watch: armed on 005595a0-005595b0"), std::string::npos);
   for (std::uint32_t i = 0; i < 5; ++i) wr32(0x5595A0 + 4 * (i % 4), i);
-  EXPECT_EQ(count_of(log_text(), "watch: write"), 3u);
+  EXPECT_EQ(log_count("watch: write"), 3u);
   EXPECT_EQ(rd32(0x5595A0), 4u);
 }
 
@@ -92,5 +67,5 @@ TEST_F(GuestFaults, CommitRangeLetsSystemCallsWriteUntouchedMemory) {
   EXPECT_EQ(std::fread(guest_ptr(0x40010FFE), 1, 5, file), 5u);
   std::fclose(file);
   EXPECT_EQ(peek_text(0x40010FFE).substr(0, 5), "hello");
-  EXPECT_EQ(count_of(log_text(), "note: committed"), 0u);
+  EXPECT_EQ(log_count("note: committed"), 0u);
 }

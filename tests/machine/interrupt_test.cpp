@@ -31,22 +31,8 @@ void InterruptTest::SetUp() {
 }
 
 void InterruptTest::TearDown() {
-  for (const std::string& name : env_names_) unsetenv(name.c_str());
   set_host_clock(nullptr);
   GuestMachineTest::TearDown();  // puts the lent slots back too
-}
-
-void InterruptTest::set_env(const char* name, const char* value) {
-  setenv(name, value, 1);
-  env_names_.emplace_back(name);
-}
-
-std::size_t InterruptTest::log_count(std::string_view what) const {
-  const std::string text = log_text();
-  std::size_t count = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-    ++count;
-  return count;
 }
 
 void hook_handler(unsigned n, HostFunction handler) {

@@ -35,15 +35,7 @@ class InterruptTest : public GuestMachineTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Sets an environment variable until the end of the test.
-  void set_env(const char* name, const char* value);
-
-  std::size_t log_count(std::string_view what) const;
-
   FakeHostClock clock_;
-
- private:
-  std::vector<std::string> env_names_;
 };
 
 // What the recording handlers saw, in order: "<label>" or "<label> <port 60h>".

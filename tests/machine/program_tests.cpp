@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/program.h"
+#include "runtime/platform/module_path.h"
 #include "tests/support/guest_machine_test.h"
 #include "tests/support/le_image_builder.h"
 
@@ -50,10 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{{"--state", "1f", "--root", "/r", "--root"}, "/r", 0x1F},
                       CommandLineCase{{"--root", "--state"}, "--state", 1}));
 
-TEST(CommandLine, RootIsCutTo511Characters) {
+TEST(CommandLine, LongRootIsKeptWhole) {
   const std::string long_root(600, 'r');
   const char* argv[] = {"merix", "--root", long_root.c_str()};
-  EXPECT_EQ(parse_command_line(3, argv, "/x").game_root, std::string(511, 'r'));
+  EXPECT_EQ(parse_command_line(3, argv, "/x").game_root, long_root);
 }
 
 using MachineReset = GuestMachineTest;
@@ -227,6 +230,12 @@ TEST_F(ProgramRun, EntryThatReturnsGivesTheLowByteOfEax) {
   EXPECT_NE(log_text().find("MERIX returned from its entry point\n"), std::string::npos);
 }
 
+TEST_F(ProgramRun, ProgramIsFoundWhateverTheCaseOfItsName) {
+  std::filesystem::rename(root_ + "/hd/MERIX.OVL", root_ + "/hd/merix.ovl");
+  ScopedGameFunction entry(GameFn::read_save_header_alias, &game_function<&entry_that_returns>);
+  EXPECT_EQ(rt_run_program("MERIX", ""), 0x34);
+}
+
 TEST_F(ProgramRun, LongCommandTailIsCutTo126Characters) {
   ScopedGameFunction entry(GameFn::read_save_header_alias, &game_function<&entry_that_returns>);
   const std::string tail(200, 't');
@@ -234,6 +243,16 @@ TEST_F(ProgramRun, LongCommandTailIsCutTo126Characters) {
   EXPECT_EQ(rd8(0x1080), 127u);
   EXPECT_EQ(rd8(0x1082 + 125), 't');
   EXPECT_EQ(rd8(0x1082 + 126), 0x0Du);
+}
+
+TEST_F(ProgramRun, RootLongerThan511CharactersIsFatal) {
+  const std::string root = "/tmp/" + std::string(507, 'r');
+  const char* argv[] = {"merix", "--root", root.c_str(), nullptr};
+  EXPECT_EXIT(rt_main(3, const_cast<char**>(argv)), ::testing::ExitedWithCode(1), "");
+  std::ifstream merix_log(executable_folder() + "/merix.log");
+  const std::string logged{std::istreambuf_iterator<char>(merix_log), {}};
+  EXPECT_NE(logged.find("FATAL: The game folder's path is longer than 511 characters"),
+            std::string::npos);
 }
 
 TEST_F(ProgramRun, MerixExitsWithTheGuestExitCode) {

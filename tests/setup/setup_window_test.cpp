@@ -7,10 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-// The font library's caches live until the process ends; the leak checker is
-// not to count them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 GtkWidget* find_named(GtkWidget* widget, const char* name) {

@@ -11,6 +11,7 @@
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/guest_pointers.h"
 #include "runtime/machine/log.h"
 #include "runtime/machine/program.h"
 #include "runtime/machine/interrupts.h"
@@ -34,10 +35,12 @@ void GuestMachineTest::SetUp() {
   g_pending_return = 0;
   g_poll_flag.store(0);
   g_current_game_function = nullptr;
+  g_real_mode = RealModeContext{};
   rt_bind_guest_map();
 }
 
 void GuestMachineTest::TearDown() {
+  for (const std::string& name : env_names_) unsetenv(name.c_str());
   rt_unbind_guest_map();
   unbind_game_functions();
   rt_log_open("/dev/null");
@@ -49,6 +52,19 @@ std::string GuestMachineTest::log_text() const {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::size_t GuestMachineTest::log_count(std::string_view what) const {
+  const std::string text = log_text();
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++count;
+  return count;
+}
+
+void GuestMachineTest::set_env(const char* name, const char* value) {
+  setenv(name, value, 1);
+  env_names_.emplace_back(name);
 }
 
 void poke_bytes(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {

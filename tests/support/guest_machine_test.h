@@ -1,7 +1,7 @@
 // A fresh guest machine for every test: guest memory reserved once per test
 // program and zeroed for each test, the CPU record reset, the guest-to-host
-// map bound, first-touch faults served, and the log written to a file of the
-// test's own.
+// map bound, first-touch faults served, the log written to a file of the
+// test's own, and environment variables set by the test removed after it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,14 +16,20 @@ class GuestMachineTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Everything the runtime logged since the test began.
+  // Everything the runtime logged since the test began, and how often a
+  // piece of text occurs in it.
   std::string log_text() const;
+  std::size_t log_count(std::string_view what) const;
+
+  // Sets an environment variable until the end of the test.
+  void set_env(const char* name, const char* value);
 
   // Guest stack for calls made by the test; esp starts here.
   static constexpr std::uint32_t kTestStackTop = 0x00800000;
 
  private:
   std::string log_path_;
+  std::vector<std::string> env_names_;
 };
 
 // Writes bytes or a NUL-terminated text into guest memory.
