@@ -6,7 +6,6 @@
 #include "setup/core/folder_tree.h"
 #include "setup/core/game_icon.h"
 #include "setup/core/install_layout.h"
-#include "setup/core/setup_log.h"
 #include "setup/core/shortcuts.h"
 #include "setup/core/uninstall_entry.h"
 
@@ -42,6 +41,5 @@ void do_uninstall(const Installation& installation) {
   for (const char* name : kGameWrittenFileNames) remove_file(folder / name);
   for (const int size : kIconSizes) remove_file(icon_path(program, size));
   remove_empty_folder(icon_path(program, kIconSizes.front()).parent_path());
-  remove_file(setup_log_path());
   remove_empty_folder(folder);
 }

@@ -26,7 +26,8 @@ std::optional<Installation> find_installation(const std::filesystem::path& folde
 
 // Removes the shortcuts that start the installed game, the uninstall entry,
 // the game's tree (the disc copy, the game's files, its settings and saved
-// games), the programs and the files the game writes beside them, the setup
-// log, and the install folder when nothing else is left in it. Links are
-// removed, never followed. Whatever cannot be deleted stays.
+// games), the programs and the files the game writes beside them, and the
+// install folder when nothing else is left in it. The setup log in the
+// user's state folder stays. Links are removed, never followed. Whatever
+// cannot be deleted stays.
 void do_uninstall(const Installation& installation);

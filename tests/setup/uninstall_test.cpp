@@ -63,7 +63,9 @@ TEST_F(Uninstall, RemovesTheInstallationAndLeavesOnlyTheUsersOwnFiles) {
   EXPECT_EQ(yes.shown(), (std::vector<std::string>{
                              kRemoveQuestion, "i Velmora uninstall: Velmora has been removed."}));
   EXPECT_EQ(files_left(home_),
-            (std::vector<std::string>{"Desktop/Other.desktop", "Games/Velmora PC/notes.txt"}));
+            (std::vector<std::string>{"Desktop/Other.desktop", "Games/Velmora PC/notes.txt",
+                                      "state/merix_setup.log"}))
+      << "the setup log is setup's own, not the installation's";
   EXPECT_EQ(tree_entries(temp_ / "elsewhere"), std::vector<std::string>{"keep.txt"});
   EXPECT_FALSE(fs::exists(uninstall_entry_path().parent_path())) << "its folder held only it";
 }
