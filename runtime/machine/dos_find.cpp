@@ -166,23 +166,23 @@ bool hand_out_next_entry(unsigned slot_number) {
 }  // namespace
 
 void dos_find_first() {
-  DosPath pattern_path;
-  if (rt_dos_normalize_path(rt_read_guest_path_at_ds_edx(), pattern_path) != DosPathStatus::ok)
+  const DosHostPath mapped = rt_dos_host_path(rt_read_guest_path_at_ds_edx(), false);
+  if (mapped.place == DosPathPlace::bad_drive || mapped.place == DosPathPlace::too_long)
     return dos_fail(DosError::path_not_found);
-  const std::size_t last_separator = pattern_path.text.rfind('\\');
-  const std::string pattern = pattern_path.text.substr(last_separator + 1);
+  const std::string& canonical = mapped.dos.text;
+  const std::string pattern = canonical.substr(canonical.rfind('\\') + 1);
 
   const unsigned slot_number = g_find_counter++ % kFindSlotCount;
   DosFindSlot& slot = g_find_slots[slot_number];
   slot = DosFindSlot{};
-
-  const DosHostPath folder =
-      rt_dos_host_path(pattern_path.text.substr(0, last_separator + 1), false);
-  if (folder.place == DosPathPlace::too_long) return dos_fail(DosError::path_not_found);
-  if (folder.place != DosPathPlace::hard_disk && folder.place != DosPathPlace::cd)
+  if (mapped.place != DosPathPlace::hard_disk && mapped.place != DosPathPlace::cd)
     return dos_fail(DosError::no_more_files);
+
+  // The host path ends in the pattern as the case-blind lookup left it, which
+  // has the pattern's length.
+  const std::string folder = mapped.host.substr(0, mapped.host.size() - pattern.size());
   const bool with_folders = (g_cpu.ecx & kDosAttributeFolder) != 0;
-  slot.entries = list_folder(folder.host, pattern, with_folders, folder.place == DosPathPlace::cd);
+  slot.entries = list_folder(folder, pattern, with_folders, mapped.place == DosPathPlace::cd);
   if (!hand_out_next_entry(slot_number)) dos_fail(DosError::no_more_files);
 }
 

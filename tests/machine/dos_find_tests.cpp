@@ -92,6 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"1:\\*", 0, {}, 3},
         FindCase{"C:\\" + std::string(64, 'X') + "\\*", 0, {}, 3}));
 
+// Four folders of 63 characters and one of 40, then \*: 299 characters, the
+// most a path may have; with the drive in front its canonical form is longer.
+TEST_F(DosFind, APatternPathOfTheLongestLengthIsSearched) {
+  std::string dos_folder;
+  std::string host_folder = "hd";
+  for (const std::string& name : {std::string(63, 'a'), std::string(63, 'b'),
+                                  std::string(63, 'c'), std::string(63, 'd'),
+                                  std::string(40, 'e')}) {
+    dos_folder += "\\" + name;
+    host_folder += "/" + name;
+  }
+  make_file(host_folder + "/deep.txt");
+  EXPECT_EQ(find_all(dos_folder + "\\*", 0), std::vector<std::string>{"DEEP.TXT"});
+}
+
 TEST_F(DosFind, ANameInTwoCasesIsTheFileThatOpeningItFinds) {
   make_file("hd/Data/dup.txt", "a longer lower-case copy");
   find_all("C:\\DATA\\DUP.TXT", 0);
