@@ -59,4 +59,6 @@ inline void set_low_byte(std::uint32_t& reg, std::uint8_t value) {
 inline void set_high_byte(std::uint32_t& reg, std::uint8_t value) {
   reg = (reg & 0xFFFF00FFu) | (std::uint32_t{value} << 8);
 }
+inline std::uint16_t low_word(std::uint32_t reg) { return static_cast<std::uint16_t>(reg); }
+inline std::uint8_t low_byte(std::uint32_t reg) { return static_cast<std::uint8_t>(reg); }
 inline std::uint8_t high_byte(std::uint32_t reg) { return static_cast<std::uint8_t>(reg >> 8); }

@@ -16,7 +16,6 @@ constexpr std::uint8_t kReadWithoutWait = 0xFF;
 constexpr std::uint8_t kKeyWaiting = 0xFF;
 constexpr char kStringEnd = '$';
 
-std::uint8_t low_byte(std::uint32_t reg) { return static_cast<std::uint8_t>(reg); }
 
 // Host text that may hold NUL characters: runs between them go out as
 // strings, each NUL as a character of its own.

@@ -29,8 +29,8 @@ constexpr std::uint16_t kFileDeviceInformation = 0x0002;
 constexpr std::uint16_t kNotRemovable = 1;
 constexpr std::uint16_t kLocalDrive = 0;
 
-std::uint16_t handle_argument() { return static_cast<std::uint16_t>(g_cpu.ebx); }
-std::uint8_t subfunction_argument() { return static_cast<std::uint8_t>(g_cpu.eax); }
+std::uint16_t handle_argument() { return low_word(g_cpu.ebx); }
+std::uint8_t subfunction_argument() { return low_byte(g_cpu.eax); }
 
 bool is_standard_handle(std::uint16_t handle) { return handle < kDosFirstFileHandle; }
 
@@ -40,12 +40,6 @@ int host_file_or_fail(std::uint16_t handle) {
   const int file = handle < kDosHandleCount ? g_dos.host_files[handle] : -1;
   if (file < 0) dos_fail(DosError::invalid_handle);
   return file;
-}
-
-// The guest range a transfer touches must lie inside guest memory and be
-// committed before the host reads or writes it.
-bool prepare_guest_range(std::uint32_t address, std::uint64_t length) {
-  return std::uint64_t{address} + length <= kGuestSpaceSize && guest_commit_range(address, length);
 }
 
 // The count cut to the bytes between the file position and the file's end,
@@ -66,7 +60,7 @@ enum class Direction { into_guest, out_of_guest };
 // host failure before any byte moved).
 std::optional<std::uint32_t> transfer(int file, std::uint32_t buffer, std::uint32_t count,
                                       Direction direction) {
-  if (!prepare_guest_range(buffer, count)) {
+  if (!guest_range_ready_for_io(buffer, count)) {
     dos_fail(DosError::access_denied);
     return std::nullopt;
   }
@@ -140,7 +134,7 @@ void dos_write() {
   const std::uint32_t count = g_cpu.ecx;
   const std::uint32_t buffer = rt_ds_linear(g_cpu.edx);
   if (handle == kStandardOutput || handle == kStandardError) {
-    if (!prepare_guest_range(buffer, count)) {
+    if (!guest_range_ready_for_io(buffer, count)) {
       dos_fail(DosError::access_denied);
       return;
     }

@@ -31,8 +31,8 @@ constexpr std::uint16_t kSectorsPerCluster = 64;
 constexpr std::uint16_t kBytesPerSector = 512;
 constexpr std::uint16_t kClusterCount = 0xFFFF;  // free and total
 
-std::uint8_t al() { return static_cast<std::uint8_t>(g_cpu.eax); }
-std::uint8_t dl() { return static_cast<std::uint8_t>(g_cpu.edx); }
+std::uint8_t al() { return low_byte(g_cpu.eax); }
+std::uint8_t dl() { return low_byte(g_cpu.edx); }
 
 void dos_unsupported() {
   rt_log_printf("dos: int21 ah=%02x al=%02x not provided\n", high_byte(g_cpu.eax), al());

@@ -23,12 +23,9 @@ constexpr std::uint16_t kRealModeCallbackSegment = 0xF000;
 // growing for the whole run of merix.
 std::uint16_t g_next_real_mode_callback = 0xC000;
 
-std::uint16_t word(std::uint32_t reg) { return static_cast<std::uint16_t>(reg); }
-std::uint8_t low_byte(std::uint32_t reg) { return static_cast<std::uint8_t>(reg); }
-
 // A 32-bit value split over two registers, high half first (BX:CX, CX:DX).
 std::uint32_t register_pair(std::uint32_t high, std::uint32_t low) {
-  return std::uint32_t{word(high)} << 16 | word(low);
+  return std::uint32_t{low_word(high)} << 16 | low_word(low);
 }
 void set_register_pair(std::uint32_t& high, std::uint32_t& low, std::uint32_t value) {
   set_low_word(high, static_cast<std::uint16_t>(value >> 16));
@@ -40,7 +37,7 @@ void fail(DpmiError error) {
   set_low_word(g_cpu.eax, static_cast<std::uint16_t>(error));
 }
 
-std::uint16_t selector_in_bx() { return word(g_cpu.ebx); }
+std::uint16_t selector_in_bx() { return low_word(g_cpu.ebx); }
 
 // The ES:EDI argument of the functions that read or write a guest buffer.
 std::uint32_t buffer_in_es_edi() { return rt_es_linear(g_cpu.edi); }
@@ -50,7 +47,7 @@ void do_nothing() {}
 // Descriptors.
 
 void allocate_descriptors() {
-  const unsigned count = std::max<unsigned>(word(g_cpu.ecx), 1);
+  const unsigned count = std::max<unsigned>(low_word(g_cpu.ecx), 1);
   set_low_word(g_cpu.eax, allocate_descriptor(0, 0xFFFFFFFF));
   for (unsigned i = 1; i < count; ++i) allocate_descriptor(0, 0xFFFFFFFF);
 }
@@ -58,7 +55,7 @@ void allocate_descriptors() {
 void free_descriptor() { descriptor_of(selector_in_bx()).present = false; }
 
 void segment_to_descriptor() {
-  const std::uint32_t base = std::uint32_t{word(g_cpu.ebx)} * 16;
+  const std::uint32_t base = std::uint32_t{low_word(g_cpu.ebx)} * 16;
   set_low_word(g_cpu.eax, allocate_descriptor(base, 0xFFFF));
 }
 
@@ -97,7 +94,7 @@ void set_descriptor() {
 void allocate_dos_memory() {
   std::uint16_t segment = 0;
   std::uint16_t selector = 0;
-  if (rt_dos_alloc(word(g_cpu.ebx), segment, &selector) == 0) {
+  if (rt_dos_alloc(low_word(g_cpu.ebx), segment, &selector) == 0) {
     const std::uint32_t largest_block = (kDosMemoryEnd - g_dos_memory_pointer) / 16;
     fail(DpmiError::dos_memory_short);
     set_low_word(g_cpu.ebx, static_cast<std::uint16_t>(largest_block));
@@ -138,7 +135,7 @@ void simulate_real_mode_interrupt() {
 }
 
 void call_real_mode_procedure() {
-  rt_log_printf("dpmi: call real-mode procedure (ax=%04x) not provided\n", word(g_cpu.eax));
+  rt_log_printf("dpmi: call real-mode procedure (ax=%04x) not provided\n", low_word(g_cpu.eax));
 }
 
 void allocate_real_mode_callback() {
@@ -183,12 +180,12 @@ void allocate_memory_block() {
 }
 
 void free_memory_block() {
-  const DpmiError error = dpmi_free_block(word(g_cpu.esi));
+  const DpmiError error = dpmi_free_block(low_word(g_cpu.esi));
   if (error != DpmiError::none) fail(error);
 }
 
 void resize_memory_block() {
-  answer_block(dpmi_resize_block(word(g_cpu.esi), register_pair(g_cpu.ebx, g_cpu.ecx)));
+  answer_block(dpmi_resize_block(low_word(g_cpu.esi), register_pair(g_cpu.ebx, g_cpu.ecx)));
 }
 
 void get_page_size() { set_register_pair(g_cpu.ebx, g_cpu.ecx, kHeapPageSize); }
@@ -256,7 +253,7 @@ constexpr std::array kFunctions = {
 
 void rt_int31_dpmi() {
   g_cpu.CF = 0;
-  const std::uint16_t number = word(g_cpu.eax);
+  const std::uint16_t number = low_word(g_cpu.eax);
   const auto function =
       std::find_if(kFunctions.begin(), kFunctions.end(),
                    [number](const DpmiFunction& candidate) { return candidate.number == number; });

@@ -38,6 +38,10 @@ bool guest_commit_range(std::uint32_t address, std::uint64_t length) {
   return commit_pages(g_guest_base + first, end - first);
 }
 
+bool guest_range_ready_for_io(std::uint32_t address, std::uint64_t length) {
+  return std::uint64_t{address} + length <= kGuestSpaceSize && guest_commit_range(address, length);
+}
+
 bool guest_zero_range(std::uint32_t address, std::uint64_t length) {
   length = clamp_to_guest(address, length);
   constexpr std::uint64_t kBlockMask = ~std::uint64_t{kGuestCommitBlock - 1};

@@ -59,6 +59,11 @@ bool guest_memory_reset();
 // since the kernel reports an untouched page as an error instead of faulting.
 bool guest_commit_range(std::uint32_t address, std::uint64_t length);
 
+// Whether [address, address + length) lies inside the guest space, committed
+// so that a system call may read or write it. Host I/O with a count and an
+// address that the guest gave checks this first.
+bool guest_range_ready_for_io(std::uint32_t address, std::uint64_t length);
+
 // Zeroes a guest range, clamped to the guest space. Whole blocks are dropped
 // and committed afresh rather than written, so room that the game has not used
 // yet costs no host memory. False when the host refuses.

@@ -94,11 +94,12 @@ void PollDiagnostics::run(std::uint64_t now_ms, const void* caller) {
 }
 
 void PollDiagnostics::arm_watch_when_due(std::uint64_t now_ms) {
-  if (watch_armed_) return;
-  const auto at = env_value("MX_WATCH_AT");
-  if (!at) return;
-  const long long at_ms = std::strtoll(at->c_str(), nullptr, 10);
-  if (at_ms > 0 && static_cast<std::uint64_t>(at_ms) > now_ms) return;
-  watch_armed_ = true;
+  if (watch_ == WatchTime::unread) {
+    const auto at = env_value("MX_WATCH_AT");
+    watch_ = at ? WatchTime::waiting : WatchTime::off;
+    if (at) watch_at_ms_ = static_cast<std::uint64_t>(std::max(std::atoll(at->c_str()), 0LL));
+  }
+  if (watch_ != WatchTime::waiting || now_ms < watch_at_ms_) return;
+  watch_ = WatchTime::armed;
   rt_arm_watch();
 }

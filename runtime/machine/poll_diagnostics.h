@@ -42,5 +42,8 @@ class PollDiagnostics {
   StatisticsLogger log_statistics_;
   PeriodicSwitch dump_{"MX_DUMP"};
   PeriodicSwitch statistics_{"MX_STATS"};
-  bool watch_armed_ = false;
+  // MX_WATCH_AT, read at the first poll: waiting until its time, then armed.
+  enum class WatchTime { unread, off, waiting, armed };
+  WatchTime watch_ = WatchTime::unread;
+  std::uint64_t watch_at_ms_ = 0;
 };

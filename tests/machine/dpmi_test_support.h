@@ -12,8 +12,6 @@ inline void call_dpmi(std::uint16_t function) {
   rt_int31_dpmi();
 }
 
-inline std::uint16_t low_word(std::uint32_t reg) { return static_cast<std::uint16_t>(reg); }
-
 // BX:CX, CX:DX and the like as one value.
 inline std::uint32_t pair(std::uint32_t high, std::uint32_t low) {
   return std::uint32_t{low_word(high)} << 16 | low_word(low);
