@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "runtime/machine/log.h"
+
 DosFileState g_dos{};
 std::string g_game_root;
 
@@ -17,6 +19,9 @@ void set_every_directory_to_root() {
 }  // namespace
 
 void rt_dos_init_directories() {
+  if (g_game_root.size() > kGameRootMax)
+    rt_fatal("The game folder's path is longer than %zu characters:\n%s", kGameRootMax,
+             g_game_root.c_str());
   set_every_directory_to_root();
   mkdir((g_game_root + "/hd").c_str(), 0777);
 }

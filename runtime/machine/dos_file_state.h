@@ -31,9 +31,11 @@ extern DosFileState g_dos;
 
 // The game root: drive C: is its `hd` folder, drive D: its `cd` folder.
 extern std::string g_game_root;
+inline constexpr std::size_t kGameRootMax = 511;
 
-// Once at start: every current directory becomes the root and the folder
-// `hd` is made in the game root (a failure is ignored).
+// Once at start: a game root longer than kGameRootMax is fatal (cut, it would
+// name another folder); every current directory becomes the root and the
+// folder `hd` is made in the game root (a failure is ignored).
 void rt_dos_init_directories();
 
 // Before the game program is loaded: closes every host file, current drive

@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* kProgramName = "MERIX";
 constexpr const char* kProgramDosPath = "C:\\MERIX.OVL";
-constexpr std::size_t kGameRootMax = 511;
 
 constexpr std::uint32_t kPsp = 0x1000;
 constexpr std::uint32_t kPspSize = 256;
@@ -98,10 +97,6 @@ int rt_main(int argc, char** argv) {
 
   rt_log_open(folder + "/merix.log");
   rt_log_printf("Velmora - Korvel runtime\nroot: %s\n", g_game_root.c_str());
-  // A cut root would name another folder.
-  if (g_game_root.size() > kGameRootMax)
-    rt_fatal("The game folder's path is longer than %zu characters:\n%s", kGameRootMax,
-             g_game_root.c_str());
 
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0)
     rt_fatal("SDL: %s", SDL_GetError());

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,7 +16,6 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/program.h"
-#include "runtime/platform/module_path.h"
 #include "tests/support/guest_machine_test.h"
 #include "tests/support/le_image_builder.h"
 
@@ -113,6 +110,13 @@ TEST_F(ProgramRunner, MissingExecutableIsFatalWithTheInstallerHint) {
   EXPECT_EXIT(rt_run_program("merix", ""), ::testing::ExitedWithCode(1), "");
   EXPECT_NE(log_text().find("FATAL: Could not load " + g_game_root +
                             "/hd/MERIX.OVL\nRun the installer first (it needs your Velmora CD)."),
+            std::string::npos);
+}
+
+TEST_F(ProgramRunner, GameRootLongerThan511CharactersIsFatalAtStart) {
+  g_game_root = "/tmp/" + std::string(507, 'r');
+  EXPECT_EXIT(rt_dos_init_directories(), ::testing::ExitedWithCode(1), "");
+  EXPECT_NE(log_text().find("FATAL: The game folder's path is longer than 511 characters"),
             std::string::npos);
 }
 
@@ -243,16 +247,6 @@ TEST_F(ProgramRun, LongCommandTailIsCutTo126Characters) {
   EXPECT_EQ(rd8(0x1080), 127u);
   EXPECT_EQ(rd8(0x1082 + 125), 't');
   EXPECT_EQ(rd8(0x1082 + 126), 0x0Du);
-}
-
-TEST_F(ProgramRun, RootLongerThan511CharactersIsFatal) {
-  const std::string root = "/tmp/" + std::string(507, 'r');
-  const char* argv[] = {"merix", "--root", root.c_str(), nullptr};
-  EXPECT_EXIT(rt_main(3, const_cast<char**>(argv)), ::testing::ExitedWithCode(1), "");
-  std::ifstream merix_log(executable_folder() + "/merix.log");
-  const std::string logged{std::istreambuf_iterator<char>(merix_log), {}};
-  EXPECT_NE(logged.find("FATAL: The game folder's path is longer than 511 characters"),
-            std::string::npos);
 }
 
 TEST_F(ProgramRun, MerixExitsWithTheGuestExitCode) {
