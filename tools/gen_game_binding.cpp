@@ -6,7 +6,9 @@
 // The registry is checked on the way: well-formed lines, names that are unique
 // C++ identifiers, entries inside the game's code range, and at most one map
 // binding per address (a hooked game function shares its address with exactly
-// one runtime replacement).
+// one runtime replacement). A library routine whose guest address is not known
+// is written with the address "-": it is a game function like any other but
+// has no binding in the map (its table address is 0).
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +27,7 @@ namespace {
 
 constexpr std::uint32_t kFirstGameEntry = 0x410003;
 constexpr std::uint32_t kLastGameEntry = 0x4E8859;
+constexpr std::uint32_t kNoAddress = 0;
 
 struct Entry {
   std::uint32_t address;
@@ -56,6 +59,12 @@ std::vector<Entry> read_registry(const std::string& path) {
     std::string address, kind, name, extra;
     if (!(fields >> address >> kind >> name) || (fields >> extra))
       fail(where, "expected: address kind name");
+    if (!is_identifier(name)) fail(where, "not an identifier: " + name);
+    if (address == "-") {
+      if (kind != "library") fail(where, "only a library routine may have no address");
+      entries.push_back({kNoAddress, kind, name});
+      continue;
+    }
     if (address.size() < 3 || address.compare(0, 2, "0x") != 0)
       fail(where, "address must be hexadecimal with 0x");
     std::size_t used = 0;
@@ -63,9 +72,8 @@ std::vector<Entry> read_registry(const std::string& path) {
     if (used != address.size() - 2) fail(where, "bad address " + address);
     if (value < kFirstGameEntry || value > kLastGameEntry)
       fail(where, "address outside the game's code " + address);
-    if (kind != "game" && kind != "hooked" && kind != "runtime")
+    if (kind != "game" && kind != "hooked" && kind != "runtime" && kind != "library")
       fail(where, "unknown kind " + kind);
-    if (!is_identifier(name)) fail(where, "not an identifier: " + name);
     entries.push_back({static_cast<std::uint32_t>(value), kind, name});
   }
   return entries;
@@ -76,7 +84,7 @@ void check_registry(const std::vector<Entry>& entries, const std::string& path) 
   std::map<std::uint32_t, std::vector<const Entry*>> by_address;
   for (const Entry& e : entries) {
     if (!names.insert(e.name).second) fail(path, "name twice: " + e.name);
-    by_address[e.address].push_back(&e);
+    if (e.address != kNoAddress) by_address[e.address].push_back(&e);
   }
   for (const auto& [address, group] : by_address) {
     int bound = 0, hooked = 0;
@@ -121,7 +129,7 @@ void write_header(const std::vector<Entry>& entries, const std::string& path) {
 void write_source(const std::vector<Entry>& entries, const std::string& path) {
   std::vector<const Entry*> map;
   for (const Entry& e : entries)
-    if (e.kind != "hooked") map.push_back(&e);
+    if (e.kind != "hooked" && e.address != kNoAddress) map.push_back(&e);
   std::sort(map.begin(), map.end(),
             [](const Entry* a, const Entry* b) { return a->address < b->address; });
 
