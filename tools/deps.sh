@@ -4,7 +4,8 @@
 
 MERIX_PACKAGES=(cmake ninja-build g++ ccache pkg-config libsdl2-dev
                 libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-                libgtk-3-dev xvfb xauth)
+                libgtk-3-dev xvfb xauth libepoxy-dev libimgui-dev
+                libgl1-mesa-dri)
 
 merix_install_missing_packages() {
   local missing=()

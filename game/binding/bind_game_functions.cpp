@@ -1,4 +1,10 @@
 #include "game/binding/function_table.h"
+#include "game/crt/crt_core_bindings.h"
+#include "game/crt/crt_text_bindings.h"
 #include "game/shell/shell_bindings.h"
 
-void bind_game_functions() { install_game_bindings(shell_bindings()); }
+void bind_game_functions() {
+  install_game_bindings(crt_core_bindings());
+  install_game_bindings(crt_text_bindings());
+  install_game_bindings(shell_bindings());
+}

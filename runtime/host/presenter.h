@@ -1,5 +1,28 @@
-// The window's picture: the frame the game drew, shown at most every 15 ms
-// unless forced.
+// The window and its picture: the frame the game drew, converted to 32-bit
+// pixels and shown at most every 15 ms unless forced.
 #pragma once
 
+struct SDL_Window;
+
+// Commits the linear frame buffer, makes the window, the GPU device, the
+// post shaders and the menu bar. Failures are fatal.
+void rt_create_window_and_device();
+
+void rt_set_video_mode(int width, int height, int bits);
+void rt_vesa_set_bank(int bank);
 void rt_present_frame(bool force);
+void rt_set_fullscreen(bool on);
+void rt_set_window_size(int width, int height);
+int rt_window_has_focus();
+
+// The window, or null before it is made.
+SDL_Window* rt_window();
+
+// The part of the window's client area below the menu strip, where the game's
+// picture goes. False when there is no window.
+struct GameArea {
+  int top;  // first window row below the strip
+  int width;
+  int height;
+};
+bool rt_game_area(GameArea& area);

@@ -1,0 +1,8 @@
+// The built routines of the C run-time library: start-up, heap, streams and files.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> crt_core_bindings();

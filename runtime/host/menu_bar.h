@@ -1,0 +1,20 @@
+// The menu bar: a strip of menus drawn at the top of the window, above the
+// game's picture, and the commands it sends.
+#pragma once
+
+union SDL_Event;
+
+// Builds the menus (called once by window creation, after the GPU device).
+void rt_build_menu_bar();
+void rt_update_menu_checks();
+void rt_on_menu_command(int id);
+
+// Height in pixels of the strip as the window shows it now (0 when the strip
+// is not attached: fullscreen, MX_NOMENU, or before it is built).
+int menu_strip_height();
+// Draws the strip over the top of the current frame; the renderer calls it
+// just before the frame is shown.
+void menu_strip_draw();
+// Gives a window event to the strip; true when the strip used it (the game
+// must not see it then).
+bool menu_strip_handle_event(const SDL_Event& event);

@@ -1,0 +1,32 @@
+// Which frame rows the window shows (the widescreen band), where the frame
+// goes in the window (the output rectangle) and the maps between window
+// points and frame pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct WidescreenState {
+  int band_top = 0;
+  int band_bottom = 200;
+  int pending_top = -1;
+  int pending_bottom = -1;
+  std::uint64_t pending_since_ms = 0;
+  double focus_row = -1.0;
+  std::vector<std::uint8_t> previous_frame = std::vector<std::uint8_t>(320 * 240);
+  float top_fraction = 0.0f;
+  float bottom_fraction = 1.0f;
+};
+
+extern WidescreenState g_widescreen;
+
+// Shows the whole frame: fractions 0 and 1, band (0, mode height).
+void rt_show_whole_frame();
+// Step 7 of the present: updates the band from the 8-bit frame about to be
+// converted (g_video's mode size and palette).
+void rt_widescreen_band_step(const std::uint8_t* frame, std::uint64_t now_ms);
+
+void rt_compute_output_rect(int client_width, int client_height, int& x, int& y, int& w,
+                            int& h);
+void rt_window_to_game_coords(int wx, int wy, int& gx, int& gy);
+void rt_warp_host_cursor(int gx, int gy);
