@@ -9,6 +9,9 @@ void rt_build_menu_bar();
 void rt_update_menu_checks();
 void rt_on_menu_command(int id);
 
+// Shows the strip in the window (windowed) or takes it away (fullscreen).
+void rt_attach_menu_bar(bool attached);
+
 // Height in pixels of the strip as the window shows it now (0 when the strip
 // is not attached: fullscreen, MX_NOMENU, or before it is built).
 int menu_strip_height();
@@ -18,3 +21,6 @@ void menu_strip_draw();
 // Gives a window event to the strip; true when the strip used it (the game
 // must not see it then).
 bool menu_strip_handle_event(const SDL_Event& event);
+// A menu command chosen in the strip reaches the event pump as an SDL user
+// event of this type, its id in `user.code`.
+unsigned menu_command_event_type();
