@@ -4,11 +4,17 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/lists.h"
+#include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 
 namespace {
 
 constexpr std::array kShellBindings = {
+    GameBinding{GameFn::mem_alloc, &game_function<&mem_alloc>},
+    GameBinding{GameFn::mem_alloc_2, &game_function<&mem_alloc>},
+    GameBinding{GameFn::mem_alloc_3, &game_function<&mem_alloc>},
+    GameBinding{GameFn::mem_free, &game_function<&mem_free>},
+    GameBinding{GameFn::mem_release, &game_function<&mem_release>},
     GameBinding{GameFn::free_node_pool, &game_function<&free_node_pool>},
     GameBinding{GameFn::grow_node_pool, &game_function<&grow_node_pool>},
     GameBinding{GameFn::alloc_list_node, &game_function<&alloc_list_node>},

@@ -17,6 +17,8 @@ namespace {
 const GuestMapEntry* g_map = nullptr;
 std::size_t g_map_count = 0;
 const HookEntry* g_hooks = nullptr;
+GuestMapEntry g_program_entry{0, GameFn::program_start};
+bool g_program_entry_bound = false;
 
 // Enters the function bound at `target`; false when none is.
 bool enter_bound_function(std::uint32_t target) {
@@ -52,9 +54,17 @@ void rt_unbind_guest_map() {
   g_map = nullptr;
   g_map_count = 0;
   g_hooks = nullptr;
+  g_program_entry_bound = false;
+}
+
+void rt_bind_program_entry(std::uint32_t guest_address) {
+  g_program_entry.guest_address = guest_address;
+  g_program_entry_bound = true;
 }
 
 const GuestMapEntry* rt_find_host_function(std::uint32_t guest_address) {
+  if (g_program_entry_bound && guest_address == g_program_entry.guest_address)
+    return &g_program_entry;
   std::size_t lo = 0;
   std::size_t hi = g_map_count;
   while (lo < hi) {

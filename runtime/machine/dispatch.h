@@ -23,6 +23,10 @@ constexpr unsigned magic_number(std::uint32_t address) { return address - kMagic
 void rt_bind_guest_map();
 void rt_unbind_guest_map();
 
+// The library's start-up runs at the entry address that the loaded executable
+// declares, whatever the map binds there; until the map is unbound.
+void rt_bind_program_entry(std::uint32_t guest_address);
+
 // The map entry at exactly this guest address, or null.
 const GuestMapEntry* rt_find_host_function(std::uint32_t guest_address);
 

@@ -134,6 +134,7 @@ int rt_run_program(const char* name, const char* tail) {
              path.c_str());
   rt_set_code_range(image.bases[0], image.bases[0] + image.sizes[0]);
   rt_log_printf("loaded %s: entry %08x stack %08x\n", kProgramName, image.entry, image.stack);
+  rt_bind_program_entry(image.entry);
 
   build_program_segment_prefix(tail);
   build_environment();

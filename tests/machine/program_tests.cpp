@@ -138,9 +138,9 @@ TEST_F(ProgramRunner, ProgramDirectoryComesFromTheDosPath) {
 
 namespace {
 
-// A synthetic game executable: code at 0x410000 whose entry (0x410003) is the
-// registry slot of a game function the test fakes, and a data object at
-// 0x430000 holding the stack.
+// A synthetic game executable: code at 0x410000 whose entry (0x410003) the
+// runner binds to the library's start-up, which the test fakes, and a data
+// object at 0x430000 holding the stack.
 constexpr std::uint32_t kEntry = 0x410003;
 constexpr std::uint32_t kStack = 0x438000;
 constexpr std::uint32_t kMarker = 0x430100;
@@ -193,7 +193,7 @@ std::uint32_t entry_that_returns() {
 }  // namespace
 
 TEST_F(ProgramRun, ExitThroughDosUnwindsToTheRunnerWithTheCode) {
-  ScopedGameFunction entry(GameFn::read_save_header_alias, &game_function<&entry_that_exits>);
+  ScopedGameFunction entry(GameFn::program_start, &game_function<&entry_that_exits>);
   EXPECT_EQ(rt_run_program("merix", "abc"), 42);
   EXPECT_EQ(rd32(kMarker), 0xBEEFu);
   EXPECT_EQ(g_current_game_function, nullptr);
@@ -226,7 +226,7 @@ TEST_F(ProgramRun, ExitThroughDosUnwindsToTheRunnerWithTheCode) {
 }
 
 TEST_F(ProgramRun, EntryThatReturnsGivesTheLowByteOfEax) {
-  ScopedGameFunction entry(GameFn::read_save_header_alias, &game_function<&entry_that_returns>);
+  ScopedGameFunction entry(GameFn::program_start, &game_function<&entry_that_returns>);
   EXPECT_EQ(rt_run_program("MERIX", ""), 0x34);
   EXPECT_EQ(rd8(0x1080), 1u);
   EXPECT_EQ(rd8(0x1081), ' ');
@@ -236,12 +236,12 @@ TEST_F(ProgramRun, EntryThatReturnsGivesTheLowByteOfEax) {
 
 TEST_F(ProgramRun, ProgramIsFoundWhateverTheCaseOfItsName) {
   std::filesystem::rename(root_ + "/hd/MERIX.OVL", root_ + "/hd/merix.ovl");
-  ScopedGameFunction entry(GameFn::read_save_header_alias, &game_function<&entry_that_returns>);
+  ScopedGameFunction entry(GameFn::program_start, &game_function<&entry_that_returns>);
   EXPECT_EQ(rt_run_program("MERIX", ""), 0x34);
 }
 
 TEST_F(ProgramRun, LongCommandTailIsCutTo126Characters) {
-  ScopedGameFunction entry(GameFn::read_save_header_alias, &game_function<&entry_that_returns>);
+  ScopedGameFunction entry(GameFn::program_start, &game_function<&entry_that_returns>);
   const std::string tail(200, 't');
   rt_run_program("MERIX", tail.c_str());
   EXPECT_EQ(rd8(0x1080), 127u);
@@ -250,7 +250,7 @@ TEST_F(ProgramRun, LongCommandTailIsCutTo126Characters) {
 }
 
 TEST_F(ProgramRun, MerixExitsWithTheGuestExitCode) {
-  ScopedGameFunction entry(GameFn::read_save_header_alias, &game_function<&entry_that_exits>);
+  ScopedGameFunction entry(GameFn::program_start, &game_function<&entry_that_exits>);
   const std::string root = root_;
   const char* argv[] = {"merix", "--root", root.c_str(), nullptr};
   EXPECT_EXIT(std::exit(rt_main(3, const_cast<char**>(argv))), ::testing::ExitedWithCode(42), "");

@@ -1,0 +1,244 @@
+#include "game/crt/stream_records.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "game/crt/files.h"
+#include "game/crt/heap.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/log.h"
+
+namespace {
+
+constexpr std::uint32_t kNext = 0;
+constexpr std::uint32_t kLeft = 4;
+constexpr std::uint32_t kBase = 8;
+constexpr std::uint32_t kFlags = 12;
+constexpr std::uint32_t kHandle = 16;
+constexpr std::uint32_t kSize = 20;
+constexpr std::uint32_t kPushedBack = 24;
+constexpr std::uint8_t kCarriageReturn = 0x0D;
+constexpr std::uint8_t kLineFeed = 0x0A;
+
+std::vector<std::uint32_t> g_open_streams;
+std::uint32_t g_standard_input = 0;
+std::uint32_t g_standard_output = 0;
+
+bool is_open(std::uint32_t stream) {
+  return std::find(g_open_streams.begin(), g_open_streams.end(), stream) != g_open_streams.end();
+}
+
+void add_flags(std::uint32_t stream, std::uint32_t flags) {
+  wr32(stream + kFlags, rd32(stream + kFlags) | flags);
+}
+
+bool has_buffer(std::uint32_t stream) {
+  if (rd32(stream + kBase) != 0) return true;
+  const std::uint32_t buffer = crt_malloc(kStreamBufferBytes);
+  if (buffer == 0) {
+    add_flags(stream, kStreamError);
+    return false;
+  }
+  wr32(stream + kBase, buffer);
+  wr32(stream + kSize, kStreamBufferBytes);
+  wr32(stream + kNext, buffer);
+  wr32(stream + kLeft, 0);
+  return true;
+}
+
+bool write_waiting(std::uint32_t stream) {
+  const std::uint32_t base = rd32(stream + kBase);
+  const std::uint32_t waiting = rd32(stream + kNext) - base;
+  wr32(stream + kNext, base);
+  set_stream_flags(stream, stream_flags(stream) & ~kStreamWriting);
+  if (waiting == 0) return true;
+  if ((stream_flags(stream) & kStreamAppend) != 0) crt_lseek(stream_handle(stream), 0, kSeekEnd);
+  if (crt_write(stream_handle(stream), base, waiting) != static_cast<std::int32_t>(waiting)) {
+    add_flags(stream, kStreamError);
+    return false;
+  }
+  return true;
+}
+
+// The next byte of the file, or -1 at its end or on an error.
+int raw_get(std::uint32_t stream) {
+  std::uint32_t flags = stream_flags(stream);
+  if ((flags & kStreamRead) == 0) {
+    add_flags(stream, kStreamError);
+    return kEndOfFile;
+  }
+  if ((flags & kStreamWriting) != 0 && !stream_sync(stream)) return kEndOfFile;
+  if (rd32(stream + kLeft) == 0) {
+    if ((flags & kStreamEof) != 0 || !has_buffer(stream)) return kEndOfFile;
+    const std::uint32_t base = rd32(stream + kBase);
+    const std::int32_t got = crt_read(stream_handle(stream), base, rd32(stream + kSize));
+    if (got <= 0) {
+      add_flags(stream, got == 0 ? kStreamEof : kStreamError);
+      return kEndOfFile;
+    }
+    wr32(stream + kNext, base);
+    wr32(stream + kLeft, static_cast<std::uint32_t>(got));
+    add_flags(stream, kStreamReading);
+  }
+  const std::uint32_t next = rd32(stream + kNext);
+  wr32(stream + kNext, next + 1);
+  wr32(stream + kLeft, rd32(stream + kLeft) - 1);
+  return rd8(next);
+}
+
+// Gives back the byte that raw_get took last, which is still in the buffer.
+void raw_unget(std::uint32_t stream) {
+  wr32(stream + kNext, rd32(stream + kNext) - 1);
+  wr32(stream + kLeft, rd32(stream + kLeft) + 1);
+}
+
+bool raw_put(std::uint32_t stream, std::uint8_t byte) {
+  const std::uint32_t flags = stream_flags(stream);
+  if ((flags & kStreamWrite) == 0) {
+    add_flags(stream, kStreamError);
+    return false;
+  }
+  if ((flags & kStreamReading) != 0 && !stream_sync(stream)) return false;
+  if (!has_buffer(stream)) return false;
+  const std::uint32_t base = rd32(stream + kBase);
+  if (rd32(stream + kNext) - base == rd32(stream + kSize) && !write_waiting(stream)) return false;
+  const std::uint32_t next = rd32(stream + kNext);
+  wr8(next, byte);
+  wr32(stream + kNext, next + 1);
+  add_flags(stream, kStreamWriting);
+  return true;
+}
+
+std::uint32_t make_record(std::uint32_t record, std::uint32_t handle, std::uint32_t flags) {
+  for (std::uint32_t i = 0; i < kStreamRecordBytes; i += 4) wr32(record + i, 0);
+  wr32(record + kFlags, flags);
+  wr32(record + kHandle, handle);
+  g_open_streams.push_back(record);
+  return record;
+}
+
+}  // namespace
+
+void crt_reset_streams() {
+  g_open_streams.clear();
+  g_standard_input = 0;
+  g_standard_output = 0;
+  const std::uint32_t records = crt_malloc(2 * kStreamRecordBytes);
+  if (records == 0) rt_fatal("no memory for the standard streams");
+  g_standard_input = make_record(records, 0, kStreamRead);
+  g_standard_output =
+      make_record(records + kStreamRecordBytes, 1, kStreamWrite | kStreamUnbuffered);
+  make_record(kStandardErrorStream, 2, kStreamWrite | kStreamUnbuffered);
+}
+
+std::uint32_t crt_standard_input() { return g_standard_input; }
+std::uint32_t crt_standard_output() { return g_standard_output; }
+
+std::uint32_t checked_stream(std::uint32_t stream, const char* routine) {
+  if (!is_open(stream)) rt_fatal("%s: %08x is not an open stream", routine, stream);
+  return stream;
+}
+
+std::uint32_t open_stream(std::uint32_t handle, std::uint32_t flags) {
+  const std::uint32_t record = crt_malloc(kStreamRecordBytes);
+  if (record == 0) return 0;
+  return make_record(record, handle, flags | kStreamInHeap);
+}
+
+int close_stream(std::uint32_t stream) {
+  const bool written = (stream_flags(stream) & kStreamWriting) == 0 || write_waiting(stream);
+  const bool closed = crt_close(stream_handle(stream)) == 0;
+  if ((stream_flags(stream) & kStreamInHeap) != 0) {
+    crt_free(rd32(stream + kBase));
+    crt_free(stream);
+  } else {
+    crt_free(rd32(stream + kBase));
+    wr32(stream + kBase, 0);
+    wr32(stream + kFlags, 0);
+  }
+  g_open_streams.erase(std::find(g_open_streams.begin(), g_open_streams.end(), stream));
+  return written && closed ? 0 : -1;
+}
+
+void close_all_streams() {
+  while (!g_open_streams.empty()) close_stream(g_open_streams.back());
+}
+
+int stream_get(std::uint32_t stream) {
+  const std::uint32_t pushed = rd32(stream + kPushedBack);
+  if (pushed != 0) {
+    wr32(stream + kPushedBack, 0);
+    return static_cast<int>(pushed - 1);
+  }
+  const int byte = raw_get(stream);
+  if (byte != kCarriageReturn || (stream_flags(stream) & kStreamBinary) != 0) return byte;
+  const int following = raw_get(stream);
+  if (following == kLineFeed) return kLineFeed;
+  if (following != kEndOfFile) raw_unget(stream);
+  return byte;
+}
+
+void stream_unget(std::uint32_t stream, std::uint8_t byte) {
+  wr32(stream + kPushedBack, std::uint32_t{byte} + 1);
+  set_stream_flags(stream, stream_flags(stream) & ~kStreamEof);
+}
+
+bool stream_put(std::uint32_t stream, std::uint8_t byte) {
+  if (byte == kLineFeed && (stream_flags(stream) & kStreamBinary) == 0 &&
+      !raw_put(stream, kCarriageReturn)) {
+    return false;
+  }
+  return raw_put(stream, byte);
+}
+
+bool stream_put_text(std::uint32_t stream, std::string_view text) {
+  for (const char c : text) {
+    if (!stream_put(stream, static_cast<std::uint8_t>(c))) return false;
+  }
+  return true;
+}
+
+bool stream_sync(std::uint32_t stream) {
+  const std::uint32_t flags = stream_flags(stream);
+  if ((flags & kStreamWriting) != 0) return write_waiting(stream);
+  std::int32_t unread = static_cast<std::int32_t>(rd32(stream + kLeft));
+  if (rd32(stream + kPushedBack) != 0) ++unread;
+  wr32(stream + kLeft, 0);
+  wr32(stream + kPushedBack, 0);
+  wr32(stream + kNext, rd32(stream + kBase));
+  set_stream_flags(stream, flags & ~kStreamReading);
+  if (unread != 0 && crt_lseek(stream_handle(stream), -unread, kSeekCurrent) < 0) {
+    add_flags(stream, kStreamError);
+    return false;
+  }
+  return true;
+}
+
+void stream_end_call(std::uint32_t stream) {
+  const std::uint32_t flags = stream_flags(stream);
+  if ((flags & kStreamUnbuffered) != 0 && (flags & kStreamWriting) != 0) write_waiting(stream);
+}
+
+std::int32_t stream_position(std::uint32_t stream) {
+  const std::int32_t position = crt_tell(stream_handle(stream));
+  if (position < 0) return -1;
+  if ((stream_flags(stream) & kStreamWriting) != 0)
+    return position + static_cast<std::int32_t>(rd32(stream + kNext) - rd32(stream + kBase));
+  std::int32_t unread = static_cast<std::int32_t>(rd32(stream + kLeft));
+  if (rd32(stream + kPushedBack) != 0) ++unread;
+  return position - unread;
+}
+
+std::uint32_t stream_flags(std::uint32_t stream) { return rd32(stream + kFlags); }
+void set_stream_flags(std::uint32_t stream, std::uint32_t flags) {
+  wr32(stream + kFlags, flags);
+}
+std::uint32_t stream_handle(std::uint32_t stream) { return rd32(stream + kHandle); }
+
+bool flush_all_streams() {
+  bool flushed = true;
+  for (const std::uint32_t stream : g_open_streams) {
+    if ((stream_flags(stream) & kStreamWriting) != 0) flushed = write_waiting(stream) && flushed;
+  }
+  return flushed;
+}

@@ -1,0 +1,23 @@
+// A guest machine with drives C: and D: in a temporary game root and the
+// library as its start-up leaves it, plus guest texts for the routines'
+// arguments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tests/machine/dos_path_test.h"
+
+class CrtTest : public DosPathTest {
+ protected:
+  void SetUp() override;
+
+  // A NUL-terminated copy of `text` in guest memory, each at its own address.
+  std::uint32_t text(std::string_view text);
+  std::string host_file(std::string_view relative) const;
+
+ private:
+  std::uint32_t next_text_ = kTextArea;
+  static constexpr std::uint32_t kTextArea = 0x30000;
+};
