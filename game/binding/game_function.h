@@ -51,6 +51,32 @@ std::uint32_t current_caller_address();
 // have released its GuestFrames first.
 void leave_by_jump(std::uint32_t target);
 
+// The last parameter of a body that takes a variable argument list: the
+// guest address of the first argument after the fixed ones, as a guest
+// va_list holds it. Callers simply pass the extra arguments.
+struct GuestVarArgs {
+  std::uint32_t address;
+};
+
+// A floating-point result, returned on the x87 register stack in ST(0) as the
+// DOS program's run-time library returns its doubles; eax stays as it was.
+struct X87Result {
+  long double value;
+};
+
+// The x87 register stack of `g_cpu`: push makes the value ST(0), pop takes
+// ST(0) off.
+inline void x87_push(long double value) {
+  g_cpu.top = (g_cpu.top - 1) & 7;
+  g_cpu.st[g_cpu.top] = value;
+}
+inline long double x87_pop() {
+  const long double value = g_cpu.st[g_cpu.top & 7];
+  g_cpu.top = (g_cpu.top + 1) & 7;
+  return value;
+}
+inline long double& x87_st0() { return g_cpu.st[g_cpu.top & 7]; }
+
 namespace game_protocol {
 
 template <typename T>
@@ -58,16 +84,20 @@ concept StackWord = std::is_integral_v<T> || std::is_enum_v<T> || std::is_same_v
 template <typename T>
 concept StackDoubleWord = std::is_same_v<T, double>;
 template <typename T>
-concept StackArgument = StackWord<T> || StackDoubleWord<T>;
+concept StackVarArgs = std::is_same_v<T, GuestVarArgs>;
+template <typename T>
+concept StackArgument = StackWord<T> || StackDoubleWord<T> || StackVarArgs<T>;
 
 template <StackArgument T>
 constexpr std::uint32_t words_of() {
-  return StackDoubleWord<T> ? 2 : 1;
+  return StackVarArgs<T> ? 0 : StackDoubleWord<T> ? 2 : 1;
 }
 
 template <StackArgument T>
 T read_argument(std::uint32_t address) {
-  if constexpr (StackDoubleWord<T> || std::is_same_v<T, float>) {
+  if constexpr (StackVarArgs<T>) {
+    return GuestVarArgs{address};
+  } else if constexpr (StackDoubleWord<T> || std::is_same_v<T, float>) {
     return guest_read<T>(address);
   } else {
     return static_cast<T>(rd32(address));
@@ -76,6 +106,7 @@ T read_argument(std::uint32_t address) {
 
 template <StackArgument T>
 void write_argument(std::uint32_t address, T value) {
+  static_assert(!StackVarArgs<T>, "a caller passes the variable arguments themselves");
   if constexpr (StackDoubleWord<T> || std::is_same_v<T, float>) {
     guest_write<T>(address, value);
   } else {
@@ -121,9 +152,11 @@ void write_arguments([[maybe_unused]] std::uint32_t address, std::index_sequence
 // and leaves the rest of eax as it was.
 template <typename R>
 void store_result(R value) {
-  static_assert(std::is_integral_v<R> || std::is_enum_v<R>,
-                "game functions return integers in eax");
-  if constexpr (sizeof(R) == 1) {
+  static_assert(std::is_integral_v<R> || std::is_enum_v<R> || std::is_same_v<R, X87Result>,
+                "game functions return integers in eax or an X87Result in ST(0)");
+  if constexpr (std::is_same_v<R, X87Result>) {
+    x87_push(value.value);
+  } else if constexpr (sizeof(R) == 1) {
     set_low_byte(g_cpu.eax, static_cast<std::uint8_t>(value));
   } else if constexpr (sizeof(R) == 2) {
     set_low_word(g_cpu.eax, static_cast<std::uint16_t>(value));
@@ -214,6 +247,14 @@ std::uint32_t game_call_returning_to(std::uint32_t return_address, Args... args)
 template <GameFn Callee, typename... Args>
 std::uint32_t game_call(Args... args) {
   return game_call_returning_to<Callee>(current_caller_address(), args...);
+}
+
+// Calls a game function that returns its result in ST(0) and takes it off the
+// x87 stack.
+template <GameFn Callee, typename... Args>
+long double game_call_x87(Args... args) {
+  game_call<Callee>(args...);
+  return x87_pop();
 }
 
 // Calls the game code at a guest address (a callback, a table of handlers)

@@ -19,5 +19,5 @@ class ScanSource {
 };
 
 // vsscanf's engine: the number of fields stored, or -1 when the input ended
-// before the first conversion.
+// before any field was stored.
 int crt_scan(ScanSource& source, std::uint32_t format, std::uint32_t args);

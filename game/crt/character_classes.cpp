@@ -1,0 +1,18 @@
+#include "game/crt/character_classes.h"
+
+namespace {
+
+bool is_upper(std::int32_t c) { return c >= 'A' && c <= 'Z'; }
+bool is_lower(std::int32_t c) { return c >= 'a' && c <= 'z'; }
+
+}  // namespace
+
+std::int32_t crt_toupper(std::int32_t c) { return is_lower(c) ? c - 'a' + 'A' : c; }
+
+std::int32_t crt_tolower(std::int32_t c) { return is_upper(c) ? c - 'A' + 'a' : c; }
+
+std::int32_t crt_isspace(std::int32_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::int32_t crt_isdigit(std::int32_t c) { return c >= '0' && c <= '9'; }
+
+std::int32_t crt_isalpha(std::int32_t c) { return is_upper(c) || is_lower(c); }

@@ -1,0 +1,14 @@
+#include "game/crt/random_numbers.h"
+
+namespace {
+
+std::uint32_t g_seed = 1;
+
+}  // namespace
+
+std::int32_t crt_rand() {
+  g_seed = g_seed * 1103515245u + 12345u;
+  return static_cast<std::int32_t>((g_seed >> 16) & 0x7FFF);
+}
+
+void crt_srand(std::uint32_t seed) { g_seed = seed; }

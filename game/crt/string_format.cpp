@@ -1,0 +1,41 @@
+#include "game/crt/string_format.h"
+
+#include <string>
+
+#include "game/crt/format.h"
+#include "game/crt/guest_text.h"
+
+namespace {
+
+// The characters of a guest text up to its NUL.
+class GuestTextSource : public ScanSource {
+ public:
+  explicit GuestTextSource(std::uint32_t address) : next_(address) {}
+  int get() override {
+    const std::uint8_t c = rd8(next_);
+    if (c == 0) return -1;
+    ++next_;
+    return c;
+  }
+  void unget(int) override { --next_; }
+
+ private:
+  std::uint32_t next_;
+};
+
+}  // namespace
+
+std::int32_t crt_sprintf(std::uint32_t buffer, std::uint32_t format, GuestVarArgs args) {
+  return crt_vsprintf(buffer, format, args.address);
+}
+
+std::int32_t crt_vsprintf(std::uint32_t buffer, std::uint32_t format, std::uint32_t args) {
+  const std::string text = crt_format(format, args);
+  write_guest_text(buffer, text);
+  return static_cast<std::int32_t>(text.size());
+}
+
+std::int32_t crt_sscanf(std::uint32_t text, std::uint32_t format, GuestVarArgs args) {
+  GuestTextSource source(text);
+  return crt_scan(source, format, args.address);
+}

@@ -1,0 +1,116 @@
+#include "game/crt/string_routines.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/crt/guest_text.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+// The part of `count` bytes from `address` that lies below the end of the
+// guest space.
+std::size_t within_guest_space(std::uint32_t address, std::uint32_t count) {
+  const std::uint64_t to_end = (std::uint64_t{1} << 32) - address;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(count, to_end));
+}
+
+int fold_case(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+// Compares at most `count` characters, up to the first NUL.
+std::int32_t compare_texts(std::uint32_t a, std::uint32_t b, std::uint32_t count,
+                           bool case_blind) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    int x = rd8(a + i);
+    int y = rd8(b + i);
+    if (case_blind) {
+      x = fold_case(x);
+      y = fold_case(y);
+    }
+    if (x != y) return x - y;
+    if (x == 0) return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::uint32_t crt_memmove(std::uint32_t destination, std::uint32_t source, std::uint32_t count) {
+  const std::size_t bytes = within_guest_space(std::max(destination, source), count);
+  std::memmove(guest_ptr(destination), guest_ptr(source), bytes);
+  // The library's copy runs backwards with the direction flag set and
+  // clears it before it returns.
+  g_cpu.DF = 0;
+  return destination;
+}
+
+std::uint32_t crt_memcpy(std::uint32_t destination, std::uint32_t source, std::uint32_t count) {
+  return crt_memmove(destination, source, count);
+}
+
+std::uint32_t crt_memset(std::uint32_t destination, std::int32_t value, std::uint32_t count) {
+  std::memset(guest_ptr(destination), static_cast<std::uint8_t>(value),
+              within_guest_space(destination, count));
+  return destination;
+}
+
+std::uint32_t crt_strlen(std::uint32_t text) { return guest_text_length(text); }
+
+std::uint32_t crt_strcpy(std::uint32_t destination, std::uint32_t source) {
+  return crt_memmove(destination, source, guest_text_length(source) + 1);
+}
+
+std::uint32_t crt_strncpy(std::uint32_t destination, std::uint32_t source, std::uint32_t count) {
+  const std::uint32_t length = guest_text_length(source, count);
+  crt_memmove(destination, source, length);
+  crt_memset(destination + length, 0, count - length);
+  return destination;
+}
+
+std::uint32_t crt_strcat(std::uint32_t destination, std::uint32_t source) {
+  crt_strcpy(destination + guest_text_length(destination), source);
+  return destination;
+}
+
+std::int32_t crt_strcmp(std::uint32_t a, std::uint32_t b) {
+  return compare_texts(a, b, UINT32_MAX, false);
+}
+
+std::int32_t crt_strncmp(std::uint32_t a, std::uint32_t b, std::uint32_t count) {
+  return compare_texts(a, b, count, false);
+}
+
+std::int32_t crt_stricmp(std::uint32_t a, std::uint32_t b) {
+  return compare_texts(a, b, UINT32_MAX, true);
+}
+
+std::int32_t crt_strnicmp(std::uint32_t a, std::uint32_t b, std::uint32_t count) {
+  return compare_texts(a, b, count, true);
+}
+
+std::uint32_t crt_strchr(std::uint32_t text, std::int32_t c) {
+  // The terminating NUL is part of the text: strchr(s, 0) finds it.
+  const auto wanted = static_cast<std::uint8_t>(c);
+  for (std::uint32_t at = text;; ++at) {
+    const std::uint8_t byte = rd8(at);
+    if (byte == wanted) return at;
+    if (byte == 0) return 0;
+  }
+}
+
+std::uint32_t crt_strrchr(std::uint32_t text, std::int32_t c) {
+  const auto wanted = static_cast<std::uint8_t>(c);
+  std::uint32_t found = 0;
+  for (std::uint32_t at = text;; ++at) {
+    const std::uint8_t byte = rd8(at);
+    if (byte == wanted) found = at;
+    if (byte == 0) return found;
+  }
+}
+
+std::uint32_t crt_strstr(std::uint32_t text, std::uint32_t pattern) {
+  const std::string haystack = read_guest_text(text);
+  const std::size_t at = haystack.find(read_guest_text(pattern));
+  return at == std::string::npos ? 0 : text + static_cast<std::uint32_t>(at);
+}
