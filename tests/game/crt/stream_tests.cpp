@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/binding/game_function.h"
+#include "game/crt/stream_records.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/crt/crt_test.h"
+
+using CrtStreams = CrtTest;
+
+namespace {
+
+constexpr std::uint32_t kBuffer = 0x40000;
+
+std::uint32_t open_stream_at(std::uint32_t path, std::uint32_t mode) {
+  return game_call<GameFn::fopen>(path, mode);
+}
+
+}  // namespace
+
+TEST_F(CrtStreams, TextModeWritesLineEndsAsCrLfAndReadsThemBack) {
+  const std::uint32_t path = text("C:\\LINES.TXT");
+  const std::uint32_t out = open_stream_at(path, text("w"));
+  ASSERT_NE(out, 0u);
+  game_call<GameFn::fputs>(text("one\ntwo\n"), out);
+  game_call<GameFn::fputc>(std::uint32_t{'x'}, out);
+  EXPECT_EQ(game_call<GameFn::fclose>(out), 0u);
+  EXPECT_EQ(host_file("hd/LINES.TXT"), "one\r\ntwo\r\nx");
+
+  make_file("hd/MIXED.TXT", "a\r\nb\nc\rd\r\n");
+  const std::uint32_t in = open_stream_at(text("c:\\mixed.txt"), text("rt"));
+  std::string lines;
+  while (game_call<GameFn::fgets>(kBuffer, 16u, in) == kBuffer) lines += peek_text(kBuffer) + "|";
+  EXPECT_EQ(lines, "a\n|b\n|c\rd\n|");
+  EXPECT_EQ(game_call<GameFn::feof>(in), 1u);
+  game_call<GameFn::fclose>(in);
+}
+
+TEST_F(CrtStreams, BinaryModeKeepsEveryByte) {
+  const std::uint32_t out = open_stream_at(text("C:\\DATA.BIN"), text("wb"));
+  poke_bytes(kBuffer, {'\n', '\r', 0, 0xFF, '\n'});
+  EXPECT_EQ(game_call<GameFn::fwrite>(kBuffer, 1u, 5u, out), 5u);
+  game_call<GameFn::fclose>(out);
+  EXPECT_EQ(host_file("hd/DATA.BIN"), std::string("\n\r\0\xFF\n", 5));
+
+  const std::uint32_t in = open_stream_at(text("C:\\DATA.BIN"), text("rb"));
+  EXPECT_EQ(game_call<GameFn::fread>(kBuffer + 16, 2u, 3u, in), 2u);  // two whole items
+  EXPECT_EQ(rd8(kBuffer + 16 + 3), 0xFFu);
+  EXPECT_EQ(game_call<GameFn::fgetc>(in), 0xFFFFFFFFu);
+  EXPECT_EQ(game_call<GameFn::feof>(in), 1u);
+  game_call<GameFn::fclose>(in);
+}
+
+struct SeekCase {
+  std::int32_t offset;
+  std::uint32_t origin;
+  std::int32_t position;  // ftell afterwards, -1 when the seek fails
+};
+
+class CrtStreamSeek : public CrtTest, public ::testing::WithParamInterface<SeekCase> {};
+
+TEST_P(CrtStreamSeek, MovesWhereAskedAndTellsThePosition) {
+  std::string content(10000, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 251);
+  make_file("hd/SEEK.BIN", content);
+  const std::uint32_t stream = open_stream_at(text("C:\\SEEK.BIN"), text("r+b"));
+  ASSERT_NE(stream, 0u);
+  for (int i = 0; i < 5000; ++i) game_call<GameFn::fgetc>(stream);  // read ahead in the buffer
+  EXPECT_EQ(game_call<GameFn::ftell>(stream), 5000u);
+  const SeekCase& c = GetParam();
+  const std::uint32_t result = game_call<GameFn::fseek>(stream, c.offset, c.origin);
+  if (c.position < 0) {
+    EXPECT_EQ(result, 0xFFFFFFFFu);
+    return;
+  }
+  EXPECT_EQ(result, 0u);
+  EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::ftell>(stream)), c.position);
+  if (c.position < 10000) {
+    EXPECT_EQ(game_call<GameFn::fgetc>(stream), static_cast<std::uint32_t>(c.position % 251));
+  }
+  game_call<GameFn::fputc>(0x55u, stream);  // writing after reading lands at the position
+  game_call<GameFn::fclose>(stream);
+  EXPECT_EQ(static_cast<std::uint8_t>(host_file("hd/SEEK.BIN").at(static_cast<std::size_t>(
+                c.position < 10000 ? c.position + 1 : c.position))),
+            0x55);
+}
+
+INSTANTIATE_TEST_SUITE_P(Origins, CrtStreamSeek,
+                         ::testing::Values(SeekCase{123, 0, 123}, SeekCase{-100, 1, 4900},
+                                           SeekCase{4000, 1, 9000}, SeekCase{-1, 2, 9999},
+                                           SeekCase{0, 2, 10000}, SeekCase{0, 3, -1}));
+
+TEST_F(CrtStreams, UngetcGivesTheByteBackAndClearsEndOfFile) {
+  make_file("hd/ONE.TXT", "z");
+  const std::uint32_t in = open_stream_at(text("C:\\ONE.TXT"), text("r"));
+  EXPECT_EQ(game_call<GameFn::fgetc>(in), std::uint32_t{'z'});
+  EXPECT_EQ(game_call<GameFn::fgetc>(in), 0xFFFFFFFFu);
+  EXPECT_EQ(game_call<GameFn::ungetc>(std::uint32_t{'q'}, in), std::uint32_t{'q'});
+  EXPECT_EQ(game_call<GameFn::feof>(in), 0u);
+  EXPECT_EQ(game_call<GameFn::fgetc>(in), std::uint32_t{'q'});
+  game_call<GameFn::rewind>(in);
+  EXPECT_EQ(game_call<GameFn::fgetc>(in), std::uint32_t{'z'});
+  game_call<GameFn::fclose>(in);
+}
+
+TEST_F(CrtStreams, OpeningFailsWithZeroForMissingFilesBadModesAndTheCd) {
+  make_file("cd/DISC.TXT", "d");
+  EXPECT_EQ(open_stream_at(text("C:\\NONE.TXT"), text("r")), 0u);
+  EXPECT_EQ(open_stream_at(text("C:\\NEW.TXT"), text("x")), 0u);
+  EXPECT_EQ(open_stream_at(text("D:\\DISC.TXT"), text("w")), 0u);
+  EXPECT_NE(open_stream_at(text("D:\\DISC.TXT"), text("r")), 0u);
+}
+
+TEST_F(CrtStreams, AppendModeWritesAtTheEndWhateverTheSeek) {
+  make_file("hd/LOG.TXT", "old\r\n");
+  const std::uint32_t stream = open_stream_at(text("C:\\LOG.TXT"), text("a+"));
+  game_call<GameFn::fseek>(stream, 0, 0u);
+  game_call<GameFn::fputs>(text("new\n"), stream);
+  game_call<GameFn::fclose>(stream);
+  EXPECT_EQ(host_file("hd/LOG.TXT"), "old\r\nnew\r\n");
+}
+
+TEST_F(CrtStreams, StandardErrorIsTheRecordTheGameNamesAndReachesTheLog) {
+  game_call<GameFn::fputs>(text("disc missing\n"), kStandardErrorStream);
+  EXPECT_EQ(log_count("disc missing"), 1u);
+  game_call<GameFn::puts>(text("banner"));
+  EXPECT_EQ(log_count("banner"), 1u);
+}
+
+TEST_F(CrtStreams, AStreamThatIsNotOpenStopsTheProgram) {
+  EXPECT_EXIT(game_call<GameFn::fgetc>(0x1234u), ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(log_count("fgetc: 00001234 is not an open stream"), 1u);
+}
