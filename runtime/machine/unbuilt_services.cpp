@@ -5,9 +5,7 @@
 #include "runtime/machine/log.h"
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/multiplex.h"
-#include "runtime/machine/video_bios.h"
 
-void rt_int10_video_bios() { rt_fatal("rt_int10_video_bios is not built yet"); }
 void rt_int16_keyboard() { rt_fatal("rt_int16_keyboard is not built yet"); }
 int rt_key_available() { rt_fatal("rt_key_available is not built yet"); }
 int rt_read_key(std::uint16_t&, bool) { rt_fatal("rt_read_key is not built yet"); }
