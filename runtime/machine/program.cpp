@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/host/host_options.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
@@ -107,6 +108,7 @@ int rt_main(int argc, char** argv) {
   install_host_fault_handler(&rt_exception_handler);
   rt_reset_machine();
   rt_dos_init_directories();
+  rt_load_options(folder);
 
   const int code = rt_run_game(line.state);
   rt_log_printf("game finished\n");

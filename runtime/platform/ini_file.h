@@ -1,0 +1,39 @@
+// INI files read and written the way the program's settings files have always
+// been: sections and keys found without regard to case, a value read as its
+// leading decimal number, and a write that changes only the key's own line,
+// keeping every other line, comment and line ending as it was.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The value of `key` in `section` of an INI text, blanks around it removed;
+// nothing when the section or the key is missing. The first section of that
+// name and the first such key in it count.
+std::optional<std::string_view> ini_text_value(std::string_view text, std::string_view section,
+                                               std::string_view key);
+
+// The text with `key` in `section` set to `value`: the key's line becomes
+// "key=value" (the key spelt as the file has it) in its place, a missing key is added after the last line of its section and a
+// missing section is added at the end. New lines end like the text's first
+// line (CR LF when the text has none).
+std::string ini_text_with_value(std::string_view text, std::string_view section,
+                                std::string_view key, std::string_view value);
+
+// The key's value read as an optional sign and decimal digits (anything after
+// them is ignored, no digits read as 0, too large a number stops at the int
+// range); `fallback` when the file, the section or the key is missing or the
+// value is empty.
+int ini_get_int(const std::string& path, std::string_view section, std::string_view key,
+                int fallback);
+
+// Sets the key in the file (made when missing) and writes the file whole
+// through a temporary file that replaces it. False when it cannot be written,
+// or when a name or the value would break the line structure (line breaks, a
+// ']' in the section, a '=' in the key).
+bool ini_set_string(const std::string& path, std::string_view section, std::string_view key,
+                    std::string_view value);
+
+// Replaces the whole file with `text` the same way; false when it cannot.
+bool ini_write_file(const std::string& path, std::string_view text);

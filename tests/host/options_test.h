@@ -1,0 +1,27 @@
+// A runtime whose options file lives in a fresh folder of the test's own, and
+// whose menu commands reach a recorder in place of the window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/guest_machine_test.h"
+
+class OptionsTest : public GuestMachineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string options_path() const { return folder_ + "/merix_pc.ini"; }
+  void write_options(const std::string& text) const;
+  std::string read_options() const;
+  // Writes the file (when text is given) and loads the options from it.
+  void load(const char* text = nullptr);
+
+  std::string folder_;
+
+ public:
+  // What the menu commands asked of the window, in order ("present",
+  // "size 640x480", "fullscreen 0", "title Velmora", "box <title>: <text>").
+  static std::vector<std::string> window_calls;
+};
