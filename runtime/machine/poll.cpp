@@ -21,6 +21,8 @@ constexpr PollHostServices kHostServices{&rt_pump_events, &rt_mouse_deliver_even
 
 bool g_polling = false;
 PollDiagnostics g_diagnostics;
+bool g_poll_timer_started = false;
+SDL_TimerID g_poll_timer = 0;
 
 }  // namespace
 
@@ -43,11 +45,16 @@ void rt_poll_timer_and_input() { run_poll(kHostServices, __builtin_return_addres
 void reset_poll_guard() { g_polling = false; }
 
 void start_poll_timer() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  if (SDL_AddTimer(kPollIntervalMs, &rt_request_poll, nullptr) == 0)
-    rt_fatal("SDL timer: %s", SDL_GetError());
+  if (g_poll_timer_started) return;
+  g_poll_timer_started = true;
+  g_poll_timer = SDL_AddTimer(kPollIntervalMs, &rt_request_poll, nullptr);
+  if (g_poll_timer == 0) rt_fatal("SDL timer: %s", SDL_GetError());
+}
+
+void keep_poll_timer_stopped() {
+  if (g_poll_timer != 0) SDL_RemoveTimer(g_poll_timer);
+  g_poll_timer = 0;
+  g_poll_timer_started = true;
 }
 
 std::uint32_t rt_request_poll(std::uint32_t interval, void* /*param*/) {

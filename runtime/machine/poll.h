@@ -22,6 +22,9 @@ void reset_poll_guard();
 
 // Starts the 1 ms host timer that asks for polls; later calls do nothing.
 void start_poll_timer();
+// Stops the host timer and keeps it from starting again, so that polls come
+// only where the caller runs them (test fixtures that run guest code).
+void keep_poll_timer_stopped();
 
 // The host timer's callback, on the timer's thread: asks for a poll and
 // keeps the timer firing every `interval` milliseconds.

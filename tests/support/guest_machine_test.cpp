@@ -13,6 +13,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/guest_pointers.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/poll.h"
 #include "runtime/machine/program.h"
 #include "runtime/machine/interrupts.h"
 
@@ -29,6 +30,7 @@ void GuestMachineTest::SetUp() {
   rt_log_open(log_path_);
   rt_set_code_range(0, 0);
 
+  keep_poll_timer_stopped();
   rt_reset_machine();
   reset_cpu_state(g_cpu);
   g_cpu.esp = kTestStackTop;
