@@ -182,7 +182,8 @@ void rt_cd_audio_callback(void* /*userdata*/, std::uint8_t* buffer, int byte_cou
     const std::uint64_t offset =
         std::uint64_t{sector - entry.first_sector} * kCdAudioSectorSize + g_cd.byte_offset;
     // Whole samples only, so a file of odd length cannot shift the ones after.
-    const std::size_t wanted = std::min<std::size_t>(size - filled, kCdAudioSectorSize - g_cd.byte_offset);
+    const std::size_t wanted =
+        std::min<std::size_t>(size - filled, kCdAudioSectorSize - g_cd.byte_offset);
     const std::size_t got = g_cd.track_file.read(offset, buffer + filled, wanted) & ~std::size_t{1};
     if (got == 0) {
       // The file ends before the track does: the rest of the track is silent too.

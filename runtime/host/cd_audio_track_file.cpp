@@ -56,8 +56,7 @@ std::size_t CdAudioTrackFile::read(std::uint64_t offset, std::uint8_t* destinati
 void CdAudioTrackFile::warn_when_not_cd_sound(unsigned track) {
   if (track >= kCdTrackCount || warned_[track]) return;
   std::array<std::uint8_t, kWavHeaderSize> header{};
-  if (file_.read_at(0, header.data(), header.size()) == header.size() &&
-      is_cd_sound_header(header))
+  if (file_.read_at(0, header.data(), header.size()) == header.size() && is_cd_sound_header(header))
     return;
   warned_[track] = true;
   rt_log_printf("cdaudio: %s is not PCM 44100 Hz 16-bit stereo - played as such\n",

@@ -21,9 +21,8 @@ class CdHostFile {
   void close();
   bool is_open() const { return descriptor_ >= 0; }
 
-  // Reads up to `count` bytes at `offset`, repeating until all are read or
-  // the file ends; gives the count read (fewer at the end of the file, 0 on a
-  // host failure).
+  // Reads up to `count` bytes at `offset`, repeating until all are read, the
+  // file ends or the host fails; gives the count read.
   std::size_t read_at(std::uint64_t offset, void* destination, std::size_t count) const;
 
  private:

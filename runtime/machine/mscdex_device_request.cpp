@@ -47,13 +47,15 @@ std::uint32_t far_pointer_at(std::uint32_t address) {
 std::uint32_t first_sector_at(std::uint32_t header, std::uint32_t field) {
   const std::uint32_t first = rd32(header + field);
   return rd8(header + kAddressingModeField) == kRedBookAddressing ? sector_of_red_book(first)
-                                                                   : first;
+                                                                  : first;
 }
 
 // Control byte of a track: track 1 holds data, the others audio.
 std::uint8_t track_control(unsigned track) { return track == 1 ? 0x41 : 0x01; }
 
-std::uint8_t bcd(unsigned value) { return static_cast<std::uint8_t>((value / 10) << 4 | value % 10); }
+std::uint8_t bcd(unsigned value) {
+  return static_cast<std::uint8_t>((value / 10) << 4 | value % 10);
+}
 
 void put_time(std::uint32_t at, CdTime time) {
   wr8(at, time.minute);
@@ -110,7 +112,8 @@ void answer_ioctl_input(std::uint32_t block) {
       return;
     case 11: {  // audio track; a number outside the disc's means the lowest
       const unsigned asked = rd8(block + 1);
-      const unsigned track = asked >= tracks.lowest && asked <= tracks.highest ? asked : tracks.lowest;
+      const unsigned track =
+          asked >= tracks.lowest && asked <= tracks.highest ? asked : tracks.lowest;
       wr32(block + 2, red_book_of_sector(tracks.tracks[track].first_sector));
       wr8(block + 6, track_control(track));
       return;

@@ -18,8 +18,8 @@ std::optional<CdVirtualFile> VirtualCd::file_for(const std::string& host_path) {
   file.host_path = host_path;
   file.first_sector = next_free_sector_;
   file.byte_size = static_cast<std::uint32_t>(info.st_size);
-  file.sector_count =
-      static_cast<std::uint32_t>((std::uint64_t{file.byte_size} + kCdSectorSize - 1) / kCdSectorSize);
+  file.sector_count = static_cast<std::uint32_t>(
+      (std::uint64_t{file.byte_size} + kCdSectorSize - 1) / kCdSectorSize);
   next_free_sector_ += file.sector_count + kCdGapSectors;
   files_.push_back(file);
   return file;

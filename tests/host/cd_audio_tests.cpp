@@ -72,7 +72,8 @@ class CdAudio : public GuestMachineTest {
                   track);
     std::ofstream file(root_ / path, std::ios::binary);
     const std::vector<std::uint8_t> header = wav_header(rate);
-    file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    file.write(reinterpret_cast<const char*>(header.data()),
+               static_cast<std::streamsize>(header.size()));
     for (unsigned k = 0; k < sectors; ++k) {
       const std::vector<std::int16_t> samples(kSectorSamples, mark(track, k));
       file.write(reinterpret_cast<const char*>(samples.data()), kSectorBytes);
@@ -83,7 +84,8 @@ class CdAudio : public GuestMachineTest {
   static std::vector<std::int16_t> render(std::size_t bytes, std::size_t chunk = 3000) {
     std::vector<std::uint8_t> buffer(bytes, 0xEE);
     for (std::size_t at = 0; at < bytes; at += chunk)
-      rt_cd_audio_callback(nullptr, buffer.data() + at, static_cast<int>(std::min(chunk, bytes - at)));
+      rt_cd_audio_callback(nullptr, buffer.data() + at,
+                           static_cast<int>(std::min(chunk, bytes - at)));
     std::vector<std::int16_t> samples(bytes / 2);
     std::memcpy(samples.data(), buffer.data(), bytes);
     return samples;
@@ -92,9 +94,11 @@ class CdAudio : public GuestMachineTest {
   static std::vector<std::int16_t> sector_marks(const std::vector<std::int16_t>& samples) {
     std::vector<std::int16_t> marks;
     for (std::size_t at = 0; at + kSectorSamples <= samples.size(); at += kSectorSamples) {
-      const std::vector<std::int16_t> sector(samples.begin() + static_cast<std::ptrdiff_t>(at),
-                                             samples.begin() + static_cast<std::ptrdiff_t>(at + kSectorSamples));
-      EXPECT_EQ(sector, std::vector<std::int16_t>(kSectorSamples, sector[0])) << "sector " << at / kSectorSamples;
+      const std::vector<std::int16_t> sector(
+          samples.begin() + static_cast<std::ptrdiff_t>(at),
+          samples.begin() + static_cast<std::ptrdiff_t>(at + kSectorSamples));
+      EXPECT_EQ(sector, std::vector<std::int16_t>(kSectorSamples, sector[0]))
+          << "sector " << at / kSectorSamples;
       marks.push_back(sector[0]);
     }
     return marks;
@@ -120,7 +124,11 @@ TEST(CdTrackList, ParsesTracksCommentsAndTheLeadOut) {
   };
   const std::vector<Case> cases = {
       {"1 0 15000\n2 15000 20000\n3 35000 10000\n", 1, 3, 45000, 2, {15000, 20000}},
-      {"# made by hand\n  2 15000 20000\r\nleadout 50000\n3 35000 10000 intro\n", 2, 3, 50000, 3,
+      {"# made by hand\n  2 15000 20000\r\nleadout 50000\n3 35000 10000 intro\n",
+       2,
+       3,
+       50000,
+       3,
        {35000, 10000}},
       // Lines that are no track: too few numbers, a sign, a number too large,
       // a track above 99, a word glued to its number, a comment.
@@ -141,8 +149,8 @@ TEST(CdTrackList, ParsesTracksCommentsAndTheLeadOut) {
 TEST(CdTrackList, SectorBelongsToTheHighestTrackStartingAtOrBeforeIt) {
   std::istringstream text("2 100 50\n3 150 50\n5 300 50\n");  // 4 is not listed: {0, 0}
   const CdTrackTable table = parse_cd_toc(text);
-  const std::vector<std::pair<std::uint32_t, unsigned>> cases = {
-      {0, 4}, {99, 4}, {100, 4}, {299, 4}, {300, 5}, {5000, 5}};
+  const std::vector<std::pair<std::uint32_t, unsigned>> cases = {{0, 4},   {99, 4},  {100, 4},
+                                                                 {299, 4}, {300, 5}, {5000, 5}};
   for (const auto& [sector, track] : cases) EXPECT_EQ(table.track_holding(sector), track) << sector;
   EXPECT_EQ(table.next_track_start(100), 150u);
   EXPECT_EQ(table.next_track_start(300), 0xFFFFFFFFu);
@@ -158,7 +166,8 @@ TEST_F(CdAudio, TrackListIsReadOnceWhateverTheCaseOfItsName) {
 
 TEST_F(CdAudio, WithoutTrackListTheDiscIsOneSilentDataTrack) {
   rt_cd_audio_play(0, 2000);
-  EXPECT_EQ(log_count("cdaudio: no " + (root_ / "cdaudio/toc.txt").string() + " - CD music off\n"), 1u);
+  EXPECT_EQ(log_count("cdaudio: no " + (root_ / "cdaudio/toc.txt").string() + " - CD music off\n"),
+            1u);
   EXPECT_EQ(rt_cd_tracks().lead_out, 1150u);
   EXPECT_EQ(rt_cd_audio_status().end_sector, 1150u);
   EXPECT_EQ(render(4096), std::vector<std::int16_t>(2048, 0));
@@ -176,8 +185,8 @@ TEST_F(CdAudio, PlayingARangeRendersItsSectorsFromTheTrackFilesAndEnds) {
   };
   const std::vector<Case> cases = {
       {10, 4, {200, 201, 202, 203, 0}, 14},
-      {0, 12, {200, 201, 0}, 12},                     // the data track is skipped at once
-      {12, 100, {202, 203, 300, 301, 302, 0}, 17}};   // cut at the lead-out
+      {0, 12, {200, 201, 0}, 12},                    // the data track is skipped at once
+      {12, 100, {202, 203, 300, 301, 302, 0}, 17}};  // cut at the lead-out
   for (const Case& c : cases) {
     rt_cd_audio_play(c.first, c.count);
     EXPECT_EQ(rt_cd_audio_status().end_sector, c.end);
@@ -292,6 +301,7 @@ TEST_F(CdAudio, PlayOpensItsOwnAudioDeviceAndPlaysWithoutOne) {
   EXPECT_EQ(log_count("cdaudio: cannot open audio: "), 1u);
   EXPECT_EQ(rt_cd_audio_playing(), 1) << "without a device the play stays busy";
 
+  set_env("SDL_AUDIODRIVER", "dummy");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
   rt_cd_audio_play(0, 100000);
   rt_cd_audio_play(0, 100000);

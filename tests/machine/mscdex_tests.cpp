@@ -114,13 +114,13 @@ TEST_F(Mscdex, DirectoryRecordIsTheIso9660RecordOfTheFile) {
   ASSERT_TRUE(dir_entry("\\DATA\\MERIX123.ZIP"));
 
   std::vector<std::uint8_t> expected = {
-      48, 0,                                           // record length, extended attributes
-      0xE8, 0x03, 0, 0, 0, 0, 0x03, 0xE8,              // sector 1000, both byte orders
-      0x45, 0x23, 0x01, 0, 0, 0x01, 0x23, 0x45,        // size, both byte orders
-      95, 10, 12, 0, 0, 0, 0,                          // 12 October 1995, GMT
-      0, 0, 0,                                         // flags, unit size, gap
-      1, 0, 0, 1,                                      // volume sequence number
-      14};                                             // name length
+      48,   0,                                   // record length, extended attributes
+      0xE8, 0x03, 0,    0, 0, 0,    0x03, 0xE8,  // sector 1000, both byte orders
+      0x45, 0x23, 0x01, 0, 0, 0x01, 0x23, 0x45,  // size, both byte orders
+      95,   10,   12,   0, 0, 0,    0,           // 12 October 1995, GMT
+      0,    0,    0,                             // flags, unit size, gap
+      1,    0,    0,    1,                       // volume sequence number
+      14};                                       // name length
   for (char c : std::string("MERIX123.ZIP;1")) expected.push_back(static_cast<std::uint8_t>(c));
   expected.push_back(0);  // pad after a name of even length
   expected.push_back(0xEE);
@@ -132,10 +132,9 @@ TEST_F(Mscdex, RecordLengthFollowsTheNameLength) {
     std::string file;
     std::uint8_t length;
   };
-  const std::vector<Case> cases = {
-      {"MERIX12.ZIP", 46},           // 13 characters with ";1": no pad
-      {"A", 36},                     // "A;1"
-      {std::string(50, 'N'), 72}};   // cut to 39 characters
+  const std::vector<Case> cases = {{"MERIX12.ZIP", 46},          // 13 characters with ";1": no pad
+                                   {"A", 36},                    // "A;1"
+                                   {std::string(50, 'N'), 72}};  // cut to 39 characters
   for (const Case& c : cases) {
     make_file("cd/" + c.file);
     ASSERT_TRUE(dir_entry("\\" + c.file)) << c.file;
@@ -153,9 +152,9 @@ TEST_F(Mscdex, DirectoryEntryFunctionAnswersInTheRegisters) {
     bool found;
   };
   const std::vector<Case> cases = {
-      {"INTRO.FVF", true},      {"D:\\INTRO.FVF", true}, {"\\NONE.FVF", false},
-      {"C:\\MERIX.INI", false},  // only CD files have sectors
-      {"\\MOVIES", false},       // a folder is no file
+      {"INTRO.FVF", true},     {"D:\\INTRO.FVF", true},
+      {"\\NONE.FVF", false},   {"C:\\MERIX.INI", false},  // only CD files have sectors
+      {"\\MOVIES", false},                                // a folder is no file
       {"1:\\INTRO.FVF", false}};
   for (const Case& c : cases) {
     poke_text(kPath, c.path);
@@ -198,12 +197,11 @@ TEST_F(Mscdex, DriveFunctionsAnswerOneDriveD) {
     std::uint32_t eax, ecx;
     std::uint32_t eax_after, ebx_after, ecx_after;
   };
-  const std::vector<Case> cases = {
-      {0x77771500, 0x88880000, 0x77771500, 0x99990001, 0x88880003},
-      {0x7777150B, 0x88880003, 0x77775AD8, 0x9999ADAD, 0x88880003},
-      {0x7777150B, 0x88880002, 0x77770000, 0x9999ADAD, 0x88880002},
-      {0x7777150C, 0x88880000, 0x7777150C, 0x99990215, 0x88880000},
-      {0x7777150E, 0x88880000, 0x7777150E, 0x99990000, 0x88880000}};
+  const std::vector<Case> cases = {{0x77771500, 0x88880000, 0x77771500, 0x99990001, 0x88880003},
+                                   {0x7777150B, 0x88880003, 0x77775AD8, 0x9999ADAD, 0x88880003},
+                                   {0x7777150B, 0x88880002, 0x77770000, 0x9999ADAD, 0x88880002},
+                                   {0x7777150C, 0x88880000, 0x7777150C, 0x99990215, 0x88880000},
+                                   {0x7777150E, 0x88880000, 0x7777150E, 0x99990000, 0x88880000}};
   for (const Case& c : cases) {
     g_cpu.eax = c.eax;
     g_cpu.ebx = 0x99990000;
@@ -247,12 +245,11 @@ TEST_F(Mscdex, ReadLongTakesARedBookAddressInAddressingMode1) {
     std::uint32_t first;
     std::uint8_t first_byte;
   };
-  const std::vector<Case> cases = {
-      {0, 1001, (2048 * 7 + 3) & 0xFF},
-      {1, 0x000F1A, (2048 * 7 + 3) & 0xFF},  // 00:15:26 is sector 1001
-      {1, 0x000F2B, 5},                      // 00:15:43, b.bin
-      {1, 0x000F2C, 0},                      // 00:15:44, after b.bin
-      {1, 0x000200, 0}};                     // 00:02:00 is sector 0
+  const std::vector<Case> cases = {{0, 1001, (2048 * 7 + 3) & 0xFF},
+                                   {1, 0x000F1A, (2048 * 7 + 3) & 0xFF},  // 00:15:26 is sector 1001
+                                   {1, 0x000F2B, 5},                      // 00:15:43, b.bin
+                                   {1, 0x000F2C, 0},                      // 00:15:44, after b.bin
+                                   {1, 0x000200, 0}};                     // 00:02:00 is sector 0
   for (const Case& c : cases) {
     wr8(kData, 0xEE);
     EXPECT_EQ(read_long(c.mode, c.first, 1), 0x0100);
@@ -294,7 +291,7 @@ TEST_F(Mscdex, IoctlInputAnswersFromTheDiscAndItsTrackList) {
       {{7, 5, 9, 9, 9}, {7, 5, 0x00, 0x08, 9}},
       {{8, 9, 9, 9, 9, 9}, {8, 0xE1, 0x07, 0, 0, 9}},  // 1017 + 1000
       {{9, 9, 9}, {9, 1, 9}},
-      {{10, 9, 9, 9, 9, 9, 9, 9}, {10, 1, 3, 0, 2, 10, 0, 9}},  // lead-out 10:02:00
+      {{10, 9, 9, 9, 9, 9, 9, 9}, {10, 1, 3, 0, 2, 10, 0, 9}},     // lead-out 10:02:00
       {{11, 2, 9, 9, 9, 9, 9, 9}, {11, 2, 0, 22, 3, 0, 0x01, 9}},  // 03:22:00
       {{11, 0, 9, 9, 9, 9, 9, 9}, {11, 0, 0, 2, 0, 0, 0x41, 9}},   // track 1 at 00:02:00
       {{11, 4, 9, 9, 9, 9, 9, 9}, {11, 4, 0, 2, 0, 0, 0x41, 9}},
