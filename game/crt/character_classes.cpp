@@ -16,3 +16,10 @@ std::int32_t crt_isspace(std::int32_t c) { return c == ' ' || (c >= '\t' && c <=
 std::int32_t crt_isdigit(std::int32_t c) { return c >= '0' && c <= '9'; }
 
 std::int32_t crt_isalpha(std::int32_t c) { return is_upper(c) || is_lower(c); }
+
+int digit_value(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return kNotADigit;
+}

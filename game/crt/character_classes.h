@@ -10,3 +10,8 @@ std::int32_t crt_tolower(std::int32_t c);
 std::int32_t crt_isspace(std::int32_t c);
 std::int32_t crt_isdigit(std::int32_t c);
 std::int32_t crt_isalpha(std::int32_t c);
+
+// The value of `c` as a digit of a radix up to 36 ('a' and 'A' are 10);
+// kNotADigit for any other character.
+inline constexpr int kNotADigit = 36;
+int digit_value(int c);

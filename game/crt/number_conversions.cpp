@@ -1,5 +1,6 @@
 #include "game/crt/number_conversions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -8,15 +9,6 @@
 #include "runtime/machine/guest_memory.h"
 
 namespace {
-
-constexpr int kNoDigit = 36;
-
-int digit_value(int c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  return kNoDigit;
-}
 
 std::uint32_t skip_space(std::uint32_t at) {
   while (crt_isspace(rd8(at))) ++at;

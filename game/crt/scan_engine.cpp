@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "game/crt/character_classes.h"
 #include "game/crt/format.h"
 #include "game/crt/guest_text.h"
 #include "runtime/machine/guest_memory.h"
@@ -15,14 +16,6 @@ namespace {
 
 constexpr int kEnd = -1;
 
-bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-int digit_value(int c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  return 36;
-}
 
 // The source with a count of the characters taken, for %n, and a field
 // width that limits how many a conversion may take.
@@ -48,7 +41,7 @@ class Input {
   }
   bool skip_space() {
     int c = get();
-    while (is_space(c)) c = get();
+    while (crt_isspace(c)) c = get();
     unget(c);
     return c != kEnd;
   }
@@ -297,7 +290,7 @@ Outcome convert(Input& input, const Directive& directive, const ScanSet* set,
       {
         Field field(input, width);
         for (int c = field.peek(); c != kEnd; c = field.peek()) {
-          if (directive.kind == 's' && is_space(c)) break;
+          if (directive.kind == 's' && crt_isspace(c)) break;
           if (directive.kind == '[' && !set->contains(c)) break;
           if (store) wr8(target + count, static_cast<std::uint8_t>(c));
           ++count;
@@ -321,7 +314,7 @@ int crt_scan(ScanSource& source, std::uint32_t format, std::uint32_t args) {
   ArgumentList arguments(args);
   int stored = 0;
   for (int c = reader.take(); c != '\0'; c = reader.take()) {
-    if (is_space(c)) {
+    if (crt_isspace(c)) {
       input.skip_space();
       continue;
     }
