@@ -79,6 +79,7 @@ void GlDeviceTest::SetUp() {
 }
 
 void GlDeviceTest::start(PostShaderSources sources) {
+  rt_release_gpu_device();
   std::unique_ptr<GlDevice> device = GlDevice::create(sdl_window, std::move(sources), nullptr);
   ASSERT_NE(device, nullptr);
   ASSERT_TRUE(rt_install_gpu_device(std::move(device), test_render_window()));

@@ -55,6 +55,7 @@ GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, PostShaderSources 
 }
 
 GlDevice::~GlDevice() {
+  SDL_GL_MakeCurrent(window_, context_.handle);  // the objects below are this context's
   glDeleteSamplers(1, &linear_sampler_);
   glDeleteSamplers(1, &point_sampler_);
   glDeleteBuffers(1, &vertex_buffer_);
