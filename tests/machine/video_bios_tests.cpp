@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/host/dac_palette.h"
+#include "runtime/host/presenter.h"
 #include "runtime/host/video_state.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/cpu_state.h"
@@ -249,6 +250,20 @@ TEST_F(VideoBios, WindowControlSwitchesTheBankThroughThePresenterAndReportsTheCu
   EXPECT_EQ(g_cpu.edx, 0xDDDD0003u);
   EXPECT_EQ(g_cpu.eax, 0x004Fu);
   EXPECT_EQ(g_screen_calls, (std::vector<std::string>{"mode 640 480 8", "bank 7", "bank 3"}));
+}
+
+TEST_F(VideoBios, ModeSetAndBankSwitchReachThePresentersVideoMemory) {
+  g_video_bios_screen = {rt_set_video_mode, rt_vesa_set_bank};
+  wr8(kLinearFrameBuffer + 0x10000, 0x11);
+  call(0x4F02, 0x0103);
+  EXPECT_EQ(g_video.width, 800);
+  EXPECT_EQ(g_video.height, 600);
+  EXPECT_EQ(rd8(kLinearFrameBuffer + 0x10000), 0u);  // the mode set cleared it
+  wr8(0xA0000, 0x22);
+  call(0x4F05, 0, 0, 1);
+  EXPECT_EQ(rd8(kLinearFrameBuffer), 0x22u);  // bank 0 written back
+  call(0x4F05, 0x0100);
+  EXPECT_EQ(low_word(g_cpu.edx), 1u);
 }
 
 TEST_F(VideoBios, ScanLineLengthAndDisplayStartAnswerTheFrameAsItStands) {
