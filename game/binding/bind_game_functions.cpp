@@ -2,9 +2,11 @@
 #include "game/crt/crt_core_bindings.h"
 #include "game/crt/crt_text_bindings.h"
 #include "game/shell/shell_bindings.h"
+#include "runtime/host/sos_bindings.h"
 
 void bind_game_functions() {
   install_game_bindings(crt_core_bindings());
   install_game_bindings(crt_text_bindings());
   install_game_bindings(shell_bindings());
+  install_game_bindings(sos_bindings());
 }

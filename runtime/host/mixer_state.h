@@ -1,0 +1,48 @@
+// The mixer's state shared by the audio callback, the device and the sound
+// driver's functions.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/host/mixer_voice.h"
+#include "runtime/host/wav_writer.h"
+
+inline constexpr std::size_t kVoiceCount = 32;
+inline constexpr std::size_t kMixFrames = 8192;  // the most one callback mixes
+
+struct Mixer {
+  std::array<MixerVoice, kVoiceCount> voices;
+  SDL_AudioDeviceID device = 0;  // 0: not open
+  std::atomic<std::int32_t> master_volume{kFullVolume};
+  bool muted = false;   // MX_HIDDEN when the device opened
+  WavWriter capture;    // "sound_out.wav" with MX_WAVOUT
+  std::array<std::int32_t, 2 * kMixFrames> mix{};  // left, right
+  // Main thread only: the driver's own flags.
+  bool driver_open = false;
+  bool service_busy = false;
+  unsigned starts_logged = 0;
+};
+
+extern Mixer g_mixer;
+
+// Holds the audio device's lock for its lifetime, so that the callback never
+// sees a voice half changed; without a device there is nothing to hold.
+class AudioDeviceLock {
+ public:
+  AudioDeviceLock() : device_(g_mixer.device) {
+    if (device_ != 0) SDL_LockAudioDevice(device_);
+  }
+  ~AudioDeviceLock() {
+    if (device_ != 0) SDL_UnlockAudioDevice(device_);
+  }
+  AudioDeviceLock(const AudioDeviceLock&) = delete;
+  AudioDeviceLock& operator=(const AudioDeviceLock&) = delete;
+
+ private:
+  SDL_AudioDeviceID device_;
+};

@@ -1,0 +1,8 @@
+// The sound driver's entry points as bindings of the game function table.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> sos_bindings();
