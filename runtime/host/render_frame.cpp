@@ -55,15 +55,15 @@ bool reset_device(int client_width, int client_height) {
   return g_renderer.device->reset(g_renderer.back_width, g_renderer.back_height);
 }
 
+bool exists(Surface texture) { return size_of(texture).width != 0; }
+
 bool recreate_texture(Surface texture, int width, int height) {
-  g_renderer.device->release_texture(texture);
+  if (exists(texture)) g_renderer.device->release_texture(texture);
   size_of(texture) = {};
   if (!g_renderer.device->create_texture(texture, width, height)) return false;
   size_of(texture) = {width, height};
   return true;
 }
-
-bool exists(Surface texture) { return size_of(texture).width != 0; }
 
 void draw_passes(const PostFrame& frame) {
   for (const PostPass& pass : plan_post_passes(frame, *g_renderer.device)) {

@@ -49,6 +49,11 @@ RenderWindow RenderTest::test_render_window() const {
 
 void FakeDeviceTest::SetUp() {
   RenderTest::SetUp();
+  install_fake();
+}
+
+void FakeDeviceTest::install_fake() {
+  rt_release_gpu_device();
   auto fake = std::make_unique<FakeGpuDevice>();
   device = fake.get();
   ASSERT_TRUE(rt_install_gpu_device(std::move(fake), test_render_window()));

@@ -37,6 +37,8 @@ class RenderTest : public GuestMachineTest {
 class FakeDeviceTest : public RenderTest {
  protected:
   void SetUp() override;
+  // Puts a new fake in place of the device.
+  void install_fake();
   // Draws a frame of this size (its pixels do not matter to the fake).
   void render(int width, int height);
 
