@@ -1,14 +1,16 @@
-// The video mode the game set and the frame the presenter builds from it.
+// The video mode the game set, the VESA bank in the VGA window and the frame
+// the presenter builds from them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "runtime/machine/guest_memory.h"
+
 inline constexpr std::uint32_t kVgaWindow = 0xA0000;
 inline constexpr std::uint32_t kVgaWindowSize = 0x10000;
-inline constexpr std::uint32_t kLinearFrameBuffer = 0xE0000000;
-inline constexpr std::uint32_t kLinearFrameBufferSize = 0x400000;
+inline constexpr int kVesaBankCount = static_cast<int>(kLinearFrameBufferSize / kVgaWindowSize);
 
 struct VideoState {
   int width = 0;  // 0: no graphics mode
@@ -20,3 +22,7 @@ struct VideoState {
 };
 
 extern VideoState g_video;
+
+// Copies the VGA window back into the linear frame buffer at the current
+// bank, so that the buffer holds the whole picture.
+void sync_vga_window_to_bank();

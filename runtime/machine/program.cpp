@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "runtime/host/host_options.h"
-#include "runtime/host/mixer.h"
+#include "runtime/host/presenter.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
@@ -110,6 +110,7 @@ int rt_main(int argc, char** argv) {
   rt_reset_machine();
   rt_dos_init_directories();
   rt_load_options(folder);
+  rt_create_window_and_device();
 
   const int code = rt_run_game(line.state);
   rt_log_printf("game finished\n");
@@ -127,7 +128,6 @@ int rt_run_program(const char* name, const char* tail) {
   reset_guest_faults();
   rt_reset_machine();
   rt_dos_reset();
-  rt_sound_reset(name);
   rt_bind_guest_map();
 
   // The installer may have written the name in any case.

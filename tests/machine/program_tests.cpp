@@ -253,5 +253,11 @@ TEST_F(ProgramRun, MerixExitsWithTheGuestExitCode) {
   ScopedGameFunction entry(GameFn::program_start, &game_function<&entry_that_exits>);
   const std::string root = root_;
   const char* argv[] = {"merix", "--root", root.c_str(), nullptr};
-  EXPECT_EXIT(std::exit(rt_main(3, const_cast<char**>(argv))), ::testing::ExitedWithCode(42), "");
+  // The whole start-up runs, the window included: hidden, on the X display.
+  const auto run = [&argv] {
+    setenv("MX_HIDDEN", "1", 1);
+    unsetenv("SDL_VIDEODRIVER");
+    std::exit(rt_main(3, const_cast<char**>(argv)));
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(42), "");
 }

@@ -1,0 +1,73 @@
+// Cost per pixel of turning a 640 x 480 guest frame into 32-bit pixels,
+// beside a plain copy of the 32-bit frame's bytes.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/support/ratio_main.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "runtime/host/colour_conversion.h"
+
+namespace {
+
+constexpr std::size_t kPixels = 640 * 480;
+
+// Seconds per (1e-9 * kPixels) pixels of each iteration: nanoseconds per pixel.
+void count_pixels(benchmark::State& state) {
+  state.counters["ns_per_pixel"] =
+      benchmark::Counter(static_cast<double>(kPixels) * 1e-9,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+std::vector<std::uint8_t> test_bytes(std::size_t count) {
+  std::vector<std::uint8_t> bytes(count);
+  std::uint32_t seed = 12345;
+  for (std::uint8_t& byte : bytes) {
+    seed = seed * 1103515245 + 12345;
+    byte = static_cast<std::uint8_t>(seed >> 16);
+  }
+  return bytes;
+}
+
+void CopyFrameBytes(benchmark::State& state) {
+  const std::vector<std::uint32_t> source(kPixels, 0xFF123456);
+  std::vector<std::uint32_t> target(kPixels);
+  for (auto _ : state) {
+    std::memcpy(target.data(), source.data(), kPixels * sizeof(std::uint32_t));
+    benchmark::ClobberMemory();
+  }
+  count_pixels(state);
+}
+BENCHMARK(CopyFrameBytes);
+
+void ConvertIndexedFrame(benchmark::State& state) {
+  const std::vector<std::uint8_t> source = test_bytes(kPixels);
+  Palette32 palette{};
+  for (std::uint32_t i = 0; i < palette.size(); ++i) palette[i] = 0xFF000000 | i * 0x010203;
+  std::vector<std::uint32_t> target(kPixels);
+  for (auto _ : state) {
+    convert_indexed_pixels(source.data(), kPixels, palette, target.data());
+    benchmark::ClobberMemory();
+  }
+  count_pixels(state);
+}
+BENCHMARK(ConvertIndexedFrame);
+
+void ConvertHicolourFrame(benchmark::State& state) {
+  const std::vector<std::uint8_t> source = test_bytes(2 * kPixels);
+  std::vector<std::uint32_t> target(kPixels);
+  for (auto _ : state) {
+    convert_hicolour_pixels(source.data(), kPixels, static_cast<int>(state.range(0)),
+                            target.data());
+    benchmark::ClobberMemory();
+  }
+  count_pixels(state);
+}
+BENCHMARK(ConvertHicolourFrame)->Arg(15)->Arg(16);
+
+}  // namespace
+
+MERIX_BENCHMARK_MAIN_WITH_REFERENCE("CopyFrameBytes")

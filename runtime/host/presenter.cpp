@@ -1,0 +1,147 @@
+#include "runtime/host/presenter.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "runtime/host/colour_conversion.h"
+#include "runtime/host/dac_palette.h"
+#include "runtime/host/hires_pass.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/presenter_gpu.h"
+#include "runtime/host/presenter_state.h"
+#include "runtime/host/video_state.h"
+#include "runtime/host/widescreen.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/platform/environment.h"
+#include "runtime/platform/host_clock.h"
+
+PresenterState g_presenter;
+
+namespace {
+
+// Presents closer together than this are dropped unless forced.
+constexpr std::uint64_t kPresentIntervalMs = 15;
+constexpr std::uint32_t kBlack = 0xFF000000;
+
+const PresenterSwitches& switches() {
+  if (!g_presenter.switches) {
+    PresenterSwitches read;
+    read.log_fps = env_is_set("MX_FPS");
+    if (const auto text = env_value("MX_SHOTMEM")) {
+      char* rest = nullptr;
+      const unsigned long address = std::strtoul(text->c_str(), &rest, 16);
+      if (rest != text->c_str()) read.shot_memory = static_cast<std::uint32_t>(address);
+    }
+    read.shot_window = env_is_set("MX_SHOTOUT");
+    g_presenter.switches = read;
+  }
+  return *g_presenter.switches;
+}
+
+std::size_t frame_pixels() {
+  return static_cast<std::size_t>(g_video.width) * static_cast<std::size_t>(g_video.height);
+}
+
+void show_whole_texture() {
+  g_widescreen.top_fraction = 0.0f;
+  g_widescreen.bottom_fraction = 1.0f;
+}
+
+// A window shrunk to nothing (minimised) shows no picture.
+bool game_area_is_empty() {
+  GameArea area{};
+  return rt_game_area(area) && (area.width <= 0 || area.height <= 0);
+}
+
+void render(const std::uint32_t* frame, int width, int height, const std::uint32_t* overlay = nullptr,
+            int overlay_width = 0, int overlay_height = 0) {
+  if (game_area_is_empty()) return;
+  presenter_gpu().render_frame(frame, width, height, overlay, overlay_width, overlay_height);
+}
+
+// The guest bytes at the MX_SHOTMEM address, zero where they would run past
+// the end of guest memory.
+const std::uint8_t* guest_memory_view(std::uint32_t address) {
+  g_presenter.memory_view.assign(frame_pixels(), 0);
+  guest_copy_out(g_presenter.memory_view.data(), address, g_presenter.memory_view.size());
+  return g_presenter.memory_view.data();
+}
+
+const std::uint8_t* indexed_source() {
+  if (switches().shot_memory) return guest_memory_view(*switches().shot_memory);
+  if (g_video.width == 320) return guest_ptr(kVgaWindow);
+  sync_vga_window_to_bank();
+  return guest_ptr(kLinearFrameBuffer);
+}
+
+void present_hicolour() {
+  sync_vga_window_to_bank();
+  convert_hicolour_pixels(guest_ptr(kLinearFrameBuffer), frame_pixels(), g_video.bits,
+                          g_video.frame32.data());
+  show_whole_texture();
+  if (presenter_gpu().device_ready()) render(g_video.frame32.data(), g_video.width, g_video.height);
+}
+
+void present_indexed(std::uint64_t now) {
+  const std::uint8_t* source = indexed_source();
+  frame_rate_step(g_presenter.frame_rate, source, g_video.width, g_video.height, now,
+                  g_host_options.show_fps != 0, switches().log_fps);
+  rt_widescreen_band_step(source, now);
+  convert_indexed_pixels(source, frame_pixels(), g_video.palette32, g_video.frame32.data());
+  g_presenter.last_frame = {source, g_video.width, g_video.height};
+  rt_save_hires_shot();
+
+  if (!presenter_gpu().device_ready()) return;
+  HiresPicture picture;
+  if (!rt_compose_hires_overlay(picture)) {
+    render(g_video.frame32.data(), g_video.width, g_video.height);
+    return;
+  }
+  const std::size_t count =
+      static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+  if (g_presenter.overlay.size() < count) g_presenter.overlay.resize(count);
+  convert_masked_pixels(picture.pixels, picture.mask, count, g_video.palette32,
+                        g_presenter.overlay.data());
+  render(g_video.frame32.data(), g_video.width, g_video.height, g_presenter.overlay.data(),
+         picture.width, picture.height);
+}
+
+void take_due_screenshot(std::uint64_t now) {
+  const std::optional<std::string> path = due_screenshot_path(g_presenter.shots, now);
+  if (!path) return;
+  std::vector<std::uint32_t> window;
+  int width = 0;
+  int height = 0;
+  if (switches().shot_window && presenter_gpu().device_ready() &&
+      presenter_gpu().read_back_window(window, width, height)) {
+    save_argb_bmp(*path, window.data(), width, height);
+    return;
+  }
+  save_argb_bmp(*path, g_video.frame32.data(), g_video.width, g_video.height);
+}
+
+}  // namespace
+
+void rt_present_frame(bool force) {
+  const std::uint64_t now = host_clock().milliseconds();
+  if (!force && now - g_presenter.last_present_ms < kPresentIntervalMs) return;
+  g_presenter.last_present_ms = now;
+
+  if (g_dac_palette.dirty) {
+    build_palette32(g_dac_palette, g_video.palette32);
+    g_dac_palette.dirty = false;
+  }
+  if (g_video.width == 0 || g_video.frame32.empty()) {
+    if (!force && presenter_gpu().device_ready()) {
+      show_whole_texture();
+      render(&kBlack, 1, 1);
+    }
+    return;
+  }
+  if (g_video.bits > 8) {
+    present_hicolour();
+  } else {
+    present_indexed(now);
+  }
+  take_due_screenshot(now);
+}

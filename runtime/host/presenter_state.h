@@ -1,0 +1,35 @@
+// What the presenter keeps between presents.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "runtime/host/frame_rate.h"
+#include "runtime/host/screenshot.h"
+
+// Diagnostic switches, read at the first present.
+struct PresenterSwitches {
+  bool log_fps = false;                      // MX_FPS
+  std::optional<std::uint32_t> shot_memory;  // MX_SHOTMEM: show guest memory from here
+  bool shot_window = false;                  // MX_SHOTOUT: shots of the window as shown
+};
+
+// The last 8-bit frame presented, for the high-resolution pass.
+struct PresentedFrame {
+  const std::uint8_t* source = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+struct PresenterState {
+  std::uint64_t last_present_ms = 0;
+  std::optional<PresenterSwitches> switches;
+  FrameRateCounter frame_rate;
+  ScreenshotSchedule shots;
+  std::vector<std::uint8_t> memory_view;  // the MX_SHOTMEM bytes
+  std::vector<std::uint32_t> overlay;     // grows only
+  PresentedFrame last_frame;
+};
+
+extern PresenterState g_presenter;

@@ -1,0 +1,68 @@
+#include "tests/host/presenter_test.h"
+
+#include "runtime/host/dac_palette.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/presenter.h"
+#include "runtime/host/presenter_gpu.h"
+#include "runtime/host/presenter_state.h"
+#include "runtime/host/video_state.h"
+#include "runtime/host/widescreen.h"
+
+bool PresenterTest::device_ready_ = true;
+std::vector<RenderedFrame> PresenterTest::rendered_;
+std::vector<std::uint32_t> PresenterTest::window_pixels_;
+
+namespace {
+
+constexpr int kWindowWidth = 4;
+
+bool fake_create_device(SDL_Window*) { return true; }
+void fake_create_post_shaders() {}
+
+}  // namespace
+
+void PresenterTest::SetUp() {
+  GuestMachineTest::SetUp();
+  g_video = VideoState{};
+  g_presenter = PresenterState{};
+  g_dac_palette = DacPalette{};
+  g_widescreen = WidescreenState{};
+  g_host_options = HostOptions{};
+  device_ready_ = true;
+  rendered_.clear();
+  window_pixels_.clear();
+  set_host_clock(&clock_);
+
+  static const PresenterGpu fake{
+      &fake_create_device, &fake_create_post_shaders, [] { return device_ready_; },
+      [](const std::uint32_t* frame, int width, int height, const std::uint32_t* overlay,
+         int overlay_width, int overlay_height) {
+        const auto end = [](const std::uint32_t* pixels, int w, int h) {
+          return pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        };
+        RenderedFrame shown{{frame, end(frame, width, height)}, width, height, {}};
+        if (overlay != nullptr)
+          shown.overlay.assign(overlay, end(overlay, overlay_width, overlay_height));
+        rendered_.push_back(std::move(shown));
+      },
+      [](std::vector<std::uint32_t>& pixels, int& width, int& height) {
+        if (window_pixels_.empty()) return false;
+        pixels = window_pixels_;
+        width = kWindowWidth;
+        height = static_cast<int>(window_pixels_.size()) / kWindowWidth;
+        return true;
+      }};
+  set_presenter_gpu(&fake);
+}
+
+void PresenterTest::TearDown() {
+  set_presenter_gpu(nullptr);
+  set_host_clock(nullptr);
+  g_video = VideoState{};
+  GuestMachineTest::TearDown();
+}
+
+void PresenterTest::present_after(std::uint64_t ms, bool force) {
+  clock_.now_ms += ms;
+  rt_present_frame(force);
+}

@@ -1,0 +1,40 @@
+// A guest machine with a presenter whose clock and GPU side are the test's:
+// the clock stands still until the test moves it, and every frame the
+// presenter renders is kept for the test to look at.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/platform/host_clock.h"
+#include "tests/support/guest_machine_test.h"
+
+class ManualClock final : public HostClock {
+ public:
+  std::uint64_t counter() const override { return now_ms; }
+  std::uint64_t counter_frequency() const override { return 1000; }
+  std::uint64_t milliseconds() const override { return now_ms; }
+  std::uint64_t now_ms = 1000;
+};
+
+struct RenderedFrame {
+  std::vector<std::uint32_t> pixels;
+  int width;
+  int height;
+  std::vector<std::uint32_t> overlay;
+};
+
+class PresenterTest : public GuestMachineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Moves the clock on and presents.
+  void present_after(std::uint64_t ms, bool force = false);
+
+  ManualClock clock_;
+  static bool device_ready_;
+  static std::vector<RenderedFrame> rendered_;
+  static std::vector<std::uint32_t> window_pixels_;  // what the read-back gives; empty: none
+};

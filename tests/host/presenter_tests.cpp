@@ -1,0 +1,238 @@
+#include "runtime/host/presenter.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/host/dac_palette.h"
+#include "runtime/host/frame_rate.h"
+#include "runtime/host/presenter_state.h"
+#include "runtime/host/video_state.h"
+#include "runtime/host/widescreen.h"
+#include "tests/host/presenter_test.h"
+
+namespace {
+
+using Presenter = PresenterTest;
+
+constexpr std::uint32_t kBlack = 0xFF000000;
+
+struct ThrottleCase {
+  std::uint64_t after_ms;
+  bool force;
+  bool presents;
+};
+
+TEST_F(Presenter, PresentsAtMostEvery15MsUnlessForced) {
+  const ThrottleCase cases[] = {
+      {10, false, false}, {14, false, false}, {15, false, true}, {10, true, true}, {0, true, true}};
+  for (const ThrottleCase& c : cases) {
+    rt_set_video_mode(320, 200, 8);
+    rendered_.clear();
+    present_after(c.after_ms, c.force);
+    EXPECT_EQ(rendered_.size(), c.presents ? 1u : 0u) << c.after_ms << " ms, force " << c.force;
+  }
+}
+
+TEST_F(Presenter, DroppedPresentDoesNotMoveTheTimeOfTheLast) {
+  rt_set_video_mode(320, 200, 8);
+  present_after(10);
+  present_after(5);
+  present_after(5);
+  EXPECT_EQ(rendered_.size(), 2u);  // the mode set's and the one 15 ms after it
+}
+
+TEST_F(Presenter, WithoutAModeOnlyAnUnforcedPresentOnAReadyDeviceDrawsBlack) {
+  g_widescreen.top_fraction = 0.25f;
+  g_widescreen.bottom_fraction = 0.75f;
+  present_after(100, true);
+  EXPECT_TRUE(rendered_.empty());
+  device_ready_ = false;
+  present_after(100);
+  EXPECT_TRUE(rendered_.empty());
+
+  device_ready_ = true;
+  present_after(100);
+  ASSERT_EQ(rendered_.size(), 1u);
+  EXPECT_EQ(rendered_[0].pixels, std::vector<std::uint32_t>{kBlack});
+  EXPECT_EQ(rendered_[0].width, 1);
+  EXPECT_EQ(rendered_[0].height, 1);
+  EXPECT_EQ(g_widescreen.top_fraction, 0.0f);
+  EXPECT_EQ(g_widescreen.bottom_fraction, 1.0f);
+}
+
+TEST_F(Presenter, DirtyPaletteIsConvertedAgainBeforeTheFrame) {
+  rt_set_video_mode(320, 200, 8);
+  wr8(kVgaWindow + 321, 7);
+  rt_set_palette_entry(7, 63, 32, 0);
+  present_after(15);
+  EXPECT_FALSE(g_dac_palette.dirty);
+  ASSERT_EQ(rendered_.size(), 2u);
+  EXPECT_EQ(rendered_[1].pixels[321], 0xFFFF8200u);
+  EXPECT_EQ(rendered_[1].pixels[320], kBlack);
+  EXPECT_EQ(g_presenter.last_frame.source, guest_ptr(kVgaWindow));
+}
+
+struct SourceCase {
+  int width;
+  int height;
+  int bits;
+  int bank;
+  std::uint32_t written_at;  // a pixel the game wrote
+  std::size_t shown_at;      // where the frame shows it
+};
+
+TEST_F(Presenter, FrameComesFromTheVgaWindowOrTheWholeLinearBuffer) {
+  const SourceCase cases[] = {
+      {320, 200, 8, 0, kVgaWindow + 320 * 199, 320 * 199},
+      {640, 480, 8, 0, kVgaWindow + 5, 5},
+      {640, 480, 8, 2, kVgaWindow + 5, 2 * 0x10000 + 5},  // the window stands for bank 2
+      {640, 480, 8, 0, kLinearFrameBuffer + 640 * 479 + 639, 640 * 480 - 1},
+      {640, 480, 16, 1, kVgaWindow + 8, 0x8000 + 4},
+      {320, 200, 15, 0, kLinearFrameBuffer + 0x10002, 0x8001},  // beyond the current bank
+  };
+  rt_set_palette_entry(9, 63, 63, 63);
+  for (const SourceCase& c : cases) {
+    rt_set_video_mode(c.width, c.height, c.bits);
+    rt_vesa_set_bank(c.bank);
+    if (c.bits == 8) {
+      wr8(c.written_at, 9);
+    } else {
+      wr16(c.written_at, 0xFFFF);
+    }
+    rendered_.clear();
+    present_after(15);
+    ASSERT_EQ(rendered_.size(), 1u);
+    const std::vector<std::uint32_t>& pixels = rendered_[0].pixels;
+    EXPECT_EQ(pixels[c.shown_at], 0xFFFFFFFFu) << c.width << "x" << c.height << "x" << c.bits;
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFFFFFFu), 1)
+        << c.width << "x" << c.height << "x" << c.bits;
+  }
+}
+
+TEST_F(Presenter, ShotMemoryShowsGuestMemoryAndStopsAtItsEnd) {
+  set_env("MX_SHOTMEM", "fffff000");
+  rt_set_video_mode(320, 200, 8);
+  rt_set_palette_entry(1, 63, 63, 63);
+  wr8(0xFFFFF000, 1);
+  wr8(0xFFFFFFFF, 1);
+  wr8(kVgaWindow, 1);  // not shown
+  present_after(15);
+  ASSERT_EQ(rendered_.size(), 2u);
+  const std::vector<std::uint32_t>& pixels = rendered_[1].pixels;
+  EXPECT_EQ(pixels[0], 0xFFFFFFFFu);
+  EXPECT_EQ(pixels[0xFFF], 0xFFFFFFFFu);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFFFFFFu), 2);
+}
+
+struct SampleCase {
+  std::size_t changed_byte;
+  bool hash_changes;
+};
+
+TEST(FrameHash, SamplesWordZeroAndEverySeventhWordOfTheFrame) {
+  const SampleCase cases[] = {
+      {0, true}, {3, true}, {4, false}, {27, false}, {28, true}, {31, true}, {32, false},
+      {4 * 15995, true},   // the last sampled word below 320 * 200 / 4
+      {4 * 15999, false},  // the frame's last word is not
+  };
+  std::vector<std::uint8_t> frame(320 * 200);
+  const std::uint32_t plain = sampled_frame_hash(frame.data(), 320, 200);
+  for (const SampleCase& c : cases) {
+    std::vector<std::uint8_t> changed = frame;
+    changed[c.changed_byte] = 1;
+    EXPECT_EQ(sampled_frame_hash(changed.data(), 320, 200) != plain, c.hash_changes)
+        << c.changed_byte;
+  }
+}
+
+TEST_F(Presenter, FrameRateLogCountsDistinctFramesEveryFiveSeconds) {
+  set_env("MX_FPS", "1");
+  clock_.now_ms = 4000;
+  rt_set_video_mode(320, 200, 8);
+  // The first window, which began at 0 ms, ends at 5000 ms unreported; in the
+  // next five seconds every other present of 250 shows a new frame.
+  for (int i = 1; i <= 300; ++i) {
+    if (clock_.now_ms >= 5000 && i % 2 == 0) wr8(kVgaWindow, static_cast<std::uint8_t>(i));
+    present_after(20);
+  }
+  EXPECT_EQ(log_count("fps: "), 1u) << log_text();
+  EXPECT_EQ(log_count("fps: 25.0\n"), 1u) << log_text();
+}
+
+class ScreenshotTest : public PresenterTest {
+ protected:
+  void SetUp() override {
+    PresenterTest::SetUp();
+    folder_ = std::filesystem::path(::testing::TempDir()) /
+              ("merix_shots_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    previous_folder_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_folder_);
+    std::filesystem::remove_all(folder_);
+    PresenterTest::TearDown();
+  }
+
+  // The shots written, in name order, as (width, height, first pixel).
+  struct Shot {
+    int width;
+    int height;
+    std::uint32_t first_pixel;
+  };
+  std::vector<Shot> shots() const {
+    std::vector<Shot> found;
+    for (int i = 0;; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "shots/shot_%04d.bmp", i);
+      SDL_Surface* loaded = SDL_LoadBMP((folder_ / name).c_str());
+      if (loaded == nullptr) return found;
+      SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(loaded);
+      found.push_back({surface->w, surface->h, *static_cast<const std::uint32_t*>(surface->pixels)});
+      SDL_FreeSurface(surface);
+    }
+  }
+
+  std::filesystem::path folder_;
+  std::filesystem::path previous_folder_;
+};
+
+TEST_F(ScreenshotTest, ShotsOfTheFrameAreTakenEveryPeriodFromTheFirstPresent) {
+  set_env("MX_SHOT", "100");
+  present_after(20);  // no mode: no shot
+  rt_set_palette_entry(0, 0, 0, 0);
+  rt_set_video_mode(320, 200, 8);
+  rt_set_palette_entry(0, 63, 0, 0);
+  for (int i = 0; i < 12; ++i) present_after(20);
+  const std::vector<Shot> taken = shots();
+  ASSERT_EQ(taken.size(), 3u);  // at the mode set, 100 and 200 ms later
+  EXPECT_EQ(taken[0].width, 320);
+  EXPECT_EQ(taken[0].height, 200);
+  EXPECT_EQ(taken[0].first_pixel, kBlack);
+  EXPECT_EQ(taken[1].first_pixel, 0xFFFF0000u);
+}
+
+TEST_F(ScreenshotTest, WindowShotsReadTheWindowBackWhenItCanBeRead) {
+  set_env("MX_SHOT", "1");
+  set_env("MX_SHOTOUT", "1");
+  rt_set_video_mode(320, 200, 8);
+  window_pixels_.assign(4 * 3, 0xFF123456);
+  present_after(20);
+  const std::vector<Shot> taken = shots();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].width, 320);  // nothing to read back at the mode set
+  EXPECT_EQ(taken[1].width, 4);
+  EXPECT_EQ(taken[1].height, 3);
+  EXPECT_EQ(taken[1].first_pixel, 0xFF123456u);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime/host/dac_palette.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/menu_bar.h"
+#include "runtime/host/presenter.h"
+#include "runtime/host/presenter_gpu.h"
+#include "runtime/host/render_frame.h"
+#include "runtime/host/video_state.h"
+#include "tests/host/presenter_test.h"
+
+namespace {
+
+// One hidden window for the whole test program, made as start-up makes it,
+// on the X display (the tests run under Xvfb) with the real GPU device; the
+// tests then present through the fake GPU of their fixture unless they say
+// otherwise.
+class Window : public PresenterTest {
+ protected:
+  static void SetUpTestSuite() {
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("MX_HIDDEN", "1", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError() << " (needs an X display)";
+    ASSERT_TRUE(guest_memory_reserve());
+    folder_ = std::filesystem::path(::testing::TempDir()) /
+              ("merix_window_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+    rt_load_options(folder_.string());
+    rt_create_window_and_device();
+    palette_after_start_ = g_dac_palette;
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
+
+  void SetUp() override {
+    PresenterTest::SetUp();
+    rt_load_options(folder_.string());
+    rt_set_window_size(1280, 960);
+  }
+
+  static std::string options_text() {
+    std::ifstream in(folder_ / "merix_pc.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  static GameArea game_area() {
+    GameArea area{};
+    EXPECT_TRUE(rt_game_area(area));
+    return area;
+  }
+
+  static std::filesystem::path folder_;
+  static DacPalette palette_after_start_;
+};
+
+std::filesystem::path Window::folder_;
+DacPalette Window::palette_after_start_;
+
+TEST_F(Window, StartsHiddenWithItsStripAboveA1280x960GameAreaAndAGreyRamp) {
+  SDL_Window* window = rt_window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "Velmora");
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  EXPECT_TRUE(flags & SDL_WINDOW_HIDDEN);
+  EXPECT_FALSE(flags & SDL_WINDOW_FULLSCREEN);  // though the option asks for it
+  EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
+  EXPECT_EQ(rt_window_has_focus(), 0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_TRUE(presenter_gpu().device_ready());
+
+  EXPECT_GT(menu_strip_height(), 0);
+  const GameArea area = game_area();
+  EXPECT_EQ(area.top, menu_strip_height());
+  EXPECT_EQ(area.width, 1280);
+  EXPECT_EQ(area.height, 960);
+
+  EXPECT_TRUE(palette_after_start_.dirty);
+  for (unsigned i : {0u, 1u, 4u, 130u, 255u}) {
+    const DacColour& colour = palette_after_start_.entries[i];
+    EXPECT_EQ(colour.red, i / 4) << i;
+    EXPECT_EQ(colour.green, i / 4) << i;
+    EXPECT_EQ(colour.blue, i / 4) << i;
+  }
+}
+
+TEST_F(Window, SizeIsTheGameAreaWithTheStripAddedAbove) {
+  rt_set_window_size(640, 480);
+  const GameArea area = game_area();
+  EXPECT_EQ(area.width, 640);
+  EXPECT_EQ(area.height, 480);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(rt_window(), &width, &height);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480 + menu_strip_height());
+}
+
+TEST_F(Window, FullscreenSwitchWritesTheOptionAndLeavesAHiddenWindowAlone) {
+  rt_set_fullscreen(false);
+  EXPECT_EQ(g_host_options.fullscreen, 0);
+  EXPECT_NE(options_text().find("Fullscreen=0\r\n"), std::string::npos) << options_text();
+
+  rt_set_fullscreen(true);
+  EXPECT_EQ(g_host_options.fullscreen, 1);
+  EXPECT_NE(options_text().find("Fullscreen=1\r\n"), std::string::npos) << options_text();
+  EXPECT_FALSE(SDL_GetWindowFlags(rt_window()) & SDL_WINDOW_FULLSCREEN);
+  EXPECT_GT(menu_strip_height(), 0);
+}
+
+TEST_F(Window, ShownFrameRateGoesIntoTheTitleEverySecond) {
+  g_host_options.show_fps = 1;
+  rt_set_video_mode(320, 200, 8);
+  // The first window, from 0 ms, ends unreported at the first present; in the
+  // next second 40 presents show 20 different frames.
+  for (int i = 1; i <= 40; ++i) {
+    if (i % 2 == 0) wr8(kVgaWindow, static_cast<std::uint8_t>(i));
+    present_after(25);
+  }
+  EXPECT_STREQ(SDL_GetWindowTitle(rt_window()), "Velmora  -  20 fps");
+  SDL_SetWindowTitle(rt_window(), "Velmora");
+}
+
+TEST_F(Window, NothingIsDrawnWhileTheGameAreaIsEmpty) {
+  rt_set_video_mode(320, 200, 8);
+  SDL_SetWindowSize(rt_window(), 640, menu_strip_height());
+  rendered_.clear();
+  present_after(15);
+  present_after(15, true);
+  EXPECT_TRUE(rendered_.empty());
+  rt_set_window_size(640, 480);
+  present_after(15);
+  EXPECT_EQ(rendered_.size(), 1u);
+}
+
+TEST_F(Window, RealDeviceShowsThePresentedFrame) {
+  set_presenter_gpu(nullptr);
+  rt_set_window_size(640, 480);
+  rt_set_palette_entry(5, 63, 0, 0);
+  rt_set_video_mode(320, 200, 8);
+  for (std::uint32_t i = 0; i < 320 * 200; ++i) wr8(kVgaWindow + i, 5);
+  present_after(15);
+  std::vector<std::uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(rt_read_back_window(pixels, width, height));
+  ASSERT_GT(width, 320);
+  ASSERT_GT(height, 240);
+  // The middle of the picture, whatever the filters did at its edges.
+  EXPECT_EQ(pixels[static_cast<std::size_t>(height / 2) * width + width / 2] & 0xFFFFFF, 0xFF0000u);
+}
+
+}  // namespace
