@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/host/host_options.h"
+#include "runtime/host/mixer.h"
 #include "runtime/host/presenter.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/cpu_state.h"
@@ -128,6 +129,7 @@ int rt_run_program(const char* name, const char* tail) {
   reset_guest_faults();
   rt_reset_machine();
   rt_dos_reset();
+  rt_sound_reset(name);
   rt_bind_guest_map();
 
   // The installer may have written the name in any case.
