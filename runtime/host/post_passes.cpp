@@ -4,9 +4,11 @@ namespace {
 
 // Output pixels per source pixel across and down, counting the band.
 std::array<float, 4> scale_factors(const PostFrame& frame) {
-  const float across = static_cast<float>(frame.output.width) / static_cast<float>(frame.frame_width);
-  const float down = static_cast<float>(frame.output.height) /
-                     (static_cast<float>(frame.frame_height) * (frame.band_bottom - frame.band_top));
+  const float across =
+      static_cast<float>(frame.output.width) / static_cast<float>(frame.frame_width);
+  const float down =
+      static_cast<float>(frame.output.height) /
+      (static_cast<float>(frame.frame_height) * (frame.band_bottom - frame.band_top));
   return {across, down, 0.0f, 0.0f};
 }
 
@@ -30,9 +32,12 @@ void choose_upscale(const PostFrame& frame, const GpuDevice& device, PostPass& p
 
 float sharpening_strength(int sharpen) {
   switch (sharpen) {
-    case 1: return 0.3f;
-    case 2: return 0.6f;
-    default: return 1.0f;
+    case 1:
+      return 0.3f;
+    case 2:
+      return 0.6f;
+    default:
+      return 1.0f;
   }
 }
 

@@ -39,7 +39,8 @@ Renderer g_renderer;
 TextureSize& size_of(Surface texture) { return g_renderer.textures[static_cast<int>(texture)]; }
 
 void release_all_textures() {
-  for (int i = 0; i < kTextureCount; ++i) g_renderer.device->release_texture(static_cast<Surface>(i));
+  for (int i = 0; i < kTextureCount; ++i)
+    g_renderer.device->release_texture(static_cast<Surface>(i));
   g_renderer.textures.fill({});
 }
 
@@ -95,8 +96,8 @@ bool rt_install_gpu_device(std::unique_ptr<GpuDevice> device, const RenderWindow
 void rt_release_gpu_device() { g_renderer = Renderer{}; }
 
 bool rt_create_gpu_device(SDL_Window* window) {
-  std::unique_ptr<GlDevice> device = GlDevice::create(window, default_post_shader_sources(),
-                                                      &menu_strip_draw);
+  std::unique_ptr<GlDevice> device =
+      GlDevice::create(window, default_post_shader_sources(), &menu_strip_draw);
   return device && rt_install_gpu_device(std::move(device), RenderWindow{});
 }
 
@@ -117,11 +118,13 @@ void rt_render_frame(const std::uint32_t* frame32, int width, int height,
                      const std::uint32_t* overlay, int overlay_width, int overlay_height) {
   GpuDevice& device = *g_renderer.device;
   switch (device.status()) {
-    case DeviceStatus::lost: return;
+    case DeviceStatus::lost:
+      return;
     case DeviceStatus::needs_reset:
       if (!reset_device(0, 0)) return;
       break;
-    case DeviceStatus::ready: break;
+    case DeviceStatus::ready:
+      break;
   }
 
   GameArea area{};

@@ -75,30 +75,35 @@ std::vector<std::uint32_t> test_overlay() {
   return overlay;
 }
 
-FloatImage expected_picture(const FilterCase& c, const FloatImage& frame, const FloatImage& overlay) {
+FloatImage expected_picture(const FilterCase& c, const FloatImage& frame,
+                            const FloatImage& overlay) {
   const int w = c.output.width;
   const int h = c.output.height;
   FloatImage upscale_from = frame;
   if (c.fxaa == 1) {
-    upscale_from = quantized(draw_quad(kFrameWidth, kFrameHeight, 0.0f, 1.0f, [&](float u, float v) {
-      return fxaa_filter(frame, u, v);
-    }));
+    upscale_from = quantized(draw_quad(kFrameWidth, kFrameHeight, 0.0f, 1.0f,
+                                       [&](float u, float v) { return fxaa_filter(frame, u, v); }));
   }
   const float kx = static_cast<float>(w) / kFrameWidth;
   const float ky = static_cast<float>(h) / (kFrameHeight * (c.band_bottom - c.band_top));
   FloatImage scaled = quantized(draw_quad(w, h, c.band_top, c.band_bottom, [&](float u, float v) {
     switch (c.filter) {
-      case 2: return bicubic_filter(upscale_from, u, v);
-      case 3: return sharp_bilinear_filter(upscale_from, u, v, kx, ky);
-      case 4: return xbr_filter(upscale_from, u, v, kx);
-      default: return copy_filter(upscale_from, u, v, c.filter == 1);
+      case 2:
+        return bicubic_filter(upscale_from, u, v);
+      case 3:
+        return sharp_bilinear_filter(upscale_from, u, v, kx, ky);
+      case 4:
+        return xbr_filter(upscale_from, u, v, kx);
+      default:
+        return copy_filter(upscale_from, u, v, c.filter == 1);
     }
   }));
   if (c.overlay) {
     const FloatImage under = scaled;
     scaled = quantized(draw_quad(w, h, c.band_top, c.band_bottom, [&](float u, float v) {
       const int x = static_cast<int>(u * static_cast<float>(w));
-      const int y = static_cast<int>((v - c.band_top) / (c.band_bottom - c.band_top) * static_cast<float>(h));
+      const int y =
+          static_cast<int>((v - c.band_top) / (c.band_bottom - c.band_top) * static_cast<float>(h));
       return blend_over(under.at(x, y), sample_linear(overlay, u, v));
     }));
   }
@@ -116,7 +121,8 @@ int largest_difference(const std::vector<std::uint32_t>& shown, const PixelRect&
   int largest = 0;
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
-      const std::uint32_t got = shown[static_cast<std::size_t>((out.y + y) * g_test_window.area.width + out.x + x)];
+      const std::uint32_t got =
+          shown[static_cast<std::size_t>((out.y + y) * g_test_window.area.width + out.x + x)];
       const std::uint32_t want = expected[static_cast<std::size_t>(y * out.width + x)];
       for (int shift : {0, 8, 16, 24}) {
         const int difference = std::abs(static_cast<int>((got >> shift) & 0xFF) -
@@ -219,7 +225,8 @@ TEST_F(GlRender, AShaderThatDoesNotCompileIsMissingAndTheDocumentedFallbackDraws
     PostShaderSources sources = default_post_shader_sources();
     (c.vertex ? sources.vertex : sources.fragment(c.shader)) = "this is no shader";
     const std::size_t errors_before = log_count("video: shader error: ");
-    const std::size_t unavailable_before = log_count("video: post shaders unavailable, plain scaling only\n");
+    const std::size_t unavailable_before =
+        log_count("video: post shaders unavailable, plain scaling only\n");
     ASSERT_NO_FATAL_FAILURE(start(std::move(sources)));
     EXPECT_EQ(log_count("video: shader error: "), errors_before + 1);
     EXPECT_EQ(log_count("video: post shaders unavailable, plain scaling only\n"),
@@ -231,10 +238,12 @@ TEST_F(GlRender, AShaderThatDoesNotCompileIsMissingAndTheDocumentedFallbackDraws
     g_test_window.area = {0, 56, 44};
     g_test_window.output = {4, 2, 48, 36};
     const std::vector<std::uint32_t> shown = render(frame, kFrameWidth, kFrameHeight);
-    const FilterCase plain{"plain", c.expected_filter, 0, 0, g_test_window.output, 0.0f, 1.0f, false};
+    const FilterCase plain{"plain", c.expected_filter, 0, 0, g_test_window.output, 0.0f, 1.0f,
+                           false};
     const std::vector<std::uint32_t> expected =
         argb_from_image(expected_picture(plain, frame_image, FloatImage{}));
-    EXPECT_LE(largest_difference(shown, g_test_window.output, expected), c.expected_filter == 0 ? 0 : 2);
+    EXPECT_LE(largest_difference(shown, g_test_window.output, expected),
+              c.expected_filter == 0 ? 0 : 2);
     EXPECT_EQ(shown.front(), kBlack);
     EXPECT_EQ(shown.back(), kBlack);
   }

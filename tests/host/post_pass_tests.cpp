@@ -41,13 +41,16 @@ std::vector<PassChoice> choices(const std::vector<PostPass>& passes) {
 }
 
 constexpr PassChoice kAntiAliasing{Surface::aa_target, Surface::source, PostShader::fxaa, true};
-constexpr PassChoice kShowCopy{Surface::back_buffer, Surface::scaled_target, PostShader::copy, false};
+constexpr PassChoice kShowCopy{Surface::back_buffer, Surface::scaled_target, PostShader::copy,
+                               false};
 constexpr PassChoice kShowSharpened{Surface::back_buffer, Surface::scaled_target,
                                     PostShader::sharpen, false};
 
 PassChoice upscale(PostShader shader, bool linear, Surface from = Surface::source) {
   return {Surface::scaled_target, from, shader, linear};
 }
+
+const PassChoice kLinearCopy = upscale(PostShader::copy, true);
 
 struct SelectionCase {
   const char* name;
@@ -60,27 +63,27 @@ struct SelectionCase {
 };
 
 TEST(PostPasses, FilterFxaaSharpenAndMissingShadersChooseThePasses) {
+  // clang-format off
   const SelectionCase cases[] = {
       {"nearest", 0, 0, 0, {}, true, {upscale(PostShader::copy, false), kShowCopy}},
       {"bilinear", 1, 0, 0, {}, true, {upscale(PostShader::copy, true), kShowCopy}},
       {"bicubic", 2, 0, 0, {}, true, {upscale(PostShader::bicubic, true), kShowCopy}},
       {"sharp bilinear", 3, 0, 0, {}, true, {upscale(PostShader::sharp_bilinear, true), kShowCopy}},
       {"xBR", 4, 0, 0, {}, true, {upscale(PostShader::xbr, false), kShowCopy}},
-      {"xBR missing", 4, 0, 0, {PostShader::xbr}, true, {upscale(PostShader::copy, true), kShowCopy}},
-      {"bicubic missing", 2, 0, 0, {PostShader::bicubic}, true,
-       {upscale(PostShader::copy, true), kShowCopy}},
+      {"xBR missing", 4, 0, 0, {PostShader::xbr}, true, {kLinearCopy, kShowCopy}},
+      {"bicubic missing", 2, 0, 0, {PostShader::bicubic}, true, {kLinearCopy, kShowCopy}},
       {"sharp bilinear missing", 3, 0, 0, {PostShader::sharp_bilinear}, true,
-       {upscale(PostShader::copy, true), kShowCopy}},
+       {kLinearCopy, kShowCopy}},
       {"anti-aliasing first", 4, 1, 0, {}, true,
        {kAntiAliasing, upscale(PostShader::xbr, false, Surface::aa_target), kShowCopy}},
       {"anti-aliasing shader missing", 0, 1, 0, {PostShader::fxaa}, true,
        {upscale(PostShader::copy, false), kShowCopy}},
       {"anti-aliasing target missing", 0, 1, 0, {}, false,
        {upscale(PostShader::copy, false), kShowCopy}},
-      {"sharpened", 1, 0, 2, {}, true, {upscale(PostShader::copy, true), kShowSharpened}},
-      {"sharpening missing", 1, 0, 3, {PostShader::sharpen}, true,
-       {upscale(PostShader::copy, true), kShowCopy}},
+      {"sharpened", 1, 0, 2, {}, true, {kLinearCopy, kShowSharpened}},
+      {"sharpening missing", 1, 0, 3, {PostShader::sharpen}, true, {kLinearCopy, kShowCopy}},
   };
+  // clang-format on
   for (const SelectionCase& c : cases) {
     FakeGpuDevice device;
     device.missing_shaders = c.missing;
@@ -94,10 +97,12 @@ TEST(PostPasses, ScalingFiltersGetTheOutputPixelsPerSourcePixelCountingTheBand) 
   FakeGpuDevice device;
   for (int filter : {3, 4}) {
     PostFrame frame = frame_with(filter, 0, 0);
-    EXPECT_EQ(plan_post_passes(frame, device)[0].c2, (std::array<float, 4>{4.0f, 4.8f, 0.0f, 0.0f}));
+    EXPECT_EQ(plan_post_passes(frame, device)[0].c2,
+              (std::array<float, 4>{4.0f, 4.8f, 0.0f, 0.0f}));
     frame.band_top = 25.0f / 200.0f;  // a band of 150 rows
     frame.band_bottom = 175.0f / 200.0f;
-    EXPECT_EQ(plan_post_passes(frame, device)[0].c2, (std::array<float, 4>{4.0f, 6.4f, 0.0f, 0.0f}));
+    EXPECT_EQ(plan_post_passes(frame, device)[0].c2,
+              (std::array<float, 4>{4.0f, 6.4f, 0.0f, 0.0f}));
   }
 }
 
@@ -105,7 +110,8 @@ TEST(PostPasses, SharpeningStrengthFollowsTheOption) {
   FakeGpuDevice device;
   const float strengths[] = {0.3f, 0.6f, 1.0f};
   for (int sharpen = 1; sharpen <= 3; ++sharpen) {
-    EXPECT_EQ(plan_post_passes(frame_with(0, 0, sharpen), device).back().c2[0], strengths[sharpen - 1]);
+    EXPECT_EQ(plan_post_passes(frame_with(0, 0, sharpen), device).back().c2[0],
+              strengths[sharpen - 1]);
   }
 }
 

@@ -15,9 +15,9 @@ using RenderFrame = FakeDeviceTest;
 
 // The window of the fixture: a 100 x 80 game area 20 rows down, the picture
 // at (10, 0, 80, 80), an 800 x 600 virtual screen.
-const Calls kFirstFrame = {
-    "create source 16x12", "create aa 16x12", "create scaled 80x80", "upload source",
-    "pass into scaled",    "pass into back buffer", "present 100x80 at 20"};
+const Calls kFirstFrame = {"create source 16x12", "create aa 16x12",  "create scaled 80x80",
+                           "upload source",       "pass into scaled", "pass into back buffer",
+                           "present 100x80 at 20"};
 const Calls kLaterFrame = {"upload source", "pass into scaled", "pass into back buffer",
                            "present 100x80 at 20"};
 
@@ -32,10 +32,10 @@ TEST_F(RenderFrame, TexturesAreMadeOnTheFirstFrameAndOnlyRemadeWhenTheirSizeChan
   device->calls.clear();
   g_test_window.output = {0, 0, 100, 75};
   render(32, 24);
-  EXPECT_EQ(device->calls, (Calls{"release source", "create source 32x24", "release aa",
-                                  "create aa 32x24", "release scaled", "create scaled 100x75",
-                                  "upload source", "pass into scaled", "pass into back buffer",
-                                  "present 100x80 at 20"}));
+  EXPECT_EQ(device->calls,
+            (Calls{"release source", "create source 32x24", "release aa", "create aa 32x24",
+                   "release scaled", "create scaled 100x75", "upload source", "pass into scaled",
+                   "pass into back buffer", "present 100x80 at 20"}));
 }
 
 TEST_F(RenderFrame, AnOverlayTextureFollowsTheOverlaysSize) {

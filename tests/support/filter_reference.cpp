@@ -36,7 +36,9 @@ float neq1(float a, float b) { return std::fabs(a - b) >= 0.002f ? 1.0f : 0.0f; 
 float eqv1(float a, float b) { return std::fabs(a - b) < 0.06f ? 1.0f : 0.0f; }
 Vec4 neq(const Vec4& a, const Vec4& b) { return map4(a, b, neq1); }
 Vec4 eqv(const Vec4& a, const Vec4& b) { return map4(a, b, eqv1); }
-Vec4 rotate(const Vec4& v, int by) { return {v[by % 4], v[(by + 1) % 4], v[(by + 2) % 4], v[(by + 3) % 4]}; }
+Vec4 rotate(const Vec4& v, int by) {
+  return {v[by % 4], v[(by + 1) % 4], v[(by + 2) % 4], v[(by + 3) % 4]};
+}
 
 float wdist(int k, const Vec4& a, const Vec4& b, const Vec4& c, const Vec4& d, const Vec4& e,
             const Vec4& f, const Vec4& g, const Vec4& h) {
@@ -67,7 +69,9 @@ FloatImage image_from_argb(const std::vector<std::uint32_t>& pixels, int width, 
 std::vector<std::uint32_t> argb_from_image(const FloatImage& image) {
   std::vector<std::uint32_t> pixels;
   for (const Colour& p : image.pixels) {
-    auto byte = [](float x) { return static_cast<std::uint32_t>(std::lround(saturate(x) * 255.0f)); };
+    auto byte = [](float x) {
+      return static_cast<std::uint32_t>(std::lround(saturate(x) * 255.0f));
+    };
     pixels.push_back(byte(p.a) << 24 | byte(p.r) << 16 | byte(p.g) << 8 | byte(p.b));
   }
   return pixels;
@@ -98,7 +102,8 @@ FloatImage draw_quad(int width, int height, float top, float bottom,
                      const std::function<Colour(float u, float v)>& shade) {
   FloatImage image{width, height, {}};
   for (int y = 0; y < height; ++y) {
-    const float v = top + (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * (bottom - top);
+    const float v =
+        top + (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * (bottom - top);
     for (int x = 0; x < width; ++x) {
       image.pixels.push_back(shade((static_cast<float>(x) + 0.5f) / static_cast<float>(width), v));
     }
@@ -173,7 +178,8 @@ Colour fxaa_filter(const FloatImage& source, float u, float v) {
   dx = std::clamp(dx * rmin, -8.0f, 8.0f) * tx;
   dy = std::clamp(dy * rmin, -8.0f, 8.0f) * ty;
   const Colour a = (at(dx * (1.0f / 3.0f - 0.5f), dy * (1.0f / 3.0f - 0.5f)) +
-                    at(dx * (2.0f / 3.0f - 0.5f), dy * (2.0f / 3.0f - 0.5f))) * 0.5f;
+                    at(dx * (2.0f / 3.0f - 0.5f), dy * (2.0f / 3.0f - 0.5f))) *
+                   0.5f;
   const Colour b = a * 0.5f + (at(-dx * 0.5f, -dy * 0.5f) + at(dx * 0.5f, dy * 0.5f)) * 0.25f;
   const float lb = l(b);
   return opaque(lb < lmin || lb > lmax ? a : b);
@@ -187,14 +193,17 @@ Colour sharpen_filter(const FloatImage& source, float u, float v, float strength
   const Colour so = sample_point(source, u, v + ty);
   const Colour e = sample_point(source, u + tx, v);
   const Colour w = sample_point(source, u - tx, v);
-  const Colour mn = per_channel(c, per_channel(per_channel(n, so, min_of), per_channel(e, w, min_of), min_of), min_of);
-  const Colour mx = per_channel(c, per_channel(per_channel(n, so, max_of), per_channel(e, w, max_of), max_of), max_of);
+  const Colour mn = per_channel(
+      c, per_channel(per_channel(n, so, min_of), per_channel(e, w, min_of), min_of), min_of);
+  const Colour mx = per_channel(
+      c, per_channel(per_channel(n, so, max_of), per_channel(e, w, max_of), max_of), max_of);
   auto channel = [strength](float cv, float nv, float sv, float ev, float wv, float lo, float hi) {
     const float amp = std::sqrt(saturate(std::min(lo, 2.0f - hi) / std::max(hi, 0.00001f)));
     const float wt = -amp / (8.0f + (5.0f - 8.0f) * strength);
     return saturate((cv + (nv + sv + ev + wv) * wt) / (1.0f + 4.0f * wt));
   };
-  return {channel(c.r, n.r, so.r, e.r, w.r, mn.r, mx.r), channel(c.g, n.g, so.g, e.g, w.g, mn.g, mx.g),
+  return {channel(c.r, n.r, so.r, e.r, w.r, mn.r, mx.r),
+          channel(c.g, n.g, so.g, e.g, w.g, mn.g, mx.g),
           channel(c.b, n.b, so.b, e.b, w.b, mn.b, mx.b), 1.0f};
 }
 
@@ -213,7 +222,9 @@ Colour xbr_filter(const FloatImage& source, float u, float v, float scale) {
   const Colour G5 = pix(-1, 2), H5 = pix(0, 2), I5 = pix(1, 2);
 
   auto y = [](Colour p) { return luma(p, 0.2126f, 0.7152f, 0.0722f); };
-  auto y4 = [&](Colour p0, Colour p1, Colour p2, Colour p3) { return Vec4{y(p0), y(p1), y(p2), y(p3)}; };
+  auto y4 = [&](Colour p0, Colour p1, Colour p2, Colour p3) {
+    return Vec4{y(p0), y(p1), y(p2), y(p3)};
+  };
   const Vec4 b = y4(B, D, H, F);
   const Vec4 cc = y4(C, A, G, I);
   const Vec4 e = y4(E, E, E, E);
@@ -239,8 +250,9 @@ Colour xbr_filter(const FloatImage& source, float u, float v, float scale) {
   Vec4 px{};
   for (int k = 0; k < 4; ++k) {
     const float lv0 = nef[k] * neh[k];
-    const float lv1 = lv0 * saturate((1.0f - eqfb[k]) * (1.0f - eqhd[k]) +
-                                     eqei[k] * (1.0f - eqfi4[k]) * (1.0f - eqhi5[k]) + eqeg[k] + eqec[k]);
+    const float lv1 =
+        lv0 * saturate((1.0f - eqfb[k]) * (1.0f - eqhd[k]) +
+                       eqei[k] * (1.0f - eqfi4[k]) * (1.0f - eqhi5[k]) + eqeg[k] + eqec[k]);
     const float lv2l = neg[k] * ndg[k];
     const float lv2u = nec[k] * nbc[k];
     const float fx = Ao[k] * fpy + Bo[k] * fpx;

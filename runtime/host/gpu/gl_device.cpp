@@ -105,8 +105,9 @@ void GlDevice::draw_pass(const PostPass& pass) {
   if (pass.clear_first.width > 0 && pass.clear_first.height > 0) clear_to_black(pass.clear_first);
   glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.width, pass.viewport.height);
 
-  const float vertices[16] = {-1.0f, 1.0f,  0.0f, pass.tex_top,    1.0f, 1.0f,  1.0f, pass.tex_top,
-                              -1.0f, -1.0f, 0.0f, pass.tex_bottom, 1.0f, -1.0f, 1.0f, pass.tex_bottom};
+  const float vertices[16] = {-1.0f, 1.0f,         0.0f,  pass.tex_top,   1.0f, 1.0f,
+                              1.0f,  pass.tex_top, -1.0f, -1.0f,          0.0f, pass.tex_bottom,
+                              1.0f,  -1.0f,        1.0f,  pass.tex_bottom};
   glBindVertexArray(vertex_array_);
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
   glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
@@ -163,6 +164,7 @@ void GlDevice::present(int top, int client_width, int client_height) {
 bool GlDevice::read_back(int width, int height, std::vector<std::uint32_t>& pixels) {
   if (width > back_buffer_.width() || height > back_buffer_.height()) return false;
   pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  discard_gl_errors();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, back_buffer_.framebuffer());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);

@@ -2,6 +2,7 @@
 
 bool GlSurface::create(int width, int height, bool with_alpha) {
   release();
+  discard_gl_errors();
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
   if (width <= 0 || height <= 0 || width > limit || height > limit) return false;

@@ -6,6 +6,13 @@
 
 #include <cstdint>
 
+// Forgets GL errors left by earlier calls, so that the next check sees only
+// its own.
+inline void discard_gl_errors() {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+}
+
 class GlSurface {
  public:
   GlSurface() = default;
