@@ -135,8 +135,7 @@ void rt_save_options() {
 
 void rt_save_fullscreen() { rt_ini_set_int("video", "Fullscreen", g_host_options.fullscreen); }
 
-int rt_ini_get_int(const char* section, const char* key, int fallback, int minimum,
-                   int maximum) {
+int rt_ini_get_int(const char* section, const char* key, int fallback, int minimum, int maximum) {
   return std::clamp(ini_get_int(g_options_path, section, key, fallback), minimum, maximum);
 }
 

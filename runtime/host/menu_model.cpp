@@ -19,7 +19,9 @@ MenuItem submenu(std::string text, std::vector<MenuItem> children) {
   return {MenuItemKind::submenu, std::move(text), 0, false, false, std::move(children)};
 }
 MenuItem separator() { return {MenuItemKind::separator, {}, 0, false, false, {}}; }
-MenuItem note(std::string text) { return {MenuItemKind::note, std::move(text), 0, false, false, {}}; }
+MenuItem note(std::string text) {
+  return {MenuItemKind::note, std::move(text), 0, false, false, {}};
+}
 
 __attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
   char text[128];
@@ -51,11 +53,10 @@ MenuItem internal_resolution_menu() {
   std::vector<MenuItem> items;
   for (int n = 1; n <= 6; ++n) {
     if ((kOfferedScales & (1u << n)) == 0) continue;
-    items.push_back(command(1000 + n, n == 1 ? formatted("1x  (%dx%d)  Native", kBaseWidth,
-                                                          kBaseHeight)
-                                             : formatted("%dx  (%dx%d)  %s-class", n,
-                                                         kBaseWidth * n, kBaseHeight * n,
-                                                         resolution_class(kBaseHeight * n))));
+    items.push_back(
+        command(1000 + n, n == 1 ? formatted("1x  (%dx%d)  Native", kBaseWidth, kBaseHeight)
+                                 : formatted("%dx  (%dx%d)  %s-class", n, kBaseWidth * n,
+                                             kBaseHeight * n, resolution_class(kBaseHeight * n))));
   }
   items.push_back(separator());
   items.push_back(note("3D scenes are rendered at this size; videos use the upscale filter"));
@@ -66,25 +67,24 @@ MenuItem video_menu() {
   return submenu(
       "&Video",
       {internal_resolution_menu(),
-       submenu("&Aspect Ratio",
-               {command(1100, "Keep aspect 4:3  (black bars if the window doesn't match)"),
-                command(1101, "Stretch to window"),
-                command(1102, "Integer scaling  (pixel-exact)")}),
-       submenu("&Widescreen",
-               {command(1900, "Off  (the whole 4:3 picture)"),
-                command(1901, "Zoom to the picture  (removes black bars, never cuts or stretches)"),
-                command(1902,
-                        "Fill the screen  (cuts a little off the top and bottom, no stretching)"),
-                separator(), note("Needs Aspect Ratio: Keep aspect 4:3")}),
+       submenu(
+           "&Aspect Ratio",
+           {command(1100, "Keep aspect 4:3  (black bars if the window doesn't match)"),
+            command(1101, "Stretch to window"), command(1102, "Integer scaling  (pixel-exact)")}),
+       submenu(
+           "&Widescreen",
+           {command(1900, "Off  (the whole 4:3 picture)"),
+            command(1901, "Zoom to the picture  (removes black bars, never cuts or stretches)"),
+            command(1902, "Fill the screen  (cuts a little off the top and bottom, no stretching)"),
+            separator(), note("Needs Aspect Ratio: Keep aspect 4:3")}),
        submenu("Upscale &Filter",
                {command(1204, "xBR  (smooth edges, sharp - best for this game)"), separator(),
                 command(1200, "Nearest  (sharp pixels)"), command(1201, "Bilinear  (smooth)"),
                 command(1202, "Bicubic  (sharp + smooth)"),
                 command(1203, "Sharp bilinear  (crisp pixels, even sizes)")}),
        command(1300, "Anti-aliasing (&FXAA)"),
-       submenu("&Sharpening (contrast adaptive)",
-               {command(1310, "Off"), command(1311, "Low"), command(1312, "Medium"),
-                command(1313, "High")}),
+       submenu("&Sharpening (contrast adaptive)", {command(1310, "Off"), command(1311, "Low"),
+                                                   command(1312, "Medium"), command(1313, "High")}),
        separator(), command(2001, "Full-size &movies  (fill the screen)"),
        command(2002, "16-bit &colour movies  (no 256-colour banding)"),
        submenu("Space combat &frame rate",
@@ -103,14 +103,14 @@ MenuItem view_menu() {
   for (std::size_t i = 0; i < std::size(kFrameLimits); ++i) {
     const int value = kFrameLimits[i];
     limits.push_back(command(1600 + static_cast<int>(i),
-                             value == 0 ? std::string("Off  (the game may run too fast)")
-                                        : formatted("%d fps%s", value,
-                                                    value == 30 ? "  (default)" : "")));
+                             value == 0
+                                 ? std::string("Off  (the game may run too fast)")
+                                 : formatted("%d fps%s", value, value == 30 ? "  (default)" : "")));
   }
-  return submenu("Vie&w", {submenu("&Window Size", std::move(sizes)),
-                           command(1510, "&Fullscreen\tAlt+Enter"), separator(),
-                           command(1511, "Show FPS in title"),
-                           submenu("Frame &limit  (game speed)", std::move(limits))});
+  return submenu(
+      "Vie&w", {submenu("&Window Size", std::move(sizes)), command(1510, "&Fullscreen\tAlt+Enter"),
+                separator(), command(1511, "Show FPS in title"),
+                submenu("Frame &limit  (game speed)", std::move(limits))});
 }
 
 MenuItem input_menu() {
@@ -156,22 +156,30 @@ bool listed_value_marks(int id, int first, const int (&values)[N], int value) {
 }
 
 bool marked_for(int id, const MenuMarks& marks) {
-  static constexpr ChoiceGroup kChoices[] = {
-      {1000, 7, &MenuMarks::render_scale}, {1100, 3, &MenuMarks::aspect},
-      {1200, 5, &MenuMarks::filter},       {1310, 4, &MenuMarks::sharpen},
-      {1900, 3, &MenuMarks::widescreen}};
+  static constexpr ChoiceGroup kChoices[] = {{1000, 7, &MenuMarks::render_scale},
+                                             {1100, 3, &MenuMarks::aspect},
+                                             {1200, 5, &MenuMarks::filter},
+                                             {1310, 4, &MenuMarks::sharpen},
+                                             {1900, 3, &MenuMarks::widescreen}};
   for (const ChoiceGroup& group : kChoices) {
     if (id >= group.first && id < group.first + group.count)
       return id == group.first + marks.*group.value;
   }
   switch (id) {
-    case 1300: return marks.fxaa != 0;
-    case 1510: return marks.fullscreen != 0;
-    case 1511: return marks.show_fps != 0;
-    case 1800: return marks.invert_mouse_y != 0;
-    case 2001: return marks.full_movies != 0;
-    case 2002: return marks.movie_colors >= 15;
-    default: break;
+    case 1300:
+      return marks.fxaa != 0;
+    case 1510:
+      return marks.fullscreen != 0;
+    case 1511:
+      return marks.show_fps != 0;
+    case 1800:
+      return marks.invert_mouse_y != 0;
+    case 2001:
+      return marks.full_movies != 0;
+    case 2002:
+      return marks.movie_colors >= 15;
+    default:
+      break;
   }
   if (id >= 2100 && id < 2200) return space_rate_marks(id, marks.space_fps);
   return listed_value_marks(id, 1600, kFrameLimits, marks.frame_limit) ||

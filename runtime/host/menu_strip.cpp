@@ -1,6 +1,8 @@
 // The menu strip: the menu bar drawn with Dear ImGui over the top rows of the
 // window, on the window's GL context, from the menu model. A chosen item goes
 // to the event pump as an SDL user event.
+#include "runtime/host/menu_strip.h"
+
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -10,7 +12,6 @@
 
 #include "runtime/host/menu_bar.h"
 #include "runtime/host/menu_commands.h"
-#include "runtime/host/menu_strip.h"
 #include "runtime/host/presenter.h"
 #include "runtime/machine/log.h"
 #include "runtime/platform/environment.h"
@@ -47,8 +48,8 @@ void draw_items(const std::vector<MenuItem>& items) {
       case MenuItemKind::command:
         ImGui::PushID(item.id);
         if (ImGui::MenuItem(label.label.c_str(),
-                            label.shortcut.empty() ? nullptr : label.shortcut.c_str(),
-                            item.marked, !item.greyed))
+                            label.shortcut.empty() ? nullptr : label.shortcut.c_str(), item.marked,
+                            !item.greyed))
           send_menu_command(item.id);
         ImGui::PopID();
         break;
@@ -78,7 +79,8 @@ void menu_strip_start(SDL_Window* window) {
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
   const ImFont* font = io.Fonts->AddFontDefault();
   io.Fonts->Build();
-  if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init("#version 330 core"))
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, context) ||
+      !ImGui_ImplOpenGL3_Init("#version 330 core"))
     rt_fatal("menu bar: the menu strip cannot draw on this GL context");
   // The height of ImGui's main menu bar: one frame of the font.
   g_strip_height =

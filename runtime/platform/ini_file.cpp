@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -83,8 +84,7 @@ std::optional<SectionSpan> find_section(const std::vector<IniLine>& lines,
 
 std::string_view text_line_ending(std::string_view text) {
   const std::size_t newline = text.find('\n');
-  if (newline != std::string_view::npos && (newline == 0 || text[newline - 1] != '\r'))
-    return "\n";
+  if (newline != std::string_view::npos && (newline == 0 || text[newline - 1] != '\r')) return "\n";
   return "\r\n";
 }
 
@@ -108,8 +108,9 @@ int leading_decimal(std::string_view text) {
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-}  // namespace
-
+// The value of `key` in `section`, blanks around it removed; nothing when the
+// section or the key is missing. The first section of that name and the first
+// such key in it count.
 std::optional<std::string_view> ini_text_value(std::string_view text, std::string_view section,
                                                std::string_view key) {
   const std::vector<IniLine> lines = split_lines(text);
@@ -122,6 +123,10 @@ std::optional<std::string_view> ini_text_value(std::string_view text, std::strin
   return std::nullopt;
 }
 
+// The text with `key` in `section` set to `value`: the key's line becomes
+// "key=value" in its place, a missing key goes after the last line of its
+// section and a missing section at the end. New lines end like the text's
+// first line.
 std::string ini_text_with_value(std::string_view text, std::string_view section,
                                 std::string_view key, std::string_view value) {
   const std::vector<IniLine> lines = split_lines(text);
@@ -166,6 +171,8 @@ std::string ini_text_with_value(std::string_view text, std::string_view section,
   }
   return result;
 }
+
+}  // namespace
 
 int ini_get_int(const std::string& path, std::string_view section, std::string_view key,
                 int fallback) {

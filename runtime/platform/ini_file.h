@@ -4,22 +4,8 @@
 // keeping every other line, comment and line ending as it was.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
-
-// The value of `key` in `section` of an INI text, blanks around it removed;
-// nothing when the section or the key is missing. The first section of that
-// name and the first such key in it count.
-std::optional<std::string_view> ini_text_value(std::string_view text, std::string_view section,
-                                               std::string_view key);
-
-// The text with `key` in `section` set to `value`: the key's line becomes
-// "key=value" (the key spelt as the file has it) in its place, a missing key is added after the last line of its section and a
-// missing section is added at the end. New lines end like the text's first
-// line (CR LF when the text has none).
-std::string ini_text_with_value(std::string_view text, std::string_view section,
-                                std::string_view key, std::string_view value);
 
 // The key's value read as an optional sign and decimal digits (anything after
 // them is ignored, no digits read as 0, too large a number stops at the int

@@ -1,9 +1,8 @@
-#include "runtime/host/host_options.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "runtime/host/host_options.h"
 #include "runtime/platform/ini_file.h"
 #include "tests/host/options_test.h"
 
@@ -59,9 +58,8 @@ bool operator==(const HostOptions& a, const HostOptions& b) {
   return a.fullscreen == b.fullscreen && a.filter == b.filter && a.sharpen == b.sharpen &&
          a.fxaa == b.fxaa && a.aspect == b.aspect && a.vsync == b.vsync &&
          a.render_scale == b.render_scale && a.show_fps == b.show_fps &&
-         a.frame_limit == b.frame_limit && a.widescreen == b.widescreen &&
-         a.hd_text == b.hd_text && a.mouse_sensitivity == b.mouse_sensitivity &&
-         a.invert_mouse_y == b.invert_mouse_y;
+         a.frame_limit == b.frame_limit && a.widescreen == b.widescreen && a.hd_text == b.hd_text &&
+         a.mouse_sensitivity == b.mouse_sensitivity && a.invert_mouse_y == b.invert_mouse_y;
 }
 
 using HostOptionsTest = OptionsTest;
@@ -132,10 +130,11 @@ TEST_F(HostOptionsTest, SavingWritesTheMenuKeysButNotFullscreenVSyncOrTheVersion
   rt_save_options();
   const std::string path = options_path();
   const std::pair<const char*, int> video[] = {
-      {"Fullscreen", 1}, {"Filter", 2},     {"Sharpen", 3},     {"FXAA", 1},
-      {"Aspect", 1},     {"RenderScale", 2}, {"ShowFPS", 1},    {"FrameLimit", 60},
-      {"Widescreen", 2}, {"HDText", 0},      {"VSync", -1},     {"SettingsVersion", 2}};
-  for (const auto& [key, value] : video) EXPECT_EQ(ini_get_int(path, "video", key, -1), value) << key;
+      {"Fullscreen", 1}, {"Filter", 2},      {"Sharpen", 3}, {"FXAA", 1},
+      {"Aspect", 1},     {"RenderScale", 2}, {"ShowFPS", 1}, {"FrameLimit", 60},
+      {"Widescreen", 2}, {"HDText", 0},      {"VSync", -1},  {"SettingsVersion", 2}};
+  for (const auto& [key, value] : video)
+    EXPECT_EQ(ini_get_int(path, "video", key, -1), value) << key;
   EXPECT_EQ(ini_get_int(path, "input", "MouseSensitivity", -1), 300);
   EXPECT_EQ(ini_get_int(path, "input", "InvertMouseY", -1), 1);
 
@@ -167,11 +166,13 @@ TEST_F(HostOptionsTest, TheSpaceFrameRateIsSeventyTwoOverWholePacingTicks) {
       {"18", "0", 0},         {"18", "9", 12},     {"18", "-2", 0},
   };
   for (const SpaceRateCase& c : cases) {
-    if (c.pacing_ticks != nullptr) set_env("MX_PACE_TICKS", c.pacing_ticks);
-    else unsetenv("MX_PACE_TICKS");
+    if (c.pacing_ticks != nullptr)
+      set_env("MX_PACE_TICKS", c.pacing_ticks);
+    else
+      unsetenv("MX_PACE_TICKS");
     load(c.space_fps == nullptr ? "" : (std::string("[game]\r\nSpaceFps=") + c.space_fps).c_str());
-    EXPECT_EQ(rt_space_fps(), c.rate) << (c.space_fps ? c.space_fps : "-") << " "
-                                      << (c.pacing_ticks ? c.pacing_ticks : "-");
+    EXPECT_EQ(rt_space_fps(), c.rate)
+        << (c.space_fps ? c.space_fps : "-") << " " << (c.pacing_ticks ? c.pacing_ticks : "-");
   }
 }
 

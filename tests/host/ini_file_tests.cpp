@@ -1,5 +1,3 @@
-#include "runtime/platform/ini_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "runtime/platform/ini_file.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ struct EditCase {
 
 TEST_F(IniFileTest, AWriteChangesOnlyTheKeysLineOrAddsItWhereItBelongs) {
   const EditCase cases[] = {
-      {"in place, comments and CR LF kept", "; top\r\n[video]\r\nFilter=4\r\n; tail\r\n",
-       "video", "Filter", "; top\r\n[video]\r\nFilter=7\r\n; tail\r\n"},
+      {"in place, comments and CR LF kept", "; top\r\n[video]\r\nFilter=4\r\n; tail\r\n", "video",
+       "Filter", "; top\r\n[video]\r\nFilter=7\r\n; tail\r\n"},
       {"names found without case, the file's spelling kept", "[Video]\r\n  filter = 4 \r\n",
        "VIDEO", "FILTER", "[Video]\r\nfilter=7\r\n"},
       {"missing key after the section's last line, before the blank one",

@@ -1,5 +1,3 @@
-#include "runtime/host/menu_strip.h"
-
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "runtime/host/menu_bar.h"
+#include "runtime/host/menu_strip.h"
 
 namespace {
 
@@ -25,7 +24,8 @@ class MenuStripTest : public ::testing::Test {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    window_ = SDL_CreateWindow("strip", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    window_ =
+        SDL_CreateWindow("strip", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     context_ = SDL_GL_CreateContext(window_);
     ASSERT_NE(context_, nullptr) << SDL_GetError();
@@ -45,7 +45,8 @@ class MenuStripTest : public ::testing::Test {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     std::vector<std::uint32_t> top_down;
     for (int y = kHeight - 1; y >= 0; --y)
-      top_down.insert(top_down.end(), pixels.begin() + y * kWidth, pixels.begin() + (y + 1) * kWidth);
+      top_down.insert(top_down.end(), pixels.begin() + y * kWidth,
+                      pixels.begin() + (y + 1) * kWidth);
     return top_down;
   }
 

@@ -17,10 +17,18 @@ void outline(const std::vector<MenuItem>& items, int depth, std::string& out) {
   for (const MenuItem& item : items) {
     out += std::string(2 * depth, ' ');
     switch (item.kind) {
-      case MenuItemKind::separator: out += "-"; break;
-      case MenuItemKind::note: out += "(disabled) " + item.text; break;
-      case MenuItemKind::submenu: out += item.text; break;
-      case MenuItemKind::command: out += "[" + std::to_string(item.id) + "] " + item.text; break;
+      case MenuItemKind::separator:
+        out += "-";
+        break;
+      case MenuItemKind::note:
+        out += "(disabled) " + item.text;
+        break;
+      case MenuItemKind::submenu:
+        out += item.text;
+        break;
+      case MenuItemKind::command:
+        out += "[" + std::to_string(item.id) + "] " + item.text;
+        break;
     }
     out += "\n";
     outline(item.children, depth + 1, out);
@@ -144,14 +152,15 @@ TEST_F(MenuChecksTest, TheMarksFollowTheOptionsAndTheGameKeys) {
        "[input]\r\nMouseSensitivity=400\r\nInvertMouseY=1\r\n"
        "[game]\r\nFullMovies=0\r\nMovieColors=8\r\nSpaceFps=36\r\n",
        {1102, 1200, 1313, 1900, 1300, 1511, 1604, 1817, 1800, 2136}},
-      {"[video]\r\nFrameLimit=31\r\n[input]\r\nMouseSensitivity=120\r\n[game]\r\nMovieColors=15\r\n",
+      {"[video]\r\nFrameLimit=31\r\n[input]\r\nMouseSensitivity=120\r\n[game]\r\nMovieColors="
+       "15\r\n",
        {1004, 1100, 1204, 1311, 1510, 1901, 2001, 2002, 2118}},
-      {"[game]\r\nSpaceFps=0\r\n", {1004, 1100, 1204, 1311, 1510, 1600, 1813, 1901, 2001, 2002,
-                                    2172}},
-      {"[game]\r\nSpaceFps=10\r\n", {1004, 1100, 1204, 1311, 1510, 1600, 1813, 1901, 2001, 2002,
-                                     2114}},
-      {"[game]\r\nSpaceFps=24\r\n", {1004, 1100, 1204, 1311, 1510, 1600, 1813, 1901, 2001, 2002,
-                                     2124}},
+      {"[game]\r\nSpaceFps=0\r\n",
+       {1004, 1100, 1204, 1311, 1510, 1600, 1813, 1901, 2001, 2002, 2172}},
+      {"[game]\r\nSpaceFps=10\r\n",
+       {1004, 1100, 1204, 1311, 1510, 1600, 1813, 1901, 2001, 2002, 2114}},
+      {"[game]\r\nSpaceFps=24\r\n",
+       {1004, 1100, 1204, 1311, 1510, 1600, 1813, 1901, 2001, 2002, 2124}},
   };
   for (const MarksCase& c : cases) {
     load(c.file);
