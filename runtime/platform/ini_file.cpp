@@ -41,6 +41,14 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// A value in a pair of matching quotes stands without them.
+std::string_view unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
 bool same_name(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -108,9 +116,9 @@ int leading_decimal(std::string_view text) {
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-// The value of `key` in `section`, blanks around it removed; nothing when the
-// section or the key is missing. The first section of that name and the first
-// such key in it count.
+// The value of `key` in `section`, blanks and quotes around it removed;
+// nothing when the section or the key is missing. The first section of that
+// name and the first such key in it count.
 std::optional<std::string_view> ini_text_value(std::string_view text, std::string_view section,
                                                std::string_view key) {
   const std::vector<IniLine> lines = split_lines(text);
@@ -118,7 +126,8 @@ std::optional<std::string_view> ini_text_value(std::string_view text, std::strin
   if (!span) return std::nullopt;
   for (std::size_t i = span->header + 1; i < span->end; ++i) {
     const std::size_t equals = key_separator(lines[i].content, key);
-    if (equals != std::string_view::npos) return trimmed(lines[i].content.substr(equals + 1));
+    if (equals != std::string_view::npos)
+      return unquoted(trimmed(lines[i].content.substr(equals + 1)));
   }
   return std::nullopt;
 }

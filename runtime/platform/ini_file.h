@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-// The key's value read as an optional sign and decimal digits (anything after
-// them is ignored, no digits read as 0, too large a number stops at the int
-// range); `fallback` when the file, the section or the key is missing or the
-// value is empty.
+// The key's value, without blanks or a pair of quotes around it, read as an
+// optional sign and decimal digits (anything after them is ignored, no digits
+// read as 0, too large a number stops at the int range); `fallback` when the
+// file, the section or the key is missing or the value is empty.
 int ini_get_int(const std::string& path, std::string_view section, std::string_view key,
                 int fallback);
 

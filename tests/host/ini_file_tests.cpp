@@ -81,6 +81,8 @@ TEST_F(IniFileTest, ReadsTheLeadingDecimalNumberOrTheFallback) {
       {"[video]\r\nFilter=3\r\n", 3},
       {"[VIDEO]\r\n filter = -12abc \r\n", -12},
       {"[video]\r\nFilter=+7\r\n", 7},
+      {"[video]\r\nFilter=\"2\"\r\n", 2},
+      {"[video]\r\nFilter='-2'\r\n", -2},
       {"[video]\r\nFilter=abc\r\n", 0},
       {"[video]\r\nFilter=0x10\r\n", 0},
       {"[video]\r\nFilter=99999999999\r\n", INT_MAX},
