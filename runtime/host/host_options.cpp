@@ -107,7 +107,7 @@ void migrate_options() {
 
 void rt_load_options(const std::string& folder) {
   g_options_path = folder + "/merix_pc.ini";
-  g_space_pacing_ticks = -1;
+  g_space_pacing_ticks = -1;  // worked out again from the file just loaded
   struct stat existing {};
   if (stat(g_options_path.c_str(), &existing) != 0)
     ini_write_file(g_options_path, kDefaultOptionsText);

@@ -59,10 +59,7 @@ void draw_items(const std::vector<MenuItem>& items) {
 
 }  // namespace
 
-void rt_build_menu_bar() {
-  menu_bar();
-  menu_strip_start(rt_window());
-}
+void rt_build_menu_bar() { menu_strip_start(rt_window()); }
 
 void menu_strip_start(SDL_Window* window) {
   if (g_strip_ready) return;
