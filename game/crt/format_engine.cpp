@@ -208,12 +208,12 @@ void append_conversion(std::string& out, const Conversion& conversion, ArgumentL
     }
     case 'n': {
       const std::uint32_t count = arguments.word();
-      if (conversion.size == 'h') {
-        wr16(count, static_cast<std::uint16_t>(out.size()));
-      } else {
-        wr32(count, static_cast<std::uint32_t>(out.size()));
+      const auto written = static_cast<std::uint32_t>(out.size());
+      switch (conversion.size) {
+        case 'H': wr8(count, static_cast<std::uint8_t>(written)); return;
+        case 'h': wr16(count, static_cast<std::uint16_t>(written)); return;
+        default: wr32(count, written); return;
       }
-      return;
     }
     default:
       // '%' and any character that names no conversion stand for themselves.

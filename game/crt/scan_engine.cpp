@@ -210,7 +210,8 @@ class ScanSet {
       negated_ = true;
     }
     // A ']' right after the opening (and the '^') belongs to the set.
-    for (int c = format.take(), first = 1; c != '\0' && (c != ']' || first); c = format.take()) {
+    for (int c = format.peek(), first = 1; c != '\0' && (c != ']' || first); c = format.peek()) {
+      format.take();
       first = 0;
       if (format.peek() == '-') {
         format.take();
@@ -226,11 +227,17 @@ class ScanSet {
       }
       members_[static_cast<unsigned>(c)] = true;
     }
+    // A set that the format's end cuts off is no set: the conversion fails
+    // and the format is read no further.
+    closed_ = format.peek() == ']';
+    if (closed_) format.take();
   }
+  bool closed() const { return closed_; }
   bool contains(int c) const { return c != kEnd && members_[static_cast<unsigned>(c)] != negated_; }
 
  private:
   bool negated_ = false;
+  bool closed_ = false;
   bool members_[256] = {};
 };
 
@@ -338,7 +345,10 @@ int crt_scan(ScanSource& source, std::uint32_t format, std::uint32_t args) {
     const bool more = takes_space ? !input.at_end() : input.skip_space();
     if (!more) return stored == 0 ? -1 : stored;
     std::optional<ScanSet> set;
-    if (directive.kind == '[') set.emplace(reader);
+    if (directive.kind == '[') {
+      set.emplace(reader);
+      if (!set->closed()) return stored;
+    }
     const Outcome outcome = convert(input, directive, set ? &*set : nullptr, arguments);
     if (outcome == Outcome::failed) return stored;
     stored += outcome == Outcome::stored ? 1 : 0;

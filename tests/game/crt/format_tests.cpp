@@ -83,6 +83,8 @@ TEST_F(Printf, SprintfTakesItsValuesFromTheGuestStackWithDoublesAsEightBytes) {
 
 TEST_F(Printf, ConversionsTheHostWritesOtherwise) {
   const std::uint32_t count = guest_buffer(4);
+  const std::uint32_t short_counts = guest_buffer(4);
+  wr32(short_counts, 0x77777777u);
   const struct {
     const char* format;
     std::vector<std::uint32_t> words;
@@ -91,6 +93,7 @@ TEST_F(Printf, ConversionsTheHostWritesOtherwise) {
       {"%p|%12p|", {0x12ABCDu, 0x12ABCDu}, "0012ABCD|    0012ABCD|"},
       {"[%s|%.3s]", {0u, 0u}, "[(null)|(nu]"},
       {"ab%ncd", {count}, "abcd"},
+      {"abc%hhnd%hn", {short_counts, short_counts + 1}, "abcd"},
       {"%y%", {}, "y"},
   };
   for (const auto& c : cases) {
@@ -99,6 +102,7 @@ TEST_F(Printf, ConversionsTheHostWritesOtherwise) {
     EXPECT_EQ(crt_format(guest_text(c.format), list), c.expected) << c.format;
   }
   EXPECT_EQ(rd32(count), 2u);
+  EXPECT_EQ(rd32(short_counts), 0x77000403u);  // a byte, then 16 bits
 }
 
 TEST_F(Printf, ACharacterZeroIsPartOfTheText) {
@@ -139,6 +143,8 @@ constexpr ScanfCase kScanfCases[] = {
     {"12   hello world\nnext", "%d %[^\n]"},
     {"abc123", "%[a-z]%d"},
     {"]]x-y", "%[]x]%[-y]"},
+    {"abc", "%[abc"},
+    {"abc", "%[a-"},
     {"70000 300", "%hd %hhd"},
     {"12 34", "%d%n %d%n"},
     {"50% off", "%d%% %s"},
