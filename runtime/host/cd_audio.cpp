@@ -184,7 +184,9 @@ void rt_cd_audio_callback(void* /*userdata*/, std::uint8_t* buffer, int byte_cou
     // Whole samples only, so a file of odd length cannot shift the ones after.
     const std::size_t wanted =
         std::min<std::size_t>(size - filled, kCdAudioSectorSize - g_cd.byte_offset);
-    const std::size_t got = g_cd.track_file.read(offset, buffer + filled, wanted) & ~std::size_t{1};
+    const std::size_t read_count = g_cd.track_file.read(offset, buffer + filled, wanted);
+    const std::size_t got = read_count & ~std::size_t{1};
+    if (got != read_count) buffer[filled + got] = 0;  // half a sample is no sound
     if (got == 0) {
       // The file ends before the track does: the rest of the track is silent too.
       skip_track_part(track, sector, end);

@@ -221,6 +221,17 @@ TEST_F(CdAudio, SectorsWithoutSoundAreSkippedWithoutTakingPlayingTime) {
   EXPECT_EQ(rt_cd_audio_playing(), 0);
 }
 
+TEST_F(CdAudio, FileEndingInHalfASampleEndsItsSoundOnTheLastWholeSample) {
+  write_file("cdaudio/toc.txt", "2 0 3\n");
+  write_track(2, 2);
+  std::filesystem::resize_file(root_ / "cdaudio/track02.wav", 44 + kSectorBytes + 1001);
+  rt_cd_audio_play(0, 3);
+  const std::vector<std::int16_t> samples = render(3 * kSectorBytes);
+  EXPECT_EQ(samples[kSectorSamples + 499], mark(2, 1));
+  EXPECT_EQ(samples[kSectorSamples + 500], 0) << "half a sample is not played";
+  EXPECT_EQ(rt_cd_audio_playing(), 0);
+}
+
 TEST_F(CdAudio, VolumeScalesEverySampleAndSilencePlaysOn) {
   write_file("cdaudio/toc.txt", "2 0 2\n3 2 2\n");
   write_track(2, 2);
