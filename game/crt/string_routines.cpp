@@ -90,23 +90,25 @@ std::int32_t crt_strnicmp(std::uint32_t a, std::uint32_t b, std::uint32_t count)
 }
 
 std::uint32_t crt_strchr(std::uint32_t text, std::int32_t c) {
-  // The terminating NUL is part of the text: strchr(s, 0) finds it.
   const auto wanted = static_cast<std::uint8_t>(c);
-  for (std::uint32_t at = text;; ++at) {
-    const std::uint8_t byte = rd8(at);
-    if (byte == wanted) return at;
-    if (byte == 0) return 0;
+  const std::uint32_t length = guest_text_length(text);
+  for (std::uint32_t i = 0; i < length; ++i) {
+    if (rd8(text + i) == wanted) return text + i;
   }
+  // The terminating NUL is part of the text: strchr(s, 0) finds it. A text
+  // that runs into the end of the guest space has none, and text + length
+  // is then 0.
+  return wanted == 0 ? text + length : 0;
 }
 
 std::uint32_t crt_strrchr(std::uint32_t text, std::int32_t c) {
   const auto wanted = static_cast<std::uint8_t>(c);
-  std::uint32_t found = 0;
-  for (std::uint32_t at = text;; ++at) {
-    const std::uint8_t byte = rd8(at);
-    if (byte == wanted) found = at;
-    if (byte == 0) return found;
+  const std::uint32_t length = guest_text_length(text);
+  if (wanted == 0) return text + length;
+  for (std::uint32_t i = length; i > 0; --i) {
+    if (rd8(text + i - 1) == wanted) return text + i - 1;
   }
+  return 0;
 }
 
 std::uint32_t crt_strstr(std::uint32_t text, std::uint32_t pattern) {

@@ -97,6 +97,17 @@ TEST_F(StringRoutines, SearchesFindTheFirstOrLastPlaceOrGiveZero) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.search(path, c.argument), c.expected) << c.argument;
   }
+  // A text that runs into the end of the guest space ends there: the
+  // searches do not go on at address 0.
+  const std::uint32_t last = 0xFFFFFFFCu;
+  poke_bytes(last, {'a', 'b', 'a', 'b'});
+  poke_bytes(0, {'x', 0});
+  EXPECT_EQ(strchr(last, 'x'), 0u);
+  EXPECT_EQ(strchr(last, 0), 0u);
+  EXPECT_EQ(strchr(last, 'b'), last + 1);
+  EXPECT_EQ(strrchr(last, 'x'), 0u);
+  EXPECT_EQ(strrchr(last, 0), 0u);
+  EXPECT_EQ(strrchr(last, 'a'), last + 2);
 }
 
 TEST_F(StringRoutines, CharacterClassesAndCaseMappingsOfTheCLocale) {
