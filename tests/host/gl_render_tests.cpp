@@ -144,6 +144,7 @@ TEST_F(GlRender, EveryFilterDrawsItsFormulaWithinTwoStepsOfEachChannel) {
       {"xBR", 4, 0, 0, {0, 0, 64, 48}, 0.0f, 1.0f, false},
       {"xBR in a band", 4, 0, 0, {0, 0, 64, 48}, 0.25f, 0.75f, false},
       {"sharp bilinear in a band", 3, 0, 0, {0, 0, 48, 40}, 0.25f, 0.75f, false},
+      {"sharp bilinear shrunk down", 3, 0, 0, {0, 0, 32, 8}, 0.0f, 1.0f, false},
       {"anti-aliasing", 0, 1, 0, {2, 2, 32, 24}, 0.0f, 1.0f, false},
       {"low sharpening", 0, 0, 1, {2, 2, 32, 24}, 0.0f, 1.0f, false},
       {"high sharpening", 0, 0, 3, {2, 2, 48, 36}, 0.0f, 1.0f, false},

@@ -152,7 +152,8 @@ Colour sharp_bilinear_filter(const FloatImage& source, float u, float v, float k
     const float fl = std::floor(p);
     const float c = p - fl - 0.5f;
     const float r = 0.5f - 0.5f / k;
-    const float f = (c - std::clamp(c, -r, r)) * k + 0.5f;
+    // clamp(c, -r, r) as min(max()), defined also for r < 0 (a shrunk picture).
+    const float f = (c - std::min(std::max(c, -r), r)) * k + 0.5f;
     return (fl + f) / size;
   };
   return opaque(sample_linear(source, axis(u, static_cast<float>(source.width), kx),

@@ -59,7 +59,8 @@ void main() {
 )";
 
 // Flat source pixels whose edges blend over about one output pixel; c2.xy =
-// output pixels per source pixel.
+// output pixels per source pixel. Below one output pixel per source pixel r
+// is negative: min(max()) keeps the clamp defined there (GLSL's clamp is not).
 constexpr const char* kSharpBilinear = R"(
 void main() {
   vec2 k = c2.xy;
@@ -67,7 +68,7 @@ void main() {
   vec2 fl = floor(p);
   vec2 c = p - fl - 0.5;
   vec2 r = 0.5 - 0.5 / k;
-  vec2 f = (c - clamp(c, -r, r)) * k + 0.5;
+  vec2 f = (c - min(max(c, -r), r)) * k + 0.5;
   color = vec4(texture(s0, (fl + f) * c1.zw).rgb, 1.0);
 }
 )";
