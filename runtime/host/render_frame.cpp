@@ -182,7 +182,7 @@ void rt_render_frame(const std::uint32_t* frame32, int width, int height,
 }
 
 bool rt_read_back_window(std::vector<std::uint32_t>& pixels, int& width, int& height) {
-  if (!g_renderer.device || g_renderer.shown_width == 0) return false;
+  if (!g_renderer.device || !exists(Surface::scaled_target)) return false;
   width = g_renderer.shown_width;
   height = g_renderer.shown_height;
   return g_renderer.device->read_back(width, height, pixels);

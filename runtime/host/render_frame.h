@@ -21,5 +21,6 @@ void rt_render_frame(const std::uint32_t* frame32, int width, int height,
                      const std::uint32_t* overlay, int overlay_width, int overlay_height);
 
 // The window's picture as last shown, top-left client-sized part, as 32-bit
-// ARGB rows from the top; false when there is none.
+// ARGB rows from the top; false when there is none or no scaled target holds
+// the filtered picture (the frame itself is the shot then).
 bool rt_read_back_window(std::vector<std::uint32_t>& pixels, int& width, int& height);

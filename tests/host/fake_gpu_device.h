@@ -44,7 +44,10 @@ class FakeGpuDevice final : public GpuDevice {
   void present(int top, int width, int height) override {
     calls.push_back("present " + size(width, height) + " at " + std::to_string(top));
   }
-  bool read_back(int, int, std::vector<std::uint32_t>&) override { return false; }
+  bool read_back(int width, int height, std::vector<std::uint32_t>&) override {
+    calls.push_back("read back " + size(width, height));
+    return true;
+  }
 
   static std::string name(Surface surface) {
     static const char* const kNames[] = {"source", "aa", "scaled", "overlay", "back buffer"};

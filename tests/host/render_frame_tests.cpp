@@ -147,6 +147,24 @@ TEST_F(RenderFrame, WithoutTheCopyShaderOrTheScaledTargetTheSourceIsStretched) {
   }
 }
 
+TEST_F(RenderFrame, TheWindowIsReadBackOnlyWhileAScaledTargetHoldsThePicture) {
+  std::vector<std::uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+  EXPECT_FALSE(rt_read_back_window(pixels, width, height));  // nothing drawn yet
+  render(16, 12);
+  device->calls.clear();
+  ASSERT_TRUE(rt_read_back_window(pixels, width, height));
+  EXPECT_EQ(device->calls, Calls{"read back 100x80"});
+  EXPECT_EQ(width, 100);
+  EXPECT_EQ(height, 80);
+
+  install_fake();
+  device->failing_textures = {Surface::scaled_target};
+  render(16, 12);  // drawn by the plain stretch
+  EXPECT_FALSE(rt_read_back_window(pixels, width, height));
+}
+
 TEST_F(RenderFrame, MissingCopyShaderIsLoggedOnceWithTheDeviceLine) {
   const std::size_t device_lines = log_count("video: Direct3D 9, back buffer 800x600\n");
   rt_release_gpu_device();
