@@ -179,6 +179,23 @@ TEST_F(WidescreenBand, FillModeCutsAroundTheFocusWhichDriftsTowardMotion) {
   expect_band(25, 175);
 }
 
+TEST_F(WidescreenBand, FillModeKeepsTheCutAroundTheFocusInsideThePicture) {
+  struct Case {
+    double focus;
+    int top, bottom;
+  };
+  // A 160-row picture at rows 20..180; 150 rows fill the client.
+  for (const Case& c : {Case{30.0, 20, 170}, Case{150.0, 30, 180}, Case{100.0, 25, 175}}) {
+    make_frame(320, 200);
+    paint_rows(20, 180, kWhite);
+    state_ = WidescreenState{};
+    state_.focus_row = c.focus;
+    step(0, 2);  // every row changed: too much motion to follow
+    EXPECT_DOUBLE_EQ(state_.focus_row, c.focus);
+    expect_band(c.top, c.bottom);
+  }
+}
+
 TEST_F(WidescreenBand, FillModeFollowsNoMotionOutside320PixelModes) {
   make_frame(640, 480);
   paint_rows(0, 480, kWhite);
