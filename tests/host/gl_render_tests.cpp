@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -184,6 +186,23 @@ TEST_F(GlRender, NearestCopyPutsEveryFramePixelOnItsOwnWindowPixels) {
     g_test_window.output = out;
     EXPECT_EQ(render(frame, 16, 12), scaled_nearest(frame, 16, 12, out)) << out.width;
   }
+}
+
+TEST_F(GlRender, ABackBufferThatCannotGrowSkipsTheFrameAndIsMadeAgainOnTheNextOne) {
+  start();
+  g_host_options.filter = 0;
+  g_host_options.sharpen = 0;
+  g_host_options.fxaa = 0;
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  const std::vector<std::uint32_t> frame = test_frame(16, 12, 0);
+  g_test_window.output = {10, 4, 80, 60};
+  const TestWindow normal = g_test_window;
+  g_test_window.area = {0, limit + 1, 50};  // wider than any back buffer can be
+  rt_render_frame(frame.data(), 16, 12, nullptr, 0, 0);
+
+  g_test_window = normal;
+  EXPECT_EQ(render(frame, 16, 12), scaled_nearest(frame, 16, 12, normal.output));
 }
 
 TEST_F(GlRender, NothingIsReadBackBeforeAFrameIsShown) {

@@ -25,7 +25,11 @@ class GlDevice final : public GpuDevice {
   GlDevice(const GlDevice&) = delete;
   GlDevice& operator=(const GlDevice&) = delete;
 
-  DeviceStatus status() override { return DeviceStatus::ready; }  // GL keeps its objects
+  // GL keeps its objects; only a back buffer that could not be made (a failed
+  // reset) asks for another reset.
+  DeviceStatus status() override {
+    return back_buffer_.exists() ? DeviceStatus::ready : DeviceStatus::needs_reset;
+  }
   bool reset(int back_width, int back_height) override;
   void create_post_shaders() override;
   bool has_shader(PostShader shader) const override;
