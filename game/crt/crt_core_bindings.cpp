@@ -3,8 +3,15 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/crt/array_routines.h"
+#include "game/crt/clock_routines.h"
+#include "game/crt/console_input.h"
+#include "game/crt/directory_search.h"
+#include "game/crt/environment.h"
+#include "game/crt/file_status.h"
 #include "game/crt/files.h"
 #include "game/crt/heap.h"
+#include "game/crt/interrupt_calls.h"
 #include "game/crt/startup.h"
 #include "game/crt/stream_format.h"
 #include "game/crt/streams.h"
@@ -53,6 +60,20 @@ constexpr std::array kBindings = {
     GameBinding{GameFn::rename, &game_function<&crt_rename>},
     GameBinding{GameFn::access, &game_function<&crt_access>},
     GameBinding{GameFn::dos_read, &game_function<&crt_dos_read>},
+    GameBinding{GameFn::stat, &game_function<&crt_stat>},
+    GameBinding{GameFn::dos_findfirst, &game_function<&crt_dos_findfirst>},
+    GameBinding{GameFn::dos_findnext, &game_function<&crt_dos_findnext>},
+    GameBinding{GameFn::getenv, &game_function<&crt_getenv>},
+    GameBinding{GameFn::time, &game_function<&crt_time>},
+    GameBinding{GameFn::sleep, &game_function<&crt_sleep>},
+    GameBinding{GameFn::delay, &game_function<&crt_delay>},
+    GameBinding{GameFn::getch, &game_function<&crt_getch>},
+    GameBinding{GameFn::int386x, &game_function<&crt_int386x>},
+    GameBinding{GameFn::segread, &game_function<&crt_segread>},
+    GameBinding{GameFn::restore_data_segment, &game_function<&crt_restore_data_segment>},
+    GameBinding{GameFn::cxx_array_construct, &game_function<&crt_array_construct>},
+    GameBinding{GameFn::cxx_array_apply, &game_function<&crt_array_apply>},
+    GameBinding{GameFn::cxx_array_destroy, &game_function<&crt_array_destroy>},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/heap.h"
+#include "game/crt/interrupt_calls.h"
 #include "game/crt/services.h"
 #include "game/crt/stream_records.h"
 #include "runtime/machine/descriptors.h"
@@ -41,6 +42,7 @@ void run_static_destructors() {
 void crt_reset_library() {
   g_exit_routines.clear();
   g_exiting = false;
+  crt_note_data_selector();
   crt_reset_heap();
   crt_reset_streams();
 }

@@ -23,6 +23,6 @@ void program_start();
 std::int32_t crt_atexit(std::uint32_t routine);
 void crt_register_static_dtors(std::uint32_t record);
 
-// The library's state as the start-up makes it: an empty heap, the standard
-// streams, no exit routines.
+// The library's state as the start-up makes it: DS noted as its data
+// selector, an empty heap, the standard streams, no exit routines.
 void crt_reset_library();

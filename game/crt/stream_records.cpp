@@ -5,6 +5,7 @@
 
 #include "game/crt/files.h"
 #include "game/crt/heap.h"
+#include "game/crt/string_routines.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 
@@ -17,12 +18,21 @@ constexpr std::uint32_t kFlags = 12;
 constexpr std::uint32_t kHandle = 16;
 constexpr std::uint32_t kSize = 20;
 constexpr std::uint32_t kPushedBack = 24;
+constexpr std::uint32_t kPushedByte = 0x1FF;         // the pushed-back byte + 1
+constexpr std::uint32_t kPushedFromCrLf = 0x10000;  // the pushed "\n" was CR LF in the file
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kLineFeed = 0x0A;
 
 std::vector<std::uint32_t> g_open_streams;
 std::uint32_t g_standard_input = 0;
 std::uint32_t g_standard_output = 0;
+
+// File bytes that the pushed-back byte stands for.
+std::int32_t pushed_file_bytes(std::uint32_t stream) {
+  const std::uint32_t pushed = rd32(stream + kPushedBack);
+  if (pushed == 0) return 0;
+  return (pushed & kPushedFromCrLf) != 0 ? 2 : 1;
+}
 
 bool is_open(std::uint32_t stream) {
   return std::find(g_open_streams.begin(), g_open_streams.end(), stream) != g_open_streams.end();
@@ -165,22 +175,29 @@ void close_all_streams() {
 }
 
 int stream_get(std::uint32_t stream) {
+  const std::uint32_t flags = stream_flags(stream) & ~kStreamCrLfTaken;
   const std::uint32_t pushed = rd32(stream + kPushedBack);
   if (pushed != 0) {
     wr32(stream + kPushedBack, 0);
-    return static_cast<int>(pushed - 1);
+    set_stream_flags(stream, flags | ((pushed & kPushedFromCrLf) != 0 ? kStreamCrLfTaken : 0));
+    return static_cast<int>((pushed & kPushedByte) - 1);
   }
+  set_stream_flags(stream, flags);
   const int byte = raw_get(stream);
-  if (byte != kCarriageReturn || (stream_flags(stream) & kStreamBinary) != 0) return byte;
+  if (byte != kCarriageReturn || (flags & kStreamBinary) != 0) return byte;
   const int following = raw_get(stream);
-  if (following == kLineFeed) return kLineFeed;
+  if (following == kLineFeed) {
+    add_flags(stream, kStreamCrLfTaken);
+    return kLineFeed;
+  }
   if (following != kEndOfFile) raw_unget(stream);
   return byte;
 }
 
 void stream_unget(std::uint32_t stream, std::uint8_t byte) {
-  wr32(stream + kPushedBack, std::uint32_t{byte} + 1);
-  set_stream_flags(stream, stream_flags(stream) & ~kStreamEof);
+  const bool from_cr_lf = byte == kLineFeed && (stream_flags(stream) & kStreamCrLfTaken) != 0;
+  wr32(stream + kPushedBack, (std::uint32_t{byte} + 1) | (from_cr_lf ? kPushedFromCrLf : 0));
+  set_stream_flags(stream, stream_flags(stream) & ~(kStreamEof | kStreamCrLfTaken));
 }
 
 bool stream_put(std::uint32_t stream, std::uint8_t byte) {
@@ -189,6 +206,50 @@ bool stream_put(std::uint32_t stream, std::uint8_t byte) {
     return false;
   }
   return raw_put(stream, byte);
+}
+
+std::uint64_t stream_read_span(std::uint32_t stream, std::uint32_t destination,
+                               std::uint64_t bytes) {
+  const bool binary = (stream_flags(stream) & kStreamBinary) != 0;
+  std::uint64_t done = 0;
+  while (done < bytes) {
+    const std::uint32_t at = destination + static_cast<std::uint32_t>(done);
+    const std::uint32_t left = rd32(stream + kLeft);
+    if (binary && left != 0 && rd32(stream + kPushedBack) == 0) {
+      const auto span = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, bytes - done));
+      const std::uint32_t next = rd32(stream + kNext);
+      crt_memmove(at, next, span);
+      wr32(stream + kNext, next + span);
+      wr32(stream + kLeft, left - span);
+      done += span;
+      continue;
+    }
+    const int byte = stream_get(stream);
+    if (byte == kEndOfFile) break;
+    wr8(at, static_cast<std::uint8_t>(byte));
+    ++done;
+  }
+  return done;
+}
+
+std::uint64_t stream_write_span(std::uint32_t stream, std::uint32_t source, std::uint64_t bytes) {
+  const bool binary = (stream_flags(stream) & kStreamBinary) != 0;
+  std::uint64_t done = 0;
+  while (done < bytes) {
+    const std::uint32_t from = source + static_cast<std::uint32_t>(done);
+    const std::uint32_t next = rd32(stream + kNext);
+    const std::uint32_t room = rd32(stream + kSize) - (next - rd32(stream + kBase));
+    if (binary && (stream_flags(stream) & kStreamWriting) != 0 && room != 0) {
+      const auto span = static_cast<std::uint32_t>(std::min<std::uint64_t>(room, bytes - done));
+      crt_memmove(next, from, span);
+      wr32(stream + kNext, next + span);
+      done += span;
+      continue;
+    }
+    if (!stream_put(stream, rd8(from))) break;
+    ++done;
+  }
+  return done;
 }
 
 bool stream_put_text(std::uint32_t stream, std::string_view text) {
@@ -201,8 +262,8 @@ bool stream_put_text(std::uint32_t stream, std::string_view text) {
 bool stream_sync(std::uint32_t stream) {
   const std::uint32_t flags = stream_flags(stream);
   if ((flags & kStreamWriting) != 0) return write_waiting(stream);
-  std::int32_t unread = static_cast<std::int32_t>(rd32(stream + kLeft));
-  if (rd32(stream + kPushedBack) != 0) ++unread;
+  const std::int32_t unread =
+      static_cast<std::int32_t>(rd32(stream + kLeft)) + pushed_file_bytes(stream);
   wr32(stream + kLeft, 0);
   wr32(stream + kPushedBack, 0);
   wr32(stream + kNext, rd32(stream + kBase));
@@ -224,9 +285,7 @@ std::int32_t stream_position(std::uint32_t stream) {
   if (position < 0) return -1;
   if ((stream_flags(stream) & kStreamWriting) != 0)
     return position + static_cast<std::int32_t>(rd32(stream + kNext) - rd32(stream + kBase));
-  std::int32_t unread = static_cast<std::int32_t>(rd32(stream + kLeft));
-  if (rd32(stream + kPushedBack) != 0) ++unread;
-  return position - unread;
+  return position - static_cast<std::int32_t>(rd32(stream + kLeft)) - pushed_file_bytes(stream);
 }
 
 std::uint32_t stream_flags(std::uint32_t stream) { return rd32(stream + kFlags); }

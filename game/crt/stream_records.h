@@ -3,7 +3,8 @@
 //   +0  next byte in the buffer          +4  bytes left to read in it
 //   +8  buffer (0 until first used)      +12 flags (kStream*)
 //   +16 DOS handle                       +20 buffer size
-//   +24 pushed-back byte + 1, or 0
+//   +24 pushed-back byte + 1 (bit 16 set when it is a "\n" that stood for CR
+//       LF in the file), or 0
 // While writing, the bytes from the buffer's start to +0 wait to be written.
 // Text streams keep the file's bytes in the buffer: line ends are turned
 // from CR LF into "\n" as bytes are taken out and back as they are put in.
@@ -28,6 +29,7 @@ inline constexpr std::uint32_t kStreamBinary = 0x0040;
 inline constexpr std::uint32_t kStreamReading = 0x0100;  // the buffer holds read bytes
 inline constexpr std::uint32_t kStreamWriting = 0x0200;  // the buffer holds bytes to write
 inline constexpr std::uint32_t kStreamInHeap = 0x0400;   // record from the heap
+inline constexpr std::uint32_t kStreamCrLfTaken = 0x0800;  // the last byte taken was CR LF
 
 inline constexpr int kEndOfFile = -1;
 
@@ -54,6 +56,12 @@ void stream_unget(std::uint32_t stream, std::uint8_t byte);
 // False when the byte could not be written (the error flag is set).
 bool stream_put(std::uint32_t stream, std::uint8_t byte);
 bool stream_put_text(std::uint32_t stream, std::string_view text);
+// Moves up to `bytes` between guest memory and the stream and gives the bytes
+// moved (fewer at the end of the file or on an error). A binary stream moves
+// whole spans of its buffer at a time.
+std::uint64_t stream_read_span(std::uint32_t stream, std::uint32_t destination,
+                               std::uint64_t bytes);
+std::uint64_t stream_write_span(std::uint32_t stream, std::uint32_t source, std::uint64_t bytes);
 
 // Writes what waits in the buffer and drops what was read ahead; the DOS
 // position is then the stream's. False when a write failed.

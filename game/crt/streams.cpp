@@ -73,13 +73,7 @@ std::int32_t crt_fclose(std::uint32_t stream) {
 std::uint32_t crt_fread(std::uint32_t buffer, std::uint32_t size, std::uint32_t count,
                         std::uint32_t stream) {
   return on_stream(stream, "fread", [&] {
-    const std::uint64_t total = std::uint64_t{size} * count;
-    std::uint64_t done = 0;
-    for (; done < total; ++done) {
-      const int byte = stream_get(stream);
-      if (byte == kEndOfFile) break;
-      wr8(buffer + static_cast<std::uint32_t>(done), static_cast<std::uint8_t>(byte));
-    }
+    const std::uint64_t done = stream_read_span(stream, buffer, std::uint64_t{size} * count);
     return size == 0 ? 0u : static_cast<std::uint32_t>(done / size);
   });
 }
@@ -87,11 +81,7 @@ std::uint32_t crt_fread(std::uint32_t buffer, std::uint32_t size, std::uint32_t 
 std::uint32_t crt_fwrite(std::uint32_t buffer, std::uint32_t size, std::uint32_t count,
                          std::uint32_t stream) {
   return on_stream(stream, "fwrite", [&] {
-    const std::uint64_t total = std::uint64_t{size} * count;
-    std::uint64_t done = 0;
-    for (; done < total; ++done) {
-      if (!stream_put(stream, rd8(buffer + static_cast<std::uint32_t>(done)))) break;
-    }
+    const std::uint64_t done = stream_write_span(stream, buffer, std::uint64_t{size} * count);
     return size == 0 ? 0u : static_cast<std::uint32_t>(done / size);
   });
 }

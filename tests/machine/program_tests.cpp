@@ -139,11 +139,32 @@ TEST_F(ProgramRunner, ProgramDirectoryComesFromTheDosPath) {
 namespace {
 
 // A synthetic game executable: code at 0x410000 whose entry (0x410003) the
-// runner binds to the library's start-up, which the test fakes, and a data
-// object at 0x430000 holding the stack.
+// runner binds to the library's start-up, and a data object at 0x430000
+// holding the stack. The start-up's static initialisers and `game_main` are
+// faked; the first initialiser sees the registers as the entry left them,
+// with ES already made the flat data segment.
 constexpr std::uint32_t kEntry = 0x410003;
 constexpr std::uint32_t kStack = 0x438000;
 constexpr std::uint32_t kMarker = 0x430100;
+
+struct EntryView {
+  std::uint32_t esp, returns_to, es, es_base, cs, ds, control_word;
+};
+EntryView g_entry_view{};
+
+// The start-up's frame lies right above the initialiser's return address.
+void note_entry_state() {
+  const std::uint32_t entry_esp = g_cpu.esp + 4;
+  g_entry_view = {entry_esp,        rd32(entry_esp), g_cpu.es,          g_cpu.es_base,
+                  g_cpu.cs,         g_cpu.ds,        g_cpu.control_word};
+  wr32(kMarker, 0xBEEF);
+}
+
+void initialiser() {}
+
+void main_that_exits() { rt_exit_guest_program(42); }
+
+std::uint32_t main_that_returns() { return 0x1234; }
 
 class ProgramRun : public GuestMachineTest {
  protected:
@@ -167,41 +188,24 @@ class ProgramRun : public GuestMachineTest {
   }
 
   std::string root_;
+  ScopedGameFunction screen_root_{GameFn::init_screen_root, &game_function<&note_entry_state>};
+  ScopedGameFunction beam_effect_{GameFn::beam_effect_static_init, &game_function<&initialiser>};
+  ScopedGameFunction world_{GameFn::world_static_init, &game_function<&initialiser>};
+  ScopedGameFunction travel_{GameFn::travel_record_startup, &game_function<&initialiser>};
 };
-
-struct EntryView {
-  std::uint32_t esp, returns_to, es, es_base, cs, ds, control_word;
-};
-EntryView g_entry_view{};
-
-void note_entry_state() {
-  g_entry_view = {g_cpu.esp,        rd32(g_cpu.esp), g_cpu.es,          g_cpu.es_base,
-                  g_cpu.cs,         g_cpu.ds,        g_cpu.control_word};
-  wr32(kMarker, 0xBEEF);
-}
-
-void entry_that_exits() {
-  note_entry_state();
-  rt_exit_guest_program(42);
-}
-
-std::uint32_t entry_that_returns() {
-  note_entry_state();
-  return 0x1234;
-}
 
 }  // namespace
 
 TEST_F(ProgramRun, ExitThroughDosUnwindsToTheRunnerWithTheCode) {
-  ScopedGameFunction entry(GameFn::program_start, &game_function<&entry_that_exits>);
+  ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_exits>);
   EXPECT_EQ(rt_run_program("merix", "abc"), 42);
   EXPECT_EQ(rd32(kMarker), 0xBEEFu);
   EXPECT_EQ(g_current_game_function, nullptr);
 
   EXPECT_EQ(g_entry_view.esp, kStack - 4);
   EXPECT_EQ(g_entry_view.returns_to, 0xFFF000FFu);
-  EXPECT_EQ(g_entry_view.es, 0x24u);
-  EXPECT_EQ(g_entry_view.es_base, 0x1000u);
+  EXPECT_EQ(g_entry_view.es, 0x18u);
+  EXPECT_EQ(g_entry_view.es_base, 0u);
   EXPECT_EQ(g_entry_view.cs, 0x10u);
   EXPECT_EQ(g_entry_view.ds, 0x18u);
   EXPECT_EQ(g_entry_view.control_word, 0x37Fu);
@@ -225,23 +229,23 @@ TEST_F(ProgramRun, ExitThroughDosUnwindsToTheRunnerWithTheCode) {
   EXPECT_NE(log.find("==== MERIX exit 42\n"), std::string::npos);
 }
 
-TEST_F(ProgramRun, EntryThatReturnsGivesTheLowByteOfEax) {
-  ScopedGameFunction entry(GameFn::program_start, &game_function<&entry_that_returns>);
+TEST_F(ProgramRun, TheResultOfGameMainEndsTheProgramWithItsLowByte) {
+  ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_returns>);
   EXPECT_EQ(rt_run_program("MERIX", ""), 0x34);
   EXPECT_EQ(rd8(0x1080), 1u);
   EXPECT_EQ(rd8(0x1081), ' ');
   EXPECT_EQ(rd8(0x1082), 0x0Du);
-  EXPECT_NE(log_text().find("MERIX returned from its entry point\n"), std::string::npos);
+  EXPECT_NE(log_text().find("==== MERIX exit 52\n"), std::string::npos);
 }
 
 TEST_F(ProgramRun, ProgramIsFoundWhateverTheCaseOfItsName) {
   std::filesystem::rename(root_ + "/hd/MERIX.OVL", root_ + "/hd/merix.ovl");
-  ScopedGameFunction entry(GameFn::program_start, &game_function<&entry_that_returns>);
+  ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_returns>);
   EXPECT_EQ(rt_run_program("MERIX", ""), 0x34);
 }
 
 TEST_F(ProgramRun, LongCommandTailIsCutTo126Characters) {
-  ScopedGameFunction entry(GameFn::program_start, &game_function<&entry_that_returns>);
+  ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_returns>);
   const std::string tail(200, 't');
   rt_run_program("MERIX", tail.c_str());
   EXPECT_EQ(rd8(0x1080), 127u);
@@ -250,7 +254,7 @@ TEST_F(ProgramRun, LongCommandTailIsCutTo126Characters) {
 }
 
 TEST_F(ProgramRun, MerixExitsWithTheGuestExitCode) {
-  ScopedGameFunction entry(GameFn::program_start, &game_function<&entry_that_exits>);
+  ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_exits>);
   const std::string root = root_;
   const char* argv[] = {"merix", "--root", root.c_str(), nullptr};
   // The whole start-up runs, the window included: hidden, on the X display.

@@ -132,3 +132,50 @@ TEST_F(CrtStreams, AStreamThatIsNotOpenStopsTheProgram) {
   EXPECT_EXIT(game_call<GameFn::fgetc>(0x1234u), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(log_count("fgetc: 00001234 is not an open stream"), 1u);
 }
+
+TEST_F(CrtStreams, UngetcOfALineEndReadFromCrLfStepsTheTextPositionBackOverBoth) {
+  make_file("hd/TWO.TXT", "a\r\nb\nc");
+  const std::uint32_t in = open_stream_at(text("C:\\TWO.TXT"), text("r"));
+  struct Step {
+    bool unget;  // else a read
+    std::uint32_t byte;
+    std::uint32_t position;  // ftell afterwards
+  };
+  for (const Step& s : {Step{false, 'a', 1}, Step{false, '\n', 3}, Step{true, '\n', 1},
+                        Step{false, '\n', 3}, Step{false, 'b', 4}, Step{false, '\n', 5},
+                        Step{true, '\n', 4}, Step{true, 'x', 4}, Step{false, 'x', 5},
+                        Step{false, 'c', 6}}) {
+    const std::uint32_t got = s.unget ? game_call<GameFn::ungetc>(s.byte, in)
+                                      : game_call<GameFn::fgetc>(in);
+    EXPECT_EQ(got, s.byte);
+    EXPECT_EQ(game_call<GameFn::ftell>(in), s.position) << static_cast<char>(s.byte);
+  }
+  game_call<GameFn::ungetc>(std::uint32_t{'\n'}, in);
+  game_call<GameFn::fseek>(in, 0, 1u);  // the current position: before the pushed byte
+  EXPECT_EQ(game_call<GameFn::fgetc>(in), std::uint32_t{'c'});
+  game_call<GameFn::fclose>(in);
+}
+
+TEST_F(CrtStreams, BinaryBlocksLargerThanTheBufferGoThroughWhole) {
+  std::string content(3 * kStreamBufferBytes + 123, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 % 253 + 1);
+  guest_copy_in(kBuffer, content.data(), content.size());
+  const auto size = static_cast<std::uint32_t>(content.size());
+  const std::uint32_t first = static_cast<std::uint8_t>(content[0]);
+  const std::uint32_t out = open_stream_at(text("C:\\BIG.BIN"), text("wb"));
+  game_call<GameFn::fputc>(first, out);  // the buffer is part full
+  EXPECT_EQ(game_call<GameFn::fwrite>(kBuffer + 1, 1u, size - 1, out), size - 1);
+  game_call<GameFn::fclose>(out);
+  EXPECT_TRUE(host_file("hd/BIG.BIN") == content);
+
+  const std::uint32_t copy = kBuffer + 0x10000;
+  const std::uint32_t in = open_stream_at(text("C:\\BIG.BIN"), text("rb"));
+  EXPECT_EQ(game_call<GameFn::fgetc>(in), first);
+  game_call<GameFn::ungetc>(first, in);
+  EXPECT_EQ(game_call<GameFn::fread>(copy, 100u, 200u, in), size / 100);  // whole items only
+  EXPECT_EQ(game_call<GameFn::feof>(in), 1u);
+  std::string read_back(size, '\0');
+  guest_copy_out(read_back.data(), copy, size);
+  EXPECT_TRUE(read_back == content);
+  game_call<GameFn::fclose>(in);
+}
