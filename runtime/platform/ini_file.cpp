@@ -206,7 +206,11 @@ bool ini_set_string(const std::string& path, std::string_view section, std::stri
 
 bool ini_write_file(const std::string& path, std::string_view text) {
   struct stat existing {};
-  const mode_t mode = stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644;
+  const bool exists = stat(path.c_str(), &existing) == 0;
+  // Replacing the file must not get round its permissions: a file we may not
+  // write, or one that is read-only for everyone, stays as it is.
+  if (exists && (access(path.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)) return false;
+  const mode_t mode = exists ? existing.st_mode & 07777 : 0644;
   std::string temporary = path + ".tmp-XXXXXX";
   const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) return false;

@@ -15,9 +15,9 @@ int ini_get_int(const std::string& path, std::string_view section, std::string_v
                 int fallback);
 
 // Sets the key in the file (made when missing) and writes the file whole
-// through a temporary file that replaces it. False when it cannot be written,
-// or when a name or the value would break the line structure (line breaks, a
-// ']' in the section, a '=' in the key).
+// through a temporary file that replaces it. False when it cannot be written
+// (a read-only file included), or when a name or the value would break the
+// line structure (line breaks, a ']' in the section, a '=' in the key).
 bool ini_set_string(const std::string& path, std::string_view section, std::string_view key,
                     std::string_view value);
 

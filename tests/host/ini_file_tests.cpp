@@ -113,11 +113,17 @@ TEST_F(IniFileTest, AWriteMakesAMissingFileAndKeepsTheModeOfAnExistingOne) {
 
 TEST_F(IniFileTest, AFileThatCannotBeWrittenIsLeftAloneWithoutLeftovers) {
   EXPECT_FALSE(ini_set_string(folder_ + "/no/such/folder.ini", "video", "Filter", "1"));
+  const std::string read_only = folder_ + "/read_only.ini";
+  std::ofstream(read_only, std::ios::binary) << "[video]\r\nFilter=4\r\n";
+  chmod(read_only.c_str(), 0444);
+  EXPECT_FALSE(ini_set_string(read_only, "video", "Filter", "1"));
+  EXPECT_FALSE(ini_write_file(read_only, "[video]\r\n"));
+  EXPECT_EQ(ini_get_int(read_only, "video", "Filter", -1), 4);
   std::filesystem::create_directory(path_);  // a folder where the file should be
   EXPECT_FALSE(ini_set_string(path_, "video", "Filter", "1"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
                           std::filesystem::directory_iterator()),
-            1);
+            2);
 }
 
 TEST_F(IniFileTest, NamesAndValuesThatWouldBreakTheLinesAreRefused) {
