@@ -5,6 +5,7 @@
 
 #include "bench/support/ratio_main.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -52,7 +53,8 @@ void MixThirtyTwoVoicesForOneSecond(benchmark::State& state) {
   std::vector<std::uint8_t> stream(kCallbackFrames * 4);
   for (auto _ : state) {
     for (std::size_t done = 0; done < kOutputFrames; done += kCallbackFrames) {
-      rt_mix_audio(nullptr, stream.data(), static_cast<int>(stream.size()));
+      const std::size_t frames = std::min(kCallbackFrames, kOutputFrames - done);
+      rt_mix_audio(nullptr, stream.data(), static_cast<int>(frames * 4));
       benchmark::DoNotOptimize(stream.data());
     }
   }

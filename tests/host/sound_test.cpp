@@ -17,6 +17,9 @@ constexpr std::uint32_t kTimerChainSite = 0x4C5AAD;
 void SoundTest::SetUp() {
   GuestMachineTest::SetUp();
   rt_sound_reset("MERIX");
+  // The master volume outlives a reset; a test before this one may have
+  // lowered it.
+  game_call<GameFn::rt_sos_set_master_volume>(0u, 0x7FFFu);
 }
 
 void SoundTest::TearDown() {
