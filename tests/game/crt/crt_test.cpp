@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/crt/clock_routines.h"
 #include "game/crt/startup.h"
 
 void CrtTest::SetUp() {
@@ -22,4 +23,13 @@ std::string CrtTest::host_file(std::string_view relative) const {
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
+}
+
+std::int32_t library_seconds(std::time_t stamp, bool dos_seconds) {
+  std::tm local{};
+  localtime_r(&stamp, &local);
+  const auto field = [](int value) { return static_cast<unsigned>(value); };
+  return calendar_seconds(field(local.tm_year + 1900), field(local.tm_mon + 1),
+                          field(local.tm_mday), field(local.tm_hour), field(local.tm_min),
+                          field(dos_seconds ? local.tm_sec & ~1 : local.tm_sec));
 }

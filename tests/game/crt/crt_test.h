@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -21,3 +22,7 @@ class CrtTest : public DosPathTest {
   std::uint32_t next_text_ = kTextArea;
   static constexpr std::uint32_t kTextArea = 0x30000;
 };
+
+// A host time stamp as the library counts it: its local calendar time in
+// seconds since 1970, seconds held to an even number when `dos_seconds`.
+std::int32_t library_seconds(std::time_t stamp, bool dos_seconds = false);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <utime.h>
 
 #include <ctime>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/crt/clock_routines.h"
 #include "game/crt/directory_search.h"
 #include "game/crt/file_status.h"
 #include "runtime/machine/cpu_state.h"
@@ -65,13 +63,7 @@ TEST_F(CrtFiles, StatGivesTheWriteTimeInSecondsAndKeepsTheTransferArea) {
   const std::time_t stamp = 1'000'000'000;  // held by DOS to two seconds
   const utimbuf times{stamp, stamp};
   ASSERT_EQ(utime(host("hd/OLD.DAT").c_str(), &times), 0);
-  std::tm local{};
-  localtime_r(&stamp, &local);
-  const std::int32_t expected =
-      calendar_seconds(static_cast<unsigned>(local.tm_year + 1900),
-                       static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday),
-                       static_cast<unsigned>(local.tm_hour), static_cast<unsigned>(local.tm_min),
-                       static_cast<unsigned>(local.tm_sec & ~1));
+  const std::int32_t expected = library_seconds(stamp, true);
 
   g_cpu.edx = 0x50000;
   int21(0x1A00);

@@ -77,17 +77,7 @@ TEST_F(CrtSystem, CalendarSecondsCountFrom1970WithoutAZone) {
 }
 
 TEST_F(CrtSystem, TimeIsTheDosClockNowAndIsStoredWhereAsked) {
-  const auto local_now = [] {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return calendar_seconds(static_cast<unsigned>(local.tm_year + 1900),
-                            static_cast<unsigned>(local.tm_mon + 1),
-                            static_cast<unsigned>(local.tm_mday),
-                            static_cast<unsigned>(local.tm_hour),
-                            static_cast<unsigned>(local.tm_min),
-                            static_cast<unsigned>(local.tm_sec));
-  };
+  const auto local_now = [] { return library_seconds(std::time(nullptr)); };
   const std::int32_t before = local_now();
   const auto now = static_cast<std::int32_t>(game_call<GameFn::time>(kBlock));
   EXPECT_GE(now, before);
