@@ -135,8 +135,11 @@ TEST_F(SosDriver, InitialisationHandsOutTheTimerRoutineEvenWithoutAnAudioDevice)
   wr32(0x21010, 22050);       // sample rate
   wr32(0x21100, 0xDEADBEEF);  // driver handle
   EXPECT_EQ(game_call<GameFn::rt_sos_noop_a>(), 0u);
+  game_call<GameFn::rt_sos_set_master_volume>(0u, 0x100u);
   open_driver();
   EXPECT_EQ(g_cpu.eax, 0u);
+  start(short_sample());
+  EXPECT_EQ(mix(1)[0].left, 32512) << "full master volume again";
   EXPECT_EQ(rd32(0x21000 + 28), kMagicSosTimerCallback);
   EXPECT_EQ(rd16(0x21000 + 32), 0x10);
   EXPECT_EQ(rd32(0x21100), 0u);
