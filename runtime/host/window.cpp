@@ -76,6 +76,9 @@ void rt_create_window_and_device() {
   apply_window_size_switch();
   load_grey_ramp();
   SDL_ShowCursor(SDL_DISABLE);
+  // The strip is drawn with the picture: show it (over black) before the
+  // game draws its first frame.
+  rt_present_frame(false);
 }
 
 void rt_set_fullscreen(bool on) {

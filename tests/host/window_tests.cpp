@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,7 @@ class Window : public PresenterTest {
     rt_load_options(folder_.string());
     rt_create_window_and_device();
     palette_after_start_ = g_dac_palette;
+    palette32_after_start_ = g_video.palette32;
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
 
@@ -60,10 +63,12 @@ class Window : public PresenterTest {
 
   static std::filesystem::path folder_;
   static DacPalette palette_after_start_;
+  static std::array<std::uint32_t, 256> palette32_after_start_;
 };
 
 std::filesystem::path Window::folder_;
 DacPalette Window::palette_after_start_;
+std::array<std::uint32_t, 256> Window::palette32_after_start_;
 
 TEST_F(Window, StartsHiddenWithItsStripAboveA1280x960GameAreaAndAGreyRamp) {
   SDL_Window* window = rt_window();
@@ -83,7 +88,9 @@ TEST_F(Window, StartsHiddenWithItsStripAboveA1280x960GameAreaAndAGreyRamp) {
   EXPECT_EQ(area.width, 1280);
   EXPECT_EQ(area.height, 960);
 
-  EXPECT_TRUE(palette_after_start_.dirty);
+  // Shown once over black at once, so the ramp is converted already.
+  EXPECT_FALSE(palette_after_start_.dirty);
+  EXPECT_EQ(palette32_after_start_[130], 0xFF828282u);
   for (unsigned i : {0u, 1u, 4u, 130u, 255u}) {
     const DacColour& colour = palette_after_start_.entries[i];
     EXPECT_EQ(colour.red, i / 4) << i;
