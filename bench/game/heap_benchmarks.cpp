@@ -28,7 +28,7 @@ void prepare_machine() {
     std::fprintf(stderr, "cannot set up guest memory\n");
     std::exit(1);
   }
-  keep_poll_timer_stopped();
+  allow_poll_timer(false);
   rt_reset_machine();
   reset_cpu_state(g_cpu);
   g_cpu.esp = 0x800000;

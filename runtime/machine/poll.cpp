@@ -21,7 +21,7 @@ constexpr PollHostServices kHostServices{&rt_pump_events, &rt_mouse_deliver_even
 
 bool g_polling = false;
 PollDiagnostics g_diagnostics;
-bool g_poll_timer_started = false;
+bool g_poll_timer_allowed = true;
 SDL_TimerID g_poll_timer = 0;
 
 }  // namespace
@@ -45,16 +45,16 @@ void rt_poll_timer_and_input() { run_poll(kHostServices, __builtin_return_addres
 void reset_poll_guard() { g_polling = false; }
 
 void start_poll_timer() {
-  if (g_poll_timer_started) return;
-  g_poll_timer_started = true;
+  if (g_poll_timer != 0 || !g_poll_timer_allowed) return;
   g_poll_timer = SDL_AddTimer(kPollIntervalMs, &rt_request_poll, nullptr);
   if (g_poll_timer == 0) rt_fatal("SDL timer: %s", SDL_GetError());
 }
 
-void keep_poll_timer_stopped() {
-  if (g_poll_timer != 0) SDL_RemoveTimer(g_poll_timer);
+void allow_poll_timer(bool allowed) {
+  g_poll_timer_allowed = allowed;
+  if (allowed || g_poll_timer == 0) return;
+  SDL_RemoveTimer(g_poll_timer);
   g_poll_timer = 0;
-  g_poll_timer_started = true;
 }
 
 std::uint32_t rt_request_poll(std::uint32_t interval, void* /*param*/) {

@@ -22,9 +22,10 @@ void reset_poll_guard();
 
 // Starts the 1 ms host timer that asks for polls; later calls do nothing.
 void start_poll_timer();
-// Stops the host timer and keeps it from starting again, so that polls come
-// only where the caller runs them (test fixtures that run guest code).
-void keep_poll_timer_stopped();
+// Whether start_poll_timer may start the host timer. Test fixtures that run
+// guest code forbid it, so that polls come only where the test runs them;
+// forbidding also stops a running timer.
+void allow_poll_timer(bool allowed);
 
 // The host timer's callback, on the timer's thread: asks for a poll and
 // keeps the timer firing every `interval` milliseconds.

@@ -8,6 +8,7 @@
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
+#include "runtime/machine/poll.h"
 #include "runtime/machine/software_interrupt.h"
 #include "tests/machine/interrupt_test.h"
 
@@ -93,6 +94,7 @@ TEST_F(SoftwareInterrupt, AHookedVectorTakesTheInterruptInsteadOfTheRuntime) {
 }
 
 TEST_F(SoftwareInterrupt, TheFirstInterruptStartsTheMillisecondPollTimer) {
+  allow_poll_timer(true);
   rt_software_interrupt(0x4B, kSite);
   g_poll_flag.store(0);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);

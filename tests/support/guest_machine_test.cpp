@@ -30,7 +30,7 @@ void GuestMachineTest::SetUp() {
   rt_log_open(log_path_);
   rt_set_code_range(0, 0);
 
-  keep_poll_timer_stopped();
+  allow_poll_timer(false);
   rt_reset_machine();
   reset_cpu_state(g_cpu);
   g_cpu.esp = kTestStackTop;
