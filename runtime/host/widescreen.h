@@ -21,10 +21,8 @@ struct WidescreenState {
 
 extern WidescreenState g_widescreen;
 
-// Shows the whole frame: fractions 0 and 1, band (0, mode height).
-void rt_show_whole_frame();
-// Step 7 of the present: updates the band from the 8-bit frame about to be
-// converted (g_video's mode size and palette).
+// Run by each present of an 8-bit frame: updates the band from the frame
+// about to be converted (g_video's mode size and palette).
 void rt_widescreen_band_step(const std::uint8_t* frame, std::uint64_t now_ms);
 
 void rt_compute_output_rect(int client_width, int client_height, int& x, int& y, int& w, int& h);

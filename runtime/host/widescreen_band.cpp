@@ -182,8 +182,6 @@ void widescreen_band_update(WidescreenState& state, const BandInput& input) {
   state.bottom_fraction = static_cast<float>(state.band_bottom) / static_cast<float>(input.height);
 }
 
-void rt_show_whole_frame() { show_whole_frame(g_widescreen, g_video.height); }
-
 void rt_widescreen_band_step(const std::uint8_t* frame, std::uint64_t now_ms) {
   GameArea area{};
   if (!rt_game_area(area)) area = {0, 0, 0};
