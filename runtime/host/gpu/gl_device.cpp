@@ -67,7 +67,7 @@ bool GlDevice::reset(int back_width, int back_height) {
 }
 
 void GlDevice::create_post_shaders() {
-  const GLuint vertex = compile_gl_shader(GL_VERTEX_SHADER, sources_.vertex);
+  const GLuint vertex = rt_compile_shader(GL_VERTEX_SHADER, sources_.vertex);
   for (int i = 0; i < kPostShaderCount; ++i) programs_[i].build(vertex, sources_.fragments[i]);
   if (vertex != 0) glDeleteShader(vertex);
 }

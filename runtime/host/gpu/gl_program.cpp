@@ -18,7 +18,7 @@ void log_shader_error(GLuint object, PFNGLGETSHADERIVPROC get_value,
 
 }  // namespace
 
-GLuint compile_gl_shader(GLenum kind, const std::string& source) {
+GLuint rt_compile_shader(GLenum kind, const std::string& source) {
   const GLuint shader = glCreateShader(kind);
   const GLchar* text = source.c_str();
   const GLint length = static_cast<GLint>(source.size());
@@ -39,7 +39,7 @@ GlProgram::~GlProgram() {
 
 bool GlProgram::build(GLuint vertex_shader, const std::string& fragment_source) {
   if (vertex_shader == 0) return false;
-  const GLuint fragment = compile_gl_shader(GL_FRAGMENT_SHADER, fragment_source);
+  const GLuint fragment = rt_compile_shader(GL_FRAGMENT_SHADER, fragment_source);
   if (fragment == 0) return false;
 
   const GLuint program = glCreateProgram();

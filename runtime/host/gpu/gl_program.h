@@ -28,4 +28,4 @@ class GlProgram {
 };
 
 // Compiles one shader text; 0 (logged) on failure.
-GLuint compile_gl_shader(GLenum kind, const std::string& source);
+GLuint rt_compile_shader(GLenum kind, const std::string& source);
