@@ -190,7 +190,13 @@ int stream_get(std::uint32_t stream) {
     add_flags(stream, kStreamCrLfTaken);
     return kLineFeed;
   }
-  if (following != kEndOfFile) raw_unget(stream);
+  if (following != kEndOfFile) {
+    raw_unget(stream);
+  } else {
+    // The CR was the file's last byte: the end is met by the next read, not
+    // by this look past it.
+    set_stream_flags(stream, stream_flags(stream) & ~kStreamEof);
+  }
   return byte;
 }
 

@@ -179,3 +179,33 @@ TEST_F(CrtStreams, BinaryBlocksLargerThanTheBufferGoThroughWhole) {
   EXPECT_TRUE(read_back == content);
   game_call<GameFn::fclose>(in);
 }
+
+TEST_F(CrtStreams, ACrAtTheEndOfTheBufferOrOfTheFileIsJudgedByTheByteAfterIt) {
+  constexpr std::uint32_t kFull = kStreamBufferBytes;
+  // CR LF across the first buffer's end, a lone CR at the second's and one at
+  // the file's end.
+  std::string content(kFull - 1, 'q');
+  content += "\r\nz\r" + std::string(kFull - 4, 'w') + "\ry\r";
+  make_file("hd/EDGES.TXT", content);
+  const std::uint32_t in = open_stream_at(text("C:\\EDGES.TXT"), text("r"));
+  struct Step {
+    std::uint32_t byte;
+    std::uint32_t position;  // ftell afterwards
+    std::uint32_t at_end;    // feof afterwards
+  };
+  for (std::uint32_t i = 0; i + 1 < kFull; ++i) game_call<GameFn::fgetc>(in);
+  for (const Step& s :
+       {Step{'\n', kFull + 1, 0}, Step{'z', kFull + 2, 0}, Step{'\r', kFull + 3, 0}}) {
+    EXPECT_EQ(game_call<GameFn::fgetc>(in), s.byte);
+    EXPECT_EQ(game_call<GameFn::ftell>(in), s.position);
+    EXPECT_EQ(game_call<GameFn::feof>(in), s.at_end) << s.byte;
+  }
+  for (std::uint32_t i = 0; i + 4 < kFull; ++i) game_call<GameFn::fgetc>(in);
+  for (const Step& s : {Step{'\r', 2 * kFull, 0}, Step{'y', 2 * kFull + 1, 0},
+                        Step{'\r', 2 * kFull + 2, 0}, Step{0xFFFFFFFFu, 2 * kFull + 2, 1}}) {
+    EXPECT_EQ(game_call<GameFn::fgetc>(in), s.byte);
+    EXPECT_EQ(game_call<GameFn::ftell>(in), s.position);
+    EXPECT_EQ(game_call<GameFn::feof>(in), s.at_end) << s.byte;
+  }
+  game_call<GameFn::fclose>(in);
+}
