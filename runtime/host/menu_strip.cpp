@@ -57,6 +57,16 @@ void draw_items(const std::vector<MenuItem>& items) {
   }
 }
 
+void build_strip_frame() {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  if (ImGui::BeginMainMenuBar()) {
+    draw_items(menu_bar());
+    ImGui::EndMainMenuBar();
+  }
+}
+
 }  // namespace
 
 void rt_build_menu_bar() { menu_strip_start(rt_window()); }
@@ -91,13 +101,15 @@ int menu_strip_height() { return g_strip_ready && g_strip_attached ? g_strip_hei
 
 void menu_strip_draw() {
   if (menu_strip_height() == 0) return;
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui_ImplSDL2_NewFrame();
-  ImGui::NewFrame();
-  if (ImGui::BeginMainMenuBar()) {
-    draw_items(menu_bar());
-    ImGui::EndMainMenuBar();
+  // The GUI lays a new bar out in its first frame and shows it from the
+  // second, so the very first strip is built once before it is drawn.
+  static bool laid_out = false;
+  if (!laid_out) {
+    build_strip_frame();
+    ImGui::EndFrame();
+    laid_out = true;
   }
+  build_strip_frame();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

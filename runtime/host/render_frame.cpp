@@ -34,7 +34,9 @@ struct Renderer {
   int shown_height = 0;
 };
 
-Renderer g_renderer;
+// Lives until the process ends: its GL objects go with the context, and a
+// static destructor would run after SDL has shut the context down.
+Renderer& g_renderer = *new Renderer;
 
 TextureSize& size_of(Surface texture) { return g_renderer.textures[static_cast<int>(texture)]; }
 
