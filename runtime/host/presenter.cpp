@@ -67,11 +67,13 @@ const std::uint8_t* guest_memory_view(std::uint32_t address) {
   return g_presenter.memory_view.data();
 }
 
+// Frames 320 pixels wide fit the VGA window; wider ones fill the linear frame
+// buffer, which takes the window's bytes back first, whatever is shown.
 const std::uint8_t* indexed_source() {
+  const bool in_vga_window = g_video.width == 320;
+  if (!in_vga_window) sync_vga_window_to_bank();
   if (switches().shot_memory) return guest_memory_view(*switches().shot_memory);
-  if (g_video.width == 320) return guest_ptr(kVgaWindow);
-  sync_vga_window_to_bank();
-  return guest_ptr(kLinearFrameBuffer);
+  return in_vga_window ? guest_ptr(kVgaWindow) : guest_ptr(kLinearFrameBuffer);
 }
 
 void present_hicolour() {

@@ -130,6 +130,17 @@ TEST_F(Presenter, ShotMemoryShowsGuestMemoryAndStopsAtItsEnd) {
   EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFFFFFFu), 2);
 }
 
+TEST_F(Presenter, ShotMemorySeesWhatTheGameDrewThroughTheWindowIntoItsBank) {
+  set_env("MX_SHOTMEM", "e0010000");
+  rt_set_video_mode(640, 480, 8);
+  rt_set_palette_entry(1, 63, 63, 63);
+  rt_vesa_set_bank(1);
+  wr8(kVgaWindow + 3, 1);
+  present_after(15);
+  ASSERT_EQ(rendered_.size(), 2u);
+  EXPECT_EQ(rendered_[1].pixels[3], 0xFFFFFFFFu);
+}
+
 struct SampleCase {
   std::size_t changed_byte;
   bool hash_changes;
