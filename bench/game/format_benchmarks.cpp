@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
 
 #include <array>
@@ -12,7 +13,6 @@
 #include "game/binding/game_function.h"
 #include "game/crt/crt_text_bindings.h"
 #include "runtime/machine/cpu_state.h"
-#include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -22,12 +22,7 @@ constexpr std::uint32_t kText = 0x100010;
 constexpr std::uint32_t kBuffer = 0x100100;
 
 void prepare_machine() {
-  if (!guest_memory_reserve() || !install_host_fault_handler(&rt_exception_handler)) {
-    std::fprintf(stderr, "cannot set up guest memory\n");
-    std::exit(1);
-  }
-  reset_cpu_state(g_cpu);
-  g_cpu.esp = 0x800000;
+  prepare_guest_machine();
   install_game_bindings(crt_text_bindings());
   guest_copy_in(kFormat, "%d %s", 6);
   guest_copy_in(kText, "credits", 8);

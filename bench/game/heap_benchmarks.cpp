@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
 
 #include <array>
@@ -12,10 +13,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/startup.h"
 #include "runtime/machine/cpu_state.h"
-#include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/poll.h"
-#include "runtime/machine/program.h"
 
 namespace {
 
@@ -24,14 +22,7 @@ constexpr std::array<std::uint32_t, 8> kSizes = {12, 32, 100, 16, 256, 48, 1024,
 constexpr std::size_t kLiveBlocks = 64;  // blocks that stay between the pairs
 
 void prepare_machine() {
-  if (!guest_memory_reserve() || !install_host_fault_handler(&rt_exception_handler)) {
-    std::fprintf(stderr, "cannot set up guest memory\n");
-    std::exit(1);
-  }
-  allow_poll_timer(false);
-  rt_reset_machine();
-  reset_cpu_state(g_cpu);
-  g_cpu.esp = 0x800000;
+  prepare_guest_machine();
   bind_game_functions();
   crt_reset_library();
 }

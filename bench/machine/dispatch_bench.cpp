@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
 
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include "game/binding/game_function.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dispatch.h"
-#include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -23,12 +23,7 @@ std::uint32_t add(std::uint32_t a, std::uint32_t b) { return a + b; }
 }
 
 void prepare_machine() {
-  if (!guest_memory_reserve() || !install_host_fault_handler(&rt_exception_handler)) {
-    std::fprintf(stderr, "cannot set up guest memory\n");
-    std::exit(1);
-  }
-  reset_cpu_state(g_cpu);
-  g_cpu.esp = 0x800000;
+  prepare_guest_machine();
   rt_bind_guest_map();
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/poll_diagnostics.h"
 #include "tests/machine/interrupt_test.h"
+#include "tests/support/temporary_working_folder.h"
 
 namespace {
 
@@ -25,29 +24,6 @@ class PollDiagnosticsTest : public InterruptTest {
     InterruptTest::SetUp();
     g_statistics_times.clear();
   }
-};
-
-// Runs the diagnostics with the working folder inside a fresh temporary one.
-class TemporaryWorkingFolder {
- public:
-  TemporaryWorkingFolder()
-      : previous_(std::filesystem::current_path()),
-        folder_(std::filesystem::path(::testing::TempDir()) /
-                ("merix_diagnostics_" + std::to_string(getpid()))) {
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
-  }
-  ~TemporaryWorkingFolder() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-  }
-  TemporaryWorkingFolder(const TemporaryWorkingFolder&) = delete;
-  TemporaryWorkingFolder& operator=(const TemporaryWorkingFolder&) = delete;
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path folder_;
 };
 
 std::optional<std::vector<std::uint8_t>> read_file(const char* path) {
@@ -93,7 +69,7 @@ TEST_F(PollDiagnosticsTest, MemoryDumpWritesTheAskedGuestRangeWhenTheFolderExist
   for (const Case& c : {Case{"2000:8", true, 8, 1}, Case{"2000", true, 0x10000, 1},
                         Case{"fffffff0,100", true, 16, 0x77},
                         Case{"2000:8", false, std::nullopt, 0}}) {
-    TemporaryWorkingFolder folder;
+    TemporaryWorkingFolder folder("merix_diagnostics");
     if (c.folder_exists) std::filesystem::create_directory("build");
     set_env("MX_DUMPMEM", c.variable);
     PollDiagnostics diagnostics(&record_statistics);
