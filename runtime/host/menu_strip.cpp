@@ -101,14 +101,6 @@ int menu_strip_height() { return g_strip_ready && g_strip_attached ? g_strip_hei
 
 void menu_strip_draw() {
   if (menu_strip_height() == 0) return;
-  // The GUI lays a new bar out in its first frame and shows it from the
-  // second, so the very first strip is built once before it is drawn.
-  static bool laid_out = false;
-  if (!laid_out) {
-    build_strip_frame();
-    ImGui::EndFrame();
-    laid_out = true;
-  }
   build_strip_frame();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

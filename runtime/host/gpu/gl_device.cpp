@@ -149,6 +149,13 @@ void GlDevice::present(int top, int client_width, int client_height) {
   int window_height = 0;
   SDL_GL_GetDrawableSize(window_, &window_width, &window_height);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  if (!shown_before_) {
+    // The first buffer swap into a newly shown window can be lost (seen with
+    // the software renderer under X): a black one goes first.
+    clear_to_black({0, 0, window_width, window_height});
+    SDL_GL_SwapWindow(window_);
+    shown_before_ = true;
+  }
   clear_to_black({0, 0, window_width, window_height});
   // The window's rows count from the bottom: the back buffer's first row goes
   // to the top of the game area.

@@ -63,4 +63,5 @@ class GlDevice final : public GpuDevice {
   GLuint vertex_buffer_ = 0;
   GLuint point_sampler_ = 0;
   GLuint linear_sampler_ = 0;
+  bool shown_before_ = false;
 };
