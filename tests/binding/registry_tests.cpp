@@ -47,3 +47,10 @@ TEST(Registry, MapBindsTheRuntimeReplacementAtANamedEntryPoint) {
   }
   FAIL() << "0x42769F is not in the map";
 }
+
+TEST(Registry, LibraryRoutinesWithoutAGuestAddressStayOutOfTheMap) {
+  EXPECT_EQ(game_function_info(GameFn::malloc).guest_address, 0u);
+  for (std::size_t i = 0; i < kGuestMapCount; ++i)
+    EXPECT_NE(kGuestMap[i].function, GameFn::malloc);
+  EXPECT_EQ(game_function_info(GameFn::memmove).guest_address, 0x4B6F4Fu);
+}
