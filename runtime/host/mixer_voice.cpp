@@ -3,11 +3,11 @@
 #include "runtime/host/sos_sample_record.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/platform/guest_address_space.h"
 
 namespace {
 
 constexpr std::uint32_t kLongestSample = 0x4000000;
-constexpr std::uint64_t kGuestSpaceEnd = std::uint64_t{1} << 32;
 
 }  // namespace
 
@@ -35,7 +35,7 @@ VoiceBuffer rt_copy_guest_sample(const MixerVoice& voice, std::uint32_t sample_r
       rt_selector_base(rd16(sample_record + kSampleDataSelector));
   const std::uint32_t length = rd32(sample_record + kSampleLength);
   VoiceBuffer buffer;
-  if (length > kLongestSample || start + length > kGuestSpaceEnd) return buffer;
+  if (length > kLongestSample || start + length > kGuestSpaceSize) return buffer;
   buffer.frame_count = length / voice.frame_size();
   buffer.data.resize(std::size_t{buffer.frame_count} * voice.frame_size());
   guest_copy_out(buffer.data.data(), static_cast<std::uint32_t>(start), buffer.data.size());
