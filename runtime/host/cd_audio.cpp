@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "runtime/host/audio_device_lock.h"
 #include "runtime/host/cd_audio_track_file.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/log.h"
@@ -35,19 +36,6 @@ CdTrackTable g_tracks;
 bool g_toc_loaded = false;
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
-
-// The device's lock, when there is a device.
-class DeviceLock {
- public:
-  DeviceLock() {
-    if (g_cd.device != 0) SDL_LockAudioDevice(g_cd.device);
-  }
-  ~DeviceLock() {
-    if (g_cd.device != 0) SDL_UnlockAudioDevice(g_cd.device);
-  }
-  DeviceLock(const DeviceLock&) = delete;
-  DeviceLock& operator=(const DeviceLock&) = delete;
-};
 
 void open_device() {
   SDL_AudioSpec wanted{};
@@ -115,7 +103,7 @@ void rt_cd_audio_play(std::uint32_t first_sector, std::uint32_t sector_count) {
   const std::uint32_t end = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(g_tracks.lead_out, std::uint64_t{first_sector} + sector_count));
   {
-    const DeviceLock lock;
+    const AudioDeviceLock lock(g_cd.device);
     move_to(first_sector);
     g_cd.start_sector.store(first_sector, kRelaxed);
     g_cd.end_sector.store(end, kRelaxed);
@@ -127,7 +115,7 @@ void rt_cd_audio_play(std::uint32_t first_sector, std::uint32_t sector_count) {
 }
 
 void rt_cd_audio_stop() {
-  const DeviceLock lock;
+  const AudioDeviceLock lock(g_cd.device);
   if (g_cd.playing.load(kRelaxed) && !g_cd.paused.load(kRelaxed)) {
     g_cd.paused.store(true, kRelaxed);
   } else {
@@ -137,7 +125,7 @@ void rt_cd_audio_stop() {
 }
 
 void rt_cd_audio_resume() {
-  const DeviceLock lock;
+  const AudioDeviceLock lock(g_cd.device);
   if (g_cd.playing.load(kRelaxed)) g_cd.paused.store(false, kRelaxed);
 }
 

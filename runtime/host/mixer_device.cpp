@@ -35,7 +35,7 @@ void rt_open_audio() {
   }
   g_mixer.device = device;
   {
-    AudioDeviceLock lock;
+    AudioDeviceLock lock(g_mixer.device);
     g_mixer.muted = env_is_set("MX_HIDDEN");
     if (env_is_set("MX_WAVOUT") && !g_mixer.capture.is_open()) g_mixer.capture.open(kCaptureName);
   }
@@ -54,7 +54,7 @@ void rt_close_audio() {
 
 void rt_stop_all_voices() {
   {
-    AudioDeviceLock lock;
+    AudioDeviceLock lock(g_mixer.device);
     for (MixerVoice& voice : g_mixer.voices) voice.clear();
   }
   g_mixer.driver_open = false;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/host/audio_device_lock.h"
 #include "runtime/host/mixer_voice.h"
 #include "runtime/host/wav_writer.h"
 
@@ -29,20 +30,3 @@ struct Mixer {
 };
 
 extern Mixer g_mixer;
-
-// Holds the audio device's lock for its lifetime, so that the callback never
-// sees a voice half changed; without a device there is nothing to hold.
-class AudioDeviceLock {
- public:
-  AudioDeviceLock() : device_(g_mixer.device) {
-    if (device_ != 0) SDL_LockAudioDevice(device_);
-  }
-  ~AudioDeviceLock() {
-    if (device_ != 0) SDL_UnlockAudioDevice(device_);
-  }
-  AudioDeviceLock(const AudioDeviceLock&) = delete;
-  AudioDeviceLock& operator=(const AudioDeviceLock&) = delete;
-
- private:
-  SDL_AudioDeviceID device_;
-};

@@ -53,7 +53,7 @@ std::optional<SosAction> take_report(MixerVoice& voice) {
 }
 
 std::optional<Report> report_of(std::uint32_t handle) {
-  AudioDeviceLock lock;
+  AudioDeviceLock lock(g_mixer.device);
   MixerVoice& voice = g_mixer.voices[handle];
   if (!voice.active) return std::nullopt;
   const std::optional<SosAction> action = take_report(voice);
