@@ -56,7 +56,7 @@ void frame_rate_step(FrameRateCounter& counter, const std::uint8_t* frame, int w
   if (log_rate) rt_log_printf("fps: %.1f\n", *rate);
   if (show_in_title && rt_window() != nullptr) {
     char title[64];
-    std::snprintf(title, sizeof title, "Velmora  -  %.0f fps", *rate);
+    std::snprintf(title, sizeof title, "%s  -  %.0f fps", kWindowTitle, *rate);
     SDL_SetWindowTitle(rt_window(), title);
   }
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kWindowTitle = "Velmora";
 constexpr const char* kRuntimeVersion = "1.0";
 
 void present_now() { rt_present_frame(true); }

@@ -4,6 +4,9 @@
 
 struct SDL_Window;
 
+// The window's title; the frame-rate counter adds the rate to it.
+inline constexpr const char* kWindowTitle = "Velmora";
+
 // Commits the linear frame buffer, makes the window, the GPU device, the
 // post shaders and the menu bar. Failures are fatal.
 void rt_create_window_and_device();

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kWindowTitle = "Velmora";
 constexpr int kStartWidth = 1280;
 constexpr int kStartHeight = 960;
 
