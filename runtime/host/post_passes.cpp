@@ -12,7 +12,7 @@ std::array<float, 4> scale_factors(const PostFrame& frame) {
   return {across, down, 0.0f, 0.0f};
 }
 
-// Pass 2: the upscale into the scaled target, by the Filter option.
+// The upscale into the scaled target, by the Filter option.
 void choose_upscale(const PostFrame& frame, const GpuDevice& device, PostPass& pass) {
   pass.shader = PostShader::copy;
   pass.linear = frame.filter != 0;
