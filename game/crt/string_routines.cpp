@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/crt/character_classes.h"
 #include "game/crt/guest_text.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -16,8 +17,6 @@ std::size_t within_guest_space(std::uint32_t address, std::uint32_t count) {
   return static_cast<std::size_t>(std::min<std::uint64_t>(count, to_end));
 }
 
-int fold_case(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-
 // Compares at most `count` characters, up to the first NUL.
 std::int32_t compare_texts(std::uint32_t a, std::uint32_t b, std::uint32_t count,
                            bool case_blind) {
@@ -25,8 +24,8 @@ std::int32_t compare_texts(std::uint32_t a, std::uint32_t b, std::uint32_t count
     int x = rd8(a + i);
     int y = rd8(b + i);
     if (case_blind) {
-      x = fold_case(x);
-      y = fold_case(y);
+      x = crt_tolower(x);
+      y = crt_tolower(y);
     }
     if (x != y) return x - y;
     if (x == 0) return 0;
