@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/crt/character_classes.h"
 #include "game/crt/format.h"
 #include "game/crt/guest_text.h"
 #include "runtime/machine/guest_memory.h"
@@ -54,11 +55,9 @@ class FormatReader {
   std::uint32_t at_;
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 int read_count(FormatReader& format) {
   int count = 0;
-  while (is_digit(format.peek())) {
+  while (crt_isdigit(format.peek())) {
     const int digit = format.take() - '0';
     count = count > (INT32_MAX - digit) / 10 ? INT32_MAX : count * 10 + digit;
   }
@@ -82,7 +81,7 @@ Conversion read_conversion(FormatReader& format, ArgumentList& arguments) {
       conversion.flags += '-';
     }
     conversion.width = width == INT32_MIN ? INT32_MAX : width < 0 ? -width : width;
-  } else if (is_digit(format.peek())) {
+  } else if (crt_isdigit(format.peek())) {
     conversion.width = read_count(format);
   }
   if (format.peek() == '.') {

@@ -9,13 +9,11 @@
 
 #include "game/crt/character_classes.h"
 #include "game/crt/format.h"
-#include "game/crt/guest_text.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
 
 constexpr int kEnd = -1;
-
 
 // The source with a count of the characters taken, for %n, and a field
 // width that limits how many a conversion may take.
@@ -33,12 +31,13 @@ class Input {
     source_.unget(c);
     --taken_;
   }
-  // Skips white space; false when the input ended.
+  // True when no character is left; takes none.
   bool at_end() {
     const int c = get();
     unget(c);
     return c == kEnd;
   }
+  // Skips white space; false when the input ended.
   bool skip_space() {
     int c = get();
     while (crt_isspace(c)) c = get();
@@ -105,7 +104,7 @@ Directive read_directive(FormatReader& format) {
     format.take();
     directive.suppress = true;
   }
-  while (format.peek() >= '0' && format.peek() <= '9') {
+  while (crt_isdigit(format.peek())) {
     const auto digit = static_cast<std::uint32_t>(format.take() - '0');
     directive.width = directive.width > (UINT32_MAX - digit) / 10 ? UINT32_MAX
                                                                   : directive.width * 10 + digit;
@@ -178,7 +177,7 @@ bool read_real(Field& field, double& value) {
   };
   const auto take_digits = [&] {
     bool any = false;
-    while (field.peek() >= '0' && field.peek() <= '9') {
+    while (crt_isdigit(field.peek())) {
       take_into_text();
       any = true;
     }
