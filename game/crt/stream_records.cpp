@@ -158,11 +158,10 @@ std::uint32_t open_stream(std::uint32_t handle, std::uint32_t flags) {
 int close_stream(std::uint32_t stream) {
   const bool written = (stream_flags(stream) & kStreamWriting) == 0 || write_waiting(stream);
   const bool closed = crt_close(stream_handle(stream)) == 0;
+  crt_free(rd32(stream + kBase));
   if ((stream_flags(stream) & kStreamInHeap) != 0) {
-    crt_free(rd32(stream + kBase));
     crt_free(stream);
   } else {
-    crt_free(rd32(stream + kBase));
     wr32(stream + kBase, 0);
     wr32(stream + kFlags, 0);
   }

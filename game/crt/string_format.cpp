@@ -4,6 +4,7 @@
 
 #include "game/crt/format.h"
 #include "game/crt/guest_text.h"
+#include "runtime/machine/guest_memory.h"
 
 namespace {
 
