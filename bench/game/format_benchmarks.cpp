@@ -8,11 +8,9 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 
 #include "game/binding/game_function.h"
 #include "game/crt/crt_text_bindings.h"
-#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

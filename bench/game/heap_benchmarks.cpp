@@ -7,13 +7,10 @@
 #include "bench/support/ratio_main.h"
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 
 #include "game/binding/game_function.h"
 #include "game/crt/startup.h"
-#include "runtime/machine/cpu_state.h"
-#include "runtime/machine/guest_memory.h"
 
 namespace {
 
