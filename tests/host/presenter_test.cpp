@@ -1,5 +1,9 @@
 #include "tests/host/presenter_test.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
+
 #include "runtime/host/dac_palette.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/presenter.h"
@@ -7,6 +11,7 @@
 #include "runtime/host/presenter_state.h"
 #include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
+#include "runtime/machine/guest_memory.h"
 
 bool PresenterTest::device_ready_ = true;
 std::vector<RenderedFrame> PresenterTest::rendered_;
@@ -20,6 +25,13 @@ bool fake_create_device(SDL_Window*) { return true; }
 void fake_create_post_shaders() {}
 
 }  // namespace
+
+void open_display_for_hidden_window() {
+  unsetenv("SDL_VIDEODRIVER");
+  setenv("MX_HIDDEN", "1", 1);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError() << " (needs an X display)";
+  ASSERT_TRUE(guest_memory_reserve());
+}
 
 void PresenterTest::SetUp() {
   GuestMachineTest::SetUp();

@@ -25,6 +25,11 @@ struct RenderedFrame {
   std::vector<std::uint32_t> overlay;
 };
 
+// Opens the X display (the tests run under Xvfb) for a hidden window made as
+// start-up makes it, with the real GPU device, and reserves guest memory; a
+// fatal failure without a display.
+void open_display_for_hidden_window();
+
 class PresenterTest : public GuestMachineTest {
  protected:
   void SetUp() override;
