@@ -2,10 +2,10 @@
 // the presenter builds from them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "runtime/host/colour_conversion.h"
 #include "runtime/machine/guest_memory.h"
 
 inline constexpr std::uint32_t kVgaWindow = 0xA0000;
@@ -17,7 +17,7 @@ struct VideoState {
   int height = 0;
   int bits = 8;  // 8, 15 or 16
   int bank = 0;  // the VESA bank standing in the VGA window
-  std::array<std::uint32_t, 256> palette32{};  // 0xFFRRGGBB from the DAC
+  Palette32 palette32{};  // 0xFFRRGGBB from the DAC
   std::vector<std::uint32_t> frame32;          // width * height pixels
 };
 

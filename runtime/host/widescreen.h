@@ -3,9 +3,10 @@
 // points and frame pixels.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "runtime/host/colour_conversion.h"
 
 struct WidescreenState {
   int band_top = 0;
@@ -35,7 +36,7 @@ struct BandInput {
   const std::uint8_t* frame;  // width * height palette indices
   int width;
   int height;
-  const std::array<std::uint32_t, 256>* palette;  // 0xFFRRGGBB
+  const Palette32* palette;  // 0xFFRRGGBB
   int client_width;
   int client_height;
   int widescreen;  // 0 off, 1 zoom to the picture, 2 fill the screen

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -50,7 +49,7 @@ class WidescreenBand : public ::testing::Test {
   }
 
   WidescreenState state_;
-  std::array<std::uint32_t, 256> palette_{};
+  Palette32 palette_{};
   std::vector<std::uint8_t> pixels_;
   int width_ = 0;
   int height_ = 0;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "runtime/host/colour_conversion.h"
 #include "runtime/host/dac_palette.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/menu_bar.h"
@@ -63,12 +63,12 @@ class Window : public PresenterTest {
 
   static std::filesystem::path folder_;
   static DacPalette palette_after_start_;
-  static std::array<std::uint32_t, 256> palette32_after_start_;
+  static Palette32 palette32_after_start_;
 };
 
 std::filesystem::path Window::folder_;
 DacPalette Window::palette_after_start_;
-std::array<std::uint32_t, 256> Window::palette32_after_start_;
+Palette32 Window::palette32_after_start_;
 
 TEST_F(Window, StartsHiddenWithItsStripAboveA1280x960GameAreaAndAGreyRamp) {
   SDL_Window* window = rt_window();
