@@ -1,13 +1,11 @@
 #include "game/crt/guest_text.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "runtime/machine/guest_memory.h"
 
 std::uint32_t guest_text_length(std::uint32_t address, std::uint32_t limit) {
-  const std::uint64_t to_end = (std::uint64_t{1} << 32) - address;
-  const auto span = static_cast<std::size_t>(std::min<std::uint64_t>(to_end, limit));
+  const auto span = static_cast<std::size_t>(guest_length_within(address, limit));
   const auto* start = guest_ptr(address);
   const void* nul = std::memchr(start, 0, span);
   if (nul == nullptr) return static_cast<std::uint32_t>(span);

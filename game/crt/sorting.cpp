@@ -56,7 +56,7 @@ class RecordSort {
 
 void crt_qsort(std::uint32_t base, std::uint32_t count, std::uint32_t size, std::uint32_t compare) {
   const std::uint64_t bytes = std::uint64_t{count} * size;
-  if (count < 2 || size == 0 || bytes > (std::uint64_t{1} << 32) - base) return;
+  if (count < 2 || size == 0 || guest_length_within(base, bytes) < bytes) return;
   std::vector<std::uint32_t> order(count);
   for (std::uint32_t i = 0; i < count; ++i) order[i] = i;
   RecordSort(base, size, compare).sort(order);

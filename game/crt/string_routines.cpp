@@ -13,8 +13,7 @@ namespace {
 // The part of `count` bytes from `address` that lies below the end of the
 // guest space.
 std::size_t within_guest_space(std::uint32_t address, std::uint32_t count) {
-  const std::uint64_t to_end = (std::uint64_t{1} << 32) - address;
-  return static_cast<std::size_t>(std::min<std::uint64_t>(count, to_end));
+  return static_cast<std::size_t>(guest_length_within(address, count));
 }
 
 // Compares at most `count` characters, up to the first NUL.

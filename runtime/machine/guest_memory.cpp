@@ -6,13 +6,9 @@
 
 std::uint8_t* g_guest_base = nullptr;
 
-namespace {
-
-std::uint64_t clamp_to_guest(std::uint32_t address, std::uint64_t length) {
+std::uint64_t guest_length_within(std::uint32_t address, std::uint64_t length) {
   return std::min<std::uint64_t>(length, kGuestSpaceSize - address);
 }
-
-}  // namespace
 
 bool guest_memory_reserve() {
   if (g_guest_base == nullptr) {
@@ -30,7 +26,7 @@ bool guest_memory_reset() {
 }
 
 bool guest_commit_range(std::uint32_t address, std::uint64_t length) {
-  length = clamp_to_guest(address, length);
+  length = guest_length_within(address, length);
   if (length == 0) return true;
   const std::uint64_t first = address & ~std::uint64_t{kGuestCommitBlock - 1};
   const std::uint64_t end = (address + length + kGuestCommitBlock - 1) &
@@ -43,7 +39,7 @@ bool guest_range_ready_for_io(std::uint32_t address, std::uint64_t length) {
 }
 
 bool guest_zero_range(std::uint32_t address, std::uint64_t length) {
-  length = clamp_to_guest(address, length);
+  length = guest_length_within(address, length);
   constexpr std::uint64_t kBlockMask = ~std::uint64_t{kGuestCommitBlock - 1};
   const std::uint64_t end = address + length;
   const std::uint64_t first_block = (std::uint64_t{address} + kGuestCommitBlock - 1) & kBlockMask;
@@ -59,13 +55,13 @@ bool guest_zero_range(std::uint32_t address, std::uint64_t length) {
 }
 
 std::uint64_t guest_copy_in(std::uint32_t address, const void* source, std::uint64_t length) {
-  length = clamp_to_guest(address, length);
+  length = guest_length_within(address, length);
   std::memcpy(guest_ptr(address), source, length);
   return length;
 }
 
 std::uint64_t guest_copy_out(void* destination, std::uint32_t address, std::uint64_t length) {
-  length = clamp_to_guest(address, length);
+  length = guest_length_within(address, length);
   std::memcpy(destination, guest_ptr(address), length);
   return length;
 }

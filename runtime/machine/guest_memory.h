@@ -54,6 +54,9 @@ bool guest_memory_reserve();
 // first 256 MB cannot be committed.
 bool guest_memory_reset();
 
+// The part of `length` bytes from `address` that lies inside the guest space.
+std::uint64_t guest_length_within(std::uint32_t address, std::uint64_t length);
+
 // Commits every block that [address, address + length) touches, clamped to
 // the guest space. Done before a system call reads or writes guest memory,
 // since the kernel reports an untouched page as an error instead of faulting.

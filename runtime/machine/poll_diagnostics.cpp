@@ -14,7 +14,6 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 #include "runtime/platform/environment.h"
-#include "runtime/platform/guest_address_space.h"
 #include "runtime/platform/module_path.h"
 
 namespace {
@@ -30,7 +29,7 @@ void write_memory_dump(const std::string& text) {
   const auto address = static_cast<std::uint32_t>(std::strtoul(text.c_str(), &rest, 16));
   std::uint64_t length = kMemoryDumpDefaultLength;
   if (*rest != '\0') length = std::strtoull(rest + 1, nullptr, 16);
-  length = std::min(length, kGuestSpaceSize - address);
+  length = guest_length_within(address, length);
 
   std::FILE* file = std::fopen(kMemoryDumpPath, "wb");
   if (file == nullptr) return;
