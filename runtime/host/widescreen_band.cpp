@@ -183,8 +183,8 @@ void widescreen_band_update(WidescreenState& state, const BandInput& input) {
 }
 
 void rt_widescreen_band_step(const std::uint8_t* frame, std::uint64_t now_ms) {
-  GameArea area{};
-  if (!rt_game_area(area)) area = {0, 0, 0};
+  GameArea area{};  // stays empty without a window: the band does not apply
+  rt_game_area(area);
   widescreen_band_update(g_widescreen,
                          {frame, g_video.width, g_video.height, &g_video.palette32, area.width,
                           area.height, g_host_options.widescreen, g_host_options.aspect, now_ms});
