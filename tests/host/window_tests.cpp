@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,10 +27,7 @@ namespace {
 class Window : public PresenterTest {
  protected:
   static void SetUpTestSuite() {
-    unsetenv("SDL_VIDEODRIVER");
-    setenv("MX_HIDDEN", "1", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError() << " (needs an X display)";
-    ASSERT_TRUE(guest_memory_reserve());
+    ASSERT_NO_FATAL_FAILURE(open_display_for_hidden_window());
     folder_ = std::filesystem::path(::testing::TempDir()) /
               ("merix_window_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
