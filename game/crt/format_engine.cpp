@@ -10,6 +10,7 @@
 
 #include "game/crt/character_classes.h"
 #include "game/crt/format.h"
+#include "game/crt/format_walk.h"
 #include "game/crt/guest_text.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -26,35 +27,6 @@ struct Conversion {
   char kind = 0;
 };
 
-class ArgumentList {
- public:
-  explicit ArgumentList(std::uint32_t address) : next_(address) {}
-
-  std::uint32_t word() {
-    const std::uint32_t value = rd32(next_);
-    next_ += 4;
-    return value;
-  }
-  double real() {
-    const double value = rdf64(next_);
-    next_ += 8;
-    return value;
-  }
-
- private:
-  std::uint32_t next_;
-};
-
-class FormatReader {
- public:
-  explicit FormatReader(std::uint32_t address) : at_(address) {}
-  char peek() const { return static_cast<char>(rd8(at_)); }
-  char take() { return static_cast<char>(rd8(at_++)); }
-
- private:
-  std::uint32_t at_;
-};
-
 int read_count(FormatReader& format) {
   int count = 0;
   while (crt_isdigit(format.peek())) {
@@ -69,7 +41,8 @@ Conversion read_conversion(FormatReader& format, ArgumentList& arguments) {
   Conversion conversion;
   for (char c = format.peek(); c == '-' || c == '+' || c == ' ' || c == '#' || c == '0';
        c = format.peek()) {
-    conversion.flags += format.take();
+    format.take();
+    conversion.flags += c;
     if (c == '-') conversion.left = true;
   }
   if (format.peek() == '*') {
@@ -98,7 +71,7 @@ Conversion read_conversion(FormatReader& format, ArgumentList& arguments) {
     format.take();
     conversion.size = c == 'h' && conversion.size == 'h' ? 'H' : c;
   }
-  conversion.kind = format.take();
+  conversion.kind = static_cast<char>(format.take());
   return conversion;
 }
 
@@ -227,9 +200,9 @@ std::string crt_format(std::uint32_t format, std::uint32_t args) {
   FormatReader reader(format);
   ArgumentList arguments(args);
   std::string out;
-  for (char c = reader.take(); c != '\0'; c = reader.take()) {
+  for (int c = reader.take(); c != '\0'; c = reader.take()) {
     if (c != '%') {
-      out += c;
+      out += static_cast<char>(c);
       continue;
     }
     const Conversion conversion = read_conversion(reader, arguments);

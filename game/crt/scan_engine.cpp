@@ -9,6 +9,7 @@
 
 #include "game/crt/character_classes.h"
 #include "game/crt/format.h"
+#include "game/crt/format_walk.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -88,16 +89,6 @@ struct Directive {
   char kind = 0;
 };
 
-class FormatReader {
- public:
-  explicit FormatReader(std::uint32_t address) : at_(address) {}
-  int peek() const { return rd8(at_); }
-  int take() { return rd8(at_++); }
-
- private:
-  std::uint32_t at_;
-};
-
 Directive read_directive(FormatReader& format) {
   Directive directive;
   if (format.peek() == '*') {
@@ -116,19 +107,6 @@ Directive read_directive(FormatReader& format) {
   directive.kind = static_cast<char>(format.take());
   return directive;
 }
-
-class ArgumentList {
- public:
-  explicit ArgumentList(std::uint32_t address) : next_(address) {}
-  std::uint32_t pointer() {
-    const std::uint32_t value = rd32(next_);
-    next_ += 4;
-    return value;
-  }
-
- private:
-  std::uint32_t next_;
-};
 
 void store_integer(std::uint32_t address, std::uint32_t value, char size) {
   switch (size) {
@@ -264,7 +242,7 @@ Outcome convert(Input& input, const Directive& directive, const ScanSet* set,
         if (!read_integer(field, base, value)) return Outcome::failed;
       }
       if (!store) return Outcome::matched;
-      store_integer(arguments.pointer(), value, directive.size);
+      store_integer(arguments.word(), value, directive.size);
       return Outcome::stored;
     }
     case 'e':
@@ -278,7 +256,7 @@ Outcome convert(Input& input, const Directive& directive, const ScanSet* set,
         if (!read_real(field, value)) return Outcome::failed;
       }
       if (!store) return Outcome::matched;
-      const std::uint32_t target = arguments.pointer();
+      const std::uint32_t target = arguments.word();
       if (directive.size == 'l' || directive.size == 'L') {
         wrf64(target, value);
       } else {
@@ -291,7 +269,7 @@ Outcome convert(Input& input, const Directive& directive, const ScanSet* set,
     case 'c': {
       const std::uint32_t width =
           directive.width != 0 ? directive.width : directive.kind == 'c' ? 1 : UINT32_MAX;
-      const std::uint32_t target = store ? arguments.pointer() : 0;
+      const std::uint32_t target = store ? arguments.word() : 0;
       std::uint32_t count = 0;
       {
         Field field(input, width);
@@ -336,7 +314,7 @@ int crt_scan(ScanSource& source, std::uint32_t format, std::uint32_t args) {
     }
     const Directive directive = read_directive(reader);
     if (directive.kind == 'n') {
-      if (!directive.suppress) store_integer(arguments.pointer(), input.taken(), directive.size);
+      if (!directive.suppress) store_integer(arguments.word(), input.taken(), directive.size);
       continue;
     }
     // %c and %[ take white space as it comes; the others skip it first.
