@@ -19,40 +19,43 @@ constexpr std::uint32_t kRename = 0x5600;
 constexpr std::uint16_t kFileNotFound = 2;
 constexpr std::uint16_t kReadOnly = 0x01;
 
+// The count the service answers in EAX, or -1 when it failed.
 std::int32_t dos_eax_or_fail(ServiceRegisters& registers) {
   if (!crt_dos_service(registers)) return -1;
   return static_cast<std::int32_t>(registers.eax);
 }
 
-std::int32_t dos_open(std::uint32_t path, std::uint32_t access) {
-  ServiceRegisters registers{.eax = kOpen | access, .edx = path};
+// Opens (kOpen with the access) or creates (kCreate) the file at `path`: its
+// handle, -kFileNotFound when there is no such file, or -1.
+std::int32_t dos_file_handle(std::uint32_t function, std::uint32_t path) {
+  ServiceRegisters registers{.eax = function, .edx = path};
   if (!crt_dos_service(registers)) {
     return (registers.eax & 0xFFFF) == kFileNotFound ? -kFileNotFound : -1;
   }
   return static_cast<std::int32_t>(registers.eax & 0xFFFF);
 }
 
-std::int32_t dos_create(std::uint32_t path) {
-  ServiceRegisters registers{.eax = kCreate, .edx = path};
-  if (!crt_dos_service(registers)) return -1;
-  return static_cast<std::int32_t>(registers.eax & 0xFFFF);
+// A DOS read of `count` bytes from `handle` into `buffer`.
+ServiceRegisters dos_read_registers(std::uint32_t handle, std::uint32_t buffer,
+                                    std::uint32_t count) {
+  return {.eax = kRead, .ebx = handle, .ecx = count, .edx = buffer};
 }
 
 }  // namespace
 
 std::int32_t crt_open(std::uint32_t path, std::uint32_t flags) {
   const std::uint32_t access = flags & kOpenAccessMask;
-  std::int32_t handle = dos_open(path, access);
+  std::int32_t handle = dos_file_handle(kOpen | access, path);
   const bool missing = handle == -kFileNotFound;
   if (handle >= 0 && (flags & kOpenCreate) != 0 && (flags & kOpenExclusive) != 0) {
     crt_close(static_cast<std::uint32_t>(handle));
     return -1;
   }
   if (missing && (flags & kOpenCreate) != 0) {
-    handle = dos_create(path);
+    handle = dos_file_handle(kCreate, path);
   } else if (handle >= 0 && (flags & kOpenTruncate) != 0 && access != 0) {
     crt_close(static_cast<std::uint32_t>(handle));
-    handle = dos_create(path);
+    handle = dos_file_handle(kCreate, path);
   }
   if (handle < 0) return -1;
   if ((flags & kOpenAppend) != 0 && crt_lseek(static_cast<std::uint32_t>(handle), 0, kSeekEnd) < 0) {
@@ -68,7 +71,7 @@ std::int32_t crt_close(std::uint32_t handle) {
 }
 
 std::int32_t crt_read(std::uint32_t handle, std::uint32_t buffer, std::uint32_t count) {
-  ServiceRegisters registers{.eax = kRead, .ebx = handle, .ecx = count, .edx = buffer};
+  ServiceRegisters registers = dos_read_registers(handle, buffer, count);
   return dos_eax_or_fail(registers);
 }
 
@@ -121,7 +124,7 @@ std::int32_t crt_access(std::uint32_t path, std::uint32_t mode) {
 
 std::uint32_t crt_dos_read(std::uint32_t handle, std::uint32_t buffer, std::uint32_t count,
                            std::uint32_t bytes_read) {
-  ServiceRegisters registers{.eax = kRead, .ebx = handle, .ecx = count, .edx = buffer};
+  ServiceRegisters registers = dos_read_registers(handle, buffer, count);
   if (!crt_dos_service(registers)) return registers.eax & 0xFFFF;
   wr32(bytes_read, registers.eax);
   return 0;
