@@ -102,10 +102,8 @@ std::uint32_t take_first_fit(std::uint32_t need) {
 }
 
 bool allocate_region(std::uint32_t bytes) {
-  ServiceRegisters registers;
-  registers.eax = kAllocateMemoryBlock;
-  registers.ebx = bytes >> 16;
-  registers.ecx = bytes & 0xFFFF;
+  ServiceRegisters registers{.eax = kAllocateMemoryBlock, .ebx = bytes >> 16,
+                             .ecx = bytes & 0xFFFF};
   if (!crt_dpmi_service(registers)) return false;
   const std::uint32_t base = (registers.ebx & 0xFFFF) << 16 | (registers.ecx & 0xFFFF);
   insert_free(base, bytes);
