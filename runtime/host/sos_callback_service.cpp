@@ -6,6 +6,7 @@
 #include "game/binding/function_table.h"
 #include "runtime/host/mixer_state.h"
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/descriptors.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
@@ -20,7 +21,6 @@ namespace {
 // buffer is the time for the game to queue the next one.
 constexpr std::uint64_t kRefillFrames = 7056;
 constexpr std::uint32_t kCallbackStackRoom = 76;
-constexpr std::uint32_t kCallbackCodeSelector = 0x10;
 
 struct Report {
   SosAction action;
@@ -72,7 +72,7 @@ void call_sample_callback(const GuestMapEntry& entry, SosAction action, std::uin
   wr32(g_cpu.esp + 4, static_cast<std::uint32_t>(action));
   wr32(g_cpu.esp + 8, handle);
   g_cpu.esp -= 8;
-  wr32(g_cpu.esp + 4, kCallbackCodeSelector);
+  wr32(g_cpu.esp + 4, kFlatCodeSelector);
   wr32(g_cpu.esp, kMagicCallbackReturn);
   enter_game_function(entry.function);
 

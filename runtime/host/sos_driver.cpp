@@ -15,7 +15,6 @@
 namespace {
 
 constexpr unsigned kStartsAlwaysLogged = 40;
-constexpr std::uint32_t kDriverCodeSelector = 0x10;
 constexpr std::uint32_t kVolumeHalves = 0x10000;
 constexpr double kPitchUnitRate = 22050.0;
 constexpr double kOutputRate = 44100.0;
@@ -164,7 +163,7 @@ std::uint32_t rt_sos_init_driver(std::uint32_t driver_id, std::uint32_t /*hardwa
   g_sos_timer_callback_service = &rt_sos_run_sample_callbacks;
   const std::uint32_t init = far_address(init_offset, init_selector);
   wr32(init + kInitTimerOffset, kMagicSosTimerCallback);
-  wr16(init + kInitTimerSelector, kDriverCodeSelector);
+  wr16(init + kInitTimerSelector, kFlatCodeSelector);
   wr32(far_address(handle_offset, handle_selector), 0);
   rt_log_printf("sound: native SOS driver (id %x, buffer %x, rate %u)\n", driver_id,
                 rd32(init + kInitBufferSize), rd32(init + kInitSampleRate));

@@ -36,8 +36,8 @@ constexpr std::uint32_t kMouseVector = 0x0FE00100;
 void reset_descriptors_and_memory() {
   g_descriptors.fill(SegmentDescriptor{});
   for (unsigned index : {2u, 3u, 6u, 7u}) g_descriptors[index] = kFlat;  // 0x10 0x18 0x30 0x38
-  g_descriptors[4] = {0x1000, 0xFF, true};   // 0x24: the program segment prefix
-  g_descriptors[5] = {0x1200, 0xFFF, true};  // 0x2C: the environment
+  descriptor_of(kPspSelector) = {0x1000, 0xFF, true};
+  descriptor_of(kEnvironmentSelector) = {0x1200, 0xFFF, true};
 
   g_dos_memory_pointer = kDosMemoryStart;
   g_dpmi_heap_top = kDpmiHeapStart;

@@ -17,6 +17,13 @@ inline constexpr std::size_t kDescriptorCount = 8192;
 inline constexpr std::uint32_t kDosMemoryStart = 0x10000;
 inline constexpr std::uint32_t kDpmiHeapStart = 0x4000000;
 
+// The extender's own selectors: flat code and flat data over the whole guest
+// space, the program segment prefix and the environment.
+inline constexpr std::uint16_t kFlatCodeSelector = 0x10;
+inline constexpr std::uint16_t kFlatDataSelector = 0x18;
+inline constexpr std::uint16_t kPspSelector = 0x24;
+inline constexpr std::uint16_t kEnvironmentSelector = 0x2C;
+
 extern std::array<SegmentDescriptor, kDescriptorCount> g_descriptors;
 extern std::array<std::uint32_t, 256> g_real_mode_vectors;  // segment:offset
 extern std::uint32_t g_dos_memory_pointer;  // next free byte of DOS memory

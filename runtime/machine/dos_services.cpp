@@ -6,6 +6,7 @@
 #include <array>
 
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/descriptors.h"
 #include "runtime/machine/dos_answer.h"
 #include "runtime/machine/dos_clock_services.h"
 #include "runtime/machine/dos_console_services.h"
@@ -22,9 +23,6 @@ namespace {
 
 constexpr std::uint8_t kDriveCountAnswer = kDosDriveCount;
 constexpr std::uint32_t kDosVersion = 7;  // 7.0
-constexpr std::uint16_t kFlatDataSelector = 0x18;
-constexpr std::uint16_t kFlatCodeSelector = 0x10;
-constexpr std::uint16_t kPspSelector = 0x24;
 constexpr std::uint32_t kExtenderProbeAnswer = 0xFFFF3447;
 
 constexpr std::uint16_t kSectorsPerCluster = 64;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::uint16_t kExtenderCodeSelector = 0x10;
 constexpr std::uint16_t kRealModeCallbackSegment = 0xF000;
 
 // Real-mode callbacks are handed out but never called; their offsets keep
@@ -117,12 +116,12 @@ void set_real_mode_vector() {
 }
 
 void get_exception_handler() {
-  set_low_word(g_cpu.ecx, kExtenderCodeSelector);
+  set_low_word(g_cpu.ecx, kFlatCodeSelector);
   g_cpu.edx = kMagicBase;
 }
 
 void get_pm_vector() {
-  set_low_word(g_cpu.ecx, kExtenderCodeSelector);
+  set_low_word(g_cpu.ecx, kFlatCodeSelector);
   g_cpu.edx = rt_get_pm_vector(low_byte(g_cpu.ebx));
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/binding/function_table.h"
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/descriptors.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
@@ -13,7 +14,6 @@ namespace {
 std::array<std::uint32_t, 256> g_pm_vectors{};
 
 constexpr std::uint32_t kInterruptFlagsImage = 0x202;
-constexpr std::uint16_t kCodeSelector = 0x10;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void rt_deliver_interrupt(std::uint32_t handler) {
   const GuestCpuState saved = g_cpu;
   g_cpu.esp -= 12;
   wr32(g_cpu.esp + 8, kInterruptFlagsImage);
-  wr32(g_cpu.esp + 4, kCodeSelector);
+  wr32(g_cpu.esp + 4, kFlatCodeSelector);
   wr32(g_cpu.esp, kMagicInterruptReturn);
 
   const GuestMapEntry* entry = rt_find_host_function(handler);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 
@@ -39,8 +40,6 @@ constexpr std::uint8_t kFixupTypeMask = 0x0F;
 constexpr std::uint8_t kFixupSourceList = 0x20;
 constexpr std::uint8_t kFixupTarget32 = 0x10;
 constexpr std::uint8_t kFixupObject16 = 0x40;
-constexpr std::uint16_t kCodeSelector = 0x10;
-constexpr std::uint16_t kDataSelector = 0x18;
 
 class FileBytes {
  public:
@@ -300,7 +299,7 @@ bool for_each_fixup(const FileBytes& file, const LeHeader& header,
       if (width != 0) {
         const PlacedObject& target = objects[target_object - 1];
         site.target = target.base + target_offset;  // a value: wraps like the guest's arithmetic
-        site.selector = (target.flags & kExecutableObject) ? kCodeSelector : kDataSelector;
+        site.selector = (target.flags & kExecutableObject) ? kFlatCodeSelector : kFlatDataSelector;
       }
       for (std::uint32_t s = 0; s < source_count; ++s) {
         const std::int16_t source = list ? records.take_signed16() : single_source;

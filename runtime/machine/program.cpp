@@ -35,11 +35,6 @@ constexpr std::uint32_t kPspSize = 256;
 constexpr std::uint32_t kEnvironment = 0x1200;
 constexpr std::size_t kCommandTailMax = 126;
 
-constexpr std::uint16_t kCodeSelector = 0x10;
-constexpr std::uint16_t kDataSelector = 0x18;
-constexpr std::uint16_t kPspSelector = 0x24;
-constexpr std::uint16_t kEnvironmentSelector = 0x2C;
-
 void build_program_segment_prefix(const char* tail) {
   for (std::uint32_t i = 0; i < kPspSize; ++i) wr8(kPsp + i, 0);
   wr8(kPsp + 0x00, 0xCD);  // INT 20h
@@ -65,9 +60,9 @@ void build_environment() {
 void set_start_registers(std::uint32_t stack) {
   reset_cpu_state(g_cpu);
   g_cpu.esp = stack;
-  rt_load_segment(SegmentRegister::cs, kCodeSelector);
-  rt_load_segment(SegmentRegister::ds, kDataSelector);
-  rt_load_segment(SegmentRegister::ss, kDataSelector);
+  rt_load_segment(SegmentRegister::cs, kFlatCodeSelector);
+  rt_load_segment(SegmentRegister::ds, kFlatDataSelector);
+  rt_load_segment(SegmentRegister::ss, kFlatDataSelector);
   rt_load_segment(SegmentRegister::fs, 0);
   rt_load_segment(SegmentRegister::gs, 0);
   rt_load_segment(SegmentRegister::es, kPspSelector);
