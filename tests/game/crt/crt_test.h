@@ -8,18 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "tests/game/crt/guest_scratch.h"
 #include "tests/machine/dos_path_test.h"
 
-class CrtTest : public DosPathTest {
+class CrtTest : public DosPathTest, protected GuestScratch {
  protected:
+  CrtTest() : GuestScratch(kTextArea) {}
   void SetUp() override;
 
-  // A NUL-terminated copy of `text` in guest memory, each at its own address.
-  std::uint32_t text(std::string_view text);
+  // The bytes of a file below the game root.
   std::string host_file(std::string_view relative) const;
 
  private:
-  std::uint32_t next_text_ = kTextArea;
   static constexpr std::uint32_t kTextArea = 0x30000;
 };
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 #include "game/binding/function_table.h"
 #include "game/crt/crt_text_bindings.h"
 #include "runtime/machine/guest_memory.h"
@@ -10,18 +9,6 @@
 void CrtTextTest::SetUp() {
   GuestMachineTest::SetUp();
   install_game_bindings(crt_text_bindings());
-}
-
-std::uint32_t CrtTextTest::guest_text(std::string_view text) {
-  const std::uint32_t address = guest_buffer(static_cast<std::uint32_t>(text.size()) + 1);
-  poke_text(address, text);
-  return address;
-}
-
-std::uint32_t CrtTextTest::guest_buffer(std::uint32_t bytes) {
-  const std::uint32_t address = scratch_;
-  scratch_ += (bytes + 15) & ~15u;
-  return address;
 }
 
 std::uint32_t CrtTextTest::guest_argument_list(const std::vector<GuestArgument>& arguments) {

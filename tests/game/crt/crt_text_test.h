@@ -7,24 +7,22 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/game/crt/guest_scratch.h"
 #include "tests/support/guest_machine_test.h"
 
 class GuestArgument;
 
-class CrtTextTest : public GuestMachineTest {
+class CrtTextTest : public GuestMachineTest, protected GuestScratch {
  protected:
+  CrtTextTest() : GuestScratch(kScratchArea) {}
   void SetUp() override;
 
-  // A NUL-terminated text in the scratch area; its guest address.
-  std::uint32_t guest_text(std::string_view text);
-  // `bytes` zeroed bytes in the scratch area.
-  std::uint32_t guest_buffer(std::uint32_t bytes);
   // An argument list as the guest lays it out: words, doubles as two words,
   // texts copied into the scratch area and passed by their address.
   std::uint32_t guest_argument_list(const std::vector<GuestArgument>& arguments);
 
  private:
-  std::uint32_t scratch_ = 0x00900000;
+  static constexpr std::uint32_t kScratchArea = 0x00900000;
 };
 
 // One value of a guest argument list: a word, or a double of two words.

@@ -35,7 +35,7 @@ TEST_P(CrtStat, DescribesWhatTheDosPathNames) {
   make_file("cd/VELMORA.DAT", "xyz");
   const StatCase& c = GetParam();
   for (std::uint32_t i = 0; i < kStatRecordBytes; i += 4) wr32(kRecord + i, 0xAAAAAAAA);
-  const std::uint32_t result = game_call<GameFn::stat>(text(c.path), kRecord);
+  const std::uint32_t result = game_call<GameFn::stat>(guest_text(c.path), kRecord);
   if (c.mode == 0) {
     EXPECT_EQ(result, 0xFFFFFFFFu);
     return;
@@ -67,7 +67,7 @@ TEST_F(CrtFiles, StatGivesTheWriteTimeInSecondsAndKeepsTheTransferArea) {
 
   g_cpu.edx = 0x50000;
   int21(0x1A00);
-  EXPECT_EQ(game_call<GameFn::stat>(text("C:\\OLD.DAT"), kRecord), 0u);
+  EXPECT_EQ(game_call<GameFn::stat>(guest_text("C:\\OLD.DAT"), kRecord), 0u);
   EXPECT_EQ(rds32(kRecord + kStatWritten), expected);
   EXPECT_EQ(rd8(kRecord + kStatAttributes), 0x20u);
   int21(0x2F00);
@@ -80,7 +80,8 @@ TEST_F(CrtFiles, DirectorySearchListsTheMatchesInTurnThenReportsNoMore) {
   make_file("hd/RES/C.TXT", "t");
   make_folder("hd/RES/SUB.DAT");
   std::vector<std::string> seen;
-  std::uint32_t answer = game_call<GameFn::dos_findfirst>(text("C:\\RES\\*.DAT"), 0u, kRecord);
+  std::uint32_t answer =
+      game_call<GameFn::dos_findfirst>(guest_text("C:\\RES\\*.DAT"), 0u, kRecord);
   while (answer == 0) {
     seen.push_back(peek_text(kRecord + kFindName) + " " +
                    std::to_string(rd32(kRecord + kFindSize)));
@@ -88,5 +89,5 @@ TEST_F(CrtFiles, DirectorySearchListsTheMatchesInTurnThenReportsNoMore) {
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"A.DAT 3", "B.DAT 0"}));
   EXPECT_EQ(answer, 18u);  // no more files
-  EXPECT_NE(game_call<GameFn::dos_findfirst>(text("C:\\RES\\*.BIN"), 0u, kRecord), 0u);
+  EXPECT_NE(game_call<GameFn::dos_findfirst>(guest_text("C:\\RES\\*.BIN"), 0u, kRecord), 0u);
 }

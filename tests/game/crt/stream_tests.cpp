@@ -20,16 +20,16 @@ std::uint32_t open_stream_at(std::uint32_t path, std::uint32_t mode) {
 }  // namespace
 
 TEST_F(CrtStreams, TextModeWritesLineEndsAsCrLfAndReadsThemBack) {
-  const std::uint32_t path = text("C:\\LINES.TXT");
-  const std::uint32_t out = open_stream_at(path, text("w"));
+  const std::uint32_t path = guest_text("C:\\LINES.TXT");
+  const std::uint32_t out = open_stream_at(path, guest_text("w"));
   ASSERT_NE(out, 0u);
-  game_call<GameFn::fputs>(text("one\ntwo\n"), out);
+  game_call<GameFn::fputs>(guest_text("one\ntwo\n"), out);
   game_call<GameFn::fputc>(std::uint32_t{'x'}, out);
   EXPECT_EQ(game_call<GameFn::fclose>(out), 0u);
   EXPECT_EQ(host_file("hd/LINES.TXT"), "one\r\ntwo\r\nx");
 
   make_file("hd/MIXED.TXT", "a\r\nb\nc\rd\r\n");
-  const std::uint32_t in = open_stream_at(text("c:\\mixed.txt"), text("rt"));
+  const std::uint32_t in = open_stream_at(guest_text("c:\\mixed.txt"), guest_text("rt"));
   std::string lines;
   while (game_call<GameFn::fgets>(kBuffer, 16u, in) == kBuffer) lines += peek_text(kBuffer) + "|";
   EXPECT_EQ(lines, "a\n|b\n|c\rd\n|");
@@ -38,13 +38,13 @@ TEST_F(CrtStreams, TextModeWritesLineEndsAsCrLfAndReadsThemBack) {
 }
 
 TEST_F(CrtStreams, BinaryModeKeepsEveryByte) {
-  const std::uint32_t out = open_stream_at(text("C:\\DATA.BIN"), text("wb"));
+  const std::uint32_t out = open_stream_at(guest_text("C:\\DATA.BIN"), guest_text("wb"));
   poke_bytes(kBuffer, {'\n', '\r', 0, 0xFF, '\n'});
   EXPECT_EQ(game_call<GameFn::fwrite>(kBuffer, 1u, 5u, out), 5u);
   game_call<GameFn::fclose>(out);
   EXPECT_EQ(host_file("hd/DATA.BIN"), std::string("\n\r\0\xFF\n", 5));
 
-  const std::uint32_t in = open_stream_at(text("C:\\DATA.BIN"), text("rb"));
+  const std::uint32_t in = open_stream_at(guest_text("C:\\DATA.BIN"), guest_text("rb"));
   EXPECT_EQ(game_call<GameFn::fread>(kBuffer + 16, 2u, 3u, in), 2u);  // two whole items
   EXPECT_EQ(rd8(kBuffer + 16 + 3), 0xFFu);
   EXPECT_EQ(game_call<GameFn::fgetc>(in), 0xFFFFFFFFu);
@@ -64,7 +64,7 @@ TEST_P(CrtStreamSeek, MovesWhereAskedAndTellsThePosition) {
   std::string content(10000, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 251);
   make_file("hd/SEEK.BIN", content);
-  const std::uint32_t stream = open_stream_at(text("C:\\SEEK.BIN"), text("r+b"));
+  const std::uint32_t stream = open_stream_at(guest_text("C:\\SEEK.BIN"), guest_text("r+b"));
   ASSERT_NE(stream, 0u);
   for (int i = 0; i < 5000; ++i) game_call<GameFn::fgetc>(stream);  // read ahead in the buffer
   EXPECT_EQ(game_call<GameFn::ftell>(stream), 5000u);
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Origins, CrtStreamSeek,
 
 TEST_F(CrtStreams, UngetcGivesTheByteBackAndClearsEndOfFile) {
   make_file("hd/ONE.TXT", "z");
-  const std::uint32_t in = open_stream_at(text("C:\\ONE.TXT"), text("r"));
+  const std::uint32_t in = open_stream_at(guest_text("C:\\ONE.TXT"), guest_text("r"));
   EXPECT_EQ(game_call<GameFn::fgetc>(in), std::uint32_t{'z'});
   EXPECT_EQ(game_call<GameFn::fgetc>(in), 0xFFFFFFFFu);
   EXPECT_EQ(game_call<GameFn::ungetc>(std::uint32_t{'q'}, in), std::uint32_t{'q'});
@@ -106,25 +106,25 @@ TEST_F(CrtStreams, UngetcGivesTheByteBackAndClearsEndOfFile) {
 
 TEST_F(CrtStreams, OpeningFailsWithZeroForMissingFilesBadModesAndTheCd) {
   make_file("cd/DISC.TXT", "d");
-  EXPECT_EQ(open_stream_at(text("C:\\NONE.TXT"), text("r")), 0u);
-  EXPECT_EQ(open_stream_at(text("C:\\NEW.TXT"), text("x")), 0u);
-  EXPECT_EQ(open_stream_at(text("D:\\DISC.TXT"), text("w")), 0u);
-  EXPECT_NE(open_stream_at(text("D:\\DISC.TXT"), text("r")), 0u);
+  EXPECT_EQ(open_stream_at(guest_text("C:\\NONE.TXT"), guest_text("r")), 0u);
+  EXPECT_EQ(open_stream_at(guest_text("C:\\NEW.TXT"), guest_text("x")), 0u);
+  EXPECT_EQ(open_stream_at(guest_text("D:\\DISC.TXT"), guest_text("w")), 0u);
+  EXPECT_NE(open_stream_at(guest_text("D:\\DISC.TXT"), guest_text("r")), 0u);
 }
 
 TEST_F(CrtStreams, AppendModeWritesAtTheEndWhateverTheSeek) {
   make_file("hd/LOG.TXT", "old\r\n");
-  const std::uint32_t stream = open_stream_at(text("C:\\LOG.TXT"), text("a+"));
+  const std::uint32_t stream = open_stream_at(guest_text("C:\\LOG.TXT"), guest_text("a+"));
   game_call<GameFn::fseek>(stream, 0, 0u);
-  game_call<GameFn::fputs>(text("new\n"), stream);
+  game_call<GameFn::fputs>(guest_text("new\n"), stream);
   game_call<GameFn::fclose>(stream);
   EXPECT_EQ(host_file("hd/LOG.TXT"), "old\r\nnew\r\n");
 }
 
 TEST_F(CrtStreams, StandardErrorIsTheRecordTheGameNamesAndReachesTheLog) {
-  game_call<GameFn::fputs>(text("disc missing\n"), kStandardErrorStream);
+  game_call<GameFn::fputs>(guest_text("disc missing\n"), kStandardErrorStream);
   EXPECT_EQ(log_count("disc missing"), 1u);
-  game_call<GameFn::puts>(text("banner"));
+  game_call<GameFn::puts>(guest_text("banner"));
   EXPECT_EQ(log_count("banner"), 1u);
 }
 
@@ -135,7 +135,7 @@ TEST_F(CrtStreams, AStreamThatIsNotOpenStopsTheProgram) {
 
 TEST_F(CrtStreams, UngetcOfALineEndReadFromCrLfStepsTheTextPositionBackOverBoth) {
   make_file("hd/TWO.TXT", "a\r\nb\nc");
-  const std::uint32_t in = open_stream_at(text("C:\\TWO.TXT"), text("r"));
+  const std::uint32_t in = open_stream_at(guest_text("C:\\TWO.TXT"), guest_text("r"));
   struct Step {
     bool unget;  // else a read
     std::uint32_t byte;
@@ -162,14 +162,14 @@ TEST_F(CrtStreams, BinaryBlocksLargerThanTheBufferGoThroughWhole) {
   guest_copy_in(kBuffer, content.data(), content.size());
   const auto size = static_cast<std::uint32_t>(content.size());
   const std::uint32_t first = static_cast<std::uint8_t>(content[0]);
-  const std::uint32_t out = open_stream_at(text("C:\\BIG.BIN"), text("wb"));
+  const std::uint32_t out = open_stream_at(guest_text("C:\\BIG.BIN"), guest_text("wb"));
   game_call<GameFn::fputc>(first, out);  // the buffer is part full
   EXPECT_EQ(game_call<GameFn::fwrite>(kBuffer + 1, 1u, size - 1, out), size - 1);
   game_call<GameFn::fclose>(out);
   EXPECT_TRUE(host_file("hd/BIG.BIN") == content);
 
   const std::uint32_t copy = kBuffer + 0x10000;
-  const std::uint32_t in = open_stream_at(text("C:\\BIG.BIN"), text("rb"));
+  const std::uint32_t in = open_stream_at(guest_text("C:\\BIG.BIN"), guest_text("rb"));
   EXPECT_EQ(game_call<GameFn::fgetc>(in), first);
   game_call<GameFn::ungetc>(first, in);
   EXPECT_EQ(game_call<GameFn::fread>(copy, 100u, 200u, in), size / 100);  // whole items only
@@ -187,7 +187,7 @@ TEST_F(CrtStreams, ACrAtTheEndOfTheBufferOrOfTheFileIsJudgedByTheByteAfterIt) {
   std::string content(kFull - 1, 'q');
   content += "\r\nz\r" + std::string(kFull - 4, 'w') + "\ry\r";
   make_file("hd/EDGES.TXT", content);
-  const std::uint32_t in = open_stream_at(text("C:\\EDGES.TXT"), text("r"));
+  const std::uint32_t in = open_stream_at(guest_text("C:\\EDGES.TXT"), guest_text("r"));
   struct Step {
     std::uint32_t byte;
     std::uint32_t position;  // ftell afterwards

@@ -48,7 +48,7 @@ TEST_F(CrtSystem, GetenvFindsTheValueOfExactlyTheNamedVariable) {
   for (const Case& c : {Case{"PATH", "C:\\"}, Case{"DOS4G", "QUIET"}, Case{"DOS4GPATH", ".;..;"},
                         Case{"path", nullptr}, Case{"DOS", nullptr}, Case{"", nullptr},
                         Case{"PATH=C:\\", nullptr}}) {
-    const std::uint32_t value = game_call<GameFn::getenv>(text(c.name));
+    const std::uint32_t value = game_call<GameFn::getenv>(guest_text(c.name));
     if (c.value == nullptr) {
       EXPECT_EQ(value, 0u) << c.name;
     } else {
@@ -59,7 +59,7 @@ TEST_F(CrtSystem, GetenvFindsTheValueOfExactlyTheNamedVariable) {
   // A block that never ends is searched up to the end of its segment only.
   for (std::uint32_t i = 0; i < 0x1000; ++i) wr8(kEnvironment + i, 'A');
   wr8(kEnvironment + 0x1000, '=');
-  EXPECT_EQ(game_call<GameFn::getenv>(text("AA")), 0u);
+  EXPECT_EQ(game_call<GameFn::getenv>(guest_text("AA")), 0u);
 }
 
 TEST_F(CrtSystem, CalendarSecondsCountFrom1970WithoutAZone) {
@@ -115,7 +115,7 @@ TEST_F(CrtSystem, Int386xRaisesTheInterruptWithTheBlocksAndKeepsTheCallersRegist
     std::uint32_t out_eax_low, out_ebx_low, carry;
     std::uint16_t es_after;
   };
-  const std::uint32_t missing = text("C:\\NONE.DAT");
+  const std::uint32_t missing = guest_text("C:\\NONE.DAT");
   for (const Case& c : {Case{0x6200, 0, 0x6200, 0x0024, 0, 0x0024},    // PSP selector in bx
                         Case{0x2F00, 0, 0x2F00, 0x1080, 0, 0x0018},    // transfer area in es:bx
                         Case{0x3D00, missing, 0x0002, 0x0000, 1, 0x0024}}) {  // file not found
