@@ -10,7 +10,6 @@
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
-#include "runtime/platform/environment.h"
 
 // The driver's timer routine reports to each voice's sample callback that its
 // buffer runs out, that it looped or that it finished.
@@ -100,7 +99,7 @@ void rt_sos_run_sample_callbacks() {
   for (std::uint32_t handle = 0; handle < kVoiceCount; ++handle) {
     const std::optional<Report> report = report_of(handle);
     if (!report) continue;
-    if (env_is_set("MX_SOSLOG"))
+    if (sound_log_enabled())
       rt_log_printf("sos cb: h=%d action=%u cb=%08x\n", static_cast<int>(handle),
                     static_cast<unsigned>(report->action), report->callback);
     if (report->callback == 0) continue;

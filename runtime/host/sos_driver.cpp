@@ -24,8 +24,6 @@ std::uint32_t far_address(std::uint32_t offset, std::uint32_t selector_word) {
   return offset + rt_selector_base(static_cast<std::uint16_t>(selector_word));
 }
 
-bool sound_log_enabled() { return env_is_set("MX_SOSLOG"); }
-
 MixerVoice* allocated_voice(std::uint32_t handle) {
   if (handle >= kVoiceCount) return nullptr;
   MixerVoice& voice = g_mixer.voices[handle];
@@ -72,6 +70,8 @@ void start_voice(MixerVoice& voice, std::uint32_t record) {
 }
 
 }  // namespace
+
+bool sound_log_enabled() { return env_is_set("MX_SOSLOG"); }
 
 std::uint32_t rt_sos_start_sample(std::uint32_t /*driver*/, std::uint32_t record_offset,
                                   std::uint32_t record_selector) {

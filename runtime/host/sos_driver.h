@@ -34,6 +34,10 @@ std::uint32_t rt_sos_get_capabilities(std::uint32_t driver, std::uint32_t record
 // sample callback what happened to it since the last run.
 void rt_sos_run_sample_callbacks();
 
+// MX_SOSLOG asks for a log line at every voice start and stop and every
+// report to a sample callback.
+bool sound_log_enabled();
+
 // What the service tells a sample callback.
 enum class SosAction : std::uint32_t {
   buffer_running_out = 0,  // the only queued buffer has less than 0.16 s left
