@@ -15,6 +15,7 @@
 #include "runtime/host/cd_track_table.h"
 #include "runtime/machine/dos_file_state.h"
 #include "tests/support/guest_machine_test.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ class CdAudio : public GuestMachineTest {
  protected:
   void SetUp() override {
     GuestMachineTest::SetUp();
-    std::string pattern = ::testing::TempDir() + "cd_audio_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    g_game_root = root_.string();
+    g_game_root = root_.path().string();
     std::filesystem::create_directories(root_ / "cdaudio");
     // The test programs run hidden, which silences the music.
     if (const char* hidden = std::getenv("MX_HIDDEN")) hidden_ = hidden;
@@ -57,7 +55,6 @@ class CdAudio : public GuestMachineTest {
   void TearDown() override {
     rt_cd_audio_shutdown();
     if (hidden_) setenv("MX_HIDDEN", hidden_->c_str(), 1);
-    std::filesystem::remove_all(root_);
     GuestMachineTest::TearDown();
   }
 
@@ -104,7 +101,7 @@ class CdAudio : public GuestMachineTest {
     return marks;
   }
 
-  std::filesystem::path root_;
+  TemporaryFolder root_{"cd_audio"};
 
  private:
   std::optional<std::string> hidden_;

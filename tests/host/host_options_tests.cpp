@@ -144,7 +144,7 @@ TEST_F(HostOptionsTest, SavingWritesTheMenuKeysButNotFullscreenVSyncOrTheVersion
 
 TEST_F(HostOptionsTest, AFolderThatCannotHoldTheFileLeavesTheDefaults) {
   g_host_options.filter = 0;
-  rt_load_options(folder_ + "/missing/folder");
+  rt_load_options((folder_ / "missing/folder").string());
   EXPECT_TRUE(g_host_options == HostOptions{});
   EXPECT_EQ(log_count("options: Fullscreen=1 Filter=4"), 1u);
   rt_ini_set_int("game", "SpaceFps", 36);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -8,19 +7,12 @@
 #include <sstream>
 
 #include "runtime/platform/ini_file.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "ini_file_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    path_ = folder_ + "/settings.ini";
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   void write(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
   std::string read() const {
     std::ifstream in(path_, std::ios::binary);
@@ -29,8 +21,8 @@ class IniFileTest : public ::testing::Test {
     return text.str();
   }
 
-  std::string folder_;
-  std::string path_;
+  TemporaryFolder folder_{"ini_file"};
+  std::string path_ = (folder_ / "settings.ini").string();
 };
 
 struct EditCase {
@@ -97,7 +89,7 @@ TEST_F(IniFileTest, ReadsTheLeadingDecimalNumberOrTheFallback) {
     write(c.text);
     EXPECT_EQ(ini_get_int(path_, "video", "Filter", 55), c.expected) << c.text;
   }
-  EXPECT_EQ(ini_get_int(folder_ + "/missing.ini", "video", "Filter", 55), 55);
+  EXPECT_EQ(ini_get_int((folder_ / "missing.ini").string(), "video", "Filter", 55), 55);
 }
 
 TEST_F(IniFileTest, AWriteMakesAMissingFileAndKeepsTheModeOfAnExistingOne) {
@@ -112,8 +104,8 @@ TEST_F(IniFileTest, AWriteMakesAMissingFileAndKeepsTheModeOfAnExistingOne) {
 }
 
 TEST_F(IniFileTest, AFileThatCannotBeWrittenIsLeftAloneWithoutLeftovers) {
-  EXPECT_FALSE(ini_set_string(folder_ + "/no/such/folder.ini", "video", "Filter", "1"));
-  const std::string read_only = folder_ + "/read_only.ini";
+  EXPECT_FALSE(ini_set_string((folder_ / "no/such/folder.ini").string(), "video", "Filter", "1"));
+  const std::string read_only = (folder_ / "read_only.ini").string();
   std::ofstream(read_only, std::ios::binary) << "[video]\r\nFilter=4\r\n";
   chmod(read_only.c_str(), 0444);
   EXPECT_FALSE(ini_set_string(read_only, "video", "Filter", "1"));
@@ -121,7 +113,7 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenIsLeftAloneWithoutLeftovers) {
   EXPECT_EQ(ini_get_int(read_only, "video", "Filter", -1), 4);
   std::filesystem::create_directory(path_);  // a folder where the file should be
   EXPECT_FALSE(ini_set_string(path_, "video", "Filter", "1"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
                           std::filesystem::directory_iterator()),
             2);
 }

@@ -1,8 +1,5 @@
 #include "tests/host/options_test.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -32,9 +29,6 @@ void record_box(const char* title, const char* text) {
 
 void OptionsTest::SetUp() {
   GuestMachineTest::SetUp();
-  std::string pattern = ::testing::TempDir() + "options_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
   g_host_options = HostOptions{};
   window_calls.clear();
   menu_window_actions() = {&record_present, &record_size, &record_fullscreen, &record_title,
@@ -43,7 +37,6 @@ void OptionsTest::SetUp() {
 
 void OptionsTest::TearDown() {
   menu_window_actions() = presenter_window_actions();
-  std::filesystem::remove_all(folder_);
   GuestMachineTest::TearDown();
 }
 
@@ -60,5 +53,5 @@ std::string OptionsTest::read_options() const {
 
 void OptionsTest::load(const char* text) {
   if (text != nullptr) write_options(text);
-  rt_load_options(folder_);
+  rt_load_options(folder_.path().string());
 }

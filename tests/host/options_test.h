@@ -6,19 +6,20 @@
 #include <vector>
 
 #include "tests/support/guest_machine_test.h"
+#include "tests/support/temporary_folder.h"
 
 class OptionsTest : public GuestMachineTest {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  std::string options_path() const { return folder_ + "/merix_pc.ini"; }
+  std::string options_path() const { return (folder_ / "merix_pc.ini").string(); }
   void write_options(const std::string& text) const;
   std::string read_options() const;
   // Writes the file (when text is given) and loads the options from it.
   void load(const char* text = nullptr);
 
-  std::string folder_;
+  TemporaryFolder folder_{"options"};
 
  public:
   // What the menu commands asked of the window, in order ("present",

@@ -1,7 +1,5 @@
 #include "tests/machine/dos_path_test.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <fstream>
 
@@ -11,10 +9,7 @@
 
 void DosPathTest::SetUp() {
   GuestMachineTest::SetUp();
-  std::string pattern = ::testing::TempDir() + "dos_path_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  root_ = pattern;
-  g_game_root = root_.string();
+  g_game_root = root_.path().string();
   make_folder("hd");
   make_folder("cd");
   rt_dos_reset();
@@ -22,7 +17,6 @@ void DosPathTest::SetUp() {
 
 void DosPathTest::TearDown() {
   rt_dos_reset();  // closes the host files a test left open
-  std::filesystem::remove_all(root_);
   GuestMachineTest::TearDown();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/guest_machine_test.h"
+#include "tests/support/temporary_folder.h"
 
 class DosPathTest : public GuestMachineTest {
  protected:
@@ -32,5 +33,5 @@ class DosPathTest : public GuestMachineTest {
   static constexpr std::uint32_t kPathArgument = 0x20000;
 
  private:
-  std::filesystem::path root_;
+  TemporaryFolder root_{"dos_path"};
 };

@@ -2,32 +2,25 @@
 // lifetime, for code that writes files into the working folder.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
+
+#include "tests/support/temporary_folder.h"
 
 class TemporaryWorkingFolder {
  public:
   explicit TemporaryWorkingFolder(const std::string& prefix)
-      : previous_(std::filesystem::current_path()),
-        folder_(std::filesystem::path(::testing::TempDir()) /
-                (prefix + "_" + std::to_string(getpid()))) {
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
+      : previous_(std::filesystem::current_path()), folder_(prefix) {
+    std::filesystem::current_path(folder_.path());
   }
-  ~TemporaryWorkingFolder() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-  }
+  // The working folder is back before the folder is removed.
+  ~TemporaryWorkingFolder() { std::filesystem::current_path(previous_); }
   TemporaryWorkingFolder(const TemporaryWorkingFolder&) = delete;
   TemporaryWorkingFolder& operator=(const TemporaryWorkingFolder&) = delete;
 
-  const std::filesystem::path& path() const { return folder_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
 
  private:
   std::filesystem::path previous_;
-  std::filesystem::path folder_;
+  TemporaryFolder folder_;
 };
