@@ -1,12 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,13 +46,11 @@ class CdAudio : public GuestMachineTest {
     g_game_root = root_.path().string();
     std::filesystem::create_directories(root_ / "cdaudio");
     // The test programs run hidden, which silences the music.
-    if (const char* hidden = std::getenv("MX_HIDDEN")) hidden_ = hidden;
-    unsetenv("MX_HIDDEN");
+    unset_env("MX_HIDDEN");
     rt_cd_audio_shutdown();
   }
   void TearDown() override {
     rt_cd_audio_shutdown();
-    if (hidden_) setenv("MX_HIDDEN", hidden_->c_str(), 1);
     GuestMachineTest::TearDown();
   }
 
@@ -102,9 +98,6 @@ class CdAudio : public GuestMachineTest {
   }
 
   TemporaryFolder root_{"cd_audio"};
-
- private:
-  std::optional<std::string> hidden_;
 };
 
 using Marks = std::vector<std::int16_t>;

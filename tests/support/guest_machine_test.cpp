@@ -1,5 +1,6 @@
 #include "tests/support/guest_machine_test.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,7 +43,13 @@ void GuestMachineTest::SetUp() {
 }
 
 void GuestMachineTest::TearDown() {
-  for (const std::string& name : env_names_) unsetenv(name.c_str());
+  // Newest first, so a variable changed twice ends with its first value.
+  for (auto saved = saved_env_.rbegin(); saved != saved_env_.rend(); ++saved) {
+    const auto& [name, value] = *saved;
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
+  }
+  saved_env_.clear();
   rt_unbind_guest_map();
   unbind_game_functions();
   rt_log_open("/dev/null");
@@ -64,9 +71,19 @@ std::size_t GuestMachineTest::log_count(std::string_view what) const {
   return count;
 }
 
+void GuestMachineTest::save_env(const char* name) {
+  const char* value = getenv(name);
+  saved_env_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+}
+
 void GuestMachineTest::set_env(const char* name, const char* value) {
+  save_env(name);
   setenv(name, value, 1);
-  env_names_.emplace_back(name);
+}
+
+void GuestMachineTest::unset_env(const char* name) {
+  save_env(name);
+  unsetenv(name);
 }
 
 void poke_bytes(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {

@@ -1,14 +1,17 @@
 // A fresh guest machine for every test: guest memory reserved once per test
 // program and zeroed for each test, the CPU record reset, the guest-to-host
 // map bound, first-touch faults served, the log written to a file of the
-// test's own, and environment variables set by the test removed after it.
+// test's own, and environment variables that the test sets or removes put
+// back as they were after it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class GuestMachineTest : public ::testing::Test {
@@ -21,15 +24,18 @@ class GuestMachineTest : public ::testing::Test {
   std::string log_text() const;
   std::size_t log_count(std::string_view what) const;
 
-  // Sets an environment variable until the end of the test.
+  // Sets or removes an environment variable until the end of the test.
   void set_env(const char* name, const char* value);
+  void unset_env(const char* name);
 
   // Guest stack for calls made by the test; esp starts here.
   static constexpr std::uint32_t kTestStackTop = 0x00800000;
 
  private:
   std::string log_path_;
-  std::vector<std::string> env_names_;
+  // Each variable the test changed, with its value before (none: unset).
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
+  void save_env(const char* name);
 };
 
 // Writes bytes or a NUL-terminated text into guest memory.
