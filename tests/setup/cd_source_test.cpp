@@ -39,7 +39,7 @@ void PrintTo(const Layout& l, std::ostream* os) {
 }  // namespace
 
 TEST(CdSource, OpensEveryFormOfTheDiscWithItsLayout) {
-  TempFolder temp;
+  TemporaryFolder temp;
   const Bytes iso = small_iso();
   write_bytes(temp / "disc.iso", iso);
   write_bytes(temp / "nero1.nrg", nero_image(iso, false, 10, NeroFooter::v1_daoi));
@@ -84,7 +84,7 @@ TEST(CdSource, OpensEveryFormOfTheDiscWithItsLayout) {
 }
 
 TEST(CdSource, RefusesWhatIsNoDisc) {
-  TempFolder temp;
+  TemporaryFolder temp;
   write_bytes(temp / "garbage.iso", Bytes(40 * 2048, 0x5A));
   write_bytes(temp / "iso-named.nrg", small_iso());  // A Nero name is read only as Nero.
   write_bytes(temp / "nofile.cue", bytes_of("TRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"));
@@ -101,7 +101,7 @@ TEST(CdSource, RefusesWhatIsNoDisc) {
 }
 
 TEST(CdSource, ReadsTheTrackTableOfACueSheetAndItsRawSectors) {
-  TempFolder temp;
+  TemporaryFolder temp;
   const Bytes iso = small_iso();
   const auto sheet = write_bin_cue(temp.path(), "game", iso, RawLayout::mode1, 6);
   const auto source = cd_open(sheet.string());
@@ -128,7 +128,7 @@ TEST(CdSource, ReadsTheTrackTableOfACueSheetAndItsRawSectors) {
 }
 
 TEST(CueSheet, PlacesTracksByIndexAndByTheFilesBeforeThem) {
-  TempFolder temp;
+  TemporaryFolder temp;
   write_bytes(temp / "one.bin", Bytes(10 * 2352));
   write_bytes(temp / "two.bin", Bytes(40 * 2048));
   write_bytes(temp / "Case.Bin", Bytes(2352));
@@ -170,7 +170,7 @@ TEST(CueSheet, PlacesTracksByIndexAndByTheFilesBeforeThem) {
 }
 
 TEST(NeroImage, CountsThePregapAndRefusesBrokenChunkLists) {
-  TempFolder temp;
+  TemporaryFolder temp;
   const Bytes iso = small_iso();
   const Bytes image = nero_image(iso, false, 8, NeroFooter::v1_daoi);
   write_bytes(temp / "good.nrg", image);

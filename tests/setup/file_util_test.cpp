@@ -11,7 +11,7 @@
 #include "tests/setup/support/temp_folder.h"
 
 TEST(FileUtil, MakeDirsCreatesEveryMissingParentAndFailsBelowAFile) {
-  TempFolder temp;
+  TemporaryFolder temp;
   EXPECT_TRUE(make_dirs(temp / "Games/A/B"));
   EXPECT_TRUE(is_dir(temp / "Games/A"));
   EXPECT_TRUE(make_dirs(temp / "Games/A/B")) << "an existing folder is success";
@@ -23,7 +23,7 @@ TEST(FileUtil, MakeDirsCreatesEveryMissingParentAndFailsBelowAFile) {
 }
 
 TEST(FileUtil, WriteFileCreatesItsFolderReplacesAnOlderFileAndSetsTheMode) {
-  TempFolder temp;
+  TemporaryFolder temp;
   const auto path = temp / "new/folder/data.bin";
   ASSERT_TRUE(write_file(path, bytes_of("first version")));
   ASSERT_TRUE(write_file(path, bytes_of("second")));
@@ -40,7 +40,7 @@ TEST(FileUtil, WriteFileCreatesItsFolderReplacesAnOlderFileAndSetsTheMode) {
 }
 
 TEST(FileUtil, WriteFileReportsAFolderThatCannotBeCreated) {
-  TempFolder temp;
+  TemporaryFolder temp;
   LogCapture log;
   write_bytes(temp / "blocker", bytes_of("x"));
   EXPECT_FALSE(write_file(temp / "blocker/data.bin", bytes_of("y")));
@@ -49,7 +49,7 @@ TEST(FileUtil, WriteFileReportsAFolderThatCannotBeCreated) {
 }
 
 TEST(FileUtil, ReadFileReadsWholeFilesAndRefusesFoldersAndMissingFiles) {
-  TempFolder temp;
+  TemporaryFolder temp;
   write_bytes(temp / "empty", {});
   const auto empty = read_file(temp / "empty");
   ASSERT_TRUE(empty.has_value());
@@ -62,7 +62,7 @@ TEST(FileUtil, ReadFileReadsWholeFilesAndRefusesFoldersAndMissingFiles) {
 }
 
 TEST(FileUtil, CopyFileFeedsTheProgressChunkByChunk) {
-  TempFolder temp;
+  TemporaryFolder temp;
   const Bytes data = picture_like_bytes(5 * (1 << 19), 9);  // 2.5 MiB
   write_bytes(temp / "source", data);
   std::vector<std::uint64_t> seen;
@@ -76,7 +76,7 @@ TEST(FileUtil, CopyFileFeedsTheProgressChunkByChunk) {
 }
 
 TEST(FileUtil, CopyFileReportsAMissingSource) {
-  TempFolder temp;
+  TemporaryFolder temp;
   LogCapture log;
   EXPECT_FALSE(copy_file(temp / "missing", temp / "copy", nullptr));
   EXPECT_TRUE(log.has("cannot read " + (temp / "missing").string()));
@@ -92,7 +92,7 @@ TEST(Crc32, MatchesTheKnownValueAndZlib) {
 }
 
 TEST(SetupLog, WritesLinesCutToTheBufferWithControlCharactersShown) {
-  TempFolder temp;
+  TemporaryFolder temp;
   ASSERT_TRUE(setup_log_open(temp / "setup.log"));
   setup_log("name %s", "evil\nERROR: forged");
   setup_log("%s", std::string(2000, 'x').c_str());
@@ -102,7 +102,7 @@ TEST(SetupLog, WritesLinesCutToTheBufferWithControlCharactersShown) {
 }
 
 TEST(FileUtil, CaseBlindLookupPrefersTheExactNameThenTheSmallestMatch) {
-  TempFolder temp;
+  TemporaryFolder temp;
   write_bytes(temp / "Data/merix.zip", bytes_of("lower"));
   write_bytes(temp / "Data/Merix.Zip", bytes_of("mixed"));
   write_bytes(temp / "Data/MERIX.ZIP", bytes_of("upper"));

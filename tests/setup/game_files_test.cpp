@@ -36,7 +36,7 @@ TEST(GameFiles, MerixZipGivesListedFilesAndEveryFont) {
 }
 
 TEST(GameFiles, FillsTheHdFolderFromTheCopiedDisc) {
-  TempFolder temp;
+  TemporaryFolder temp;
   write_game_disc_folder(temp / "cd", true);  // Names as a Linux mount shows them.
   std::filesystem::create_directories(temp / "hd");
   LogCapture log;
@@ -48,7 +48,7 @@ TEST(GameFiles, FillsTheHdFolderFromTheCopiedDisc) {
 }
 
 TEST(GameFiles, ASecondInstallationKeepsTheSettingsAndSavedGames) {
-  TempFolder temp;
+  TemporaryFolder temp;
   write_game_disc_folder(temp / "cd", false);
   std::filesystem::create_directories(temp / "hd");
   ASSERT_TRUE(game_install_files(temp / "cd", temp / "hd"));
@@ -78,7 +78,7 @@ TEST(GameFiles, ArchivesThatYieldNothingEndTheInstallation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder temp;
+    TemporaryFolder temp;
     write_bytes(temp / "cd/MERIXINS.ZIP", c.installer);
     write_bytes(temp / "cd/MERIX.ZIP", c.game);
     std::filesystem::create_directories(temp / "hd");
@@ -90,7 +90,7 @@ TEST(GameFiles, ArchivesThatYieldNothingEndTheInstallation) {
 }
 
 TEST(GameFiles, APartialExtractionSucceedsWithAWarning) {
-  TempFolder temp;
+  TemporaryFolder temp;
   ZipEntry damaged = deflated_entry("B.FON", text_like_bytes(2000, 1));
   damaged.stored[3] ^= 0xFF;
   write_bytes(temp / "cd/MERIXINS.ZIP", build_zip({stored_entry("MERIX.OVL", bytes_of("ovl"))}));

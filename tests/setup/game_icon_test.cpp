@@ -136,7 +136,7 @@ TEST(GameIcon, CentresTheOpaquePartAndAveragesByAlpha) {
 }
 
 TEST(GameIcon, WritesEverySizeAsPngBesideTheProgram) {
-  TempFolder temp;
+  TemporaryFolder temp;
   ASSERT_TRUE(inject_icon_lbm(temp / "merix", pbm(32, 32, kPalette, Bytes(32 * 32, 2), false)));
   for (const int size : kIconSizes) {
     SCOPED_TRACE(size);
@@ -153,7 +153,7 @@ TEST(GameIcon, WritesEverySizeAsPngBesideTheProgram) {
 }
 
 TEST(GameIcon, ReportsPicturesItCannotUse) {
-  TempFolder temp;
+  TemporaryFolder temp;
   LogCapture log;
   EXPECT_FALSE(inject_icon_lbm(temp / "merix", bytes_of("not a picture at all")));
   EXPECT_FALSE(inject_icon_lbm(temp / "merix", pbm(2, 2, kPalette, Bytes(4, 0), false)));

@@ -33,7 +33,7 @@ class Install : public ::testing::Test {
     });
   }
 
-  TempFolder temp_;
+  TemporaryFolder temp_;
   LogCapture log_;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> steps_;
 };
@@ -160,7 +160,7 @@ TEST(UninstallEntry, HoldsTheValuesOfTheInstallation) {
 }
 
 TEST(Shortcut, QuotesTheProgramForTheDesktop) {
-  TempFolder temp;
+  TemporaryFolder temp;
   setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
   ASSERT_TRUE(make_link(temp / "link.desktop", "/games/100% \"$fun\"/merix", "/games"));
   const Bytes text = read_bytes(temp / "link.desktop");
@@ -169,7 +169,7 @@ TEST(Shortcut, QuotesTheProgramForTheDesktop) {
 }
 
 TEST(DefaultSource, TakesTheFirstImageBesideTheProgramThatHoldsTheGame) {
-  TempFolder temp;
+  TemporaryFolder temp;
   write_bytes(temp / "a.iso", IsoBuilder().file("README.TXT", bytes_of("another disc")).build());
   write_bytes(temp / "b.ISO", game_disc_iso());
   write_bytes(temp / "c.iso", game_disc_iso());

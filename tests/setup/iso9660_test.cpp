@@ -21,10 +21,10 @@ class IsoImage {
   std::vector<IsoEntry> root() const {
     return iso_dir(*source_, source_->root_extent, source_->root_size);
   }
-  const TempFolder& temp() const { return temp_; }
+  const TemporaryFolder& temp() const { return temp_; }
 
  private:
-  TempFolder temp_;
+  TemporaryFolder temp_;
   std::unique_ptr<CdSource> source_;
 };
 
@@ -211,7 +211,7 @@ TEST(Iso9660, ARecordRunningPastTheSectorsReadEndsTheListing) {
 }
 
 TEST(DiscFolder, CopiesRegularFilesButNoLinksNorItsOwnDestination) {
-  TempFolder temp;
+  TemporaryFolder temp;
   write_bytes(temp / "disc/MERIX.ZIP", bytes_of("zip"));
   write_bytes(temp / "disc/DATA/X.DAT", bytes_of("x"));
   std::filesystem::create_directory_symlink("/", temp / "disc/ROOT");

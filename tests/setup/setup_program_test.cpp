@@ -61,7 +61,7 @@ class SetupProgram : public ::testing::Test {
     return lines;
   }
 
-  TempFolder temp_;
+  TemporaryFolder temp_;
 };
 
 }  // namespace

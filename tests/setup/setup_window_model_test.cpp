@@ -121,7 +121,7 @@ TEST(ProgressPermille, IsAThousandthOfTheTotalAndNeverMore) {
 }
 
 TEST(ImageDialog, StartsOnTheCdTextUnlessItNamesAFolder) {
-  TempFolder temp;
+  TemporaryFolder temp;
   write_bytes(temp / "disc.iso", bytes_of("image"));
   EXPECT_EQ(image_dialog_start_name(temp.path().string()), "");
   EXPECT_EQ(image_dialog_start_name((temp / "disc.iso").string()), (temp / "disc.iso").string());

@@ -39,7 +39,7 @@ class Uninstall : public ::testing::Test {
     return entries;
   }
 
-  TempFolder temp_;
+  TemporaryFolder temp_;
   const fs::path home_ = temp_ / "home";
   const fs::path dir_ = home_ / "Games/Velmora PC";
 };
@@ -123,7 +123,7 @@ TEST_F(Uninstall, RefusesAFolderWithoutARecordedInstallationAndDeletesNothing) {
   const fs::path working_folder = fs::current_path();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFolder own;
+    TemporaryFolder own;
     use_home(own / "home");
     const fs::path folder = c.prepare(own / "home");
     const std::vector<std::string> before = tree_entries(own.path());
@@ -138,7 +138,7 @@ TEST_F(Uninstall, RefusesAFolderWithoutARecordedInstallationAndDeletesNothing) {
 }
 
 TEST(DeleteTree, RemovesLinksWithoutEnteringThemAndOpensUpReadOnlyFolders) {
-  TempFolder temp;
+  TemporaryFolder temp;
   write_bytes(temp / "outside/keep.txt", bytes_of("keep"));
   write_bytes(temp / "tree/a/b/c.txt", bytes_of("c"));
   write_bytes(temp / "tree/d.txt", bytes_of("d"));
@@ -156,7 +156,7 @@ TEST(DeleteTree, RemovesLinksWithoutEnteringThemAndOpensUpReadOnlyFolders) {
 }
 
 TEST(Shortcut, OnlyTheOneThatStartsTheTargetIsRemoved) {
-  TempFolder temp;
+  TemporaryFolder temp;
   use_home(temp / "home");
   const fs::path target = temp / "Velmora PC/merix";
   struct Case {

@@ -10,7 +10,7 @@
 TEST(WithoutProgram, InstallingStopsBeforeTouchingAnything) {
   EXPECT_FALSE(prebuilt_available());
   EXPECT_TRUE(carried_game_program().empty());
-  TempFolder temp;
+  TemporaryFolder temp;
   write_game_disc_folder(temp / "disc", false);
   LogCapture log;
   SetupOptions options{(temp / "disc").string(), (temp / "install").string(), false, false};

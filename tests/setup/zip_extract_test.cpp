@@ -19,7 +19,7 @@ class ZipExtract : public ::testing::Test {
   }
   std::filesystem::path out() const { return temp_ / "out"; }
 
-  TempFolder temp_;
+  TemporaryFolder temp_;
   LogCapture log_;
   std::vector<std::uint64_t> progress_;
 };

@@ -14,14 +14,16 @@
 class TemporaryFolder {
  public:
   // The folder's name is the prefix and a unique ending.
-  explicit TemporaryFolder(const std::string& prefix) {
+  explicit TemporaryFolder(const std::string& prefix = "merix_test") {
     std::string pattern = ::testing::TempDir() + prefix + "_XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
       throw std::system_error(errno, std::generic_category(), "cannot make " + pattern);
     path_ = pattern;
   }
+  // A test may have taken the rights away from the folder itself.
   ~TemporaryFolder() {
     std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
   TemporaryFolder(const TemporaryFolder&) = delete;

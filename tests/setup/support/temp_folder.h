@@ -1,4 +1,5 @@
-// A fresh folder for one test, removed with everything in it afterwards.
+// Files and folders for the installer's tests, in a TemporaryFolder of the
+// test's own.
 #pragma once
 
 #include <cstdint>
@@ -7,19 +8,7 @@
 #include <string_view>
 #include <vector>
 
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view relative) const { return path_ / relative; }
-
- private:
-  std::filesystem::path path_;
-};
+#include "tests/support/temporary_folder.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
