@@ -76,29 +76,30 @@ Conversion read_conversion(FormatReader& format, ArgumentList& arguments) {
 }
 
 // The host conversion text: '%', the flags, width and precision, `kind`.
-std::string host_spec(const Conversion& conversion, char kind) {
-  std::string spec = "%" + conversion.flags;
+std::string host_directive(const Conversion& conversion, char kind) {
+  std::string directive = "%" + conversion.flags;
   std::array<char, 16> digits{};
   if (conversion.width != kNone) {
-    spec.append(digits.data(), std::to_chars(digits.begin(), digits.end(), conversion.width).ptr);
+    directive.append(digits.data(),
+                     std::to_chars(digits.begin(), digits.end(), conversion.width).ptr);
   }
   if (conversion.precision != kNone) {
-    spec += '.';
-    spec.append(digits.data(),
-                std::to_chars(digits.begin(), digits.end(), conversion.precision).ptr);
+    directive += '.';
+    directive.append(digits.data(),
+                     std::to_chars(digits.begin(), digits.end(), conversion.precision).ptr);
   }
-  spec += kind;
-  return spec;
+  directive += kind;
+  return directive;
 }
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-// One conversion by the host; `spec` comes from host_spec with a kind that
-// matches T.
+// One conversion by the host; `directive` comes from host_directive with a
+// kind that matches T.
 template <typename T>
-void append_host_format(std::string& out, const std::string& spec, T value) {
+void append_host_format(std::string& out, const std::string& directive, T value) {
   std::array<char, 128> buffer{};
-  const int length = std::snprintf(buffer.data(), buffer.size(), spec.c_str(), value);
+  const int length = std::snprintf(buffer.data(), buffer.size(), directive.c_str(), value);
   if (length < 0) return;
   if (static_cast<std::size_t>(length) < buffer.size()) {
     out.append(buffer.data(), static_cast<std::size_t>(length));
@@ -106,14 +107,16 @@ void append_host_format(std::string& out, const std::string& spec, T value) {
   }
   const std::size_t start = out.size();
   out.resize(start + static_cast<std::size_t>(length) + 1);
-  std::snprintf(out.data() + start, static_cast<std::size_t>(length) + 1, spec.c_str(), value);
+  std::snprintf(out.data() + start, static_cast<std::size_t>(length) + 1, directive.c_str(),
+                value);
   out.resize(start + static_cast<std::size_t>(length));
 }
 #pragma GCC diagnostic pop
 
 // A text or a character padded with spaces to the width.
 void append_padded(std::string& out, const Conversion& conversion, std::string_view text) {
-  const std::size_t width = conversion.width == kNone ? 0 : static_cast<std::size_t>(conversion.width);
+  const std::size_t width =
+      conversion.width == kNone ? 0 : static_cast<std::size_t>(conversion.width);
   const std::size_t padding = width > text.size() ? width - text.size() : 0;
   if (!conversion.left) out.append(padding, ' ');
   out += text;
@@ -140,14 +143,14 @@ void append_conversion(std::string& out, const Conversion& conversion, ArgumentL
   switch (conversion.kind) {
     case 'd':
     case 'i':
-      append_host_format(out, host_spec(conversion, 'd'),
+      append_host_format(out, host_directive(conversion, 'd'),
                          signed_of_size(arguments.word(), conversion.size));
       return;
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-      append_host_format(out, host_spec(conversion, conversion.kind),
+      append_host_format(out, host_directive(conversion, conversion.kind),
                          unsigned_of_size(arguments.word(), conversion.size));
       return;
     case 'f':
@@ -155,7 +158,7 @@ void append_conversion(std::string& out, const Conversion& conversion, ArgumentL
     case 'E':
     case 'g':
     case 'G':
-      append_host_format(out, host_spec(conversion, conversion.kind), arguments.real());
+      append_host_format(out, host_directive(conversion, conversion.kind), arguments.real());
       return;
     case 'c': {
       const char c = static_cast<char>(arguments.word());
@@ -175,7 +178,7 @@ void append_conversion(std::string& out, const Conversion& conversion, ArgumentL
       // A flat 32-bit pointer: eight upper-case hexadecimal digits.
       Conversion pointer = conversion;
       pointer.precision = 8;
-      append_host_format(out, host_spec(pointer, 'X'), arguments.word());
+      append_host_format(out, host_directive(pointer, 'X'), arguments.word());
       return;
     }
     case 'n': {
