@@ -1,4 +1,15 @@
-// Drains the host's window, keyboard and mouse events into the machine.
+// Drains the host's window, keyboard and mouse events into the machine, and
+// plays the scripted test input of MX_CLICK, MX_KEYS and MX_MOUSE.
 #pragma once
 
+#include <cstdint>
+
+// Does its work at most once per host millisecond.
 void rt_pump_events();
+
+// The host buttons held now (1 left, 2 right, 4 middle).
+std::uint32_t rt_mouse_buttons();
+
+// Forgets the last pump time and the scripted input played so far, which is
+// read again from the environment at the next pump (machine reset).
+void reset_event_pump();

@@ -15,12 +15,16 @@
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/dos_paths.h"
+#include "runtime/machine/event_pump.h"
 #include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/host_pointer.h"
 #include "runtime/machine/interrupts.h"
+#include "runtime/machine/keyboard_bios.h"
 #include "runtime/machine/keyboard_interrupts.h"
 #include "runtime/machine/le_loader.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/poll.h"
 #include "runtime/machine/timer.h"
 #include "runtime/platform/module_path.h"
@@ -158,6 +162,10 @@ void rt_reset_machine() {
   reset_pm_vectors();
   reset_timer();
   reset_keyboard_interrupts();
+  reset_key_queue();
+  reset_event_pump();
+  reset_mouse_driver();
+  g_host_pointer = HostPointer{};
   reset_poll_guard();
 }
 

@@ -1,0 +1,14 @@
+// The host's pointer as the machine sees it: the cursor in frame pixels and
+// the buttons held (1 left, 2 right, 4 middle). The event pump moves it and
+// changes the buttons; the mouse driver reads it and places the cursor.
+#pragma once
+
+#include <cstdint>
+
+struct HostPointer {
+  int x = 0;
+  int y = 0;
+  std::uint32_t buttons = 0;
+};
+
+extern HostPointer g_host_pointer;
