@@ -218,10 +218,10 @@ TEST_P(BadFree, IsReportedAndChangesNothing) {
   const std::uint32_t chunk = rd32(kCurrentChunk);
   const std::int32_t free_before = chunk != 0 ? free_count(chunk) : 0;
   const std::uint32_t tag_before = tag_of(node);
-  g_shell_fakes.prints.clear();
+  g_service_fakes.prints.clear();
 
   free_node(node);
-  EXPECT_EQ(g_shell_fakes.prints, Prints{GetParam().report});
+  EXPECT_EQ(g_service_fakes.prints, Prints{GetParam().report});
   EXPECT_EQ(tag_of(node), tag_before);
   EXPECT_EQ(rd32(node), 0x5EEDu);
   if (chunk != 0) {
@@ -293,7 +293,7 @@ TEST_F(NodePool, CheckReportsEachBrokenTagOfEveryChunkWithSixPrints) {
   poke_words(first + 16, {0xDEADBEEF, 0x11, 0x22, 0x33});
   poke_words(second + 16 * 511, {0, 0, 0, 0});
   game_call<GameFn::check_node_pool>();
-  EXPECT_EQ(g_shell_fakes.prints, (Prints{{0x4F2A2A},
+  EXPECT_EQ(g_service_fakes.prints, (Prints{{0x4F2A2A},
                                           {0x4F2A4E, first + 16},
                                           {0x4F2A6A, first},
                                           {0x4F2A96, 0x11},
@@ -320,8 +320,8 @@ TEST_P(OutOfMemory, PrintsTwoLinesAndEndsTheGameWithoutTouchingThePool) {
   g_shell_fakes.alloc_fails = true;
 
   EXPECT_THROW(alloc_node(), GuestProgramExit);
-  EXPECT_EQ(g_shell_fakes.prints, (Prints{{0x4F29D8, 0x4F29BF}, {0x4F29ED, 0x4F29DC, 173}}));
-  EXPECT_EQ(g_shell_fakes.fatals, (std::vector<FatalCall>{{0, 0x4F2A11, 0xFFFFFFFF}}));
+  EXPECT_EQ(g_service_fakes.prints, (Prints{{0x4F29D8, 0x4F29BF}, {0x4F29ED, 0x4F29DC, 173}}));
+  EXPECT_EQ(g_service_fakes.fatals, (std::vector<FatalCall>{{0, 0x4F2A11, 0xFFFFFFFF}}));
   EXPECT_EQ(rd32(kCurrentChunk), current);
   if (current != 0) {
     EXPECT_EQ(retired(current), 0u);
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(NodePool, OutOfMemory, ::testing::Values(0u, 493u));
 
 TEST_F(NodePool, AFatalErrorThatReturnsStopsTheRuntime) {
   g_shell_fakes.alloc_fails = true;
-  g_shell_fakes.fatal_returns = true;
+  g_service_fakes.fatal_returns = true;
   EXPECT_EXIT(alloc_node(), ::testing::ExitedWithCode(1), "");
   EXPECT_NE(log_text().find("FATAL: noreturn call returned at 0042ae75"), std::string::npos);
 }

@@ -2,7 +2,6 @@
 
 #include "game/binding/game_function.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/program.h"
 
 ShellFakes g_shell_fakes;
 
@@ -23,28 +22,6 @@ std::uint8_t fake_mem_free(std::uint32_t block, std::uint32_t file, std::uint32_
   return 1;
 }
 
-// Like printf, takes as many words after the format as the format converts.
-void fake_debug_printf(std::uint32_t format) {
-  std::vector<std::uint32_t> words{format};
-  const std::uint32_t first_value = g_cpu.esp + 8;  // above the return address and format
-  for (std::uint32_t at = format; rd8(at) != 0; ++at) {
-    if (rd8(at) != '%') continue;
-    if (rd8(at + 1) == '%') {
-      ++at;
-      continue;
-    }
-    words.push_back(rd32(first_value + 4 * static_cast<std::uint32_t>(words.size() - 1)));
-  }
-  g_shell_fakes.prints.push_back(words);
-}
-
-std::int32_t fake_return_minus_one() { return -1; }
-
-void fake_fatal_error(std::uint32_t code, std::uint32_t message, std::uint32_t extra) {
-  g_shell_fakes.fatals.push_back({code, message, extra});
-  if (!g_shell_fakes.fatal_returns) throw GuestProgramExit{static_cast<std::uint8_t>(code)};
-}
-
 }  // namespace
 
 void ShellTest::SetUp() {
@@ -54,11 +31,11 @@ void ShellTest::SetUp() {
   const GameBinding fakes[] = {
       {GameFn::mem_alloc, &game_function<&fake_mem_alloc>},
       {GameFn::mem_free, &game_function<&fake_mem_free>},
-      {GameFn::debug_printf, &game_function<&fake_debug_printf>},
-      {GameFn::return_minus_one, &game_function<&fake_return_minus_one>},
-      {GameFn::fatal_error, &game_function<&fake_fatal_error>},
   };
   for (const GameBinding& fake : fakes)
+    fakes_.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
+  g_service_fakes = {};
+  for (const GameBinding& fake : shell_service_fake_bindings())
     fakes_.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
 }
 

@@ -1,10 +1,8 @@
 #include "tests/setup/support/temp_folder.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
@@ -59,34 +57,4 @@ void use_home(const std::filesystem::path& home) {
     const std::size_t equals = variable.find('=');
     setenv(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1, 1);
   }
-}
-
-Bytes text_like_bytes(std::size_t size, std::uint32_t seed) {
-  static constexpr std::array<std::string_view, 24> words = {
-      "the ",    "ship ",  "station ", "of ",   "and ", "a ",       "pilot ", "cargo ",
-      "trade ",  "route ", "sector ",  "is ",   "to ",  "orbit ",   "moon ",  "planet ",
-      "signal ", "dock ",  "fuel ",    "crew ", "\n",   "Velmora ", "was ",   "quiet "};
-  std::mt19937 random(seed);
-  std::geometric_distribution<std::size_t> pick(0.18);
-  Bytes out;
-  while (out.size() < size) {
-    const std::string_view word = words[std::min(pick(random), words.size() - 1)];
-    out.insert(out.end(), word.begin(), word.end());
-  }
-  out.resize(size);
-  return out;
-}
-
-Bytes picture_like_bytes(std::size_t size, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<int> noise(-2, 2);
-  Bytes out(size);
-  constexpr std::size_t kWidth = 640;
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::size_t x = i % kWidth;
-    const std::size_t y = i / kWidth;
-    const int shade = static_cast<int>((x / 8 + y / 4) % 64) + ((x / 80 + y / 60) % 3) * 64;
-    out[i] = static_cast<std::uint8_t>(std::clamp(shade + noise(random), 0, 255));
-  }
-  return out;
 }

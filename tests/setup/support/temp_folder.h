@@ -8,9 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/deflate_data.h"
 #include "tests/support/temporary_folder.h"
-
-using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytes_of(std::string_view text);
 void write_bytes(const std::filesystem::path& path, const Bytes& bytes);
@@ -30,6 +29,3 @@ std::vector<std::string> home_environment(const std::filesystem::path& home);
 // Sets that environment in this process.
 void use_home(const std::filesystem::path& home);
 
-// Bytes that compress like text, and bytes that compress like a picture.
-Bytes text_like_bytes(std::size_t size, std::uint32_t seed);
-Bytes picture_like_bytes(std::size_t size, std::uint32_t seed);

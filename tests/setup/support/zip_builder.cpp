@@ -12,21 +12,6 @@ void put_le(Bytes& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-Bytes zlib_deflate(const Bytes& data, int level, int strategy) {
-  z_stream stream{};
-  if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, strategy) != Z_OK)
-    throw std::runtime_error("deflateInit2");
-  Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())) + 16);
-  stream.next_in = const_cast<Bytef*>(data.data());
-  stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = out.data();
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int result = deflate(&stream, Z_FINISH);
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) throw std::runtime_error("deflate");
-  out.resize(stream.total_out);
-  return out;
-}
 
 ZipEntry stored_entry(std::string name, const Bytes& data) {
   return {std::move(name), 0, data, static_cast<std::uint32_t>(data.size()),

@@ -7,10 +7,6 @@
 
 #include "tests/setup/support/temp_folder.h"
 
-// A raw DEFLATE stream of the bytes made by zlib (level 0 to 9, and a zlib
-// strategy such as Z_DEFAULT_STRATEGY, Z_FIXED, Z_HUFFMAN_ONLY or Z_RLE).
-Bytes zlib_deflate(const Bytes& data, int level, int strategy);
-
 struct ZipEntry {
   std::string name;
   std::uint16_t method = 0;

@@ -1,0 +1,29 @@
+// Fakes of the shell services that game functions call when something goes
+// wrong: `debug_printf` and `fatal_error` record their calls (the fatal error
+// then leaves the guest program the way the real one does, by throwing
+// GuestProgramExit, unless told to return), and `return_minus_one` answers -1.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "game/binding/function_table.h"
+
+struct FatalCall {
+  std::uint32_t code, message, extra;
+  friend bool operator==(const FatalCall&, const FatalCall&) = default;
+};
+
+struct ShellServiceFakes {
+  bool fatal_returns = false;
+  // Each debug print: the format, then as many words as it has conversions.
+  std::vector<std::vector<std::uint32_t>> prints;
+  std::vector<FatalCall> fatals;
+};
+
+extern ShellServiceFakes g_service_fakes;
+
+// The three fakes, to install with ScopedGameFunction; installing them does
+// not clear g_service_fakes.
+std::span<const GameBinding> shell_service_fake_bindings();
