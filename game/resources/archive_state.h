@@ -29,3 +29,8 @@ inline constexpr std::uint32_t kInputBuffer = 0x589734;
 
 inline constexpr std::uint32_t kInflateWindowSize = 0x8000;
 inline constexpr std::uint32_t kInputBufferSize = 20480;
+
+// Host-side companion of the output block: the member's uncompressed size,
+// which its block holds. The loader sets it with the other values it hands
+// over before an extraction; a flush never writes beyond it.
+extern std::uint32_t g_output_block_size;
