@@ -2,7 +2,67 @@
 // state, and the delivery of its events to the handler the game installed.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
+
+// Event bits: 1 movement; for button i (0 left, 1 right, 2 middle) a press is
+// 2 << 2i and a release 4 << 2i.
+inline constexpr std::uint32_t kMouseMoved = 1;
+inline constexpr int kMouseButtonCount = 3;
+
+struct MouseEvent {
+  std::uint32_t events;
+  std::uint32_t buttons;  // the button state after the event
+};
+
+// A ring of 32 events; one slot stays free, so 31 can wait.
+struct MouseEventQueue {
+  static constexpr std::uint32_t kSize = 32;
+  std::array<MouseEvent, kSize> entries{};
+  std::uint32_t write = 0;
+  std::uint32_t read = 0;
+
+  static std::uint32_t next(std::uint32_t index) { return (index + 1) % kSize; }
+  bool full() const { return next(write) == read; }
+  // False when the queue is full and the event is dropped.
+  bool push(const MouseEvent& event);
+  void clear() { write = read = 0; }
+};
+
+struct MousePoint {
+  int x = 0;
+  int y = 0;
+};
+
+struct MouseDriverState {
+  // The ranges of functions 07h and 08h; never reset by the driver itself.
+  int min_x = 0;
+  int max_x = 639;
+  int min_y = 0;
+  int max_y = 479;
+  std::uint32_t handler = 0;  // guest address of the game's handler, 0 when none
+  std::uint16_t event_mask = 0;
+  std::uint32_t buttons = 0;  // 1 left, 2 right, 4 middle
+  std::array<std::uint32_t, kMouseButtonCount> presses{};
+  std::array<std::uint32_t, kMouseButtonCount> releases{};
+  // Where each button was last pressed and released, answered with the counts.
+  std::array<MousePoint, kMouseButtonCount> press_points{};
+  std::array<MousePoint, kMouseButtonCount> release_points{};
+  // Mickeys since the game last read them, and the parts of a mickey (in
+  // 1/400ths) that the next motion adds to.
+  std::int64_t mickeys_x = 0;
+  std::int64_t mickeys_y = 0;
+  int remainder_x = 0;
+  int remainder_y = 0;
+  MousePoint reported{-1, -1};  // the first delivery always reports a movement
+  bool delivering = false;
+  std::uint64_t motion_read_ms = 0;
+  std::bitset<0x40> functions_used;
+  MouseEventQueue queue;
+};
+
+extern MouseDriverState g_mouse_driver;
 
 void rt_int33_mouse();
 

@@ -1,0 +1,103 @@
+#include "runtime/machine/mouse_driver.h"
+
+#include <algorithm>
+
+#include "runtime/host/host_options.h"
+#include "runtime/host/video_state.h"
+#include "runtime/host/widescreen.h"
+#include "runtime/machine/host_pointer.h"
+
+MouseDriverState g_mouse_driver;
+
+namespace {
+
+// At sensitivity 100 four host pixels make one mickey.
+constexpr int kMickeyDivisor = 400;
+
+void add_mickeys(int pixels, std::int64_t& mickeys, int& remainder) {
+  const std::int64_t scaled =
+      std::int64_t{pixels} * g_host_options.mouse_sensitivity + remainder;
+  mickeys += scaled / kMickeyDivisor;
+  remainder = static_cast<int>(scaled % kMickeyDivisor);
+}
+
+struct FrameSize {
+  int width;
+  int height;
+};
+
+// The presenter's frame, or 640 x 480 while none is set.
+FrameSize frame_size() {
+  if (g_video.width <= 0 || g_video.height <= 0) return {640, 480};
+  return {g_video.width, g_video.height};
+}
+
+// Guest units across a range; an empty or reversed range counts as one.
+std::int64_t range_span(int low, int high) {
+  return std::max<std::int64_t>(std::int64_t{high} + 1 - low, 1);
+}
+
+int pixel_to_range(int pixel, int frame, int low, int high) {
+  const std::int64_t value = low + range_span(low, high) * pixel / frame;
+  return static_cast<int>(std::min<std::int64_t>(value, high));
+}
+
+int range_to_pixel(int value, int frame, int low, int high) {
+  const std::int64_t pixel = (std::int64_t{value} - low) * frame / range_span(low, high);
+  return static_cast<int>(std::clamp<std::int64_t>(pixel, 0, frame - 1));
+}
+
+}  // namespace
+
+bool MouseEventQueue::push(const MouseEvent& event) {
+  if (full()) return false;
+  entries[write] = event;
+  write = next(write);
+  return true;
+}
+
+void rt_mouse_motion(int dx, int dy) {
+  MouseDriverState& mouse = g_mouse_driver;
+  add_mickeys(dx, mouse.mickeys_x, mouse.remainder_x);
+  add_mickeys(g_host_options.invert_mouse_y != 0 ? -dy : dy, mouse.mickeys_y, mouse.remainder_y);
+}
+
+void rt_mouse_button(std::uint32_t buttons, bool pressed) {
+  MouseDriverState& mouse = g_mouse_driver;
+  for (int i = 0; i < kMouseButtonCount; ++i) {
+    const std::uint32_t bit = 1u << i;
+    if ((buttons & bit) == 0) continue;
+    MousePoint point;
+    rt_mouse_position(point.x, point.y);
+    if (pressed) {
+      mouse.buttons |= bit;
+      ++mouse.presses[i];
+      mouse.press_points[i] = point;
+    } else {
+      mouse.buttons &= ~bit;
+      ++mouse.releases[i];
+      mouse.release_points[i] = point;
+    }
+    const std::uint32_t event = (pressed ? 2u : 4u) << (2 * i);
+    if (mouse.handler != 0) mouse.queue.push({event, mouse.buttons});
+  }
+}
+
+void rt_mouse_position(int& x, int& y) {
+  const MouseDriverState& mouse = g_mouse_driver;
+  const FrameSize frame = frame_size();
+  x = pixel_to_range(g_host_pointer.x, frame.width, mouse.min_x, mouse.max_x);
+  y = pixel_to_range(g_host_pointer.y, frame.height, mouse.min_y, mouse.max_y);
+}
+
+void rt_mouse_set_position(int x, int y) {
+  const MouseDriverState& mouse = g_mouse_driver;
+  const FrameSize frame = frame_size();
+  g_host_pointer.x = range_to_pixel(x, frame.width, mouse.min_x, mouse.max_x);
+  g_host_pointer.y = range_to_pixel(y, frame.height, mouse.min_y, mouse.max_y);
+  rt_warp_host_cursor(g_host_pointer.x, g_host_pointer.y);
+}
+
+std::uint64_t mouse_motion_read_time() { return g_mouse_driver.motion_read_ms; }
+
+void reset_mouse_driver() { g_mouse_driver = MouseDriverState{}; }
