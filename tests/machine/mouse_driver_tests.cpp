@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "game/binding/game_function.h"
+#include "runtime/host/host_options.h"
+#include "runtime/host/video_state.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/host_pointer.h"
+#include "runtime/machine/mouse_driver.h"
+#include "runtime/platform/host_clock.h"
+#include "tests/support/guest_machine_test.h"
+
+namespace {
+
+constexpr std::uint32_t kLeft = 1;
+constexpr std::uint32_t kRight = 2;
+constexpr std::uint32_t kMiddle = 4;
+constexpr std::uint32_t kLeftPressed = 2;
+constexpr std::uint32_t kLeftReleased = 4;
+constexpr std::uint32_t kRightPressed = 8;
+
+// What the game's handler found when it was called.
+struct HandlerCall {
+  std::uint32_t eax, ebx, ecx, edx, esi, edi;
+  std::uint32_t esp, return_address, return_selector;
+  bool operator==(const HandlerCall&) const = default;
+};
+
+std::vector<HandlerCall> g_calls;
+// Run by the handler after it recorded its call.
+void (*g_handler_action)() = nullptr;
+
+void record_handler_call() {
+  g_calls.push_back({g_cpu.eax, g_cpu.ebx, g_cpu.ecx, g_cpu.edx, g_cpu.esi, g_cpu.edi, g_cpu.esp,
+                     rd32(g_cpu.esp), rd32(g_cpu.esp + 4)});
+  if (g_handler_action != nullptr) g_handler_action();
+}
+
+std::uint32_t handler_address() {
+  return game_function_info(GameFn::mouse_event_handler).guest_address;
+}
+
+struct Registers {
+  std::uint32_t eax, ebx = 0, ecx = 0, edx = 0;
+  bool operator==(const Registers&) const = default;
+};
+
+Registers int33(Registers in) {
+  g_cpu.eax = in.eax;
+  g_cpu.ebx = in.ebx;
+  g_cpu.ecx = in.ecx;
+  g_cpu.edx = in.edx;
+  rt_int33_mouse();
+  return {g_cpu.eax, g_cpu.ebx, g_cpu.ecx, g_cpu.edx};
+}
+
+void install_handler(std::uint32_t mask, std::uint32_t address = handler_address()) {
+  int33({0x000C, 0, mask, address});
+}
+
+void set_ranges(int min_x, int max_x, int min_y, int max_y) {
+  int33({0x0007, 0, static_cast<std::uint16_t>(min_x), static_cast<std::uint16_t>(max_x)});
+  int33({0x0008, 0, static_cast<std::uint16_t>(min_y), static_cast<std::uint16_t>(max_y)});
+}
+
+MousePoint position() {
+  MousePoint point;
+  rt_mouse_position(point.x, point.y);
+  return point;
+}
+
+// A host click as the event pump reports it: the host pointer first.
+void host_button(std::uint32_t bit, bool pressed) {
+  if (pressed) g_host_pointer.buttons |= bit;
+  else g_host_pointer.buttons &= ~bit;
+  rt_mouse_button(bit, pressed);
+}
+
+class FakeMilliseconds final : public HostClock {
+ public:
+  std::uint64_t counter() const override { return 0; }
+  std::uint64_t counter_frequency() const override { return 1000; }
+  std::uint64_t milliseconds() const override { return milliseconds_; }
+  std::uint64_t milliseconds_ = 0;
+};
+
+class MouseDriver : public GuestMachineTest {
+ protected:
+  void SetUp() override {
+    GuestMachineTest::SetUp();
+    g_host_options = HostOptions{};
+    g_video.width = 0;
+    g_video.height = 0;
+    g_calls.clear();
+    g_handler_action = nullptr;
+    set_host_clock(&clock_);
+    const GameBinding handler{GameFn::mouse_event_handler,
+                              &game_function<&record_handler_call, ReturnFrame::far_call>};
+    install_game_bindings({&handler, 1});
+  }
+  void TearDown() override {
+    set_host_clock(nullptr);
+    g_host_options = HostOptions{};
+    GuestMachineTest::TearDown();
+  }
+
+  FakeMilliseconds clock_;
+};
+
+}  // namespace
+
+TEST_F(MouseDriver, FunctionsAnswerInTheLowWordsAndLeaveTheUpperHalves) {
+  struct Case {
+    Registers in;
+    Registers out;
+  };
+  constexpr std::uint32_t b = 0xBBBB1111, c = 0xCCCC2222, d = 0xDDDD3333;
+  const Case cases[] = {
+      {{0xAAAA0000, b, c, d}, {0xAAAAFFFF, 0xBBBB0002, c, d}},  // reset
+      {{0xAAAA0021, b, c, d}, {0xAAAAFFFF, 0xBBBB0002, c, d}},
+      {{0xAAAA0001, b, c, d}, {0xAAAA0001, b, c, d}},  // show and hide
+      {{0xAAAA0002, b, c, d}, {0xAAAA0002, b, c, d}},
+      {{0xAAAA000F, b, c, d}, {0xAAAA000F, b, c, d}},  // accepted, nothing to do
+      {{0xAAAA0013, b, c, d}, {0xAAAA0013, b, c, d}},
+      {{0xAAAA001A, b, c, d}, {0xAAAA001A, b, c, d}},
+      {{0xAAAA001D, b, c, d}, {0xAAAA001D, b, c, d}},
+      {{0xAAAA001B, b, c, d}, {0xAAAA001B, 0xBBBB0032, 0xCCCC0032, 0xDDDD0032}},
+      {{0xAAAA0024, b, c, d}, {0xAAAA0024, 0xBBBB0626, 0xCCCC0400, d}},
+      {{0xAAAA0009, b, c, d}, {0xAAAA0009, b, c, d}},  // not provided
+      {{0xAAAA1234, b, c, d}, {0xAAAA1234, b, c, d}},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(int33(test.in), test.out) << std::hex << test.in.eax;
+  }
+  EXPECT_EQ(log_count("mouse: function 0009 not provided\n"), 1u);
+  EXPECT_EQ(log_count("mouse: function 1234 not provided\n"), 1u);
+}
+
+TEST_F(MouseDriver, TheFirstUseOfEachFunctionIsLoggedOnceAndUnprovidedOnesOnEveryCall) {
+  for (std::uint32_t function : {0x24u, 0x24u, 0x3Fu, 0x3Fu, 0x40u, 0x40u}) int33({function});
+  EXPECT_EQ(log_count("mouse: fn 24 first use\n"), 1u);
+  EXPECT_EQ(log_count("mouse: fn 3f first use\n"), 1u);
+  EXPECT_EQ(log_count("first use"), 2u);  // numbers above 3Fh are not counted
+  EXPECT_EQ(log_count("  mouse backtrace:"), 2u);
+  EXPECT_EQ(log_count("mouse: function 003f not provided\n"), 2u);
+  EXPECT_EQ(log_count("mouse: function 0040 not provided\n"), 2u);
+}
+
+TEST_F(MouseDriver, MotionCountsMickeysAtTheSensitivityAndCarriesTheRemainders) {
+  struct Motion {
+    int dx, dy;
+  };
+  struct Case {
+    int sensitivity;
+    int invert_y;
+    std::vector<Motion> motions;
+    std::int64_t mickeys_x, mickeys_y;
+    int remainder_x, remainder_y;
+  };
+  const Case cases[] = {
+      {100, 0, {{10, 0}}, 2, 0, 200, 0},  // four host pixels a mickey
+      {100, 0, {{10, 0}, {2, 0}}, 3, 0, 0, 0},
+      {100, 0, {{-10, -3}}, -2, 0, -200, -300},  // truncated toward zero
+      {100, 0, {{-3, 0}, {-1, 0}}, -1, 0, 0, 0},
+      {100, 1, {{0, 8}, {0, -1}}, 0, -2, 0, 100},  // y inverted
+      {10, 0, {{39, 0}, {1, 0}}, 1, 0, 0, 0},
+      {800, 0, {{1, 1}, {-3, 0}}, -4, 2, 0, 0},
+  };
+  for (const Case& test : cases) {
+    reset_mouse_driver();
+    g_host_options.mouse_sensitivity = test.sensitivity;
+    g_host_options.invert_mouse_y = test.invert_y;
+    for (const Motion& motion : test.motions) rt_mouse_motion(motion.dx, motion.dy);
+    const MouseDriverState& mouse = g_mouse_driver;
+    EXPECT_EQ(mouse.mickeys_x, test.mickeys_x);
+    EXPECT_EQ(mouse.mickeys_y, test.mickeys_y);
+    EXPECT_EQ(mouse.remainder_x, test.remainder_x);
+    EXPECT_EQ(mouse.remainder_y, test.remainder_y);
+  }
+}
+
+TEST_F(MouseDriver, PositionsScaleTheCursorIntoTheRanges) {
+  struct Case {
+    int width, height;  // 0: no frame yet
+    int min_x, max_x, min_y, max_y;
+    int cursor_x, cursor_y;
+    int x, y;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 639, 0, 479, 123, 456, 123, 456},  // the ranges at start on 640 x 480
+      {640, 480, 0, 5119, 0, 3839, 320, 240, 2560, 1920},
+      {640, 480, 0, 5119, 0, 3839, 639, 479, 5112, 3832},
+      {320, 200, 0, 639, 0, 199, 319, 100, 638, 100},
+      {320, 200, -100, 99, 10, 19, 160, 199, 0, 19},
+      {320, 200, 5, 4, 7, 6, 319, 199, 4, 6},  // empty ranges count one unit
+      {320, 200, 100, 50, 0, 199, 319, 0, 50, 0},  // reversed: held at the maximum
+  };
+  for (const Case& test : cases) {
+    g_video.width = test.width;
+    g_video.height = test.height;
+    set_ranges(test.min_x, test.max_x, test.min_y, test.max_y);
+    g_host_pointer.x = test.cursor_x;
+    g_host_pointer.y = test.cursor_y;
+    const MousePoint point = position();
+    EXPECT_EQ(point.x, test.x) << test.min_x << ".." << test.max_x;
+    EXPECT_EQ(point.y, test.y) << test.min_y << ".." << test.max_y;
+  }
+}
+
+TEST_F(MouseDriver, SettingThePositionPlacesTheCursorInsideTheFrame) {
+  struct Case {
+    int min_x, max_x, min_y, max_y;
+    std::uint16_t x, y;  // as function 04h takes them
+    int cursor_x, cursor_y;
+  };
+  const Case cases[] = {
+      {0, 5119, 0, 3839, 2560, 1920, 320, 240},
+      {0, 639, 0, 479, 0xFFFF, 5000, 0, 479},  // -1 and beyond: held at the edges
+      {-320, 319, -240, 239, 0, 0, 320, 240},
+      {5, 4, 9, 9, 6, 9, 639, 0},  // an empty range divides by one
+      {100, 50, 0, 479, 99, 0, 0, 0},
+  };
+  for (const Case& test : cases) {
+    set_ranges(test.min_x, test.max_x, test.min_y, test.max_y);
+    int33({0x0004, 0, test.x, test.y});
+    EXPECT_EQ(g_host_pointer.x, test.cursor_x) << test.x;
+    EXPECT_EQ(g_host_pointer.y, test.cursor_y) << test.y;
+  }
+  set_ranges(0, 5119, 0, 3839);
+  int33({0x0004, 0, 2560, 1920});
+  const MousePoint point = position();
+  EXPECT_EQ(point.x, 2560);
+  EXPECT_EQ(point.y, 1920);
+}
+
+TEST_F(MouseDriver, ResetCentresTheCursorAndKeepsRangesAndHandler) {
+  set_ranges(0, 5119, 0, 3839);
+  install_handler(0x0006);
+  int33({0x0000});
+  EXPECT_EQ(g_host_pointer.x, 320);
+  EXPECT_EQ(g_host_pointer.y, 240);
+  EXPECT_EQ(g_mouse_driver.max_x, 5119);
+  EXPECT_EQ(g_mouse_driver.handler, handler_address());
+}
+
+TEST_F(MouseDriver, InstallingAHandlerLogsItAndEmptiesTheQueue) {
+  install_handler(0x0006);
+  host_button(kLeft, true);
+  g_cpu.es = 0x0028;
+  install_handler(0x001F, 0x00ABCDEF);
+  EXPECT_EQ(log_count("mouse: event handler 0028:00abcdef mask 001f\n"), 1u);
+  EXPECT_EQ(g_mouse_driver.queue.read, g_mouse_driver.queue.write);
+
+  install_handler(0, 0x00ABCDEF);  // a mask of 0 removes the handler
+  EXPECT_EQ(g_mouse_driver.handler, 0u);
+  int33({0x0014, 0, 0x0002, handler_address()});  // 14h installs like 0Ch
+  EXPECT_EQ(g_mouse_driver.handler, handler_address());
+  EXPECT_EQ(g_mouse_driver.event_mask, 0x0002);
+}
+
+TEST_F(MouseDriver, PressesAndReleasesReachTheHandlerInOrderWithThePositionAtDelivery) {
+  install_handler(0x0006);
+  host_button(kLeft, true);
+  host_button(kLeft, false);
+  host_button(kLeft, true);
+  g_host_pointer.x = 40;
+  g_host_pointer.y = 30;
+  rt_mouse_deliver_events();
+  ASSERT_EQ(g_calls.size(), 3u);
+  EXPECT_EQ(g_calls[0].eax, kLeftPressed);
+  EXPECT_EQ(g_calls[0].ebx, kLeft);
+  EXPECT_EQ(g_calls[1].eax, kLeftReleased);
+  EXPECT_EQ(g_calls[1].ebx, 0u);
+  EXPECT_EQ(g_calls[2].eax, kLeftPressed);
+  for (const HandlerCall& call : g_calls) {
+    EXPECT_EQ(call.ecx, 40u);
+    EXPECT_EQ(call.edx, 30u);
+  }
+
+  g_host_pointer.x = 41;  // a movement alone: the mask does not ask for it
+  rt_mouse_deliver_events();
+  EXPECT_EQ(g_calls.size(), 3u);
+}
+
+TEST_F(MouseDriver, EventsOutsideTheMaskArePassedOverAndGone) {
+  install_handler(kLeftPressed | kRightPressed);
+  rt_mouse_button(kLeft | kRight | kMiddle, true);  // one entry per button, left first
+  rt_mouse_button(kLeft, false);
+  rt_mouse_deliver_events();
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[0].eax, kLeftPressed);
+  EXPECT_EQ(g_calls[0].ebx, kLeft);
+  EXPECT_EQ(g_calls[1].eax, kRightPressed);
+  EXPECT_EQ(g_calls[1].ebx, kLeft | kRight);
+  EXPECT_EQ(g_mouse_driver.queue.read, g_mouse_driver.queue.write);
+  EXPECT_EQ(g_mouse_driver.buttons, kRight | kMiddle);
+}
+
+TEST_F(MouseDriver, AMovementMaskReportsOncePerPollInWhichThePositionChanged) {
+  install_handler(kMouseMoved);
+  rt_mouse_deliver_events();  // the first delivery always reports
+  rt_mouse_deliver_events();
+  g_host_pointer.x = 5;
+  rt_mouse_motion(5, 0);
+  rt_mouse_deliver_events();
+  host_button(kLeft, true);
+  rt_mouse_deliver_events();  // a press is no movement
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[0].eax, kMouseMoved);
+  EXPECT_EQ(g_calls[1].eax, kMouseMoved);
+  EXPECT_EQ(g_calls[1].ecx, 5u);
+}
+
+TEST_F(MouseDriver, AFullQueueHoldsThirtyOneEventsAndTheCountersCountAll) {
+  install_handler(kLeftPressed | kLeftReleased);
+  for (int i = 0; i < 17; ++i) {
+    host_button(kLeft, true);
+    host_button(kLeft, false);
+  }
+  rt_mouse_deliver_events();
+  ASSERT_EQ(g_calls.size(), 31u);
+  EXPECT_EQ(g_calls[30].eax, kLeftPressed);  // the 31st event, a press
+  EXPECT_EQ(g_mouse_driver.presses[0], 17u);
+  EXPECT_EQ(g_mouse_driver.releases[0], 17u);
+  EXPECT_EQ(g_mouse_driver.buttons, 0u);
+
+  host_button(kLeft, true);  // room again
+  rt_mouse_deliver_events();
+  EXPECT_EQ(g_calls.size(), 32u);
+}
+
+TEST_F(MouseDriver, TheHandlerRunsOnAFarFrameWithTheEventInRegistersAndTheCpuComesBack) {
+  g_handler_action = [] {
+    g_cpu = GuestCpuState{};  // the handler changes everything
+    g_cpu.top = 5;
+    g_cpu.st[5] = 2.5L;
+  };
+  g_host_pointer = {17, 23, 0};
+  g_mouse_driver.handler = handler_address();
+  GuestCpuState before{};
+  before.esp = 0x7FFF3F;
+  before.esi = 0x11111111;
+  before.edi = 0x22222222;
+  before.ebp = 0x33333333;
+  before.CF = 1;
+  before.ds = 0x18;
+  before.ds_base = 0x1000;
+  before.fs = 0x28;
+  before.control_word = kX87ControlWordAtReset;
+  g_cpu = before;
+
+  rt_call_mouse_handler(kRightPressed, kRight);
+
+  const std::uint32_t frame = ((before.esp - 64) & ~3u) - 8;
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0], (HandlerCall{kRightPressed, kRight, 17, 23, 0, 0, frame, 0xFFF000FB, 0x10}));
+  EXPECT_EQ(g_cpu.esp, before.esp);
+  EXPECT_EQ(g_cpu.esi, before.esi);
+  EXPECT_EQ(g_cpu.ebp, before.ebp);
+  EXPECT_EQ(g_cpu.CF, 1u);
+  EXPECT_EQ(g_cpu.ds, 0x18);
+  EXPECT_EQ(g_cpu.ds_base, 0x1000u);
+  EXPECT_EQ(g_cpu.fs, 0x28);
+  EXPECT_EQ(g_cpu.top, 5u);  // the x87 state stays as the handler left it
+  EXPECT_EQ(g_cpu.st[5], 2.5L);
+  EXPECT_EQ(g_cpu.control_word, 0);
+}
+
+TEST_F(MouseDriver, AHandlerThatPollsIsNotEnteredAgain) {
+  static int depth;
+  static int deepest;
+  depth = deepest = 0;
+  g_handler_action = [] {
+    ++depth;
+    deepest = std::max(deepest, depth);
+    rt_mouse_deliver_events();  // a poll inside the handler
+    --depth;
+  };
+  install_handler(kLeftPressed);
+  host_button(kLeft, true);
+  host_button(kLeft, false);
+  host_button(kLeft, true);
+  rt_mouse_deliver_events();
+  EXPECT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_FALSE(g_mouse_driver.delivering);
+}
+
+TEST_F(MouseDriver, AHandlerWithoutCodeIsReportedOnceAndNeverCalledAgain) {
+  install_handler(kMouseMoved | kLeftPressed, 0x410004);  // inside a function
+  host_button(kLeft, true);
+  rt_mouse_deliver_events();
+  host_button(kLeft, false);
+  host_button(kLeft, true);
+  g_host_pointer.x = 9;
+  rt_mouse_deliver_events();
+  EXPECT_EQ(log_count("mouse: event handler 00410004 has no code\n"), 1u);
+  EXPECT_EQ(log_count("has no code"), 1u);
+  EXPECT_EQ(g_mouse_driver.handler, 0u);
+  EXPECT_TRUE(g_calls.empty());
+}
