@@ -1,0 +1,55 @@
+#include "game/shell/out_of_memory.h"
+
+#include <string_view>
+
+#include "game/binding/game_function.h"
+#include "game/crt/guest_text.h"
+#include "runtime/machine/log.h"
+
+namespace {
+
+constexpr std::string_view kMessage = "Out of memory";
+constexpr std::string_view kSizeFormat = "%s: %u bytes\n";
+constexpr std::string_view kWhereFormat = "in %s (%08x)\n";
+constexpr std::uint32_t kExitCode = 1;
+
+// Consecutive NUL-terminated texts in a guest frame.
+class GuestTexts {
+ public:
+  explicit GuestTexts(std::uint32_t start) : next_(start) {}
+  std::uint32_t add(std::string_view text) {
+    const std::uint32_t address = next_;
+    write_guest_text(address, text);
+    next_ += static_cast<std::uint32_t>(text.size()) + 1;
+    return address;
+  }
+
+ private:
+  std::uint32_t next_;
+};
+
+constexpr std::uint32_t kFrameBytes = 256;
+
+}  // namespace
+
+void call_fatal_error(GameFn caller, std::uint32_t exit_code, std::uint32_t message) {
+  const std::uint32_t unused = game_call<GameFn::return_minus_one>();
+  game_call<GameFn::fatal_error>(exit_code, message, unused);
+  rt_fail_noreturn_returned(game_function_info(caller).guest_address);
+}
+
+void fail_out_of_memory(GameFn caller, std::uint64_t bytes) {
+  const GameFunctionInfo& info = game_function_info(caller);
+  const std::string_view name = info.name;
+  GuestFrame frame(kFrameBytes + static_cast<std::uint32_t>(name.size()));
+  GuestTexts texts(frame.address());
+  const std::uint32_t message = texts.add(kMessage);
+  const std::uint32_t size_format = texts.add(kSizeFormat);
+  const std::uint32_t where_format = texts.add(kWhereFormat);
+  const std::uint32_t caller_name = texts.add(name);
+  const auto shown_bytes = static_cast<std::uint32_t>(bytes > UINT32_MAX ? UINT32_MAX : bytes);
+
+  game_call<GameFn::debug_printf>(size_format, message, shown_bytes);
+  game_call<GameFn::debug_printf>(where_format, caller_name, info.guest_address);
+  call_fatal_error(caller, kExitCode, message);
+}
