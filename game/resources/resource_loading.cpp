@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/binding/game_function.h"
+#include "game/resources/archive_paths.h"
 #include "game/resources/archive_state.h"
 #include "game/resources/resource_layout.h"
 #include "runtime/machine/guest_memory.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr std::uint32_t kOpenBinary = 0x200;
 constexpr std::uint32_t kSeekFromStart = 0;
-// The path buffer of a loose file on the guest stack.
-constexpr std::uint32_t kLoosePathBytes = 260;
 constexpr std::uint32_t kReleaseNothingMessage = 0x4F1524;
 constexpr std::uint32_t kReleaseNothingExitCode = 1;
 
@@ -75,7 +74,7 @@ std::int32_t extract_archive_member(std::uint32_t name, std::uint32_t name_lengt
 }  // namespace
 
 std::int32_t open_loose_file(std::uint32_t set, std::uint32_t name, std::int32_t data_offset) {
-  GuestFrame path(kLoosePathBytes);
+  GuestFrame path(kPathBufferSize);
   wr8(path.address(), 0);
   game_call<GameFn::loose_file_path>(set + kSetDirectory, path.address(), name, data_offset);
   // A code without a folder leaves the buffer empty, and so does a path that
