@@ -13,3 +13,8 @@ std::uint32_t rt_mouse_buttons();
 // Forgets the last pump time and the scripted input played so far, which is
 // read again from the environment at the next pump (machine reset).
 void reset_event_pump();
+
+// Whether the game's last read of the mouse motion counters, at host
+// millisecond `last_motion_read`, is recent enough at `now` to keep the host
+// mouse relative (less than 400 ms ago).
+bool motion_read_is_recent(std::uint64_t now, std::uint64_t last_motion_read);

@@ -1,0 +1,140 @@
+#include "runtime/machine/event_pump.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "runtime/host/host_options.h"
+#include "runtime/host/menu_bar.h"
+#include "runtime/host/presenter.h"
+#include "runtime/host/video_state.h"
+#include "runtime/host/widescreen.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/host_pointer.h"
+#include "runtime/machine/key_map.h"
+#include "runtime/machine/keyboard_bios.h"
+#include "runtime/machine/keyboard_interrupts.h"
+#include "runtime/machine/log.h"
+#include "runtime/machine/mouse_driver.h"
+#include "runtime/machine/scripted_input.h"
+#include "runtime/platform/environment.h"
+#include "runtime/platform/host_clock.h"
+
+namespace {
+
+constexpr std::uint64_t kRelativeMouseHoldMs = 400;
+constexpr std::uint8_t kBreakBit = 0x80;
+
+// The host millisecond of the last pump; none before the first.
+std::optional<std::uint64_t> g_last_pump_ms;
+
+void request_poll() { g_poll_flag.store(1, std::memory_order_relaxed); }
+
+// The host mouse is relative while the game reads the motion counters, the
+// window has the focus and the window is shown.
+void update_relative_mouse(std::uint64_t now) {
+  const bool wanted = !env_is_set("MX_HIDDEN") && rt_window_has_focus() != 0 &&
+                      motion_read_is_recent(now, mouse_motion_read_time());
+  if (wanted != (SDL_GetRelativeMouseMode() == SDL_TRUE))
+    SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE);
+}
+
+void close_window() {
+  rt_log_printf("window closed\n");
+  SDL_Quit();
+  std::exit(0);
+}
+
+bool is_fullscreen_switch(const SDL_KeyboardEvent& key) {
+  return key.type == SDL_KEYDOWN && key.keysym.scancode == SDL_SCANCODE_RETURN &&
+         (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+void on_key(const SDL_KeyboardEvent& key) {
+  if (is_fullscreen_switch(key)) {
+    // A held Alt+Enter repeats; only the press switches.
+    if (key.repeat == 0) rt_set_fullscreen(g_host_options.fullscreen == 0);
+    return;
+  }
+  const KeyMapEntry* entry = find_key_map_entry(key.keysym.scancode);
+  if (entry == nullptr) return;
+  if (key.type == SDL_KEYDOWN) {
+    push_keyboard_scan_code(entry->make_code);
+    const bool shifted = (key.keysym.mod & KMOD_SHIFT) != 0;
+    rt_push_key(static_cast<std::uint16_t>(entry->make_code << 8 |
+                                           (shifted ? entry->shifted : entry->character)));
+  } else {
+    push_keyboard_scan_code(static_cast<std::uint8_t>(entry->make_code | kBreakBit));
+  }
+  request_poll();
+}
+
+// The cursor follows the host pointer inside the frame.
+void on_mouse_motion(const SDL_MouseMotionEvent& motion) {
+  int x = 0;
+  int y = 0;
+  rt_window_to_game_coords(motion.x, motion.y, x, y);
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  if (g_video.width != 0) x = std::min(x, g_video.width - 1);
+  if (g_video.height != 0) y = std::min(y, g_video.height - 1);
+  g_host_pointer.x = x;
+  g_host_pointer.y = y;
+  rt_mouse_motion(motion.xrel, motion.yrel);
+}
+
+std::uint32_t button_bit(std::uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+void on_mouse_button(const SDL_MouseButtonEvent& button) {
+  const std::uint32_t bit = button_bit(button.button);
+  const bool pressed = button.type == SDL_MOUSEBUTTONDOWN;
+  if (pressed) g_host_pointer.buttons |= bit;
+  else g_host_pointer.buttons &= ~bit;
+  rt_mouse_button(bit, pressed);
+}
+
+void on_event(const SDL_Event& event) {
+  if (menu_strip_handle_event(event)) return;
+  switch (event.type) {
+    case SDL_QUIT: return close_window();
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return on_key(event.key);
+    case SDL_MOUSEMOTION: return on_mouse_motion(event.motion);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return on_mouse_button(event.button);
+    default:
+      if (event.type == menu_command_event_type()) rt_on_menu_command(event.user.code);
+  }
+}
+
+}  // namespace
+
+bool motion_read_is_recent(std::uint64_t now, std::uint64_t last_motion_read) {
+  return now >= last_motion_read && now - last_motion_read < kRelativeMouseHoldMs;
+}
+
+void rt_pump_events() {
+  const std::uint64_t now = host_clock().milliseconds();
+  if (g_last_pump_ms == now) return;
+  g_last_pump_ms = now;
+
+  play_scripted_input(now);
+  update_relative_mouse(now);
+  for (SDL_Event event; SDL_PollEvent(&event) != 0;) on_event(event);
+}
+
+std::uint32_t rt_mouse_buttons() { return g_host_pointer.buttons; }
+
+void reset_event_pump() {
+  g_last_pump_ms.reset();
+  reset_scripted_input();
+}

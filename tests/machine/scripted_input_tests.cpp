@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/host_pointer.h"
+#include "runtime/machine/interrupts.h"
+#include "runtime/machine/mouse_driver.h"
+#include "runtime/machine/program.h"
+#include "tests/machine/input_test.h"
+
+namespace {
+
+using ScriptedInput = InputTest;
+using Keys = std::vector<std::uint16_t>;
+using ScanCodes = std::vector<std::string>;
+
+struct PointerState {
+  int x, y;
+  std::uint32_t buttons;
+  bool operator==(const PointerState&) const = default;
+};
+
+PointerState pointer() { return {g_host_pointer.x, g_host_pointer.y, g_host_pointer.buttons}; }
+
+// int 33h function 05h or 06h for the left button: presses or releases
+// since the last such call.
+std::uint32_t left_button_count(std::uint16_t function) {
+  g_cpu.eax = function;
+  g_cpu.ebx = 0;
+  rt_int33_mouse();
+  return g_cpu.ebx & 0xFFFF;
+}
+
+}  // namespace
+
+TEST_F(ScriptedInput, AKeyIsPressedAtItsTimeAndReleasedAfterItsHoldTime) {
+  set_env("MX_KEYS", "3000:1c:100");
+  pump_at(2999);
+  EXPECT_EQ(delivered_scan_codes(), ScanCodes{});
+  EXPECT_EQ(g_poll_flag.load(), 0u);
+
+  pump_at(3000);
+  EXPECT_EQ(delivered_scan_codes(), ScanCodes{"kbd 1c"});
+  EXPECT_EQ(queued_keys(), Keys{0x1C00});
+  EXPECT_EQ(g_poll_flag.exchange(0), 1u);
+  EXPECT_EQ(log_count("test: key 1c\n"), 1u);
+
+  pump_at(3099);
+  EXPECT_EQ(delivered_scan_codes(), ScanCodes{});
+  pump_at(3100);
+  EXPECT_EQ(delivered_scan_codes(), ScanCodes{"kbd 9c"});
+  EXPECT_EQ(g_poll_flag.load(), 1u);
+  pump_at(9000);
+  EXPECT_EQ(delivered_scan_codes(), ScanCodes{});
+  EXPECT_EQ(queued_keys(), Keys{});
+}
+
+TEST_F(ScriptedInput, OverdueKeysPlayOneStepAPump) {
+  set_env("MX_KEYS", "10:1e:0;12:30:5");
+  std::vector<std::string> seen;
+  for (std::uint64_t ms = 20; ms < 25; ++ms) {
+    pump_at(ms);
+    for (const std::string& code : delivered_scan_codes()) seen.push_back(code);
+  }
+  EXPECT_EQ(seen, (ScanCodes{"kbd 1e", "kbd 9e", "kbd 30", "kbd b0"}));
+  EXPECT_EQ(queued_keys(), (Keys{0x1E00, 0x3000}));
+}
+
+TEST_F(ScriptedInput, ClicksPressTheLeftButtonAtTheirPointAndReleaseIt300MillisecondsLater) {
+  set_env("MX_CLICK", "100,50,2000;200,60,4000");
+  struct Step {
+    std::uint64_t ms;
+    PointerState after;
+  };
+  for (const Step& s : {Step{1999, {0, 0, 0}}, Step{2000, {100, 50, 1}}, Step{2299, {100, 50, 1}},
+                        Step{2300, {100, 50, 0}}, Step{3999, {100, 50, 0}},
+                        Step{4000, {200, 60, 1}}, Step{4300, {200, 60, 0}},
+                        Step{9000, {200, 60, 0}}}) {
+    pump_at(s.ms);
+    EXPECT_EQ(pointer(), s.after) << s.ms;
+  }
+  EXPECT_EQ(left_button_count(0x0005), 2u);
+  EXPECT_EQ(left_button_count(0x0006), 2u);
+  EXPECT_EQ(log_count("test: click 100,50\n"), 1u);
+  EXPECT_EQ(log_count("test: click 200,60\n"), 1u);
+}
+
+TEST_F(ScriptedInput, MotionGoesToTheDriverAtItsTime) {
+  set_env("MX_MOUSE", "5:8:-4;7:40:0");
+  pump_at(4);
+  EXPECT_EQ(read_mickeys(), std::make_pair(std::int16_t{0}, std::int16_t{0}));
+  pump_at(5);
+  EXPECT_EQ(read_mickeys(), std::make_pair(std::int16_t{2}, std::int16_t{-1}));
+  pump_at(8);
+  EXPECT_EQ(read_mickeys(), std::make_pair(std::int16_t{10}, std::int16_t{0}));
+  EXPECT_EQ(log_count("test: mouse 8,-4\n"), 1u);
+  EXPECT_EQ(log_count("test: mouse 40,0\n"), 1u);
+}
+
+TEST_F(ScriptedInput, AnEntryThatDoesNotReadStopsItsScriptThere) {
+  set_env("MX_CLICK", "100,50;1,1,1");
+  set_env("MX_KEYS", "5:zz:1;6:1e:1");
+  set_env("MX_MOUSE", ";6:8:8");
+  for (std::uint64_t ms = 1; ms < 2000; ms += 100) pump_at(ms);
+  EXPECT_EQ(pointer(), (PointerState{0, 0, 0}));
+  EXPECT_EQ(delivered_scan_codes(), ScanCodes{});
+  EXPECT_EQ(log_count("test:"), 0u);
+}
+
+TEST_F(ScriptedInput, ScriptsAreReadAtTheFirstPumpAndAgainAfterAMachineReset) {
+  pump_at(1);
+  set_env("MX_KEYS", "0:39:0");
+  pump_at(2);
+  EXPECT_EQ(delivered_scan_codes(), ScanCodes{});
+
+  rt_reset_machine();
+  hook_scan_code_handler(kKeyboardVector, "kbd");
+  pump_at(3);
+  EXPECT_EQ(delivered_scan_codes(), ScanCodes{"kbd 39"});
+}
+
+TEST_F(ScriptedInput, OnlyTheFirst512CharactersOfAScriptCount) {
+  // Leading blanks read as nothing, so the entry reads whole or not at all.
+  set_env("MX_MOUSE", (std::string(507, ' ') + "1:4:0").c_str());
+  pump_at(10);
+  EXPECT_EQ(log_count("test: mouse 4,0\n"), 1u);
+
+  rt_reset_machine();
+  set_env("MX_MOUSE", (std::string(508, ' ') + "1:4:0").c_str());
+  pump_at(20);
+  EXPECT_EQ(log_count("test: mouse 4,0\n"), 1u);
+}
