@@ -403,3 +403,44 @@ TEST_F(MouseDriver, AHandlerWithoutCodeIsReportedOnceAndNeverCalledAgain) {
   EXPECT_EQ(g_mouse_driver.handler, 0u);
   EXPECT_TRUE(g_calls.empty());
 }
+
+TEST_F(MouseDriver, PositionAndButtonsAnswerTheHostButtonsAndThePositionInTheRanges) {
+  set_ranges(0, 5119, 0, 3839);
+  g_host_pointer = {100, 50, kLeft | kRight};
+  EXPECT_EQ(int33({0xAAAA0003, 0xBBBB0000, 0xCCCC0000, 0xDDDD0000}),
+            (Registers{0xAAAA0003, 0xBBBB0003, 0xCCCC0320, 0xDDDD0190}));
+}
+
+TEST_F(MouseDriver, PressAndReleaseInformationAnswersTheCountSinceAndThePointOfTheLastOne) {
+  g_host_pointer.x = 10;
+  g_host_pointer.y = 20;
+  host_button(kLeft, true);
+  host_button(kRight, true);
+  host_button(kRight, false);
+  g_host_pointer.x = 30;
+  g_host_pointer.y = 40;
+  host_button(kRight, true);
+  g_host_pointer.x = 50;
+  g_host_pointer.y = 60;
+
+  // The right button: pressed twice, last at (30, 40); the count starts again.
+  EXPECT_EQ(int33({0x0005, 1}), (Registers{kLeft | kRight, 2, 30, 40}));
+  EXPECT_EQ(int33({0x0005, 1}), (Registers{kLeft | kRight, 0, 30, 40}));
+  EXPECT_EQ(int33({0x0005, 0}), (Registers{kLeft | kRight, 1, 10, 20}));  // left kept its count
+  EXPECT_EQ(int33({0x0006, 1}), (Registers{kLeft | kRight, 1, 10, 20}));
+  EXPECT_EQ(int33({0x0006, 2}), (Registers{kLeft | kRight, 0, 0, 0}));  // middle: never
+  EXPECT_EQ(int33({0x0005, 3}), (Registers{kLeft | kRight, 0, 50, 60}));  // no such button
+}
+
+TEST_F(MouseDriver, MotionCountersAnswerClampedMickeysAndStartAgainFromZero) {
+  clock_.milliseconds_ = 1234;
+  rt_mouse_motion(10, -6);
+  EXPECT_EQ(int33({0x000B, 0, 0xCCCC0000, 0xDDDD0000}),
+            (Registers{0x000B, 0, 0xCCCC0002, 0xDDDDFFFF}));
+  EXPECT_EQ(mouse_motion_read_time(), 1234u);
+  rt_mouse_motion(2, -2);  // the remainders of the first motion count
+  EXPECT_EQ(int33({0x000B}), (Registers{0x000B, 0, 1, 0xFFFF}));
+  rt_mouse_motion(200000, -200000);
+  EXPECT_EQ(int33({0x000B}), (Registers{0x000B, 0, 0x7FFF, 0x8000}));
+  EXPECT_EQ(int33({0x000B}), (Registers{0x000B, 0, 0, 0}));
+}
