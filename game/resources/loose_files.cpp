@@ -35,11 +35,9 @@ std::optional<LooseFileLocation> loose_file_location(std::int64_t code) {
 
 void loose_file_path(std::uint32_t directory, std::uint32_t buffer, std::uint32_t name,
                      std::int32_t data_offset) {
-  const std::optional<LooseFileLocation> location =
-      loose_file_location(-std::int64_t{data_offset});
+  const std::optional<LooseFileLocation> location = loose_file_location(-std::int64_t{data_offset});
   if (!location) return;
-  const std::uint32_t folder = (location->code & kInstallationLocation) != 0
-                                   ? directory
-                                   : kCdDirectoryText;
+  const std::uint32_t folder =
+      (location->code & kInstallationLocation) != 0 ? directory : kCdDirectoryText;
   format_path(buffer, location->path_format, folder, name);
 }

@@ -63,7 +63,8 @@ void add_directory_files(std::uint32_t directory, std::uint32_t code) {
 void add_resource_file(std::uint32_t name) {
   if (name == 0) {
     game_call<GameFn::zip_open_archive>(kResourceSet, 0u, 0u);
-    game_call<GameFn::add_directory_files>(kInstallDirectoryText, std::uint32_t{kInstallationLocation});
+    game_call<GameFn::add_directory_files>(kInstallDirectoryText,
+                                           std::uint32_t{kInstallationLocation});
     return;
   }
   GuestFrame frame(kPathBufferSize + kStatRecordBytes);

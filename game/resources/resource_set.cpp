@@ -26,10 +26,13 @@ void grow_entry_array(std::uint32_t set) {
   const std::uint32_t capacity = rd32(set + kSetCapacity);
   const std::uint32_t old_array = rd32(set + kSetEntries);
   const std::uint64_t grown = std::uint64_t{capacity} * kGrowthPercent / 100;
-  const std::uint64_t new_capacity = capacity == 0 ? 1 : std::max<std::uint64_t>(grown, capacity + 1ull);
+  const std::uint64_t new_capacity =
+      capacity == 0 ? 1 : std::max<std::uint64_t>(grown, capacity + 1ull);
   const std::uint64_t bytes = new_capacity * kEntrySize;
   const std::uint32_t new_array =
-      bytes > UINT32_MAX ? 0 : game_call<GameFn::mem_alloc_3>(static_cast<std::uint32_t>(bytes), 0u, 0u);
+      bytes > UINT32_MAX
+          ? 0
+          : game_call<GameFn::mem_alloc_3>(static_cast<std::uint32_t>(bytes), 0u, 0u);
   if (new_array == 0) fail_out_of_memory(GameFn::resource_add_entry, bytes);
 
   if (capacity != 0) {

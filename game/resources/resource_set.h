@@ -19,8 +19,7 @@ void resource_add_entry(std::uint32_t set, std::uint32_t name, std::uint32_t met
 // A loose file: the 14-byte name record holds the name and, in byte 13, the
 // location code. An entry of that name becomes the loose file's; otherwise a
 // new entry is added.
-void resource_register_loose_file(std::uint32_t set, std::uint32_t name_record,
-                                  std::uint32_t size);
+void resource_register_loose_file(std::uint32_t set, std::uint32_t name_record, std::uint32_t size);
 // The installation directory, ending in a backslash.
 void copy_resource_directory(std::uint32_t set, std::uint32_t path);
 void set_resource_directory(std::uint32_t path);

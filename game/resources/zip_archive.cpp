@@ -121,10 +121,9 @@ void walk_directory(std::uint32_t set, std::uint32_t callback, std::uint32_t fra
     }
     const std::uint32_t data_offset =
         rd32(record + kCentralHeaderOffset) + kLocalHeaderSize + name_length;
-    game_call<GameFn::resource_add_entry>(set, name, std::uint32_t{rd16(record + kCentralMethod)},
-                                          rd32(record + kCentralSize),
-                                          rd32(record + kCentralPackedSize), data_offset,
-                                          name_length);
+    game_call<GameFn::resource_add_entry>(
+        set, name, std::uint32_t{rd16(record + kCentralMethod)}, rd32(record + kCentralSize),
+        rd32(record + kCentralPackedSize), data_offset, name_length);
     if (g_poll_flag.load(std::memory_order_relaxed) != 0) rt_poll_timer_and_input();
   }
 }
@@ -178,8 +177,8 @@ std::uint32_t zip_open_archive(std::uint32_t set, std::uint32_t path, std::uint3
     return give_up(kArchiveUnavailable, true);
   }
   const std::uint32_t header = frame.address() + WalkFrame::kHeader;
-  const auto header_read = static_cast<std::int32_t>(
-      game_call<GameFn::read>(directory, header, kDirectoryHeaderSize));
+  const auto header_read =
+      static_cast<std::int32_t>(game_call<GameFn::read>(directory, header, kDirectoryHeaderSize));
   if (header_read != static_cast<std::int32_t>(kDirectoryHeaderSize)) {
     game_call<GameFn::close>(directory);
     game_call<GameFn::close>(archive);
@@ -188,8 +187,7 @@ std::uint32_t zip_open_archive(std::uint32_t set, std::uint32_t path, std::uint3
   wr32(kInputFileOffset, kDirectoryHeaderSize);
 
   // No more records than the directory file can hold.
-  const auto directory_size =
-      static_cast<std::int32_t>(game_call<GameFn::filelength>(directory));
+  const auto directory_size = static_cast<std::int32_t>(game_call<GameFn::filelength>(directory));
   const std::uint32_t room = static_cast<std::uint32_t>(
       std::max<std::int64_t>(std::int64_t{directory_size} - kDirectoryHeaderSize, 0) /
       kRecordBytesAtLeast);

@@ -37,8 +37,8 @@ std::uint32_t skip(std::uint32_t n) {
   const auto block = static_cast<std::int32_t>(target / kSkipBlock * kSkipBlock);
   const auto r = static_cast<std::int32_t>(target - block);
   game_call<GameFn::lseek>(handle(), block, kSeekSet);
-  const auto got = static_cast<std::int32_t>(
-      game_call<GameFn::read>(handle(), buffer_start(), kSkipBlock));
+  const auto got =
+      static_cast<std::int32_t>(game_call<GameFn::read>(handle(), buffer_start(), kSkipBlock));
   // A field may end exactly at the end of the file: the last record's.
   const bool at_end_of_file =
       got == r && static_cast<std::int32_t>(game_call<GameFn::filelength>(handle())) == target;

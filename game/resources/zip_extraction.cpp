@@ -33,11 +33,11 @@ std::uint32_t extract_stored(std::uint32_t packed_size) {
   std::uint32_t done = 0;
   do {
     const std::uint32_t piece = std::min(packed_size - done, kInputBufferSize);
-    const auto got = static_cast<std::int32_t>(
-        game_call<GameFn::read>(archive_handle(), block + done, piece));
+    const auto got =
+        static_cast<std::int32_t>(game_call<GameFn::read>(archive_handle(), block + done, piece));
     if (got != static_cast<std::int32_t>(piece)) {
-      const auto at = static_cast<std::int32_t>(
-          game_call<GameFn::lseek>(archive_handle(), 0, kSeekCurrent));
+      const auto at =
+          static_cast<std::int32_t>(game_call<GameFn::lseek>(archive_handle(), 0, kSeekCurrent));
       rt_log_printf("zip: stored member at %d (%u bytes) cut off after %u bytes\n",
                     at - std::max(got, 0) - static_cast<std::int32_t>(done), packed_size,
                     done + static_cast<std::uint32_t>(std::max(got, 0)));

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/crt/heap.h"
 #include "game/resources/archive_state.h"
 #include "game/resources/resource_layout.h"
 #include "game/resources/zip_archive.h"
-#include "game/crt/heap.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -59,8 +59,8 @@ void put_le32(Bytes& bytes, std::size_t at, std::uint32_t value) {
 std::size_t record_offset(const std::vector<ArchiveMember>& members, std::size_t index) {
   std::size_t at = kDirectoryHeader;
   for (std::size_t i = 0; i < index; ++i)
-    at += kRecordFixed + members[i].name.size() + members[i].extra.size() +
-          members[i].comment.size();
+    at +=
+        kRecordFixed + members[i].name.size() + members[i].extra.size() + members[i].comment.size();
   return at;
 }
 
@@ -260,9 +260,9 @@ TEST_F(ZipArchive, TheDirectoryFileIsNamedAfterTheArchivesLastExtension) {
   struct Case {
     const char *archive, *path, *directory;
   };
-  for (const Case& c : {Case{"DATA.ZIP", "D:\\DATA.ZIP", "DATA.DIR"},
-                        Case{"DATA", "D:\\DATA", "DATA.CAT"},
-                        Case{"DIR.X/DATA.ZIP", "D:\\DIR.X\\DATA.ZIP", "DIR.X/DATA.DIR"}}) {
+  for (const Case& c :
+       {Case{"DATA.ZIP", "D:\\DATA.ZIP", "DATA.DIR"}, Case{"DATA", "D:\\DATA", "DATA.CAT"},
+        Case{"DIR.X/DATA.ZIP", "D:\\DIR.X\\DATA.ZIP", "DIR.X/DATA.DIR"}}) {
     install({{"ONE.TXT", Bytes(3, 1)}}, c.archive, c.directory);
     EXPECT_EQ(open(c.path), kArchiveOpened) << c.archive;
     EXPECT_EQ(entry_names(), std::vector<std::string>{"ONE.TXT"}) << c.archive;
@@ -282,7 +282,8 @@ TEST_F(ZipArchive, FailuresGiveTheirCodesAndGiveBackWhatWasTaken) {
   // 64-byte buffer it is reopened from.
   constexpr const char* kLongPath =
       "D:\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\DATA.ZIP";
-  install({{"ONE.TXT", Bytes(3, 1)}}, "AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/DATA.ZIP",
+  install({{"ONE.TXT", Bytes(3, 1)}},
+          "AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/DATA.ZIP",
           "AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/DATA.DIR");
   for (const Case& c : {Case{"missing archive", "D:\\NONE.ZIP", 0, false, kArchiveMissing},
                         Case{"a folder", "D:\\FOLDER.ZIP", 0, false, kArchiveIsFolder},
