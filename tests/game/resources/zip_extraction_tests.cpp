@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "game/resources/zip_extraction.h"
 #include "game/shell/memory.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/resources/inflate_member.h"
 #include "tests/game/resources/resource_test.h"
 
 namespace {
@@ -44,16 +47,8 @@ class ZipExtraction : public ResourceTest {
  protected:
   void SetUp() override {
     ResourceTest::SetUp();
-    g_inflate = {};
-    fakes_.push_back(std::make_unique<ScopedGameFunction>(GameFn::inflate_member,
-                                                          &game_function<&fake_inflate_member>));
-    fakes_.push_back(std::make_unique<ScopedGameFunction>(
-        GameFn::release_fixed_tables, &game_function<&fake_release_fixed_tables>));
     wr32(kInputBuffer, mem_alloc(kInputBufferSize + 16));
-  }
-  void TearDown() override {
-    fakes_.clear();
-    ResourceTest::TearDown();
+    wr32(kInflateWindow, mem_alloc(kInflateWindowSize));
   }
 
   // Opens an archive file holding `bytes` as the archive handle, at `offset`.
@@ -83,6 +78,29 @@ class ZipExtraction : public ResourceTest {
 
   static std::int32_t position() {
     return static_cast<std::int32_t>(game_call<GameFn::lseek>(rds32(kArchiveHandle), 0, 1u));
+  }
+
+  // The reader's values as the loader sets them before an extraction.
+  static void prepare_input(std::uint32_t packed_size) {
+    wr32(kInputReadPointer, rd32(kInputBuffer));
+    wr32(kInputUnread, 0);
+    wr32(kInputRefillSize, std::min(packed_size, kInputBufferSize));
+  }
+};
+
+class ZipExtractionWithFakeInflate : public ZipExtraction {
+ protected:
+  void SetUp() override {
+    ZipExtraction::SetUp();
+    g_inflate = {};
+    fakes_.push_back(std::make_unique<ScopedGameFunction>(GameFn::inflate_member,
+                                                          &game_function<&fake_inflate_member>));
+    fakes_.push_back(std::make_unique<ScopedGameFunction>(
+        GameFn::release_fixed_tables, &game_function<&fake_release_fixed_tables>));
+  }
+  void TearDown() override {
+    fakes_.clear();
+    ZipExtraction::TearDown();
   }
 
  private:
@@ -134,7 +152,7 @@ TEST_F(ZipExtraction, AStoredMemberLargerThanItsBlockIsNotRead) {
   EXPECT_EQ(output(116), Bytes(116, kUntouched));
 }
 
-TEST_F(ZipExtraction, OtherMethodsThanStoredAndDeflatedGiveOneAndReadNothing) {
+TEST_F(ZipExtractionWithFakeInflate, OtherMethodsThanStoredAndDeflatedGiveOneAndReadNothing) {
   open_archive(Bytes(300, 0x44), 10);
   prepare_output(100);
   for (const std::uint32_t method : {1u, 6u, 7u, 9u, 0xFFFFu}) {
@@ -146,7 +164,7 @@ TEST_F(ZipExtraction, OtherMethodsThanStoredAndDeflatedGiveOneAndReadNothing) {
   EXPECT_EQ(output(100), Bytes(100, kUntouched));
 }
 
-TEST_F(ZipExtraction, DeflatedMembersGoThroughTheInflateWhoseResultIsMapped) {
+TEST_F(ZipExtractionWithFakeInflate, DeflatedMembersGoThroughTheInflateWhoseResultIsMapped) {
   struct Case {
     std::uint32_t inflate_result, result;
   };
@@ -166,7 +184,7 @@ TEST_F(ZipExtraction, DeflatedMembersGoThroughTheInflateWhoseResultIsMapped) {
   }
 }
 
-TEST_F(ZipExtraction, FlushesAppendToTheBlockButNeverBeyondTheMembersSize) {
+TEST_F(ZipExtractionWithFakeInflate, FlushesAppendToTheBlockButNeverBeyondTheMembersSize) {
   struct Case {
     std::vector<std::uint32_t> flushes;
     std::uint32_t result;
@@ -188,6 +206,35 @@ TEST_F(ZipExtraction, FlushesAppendToTheBlockButNeverBeyondTheMembersSize) {
     EXPECT_EQ(rd8(rd32(kOutputBlock)), 0);
     EXPECT_EQ(rd8(rd32(kOutputBlock) + 99), c.last_byte);
     EXPECT_EQ(rd8(rd32(kOutputBlock) + 100), kUntouched);
+  }
+}
+
+TEST_F(ZipExtraction, DeflatedMembersAreInflatedIntoTheirBlockThroughRefillsAndFlushes) {
+  for (const Bytes& member : {text_like_bytes(100000, 4), picture_like_bytes(70000, 5)}) {
+    poke_inflate_tables();
+    const Bytes packed = zlib_deflate(member, 6, 0);
+    Bytes archive(3, 0x55);
+    archive.insert(archive.end(), packed.begin(), packed.end());
+    archive.resize(archive.size() + 100, 0x66);
+    open_archive(archive, 3);
+    prepare_input(static_cast<std::uint32_t>(packed.size()));
+    const auto size = static_cast<std::uint32_t>(member.size());
+    prepare_output(size);
+
+    EXPECT_EQ(game_call<GameFn::zip_extract_member>(8u, static_cast<std::uint32_t>(packed.size())),
+              kExtractDone);
+    EXPECT_EQ(output(size), member);
+    EXPECT_EQ(rd32(kOutputCount), size);
+    EXPECT_EQ(rd8(kExtractionInProgress), 0);
+
+    // The same member announced one byte smaller: what does not fit is not
+    // written, and the extraction fails.
+    open_archive(archive, 3);
+    prepare_input(static_cast<std::uint32_t>(packed.size()));
+    prepare_output(size - 1);
+    EXPECT_EQ(game_call<GameFn::zip_extract_member>(8u, static_cast<std::uint32_t>(packed.size())),
+              kExtractBadData);
+    EXPECT_EQ(rd8(rd32(kOutputBlock) + size - 1), kUntouched);
   }
 }
 
