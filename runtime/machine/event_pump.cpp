@@ -118,8 +118,9 @@ void on_event(const SDL_Event& event) {
 
 }  // namespace
 
-bool motion_read_is_recent(std::uint64_t now, std::uint64_t last_motion_read) {
-  return now >= last_motion_read && now - last_motion_read < kRelativeMouseHoldMs;
+bool motion_read_is_recent(std::uint64_t now, std::optional<std::uint64_t> last_motion_read) {
+  return last_motion_read && now >= *last_motion_read &&
+         now - *last_motion_read < kRelativeMouseHoldMs;
 }
 
 void rt_pump_events() {

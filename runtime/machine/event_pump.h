@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // Does its work at most once per host millisecond.
 void rt_pump_events();
@@ -15,6 +16,6 @@ std::uint32_t rt_mouse_buttons();
 void reset_event_pump();
 
 // Whether the game's last read of the mouse motion counters, at host
-// millisecond `last_motion_read`, is recent enough at `now` to keep the host
-// mouse relative (less than 400 ms ago).
-bool motion_read_is_recent(std::uint64_t now, std::uint64_t last_motion_read);
+// millisecond `last_motion_read` (none: never read), is recent enough at `now`
+// to keep the host mouse relative (less than 400 ms ago).
+bool motion_read_is_recent(std::uint64_t now, std::optional<std::uint64_t> last_motion_read);

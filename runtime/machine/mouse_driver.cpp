@@ -98,6 +98,6 @@ void rt_mouse_set_position(int x, int y) {
   rt_warp_host_cursor(g_host_pointer.x, g_host_pointer.y);
 }
 
-std::uint64_t mouse_motion_read_time() { return g_mouse_driver.motion_read_ms; }
+std::optional<std::uint64_t> mouse_motion_read_time() { return g_mouse_driver.motion_read_ms; }
 
 void reset_mouse_driver() { g_mouse_driver = MouseDriverState{}; }

@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 
 // Event bits: 1 movement; for button i (0 left, 1 right, 2 middle) a press is
 // 2 << 2i and a release 4 << 2i.
@@ -57,7 +58,7 @@ struct MouseDriverState {
   int remainder_y = 0;
   MousePoint reported{-1, -1};  // the first delivery always reports a movement
   bool delivering = false;
-  std::uint64_t motion_read_ms = 0;
+  std::optional<std::uint64_t> motion_read_ms;  // none before the first read
   std::bitset<0x40> functions_used;
   MouseEventQueue queue;
 };
@@ -82,9 +83,10 @@ void rt_mouse_set_position(int x, int y);
 void rt_mouse_deliver_events();
 void rt_call_mouse_handler(std::uint32_t events, std::uint32_t buttons);
 
-// Host milliseconds of the game's last read of the motion counters; the event
-// pump keeps the host mouse relative while that read is recent.
-std::uint64_t mouse_motion_read_time();
+// Host milliseconds of the game's last read of the motion counters, none while
+// the game has not read them; the event pump keeps the host mouse relative
+// while that read is recent.
+std::optional<std::uint64_t> mouse_motion_read_time();
 
 // Puts the driver back as it starts (machine reset).
 void reset_mouse_driver();

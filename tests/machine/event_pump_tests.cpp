@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -198,11 +199,21 @@ TEST_F(EventPump, MouseButtonsSetAndClearTheirBitsAndReachTheDriver) {
 
 TEST(RelativeMouse, HoldsForLessThan400MillisecondsAfterTheGameReadTheMotion) {
   struct Case {
-    std::uint64_t now, last_read;
+    std::uint64_t now;
+    std::optional<std::uint64_t> last_read;  // none: the game never read it
     bool recent;
   };
   for (const Case& c : {Case{5000, 5000, true}, Case{5399, 5000, true}, Case{5400, 5000, false},
-                        Case{4999, 5000, false}, Case{399, 0, true}}) {
-    EXPECT_EQ(motion_read_is_recent(c.now, c.last_read), c.recent) << c.now << " " << c.last_read;
+                        Case{4999, 5000, false}, Case{399, 0, true}, Case{0, {}, false},
+                        Case{399, {}, false}}) {
+    EXPECT_EQ(motion_read_is_recent(c.now, c.last_read), c.recent)
+        << c.now << " " << c.last_read.value_or(~0ull);
   }
+}
+
+TEST_F(EventPump, TheMotionCountersCountAsNeverReadUntilTheGameReadsThem) {
+  EXPECT_EQ(mouse_motion_read_time(), std::nullopt);
+  clock_.milliseconds_ = 0;
+  read_mickeys();
+  EXPECT_EQ(mouse_motion_read_time(), std::optional<std::uint64_t>{0});
 }
