@@ -30,6 +30,15 @@ void reset_cpu_state(GuestCpuState& cpu) {
   cpu.control_word = kX87ControlWordAtReset;
 }
 
+void restore_cpu_state_keeping_x87(const GuestCpuState& saved) {
+  GuestCpuState restored = saved;
+  restored.st = g_cpu.st;
+  restored.top = g_cpu.top;
+  restored.status_word = g_cpu.status_word;
+  restored.control_word = g_cpu.control_word;
+  g_cpu = restored;
+}
+
 std::uint16_t& segment_selector(GuestCpuState& cpu, SegmentRegister reg) {
   switch (reg) {
     case SegmentRegister::es: return cpu.es;

@@ -45,6 +45,11 @@ std::uint32_t guest_flags_image(const GuestCpuState& cpu);
 // Zeroes the whole record and sets the x87 control word to its reset value.
 void reset_cpu_state(GuestCpuState& cpu);
 
+// Puts the general registers, flags and segments of `saved` back into `g_cpu`
+// after the game ran a handler; the x87 state stays as the handler left it,
+// as on the hardware.
+void restore_cpu_state_keeping_x87(const GuestCpuState& saved);
+
 std::uint16_t& segment_selector(GuestCpuState& cpu, SegmentRegister reg);
 std::uint32_t& segment_base(GuestCpuState& cpu, SegmentRegister reg);
 

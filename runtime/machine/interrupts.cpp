@@ -47,15 +47,5 @@ void rt_deliver_interrupt(std::uint32_t handler) {
   if (g_cpu.esp != saved.esp)
     rt_log_printf("irq: handler %08x left esp off by %d\n", handler,
                   static_cast<int>(g_cpu.esp - saved.esp));
-
-  // The x87 state stays as the handler left it, as on the hardware.
-  const auto st = g_cpu.st;
-  const std::uint32_t top = g_cpu.top;
-  const std::uint16_t status_word = g_cpu.status_word;
-  const std::uint16_t control_word = g_cpu.control_word;
-  g_cpu = saved;
-  g_cpu.st = st;
-  g_cpu.top = top;
-  g_cpu.status_word = status_word;
-  g_cpu.control_word = control_word;
+  restore_cpu_state_keeping_x87(saved);
 }

@@ -72,12 +72,5 @@ void rt_call_mouse_handler(std::uint32_t events, std::uint32_t buttons) {
   g_cpu.esi = 0;
   g_cpu.edi = 0;
   enter_game_function(entry->function);
-
-  // The x87 state stays as the handler left it.
-  GuestCpuState restored = saved;
-  restored.st = g_cpu.st;
-  restored.top = g_cpu.top;
-  restored.status_word = g_cpu.status_word;
-  restored.control_word = g_cpu.control_word;
-  g_cpu = restored;
+  restore_cpu_state_keeping_x87(saved);
 }
