@@ -18,8 +18,8 @@ struct ArchiveMember {
   // bytes as they are under that method number.
   std::uint16_t method = 0;
   int level = 6;
-  Bytes extra;    // extra field of the directory record
-  Bytes comment;  // file comment of the directory record
+  Bytes extra{};    // extra field of the directory record
+  Bytes comment{};  // file comment of the directory record
 };
 
 struct BuiltArchive {

@@ -2,12 +2,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
+#include "game/resources/archive_state.h"
 #include "game/resources/resource_layout.h"
 #include "game/shell/memory.h"
 #include "runtime/machine/guest_memory.h"
 
 ResourceFakes g_resource_fakes;
+
+Bytes guest_bytes(std::uint32_t address, std::size_t size) {
+  Bytes bytes(size);
+  if (size != 0) guest_copy_out(bytes.data(), address, size);
+  return bytes;
+}
 
 namespace {
 
@@ -70,4 +78,39 @@ void ResourceTest::write_file(std::string_view relative, const Bytes& bytes) con
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void ResourceTest::use_loose_file_paths() {
+  set_directories("D:\\", "C:\\GAME\\");
+  poke_text(kResourceSet + kSetDirectory, "C:\\GAME\\");
+  poke_text(0x4F0CAE, "%s%s");
+  poke_text(0x4F0D69, "%s%s");
+}
+
+BuiltArchive ResourceTest::install_archive(const std::vector<ArchiveMember>& members,
+                                           std::string_view name) {
+  const BuiltArchive built = build_archive(members);
+  write_file("cd/" + std::string(name), built.archive);
+  wr32(kInputBuffer, mem_alloc(kInputBufferSize));
+  wr32(kInflateWindow, mem_alloc(kInflateWindowSize));
+  const std::uint32_t path = guest_text("D:\\" + std::string(name));
+  wr32(kArchiveHandle, game_call<GameFn::open>(path, 0x200u));
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const ArchiveMember& member = members[i];
+    game_call<GameFn::resource_add_entry>(
+        kResourceSet, guest_text(member.name), static_cast<std::uint32_t>(member.method),
+        static_cast<std::uint32_t>(member.data.size()), built.packed_sizes[i],
+        built.data_offsets[i], static_cast<std::uint32_t>(member.name.size()));
+  }
+  return built;
+}
+
+void ResourceTest::add_loose_file(std::string_view relative, std::string_view name,
+                                  std::uint8_t code, const Bytes& bytes) {
+  write_file(relative, bytes);
+  const std::uint32_t record = guest_buffer(14);
+  poke_text(record, name);
+  wr8(record + 13, code);
+  game_call<GameFn::resource_register_loose_file>(kResourceSet, record,
+                                                  static_cast<std::uint32_t>(bytes.size()));
 }

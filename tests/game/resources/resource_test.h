@@ -15,6 +15,7 @@
 
 #include "game/binding/game_function.h"
 #include "tests/game/crt/crt_test.h"
+#include "tests/game/resources/archive_builder.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/deflate_data.h"
 
@@ -31,6 +32,9 @@ struct ResourceFakes {
 
 extern ResourceFakes g_resource_fakes;
 
+// `size` bytes of guest memory from `address` on.
+Bytes guest_bytes(std::uint32_t address, std::size_t size);
+
 class ResourceTest : public CrtTest {
  protected:
   void SetUp() override;
@@ -41,6 +45,19 @@ class ResourceTest : public CrtTest {
   static void set_directories(std::string_view cd, std::string_view installation);
   // A file with these bytes below the game root, with the folders above it.
   void write_file(std::string_view relative, const Bytes& bytes) const;
+  // Loose files of the CD directory (code 0x20) lie in `cd`, those of the
+  // installation directory (code 0x40) in `hd/GAME`.
+  static void use_loose_file_paths();
+  // The archive of `members` written to the CD folder as `name` and opened
+  // as the reader leaves it after reading its directory: input buffer and
+  // window allocated, the archive handle open, every member in the set.
+  BuiltArchive install_archive(const std::vector<ArchiveMember>& members,
+                               std::string_view name = "DATA.ZIP");
+  // A file with these bytes below the game root, registered in the set as a
+  // loose file under `name` with the location code (0x20 the CD directory,
+  // 0x40 the installation directory).
+  void add_loose_file(std::string_view relative, std::string_view name, std::uint8_t code,
+                      const Bytes& bytes);
 
  private:
   std::vector<std::unique_ptr<ScopedGameFunction>> fakes_;
