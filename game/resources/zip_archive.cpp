@@ -65,8 +65,9 @@ void new_entry_array(std::uint32_t set, std::uint32_t capacity) {
 }
 
 // The directory file's name: the archive path with its extension (from the
-// last '.') replaced, or with the suffix appended when it has none.
-bool directory_file_name(std::uint32_t path, std::uint32_t buffer) {
+// last '.') replaced, or with the suffix appended when it has none. A name
+// too long for its buffer is left empty, so that opening it fails.
+void directory_file_name(std::uint32_t path, std::uint32_t buffer) {
   std::string name = read_guest_text(path);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) {
@@ -75,7 +76,7 @@ bool directory_file_name(std::uint32_t path, std::uint32_t buffer) {
   } else {
     name += read_guest_text(kDirectorySuffix);
   }
-  return store_path(buffer, name);
+  store_path(buffer, name);
 }
 
 std::uint32_t give_up(std::uint32_t result, bool input_buffer) {
