@@ -49,13 +49,6 @@ int range_to_pixel(int value, int frame, int low, int high) {
 
 }  // namespace
 
-bool MouseEventQueue::push(const MouseEvent& event) {
-  if (full()) return false;
-  entries[write] = event;
-  write = next(write);
-  return true;
-}
-
 void rt_mouse_motion(int dx, int dy) {
   MouseDriverState& mouse = g_mouse_driver;
   add_mickeys(dx, mouse.mickeys_x, mouse.remainder_x);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "runtime/machine/dropping_ring.h"
+
 // Event bits: 1 movement; for button i (0 left, 1 right, 2 middle) a press is
 // 2 << 2i and a release 4 << 2i.
 inline constexpr std::uint32_t kMouseMoved = 1;
@@ -17,19 +19,8 @@ struct MouseEvent {
   std::uint32_t buttons;  // the button state after the event
 };
 
-// A ring of 32 events; one slot stays free, so 31 can wait.
-struct MouseEventQueue {
-  static constexpr std::uint32_t kSize = 32;
-  std::array<MouseEvent, kSize> entries{};
-  std::uint32_t write = 0;
-  std::uint32_t read = 0;
-
-  static std::uint32_t next(std::uint32_t index) { return (index + 1) % kSize; }
-  bool full() const { return next(write) == read; }
-  // False when the queue is full and the event is dropped.
-  bool push(const MouseEvent& event);
-  void clear() { write = read = 0; }
-};
+// 31 events can wait; further ones are dropped.
+using MouseEventQueue = DroppingRing<MouseEvent, 32>;
 
 struct MousePoint {
   int x = 0;

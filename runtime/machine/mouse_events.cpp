@@ -15,9 +15,9 @@ namespace {
 bool deliver_next_queued_event() {
   MouseDriverState& mouse = g_mouse_driver;
   MouseEventQueue& queue = mouse.queue;
-  while (queue.read != queue.write) {
-    const MouseEvent event = queue.entries[queue.read];
-    queue.read = MouseEventQueue::next(queue.read);
+  while (!queue.empty()) {
+    const MouseEvent event = queue.front();
+    queue.pop();
     const std::uint32_t wanted = event.events & mouse.event_mask;
     if (wanted != 0) {
       rt_call_mouse_handler(wanted, event.buttons);

@@ -81,7 +81,7 @@ void set_event_handler() {
   MouseDriverState& mouse = g_mouse_driver;
   mouse.event_mask = low_word(g_cpu.ecx);
   mouse.handler = mouse.event_mask != 0 ? g_cpu.edx : 0;
-  mouse.queue.clear();
+  mouse.queue = MouseEventQueue{};
   rt_log_printf("mouse: event handler %04x:%08x mask %04x\n", g_cpu.es, g_cpu.edx,
                 mouse.event_mask);
 }

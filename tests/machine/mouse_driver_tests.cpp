@@ -253,7 +253,7 @@ TEST_F(MouseDriver, InstallingAHandlerLogsItAndEmptiesTheQueue) {
   g_cpu.es = 0x0028;
   install_handler(0x001F, 0x00ABCDEF);
   EXPECT_EQ(log_count("mouse: event handler 0028:00abcdef mask 001f\n"), 1u);
-  EXPECT_EQ(g_mouse_driver.queue.read, g_mouse_driver.queue.write);
+  EXPECT_TRUE(g_mouse_driver.queue.empty());
 
   install_handler(0, 0x00ABCDEF);  // a mask of 0 removes the handler
   EXPECT_EQ(g_mouse_driver.handler, 0u);
@@ -296,7 +296,7 @@ TEST_F(MouseDriver, EventsOutsideTheMaskArePassedOverAndGone) {
   EXPECT_EQ(g_calls[0].ebx, kLeft);
   EXPECT_EQ(g_calls[1].eax, kRightPressed);
   EXPECT_EQ(g_calls[1].ebx, kLeft | kRight);
-  EXPECT_EQ(g_mouse_driver.queue.read, g_mouse_driver.queue.write);
+  EXPECT_TRUE(g_mouse_driver.queue.empty());
   EXPECT_EQ(g_mouse_driver.buttons, kRight | kMiddle);
 }
 
