@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
