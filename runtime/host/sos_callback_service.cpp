@@ -1,7 +1,6 @@
 #include "runtime/host/sos_driver.h"
 
 #include <optional>
-#include <tuple>
 
 #include "game/binding/function_table.h"
 #include "runtime/host/mixer_state.h"
@@ -75,10 +74,7 @@ void call_sample_callback(const GuestMapEntry& entry, SosAction action, std::uin
   wr32(g_cpu.esp, kMagicCallbackReturn);
   enter_game_function(entry.function);
 
-  GuestCpuState restored = saved;
-  std::tie(restored.st, restored.top, restored.status_word, restored.control_word) =
-      std::tie(g_cpu.st, g_cpu.top, g_cpu.status_word, g_cpu.control_word);
-  g_cpu = restored;
+  restore_cpu_state_keeping_x87(saved);
 }
 
 // Holds the service's busy flag: a timer tick inside a callback that reaches

@@ -56,12 +56,12 @@ bool guest_zero_range(std::uint32_t address, std::uint64_t length) {
 
 std::uint64_t guest_copy_in(std::uint32_t address, const void* source, std::uint64_t length) {
   length = guest_length_within(address, length);
-  std::memcpy(guest_ptr(address), source, length);
+  if (length != 0) std::memcpy(guest_ptr(address), source, length);
   return length;
 }
 
 std::uint64_t guest_copy_out(void* destination, std::uint32_t address, std::uint64_t length) {
   length = guest_length_within(address, length);
-  std::memcpy(destination, guest_ptr(address), length);
+  if (length != 0) std::memcpy(destination, guest_ptr(address), length);
   return length;
 }

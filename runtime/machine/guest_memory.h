@@ -74,6 +74,6 @@ bool guest_zero_range(std::uint32_t address, std::uint64_t length);
 
 // Guest bytes to and from host memory, for host code that moves whole ranges.
 // The range is clamped to the end of the guest space; the copied count is
-// returned.
+// returned; an empty range touches neither side (either may be null then).
 std::uint64_t guest_copy_in(std::uint32_t address, const void* source, std::uint64_t length);
 std::uint64_t guest_copy_out(void* destination, std::uint32_t address, std::uint64_t length);
