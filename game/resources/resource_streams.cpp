@@ -80,9 +80,13 @@ std::int32_t stream_open_slot(std::uint32_t set, std::uint32_t name, std::uint32
   if (slot < 0) return -1;
   const std::uint32_t entry = game_call<GameFn::resource_find_entry>(set, name);
   if (entry == 0) return -1;
+  // A size of 0 marks a free slot: an empty resource's slot would be taken
+  // again by the next open and its close would free neither its handle or
+  // copy nor its name, so an empty resource is not opened.
+  const std::uint32_t size = rd32(entry + kEntrySizeField);
+  if (size == 0) return -1;
   const std::uint32_t stream = slot_address(set, slot);
   if (!open_source(set, name, size_address, entry, stream)) return -1;
-  const std::uint32_t size = rd32(entry + kEntrySizeField);
   wr32(stream + kStreamSize, size);
   wr32(stream + kStreamName, game_call<GameFn::string_duplicate>(name));
   wr32(stream + kStreamPosition, 0);

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // The first free slot opened on `name`, its size stored through
-// `size_address`; -1 when every slot is taken or the resource cannot be
-// opened or loaded.
+// `size_address`; -1 when every slot is taken, the resource is empty or it
+// cannot be opened or loaded.
 std::int32_t stream_open_slot(std::uint32_t set, std::uint32_t name, std::uint32_t size_address);
 // Frees what the slot owns (a loose file's handle, a loaded copy) and its
 // name copy. A slot that is not open is left alone.

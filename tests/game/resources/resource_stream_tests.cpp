@@ -124,14 +124,21 @@ TEST_F(ResourceStreams, ThirtySlotsOpenAndAClosedSlotIsTakenAgain) {
 }
 
 TEST_F(ResourceStreams, ResourcesThatCannotBeOpenedLeaveTheSlotFree) {
-  install_archive({{"METHOD6.BIN", Bytes(40, 6), 6}}, "OTHER.ZIP");
+  install_archive({{"METHOD6.BIN", Bytes(40, 6), 6}, {"EMPTY.RAW", {}, 0}, {"EMPTY.TXT", {}, 8}},
+                  "OTHER.ZIP");
   add_loose_file("cd/GONE.DAT", "GONE.DAT", 0x20, Bytes(10, 1));
   std::filesystem::remove(host("cd/GONE.DAT"));
+  // An empty resource would sit in a slot that still reads as free, so that
+  // its close would give back nothing of what it holds.
+  add_loose_file("cd/EMPTY.DAT", "EMPTY.DAT", 0x20, {});
+  const int files_before = rt_dos_open_file_count();
 
-  for (const char* name : {"NOSUCH.DAT", "GONE.DAT", "METHOD6.BIN"}) {
+  for (const char* name :
+       {"NOSUCH.DAT", "GONE.DAT", "METHOD6.BIN", "EMPTY.DAT", "EMPTY.RAW", "EMPTY.TXT"}) {
     EXPECT_EQ(open(name), -1) << name;
     EXPECT_EQ(stored_size(), 0xDEADBEEF) << name;
   }
+  EXPECT_EQ(rt_dos_open_file_count(), files_before) << "no handle kept";
   EXPECT_EQ(open("STORED.RAW"), 0);
 }
 
