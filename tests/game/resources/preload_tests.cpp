@@ -83,6 +83,25 @@ TEST_F(PreloadStream, LaterCallsReadAsManyBlocksAsTheMeasuredSpeedFitsTheBudget)
   EXPECT_EQ(guest_bytes(block, data.size()), data);
 }
 
+TEST_F(PreloadStream, EveryCallTakesAtLeastOneBlockWhateverTheBudgetAndMeasuredTime) {
+  add_loose_file("cd/INTRO.ANM", "INTRO.ANM", 0x20, Bytes(64000, 7));
+  const struct {
+    std::int32_t block_time, budget;
+    std::pair<std::uint32_t, std::uint32_t> expected;
+  } cases[] = {
+      {20, 100, {0, 12288}},  {300, 100, {0, 4096}}, {20, -100, {0, 4096}},
+      {0, 100, {1, 64000}},   {-20, 5, {0, 12288}},  {20, 620, {1, 64000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.block_time << " per block, budget " << c.budget);
+    open("INTRO.ANM");
+    chunk(100);
+    wr32(kPreloadBlockTime, static_cast<std::uint32_t>(c.block_time));
+    EXPECT_EQ(chunk(c.budget), c.expected);
+    game_call<GameFn::close_preload_resource>();
+  }
+}
+
 TEST_F(PreloadStream, OnlyOnePreloadStreamIsOpenAtATime) {
   install_archive({{"ONE.BIN", Bytes(100, 1), 0}, {"TWO.BIN", Bytes(100, 2), 0}});
   ASSERT_NE(open("ONE.BIN"), 0u);
