@@ -111,6 +111,9 @@ void walk_directory(std::uint32_t set, std::uint32_t callback, std::uint32_t fra
       return;
     if (game_call<GameFn::zip_get_central_record>(record) != 0) return;
     const std::uint32_t name_length = rd16(record + kCentralNameLength);
+    // An empty name reads nothing into the buffer: it must not keep the text
+    // left there before.
+    wr8(name, 0);
     if (game_call<GameFn::zip_read_field>(name_length, 2u, name) > kFieldCut) return;
     const std::uint32_t trailer =
         std::uint32_t{rd16(record + kCentralExtraLength)} + rd16(record + kCentralCommentLength);

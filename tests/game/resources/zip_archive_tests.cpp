@@ -219,6 +219,18 @@ TEST_F(ZipArchive, ALongNameIsCutAndItsRestSkippedSoTheNextRecordReadsRight) {
   EXPECT_EQ(entries(), expected);
 }
 
+TEST_F(ZipArchive, ARecordWithAnEmptyNameDoesNotTakeTheNameOfTheRecordBeforeIt) {
+  const BuiltArchive built = install({{"FIRST.TXT", Bytes(10, 1)}, {"", Bytes(20, 2)}});
+
+  EXPECT_EQ(open(), kArchiveOpened);
+
+  const std::vector<Entry> expected = {
+      {"FIRST.TXT", 0, static_cast<std::int32_t>(built.data_offsets[0]), 10, 10},
+      {"", 0, static_cast<std::int32_t>(built.data_offsets[1]), 20, 20},
+  };
+  EXPECT_EQ(entries(), expected);
+}
+
 TEST_F(ZipArchive, ALastRecordWhoseTrailerEndsExactlyAtTheEndOfTheFileIsKept) {
   // Directory files of 4096 bytes (the end on a block boundary) and of other
   // sizes; the last record's comment ends each one.
