@@ -92,10 +92,11 @@ bool read_code_lengths(std::uint32_t table, std::uint32_t width, std::uint32_t c
   std::uint32_t stored = 0;
   std::uint32_t previous = 0;
   while (stored < count) {
-    if (!input.need(width)) return false;
+    input.need_for_lookup(width);
     const CodeTableEntry entry =
         read_code_entry(guest_ptr(table + kCodeEntryBytes * (input.bits() & mask)));
-    if (entry.bits == 0 || entry.operation != kLiteralOperation) return false;
+    if (entry.bits == 0 || entry.bits > input.count() || entry.operation != kLiteralOperation)
+      return false;
     input.drop(entry.bits);
     const std::uint32_t symbol = entry.value & 0xFFFF;
     if (symbol < 16) {

@@ -69,6 +69,11 @@ class InflateInput {
     }
     return true;
   }
+  // Makes up to n bits present for a table lookup. The code looked up and what
+  // follows it may be shorter than the table's width at the end of the input,
+  // so running out is no failure here: the missing bits read as 0, and the
+  // lookup fails only when the entry it finds uses more than count() bits.
+  void need_for_lookup(std::uint32_t n) { static_cast<void>(need(n)); }
   // The bits present, next bit in bit 0.
   std::uint32_t bits() const { return buffer_; }
   std::uint32_t count() const { return count_; }

@@ -17,18 +17,21 @@ BitMasks read_bit_masks() {
 }
 
 // One code of a table: the root entry that the next `width` bits index, then
-// down the subtables, dropping each level's bits. False when the input ends,
-// the code is invalid, or an entry takes no bits (no code pattern reaches it).
+// down the subtables, dropping each level's bits. False when the input ends
+// inside the code, the code is invalid, or an entry takes no bits (no code
+// pattern reaches it).
 inline bool decode_code(InflateInput& input, const std::uint8_t* guest, std::uint32_t table,
                         std::uint32_t width, const BitMasks& masks, CodeTableEntry& entry) {
-  if (!input.need(width)) return false;
+  input.need_for_lookup(width);
   entry = read_code_entry(guest + (table + kCodeEntryBytes * (input.bits() & masks[width])));
   for (;;) {
-    if (entry.bits == 0 || entry.operation == kInvalidOperation) return false;
+    if (entry.bits == 0 || entry.bits > input.count() || entry.operation == kInvalidOperation)
+      return false;
     input.drop(entry.bits);
     if (entry.operation <= kLiteralOperation) return true;
     const std::uint32_t sub_width = entry.operation - kLiteralOperation;
-    if (sub_width >= kMaskCount || !input.need(sub_width)) return false;
+    if (sub_width >= kMaskCount) return false;
+    input.need_for_lookup(sub_width);
     entry = read_code_entry(guest +
                             (entry.value + kCodeEntryBytes * (input.bits() & masks[sub_width])));
   }

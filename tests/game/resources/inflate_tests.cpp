@@ -54,6 +54,7 @@ class BitStream {
     return *this;
   }
   const Bytes& bytes() const { return bytes_; }
+  std::size_t size_in_bits() const { return static_cast<std::size_t>(used_); }
 
  private:
   Bytes bytes_;
@@ -350,6 +351,35 @@ TEST_F(Inflate, ACompressedSizeOneByteShortGives1AndNothingPastItIsRead) {
   game_call<GameFn::release_fixed_tables>();
   EXPECT_EQ(inflate(stream, 5000, size), kInflateOk);
   EXPECT_EQ(output(), data);
+}
+
+TEST_F(Inflate, AMemberEndingRightAfterAShortDistanceCodeAndTheEndOfBlockDecodes) {
+  // Literal/length code: 257 "0", 'a' "10", end of block "11". Distance code:
+  // symbol 0 "0" and longer codes up to 6 bits, so its root is 6 bits wide.
+  std::vector<std::uint32_t> literal_lengths(258, 0);
+  literal_lengths[257] = 1;
+  literal_lengths['a'] = 2;
+  literal_lengths[kEndOfBlock] = 2;
+  const CanonicalCode literals(literal_lengths);
+  BitStream stream;
+  stream.bits(1, 1).bits(2, 2);
+  put_dynamic_header(stream, literal_lengths, {1, 2, 3, 4, 5, 6, 6});
+  literals.put(stream, 'a');
+  literals.put(stream, 'a');
+  literals.put(stream, 257);  // length 3
+  const std::size_t distance_at = stream.size_in_bits();
+  stream.code(0, 1);  // distance 1
+  literals.put(stream, kEndOfBlock);
+  ASSERT_LT(8 * stream.bytes().size() - distance_at, 6u) << "the root reaches past the member";
+
+  EXPECT_EQ(inflate(stream.bytes(), 5), kInflateOk);
+  EXPECT_EQ(output(), text("aaaaa"));
+  EXPECT_EQ(rd32(kInputReadPointer) - rd32(kInputBuffer), stream.bytes().size());
+  expect_every_table_freed();
+
+  // Without its last byte the second 'a' is already cut.
+  const auto short_size = static_cast<std::uint32_t>(stream.bytes().size() - 1);
+  EXPECT_EQ(inflate(stream.bytes(), 5, short_size), kInflateBadData);
 }
 
 TEST_F(Inflate, DeclaredCountsOf288And32DecodeWhileTheExtraSymbolsAreNotUsed) {
