@@ -5,39 +5,18 @@
 // served from host memory in place of the archive file). After the runs it
 // prints, per kind of data, how many times longer it takes than zlib's.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "bench/support/guest_machine.h"
-#include "bench/support/ratio_main.h"
+#include "bench/support/inflate_comparison.h"
 #include "game/binding/game_function.h"
 #include "game/crt/startup.h"
 #include "tests/game/resources/inflate_member.h"
 
 namespace {
 
-constexpr std::size_t kDataBytes = 4 << 20;
-
-struct Sample {
-  std::string kind;
-  Bytes data;
-  Bytes stream;
-};
-
-bool zlib_inflate(const Bytes& stream, Bytes& out) {
-  z_stream z{};
-  if (inflateInit2(&z, -15) != Z_OK) return false;
-  z.next_in = const_cast<Bytef*>(stream.data());
-  z.avail_in = static_cast<uInt>(stream.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  const int result = ::inflate(&z, Z_FINISH);
-  inflateEnd(&z);
-  return result == Z_STREAM_END;
-}
+using bench_support::InflateSample;
 
 void no_sound_service() {}
 
@@ -59,7 +38,7 @@ InflateMember& game_member() {
   return *member;
 }
 
-void run_game(benchmark::State& state, const Sample& sample) {
+void run_game(benchmark::State& state, const InflateSample& sample) {
   InflateMember& member = game_member();
   const auto size = static_cast<std::uint32_t>(sample.data.size());
   for (auto _ : state) {
@@ -70,41 +49,11 @@ void run_game(benchmark::State& state, const Sample& sample) {
     game_call<GameFn::release_fixed_tables>();
     if (result != 0) state.SkipWithError("inflate failed");
   }
-  if (member.output() != sample.data) state.SkipWithError("inflate gave other bytes");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.data.size()));
-}
-
-void run_zlib(benchmark::State& state, const Sample& sample) {
-  Bytes out(sample.data.size());
-  for (auto _ : state) {
-    if (!zlib_inflate(sample.stream, out)) state.SkipWithError("inflate failed");
-    benchmark::DoNotOptimize(out.data());
-  }
-  if (out != sample.data) state.SkipWithError("inflate gave other bytes");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.data.size()));
+  bench_support::finish_inflate_runs(state, sample, member.output());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const std::vector<Sample> samples = [] {
-    std::vector<Sample> list;
-    for (auto& [kind, data] : {std::pair{std::string("text"), text_like_bytes(kDataBytes, 1)},
-                               std::pair{std::string("picture"), picture_like_bytes(kDataBytes, 2)}}) {
-      list.push_back({kind, data, zlib_deflate(data, 6, Z_DEFAULT_STRATEGY)});
-    }
-    return list;
-  }();
-  for (const Sample& sample : samples) {
-    benchmark::RegisterBenchmark(("inflate/game/" + sample.kind).c_str(), run_game, sample)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("inflate/zlib/" + sample.kind).c_str(), run_zlib, sample)
-        ->Unit(benchmark::kMillisecond);
-  }
-  // Each run of the game's inflate is compared with zlib's on the same data.
-  return bench_support::run_with_ratios(argc, argv, [](const std::string& name) {
-    const std::size_t game = name.find("/game/");
-    if (game == std::string::npos) return std::string();
-    return std::string(name).replace(game, 6, "/zlib/");
-  });
+  return bench_support::run_inflate_comparison(argc, argv, "game", run_game);
 }
