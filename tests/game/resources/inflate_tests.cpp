@@ -319,6 +319,25 @@ TEST_F(Inflate, BadStreamsGiveTheirCodesWithoutFlushingAndFreeTheirTables) {
          literals.put(s, kEndOfBlock);
        },
        kInflateBadData},
+      {"pattern an incomplete distance code leaves unused",
+       [&](BitStream& s) {
+         s.bits(1, 1).bits(2, 2);
+         put_dynamic_header(s, all_literal_lengths(), {2, 2, 2});
+         literals.put(s, 'a');
+         literals.put(s, 257);
+         s.code(3, 2);
+         literals.put(s, kEndOfBlock);
+       },
+       kInflateBadData},
+      {"match without distance codes",
+       [&](BitStream& s) {
+         s.bits(1, 1).bits(2, 2);
+         put_dynamic_header(s, all_literal_lengths(), {0});
+         literals.put(s, 'a');
+         literals.put(s, 257);
+         literals.put(s, kEndOfBlock);
+       },
+       kInflateBadData},
       {"input that ends inside a block",
        [](BitStream& s) {
          const Bytes stream = zlib_deflate(text_like_bytes(50000, 1), 6, Z_DEFAULT_STRATEGY);
