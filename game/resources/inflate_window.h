@@ -25,25 +25,25 @@ class InflateWindow {
   }
 
   // Repeats `length` bytes from `distance` bytes back, wrapping within the
-  // window. Pieces whose source and destination do not overlap forward are
+  // window. Chunks whose source and destination do not overlap forward are
   // copied whole, the others byte by byte in increasing order, so that a
   // distance shorter than the length repeats the pattern.
   void copy_match(std::uint32_t distance, std::uint32_t length, const InflateInput& input) {
     std::uint32_t source = position_ - distance;
     while (length > 0) {
       source &= kInflateWindowSize - 1;
-      const std::uint32_t piece =
+      const std::uint32_t chunk =
           std::min(length, kInflateWindowSize - std::max(source, position_));
       std::uint8_t* to = bytes_ + position_;
       const std::uint8_t* from = bytes_ + source;
-      if (position_ - source >= piece) {
-        std::memmove(to, from, piece);
+      if (position_ - source >= chunk) {
+        std::memmove(to, from, chunk);
       } else {
-        for (std::uint32_t i = 0; i < piece; ++i) to[i] = from[i];
+        for (std::uint32_t i = 0; i < chunk; ++i) to[i] = from[i];
       }
-      position_ += piece;
-      source += piece;
-      length -= piece;
+      position_ += chunk;
+      source += chunk;
+      length -= chunk;
       if (position_ == kInflateWindowSize) flush_full(input);
     }
   }

@@ -1,5 +1,5 @@
-// The one preload stream of start-up: a resource read into a block piece by
-// piece, each call taking as many 2048-byte blocks as fit a budget of game
+// The one preload stream of start-up: a resource read into a block chunk by
+// chunk, each call taking as many 2048-byte blocks as fit a budget of game
 // clock, so that the loading animation keeps running while its data arrives.
 #pragma once
 
@@ -15,7 +15,7 @@ inline constexpr std::uint32_t kPreloadBytesRead = 0x58EE70;
 // Opens the stream and returns the block its bytes will fill (the caller
 // frees it); 0 while another preload stream is open. A failure ends the game.
 std::uint32_t open_preload_resource(std::uint32_t name);
-// Reads the next piece within `budget` units of game clock and stores the
+// Reads the next chunk within `budget` units of game clock and stores the
 // bytes read so far through `count_address`; 1 once everything is read.
 std::uint32_t read_preload_chunk(std::int32_t budget, std::uint32_t count_address);
 void close_preload_resource();

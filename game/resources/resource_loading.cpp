@@ -42,7 +42,7 @@ std::int32_t load_loose_file(std::uint32_t set, std::uint32_t name, std::uint32_
 }
 
 // Hands the reader what an extraction starts from: an empty input buffer
-// refilled in pieces of at most the buffer's size, and an empty output block.
+// refilled in chunks of at most the buffer's size, and an empty output block.
 void prepare_extraction(std::uint32_t packed_size, std::uint32_t block, std::uint32_t size) {
   wr32(kInputRefillSize, std::min(packed_size, kInputBufferSize));
   wr32(kInputReadPointer, rd32(kInputBuffer));

@@ -1,5 +1,5 @@
-// The 30 stream slots of a resource set: a resource opened for reading piece
-// by piece. A loose file is read through its own DOS handle, a stored archive
+// The 30 stream slots of a resource set: a resource opened for reading chunk
+// by chunk. A loose file is read through its own DOS handle, a stored archive
 // member straight from the archive handle, and a deflated member from a copy
 // loaded whole. The `resource_*` entries act on the game's one set.
 #pragma once

@@ -68,11 +68,11 @@ std::int32_t zip_read_bytes(std::uint32_t destination, std::uint32_t n) {
       if (got == 0) return static_cast<std::int32_t>(delivered);
       if (got < 0) return -1;
     }
-    const std::uint32_t piece = std::min(n - delivered, static_cast<std::uint32_t>(unread()));
-    crt_memcpy(destination + delivered, read_pointer(), piece);
-    wr32(kInputReadPointer, read_pointer() + piece);
-    wr32(kInputUnread, static_cast<std::uint32_t>(unread()) - piece);
-    delivered += piece;
+    const std::uint32_t chunk = std::min(n - delivered, static_cast<std::uint32_t>(unread()));
+    crt_memcpy(destination + delivered, read_pointer(), chunk);
+    wr32(kInputReadPointer, read_pointer() + chunk);
+    wr32(kInputUnread, static_cast<std::uint32_t>(unread()) - chunk);
+    delivered += chunk;
   }
   return static_cast<std::int32_t>(n);
 }

@@ -32,10 +32,10 @@ std::uint32_t extract_stored(std::uint32_t packed_size) {
   }
   std::uint32_t done = 0;
   do {
-    const std::uint32_t piece = std::min(packed_size - done, kInputBufferSize);
+    const std::uint32_t chunk = std::min(packed_size - done, kInputBufferSize);
     const auto got =
-        static_cast<std::int32_t>(game_call<GameFn::read>(archive_handle(), block + done, piece));
-    if (got != static_cast<std::int32_t>(piece)) {
+        static_cast<std::int32_t>(game_call<GameFn::read>(archive_handle(), block + done, chunk));
+    if (got != static_cast<std::int32_t>(chunk)) {
       const auto at =
           static_cast<std::int32_t>(game_call<GameFn::lseek>(archive_handle(), 0, kSeekCurrent));
       rt_log_printf("zip: stored member at %d (%u bytes) cut off after %u bytes\n",
@@ -43,7 +43,7 @@ std::uint32_t extract_stored(std::uint32_t packed_size) {
                     done + static_cast<std::uint32_t>(std::max(got, 0)));
       return kExtractBadData;
     }
-    done += piece;
+    done += chunk;
     game_call<GameFn::sound_service>();
   } while (done < packed_size);
   return kExtractDone;

@@ -36,16 +36,16 @@ void log_bytes(const char* text, std::size_t length) {
 // with `stop` set, ends before the first such character.
 void log_guest_text_until(std::uint32_t address, std::uint64_t length, const char* stop) {
   while (length > 0) {
-    std::uint64_t piece = std::min<std::uint64_t>(length, kGuestCommitBlock);
-    guest_commit_range(address, piece);
+    std::uint64_t chunk = std::min<std::uint64_t>(length, kGuestCommitBlock);
+    guest_commit_range(address, chunk);
     const char* text = reinterpret_cast<const char*>(guest_ptr(address));
-    const void* found = stop == nullptr ? nullptr : std::memchr(text, *stop, piece);
+    const void* found = stop == nullptr ? nullptr : std::memchr(text, *stop, chunk);
     if (found != nullptr)
-      piece = static_cast<std::uint64_t>(static_cast<const char*>(found) - text);
-    log_bytes(text, piece);
+      chunk = static_cast<std::uint64_t>(static_cast<const char*>(found) - text);
+    log_bytes(text, chunk);
     if (found != nullptr) return;
-    address += static_cast<std::uint32_t>(piece);
-    length -= piece;
+    address += static_cast<std::uint32_t>(chunk);
+    length -= chunk;
   }
 }
 

@@ -1,5 +1,5 @@
 // Conversions and comparisons with the results the x87 gives, for every
-// piece of code that turns guest floating-point values into integers or
+// routine that turns guest floating-point values into integers or
 // orders them.
 //
 // Values are host long doubles, the x87's own 80-bit format, so float and

@@ -20,7 +20,7 @@ class GuestMachineTest : public ::testing::Test {
   void TearDown() override;
 
   // Everything the runtime logged since the test began, and how often a
-  // piece of text occurs in it.
+  // text occurs in it.
   std::string log_text() const;
   std::size_t log_count(std::string_view what) const;
 

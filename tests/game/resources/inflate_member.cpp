@@ -51,16 +51,16 @@ void poke_inflate_tables() {
 std::int32_t fill_input_from_member_source() {
   ++g_member_source.refills;
   const std::uint32_t buffer = rd32(kInputBuffer);
-  const std::size_t piece = std::min<std::size_t>(
+  const std::size_t chunk = std::min<std::size_t>(
       rd32(kInputRefillSize), g_member_source.stream.size() - g_member_source.served);
-  if (piece == 0) {
+  if (chunk == 0) {
     wr32(kInputUnread, 0);
     return -1;
   }
-  guest_copy_in(buffer, g_member_source.stream.data() + g_member_source.served, piece);
-  g_member_source.served += piece;
+  guest_copy_in(buffer, g_member_source.stream.data() + g_member_source.served, chunk);
+  g_member_source.served += chunk;
   wr32(kInputReadPointer, buffer + 1);
-  wr32(kInputUnread, static_cast<std::uint32_t>(piece - 1));
+  wr32(kInputUnread, static_cast<std::uint32_t>(chunk - 1));
   return rd8(buffer);
 }
 

@@ -27,7 +27,7 @@ struct MemberSource {
 
 extern MemberSource g_member_source;
 
-// zip_fill_input's stand-in, bound with ScopedGameFunction: the next piece of
+// zip_fill_input's stand-in, bound with ScopedGameFunction: the next chunk of
 // the source (refill size bytes at most) into the input buffer; its first
 // byte, or -1 once the source is used up.
 std::int32_t fill_input_from_member_source();

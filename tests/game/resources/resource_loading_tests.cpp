@@ -133,13 +133,13 @@ void ResourceLoading::expect_streaming_during_extraction(std::uint16_t method) {
   const auto slot = static_cast<std::int32_t>(
       game_call<GameFn::resource_open>(guest_text("SOUND.RAW"), guest_buffer(4)));
   ASSERT_GE(slot, 0);
-  const std::uint32_t piece = guest_buffer(100);
+  const std::uint32_t chunk = guest_buffer(100);
   Bytes streamed;
   int reads_inside_extraction = 0;
   g_resource_fakes.inside_sound = [&] {
     if (rd8(kExtractionInProgress) != 0) ++reads_inside_extraction;
-    const auto got = static_cast<std::int32_t>(game_call<GameFn::resource_read>(slot, piece, 100u));
-    const Bytes bytes = guest_bytes(piece, static_cast<std::size_t>(std::max(got, 0)));
+    const auto got = static_cast<std::int32_t>(game_call<GameFn::resource_read>(slot, chunk, 100u));
+    const Bytes bytes = guest_bytes(chunk, static_cast<std::size_t>(std::max(got, 0)));
     streamed.insert(streamed.end(), bytes.begin(), bytes.end());
   };
 

@@ -71,7 +71,7 @@ Bytes slice(const Bytes& bytes, std::size_t from, std::size_t count) {
 
 }  // namespace
 
-TEST_F(ResourceStreams, EachKindOfResourceReadsInPiecesAndStopsAtItsEnd) {
+TEST_F(ResourceStreams, EachKindOfResourceReadsInChunksAndStopsAtItsEnd) {
   const struct {
     const char* name;
     const Bytes& data;

@@ -107,10 +107,10 @@ class ZipExtractionWithFakeInflate : public ZipExtraction {
   std::vector<std::unique_ptr<ScopedGameFunction>> fakes_;
 };
 
-TEST_F(ZipExtraction, StoredMembersAreCopiedInPiecesOf20480WithTheSoundServiceAfterEach) {
+TEST_F(ZipExtraction, StoredMembersAreCopiedInChunksOf20480WithTheSoundServiceAfterEach) {
   struct Case {
     std::uint32_t size;
-    int pieces;
+    int chunks;
   };
   for (const Case& c : {Case{20480, 1}, Case{20481, 2}, Case{50000, 3}, Case{0, 1}}) {
     const Bytes member = picture_like_bytes(c.size, c.size);
@@ -124,8 +124,8 @@ TEST_F(ZipExtraction, StoredMembersAreCopiedInPiecesOf20480WithTheSoundServiceAf
 
     EXPECT_EQ(game_call<GameFn::zip_extract_member>(0u, c.size), kExtractDone) << c.size;
 
-    EXPECT_EQ(g_resource_fakes.sound_calls, c.pieces) << c.size;
-    EXPECT_EQ(in_progress, std::vector<std::uint8_t>(c.pieces, 1)) << c.size;
+    EXPECT_EQ(g_resource_fakes.sound_calls, c.chunks) << c.size;
+    EXPECT_EQ(in_progress, std::vector<std::uint8_t>(c.chunks, 1)) << c.size;
     EXPECT_EQ(rd8(kExtractionInProgress), 0) << c.size;
     EXPECT_EQ(output(c.size), member) << c.size;
     EXPECT_EQ(rd8(rd32(kOutputBlock) + c.size), kUntouched) << c.size;
@@ -238,7 +238,7 @@ TEST_F(ZipExtraction, DeflatedMembersAreInflatedIntoTheirBlockThroughRefillsAndF
   }
 }
 
-TEST_F(ZipExtraction, EachRefillReadsThePiecesOfTheRefillSizeAroundTheSoundService) {
+TEST_F(ZipExtraction, EachRefillReadsTheChunksOfTheRefillSizeAroundTheSoundService) {
   const Bytes archive = text_like_bytes(30000, 9);
   open_archive(archive);
   const std::uint32_t buffer = rd32(kInputBuffer);
