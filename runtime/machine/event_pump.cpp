@@ -11,13 +11,13 @@
 #include "runtime/host/presenter.h"
 #include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
-#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/host_pointer.h"
 #include "runtime/machine/key_map.h"
 #include "runtime/machine/keyboard_bios.h"
 #include "runtime/machine/keyboard_interrupts.h"
 #include "runtime/machine/log.h"
 #include "runtime/machine/mouse_driver.h"
+#include "runtime/machine/poll.h"
 #include "runtime/machine/scripted_input.h"
 #include "runtime/platform/environment.h"
 #include "runtime/platform/host_clock.h"
@@ -25,12 +25,10 @@
 namespace {
 
 constexpr std::uint64_t kRelativeMouseHoldMs = 400;
-constexpr std::uint8_t kBreakBit = 0x80;
 
 // The host millisecond of the last pump; none before the first.
 std::optional<std::uint64_t> g_last_pump_ms;
 
-void request_poll() { g_poll_flag.store(1, std::memory_order_relaxed); }
 
 // The host mouse is relative while the game reads the motion counters, the
 // window has the focus and the window is shown.
@@ -66,7 +64,7 @@ void on_key(const SDL_KeyboardEvent& key) {
     rt_push_key(static_cast<std::uint16_t>(entry->make_code << 8 |
                                            (shifted ? entry->shifted : entry->character)));
   } else {
-    push_keyboard_scan_code(static_cast<std::uint8_t>(entry->make_code | kBreakBit));
+    push_keyboard_scan_code(static_cast<std::uint8_t>(entry->make_code | kBreakCodeBit));
   }
   request_poll();
 }
@@ -87,19 +85,15 @@ void on_mouse_motion(const SDL_MouseMotionEvent& motion) {
 
 std::uint32_t button_bit(std::uint8_t sdl_button) {
   switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 4;
+    case SDL_BUTTON_LEFT: return kLeftButton;
+    case SDL_BUTTON_RIGHT: return kRightButton;
+    case SDL_BUTTON_MIDDLE: return kMiddleButton;
     default: return 0;
   }
 }
 
 void on_mouse_button(const SDL_MouseButtonEvent& button) {
-  const std::uint32_t bit = button_bit(button.button);
-  const bool pressed = button.type == SDL_MOUSEBUTTONDOWN;
-  if (pressed) g_host_pointer.buttons |= bit;
-  else g_host_pointer.buttons &= ~bit;
-  rt_mouse_button(bit, pressed);
+  change_host_buttons(button_bit(button.button), button.type == SDL_MOUSEBUTTONDOWN);
 }
 
 void on_event(const SDL_Event& event) {

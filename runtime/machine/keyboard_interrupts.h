@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// A break code is the key's make code with this bit set.
+inline constexpr std::uint8_t kBreakCodeBit = 0x80;
+
 // Queues a make or break code; dropped when 63 codes are already waiting.
 void push_keyboard_scan_code(std::uint8_t code);
 

@@ -57,7 +57,9 @@ void allow_poll_timer(bool allowed) {
   g_poll_timer = 0;
 }
 
+void request_poll() { g_poll_flag.store(1, std::memory_order_relaxed); }
+
 std::uint32_t rt_request_poll(std::uint32_t interval, void* /*param*/) {
-  g_poll_flag.store(1, std::memory_order_relaxed);
+  request_poll();
   return interval;
 }

@@ -27,6 +27,9 @@ void start_poll_timer();
 // forbidding also stops a running timer.
 void allow_poll_timer(bool allowed);
 
+// Asks for a poll: waiting loops run one at their next back edge.
+void request_poll();
+
 // The host timer's callback, on the timer's thread: asks for a poll and
 // keeps the timer firing every `interval` milliseconds.
 std::uint32_t rt_request_poll(std::uint32_t interval, void* param);

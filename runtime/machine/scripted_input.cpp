@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/host_pointer.h"
 #include "runtime/machine/keyboard_bios.h"
 #include "runtime/machine/keyboard_interrupts.h"
 #include "runtime/machine/log.h"
 #include "runtime/machine/mouse_driver.h"
+#include "runtime/machine/poll.h"
 #include "runtime/platform/environment.h"
 
 namespace {
@@ -18,8 +18,6 @@ namespace {
 constexpr std::size_t kClickScriptLimit = 256;
 constexpr std::size_t kScriptLimit = 512;
 constexpr std::int64_t kClickHoldMs = 300;
-constexpr std::uint32_t kLeftButton = 1;
-constexpr std::uint8_t kBreakBit = 0x80;
 
 struct Click {
   int x, y, time;
@@ -106,13 +104,10 @@ void play_click(std::uint64_t now) {
   const bool pressing = script.steps % 2 == 0;
   if (!reached(now, pressing ? click->time : click->time + kClickHoldMs)) return;
   if (pressing) {
-    g_host_pointer.buttons |= kLeftButton;
     g_host_pointer.x = click->x;
     g_host_pointer.y = click->y;
-  } else {
-    g_host_pointer.buttons &= ~kLeftButton;
   }
-  rt_mouse_button(kLeftButton, pressing);
+  change_host_buttons(kLeftButton, pressing);
   ++script.steps;
   if (pressing) rt_log_printf("test: click %d,%d\n", click->x, click->y);
 }
@@ -130,11 +125,11 @@ void play_key(std::uint64_t now) {
     rt_log_printf("test: key %02x\n", key->scan_code);
   } else {
     if (!reached(now, std::int64_t{key->time} + key->hold)) return;
-    push_keyboard_scan_code(static_cast<std::uint8_t>(make_code + kBreakBit));
+    push_keyboard_scan_code(static_cast<std::uint8_t>(make_code + kBreakCodeBit));
     ++script.steps;
     g_input.key_down = false;
   }
-  g_poll_flag.store(1, std::memory_order_relaxed);
+  request_poll();
 }
 
 void play_motion(std::uint64_t now) {

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr std::uint32_t kLeft = 1;
-constexpr std::uint32_t kRight = 2;
-constexpr std::uint32_t kMiddle = 4;
 constexpr std::uint32_t kLeftPressed = 2;
 constexpr std::uint32_t kLeftReleased = 4;
 constexpr std::uint32_t kRightPressed = 8;
@@ -249,7 +246,7 @@ TEST_F(MouseDriver, ResetCentresTheCursorAndKeepsRangesAndHandler) {
 
 TEST_F(MouseDriver, InstallingAHandlerLogsItAndEmptiesTheQueue) {
   install_handler(0x0006);
-  host_button(kLeft, true);
+  host_button(kLeftButton, true);
   g_cpu.es = 0x0028;
   install_handler(0x001F, 0x00ABCDEF);
   EXPECT_EQ(log_count("mouse: event handler 0028:00abcdef mask 001f\n"), 1u);
@@ -264,15 +261,15 @@ TEST_F(MouseDriver, InstallingAHandlerLogsItAndEmptiesTheQueue) {
 
 TEST_F(MouseDriver, PressesAndReleasesReachTheHandlerInOrderWithThePositionAtDelivery) {
   install_handler(0x0006);
-  host_button(kLeft, true);
-  host_button(kLeft, false);
-  host_button(kLeft, true);
+  host_button(kLeftButton, true);
+  host_button(kLeftButton, false);
+  host_button(kLeftButton, true);
   g_host_pointer.x = 40;
   g_host_pointer.y = 30;
   rt_mouse_deliver_events();
   ASSERT_EQ(g_calls.size(), 3u);
   EXPECT_EQ(g_calls[0].eax, kLeftPressed);
-  EXPECT_EQ(g_calls[0].ebx, kLeft);
+  EXPECT_EQ(g_calls[0].ebx, kLeftButton);
   EXPECT_EQ(g_calls[1].eax, kLeftReleased);
   EXPECT_EQ(g_calls[1].ebx, 0u);
   EXPECT_EQ(g_calls[2].eax, kLeftPressed);
@@ -288,16 +285,16 @@ TEST_F(MouseDriver, PressesAndReleasesReachTheHandlerInOrderWithThePositionAtDel
 
 TEST_F(MouseDriver, EventsOutsideTheMaskArePassedOverAndGone) {
   install_handler(kLeftPressed | kRightPressed);
-  rt_mouse_button(kLeft | kRight | kMiddle, true);  // one entry per button, left first
-  rt_mouse_button(kLeft, false);
+  rt_mouse_button(kLeftButton | kRightButton | kMiddleButton, true);  // one entry per button, left first
+  rt_mouse_button(kLeftButton, false);
   rt_mouse_deliver_events();
   ASSERT_EQ(g_calls.size(), 2u);
   EXPECT_EQ(g_calls[0].eax, kLeftPressed);
-  EXPECT_EQ(g_calls[0].ebx, kLeft);
+  EXPECT_EQ(g_calls[0].ebx, kLeftButton);
   EXPECT_EQ(g_calls[1].eax, kRightPressed);
-  EXPECT_EQ(g_calls[1].ebx, kLeft | kRight);
+  EXPECT_EQ(g_calls[1].ebx, kLeftButton | kRightButton);
   EXPECT_TRUE(g_mouse_driver.queue.empty());
-  EXPECT_EQ(g_mouse_driver.buttons, kRight | kMiddle);
+  EXPECT_EQ(g_mouse_driver.buttons, kRightButton | kMiddleButton);
 }
 
 TEST_F(MouseDriver, AMovementMaskReportsOncePerPollInWhichThePositionChanged) {
@@ -307,7 +304,7 @@ TEST_F(MouseDriver, AMovementMaskReportsOncePerPollInWhichThePositionChanged) {
   g_host_pointer.x = 5;
   rt_mouse_motion(5, 0);
   rt_mouse_deliver_events();
-  host_button(kLeft, true);
+  host_button(kLeftButton, true);
   rt_mouse_deliver_events();  // a press is no movement
   ASSERT_EQ(g_calls.size(), 2u);
   EXPECT_EQ(g_calls[0].eax, kMouseMoved);
@@ -318,8 +315,8 @@ TEST_F(MouseDriver, AMovementMaskReportsOncePerPollInWhichThePositionChanged) {
 TEST_F(MouseDriver, AFullQueueHoldsThirtyOneEventsAndTheCountersCountAll) {
   install_handler(kLeftPressed | kLeftReleased);
   for (int i = 0; i < 17; ++i) {
-    host_button(kLeft, true);
-    host_button(kLeft, false);
+    host_button(kLeftButton, true);
+    host_button(kLeftButton, false);
   }
   rt_mouse_deliver_events();
   ASSERT_EQ(g_calls.size(), 31u);
@@ -328,7 +325,7 @@ TEST_F(MouseDriver, AFullQueueHoldsThirtyOneEventsAndTheCountersCountAll) {
   EXPECT_EQ(g_mouse_driver.releases[0], 17u);
   EXPECT_EQ(g_mouse_driver.buttons, 0u);
 
-  host_button(kLeft, true);  // room again
+  host_button(kLeftButton, true);  // room again
   rt_mouse_deliver_events();
   EXPECT_EQ(g_calls.size(), 32u);
 }
@@ -353,11 +350,11 @@ TEST_F(MouseDriver, TheHandlerRunsOnAFarFrameWithTheEventInRegistersAndTheCpuCom
   before.control_word = kX87ControlWordAtReset;
   g_cpu = before;
 
-  rt_call_mouse_handler(kRightPressed, kRight);
+  rt_call_mouse_handler(kRightPressed, kRightButton);
 
   const std::uint32_t frame = ((before.esp - 64) & ~3u) - 8;
   ASSERT_EQ(g_calls.size(), 1u);
-  EXPECT_EQ(g_calls[0], (HandlerCall{kRightPressed, kRight, 17, 23, 0, 0, frame, 0xFFF000FB, 0x10}));
+  EXPECT_EQ(g_calls[0], (HandlerCall{kRightPressed, kRightButton, 17, 23, 0, 0, frame, 0xFFF000FB, 0x10}));
   EXPECT_EQ(g_cpu.esp, before.esp);
   EXPECT_EQ(g_cpu.esi, before.esi);
   EXPECT_EQ(g_cpu.ebp, before.ebp);
@@ -381,9 +378,9 @@ TEST_F(MouseDriver, AHandlerThatPollsIsNotEnteredAgain) {
     --depth;
   };
   install_handler(kLeftPressed);
-  host_button(kLeft, true);
-  host_button(kLeft, false);
-  host_button(kLeft, true);
+  host_button(kLeftButton, true);
+  host_button(kLeftButton, false);
+  host_button(kLeftButton, true);
   rt_mouse_deliver_events();
   EXPECT_EQ(g_calls.size(), 2u);
   EXPECT_EQ(deepest, 1);
@@ -392,10 +389,10 @@ TEST_F(MouseDriver, AHandlerThatPollsIsNotEnteredAgain) {
 
 TEST_F(MouseDriver, AHandlerWithoutCodeIsReportedOnceAndNeverCalledAgain) {
   install_handler(kMouseMoved | kLeftPressed, 0x410004);  // inside a function
-  host_button(kLeft, true);
+  host_button(kLeftButton, true);
   rt_mouse_deliver_events();
-  host_button(kLeft, false);
-  host_button(kLeft, true);
+  host_button(kLeftButton, false);
+  host_button(kLeftButton, true);
   g_host_pointer.x = 9;
   rt_mouse_deliver_events();
   EXPECT_EQ(log_count("mouse: event handler 00410004 has no code\n"), 1u);
@@ -406,7 +403,7 @@ TEST_F(MouseDriver, AHandlerWithoutCodeIsReportedOnceAndNeverCalledAgain) {
 
 TEST_F(MouseDriver, PositionAndButtonsAnswerTheHostButtonsAndThePositionInTheRanges) {
   set_ranges(0, 5119, 0, 3839);
-  g_host_pointer = {100, 50, kLeft | kRight};
+  g_host_pointer = {100, 50, kLeftButton | kRightButton};
   EXPECT_EQ(int33({0xAAAA0003, 0xBBBB0000, 0xCCCC0000, 0xDDDD0000}),
             (Registers{0xAAAA0003, 0xBBBB0003, 0xCCCC0320, 0xDDDD0190}));
 }
@@ -414,22 +411,22 @@ TEST_F(MouseDriver, PositionAndButtonsAnswerTheHostButtonsAndThePositionInTheRan
 TEST_F(MouseDriver, PressAndReleaseInformationAnswersTheCountSinceAndThePointOfTheLastOne) {
   g_host_pointer.x = 10;
   g_host_pointer.y = 20;
-  host_button(kLeft, true);
-  host_button(kRight, true);
-  host_button(kRight, false);
+  host_button(kLeftButton, true);
+  host_button(kRightButton, true);
+  host_button(kRightButton, false);
   g_host_pointer.x = 30;
   g_host_pointer.y = 40;
-  host_button(kRight, true);
+  host_button(kRightButton, true);
   g_host_pointer.x = 50;
   g_host_pointer.y = 60;
 
   // The right button: pressed twice, last at (30, 40); the count starts again.
-  EXPECT_EQ(int33({0x0005, 1}), (Registers{kLeft | kRight, 2, 30, 40}));
-  EXPECT_EQ(int33({0x0005, 1}), (Registers{kLeft | kRight, 0, 30, 40}));
-  EXPECT_EQ(int33({0x0005, 0}), (Registers{kLeft | kRight, 1, 10, 20}));  // left kept its count
-  EXPECT_EQ(int33({0x0006, 1}), (Registers{kLeft | kRight, 1, 10, 20}));
-  EXPECT_EQ(int33({0x0006, 2}), (Registers{kLeft | kRight, 0, 0, 0}));  // middle: never
-  EXPECT_EQ(int33({0x0005, 3}), (Registers{kLeft | kRight, 0, 50, 60}));  // no such button
+  EXPECT_EQ(int33({0x0005, 1}), (Registers{kLeftButton | kRightButton, 2, 30, 40}));
+  EXPECT_EQ(int33({0x0005, 1}), (Registers{kLeftButton | kRightButton, 0, 30, 40}));
+  EXPECT_EQ(int33({0x0005, 0}), (Registers{kLeftButton | kRightButton, 1, 10, 20}));  // left kept its count
+  EXPECT_EQ(int33({0x0006, 1}), (Registers{kLeftButton | kRightButton, 1, 10, 20}));
+  EXPECT_EQ(int33({0x0006, 2}), (Registers{kLeftButton | kRightButton, 0, 0, 0}));  // middle: never
+  EXPECT_EQ(int33({0x0005, 3}), (Registers{kLeftButton | kRightButton, 0, 50, 60}));  // no such button
 }
 
 TEST_F(MouseDriver, MotionCountersAnswerClampedMickeysAndStartAgainFromZero) {
