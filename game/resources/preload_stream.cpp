@@ -4,8 +4,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/resources/resource_layout.h"
+#include "game/shell/fatal_end.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/log.h"
 
 namespace {
 
@@ -29,9 +29,7 @@ constexpr PreloadFailure kReadFailed{0x4F16C9, 0x4F16AF, 0x4F16DF, 0x4F16CD, 457
 [[noreturn]] void fail(const PreloadFailure& failure, GameFn where) {
   game_call<GameFn::debug_printf>(failure.message_format, failure.message);
   game_call<GameFn::debug_printf>(failure.where_format, failure.source_file, failure.line);
-  const std::uint32_t unused = game_call<GameFn::return_minus_one>();
-  game_call<GameFn::fatal_error>(kPreloadExitCode, failure.fatal_message, unused);
-  rt_fail_noreturn_returned(game_function_info(where).guest_address);
+  call_fatal_error(where, kPreloadExitCode, failure.fatal_message);
 }
 
 std::int32_t game_clock() { return rds32(kGameClock); }

@@ -1,8 +1,8 @@
 #include "game/resources/resource_bundles.h"
 
 #include "game/binding/game_function.h"
+#include "game/shell/fatal_end.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/log.h"
 
 namespace {
 
@@ -53,9 +53,7 @@ std::uint32_t get_bundle_item(std::uint32_t bundle, std::uint32_t n) {
   const auto item = static_cast<std::int16_t>(n);
   const auto count = static_cast<std::int16_t>(rd16(bundle + kBundleCount));
   if (item < 0 || item >= count) {
-    const std::uint32_t unused = game_call<GameFn::return_minus_one>();
-    game_call<GameFn::fatal_error>(kNoSuchItemExitCode, kNoSuchItemMessage, unused);
-    rt_fail_noreturn_returned(game_function_info(GameFn::get_bundle_item).guest_address);
+    call_fatal_error(GameFn::get_bundle_item, kNoSuchItemExitCode, kNoSuchItemMessage);
   }
   const std::uint32_t table = rd32(bundle + kBundleTable);
   return table + rd32(table + kOffsetBytes * static_cast<std::uint32_t>(item)) - kIndexStart;

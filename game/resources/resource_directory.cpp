@@ -8,7 +8,7 @@
 #include "game/resources/loose_files.h"
 #include "game/resources/resource_layout.h"
 #include "game/resources/resource_set.h"
-#include "game/shell/out_of_memory.h"
+#include "game/shell/fatal_end.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "game/resources/archive_paths.h"
 #include "game/resources/archive_state.h"
 #include "game/resources/resource_layout.h"
+#include "game/shell/fatal_end.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/log.h"
 
 namespace {
 
@@ -109,9 +109,7 @@ std::uint32_t load_resource(std::uint32_t name, std::uint32_t size_address) {
 
 void release_resource(std::uint32_t block) {
   if (block == 0) {
-    const std::uint32_t unused = game_call<GameFn::return_minus_one>();
-    game_call<GameFn::fatal_error>(kReleaseNothingExitCode, kReleaseNothingMessage, unused);
-    rt_fail_noreturn_returned(game_function_info(GameFn::release_resource).guest_address);
+    call_fatal_error(GameFn::release_resource, kReleaseNothingExitCode, kReleaseNothingMessage);
   }
   game_call<GameFn::mem_free>(block);
 }

@@ -1,8 +1,8 @@
 #include "game/shell/node_pool.h"
 
 #include "game/binding/game_function.h"
+#include "game/shell/fatal_end.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/log.h"
 
 namespace {
 
@@ -78,9 +78,7 @@ std::uint32_t last_chunk(std::uint32_t chunk) {
   game_call<GameFn::debug_printf>(kOutOfMemoryFormat, kOutOfMemoryMessage);
   game_call<GameFn::debug_printf>(kOutOfMemoryWhereFormat, kOutOfMemorySourceFile,
                                   kOutOfMemorySourceLine);
-  const std::uint32_t unused = game_call<GameFn::return_minus_one>();
-  game_call<GameFn::fatal_error>(kOutOfMemoryExitCode, kOutOfMemoryFatalMessage, unused);
-  rt_fail_noreturn_returned(game_function_info(GameFn::grow_node_pool).guest_address);
+  call_fatal_error(GameFn::grow_node_pool, kOutOfMemoryExitCode, kOutOfMemoryFatalMessage);
 }
 
 // Unlinks a retired chunk whose blocks are all free and frees it; returns the

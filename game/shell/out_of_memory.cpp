@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "runtime/machine/log.h"
+#include "game/shell/fatal_end.h"
 
 namespace {
 
@@ -31,12 +31,6 @@ class GuestTexts {
 constexpr std::uint32_t kFrameBytes = 256;
 
 }  // namespace
-
-void call_fatal_error(GameFn caller, std::uint32_t exit_code, std::uint32_t message) {
-  const std::uint32_t unused = game_call<GameFn::return_minus_one>();
-  game_call<GameFn::fatal_error>(exit_code, message, unused);
-  rt_fail_noreturn_returned(game_function_info(caller).guest_address);
-}
 
 void fail_out_of_memory(GameFn caller, std::uint64_t bytes) {
   const GameFunctionInfo& info = game_function_info(caller);

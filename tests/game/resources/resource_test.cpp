@@ -13,7 +13,7 @@ ResourceFakes g_resource_fakes;
 
 Bytes guest_bytes(std::uint32_t address, std::size_t size) {
   Bytes bytes(size);
-  if (size != 0) guest_copy_out(bytes.data(), address, size);
+  guest_copy_out(bytes.data(), address, size);
   return bytes;
 }
 
