@@ -29,7 +29,6 @@ constexpr std::uint64_t kRelativeMouseHoldMs = 400;
 // The host millisecond of the last pump; none before the first.
 std::optional<std::uint64_t> g_last_pump_ms;
 
-
 // The host mouse is relative while the game reads the motion counters, the
 // window has the focus and the window is shown.
 void update_relative_mouse(std::uint64_t now) {
