@@ -8,12 +8,14 @@
 #include <cstdint>
 
 inline constexpr std::uint32_t kOpenAccessMask = 0x3;
+inline constexpr std::uint32_t kOpenRead = 0x0;
 inline constexpr std::uint32_t kOpenWrite = 0x1;
 inline constexpr std::uint32_t kOpenReadWrite = 0x2;
 inline constexpr std::uint32_t kOpenAppend = 0x10;
 inline constexpr std::uint32_t kOpenCreate = 0x20;
 inline constexpr std::uint32_t kOpenTruncate = 0x40;
 inline constexpr std::uint32_t kOpenExclusive = 0x80;
+inline constexpr std::uint32_t kOpenBinary = 0x200;
 
 inline constexpr std::uint32_t kSeekSet = 0;
 inline constexpr std::uint32_t kSeekCurrent = 1;

@@ -4,12 +4,12 @@
 
 #include "game/binding/game_function.h"
 #include "game/resources/resource_layout.h"
+#include "game/screen/game_clock.h"
 #include "game/shell/fatal_end.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
 
-constexpr std::uint32_t kGameClock = 0x559554;
 constexpr std::int32_t kBlockBytes = 2048;
 constexpr std::int32_t kUnmeasured = -1;
 constexpr std::int32_t kNoPreload = -1;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/binding/game_function.h"
+#include "game/crt/files.h"
 #include "game/resources/archive_paths.h"
 #include "game/resources/archive_state.h"
 #include "game/resources/resource_layout.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kOpenBinary = 0x200;
-constexpr std::uint32_t kSeekFromStart = 0;
 constexpr std::uint32_t kReleaseNothingMessage = 0x4F1524;
 constexpr std::uint32_t kReleaseNothingExitCode = 1;
 
@@ -60,7 +59,7 @@ std::int32_t extract_archive_member(std::uint32_t name, std::uint32_t name_lengt
   if (block == 0) return -1;
   prepare_extraction(packed_size, block, size);
   game_call<GameFn::sound_service>();
-  game_call<GameFn::lseek>(rd32(kArchiveHandle), rds32(entry + kEntryDataOffset), kSeekFromStart);
+  game_call<GameFn::lseek>(rd32(kArchiveHandle), rds32(entry + kEntryDataOffset), kSeekSet);
   const std::uint32_t method = rd16(entry + kEntryMethod);
   if (game_call<GameFn::zip_extract_member>(method, packed_size) != 0) {
     game_call<GameFn::free>(block);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/binding/game_function.h"
+#include "game/crt/files.h"
 #include "game/resources/archive_state.h"
 #include "game/resources/resource_layout.h"
 #include "game/resources/resource_loading.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSeekFromStart = 0;
-constexpr std::uint32_t kSeekFromPosition = 1;
-constexpr std::uint32_t kSeekFromEnd = 2;
 constexpr std::int32_t kHeldInMemory = -1;
 
 std::uint32_t slot_address(std::uint32_t set, std::int32_t slot) {
@@ -66,10 +64,10 @@ std::int32_t read_from_file(std::int32_t handle, std::int64_t file_offset, std::
   const bool inside_extraction =
       rd8(kExtractionInProgress) != 0 && handle == rds32(kArchiveHandle);
   const std::uint32_t saved_position =
-      inside_extraction ? game_call<GameFn::lseek>(handle, 0, kSeekFromPosition) : 0;
-  game_call<GameFn::lseek>(handle, static_cast<std::int32_t>(file_offset), kSeekFromStart);
+      inside_extraction ? game_call<GameFn::lseek>(handle, 0, kSeekCurrent) : 0;
+  game_call<GameFn::lseek>(handle, static_cast<std::int32_t>(file_offset), kSeekSet);
   const auto result = static_cast<std::int32_t>(game_call<GameFn::read>(handle, buffer, count));
-  if (inside_extraction) game_call<GameFn::lseek>(handle, saved_position, kSeekFromStart);
+  if (inside_extraction) game_call<GameFn::lseek>(handle, saved_position, kSeekSet);
   return result;
 }
 
@@ -113,9 +111,9 @@ void stream_seek_slot(std::uint32_t set, std::int32_t slot, std::int32_t offset,
   if (stream == 0) return;
   std::int64_t position = 0;
   switch (origin) {
-    case kSeekFromStart: position = offset; break;
-    case kSeekFromPosition: position = std::int64_t{rds32(stream + kStreamPosition)} + offset; break;
-    case kSeekFromEnd: position = std::int64_t{rd32(stream + kStreamSize)} + offset; break;
+    case kSeekSet: position = offset; break;
+    case kSeekCurrent: position = std::int64_t{rds32(stream + kStreamPosition)} + offset; break;
+    case kSeekEnd: position = std::int64_t{rd32(stream + kStreamSize)} + offset; break;
     default: return;
   }
   position = std::clamp<std::int64_t>(position, 0, std::numeric_limits<std::int32_t>::max());

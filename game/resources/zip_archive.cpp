@@ -5,11 +5,13 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/file_status.h"
+#include "game/crt/files.h"
 #include "game/crt/guest_text.h"
 #include "game/resources/archive_paths.h"
 #include "game/resources/archive_state.h"
 #include "game/resources/resource_layout.h"
 #include "game/resources/zip_directory_reader.h"
+#include "game/screen/game_clock.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -18,8 +20,6 @@
 
 namespace {
 
-constexpr std::uint32_t kOpenReadRaw = 0x200;
-constexpr std::uint32_t kGameClock = 0x559554;
 constexpr std::uint32_t kReopenInterval = 192;
 
 // The central-directory signature text; its first byte is written here.
@@ -157,7 +157,7 @@ std::uint32_t zip_open_archive(std::uint32_t set, std::uint32_t path, std::uint3
   const std::uint32_t archive_size = rd32(status + kStatSize);
   game_call<GameFn::strcpy>(kArchivePath, path);
 
-  const auto archive = static_cast<std::int32_t>(game_call<GameFn::open>(path, kOpenReadRaw));
+  const auto archive = static_cast<std::int32_t>(game_call<GameFn::open>(path, kOpenBinary));
   if (archive < 0) return give_up(kArchiveUnavailable, false);
   wr32(kArchiveHandle, static_cast<std::uint32_t>(archive));
 
@@ -174,7 +174,7 @@ std::uint32_t zip_open_archive(std::uint32_t set, std::uint32_t path, std::uint3
   const std::uint32_t directory_name = frame.address() + WalkFrame::kDirectoryName;
   directory_file_name(path, directory_name);
   const auto directory =
-      static_cast<std::int32_t>(game_call<GameFn::open>(directory_name, kOpenReadRaw));
+      static_cast<std::int32_t>(game_call<GameFn::open>(directory_name, kOpenBinary));
   wr32(kArchiveHandle, static_cast<std::uint32_t>(directory));
   if (directory < 0) {
     game_call<GameFn::close>(archive);
@@ -220,7 +220,7 @@ void archive_close_handle() {
 
 void archive_reopen_wait() {
   for (;;) {
-    const std::uint32_t handle = game_call<GameFn::open>(kArchivePath, kOpenReadRaw);
+    const std::uint32_t handle = game_call<GameFn::open>(kArchivePath, kOpenBinary);
     wr32(kArchiveHandle, handle);
     if (static_cast<std::int32_t>(handle) >= 0) return;
     const auto until = static_cast<std::int32_t>(rd32(kGameClock) + kReopenInterval);

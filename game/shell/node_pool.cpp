@@ -1,12 +1,11 @@
 #include "game/shell/node_pool.h"
 
 #include "game/binding/game_function.h"
+#include "game/screen/game_clock.h"
 #include "game/shell/fatal_end.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
-
-constexpr std::uint32_t kGameClock = 0x559554;
 
 // `NodeChunk`: 512 blocks of 16 bytes, then the header.
 constexpr std::uint32_t kChunkBytes = 8224;

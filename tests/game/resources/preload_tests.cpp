@@ -8,13 +8,13 @@
 #include "game/resources/preload_stream.h"
 #include "game/resources/resource_layout.h"
 #include "game/resources/resource_streams.h"
+#include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/resources/resource_test.h"
 
 namespace {
 
-constexpr std::uint32_t kGameClock = 0x559554;
 constexpr std::int32_t kClockPerBlock = 20;
 
 // A medium that takes 20 units of game clock for every 2048 bytes read.

@@ -14,6 +14,7 @@
 #include "game/resources/archive_state.h"
 #include "game/resources/resource_layout.h"
 #include "game/resources/zip_archive.h"
+#include "game/screen/game_clock.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr std::uint32_t kSignatureTexts[] = {0x502CA4, 0x502CAC, 0x502CB4};
 constexpr std::uint32_t kDirectoryExtension = 0x4F0C91;
 constexpr std::uint32_t kDirectorySuffix = 0x4F0C96;
-constexpr std::uint32_t kGameClock = 0x559554;
 constexpr std::uint32_t kDirectoryHeader = 20;
 constexpr std::uint32_t kRecordFixed = 46;
 

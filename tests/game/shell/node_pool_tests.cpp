@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/shell/shell_test_fixture.h"
@@ -15,7 +16,6 @@ namespace {
 using NodePool = ShellTest;
 
 constexpr std::uint32_t kCurrentChunk = 0x60FB8C;
-constexpr std::uint32_t kGameClock = 0x559554;
 constexpr std::uint32_t kFreeTag = 0x52464545;
 constexpr std::uint32_t kInUseTag = 0x53554445;
 constexpr std::uint32_t kChunkBytes = 8224;
