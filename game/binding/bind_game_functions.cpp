@@ -1,6 +1,7 @@
 #include "game/binding/function_table.h"
 #include "game/crt/crt_core_bindings.h"
 #include "game/crt/crt_text_bindings.h"
+#include "game/debug/debug_bindings.h"
 #include "game/resources/resource_bindings.h"
 #include "game/shell/shell_bindings.h"
 #include "runtime/host/sos_bindings.h"
@@ -12,5 +13,6 @@ void bind_game_functions() {
   install_game_bindings(archive_bindings());
   install_game_bindings(inflate_bindings());
   install_game_bindings(resource_stream_bindings());
+  install_game_bindings(debug_bindings());
   install_game_bindings(sos_bindings());
 }
