@@ -35,13 +35,6 @@ std::uint32_t fake_mem_alloc(std::uint32_t size) {
   return mem_alloc(size);
 }
 
-std::uint32_t fake_string_duplicate(std::uint32_t text) {
-  const std::uint32_t length = game_call<GameFn::strlen>(text);
-  const std::uint32_t copy = mem_alloc(length + 1);
-  if (copy != 0) game_call<GameFn::strcpy>(copy, text);
-  return copy;
-}
-
 }  // namespace
 
 void ResourceTest::SetUp() {
@@ -54,7 +47,6 @@ void ResourceTest::SetUp() {
       {GameFn::mem_alloc, &game_function<&fake_mem_alloc>},
       {GameFn::mem_alloc_2, &game_function<&fake_mem_alloc>},
       {GameFn::mem_alloc_3, &game_function<&fake_mem_alloc>},
-      {GameFn::string_duplicate, &game_function<&fake_string_duplicate>},
   };
   for (const GameBinding& fake : fakes)
     fakes_.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));

@@ -1,10 +1,9 @@
 // A guest machine for the resource layer: drives C: (`hd`) and D: (`cd`) in
-// a temporary game root, the run-time library and the game's memory
-// allocation as they are, and fakes for what the layer calls in other
-// subsystems: the sound service (counted, with an optional action run inside
-// it), `string_duplicate` (a copy in a block of the game's allocation), the
-// shell service fakes (debug print, fatal error), and an allocation that a
-// test can make fail.
+// a temporary game root, the run-time library, the game's memory allocation
+// and `string_duplicate` as they are, and fakes for what the layer calls in
+// other subsystems: the sound service (counted, with an optional action run
+// inside it), the shell service fakes (debug print, fatal error), and an
+// allocation that a test can make fail.
 #pragma once
 
 #include <cstdint>
