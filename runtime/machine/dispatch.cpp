@@ -28,12 +28,20 @@ bool enter_bound_function(std::uint32_t target) {
   return true;
 }
 
+// Control that reaches a magic address has returned to the runtime: a return
+// that a computed jump handed on is settled, and nothing may inherit it (not
+// even a handler that the default timer handler delivers to).
+void leave_to_magic(unsigned n, std::uint32_t frame_bytes) {
+  g_pending_return = 0;
+  rt_default_vector_handler(n);
+  g_cpu.esp += frame_bytes;
+}
+
 // A magic target stands for the default handler of an interrupt vector, which
 // returns at once: run it and take the frame that reached it off the stack.
 bool served_by_default_handler(std::uint32_t target, std::uint32_t frame_bytes) {
   if (!is_magic_address(target)) return false;
-  rt_default_vector_handler(magic_number(target));
-  g_cpu.esp += frame_bytes;
+  leave_to_magic(magic_number(target), frame_bytes);
   return true;
 }
 
@@ -94,6 +102,7 @@ void rt_jump_indirect(std::uint32_t target, std::uint32_t site) {
 
 void rt_return_indirect(std::uint32_t target, std::uint32_t site) {
   if (target == kMagicSosTimerCallback) {
+    g_pending_return = 0;
     if (g_sos_timer_callback_service != nullptr) g_sos_timer_callback_service();
     g_cpu.esp += kFarReturnFrame;
     return;
@@ -103,8 +112,7 @@ void rt_return_indirect(std::uint32_t target, std::uint32_t site) {
 }
 
 void rt_return_to_magic(std::uint32_t target) {
-  rt_default_vector_handler(magic_number(target));
-  g_cpu.esp += kInterruptFrame;
+  leave_to_magic(magic_number(target), kInterruptFrame);
 }
 
 void rt_call_guest(std::uint32_t guest_address) {

@@ -56,6 +56,7 @@ void clobber_ebx() {
   g_cpu.ebx = 0xDEAD;
 }
 void pop_four_too_many() { g_cpu.esp += 4; }
+void chain_to_the_default_keyboard_handler() { leave_by_jump(0xFFF00009); }
 
 }  // namespace
 
@@ -233,4 +234,16 @@ TEST_F(Dispatch, DeliveredInterruptRestoresRegistersAndReportsAnUnbalancedHandle
   rt_deliver_interrupt(kListAppend);
   EXPECT_EQ(g_cpu.esp, kTestStackTop);
   EXPECT_NE(log_text().find("irq: handler 0042b4fa left esp off by 4"), std::string::npos);
+}
+
+TEST_F(Dispatch, AHandlerChainingToADefaultVectorLeavesNoReturnPending) {
+  ScopedGameFunction handler(
+      GameFn::list_push, &game_function<&chain_to_the_default_keyboard_handler, ReturnFrame::interrupt>);
+  rt_deliver_interrupt(kListPush);
+  EXPECT_EQ(g_pending_return, 0u);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
+
+  // The next game function checks its return against its own caller.
+  ScopedGameFunction next(GameFn::list_append, &game_function<&subtract>);
+  EXPECT_EQ(game_call<GameFn::list_append>(5u, 2), 3u);
 }
