@@ -6,7 +6,9 @@
 #include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
 
-#include <cstdlib>
+#include <array>
+#include <cstdint>
+#include <deque>
 
 #include "game/binding/game_function.h"
 #include "runtime/machine/cpu_state.h"
@@ -27,6 +29,22 @@ void prepare_machine() {
   rt_bind_guest_map();
 }
 
+// Guest entry addresses spread over the whole map, stepped through with a
+// mask so that nothing but the lookup itself varies between iterations.
+constexpr std::size_t kSpreadCount = 1024;
+constexpr std::size_t kSpreadMask = kSpreadCount - 1;
+static_assert((kSpreadCount & kSpreadMask) == 0);
+
+const std::array<std::uint32_t, kSpreadCount>& spread_addresses() {
+  static const std::array<std::uint32_t, kSpreadCount> addresses = [] {
+    std::array<std::uint32_t, kSpreadCount> table{};
+    for (std::size_t i = 0; i < kSpreadCount; ++i)
+      table[i] = kGuestMap[i * 97 % kGuestMapCount].guest_address;
+    return table;
+  }();
+  return addresses;
+}
+
 void EmptyNativeCall(benchmark::State& state) {
   std::uint32_t sum = 0;
   for (auto _ : state) benchmark::DoNotOptimize(sum = native_add(sum, 1));
@@ -35,10 +53,11 @@ BENCHMARK(EmptyNativeCall);
 
 void FindHostFunction(benchmark::State& state) {
   prepare_machine();
+  const auto& addresses = spread_addresses();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(rt_find_host_function(kGuestMap[i].guest_address));
-    i = (i + 97) % kGuestMapCount;  // spread the probes over the whole map
+    benchmark::DoNotOptimize(rt_find_host_function(addresses[i]));
+    i = (i + 1) & kSpreadMask;
   }
 }
 BENCHMARK(FindHostFunction);
@@ -53,9 +72,16 @@ BENCHMARK(DirectGameCall);
 
 void CallThroughTheMap(benchmark::State& state) {
   prepare_machine();
-  ScopedGameFunction body(GameFn::list_push, &game_function<&add>);
+  const auto& addresses = spread_addresses();
+  std::deque<ScopedGameFunction> bodies;
+  for (std::uint32_t address : addresses)
+    bodies.emplace_back(rt_find_host_function(address)->function, &game_function<&add>);
   std::uint32_t sum = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(sum = game_call_address(0x42B4C5, sum, 1u));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sum = game_call_address(addresses[i], sum, 1u));
+    i = (i + 1) & kSpreadMask;
+  }
 }
 BENCHMARK(CallThroughTheMap);
 

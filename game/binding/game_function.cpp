@@ -4,11 +4,6 @@
 
 GameFunctionFrame* g_current_game_function = nullptr;
 
-std::uint32_t current_caller_address() {
-  if (g_current_game_function == nullptr) return 0;
-  return game_function_info(g_current_game_function->self).guest_address;
-}
-
 void leave_by_jump(std::uint32_t target) {
   GameFunctionFrame* frame = g_current_game_function;
   if (frame == nullptr) rt_fatal("jump to %08x outside any game function", target);
@@ -19,16 +14,13 @@ void leave_by_jump(std::uint32_t target) {
 
 namespace game_protocol {
 
-void finish_return(const GameFunctionFrame& frame, ReturnFrame kind) {
+void continue_at_popped_return(const GameFunctionFrame& frame, std::uint32_t popped) {
+  rt_jump_indirect(popped, game_function_info(frame.self).guest_address);
+}
+
+void finish_far_return(ReturnFrame kind) {
+  // A magic address leaves its frame to the runtime, which takes it off once.
   const std::uint32_t popped = rd32(g_cpu.esp);
-  if (kind == ReturnFrame::near_call) {
-    g_cpu.esp += 4;
-    if (popped != frame.expected_return)
-      rt_jump_indirect(popped, game_function_info(frame.self).guest_address);
-    return;
-  }
-  // Far returns and IRETs of handlers that the runtime called: a magic address
-  // leaves its frame to the runtime, which takes it off once.
   if (is_magic_address(popped)) {
     rt_return_to_magic(popped);
     return;

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "game/binding/function_table.h"
+#include "game/binding/running_game_functions.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
@@ -30,20 +31,6 @@ enum class ReturnFrame {
   far_call,   // return address and cs (8 bytes): the sound driver's callbacks
   interrupt,  // return address, cs and flags (12 bytes), left by IRET
 };
-
-// The innermost game function that is running.
-struct GameFunctionFrame {
-  GameFn self;
-  std::uint32_t expected_return;
-  bool left_by_jump;
-  GameFunctionFrame* outer;
-};
-
-extern GameFunctionFrame* g_current_game_function;
-
-// The return address a call from the running code pushes: the running game
-// function's entry address, or 0 when the runtime itself calls.
-std::uint32_t current_caller_address();
 
 // Leaves the running game function through a computed jump: the function
 // entered at `target` inherits the expected return address and returns for
@@ -197,17 +184,36 @@ inline std::uint32_t take_expected_return() {
   return expected;
 }
 
-void finish_return(const GameFunctionFrame& frame, ReturnFrame kind);
+// A near return whose popped address is not the expected one: execution
+// continues at the popped address.
+void continue_at_popped_return(const GameFunctionFrame& frame, std::uint32_t popped);
 
+// The far return or IRET of a handler that the runtime called.
+void finish_far_return(ReturnFrame kind);
+
+template <ReturnFrame Kind>
+void finish_return(const GameFunctionFrame& frame) {
+  if constexpr (Kind == ReturnFrame::near_call) {
+    const std::uint32_t popped = rd32(g_cpu.esp);
+    g_cpu.esp += 4;
+    if (popped != frame.expected_return) continue_at_popped_return(frame, popped);
+  } else {
+    finish_far_return(Kind);
+  }
+}
+
+// Pushes the arguments and the return address and enters `target` through
+// `enter`, which also learns the return address (the calling site).
 template <typename... Args>
-std::uint32_t push_and_call(std::uint32_t return_address, void (*enter)(std::uint32_t),
+std::uint32_t push_and_call(std::uint32_t return_address,
+                            void (*enter)(std::uint32_t target, std::uint32_t site),
                             std::uint32_t target, Args... args) {
   constexpr std::uint32_t bytes = 4 * words_of_all<Args...>();
-  g_cpu.esp -= bytes;
-  write_arguments(g_cpu.esp, std::index_sequence_for<Args...>{}, args...);
-  g_cpu.esp -= 4;
-  wr32(g_cpu.esp, return_address);
-  enter(target);
+  const std::uint32_t return_slot = g_cpu.esp - bytes - 4;
+  write_arguments(return_slot + 4, std::index_sequence_for<Args...>{}, args...);
+  wr32(return_slot, return_address);
+  g_cpu.esp = return_slot;
+  enter(target, return_address);
   g_cpu.esp += bytes;
   return g_cpu.eax;
 }
@@ -232,7 +238,7 @@ void game_function(GameFn self) {
     auto result = std::apply(Body, arguments);
     if (!frame.left_by_jump) store_result(result);
   }
-  if (!frame.left_by_jump) finish_return(frame, Frame);
+  if (!frame.left_by_jump) finish_return<Frame>(frame);
 }
 
 // Calls a game function directly.
@@ -241,7 +247,8 @@ std::uint32_t game_call_returning_to(std::uint32_t return_address, Args... args)
   static_assert(!is_hooked_game_function(Callee),
                 "a named entry point is reached through its runtime replacement");
   return game_protocol::push_and_call(
-      return_address, [](std::uint32_t) { enter_game_function(Callee); }, 0, args...);
+      return_address, [](std::uint32_t, std::uint32_t) { enter_game_function(Callee); }, 0,
+      args...);
 }
 
 template <GameFn Callee, typename... Args>
@@ -261,10 +268,8 @@ long double game_call_x87(Args... args) {
 // through the guest-to-host map.
 template <typename... Args>
 std::uint32_t game_call_address(std::uint32_t target, Args... args) {
-  return game_protocol::push_and_call(
-      current_caller_address(),
-      [](std::uint32_t address) { rt_call_indirect(address, current_caller_address()); },
-      target, args...);
+  return game_protocol::push_and_call(current_caller_address(), &rt_call_indirect, target,
+                                      args...);
 }
 
 // Locals whose guest address is handed on: lowers esp for its lifetime.

@@ -1,11 +1,11 @@
 #include "runtime/machine/dispatch.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "game/binding/function_table.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/dispatch_map_index.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/log.h"
@@ -14,8 +14,7 @@ void (*g_sos_timer_callback_service)() = nullptr;
 
 namespace {
 
-const GuestMapEntry* g_map = nullptr;
-std::size_t g_map_count = 0;
+GuestMapIndex g_map;
 const HookEntry* g_hooks = nullptr;
 GuestMapEntry g_program_entry{0, GameFn::program_start};
 bool g_program_entry_bound = false;
@@ -53,14 +52,12 @@ constexpr std::uint32_t kInterruptFrame = 12;
 
 void rt_bind_guest_map() {
   bind_game_functions();
-  g_map = kGuestMap;
-  g_map_count = kGuestMapCount;
+  g_map = GuestMapIndex({kGuestMap, kGuestMapCount});
   g_hooks = kHookTable;
 }
 
 void rt_unbind_guest_map() {
-  g_map = nullptr;
-  g_map_count = 0;
+  g_map = GuestMapIndex();
   g_hooks = nullptr;
   g_program_entry_bound = false;
 }
@@ -73,18 +70,7 @@ void rt_bind_program_entry(std::uint32_t guest_address) {
 const GuestMapEntry* rt_find_host_function(std::uint32_t guest_address) {
   if (g_program_entry_bound && guest_address == g_program_entry.guest_address)
     return &g_program_entry;
-  std::size_t lo = 0;
-  std::size_t hi = g_map_count;
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    const std::uint32_t address = g_map[mid].guest_address;
-    if (address == guest_address) return &g_map[mid];
-    if (address < guest_address)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return nullptr;
+  return g_map.find(guest_address);
 }
 
 void rt_call_indirect(std::uint32_t target, std::uint32_t site) {

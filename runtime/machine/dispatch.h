@@ -27,7 +27,7 @@ void rt_unbind_guest_map();
 // declares, whatever the map binds there; until the map is unbound.
 void rt_bind_program_entry(std::uint32_t guest_address);
 
-// The map entry at exactly this guest address, or null.
+// The map entry at exactly this guest address, or null; in constant time.
 const GuestMapEntry* rt_find_host_function(std::uint32_t guest_address);
 
 // The caller has pushed its guest return address; `site` only names the

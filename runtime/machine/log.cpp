@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/binding/running_game_functions.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/platform/environment.h"
@@ -27,6 +28,26 @@ void log_vprintf(const char* format, std::va_list args) {
   if (g_log == nullptr) return;
   std::vfprintf(g_log, format, args);
   std::fflush(g_log);
+}
+
+// The game functions being run, innermost first, which the stack scan cannot
+// name: a call between game functions pushes the caller's entry address, and
+// no call instruction stands before it. Nothing while none runs.
+void log_running_game_functions(const char* label) {
+  if (g_current_game_function == nullptr) return;
+  rt_log_printf("  %s game functions:", label);
+  unsigned printed = 0;
+  for (const GameFunctionFrame* frame = g_current_game_function; frame != nullptr;
+       frame = frame->outer) {
+    if (printed == kBacktraceMaxAddresses) {
+      rt_log_printf(" ...");
+      break;
+    }
+    const GameFunctionInfo& info = game_function_info(frame->self);
+    rt_log_printf(" %08x %s", info.guest_address, info.name);
+    ++printed;
+  }
+  rt_log_printf("\n");
 }
 
 }  // namespace
@@ -60,6 +81,7 @@ void rt_fatal(const char* format, ...) {
       rt_log_printf(" [esp+%02x]=%08x", offset, rd32(c.esp + offset));
   }
   rt_log_printf("\n");
+  log_running_game_functions("fatal");
   if (!env_is_set("MX_HIDDEN"))
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Velmora", message, nullptr);
   std::_Exit(1);
@@ -82,6 +104,7 @@ void rt_log_backtrace(const char* label) {
     }
   }
   rt_log_printf("\n");
+  log_running_game_functions(label);
 }
 
 void rt_report_unimplemented(std::uint32_t site, const char* instruction) {

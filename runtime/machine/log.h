@@ -12,11 +12,14 @@ void rt_log_open(const std::string& path);
 // printf-style text into the log, flushed after every call.
 void rt_log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Logs the message, the guest registers and 16 stack words, shows an error
-// box (not with MX_HIDDEN) and ends the process with exit code 1.
+// Logs the message, the guest registers, 16 stack words and the game
+// functions being run, shows an error box (not with MX_HIDDEN) and ends the
+// process with exit code 1.
 [[noreturn]] void rt_fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// One line of the guest return addresses found on the guest stack.
+// One line of the guest return addresses found on the guest stack, then,
+// while game functions run, one line of them (innermost first, at most 12):
+// their guest entry addresses and names.
 void rt_log_backtrace(const char* label);
 
 // The guest range [start, end) of the executable's code object: backtraces

@@ -158,11 +158,22 @@ using Dispatch = GuestMachineTest;
 TEST_F(Dispatch, FindsEveryMapEntryAndNothingBetween) {
   for (std::size_t i = 0; i < kGuestMapCount; ++i)
     EXPECT_EQ(rt_find_host_function(kGuestMap[i].guest_address), &kGuestMap[i]);
-  EXPECT_EQ(rt_find_host_function(0x410004), nullptr);
-  EXPECT_EQ(rt_find_host_function(0), nullptr);
-  EXPECT_EQ(rt_find_host_function(0xFFFFFFFF), nullptr);
+  const std::uint32_t first = kGuestMap[0].guest_address;
+  const std::uint32_t last = kGuestMap[kGuestMapCount - 1].guest_address;
+  for (std::uint32_t between : {0x410004u, first - 1, last + 1, 0u, 0xFFFFFFFFu})
+    EXPECT_EQ(rt_find_host_function(between), nullptr) << std::hex << between;
   rt_unbind_guest_map();
   EXPECT_EQ(rt_find_host_function(kListPush), nullptr);
+}
+
+TEST_F(Dispatch, TheProgramEntryRunsTheStartUpWhateverTheMapBindsThere) {
+  rt_bind_program_entry(kListPush);
+  EXPECT_EQ(rt_find_host_function(kListPush)->function, GameFn::program_start);
+  rt_bind_program_entry(0x00500000);  // an entry outside the map's range
+  EXPECT_EQ(rt_find_host_function(0x00500000)->function, GameFn::program_start);
+  EXPECT_EQ(rt_find_host_function(kListPush)->function, GameFn::list_push);
+  rt_unbind_guest_map();
+  EXPECT_EQ(rt_find_host_function(0x00500000), nullptr);
 }
 
 TEST_F(Dispatch, IndirectCallToTheTimerDefaultHandlerTicksAndRunsTheHookedUserTick) {

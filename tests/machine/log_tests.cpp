@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/binding/game_function.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
@@ -11,6 +12,18 @@
 namespace {
 
 using Log = GuestMachineTest;
+
+void log_a_backtrace() { rt_log_backtrace("kbd"); }
+void call_list_push() { game_call<GameFn::list_push>(); }
+
+void recurse_then_log(std::uint32_t depth) {
+  if (depth > 0)
+    game_call<GameFn::list_push>(depth - 1);
+  else
+    rt_log_backtrace("deep");
+}
+
+void fail() { rt_fatal("stop"); }
 
 }  // namespace
 
@@ -51,6 +64,31 @@ TEST_F(Log, BacktraceListsOnlyReturnsAfterANearCallInTheCode) {
   poke_words(g_cpu.esp, {0x410200, 0x410100, 0x500000, 7});
   rt_log_backtrace("test");
   EXPECT_NE(log_text().find("  test backtrace: 004100fb\n"), std::string::npos);
+}
+
+TEST_F(Log, BacktraceNamesTheGameFunctionsBeingRunInnermostFirst) {
+  ScopedGameFunction inner(GameFn::list_push, &game_function<&log_a_backtrace>);
+  ScopedGameFunction outer(GameFn::list_append, &game_function<&call_list_push>);
+  game_call<GameFn::list_append>();
+  EXPECT_NE(log_text().find("  kbd backtrace:\n"
+                            "  kbd game functions: 0042b4c5 list_push 0042b4fa list_append\n"),
+            std::string::npos);
+}
+
+TEST_F(Log, BacktraceNamesAtMostTwelveGameFunctions) {
+  ScopedGameFunction recursion(GameFn::list_push, &game_function<&recurse_then_log>);
+  game_call<GameFn::list_push>(13u);
+  std::string twelve;
+  for (int i = 0; i < 12; ++i) twelve += " 0042b4c5 list_push";
+  EXPECT_NE(log_text().find("  deep game functions:" + twelve + " ...\n"), std::string::npos);
+}
+
+TEST_F(Log, FatalErrorNamesTheGameFunctionsBeingRun) {
+  ScopedGameFunction failing(GameFn::list_push, &game_function<&fail>);
+  ScopedGameFunction outer(GameFn::list_append, &game_function<&call_list_push>);
+  EXPECT_EXIT(game_call<GameFn::list_append>(), ::testing::ExitedWithCode(1), "");
+  EXPECT_NE(log_text().find("\n  fatal game functions: 0042b4c5 list_push 0042b4fa list_append\n"),
+            std::string::npos);
 }
 
 TEST_F(Log, EmptyBacktraceLogsOnlyTheLabel) {
