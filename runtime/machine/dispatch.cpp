@@ -19,9 +19,16 @@ const HookEntry* g_hooks = nullptr;
 GuestMapEntry g_program_entry{0, GameFn::program_start};
 bool g_program_entry_bound = false;
 
+// The program's entry overrides what the map binds at its address.
+inline const GuestMapEntry* bound_entry(std::uint32_t guest_address) {
+  if (g_program_entry_bound && guest_address == g_program_entry.guest_address)
+    return &g_program_entry;
+  return g_map.find(guest_address);
+}
+
 // Enters the function bound at `target`; false when none is.
 bool enter_bound_function(std::uint32_t target) {
-  const GuestMapEntry* entry = rt_find_host_function(target);
+  const GuestMapEntry* entry = bound_entry(target);
   if (entry == nullptr) return false;
   enter_game_function(entry->function);
   return true;
@@ -68,9 +75,7 @@ void rt_bind_program_entry(std::uint32_t guest_address) {
 }
 
 const GuestMapEntry* rt_find_host_function(std::uint32_t guest_address) {
-  if (g_program_entry_bound && guest_address == g_program_entry.guest_address)
-    return &g_program_entry;
-  return g_map.find(guest_address);
+  return bound_entry(guest_address);
 }
 
 void rt_call_indirect(std::uint32_t target, std::uint32_t site) {
