@@ -108,7 +108,7 @@ void rt_create_post_shaders() {
   if (!g_renderer.device->has_shader(PostShader::copy)) {
     rt_log_printf("video: post shaders unavailable, plain scaling only\n");
   }
-  rt_log_printf("video: Direct3D 9, back buffer %ux%u\n",
+  rt_log_printf("video: OpenGL 3.3, back buffer %ux%u\n",
                 static_cast<unsigned>(g_renderer.back_width),
                 static_cast<unsigned>(g_renderer.back_height));
   g_renderer.ready = true;

@@ -60,7 +60,7 @@ void rt_create_window_and_device() {
     rt_fatal("cannot commit video memory");
   create_window();
   if (!presenter_gpu().create_device(g_window))
-    rt_fatal("Direct3D 9 is not available on this PC.");
+    rt_fatal("OpenGL 3.3 is not available on this PC.");
   presenter_gpu().create_post_shaders();
   rt_build_menu_bar();
   rt_update_menu_checks();

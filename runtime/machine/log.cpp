@@ -1,19 +1,25 @@
 #include "runtime/machine/log.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "game/binding/running_game_functions.h"
+#include "runtime/host/presenter.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/platform/environment.h"
+#include "runtime/platform/termination_signals.h"
 
 namespace {
 
 std::FILE* g_log = nullptr;
+int g_log_descriptor = -1;  // the log's file, for the signal handler
+ErrorBoxFunction g_error_box = &SDL_ShowSimpleMessageBox;
 std::uint32_t g_code_start = 0;
 std::uint32_t g_code_end = 0;
 unsigned g_unimplemented_reported = 0;
@@ -50,11 +56,39 @@ void log_running_game_functions(const char* label) {
   rt_log_printf("\n");
 }
 
+// The message on one line of stderr, for a user who started merix from a
+// terminal or has no display for the box.
+void report_on_stderr(const char* message) {
+  std::string line = message;
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  std::fprintf(stderr, "merix: %s\n", line.c_str());
+}
+
+// Runs in a signal handler: only async-signal-safe calls.
+void close_log_on_signal(int signal) {
+  if (g_log_descriptor < 0) return;
+  char line[32] = "ended by signal ";
+  std::size_t length = std::strlen(line);
+  char digits[12];
+  std::size_t count = 0;
+  for (unsigned value = static_cast<unsigned>(signal); count == 0 || value != 0; value /= 10)
+    digits[count++] = static_cast<char>('0' + value % 10);
+  while (count != 0) line[length++] = digits[--count];
+  line[length++] = '\n';
+  if (write(g_log_descriptor, line, length) < 0) {
+    // Nothing more can be told: the process ends either way.
+  }
+  close(g_log_descriptor);
+}
+
 }  // namespace
 
 void rt_log_open(const std::string& path) {
   if (g_log != nullptr) std::fclose(g_log);
   g_log = std::fopen(path.c_str(), "w");
+  g_log_descriptor = g_log != nullptr ? fileno(g_log) : -1;
 }
 
 void rt_log_printf(const char* format, ...) {
@@ -82,10 +116,16 @@ void rt_fatal(const char* format, ...) {
   }
   rt_log_printf("\n");
   log_running_game_functions("fatal");
-  if (!env_is_set("MX_HIDDEN"))
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Velmora", message, nullptr);
+  report_on_stderr(message);
+  if (!env_is_set("MX_HIDDEN")) g_error_box(SDL_MESSAGEBOX_ERROR, "Velmora", message, rt_window());
   std::_Exit(1);
 }
+
+void set_error_box_function(ErrorBoxFunction function) {
+  g_error_box = function != nullptr ? function : &SDL_ShowSimpleMessageBox;
+}
+
+void rt_end_on_termination_signals() { end_process_on_termination_signals(&close_log_on_signal); }
 
 void rt_set_code_range(std::uint32_t start, std::uint32_t end) {
   g_code_start = start;

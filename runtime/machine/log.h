@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+struct SDL_Window;
+
 // Opens the log for writing, truncating it. When the file cannot be opened
 // nothing is ever logged.
 void rt_log_open(const std::string& path);
@@ -13,9 +15,21 @@ void rt_log_open(const std::string& path);
 void rt_log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Logs the message, the guest registers, 16 stack words and the game
-// functions being run, shows an error box (not with MX_HIDDEN) and ends the
-// process with exit code 1.
+// functions being run, writes the message as one line "merix: <message>" to
+// stderr, shows an error box over the game window (not with MX_HIDDEN) and
+// ends the process with exit code 1.
 [[noreturn]] void rt_fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The error box: SDL's simple message box, unless a test puts a function of
+// its own in its place (null puts SDL's back).
+using ErrorBoxFunction = int (*)(std::uint32_t flags, const char* title, const char* message,
+                                 SDL_Window* parent);
+void set_error_box_function(ErrorBoxFunction function);
+
+// From now on SIGTERM and SIGINT end the program at once, also while an error
+// box waits for the user: the log gets "ended by signal <n>" and is closed,
+// and the exit status is 128 + n.
+void rt_end_on_termination_signals();
 
 // One line of the guest return addresses found on the guest stack, then,
 // while game functions run, one line of them (innermost first, at most 12):

@@ -100,6 +100,8 @@ int rt_main(int argc, char** argv) {
   rt_log_open(folder + "/merix.log");
   rt_log_printf("Velmora - Korvel runtime\nroot: %s\n", g_game_root.c_str());
 
+  // Before SDL starts: SDL leaves signal handlers alone that are in place.
+  rt_end_on_termination_signals();
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0)
     rt_fatal("SDL: %s", SDL_GetError());
   if (!guest_memory_reserve()) {

@@ -273,7 +273,7 @@ TEST_F(GlRender, TheDeviceLineNamesTheBackBufferOfTheVirtualScreen) {
   g_test_window.screen_width = 1000;
   g_test_window.screen_height = 300;
   start();
-  EXPECT_EQ(log_count("video: Direct3D 9, back buffer 1000x480\n"), 1u);
+  EXPECT_EQ(log_count("video: OpenGL 3.3, back buffer 1000x480\n"), 1u);
   EXPECT_EQ(log_count("video: shader error"), 0u);
   EXPECT_TRUE(rt_device_ready());
 }

@@ -166,7 +166,7 @@ TEST_F(RenderFrame, TheWindowIsReadBackOnlyWhileAScaledTargetHoldsThePicture) {
 }
 
 TEST_F(RenderFrame, MissingCopyShaderIsLoggedOnceWithTheDeviceLine) {
-  const std::size_t device_lines = log_count("video: Direct3D 9, back buffer 800x600\n");
+  const std::size_t device_lines = log_count("video: OpenGL 3.3, back buffer 800x600\n");
   rt_release_gpu_device();
   auto fake = std::make_unique<FakeGpuDevice>();
   fake->missing_shaders = {PostShader::copy};
@@ -175,7 +175,7 @@ TEST_F(RenderFrame, MissingCopyShaderIsLoggedOnceWithTheDeviceLine) {
   rt_create_post_shaders();
   EXPECT_TRUE(rt_device_ready());
   EXPECT_EQ(log_count("video: post shaders unavailable, plain scaling only\n"), 1u);
-  EXPECT_EQ(log_count("video: Direct3D 9, back buffer 800x600\n"), device_lines + 1);
+  EXPECT_EQ(log_count("video: OpenGL 3.3, back buffer 800x600\n"), device_lines + 1);
 }
 
 }  // namespace

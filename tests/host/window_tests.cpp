@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "runtime/host/presenter_gpu.h"
 #include "runtime/host/render_frame.h"
 #include "runtime/host/video_state.h"
+#include "runtime/machine/log.h"
 #include "tests/host/presenter_test.h"
 
 namespace {
@@ -142,6 +145,30 @@ TEST_F(Window, NothingIsDrawnWhileTheGameAreaIsEmpty) {
   rt_set_window_size(640, 480);
   present_after(15);
   EXPECT_EQ(rendered_.size(), 1u);
+}
+
+TEST_F(Window, WithoutOpenGLTheErrorBoxSaysSoOverTheGameWindow) {
+  static const PresenterGpu no_device{[](SDL_Window*) { return false; }, nullptr, nullptr,
+                                      nullptr, nullptr};
+  // A forked child would share the window's X connection and break it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        unsetenv("MX_HIDDEN");
+        set_error_box_function([](std::uint32_t, const char* title, const char* message,
+                                  SDL_Window* parent) {
+          std::fprintf(stderr, "box \"%s\" over %s: %s\n", title,
+                       parent != nullptr && parent == rt_window() ? "the game window" : "nothing",
+                       message);
+          return 0;
+        });
+        set_presenter_gpu(&no_device);
+        rt_create_window_and_device();
+      },
+      ::testing::ExitedWithCode(1),
+      ::testing::Eq("merix: OpenGL 3.3 is not available on this PC.\n"
+                    "box \"Velmora\" over the game window: OpenGL 3.3 is not available on this "
+                    "PC.\n"));
 }
 
 TEST_F(Window, RealDeviceShowsThePresentedFrame) {

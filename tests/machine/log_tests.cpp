@@ -1,7 +1,13 @@
+#include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "game/binding/game_function.h"
 #include "runtime/machine/cpu_state.h"
@@ -40,6 +46,51 @@ TEST_F(Log, FatalLogsMessageRegistersAndStackThenExitsWithOne) {
                      " [esp+00]=aabbccdd [esp+04]=00000000"),
             std::string::npos);
   EXPECT_NE(log.find(" [esp+3c]=12345678\n"), std::string::npos);
+}
+
+TEST_F(Log, FatalMessageAlsoGoesToStderrAsOneLine) {
+  EXPECT_EXIT(rt_fatal("Could not load %s\nRun the installer first.", "/game/hd/MERIX.OVL"),
+              ::testing::ExitedWithCode(1),
+              ::testing::Eq("merix: Could not load /game/hd/MERIX.OVL Run the installer first.\n"));
+}
+
+TEST_F(Log, TerminationSignalsEndTheProgramWithTheLogClosed) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    EXPECT_EXIT(
+        {
+          rt_end_on_termination_signals();
+          rt_log_printf("running\n");
+          raise(signal);
+        },
+        ::testing::ExitedWithCode(128 + signal), "")
+        << signal;
+    EXPECT_NE(log_text().find("running\nended by signal " + std::to_string(signal) + "\n"),
+              std::string::npos)
+        << log_text();
+  }
+}
+
+TEST_F(Log, ATerminationSignalEndsTheProgramWhileTheFatalBoxWaitsForTheUser) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display for the box";
+  unset_env("MX_HIDDEN");
+  EXPECT_EXIT(
+      {
+        // As the program starts: the signals first, then SDL on the display.
+        rt_end_on_termination_signals();
+        unsetenv("SDL_VIDEODRIVER");
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        std::thread([] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          kill(getpid(), SIGTERM);
+          // Whatever happens, the test does not wait for a user.
+          std::this_thread::sleep_for(std::chrono::seconds(10));
+          kill(getpid(), SIGKILL);
+        }).detach();
+        rt_fatal("the box stays up");
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "");
+  EXPECT_NE(log_text().find("FATAL: the box stays up\n"), std::string::npos);
+  EXPECT_NE(log_text().find("\nended by signal 15\n"), std::string::npos);
 }
 
 TEST_F(Log, FatalMessageIsCutTo1023Characters) {

@@ -1,0 +1,10 @@
+// SIGTERM and SIGINT end the process at once, whatever it is doing, also
+// while it waits in a library call (an error box) that would otherwise hold
+// the request back.
+#pragma once
+
+// From now on SIGTERM and SIGINT run `last_words` (in the signal handler:
+// async-signal-safe code only) and end the process with exit status 128 + the
+// signal's number. A helper process that a library forks (the error box on
+// X11) ends with its parent, silently.
+void end_process_on_termination_signals(void (*last_words)(int signal));
