@@ -8,6 +8,7 @@
 #include "runtime/host/host_options.h"
 #include "runtime/host/menu_bar.h"
 #include "runtime/host/presenter.h"
+#include "runtime/host/render_frame.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void show_about() {
 }  // namespace
 
 MenuWindowActions presenter_window_actions() {
-  return {&present_now, &rt_set_window_size, &rt_set_fullscreen, &set_window_title,
+  return {&present_now, &rt_show_again, &rt_set_window_size, &rt_set_fullscreen, &set_window_title,
           &show_information_box};
 }
 

@@ -6,7 +6,8 @@
 // The window services that menu commands use: the presenter's by default,
 // replaceable so that the commands can run without a window.
 struct MenuWindowActions {
-  void (*present)();  // shows the current frame at once
+  void (*present)();     // shows the current frame at once
+  void (*show_again)();  // shows the last picture again, the strip drawn anew over it
   void (*set_window_size)(int width, int height);
   void (*set_fullscreen)(bool on);
   void (*set_title)(const char* title);

@@ -1,5 +1,6 @@
 #include "runtime/host/menu_model.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -222,7 +223,14 @@ MenuLabel menu_label(std::string_view text) {
     } else if (i + 1 < text.size() && text[i + 1] == '&') {
       *part += '&';
       ++i;
+    } else if (i + 1 < text.size() && part == &result.label && result.access < 0) {
+      result.access = static_cast<int>(result.label.size());
     }
   }
   return result;
+}
+
+char MenuLabel::access_key() const {
+  if (access < 0) return 0;
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(label[access])));
 }

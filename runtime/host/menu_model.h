@@ -63,5 +63,9 @@ inline constexpr int kMouseSensitivities[] = {25, 50, 75, 100, 150, 200, 300, 40
 struct MenuLabel {
   std::string label;
   std::string shortcut;
+  int access = -1;  // index in `label` of the access key (the letter marked '&'); -1: none
+
+  // The access key in lower case, 0 when there is none.
+  char access_key() const;
 };
 MenuLabel menu_label(std::string_view text);

@@ -17,6 +17,10 @@ void rt_present_frame(bool force);
 void rt_set_fullscreen(bool on);
 void rt_set_window_size(int width, int height);
 int rt_window_has_focus();
+// The host pointer at window point (x, y): shown over the menu strip and its
+// open drop-downs, hidden over the game's picture, where the game draws a
+// pointer of its own. With MX_NOMENU it stays shown everywhere.
+void rt_show_pointer_at(int x, int y);
 
 // The window, or null before it is made.
 SDL_Window* rt_window();

@@ -183,6 +183,13 @@ void rt_render_frame(const std::uint32_t* frame32, int width, int height,
   g_renderer.shown_height = ch;
 }
 
+void rt_show_again() {
+  GameArea area{};
+  if (!g_renderer.ready || g_renderer.shown_width == 0 || !g_renderer.window.game_area(area))
+    return;
+  g_renderer.device->present(area.top, g_renderer.shown_width, g_renderer.shown_height);
+}
+
 bool rt_read_back_window(std::vector<std::uint32_t>& pixels, int& width, int& height) {
   if (!g_renderer.device || !exists(Surface::scaled_target)) return false;
   width = g_renderer.shown_width;

@@ -20,6 +20,10 @@ bool rt_device_ready();
 void rt_render_frame(const std::uint32_t* frame32, int width, int height,
                      const std::uint32_t* overlay, int overlay_width, int overlay_height);
 
+// Shows the last drawn picture again, with what is drawn over it (the menu
+// strip) drawn anew; nothing before the first picture.
+void rt_show_again();
+
 // The window's picture as last shown, top-left client-sized part, as 32-bit
 // ARGB rows from the top; false when there is none or no scaled target holds
 // the filtered picture (the frame itself is the shot then).

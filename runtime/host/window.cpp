@@ -107,6 +107,11 @@ int rt_window_has_focus() {
   return (SDL_GetWindowFlags(g_window) & SDL_WINDOW_INPUT_FOCUS) != 0 ? 1 : 0;
 }
 
+void rt_show_pointer_at(int x, int y) {
+  if (env_is_set("MX_NOMENU")) return;
+  SDL_ShowCursor(menu_strip_covers(x, y) ? SDL_ENABLE : SDL_DISABLE);
+}
+
 SDL_Window* rt_window() { return g_window; }
 
 bool rt_game_area(GameArea& area) {

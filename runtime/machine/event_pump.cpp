@@ -28,14 +28,18 @@ constexpr std::uint64_t kRelativeMouseHoldMs = 400;
 
 // The host millisecond of the last pump; none before the first.
 std::optional<std::uint64_t> g_last_pump_ms;
+// Where the host pointer was last seen, in window pixels.
+std::optional<SDL_Point> g_pointer_in_window;
 
 // The host mouse is relative while the game reads the motion counters, the
-// window has the focus and the window is shown.
+// window has the focus and is shown, and no menu of the strip is open (the
+// pointer is the user's then).
 void update_relative_mouse(std::uint64_t now) {
-  const bool wanted = !env_is_set("MX_HIDDEN") && rt_window_has_focus() != 0 &&
+  const HostMouseMode& mode = host_mouse_mode();
+  const bool wanted = !env_is_set("MX_HIDDEN") && mode.window_has_focus() != 0 &&
+                      !menu_strip_menu_open() &&
                       motion_read_is_recent(now, mouse_motion_read_time());
-  if (wanted != (SDL_GetRelativeMouseMode() == SDL_TRUE))
-    SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE);
+  if (wanted != mode.relative()) mode.set_relative(wanted);
 }
 
 void close_window() {
@@ -96,6 +100,7 @@ void on_mouse_button(const SDL_MouseButtonEvent& button) {
 }
 
 void on_event(const SDL_Event& event) {
+  if (event.type == SDL_MOUSEMOTION) g_pointer_in_window = SDL_Point{event.motion.x, event.motion.y};
   if (menu_strip_handle_event(event)) return;
   switch (event.type) {
     case SDL_QUIT: return close_window();
@@ -122,13 +127,29 @@ void rt_pump_events() {
   g_last_pump_ms = now;
 
   play_scripted_input(now);
+  bool had_events = false;
+  for (SDL_Event event; SDL_PollEvent(&event) != 0; had_events = true) on_event(event);
+  // After the events, which may have opened or closed a menu.
   update_relative_mouse(now);
-  for (SDL_Event event; SDL_PollEvent(&event) != 0;) on_event(event);
+  if (had_events && g_pointer_in_window)
+    rt_show_pointer_at(g_pointer_in_window->x, g_pointer_in_window->y);
+  menu_strip_serve(now);
 }
 
 std::uint32_t rt_mouse_buttons() { return g_host_pointer.buttons; }
 
+HostMouseMode sdl_mouse_mode() {
+  return {&rt_window_has_focus, [] { return SDL_GetRelativeMouseMode() == SDL_TRUE; },
+          [](bool on) { SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE); }};
+}
+
+HostMouseMode& host_mouse_mode() {
+  static HostMouseMode mode = sdl_mouse_mode();
+  return mode;
+}
+
 void reset_event_pump() {
   g_last_pump_ms.reset();
+  g_pointer_in_window.reset();
   reset_scripted_input();
 }

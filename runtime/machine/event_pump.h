@@ -15,6 +15,16 @@ std::uint32_t rt_mouse_buttons();
 // read again from the environment at the next pump (machine reset).
 void reset_event_pump();
 
+// The host's mouse mode as the pump reads and switches it: SDL's relative
+// mode and the window's focus, unless a test puts its own in their place.
+struct HostMouseMode {
+  int (*window_has_focus)();
+  bool (*relative)();
+  void (*set_relative)(bool on);
+};
+HostMouseMode& host_mouse_mode();
+HostMouseMode sdl_mouse_mode();
+
 // Whether the game's last read of the mouse motion counters, at host
 // millisecond `last_motion_read` (none: never read), is recent enough at `now`
 // to keep the host mouse relative (less than 400 ms ago).

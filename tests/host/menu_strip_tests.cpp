@@ -69,6 +69,7 @@ class MenuStripTest : public ::testing::Test {
 
 TEST_F(MenuStripTest, TheAttachedStripCoversExactlyItsHeightAcrossTheTopOfTheWindow) {
   menu_strip_start(window_);
+  menu_strip_start_drawing();
   rt_attach_menu_bar(true);
   const int height = menu_strip_height();
   EXPECT_GE(height, 13);

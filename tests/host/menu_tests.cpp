@@ -112,16 +112,24 @@ TEST(MenuModel, TheBarHoldsTheFourMenusWithTheirItemsIdsAndTexts) {
 }
 
 TEST(MenuModel, TheStripShowsTextsWithoutAccessMarksAndWithTheShortcutApart) {
-  const std::pair<const char*, MenuLabel> cases[] = {
-      {"Vie&w", {"View", ""}},
-      {"&Fullscreen\tAlt+Enter", {"Fullscreen", "Alt+Enter"}},
-      {"Salt && &Pepper", {"Salt & Pepper", ""}},
-      {"Trailing &", {"Trailing ", ""}},
+  struct Case {
+    const char* text;
+    MenuLabel label;
+    char access_key;
   };
-  for (const auto& [text, expected] : cases) {
-    const MenuLabel label = menu_label(text);
-    EXPECT_EQ(label.label, expected.label) << text;
-    EXPECT_EQ(label.shortcut, expected.shortcut) << text;
+  const Case cases[] = {
+      {"Vie&w", {"View", "", 3}, 'w'},
+      {"&Fullscreen\tAlt+Enter", {"Fullscreen", "Alt+Enter", 0}, 'f'},
+      {"Salt && &Pepper", {"Salt & Pepper", "", 7}, 'p'},
+      {"Trailing &", {"Trailing ", "", -1}, 0},
+      {"Show FPS in title", {"Show FPS in title", "", -1}, 0},
+  };
+  for (const Case& c : cases) {
+    const MenuLabel label = menu_label(c.text);
+    EXPECT_EQ(label.label, c.label.label) << c.text;
+    EXPECT_EQ(label.shortcut, c.label.shortcut) << c.text;
+    EXPECT_EQ(label.access, c.label.access) << c.text;
+    EXPECT_EQ(label.access_key(), c.access_key) << c.text;
   }
 }
 

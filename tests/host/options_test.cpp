@@ -11,6 +11,7 @@ std::vector<std::string> OptionsTest::window_calls;
 namespace {
 
 void record_present() { OptionsTest::window_calls.emplace_back("present"); }
+void record_show_again() { OptionsTest::window_calls.emplace_back("show again"); }
 void record_size(int width, int height) {
   OptionsTest::window_calls.push_back("size " + std::to_string(width) + "x" +
                                       std::to_string(height));
@@ -31,8 +32,8 @@ void OptionsTest::SetUp() {
   GuestMachineTest::SetUp();
   g_host_options = HostOptions{};
   window_calls.clear();
-  menu_window_actions() = {&record_present, &record_size, &record_fullscreen, &record_title,
-                           &record_box};
+  menu_window_actions() = {&record_present, &record_show_again, &record_size,
+                           &record_fullscreen,   &record_title,      &record_box};
 }
 
 void OptionsTest::TearDown() {

@@ -22,7 +22,7 @@ class OptionsTest : public GuestMachineTest {
   TemporaryFolder folder_{"options"};
 
  public:
-  // What the menu commands asked of the window, in order ("present",
-  // "size 640x480", "fullscreen 0", "title Velmora", "box <title>: <text>").
+  // What the menu commands and the strip asked of the window, in order
+  // ("present", "show again", "size 640x480", "fullscreen 0", "title Velmora", "box <title>: <text>").
   static std::vector<std::string> window_calls;
 };
