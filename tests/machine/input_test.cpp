@@ -57,6 +57,7 @@ void InputTest::push_key(std::uint32_t type, SDL_Scancode scancode, std::uint16_
   event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   event.key.repeat = repeat;
   event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
   event.key.keysym.mod = modifiers;
   SDL_PushEvent(&event);
 }
