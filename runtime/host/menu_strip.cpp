@@ -211,8 +211,18 @@ bool on_button_up(const SDL_MouseButtonEvent& button) {
   return true;
 }
 
+// The pointer left the window: no title is under it. The window lost the
+// focus: its menus close, as the user went elsewhere.
+void on_window_event(const SDL_WindowEvent& window) {
+  if (window.event == SDL_WINDOWEVENT_LEAVE) g_strip->hovered_title = -1;
+  if (window.event == SDL_WINDOWEVENT_FOCUS_LOST) g_strip->navigation.close();
+}
+
 bool dispatch_event(const SDL_Event& event) {
   switch (event.type) {
+    case SDL_WINDOWEVENT:
+      on_window_event(event.window);
+      return false;
     case SDL_KEYDOWN: return on_key_down(event.key);
     case SDL_KEYUP: return on_key_up(event.key);
     case SDL_MOUSEMOTION: return on_motion(event.motion);

@@ -100,7 +100,8 @@ void on_mouse_button(const SDL_MouseButtonEvent& button) {
 }
 
 void on_event(const SDL_Event& event) {
-  if (event.type == SDL_MOUSEMOTION) g_pointer_in_window = SDL_Point{event.motion.x, event.motion.y};
+  if (event.type == SDL_MOUSEMOTION)
+    g_pointer_in_window = SDL_Point{event.motion.x, event.motion.y};
   if (menu_strip_handle_event(event)) return;
   switch (event.type) {
     case SDL_QUIT: return close_window();

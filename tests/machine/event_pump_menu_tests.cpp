@@ -226,17 +226,30 @@ TEST_F(StripPump, ThePointerShowsOverTheStripAndItsDropDownsAndTheGameMovesBelow
   EXPECT_EQ(g_host_pointer.x, 100);
 }
 
+TEST_F(StripPump, TheMenusCloseWhenTheWindowLosesTheFocus) {
+  tap(SDL_SCANCODE_F10);
+  pump();
+  ASSERT_TRUE(menu_strip_menu_open());
+  SDL_Event event{};
+  event.window.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&event);
+  pump();
+  EXPECT_FALSE(menu_strip_menu_open());
+}
+
 TEST_F(StripPump, TheStripIsShownAgainFromThePumpAfterAChangeAtMostEvery15Milliseconds) {
   struct Step {
     std::uint64_t at;
     SDL_Scancode key;  // SDL_SCANCODE_UNKNOWN: none
     int shown;         // times shown again so far
   };
-  now_ = 10000;
-  for (const Step& s : {Step{10000, SDL_SCANCODE_F10, 1}, Step{10005, SDL_SCANCODE_DOWN, 1},
-                        Step{10014, SDL_SCANCODE_UNKNOWN, 1}, Step{10015, SDL_SCANCODE_UNKNOWN, 2},
-                        Step{10040, SDL_SCANCODE_UNKNOWN, 2}, Step{10041, SDL_SCANCODE_ESCAPE, 3}}) {
-    if (s.key != SDL_SCANCODE_UNKNOWN) tap(s.key);
+  constexpr SDL_Scancode kNone = SDL_SCANCODE_UNKNOWN;
+  const Step steps[] = {{10000, SDL_SCANCODE_F10, 1}, {10005, SDL_SCANCODE_DOWN, 1},
+                        {10014, kNone, 1},            {10015, kNone, 2},
+                        {10040, kNone, 2},            {10041, SDL_SCANCODE_ESCAPE, 3}};
+  for (const Step& s : steps) {
+    if (s.key != kNone) tap(s.key);
     pump_at(s.at);
     EXPECT_EQ(std::count(g_window_calls.begin(), g_window_calls.end(), "show again"), s.shown)
         << s.at;
