@@ -41,7 +41,7 @@ MenuDropDown lay_out_drop_down(const std::vector<MenuItem>& items, const MenuFon
 void shift(MenuDropDown& drop_down, int dx, int dy) {
   drop_down.box.x += dx;
   drop_down.box.y += dy;
-  for (MenuBox& row : drop_down.rows) {
+  for (PixelRect& row : drop_down.rows) {
     row.x += dx;
     row.y += dy;
   }
@@ -49,9 +49,9 @@ void shift(MenuDropDown& drop_down, int dx, int dy) {
 
 // Keeps the drop-down inside the window where it fits: a submenu that would
 // run off the right opens to the left of its parent instead.
-void keep_inside(MenuDropDown& drop_down, const MenuBox* parent, int window_width,
+void keep_inside(MenuDropDown& drop_down, const PixelRect* parent, int window_width,
                  int window_height) {
-  const MenuBox& box = drop_down.box;
+  const PixelRect& box = drop_down.box;
   int dx = 0;
   if (box.x + box.width > window_width) {
     const int left = parent != nullptr ? parent->x - box.width + kSubmenuOverlap
@@ -81,12 +81,12 @@ MenuLayout lay_out_menus(const MenuBar& bar, const MenuNavigation& navigation,
   }
   if (!navigation.is_open()) return layout;
 
-  const MenuBox& title = layout.titles[static_cast<std::size_t>(navigation.open_menu())];
+  const PixelRect& title = layout.titles[static_cast<std::size_t>(navigation.open_menu())];
   int drop_x = title.x;
   int drop_y = layout.bar_height;
   for (std::size_t level = 0; level < navigation.highlights().size(); ++level) {
     MenuDropDown drop_down = lay_out_drop_down(navigation.items(level), font, drop_x, drop_y);
-    const MenuBox* parent = level == 0 ? nullptr : &layout.drop_downs.back().box;
+    const PixelRect* parent = level == 0 ? nullptr : &layout.drop_downs.back().box;
     keep_inside(drop_down, parent, window_width, window_height);
     layout.drop_downs.push_back(std::move(drop_down));
     const int highlight = navigation.highlights()[level];

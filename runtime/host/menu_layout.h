@@ -6,16 +6,7 @@
 #include <vector>
 
 #include "runtime/host/menu_navigation.h"
-
-struct MenuBox {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool contains(int px, int py) const {
-    return px >= x && px < x + width && py >= y && py < y + height;
-  }
-};
+#include "runtime/host/pixel_rect.h"
 
 // Spaces around the texts, which the drawing keeps too.
 inline constexpr int kMenuBarPadding = 3;    // above and below the titles
@@ -29,13 +20,13 @@ struct MenuFont {
 };
 
 struct MenuDropDown {
-  MenuBox box;
-  std::vector<MenuBox> rows;  // one per item
+  PixelRect box;
+  std::vector<PixelRect> rows;  // one per item
 };
 
 struct MenuLayout {
   int bar_height = 0;
-  std::vector<MenuBox> titles;           // one per menu of the bar
+  std::vector<PixelRect> titles;         // one per menu of the bar
   std::vector<MenuDropDown> drop_downs;  // one per open drop-down, outermost first
 };
 

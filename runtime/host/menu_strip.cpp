@@ -244,7 +244,7 @@ ImU32 colour(ImGuiCol which) {
 
 ImVec2 corner(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
-void fill(ImDrawList& list, const MenuBox& box, ImU32 fill_colour) {
+void fill(ImDrawList& list, const PixelRect& box, ImU32 fill_colour) {
   list.AddRectFilled(corner(box.x, box.y), corner(box.x + box.width, box.y + box.height),
                      fill_colour);
 }
@@ -267,7 +267,7 @@ void draw_bar(ImDrawList& list, const MenuLayout& layout, int window_width) {
   fill(list, {0, 0, window_width, layout.bar_height}, colour(ImGuiCol_MenuBarBg));
   const MenuBar& bar = menu_bar();
   for (std::size_t i = 0; i < bar.size(); ++i) {
-    const MenuBox& title = layout.titles[i];
+    const PixelRect& title = layout.titles[i];
     const int index = static_cast<int>(i);
     if (index == g_strip->navigation.open_menu()) {
       fill(list, title, colour(ImGuiCol_HeaderActive));
@@ -279,7 +279,7 @@ void draw_bar(ImDrawList& list, const MenuLayout& layout, int window_width) {
   }
 }
 
-void draw_item(ImDrawList& list, const MenuItem& item, const MenuBox& row, bool highlighted) {
+void draw_item(ImDrawList& list, const MenuItem& item, const PixelRect& row, bool highlighted) {
   const MenuFont font = strip_font();
   const int side = menu_side_column(font);
   if (item.kind == MenuItemKind::separator) {
@@ -313,7 +313,7 @@ void draw_drop_downs(ImDrawList& list, const MenuLayout& layout) {
   const MenuNavigation& navigation = g_strip->navigation;
   for (std::size_t level = 0; level < layout.drop_downs.size(); ++level) {
     const MenuDropDown& drop_down = layout.drop_downs[level];
-    const MenuBox& box = drop_down.box;
+    const PixelRect& box = drop_down.box;
     fill(list, box, colour(ImGuiCol_PopupBg));
     list.AddRect(corner(box.x, box.y), corner(box.x + box.width, box.y + box.height),
                  colour(ImGuiCol_Border));

@@ -154,7 +154,7 @@ TEST(MenuLayout, DropDownsHangBelowTheirTitleOrBesideTheirRowAndStayInTheWindow)
     int level, index;
   };
   using Kind = MenuHit::Kind;
-  const MenuBox& row = sizes.rows[2];
+  const PixelRect& row = sizes.rows[2];
   for (const Probe& p : {Probe{6, 5, Kind::title, 0, 0}, Probe{900, 5, Kind::blank, 0, -1},
                          Probe{menu.box.x + 5, menu.rows[3].y + 1, Kind::item, 0, 3},
                          Probe{menu.box.x + 5, menu.box.y + 1, Kind::blank, 0, -1},

@@ -7,13 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const PixelRect&) const = default;
-};
+#include "runtime/host/pixel_rect.h"
 
 // The renderer's textures and the back buffer. Source and overlay are filled
 // from the host; the anti-aliasing and scaled targets are drawn into.
