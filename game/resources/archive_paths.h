@@ -5,12 +5,10 @@
 // opening or listing it finds nothing.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-#include "game/binding/game_function.h"
-#include "game/crt/format.h"
+#include "game/shell/guest_format.h"
 
 inline constexpr std::uint32_t kPathBufferSize = 260;
 
@@ -22,9 +20,5 @@ bool store_path(std::uint32_t buffer, const std::string& text);
 // path buffer.
 template <typename... Words>
 bool format_path(std::uint32_t buffer, std::uint32_t format, Words... words) {
-  const std::array<std::uint32_t, sizeof...(Words)> list{static_cast<std::uint32_t>(words)...};
-  GuestFrame arguments(4 * static_cast<std::uint32_t>(list.size()));
-  for (std::size_t i = 0; i < list.size(); ++i)
-    wr32(arguments.address() + 4 * static_cast<std::uint32_t>(i), list[i]);
-  return store_path(buffer, crt_format(format, arguments.address()));
+  return store_path(buffer, format_guest_words(format, words...));
 }

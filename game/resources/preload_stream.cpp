@@ -5,7 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/resources/resource_layout.h"
 #include "game/screen/game_clock.h"
-#include "game/shell/fatal_end.h"
+#include "game/shell/assertion_end.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -15,22 +15,11 @@ constexpr std::int32_t kUnmeasured = -1;
 constexpr std::int32_t kNoPreload = -1;
 constexpr std::uint32_t kPreloadExitCode = 0;
 
-// The two debug lines and the message of one failure, texts of the game's data.
-struct PreloadFailure {
-  std::uint32_t message_format, message, where_format, source_file, line, fatal_message;
-};
-
-constexpr PreloadFailure kOpenFailed{0x4F155C, 0x4F1546, 0x4F1572, 0x4F1560, 403, 0x4F1596};
-constexpr PreloadFailure kNoBlock{0x4F15E6, 0x4F15C5, 0x4F15FC, 0x4F15EA, 410, 0x4F1620};
-constexpr PreloadFailure kFirstReadFailed{0x4F165B, 0x4F1641, 0x4F1671, 0x4F165F, 438, 0x4F1695};
-constexpr PreloadFailure kReadFailed{0x4F16C9, 0x4F16AF, 0x4F16DF, 0x4F16CD, 457, 0x4F1703};
-
-// The game ends here; `fatal_error` does not come back.
-[[noreturn]] void fail(const PreloadFailure& failure, GameFn where) {
-  game_call<GameFn::debug_printf>(failure.message_format, failure.message);
-  game_call<GameFn::debug_printf>(failure.where_format, failure.source_file, failure.line);
-  call_fatal_error(where, kPreloadExitCode, failure.fatal_message);
-}
+constexpr AssertionFailure kOpenFailed{0x4F155C, 0x4F1546, 0x4F1572, 0x4F1560, 403, 0x4F1596};
+constexpr AssertionFailure kNoBlock{0x4F15E6, 0x4F15C5, 0x4F15FC, 0x4F15EA, 410, 0x4F1620};
+constexpr AssertionFailure kFirstReadFailed{0x4F165B, 0x4F1641, 0x4F1671, 0x4F165F, 438,
+                                            0x4F1695};
+constexpr AssertionFailure kReadFailed{0x4F16C9, 0x4F16AF, 0x4F16DF, 0x4F16CD, 457, 0x4F1703};
 
 std::int32_t game_clock() { return rds32(kGameClock); }
 
@@ -40,12 +29,12 @@ std::uint32_t open_preload_resource(std::uint32_t name) {
   if (rds32(kPreloadSlot) != kNoPreload) return 0;
   const auto slot = static_cast<std::int32_t>(
       game_call<GameFn::stream_open_slot>(kResourceSet, name, kPreloadBytesLeft));
-  if (slot < 0) fail(kOpenFailed, GameFn::open_preload_resource);
+  if (slot < 0) fail_assertion(GameFn::open_preload_resource, kPreloadExitCode, kOpenFailed);
   wr32(kPreloadSlot, static_cast<std::uint32_t>(slot));
   wr32(kPreloadBytesRead, 0);
   wr32(kPreloadBlockTime, static_cast<std::uint32_t>(kUnmeasured));
   const std::uint32_t block = game_call<GameFn::mem_alloc>(rd32(kPreloadBytesLeft));
-  if (block == 0) fail(kNoBlock, GameFn::open_preload_resource);
+  if (block == 0) fail_assertion(GameFn::open_preload_resource, kPreloadExitCode, kNoBlock);
   wr32(kPreloadWritePointer, block);
   return block;
 }
@@ -68,7 +57,10 @@ std::uint32_t read_preload_chunk(std::int32_t budget, std::uint32_t count_addres
 
   const auto result = static_cast<std::int32_t>(game_call<GameFn::stream_read_slot>(
       kResourceSet, rds32(kPreloadSlot), rd32(kPreloadWritePointer), count));
-  if (result < 0) fail(first_call ? kFirstReadFailed : kReadFailed, GameFn::read_preload_chunk);
+  if (result < 0) {
+    fail_assertion(GameFn::read_preload_chunk, kPreloadExitCode,
+                   first_call ? kFirstReadFailed : kReadFailed);
+  }
   if (!first_call || !finished)
     wr32(kPreloadBlockTime, static_cast<std::uint32_t>((game_clock() - started) / blocks));
 

@@ -8,6 +8,7 @@
 #include "game/resources/loose_files.h"
 #include "game/resources/resource_layout.h"
 #include "game/resources/resource_set.h"
+#include "game/shell/assertion_end.h"
 #include "game/shell/fatal_end.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -21,12 +22,7 @@ constexpr std::uint32_t kArchiveName = 0x4F1367;
 constexpr std::uint32_t kArchivePathFormat = 0x4F1371;
 constexpr std::uint32_t kNoDirectoryMessage = 0x4F134C;
 constexpr std::uint32_t kNoDirectoryExitCode = 1;
-constexpr std::uint32_t kNoArchiveFormat = 0x4F1390;
-constexpr std::uint32_t kNoArchiveText = 0x4F1376;
-constexpr std::uint32_t kNoArchiveWhereFormat = 0x4F13A6;
-constexpr std::uint32_t kNoArchiveSourceFile = 0x4F1394;
-constexpr std::uint32_t kNoArchiveSourceLine = 177;
-constexpr std::uint32_t kNoArchiveMessage = 0x4F13CA;
+constexpr AssertionFailure kNoArchive{0x4F1390, 0x4F1376, 0x4F13A6, 0x4F1394, 177, 0x4F13CA};
 constexpr std::uint32_t kNoArchiveExitCode = 0;
 
 std::uint32_t directory_text(const LooseFileLocation& location) {
@@ -80,10 +76,7 @@ void open_resource_archive(std::uint32_t callback) {
   const std::uint32_t path = frame.address();
   format_path(path, kArchivePathFormat, kCdDirectoryText, kArchiveName);
   if (game_call<GameFn::zip_open_archive>(kResourceSet, path, callback) != 0) {
-    game_call<GameFn::debug_printf>(kNoArchiveFormat, kNoArchiveText);
-    game_call<GameFn::debug_printf>(kNoArchiveWhereFormat, kNoArchiveSourceFile,
-                                    kNoArchiveSourceLine);
-    call_fatal_error(GameFn::open_resource_archive, kNoArchiveExitCode, kNoArchiveMessage);
+    fail_assertion(GameFn::open_resource_archive, kNoArchiveExitCode, kNoArchive);
   }
   for (const LooseFileLocation& location : loose_file_locations()) {
     if (location.scan_format == 0) {

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "game/binding/game_function.h"
-#include "game/crt/guest_text.h"
 #include "game/shell/fatal_end.h"
+#include "game/shell/guest_texts.h"
 
 namespace {
 
@@ -12,21 +12,6 @@ constexpr std::string_view kMessage = "Out of memory";
 constexpr std::string_view kSizeFormat = "%s: %u bytes\n";
 constexpr std::string_view kWhereFormat = "in %s (%08x)\n";
 constexpr std::uint32_t kExitCode = 1;
-
-// Consecutive NUL-terminated texts in a guest frame.
-class GuestTexts {
- public:
-  explicit GuestTexts(std::uint32_t start) : next_(start) {}
-  std::uint32_t add(std::string_view text) {
-    const std::uint32_t address = next_;
-    write_guest_text(address, text);
-    next_ += static_cast<std::uint32_t>(text.size()) + 1;
-    return address;
-  }
-
- private:
-  std::uint32_t next_;
-};
 
 constexpr std::uint32_t kFrameBytes = 256;
 
