@@ -9,6 +9,7 @@
 
 #include "game/binding/game_function.h"
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/descriptors.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
@@ -104,4 +105,15 @@ std::string peek_text(std::uint32_t address) {
   std::string text;
   for (char c; (c = static_cast<char>(rd8(address))) != '\0'; ++address) text += c;
   return text;
+}
+
+void poke_guest_environment(const std::vector<std::string>& variables) {
+  constexpr std::uint32_t kEnvironmentSelectorInPrefix = 0x2C;
+  wr16(rt_selector_base(kPspSelector) + kEnvironmentSelectorInPrefix, kEnvironmentSelector);
+  std::uint32_t at = rt_selector_base(kEnvironmentSelector);
+  for (const std::string& variable : variables) {
+    poke_text(at, variable);
+    at += static_cast<std::uint32_t>(variable.size()) + 1;
+  }
+  wr8(at, 0);
 }

@@ -48,10 +48,8 @@ void ResourceTest::SetUp() {
       {GameFn::mem_alloc_2, &game_function<&fake_mem_alloc>},
       {GameFn::mem_alloc_3, &game_function<&fake_mem_alloc>},
   };
-  for (const GameBinding& fake : fakes)
-    fakes_.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
-  for (const GameBinding& fake : shell_service_fake_bindings())
-    fakes_.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
+  fakes_.install(fakes);
+  fakes_.install(shell_service_fake_bindings());
 }
 
 void ResourceTest::TearDown() {

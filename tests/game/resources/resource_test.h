@@ -8,13 +8,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "game/binding/game_function.h"
 #include "tests/game/crt/crt_test.h"
 #include "tests/game/resources/archive_builder.h"
+#include "tests/game/support/game_function_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/deflate_data.h"
 
@@ -59,5 +59,5 @@ class ResourceTest : public CrtTest {
                       const Bytes& bytes);
 
  private:
-  std::vector<std::unique_ptr<ScopedGameFunction>> fakes_;
+  GameFunctionFakes fakes_;
 };

@@ -28,15 +28,10 @@ void ShellTest::SetUp() {
   GuestMachineTest::SetUp();
   g_shell_fakes = {};
   g_shell_fakes.heap_top = kFakeHeapBase;
-  const GameBinding fakes[] = {
-      {GameFn::mem_alloc, &game_function<&fake_mem_alloc>},
-      {GameFn::mem_free, &game_function<&fake_mem_free>},
-  };
-  for (const GameBinding& fake : fakes)
-    fakes_.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
+  fakes_.install(GameFn::mem_alloc, &game_function<&fake_mem_alloc>);
+  fakes_.install(GameFn::mem_free, &game_function<&fake_mem_free>);
   g_service_fakes = {};
-  for (const GameBinding& fake : shell_service_fake_bindings())
-    fakes_.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
+  fakes_.install(shell_service_fake_bindings());
 }
 
 void ShellTest::TearDown() {

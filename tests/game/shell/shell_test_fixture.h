@@ -5,10 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "tests/game/support/game_function_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/guest_machine_test.h"
 
@@ -41,5 +40,5 @@ class ShellTest : public GuestMachineTest {
   void TearDown() override;
 
  private:
-  std::vector<std::unique_ptr<ScopedGameFunction>> fakes_;
+  GameFunctionFakes fakes_;
 };
