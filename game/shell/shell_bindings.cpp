@@ -6,6 +6,7 @@
 #include "game/shell/lists.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
+#include "game/shell/settings_file.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ constexpr std::array kShellBindings = {
     GameBinding{GameFn::list_scan_until_zero, &game_function<&list_scan_until_zero>},
     GameBinding{GameFn::list_new_from_pair, &game_function<&list_new_from_pair>},
     GameBinding{GameFn::list_sort, &game_function<&list_sort>},
+    GameBinding{GameFn::read_config_file, &game_function<&read_config_file>},
+    GameBinding{GameFn::write_config_file, &game_function<&write_config_file>},
 };
 
 }  // namespace

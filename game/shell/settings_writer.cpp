@@ -1,0 +1,102 @@
+#include <cstdint>
+#include <string>
+
+#include "game/binding/game_function.h"
+#include "game/crt/guest_text.h"
+#include "game/shell/assertion_end.h"
+#include "game/shell/guest_format.h"
+#include "game/shell/settings_file.h"
+#include "game/shell/settings_table.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+// Texts and formats of the game's data.
+constexpr std::uint32_t kWriteMode = 0x4F0569;
+constexpr std::uint32_t kHeader = 0x4F05D4;
+constexpr std::uint32_t kKeyFormat = 0x4F065B;
+constexpr std::uint32_t kOnText = 0x4F06CA;
+constexpr std::uint32_t kOffText = 0x4F06CD;
+constexpr std::uint32_t kSwitchNumberFormat = 0x4F06D1;
+constexpr std::uint32_t kNumberFormat = 0x4F06D6;
+constexpr std::uint32_t kChoiceNumberFormat = 0x4F06DB;
+constexpr std::uint32_t kEmptyDirectoryText = 0x4F06E0;
+constexpr std::uint32_t kValueFormat = 0x4F06E2;
+
+constexpr std::uint32_t kExitCode = 0;
+constexpr AssertionFailure kUncreatable{0x4F0582, 0x4F056B, 0x4F0599, 0x4F0586, 297, 0x4F05BD};
+constexpr AssertionFailure kHeaderFailed{0x4F0612, 0x4F0604, 0x4F0629, 0x4F0616, 301, 0x4F064D};
+constexpr AssertionFailure kKeyFailed{0x4F0677, 0x4F065F, 0x4F068E, 0x4F067B, 309, 0x4F06B2};
+constexpr AssertionFailure kValueFailed{0x4F06FE, 0x4F06E6, 0x4F0715, 0x4F0702, 355, 0x4F0739};
+
+constexpr std::int32_t kEndOfFile = -1;
+
+[[noreturn]] void fail(const AssertionFailure& failure) {
+  fail_assertion(GameFn::write_config_file, kExitCode, failure);
+}
+
+// Writes the value text and its line end.
+void write_value_text(std::uint32_t stream, std::uint32_t text) {
+  if (static_cast<std::int32_t>(game_call<GameFn::fprintf>(stream, kValueFormat, text)) < 0)
+    fail(kValueFailed);
+}
+
+void write_number(std::uint32_t stream, std::uint32_t format, std::uint32_t number) {
+  const std::string text = format_guest_words(format, number);
+  GuestFrame local(static_cast<std::uint32_t>(text.size()) + 1);
+  write_guest_text(local.address(), text);
+  write_value_text(stream, local.address());
+}
+
+void write_switch(std::uint32_t stream, std::uint8_t byte) {
+  if (byte == 1) {
+    write_value_text(stream, kOnText);
+  } else if (byte == 0) {
+    write_value_text(stream, kOffText);
+  } else {
+    const auto sign_extended = static_cast<std::int32_t>(static_cast<std::int8_t>(byte));
+    write_number(stream, kSwitchNumberFormat, static_cast<std::uint32_t>(sign_extended));
+  }
+}
+
+// The name of the first choice that has the variable's value, else the value
+// as a number.
+void write_choice(std::uint32_t stream, std::uint32_t list) {
+  const std::uint32_t value = rd32(rd32(list + kChoiceListVariable));
+  const std::uint32_t count = rd32(list + kChoiceListCount);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t choice = choice_entry(list, i);
+    if (rd32(choice + kChoiceValue) == value) {
+      write_value_text(stream, rd32(choice + kChoiceName));
+      return;
+    }
+  }
+  write_number(stream, kChoiceNumberFormat, value);
+}
+
+// A kind the game does not know gets no line, since the reader would set
+// nothing from it.
+void write_key(std::uint32_t stream, const SettingsKey& key) {
+  if (key.kind > kDirectorySetting) return;
+  if (static_cast<std::int32_t>(game_call<GameFn::fprintf>(stream, kKeyFormat, key.name)) < 0)
+    fail(kKeyFailed);
+  switch (key.kind) {
+    case kSwitchSetting: write_switch(stream, rd8(key.value)); break;
+    case kNumberSetting: write_number(stream, kNumberFormat, rd32(key.value)); break;
+    case kChoiceSetting: write_choice(stream, key.value); break;
+    case kDirectorySetting:
+      write_value_text(stream, rd8(key.value) == 0 ? kEmptyDirectoryText : key.value);
+      break;
+  }
+}
+
+}  // namespace
+
+void write_config_file() {
+  const std::uint32_t stream = game_call<GameFn::fopen>(rd32(kSettingsFileName), kWriteMode);
+  if (stream == 0) fail(kUncreatable);
+  if (static_cast<std::int32_t>(game_call<GameFn::fputs>(kHeader, stream)) == kEndOfFile)
+    fail(kHeaderFailed);
+  for (std::uint32_t i = 0; i < kSettingsKeyCount; ++i) write_key(stream, settings_key(i));
+  game_call<GameFn::fclose>(stream);
+}
