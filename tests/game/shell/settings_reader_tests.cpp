@@ -132,8 +132,8 @@ TEST_F(SettingsReading, EmptyDirectoryLeavesTheDirectoryAndSaysSo) {
   const Prints& prints = g_service_fakes.prints;
   ASSERT_EQ(prints.size(), 2u);
   const std::uint32_t file_name = rd32(kSettingsFileName);
-  EXPECT_EQ(arguments(prints[0]), (std::vector<std::uint32_t>{file_name, key_name(15), kPath}));
-  EXPECT_EQ(arguments(prints[1]), (std::vector<std::uint32_t>{file_name, key_name(16), kCd}));
+  EXPECT_EQ(arguments(prints[0]), (std::vector<std::uint32_t>{file_name, key_name(kPathEntry), kPath}));
+  EXPECT_EQ(arguments(prints[1]), (std::vector<std::uint32_t>{file_name, key_name(kCdEntry), kCd}));
   EXPECT_EQ(log_count("MERIX.INI: no directory after Path=, it stays \"C:\\OLD\\\"\r\n"), 1u);
   EXPECT_EQ(log_count("MERIX.INI: no directory after CD=, it stays \"E:\\\"\r\n"), 1u);
 }

@@ -99,6 +99,11 @@ struct Key {
   std::uint32_t variable;  // a choice key's is the list's
 };
 
+constexpr std::uint32_t kSwitchVariables[] = {kSound,   kMusic, kVoices, kMovies,
+                                              kDialogs, kScale, kDPixel, kUniVesa};
+constexpr std::uint32_t kWordVariables[] = {kAudio, kPort,   kIrq,      kDma,
+                                            kVideo, kAdvice, kVolMusic, kVolSound};
+
 constexpr Choice kAudioChoices[] = {{"NONE", kAudioNone}, {"SB16", kAudioSb16}, {"WAVE", kAudioWave}};
 constexpr Choice kVideoChoices[] = {{"LO8", kVideoLo8}, {"HI8", kVideoHi8}, {"HI16", kVideoHi16}};
 
@@ -202,24 +207,15 @@ void SettingsTest::set_default_values() {
   wr32(kIrq, 0x5);
   wr32(kDma, 0x1);
   wr32(kVideo, kVideoHi8);
-  for (std::uint32_t on : {kSound, kMusic, kVoices, kMovies, kDialogs, kScale}) wr8(on, 1);
+  for (std::uint32_t variable : kSwitchVariables) wr8(variable, 1);
   wr32(kAdvice, 0);
   wr32(kVolMusic, 0x7FFF);
   wr32(kVolSound, 0x7FFF);
   wr8(kDPixel, 0);
+  wr8(kUniVesa, 0);
   poke_text(kPath, "C:\\");
   poke_text(kCd, "D:\\");
-  wr8(kUniVesa, 0);
 }
-
-namespace {
-
-constexpr std::uint32_t kSwitchVariables[] = {kSound, kMusic, kVoices,  kMovies,
-                                              kDialogs, kScale, kDPixel, kUniVesa};
-constexpr std::uint32_t kWordVariables[] = {kAudio,  kPort,     kIrq,      kDma,
-                                            kVideo, kAdvice, kVolMusic, kVolSound};
-
-}  // namespace
 
 void SettingsTest::clear_variables() {
   for (std::uint32_t variable : kSwitchVariables) wr8(variable, 0x55);

@@ -43,8 +43,10 @@ inline constexpr std::uint32_t kVideoLo8 = 0;
 inline constexpr std::uint32_t kVideoHi8 = 2;
 inline constexpr std::uint32_t kVideoHi16 = 3;
 
-// Table indices of keys the tests change.
+// Table indices of keys the tests name.
 inline constexpr std::uint32_t kDPixelEntry = 14;
+inline constexpr std::uint32_t kPathEntry = 15;
+inline constexpr std::uint32_t kCdEntry = 16;
 
 using Prints = std::vector<std::vector<std::uint32_t>>;
 
