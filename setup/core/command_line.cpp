@@ -29,6 +29,8 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
       line.no_desktop = true;
     } else if (is_switch(argument, "nostartmenu")) {
       line.no_start_menu = true;
+    } else if (is_switch(argument, "force")) {
+      line.force = true;
     } else if (is_switch(argument, "cd")) {
       line.cd = has_next ? arguments[++i] : std::string();
     } else if (is_switch(argument, "dir")) {
@@ -49,6 +51,7 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
 
 const char* setup_usage() {
   return "Usage: setup [--silent] [--cd <disc>] [--dir <folder>] [--nodesktop] [--nostartmenu]\n"
+         "             [--force]\n"
          "       setup --uninstall [--quiet]\n"
          "       setup --uninstall2 <folder> [--quiet]\n"
          "\n"
@@ -62,11 +65,14 @@ const char* setup_usage() {
          "  --dir <folder>  the install folder (default: ~/Games/Velmora PC)\n"
          "  --nodesktop     no desktop icon (with --silent)\n"
          "  --nostartmenu   no applications-menu entry (with --silent)\n"
+         "  --force         install even into a folder whose \"game\" folder is not an\n"
+         "                  installation of Velmora (the window asks instead); files\n"
+         "                  in it with the names of the game's files are replaced\n"
          "  --uninstall     remove the installation that this uninstaller belongs to,\n"
          "                  after asking\n"
          "  --uninstall2 <folder>  remove the installation in the folder at once\n"
          "  --quiet         uninstall without questions or messages\n"
          "\n"
          "Each switch may also be written /name. The log is merix_setup.log in\n"
-         "$XDG_STATE_HOME (else ~/.local/state).\n";
+         "$XDG_STATE_HOME (else ~/.local/state); uninstalling lists there what it kept.\n";
 }

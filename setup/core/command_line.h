@@ -1,6 +1,6 @@
 // setup's command line. Switches are accepted as /name and as --name, in any
-// case: /silent, /quiet, /nodesktop, /nostartmenu, /cd <path>, /dir <path>,
-// /uninstall, /uninstall2 <folder>, and --help.
+// case: /silent, /quiet, /nodesktop, /nostartmenu, /force, /cd <path>,
+// /dir <path>, /uninstall, /uninstall2 <folder>, and --help.
 #pragma once
 
 #include <optional>
@@ -21,6 +21,7 @@ struct CommandLine {
   bool silent = false;           // Install at once, without a window.
   bool no_desktop = false;
   bool no_start_menu = false;
+  bool force = false;              // Install into a game folder that is not ours.
   std::optional<std::string> cd;   // Given by /cd (empty when it was the last argument).
   std::optional<std::string> dir;  // Given by /dir (likewise).
 };

@@ -1,5 +1,7 @@
 #include "setup/core/disc_access.h"
 
+#include <algorithm>
+
 #include "runtime/platform/case_blind_path.h"
 #include "setup/core/file_util.h"
 #include "setup/core/folder_tree.h"
@@ -18,11 +20,26 @@ std::optional<std::vector<std::uint8_t>> cd_read(const CdSource& source, std::st
       entry.size > kMaxWholeFileBytes) {
     return std::nullopt;
   }
-  const std::uint32_t sectors = (entry.size + kSectorBytes - 1) / kSectorBytes;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(sectors) * kSectorBytes);
-  if (!read_sectors(source, entry.extent, sectors, bytes)) return std::nullopt;
-  bytes.resize(entry.size);
+  // The size is the image's word: the bytes grow only as sectors are read.
+  constexpr std::uint32_t kChunkSectors = 32;
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t sector = entry.extent;
+  for (std::uint64_t left = entry.size; left > 0;) {
+    const std::uint32_t count = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(kChunkSectors, (left + kSectorBytes - 1) / kSectorBytes));
+    const std::size_t at = bytes.size();
+    bytes.resize(at + static_cast<std::size_t>(count) * kSectorBytes);
+    if (!read_sectors(source, sector, count, std::span(bytes).subspan(at))) return std::nullopt;
+    const std::uint64_t got = std::min<std::uint64_t>(left, std::uint64_t{count} * kSectorBytes);
+    bytes.resize(at + static_cast<std::size_t>(got));
+    left -= got;
+    sector += count;
+  }
   return bytes;
+}
+
+bool cd_lies_within(const CdSource& source, const std::filesystem::path& folder) {
+  return lies_within(source.path, folder);
 }
 
 std::uint64_t cd_total_bytes(const CdSource& source) {

@@ -14,11 +14,17 @@
 bool cd_exists(const CdSource& source, std::string_view path);
 
 // A whole file of the disc; nothing when it is missing, a folder, larger than
-// kMaxWholeFileBytes or unreadable.
+// kMaxWholeFileBytes or unreadable. An image is read in chunks, so a size it
+// declares costs memory only as far as its sectors can be read.
 std::optional<std::vector<std::uint8_t>> cd_read(const CdSource& source, std::string_view path);
 
 // The bytes of all files on the disc.
 std::uint64_t cd_total_bytes(const CdSource& source);
+
+// True when the disc's folder or image file is the folder or lies inside it
+// (by identity, whatever names lead there): copying the disc there would
+// write over the disc itself.
+bool cd_lies_within(const CdSource& source, const std::filesystem::path& folder);
 
 // Copies the whole disc into the destination folder.
 bool cd_copy_all(const CdSource& source, const std::filesystem::path& destination,

@@ -1,10 +1,12 @@
 #include "setup/core/file_util.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <system_error>
 
+#include "setup/core/creation_record.h"
 #include "setup/core/setup_log.h"
 
 bool path_exists(const std::filesystem::path& path) {
@@ -17,9 +19,18 @@ bool is_dir(const std::filesystem::path& path) {
   return std::filesystem::is_directory(path, error);
 }
 
-bool make_dirs(const std::filesystem::path& path) {
+bool is_real_dir(const std::filesystem::path& path) {
   std::error_code error;
-  std::filesystem::create_directories(path, error);
+  return std::filesystem::is_directory(std::filesystem::symlink_status(path, error));
+}
+
+bool make_dirs(const std::filesystem::path& path) {
+  std::filesystem::path partial;
+  for (const std::filesystem::path& part : path) {
+    partial /= part;
+    // Existing folders, the common case, fail with EEXIST.
+    if (mkdir(partial.c_str(), 0777) == 0) record_folder_created(partial);
+  }
   return is_dir(path);
 }
 
@@ -33,16 +44,61 @@ bool remove_file(const std::filesystem::path& path) {
 
 bool remove_empty_folder(const std::filesystem::path& folder) { return rmdir(folder.c_str()) == 0; }
 
+std::vector<std::filesystem::directory_entry> list_folder(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::directory_entry> entries;
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  const std::filesystem::directory_iterator end;
+  for (; !error && it != end; it.increment(error)) entries.push_back(*it);
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+bool lies_within(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+  const std::optional<FileIdentity> outer_identity = file_identity(outer);
+  if (!outer_identity) return false;
+  std::error_code error;
+  std::filesystem::path at = std::filesystem::weakly_canonical(inner, error);
+  if (error) at = std::filesystem::absolute(inner, error).lexically_normal();
+  for (;;) {
+    if (file_identity(at) == outer_identity) return true;
+    const std::filesystem::path parent = at.parent_path();
+    if (parent == at || parent.empty()) return false;
+    at = parent;
+  }
+}
+
+std::optional<NewFile> NewFile::create(const std::filesystem::path& target, FileMode mode) {
+  std::error_code error;
+  std::optional<ReplacingFile> file = ReplacingFile::create(target, mode, error);
+  if (!file) {
+    setup_log("cannot write %s: %s", target.c_str(), error.message().c_str());
+    return std::nullopt;
+  }
+  return NewFile(std::move(*file), target);
+}
+
+bool NewFile::write(std::span<const std::uint8_t> data) {
+  const std::error_code error = file_.write(data);
+  if (error) setup_log("write failed: %s: %s", target_.c_str(), error.message().c_str());
+  return !error;
+}
+
+bool NewFile::commit() {
+  const std::error_code error = file_.commit();
+  if (error) {
+    setup_log("cannot write %s: %s", target_.c_str(), error.message().c_str());
+    return false;
+  }
+  record_file_written(target_);
+  return true;
+}
+
 bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t> data,
                 FileMode mode) {
   if (path.has_parent_path()) make_dirs(path.parent_path());
-  const std::error_code error = write_file_atomically(path, data, mode);
-  if (error) {
-    setup_log("cannot write %s (error %lu)", path.c_str(),
-              static_cast<unsigned long>(error.value()));
-    return false;
-  }
-  return true;
+  std::optional<NewFile> file = NewFile::create(path, mode);
+  return file && file->write(data) && file->commit();
 }
 
 std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path) {
@@ -63,11 +119,13 @@ bool copy_file(const std::filesystem::path& source, const std::filesystem::path&
     setup_log("cannot read %s", source.c_str());
     return false;
   }
-  const std::optional<UniqueFd> out = create_for_writing(destination);
-  if (!out) {
-    setup_log("cannot write %s", destination.c_str());
+  const std::optional<FileIdentity> source_identity = file_identity(*in);
+  if (source_identity && source_identity == file_identity(destination)) {
+    setup_log("cannot copy %s onto itself (%s)", source.c_str(), destination.c_str());
     return false;
   }
+  std::optional<NewFile> out = NewFile::create(destination);
+  if (!out) return false;
   constexpr std::size_t kChunk = 1 << 20;
   std::vector<std::uint8_t> buffer(kChunk);
   for (;;) {
@@ -76,11 +134,8 @@ bool copy_file(const std::filesystem::path& source, const std::filesystem::path&
       setup_log("read error in %s", source.c_str());
       return false;
     }
-    if (*got == 0) return true;
-    if (!write_all(*out, std::span(buffer).first(*got))) {
-      setup_log("write failed: %s", destination.c_str());
-      return false;
-    }
+    if (*got == 0) return out->commit();
+    if (!out->write(std::span(buffer).first(*got))) return false;
     if (progress != nullptr) progress_add(*progress, *got);
   }
 }

@@ -1,5 +1,6 @@
 // The installer's file operations. Those that write report their failures in
-// the setup log.
+// the setup log, with the system's reason, and tell the thread's creation
+// record what they create.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,9 @@ bool path_exists(const std::filesystem::path& path);
 
 bool is_dir(const std::filesystem::path& path);
 
+// True when the path itself is a folder, not a link to one.
+bool is_real_dir(const std::filesystem::path& path);
+
 // Creates the folder and its missing parents; true when it is a folder
 // afterwards (false, for example, when a parent is a file).
 bool make_dirs(const std::filesystem::path& path);
@@ -31,6 +35,37 @@ bool remove_file(const std::filesystem::path& path);
 // was removed.
 bool remove_empty_folder(const std::filesystem::path& folder);
 
+// The entries of a folder, sorted by name; empty when it cannot be listed.
+std::vector<std::filesystem::directory_entry> list_folder(const std::filesystem::path& folder);
+
+// True when `inner` is the folder `outer` or lies anywhere below it, judged by
+// identity, so that links and other names of the folder count too; false
+// when `outer` names nothing.
+bool lies_within(const std::filesystem::path& inner, const std::filesystem::path& outer);
+
+// A file written under a temporary name in its target's folder and put in the
+// target's place only by commit(): a failed or interrupted write leaves the
+// older target as it was.
+class NewFile {
+ public:
+  // Nothing (logged "cannot write <path>: <reason>") when it cannot be started.
+  static std::optional<NewFile> create(const std::filesystem::path& target,
+                                       FileMode mode = FileMode::regular);
+
+  // Appends the bytes; false (logged "write failed: <path>: <reason>") on failure.
+  bool write(std::span<const std::uint8_t> data);
+
+  // Puts the file in the target's place; false (logged) on failure.
+  bool commit();
+
+ private:
+  NewFile(ReplacingFile file, std::filesystem::path target)
+      : file_(std::move(file)), target_(std::move(target)) {}
+
+  ReplacingFile file_;
+  std::filesystem::path target_;
+};
+
 // Writes a whole file, creating its folder first and replacing an older file.
 bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t> data,
                 FileMode mode = FileMode::regular);
@@ -40,6 +75,7 @@ bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t>
 std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path);
 
 // Copies a file in 1 MiB chunks, adding each chunk to the progress when one is
-// given. A failed copy leaves the partial destination in place.
+// given. A destination that is the source itself (under any name) is refused;
+// a failed copy leaves an older destination as it was.
 bool copy_file(const std::filesystem::path& source, const std::filesystem::path& destination,
                Progress* progress);

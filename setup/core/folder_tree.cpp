@@ -1,25 +1,13 @@
 #include "setup/core/folder_tree.h"
 
-#include <sys/stat.h>
-
 #include <set>
 #include <system_error>
-#include <utility>
-#include <vector>
 
 #include "setup/core/file_util.h"
 #include "setup/core/iso9660.h"
 #include "setup/core/setup_log.h"
 
 namespace {
-
-using FolderId = std::pair<dev_t, ino_t>;
-
-std::optional<FolderId> folder_id(const std::filesystem::path& folder) {
-  struct stat info {};
-  if (stat(folder.c_str(), &info) != 0) return std::nullopt;
-  return FolderId{info.st_dev, info.st_ino};
-}
 
 class FolderWalk {
  public:
@@ -31,22 +19,12 @@ class FolderWalk {
   bool enter(const std::filesystem::path& folder);
 
  private:
-  std::set<FolderId> entered_;
+  std::set<FileIdentity> entered_;
 };
 
 bool FolderWalk::enter(const std::filesystem::path& folder) {
-  const std::optional<FolderId> id = folder_id(folder);
-  return id && entered_.insert(*id).second;
-}
-
-// The entries of a folder; empty when it cannot be listed.
-std::vector<std::filesystem::directory_entry> list_folder(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::directory_entry> entries;
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
-  const std::filesystem::directory_iterator end;
-  for (; !error && it != end; it.increment(error)) entries.push_back(*it);
-  return entries;
+  const std::optional<FileIdentity> identity = file_identity(folder);
+  return identity && entered_.insert(*identity).second;
 }
 
 std::uint64_t FolderWalk::total(const std::filesystem::path& folder, int depth) {
@@ -85,19 +63,6 @@ bool FolderWalk::copy(const std::filesystem::path& source, const std::filesystem
   return true;
 }
 
-void delete_entry(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) {
-    remove_file(path);
-    return;
-  }
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, error);
-  for (const std::filesystem::directory_entry& entry : list_folder(path))
-    delete_entry(entry.path());
-  remove_empty_folder(path);
-}
-
 }  // namespace
 
 std::uint64_t dir_total(const std::filesystem::path& folder) {
@@ -111,11 +76,4 @@ bool dir_copy(const std::filesystem::path& source, const std::filesystem::path& 
   FolderWalk walk;
   walk.enter(source);
   return walk.copy(source, destination, progress, 0);
-}
-
-bool delete_tree(const std::filesystem::path& folder) {
-  delete_entry(folder);
-  std::error_code error;
-  return std::filesystem::symlink_status(folder, error).type() ==
-         std::filesystem::file_type::not_found;
 }

@@ -1,5 +1,5 @@
 // Folder trees: measuring and copying a folder source (a mounted disc or a
-// copy of one), and deleting an installed tree.
+// copy of one).
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,3 @@ std::uint64_t dir_total(const std::filesystem::path& folder);
 // destination is never copied into itself.
 bool dir_copy(const std::filesystem::path& source, const std::filesystem::path& destination,
               Progress* progress);
-
-// Deletes everything below the folder and the folder itself, opening up
-// folders the owner may not write into. A link is removed, never entered, so
-// nothing outside the folder is touched; a link given as the folder is removed
-// alone. Entries that cannot be deleted stay. True when nothing is left at the path.
-bool delete_tree(const std::filesystem::path& folder);

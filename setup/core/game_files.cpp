@@ -6,6 +6,7 @@
 #include "runtime/platform/case_blind_path.h"
 #include "setup/core/disc_access.h"
 #include "setup/core/file_util.h"
+#include "setup/core/install_layout.h"
 #include "setup/core/setup_log.h"
 #include "setup/core/zip_extract.h"
 
@@ -122,10 +123,10 @@ bool game_install_files(const std::filesystem::path& cd_folder,
   }
   warn_about_failures("MERIX.ZIP", *game);
 
-  make_dirs(resolve_case_blind(hd_folder, "SAVEGAME"));
-  if (!path_exists(resolve_case_blind(hd_folder, "merix.ini"))) {
+  make_dirs(resolve_case_blind(hd_folder, kSavedGamesFolderName));
+  if (!path_exists(resolve_case_blind(hd_folder, kGameSettingsName))) {
     const std::string_view text = default_settings_text();
-    write_file(hd_folder / "merix.ini",
+    write_file(hd_folder / kGameSettingsName,
                std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   }
   return true;

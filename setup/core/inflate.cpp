@@ -1,8 +1,10 @@
 #include "setup/core/inflate.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 static_assert(std::endian::native == std::endian::little,
               "the bit reader loads little-endian words");
@@ -10,6 +12,11 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 constexpr int kMaxCodeBits = 15;
+constexpr std::size_t kWindowBytes = 32u << 10;  // The farthest a match reaches back.
+constexpr std::size_t kMaxMatchBytes = 258;
+// Room kept free at the end of the output buffer before each symbol: a whole
+// match, and the up to seven bytes that the eight-byte copy runs past it.
+constexpr std::size_t kSymbolRoom = kMaxMatchBytes + 8;
 constexpr int kLiteralLengthSymbols = 288;
 constexpr int kDistanceSymbols = 30;
 
@@ -91,13 +98,21 @@ int construct(Huffman& h, const std::uint8_t* lengths, int n) {
 // The decoder's state. `bitbuf` holds `bitcnt` unread bits of the input, least
 // significant first; bits above them are zero or the input's next bits, so a
 // look-up may peek past `bitcnt` but a code is only taken when all of its bits
-// are there.
+// are there. The output buffer holds the last kWindowBytes of output handed
+// to the sink, then the output not yet handed on; `base_` bytes of output lie
+// before its start.
 class Inflater {
  public:
-  Inflater(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
-      : in_(in.data()), in_len_(in.size()), out_(out.data()), out_len_(out.size()) {}
+  Inflater(std::span<const std::uint8_t> in, std::uint64_t max_output, const InflateSink& sink)
+      : in_(in.data()),
+        in_len_(in.size()),
+        buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kInflatePieceBytes)),
+        out_(buffer_.get()),
+        out_len_(kInflatePieceBytes),
+        max_output_(max_output),
+        sink_(sink) {}
 
-  std::optional<std::size_t> run();
+  std::optional<std::uint64_t> run();
 
  private:
   void refill();
@@ -110,6 +125,12 @@ class Inflater {
     bitbuf_ >>= n;
     bitcnt_ -= static_cast<unsigned>(n);
   }
+  std::uint64_t produced() const { return base_ + out_pos_; }
+  // Hands the output not yet handed on to the sink and keeps only the window
+  // in the buffer; false when the sink refuses it.
+  bool hand_on();
+  // Makes room for `bytes` more bytes of output at the end of the buffer.
+  bool make_room(std::size_t bytes) { return out_len_ - out_pos_ >= bytes || hand_on(); }
   bool stored();
   bool dynamic();
   bool codes(const Huffman& lencode, const Huffman& distcode);
@@ -119,10 +140,26 @@ class Inflater {
   std::size_t in_pos_ = 0;
   std::uint64_t bitbuf_ = 0;
   unsigned bitcnt_ = 0;
+  // Only bytes written are ever read: a match never reaches before the output.
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::uint8_t* out_;
   std::size_t out_len_;
   std::size_t out_pos_ = 0;
+  std::size_t handed_on_ = 0;  // Bytes of the buffer the sink has had.
+  std::uint64_t base_ = 0;
+  std::uint64_t max_output_;
+  const InflateSink& sink_;
 };
+
+bool Inflater::hand_on() {
+  if (out_pos_ > handed_on_ && !sink_(std::span(out_ + handed_on_, out_pos_ - handed_on_)))
+    return false;
+  const std::size_t keep = std::min(out_pos_, kWindowBytes);
+  std::memmove(out_, out_ + out_pos_ - keep, keep);
+  base_ += out_pos_ - keep;
+  out_pos_ = handed_on_ = keep;
+  return true;
+}
 
 void Inflater::refill() {
   if (in_len_ - in_pos_ >= 8) {
@@ -189,22 +226,28 @@ bool Inflater::stored() {
   bitbuf_ = 0;
   bitcnt_ = 0;
   if (in_len_ - in_pos_ < 4) return false;
-  const std::size_t len = static_cast<std::size_t>(in_[in_pos_] | in_[in_pos_ + 1] << 8);
+  std::size_t len = static_cast<std::size_t>(in_[in_pos_] | in_[in_pos_ + 1] << 8);
   in_pos_ += 4;  // LEN and NLEN; NLEN is not examined.
-  if (in_len_ - in_pos_ < len || out_len_ - out_pos_ < len) return false;
-  if (len > 0) std::memcpy(out_ + out_pos_, in_ + in_pos_, len);
-  in_pos_ += len;
-  out_pos_ += len;
+  if (in_len_ - in_pos_ < len || max_output_ - produced() < len) return false;
+  while (len > 0) {
+    if (!make_room(1)) return false;
+    const std::size_t piece = std::min(len, out_len_ - out_pos_);
+    std::memcpy(out_ + out_pos_, in_ + in_pos_, piece);
+    in_pos_ += piece;
+    out_pos_ += piece;
+    len -= piece;
+  }
   return true;
 }
 
 bool Inflater::codes(const Huffman& lencode, const Huffman& distcode) {
   for (;;) {
     if (bitcnt_ < 48) refill();
+    if (!make_room(kSymbolRoom)) return false;
     const int symbol = decode(lencode);
     if (symbol < 0) return false;
     if (symbol < 256) {
-      if (out_pos_ == out_len_) return false;
+      if (produced() == max_output_) return false;
       out_[out_pos_++] = static_cast<std::uint8_t>(symbol);
       continue;
     }
@@ -219,14 +262,15 @@ bool Inflater::codes(const Huffman& lencode, const Huffman& distcode) {
     if (distance_symbol < 0 || distance_symbol >= kDistanceSymbols) return false;
     if (!bits(dext[distance_symbol], extra)) return false;
     const std::size_t dist = dbase[distance_symbol] + extra;
-    if (dist > out_pos_ || len > out_len_ - out_pos_) return false;
+    if (dist > produced() || len > max_output_ - produced()) return false;
 
     std::uint8_t* dst = out_ + out_pos_;
     const std::uint8_t* src = dst - dist;
     out_pos_ += len;
     if (dist >= 8 && out_len_ - out_pos_ >= 8) {
       // Eight bytes at a time may run up to seven bytes past the copy; they
-      // lie inside the output and are overwritten by what follows.
+      // lie inside the buffer (see kSymbolRoom) and are overwritten by what
+      // follows.
       const std::uint8_t* end = dst + len;
       do {
         std::memcpy(dst, src, 8);
@@ -318,7 +362,7 @@ bool Inflater::dynamic() {
   return codes(lencode, distcode);
 }
 
-std::optional<std::size_t> Inflater::run() {
+std::optional<std::uint64_t> Inflater::run() {
   for (;;) {
     std::uint32_t last = 0;
     std::uint32_t type = 0;
@@ -333,12 +377,16 @@ std::optional<std::size_t> Inflater::run() {
       ok = dynamic();
     }
     if (!ok) return std::nullopt;
-    if (last != 0) return out_pos_;
+    if (last != 0) {
+      if (!hand_on()) return std::nullopt;
+      return produced();
+    }
   }
 }
 
 }  // namespace
 
-std::optional<std::size_t> inflate(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
-  return Inflater(in, out).run();
+std::optional<std::uint64_t> inflate(std::span<const std::uint8_t> in, std::uint64_t max_output,
+                                     const InflateSink& sink) {
+  return Inflater(in, max_output, sink).run();
 }

@@ -1,6 +1,9 @@
 #include "setup/core/install.h"
 
 #include <memory>
+#include <new>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "runtime/platform/case_blind_path.h"
@@ -11,6 +14,7 @@
 #include "setup/core/game_files.h"
 #include "setup/core/game_icon.h"
 #include "setup/core/install_layout.h"
+#include "setup/core/install_manifest.h"
 #include "setup/core/setup_log.h"
 #include "setup/core/shortcuts.h"
 #include "setup/core/uninstall_entry.h"
@@ -18,8 +22,8 @@
 
 namespace {
 
-bool fail(const char* message) {
-  setup_log("ERROR: %s", message);
+bool fail(const std::string& message) {
+  setup_log("ERROR: %s", message.c_str());
   return false;
 }
 
@@ -51,9 +55,7 @@ void copy_uninstaller(const std::filesystem::path& install_folder) {
   }
 }
 
-}  // namespace
-
-bool do_install(const SetupOptions& options, const ProgressCallback& callback) {
+bool install(const SetupOptions& options, const ProgressCallback& callback) {
   const std::filesystem::path install_folder = install_folder_path(options.dir);
   setup_log("Install to %s", install_folder.c_str());
   if (install_folder.empty()) return fail("no install folder was chosen");
@@ -66,8 +68,24 @@ bool do_install(const SetupOptions& options, const ProgressCallback& callback) {
   const std::uint64_t disc_bytes = cd_total_bytes(*source);
   Progress progress{0, disc_bytes + kGameFilesProgressBytes + kFinishProgressBytes, callback};
   const std::filesystem::path game_folder = install_folder / kGameFolderName;
-  const std::filesystem::path hd_folder = game_folder / "hd";
-  const std::filesystem::path cd_folder = game_folder / "cd";
+  const std::filesystem::path hd_folder = game_folder / kHdFolderName;
+  const std::filesystem::path cd_folder = game_folder / kCdFolderName;
+
+  // Nothing is written before these checks.
+  if (cd_lies_within(*source, cd_folder)) {
+    return fail("the CD " + source->path.string() + " lies in the folder it would be copied to (" +
+                cd_folder.string() + "); install from the disc itself or into another folder");
+  }
+  const std::optional<UninstallEntry> earlier = find_uninstall_entry(install_folder);
+  if (!earlier && !options.force && holds_foreign_game_folder(install_folder)) {
+    return fail(game_folder.string() +
+                " is not an installation of Velmora; add --force to install into it");
+  }
+  if (!make_dirs(install_folder)) return fail("cannot create the install folder");
+  const std::unique_ptr<InstallManifest> manifest =
+      InstallManifest::begin(install_folder, disc_bytes, earlier);
+  std::optional<ScopedCreationRecorder> recording;
+  if (manifest) recording.emplace(*manifest);
   if (!make_dirs(hd_folder)) return fail("cannot create the install folder");
 
   setup_log("Copying %s ...", cd_describe(*source).c_str());
@@ -83,7 +101,6 @@ bool do_install(const SetupOptions& options, const ProgressCallback& callback) {
 
   make_game_icons(cd_folder, executable);
   copy_uninstaller(install_folder);
-  write_uninstall_entry(install_folder, disc_bytes);
 
   const ShortcutPaths links = shortcut_paths();
   if (options.start_menu_shortcut) make_link(links.start_menu, executable, install_folder);
@@ -92,4 +109,22 @@ bool do_install(const SetupOptions& options, const ProgressCallback& callback) {
   progress_add(progress, kFinishProgressBytes);
   setup_log("Done.");
   return true;
+}
+
+}  // namespace
+
+bool holds_foreign_game_folder(const std::filesystem::path& install_folder) {
+  std::error_code error;
+  const std::filesystem::file_status status =
+      std::filesystem::symlink_status(install_folder / kGameFolderName, error);
+  return status.type() != std::filesystem::file_type::not_found &&
+         !find_uninstall_entry(install_folder);
+}
+
+bool do_install(const SetupOptions& options, const ProgressCallback& callback) {
+  try {
+    return install(options, callback);
+  } catch (const std::bad_alloc&) {
+    return fail(kOutOfMemory);
+  }
 }

@@ -3,6 +3,7 @@
 // uninstall entry and the shortcuts.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "setup/core/progress.h"
@@ -13,6 +14,7 @@ struct SetupOptions {
   std::string dir;  // The install folder ("~/" is the home folder); empty when none was chosen.
   bool desktop_shortcut = true;
   bool start_menu_shortcut = true;
+  bool force = false;  // Install into a game folder that is not an installation of ours.
 };
 
 // Extra bytes on top of the disc that the progress counts: 6 MiB for the game
@@ -20,7 +22,20 @@ struct SetupOptions {
 inline constexpr std::uint64_t kGameFilesProgressBytes = 6u << 20;
 inline constexpr std::uint64_t kFinishProgressBytes = 2u << 20;
 
+// What setup says, logged as an error, when memory runs out.
+inline constexpr const char* kOutOfMemory = "out of memory";
+
+// True when the install folder holds a "game" (folder, file or link) that no
+// uninstall record names as an installation's: installing would write into
+// something of the user's own.
+bool holds_foreign_game_folder(const std::filesystem::path& install_folder);
+
 // Installs the game; true on success. Every step logs what it does and every
-// failure its reason; nothing written before a failure is removed. The callback
-// (may be empty) hears the bytes done and in total whenever they move.
+// failure its reason; nothing written before a failure is removed. Before
+// anything is written it refuses a disc that lies in the folder it would be
+// copied to, and a foreign game folder unless `force` is set. The folder's
+// uninstall record is written first and lists every folder and file the
+// installation creates there as it goes. Running out of memory fails the
+// installation with "ERROR: out of memory". The callback (may be empty) hears
+// the bytes done and in total whenever they move.
 bool do_install(const SetupOptions& options, const ProgressCallback& callback);

@@ -9,11 +9,15 @@ inline constexpr const char* kGameProgramName = "merix";
 inline constexpr const char* kUninstallerName = "uninstall";
 // The game's tree: the disc copy, the game's files, its settings and saved games.
 inline constexpr const char* kGameFolderName = "game";
+inline constexpr const char* kCdFolderName = "cd";  // In the game's tree: drive D:.
+inline constexpr const char* kHdFolderName = "hd";  // In the game's tree: drive C:.
+// In the hd folder: the game's settings and the folder of its saved games.
+inline constexpr const char* kGameSettingsName = "merix.ini";
+inline constexpr const char* kSavedGamesFolderName = "SAVEGAME";
 
-// Files that belong to the installation when they sit beside the programs:
-// the game's options and its log, and a setup log.
-inline constexpr std::array<const char*, 3> kGameWrittenFileNames = {"merix_pc.ini", "merix.log",
-                                                                     "setup.log"};
+// Files that merix writes beside itself: its options and its log.
+inline constexpr std::array<const char*, 2> kProgramWrittenFileNames = {"merix_pc.ini",
+                                                                        "merix.log"};
 
 // The install folder a user's text names, as an absolute path without a
 // trailing slash ("~/" is the home folder); empty for an empty text.

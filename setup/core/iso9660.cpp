@@ -74,11 +74,8 @@ std::uint64_t TreeWalk::total(std::uint32_t extent, std::uint32_t size, int dept
 
 bool TreeWalk::copy_file_extent(const IsoEntry& entry, const std::filesystem::path& path,
                                 Progress* progress) {
-  const std::optional<UniqueFd> out = create_for_writing(path);
-  if (!out) {
-    setup_log("cannot write %s", path.c_str());
-    return false;
-  }
+  std::optional<NewFile> out = NewFile::create(path);
+  if (!out) return false;
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kCopyChunkSectors) * kSectorBytes);
   std::uint64_t left = entry.size;
   for (std::uint64_t sector = entry.extent; left > 0;) {
@@ -91,15 +88,12 @@ bool TreeWalk::copy_file_extent(const IsoEntry& entry, const std::filesystem::pa
     }
     const std::size_t bytes = static_cast<std::size_t>(
         std::min<std::uint64_t>(left, static_cast<std::uint64_t>(count) * kSectorBytes));
-    if (!write_all(*out, std::span(buffer).first(bytes))) {
-      setup_log("write failed: %s", path.c_str());
-      return false;
-    }
+    if (!out->write(std::span(buffer).first(bytes))) return false;
     if (progress != nullptr) progress_add(*progress, bytes);
     left -= bytes;
     sector += count;
   }
-  return true;
+  return out->commit();
 }
 
 bool TreeWalk::copy(std::uint32_t extent, std::uint32_t size,

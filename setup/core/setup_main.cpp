@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ void apply_switches(const CommandLine& line, SetupOptions& options) {
   if (line.no_start_menu) options.start_menu_shortcut = false;
   if (line.cd) options.cd = *line.cd;
   if (line.dir) options.dir = *line.dir;
+  options.force = line.force;
 }
 
 // Uninstalling asks and tells in message boxes on a display, on the terminal
@@ -51,17 +53,14 @@ int uninstall(const CommandLine& line, SetupFrontEnd& front_end) {
   return uninstall_at_once(line.uninstall_folder, prompt);
 }
 
-}  // namespace
-
-int setup_main(int argc, char** argv, SetupFrontEnd& front_end) {
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const CommandLine line = parse_command_line(arguments);
+int run(const CommandLine& line, SetupFrontEnd& front_end) {
   switch (line.action) {
     case SetupAction::help:
       std::fputs(setup_usage(), stdout);
       return 0;
     case SetupAction::uninstall:
     case SetupAction::uninstall_second:
+      open_log();
       return uninstall(line, front_end);
     case SetupAction::install:
       break;
@@ -73,13 +72,25 @@ int setup_main(int argc, char** argv, SetupFrontEnd& front_end) {
   if (!line.silent) {
     if (front_end.open_display()) {
       front_end.run_window(options);
-      setup_log_close();
       return 0;
     }
     std::fputs("setup: no display can be opened; installing without the window, as with --silent\n",
                stderr);
   }
-  const bool installed = do_install(options, nullptr);
+  return do_install(options, nullptr) ? 0 : 1;
+}
+
+}  // namespace
+
+int setup_main(int argc, char** argv, SetupFrontEnd& front_end) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  int exit_code = 1;
+  try {
+    exit_code = run(parse_command_line(arguments), front_end);
+  } catch (const std::bad_alloc&) {
+    setup_log("ERROR: %s", kOutOfMemory);
+    std::fprintf(stderr, "setup: %s\n", kOutOfMemory);
+  }
   setup_log_close();
-  return installed ? 0 : 1;
+  return exit_code;
 }

@@ -1,33 +1,41 @@
-// Removing an installation: exactly what setup made, never the user's own
-// files, and only where the uninstall entry records an installation.
+// Removing an installation: what it created and what the game wrote there,
+// never the user's own files, and only where an uninstall record names an
+// installation.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <utility>
 
-// An install folder that the uninstall entry records and that holds the
+#include "setup/core/uninstall_entry.h"
+
+// An install folder that an uninstall record names and that holds the
 // installation's programs; only find_installation makes one.
 class Installation {
  public:
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return entry_.install_location; }
+  const UninstallEntry& entry() const { return entry_; }
 
  private:
-  explicit Installation(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  explicit Installation(UninstallEntry entry) : entry_(std::move(entry)) {}
   friend std::optional<Installation> find_installation(const std::filesystem::path& folder);
 
-  std::filesystem::path folder_;  // As the entry records it.
+  UninstallEntry entry_;
 };
 
-// The installation in the folder: the entry's InstallLocation is that folder
+// The installation in the folder: a record's InstallLocation is that folder
 // and it holds the game program and the uninstaller as plain files. Nothing
 // otherwise, so a copy of setup started from any other folder removes nothing.
 std::optional<Installation> find_installation(const std::filesystem::path& folder);
 
-// Removes the shortcuts that start the installed game, the uninstall entry,
-// the game's tree (the disc copy, the game's files, its settings and saved
-// games), the programs and the files the game writes beside them, and the
-// install folder when nothing else is left in it. The setup log in the
-// user's state folder stays. Links are removed, never followed. Whatever
-// cannot be deleted stays.
+// Removes the shortcuts that start the installed game and the installation's
+// record, then in the install folder: every file the record's manifest lists,
+// the files the game writes (merix's options and log beside it, its settings
+// and saved games in folders the installation made), and the folders the
+// installation made once they are empty, the install folder last. A record
+// without a manifest, from a setup that kept none, removes only the
+// programs, the files merix writes beside them and the icons, never a folder
+// that is not empty. Links are removed, never followed, and no path through
+// a link is acted on. Whatever else is in those folders stays, each entry
+// logged as "kept <path>".
 void do_uninstall(const Installation& installation);

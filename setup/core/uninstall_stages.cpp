@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "setup/core/setup_log.h"
 #include "setup/core/uninstall.h"
 
 namespace {
@@ -12,8 +13,11 @@ constexpr const char* kCaption = "Velmora uninstall";
 std::optional<Installation> installation_or_refusal(const std::filesystem::path& folder,
                                                     UserPrompt& prompt) {
   std::optional<Installation> installation = find_installation(folder);
-  if (!installation)
-    prompt.tell(MessageKind::warning, kCaption, "No installation found in " + folder.string());
+  if (!installation) {
+    const std::string refusal = "No installation found in " + folder.string();
+    setup_log("%s", refusal.c_str());
+    prompt.tell(MessageKind::warning, kCaption, refusal);
+  }
   return installation;
 }
 

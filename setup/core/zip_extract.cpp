@@ -1,10 +1,12 @@
 #include "setup/core/zip_extract.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "setup/core/byte_order.h"
 #include "setup/core/entry_name.h"
+#include "setup/core/file_util.h"
 #include "setup/core/inflate.h"
 #include "setup/core/setup_log.h"
 #include "setup/platform/posix_file.h"
@@ -75,25 +77,41 @@ std::vector<CentralEntry> parse_central_directory(const std::vector<std::uint8_t
   return result;
 }
 
-// The entry's bytes once unpacked, or nothing when they cannot be had.
-std::optional<std::vector<std::uint8_t>> unpack(const UniqueFd& fd, std::uint64_t file_size,
-                                                std::uint64_t data_offset,
-                                                const CentralEntry& entry) {
+// Whether the sizes the entry declares can be true: its data lies within the
+// file, a stored entry's two sizes agree, and deflated data can produce the
+// size at all. Nothing is allocated or written for an entry that fails this.
+bool sizes_possible(const CentralEntry& entry, std::uint64_t file_size, std::uint64_t data_offset) {
   if (entry.compressed_size > kMaxZipEntryBytes || entry.uncompressed_size > kMaxZipEntryBytes ||
       data_offset > file_size || entry.compressed_size > file_size - data_offset) {
-    return std::nullopt;
+    return false;
+  }
+  if (entry.method == 0) return entry.compressed_size == entry.uncompressed_size;
+  if (entry.method == 8) return entry.uncompressed_size <= entry.compressed_size * kMaxDeflateRatio;
+  return false;
+}
+
+// Writes the entry's bytes to the file as they are read or inflated; false
+// when the data fails or a write does.
+bool unpack_into(NewFile& out, const UniqueFd& fd, std::uint64_t data_offset,
+                 const CentralEntry& entry) {
+  if (entry.method == 0) {
+    constexpr std::uint64_t kChunk = 1 << 20;
+    std::vector<std::uint8_t> chunk(
+        static_cast<std::size_t>(std::min(kChunk, entry.compressed_size)));
+    for (std::uint64_t done = 0; done < entry.compressed_size;) {
+      const std::span<std::uint8_t> piece = std::span(chunk).first(
+          static_cast<std::size_t>(std::min(kChunk, entry.compressed_size - done)));
+      if (!read_exact_at(fd, piece, data_offset + done) || !out.write(piece)) return false;
+      done += piece.size();
+    }
+    return true;
   }
   std::vector<std::uint8_t> data(static_cast<std::size_t>(entry.compressed_size));
-  if (!read_exact_at(fd, data, data_offset)) return std::nullopt;
-  if (entry.method == 0) {
-    if (entry.compressed_size != entry.uncompressed_size) return std::nullopt;
-    return data;
-  }
-  if (entry.method != 8) return std::nullopt;
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(entry.uncompressed_size));
-  const std::optional<std::size_t> produced = inflate(data, out);
-  if (!produced || *produced != out.size()) return std::nullopt;
-  return out;
+  if (!read_exact_at(fd, data, data_offset)) return false;
+  const std::optional<std::uint64_t> produced =
+      inflate(data, entry.uncompressed_size,
+              [&out](std::span<const std::uint8_t> piece) { return out.write(piece); });
+  return produced == entry.uncompressed_size;
 }
 
 enum class EntryOutcome { skipped, written, failed };
@@ -122,9 +140,11 @@ EntryOutcome extract_entry(const UniqueFd& fd, std::uint64_t file_size, const Ce
   const std::uint64_t data_offset = entry.local_header_offset + kLocalHeaderBytes +
                                     load_le16(header + 26) + load_le16(header + 28);
 
-  std::optional<std::vector<std::uint8_t>> bytes = unpack(fd, file_size, data_offset, entry);
   bool written = false;
-  if (bytes) written = !write_file_atomically(destination / file_name, *bytes, FileMode::regular);
+  if (sizes_possible(entry, file_size, data_offset)) {
+    std::optional<NewFile> out = NewFile::create(destination / file_name);
+    written = out && unpack_into(*out, fd, data_offset, entry) && out->commit();
+  }
   if (!written)
     setup_log("unzip: could not extract %s (method %u)", entry.name.c_str(), entry.method);
   if (progress) progress(entry.compressed_size);

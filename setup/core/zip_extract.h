@@ -20,13 +20,20 @@ struct ZipCounts {
   int failed = 0;   // Wanted entries that could not be extracted.
 };
 
-// The largest entry unpacked: every entry is held whole in memory.
+// The largest entry unpacked, packed or not: an entry's packed data is read
+// whole into memory, its output goes to its file as it is inflated.
 inline constexpr std::uint64_t kMaxZipEntryBytes = 1ull << 30;
 
+// Deflate makes at most 258 bytes of two bits (a one-bit length code and a
+// one-bit distance code): no deflated data grows more than this many times.
+inline constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
 // Writes every wanted entry to "<destination>/<file name>", replacing an older
-// file; the destination folder must exist. Entries of different folders with
-// the same file name end as the later one. Nothing when the archive cannot be
-// opened or is not a ZIP archive; entry-level failures are logged and counted.
+// file only once the entry is complete; the destination folder must exist.
+// Entries of different folders with the same file name end as the later one.
+// An entry whose declared sizes its data cannot have is refused before
+// anything is allocated for it. Nothing when the archive cannot be opened or
+// is not a ZIP archive; entry-level failures are logged and counted.
 std::optional<ZipCounts> zip_extract(const std::filesystem::path& archive,
                                      const std::filesystem::path& destination,
                                      const ZipFilter& filter, const ZipProgress& progress);

@@ -101,7 +101,7 @@ GtkWidget* SetupWindow::build_controls() {
   GtkGrid* g = GTK_GRID(grid);
 
   gtk_grid_attach(g,
-                  left_label("Install Velmora as a native Windows game.\nYou need your Velmora CD "
+                  left_label("Install Velmora as a native Linux game.\nYou need your Velmora CD "
                              "(the disc, an ISO / BIN+CUE image, or a copied folder)."),
                   0, 0, 4, 1);
   cd_entry_ = entry_with(initial.cd);

@@ -60,8 +60,8 @@ std::string escape_key_file_value(std::string_view value) {
   return out;
 }
 
-std::optional<std::string> key_file_value(std::string_view text, std::string_view group,
-                                          std::string_view key) {
+std::optional<KeyFileEntries> key_file_group(std::string_view text, std::string_view group) {
+  std::optional<KeyFileEntries> entries;
   bool in_group = false;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -71,12 +71,23 @@ std::optional<std::string> key_file_value(std::string_view text, std::string_vie
     if (line.starts_with('[')) {
       in_group = line.size() == group.size() + 2 && line.back() == ']' &&
                  line.substr(1, group.size()) == group;
+      if (in_group && !entries) entries.emplace();
       continue;
     }
     const std::size_t equals = line.find('=');
     if (!in_group || line.starts_with('#') || equals == std::string_view::npos) continue;
-    if (trim_blanks(line.substr(0, equals)) == key)
-      return unescape_key_file_value(trim_leading_blanks(line.substr(equals + 1)));
+    entries->emplace_back(std::string(trim_blanks(line.substr(0, equals))),
+                          unescape_key_file_value(trim_leading_blanks(line.substr(equals + 1))));
+  }
+  return entries;
+}
+
+std::optional<std::string> key_file_value(std::string_view text, std::string_view group,
+                                          std::string_view key) {
+  const std::optional<KeyFileEntries> entries = key_file_group(text, group);
+  if (!entries) return std::nullopt;
+  for (const auto& [name, value] : *entries) {
+    if (name == key) return value;
   }
   return std::nullopt;
 }
@@ -92,8 +103,12 @@ std::string quote_exec_argument(std::string_view argument) {
   return out;
 }
 
+std::string key_file_line(std::string_view key, std::string_view value) {
+  return std::string(key) + "=" + escape_key_file_value(value) + "\n";
+}
+
 std::string key_file_text(std::string_view group, const KeyFileEntries& entries) {
   std::string text = "[" + std::string(group) + "]\n";
-  for (const auto& [key, value] : entries) text += key + "=" + escape_key_file_value(value) + "\n";
+  for (const auto& [key, value] : entries) text += key_file_line(key, value);
   return text;
 }

@@ -13,13 +13,20 @@ using KeyFileEntries = std::vector<std::pair<std::string, std::string>>;
 // One group header and its Key=Value lines, values escaped.
 std::string key_file_text(std::string_view group, const KeyFileEntries& entries);
 
+// One Key=Value line, the value escaped.
+std::string key_file_line(std::string_view key, std::string_view value);
+
 // A value with backslashes, line breaks and tabs written as \\, \n, \r and \t, so
 // that no value can start a line of its own, and a leading blank as \s.
 std::string escape_key_file_value(std::string_view value);
 
-// The value of a key in a group of a key file's text, unescaped; nothing when
-// the group or the key is missing. Blanks around the '=' are passed over; the
-// first match counts.
+// Every Key=Value line of a group of a key file's text in order, values
+// unescaped (a key may repeat); nothing when the group is missing. Blanks
+// around the '=' are passed over, as are comments and lines without '='.
+std::optional<KeyFileEntries> key_file_group(std::string_view text, std::string_view group);
+
+// The value of a key in a group, unescaped; nothing when the group or the key
+// is missing. The first match counts.
 std::optional<std::string> key_file_value(std::string_view text, std::string_view group,
                                           std::string_view key);
 

@@ -6,7 +6,12 @@
 
 #include <cerrno>
 #include <string>
-#include <vector>
+
+namespace {
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+}  // namespace
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   if (this != &other) {
@@ -32,8 +37,8 @@ std::optional<UniqueFd> open_for_reading(const std::filesystem::path& path) {
   return UniqueFd(fd);
 }
 
-std::optional<UniqueFd> create_for_writing(const std::filesystem::path& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+std::optional<UniqueFd> open_for_appending(const std::filesystem::path& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   return UniqueFd(fd);
 }
@@ -72,36 +77,64 @@ std::optional<std::size_t> read_some(const UniqueFd& fd, std::span<std::uint8_t>
   }
 }
 
-bool write_all(const UniqueFd& fd, std::span<const std::uint8_t> data) {
+std::error_code write_all(const UniqueFd& fd, std::span<const std::uint8_t> data) {
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t put = write(fd.get(), data.data() + done, data.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put < 0) return last_error();
+    if (put == 0) return std::make_error_code(std::errc::io_error);
     done += static_cast<std::size_t>(put);
   }
-  return true;
+  return {};
 }
 
-std::error_code write_file_atomically(const std::filesystem::path& path,
-                                      std::span<const std::uint8_t> data, FileMode mode) {
-  std::string pattern = path.string() + ".tmp-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int raw = mkostemp(name.data(), O_CLOEXEC);
-  if (raw < 0) return {errno, std::generic_category()};
-  const UniqueFd fd(raw);
-  const mode_t permissions = mode == FileMode::executable ? 0755 : 0644;
-  std::error_code error;
-  errno = 0;
-  if (fchmod(fd.get(), permissions) != 0) {
-    error = {errno, std::generic_category()};
-  } else if (!write_all(fd, data)) {
-    error = errno != 0 ? std::error_code(errno, std::generic_category())
-                       : std::make_error_code(std::errc::io_error);
-  } else if (rename(name.data(), path.c_str()) != 0) {
-    error = {errno, std::generic_category()};
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<FileIdentity> file_identity(const UniqueFd& fd) {
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<ReplacingFile> ReplacingFile::create(const std::filesystem::path& target,
+                                                   FileMode mode, std::error_code& error) {
+  // A short name of its own in the target's folder: the rename stays within
+  // one file system, and a target name near the length limit still fits.
+  const std::filesystem::path folder =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  std::string pattern = (folder / ".setup-XXXXXX").string();
+  const int raw = mkostemp(pattern.data(), O_CLOEXEC);
+  if (raw < 0) {
+    error = last_error();
+    return std::nullopt;
   }
-  if (error) unlink(name.data());
-  return error;
+  ReplacingFile file(UniqueFd(raw), pattern, target);
+  if (fchmod(raw, mode == FileMode::executable ? 0755 : 0644) != 0) {
+    error = last_error();
+    return std::nullopt;
+  }
+  error.clear();
+  return file;
+}
+
+ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
+    : fd_(std::move(other.fd_)),
+      temporary_(std::exchange(other.temporary_, {})),
+      target_(std::move(other.target_)) {}
+
+ReplacingFile::~ReplacingFile() {
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+}
+
+std::error_code ReplacingFile::commit() {
+  // Closing reports the errors of writes the file system delayed.
+  if (close(fd_.release()) != 0) return last_error();
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) return last_error();
+  temporary_.clear();
+  return {};
 }

@@ -1,6 +1,9 @@
-// Thin RAII layer over POSIX file descriptors: whole reads and writes at an
-// offset, sizes that also work for block devices, and atomic replacement.
+// Thin RAII layer over POSIX file descriptors: whole reads at an offset,
+// sizes that also work for block devices, file identities, and files that
+// replace their target only once complete.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <system_error>
+#include <utility>
 
 class UniqueFd {
  public:
@@ -30,9 +34,8 @@ class UniqueFd {
 // Opens an existing file (or block device) for reading.
 std::optional<UniqueFd> open_for_reading(const std::filesystem::path& path);
 
-// Creates or truncates a regular file for writing (mode 0644). The last path
-// component is never followed when it is a symbolic link.
-std::optional<UniqueFd> create_for_writing(const std::filesystem::path& path);
+// Opens an existing file for writing at its end.
+std::optional<UniqueFd> open_for_appending(const std::filesystem::path& path);
 
 // Size in bytes of an open regular file or block device; nothing for anything else.
 std::optional<std::uint64_t> file_size(const UniqueFd& fd);
@@ -44,12 +47,47 @@ bool read_exact_at(const UniqueFd& fd, std::span<std::uint8_t> out, std::uint64_
 // the end of the file, or nothing on error.
 std::optional<std::size_t> read_some(const UniqueFd& fd, std::span<std::uint8_t> out);
 
-// Writes every byte; false on error or a short write.
-bool write_all(const UniqueFd& fd, std::span<const std::uint8_t> data);
+// Writes every byte; the system's error otherwise.
+std::error_code write_all(const UniqueFd& fd, std::span<const std::uint8_t> data);
+
+// What makes a file the same file under any of its names: its device and inode.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
+// The identity of what the path names, links followed; nothing when it names nothing.
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
+std::optional<FileIdentity> file_identity(const UniqueFd& fd);
 
 enum class FileMode { regular, executable };
 
-// Writes a complete file beside the target and renames it over the target, so
-// readers see either the old or the new file, never a partial one.
-std::error_code write_file_atomically(const std::filesystem::path& path,
-                                      std::span<const std::uint8_t> data, FileMode mode);
+// A file written under a temporary name in its target's folder and renamed
+// over the target only by commit(), so the target is either the old file or
+// the complete new one, never a partial one. Dropped without commit(), the
+// temporary file is removed and the target stays as it was.
+class ReplacingFile {
+ public:
+  static std::optional<ReplacingFile> create(const std::filesystem::path& target, FileMode mode,
+                                             std::error_code& error);
+  ReplacingFile(ReplacingFile&& other) noexcept;
+  ReplacingFile& operator=(ReplacingFile&&) = delete;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  ~ReplacingFile();
+
+  // Appends every byte; the system's error otherwise.
+  std::error_code write(std::span<const std::uint8_t> data) { return write_all(fd_, data); }
+
+  // Puts the file in place of the target.
+  std::error_code commit();
+
+ private:
+  ReplacingFile(UniqueFd fd, std::filesystem::path temporary, std::filesystem::path target)
+      : fd_(std::move(fd)), temporary_(std::move(temporary)), target_(std::move(target)) {}
+
+  UniqueFd fd_;
+  std::filesystem::path temporary_;  // Empty once committed or moved from.
+  std::filesystem::path target_;
+};

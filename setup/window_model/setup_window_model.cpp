@@ -1,5 +1,6 @@
 #include "setup/window_model/setup_window_model.h"
 
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr const char* kCaption = "Velmora setup";
+constexpr std::string_view kWarningPrefix = "WARNING: ";
 
 }  // namespace
 
@@ -40,12 +42,22 @@ WindowFate SetupWindowModel::press_install(const SetupFields& fields) {
     prompt_.tell(MessageKind::warning, kCaption, "Please choose the CD and the install folder.");
     return WindowFate::stays_open;
   }
-  start_installation(fields);
+  const std::filesystem::path folder = install_folder_path(fields.dir);
+  const bool force = holds_foreign_game_folder(folder);
+  if (force &&
+      !prompt_.ask(kCaption, (folder / kGameFolderName).string() +
+                                 " is not an installation of Velmora. Install into it anyway? "
+                                 "Files in it with the names of the game's files are replaced; "
+                                 "uninstalling removes only what setup wrote.")) {
+    return WindowFate::stays_open;
+  }
+  start_installation(fields, force);
   return WindowFate::stays_open;
 }
 
-void SetupWindowModel::start_installation(const SetupFields& fields) {
-  options_ = {fields.cd, fields.dir, fields.desktop_shortcut, fields.start_menu_shortcut};
+void SetupWindowModel::start_installation(const SetupFields& fields, bool force) {
+  options_ = {fields.cd, fields.dir, fields.desktop_shortcut, fields.start_menu_shortcut, force};
+  warnings_.clear();
   busy_ = true;
   close_label_ = "Cancel";
   status_ = "Installing...";
@@ -81,6 +93,7 @@ void SetupWindowModel::take_messages() {
           using Message = std::decay_t<decltype(m)>;
           if constexpr (std::is_same_v<Message, LogLineMessage>) {
             status_ = m.text;
+            if (m.text.starts_with(kWarningPrefix)) warnings_.push_back(m.text);
             log_lines_.push_back(std::move(m.text));
           } else if constexpr (std::is_same_v<Message, ProgressMessage>) {
             progress_ = m.permille;
@@ -100,6 +113,12 @@ void SetupWindowModel::finish(bool installed) {
   if (installed) {
     progress_ = 1000;
     status_ = "Velmora is installed.";
+    if (!warnings_.empty()) {
+      std::string text;
+      for (const std::string& warning : warnings_)
+        text += (text.empty() ? "" : "\n") + warning.substr(kWarningPrefix.size());
+      prompt_.tell(MessageKind::warning, kCaption, text);
+    }
   } else {
     status_ = "The installation did not finish - see the messages above.";
   }

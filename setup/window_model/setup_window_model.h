@@ -58,8 +58,9 @@ class SetupWindowModel {
   // Every log line shown so far; the last one is selected.
   const std::vector<std::string>& log_lines() const { return log_lines_; }
 
-  // Install starts an installation with the fields; once installed, Play
-  // starts the game and closes the window.
+  // Install starts an installation with the fields, after asking whether to
+  // install into a game folder that is not an installation of ours; once
+  // installed, Play starts the game and closes the window.
   WindowFate press_install(const SetupFields& fields);
 
   // Cancel or Close, and the window's close box. While an installation runs,
@@ -69,11 +70,13 @@ class SetupWindowModel {
   // Sets what the queue calls after each post (see MessageQueue::set_wake).
   void set_wake(std::function<void()> wake) { queue_->set_wake(std::move(wake)); }
 
-  // Applies the messages posted since the last call, in order.
+  // Applies the messages posted since the last call, in order. An
+  // installation that succeeded with warnings in its log shows them in a
+  // message box at its end.
   void take_messages();
 
  private:
-  void start_installation(const SetupFields& fields);
+  void start_installation(const SetupFields& fields, bool force);
   WindowFate start_game();
   void finish(bool installed);
 
@@ -87,5 +90,6 @@ class SetupWindowModel {
   std::string status_ = "Ready. About 500 MB of free space is needed.";
   int progress_ = 0;
   std::vector<std::string> log_lines_;
+  std::vector<std::string> warnings_;  // Of the running or last installation.
   std::thread worker_;
 };

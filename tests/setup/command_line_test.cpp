@@ -22,9 +22,12 @@ TEST(CommandLine, TakesSwitchesInBothSpellingsAndAnyCase) {
   EXPECT_FALSE(slash_style.no_start_menu);
   EXPECT_EQ(slash_style.action, SetupAction::install);
 
+  EXPECT_FALSE(slash_style.force);
+
   const CommandLine linux_style =
-      parse({"--silent", "--cd", "/dev/sr0", "--nostartmenu", "--quiet"});
+      parse({"--silent", "--cd", "/dev/sr0", "--nostartmenu", "--quiet", "--Force"});
   EXPECT_TRUE(linux_style.silent);
+  EXPECT_TRUE(linux_style.force);
   EXPECT_TRUE(linux_style.quiet);
   EXPECT_TRUE(linux_style.no_start_menu);
   EXPECT_EQ(linux_style.cd, "/dev/sr0");
@@ -85,7 +88,12 @@ TEST(KeyFile, ReadsBackEveryValueItWrites) {
 TEST(KeyFile, FindsAKeyOnlyInItsGroup) {
   const std::string text =
       "Key=before any group\n[Other]\nKey=other\n[Group]\n# Key=comment\n"
-      "Spaced = value \\s\r\nKey=first\nKey=second\n[Group2]\nMissing=1\n";
+      "Spaced = value \\s\r\nKey=first\nKey=second\n[Group2]\nMissing=1\n[Empty]\n";
+  EXPECT_EQ(key_file_group(text, "Group"),
+            (KeyFileEntries{{"Spaced", "value  "}, {"Key", "first"}, {"Key", "second"}}))
+      << "every line, in order";
+  EXPECT_EQ(key_file_group(text, "Empty"), KeyFileEntries{});
+  EXPECT_EQ(key_file_group(text, "Nowhere"), std::nullopt);
   EXPECT_EQ(key_file_value(text, "Group", "Key"), "first");
   EXPECT_EQ(key_file_value(text, "Group", "Spaced"), "value  ");
   EXPECT_EQ(key_file_value(text, "Other", "Key"), "other");

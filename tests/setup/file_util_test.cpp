@@ -4,11 +4,19 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <functional>
+
 #include "runtime/platform/case_blind_path.h"
+#include "setup/core/cd_source.h"
 #include "setup/core/crc32.h"
+#include "setup/core/disc_access.h"
 #include "setup/core/setup_log.h"
+#include "setup/core/zip_extract.h"
+#include "tests/setup/support/iso_builder.h"
+#include "tests/setup/support/limited_child.h"
 #include "tests/setup/support/log_capture.h"
 #include "tests/setup/support/temp_folder.h"
+#include "tests/setup/support/zip_builder.h"
 
 TEST(FileUtil, MakeDirsCreatesEveryMissingParentAndFailsBelowAFile) {
   TemporaryFolder temp;
@@ -44,8 +52,8 @@ TEST(FileUtil, WriteFileReportsAFolderThatCannotBeCreated) {
   LogCapture log;
   write_bytes(temp / "blocker", bytes_of("x"));
   EXPECT_FALSE(write_file(temp / "blocker/data.bin", bytes_of("y")));
-  EXPECT_TRUE(
-      log.has_containing("cannot write " + (temp / "blocker/data.bin").string() + " (error "));
+  EXPECT_TRUE(log.has("cannot write " + (temp / "blocker/data.bin").string() + ": Not a directory"))
+      << "the system's reason";
 }
 
 TEST(FileUtil, ReadFileReadsWholeFilesAndRefusesFoldersAndMissingFiles) {
@@ -73,6 +81,71 @@ TEST(FileUtil, CopyFileFeedsTheProgressChunkByChunk) {
   ASSERT_TRUE(copy_file(temp / "source", temp / "out/copy", &progress));
   EXPECT_EQ(read_bytes(temp / "out/copy"), data);
   EXPECT_EQ(seen, (std::vector<std::uint64_t>{1 << 20, 2 << 20, 5 << 19}));
+}
+
+TEST(FileUtil, CopyFileNeverWritesOverItsOwnSource) {
+  TemporaryFolder temp;
+  const Bytes data = text_like_bytes(100000, 2);
+  write_bytes(temp / "disc/A.DAT", data);
+  std::filesystem::create_hard_link(temp / "disc/A.DAT", temp / "hard link");
+  std::filesystem::create_symlink(temp / "disc/A.DAT", temp / "soft link");
+  LogCapture log;
+  for (const std::filesystem::path& destination :
+       {temp / "disc/A.DAT", temp / "disc/../disc/A.DAT", temp / "hard link", temp / "soft link"}) {
+    SCOPED_TRACE(destination);
+    EXPECT_FALSE(copy_file(temp / "disc/A.DAT", destination, nullptr));
+    EXPECT_EQ(read_bytes(temp / "disc/A.DAT"), data);
+    EXPECT_TRUE(log.has("cannot copy " + (temp / "disc/A.DAT").string() + " onto itself (" +
+                        destination.string() + ")"));
+  }
+  EXPECT_EQ(tree_entries(temp.path()),
+            (std::vector<std::string>{"disc/", "disc/A.DAT", "hard link", "soft link"}));
+}
+
+TEST(FileUtil, AWriteThatStopsShortLeavesTheEarlierFileWhole) {
+  TemporaryFolder temp;
+  const Bytes big = picture_like_bytes(3 << 20, 5);
+  write_bytes(temp / "BIG.BIN", big);
+  write_bytes(temp / "disc.iso", IsoBuilder().file("BIG.BIN", big).build());
+  write_bytes(temp / "archive.zip", build_zip({deflated_entry("BIG.BIN", big)}));
+  const std::pair<const char*, std::function<bool()>> writers[] = {
+      {"file copy", [&] { return copy_file(temp / "BIG.BIN", temp / "out/BIG.BIN", nullptr); }},
+      {"disc image copy",
+       [&] {
+         Progress progress;
+         return cd_copy_all(*cd_open((temp / "disc.iso").string()), temp / "out", progress);
+       }},
+      {"archive extraction",
+       [&] {
+         const auto counts = zip_extract(
+             temp / "archive.zip", temp / "out", [](std::string_view) { return true; }, nullptr);
+         return counts && counts->written == 1;
+       }},
+  };
+  const Bytes good = bytes_of("the earlier, good file");
+  for (const auto& [name, writer] : writers) {
+    SCOPED_TRACE(name);
+    const std::function<bool()>& write = writer;  // A lambda cannot capture a binding.
+    write_bytes(temp / "out/BIG.BIN", good);
+    // Files may grow to 1 MiB: a write beyond stops short, the next one fails.
+    ChildLimits limits;
+    limits.file_size_bytes = 1u << 20;
+    const int result = run_in_limited_child(limits, [&] {
+      setup_log_open(temp / "child.log");
+      const bool written = write();
+      setup_log_close();
+      return written ? 2 : 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read_bytes(temp / "out/BIG.BIN"), good);
+    EXPECT_EQ(tree_entries(temp / "out"), std::vector<std::string>{"BIG.BIN"})
+        << "no temporary file is left";
+    const Bytes log = read_bytes(temp / "child.log");
+    EXPECT_NE(std::string(log.begin(), log.end())
+                  .find("write failed: " + (temp / "out/BIG.BIN").string() + ": File too large"),
+              std::string::npos)
+        << "the system's reason is logged";
+  }
 }
 
 TEST(FileUtil, CopyFileReportsAMissingSource) {

@@ -10,11 +10,16 @@
 
 namespace {
 
+// Inflates at most `size` bytes, gathering the pieces; nothing on failure.
 std::optional<Bytes> inflate_to(const Bytes& stream, std::size_t size) {
-  Bytes out(size);
-  const std::optional<std::size_t> produced = inflate(stream, out);
+  Bytes out;
+  const std::optional<std::uint64_t> produced =
+      inflate(stream, size, [&out](std::span<const std::uint8_t> piece) {
+        out.insert(out.end(), piece.begin(), piece.end());
+        return true;
+      });
   if (!produced) return std::nullopt;
-  out.resize(*produced);
+  EXPECT_EQ(*produced, out.size());
   return out;
 }
 
@@ -106,6 +111,27 @@ TEST(Inflate, DecodesEveryKindOfZlibStreamByteForByte) {
       }
     }
   }
+}
+
+TEST(Inflate, HandsItsOutputOnInPiecesAndStopsWhenTheSinkRefuses) {
+  const Bytes data = text_like_bytes((1 << 20) + 12345, 8);
+  const Bytes stream = zlib_deflate(data, 9, Z_DEFAULT_STRATEGY);
+  Bytes gathered;
+  int pieces = 0;
+  const auto produced = inflate(stream, data.size(), [&](std::span<const std::uint8_t> piece) {
+    EXPECT_LE(piece.size(), kInflatePieceBytes);
+    gathered.insert(gathered.end(), piece.begin(), piece.end());
+    return ++pieces > 0;
+  });
+  EXPECT_EQ(produced, data.size());
+  EXPECT_EQ(gathered, data) << "matches reach back across the pieces";
+  EXPECT_GT(pieces, 4);
+
+  int offered = 0;
+  EXPECT_FALSE(inflate(stream, data.size(), [&](std::span<const std::uint8_t>) {
+                 return ++offered < 2;
+               }).has_value());
+  EXPECT_EQ(offered, 2);
 }
 
 TEST(Inflate, RefusesOutputBeyondTheBufferAndReportsShortOutput) {
@@ -226,15 +252,14 @@ TEST(Inflate, SurvivesDamagedStreams) {
   const Bytes data = text_like_bytes(4000, 6);
   const Bytes stream = zlib_deflate(data, 6, Z_DEFAULT_STRATEGY);
   std::mt19937 random(7);
-  Bytes out(data.size());
   for (int round = 0; round < 3000; ++round) {
     Bytes damaged = stream;
     for (int flips = 0; flips < 1 + round % 4; ++flips) {
       damaged[random() % damaged.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
     }
-    const std::optional<std::size_t> produced = inflate(damaged, out);
+    const std::optional<Bytes> produced = inflate_to(damaged, data.size());
     if (produced) {
-      EXPECT_LE(*produced, out.size());
+      EXPECT_LE(produced->size(), data.size());
     }
   }
 }

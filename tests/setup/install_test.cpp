@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "setup/core/carried_program.h"
 #include "setup/core/default_source.h"
 #include "setup/core/setup_log.h"
+#include "setup/core/setup_main.h"
 #include "setup/core/shortcuts.h"
 #include "setup/core/uninstall_entry.h"
 #include "tests/setup/support/disc_images.h"
 #include "tests/setup/support/game_disc.h"
 #include "tests/setup/support/iso_builder.h"
 #include "tests/setup/support/log_capture.h"
+#include "tests/setup/support/scripted_prompt.h"
 #include "tests/setup/support/temp_folder.h"
 
 namespace {
@@ -23,10 +27,11 @@ class Install : public ::testing::Test {
  protected:
   Install() { use_home(temp_ / "home"); }
 
-  bool install(const std::string& cd, const std::string& dir) {
+  bool install(const std::string& cd, const std::string& dir, bool force = false) {
     SetupOptions options;
     options.cd = cd;
     options.dir = dir;
+    options.force = force;
     steps_.clear();
     return do_install(options, [this](std::uint64_t done, std::uint64_t total) {
       steps_.emplace_back(done, total);
@@ -83,8 +88,11 @@ TEST_F(Install, WritesTheProgramTheUninstallerTheEntryAndTheShortcuts) {
 
   std::uint64_t copied = 0;
   for (const auto& [path, data] : tree_files(dir / "game/cd")) copied += data.size();
-  EXPECT_EQ(read_bytes(temp_ / "home/data/uninstall/Velmora_Korvel.ini"),
-            bytes_of(uninstall_entry_text(dir, copied)));
+  const Bytes record = read_bytes(uninstall_entry_path(dir));
+  const Bytes values = bytes_of(uninstall_entry_text(dir, copied) + "\n[Manifest]\n");
+  ASSERT_GE(record.size(), values.size());
+  EXPECT_EQ(Bytes(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(values.size())),
+            values);
 
   const std::string link =
       "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Velmora\nComment=Velmora\n"
@@ -123,22 +131,94 @@ TEST_F(Install, ReportsWhyItFails) {
   struct Case {
     std::string cd;
     std::string dir;
+    bool force;
     std::string error;
   };
   const Case cases[] = {
-      {"", (temp_ / "a").string(), "ERROR: the CD is not a readable disc, image or folder"},
-      {(temp_ / "nothing.iso").string(), (temp_ / "a").string(),
+      {"", (temp_ / "a").string(), false, "ERROR: the CD is not a readable disc, image or folder"},
+      {(temp_ / "nothing.iso").string(), (temp_ / "a").string(), false,
        "ERROR: the CD is not a readable disc, image or folder"},
-      {(temp_ / "other.iso").string(), (temp_ / "a").string(), "ERROR: this is not the Velmora CD"},
-      {game, "", "ERROR: no install folder was chosen"},
-      {game, (temp_ / "file").string(), "ERROR: cannot create the install folder"},
-      {game, (temp_ / "blocked").string(), "ERROR: copying the CD failed"},
+      {(temp_ / "other.iso").string(), (temp_ / "a").string(), false,
+       "ERROR: this is not the Velmora CD"},
+      {game, "", false, "ERROR: no install folder was chosen"},
+      {game, (temp_ / "file").string(), false, "ERROR: cannot create the install folder"},
+      {game, (temp_ / "blocked").string(), false,
+       "ERROR: " + (temp_ / "blocked/game").string() +
+           " is not an installation of Velmora; add --force to install into it"},
+      {game, (temp_ / "blocked").string(), true, "ERROR: copying the CD failed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cd + " -> " + c.dir);
-    EXPECT_FALSE(install(c.cd, c.dir));
+    EXPECT_FALSE(install(c.cd, c.dir, c.force));
     EXPECT_EQ(log_.lines().back(), c.error);
   }
+  EXPECT_EQ(read_bytes(temp_ / "blocked/game/cd"), bytes_of("a file where the copy goes"));
+}
+
+TEST_F(Install, RefusesADiscThatLiesInTheFolderItWouldBeCopiedTo) {
+  const auto dir = temp_ / "Velmora PC";
+  write_game_disc_folder(temp_ / "disc", false);
+  ASSERT_TRUE(install((temp_ / "disc").string(), dir.string()));
+  write_game_disc_folder(dir / "game/cd/backup", false);
+  write_bytes(dir / "game/cd/velmora.iso", game_disc_iso());
+  std::filesystem::create_directory_symlink(dir / "game/cd", temp_ / "link to the copy");
+  const auto files = tree_files(dir);
+
+  for (const std::filesystem::path& disc :
+       {dir / "game/cd", dir / "game/cd/", dir / "game/cd/backup", dir / "game/cd/velmora.iso",
+        temp_ / "link to the copy"}) {
+    SCOPED_TRACE(disc);
+    EXPECT_FALSE(install(disc.string(), dir.string()));
+    EXPECT_NE(log_.lines().back().find("lies in the folder it would be copied to"),
+              std::string::npos)
+        << log_.lines().back();
+    EXPECT_EQ(tree_files(dir), files) << "every byte of the copy and of the user's files stays";
+  }
+}
+
+TEST_F(Install, RunningOutOfMemoryEndsTheInstallationWithAClearError) {
+  write_game_disc_folder(temp_ / "disc", false);
+  SetupOptions options{(temp_ / "disc").string(), (temp_ / "out").string(), false, false};
+  EXPECT_FALSE(do_install(options, [](std::uint64_t, std::uint64_t) { throw std::bad_alloc(); }));
+  EXPECT_EQ(log_.lines().back(), "ERROR: out of memory");
+}
+
+// A display whose window fails for want of memory.
+class MemoryStarvedFrontEnd final : public SetupFrontEnd {
+ public:
+  bool open_display() override { return true; }
+  UserPrompt& message_boxes() override { return prompt_; }
+  void run_window(const SetupOptions&) override { throw std::bad_alloc(); }
+
+ private:
+  ScriptedPrompt prompt_{false};
+};
+
+TEST_F(Install, RunningOutOfMemoryEndsSetupWithAClearErrorAndExitCode1) {
+  MemoryStarvedFrontEnd front_end;
+  std::string program = "setup";
+  char* argv[] = {program.data(), nullptr};
+  EXPECT_EQ(setup_main(1, argv, front_end), 1);
+  const Bytes log = read_bytes(setup_log_path());
+  EXPECT_TRUE(std::string(log.begin(), log.end()).ends_with("\nERROR: out of memory\n"));
+}
+
+TEST_F(Install, TheRecordListsWhatTheInstallationMadeInItsFolder) {
+  write_game_disc_folder(temp_ / "disc", false);
+  const auto dir = temp_ / "Velmora PC";
+  write_bytes(dir / "notes.txt", bytes_of("the user's own, there before"));
+  ASSERT_TRUE(install((temp_ / "disc").string(), dir.string()));
+
+  const std::optional<UninstallEntry> entry = find_uninstall_entry(dir);
+  ASSERT_TRUE(entry.has_value());
+  ASSERT_TRUE(entry->created.has_value());
+  std::vector<std::string> recorded;
+  for (const auto& folder : entry->created->folders) recorded.push_back(folder.string() + "/");
+  for (const auto& file : entry->created->files) recorded.push_back(file.string());
+  std::sort(recorded.begin(), recorded.end());
+  std::vector<std::string> present = tree_entries(dir);
+  std::erase(present, "notes.txt");
+  EXPECT_EQ(recorded, present);
 }
 
 TEST(UninstallEntry, HoldsTheValuesOfTheInstallation) {

@@ -4,6 +4,7 @@
 
 #include "setup/core/disc_access.h"
 #include "tests/setup/support/iso_builder.h"
+#include "tests/setup/support/limited_child.h"
 #include "tests/setup/support/log_capture.h"
 #include "tests/setup/support/temp_folder.h"
 
@@ -225,6 +226,20 @@ TEST(DiscFolder, CopiesRegularFilesButNoLinksNorItsOwnDestination) {
   ASSERT_TRUE(cd_copy_all(*source, out, progress));
   EXPECT_EQ(tree_files(out), (std::vector<std::pair<std::string, Bytes>>{
                                  {"DATA/X.DAT", bytes_of("x")}, {"MERIX.ZIP", bytes_of("zip")}}));
+  EXPECT_EQ(tree_entries(out), (std::vector<std::string>{"DATA/", "DATA/X.DAT", "MERIX.ZIP",
+                                                         "install/", "install/game/"}))
+      << "the folders above the destination are copied, nothing of the destination itself";
   EXPECT_EQ(progress.done, 4u);
   EXPECT_TRUE(log.has("skipped " + (temp / "disc/ROOT").string() + ": not a file or folder"));
+}
+
+TEST(Iso9660, AFileSizeTheImageDeclaresCostsMemoryOnlyAsFarAsItIsRead) {
+  Bytes bytes = IsoBuilder().file("HUGE.DAT", text_like_bytes(5000, 1)).build();
+  put_both_endian32(bytes, find_record(bytes, "HUGE.DAT;1") + 10, 1u << 30);  // Past the image.
+  const IsoImage image(bytes);
+  ChildLimits limits;
+  limits.more_memory_bytes = 256u << 20;
+  const int result = run_in_limited_child(
+      limits, [&] { return cd_read(image.source(), "HUGE.DAT").has_value() ? 2 : 0; });
+  EXPECT_EQ(result, 0) << "refused without taking a gibibyte";
 }

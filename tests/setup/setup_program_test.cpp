@@ -79,7 +79,9 @@ TEST_F(SetupProgram, SilentInstallationFromADiscImage) {
   EXPECT_EQ(read_bytes(dir / "uninstall"), read_bytes(SETUP_EXECUTABLE));
   EXPECT_EQ(tree_files(dir / "game/hd"), expected_hd_files());
   EXPECT_TRUE(std::filesystem::exists(temp_ / "home/data/applications/Velmora.desktop"));
-  EXPECT_TRUE(std::filesystem::exists(temp_ / "home/data/uninstall/Velmora_Korvel.ini"));
+  const std::vector<std::string> records = tree_entries(temp_ / "home/data/uninstall");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_TRUE(records[0].starts_with("Velmora_Korvel-")) << records[0];
 
   const std::vector<std::string> lines = log_lines();
   ASSERT_GE(lines.size(), 3u);
@@ -144,4 +146,70 @@ TEST_F(SetupProgram, ASetupOutsideTheInstallFolderUninstallsNothing) {
       << error_output();
   EXPECT_EQ(run({"--uninstall2", downloads.string(), "--quiet"}), 1);
   EXPECT_EQ(tree_entries(temp_ / "home"), before);
+}
+
+TEST_F(SetupProgram, InstallingFromTheInstallationsOwnDiscCopyIsRefusedAndChangesNothing) {
+  write_bytes(temp_ / "velmora.iso", game_disc_iso());
+  const auto dir = temp_ / "Velmora PC";
+  ASSERT_EQ(run({"--silent", "--cd", (temp_ / "velmora.iso").string(), "--dir", dir.string()}), 0);
+  const auto before = tree_files(dir);
+
+  EXPECT_EQ(run({"--silent", "--cd", (dir / "game/cd").string(), "--dir", dir.string()}), 1);
+  EXPECT_EQ(tree_files(dir), before) << "every byte of the copy is intact";
+  ASSERT_FALSE(log_lines().empty());
+  EXPECT_EQ(log_lines().back(), "ERROR: the CD " + (dir / "game/cd").string() +
+                                    " lies in the folder it would be copied to (" +
+                                    (dir / "game/cd").string() +
+                                    "); install from the disc itself or into another folder");
+}
+
+TEST_F(SetupProgram, AGameFolderOfTheUsersOwnNeedsForceAndOutlivesTheUninstaller) {
+  write_bytes(temp_ / "velmora.iso", game_disc_iso());
+  const auto dir = temp_ / "home/Games/Velmora PC";
+  write_bytes(dir / "game/src/mywork.txt", bytes_of("the user's own game"));
+  write_bytes(dir / "setup.log", bytes_of("the user's own log"));
+  const std::vector<std::string> install = {"--silent", "--cd", (temp_ / "velmora.iso").string()};
+
+  EXPECT_EQ(run(install), 1);
+  EXPECT_EQ(tree_entries(dir),
+            (std::vector<std::string>{"game/", "game/src/", "game/src/mywork.txt", "setup.log"}))
+      << "nothing is written without --force";
+  ASSERT_FALSE(log_lines().empty());
+  EXPECT_EQ(log_lines().back(), "ERROR: " + (dir / "game").string() +
+                                    " is not an installation of Velmora; add --force to "
+                                    "install into it");
+
+  std::vector<std::string> forced = install;
+  forced.emplace_back("--force");
+  ASSERT_EQ(run(forced), 0);
+  EXPECT_EQ(run({"--uninstall", "--quiet"}, dir / "uninstall"), 0);
+  EXPECT_EQ(tree_files(dir), (std::vector<std::pair<std::string, Bytes>>{
+                                 {"game/src/mywork.txt", bytes_of("the user's own game")},
+                                 {"setup.log", bytes_of("the user's own log")}}));
+  EXPECT_EQ(tree_entries(dir),
+            (std::vector<std::string>{"game/", "game/src/", "game/src/mywork.txt", "setup.log"}));
+  const std::vector<std::string> lines = log_lines();
+  for (const char* kept : {"game/src", "setup.log"}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "kept " + (dir / kept).string()), lines.end())
+        << kept;
+  }
+}
+
+TEST_F(SetupProgram, TwoInstallationsUninstallIndependently) {
+  write_bytes(temp_ / "velmora.iso", game_disc_iso());
+  const auto first = temp_ / "home/Games/First";
+  const auto second = temp_ / "home/Games/Second";
+  for (const auto& dir : {first, second}) {
+    ASSERT_EQ(run({"--silent", "--cd", (temp_ / "velmora.iso").string(), "--dir", dir.string()}),
+              0);
+  }
+  const auto second_files = tree_files(second);
+
+  EXPECT_EQ(run({"--uninstall", "--quiet"}, first / "uninstall"), 0);
+  EXPECT_FALSE(std::filesystem::exists(first));
+  EXPECT_EQ(tree_files(second), second_files);
+
+  EXPECT_EQ(run({"--uninstall", "--quiet"}, second / "uninstall"), 0);
+  EXPECT_FALSE(std::filesystem::exists(second));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "home/data/uninstall")) << "no record is left";
 }

@@ -54,7 +54,7 @@ class WindowModel : public ::testing::Test {
     progress(1, 4);
     progress(1, 4);
     progress(3, 4);
-    setup_log("last line");
+    setup_log("%s", last_line_.c_str());
     std::unique_lock lock(mutex_);
     verdict_given_.wait(lock, [&] { return !verdicts_.empty(); });
     const bool installed = verdicts_.front();
@@ -86,6 +86,7 @@ class WindowModel : public ::testing::Test {
   std::vector<SetupOptions> installs_;
   std::vector<std::pair<std::filesystem::path, std::filesystem::path>> started_;
   bool game_starts_ = true;
+  std::string last_line_ = "last line";
   std::mutex mutex_;
   std::condition_variable posted_changed_;
   int posted_ = 0;
@@ -244,4 +245,51 @@ TEST_F(WindowModel, StoppingAnInstallationThatJustEndedClosesNormally) {
   });
   EXPECT_EQ(model().request_close(), WindowFate::closes);
   EXPECT_EQ(model().install_label(), "Play");
+}
+
+TEST_F(WindowModel, AGameFolderThatIsNotOursIsInstalledIntoOnlyAfterAsking) {
+  TemporaryFolder temp;
+  use_home(temp / "home");
+  write_bytes(temp / "Velmora/game/notes.txt", bytes_of("the user's own"));
+  const std::string question = "? Velmora setup: " + (temp / "Velmora/game").string() +
+                               " is not an installation of Velmora. Install into it anyway? "
+                               "Files in it with the names of the game's files are replaced; "
+                               "uninstalling removes only what setup wrote.";
+  model().press_install({"/media/disc", (temp / "Velmora").string(), true, true});
+  EXPECT_EQ(prompt_.shown(), std::vector<std::string>{question});
+  end_installation(false);
+  take_messages_after(kMessagesPerInstallation);
+  ASSERT_EQ(installs_.size(), 1u);
+  EXPECT_TRUE(installs_[0].force) << "the answer Yes lets the installation write there";
+
+  model().press_install({"/media/disc", (temp / "elsewhere").string(), true, true});
+  end_installation(true);
+  take_messages_after(2 * kMessagesPerInstallation);
+  ASSERT_EQ(installs_.size(), 2u);
+  EXPECT_FALSE(installs_[1].force);
+  EXPECT_EQ(prompt_.shown().size(), 1u) << "no question without a game folder";
+}
+
+TEST_F(WindowModelAnsweredNo, AnsweringNoToAGameFolderThatIsNotOursInstallsNothing) {
+  TemporaryFolder temp;
+  use_home(temp / "home");
+  write_bytes(temp / "Velmora/game/notes.txt", bytes_of("the user's own"));
+  EXPECT_EQ(model().press_install({"/media/disc", (temp / "Velmora").string(), true, true}),
+            WindowFate::stays_open);
+  EXPECT_EQ(prompt_.shown().size(), 1u);
+  EXPECT_TRUE(installs_.empty());
+  EXPECT_TRUE(model().install_enabled());
+  EXPECT_EQ(model().status(), kReady);
+}
+
+TEST_F(WindowModel, WarningsOfASuccessfulInstallationAreShownAtItsEnd) {
+  last_line_ = "WARNING: MERIX.ZIP: 2 files could not be unpacked; the game may miss them";
+  model().press_install({"/media/disc", "/games/v", true, true});
+  end_installation(true);
+  take_messages_after(kMessagesPerInstallation);
+  EXPECT_EQ(model().status(), "Velmora is installed.");
+  EXPECT_EQ(
+      prompt_.shown(),
+      std::vector<std::string>{
+          "! Velmora setup: MERIX.ZIP: 2 files could not be unpacked; the game may miss them"});
 }

@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
-#include "setup/core/folder_tree.h"
 #include "setup/core/install.h"
 #include "setup/core/setup_log.h"
 #include "setup/core/shortcuts.h"
 #include "setup/core/uninstall_entry.h"
 #include "setup/core/uninstall_stages.h"
 #include "tests/setup/support/game_disc.h"
+#include "tests/setup/support/log_capture.h"
 #include "tests/setup/support/scripted_prompt.h"
 #include "tests/setup/support/temp_folder.h"
 
@@ -33,6 +34,15 @@ class Uninstall : public ::testing::Test {
     return do_install({(temp_ / "disc").string(), dir.string()}, nullptr);
   }
 
+  // Turns the folder's record into one that a setup without manifests wrote.
+  static void write_legacy_record(const fs::path& folder) {
+    const std::optional<UninstallEntry> entry = find_uninstall_entry(folder);
+    ASSERT_TRUE(entry.has_value());
+    fs::remove(entry->file);
+    write_bytes(uninstall_entries_dir() / "Velmora_Korvel.ini",
+                bytes_of(uninstall_entry_text(folder, 1000)));
+  }
+
   std::vector<std::string> files_left(const fs::path& folder) const {
     std::vector<std::string> entries = tree_entries(folder);
     std::erase_if(entries, [](const std::string& entry) { return entry.ends_with('/'); });
@@ -46,11 +56,15 @@ class Uninstall : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Uninstall, RemovesTheInstallationAndLeavesOnlyTheUsersOwnFiles) {
+TEST_F(Uninstall, RemovesWhatTheInstallationAndTheGameWroteAndKeepsTheRest) {
   ASSERT_TRUE(install(dir_));
   write_bytes(dir_ / "notes.txt", bytes_of("the user's own"));
+  write_bytes(dir_ / "setup.log", bytes_of("the user's own log"));
   write_bytes(dir_ / "merix.log", bytes_of("the game's log"));
+  write_bytes(dir_ / "merix_pc.ini", bytes_of("the game's options"));
+  write_bytes(dir_ / "game/hd/merix.ini", bytes_of("settings the game rewrote"));
   write_bytes(dir_ / "game/hd/SAVEGAME/SAVE1.GAM", bytes_of("a saved game"));
+  write_bytes(dir_ / "game/hd/MYMOD.DAT", bytes_of("the user's own, on the game's drive"));
   write_bytes(setup_log_path(), bytes_of("setup started"));
   write_bytes(home_ / "Desktop/Other.desktop", bytes_of("[Desktop Entry]\nExec=other\n"));
   write_bytes(temp_ / "elsewhere/keep.txt", bytes_of("outside the install folder"));
@@ -58,16 +72,23 @@ TEST_F(Uninstall, RemovesTheInstallationAndLeavesOnlyTheUsersOwnFiles) {
   fs::create_symlink(temp_ / "elsewhere/keep.txt", dir_ / "game/cd/file_link");
   fs::permissions(dir_ / "game/cd", fs::perms::owner_read | fs::perms::owner_exec);
 
+  LogCapture log;
   ScriptedPrompt yes(true);
   EXPECT_EQ(uninstall_after_asking(dir_, yes), 0);
   EXPECT_EQ(yes.shown(), (std::vector<std::string>{
                              kRemoveQuestion, "i Velmora uninstall: Velmora has been removed."}));
-  EXPECT_EQ(files_left(home_),
-            (std::vector<std::string>{"Desktop/Other.desktop", "Games/Velmora PC/notes.txt",
-                                      "state/merix_setup.log"}))
+  const std::vector<std::string> kept = {"game/cd/file_link", "game/hd/MYMOD.DAT", "game/hd/linked",
+                                         "notes.txt", "setup.log"};
+  std::vector<std::string> expected_left = {"Desktop/Other.desktop", "state/merix_setup.log"};
+  for (const std::string& name : kept) expected_left.push_back("Games/Velmora PC/" + name);
+  std::sort(expected_left.begin(), expected_left.end());
+  EXPECT_EQ(files_left(home_), expected_left)
       << "the setup log is setup's own, not the installation's";
+  EXPECT_EQ(read_bytes(dir_ / "setup.log"), bytes_of("the user's own log"));
   EXPECT_EQ(tree_entries(temp_ / "elsewhere"), std::vector<std::string>{"keep.txt"});
-  EXPECT_FALSE(fs::exists(uninstall_entry_path().parent_path())) << "its folder held only it";
+  for (const std::string& name : kept)
+    EXPECT_TRUE(log.has("kept " + (dir_ / name).string())) << name;
+  EXPECT_FALSE(fs::exists(uninstall_entries_dir())) << "its folder held only the record";
 }
 
 TEST_F(Uninstall, AnsweringNoRemovesNothing) {
@@ -114,7 +135,7 @@ TEST_F(Uninstall, RefusesAFolderWithoutARecordedInstallationAndDeletesNothing) {
        }},
       {"the entry records a relative folder",
        [&](const fs::path& home) {
-         write_bytes(uninstall_entry_path(),
+         write_bytes(uninstall_entries_dir() / "Velmora_Korvel.ini",
                      bytes_of("[Velmora_Korvel]\nInstallLocation=Downloads\n"));
          fs::current_path(home);
          return lookalike(home / "Downloads");
@@ -137,22 +158,72 @@ TEST_F(Uninstall, RefusesAFolderWithoutARecordedInstallationAndDeletesNothing) {
   }
 }
 
-TEST(DeleteTree, RemovesLinksWithoutEnteringThemAndOpensUpReadOnlyFolders) {
-  TemporaryFolder temp;
-  write_bytes(temp / "outside/keep.txt", bytes_of("keep"));
-  write_bytes(temp / "tree/a/b/c.txt", bytes_of("c"));
-  write_bytes(temp / "tree/d.txt", bytes_of("d"));
-  fs::create_directory_symlink(temp / "outside", temp / "tree/a/to_folder");
-  fs::create_symlink(temp / "outside/keep.txt", temp / "tree/to_file");
-  fs::create_symlink(temp / "nowhere", temp / "tree/dangling");
-  fs::permissions(temp / "tree/a/b", fs::perms::owner_read | fs::perms::owner_exec);
-  fs::permissions(temp / "tree/a", fs::perms::owner_read | fs::perms::owner_exec);
-  fs::create_directory_symlink(temp / "outside", temp / "link_as_tree");
+TEST_F(Uninstall, AnInstallationWithoutAManifestLosesOnlyTheKnownNamesBesideItsPrograms) {
+  ASSERT_TRUE(install(dir_));
+  write_legacy_record(dir_);
+  write_bytes(dir_ / "merix.log", bytes_of("the game's log"));
+  const std::vector<std::string> game_tree = tree_entries(dir_ / "game");
 
-  EXPECT_TRUE(delete_tree(temp / "tree"));
-  EXPECT_TRUE(delete_tree(temp / "link_as_tree"));
-  EXPECT_TRUE(delete_tree(temp / "never_there"));
-  EXPECT_EQ(tree_entries(temp.path()), (std::vector<std::string>{"outside/", "outside/keep.txt"}));
+  LogCapture log;
+  ScriptedPrompt yes(true);
+  EXPECT_EQ(uninstall_at_once(dir_, yes), 0);
+  EXPECT_EQ(tree_entries(dir_ / "game"), game_tree) << "never a whole folder";
+  EXPECT_EQ(tree_entries(dir_).size(), game_tree.size() + 1) << "the programs and the log are gone";
+  EXPECT_TRUE(log.has("kept " + (dir_ / "game").string()));
+  EXPECT_FALSE(fs::exists(uninstall_entries_dir()));
+}
+
+TEST_F(Uninstall, AReinstallationAddsToTheRecordOfTheEarlierOne) {
+  for (const bool earlier_without_manifest : {false, true}) {
+    SCOPED_TRACE(earlier_without_manifest ? "earlier record without a manifest" : "with one");
+    ASSERT_TRUE(install(dir_));
+    write_bytes(dir_ / "game/hd/SAVEGAME/SAVE1.GAM", bytes_of("a saved game"));
+    if (earlier_without_manifest) write_legacy_record(dir_);
+    ASSERT_TRUE(install(dir_)) << "the game folder is the installation's own: no --force";
+    EXPECT_EQ(tree_entries(uninstall_entries_dir()).size(), 1u) << "one record for the folder";
+
+    ScriptedPrompt yes(true);
+    EXPECT_EQ(uninstall_at_once(dir_, yes), 0);
+    EXPECT_FALSE(fs::exists(dir_)) << "everything of both installations is gone";
+  }
+}
+
+TEST_F(Uninstall, AnInstallationThatStoppedHalfWayIsRecordedAsFarAsItWent) {
+  const Bytes archive = read_bytes(temp_ / "disc/MERIXINS.ZIP");
+  write_bytes(temp_ / "disc/MERIXINS.ZIP", bytes_of("damaged"));  // Stops after the copy.
+  EXPECT_FALSE(install(dir_));
+  const std::optional<UninstallEntry> entry = find_uninstall_entry(dir_);
+  ASSERT_TRUE(entry.has_value());
+  ASSERT_TRUE(entry->created.has_value());
+  EXPECT_FALSE(entry->created->folders.empty());
+  EXPECT_FALSE(entry->created->files.empty());
+
+  write_bytes(temp_ / "disc/MERIXINS.ZIP", archive);
+  ASSERT_TRUE(install(dir_)) << "its own game folder is no stranger to the next installation";
+  ScriptedPrompt yes(true);
+  EXPECT_EQ(uninstall_at_once(dir_, yes), 0);
+  EXPECT_FALSE(fs::exists(dir_));
+}
+
+TEST_F(Uninstall, ManifestLinesNeverReachOutsideTheInstallFolder) {
+  ASSERT_TRUE(install(dir_));
+  write_bytes(temp_ / "elsewhere/victim.txt", bytes_of("outside"));
+  write_bytes(home_ / "Games/beside.txt", bytes_of("beside the install folder"));
+  fs::create_directory_symlink(temp_ / "elsewhere", dir_ / "game/hd/link");
+  const fs::path record = find_uninstall_entry(dir_)->file;
+  Bytes text = read_bytes(record);
+  for (const std::string& line : std::vector<std::string>{
+           "File=../beside.txt", "File=" + (temp_ / "elsewhere/victim.txt").string(),
+           "File=game/hd/link/victim.txt", "Folder=game/hd/link", "File=game/./hd/../../x"}) {
+    const Bytes bytes = bytes_of(line + "\n");
+    text.insert(text.end(), bytes.begin(), bytes.end());
+  }
+  write_bytes(record, text);
+
+  ScriptedPrompt yes(true);
+  EXPECT_EQ(uninstall_at_once(dir_, yes), 0);
+  EXPECT_EQ(read_bytes(temp_ / "elsewhere/victim.txt"), bytes_of("outside"));
+  EXPECT_EQ(read_bytes(home_ / "Games/beside.txt"), bytes_of("beside the install folder"));
 }
 
 TEST(Shortcut, OnlyTheOneThatStartsTheTargetIsRemoved) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/setup/support/limited_child.h"
 #include "tests/setup/support/log_capture.h"
 #include "tests/setup/support/temp_folder.h"
 #include "tests/setup/support/zip_builder.h"
@@ -134,6 +135,10 @@ TEST_F(ZipExtract, ReportsEachBadEntryAndGoesOnWithTheNext) {
        with(stored_entry("F", data),
             [](ZipEntry& e) { e.compressed_size = e.uncompressed_size = 0x7FFFFFFF; }),
        nullptr, "unzip: could not extract F (method 0)"},
+      {"declared size deflate cannot reach",
+       with(deflated_entry("R", data),
+            [](ZipEntry& e) { e.uncompressed_size = e.compressed_size * 1032 + 1; }),
+       nullptr, "unzip: could not extract R (method 8)"},
       {"declared size above the limit",
        with(deflated_entry("H", data), [](ZipEntry& e) { e.uncompressed_size = 0x50000000; }),
        nullptr, "unzip: could not extract H (method 8)"},
@@ -184,4 +189,37 @@ TEST_F(ZipExtract, ADamagedCentralDirectoryEndsTheWalkAtTheDamage) {
   ASSERT_TRUE(counts.has_value());
   EXPECT_EQ(counts->written, 1);
   EXPECT_EQ(tree_files(out()).size(), 1u);
+}
+
+TEST_F(ZipExtract, DataPackedAsTightlyAsDeflateCanStillExtracts) {
+  const Bytes zeros(8 << 20, 0);
+  const ZipEntry packed = deflated_entry("ZEROS", zeros, 9);
+  ASSERT_GT(packed.uncompressed_size, std::uint64_t{packed.compressed_size} * 1000);
+  const auto counts = extract(build_zip({packed}));
+  ASSERT_TRUE(counts.has_value());
+  EXPECT_EQ(counts->written, 1);
+  EXPECT_EQ(read_bytes(out() / "ZEROS"), zeros);
+}
+
+TEST_F(ZipExtract, EntriesThatClaimAGibibyteEachCostNeitherMemoryNorTime) {
+  std::vector<ZipEntry> entries;
+  for (int i = 0; i < 300; ++i) {
+    ZipEntry entry = i % 2 == 0 ? deflated_entry("D" + std::to_string(i), bytes_of("tiny"))
+                                : stored_entry("S" + std::to_string(i), bytes_of("tiny"));
+    entry.uncompressed_size = 1u << 30;
+    if (i % 2 != 0) entry.compressed_size = 1u << 30;
+    entries.push_back(entry);
+  }
+  write_bytes(temp_ / "claims.zip", build_zip(entries));
+  std::filesystem::create_directories(out());
+  ChildLimits limits;
+  limits.more_memory_bytes = 256u << 20;
+  limits.cpu_seconds = 20;
+  const int result = run_in_limited_child(limits, [&] {
+    const auto counts = zip_extract(
+        temp_ / "claims.zip", out(), [](std::string_view) { return true; }, nullptr);
+    return counts && counts->written == 0 && counts->failed == 300 ? 0 : 2;
+  });
+  EXPECT_EQ(result, 0) << "every entry refused, in 256 MiB and 20 s of processor time";
+  EXPECT_TRUE(tree_entries(out()).empty());
 }

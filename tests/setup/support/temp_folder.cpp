@@ -28,7 +28,7 @@ std::vector<std::pair<std::string, Bytes>> tree_files(const std::filesystem::pat
   std::vector<std::pair<std::string, Bytes>> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (entry.is_regular_file()) {
-      files.emplace_back(std::filesystem::relative(entry.path(), folder).string(),
+      files.emplace_back(entry.path().lexically_relative(folder).string(),
                          read_bytes(entry.path()));
     }
   }
@@ -39,7 +39,7 @@ std::vector<std::pair<std::string, Bytes>> tree_files(const std::filesystem::pat
 std::vector<std::string> tree_entries(const std::filesystem::path& folder) {
   std::vector<std::string> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    entries.push_back(std::filesystem::relative(entry.path(), folder).string() +
+    entries.push_back(entry.path().lexically_relative(folder).string() +
                       (entry.is_directory() && !entry.is_symlink() ? "/" : ""));
   }
   std::sort(entries.begin(), entries.end());
