@@ -6,6 +6,7 @@
 #include "game/shell/lists.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
+#include "game/shell/saved_games.h"
 #include "game/shell/settings_file.h"
 
 namespace {
@@ -35,6 +36,10 @@ constexpr std::array kShellBindings = {
     GameBinding{GameFn::list_scan_until_zero, &game_function<&list_scan_until_zero>},
     GameBinding{GameFn::list_new_from_pair, &game_function<&list_new_from_pair>},
     GameBinding{GameFn::list_sort, &game_function<&list_sort>},
+    GameBinding{GameFn::read_save_header_alias, &game_function<&read_save_header>},
+    GameBinding{GameFn::read_save_header, &game_function<&read_save_header>},
+    GameBinding{GameFn::load_game, &game_function<&load_game>},
+    GameBinding{GameFn::save_game, &game_function<&save_game>},
     GameBinding{GameFn::read_config_file, &game_function<&read_config_file>},
     GameBinding{GameFn::write_config_file, &game_function<&write_config_file>},
 };

@@ -1,0 +1,151 @@
+// Reading a saved game back, chunk by chunk through the serializers of the
+// chunk table. A saved game is outside input: each chunk's length must lie
+// inside the file, and each serializer must leave the stream exactly at its
+// chunk's end. A bad chunk ends the load; the chunks before it stay loaded.
+
+#include <cstdint>
+#include <optional>
+
+#include "game/binding/game_function.h"
+#include "game/crt/files.h"
+#include "game/shell/saved_game_files.h"
+#include "game/shell/saved_games.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+// Texts of the game's data: the data file's name format and open mode, the
+// signature a data file must begin with, and the debug messages.
+constexpr std::uint32_t kNameFormat = 0x4F001F;
+constexpr std::uint32_t kReadMode = 0x4F0036;
+constexpr std::uint32_t kSignature = 0x4F0039;
+constexpr std::uint32_t kTagUnreadMessage = 0x4F0044;
+constexpr std::uint32_t kWrongTagMessage = 0x4F005C;
+constexpr std::uint32_t kBadLengthMessage = 0x4F0073;
+constexpr std::uint32_t kChunkFailedMessage = 0x4F0091;  // with the chunk's index
+constexpr std::uint32_t kLoadFailedMessage = 0x4F00B2;
+
+// The current location record, whose location number forms the result.
+constexpr std::uint32_t kCurrentLocation = 0x6115B8;
+constexpr std::uint32_t kLocationNumber = 36;
+constexpr std::uint32_t kLocationScreenMode = 0xFF00;
+
+constexpr std::int32_t kFailed = -1;
+
+// Arguments of the neighbours: the busy cursor armed and put away, the
+// mode-0 screen's release as before entering a location, and a fade out of
+// the sound volume (1) and the screen palette (2).
+constexpr std::uint32_t kArmBusyCursor = 1;
+constexpr std::uint32_t kDisarmBusyCursor = 0;
+constexpr std::uint32_t kReleaseForLocation = 1;
+constexpr std::uint32_t kFadeOut = 2;
+constexpr std::uint32_t kFadeSoundAndPalette = 3;
+
+// The open data file, what it holds and a guest word to read into.
+struct SavedGameFile {
+  std::uint32_t stream;
+  std::int64_t size;
+  std::uint32_t word;
+};
+
+void report(std::uint32_t message) { game_call<GameFn::debug_printf>(message); }
+
+std::optional<std::uint32_t> read_word(const SavedGameFile& file) {
+  if (game_call<GameFn::fread>(file.word, kSaveWordBytes, 1u, file.stream) != 1)
+    return std::nullopt;
+  return rd32(file.word);
+}
+
+std::int64_t stream_position(std::uint32_t stream) {
+  return static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
+}
+
+// The file's size, the stream put back at its start; -1 when it cannot be
+// told.
+std::int64_t file_size(std::uint32_t stream) {
+  if (game_call<GameFn::fseek>(stream, 0, kSeekEnd) != 0) return -1;
+  const std::int64_t size = stream_position(stream);
+  if (game_call<GameFn::fseek>(stream, 0, kSeekSet) != 0) return -1;
+  return size;
+}
+
+bool signature_matches(const SavedGameFile& file) {
+  GuestFrame signature(kSaveSignatureBytes);
+  if (game_call<GameFn::fread>(signature.address(), kSaveSignatureBytes, 1u, file.stream) != 1)
+    return false;
+  for (std::uint32_t i = 0; i < kSaveSignatureBytes; ++i)
+    if (rd8(signature.address() + i) != rd8(kSignature + i)) return false;
+  return true;
+}
+
+// Reads chunk `index`, whose tag begins at `position`; the position of the
+// next chunk, or nothing when the chunk is bad.
+std::optional<std::int64_t> read_chunk(const SavedGameFile& file, std::uint32_t index,
+                                       std::int64_t position) {
+  const std::uint32_t entry = kSaveChunkTable + index * kSaveChunkEntryBytes;
+  const std::optional<std::uint32_t> tag = read_word(file);
+  if (!tag) {
+    report(kTagUnreadMessage);
+    return std::nullopt;
+  }
+  if (*tag != rd32(entry + kSaveChunkTag)) {
+    report(kWrongTagMessage);
+    return std::nullopt;
+  }
+  // The length counts from its own field on.
+  const std::optional<std::uint32_t> length = read_word(file);
+  const std::int64_t end = position + kSaveWordBytes + length.value_or(0);
+  if (!length || *length < kSaveWordBytes || end > file.size) {
+    report(kBadLengthMessage);
+    return std::nullopt;
+  }
+  const std::uint32_t data_size = *length - kSaveWordBytes;
+  if (data_size == 0) return end;  // an empty chunk: nothing for the serializer to read
+  const std::uint32_t serializer = rd32(entry + kSaveChunkSerializer);
+  if (static_cast<std::int32_t>(game_call_address(serializer, file.stream, data_size)) < 0 ||
+      stream_position(file.stream) != end) {
+    game_call<GameFn::debug_printf>(kChunkFailedMessage, index);
+    return std::nullopt;
+  }
+  return end;
+}
+
+bool read_signature_and_chunks(const SavedGameFile& file) {
+  if (file.size < 0 || !signature_matches(file)) return false;
+  std::int64_t position = kSaveSignatureBytes;
+  for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) {
+    const std::optional<std::int64_t> next = read_chunk(file, i, position);
+    if (!next) return false;
+    position = *next;
+  }
+  return true;
+}
+
+bool read_data_file(std::int32_t slot) {
+  GuestFrame frame(kSaveNameBufferBytes + kSaveWordBytes);
+  const std::uint32_t name = frame.address();
+  if (!format_save_file_name(name, kNameFormat, slot + 1)) return false;
+  const std::uint32_t stream = game_call<GameFn::fopen>(name, kReadMode);
+  if (stream == 0) return false;
+  game_call<GameFn::mode0_screen_release>(kReleaseForLocation);
+  game_call<GameFn::fade_sound_and_palette>(kFadeOut, kFadeSoundAndPalette);
+  const bool loaded = read_signature_and_chunks(
+      {stream, file_size(stream), name + kSaveNameBufferBytes});
+  game_call<GameFn::fclose>(stream);
+  return loaded;
+}
+
+}  // namespace
+
+std::int32_t load_game(std::int32_t slot) {
+  game_call<GameFn::set_busy_cursor>(kArmBusyCursor);
+  const bool loaded = read_data_file(slot);
+  game_call<GameFn::set_busy_cursor>(kDisarmBusyCursor);
+  if (!loaded) {
+    report(kLoadFailedMessage);
+    wr8(kMenuState, 1);
+    return kFailed;
+  }
+  const std::uint32_t location = rd32(kCurrentLocation);
+  return static_cast<std::int32_t>(kLocationScreenMode | rd32(location + kLocationNumber));
+}

@@ -1,0 +1,120 @@
+// Writing a saved game. The data file is written under a temporary name and
+// takes the place of the slot's earlier one only when it is complete, so that
+// a full disk or a failing serializer never costs the player a saved game.
+
+#include <cstdint>
+
+#include "game/binding/game_function.h"
+#include "game/crt/files.h"
+#include "game/shell/saved_game_files.h"
+#include "game/shell/saved_games.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+// Texts of the game's data: the data file's name format and open mode, the
+// signature, and the debug messages of the failing steps.
+constexpr std::uint32_t kNameFormat = 0x4F00D3;
+constexpr std::uint32_t kWriteMode = 0x4F00EA;
+constexpr std::uint32_t kSignature = 0x4F00ED;
+constexpr std::uint32_t kTagFailedMessage = 0x4F00F8;
+constexpr std::uint32_t kPlaceholderFailedMessage = 0x4F0111;
+constexpr std::uint32_t kSerializerFailedMessage = 0x4F0129;
+constexpr std::uint32_t kLengthFailedMessage = 0x4F0144;
+constexpr std::uint32_t kSaveFailedMessage = 0x4F015A;
+
+constexpr std::uint8_t kTemporaryMark = '$';
+constexpr std::uint8_t kOtherTemporaryMark = '#';
+
+constexpr std::int32_t kNoSlotDirectory = -1;
+
+bool write_word(std::uint32_t stream, std::uint32_t word_address) {
+  return game_call<GameFn::fwrite>(word_address, kSaveWordBytes, 1u, stream) == 1;
+}
+
+bool seek_to(std::uint32_t stream, std::int32_t position) {
+  return game_call<GameFn::fseek>(stream, position, kSeekSet) == 0;
+}
+
+void report(std::uint32_t message) { game_call<GameFn::debug_printf>(message); }
+
+// The tag, a placeholder length, the serializer's data, then the length over
+// the placeholder. `word` is a guest word for the length.
+bool write_chunk(std::uint32_t stream, std::uint32_t entry, std::uint32_t word) {
+  if (!write_word(stream, entry + kSaveChunkTag)) {
+    report(kTagFailedMessage);
+    return false;
+  }
+  const auto start = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
+  wr32(word, static_cast<std::uint32_t>(start));
+  if (start < 0 || !write_word(stream, word)) {
+    report(kPlaceholderFailedMessage);
+    return false;
+  }
+  const std::uint32_t serializer = rd32(entry + kSaveChunkSerializer);
+  if (static_cast<std::int32_t>(game_call_address(serializer, stream, 0u)) < 0) {
+    report(kSerializerFailedMessage);
+    return false;
+  }
+  const auto end = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
+  wr32(word, static_cast<std::uint32_t>(end - start));
+  if (end < start || !seek_to(stream, start) || !write_word(stream, word) ||
+      !seek_to(stream, end)) {
+    report(kLengthFailedMessage);
+    return false;
+  }
+  return true;
+}
+
+bool write_signature_and_chunks(std::uint32_t stream, std::uint32_t word) {
+  if (game_call<GameFn::fwrite>(kSignature, kSaveSignatureBytes, 1u, stream) != 1) return false;
+  for (std::uint32_t i = 0; i < kSaveChunkCount; ++i)
+    if (!write_chunk(stream, kSaveChunkTable + i * kSaveChunkEntryBytes, word)) return false;
+  return true;
+}
+
+// The name with its last character replaced by the temporary mark, or by
+// another one where it is that mark already, so that it never names the file
+// it is to replace. False for an empty name.
+bool make_temporary_name(std::uint32_t name, std::uint32_t temporary) {
+  const std::uint32_t length = game_call<GameFn::strlen>(name);
+  if (length == 0) return false;
+  game_call<GameFn::strcpy>(temporary, name);
+  const std::uint32_t last = temporary + length - 1;
+  wr8(last, rd8(last) == kTemporaryMark ? kOtherTemporaryMark : kTemporaryMark);
+  return true;
+}
+
+// Writes the whole file under the temporary name, then puts it in the place
+// of the earlier file. A file that could not be completed is deleted again.
+// When the rename fails after the earlier file is gone, the new one stays
+// under the temporary name: it is the only copy.
+bool write_data_file(std::uint32_t name, std::uint32_t temporary, std::uint32_t word) {
+  if (!make_temporary_name(name, temporary)) return false;
+  const std::uint32_t stream = game_call<GameFn::fopen>(temporary, kWriteMode);
+  if (stream == 0) return false;
+  const bool written = write_signature_and_chunks(stream, word);
+  // The close writes what the stream still holds, so it can fail too.
+  const bool complete = game_call<GameFn::fclose>(stream) == 0 && written;
+  if (!complete) {
+    game_call<GameFn::unlink>(temporary);
+    return false;
+  }
+  game_call<GameFn::unlink>(name);
+  return game_call<GameFn::rename>(temporary, name) == 0;
+}
+
+}  // namespace
+
+void save_game(std::int32_t slot) {
+  GuestFrame frame(2 * kSaveNameBufferBytes + kSaveWordBytes);
+  const std::uint32_t name = frame.address();
+  const std::uint32_t temporary = name + kSaveNameBufferBytes;
+  const std::uint32_t word = temporary + kSaveNameBufferBytes;
+  if (!format_save_file_name(name, kNameFormat, slot + 1) ||
+      !write_data_file(name, temporary, word)) {
+    report(kSaveFailedMessage);
+    return;
+  }
+  if (slot != kNoSlotDirectory) write_slot_directory();
+}

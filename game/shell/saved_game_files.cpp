@@ -1,0 +1,31 @@
+#include "game/shell/saved_game_files.h"
+
+#include <string>
+
+#include "game/crt/guest_text.h"
+#include "game/resources/resource_layout.h"
+#include "game/shell/guest_format.h"
+#include "runtime/machine/log.h"
+
+namespace {
+
+bool store_save_file_name(std::uint32_t buffer, const std::string& name) {
+  if (name.size() < kSaveNameBufferBytes) {
+    write_guest_text(buffer, name);
+    return true;
+  }
+  rt_log_printf("saved games: a file name of %zu characters does not fit: %.64s...\n",
+                name.size(), name.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool format_save_file_name(std::uint32_t buffer, std::uint32_t format) {
+  return store_save_file_name(buffer, format_guest_words(format, kInstallDirectoryText));
+}
+
+bool format_save_file_name(std::uint32_t buffer, std::uint32_t format, std::int32_t file_number) {
+  return store_save_file_name(buffer,
+                              format_guest_words(format, kInstallDirectoryText, file_number));
+}

@@ -1,0 +1,17 @@
+// What the saved-game routines share: the names of their files, made in name
+// buffers in guest memory, and the write of the slot directory file.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::uint32_t kSaveNameBufferBytes = 256;
+
+// Formats a file name from the game directory, and for a data file its file
+// number, into a name buffer. False when the name does not fit the buffer: it
+// names no file, and the caller treats it as a file that cannot be opened.
+bool format_save_file_name(std::uint32_t buffer, std::uint32_t format);
+bool format_save_file_name(std::uint32_t buffer, std::uint32_t format, std::int32_t file_number);
+
+// Writes the description block into the slot directory file; a failure to
+// open or write it is not reported.
+void write_slot_directory();

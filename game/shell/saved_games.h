@@ -1,0 +1,50 @@
+// Saved games: per slot a data file of nine tagged, length-prefixed chunks
+// that the serializers of the game's subsystems write and read, and one slot
+// directory file with the player's nine slot descriptions.
+//
+// Slot -1 is the initial saved game of a new start; slots 0 to 8 are the
+// player's. The file number in a data file's name is the slot plus one.
+#pragma once
+
+#include <cstdint>
+
+// The chunk table of the game's data: nine entries of a tag and the guest
+// address of the chunk's serializer, in file order. A serializer is called
+// with (stream, size): size 0 writes its chunk's data at the stream's
+// position, a size above 0 reads exactly that many bytes; a negative result
+// is a failure.
+inline constexpr std::uint32_t kSaveChunkTable = 0x502A60;
+inline constexpr std::uint32_t kSaveChunkCount = 9;
+inline constexpr std::uint32_t kSaveChunkEntryBytes = 8;
+inline constexpr std::uint32_t kSaveChunkTag = 0;
+inline constexpr std::uint32_t kSaveChunkSerializer = 4;
+
+// A data file: the signature, then each chunk as its tag, its length and its
+// data; tag and length are 32-bit words, and the length counts itself and the
+// data.
+inline constexpr std::uint32_t kSaveSignatureBytes = 11;
+inline constexpr std::uint32_t kSaveWordBytes = 4;
+
+// Nine pointers to the slot descriptions of 31 bytes, each a text of at most
+// 30 characters; the game menu points them at consecutive parts of one
+// 279-byte block, which the slot directory file holds as it is.
+inline constexpr std::uint32_t kSaveDescriptionTable = 0x589508;
+inline constexpr std::uint32_t kSaveSlotCount = 9;
+inline constexpr std::uint32_t kSaveDescriptionBytes = 31;
+inline constexpr std::uint32_t kSaveHeaderBytes = kSaveSlotCount * kSaveDescriptionBytes;
+
+// The game menu's state byte: a failed load sets it to 1.
+inline constexpr std::uint32_t kMenuState = 0x589534;
+
+// Game functions (arguments and results as the guest sees them).
+
+// Writes the slot's data file and, for a player's slot, then the slot
+// directory. The slot's earlier data file is replaced only by a complete one.
+void save_game(std::int32_t slot);
+// Reads the slot's data file back through the serializers: 0xFF00 OR the
+// location number of the current location record, or -1 when the file is
+// missing or bad (the chunks before the bad one stay loaded).
+std::int32_t load_game(std::int32_t slot);
+// Fills the description block from the slot directory file when there is
+// one.
+void read_save_header();

@@ -1,0 +1,53 @@
+// The slot directory file: the 279-byte description block as it is.
+
+#include <cstdint>
+
+#include "game/binding/game_function.h"
+#include "game/shell/saved_game_files.h"
+#include "game/shell/saved_games.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+// Formats and open modes of the game's data.
+constexpr std::uint32_t kReaderNameFormat = 0x4F0004;
+constexpr std::uint32_t kReaderMode = 0x4F001C;
+constexpr std::uint32_t kWriterNameFormat = 0x4F018A;
+constexpr std::uint32_t kWriterMode = 0x4F01A2;
+
+// The game menu's block, reached through the first description's pointer.
+std::uint32_t description_block() { return rd32(kSaveDescriptionTable); }
+
+// The stream of the slot directory file opened with `mode`, or 0.
+std::uint32_t open_slot_directory(std::uint32_t name_format, std::uint32_t mode) {
+  GuestFrame name(kSaveNameBufferBytes);
+  if (!format_save_file_name(name.address(), name_format)) return 0;
+  return game_call<GameFn::fopen>(name.address(), mode);
+}
+
+// A damaged file may leave a description without its end; each keeps one in
+// its last byte.
+void end_every_description(std::uint32_t block) {
+  for (std::uint32_t slot = 0; slot < kSaveSlotCount; ++slot)
+    wr8(block + slot * kSaveDescriptionBytes + kSaveDescriptionBytes - 1, 0);
+}
+
+}  // namespace
+
+// A missing file leaves the block as it is; a short one replaces the bytes it
+// holds.
+void read_save_header() {
+  const std::uint32_t stream = open_slot_directory(kReaderNameFormat, kReaderMode);
+  if (stream == 0) return;
+  const std::uint32_t block = description_block();
+  game_call<GameFn::fread>(block, kSaveHeaderBytes, 1u, stream);
+  game_call<GameFn::fclose>(stream);
+  end_every_description(block);
+}
+
+void write_slot_directory() {
+  const std::uint32_t stream = open_slot_directory(kWriterNameFormat, kWriterMode);
+  if (stream == 0) return;
+  game_call<GameFn::fwrite>(description_block(), kSaveHeaderBytes, 1u, stream);
+  game_call<GameFn::fclose>(stream);
+}

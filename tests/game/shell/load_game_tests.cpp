@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/shell/saved_game_test.h"
+
+namespace {
+
+using LoadingAGame = SavedGameTest;
+
+using Prints = std::vector<std::vector<std::uint32_t>>;
+
+constexpr std::int32_t kFailed = -1;
+constexpr std::uint8_t kMenuStateBefore = 7;
+
+TEST_F(LoadingAGame, ReadsBackWhatTheSerializersWroteAndAnswersTheLoadedLocationsScreen) {
+  for (const std::int32_t slot : {-1, 3}) {
+    SCOPED_TRACE(slot);
+    save(slot);
+    for (FakeSerializer& serializer : g_serializers) serializer.sizes.clear();
+    g_events.clear();
+    const std::uint32_t loaded_location = 42 + static_cast<std::uint32_t>(slot);
+    g_serializers[3].location = loaded_location;
+    wr8(kMenuState, kMenuStateBefore);
+    EXPECT_EQ(load(slot), static_cast<std::int32_t>(0xFF00 | loaded_location));
+    EXPECT_EQ(g_events, load_events(kSaveChunkCount));
+    for (const FakeSerializer& serializer : g_serializers) {
+      // An empty chunk, of length 4, calls no serializer.
+      const auto size = static_cast<std::int32_t>(serializer.data.size());
+      EXPECT_EQ(serializer.sizes, size == 0 ? std::vector<std::int32_t>{}
+                                            : std::vector<std::int32_t>{size});
+      EXPECT_EQ(serializer.read, serializer.data);
+    }
+    EXPECT_EQ(rd8(kMenuState), kMenuStateBefore);
+    EXPECT_TRUE(g_service_fakes.prints.empty());
+  }
+}
+
+// Where chunk `chunk` begins in the file that the serializers' data makes.
+std::size_t chunk_offset(std::uint32_t chunk) {
+  std::size_t offset = kSaveSignatureBytes;
+  for (std::uint32_t i = 0; i < chunk; ++i) offset += 2 * kSaveWordBytes + g_serializers[i].data.size();
+  return offset;
+}
+
+void set_length(std::string& file, std::uint32_t chunk, std::uint32_t length) {
+  const std::size_t at = chunk_offset(chunk) + kSaveWordBytes;
+  for (std::size_t i = 0; i < kSaveWordBytes; ++i)
+    file[at + i] = static_cast<char>(length >> (8 * i));
+}
+
+struct FailedLoad {
+  const char* name;
+  bool opens;                  // whether the file is there to open
+  void (*damage)(std::string& file);
+  std::uint32_t loaded;        // the chunks read before the bad one
+  Prints chunk_prints;         // the message of the bad chunk, if any
+};
+
+class FailedLoads : public SavedGameTest, public ::testing::WithParamInterface<FailedLoad> {};
+
+TEST_P(FailedLoads, AnswerMinusOneWithTheMenuStateAndKeepTheChunksBefore) {
+  const FailedLoad& failure = GetParam();
+  std::string file = saved_game_bytes();
+  failure.damage(file);
+  if (failure.opens) install_file("GAME4.SAV", file);
+  wr8(kMenuState, kMenuStateBefore);
+  EXPECT_EQ(load(3), kFailed);
+  EXPECT_EQ(rd8(kMenuState), 1);
+  const std::vector<std::string> unopened{"busy 1", "busy 0"};
+  EXPECT_EQ(g_events, failure.opens ? load_events(failure.loaded) : unopened);
+  Prints prints = failure.chunk_prints;
+  prints.push_back({kLoadFailedMessage});
+  EXPECT_EQ(g_service_fakes.prints, prints);
+  EXPECT_EQ(rd32(kLocationRecord + 36), kLocationBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadingAGame, FailedLoads,
+    ::testing::Values(
+        FailedLoad{"MissingFile", false, [](std::string&) {}, 0, {}},
+        FailedLoad{"ANameLongerThanItsBuffer", false,
+                   [](std::string&) {
+                     poke_text(kGameDirectory, "C:\\" + std::string(260, 'P') + "\\");
+                   },
+                   0, {}},
+        FailedLoad{"ADifferentSignatureByte", true,
+                   [](std::string& file) { file[kSaveSignatureBytes - 1] = '!'; }, 0, {}},
+        FailedLoad{"ChunksInAnotherOrder", true,
+                   [](std::string& file) {
+                     const std::size_t second = chunk_offset(2), third = chunk_offset(3);
+                     const std::size_t fourth = chunk_offset(4);
+                     file = file.substr(0, second) + file.substr(third, fourth - third) +
+                            file.substr(second, third - second) + file.substr(fourth);
+                   },
+                   2, {{kWrongTagMessage}}},
+        FailedLoad{"CutBeforeATag", true,
+                   [](std::string& file) { file.resize(chunk_offset(6)); }, 6,
+                   {{kTagUnreadMessage}}},
+        FailedLoad{"AShortLengthField", true,
+                   [](std::string& file) { file.resize(chunk_offset(4) + kSaveWordBytes + 2); },
+                   4, {{kBadLengthMessage}}},
+        FailedLoad{"LengthThree", true, [](std::string& file) { set_length(file, 4, 3); }, 4,
+                   {{kBadLengthMessage}}},
+        FailedLoad{"ALengthPastTheEndOfTheFile", true,
+                   [](std::string& file) {
+                     set_length(file, 8, kSaveWordBytes + 1 +
+                                             static_cast<std::uint32_t>(g_serializers[8].data.size()));
+                   },
+                   8, {{kBadLengthMessage}}},
+        FailedLoad{"ALengthBeyondFourGigabytes", true,
+                   [](std::string& file) { set_length(file, 2, 0xFFFFFFFF); }, 2,
+                   {{kBadLengthMessage}}},
+        FailedLoad{"ASerializerReadsOneByteShort", true,
+                   [](std::string&) { g_serializers[4].misread = -1; }, 5,
+                   {{kChunkFailedMessage, 4}}},
+        FailedLoad{"ASerializerReadsOneByteMore", true,
+                   [](std::string&) { g_serializers[4].misread = 1; }, 5,
+                   {{kChunkFailedMessage, 4}}},
+        FailedLoad{"ASerializersNegativeResult", true,
+                   [](std::string&) { g_serializers[4].fails = true; }, 5,
+                   {{kChunkFailedMessage, 4}}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "tests/game/shell/saved_game_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "game/binding/game_function.h"
+#include "game/binding/registry.h"
+#include "game/crt/guest_text.h"
+#include "runtime/machine/guest_memory.h"
+
+std::array<FakeSerializer, kSaveChunkCount> g_serializers;
+std::vector<std::string> g_events;
+
+namespace {
+
+struct ImageText {
+  std::uint32_t address;
+  std::string_view text;
+};
+
+// The texts at the guest addresses the saved-game routines read, in address
+// order; each must end before the next begins.
+constexpr ImageText kImageTexts[] = {
+    {0x4F0004, "%sSAVEGAME.DIR"},
+    {0x4F001C, "rb"},
+    {0x4F001F, "%sGAME%d.SAV"},
+    {0x4F0036, "rb"},
+    {0x4F0039, kSignatureText},
+    {kTagUnreadMessage, "no tag\n"},
+    {kWrongTagMessage, "wrong tag\n"},
+    {kBadLengthMessage, "bad length\n"},
+    {kChunkFailedMessage, "chunk %d failed\n"},
+    {kLoadFailedMessage, "load failed\n"},
+    {kWriterNameFormat, "%sGAME%d.SAV"},
+    {0x4F00EA, "wb"},
+    {0x4F00ED, kSignatureText},
+    {0x4F00F8, "tag not written\n"},
+    {0x4F0111, "no placeholder\n"},
+    {kSerializerFailedMessage, "serializer failed\n"},
+    {0x4F0144, "length not written\n"},
+    {kSaveFailedMessage, "save failed\n"},
+    {0x4F018A, "%sSAVEGAME.DIR"},
+    {0x4F01A2, "wb"},
+};
+constexpr std::uint32_t kImageTextsEnd = 0x4F01A5;
+static_assert(sizeof(kSignatureText) == kSaveSignatureBytes);
+
+// The serializers the chunk table names, in its order.
+constexpr GameFn kSerializers[kSaveChunkCount] = {
+    GameFn::scene_state_serialize,     GameFn::dialogue_tables_serialize,
+    GameFn::misc_globals_serialize,    GameFn::serialize_area_flags,
+    GameFn::space_state_serializer,    GameFn::world_serialize_chunk,
+    GameFn::movie_catalogue_serialize, GameFn::library_save_chunk,
+    GameFn::message_log_serialize,
+};
+
+// Data of different sizes; chunk 1 has none.
+constexpr std::string_view kSerializerData[kSaveChunkCount] = {
+    "scene",        "",      "globals:0123456789", "\x01\x02\x03",
+    "space state!", "world", std::string_view("\0\xFF\0", 3), "mode five, 540",
+    "log",
+};
+
+constexpr std::uint32_t kCurrentLocation = 0x6115B8;
+constexpr std::uint32_t kLocationNumber = 36;
+
+constexpr std::uint32_t kDescriptionBlock = 0xA20010;
+constexpr std::uint32_t kGuardBytes = 16;
+constexpr std::uint8_t kGuard = 0xEE;
+
+
+void note(std::string event) { g_events.push_back(std::move(event)); }
+
+void fake_set_busy_cursor(std::uint32_t state) { note("busy " + std::to_string(state)); }
+void fake_mode0_screen_release(std::uint32_t how) { note("release " + std::to_string(how)); }
+void fake_fade_sound_and_palette(std::uint32_t direction, std::uint32_t flags) {
+  note("fade " + std::to_string(direction) + " " + std::to_string(flags));
+}
+
+std::int32_t write_data(FakeSerializer& fake, std::uint32_t stream) {
+  const auto bytes = static_cast<std::uint32_t>(fake.data.size());
+  GuestFrame buffer(bytes);
+  guest_copy_in(buffer.address(), fake.data.data(), bytes);
+  return static_cast<std::int32_t>(game_call<GameFn::fwrite>(buffer.address(), 1u, bytes, stream));
+}
+
+std::int32_t read_data(FakeSerializer& fake, std::uint32_t stream, std::int32_t size) {
+  const auto wanted = static_cast<std::uint32_t>(size + fake.misread);
+  GuestFrame buffer(wanted);
+  const std::uint32_t got = game_call<GameFn::fread>(buffer.address(), 1u, wanted, stream);
+  fake.read.assign(got, '\0');
+  guest_copy_out(fake.read.data(), buffer.address(), got);
+  if (fake.location != 0) wr32(rd32(kCurrentLocation) + kLocationNumber, fake.location);
+  return static_cast<std::int32_t>(got);
+}
+
+template <std::uint32_t Chunk>
+std::int32_t fake_serializer(std::uint32_t stream, std::int32_t size) {
+  FakeSerializer& fake = g_serializers[Chunk];
+  fake.sizes.push_back(size);
+  if (size != 0) note("read " + std::to_string(Chunk) + " " + std::to_string(size));
+  if (fake.fails) return -1;
+  return size == 0 ? write_data(fake, stream) : read_data(fake, stream, size);
+}
+
+template <std::size_t... Chunk>
+void install_serializers(GameFunctionFakes& fakes, std::index_sequence<Chunk...>) {
+  (fakes.install(kSerializers[Chunk], &game_function<&fake_serializer<Chunk>>), ...);
+}
+
+void poke_image_texts() {
+  for (std::size_t i = 0; i < std::size(kImageTexts); ++i) {
+    const ImageText& text = kImageTexts[i];
+    const std::uint32_t next =
+        i + 1 < std::size(kImageTexts) ? kImageTexts[i + 1].address : kImageTextsEnd;
+    ASSERT_LE(text.address + text.text.size() + 1, next) << text.text;
+    poke_text(text.address, text.text);
+  }
+}
+
+void poke_chunk_table() {
+  for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) {
+    const std::uint32_t entry = kSaveChunkTable + i * kSaveChunkEntryBytes;
+    wr32(entry + kSaveChunkTag, save_chunk_tag(i));
+    wr32(entry + kSaveChunkSerializer, game_function_info(kSerializers[i]).guest_address);
+  }
+}
+
+// The game menu's block with a default text in every description, its
+// pointers, and the guards around it.
+void poke_description_block() {
+  for (std::uint32_t i = 0; i < kGuardBytes; ++i) {
+    wr8(kDescriptionBlock - kGuardBytes + i, kGuard);
+    wr8(kDescriptionBlock + kSaveHeaderBytes + i, kGuard);
+  }
+  for (std::uint32_t slot = 0; slot < kSaveSlotCount; ++slot) {
+    const std::uint32_t description = kDescriptionBlock + slot * kSaveDescriptionBytes;
+    poke_text(description, "Empty slot " + std::to_string(slot + 1));
+    wr32(kSaveDescriptionTable + 4 * slot, description);
+  }
+}
+
+std::string guest_bytes(std::uint32_t address, std::uint32_t count) {
+  std::string bytes(count, '\0');
+  guest_copy_out(bytes.data(), address, count);
+  return bytes;
+}
+
+std::string word_bytes(std::uint32_t word) {
+  std::string bytes(4, '\0');
+  for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>(word >> (8 * i));
+  return bytes;
+}
+
+}  // namespace
+
+void SavedGameTest::SetUp() {
+  CrtTest::SetUp();
+  g_service_fakes = {};
+  g_events.clear();
+  for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) {
+    g_serializers[i] = FakeSerializer{};
+    g_serializers[i].data = kSerializerData[i];
+  }
+  fakes_.install(shell_service_fake_bindings());
+  fakes_.install(GameFn::set_busy_cursor, &game_function<&fake_set_busy_cursor>);
+  fakes_.install(GameFn::mode0_screen_release, &game_function<&fake_mode0_screen_release>);
+  fakes_.install(GameFn::fade_sound_and_palette, &game_function<&fake_fade_sound_and_palette>);
+  install_serializers(fakes_, std::make_index_sequence<kSaveChunkCount>{});
+  poke_image_texts();
+  poke_chunk_table();
+  poke_description_block();
+  poke_text(kGameDirectory, "C:\\");
+  wr32(kCurrentLocation, kLocationRecord);
+  wr32(kLocationRecord + kLocationNumber, kLocationBefore);
+}
+
+void SavedGameTest::TearDown() {
+  fakes_.clear();
+  CrtTest::TearDown();
+}
+
+std::string SavedGameTest::chunk_bytes(std::uint32_t tag, std::uint32_t length,
+                                       const std::string& data) {
+  return word_bytes(tag) + word_bytes(length) + data;
+}
+
+std::string SavedGameTest::saved_game_bytes() {
+  std::string bytes(kSignatureText, kSaveSignatureBytes);
+  for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) {
+    const std::string& data = g_serializers[i].data;
+    bytes += chunk_bytes(save_chunk_tag(i), kSaveWordBytes + static_cast<std::uint32_t>(data.size()),
+                         data);
+  }
+  return bytes;
+}
+
+std::vector<std::string> SavedGameTest::load_events(std::uint32_t loaded) {
+  std::vector<std::string> events{"busy 1", "release 1", "fade 2 3"};
+  for (std::uint32_t i = 0; i < loaded; ++i) {
+    const std::size_t size = g_serializers[i].data.size();
+    if (size != 0) events.push_back("read " + std::to_string(i) + " " + std::to_string(size));
+  }
+  events.push_back("busy 0");
+  return events;
+}
+
+std::string SavedGameTest::description_block() {
+  return guest_bytes(kDescriptionBlock, kSaveHeaderBytes);
+}
+
+void SavedGameTest::set_description_block(const std::string& bytes) {
+  ASSERT_EQ(bytes.size(), kSaveHeaderBytes);
+  guest_copy_in(kDescriptionBlock, bytes.data(), bytes.size());
+}
+
+std::string SavedGameTest::block_guards() {
+  return guest_bytes(kDescriptionBlock - kGuardBytes, kGuardBytes) +
+         guest_bytes(kDescriptionBlock + kSaveHeaderBytes, kGuardBytes);
+}
+
+std::map<std::string, std::string> SavedGameTest::installed_files() const {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : names_in("hd")) files[name] = installed_file(name);
+  return files;
+}
+
+std::string SavedGameTest::installed_file(const std::string& name) const {
+  return host_file("hd/" + name);
+}
+
+void SavedGameTest::install_file(const std::string& name, const std::string& bytes) const {
+  make_file("hd/" + name, bytes);
+}
+
+void SavedGameTest::save(std::int32_t slot) { game_call<GameFn::save_game>(slot); }
+
+std::int32_t SavedGameTest::load(std::int32_t slot) {
+  return static_cast<std::int32_t>(game_call<GameFn::load_game>(slot));
+}

@@ -1,0 +1,92 @@
+// A guest machine for saved games: drives C: and D: in a temporary game root,
+// the library, the shell service fakes, and an image that holds the file
+// names, open modes, signature, debug texts and the chunk table with nine
+// tags. The nine serializers the table names are fakes that write and read
+// bytes of their own; the busy cursor, the mode-0 screen's release and the
+// fade are fakes that note their calls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/shell/saved_games.h"
+#include "tests/game/crt/crt_test.h"
+#include "tests/game/support/game_function_fakes.h"
+#include "tests/game/support/shell_service_fakes.h"
+
+// The texts of the image that messages are told by.
+inline constexpr std::uint32_t kTagUnreadMessage = 0x4F0044;
+inline constexpr std::uint32_t kWrongTagMessage = 0x4F005C;
+inline constexpr std::uint32_t kBadLengthMessage = 0x4F0073;
+inline constexpr std::uint32_t kChunkFailedMessage = 0x4F0091;
+inline constexpr std::uint32_t kLoadFailedMessage = 0x4F00B2;
+inline constexpr std::uint32_t kSerializerFailedMessage = 0x4F0129;
+inline constexpr std::uint32_t kSaveFailedMessage = 0x4F015A;
+// The writer's data-file name format, "%sGAME%d.SAV".
+inline constexpr std::uint32_t kWriterNameFormat = 0x4F00D3;
+
+// The game directory text, "C:\\" unless a test sets another.
+inline constexpr std::uint32_t kGameDirectory = 0x589560;
+
+// The signature that both the writer's and the reader's text hold.
+inline constexpr char kSignatureText[] = "SAVEGAME01";
+
+// Where the current location record lies, and the location number it holds
+// before a load.
+inline constexpr std::uint32_t kLocationRecord = 0xA10000;
+inline constexpr std::uint32_t kLocationBefore = 5;
+
+// One serializer fake: what it writes, how it reads, and what it saw.
+struct FakeSerializer {
+  std::string data;           // written at size 0; a read expects the same
+  bool fails = false;         // answers -1 at once
+  std::int32_t misread = 0;   // bytes read beyond (or, negative, short of) its size
+  std::uint32_t location = 0; // when not 0, a read leaves it as the location number
+  std::vector<std::int32_t> sizes;  // the size of every call
+  std::string read;                 // the bytes of its last read
+};
+
+// The tag of chunk `chunk` in the image's table.
+inline std::uint32_t save_chunk_tag(std::uint32_t chunk) { return 0x4B4E0030 + chunk; }
+
+extern std::array<FakeSerializer, kSaveChunkCount> g_serializers;
+
+// The neighbours' calls and the serializers' reads, in order: "busy 1",
+// "release 1", "fade 2 3", "read <chunk> <size>".
+extern std::vector<std::string> g_events;
+
+class SavedGameTest : public CrtTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The data file that save_game writes with the serializers' data: the
+  // signature, then every chunk as its tag, its length and its data.
+  static std::string saved_game_bytes();
+  static std::string chunk_bytes(std::uint32_t tag, std::uint32_t length, const std::string& data);
+
+  // The events of a load that reads the chunks below `loaded` (all nine:
+  // a complete load): busy cursor, release, fade, the serializers' reads,
+  // busy cursor off. Empty chunks call no serializer.
+  static std::vector<std::string> load_events(std::uint32_t loaded);
+
+  // The 279-byte description block, as a text of its bytes, and the bytes
+  // of the 16-byte guards on either side of it.
+  static std::string description_block();
+  static void set_description_block(const std::string& bytes);
+  static std::string block_guards();
+
+  // Every file in the installation's root (drive C:) by name.
+  std::map<std::string, std::string> installed_files() const;
+  // The bytes of a file in the installation's root.
+  std::string installed_file(const std::string& name) const;
+  void install_file(const std::string& name, const std::string& bytes) const;
+
+  static void save(std::int32_t slot);
+  static std::int32_t load(std::int32_t slot);
+
+  GameFunctionFakes fakes_;
+};
