@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,8 @@ struct FailedLoad {
   std::uint32_t loaded;        // the chunks read before the bad one
   Prints chunk_prints;         // the message of the bad chunk, if any
 };
+
+void PrintTo(const FailedLoad& failure, std::ostream* os) { *os << failure.name; }
 
 class FailedLoads : public SavedGameTest, public ::testing::WithParamInterface<FailedLoad> {};
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ struct FailedSave {
   void (*arrange)(GameFunctionFakes&);
   Prints prints;
 };
+
+void PrintTo(const FailedSave& failure, std::ostream* os) { *os << failure.name; }
 
 class FailedSaves : public SavedGameTest, public ::testing::WithParamInterface<FailedSave> {};
 

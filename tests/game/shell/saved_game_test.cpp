@@ -10,16 +10,12 @@
 #include "game/binding/registry.h"
 #include "game/crt/guest_text.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/image_texts.h"
 
 std::array<FakeSerializer, kSaveChunkCount> g_serializers;
 std::vector<std::string> g_events;
 
 namespace {
-
-struct ImageText {
-  std::uint32_t address;
-  std::string_view text;
-};
 
 // The texts at the guest addresses the saved-game routines read, in address
 // order; each must end before the next begins.
@@ -111,16 +107,6 @@ void install_serializers(GameFunctionFakes& fakes, std::index_sequence<Chunk...>
   (fakes.install(kSerializers[Chunk], &game_function<&fake_serializer<Chunk>>), ...);
 }
 
-void poke_image_texts() {
-  for (std::size_t i = 0; i < std::size(kImageTexts); ++i) {
-    const ImageText& text = kImageTexts[i];
-    const std::uint32_t next =
-        i + 1 < std::size(kImageTexts) ? kImageTexts[i + 1].address : kImageTextsEnd;
-    ASSERT_LE(text.address + text.text.size() + 1, next) << text.text;
-    poke_text(text.address, text.text);
-  }
-}
-
 void poke_chunk_table() {
   for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) {
     const std::uint32_t entry = kSaveChunkTable + i * kSaveChunkEntryBytes;
@@ -170,7 +156,7 @@ void SavedGameTest::SetUp() {
   fakes_.install(GameFn::mode0_screen_release, &game_function<&fake_mode0_screen_release>);
   fakes_.install(GameFn::fade_sound_and_palette, &game_function<&fake_fade_sound_and_palette>);
   install_serializers(fakes_, std::make_index_sequence<kSaveChunkCount>{});
-  poke_image_texts();
+  poke_image_texts(kImageTexts, kImageTextsEnd);
   poke_chunk_table();
   poke_description_block();
   poke_text(kGameDirectory, "C:\\");

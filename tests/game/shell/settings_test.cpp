@@ -9,6 +9,7 @@
 #include "game/crt/guest_text.h"
 #include "game/shell/settings_table.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/image_texts.h"
 
 std::vector<HandedDirectory> g_handed_directories;
 
@@ -17,11 +18,6 @@ namespace {
 void note_resource_directory(std::uint32_t path) {
   g_handed_directories.push_back({path, read_guest_text(path)});
 }
-
-struct ImageText {
-  std::uint32_t address;
-  std::string_view text;
-};
 
 // The texts at the guest addresses the settings routines read, in address
 // order; each must end before the next begins.
@@ -134,16 +130,6 @@ constexpr Key kKeys[kSettingsKeyCount] = {
     {"UniVESA", kSwitchSetting, kUniVesa},
 };
 
-void poke_image_texts() {
-  for (std::size_t i = 0; i < std::size(kImageTexts); ++i) {
-    const ImageText& text = kImageTexts[i];
-    const std::uint32_t next =
-        i + 1 < std::size(kImageTexts) ? kImageTexts[i + 1].address : kImageTextsEnd;
-    ASSERT_LE(text.address + text.text.size() + 1, next) << text.text;
-    poke_text(text.address, text.text);
-  }
-}
-
 std::uint32_t g_next_choice_name = 0;
 
 void poke_choice_list(std::uint32_t list, std::uint32_t variable,
@@ -179,7 +165,7 @@ void SettingsTest::SetUp() {
   g_handed_directories.clear();
   fakes_.install(shell_service_fake_bindings());
   fakes_.install(GameFn::set_resource_directory, &game_function<&note_resource_directory>);
-  poke_image_texts();
+  poke_image_texts(kImageTexts, kImageTextsEnd);
   poke_text(kFileNameText, "MERIX.INI");
   wr32(kSettingsFileName, kFileNameText);
   poke_key_table();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "game/binding/game_function.h"
@@ -22,6 +23,8 @@ const Entry kEntries[] = {
     {"ReadSaveHeader", [] { game_call<GameFn::read_save_header>(); }},
     {"ThroughTheAliasAddress", [] { game_call_address(kAliasAddress); }},
 };
+
+void PrintTo(const Entry& entry, std::ostream* os) { *os << entry.name; }
 
 class ReadingTheSlotDirectory : public SavedGameTest,
                                 public ::testing::WithParamInterface<Entry> {};
