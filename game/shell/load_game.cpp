@@ -31,6 +31,7 @@ constexpr std::uint32_t kLocationNumber = 36;
 constexpr std::uint32_t kLocationScreenMode = 0xFF00;
 
 constexpr std::int32_t kFailed = -1;
+constexpr std::uint8_t kMenuStateAfterFailedLoad = 1;
 
 // Arguments of the neighbours: the busy cursor armed and put away, the
 // mode-0 screen's release as before entering a location, and a fade out of
@@ -143,7 +144,7 @@ std::int32_t load_game(std::int32_t slot) {
   game_call<GameFn::set_busy_cursor>(kDisarmBusyCursor);
   if (!loaded) {
     report(kLoadFailedMessage);
-    wr8(kMenuState, 1);
+    wr8(kMenuState, kMenuStateAfterFailedLoad);
     return kFailed;
   }
   const std::uint32_t location = rd32(kCurrentLocation);
