@@ -195,7 +195,7 @@ class ScanSet {
         const int last = format.peek();
         if (last == ']' || last == '\0') {
           members_[static_cast<unsigned>(c)] = true;
-          members_['-'] = true;
+          members_[static_cast<unsigned>('-')] = true;
           continue;
         }
         format.take();

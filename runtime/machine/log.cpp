@@ -30,7 +30,7 @@ constexpr unsigned kBacktraceScanDwords = 256;
 constexpr unsigned kBacktraceMaxAddresses = 12;
 constexpr std::uint8_t kNearCallOpcode = 0xE8;
 
-void log_vprintf(const char* format, std::va_list args) {
+__attribute__((format(printf, 1, 0))) void log_vprintf(const char* format, std::va_list args) {
   if (g_log == nullptr) return;
   std::vfprintf(g_log, format, args);
   std::fflush(g_log);

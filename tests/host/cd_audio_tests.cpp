@@ -12,6 +12,7 @@
 #include "runtime/host/cd_audio.h"
 #include "runtime/host/cd_track_table.h"
 #include "runtime/machine/dos_file_state.h"
+#include "tests/host/cd_track_files.h"
 #include "tests/support/guest_machine_test.h"
 #include "tests/support/temporary_folder.h"
 
@@ -19,25 +20,6 @@ namespace {
 
 constexpr std::size_t kSectorBytes = 2352;
 constexpr std::size_t kSectorSamples = kSectorBytes / 2;
-
-// Every sample of sector k of track t's file is t * 100 + k, so a rendered
-// sample tells where it came from.
-std::int16_t mark(unsigned track, unsigned sector) {
-  return static_cast<std::int16_t>(track * 100 + sector);
-}
-
-std::vector<std::uint8_t> wav_header(std::uint32_t rate) {
-  std::vector<std::uint8_t> header(44, 0);
-  std::memcpy(header.data(), "RIFF", 4);
-  std::memcpy(header.data() + 8, "WAVEfmt ", 8);
-  header[16] = 16;
-  header[20] = 1;  // PCM
-  header[22] = 2;  // channels
-  std::memcpy(header.data() + 24, &rate, 4);
-  header[34] = 16;  // bits
-  std::memcpy(header.data() + 36, "data", 4);
-  return header;
-}
 
 class CdAudio : public GuestMachineTest {
  protected:
@@ -60,17 +42,7 @@ class CdAudio : public GuestMachineTest {
   // A track file of `sectors` marked sectors after a header of `rate` Hz.
   void write_track(unsigned track, unsigned sectors, std::uint32_t rate = 44100,
                    bool upper_case = false) const {
-    char path[64];
-    std::snprintf(path, sizeof path, upper_case ? "cdaudio/TRACK%02u.WAV" : "cdaudio/track%02u.wav",
-                  track);
-    std::ofstream file(root_ / path, std::ios::binary);
-    const std::vector<std::uint8_t> header = wav_header(rate);
-    file.write(reinterpret_cast<const char*>(header.data()),
-               static_cast<std::streamsize>(header.size()));
-    for (unsigned k = 0; k < sectors; ++k) {
-      const std::vector<std::int16_t> samples(kSectorSamples, mark(track, k));
-      file.write(reinterpret_cast<const char*>(samples.data()), kSectorBytes);
-    }
+    write_cd_track(root_.path(), track, sectors, rate, upper_case);
   }
 
   // Renders `bytes` bytes in callbacks of `chunk` bytes; gives the samples.
@@ -206,8 +178,9 @@ TEST_F(CdAudio, SectorsWithoutSoundAreSkippedWithoutTakingPlayingTime) {
   std::filesystem::resize_file(root_ / "cdaudio/track01.wav", 44 + kSectorBytes + 1000);
   rt_cd_audio_play(100, 9);
   const std::vector<std::int16_t> samples = render(5 * kSectorBytes);
-  EXPECT_EQ(samples[kSectorSamples + 499], mark(1, 1));
-  EXPECT_EQ(samples[kSectorSamples + 500], mark(3, 0)) << "the short file's sound ends early";
+  EXPECT_EQ(samples[kSectorSamples + 499], cd_sector_mark(1, 1));
+  EXPECT_EQ(samples[kSectorSamples + 500], cd_sector_mark(3, 0))
+      << "the short file's sound ends early";
   EXPECT_EQ(rt_cd_audio_playing(), 0);
 }
 
@@ -217,7 +190,7 @@ TEST_F(CdAudio, FileEndingInHalfASampleEndsItsSoundOnTheLastWholeSample) {
   std::filesystem::resize_file(root_ / "cdaudio/track02.wav", 44 + kSectorBytes + 1001);
   rt_cd_audio_play(0, 3);
   const std::vector<std::int16_t> samples = render(3 * kSectorBytes);
-  EXPECT_EQ(samples[kSectorSamples + 499], mark(2, 1));
+  EXPECT_EQ(samples[kSectorSamples + 499], cd_sector_mark(2, 1));
   EXPECT_EQ(samples[kSectorSamples + 500], 0) << "half a sample is not played";
   EXPECT_EQ(rt_cd_audio_playing(), 0);
 }
@@ -226,7 +199,7 @@ TEST_F(CdAudio, VolumeScalesEverySampleAndSilencePlaysOn) {
   write_file("cdaudio/toc.txt", "2 0 2\n3 2 2\n");
   write_track(2, 2);
   std::ofstream file(root_ / "cdaudio/track03.wav", std::ios::binary);
-  const std::vector<std::uint8_t> header = wav_header(44100);
+  const std::vector<std::uint8_t> header = cd_wav_header(44100);
   file.write(reinterpret_cast<const char*>(header.data()), 44);
   const std::vector<std::int16_t> loud(kSectorSamples * 2, -32768);
   file.write(reinterpret_cast<const char*>(loud.data()), 2 * kSectorBytes);
@@ -258,7 +231,7 @@ TEST_F(CdAudio, StopPausesThenEndsAndResumeGoesOnWhereThePauseBegan) {
   write_track(2, 4);
   rt_cd_audio_play(0, 4);
   const std::vector<std::int16_t> first = render(kSectorBytes + 100);
-  EXPECT_EQ(first.back(), mark(2, 1));
+  EXPECT_EQ(first.back(), cd_sector_mark(2, 1));
 
   rt_cd_audio_stop();
   EXPECT_EQ(rt_cd_audio_playing(), 0);
@@ -269,8 +242,8 @@ TEST_F(CdAudio, StopPausesThenEndsAndResumeGoesOnWhereThePauseBegan) {
   rt_cd_audio_resume();
   EXPECT_EQ(rt_cd_audio_playing(), 1);
   const std::vector<std::int16_t> rest = render(kSectorBytes - 100);
-  EXPECT_EQ(rest.front(), mark(2, 1));
-  EXPECT_EQ(rest.back(), mark(2, 1));
+  EXPECT_EQ(rest.front(), cd_sector_mark(2, 1));
+  EXPECT_EQ(rest.back(), cd_sector_mark(2, 1));
   EXPECT_EQ(rt_cd_audio_status().current_sector, 2u);
 
   rt_cd_audio_stop();

@@ -1,0 +1,68 @@
+#include "fuzz/game_machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "bench/support/guest_machine.h"
+#include "fuzz/scratch_files.h"
+#include "game/binding/function_table.h"
+#include "game/binding/game_function.h"
+#include "game/crt/startup.h"
+#include "runtime/machine/dispatch.h"
+#include "runtime/machine/dos_file_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/support/shell_service_fakes.h"
+
+namespace {
+
+constexpr std::uint32_t kTextArea = 0x30000;
+constexpr std::uint32_t kTextAreaSize = 0x10000;
+
+std::uint32_t g_next_text = kTextArea;
+
+void silent_sound_service() {}
+
+void start_game_machine() {
+  prepare_guest_machine();
+  rt_bind_guest_map();
+  bind_game_functions();
+  g_game_root = (scratch_folder() / "game").string();
+  std::filesystem::create_directories(game_cd_folder());
+  std::filesystem::create_directories(scratch_folder() / "game" / "hd");
+
+  static std::vector<std::unique_ptr<ScopedGameFunction>> fakes;
+  fakes.push_back(std::make_unique<ScopedGameFunction>(
+      GameFn::sound_service, &game_function<&silent_sound_service>));
+  for (const GameBinding& fake : shell_service_fake_bindings())
+    fakes.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
+}
+
+}  // namespace
+
+void reset_game_machine() {
+  [[maybe_unused]] static const bool started = (start_game_machine(), true);
+  reset_cpu_state(g_cpu);
+  g_cpu.esp = 0x800000;
+  g_pending_return = 0;
+  g_current_game_function = nullptr;
+  g_service_fakes = {};
+  g_next_text = kTextArea;
+  rt_dos_reset();
+  crt_reset_library();
+}
+
+std::filesystem::path game_cd_folder() { return scratch_folder() / "game" / "cd"; }
+
+std::uint32_t guest_text_copy(std::string_view text) {
+  if (g_next_text + text.size() + 1 > kTextArea + kTextAreaSize) {
+    std::fprintf(stderr, "merix fuzz: the harness's guest texts do not fit their area\n");
+    std::abort();
+  }
+  const std::uint32_t address = g_next_text;
+  guest_copy_in(address, text.data(), text.size());
+  wr8(address + static_cast<std::uint32_t>(text.size()), 0);
+  g_next_text += static_cast<std::uint32_t>(text.size()) + 1;
+  return address;
+}

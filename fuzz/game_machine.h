@@ -1,0 +1,23 @@
+// The guest machine that a fuzz target runs the game's functions on, set up
+// as the tests' fixtures set it up: guest memory with its fault handler, the
+// game's functions bound, drives C: and D: in a scratch game root (the `hd`
+// and `cd` folders), and fakes of the neighbours that are not built yet: a
+// silent sound service and the shell's debug print and fatal error (which
+// ends the guest program by throwing GuestProgramExit).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+// Before each input (the first call also sets the machine up): a fresh CPU
+// record and stack, no open DOS files, and the library as its start-up leaves
+// it, with an empty heap.
+void reset_game_machine();
+
+// The game root's folder of drive D:.
+std::filesystem::path game_cd_folder();
+
+// A NUL-terminated copy of the text in guest memory, in an area of the
+// harness's own that each reset gives back.
+std::uint32_t guest_text_copy(std::string_view text);

@@ -1,0 +1,212 @@
+// Writes the seed corpus of every fuzz target: <folder>/<target>/<seed>, each
+// seed a well-formed input of the target's layout made by the builders the
+// tests use.
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fuzz/small_disc.h"
+#include "runtime/host/cd_audio_track_file.h"
+#include "tests/game/resources/archive_builder.h"
+#include "tests/host/cd_track_files.h"
+#include "tests/setup/support/disc_images.h"
+#include "tests/setup/support/zip_builder.h"
+#include "tests/support/le_image_builder.h"
+
+namespace {
+
+using Seeds = std::vector<std::pair<std::string, Bytes>>;
+
+void append(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+
+void put_u16(Bytes& out, std::size_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+// Parameters ended by NUL bytes, then the data.
+Bytes texts_then(const std::vector<std::string_view>& texts, std::string_view data) {
+  Bytes out;
+  for (const std::string_view text : texts) {
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back(0);
+  }
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+Seeds inflate_seeds() {
+  struct Stream {
+    const char* name;
+    Bytes data;
+    int level, strategy;
+  };
+  const std::vector<Stream> streams = {
+      {"stored", text_like_bytes(700, 1), 0, Z_DEFAULT_STRATEGY},
+      {"fixed", text_like_bytes(2000, 2), 6, Z_FIXED},
+      {"dynamic_text", text_like_bytes(30000, 3), 9, Z_DEFAULT_STRATEGY},
+      {"dynamic_picture", picture_like_bytes(20000, 4), 6, Z_DEFAULT_STRATEGY},
+      {"huffman_only", picture_like_bytes(5000, 5), 6, Z_HUFFMAN_ONLY},
+      {"run_lengths", picture_like_bytes(8000, 6), 6, Z_RLE},
+      {"empty", {}, 6, Z_DEFAULT_STRATEGY},
+  };
+  Seeds seeds;
+  for (const Stream& stream : streams) {
+    Bytes input;
+    put_u16(input, stream.data.size());
+    append(input, zlib_deflate(stream.data, stream.level, stream.strategy));
+    seeds.emplace_back(stream.name, std::move(input));
+  }
+  return seeds;
+}
+
+Seeds game_archive_seeds() {
+  const std::vector<std::vector<ArchiveMember>> archives = {
+      {{"TITLE.PBM", picture_like_bytes(4000, 1), 8},
+       {"README.TXT", text_like_bytes(600, 2), 0},
+       {"EMPTY.DAT", {}, 0}},
+      {{"SHIPS.DAT", text_like_bytes(5000, 3), 8, 9, {0xCA, 0xFE, 0, 0}, {'h', 'i'}},
+       {"A_LONG_NAME_OF_A_MEMBER.TXT", text_like_bytes(100, 4), 8, 1}},
+  };
+  Seeds seeds;
+  for (std::size_t i = 0; i < archives.size(); ++i) {
+    const BuiltArchive built = build_archive(archives[i]);
+    Bytes input;
+    put_u16(input, built.directory.size());
+    append(input, built.directory);
+    append(input, built.archive);
+    seeds.emplace_back("archive" + std::to_string(i + 1), std::move(input));
+  }
+  return seeds;
+}
+
+Seeds le_loader_seeds() {
+  const std::vector<std::uint8_t> code = {0xB8, 0x01, 0x00, 0x00, 0x00, 0xC3};
+  LeExecutable plain;
+  plain.objects.push_back({.virtual_size = 0x2000,
+                           .relocation_base = 0x10000,
+                           .flags = kLeObjectReadable | kLeObjectExecutable,
+                           .pages = {{.bytes = code,
+                                      .fixups = {{.type = 7, .sources = {1}, .object = 2,
+                                                  .target_offset = 0x10},
+                                                 {.type = 7, .sources = {8, 12},
+                                                  .source_list = true, .object = 2,
+                                                  .target_offset = 0x12345, .offset32 = true}}}}});
+  plain.objects.push_back({.virtual_size = 0x1000,
+                           .relocation_base = 0x30000,
+                           .flags = kLeObjectReadable | kLeObjectWritable,
+                           .pages = {{.bytes = std::vector<std::uint8_t>(100, 0x55),
+                                      .fixups = {{.type = 2, .sources = {4}, .object = 1},
+                                                 {.type = 6, .sources = {-2}, .object = 1,
+                                                  .target_offset = 8, .object16 = true},
+                                                 {.type = 8, .sources = {20}, .object = 1,
+                                                  .target_offset = 4}}}}});
+  plain.eip = 0x10;
+  plain.esp_object = 2;
+  plain.esp = 0xFF0;
+  LeExecutable bound = plain;
+  bound.leading_headers = {{LeLeadingHeader::Kind::mz_image, 0x200},
+                           {LeLeadingHeader::Kind::bound_extender, 0x100}};
+  return {{"plain", build_le_image(plain).bytes}, {"bound", build_le_image(bound).bytes}};
+}
+
+Seeds iso9660_seeds() { return {{"small_disc", small_disc()}}; }
+
+Seeds cue_sheet_seeds() {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("merix_cue_seed_" + std::to_string(getpid()));
+  const std::filesystem::path sheet = write_small_bin_cue(folder);
+  std::ifstream file(sheet, std::ios::binary);
+  const Bytes text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(folder);
+  return {{"bin_cue", text},
+          {"cooked_and_files", bytes_of("FILE \"disc.bin\" BINARY\n TRACK 01 MODE1/2048\n"
+                                        "  INDEX 01 00:00:00\nFILE \"missing.wav\" WAVE\n"
+                                        " TRACK 02 AUDIO\n  INDEX 00 00:00:00\n"
+                                        "  INDEX 01 00:02:00\n")}};
+}
+
+Seeds nero_image_seeds() {
+  const Bytes disc = small_disc();
+  return {{"daoi_cooked", nero_image(disc, false, 2, NeroFooter::v1_daoi)},
+          {"daox_raw", nero_image(disc, true, 2, NeroFooter::v2_daox)}};
+}
+
+Seeds setup_zip_seeds() {
+  return {{"stored_and_deflated",
+           build_zip({stored_entry("SETUP/README.TXT", text_like_bytes(300, 1)),
+                      deflated_entry("GAME.DAT", picture_like_bytes(6000, 2)),
+                      deflated_entry("FOLDER/", {}), stored_entry("EMPTY.TXT", {})},
+                     bytes_of("a comment"))}};
+}
+
+Seeds ini_file_seeds() {
+  return {{"set_width",
+           texts_then({"Display", "Width", "640"},
+                      "; merix's settings\r\n[Display]\r\nWidth=800\r\nHeight = \"600\"\r\n\r\n"
+                      "[Sound]\r\nVolume=-12 dB\r\n")},
+          {"new_section", texts_then({"Movies", "Smooth", "1"}, "[display]\nwidth=320\n")},
+          {"empty_file", texts_then({"Mouse", "Speed", "7"}, "")}};
+}
+
+Seeds cd_track_list_seeds() {
+  return {{"three_tracks", bytes_of("# the disc\n1 0 15000\n2 15000 200\n3 15200 100\n"
+                                    "leadout 15300\n")},
+          {"unordered", bytes_of("3 50 4\r\n2 0 40\r\n  7 10 2 extra\r\nleadout 60\r\n")},
+          {"no_data_track", bytes_of("2 0 3\n3 3 1\n")}};
+}
+
+Seeds cd_track_header_seeds() {
+  Bytes sound = cd_wav_header(44100);
+  const Bytes sectors(2 * kCdAudioSectorSize + 1, 0x40);
+  append(sound, sectors);
+  Bytes other_rate = cd_wav_header(22050);
+  append(other_rate, Bytes(300, 0x11));
+  return {{"cd_sound", sound}, {"other_rate", other_rate}, {"header_only", cd_wav_header(44100)}};
+}
+
+void write_seeds(const std::filesystem::path& folder, const std::string& target,
+                 const Seeds& seeds) {
+  const std::filesystem::path target_folder = folder / target;
+  std::filesystem::create_directories(target_folder);
+  for (const auto& [name, bytes] : seeds) {
+    std::ofstream file(target_folder / name, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    if (!file) throw std::runtime_error("cannot write " + (target_folder / name).string());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  const std::vector<std::pair<std::string, Seeds>> corpora = {
+      {"le_loader_fuzz", le_loader_seeds()},
+      {"game_archive_fuzz", game_archive_seeds()},
+      {"game_inflate_fuzz", inflate_seeds()},
+      {"setup_inflate_fuzz", inflate_seeds()},
+      {"iso9660_fuzz", iso9660_seeds()},
+      {"cue_sheet_fuzz", cue_sheet_seeds()},
+      {"nero_image_fuzz", nero_image_seeds()},
+      {"setup_zip_fuzz", setup_zip_seeds()},
+      {"ini_file_fuzz", ini_file_seeds()},
+      {"cd_track_list_fuzz", cd_track_list_seeds()},
+      {"cd_track_header_fuzz", cd_track_header_seeds()},
+  };
+  for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
+  return 0;
+}

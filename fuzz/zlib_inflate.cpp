@@ -1,0 +1,20 @@
+#include "fuzz/zlib_inflate.h"
+
+#include <zlib.h>
+
+std::optional<std::vector<std::uint8_t>> zlib_inflate_raw(std::span<const std::uint8_t> stream,
+                                                          std::size_t room) {
+  std::vector<std::uint8_t> out(room);
+  z_stream z{};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return std::nullopt;
+  z.next_in = const_cast<Bytef*>(stream.data());
+  z.avail_in = static_cast<uInt>(stream.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const int result = inflate(&z, Z_FINISH);
+  const std::size_t produced = z.total_out;
+  inflateEnd(&z);
+  if (result != Z_STREAM_END) return std::nullopt;
+  out.resize(produced);
+  return out;
+}
