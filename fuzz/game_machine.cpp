@@ -13,6 +13,8 @@
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/log.h"
+#include "runtime/machine/program.h"
 #include "tests/game/support/shell_service_fakes.h"
 
 namespace {
@@ -25,6 +27,12 @@ std::uint32_t g_next_text = kTextArea;
 void silent_sound_service() {}
 
 void start_game_machine() {
+  // A fatal error of the runtime ends the process without a report of the
+  // fuzzer's: its message is in the runtime's log, and no error box opens.
+  const std::filesystem::path log = scratch_folder() / "merix.log";
+  rt_log_open(log.string());
+  std::fprintf(stderr, "merix fuzz: the runtime logs to %s\n", log.c_str());
+  setenv("MX_HIDDEN", "1", 1);
   prepare_guest_machine();
   rt_bind_guest_map();
   bind_game_functions();
@@ -43,6 +51,7 @@ void start_game_machine() {
 
 void reset_game_machine() {
   [[maybe_unused]] static const bool started = (start_game_machine(), true);
+  rt_reset_machine();
   reset_cpu_state(g_cpu);
   g_cpu.esp = 0x800000;
   g_pending_return = 0;

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string_view>
 
-// Before each input (the first call also sets the machine up): a fresh CPU
-// record and stack, no open DOS files, and the library as its start-up leaves
-// it, with an empty heap.
+// Before each input (the first call also sets the machine up): the machine's
+// state and the CPU record afresh, no open DOS files, and the library as its
+// start-up leaves it, with an empty heap.
 void reset_game_machine();
 
 // The game root's folder of drive D:.

@@ -4,7 +4,9 @@
 
 std::optional<std::vector<std::uint8_t>> zlib_inflate_raw(std::span<const std::uint8_t> stream,
                                                           std::size_t room) {
-  std::vector<std::uint8_t> out(room);
+  // One byte more than the room: zlib refuses to finish into no room at all,
+  // even a stream that gives nothing.
+  std::vector<std::uint8_t> out(room + 1);
   z_stream z{};
   if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return std::nullopt;
   z.next_in = const_cast<Bytef*>(stream.data());
@@ -14,7 +16,7 @@ std::optional<std::vector<std::uint8_t>> zlib_inflate_raw(std::span<const std::u
   const int result = inflate(&z, Z_FINISH);
   const std::size_t produced = z.total_out;
   inflateEnd(&z);
-  if (result != Z_STREAM_END) return std::nullopt;
+  if (result != Z_STREAM_END || produced > room) return std::nullopt;
   out.resize(produced);
   return out;
 }

@@ -49,8 +49,9 @@ std::string_view unquoted(std::string_view value) {
   return value;
 }
 
+// An empty name may have no text at all, which strncasecmp must not be given.
 bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+  return a.size() == b.size() && (a.empty() || strncasecmp(a.data(), b.data(), a.size()) == 0);
 }
 
 // The name of a "[name]" line, or nothing for any other line.

@@ -92,6 +92,14 @@ TEST_F(IniFileTest, ReadsTheLeadingDecimalNumberOrTheFallback) {
   EXPECT_EQ(ini_get_int((folder_ / "missing.ini").string(), "video", "Filter", 55), 55);
 }
 
+TEST_F(IniFileTest, AnEmptySectionOrKeyNameMatchesOnlyAnEmptyOne) {
+  write("[]\r\n=4\r\n[ ]\r\n[video]\r\n  =5\r\nFilter=6\r\n");
+  EXPECT_EQ(ini_get_int(path_, "", "", 55), 4);
+  EXPECT_EQ(ini_get_int(path_, "video", "", 55), 5);
+  EXPECT_EQ(ini_get_int(path_, "", "Filter", 55), 55);
+  EXPECT_EQ(ini_get_int(path_, "video", "Filter", 55), 6);
+}
+
 TEST_F(IniFileTest, AWriteMakesAMissingFileAndKeepsTheModeOfAnExistingOne) {
   EXPECT_TRUE(ini_set_string(path_, "video", "Filter", "1"));
   EXPECT_EQ(read(), "[video]\r\nFilter=1\r\n");
