@@ -8,6 +8,19 @@ merix_install_missing_packages
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMERIX_SANITIZE=ON >/dev/null
 cmake --build build/test
+# The parsers' fuzz targets need clang with its libFuzzer: where it is there
+# they are built (not run) in a tree of their own, with only what they need.
+has_libfuzzer() {
+  command -v clang++ >/dev/null &&
+    printf 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }\n' |
+    clang++ -fsanitize=fuzzer -x c++ - -o /dev/null 2>/dev/null
+}
+if has_libfuzzer; then
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DMERIX_FUZZ=ON -DMERIX_TESTS=OFF \
+        -DMERIX_BENCHMARKS=OFF >/dev/null
+  cmake --build build/fuzz --target fuzz_targets
+fi
 # Windows need a display: without one, the tests get a virtual one.
 display=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t result = game_call<GameFn::inflate_member>();
   game_call<GameFn::release_fixed_tables>();
 
-  const std::optional<std::vector<std::uint8_t>> expected = zlib_inflate_raw(stream, room);
+  const std::optional<std::vector<std::uint8_t>> expected = zlib_inflate_raw(stream, room).bytes;
   if (!expected) return 0;
   if (result != kInflateOk) {
     std::fprintf(stderr, "the game's inflate gives %u for a stream that zlib decodes\n", result);

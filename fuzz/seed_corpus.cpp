@@ -100,13 +100,13 @@ Seeds le_loader_seeds() {
                                                   .target_offset = 0x10},
                                                  {.type = 7, .sources = {8, 12},
                                                   .source_list = true, .object = 2,
-                                                  .target_offset = 0x12345, .offset32 = true}}}}});
+                                                  .target_offset = 0xF00, .offset32 = true}}}}});
   plain.objects.push_back({.virtual_size = 0x1000,
                            .relocation_base = 0x30000,
                            .flags = kLeObjectReadable | kLeObjectWritable,
                            .pages = {{.bytes = std::vector<std::uint8_t>(100, 0x55),
                                       .fixups = {{.type = 2, .sources = {4}, .object = 1},
-                                                 {.type = 6, .sources = {-2}, .object = 1,
+                                                 {.type = 6, .sources = {0x20}, .object = 1,
                                                   .target_offset = 8, .object16 = true},
                                                  {.type = 8, .sources = {20}, .object = 1,
                                                   .target_offset = 4}}}}});

@@ -1,4 +1,9 @@
-// setup's inflate against zlib's on the same raw deflate stream.
+// setup's inflate against zlib's on the same raw deflate stream: both decode
+// it to the same bytes within the output room, or both refuse it. setup's
+// inflate is more lenient in two ways: it does not examine a stored block's
+// NLEN, and it takes a code with a single symbol whatever that code's length
+// (zlib only one of length 1), so a stream that zlib refuses for its stored
+// block lengths or its sets of codes may decode.
 // Input: the output room (u16), then the stream.
 #include <algorithm>
 #include <cstdio>
@@ -17,14 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::uint8_t> out(room);
   const std::optional<std::size_t> produced = inflate(stream, out);
-  const std::optional<std::vector<std::uint8_t>> expected = zlib_inflate_raw(stream, room);
-  if (produced.has_value() != expected.has_value()) {
-    std::fprintf(stderr, "inflate %s a stream that zlib %s\n", produced ? "decoded" : "refused",
-                 expected ? "decodes" : "refuses");
+  const ZlibInflation expected = zlib_inflate_raw(stream, room);
+  const bool lenient = expected.error == "invalid stored block lengths" ||
+                       expected.error == "invalid distances set" ||
+                       expected.error == "invalid literal/lengths set";
+  if (produced.has_value() != expected.bytes.has_value() && !(produced && lenient)) {
+    std::fprintf(stderr, "inflate %s a stream that zlib %s (%s)\n",
+                 produced ? "decoded" : "refused", expected.bytes ? "decodes" : "refuses",
+                 expected.error.c_str());
     std::abort();
   }
-  if (produced && !std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(*produced),
-                              expected->begin(), expected->end())) {
+  if (produced && expected.bytes &&
+      !std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(*produced),
+                  expected.bytes->begin(), expected.bytes->end())) {
     std::fprintf(stderr, "inflate and zlib decode the stream to different bytes\n");
     std::abort();
   }
