@@ -15,6 +15,7 @@
 #include "game/binding/game_function.h"
 #include "runtime/host/cd_audio.h"
 #include "runtime/host/mixer.h"
+#include "runtime/host/mixer_state.h"
 #include "runtime/host/sos_driver.h"
 #include "runtime/machine/dos_file_state.h"
 #include "tests/host/cd_track_files.h"
@@ -30,7 +31,6 @@ constexpr int kOperationsBetweenPauses = 25;
 constexpr auto kPause = std::chrono::milliseconds(1);
 constexpr auto kLongestRun = std::chrono::seconds(20);
 
-constexpr std::uint32_t kVoices = 32;
 // The game's sample callback lends its slot to the feeding callback below.
 constexpr std::uint32_t kCallback = 0x4235BC;
 
@@ -39,7 +39,7 @@ class AudioThreads : public SoundTest {
   void SetUp() override {
     SoundTest::SetUp();
     set_env("SDL_AUDIODRIVER", "dummy");
-    unset_env("MX_HIDDEN");  // hidden runs skip the mixing and the volume
+    unset_env("MX_HIDDEN");  // hidden runs silence what both devices render
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     g_game_root = root_.path().string();
     std::filesystem::create_directories(root_ / "cdaudio");
@@ -82,7 +82,7 @@ class AudioThreads : public SoundTest {
   // One call of the driver's entries, chosen at random; `anchor` keeps
   // playing.
   static void call_driver(std::minstd_rand& random, std::uint32_t anchor) {
-    const std::uint32_t handle = random() % kVoices;
+    const std::uint32_t handle = random() % kVoiceCount;
     switch (random() % 9) {
       case 0:
       case 1: start(random_sample(random)); break;

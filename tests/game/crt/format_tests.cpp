@@ -43,8 +43,8 @@ const std::vector<PrintfCase>& printf_cases() {
       PRINTF_CASE("%d|%5d|%-5d|%05d|%+d|% d", 42, -42, 42, -42, 42, 42),
       PRINTF_CASE("%i %u %u %d", -1, 4294967295u, 0u, -2147483647 - 1),
       PRINTF_CASE("%x %X %#x %#X %o %#o %#o", 255u, 48879u, 255u, 255u, 8u, 8u, 0u),
-      // Values wider than the conversion: the host library would print the
-      // same, but its format check refuses them.
+      // Values wider than their conversions, which the compiler's format
+      // check does not let through to the host library: the text written out.
       PrintfCase{"%hd %hu %hx %hhd %hhu", {70000, 70000u, 0x12345u, 200, 300u},
                  "4464 4464 2345 -56 44"},
       PRINTF_CASE("%ld %li %lx", 123456L, -5L, 255L),
