@@ -5,7 +5,6 @@
 // (zlib only one of length 1), so a stream that zlib refuses for its stored
 // block lengths or its sets of codes may decode.
 // Input: the output room (u16), then the stream.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -20,8 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t room = input.take_u16();
   const std::span<const std::uint8_t> stream = input.rest();
 
-  std::vector<std::uint8_t> out(room);
-  const std::optional<std::size_t> produced = inflate(stream, out);
+  std::vector<std::uint8_t> out;
+  const std::optional<std::uint64_t> produced =
+      inflate(stream, room, [&out](std::span<const std::uint8_t> piece) {
+        out.insert(out.end(), piece.begin(), piece.end());
+        return true;
+      });
   const ZlibInflation expected = zlib_inflate_raw(stream, room);
   const bool lenient = expected.error == "invalid stored block lengths" ||
                        expected.error == "invalid distances set" ||
@@ -32,9 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  expected.error.c_str());
     std::abort();
   }
-  if (produced && expected.bytes &&
-      !std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(*produced),
-                  expected.bytes->begin(), expected.bytes->end())) {
+  if (produced && (*produced != out.size() || (expected.bytes && out != *expected.bytes))) {
     std::fprintf(stderr, "inflate and zlib decode the stream to different bytes\n");
     std::abort();
   }
