@@ -3,6 +3,7 @@
 #include "game/crt/crt_text_bindings.h"
 #include "game/debug/debug_bindings.h"
 #include "game/resources/resource_bindings.h"
+#include "game/screen/screen_bindings.h"
 #include "game/shell/shell_bindings.h"
 #include "runtime/host/sos_bindings.h"
 
@@ -13,6 +14,7 @@ void bind_game_functions() {
   install_game_bindings(archive_bindings());
   install_game_bindings(inflate_bindings());
   install_game_bindings(resource_stream_bindings());
+  install_game_bindings(interrupt_bindings());
   install_game_bindings(debug_bindings());
   install_game_bindings(sos_bindings());
 }

@@ -12,6 +12,16 @@ void leave_by_jump(std::uint32_t target) {
   rt_jump_indirect(target, game_function_info(frame->self).guest_address);
 }
 
+void call_interrupt_handler(std::uint32_t handler) {
+  const std::uint32_t caller = current_caller_address();
+  const std::uint32_t flags = guest_flags_image(g_cpu);
+  g_cpu.esp -= game_protocol::return_frame_bytes(ReturnFrame::interrupt);
+  wr32(g_cpu.esp + 8, flags);
+  wr32(g_cpu.esp + 4, g_cpu.cs);
+  wr32(g_cpu.esp, caller);
+  rt_return_indirect(handler, caller);
+}
+
 namespace game_protocol {
 
 void continue_at_popped_return(const GameFunctionFrame& frame, std::uint32_t popped) {

@@ -38,6 +38,13 @@ enum class ReturnFrame {
 // have released its GuestFrames first.
 void leave_by_jump(std::uint32_t target);
 
+// Calls an interrupt handler as if it had been interrupted: pushes the flags,
+// cs and the running function's entry address as an interrupt frame and far
+// calls `handler`, which takes the frame off with its IRET. A runtime default
+// handler (0xFFF00000 + vector) does the runtime's work for that vector; an
+// address that the map does not bind is fatal.
+void call_interrupt_handler(std::uint32_t handler);
+
 // The last parameter of a body that takes a variable argument list: the
 // guest address of the first argument after the fixed ones, as a guest
 // va_list holds it. Callers simply pass the extra arguments.

@@ -35,3 +35,5 @@ extern const HookEntry kHookTable[];
 inline const GameFunctionInfo& game_function_info(GameFn fn) {
   return kGameFunctions[static_cast<std::size_t>(fn)];
 }
+
+inline std::uint32_t guest_address_of(GameFn fn) { return game_function_info(fn).guest_address; }

@@ -10,21 +10,8 @@
 #include <vector>
 
 #include "game/binding/function_table.h"
-#include "runtime/platform/host_clock.h"
+#include "tests/support/fake_host_clock.h"
 #include "tests/support/guest_machine_test.h"
-
-class FakeHostClock final : public HostClock {
- public:
-  // A PIT count of n lasts exactly 1000 n counter ticks.
-  static constexpr std::uint64_t kFrequency = 1193182000;
-
-  std::uint64_t counter() const override { return counter_; }
-  std::uint64_t counter_frequency() const override { return kFrequency; }
-  std::uint64_t milliseconds() const override { return milliseconds_; }
-
-  std::uint64_t counter_ = 0;
-  std::uint64_t milliseconds_ = 0;
-};
 
 // Guest entries of registry functions whose slots the tests lend to handlers.
 inline constexpr std::uint32_t kFirstHandler = 0x42B4C5;

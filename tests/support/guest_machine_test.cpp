@@ -117,3 +117,23 @@ void poke_guest_environment(const std::vector<std::string>& variables) {
   }
   wr8(at, 0);
 }
+
+void poison_general_registers() {
+  g_cpu.eax = 0xA0A0A0A0;
+  g_cpu.ecx = 0xC1C1C1C1;
+  g_cpu.edx = 0xD2D2D2D2;
+  g_cpu.ebx = 0xB3B3B3B3;
+  g_cpu.ebp = 0xE5E5E5E5;
+  g_cpu.esi = 0x56565656;
+  g_cpu.edi = 0x57575757;
+}
+
+void expect_general_registers(const GuestCpuState& actual, const GuestCpuState& expected) {
+  EXPECT_EQ(actual.eax, expected.eax);
+  EXPECT_EQ(actual.ecx, expected.ecx);
+  EXPECT_EQ(actual.edx, expected.edx);
+  EXPECT_EQ(actual.ebx, expected.ebx);
+  EXPECT_EQ(actual.ebp, expected.ebp);
+  EXPECT_EQ(actual.esi, expected.esi);
+  EXPECT_EQ(actual.edi, expected.edi);
+}

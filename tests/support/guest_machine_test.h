@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/machine/cpu_state.h"
+
 class GuestMachineTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -46,3 +48,10 @@ std::string peek_text(std::uint32_t address);
 // Makes the variables ("NAME=value" each) the program's environment: the
 // block of the environment selector, named in the program segment prefix.
 void poke_guest_environment(const std::vector<std::string>& variables);
+
+// Sets the general registers other than esp to distinct values that no
+// routine writes, so that a test sees which ones a routine changed.
+void poison_general_registers();
+// Expects the general registers other than esp of `actual` to be those of
+// `expected`.
+void expect_general_registers(const GuestCpuState& actual, const GuestCpuState& expected);

@@ -45,8 +45,6 @@ Words values_of(std::uint32_t list) {
 // A registry slot lent to the tests' callbacks.
 constexpr GameFn kCallbackSlot = GameFn::menu_resume_button;
 
-std::uint32_t guest_address_of(GameFn fn) { return game_function_info(fn).guest_address; }
-
 std::vector<std::pair<std::uint32_t, std::uint32_t>> g_callback_calls;
 
 // Scan function: 0 for the data word 30.

@@ -1,0 +1,18 @@
+// How the screen layer's low-level routines reach the PC services: the DOS
+// and DPMI software interrupts raised with the registers as they stand, and
+// the segment register that a routine pushed and pops again.
+#pragma once
+
+#include <cstdint>
+
+#include "game/binding/game_function.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/descriptors.h"
+#include "runtime/machine/software_interrupt.h"
+
+inline void raise_dos_interrupt() { rt_software_interrupt(0x21, current_caller_address()); }
+inline void raise_dpmi_interrupt() { rt_software_interrupt(0x31, current_caller_address()); }
+
+inline void pop_segment(SegmentRegister reg, std::uint16_t selector) {
+  if (segment_selector(g_cpu, reg) != selector) rt_load_segment(reg, selector);
+}

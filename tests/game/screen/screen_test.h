@@ -1,0 +1,37 @@
+// A guest machine for the screen layer: cs, ds and es hold the extender's
+// flat selectors, the host clock is a fake that the test moves, and the data
+// image's values that the interrupt-time routines start from are in place
+// (timer not installed, chain counter 0, no int 24h handler installed).
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/machine/cpu_state.h"
+#include "tests/support/fake_host_clock.h"
+#include "tests/support/guest_machine_test.h"
+
+class ScreenTest : public GuestMachineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // One poll of the real runtime, with the fake clock's counter at `counter`;
+  // the host's events and the picture are left out.
+  void poll_at(std::uint64_t counter);
+
+  FakeHostClock clock_;
+};
+
+// Enters the interrupt handler at `handler` through the map on a frame as the
+// processor builds it (the flags, cs and a return into the runtime). Unlike a
+// delivery by the runtime nothing is put back afterwards, so the test sees
+// what the handler leaves.
+void enter_interrupt_handler(std::uint32_t handler);
+
+// What a fake routine or handler sees when it is entered: the CPU record and
+// the three dwords at esp (the return address first).
+struct EntryView {
+  GuestCpuState cpu;
+  std::uint32_t stack[3];
+};
+EntryView entry_view();
