@@ -106,9 +106,7 @@ TEST_F(CriticalError, AnyOtherErrorReachesTheRuntimesDefaultHandlerWithNothingCh
   EXPECT_EQ(g_cpu.esp, kTestStackTop);
 }
 
-// Needs the dispatcher to settle the pending expected return when a jump
-// leaves for a magic address.
-TEST_F(CriticalError, DISABLED_AfterChainingToTheRuntimesDefaultTheNextGameCallChecksItsOwnReturn) {
+TEST_F(CriticalError, AfterChainingToTheRuntimesDefaultTheNextGameCallChecksItsOwnReturn) {
   game_call<GameFn::install_critical_error_handler>();
   raise(0x80);
   EXPECT_EQ(g_pending_return, 0u);
