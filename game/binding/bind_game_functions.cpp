@@ -5,6 +5,7 @@
 #include "game/resources/resource_bindings.h"
 #include "game/screen/screen_bindings.h"
 #include "game/shell/shell_bindings.h"
+#include "game/world/world_bindings.h"
 #include "runtime/host/sos_bindings.h"
 
 void bind_game_functions() {
@@ -16,5 +17,6 @@ void bind_game_functions() {
   install_game_bindings(resource_stream_bindings());
   install_game_bindings(interrupt_bindings());
   install_game_bindings(debug_bindings());
+  install_game_bindings(world_bindings());
   install_game_bindings(sos_bindings());
 }

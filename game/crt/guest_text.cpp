@@ -22,3 +22,9 @@ void write_guest_text(std::uint32_t address, std::string_view text) {
   guest_copy_in(address, text.data(), text.size());
   wr8(address + static_cast<std::uint32_t>(text.size()), 0);
 }
+
+void copy_guest_text_bounded(std::uint32_t destination, std::uint32_t source,
+                             std::uint32_t field_bytes) {
+  if (field_bytes == 0) return;
+  write_guest_text(destination, read_guest_text(source, field_bytes - 1));
+}

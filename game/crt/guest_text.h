@@ -15,3 +15,9 @@ std::string read_guest_text(std::uint32_t address, std::uint32_t limit = UINT32_
 
 // Writes `text` and a terminating NUL at `address`.
 void write_guest_text(std::uint32_t address, std::string_view text);
+
+// Copies the text at `source` into a field of `field_bytes` bytes at
+// `destination`: a text that does not fit is cut, and the copy always ends
+// with a terminator inside the field.
+void copy_guest_text_bounded(std::uint32_t destination, std::uint32_t source,
+                             std::uint32_t field_bytes);

@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
-#include "game/shell/fatal_end.h"
+#include "game/shell/assertion_end.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -31,12 +31,7 @@ constexpr std::int32_t kEnoughFree = 64;
 constexpr std::uint32_t kChunkKindText = 0x4F29B6;
 constexpr std::uint32_t kGrowSourceFile = 0x4F29A5;
 constexpr std::uint32_t kGrowSourceLine = 170;
-constexpr std::uint32_t kOutOfMemoryFormat = 0x4F29D8;
-constexpr std::uint32_t kOutOfMemoryMessage = 0x4F29BF;
-constexpr std::uint32_t kOutOfMemoryWhereFormat = 0x4F29ED;
-constexpr std::uint32_t kOutOfMemorySourceFile = 0x4F29DC;
-constexpr std::uint32_t kOutOfMemorySourceLine = 173;
-constexpr std::uint32_t kOutOfMemoryFatalMessage = 0x4F2A11;
+constexpr AssertionFailure kOutOfMemory{0x4F29D8, 0x4F29BF, 0x4F29ED, 0x4F29DC, 173, 0x4F2A11};
 constexpr std::uint32_t kOutOfMemoryExitCode = 0;
 constexpr std::uint32_t kNoPoolMessage = 0x4F2AB4;
 constexpr std::uint32_t kNotInUseFormat = 0x4F2B17;
@@ -72,14 +67,6 @@ std::uint32_t last_chunk(std::uint32_t chunk) {
   return chunk;
 }
 
-// The game ends here; `fatal_error` does not come back.
-[[noreturn]] void fail_out_of_node_memory() {
-  game_call<GameFn::debug_printf>(kOutOfMemoryFormat, kOutOfMemoryMessage);
-  game_call<GameFn::debug_printf>(kOutOfMemoryWhereFormat, kOutOfMemorySourceFile,
-                                  kOutOfMemorySourceLine);
-  call_fatal_error(GameFn::grow_node_pool, kOutOfMemoryExitCode, kOutOfMemoryFatalMessage);
-}
-
 // Unlinks a retired chunk whose blocks are all free and frees it; returns the
 // chunk at which a walk of the chain goes on.
 std::uint32_t give_back_chunk(std::uint32_t chunk) {
@@ -108,7 +95,7 @@ void report_broken_tag(std::uint32_t chunk, std::uint32_t block) {
 std::uint32_t grow_node_pool() {
   const std::uint32_t chunk =
       game_call<GameFn::mem_alloc>(kChunkBytes, kChunkKindText, kGrowSourceFile, kGrowSourceLine);
-  if (chunk == 0) fail_out_of_node_memory();
+  if (chunk == 0) fail_assertion(GameFn::grow_node_pool, kOutOfMemoryExitCode, kOutOfMemory);
 
   const std::uint32_t current = rd32(kCurrentNodeChunk);
   std::uint32_t previous = 0;

@@ -1,0 +1,32 @@
+#include "game/shell/message_end.h"
+
+#include "game/binding/game_function.h"
+#include "game/shell/fatal_end.h"
+#include "game/shell/guest_texts.h"
+
+namespace {
+
+constexpr std::string_view kCallerFormat = "in %s (%08x)\n";
+constexpr std::uint32_t kExitCode = 1;
+
+std::uint32_t text_room(std::string_view text) {
+  return static_cast<std::uint32_t>(text.size()) + 1;
+}
+
+}  // namespace
+
+void fail_with_message(GameFn caller, std::string_view message, std::string_view detail_format,
+                       std::uint32_t detail) {
+  const GameFunctionInfo& info = game_function_info(caller);
+  GuestFrame frame(text_room(message) + text_room(detail_format) + text_room(kCallerFormat) +
+                   text_room(info.name));
+  GuestTexts texts(frame.address());
+  const std::uint32_t message_text = texts.add(message);
+  const std::uint32_t detail_text = texts.add(detail_format);
+  const std::uint32_t caller_format = texts.add(kCallerFormat);
+  const std::uint32_t caller_name = texts.add(info.name);
+
+  game_call<GameFn::debug_printf>(detail_text, message_text, detail);
+  game_call<GameFn::debug_printf>(caller_format, caller_name, info.guest_address);
+  call_fatal_error(caller, kExitCode, message_text);
+}

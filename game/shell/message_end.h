@@ -1,0 +1,14 @@
+// The end of the game on failures that the game's data holds no text for:
+// the texts are laid out on the guest stack here.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "game/binding/registry.h"
+
+// Prints two debug lines, `detail_format` with the message and `detail`, then
+// the failing game function's name and address, and calls `fatal_error` with
+// exit code 1 and the message; does not come back.
+[[noreturn]] void fail_with_message(GameFn caller, std::string_view message,
+                                    std::string_view detail_format, std::uint32_t detail);

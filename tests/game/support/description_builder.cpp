@@ -1,0 +1,50 @@
+#include "tests/game/support/description_builder.h"
+
+#include <gtest/gtest.h>
+
+DescriptionBuilder& DescriptionBuilder::count(std::int8_t groups) {
+  bytes_.push_back(static_cast<std::uint8_t>(groups));
+  return *this;
+}
+
+DescriptionBuilder& DescriptionBuilder::group(const Bytes& header) {
+  return word(kGroupStartWord).length_and_bytes(header);
+}
+
+DescriptionBuilder& DescriptionBuilder::end_group() { return word(kGroupEndWord); }
+
+DescriptionBuilder& DescriptionBuilder::item(const ScriptPayload& payload) {
+  return word(payload.token()).length_and_bytes(payload.bytes());
+}
+
+DescriptionBuilder& DescriptionBuilder::list(const std::vector<ScriptPayload>& elements,
+                                             std::optional<std::uint16_t> separator) {
+  if (elements.empty()) {
+    ADD_FAILURE() << "a list item has at least one element";
+    return *this;
+  }
+  word(elements.front().token());
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    length_and_bytes(elements[i].bytes());
+    word(i + 1 < elements.size() ? separator.value_or(elements[i].token()) : kListEndWord);
+  }
+  return *this;
+}
+
+DescriptionBuilder& DescriptionBuilder::block(std::uint16_t value) { return word(value); }
+
+DescriptionBuilder& DescriptionBuilder::word(std::uint16_t value) {
+  bytes_.push_back(static_cast<std::uint8_t>(value));
+  bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
+  return *this;
+}
+
+DescriptionBuilder& DescriptionBuilder::raw(const Bytes& bytes) {
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  return *this;
+}
+
+DescriptionBuilder& DescriptionBuilder::length_and_bytes(const Bytes& bytes) {
+  word(static_cast<std::uint16_t>(bytes.size()));
+  return raw(bytes);
+}

@@ -1,0 +1,52 @@
+// Script lists as compiled object descriptions hold them, written item by
+// item:
+//
+//   DescriptionBuilder list;
+//   list.count(1).group().item(ScriptPayload(0x1106))
+//       .list({ScriptPayload(0x1114).order(5), ScriptPayload(0x1114).order(-3)})
+//       .item(ScriptPayload(0x1118)).block(0x1126).item(ScriptPayload(0x1113))
+//       .end_blocks().end_group();
+//
+// Nothing is checked: a test writes malformed lists with the same calls.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tests/game/support/script_payloads.h"
+
+// Words with a fixed place in a script list.
+inline constexpr std::uint16_t kGroupEndWord = 0x1123;
+inline constexpr std::uint16_t kGroupStartWord = 0x1124;
+inline constexpr std::uint16_t kListEndWord = 0x1125;
+inline constexpr std::uint16_t kFirstAnswerWord = 0x1126;
+inline constexpr std::uint16_t kSecondAnswerWord = 0x1127;
+
+class DescriptionBuilder {
+ public:
+  // The count byte of a script list.
+  DescriptionBuilder& count(std::int8_t groups);
+  // A group start and its header: the header's length, then its bytes.
+  DescriptionBuilder& group(const Bytes& header = {});
+  DescriptionBuilder& end_group();
+  // The payload's token, its length and its bytes: a single, skipped or
+  // question item (the question's blocks follow).
+  DescriptionBuilder& item(const ScriptPayload& payload);
+  // A list item: the first element's token, then each element's length and
+  // bytes followed by `separator` (by default the token), the last by 0x1125.
+  DescriptionBuilder& list(const std::vector<ScriptPayload>& elements,
+                           std::optional<std::uint16_t> separator = std::nullopt);
+  // A question's answer block word; the block's item follows.
+  DescriptionBuilder& block(std::uint16_t word);
+  DescriptionBuilder& end_blocks() { return word(kListEndWord); }
+  DescriptionBuilder& word(std::uint16_t value);
+  DescriptionBuilder& raw(const Bytes& bytes);
+
+  const Bytes& bytes() const { return bytes_; }
+
+ private:
+  DescriptionBuilder& length_and_bytes(const Bytes& bytes);
+
+  Bytes bytes_;
+};

@@ -1,0 +1,29 @@
+// Every game function of the script-list parser and its builders is bound.
+#include <gtest/gtest.h>
+
+#include "game/binding/function_table.h"
+#include "game/binding/registry.h"
+#include "tests/support/guest_machine_test.h"
+
+namespace {
+
+class WorldBindings : public GuestMachineTest {};
+
+TEST_F(WorldBindings, TheParserTheBuildersAndTheComparisonAreBound) {
+  const GameFn functions[] = {
+      GameFn::script_instruction_compare, GameFn::script_item_parse,     GameFn::object_desc_parse,
+      GameFn::script_entry_create,        GameFn::script_trigger_create, GameFn::script_op0_create,
+      GameFn::script_op1_create,          GameFn::script_op2_create,     GameFn::script_op3_create,
+      GameFn::script_op4_create,          GameFn::script_op5_create,     GameFn::script_op6_create,
+      GameFn::script_op7_create,          GameFn::script_op8_create,     GameFn::script_op9_create,
+      GameFn::script_op10_create,         GameFn::script_op11_create,    GameFn::script_item_stub_a,
+      GameFn::script_item_stub_b,
+  };
+  unbind_game_functions();
+  const HostFunction not_built = game_function_entry(GameFn::object_desc_parse);
+  bind_game_functions();
+  for (const GameFn function : functions)
+    EXPECT_NE(game_function_entry(function), not_built) << game_function_info(function).name;
+}
+
+}  // namespace
