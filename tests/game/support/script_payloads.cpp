@@ -108,6 +108,7 @@ const PayloadField& ScriptPayload::field_at(std::uint32_t offset) const {
 
 ScriptPayload& ScriptPayload::set(std::uint32_t offset, std::int64_t value) {
   const PayloadField& field = field_at(offset);
+  EXPECT_FALSE(field.text) << "the field at +" << offset << " is a text";
   for (std::uint32_t i = 0; i < field.bytes && !field.text; ++i)
     bytes_.at(offset + i) = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
   return *this;
