@@ -2,6 +2,7 @@
 #include "game/crt/crt_core_bindings.h"
 #include "game/crt/crt_text_bindings.h"
 #include "game/debug/debug_bindings.h"
+#include "game/render3d/render3d_bindings.h"
 #include "game/resources/resource_bindings.h"
 #include "game/screen/screen_bindings.h"
 #include "game/shell/shell_bindings.h"
@@ -18,5 +19,6 @@ void bind_game_functions() {
   install_game_bindings(interrupt_bindings());
   install_game_bindings(debug_bindings());
   install_game_bindings(world_bindings());
+  install_game_bindings(render3d_bindings());
   install_game_bindings(sos_bindings());
 }

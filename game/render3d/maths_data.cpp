@@ -1,0 +1,33 @@
+#include "game/render3d/maths_data.h"
+
+#include "game/render3d/machine_arithmetic.h"
+
+namespace {
+
+std::int32_t table_entry(std::int32_t index) {
+  return rds32(kSineTable + 4 * static_cast<std::uint32_t>(index));
+}
+
+float scaled_entry(std::int32_t entry) {
+  return static_cast<float>(static_cast<long double>(entry) * kTableEntryScale.get());
+}
+
+}  // namespace
+
+FixedSineCosine table_sine_cosine(std::int32_t angle) {
+  const std::int32_t a = masked_angle(angle);
+  switch (a / kQuarterTurn) {
+    case 0: return {table_entry(kQuarterTurn - a), table_entry(a)};
+    case 1: return {table_entry(a - kQuarterTurn), wrapping_neg(table_entry(kHalfTurn - a))};
+    case 2:
+      return {wrapping_neg(table_entry(3 * kQuarterTurn - a)),
+              wrapping_neg(table_entry(a - kHalfTurn))};
+    default: break;
+  }
+  return {wrapping_neg(table_entry(a - 3 * kQuarterTurn)), table_entry(kFullTurn - a)};
+}
+
+SineCosine float_sine_cosine(std::int32_t angle) {
+  const FixedSineCosine fixed = table_sine_cosine(angle);
+  return {scaled_entry(fixed.sine), scaled_entry(fixed.cosine)};
+}

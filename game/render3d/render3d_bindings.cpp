@@ -1,0 +1,54 @@
+#include "game/render3d/render3d_bindings.h"
+
+#include <array>
+
+#include "game/binding/game_function.h"
+#include "game/render3d/angle_maths.h"
+#include "game/render3d/camera_placement.h"
+#include "game/render3d/object_operations.h"
+#include "game/render3d/orientation.h"
+#include "game/render3d/vector_maths.h"
+#include "game/render3d/viewport.h"
+
+namespace {
+
+constexpr std::array kRender3dBindings = {
+    GameBinding{GameFn::fixed_sin, &game_function<&fixed_sin>},
+    GameBinding{GameFn::fixed_cos, &game_function<&fixed_cos>},
+    GameBinding{GameFn::sin_cos_to_float, &game_function<&sin_cos_to_float>},
+    GameBinding{GameFn::angles_to_direction, &game_function<&angles_to_direction>},
+    GameBinding{GameFn::angles_to_direction_fixed, &game_function<&angles_to_direction_fixed>},
+    GameBinding{GameFn::atan_octant, &game_function<&atan_octant>},
+    GameBinding{GameFn::angle_atan2, &game_function<&angle_atan2>},
+    GameBinding{GameFn::angle_to_radians, &game_function<&angle_to_radians>},
+    GameBinding{GameFn::scale_int_to_float, &game_function<&scale_int_to_float>},
+    GameBinding{GameFn::vec3_distance, &game_function<&vec3_distance>},
+    GameBinding{GameFn::vec3_length, &game_function<&vec3_length>},
+    GameBinding{GameFn::vec3_normalize, &game_function<&vec3_normalize>},
+    GameBinding{GameFn::dot_product_sign, &game_function<&dot_product_sign>},
+    GameBinding{GameFn::transform_vector, &game_function<&transform_vector>},
+    GameBinding{GameFn::matrix_product, &game_function<&matrix_product>},
+    GameBinding{GameFn::matrix_from_angles, &game_function<&matrix_from_angles>},
+    GameBinding{GameFn::inverse_matrix_from_angles, &game_function<&inverse_matrix_from_angles>},
+    GameBinding{GameFn::matrix_to_angles, &game_function<&matrix_to_angles>},
+    GameBinding{GameFn::matrix_from_forward_up, &game_function<&matrix_from_forward_up>},
+    GameBinding{GameFn::matrix_look_along, &game_function<&matrix_look_along>},
+    GameBinding{GameFn::get_camera, &game_function<&get_camera>},
+    GameBinding{GameFn::store_camera_angles, &game_function<&store_camera_angles>},
+    GameBinding{GameFn::set_camera_angles, &game_function<&set_camera_angles>},
+    GameBinding{GameFn::get_camera_position, &game_function<&get_camera_position>},
+    GameBinding{GameFn::set_camera_position, &game_function<&set_camera_position>},
+    GameBinding{GameFn::set_view_rect_relative, &game_function<&set_view_rect_relative>},
+    GameBinding{GameFn::set_view_rect, &game_function<&set_view_rect>},
+    GameBinding{GameFn::set_render_detail, &game_function<&set_render_detail>},
+    GameBinding{GameFn::compute_viewport, &game_function<&compute_viewport>},
+    GameBinding{GameFn::compute_projection, &game_function<&compute_projection>},
+    GameBinding{GameFn::widen_draw_bounds, &game_function<&widen_draw_bounds>},
+    GameBinding{GameFn::vec3_to_view_axes, &game_function<&vec3_to_view_axes>},
+    GameBinding{GameFn::vec3_from_view_axes, &game_function<&vec3_from_view_axes>},
+    GameBinding{GameFn::set_object_angles, &game_function<&set_object_angles>},
+};
+
+}  // namespace
+
+std::span<const GameBinding> render3d_bindings() { return kRender3dBindings; }

@@ -1,0 +1,8 @@
+// The built game functions of the 3D engine.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> render3d_bindings();

@@ -1,0 +1,74 @@
+#include "game/render3d/vector_maths.h"
+
+#include <cmath>
+
+#include "game/render3d/machine_arithmetic.h"
+
+namespace {
+
+long double squared_length(long double x, long double y, long double z) {
+  return x * x + y * y + z * z;
+}
+
+// Element `column` of the row vector `row` times the matrix `m`, read from
+// guest memory as it is summed.
+long double row_times_column(Vec3f row, Matrix3 m, std::uint32_t column) {
+  long double sum = 0.0L;
+  for (std::uint32_t k = 0; k < 3; ++k)
+    sum += static_cast<long double>(row.component(k).get()) * m.element(k, column).get();
+  return sum;
+}
+
+}  // namespace
+
+long double extended_length(const Vec3fValue& v) {
+  return std::sqrt(squared_length(v[0], v[1], v[2]));
+}
+
+std::uint32_t vec3_distance(std::uint32_t p, std::uint32_t q) {
+  const Vec3fValue from = Vec3f(p).get();
+  const Vec3fValue to = Vec3f(q).get();
+  const long double dx = static_cast<long double>(to[0]) - from[0];
+  const long double dy = static_cast<long double>(to[1]) - from[1];
+  const long double dz = static_cast<long double>(to[2]) - from[2];
+  return float_result(std::sqrt(squared_length(dx, dy, dz)));
+}
+
+std::uint32_t vec3_length(std::uint32_t v) { return float_result(extended_length(Vec3f(v).get())); }
+
+void vec3_normalize(std::uint32_t in, std::uint32_t out) {
+  const Vec3fValue v = Vec3f(in).get();
+  const long double length = extended_length(v);
+  if (length == 0.0L) {
+    Vec3f(out).set(v);
+    return;
+  }
+  const long double inverse = 1.0L / length;
+  Vec3f(out).set({static_cast<float>(v[0] * inverse), static_cast<float>(v[1] * inverse),
+                  static_cast<float>(v[2] * inverse)});
+}
+
+std::int32_t dot_product_sign(std::uint32_t a, std::uint32_t b) {
+  const Vec3fValue u = Vec3f(a).get();
+  const Vec3fValue v = Vec3f(b).get();
+  const auto dot = static_cast<double>(static_cast<long double>(u[0]) * v[0] +
+                                       static_cast<long double>(u[1]) * v[1] +
+                                       static_cast<long double>(u[2]) * v[2]);
+  if (dot > 0.0) return 1;
+  if (dot < 0.0) return -1;
+  return 0;
+}
+
+void transform_vector(std::uint32_t out, std::uint32_t v, std::uint32_t m) {
+  for (std::uint32_t j = 0; j < 3; ++j)
+    Vec3f(out).component(j).set(static_cast<float>(row_times_column(Vec3f(v), Matrix3(m), j)));
+}
+
+void matrix_product(std::uint32_t out, std::uint32_t a, std::uint32_t b) {
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    for (std::uint32_t j = 0; j < 3; ++j) {
+      Matrix3(out).element(i, j).set(
+          static_cast<float>(row_times_column(Matrix3(a).row(i), Matrix3(b), j)));
+    }
+  }
+}

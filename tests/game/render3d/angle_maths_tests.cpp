@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "game/binding/game_function.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/render3d/render3d_test.h"
+
+namespace {
+
+using AngleMaths = Render3dTest;
+
+struct FloatSineCosine {
+  float sine, cosine;
+};
+
+FloatSineCosine sin_cos(std::int32_t angle, std::uint32_t out) {
+  game_call<GameFn::sin_cos_to_float>(out, out + 4, angle);
+  return {rdf32(out), rdf32(out + 4)};
+}
+
+std::int32_t atan2_of(float a, float b) {
+  return static_cast<std::int32_t>(game_call<GameFn::angle_atan2>(a, b));
+}
+
+}  // namespace
+
+TEST_F(AngleMaths, QuarterTurnsGiveExactSinesAndCosinesWithPositiveZeros) {
+  struct Case {
+    std::int32_t angle;
+    float sine, cosine;
+    std::int32_t fixed_sine, fixed_cosine;
+  };
+  const Case cases[] = {
+      {0, 0.0f, 1.0f, 0, 0x1000000},
+      {4096, 1.0f, 0.0f, 0x1000000, 0},
+      {8192, 0.0f, -1.0f, 0, -0x1000000},
+      {12288, -1.0f, 0.0f, -0x1000000, 0},
+  };
+  const std::uint32_t out = three_words();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    const FloatSineCosine value = sin_cos(c.angle, out);
+    EXPECT_EQ(value.sine, c.sine);
+    EXPECT_EQ(value.cosine, c.cosine);
+    EXPECT_EQ(std::signbit(value.sine), c.sine < 0.0f);
+    EXPECT_EQ(std::signbit(value.cosine), c.cosine < 0.0f);
+    EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::fixed_sin>(c.angle)), c.fixed_sine);
+    EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::fixed_cos>(c.angle)), c.fixed_cosine);
+  }
+}
+
+TEST_F(AngleMaths, EveryQuadrantFollowsTheTrueSineAndCosineAndAnglesWrapTo14Bits) {
+  const std::uint32_t out = three_words();
+  for (std::int32_t angle = 0; angle < 16384; angle += 37) {
+    SCOPED_TRACE(angle);
+    const long double radians = angle * std::numbers::pi_v<long double> / 8192.0L;
+    const FloatSineCosine value = sin_cos(angle, out);
+    EXPECT_NEAR(value.sine, std::sin(radians), 1e-7);
+    EXPECT_NEAR(value.cosine, std::cos(radians), 1e-7);
+    for (const std::int32_t alias : {angle + 16384, angle - 16384, angle + 5 * 16384}) {
+      const FloatSineCosine wrapped = sin_cos(alias, out);
+      EXPECT_EQ(wrapped.sine, value.sine);
+      EXPECT_EQ(wrapped.cosine, value.cosine);
+    }
+  }
+  EXPECT_EQ(game_call<GameFn::fixed_sin>(-100), game_call<GameFn::fixed_sin>(16284));
+  EXPECT_EQ(game_call<GameFn::fixed_cos>(-100), game_call<GameFn::fixed_cos>(16284));
+}
+
+TEST_F(AngleMaths, OctantArcTangentHitsItsFixedPointsAndStaysWithin12UnitsOfTheTruth) {
+  EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::atan_octant>(1.0f, 1.0f)), 2048);
+  EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::atan_octant>(1.0f, 0.0f)), 4096);
+  EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::atan_octant>(0.0f, 1.0f)), 0);
+  for (int step = 1; step < 400; ++step) {
+    const float a = static_cast<float>(step) / 100.0f;
+    const auto units = static_cast<std::int32_t>(game_call<GameFn::atan_octant>(a, 1.0f));
+    const double exact = std::atan(static_cast<double>(a)) * 8192.0 / std::numbers::pi;
+    EXPECT_LE(std::abs(units - exact), 12.5) << a;
+  }
+}
+
+TEST_F(AngleMaths, Atan2MeasuresFromTheCosineSideTowardTheSineSide) {
+  struct Case {
+    float a, b;
+    std::int32_t angle;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f, 0},          {-0.0f, -1.0f, 8192},  {0.0f, -1.0f, 8192},
+      {1.0f, 0.0f, 4096},       {-1.0f, -0.0f, 12288}, {-1e-10f, 1.0f, 0},
+      {1e-10f, -1.0f, 8192},    {0.5f, 1.0f, 1206},    {1.0f, 1.0f, 2048},
+      {1.0f, -1.0f, 6144},      {-1.0f, -1.0f, 10240}, {-1.0f, 1.0f, 14336},
+      {-0.5f, 1.0f, 16384 - 1206},
+  };
+  for (const Case& c : cases) EXPECT_EQ(atan2_of(c.a, c.b), c.angle) << c.a << ", " << c.b;
+}
+
+TEST_F(AngleMaths, FixedDirectionIsTheShiftedProductsRoundedTowardMinusInfinity) {
+  const std::uint32_t out = three_words();
+  struct Case {
+    std::int32_t length, a, b;
+    std::int32_t x, y, z;
+  };
+  const Case cases[] = {
+      {1000, 2048, 1000, 655, 655, 374},
+      {1000, 2048 + 8192, 1000, -656, -656, 374},
+      {-1000, 0, 4096, 0, 0, -1000},
+  };
+  for (const Case& c : cases) {
+    game_call<GameFn::angles_to_direction_fixed>(out, c.length, c.a, c.b);
+    EXPECT_EQ(rds32(out), c.x);
+    EXPECT_EQ(rds32(out + 4), c.y);
+    EXPECT_EQ(rds32(out + 8), c.z);
+  }
+}
+
+TEST_F(AngleMaths, DirectionFromAnglesIsInWorldAxes) {
+  const Vec3f out = vector({});
+  struct Case {
+    float length;
+    std::int32_t a, b;
+    Vec3fValue direction;
+  };
+  const Case cases[] = {
+      {2.0f, 0, 0, {0.0f, 2.0f, 0.0f}},
+      {2.0f, 4096, 0, {2.0f, 0.0f, 0.0f}},
+      {3.0f, 1234, 4096, {0.0f, 0.0f, 3.0f}},
+  };
+  for (const Case& c : cases) {
+    game_call<GameFn::angles_to_direction>(out.address(), c.length, c.a, c.b);
+    EXPECT_EQ(out.get(), c.direction);
+  }
+  game_call<GameFn::angles_to_direction>(out.address(), 10.0f, 1000, 2000);
+  const double a = 1000 * std::numbers::pi / 8192, b = 2000 * std::numbers::pi / 8192;
+  EXPECT_NEAR(out.x().get(), 10 * std::sin(a) * std::cos(b), 1e-5);
+  EXPECT_NEAR(out.y().get(), 10 * std::cos(a) * std::cos(b), 1e-5);
+  EXPECT_NEAR(out.z().get(), 10 * std::sin(b), 1e-5);
+}
+
+TEST_F(AngleMaths, ScaledAnglesArriveInEaxAsFloatsAndLeaveTheX87StackAlone) {
+  x87_push(12.5L);
+  const std::uint32_t top = g_cpu.top;
+  game_call<GameFn::angle_to_radians>(4096);
+  EXPECT_EQ(float_in_eax(), static_cast<float>(std::numbers::pi / 2));
+  game_call<GameFn::angle_to_radians>(-8192);
+  EXPECT_EQ(float_in_eax(), static_cast<float>(-std::numbers::pi));
+  game_call<GameFn::scale_int_to_float>(1000);
+  EXPECT_EQ(float_in_eax(), static_cast<float>(1000 * kTestIntToFloatScale));
+  EXPECT_EQ(g_cpu.top, top);
+  EXPECT_EQ(x87_pop(), 12.5L);
+}

@@ -1,0 +1,67 @@
+#include "tests/game/render3d/render3d_test.h"
+
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+#include "game/render3d/maths_data.h"
+#include "game/render3d/render_window.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+void poke_sine_table() {
+  for (std::uint32_t i = 0; i < kSineTableEntries; ++i) {
+    const long double radians = i * std::numbers::pi_v<long double> / 8192.0L;
+    wr32(kSineTable + 4 * i,
+         static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(std::cos(radians) * 0x1p24L))));
+  }
+}
+
+void poke_constants() {
+  constexpr double kRadiansToUnits = 8192.0 / std::numbers::pi;
+  kTableEntryScale.set(0x1p-24f);
+  kOctantArcTangentScale.set(16384.0f);
+  kLookAlongPitchScale.set(kRadiansToUnits);
+  kLookAlongClampLow.set(-1.0);
+  kMatrixAnglesPitchScale.set(kRadiansToUnits);
+  kMatrixAnglesClampLow.set(-1.0);
+  kAngleUnitsToRadians.set(std::numbers::pi / 8192.0);
+  kIntToFloatScale.set(kTestIntToFloatScale);
+  wrf64(0x501D20, kTestProjectionConstant1);
+  wrf64(0x501D28, kTestProjectionConstant2);
+  wrf64(0x501D30, kTestProjectionConstant3);
+}
+
+}  // namespace
+
+void Render3dTest::SetUp() {
+  GuestMachineTest::SetUp();
+  poke_sine_table();
+  poke_constants();
+  set_window(640, 480, 640);
+  kRenderWindow.first_pixel().set(0x000A0000);
+  kRenderWindow.aspect().set(1.0);
+  kRenderWindow.bytes_per_pixel().set(1);
+}
+
+Vec3f Render3dTest::vector(const Vec3fValue& value) {
+  const Vec3f record(guest_buffer(Vec3f::kBytes));
+  record.set(value);
+  return record;
+}
+
+Matrix3 Render3dTest::matrix(const Matrix3Value& value) {
+  const Matrix3 record(guest_buffer(Matrix3::kBytes));
+  record.set(value);
+  return record;
+}
+
+void Render3dTest::set_window(std::uint32_t width, std::uint32_t height, std::uint32_t pitch) {
+  kRenderWindow.width().set(width);
+  kRenderWindow.height().set(height);
+  kRenderWindow.pitch().set(pitch);
+}
+
+float float_in_eax() { return std::bit_cast<float>(g_cpu.eax); }
