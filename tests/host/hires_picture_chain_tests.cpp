@@ -14,7 +14,6 @@
 #include "runtime/host/hires_pass.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/presenter.h"
-#include "runtime/host/presenter_gpu.h"
 #include "runtime/host/render_frame.h"
 #include "tests/host/hires_pass_test.h"
 
@@ -60,12 +59,7 @@ class HiresPictureChain : public HiresPassTest {
 
   void SetUp() override {
     HiresPassTest::SetUp();
-    set_presenter_gpu(nullptr);
-    g_host_options.filter = 0;
-    g_host_options.fxaa = 0;
-    g_host_options.sharpen = 0;
-    g_host_options.aspect = 1;
-    g_host_options.widescreen = 0;
+    present_unfiltered_on_the_gpu();
     g_host_options.render_scale = kScale;
     rt_set_space_fps(0);
     fakes_.install(GameFn::space_frame_loop, &game_function<&space_frame>);
