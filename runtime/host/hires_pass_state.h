@@ -100,7 +100,7 @@ struct HiresPass {
   std::array<std::uint32_t, hires::kSavedWords> snapshot{};     // after its set-up
   std::uint32_t saved_depth_buffer = 0;
   std::vector<std::uint8_t> before;  // the window's pixels before the pass
-  std::vector<std::uint8_t> row;     // room for one row of blocks
+  std::vector<std::uint8_t> row;     // room for a row of blocks, or a frame row
 
   ClosedPass last;
   // The large picture, (640 scale) x (480 scale) palette indexes, and its
