@@ -7,6 +7,7 @@
 #include "game/screen/screen_bindings.h"
 #include "game/shell/shell_bindings.h"
 #include "game/world/world_bindings.h"
+#include "runtime/host/named_entry_bindings.h"
 #include "runtime/host/sos_bindings.h"
 
 void bind_game_functions() {
@@ -21,4 +22,5 @@ void bind_game_functions() {
   install_game_bindings(world_bindings());
   install_game_bindings(render3d_bindings());
   install_game_bindings(sos_bindings());
+  install_game_bindings(named_entry_bindings());
 }

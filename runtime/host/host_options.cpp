@@ -144,14 +144,19 @@ void rt_ini_set_int(const char* section, const char* key, int value) {
   ini_set_string(g_options_path, section, key, std::to_string(value));
 }
 
-int rt_space_fps() {
+int rt_space_pacing_ticks() {
   if (g_space_pacing_ticks < 0) {
     const std::optional<std::string> forced = env_value("MX_PACE_TICKS");
     const int ticks = forced ? std::atoi(forced->c_str())
                              : pacing_ticks_for_rate(rt_ini_get_int("game", "SpaceFps", 18, 0, 72));
     g_space_pacing_ticks = std::clamp(ticks, 0, kMaxPacingTicks);
   }
-  return g_space_pacing_ticks == 0 ? 0 : 72 / g_space_pacing_ticks;
+  return g_space_pacing_ticks;
+}
+
+int rt_space_fps() {
+  const int ticks = rt_space_pacing_ticks();
+  return ticks == 0 ? 0 : 72 / ticks;
 }
 
 void rt_set_space_fps(int rate) {

@@ -32,6 +32,9 @@ int rt_ini_get_int(const char* section, const char* key, int fallback, int minim
                    int maximum);
 void rt_ini_set_int(const char* section, const char* key, int value);
 
-// The effective space frame rate (0 = no pacing) and its setter.
+// The effective space frame rate (0 = no pacing) and its setter. The rate
+// comes from the pacing ticks, worked out at the first use of either and kept:
+// game-clock units of four (one timer interrupt each) per space frame, 0 to 6.
 int rt_space_fps();
+int rt_space_pacing_ticks();
 void rt_set_space_fps(int rate);

@@ -14,10 +14,14 @@ constexpr const char* kShotFolder = "shots";
 std::optional<std::string> due_screenshot_path(ScreenshotSchedule& schedule,
                                                std::uint64_t now_ms) {
   if (!schedule.period.due(now_ms)) return std::nullopt;
+  char name[32];
+  std::snprintf(name, sizeof name, "shot_%04d.bmp", schedule.counter++);
+  return shot_file_path(name);
+}
+
+std::string shot_file_path(const std::string& name) {
   mkdir(kShotFolder, 0777);  // usually there already
-  char path[32];
-  std::snprintf(path, sizeof path, "%s/shot_%04d.bmp", kShotFolder, schedule.counter++);
-  return std::string(path);
+  return std::string(kShotFolder) + "/" + name;
 }
 
 bool save_argb_bmp(const std::string& path, const std::uint32_t* pixels, int width, int height) {

@@ -18,6 +18,9 @@ struct ScreenshotSchedule {
 std::optional<std::string> due_screenshot_path(ScreenshotSchedule& schedule,
                                                std::uint64_t now_ms);
 
+// "shots/<name>" in the current folder, with the folder made when missing.
+std::string shot_file_path(const std::string& name);
+
 // Saves 0xAARRGGBB pixels (rows from the top) as a 32-bit BMP; false when
 // the file cannot be written.
 bool save_argb_bmp(const std::string& path, const std::uint32_t* pixels, int width, int height);

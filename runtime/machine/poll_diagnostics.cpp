@@ -70,13 +70,21 @@ void log_dump(const void* caller) {
 }  // namespace
 
 bool PeriodicSwitch::due(std::uint64_t now_ms) {
+  if (!ready(now_ms)) return false;
+  restart(now_ms);
+  return true;
+}
+
+bool PeriodicSwitch::ready(std::uint64_t now_ms) {
   if (period_ < 0) {
     const auto text = env_value(variable_);
     period_ = text ? std::max<std::int64_t>(std::strtoll(text->c_str(), nullptr, 10), 0) : 0;
   }
-  if (period_ == 0 || now_ms < next_) return false;
+  return period_ != 0 && now_ms >= next_;
+}
+
+void PeriodicSwitch::restart(std::uint64_t now_ms) {
   next_ = now_ms + static_cast<std::uint64_t>(period_);
-  return true;
 }
 
 void log_statistics_line(std::uint64_t now_ms) {

@@ -16,6 +16,11 @@ class PeriodicSwitch {
   // time is then `now_ms` plus the period.
   bool due(std::uint64_t now_ms);
 
+  // The same in two steps, for a switch whose action may find nothing to do:
+  // whether the time has come, and the start of the next period once it acted.
+  bool ready(std::uint64_t now_ms);
+  void restart(std::uint64_t now_ms);
+
  private:
   const char* variable_;
   std::int64_t period_ = -1;  // -1 until read

@@ -156,14 +156,16 @@ struct SpaceRateCase {
   const char* space_fps;     // the file's SpaceFps, or null for none
   const char* pacing_ticks;  // MX_PACE_TICKS, or null when unset
   int rate;
+  int kept_ticks;
 };
 
 TEST_F(HostOptionsTest, TheSpaceFrameRateIsSeventyTwoOverWholePacingTicks) {
   const SpaceRateCase cases[] = {
-      {nullptr, nullptr, 18}, {"14", nullptr, 14}, {"18", nullptr, 18}, {"24", nullptr, 24},
-      {"36", nullptr, 36},    {"72", nullptr, 72}, {"0", nullptr, 0},   {"10", nullptr, 12},
-      {"100", nullptr, 72},   {"1", nullptr, 12},  {"-5", nullptr, 0},  {"18", "3", 24},
-      {"18", "0", 0},         {"18", "9", 12},     {"18", "-2", 0},
+      {nullptr, nullptr, 18, 4}, {"14", nullptr, 14, 5}, {"18", nullptr, 18, 4},
+      {"24", nullptr, 24, 3},    {"36", nullptr, 36, 2}, {"72", nullptr, 72, 1},
+      {"0", nullptr, 0, 0},      {"10", nullptr, 12, 6}, {"100", nullptr, 72, 1},
+      {"1", nullptr, 12, 6},     {"-5", nullptr, 0, 0},  {"18", "3", 24, 3},
+      {"18", "0", 0, 0},         {"18", "9", 12, 6},     {"18", "-2", 0, 0},
   };
   for (const SpaceRateCase& c : cases) {
     if (c.pacing_ticks != nullptr)
@@ -171,8 +173,10 @@ TEST_F(HostOptionsTest, TheSpaceFrameRateIsSeventyTwoOverWholePacingTicks) {
     else
       unsetenv("MX_PACE_TICKS");
     load(c.space_fps == nullptr ? "" : (std::string("[game]\r\nSpaceFps=") + c.space_fps).c_str());
-    EXPECT_EQ(rt_space_fps(), c.rate)
-        << (c.space_fps ? c.space_fps : "-") << " " << (c.pacing_ticks ? c.pacing_ticks : "-");
+    SCOPED_TRACE(std::string(c.space_fps ? c.space_fps : "-") + " " +
+                 (c.pacing_ticks ? c.pacing_ticks : "-"));
+    EXPECT_EQ(rt_space_fps(), c.rate);
+    EXPECT_EQ(rt_space_pacing_ticks(), c.kept_ticks);
   }
 }
 
@@ -184,6 +188,7 @@ TEST_F(HostOptionsTest, TheRateIsWorkedOutOnceAndThenChangedOnlyBySettingIt) {
 
   rt_set_space_fps(36);
   EXPECT_EQ(rt_space_fps(), 36);
+  EXPECT_EQ(rt_space_pacing_ticks(), 2);
   EXPECT_EQ(rt_ini_get_int("game", "SpaceFps", 0, 0, 72), 36);
 }
 

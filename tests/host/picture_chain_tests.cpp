@@ -80,12 +80,7 @@ class PictureChain : public PresenterTest {
 
   void SetUp() override {
     PresenterTest::SetUp();
-    set_presenter_gpu(nullptr);
-    g_host_options.filter = 0;
-    g_host_options.fxaa = 0;
-    g_host_options.sharpen = 0;
-    g_host_options.aspect = 1;
-    g_host_options.widescreen = 0;
+    present_unfiltered_on_the_gpu();
     g_video_bios = {};
     g_cpu.es_base = kEsBase;
   }

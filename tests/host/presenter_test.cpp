@@ -33,6 +33,15 @@ void open_display_for_hidden_window() {
   ASSERT_TRUE(guest_memory_reserve());
 }
 
+void present_unfiltered_on_the_gpu() {
+  set_presenter_gpu(nullptr);
+  g_host_options.filter = 0;
+  g_host_options.fxaa = 0;
+  g_host_options.sharpen = 0;
+  g_host_options.aspect = 1;
+  g_host_options.widescreen = 0;
+}
+
 void PresenterTest::SetUp() {
   GuestMachineTest::SetUp();
   g_video = VideoState{};

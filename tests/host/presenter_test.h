@@ -30,6 +30,11 @@ struct RenderedFrame {
 // fatal failure without a display.
 void open_display_for_hidden_window();
 
+// Presents through the real GPU device, each frame pixel a block of window
+// pixels: no filter, anti-aliasing, sharpening or widescreen band, the
+// picture stretched over the window.
+void present_unfiltered_on_the_gpu();
+
 class PresenterTest : public GuestMachineTest {
  protected:
   void SetUp() override;
