@@ -24,10 +24,6 @@ using DpmiDescriptors = GuestMachineTest;
 using DpmiDosMemory = GuestMachineTest;
 using DpmiVectors = GuestMachineTest;
 
-std::vector<std::uint8_t> guest_bytes(std::uint32_t address, std::size_t length) {
-  return {guest_ptr(address), guest_ptr(address) + length};
-}
-
 }  // namespace
 
 TEST_F(DpmiFunctionTable, AnswersInTheLowPartsOfTheRegistersOrRefusesWith8001) {
@@ -177,7 +173,7 @@ TEST_F(DpmiDescriptors, DescriptorImagesReadAndWriteByteForByteThroughEsEdi) {
     g_descriptors[16] = {c.base, c.limit, true};
     g_cpu.ebx = kSelector;
     call_dpmi(0x000B);
-    EXPECT_EQ(guest_bytes(kBuffer, 8), std::vector<std::uint8_t>(c.image.begin(), c.image.end()));
+    EXPECT_EQ(peek_bytes(kBuffer, 8), std::vector<std::uint8_t>(c.image.begin(), c.image.end()));
 
     g_descriptors[16] = {};
     call_dpmi(0x000C);

@@ -31,10 +31,6 @@ constexpr std::uint8_t kPlayAudio = 0x84;
 constexpr std::uint8_t kStopAudio = 0x85;
 constexpr std::uint8_t kResumeAudio = 0x88;
 
-std::vector<std::uint8_t> guest_bytes(std::uint32_t address, std::size_t count) {
-  return {guest_ptr(address), guest_ptr(address) + count};
-}
-
 // A file's contents where byte i is (i * 7 + seed) mod 256.
 std::string pattern(std::size_t size, unsigned seed) {
   std::string bytes(size, '\0');
@@ -124,7 +120,7 @@ TEST_F(Mscdex, DirectoryRecordIsTheIso9660RecordOfTheFile) {
   for (char c : std::string("MERIX123.ZIP;1")) expected.push_back(static_cast<std::uint8_t>(c));
   expected.push_back(0);  // pad after a name of even length
   expected.push_back(0xEE);
-  EXPECT_EQ(guest_bytes(kRecord, 49), expected);
+  EXPECT_EQ(peek_bytes(kRecord, 49), expected);
 }
 
 TEST_F(Mscdex, RecordLengthFollowsTheNameLength) {
@@ -230,7 +226,7 @@ TEST_F(Mscdex, ReadLongAcrossTheEndOfAFilePadsItsLastSectorAndTheGapWithZeros) {
   std::vector<std::uint8_t> expected(content.begin(), content.end());
   expected.resize(3 * 2048, 0);
   expected.push_back(0xEE);
-  EXPECT_EQ(guest_bytes(kData, 3 * 2048 + 1), expected);
+  EXPECT_EQ(peek_bytes(kData, 3 * 2048 + 1), expected);
   EXPECT_EQ(log_count("cd: read"), 0u) << "logged only with MX_CDLOG";
 }
 
@@ -269,7 +265,7 @@ TEST_F(Mscdex, SectorsOfAFileThatCannotBeOpenedReadAsZerosAndAreLoggedOnce) {
   for (int pass = 0; pass < 2; ++pass) {
     poke_bytes(kData, std::vector<std::uint8_t>(2 * 2048, 0xEE));
     EXPECT_EQ(read_long(0, 1000, 2), 0x0100);
-    EXPECT_EQ(guest_bytes(kData, 2 * 2048), std::vector<std::uint8_t>(2 * 2048, 0));
+    EXPECT_EQ(peek_bytes(kData, 2 * 2048), std::vector<std::uint8_t>(2 * 2048, 0));
     EXPECT_EQ(read_long(0, 1018, 1), 0x0100) << "another file is read between";
   }
   EXPECT_EQ(log_count("cd: cannot open " + host("cd/gone.bin").string()), 1u) << log_text();
@@ -298,7 +294,7 @@ TEST_F(Mscdex, IoctlInputAnswersFromTheDiscAndItsTrackList) {
       {{2, 9, 9}, {2, 9, 9}}};
   for (const Case& c : cases) {
     EXPECT_EQ(ioctl_input(c.block), 0x0100) << int{c.block[0]};
-    EXPECT_EQ(guest_bytes(kBlock, c.answer.size()), c.answer) << int{c.block[0]};
+    EXPECT_EQ(peek_bytes(kBlock, c.answer.size()), c.answer) << int{c.block[0]};
   }
   EXPECT_EQ(log_count("cd: ioctl input 2\n"), 1u);
   EXPECT_EQ(log_count("cdaudio: tracks 1-3, leadout 45000\n"), 1u);
@@ -318,11 +314,11 @@ TEST_F(Mscdex, PlayStopAndResumeShowInTheStatusWordAndTheAudioQueries) {
   make_file("cdaudio/toc.txt", "1 0 15000\n2 15000 20000\n3 35000 10000\n");
   const auto q_channel = [] {
     ioctl_input({12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    return guest_bytes(kBlock + 1, 10);
+    return peek_bytes(kBlock + 1, 10);
   };
   const auto audio_status = [] {
     ioctl_input({15, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
-    return guest_bytes(kBlock + 1, 10);
+    return peek_bytes(kBlock + 1, 10);
   };
 
   EXPECT_EQ(play(16000, 100), 0x0300) << "busy while the audio plays";

@@ -69,10 +69,6 @@ class VideoBios : public GuestMachineTest {
   VideoBiosScreen saved_screen_{};
 };
 
-std::vector<std::uint8_t> guest_bytes(std::uint32_t address, std::size_t length) {
-  return {guest_ptr(address), guest_ptr(address) + length};
-}
-
 // A 256-byte block: `head` followed by zeros.
 std::vector<std::uint8_t> block_of(std::vector<std::uint8_t> head) {
   head.resize(256);
@@ -106,10 +102,10 @@ TEST_F(VideoBios, ControllerInformationIsWrittenAtEsDiAndPointsAtTheTextAndTheMo
     std::fill_n(guest_ptr(c.block), 256, 0xEE);
     call(0xAAAA4F00, 0, 0, 0, c.edi);
     EXPECT_EQ(g_cpu.eax, 0xAAAA004Fu);
-    EXPECT_EQ(guest_bytes(c.block, 256), expected) << c.real_mode;
+    EXPECT_EQ(peek_bytes(c.block, 256), expected) << c.real_mode;
   }
   EXPECT_EQ(far_pointer_target(kBlock + 6), 0x500u);
-  EXPECT_EQ(guest_bytes(0x500, 16),
+  EXPECT_EQ(peek_bytes(0x500, 16),
             (std::vector<std::uint8_t>{'K', 'o', 'r', 'v', 'e', 'l', ' ', 'V', 'i', 'd', 'e', 'o',
                                        0, 0, 0, 0}));
   const std::uint32_t list = far_pointer_target(kBlock + 14);
@@ -125,7 +121,7 @@ TEST_F(VideoBios, ModeInformationOfA15BitModeIsWrittenByteForByte) {
   std::fill_n(guest_ptr(kBlock), 256, 0xEE);
   call(0x4F01, 0, 0xCCCC010D, 0, kBlockOffset);
   EXPECT_EQ(g_cpu.eax, 0x004Fu);
-  EXPECT_EQ(guest_bytes(kBlock, 256),
+  EXPECT_EQ(peek_bytes(kBlock, 256),
             block_of({0x1B, 0x00, 0x07, 0x00, 64,   0,    64,   0,   0x00, 0xA0, 0,  0, 0,
                       0,    0,    0,    0x80, 0x02, 0x40, 0x01, 200, 0,    8,    16, 1, 16,
                       1,    6,    0,    31,   1,    5,    10,   5,   5,    5,    0,  1, 15}));
@@ -157,7 +153,7 @@ TEST_F(VideoBios, ModeInformationOfEveryTableModeGivesItsGeometryModelPagesAndMa
     EXPECT_EQ(rd8(kBlock + 25), c.bits_per_pixel) << std::hex << c.mode;
     EXPECT_EQ(rd8(kBlock + 27), c.model) << std::hex << c.mode;
     EXPECT_EQ(rd8(kBlock + 29), c.pages) << std::hex << c.mode;
-    EXPECT_EQ(guest_bytes(kBlock + 31, 8), c.masks) << std::hex << c.mode;
+    EXPECT_EQ(peek_bytes(kBlock + 31, 8), c.masks) << std::hex << c.mode;
   }
 }
 
@@ -166,7 +162,7 @@ TEST_F(VideoBios, ModeInformationOfAModeOutsideTheTableFailsAndWritesNothing) {
     call(0x4F01, 0, mode, 0, kBlockOffset);
     EXPECT_EQ(g_cpu.eax, 0x014Fu) << std::hex << mode;
   }
-  EXPECT_EQ(guest_bytes(kBlock, 256), std::vector<std::uint8_t>(256, 0));
+  EXPECT_EQ(peek_bytes(kBlock, 256), std::vector<std::uint8_t>(256, 0));
 }
 
 TEST_F(VideoBios, SettingAVesaModeSizesTheFrameOrFallsBackToTheBiosMode) {
@@ -309,7 +305,7 @@ TEST_F(VideoBios, DacRegistersAreSetAndReadOneAtATimeAndInBlocksThatWrap) {
   for (unsigned index : {250, 251, 252, 253, 254, 255, 0, 1, 2, 3}) {
     expected.insert(expected.end(), {static_cast<std::uint8_t>(index & 63), 1, 2});
   }
-  EXPECT_EQ(guest_bytes(kBlock, 30), expected);
+  EXPECT_EQ(peek_bytes(kBlock, 30), expected);
   EXPECT_EQ(rd8(kBlock + 30), 0u);
 }
 

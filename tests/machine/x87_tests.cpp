@@ -33,10 +33,6 @@ std::vector<std::uint8_t> value_bytes(const long double& value) {
   return {bytes, bytes + 10};
 }
 
-std::vector<std::uint8_t> guest_bytes(std::uint32_t address, std::size_t length) {
-  return {guest_ptr(address), guest_ptr(address) + length};
-}
-
 // Registers are compared by their bytes, since NaN never equals itself.
 void expect_x87_state(std::uint32_t top, std::uint16_t status_word, std::uint16_t control_word,
                       const std::array<long double, 8>& physical_registers) {
@@ -148,10 +144,10 @@ TEST_F(X87SaveState, WritesTheImageInStackOrderThenReinitialises) {
 
   EXPECT_EQ(rd32(kImage), 0x0B7Fu);
   EXPECT_EQ(rd32(kImage + 4), 0x8081u | 5u << 11);
-  EXPECT_EQ(guest_bytes(kImage + 8, 20), std::vector<std::uint8_t>(20, 0));
+  EXPECT_EQ(peek_bytes(kImage + 8, 20), std::vector<std::uint8_t>(20, 0));
   for (unsigned i = 0; i < 8; ++i) {
     SCOPED_TRACE(::testing::Message() << "stack register " << i);
-    EXPECT_EQ(guest_bytes(kImage + 28 + 10 * i, 10), value_bytes(registers[(5 + i) % 8]));
+    EXPECT_EQ(peek_bytes(kImage + 28 + 10 * i, 10), value_bytes(registers[(5 + i) % 8]));
   }
   EXPECT_EQ(rd8(kImage + 108), 0xAAu);
 

@@ -69,7 +69,7 @@ TEST_F(DebugConsole, ANewlineOnTheLastRowScrollsThePageUpAndClearsTheBottomRow) 
   set_debug_flag(1);
   wr8(kDebugAttribute, kAttribute);
   fill(kMonochromeTextPage, kTextPageBytes + 16);
-  const std::vector<std::uint8_t> before = guest_bytes(kMonochromeTextPage, kTextPageBytes + 16);
+  const std::vector<std::uint8_t> before = peek_bytes(kMonochromeTextPage, kTextPageBytes + 16);
   debug_set_cursor(3, 24);
   print("z\n");
 
@@ -77,10 +77,10 @@ TEST_F(DebugConsole, ANewlineOnTheLastRowScrollsThePageUpAndClearsTheBottomRow) 
   std::vector<std::uint8_t> expected(before.begin() + kTextRowBytes, before.begin() + kTextPageBytes);
   expected[moved - kTextRowBytes + 6] = 'z';
   expected[moved - kTextRowBytes + 7] = kAttribute;
-  EXPECT_EQ(guest_bytes(kMonochromeTextPage, moved), expected);
-  EXPECT_EQ(guest_bytes(kMonochromeTextPage + moved, kTextRowBytes),
+  EXPECT_EQ(peek_bytes(kMonochromeTextPage, moved), expected);
+  EXPECT_EQ(peek_bytes(kMonochromeTextPage + moved, kTextRowBytes),
             std::vector<std::uint8_t>(kTextRowBytes, 0));
-  EXPECT_EQ(guest_bytes(kMonochromeTextPage + kTextPageBytes, 16),
+  EXPECT_EQ(peek_bytes(kMonochromeTextPage + kTextPageBytes, 16),
             std::vector<std::uint8_t>(before.begin() + kTextPageBytes, before.end()));
   EXPECT_EQ(cursor(), (Cursor{0, 24}));
 }
@@ -108,7 +108,7 @@ TEST_F(DebugConsole, TheSettersTakeTheLowBytesOfTheirArguments) {
 TEST_F(DebugConsole, WhileTheMonitorIsSetUpOnlyItsOffScreenPageChanges) {
   set_debug_flag(1);
   fill(kMonochromeTextPage, kTextPageBytes);
-  const std::vector<std::uint8_t> screen = guest_bytes(kMonochromeTextPage, kTextPageBytes);
+  const std::vector<std::uint8_t> screen = peek_bytes(kMonochromeTextPage, kTextPageBytes);
   fill(kOffScreenPage + kTextPageBytes, 16);
   wr32(kDebugPageOverride, kOffScreenPage);
 
@@ -119,9 +119,9 @@ TEST_F(DebugConsole, WhileTheMonitorIsSetUpOnlyItsOffScreenPageChanges) {
   print("\n");
   EXPECT_EQ(row_text(kOffScreenPage, 0), "second") << "the off-screen page scrolls";
   game_call<GameFn::debug_screen_clear>();
-  EXPECT_EQ(guest_bytes(kOffScreenPage, kTextPageBytes), std::vector<std::uint8_t>(kTextPageBytes, 0));
+  EXPECT_EQ(peek_bytes(kOffScreenPage, kTextPageBytes), std::vector<std::uint8_t>(kTextPageBytes, 0));
 
-  EXPECT_EQ(guest_bytes(kMonochromeTextPage, kTextPageBytes), screen);
+  EXPECT_EQ(peek_bytes(kMonochromeTextPage, kTextPageBytes), screen);
   EXPECT_EQ(rd8(kOffScreenPage + kTextPageBytes), 0xA0) << "nothing past the page";
 }
 
@@ -157,18 +157,18 @@ TEST_F(DebugConsole, TheConsoleWindowComesToTheFrontWhenInactiveAndIsRedrawnUnle
 
 TEST_F(DebugConsole, ClearingEmptiesThePageInUseAndHomesTheCursorOnlyWithTheFlagSet) {
   fill(kMonochromeTextPage, kTextPageBytes + 16);
-  const std::vector<std::uint8_t> before = guest_bytes(kMonochromeTextPage, kTextPageBytes + 16);
+  const std::vector<std::uint8_t> before = peek_bytes(kMonochromeTextPage, kTextPageBytes + 16);
   debug_set_cursor(7, 9);
 
   game_call<GameFn::debug_screen_clear>();
-  EXPECT_EQ(guest_bytes(kMonochromeTextPage, kTextPageBytes + 16), before) << "flag 0";
+  EXPECT_EQ(peek_bytes(kMonochromeTextPage, kTextPageBytes + 16), before) << "flag 0";
   EXPECT_EQ(cursor(), (Cursor{7, 9}));
 
   set_debug_flag(1);
   game_call<GameFn::debug_screen_clear>();
-  EXPECT_EQ(guest_bytes(kMonochromeTextPage, kTextPageBytes),
+  EXPECT_EQ(peek_bytes(kMonochromeTextPage, kTextPageBytes),
             std::vector<std::uint8_t>(kTextPageBytes, 0));
-  EXPECT_EQ(guest_bytes(kMonochromeTextPage + kTextPageBytes, 16),
+  EXPECT_EQ(peek_bytes(kMonochromeTextPage + kTextPageBytes, 16),
             std::vector<std::uint8_t>(before.begin() + kTextPageBytes, before.end()));
   EXPECT_EQ(cursor(), (Cursor{0, 0}));
 }
@@ -177,17 +177,17 @@ TEST_F(DebugConsole, WithTheFlagOffOrWithoutAFormatNothingIsTouchedOrCalled) {
   wr32(kDebugConsoleWindow, kConsoleWindow);  // would be brought to the front and redrawn
   fill(kMonochromeTextPage, kTextPageBytes);
   fill(kDebugMessageBuffer, kDebugMessageBufferBytes + 2);
-  const std::vector<std::uint8_t> page = guest_bytes(kMonochromeTextPage, kTextPageBytes);
+  const std::vector<std::uint8_t> page = peek_bytes(kMonochromeTextPage, kTextPageBytes);
   const std::vector<std::uint8_t> buffer_and_cursor =
-      guest_bytes(kDebugMessageBuffer, kDebugMessageBufferBytes + 2);
+      peek_bytes(kDebugMessageBuffer, kDebugMessageBufferBytes + 2);
 
   print(std::string(300, 'x'));
   game_call<GameFn::debug_printf>(0u);
   set_debug_flag(1);
   game_call<GameFn::debug_printf>(0u);
 
-  EXPECT_EQ(guest_bytes(kMonochromeTextPage, kTextPageBytes), page);
-  EXPECT_EQ(guest_bytes(kDebugMessageBuffer, kDebugMessageBufferBytes + 2), buffer_and_cursor);
+  EXPECT_EQ(peek_bytes(kMonochromeTextPage, kTextPageBytes), page);
+  EXPECT_EQ(peek_bytes(kDebugMessageBuffer, kDebugMessageBufferBytes + 2), buffer_and_cursor);
   EXPECT_TRUE(g_monitor_calls.empty());
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
@@ -205,14 +205,14 @@ TEST_F(DebugConsole, A255CharacterMessagePrintsAndALongerOneEndsTheGameBeforeThe
 
   debug_set_cursor(4, 20);
   fill(kDebugMessageBuffer, kDebugMessageBufferBytes);
-  const std::vector<std::uint8_t> page = guest_bytes(kMonochromeTextPage, kTextPageBytes);
+  const std::vector<std::uint8_t> page = peek_bytes(kMonochromeTextPage, kTextPageBytes);
   const std::vector<std::uint8_t> buffer_and_cursor =
-      guest_bytes(kDebugMessageBuffer, kDebugMessageBufferBytes + 2);
+      peek_bytes(kDebugMessageBuffer, kDebugMessageBufferBytes + 2);
   // The text counts as formatted: a short format with a long argument.
   const std::uint32_t format = guest_text("%s");
   const std::uint32_t argument = guest_text(longest + "!");
   EXPECT_THROW(game_call<GameFn::debug_printf>(format, argument), GuestProgramExit);
   EXPECT_EQ(g_service_fakes.fatals, (std::vector<FatalCall>{{7, kTooLongText, 0xFFFFFFFF}}));
-  EXPECT_EQ(guest_bytes(kDebugMessageBuffer, kDebugMessageBufferBytes + 2), buffer_and_cursor);
-  EXPECT_EQ(guest_bytes(kMonochromeTextPage, kTextPageBytes), page);
+  EXPECT_EQ(peek_bytes(kDebugMessageBuffer, kDebugMessageBufferBytes + 2), buffer_and_cursor);
+  EXPECT_EQ(peek_bytes(kMonochromeTextPage, kTextPageBytes), page);
 }

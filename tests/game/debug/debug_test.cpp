@@ -58,10 +58,6 @@ std::string DebugTest::row_text(std::uint32_t page, std::uint32_t row) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-std::vector<std::uint8_t> DebugTest::guest_bytes(std::uint32_t address, std::uint32_t length) {
-  return {guest_ptr(address), guest_ptr(address) + length};
-}
-
 void DebugTest::fill(std::uint32_t address, std::uint32_t length) {
   for (std::uint32_t i = 0; i < length; ++i) wr8(address + i, static_cast<std::uint8_t>(0xA0 + i % 7));
 }

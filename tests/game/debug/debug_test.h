@@ -45,8 +45,6 @@ class DebugTest : public GuestMachineTest, protected GuestScratch {
   // The 80 characters of a row of a text page, zero bytes shown as blanks,
   // trailing blanks left out.
   static std::string row_text(std::uint32_t page, std::uint32_t row);
-  // `length` bytes of guest memory.
-  static std::vector<std::uint8_t> guest_bytes(std::uint32_t address, std::uint32_t length);
   // Fills `length` bytes with a pattern that no print writes.
   static void fill(std::uint32_t address, std::uint32_t length);
 

@@ -62,7 +62,7 @@ TEST_F(PreloadStream, ASmallResourceIsReadWholeByTheFirstCall) {
   const std::uint32_t block = open("INTRO.PAL");
   ASSERT_NE(block, 0u);
   EXPECT_EQ(chunk(100), std::make_pair(1u, 1000u));
-  EXPECT_EQ(guest_bytes(block, 1000), data);
+  EXPECT_EQ(peek_bytes(block, 1000), data);
   EXPECT_EQ(chunk(100), std::make_pair(1u, 1000u));
 }
 
@@ -80,7 +80,7 @@ TEST_F(PreloadStream, LaterCallsReadAsManyBlocksAsTheMeasuredSpeedFitsTheBudget)
   const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
       {0, 12288}, {0, 22528}, {0, 32768}, {0, 43008}, {0, 53248}, {0, 63488}, {1, 64000}};
   EXPECT_EQ(calls, expected) << "five blocks of 2048 bytes a call";
-  EXPECT_EQ(guest_bytes(block, data.size()), data);
+  EXPECT_EQ(peek_bytes(block, data.size()), data);
 }
 
 TEST_F(PreloadStream, EveryCallTakesAtLeastOneBlockWhateverTheBudgetAndMeasuredTime) {

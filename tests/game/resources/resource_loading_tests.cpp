@@ -59,7 +59,7 @@ TEST_F(ResourceLoading, LoadsLooseFilesAndArchiveMembersByNameWithoutRegardToCas
     const std::uint32_t block = load(c.asked);
     ASSERT_NE(block, 0u) << c.asked;
     EXPECT_EQ(loaded_size(), c.expected.size()) << c.asked;
-    EXPECT_EQ(guest_bytes(block, c.expected.size()), c.expected) << c.asked;
+    EXPECT_EQ(peek_bytes(block, c.expected.size()), c.expected) << c.asked;
     EXPECT_EQ(peek_text(block + static_cast<std::uint32_t>(c.expected.size())), c.asked);
   }
   EXPECT_EQ(rt_dos_open_file_count(), 1) << "only the archive stays open";
@@ -74,7 +74,7 @@ TEST_F(ResourceLoading, ALooseFileTakesThePlaceOfTheArchiveMemberOfItsName) {
 
   ASSERT_NE(block, 0u);
   EXPECT_EQ(loaded_size(), 300u);
-  EXPECT_EQ(guest_bytes(block, 300), replacement);
+  EXPECT_EQ(peek_bytes(block, 300), replacement);
 }
 
 TEST_F(ResourceLoading, TheBlockHoldsTheBytesThenTheNameAndAZero) {
@@ -86,7 +86,7 @@ TEST_F(ResourceLoading, TheBlockHoldsTheBytesThenTheNameAndAZero) {
   EXPECT_NE(std::find(g_resource_fakes.alloc_sizes.begin(), g_resource_fakes.alloc_sizes.end(),
                       111u),
             g_resource_fakes.alloc_sizes.end());
-  EXPECT_EQ(guest_bytes(block, 100), data);
+  EXPECT_EQ(peek_bytes(block, 100), data);
   EXPECT_EQ(peek_text(block + 100), "TENCHARS.X");
   EXPECT_EQ(rd8(block + 110), 0);
 }
@@ -139,7 +139,7 @@ void ResourceLoading::expect_streaming_during_extraction(std::uint16_t method) {
   g_resource_fakes.inside_sound = [&] {
     if (rd8(kExtractionInProgress) != 0) ++reads_inside_extraction;
     const auto got = static_cast<std::int32_t>(game_call<GameFn::resource_read>(slot, chunk, 100u));
-    const Bytes bytes = guest_bytes(chunk, static_cast<std::size_t>(std::max(got, 0)));
+    const Bytes bytes = peek_bytes(chunk, static_cast<std::size_t>(std::max(got, 0)));
     streamed.insert(streamed.end(), bytes.begin(), bytes.end());
   };
 
@@ -147,7 +147,7 @@ void ResourceLoading::expect_streaming_during_extraction(std::uint16_t method) {
   g_resource_fakes.inside_sound = nullptr;
 
   ASSERT_NE(block, 0u);
-  EXPECT_EQ(guest_bytes(block, big.size()), big);
+  EXPECT_EQ(peek_bytes(block, big.size()), big);
   EXPECT_GT(reads_inside_extraction, 0);
   ASSERT_LE(streamed.size(), sound.size());
   EXPECT_TRUE(std::equal(streamed.begin(), streamed.end(), sound.begin()));

@@ -45,7 +45,7 @@ class ResourceStreams : public ResourceTest {
     const std::uint32_t buffer = guest_buffer(n);
     const auto result =
         static_cast<std::int32_t>(game_call<GameFn::resource_read>(slot, buffer, n));
-    return {result, guest_bytes(buffer, static_cast<std::size_t>(std::max(result, 0)))};
+    return {result, peek_bytes(buffer, static_cast<std::size_t>(std::max(result, 0)))};
   }
   static void seek(std::int32_t slot, std::int32_t offset, std::int32_t origin) {
     game_call<GameFn::resource_seek>(slot, offset, origin);

@@ -11,12 +11,6 @@
 
 ResourceFakes g_resource_fakes;
 
-Bytes guest_bytes(std::uint32_t address, std::size_t size) {
-  Bytes bytes(size);
-  guest_copy_out(bytes.data(), address, size);
-  return bytes;
-}
-
 namespace {
 
 bool g_in_sound = false;

@@ -31,9 +31,6 @@ struct ResourceFakes {
 
 extern ResourceFakes g_resource_fakes;
 
-// `size` bytes of guest memory from `address` on.
-Bytes guest_bytes(std::uint32_t address, std::size_t size);
-
 class ResourceTest : public CrtTest {
  protected:
   void SetUp() override;

@@ -201,12 +201,6 @@ Bytes expected_record(const BuilderCase& c, const Bytes& payload) {
   return record;
 }
 
-Bytes guest_bytes(std::uint32_t address, std::uint32_t length) {
-  Bytes bytes(length);
-  guest_copy_out(bytes.data(), address, length);
-  return bytes;
-}
-
 class ScriptBuilders : public WorldTest {
  protected:
   // Calls the builder through the guest-to-host map with the payload poked at
@@ -237,9 +231,9 @@ TEST_F(ScriptBuilders, EachBuilderWritesExactlyTheRecordOfItsFieldTable) {
 
       ASSERT_FALSE(g_shell_fakes.allocs.empty());
       EXPECT_EQ(g_shell_fakes.allocs.back(), c.allocation);
-      EXPECT_EQ(guest_bytes(record, c.record_bytes), expected_record(c, payload));
+      EXPECT_EQ(peek_bytes(record, c.record_bytes), expected_record(c, payload));
       // Nothing is written behind the record, up to the next 16-byte block.
-      EXPECT_EQ(guest_bytes(record + c.record_bytes, 16 - c.record_bytes % 16),
+      EXPECT_EQ(peek_bytes(record + c.record_bytes, 16 - c.record_bytes % 16),
                 Bytes(16 - c.record_bytes % 16, 0));
     }
   }
