@@ -32,12 +32,6 @@ std::vector<std::uint8_t> pattern(std::size_t length, std::uint8_t seed) {
   return bytes;
 }
 
-std::vector<std::uint8_t> peek(std::uint32_t address, std::size_t length) {
-  std::vector<std::uint8_t> bytes(length);
-  guest_copy_out(bytes.data(), address, length);
-  return bytes;
-}
-
 class LeLoaderTest : public GuestMachineTest {
  protected:
   void SetUp() override {
@@ -91,10 +85,10 @@ TEST_F(LeLoaderTest, PlacesObjectsByTheirRelocationBaseAndReportsEntryAndStack) 
   const std::array<std::uint32_t, 8> sizes = {0x2000, 0x3000, 0x20000, 0x1000, 0, 0, 0, 0};
   EXPECT_EQ(result_.bases, bases);
   EXPECT_EQ(result_.sizes, sizes);
-  EXPECT_EQ(peek(0x410000, 0x1000), pattern(0x1000, 1));
-  EXPECT_EQ(peek(0x411000, 0x1000), pattern(0x1000, 2));
-  EXPECT_EQ(peek(0x400000, 0x1000), pattern(0x1000, 3));
-  EXPECT_EQ(peek(0x4A0000, 0x1000), pattern(0x1000, 4));
+  EXPECT_EQ(peek_bytes(0x410000, 0x1000), pattern(0x1000, 1));
+  EXPECT_EQ(peek_bytes(0x411000, 0x1000), pattern(0x1000, 2));
+  EXPECT_EQ(peek_bytes(0x400000, 0x1000), pattern(0x1000, 3));
+  EXPECT_EQ(peek_bytes(0x4A0000, 0x1000), pattern(0x1000, 4));
   EXPECT_EQ(rd32(0xA0000), 0x5A5A5A5Au);
   EXPECT_EQ(log_text(), "");
 }
@@ -112,10 +106,10 @@ TEST_F(LeLoaderTest, ZeroesObjectsAndCopiesTheModulesLastPageShort) {
 
   ASSERT_EQ(load(exe), 1);
 
-  EXPECT_EQ(peek(0x400000, 0x1000), pattern(0x1000, 1));
-  EXPECT_EQ(peek(0x401000, 0x2000), filled(0x2000, 0));
-  EXPECT_EQ(peek(0x411000, 0x123), pattern(0x123, 3));
-  EXPECT_EQ(peek(0x411123, 0x1000 - 0x123), filled(0x1000 - 0x123, 0));
+  EXPECT_EQ(peek_bytes(0x400000, 0x1000), pattern(0x1000, 1));
+  EXPECT_EQ(peek_bytes(0x401000, 0x2000), filled(0x2000, 0));
+  EXPECT_EQ(peek_bytes(0x411000, 0x123), pattern(0x123, 3));
+  EXPECT_EQ(peek_bytes(0x411123, 0x1000 - 0x123), filled(0x1000 - 0x123, 0));
 }
 
 // The room of a large object is zeroed without being touched: loading it
@@ -135,9 +129,9 @@ TEST_F(LeLoaderTest, ZeroesALargeObjectWithoutTouchingItsRoom) {
   getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
   EXPECT_EQ(result_.sizes[0], 0xE0000000u);
-  EXPECT_EQ(peek(0x10000000, 0x1000), pattern(0x1000, 1));
+  EXPECT_EQ(peek_bytes(0x10000000, 0x1000), pattern(0x1000, 1));
   for (std::uint32_t address : {0x10001000u, 0x80000000u, 0xEFFFFF00u})
-    EXPECT_EQ(peek(address, 0x100), filled(0x100, 0)) << std::hex << address;
+    EXPECT_EQ(peek_bytes(address, 0x100), filled(0x100, 0)) << std::hex << address;
 }
 
 TEST_F(LeLoaderTest, TakesEachPageFromThePageMap) {
@@ -150,8 +144,8 @@ TEST_F(LeLoaderTest, TakesEachPageFromThePageMap) {
 
   ASSERT_EQ(load(image), 1);
 
-  EXPECT_EQ(peek(0x410000, 0x1000), pattern(0x1000, 2));
-  EXPECT_EQ(peek(0x411000, 0x1000), pattern(0x1000, 1));
+  EXPECT_EQ(peek_bytes(0x410000, 0x1000), pattern(0x1000, 2));
+  EXPECT_EQ(peek_bytes(0x411000, 0x1000), pattern(0x1000, 1));
 }
 
 TEST_F(LeLoaderTest, PlacesOnlyTheFirstSevenObjects) {
@@ -186,7 +180,7 @@ TEST_F(LeLoaderTest, AcceptsAnObjectThatEndsAtTheTopOfGuestMemory) {
 
   EXPECT_EQ(result_.bases[0], 0xFFFFF000u);
   EXPECT_EQ(result_.stack, 0u);  // the top of the 32-bit space
-  EXPECT_EQ(peek(0xFFFFF000, 0xFFC), pattern(0xFFC, 1));
+  EXPECT_EQ(peek_bytes(0xFFFFF000, 0xFFC), pattern(0xFFC, 1));
   EXPECT_EQ(rd32(0xFFFFFFFC), 0xFFFFF040u);
 }
 
@@ -245,8 +239,8 @@ TEST_F(LeLoaderTest, AppliesFixupsOfEveryType) {
 
   ASSERT_EQ(load(exe), 1);
 
-  EXPECT_EQ(peek(0x410000, 0x2000), expected);
-  EXPECT_EQ(peek(0x420000, 0x1000), pattern(0x1000, 5));
+  EXPECT_EQ(peek_bytes(0x410000, 0x2000), expected);
+  EXPECT_EQ(peek_bytes(0x420000, 0x1000), pattern(0x1000, 5));
   EXPECT_EQ(log_text(), "le: fixup type 4 ignored\nle: fixup type 4 ignored\n");
 }
 
@@ -271,7 +265,7 @@ TEST_P(LeHeaderChainTest, FindsTheLeHeaderAndItsDataPages) {
   ASSERT_EQ(load(exe), 1);
 
   EXPECT_EQ(result_.entry, 0x410044u);
-  EXPECT_EQ(peek(0x410000, 0x1000), pattern(0x1000, 9));
+  EXPECT_EQ(peek_bytes(0x410000, 0x1000), pattern(0x1000, 9));
 }
 
 using Kind = LeLeadingHeader::Kind;

@@ -35,12 +35,6 @@ Bytes pattern(std::size_t length, std::uint8_t seed) {
   return bytes;
 }
 
-Bytes peek_bytes(std::uint32_t address, std::size_t length) {
-  Bytes bytes(length);
-  guest_copy_out(bytes.data(), address, length);
-  return bytes;
-}
-
 // The palette routines with `set_palette` modelled as the DAC it loads and
 // the resource layer and the screen clear recorded.
 class Palette : public GuestMachineTest {

@@ -31,11 +31,7 @@ class ScreenRoutines : public GuestMachineTest {
     recorder_.fake(GameFn::set_clip_rect, 1);
   }
 
-  static Bytes frame() {
-    Bytes bytes(kFrameBytes + 16);
-    guest_copy_out(bytes.data(), kFrame, bytes.size());
-    return bytes;
-  }
+  static Bytes frame() { return peek_bytes(kFrame, kFrameBytes + 16); }
 
   GameCallRecorder recorder_;
 };
