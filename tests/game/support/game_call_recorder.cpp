@@ -1,15 +1,13 @@
 #include "tests/game/support/game_call_recorder.h"
 
-#include <cstdlib>
-#include <iostream>
-
 #include "game/binding/game_function.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
 
-GameCallRecorder* g_active = nullptr;
+// The recorder that answers for each faked function.
+std::map<GameFn, GameCallRecorder*> g_recorders;
 
 }  // namespace
 
@@ -20,23 +18,24 @@ void PrintTo(const RecordedCall& call, std::ostream* out) {
   *out << std::dec << ")";
 }
 
-GameCallRecorder::GameCallRecorder() {
-  if (g_active != nullptr) {
-    std::cerr << "GameCallRecorder: only one recorder may be active\n";
-    std::abort();
-  }
-  g_active = this;
-}
-
 GameCallRecorder::~GameCallRecorder() {
-  fakes_.clear();
-  g_active = nullptr;
+  slots_.clear();
+  for (auto earlier = earlier_recorders_.rbegin(); earlier != earlier_recorders_.rend();
+       ++earlier) {
+    if (earlier->second != nullptr)
+      g_recorders[earlier->first] = earlier->second;
+    else
+      g_recorders.erase(earlier->first);
+  }
 }
 
 void GameCallRecorder::fake(GameFn function, unsigned arity, Action action) {
-  fakes_.erase(function);  // the entry's own function first, then the new fake
-  fakes_[function] = {arity, std::move(action),
-                      std::make_unique<ScopedGameFunction>(function, &game_function<&run_fake>)};
+  const auto answering = g_recorders.find(function);
+  earlier_recorders_.emplace_back(function,
+                                  answering != g_recorders.end() ? answering->second : nullptr);
+  g_recorders[function] = this;
+  fakes_[function] = {arity, std::move(action)};
+  slots_.install(function, &game_function<&run_fake>);
 }
 
 std::vector<RecordedCall> GameCallRecorder::calls_of(GameFn function) const {
@@ -49,8 +48,8 @@ std::vector<RecordedCall> GameCallRecorder::calls_of(GameFn function) const {
 // Runs inside the adapter: esp points at the return address, the arguments
 // lie above it.
 std::uint32_t GameCallRecorder::run_fake() {
-  GameCallRecorder& recorder = *g_active;
   const GameFn self = g_current_game_function->self;
+  GameCallRecorder& recorder = *g_recorders.at(self);
   const Fake& fake = recorder.fakes_.at(self);
   RecordedCall call{self, {}};
   for (unsigned i = 0; i < fake.arity; ++i) call.arguments.push_back(rd32(g_cpu.esp + 4 + 4 * i));

@@ -9,17 +9,20 @@
 //   ...
 //   EXPECT_EQ(recorder.calls(), (std::vector<RecordedCall>{{GameFn::set_palette, {a, b, c}}}));
 //
-// One recorder is active at a time; its fakes go when it does.
+// The fakes go when the recorder does. Recorders may live side by side; a
+// function faked again, by the same recorder or a newer one, answers to the
+// newest fake until that goes.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "game/binding/function_table.h"
+#include "tests/game/support/game_function_fakes.h"
 
 struct RecordedCall {
   GameFn function;
@@ -36,13 +39,13 @@ class GameCallRecorder {
   // to eax. It may call game functions, or throw to leave the program.
   using Action = std::function<std::uint32_t(const RecordedCall&)>;
 
-  GameCallRecorder();
+  GameCallRecorder() = default;
   ~GameCallRecorder();
   GameCallRecorder(const GameCallRecorder&) = delete;
   GameCallRecorder& operator=(const GameCallRecorder&) = delete;
 
-  // Fakes `function`, which takes `arity` argument words; without an action
-  // eax stays as it was.
+  // Fakes `function`, recording the first `arity` argument words of each
+  // call; without an action eax stays as it was.
   void fake(GameFn function, unsigned arity, Action action = {});
 
   const std::vector<RecordedCall>& calls() const { return calls_; }
@@ -54,11 +57,14 @@ class GameCallRecorder {
   struct Fake {
     unsigned arity;
     Action action;
-    std::unique_ptr<ScopedGameFunction> slot;
   };
 
   static std::uint32_t run_fake();
 
   std::map<GameFn, Fake> fakes_;
   std::vector<RecordedCall> calls_;
+  // For each fake, in order, the recorder that answered for its function
+  // before (or null); put back when this one goes.
+  std::vector<std::pair<GameFn, GameCallRecorder*>> earlier_recorders_;
+  GameFunctionFakes slots_;
 };
