@@ -282,3 +282,11 @@ TEST_F(Dispatch, ANamedEntryPointIsCalledThroughItsReplacementInTheMap) {
   EXPECT_EQ(g_entered, std::vector<std::string>{"replacement 7"});
   EXPECT_EQ(g_cpu.esp, kTestStackTop);
 }
+
+TEST_F(Dispatch, TheRuntimesReplacementContinuesIntoTheGamesOwnFunction) {
+  g_entered.clear();
+  ScopedGameFunction own(GameFn::N_hr_flush, &game_function<&games_own_flush>);
+  game_call_named_entry<GameFn::N_hr_flush>();
+  EXPECT_EQ(g_entered, std::vector<std::string>{"game's own"});
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
+}
