@@ -252,7 +252,7 @@ void game_function(GameFn self) {
 template <GameFn Callee, typename... Args>
 std::uint32_t game_call_returning_to(std::uint32_t return_address, Args... args) {
   static_assert(!is_hooked_game_function(Callee),
-                "a named entry point is reached through its runtime replacement");
+                "a named entry point is called with game_call_named_entry");
   return game_protocol::push_and_call(
       return_address, [](std::uint32_t, std::uint32_t) { enter_game_function(Callee); }, 0,
       args...);
@@ -277,6 +277,15 @@ template <typename... Args>
 std::uint32_t game_call_address(std::uint32_t target, Args... args) {
   return game_protocol::push_and_call(current_caller_address(), &rt_call_indirect, target,
                                       args...);
+}
+
+// Calls a named entry point as the game's code reaches it: through the map at
+// its guest address, where the runtime's replacement is bound, which runs the
+// game's own function in its turn.
+template <GameFn NamedEntry, typename... Args>
+std::uint32_t game_call_named_entry(Args... args) {
+  static_assert(is_hooked_game_function(NamedEntry), "only a named entry point is called so");
+  return game_call_address(game_function_info(NamedEntry).guest_address, args...);
 }
 
 // Locals whose guest address is handed on: lowers esp for its lifetime.

@@ -128,7 +128,7 @@ void walk_directory(std::uint32_t set, std::uint32_t callback, std::uint32_t fra
     game_call<GameFn::resource_add_entry>(
         set, name, std::uint32_t{rd16(record + kCentralMethod)}, rd32(record + kCentralSize),
         rd32(record + kCentralPackedSize), data_offset, name_length);
-    if (g_poll_flag.load(std::memory_order_relaxed) != 0) rt_poll_timer_and_input();
+    rt_poll_if_requested();
   }
 }
 

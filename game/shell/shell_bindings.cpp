@@ -3,15 +3,44 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/shell/fatal_end.h"
+#include "game/shell/grow_array.h"
 #include "game/shell/lists.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
+#include "game/shell/palette.h"
 #include "game/shell/saved_games.h"
+#include "game/shell/screen_routines.h"
 #include "game/shell/settings_file.h"
+#include "game/shell/small_routines.h"
+#include "game/shell/waits.h"
 
 namespace {
 
 constexpr std::array kShellBindings = {
+    GameBinding{GameFn::return_minus_one, &game_function<&minus_one>},
+    GameBinding{GameFn::mode4_default_arg6, &game_function<&minus_one>},
+    GameBinding{GameFn::mode4_default_arg5, &game_function<&minus_one>},
+    GameBinding{GameFn::mode4_default_arg4, &game_function<&minus_one>},
+    GameBinding{GameFn::mode4_default_arg3, &game_function<&minus_one>},
+    GameBinding{GameFn::mode4_default_arg2, &game_function<&minus_one>},
+    GameBinding{GameFn::mode4_default_arg1, &game_function<&minus_one>},
+    GameBinding{GameFn::get_sound_volume_2, &game_function<&sound_volume_setting>},
+    GameBinding{GameFn::mode5_default_arg3, &game_function<&zero>},
+    GameBinding{GameFn::mode5_default_arg2, &game_function<&zero>},
+    GameBinding{GameFn::fatal_error, &game_function<&fatal_error>},
+    GameBinding{GameFn::sprite_get_script_pos, &game_function<&sprite_get_script_pos>},
+    GameBinding{GameFn::sprite_get_flags, &game_function<&sprite_get_flags>},
+    GameBinding{GameFn::wait_tenths, &game_function<&wait_tenths>},
+    GameBinding{GameFn::set_clip_bounds, &game_function<&set_clip_bounds>},
+    GameBinding{GameFn::set_palette_range, &game_function<&set_palette_range>},
+    GameBinding{GameFn::apply_palette, &game_function<&apply_palette>},
+    GameBinding{GameFn::load_palette_resource, &game_function<&load_palette_resource>},
+    GameBinding{GameFn::clear_screen, &game_function<&clear_screen>},
+    GameBinding{GameFn::apply_palette_resource, &game_function<&apply_palette_resource>},
+    GameBinding{GameFn::wait_ticks, &game_function<&wait_ticks>},
+    GameBinding{GameFn::fill_screen_rect, &game_function<&fill_screen_rect>},
+    GameBinding{GameFn::grow_array, &game_function<&grow_array>},
     GameBinding{GameFn::mem_alloc, &game_function<&mem_alloc>},
     GameBinding{GameFn::mem_alloc_2, &game_function<&mem_alloc>},
     GameBinding{GameFn::mem_alloc_3, &game_function<&mem_alloc>},

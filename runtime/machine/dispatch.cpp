@@ -79,7 +79,7 @@ const GuestMapEntry* rt_find_host_function(std::uint32_t guest_address) {
 }
 
 void rt_call_indirect(std::uint32_t target, std::uint32_t site) {
-  if (g_poll_flag.load(std::memory_order_relaxed) != 0) rt_poll_timer_and_input();
+  rt_poll_if_requested();
   if (served_by_default_handler(target, kNearReturnFrame)) return;
   if (!enter_bound_function(target))
     rt_fatal("call to unknown code %08x from %08x", target, site);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runtime/machine/cpu_state.h"
+
 inline constexpr unsigned kTimerVector = 0x08;
 inline constexpr unsigned kKeyboardVector = 0x09;
 inline constexpr unsigned kUserTickVector = 0x1C;
@@ -23,3 +25,9 @@ void rt_deliver_interrupt(std::uint32_t handler);
 
 // The poll (see poll.h) with the host's event pump, mouse delivery and presenter.
 void rt_poll_timer_and_input();
+
+// The poll when its flag asks for one: run at the back edge of every loop that
+// waits and at every call through the map.
+inline void rt_poll_if_requested() {
+  if (g_poll_flag.load(std::memory_order_relaxed) != 0) rt_poll_timer_and_input();
+}

@@ -25,7 +25,6 @@ std::uint32_t g_code_end = 0;
 unsigned g_unimplemented_reported = 0;
 
 constexpr unsigned kUnimplementedReportLimit = 200;
-constexpr std::size_t kFatalMessageSize = 1024;
 constexpr unsigned kBacktraceScanDwords = 256;
 constexpr unsigned kBacktraceMaxAddresses = 12;
 constexpr std::uint8_t kNearCallOpcode = 0xE8;
@@ -99,7 +98,7 @@ void rt_log_printf(const char* format, ...) {
 }
 
 void rt_fatal(const char* format, ...) {
-  char message[kFatalMessageSize];
+  char message[kLongestFatalMessage + 1];
   std::va_list args;
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
@@ -116,9 +115,13 @@ void rt_fatal(const char* format, ...) {
   }
   rt_log_printf("\n");
   log_running_game_functions("fatal");
+  rt_tell_user_of_fatal_error(message);
+  std::_Exit(1);
+}
+
+void rt_tell_user_of_fatal_error(const char* message) {
   report_on_stderr(message);
   if (!env_is_set("MX_HIDDEN")) g_error_box(SDL_MESSAGEBOX_ERROR, "Velmora", message, rt_window());
-  std::_Exit(1);
 }
 
 void set_error_box_function(ErrorBoxFunction function) {

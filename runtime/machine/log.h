@@ -2,6 +2,7 @@
 // functions take from states they cannot continue from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,11 +15,17 @@ void rt_log_open(const std::string& path);
 // printf-style text into the log, flushed after every call.
 void rt_log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The longest message of a fatal error; a longer one is cut.
+inline constexpr std::size_t kLongestFatalMessage = 1023;
+
 // Logs the message, the guest registers, 16 stack words and the game
-// functions being run, writes the message as one line "merix: <message>" to
-// stderr, shows an error box over the game window (not with MX_HIDDEN) and
-// ends the process with exit code 1.
+// functions being run, tells the user (rt_tell_user_of_fatal_error) and ends
+// the process with exit code 1.
 [[noreturn]] void rt_fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes the message as one line "merix: <message>" to stderr and shows it in
+// an error box over the game window (not with MX_HIDDEN).
+void rt_tell_user_of_fatal_error(const char* message);
 
 // The error box: SDL's simple message box, unless a test puts a function of
 // its own in its place (null puts SDL's back).

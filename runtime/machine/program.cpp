@@ -16,6 +16,7 @@
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/dos_paths.h"
 #include "runtime/machine/event_pump.h"
+#include "runtime/machine/game_fatal_error.h"
 #include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/host_pointer.h"
@@ -148,14 +149,16 @@ int rt_run_program(const char* name, const char* tail) {
   rt_dos_set_program_directory(kProgramDosPath);
   set_start_registers(image.stack);
 
+  int exit_code = 0;
   try {
     rt_call_guest(image.entry);
+    rt_log_printf("%s returned from its entry point\n", kProgramName);
+    exit_code = static_cast<int>(g_cpu.eax & 0xFF);
   } catch (const GuestProgramExit& exit) {
     rt_log_printf("==== %s exit %d\n", kProgramName, exit.code);
-    return exit.code;
+    exit_code = exit.code;
   }
-  rt_log_printf("%s returned from its entry point\n", kProgramName);
-  return static_cast<int>(g_cpu.eax & 0xFF);
+  return rt_program_exit_status(exit_code);
 }
 
 void rt_reset_machine() {
@@ -169,6 +172,7 @@ void rt_reset_machine() {
   reset_mouse_driver();
   g_host_pointer = HostPointer{};
   reset_poll_guard();
+  reset_game_fatal_error();
 }
 
 void rt_exit_guest_program(std::uint8_t code) { throw GuestProgramExit{code}; }

@@ -27,12 +27,13 @@ int rt_main(int argc, char** argv);
 int rt_run_game(std::uint32_t state);
 
 // Runs the named guest program ("MERIX", any case) with a command tail;
-// returns its exit code.
+// returns its exit status (`rt_program_exit_status` of its exit code).
 int rt_run_program(const char* name, const char* tail);
 
 // Descriptor table, memory pointers and the extender's heap, BIOS data area,
 // both interrupt vector tables, the timer's periods, the keyboard interrupt
-// ring and the poll's re-entry guard to their start values.
+// ring, the poll's re-entry guard and the report of a game fatal error to
+// their start values.
 void rt_reset_machine();
 
 // DOS function 4Ch: ends the guest program with `code`. Never returns.

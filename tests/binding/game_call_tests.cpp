@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/binding/game_function.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/dispatch.h"
@@ -257,4 +260,33 @@ TEST_F(Dispatch, AHandlerChainingToADefaultVectorLeavesNoReturnPending) {
   // The next game function checks its return against its own caller.
   ScopedGameFunction next(GameFn::list_append, &game_function<&subtract>);
   EXPECT_EQ(game_call<GameFn::list_append>(5u, 2), 3u);
+}
+
+namespace {
+
+std::vector<std::string> g_entered;
+
+void replacement_of_the_flush(std::uint32_t argument) {
+  g_entered.push_back("replacement " + std::to_string(argument));
+}
+void games_own_flush() { g_entered.push_back("game's own"); }
+
+}  // namespace
+
+TEST_F(Dispatch, ANamedEntryPointIsCalledThroughItsReplacementInTheMap) {
+  g_entered.clear();
+  ScopedGameFunction replacement(GameFn::rt_hook_hr_flush,
+                                 &game_function<&replacement_of_the_flush>);
+  ScopedGameFunction own(GameFn::N_hr_flush, &game_function<&games_own_flush>);
+  game_call_named_entry<GameFn::N_hr_flush>(7u);
+  EXPECT_EQ(g_entered, std::vector<std::string>{"replacement 7"});
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
+}
+
+TEST_F(Dispatch, TheRuntimesReplacementContinuesIntoTheGamesOwnFunction) {
+  g_entered.clear();
+  ScopedGameFunction own(GameFn::N_hr_flush, &game_function<&games_own_flush>);
+  game_call_named_entry<GameFn::N_hr_flush>();
+  EXPECT_EQ(g_entered, std::vector<std::string>{"game's own"});
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
 }

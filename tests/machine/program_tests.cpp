@@ -172,14 +172,7 @@ class ProgramRun : public GuestMachineTest {
     GuestMachineTest::SetUp();
     root_ = ::testing::TempDir() + "merix_root_" + std::to_string(getpid());
     std::filesystem::create_directories(root_ + "/hd");
-    LeExecutable exe;
-    exe.objects.push_back({.virtual_size = 0x1000, .relocation_base = 0x10000,
-                           .flags = kLeObjectExecutable, .pages = {{.bytes = {0x90}}}});
-    exe.objects.push_back({.virtual_size = 0x8000, .relocation_base = 0x30000});
-    exe.eip = kEntry - 0x410000;
-    exe.esp_object = 2;
-    exe.esp = kStack - 0x430000;
-    build_le_image(exe).write(root_ + "/hd/MERIX.OVL");
+    build_le_image(minimal_game_executable(kEntry - 0x410000)).write(root_ + "/hd/MERIX.OVL");
     g_game_root = root_;
   }
   void TearDown() override {

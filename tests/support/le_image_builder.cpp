@@ -154,3 +154,14 @@ LeImage build_le_image(const LeExecutable& executable) {
   put(bytes, le + 0x80, image.data_pages - image.mz_header, 4);
   return image;
 }
+
+LeExecutable minimal_game_executable(std::uint32_t entry_offset) {
+  LeExecutable exe;
+  exe.objects.push_back({.virtual_size = 0x1000, .relocation_base = 0x10000,
+                         .flags = kLeObjectExecutable, .pages = {{.bytes = {0x90}}}});
+  exe.objects.push_back({.virtual_size = 0x8000, .relocation_base = 0x30000});
+  exe.eip = entry_offset;
+  exe.esp_object = 2;
+  exe.esp = 0x8000;
+  return exe;
+}

@@ -91,3 +91,8 @@ struct LeImage {
 // larger than the page size, a single-source record without exactly one
 // source, a leading header shorter than 64 bytes).
 LeImage build_le_image(const LeExecutable& executable);
+
+// The smallest game executable: a code object at guest 0x410000 with the
+// entry `entry_offset` bytes into it, and a data object at guest 0x430000 of
+// 0x8000 bytes whose top (0x438000) is the initial stack.
+LeExecutable minimal_game_executable(std::uint32_t entry_offset = 3);

@@ -90,14 +90,7 @@ TEST_F(CrtStartup, RunsInitialisersInAddressOrderThenMainThenExitsWithItsResult)
 }
 
 TEST_F(CrtStartup, TheExecutablesEntryRunsTheStartUpThroughToAWrittenFileAndTheExitCode) {
-  LeExecutable exe;
-  exe.objects.push_back({.virtual_size = 0x1000, .relocation_base = 0x10000,
-                         .flags = kLeObjectExecutable, .pages = {{.bytes = {0x90}}}});
-  exe.objects.push_back({.virtual_size = 0x8000, .relocation_base = 0x30000});
-  exe.eip = 0x123;
-  exe.esp_object = 2;
-  exe.esp = 0x8000;
-  build_le_image(exe).write(host("hd/MERIX.OVL").string());
+  build_le_image(minimal_game_executable(0x123)).write(host("hd/MERIX.OVL").string());
   make_folder("hd/save");
   ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_writes_a_file>);
 

@@ -26,8 +26,6 @@ void fake_debug_printf(std::uint32_t format) {
   g_service_fakes.prints.push_back(words);
 }
 
-std::int32_t fake_return_minus_one() { return -1; }
-
 void fake_fatal_error(std::uint32_t code, std::uint32_t message, std::uint32_t extra) {
   g_service_fakes.fatals.push_back({code, message, extra});
   if (!g_service_fakes.fatal_returns) throw GuestProgramExit{static_cast<std::uint8_t>(code)};
@@ -35,7 +33,6 @@ void fake_fatal_error(std::uint32_t code, std::uint32_t message, std::uint32_t e
 
 constexpr std::array kFakes = {
     GameBinding{GameFn::debug_printf, &game_function<&fake_debug_printf>},
-    GameBinding{GameFn::return_minus_one, &game_function<&fake_return_minus_one>},
     GameBinding{GameFn::fatal_error, &game_function<&fake_fatal_error>},
 };
 

@@ -1,7 +1,7 @@
 // Fakes of the shell services that game functions call when something goes
 // wrong: `debug_printf` and `fatal_error` record their calls (the fatal error
 // then leaves the guest program the way the real one does, by throwing
-// GuestProgramExit, unless told to return), and `return_minus_one` answers -1.
+// GuestProgramExit, unless told to return).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,6 @@ struct ShellServiceFakes {
 
 extern ShellServiceFakes g_service_fakes;
 
-// The three fakes, to install with ScopedGameFunction; installing them does
+// The two fakes, to install with ScopedGameFunction; installing them does
 // not clear g_service_fakes.
 std::span<const GameBinding> shell_service_fake_bindings();

@@ -1,31 +1,18 @@
 #include "tests/game/support/world_test.h"
 
-#include <map>
-
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
 
-std::vector<NeighbourCall> g_neighbour_calls;
-std::map<GameFn, std::uint32_t> g_neighbour_results;
-
-std::uint32_t record_neighbour_call(GuestVarArgs arguments) {
-  NeighbourCall call{g_current_game_function->self, {}};
-  for (std::size_t i = 0; i < call.arguments.size(); ++i)
-    call.arguments[i] = rd32(arguments.address + 4 * static_cast<std::uint32_t>(i));
-  g_neighbour_calls.push_back(call);
-  return g_neighbour_results[call.function];
-}
+constexpr unsigned kNeighbourWords = 6;
 
 }  // namespace
 
 void WorldTest::SetUp() {
   GuestMachineTest::SetUp();
   install_shell_fakes(fakes_);
-  g_neighbour_calls.clear();
-  g_neighbour_results.clear();
 }
 
 void WorldTest::TearDown() {
@@ -34,15 +21,11 @@ void WorldTest::TearDown() {
 }
 
 void WorldTest::fake_neighbour(GameFn function, std::uint32_t result) {
-  g_neighbour_results[function] = result;
-  fakes_.install(function, &game_function<&record_neighbour_call>);
+  neighbours_.fake(function, kNeighbourWords, [result](const RecordedCall&) { return result; });
 }
 
-std::vector<NeighbourCall> WorldTest::calls_of(GameFn function) {
-  std::vector<NeighbourCall> calls;
-  for (const NeighbourCall& call : g_neighbour_calls)
-    if (call.function == function) calls.push_back(call);
-  return calls;
+std::vector<NeighbourCall> WorldTest::calls_of(GameFn function) const {
+  return neighbours_.calls_of(function);
 }
 
 std::vector<std::uint32_t> WorldTest::list_data(std::uint32_t head) {

@@ -1,27 +1,24 @@
 // A guest machine for the object world: the game's allocation is the shell
-// heap fake, the debug print, `return_minus_one` and the fatal error are the
-// shell service fakes, the lists and their node pool are the real ones, and a
-// test may replace any neighbour by a fake that records its calls.
+// heap fake, the debug print and the fatal error are the shell service fakes,
+// the lists and their node pool are the real ones, and a test may replace any
+// neighbour by a fake that records its calls.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "game/binding/function_table.h"
 #include "game/shell/assertion_end.h"
+#include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/game_function_fakes.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/guest_machine_test.h"
 
-// One call of a faked neighbour: its first argument words as the guest stack
-// held them (words past the caller's arguments are whatever lay above them).
-struct NeighbourCall {
-  static constexpr std::size_t kRecordedWords = 6;
-  GameFn function;
-  std::array<std::uint32_t, kRecordedWords> arguments;
-};
+// One call of a faked neighbour: its first six argument words as the guest
+// stack held them (words past the caller's arguments are whatever lay above
+// them).
+using NeighbourCall = RecordedCall;
 
 class WorldTest : public GuestMachineTest {
  protected:
@@ -32,7 +29,7 @@ class WorldTest : public GuestMachineTest {
   // calls and answers `result` in eax.
   void fake_neighbour(GameFn function, std::uint32_t result = 0);
   // The recorded calls of `function`, oldest first.
-  static std::vector<NeighbourCall> calls_of(GameFn function);
+  std::vector<NeighbourCall> calls_of(GameFn function) const;
 
   // The data words of a `ListNode` chain, from its head on.
   static std::vector<std::uint32_t> list_data(std::uint32_t head);
@@ -46,4 +43,5 @@ class WorldTest : public GuestMachineTest {
 
  private:
   GameFunctionFakes fakes_;
+  GameCallRecorder neighbours_;
 };

@@ -1,0 +1,22 @@
+// The game's own fatal error: its `fatal_error` routine hands the message to
+// the runtime before it shuts the game down. The runtime logs it at once, so
+// that it survives a stop routine that fails, and tells the user once the
+// guest program has ended.
+#pragma once
+
+#include <cstdint>
+
+// Logs "game fatal: <message>", or "game quit: <message>" when the game is
+// quitting on the player's request; the message is read from guest memory,
+// at most 1023 characters of it. The first report since the machine reset is
+// kept for the end of the program; true for that first one.
+bool rt_game_fatal_error(std::uint32_t message, bool quitting);
+
+// The exit status of a guest program that ended with `exit_code`. After a
+// game fatal error the kept message goes to the user as `rt_fatal` tells it
+// (stderr and the error box) and the status is the code, or 1 for a code of 0.
+// After a quit, or when the game reported nothing, it is the code.
+int rt_program_exit_status(int exit_code);
+
+// Forgets any report (machine reset).
+void reset_game_fatal_error();

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "game/binding/game_function.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/support/guest_machine_test.h"
+
+namespace {
+
+using SmallRoutines = GuestMachineTest;
+
+}  // namespace
+
+TEST_F(SmallRoutines, ConstantsAndAccessorsAnswerThroughTheMap) {
+  constexpr std::uint32_t kSprite = 0x9000;
+  wr32(0x502AC4, 0x5A5A);           // the sound-effects volume
+  wr32(kSprite + 56, 4);            // flag word: sequence finished
+  wr32(kSprite + 68, 0x00612345);   // script position
+  struct Case {
+    std::uint32_t address, result;
+  };
+  const Case cases[] = {
+      {0x413AB4, 0xFFFFFFFF}, {0x413AD4, 0xFFFFFFFF}, {0x413AF4, 0xFFFFFFFF},
+      {0x413B14, 0xFFFFFFFF}, {0x413B34, 0xFFFFFFFF}, {0x413B54, 0xFFFFFFFF},
+      {0x413B74, 0x5A5A},     {0x413B94, 0},          {0x413BB4, 0},
+      {0x412E60, 0xFFFFFFFF},  // return_minus_one
+      {0x4142A8, 0x00612345}, {0x4142C8, 4},
+  };
+  for (const Case& c : cases) {
+    g_cpu.eax = 0x77777777;
+    EXPECT_EQ(game_call_address(c.address, kSprite), c.result) << std::hex << c.address;
+    EXPECT_EQ(g_cpu.esp, kTestStackTop);
+  }
+}

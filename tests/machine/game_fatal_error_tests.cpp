@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/machine/game_fatal_error.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/log.h"
+#include "runtime/machine/program.h"
+#include "tests/support/guest_machine_test.h"
+
+namespace {
+
+std::vector<std::string> g_boxes;
+
+int record_box(std::uint32_t, const char* title, const char* message, SDL_Window*) {
+  g_boxes.push_back(std::string(title) + ": " + message);
+  return 0;
+}
+
+constexpr std::uint32_t kFirst = 0x9000;
+constexpr std::uint32_t kSecond = 0x9100;
+
+// The game's fatal errors as the runtime takes them; the user is told through
+// a recording box, MX_HIDDEN removed unless a test sets it.
+class GameFatalError : public GuestMachineTest {
+ protected:
+  void SetUp() override {
+    GuestMachineTest::SetUp();
+    unset_env("MX_HIDDEN");
+    g_boxes.clear();
+    set_error_box_function(&record_box);
+    poke_text(kFirst, "Cannot open MAP.DAT");
+    poke_text(kSecond, "Timer still installed");
+  }
+  void TearDown() override {
+    set_error_box_function(nullptr);
+    GuestMachineTest::TearDown();
+  }
+
+  // The status and what the user was told on stderr.
+  int status_telling(int exit_code, std::string& stderr_text) {
+    ::testing::internal::CaptureStderr();
+    const int status = rt_program_exit_status(exit_code);
+    stderr_text = ::testing::internal::GetCapturedStderr();
+    return status;
+  }
+};
+
+}  // namespace
+
+TEST_F(GameFatalError, EveryReportIsLoggedAtOnceAndTheFirstIsToldAtTheEnd) {
+  EXPECT_TRUE(rt_game_fatal_error(kFirst, false));
+  EXPECT_NE(log_text().find("game fatal: Cannot open MAP.DAT\n"), std::string::npos);
+  EXPECT_FALSE(rt_game_fatal_error(kSecond, false));
+  EXPECT_NE(log_text().find("game fatal: Timer still installed\n"), std::string::npos);
+  EXPECT_TRUE(g_boxes.empty());
+
+  std::string told;
+  EXPECT_EQ(status_telling(3, told), 3);
+  EXPECT_EQ(told, "merix: Cannot open MAP.DAT\n");
+  EXPECT_EQ(g_boxes, std::vector<std::string>{"Velmora: Cannot open MAP.DAT"});
+}
+
+TEST_F(GameFatalError, TheStatusIsTheCodeAndNeverZeroAfterAFatalError) {
+  struct Case {
+    bool reported, quitting;
+    int code, status;
+    bool told;
+  };
+  for (const Case& c : {Case{true, false, 0, 1, true}, Case{true, false, 5, 5, true},
+                        Case{true, false, 255, 255, true}, Case{false, false, 0, 0, false},
+                        Case{false, false, 7, 7, false}, Case{true, true, 0, 0, false}}) {
+    rt_reset_machine();
+    g_boxes.clear();
+    if (c.reported) rt_game_fatal_error(kFirst, c.quitting);
+    std::string told;
+    EXPECT_EQ(status_telling(c.code, told), c.status) << c.code;
+    EXPECT_EQ(told.empty(), !c.told) << c.code;
+    EXPECT_EQ(g_boxes.size(), c.told ? 1u : 0u) << c.code;
+  }
+  EXPECT_EQ(log_count("game quit: Cannot open MAP.DAT\n"), 1u);
+}
+
+TEST_F(GameFatalError, NoBoxWhenHidden) {
+  set_env("MX_HIDDEN", "1");
+  rt_game_fatal_error(kFirst, false);
+  std::string told;
+  EXPECT_EQ(status_telling(0, told), 1);
+  EXPECT_EQ(told, "merix: Cannot open MAP.DAT\n");
+  EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(GameFatalError, TheMachineResetForgetsTheReport) {
+  rt_game_fatal_error(kFirst, false);
+  rt_reset_machine();
+  EXPECT_EQ(rt_program_exit_status(0), 0);
+  EXPECT_TRUE(rt_game_fatal_error(kSecond, false));
+}
+
+TEST_F(GameFatalError, TheMessageIsReadWithABound) {
+  poke_text(kFirst, std::string(2000, 'x'));
+  rt_game_fatal_error(kFirst, false);
+  EXPECT_NE(log_text().find("game fatal: " + std::string(1023, 'x') + "\n"), std::string::npos);
+
+  // No NUL before the end of the guest space.
+  for (std::uint32_t at = 0xFFFFFFFC; at != 0; ++at) wr8(at, 'e');
+  rt_game_fatal_error(0xFFFFFFFC, false);
+  EXPECT_NE(log_text().find("game fatal: eeee\n"), std::string::npos);
+}
