@@ -2,6 +2,7 @@
 #include "game/crt/crt_core_bindings.h"
 #include "game/crt/crt_text_bindings.h"
 #include "game/debug/debug_bindings.h"
+#include "game/pictures/picture_bindings.h"
 #include "game/render3d/render3d_bindings.h"
 #include "game/resources/resource_bindings.h"
 #include "game/screen/screen_bindings.h"
@@ -19,6 +20,7 @@ void bind_game_functions() {
   install_game_bindings(resource_stream_bindings());
   install_game_bindings(interrupt_bindings());
   install_game_bindings(debug_bindings());
+  install_game_bindings(picture_file_bindings());
   install_game_bindings(world_bindings());
   install_game_bindings(render3d_bindings());
   install_game_bindings(sos_bindings());

@@ -5,9 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-using Bytes = std::vector<std::uint8_t>;
+#include "tests/support/bytes.h"
 
 // A raw DEFLATE stream of the bytes made by zlib (level 0 to 9, and a zlib
 // strategy such as Z_DEFAULT_STRATEGY, Z_FIXED, Z_HUFFMAN_ONLY or Z_RLE).

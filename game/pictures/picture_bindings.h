@@ -1,0 +1,10 @@
+// The game functions of the picture and model library that are built,
+// bound in the function table.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+// The file layer and the GIF, IFF ILBM and PCX decoders.
+std::span<const GameBinding> picture_file_bindings();

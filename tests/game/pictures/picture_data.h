@@ -1,0 +1,28 @@
+// The game's data that the picture library reads, poked with standard values:
+// the closed stream's slot, the library's message texts and tags, the GIF
+// signature, code masks and interlace tables, and the IFF identifiers and bit
+// tables.
+#pragma once
+
+#include <cstdint>
+
+// Texts of the library as the tests poke them.
+inline constexpr std::uint32_t kMessageFormat = 0x4FD880;
+inline constexpr std::uint32_t kAllocKind = 0x4FD896;
+inline constexpr std::uint32_t kAllocSource = 0x4FD884;
+inline constexpr std::uint32_t kFreeSource = 0x4FD89E;
+inline constexpr std::uint32_t kBusyMessage = 0x4FD8B0;
+inline constexpr std::uint32_t kBufferKind = 0x4FD8E6;
+inline constexpr std::uint32_t kBufferSource = 0x4FD8D4;
+inline constexpr std::uint32_t kNoBufferFormat = 0x4FD8F3;
+inline constexpr std::uint32_t kNoBufferText = 0x4FD8EC;
+inline constexpr std::uint32_t kNoBufferWhereFormat = 0x4FD909;
+inline constexpr std::uint32_t kNoBufferSource = 0x4FD8F7;
+inline constexpr std::uint32_t kNoBufferMessage = 0x4FD92D;
+inline constexpr std::uint32_t kReleaseSource = 0x4FD934;
+inline constexpr std::uint32_t kStubText = 0x4FD946;
+
+// The read mode that callers pass to the open, laid out by the tests.
+inline constexpr std::uint32_t kReadModeText = 0x4FD980;
+
+void poke_picture_library_data();

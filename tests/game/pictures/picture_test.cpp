@@ -1,0 +1,68 @@
+#include "tests/game/pictures/picture_test.h"
+
+#include <algorithm>
+
+#include "game/binding/game_function.h"
+#include "game/pictures/decoded_image.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/pictures/picture_data.h"
+
+void PictureTest::SetUp() {
+  GuestMachineTest::SetUp();
+  g_service_fakes = {};
+  g_memory_resources = {};
+  reset_guarded_heap();
+  fakes_.install(shell_service_fake_bindings());
+  fakes_.install(memory_resource_bindings());
+  fakes_.install(guarded_heap_bindings());
+  poke_picture_library_data();
+}
+
+void PictureTest::TearDown() {
+  for (const HeapBlock& block : g_guarded_heap.overrun())
+    ADD_FAILURE() << "a write outside the block of " << block.size << " bytes at " << std::hex
+                  << block.address;
+  EXPECT_TRUE(g_guarded_heap.bad_releases.empty());
+  fakes_.clear();
+  GuestMachineTest::TearDown();
+}
+
+void PictureTest::add_member(const std::string& name, const Bytes& bytes) {
+  g_memory_resources.members[name] = bytes;
+}
+
+std::uint32_t PictureTest::open(std::string_view path) {
+  return game_call<GameFn::picture_stream_open>(guest_text(path), kReadModeText);
+}
+
+void PictureTest::close() { game_call<GameFn::picture_stream_close>(); }
+
+Bytes PictureTest::block_bytes(std::uint32_t address) {
+  const auto& blocks = g_guarded_heap.blocks;
+  const auto block = std::find_if(blocks.begin(), blocks.end(),
+                                  [address](const HeapBlock& b) { return b.address == address; });
+  if (block == blocks.end()) return {};
+  Bytes bytes(block->size);
+  guest_copy_out(bytes.data(), address, bytes.size());
+  return bytes;
+}
+
+DecodedPicture PictureTest::decode(GameFn decoder, const Bytes& file) {
+  add_member("PICTURE.DAT", file);
+  EXPECT_EQ(open("PICTURE.DAT"), 1u);
+  const std::uint32_t record = guest_buffer(20);
+  for (std::uint32_t i = 0; i < 20; ++i) wr8(record + i, kUntouchedRecordByte);
+  DecodedPicture decoded;
+  decoded.status = game_call_address(game_function_info(decoder).guest_address, record);
+  close();
+  decoded.width = rds16(record + kImageWidth);
+  decoded.height = rds16(record + kImageHeight);
+  decoded.bits = rds16(record + kImageBits);
+  decoded.flags = rds16(record + kImageFlags);
+  decoded.background = rds16(record + kImageBackground);
+  decoded.palette_address = rd32(record + kImagePalette);
+  decoded.pixels_address = rd32(record + kImagePixels);
+  decoded.palette = block_bytes(decoded.palette_address);
+  decoded.pixels = block_bytes(decoded.pixels_address);
+  return decoded;
+}
