@@ -16,6 +16,7 @@
 
 #include "fuzz/small_disc.h"
 #include "runtime/host/cd_audio_track_file.h"
+#include "tests/game/pictures/picture_files.h"
 #include "tests/game/resources/archive_builder.h"
 #include "tests/host/cd_track_files.h"
 #include "tests/setup/support/disc_images.h"
@@ -87,6 +88,55 @@ Seeds game_archive_seeds() {
     seeds.emplace_back("archive" + std::to_string(i + 1), std::move(input));
   }
   return seeds;
+}
+
+Seeds picture_decoder_seeds() {
+  const auto seed = [](std::uint8_t decoder, const Bytes& file) {
+    Bytes input = {decoder};
+    append(input, file);
+    return input;
+  };
+  GifFile gif;
+  gif.screen_width = 24;
+  gif.screen_height = 20;
+  gif.global_table = test_palette(16);
+  gif.extensions = {gif_extension(0xF9, {1, 0, 0, 3}), gif_extension(0xFE, bytes_of("made here"))};
+  GifImage image;
+  image.width = 24;
+  image.height = 20;
+  image.code_size = 4;
+  image.pixels = noisy_pixels(24 * 20, 16, 1);
+  gif.images.push_back(image);
+  GifFile interlaced = gif;
+  interlaced.images[0].interlaced = true;
+  interlaced.images[0].local_table = test_palette(32);
+  interlaced.images[0].code_size = 5;
+
+  IlbmPicture planar;
+  planar.width = 21;
+  planar.height = 6;
+  planar.planes = 5;
+  planar.masking = 1;
+  planar.compression = 1;
+  planar.pixels = noisy_pixels(21 * 6, 32, 2);
+  planar.colour_map = test_palette(32);
+  IlbmPicture chunky = planar;
+  chunky.planes = 8;
+  chunky.masking = 0;
+  chunky.chunky = true;
+  chunky.colour_map = test_palette(256);
+
+  PcxPicture pcx;
+  pcx.width = 19;
+  pcx.height = 7;
+  pcx.bytes_per_line = 20;
+  pcx.pixels = noisy_pixels(19 * 7, 256, 3);
+  pcx.palette = test_palette(256);
+  return {{"gif", seed(0, build_gif(gif))},
+          {"gif_interlaced_local_table", seed(0, build_gif(interlaced))},
+          {"ilbm_planar_packed", seed(1, build_ilbm(planar))},
+          {"ilbm_chunky", seed(1, build_ilbm(chunky))},
+          {"pcx", seed(2, build_pcx(pcx))}};
 }
 
 Seeds le_loader_seeds() {
@@ -198,6 +248,7 @@ int main(int argc, char** argv) {
       {"le_loader_fuzz", le_loader_seeds()},
       {"game_archive_fuzz", game_archive_seeds()},
       {"game_inflate_fuzz", inflate_seeds()},
+      {"picture_decoders_fuzz", picture_decoder_seeds()},
       {"setup_inflate_fuzz", inflate_seeds()},
       {"iso9660_fuzz", iso9660_seeds()},
       {"cue_sheet_fuzz", cue_sheet_seeds()},

@@ -123,7 +123,8 @@ TEST_F(GifDecoder, InterlacedRowsArriveInPassOrder) {
     GifFile file = one_image(6, height, 8, height);
     // Every row its own colour, so a row in the wrong place shows.
     for (std::size_t row = 0; row < height; ++row)
-      for (std::size_t x = 0; x < 6; ++x) file.images[0].pixels[row * 6 + x] = static_cast<std::uint8_t>(row);
+      for (std::size_t x = 0; x < 6; ++x)
+        file.images[0].pixels[row * 6 + x] = static_cast<std::uint8_t>(row);
     file.images[0].interlaced = true;
     const DecodedPicture decoded = decode_gif(build_gif(file));
     expect_image(decoded, file.images[0], file.global_table);
@@ -159,10 +160,8 @@ TEST_F(GifDecoder, ExtensionBlocksOfEveryLabelAreSkipped) {
   Bytes plain_text(12, 5);
   plain_text.insert(plain_text.end(), {',', ';', 0x21});
   file.extensions = {
-      gif_extension(0xF9, {1, 0x10, 0, 4}),
-      gif_extension(0xFE, Bytes(600, ',')),
-      gif_extension(0x01, plain_text, 12),
-      gif_extension(0xFF, identifier, 11),
+      gif_extension(0xF9, {1, 0x10, 0, 4}), gif_extension(0xFE, Bytes(600, ',')),
+      gif_extension(0x01, plain_text, 12),  gif_extension(0xFF, identifier, 11),
       gif_extension(0x42, {',', ',', ','}),
   };
   expect_image(decode_gif(build_gif(file)), file.images[0], file.global_table);
@@ -204,8 +203,16 @@ Bytes small_gif_start() {
 }
 
 Bytes descriptor(std::uint16_t width, std::uint16_t height, std::uint8_t packed = 0) {
-  return {',', 0, 0, 0, 0, static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-          static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8), packed};
+  return {',',
+          0,
+          0,
+          0,
+          0,
+          static_cast<std::uint8_t>(width),
+          static_cast<std::uint8_t>(width >> 8),
+          static_cast<std::uint8_t>(height),
+          static_cast<std::uint8_t>(height >> 8),
+          packed};
 }
 
 Bytes join(std::initializer_list<Bytes> parts) {
@@ -229,11 +236,17 @@ TEST_F(GifDecoder, EachFailureGivesItsStatusAndFreesWhatItAllocated) {
     std::function<bool(std::uint32_t)> alloc_fails;
   } cases[] = {
       {"short header", {'G', 'I', 'F', '8', '9'}, kGifNotGif, {}},
-      {"other signature", join({{'G', 'I', 'X'}, Bytes(start.begin() + 3, start.end())}), kGifNotGif, {}},
+      {"other signature",
+       join({{'G', 'I', 'X'}, Bytes(start.begin() + 3, start.end())}),
+       kGifNotGif,
+       {}},
       {"no code size", join({start, descriptor(4, 2)}), kGifNotGif, {}},
       {"short global table", Bytes(start.begin(), start.end() - 2), kGifShortBlock, {}},
       {"short descriptor", join({start, {',', 0, 0, 0, 0, 4}}), kGifShortBlock, {}},
-      {"short local table", join({start, descriptor(4, 2, 0x81), test_palette(3)}), kGifShortBlock, {}},
+      {"short local table",
+       join({start, descriptor(4, 2, 0x81), test_palette(3)}),
+       kGifShortBlock,
+       {}},
       {"no end code", join({start, descriptor(4, 2), {2, 1, 0x04, 0, ';'}}), kGifDataEnded, {}},
       {"file ends in the data", join({start, descriptor(4, 2), {2, 2, 0x04}}), kGifDataEnded, {}},
       {"width above 4096", join({start, descriptor(4097, 1), image_data}), kGifDataEnded, {}},
@@ -246,10 +259,14 @@ TEST_F(GifDecoder, EachFailureGivesItsStatusAndFreesWhatItAllocated) {
        kGifNoMemory, [](std::uint32_t size) { return size == 24; }},
       {"empty image", join({start, descriptor(0, 5), image_data}), kGifNoMemory, {}},
       {"above 16 MB", join({start, descriptor(4096, 4097), image_data}), kGifNoMemory, {}},
-      {"code size 1", join({start, descriptor(4, 2), {1}, gif_sub_blocks({0x3}), {';'}}),
-       kGifBadCodeSize, {}},
-      {"code size 9", join({start, descriptor(4, 2), {9}, gif_sub_blocks({0x3}), {';'}}),
-       kGifBadCodeSize, {}},
+      {"code size 1",
+       join({start, descriptor(4, 2), {1}, gif_sub_blocks({0x3}), {';'}}),
+       kGifBadCodeSize,
+       {}},
+      {"code size 9",
+       join({start, descriptor(4, 2), {9}, gif_sub_blocks({0x3}), {';'}}),
+       kGifBadCodeSize,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -96,9 +96,9 @@ TEST_F(IlbmDecoder, ByteRun1ControlBytesAndARunPastTheRow) {
   // 0x80 nothing, 0xFF the next byte twice, 0x00 one byte, 0x03 four, and a
   // run of three of which one byte is left for the row.
   const Bytes body = {0x80, 0xFF, 7, 0x00, 9, 0x03, 1, 2, 3, 4, 0xFE, 5};
-  const DecodedPicture decoded = decode_ilbm(iff_form(
-      "PBM ", {iff_chunk("BMHD", bmhd_data(made)), iff_chunk("CMAP", made.colour_map),
-               iff_chunk("BODY", body)}));
+  const DecodedPicture decoded =
+      decode_ilbm(iff_form("PBM ", {iff_chunk("BMHD", bmhd_data(made)),
+                                    iff_chunk("CMAP", made.colour_map), iff_chunk("BODY", body)}));
   EXPECT_EQ(decoded.status, kIlbmDecoded);
   EXPECT_EQ(decoded.pixels, (Bytes{7, 7, 9, 1, 2, 3, 4, 5}));
 }
@@ -123,8 +123,8 @@ TEST_F(IlbmDecoder, RowsThatEndWithTheFileLeaveTheRestAndDoNotWait) {
     made.chunky = true;
     made.compression = compression;
     Bytes file = build_ilbm(made);
-    const Bytes whole_rows = compression == 0 ? Bytes(file.end() - 64 * 200, file.end() - 64 * 190)
-                                              : Bytes{};
+    const Bytes whole_rows =
+        compression == 0 ? Bytes(file.end() - 64 * 200, file.end() - 64 * 190) : Bytes{};
     file.resize(file.size() - ilbm_body(made).size() + ilbm_body(made).size() / 2);
     const DecodedPicture decoded = decode_ilbm(file);
     EXPECT_EQ(decoded.status, kIlbmDecoded);
@@ -157,9 +157,9 @@ TEST_F(IlbmDecoder, RunsPastTheLineBufferAreCutAtTheRowsEnd) {
   row.push_back(0xEE);
   Bytes body = row_body;
   body.insert(body.end(), row_body.begin(), row_body.end());
-  const DecodedPicture decoded = decode_ilbm(iff_form(
-      "PBM ", {iff_chunk("BMHD", bmhd_data(made)), iff_chunk("CMAP", made.colour_map),
-               iff_chunk("BODY", body)}));
+  const DecodedPicture decoded =
+      decode_ilbm(iff_form("PBM ", {iff_chunk("BMHD", bmhd_data(made)),
+                                    iff_chunk("CMAP", made.colour_map), iff_chunk("BODY", body)}));
   EXPECT_EQ(decoded.status, kIlbmDecoded);
   Bytes rows = row;
   rows.insert(rows.end(), row.begin(), row.end());
@@ -200,7 +200,8 @@ TEST_F(IlbmDecoder, BadFilesGiveStatusTwoAndFreeWhatTheyAllocated) {
       {"nine planes", with_planes(9), {}},
       {"negative planes", with_planes(0xF8), {}},
       {"rows longer than the line buffer",
-       iff_form("ILBM", {iff_chunk("BMHD", bmhd_data(wide)), cmap, body}), {}},
+       iff_form("ILBM", {iff_chunk("BMHD", bmhd_data(wide)), cmap, body}),
+       {}},
       {"no BMHD copy", build_ilbm(good), [](std::uint32_t size) { return size == 20; }},
       {"no CMAP copy", build_ilbm(good), [](std::uint32_t size) { return size == 48; }},
       {"no pixels", build_ilbm(good), [](std::uint32_t size) { return size == 64; }},

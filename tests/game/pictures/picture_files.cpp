@@ -31,7 +31,8 @@ class BitPacker {
   void put(unsigned code, unsigned width) {
     pending_ |= code << bits_;
     bits_ += width;
-    for (; bits_ >= 8; bits_ -= 8, pending_ >>= 8) out_.push_back(static_cast<std::uint8_t>(pending_));
+    for (; bits_ >= 8; bits_ -= 8, pending_ >>= 8)
+      out_.push_back(static_cast<std::uint8_t>(pending_));
   }
   Bytes finish() {
     if (bits_ > 0) out_.push_back(static_cast<std::uint8_t>(pending_));
@@ -146,7 +147,8 @@ Bytes build_gif(const GifFile& file) {
   put_le16(out, file.screen_width);
   put_le16(out, file.screen_height);
   const bool global = !file.global_table.empty();
-  out.push_back(static_cast<std::uint8_t>(global ? 0xF0 | table_size_bits(file.global_table) : 0x70));
+  out.push_back(
+      static_cast<std::uint8_t>(global ? 0xF0 | table_size_bits(file.global_table) : 0x70));
   out.push_back(file.background);
   out.push_back(0);  // aspect
   append(out, file.global_table);
@@ -158,8 +160,8 @@ Bytes build_gif(const GifFile& file) {
     put_le16(out, image.width);
     put_le16(out, image.height);
     const bool local = !image.local_table.empty();
-    out.push_back(static_cast<std::uint8_t>((local ? 0x80 | table_size_bits(image.local_table) : 0) |
-                                            (image.interlaced ? 0x40 : 0)));
+    out.push_back(static_cast<std::uint8_t>(
+        (local ? 0x80 | table_size_bits(image.local_table) : 0) | (image.interlaced ? 0x40 : 0)));
     append(out, image.local_table);
     out.push_back(static_cast<std::uint8_t>(image.code_size));
     const Bytes rows =

@@ -16,8 +16,8 @@
 // --- GIF ---
 
 struct LzwOptions {
-  bool clear_first = true;       // a clear code before the first code
-  bool clear_when_full = true;   // else the full dictionary is kept until the end
+  bool clear_first = true;      // a clear code before the first code
+  bool clear_when_full = true;  // else the full dictionary is kept until the end
 };
 
 // The LZW code stream of the colour indices (each below 1 << code_size),
@@ -30,8 +30,8 @@ Bytes gif_sub_blocks(const Bytes& data, std::size_t block = 255);
 
 struct GifImage {
   std::uint16_t left = 0, top = 0, width = 0, height = 0;
-  Bytes pixels;        // the indices in row order, rows top down
-  Bytes local_table;   // RGB triples, 2 to 256 entries (a power of two); empty: none
+  Bytes pixels;       // the indices in row order, rows top down
+  Bytes local_table;  // RGB triples, 2 to 256 entries (a power of two); empty: none
   bool interlaced = false;
   int code_size = 8;
   LzwOptions lzw;
@@ -72,8 +72,8 @@ struct IlbmPicture {
   std::uint8_t masking = 0;      // 1: a mask plane follows the picture planes of each row
   std::uint8_t compression = 0;  // 1: ByteRun1 rows
   std::uint16_t transparent = 0;
-  bool chunky = false;           // rows of pixel bytes, the width rounded up to 8
-  Bytes pixels;                  // width * height indices
+  bool chunky = false;  // rows of pixel bytes, the width rounded up to 8
+  Bytes pixels;         // width * height indices
   Bytes colour_map;
 };
 

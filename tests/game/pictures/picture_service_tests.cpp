@@ -32,7 +32,7 @@ TEST_F(PictureServices, GetExtensionTakesEverythingAfterTheFirstDot) {
   const struct {
     const char* path;
     const char* extension;
-  } cases[] = {{"PIC.GIF", "GIF"}, {"NAME", ""}, {".PCX", "PCX"}, {"A.B.GIF", "B.GIF"},
+  } cases[] = {{"PIC.GIF", "GIF"},           {"NAME", ""}, {".PCX", "PCX"}, {"A.B.GIF", "B.GIF"},
                {"C:\\ART\\SHIP.LBM", "LBM"}, {"", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -82,8 +82,8 @@ TEST_F(PictureServices, MessagesGoThroughTheDebugPrint) {
   const std::uint32_t message = guest_text("hello");
   game_call<GameFn::picture_message>(message);
   EXPECT_EQ(game_call<GameFn::picture_stub_message>(), 0u);
-  EXPECT_EQ(g_service_fakes.prints, (std::vector<std::vector<std::uint32_t>>{
-                                        {kMessageFormat, message}, {kStubText}}));
+  EXPECT_EQ(g_service_fakes.prints,
+            (std::vector<std::vector<std::uint32_t>>{{kMessageFormat, message}, {kStubText}}));
 }
 
 TEST_F(PictureServices, KeyRoutinesEmptyTheKeyboardBufferAndGiveTheLastKey) {

@@ -170,8 +170,7 @@ TEST_F(PictureStream, BufferThatCannotBeAllocatedEndsTheGame) {
   EXPECT_THROW(open("SHIP.GIF"), GuestProgramExit);
   EXPECT_EQ(g_service_fakes.prints,
             (std::vector<std::vector<std::uint32_t>>{
-                {kNoBufferFormat, kNoBufferText},
-                {kNoBufferWhereFormat, kNoBufferSource, 363}}));
+                {kNoBufferFormat, kNoBufferText}, {kNoBufferWhereFormat, kNoBufferSource, 363}}));
   EXPECT_EQ(g_service_fakes.fatals, (std::vector<FatalCall>{{0, kNoBufferMessage, 0xFFFFFFFF}}));
 }
 

@@ -41,7 +41,7 @@ extern GuardedHeap g_guarded_heap;
 
 // Empties the heap; its blocks lie from guest `base` below `limit` (larger
 // requests fail as an exhausted heap does).
-void reset_guarded_heap(std::uint32_t base = 0x02000000, std::uint32_t limit = 0x0C000000);
+void reset_guarded_heap(std::uint32_t base = 0x01000000, std::uint32_t limit = 0x04000000);
 
 // The stand-ins, to install over the function table.
 std::span<const GameBinding> guarded_heap_bindings();
