@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "game/binding/game_function.h"
+#include "runtime/machine/guest_memory.h"
+
 // DecodedImage, the caller's memory.
 inline constexpr std::uint32_t kImageWidth = 0;       // i16
 inline constexpr std::uint32_t kImageHeight = 2;      // i16
@@ -23,4 +26,11 @@ inline constexpr std::uint64_t kLargestPixelBlock = 16u << 20;
 
 inline bool pixel_block_allowed(std::uint64_t bytes) {
   return bytes != 0 && bytes <= kLargestPixelBlock;
+}
+
+// Frees the block that a field of the record names (`picture_free`, nothing
+// for 0) and clears the field, so that the record names no freed block.
+inline void free_image_field(std::uint32_t image, std::uint32_t field) {
+  game_call<GameFn::picture_free>(rd32(image + field));
+  wr32(image + field, 0);
 }

@@ -48,12 +48,12 @@ class DecodeBlocks {
                ? kGifShortBlock
                : kGifDecoded;
   }
-  void free_colour_table() { free_field(kImagePalette); }
+  void free_colour_table() { free_image_field(image_, kImagePalette); }
 
   // Allocates the pixels into the record; those of an earlier image of the
   // file are freed first. False when they cannot be allocated.
   bool allocate_pixels(std::uint32_t bytes) {
-    if (own_pixels_) free_field(kImagePixels);
+    if (own_pixels_) free_image_field(image_, kImagePixels);
     const std::uint32_t pixels = game_call<GameFn::picture_alloc>(bytes);
     if (pixels == 0) return false;
     wr32(image_ + kImagePixels, pixels);
@@ -63,16 +63,11 @@ class DecodeBlocks {
 
   std::uint32_t fail(std::uint16_t status) {
     free_colour_table();
-    if (own_pixels_) free_field(kImagePixels);
+    if (own_pixels_) free_image_field(image_, kImagePixels);
     return status;
   }
 
  private:
-  void free_field(std::uint32_t field) {
-    game_call<GameFn::picture_free>(rd32(image_ + field));
-    wr32(image_ + field, 0);
-  }
-
   std::uint32_t image_;
   bool own_pixels_ = false;
 };

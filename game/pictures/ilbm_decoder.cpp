@@ -16,7 +16,7 @@ constexpr std::int32_t kWordBytes = 4;
 constexpr std::int32_t kSeekSet = 0;
 constexpr std::int32_t kSeekCurrent = 1;
 constexpr std::int32_t kLargestPlanes = 8;
-constexpr std::uint8_t kMaskPlane = 1;
+constexpr std::uint8_t kWithMaskPlane = 1;  // masking: a mask plane follows each row's planes
 
 std::int32_t read_bytes(std::uint32_t destination, std::int32_t n) {
   return static_cast<std::int32_t>(game_call<GameFn::picture_stream_read>(destination, n));
@@ -90,8 +90,7 @@ std::uint32_t picture_decode_ilbm(std::uint32_t image) {
   wr32(kIlbmPixels, pixels);
   free_block(header);
   if (pixels == 0) {
-    free_block(colour_map);
-    wr32(image + kImagePalette, 0);
+    free_image_field(image, kImagePalette);
     return kIlbmFailed;
   }
   wr32(image + kImagePixels, pixels);
@@ -128,7 +127,7 @@ std::uint32_t ilbm_read_body() {
   if (planes < 1 || planes > kLargestPlanes) return 0;
   const std::uint32_t width = rd16(header + kBmhdWidth);
   const std::uint32_t height = rd16(header + kBmhdHeight);
-  const bool masked = rd8(header + kBmhdMasking) == kMaskPlane;
+  const bool masked = rd8(header + kBmhdMasking) == kWithMaskPlane;
   const bool chunky = rds16(kIlbmChunky) != 0;
 
   const std::uint32_t plane_bytes = (width + 7) / 8;

@@ -28,23 +28,21 @@ std::int32_t next_byte() {
 
 std::uint32_t allocate(std::uint32_t bytes) { return game_call<GameFn::picture_alloc>(bytes); }
 
-void free_block(std::uint32_t block) { game_call<GameFn::picture_free>(block); }
 
 // The palette from the last 769 bytes of the member: its marker, then 768
 // bytes. kPcxDecoded with the palette in the record, or the failure.
 std::uint32_t read_palette(std::uint32_t image) {
   game_call<GameFn::picture_stream_seek>(-(kPaletteBytes + 1), kSeekEnd);
   const std::uint32_t palette = allocate(kPaletteBytes);
-  if (palette == 0) return kPcxNoMemory;
   wr32(image + kImagePalette, palette);
+  if (palette == 0) return kPcxNoMemory;
   // Only a palette of which nothing is read fails; a failed read keeps what
   // was read.
   if (next_byte() == kPaletteMarker &&
       static_cast<std::int32_t>(game_call<GameFn::picture_stream_read>(palette, kPaletteBytes)) !=
           0)
     return kPcxDecoded;
-  free_block(palette);
-  wr32(image + kImagePalette, 0);
+  free_image_field(image, kImagePalette);
   return kPcxBadFile;
 }
 
@@ -66,7 +64,6 @@ std::uint32_t picture_decode_pcx(std::uint32_t image) {
   if (rd8(kPcxHeader) != kManufacturer || rd8(kPcxHeader + 1) != kVersion) return kPcxBadFile;
   wr16(image + kImageBits, kBitsPerPixel);
   if (const std::uint32_t status = read_palette(image); status != kPcxDecoded) return status;
-  const std::uint32_t palette = rd32(image + kImagePalette);
 
   game_call<GameFn::picture_stream_seek>(static_cast<std::int32_t>(kPcxHeaderBytes), kSeekSet);
   wr16(kPcxBytesPerLine, rd16(kPcxHeader + kHeaderBytesPerLine));
@@ -82,6 +79,7 @@ std::uint32_t picture_decode_pcx(std::uint32_t image) {
       width > 0 && height > 0 ? std::uint64_t(width) * std::uint64_t(height) : 0;
   const std::uint32_t pixels =
       pixel_block_allowed(pixel_bytes) ? allocate(static_cast<std::uint32_t>(pixel_bytes)) : 0;
+  wr32(image + kImagePixels, pixels);
   // A row may decode to more than the width: its bytes per line and a run
   // across its end.
   const auto row_bytes =
@@ -89,15 +87,13 @@ std::uint32_t picture_decode_pcx(std::uint32_t image) {
                                  static_cast<std::int32_t>(kRowSlack));
   const std::uint32_t row_buffer = pixels != 0 ? allocate(row_bytes) : 0;
   if (row_buffer == 0) {
-    free_block(pixels);
-    free_block(palette);
-    wr32(image + kImagePalette, 0);
+    free_image_field(image, kImagePixels);
+    free_image_field(image, kImagePalette);
     return kPcxNoMemory;
   }
-  wr32(image + kImagePixels, pixels);
   read_rows(pixels, row_buffer, static_cast<std::uint32_t>(width),
             static_cast<std::uint32_t>(height));
-  free_block(row_buffer);
+  game_call<GameFn::picture_free>(row_buffer);
   return kPcxDecoded;
 }
 

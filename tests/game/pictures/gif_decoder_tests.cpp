@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -229,12 +228,7 @@ TEST_F(GifDecoder, EachFailureGivesItsStatusAndFreesWhatItAllocated) {
   const Bytes code_too_large = {2, 1, 0x3C, 0};
   // Clear, then the first free slot's code (6) at once.
   const Bytes bad_first_code = {2, 1, 0x34, 0};
-  const struct {
-    const char* name;
-    Bytes file;
-    std::uint32_t status;
-    std::function<bool(std::uint32_t)> alloc_fails;
-  } cases[] = {
+  const RefusedFile cases[] = {
       {"short header", {'G', 'I', 'F', '8', '9'}, kGifNotGif, {}},
       {"other signature",
        join({{'G', 'I', 'X'}, Bytes(start.begin() + 3, start.end())}),
@@ -268,14 +262,8 @@ TEST_F(GifDecoder, EachFailureGivesItsStatusAndFreesWhatItAllocated) {
        kGifBadCodeSize,
        {}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    reset_guarded_heap();
-    g_guarded_heap.fails = c.alloc_fails;
-    const DecodedPicture decoded = decode_gif(c.file);
-    EXPECT_EQ(decoded.status, c.status);
-    EXPECT_TRUE(g_guarded_heap.live().empty());
-  }
+  expect_refused(GameFn::picture_decode_gif, cases);
+
   // The decode of the good file itself succeeds.
   reset_guarded_heap();
   EXPECT_EQ(decode_gif(join({start, descriptor(4, 2), image_data})).status, kGifDecoded);

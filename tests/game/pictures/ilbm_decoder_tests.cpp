@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,38 +182,32 @@ TEST_F(IlbmDecoder, BadFilesGiveStatusTwoAndFreeWhatTheyAllocated) {
   wide.planes = 8;
   const Bytes endless_chunk = {'J', 'U', 'N', 'K', 0xFF, 0xFF, 0xFF, 0xF8};
   const Bytes long_chunk = {'J', 'U', 'N', 'K', 0x7F, 0xFF, 0xFF, 0xF0};
-  const struct {
-    const char* name;
-    Bytes file;
-    std::function<bool(std::uint32_t)> alloc_fails;
-  } cases[] = {
-      {"empty file", {}, {}},
-      {"cut FORM header", Bytes(bmhd.begin(), bmhd.begin() + 10), {}},
-      {"first chunk not BMHD", iff_form("ILBM", {cmap, bmhd, body}), {}},
-      {"short BMHD", iff_form("ILBM", {iff_chunk("BMHD", Bytes(12, 1)), cmap, body}), {}},
-      {"no CMAP", iff_form("ILBM", {bmhd, body}), {}},
-      {"no BODY", iff_form("ILBM", {bmhd, cmap}), {}},
-      {"chunk past 2 GB", iff_form("ILBM", {bmhd, cmap, endless_chunk, body}), {}},
-      {"chunk past the end", iff_form("ILBM", {bmhd, cmap, long_chunk, body}), {}},
-      {"no planes", with_planes(0), {}},
-      {"nine planes", with_planes(9), {}},
-      {"negative planes", with_planes(0xF8), {}},
+  const RefusedFile cases[] = {
+      {"empty file", {}, kIlbmFailed, {}},
+      {"cut FORM header", Bytes(bmhd.begin(), bmhd.begin() + 10), kIlbmFailed, {}},
+      {"first chunk not BMHD", iff_form("ILBM", {cmap, bmhd, body}), kIlbmFailed, {}},
+      {"short BMHD",
+       iff_form("ILBM", {iff_chunk("BMHD", Bytes(12, 1)), cmap, body}),
+       kIlbmFailed,
+       {}},
+      {"no CMAP", iff_form("ILBM", {bmhd, body}), kIlbmFailed, {}},
+      {"no BODY", iff_form("ILBM", {bmhd, cmap}), kIlbmFailed, {}},
+      {"chunk past 2 GB", iff_form("ILBM", {bmhd, cmap, endless_chunk, body}), kIlbmFailed, {}},
+      {"chunk past the end", iff_form("ILBM", {bmhd, cmap, long_chunk, body}), kIlbmFailed, {}},
+      {"no planes", with_planes(0), kIlbmFailed, {}},
+      {"nine planes", with_planes(9), kIlbmFailed, {}},
+      {"negative planes", with_planes(0xF8), kIlbmFailed, {}},
       {"rows longer than the line buffer",
        iff_form("ILBM", {iff_chunk("BMHD", bmhd_data(wide)), cmap, body}),
+       kIlbmFailed,
        {}},
-      {"no BMHD copy", build_ilbm(good), [](std::uint32_t size) { return size == 20; }},
-      {"no CMAP copy", build_ilbm(good), [](std::uint32_t size) { return size == 48; }},
-      {"no pixels", build_ilbm(good), [](std::uint32_t size) { return size == 64; }},
+      {"no BMHD copy", build_ilbm(good), kIlbmFailed,
+       [](std::uint32_t size) { return size == 20; }},
+      {"no CMAP copy", build_ilbm(good), kIlbmFailed,
+       [](std::uint32_t size) { return size == 48; }},
+      {"no pixels", build_ilbm(good), kIlbmFailed, [](std::uint32_t size) { return size == 64; }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    reset_guarded_heap();
-    g_guarded_heap.fails = c.alloc_fails;
-    const DecodedPicture decoded = decode_ilbm(c.file);
-    EXPECT_EQ(decoded.status, kIlbmFailed);
-    EXPECT_EQ(decoded.pixels_address, kUntouchedRecordWord);
-    EXPECT_TRUE(g_guarded_heap.live().empty());
-  }
+  expect_refused(GameFn::picture_decode_ilbm, cases);
 }
 
 }  // namespace

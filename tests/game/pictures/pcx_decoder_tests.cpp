@@ -110,12 +110,7 @@ TEST_F(PcxDecoder, BadFilesAndMissingMemoryGiveTheirStatusAndFreeWhatTheyAllocat
     return patched_file;
   };
   constexpr std::size_t kMaker = 0, kXmax = 8, kYmax = 10;
-  const struct {
-    const char* name;
-    Bytes file;
-    std::uint32_t status;
-    std::function<bool(std::uint32_t)> alloc_fails;
-  } cases[] = {
+  const RefusedFile cases[] = {
       {"short header", Bytes(file.begin(), file.begin() + 127), kPcxBadFile, {}},
       {"other maker", patched({{kMaker, 0x050B}}), kPcxBadFile, {}},
       {"version 3", changed([](PcxPicture& p) { p.version = 3; }), kPcxBadFile, {}},
@@ -131,14 +126,7 @@ TEST_F(PcxDecoder, BadFilesAndMissingMemoryGiveTheirStatusAndFreeWhatTheyAllocat
       {"negative height", patched({{kYmax, 0xFFF0}}), kPcxNoMemory, {}},
       {"above 16 MB", patched({{kXmax, 4200}, {kYmax, 4000}}), kPcxNoMemory, {}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    reset_guarded_heap();
-    g_guarded_heap.fails = c.alloc_fails;
-    const DecodedPicture decoded = decode_pcx(c.file);
-    EXPECT_EQ(decoded.status, c.status);
-    EXPECT_TRUE(g_guarded_heap.live().empty());
-  }
+  expect_refused(GameFn::picture_decode_pcx, cases);
 }
 
 }  // namespace

@@ -66,3 +66,13 @@ DecodedPicture PictureTest::decode(GameFn decoder, const Bytes& file) {
   decoded.pixels = block_bytes(decoded.pixels_address);
   return decoded;
 }
+
+void PictureTest::expect_refused(GameFn decoder, std::span<const RefusedFile> files) {
+  for (const RefusedFile& refused : files) {
+    SCOPED_TRACE(refused.name);
+    reset_guarded_heap();
+    g_guarded_heap.fails = refused.alloc_fails;
+    EXPECT_EQ(decode(decoder, refused.file).status, refused.status);
+    EXPECT_TRUE(g_guarded_heap.live().empty());
+  }
+}

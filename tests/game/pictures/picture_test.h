@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,15 @@ struct DecodedPicture {
   Bytes palette, pixels;  // whole blocks of the heap; empty when the field names none
 };
 
+// A file that a decoder refuses: the status it gives, and which allocations
+// fail (none when empty).
+struct RefusedFile {
+  const char* name;
+  Bytes file;
+  std::uint32_t status;
+  std::function<bool(std::uint32_t size)> alloc_fails;
+};
+
 // What a record's fields hold before a decode.
 inline constexpr std::uint8_t kUntouchedRecordByte = 0xCC;
 inline constexpr std::uint32_t kUntouchedRecordWord = 0xCCCCCCCC;
@@ -44,6 +55,9 @@ class PictureTest : public GuestMachineTest, protected GuestScratch {
   // Serves `file` as a member, opens it, runs the decoder (`picture_decode_gif`,
   // `_ilbm` or `_pcx`) on a fresh record and closes the stream.
   DecodedPicture decode(GameFn decoder, const Bytes& file);
+  // Decodes each file with an empty heap: its status, and nothing that the
+  // decode allocated is left.
+  void expect_refused(GameFn decoder, std::span<const RefusedFile> files);
 
   // The bytes of a heap block from its start.
   static Bytes block_bytes(std::uint32_t address);
