@@ -9,8 +9,6 @@
 // the file.
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
@@ -21,8 +19,9 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/pictures/picture_data.h"
-#include "tests/game/support/guarded_heap.h"
+#include "tests/game/support/game_function_fakes.h"
 #include "tests/game/support/memory_resources.h"
+#include "tests/game/support/shell_heap_fakes.h"
 
 namespace {
 
@@ -46,27 +45,28 @@ constexpr std::uint8_t kWatchedByte = 0x5A;
 }
 
 void install_fakes() {
-  static std::vector<std::unique_ptr<ScopedGameFunction>> fakes;
-  if (!fakes.empty()) return;
-  for (const auto bindings : {memory_resource_bindings(), guarded_heap_bindings()})
-    for (const GameBinding& fake : bindings)
-      fakes.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
+  static GameFunctionFakes fakes;
+  [[maybe_unused]] static const bool installed = [] {
+    fakes.install(memory_resource_bindings());
+    fakes.install(shell_heap_fake_bindings());
+    return true;
+  }();
 }
 
 const HeapBlock* live_block(std::uint32_t address) {
-  for (const HeapBlock& block : g_guarded_heap.blocks)
+  for (const HeapBlock& block : g_shell_fakes.blocks)
     if (block.address == address && !block.freed) return &block;
   return nullptr;
 }
 
 void check(std::uint32_t status) {
-  if (!g_guarded_heap.overrun().empty()) fail("a write outside a heap block");
-  if (!g_guarded_heap.bad_releases.empty()) fail("a release of a block not allocated");
+  if (!overrun_heap_blocks().empty()) fail("a write outside a heap block");
+  if (!g_shell_fakes.bad_frees.empty()) fail("a release of a block not allocated");
   for (const Watched& watched : kWatched)
     for (std::uint32_t i = 0; i < watched.size; ++i)
       if (rd8(watched.address + i) != kWatchedByte) fail("a write outside the work areas");
   if (status != 0) {
-    if (!g_guarded_heap.live().empty()) fail("a failed decode left a block allocated");
+    if (!live_heap_blocks().empty()) fail("a failed decode left a block allocated");
     return;
   }
   // A file without an image leaves the record's pixels untouched.
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   install_fakes();
   g_memory_resources = {};
   g_memory_resources.members["PICTURE.DAT"] = Bytes(file.begin(), file.end());
-  reset_guarded_heap();
+  reset_shell_heap_fakes(true);
   poke_picture_library_data();
   for (const Watched& watched : kWatched)
     for (std::uint32_t i = 0; i < watched.size; ++i) wr8(watched.address + i, kWatchedByte);

@@ -42,7 +42,7 @@ class GifDecoder : public PictureTest {
     EXPECT_EQ(decoded.height, image.height);
     EXPECT_EQ(decoded.pixels, image.pixels);
     EXPECT_EQ(decoded.palette, table);
-    EXPECT_EQ(g_guarded_heap.live().size(), table.empty() ? 1u : 2u);
+    EXPECT_EQ(live_heap_blocks().size(), table.empty() ? 1u : 2u);
   }
 };
 
@@ -50,7 +50,7 @@ TEST_F(GifDecoder, DecodesEveryCodeSizeWithClearCodesAndBothVersions) {
   for (const char* version : {"87a", "89a"}) {
     for (int code_size = 2; code_size <= 8; ++code_size) {
       SCOPED_TRACE(std::string(version) + " code size " + std::to_string(code_size));
-      reset_guarded_heap();
+      reset_shell_heap_fakes(true);
       // Noise fills the dictionary several times over.
       GifFile file = one_image(97, 83, code_size, static_cast<std::uint32_t>(code_size));
       file.version = version;
@@ -66,7 +66,7 @@ TEST_F(GifDecoder, DecodesEveryCodeSizeWithClearCodesAndBothVersions) {
 TEST_F(GifDecoder, SubBlocksOfAnyLengthAndAStartWithoutClearCode) {
   for (const std::size_t block : {1u, 7u, 254u, 255u}) {
     SCOPED_TRACE(block);
-    reset_guarded_heap();
+    reset_shell_heap_fakes(true);
     GifFile file = one_image(40, 30, 5, 9);
     file.images[0].sub_block = block;
     file.images[0].lzw.clear_first = false;
@@ -102,9 +102,9 @@ TEST_F(GifDecoder, LocalTableReplacesAndFreesTheGlobalOne) {
   const DecodedPicture decoded = decode_gif(build_gif(file));
   expect_image(decoded, file.images[0], file.images[0].local_table);
   EXPECT_EQ(decoded.bits, 4);
-  ASSERT_EQ(g_guarded_heap.blocks.size(), 4u);  // buffer, global table, pixels, local table
-  EXPECT_EQ(g_guarded_heap.blocks[1].size, 3u * 8);
-  EXPECT_TRUE(g_guarded_heap.blocks[1].freed);
+  ASSERT_EQ(g_shell_fakes.blocks.size(), 4u);  // buffer, global table, pixels, local table
+  EXPECT_EQ(g_shell_fakes.blocks[1].size, 3u * 8);
+  EXPECT_TRUE(g_shell_fakes.blocks[1].freed);
 }
 
 TEST_F(GifDecoder, FileWithoutColourTablesGivesNoPalette) {
@@ -118,7 +118,7 @@ TEST_F(GifDecoder, FileWithoutColourTablesGivesNoPalette) {
 TEST_F(GifDecoder, InterlacedRowsArriveInPassOrder) {
   for (const std::uint16_t height : {8, 1, 5, 13}) {
     SCOPED_TRACE(height);
-    reset_guarded_heap();
+    reset_shell_heap_fakes(true);
     GifFile file = one_image(6, height, 8, height);
     // Every row its own colour, so a row in the wrong place shows.
     for (std::size_t row = 0; row < height; ++row)
@@ -134,7 +134,7 @@ TEST_F(GifDecoder, InterlacedRowsArriveInPassOrder) {
 TEST_F(GifDecoder, LinesBeyondTheLastRowAreDroppedAndAPartialLastLineIsNotStored) {
   for (const bool interlaced : {false, true}) {
     SCOPED_TRACE(interlaced);
-    reset_guarded_heap();
+    reset_shell_heap_fakes(true);
     GifFile file = one_image(10, 9, 8, 11);
     file.images[0].interlaced = interlaced;
     GifImage shown = file.images[0];
@@ -143,7 +143,7 @@ TEST_F(GifDecoder, LinesBeyondTheLastRowAreDroppedAndAPartialLastLineIsNotStored
     const DecodedPicture decoded = decode_gif(build_gif(file));
     expect_image(decoded, shown, file.global_table);
   }
-  reset_guarded_heap();
+  reset_shell_heap_fakes(true);
   GifFile file = one_image(10, 3, 8, 12);
   GifImage shown = file.images[0];
   file.images[0].pixels.resize(25);
@@ -172,7 +172,7 @@ TEST_F(GifDecoder, FileThatEndsBeforeAnyImageDecodesNothing) {
   const Bytes with_trailer = build_gif(file);
   const Bytes without_trailer(with_trailer.begin(), with_trailer.end() - 1);
   for (const Bytes& gif : {with_trailer, without_trailer}) {
-    reset_guarded_heap();
+    reset_shell_heap_fakes(true);
     const DecodedPicture decoded = decode_gif(gif);
     EXPECT_EQ(decoded.status, kGifDecoded);
     EXPECT_EQ(decoded.pixels_address, kUntouchedRecordWord);
@@ -265,7 +265,7 @@ TEST_F(GifDecoder, EachFailureGivesItsStatusAndFreesWhatItAllocated) {
   expect_refused(GameFn::picture_decode_gif, cases);
 
   // The decode of the good file itself succeeds.
-  reset_guarded_heap();
+  reset_shell_heap_fakes(true);
   EXPECT_EQ(decode_gif(join({start, descriptor(4, 2), image_data})).status, kGifDecoded);
 }
 

@@ -47,7 +47,7 @@ class IlbmDecoder : public PictureTest {
   void expect_decodes(IlbmPicture made, std::size_t stride) {
     for (const std::uint8_t compression : {0, 1}) {
       SCOPED_TRACE(compression);
-      reset_guarded_heap();
+      reset_shell_heap_fakes(true);
       made.compression = compression;
       const DecodedPicture decoded = decode_ilbm(build_ilbm(made));
       EXPECT_EQ(decoded.status, kIlbmDecoded);
@@ -57,7 +57,7 @@ class IlbmDecoder : public PictureTest {
       EXPECT_EQ(decoded.palette, made.colour_map);
       EXPECT_EQ(decoded.pixels, rows_apart(made, stride));
       // The header's copy is freed; the colour map and pixels are the caller's.
-      EXPECT_EQ(g_guarded_heap.live().size(), 2u);
+      EXPECT_EQ(live_heap_blocks().size(), 2u);
     }
   }
 };
@@ -116,7 +116,7 @@ TEST_F(IlbmDecoder, ChunksComeInAnyOrderAfterTheHeaderAndOddOnesArePadded) {
 TEST_F(IlbmDecoder, RowsThatEndWithTheFileLeaveTheRestAndDoNotWait) {
   for (const std::uint8_t compression : {0, 1}) {
     SCOPED_TRACE(int{compression});
-    reset_guarded_heap();
+    reset_shell_heap_fakes(true);
     g_memory_resources.reads.clear();
     IlbmPicture made = picture(64, 200, 8, 6);
     made.chunky = true;

@@ -47,7 +47,7 @@ class PcxDecoder : public PictureTest {
     EXPECT_EQ(decoded.palette, made.palette);
     EXPECT_EQ(decoded.pixels, made.pixels);
     // The palette and pixels are the caller's; the row buffer is freed.
-    EXPECT_EQ(g_guarded_heap.live().size(), 2u);
+    EXPECT_EQ(live_heap_blocks().size(), 2u);
   }
 };
 

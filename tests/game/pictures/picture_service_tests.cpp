@@ -17,14 +17,12 @@ using PictureServices = PictureTest;
 TEST_F(PictureServices, AllocationsCarryTheLibrarysTagsAndFreeingZeroDoesNothing) {
   const std::uint32_t block = game_call<GameFn::picture_alloc>(100u);
   ASSERT_NE(block, 0u);
-  EXPECT_EQ(g_guarded_heap.blocks[0].kind, kAllocKind);
-  EXPECT_EQ(g_guarded_heap.blocks[0].file, kAllocSource);
-  EXPECT_EQ(g_guarded_heap.blocks[0].line, 303u);
+  EXPECT_EQ(g_shell_fakes.allocs, (std::vector<AllocCall>{{100, kAllocKind, kAllocSource, 303}}));
   game_call<GameFn::picture_free>(0u);
-  EXPECT_TRUE(g_guarded_heap.releases.empty());
+  EXPECT_TRUE(g_shell_fakes.frees.empty());
   game_call<GameFn::picture_free>(block);
-  EXPECT_EQ(g_guarded_heap.releases, (std::vector<ReleaseCall>{{block, kFreeSource, 321}}));
-  g_guarded_heap.fails = [](std::uint32_t) { return true; };
+  EXPECT_EQ(g_shell_fakes.frees, (std::vector<FreeCall>{{block, kFreeSource, 321}}));
+  g_shell_fakes.alloc_fails_for = [](std::uint32_t) { return true; };
   EXPECT_EQ(game_call<GameFn::picture_alloc>(100u), 0u);
 }
 

@@ -42,9 +42,7 @@ class PictureStream : public PictureTest {
     const std::uint32_t buffer = guest_buffer(static_cast<std::uint32_t>(n));
     const auto result =
         static_cast<std::int32_t>(game_call<GameFn::picture_stream_read>(buffer, n));
-    Bytes bytes(static_cast<std::size_t>(std::max(result, 0)));
-    guest_copy_out(bytes.data(), buffer, bytes.size());
-    return {result, bytes};
+    return {result, peek_bytes(buffer, static_cast<std::size_t>(std::max(result, 0)))};
   }
   static void seek(std::int32_t offset, std::int32_t origin) {
     EXPECT_EQ(game_call<GameFn::picture_stream_seek>(offset, origin), 1u);
@@ -110,7 +108,7 @@ TEST_F(PictureStream, MissingMemberIsNotOpenedAndSaysNothing) {
   EXPECT_EQ(open("C:\\ART\\NONE.GIF"), 0u);
   EXPECT_LT(rds32(kPictureStreamSlot), 0);
   EXPECT_TRUE(g_service_fakes.prints.empty());
-  EXPECT_TRUE(g_guarded_heap.blocks.empty());
+  EXPECT_TRUE(g_shell_fakes.blocks.empty());
   close();
   EXPECT_TRUE(g_memory_resources.closes.empty());
   // The stream is free for the next open.
@@ -150,23 +148,21 @@ TEST_F(PictureStream, CloseFreesTheBufferAndClosingAgainTouchesNoSlot) {
   ASSERT_EQ(open("SHIP.GIF"), 1u);
   const std::int32_t slot = rds32(kPictureStreamSlot);
   const std::uint32_t buffer = rd32(kPictureStreamBuffer);
-  ASSERT_EQ(g_guarded_heap.blocks.size(), 1u);
-  const HeapBlock& block = g_guarded_heap.blocks[0];
-  EXPECT_EQ(block.address, buffer);
-  EXPECT_EQ(block.size, kPictureStreamBufferBytes);
-  EXPECT_EQ(block.kind, kBufferKind);
-  EXPECT_EQ(block.file, kBufferSource);
+  ASSERT_EQ(g_shell_fakes.blocks.size(), 1u);
+  EXPECT_EQ(g_shell_fakes.blocks[0].address, buffer);
+  EXPECT_EQ(g_shell_fakes.allocs,
+            (std::vector<AllocCall>{{kPictureStreamBufferBytes, kBufferKind, kBufferSource, 361}}));
 
   close();
   close();
   EXPECT_EQ(g_memory_resources.closes, std::vector<std::int32_t>{slot});
-  EXPECT_EQ(g_guarded_heap.releases, (std::vector<ReleaseCall>{{buffer, kReleaseSource, 383}}));
+  EXPECT_EQ(g_shell_fakes.frees, (std::vector<FreeCall>{{buffer, kReleaseSource, 383}}));
   EXPECT_EQ(rds32(kPictureStreamSlot), -1);
   EXPECT_EQ(rd32(kPictureStreamBuffer), 0u);
 }
 
 TEST_F(PictureStream, BufferThatCannotBeAllocatedEndsTheGame) {
-  g_guarded_heap.fails = [](std::uint32_t) { return true; };
+  g_shell_fakes.alloc_fails_for = [](std::uint32_t) { return true; };
   EXPECT_THROW(open("SHIP.GIF"), GuestProgramExit);
   EXPECT_EQ(g_service_fakes.prints,
             (std::vector<std::vector<std::uint32_t>>{

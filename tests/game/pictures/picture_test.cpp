@@ -9,20 +9,18 @@
 
 void PictureTest::SetUp() {
   GuestMachineTest::SetUp();
-  g_service_fakes = {};
+  install_shell_fakes(fakes_);
+  reset_shell_heap_fakes(true);
   g_memory_resources = {};
-  reset_guarded_heap();
-  fakes_.install(shell_service_fake_bindings());
   fakes_.install(memory_resource_bindings());
-  fakes_.install(guarded_heap_bindings());
   poke_picture_library_data();
 }
 
 void PictureTest::TearDown() {
-  for (const HeapBlock& block : g_guarded_heap.overrun())
+  for (const HeapBlock& block : overrun_heap_blocks())
     ADD_FAILURE() << "a write outside the block of " << block.size << " bytes at " << std::hex
                   << block.address;
-  EXPECT_TRUE(g_guarded_heap.bad_releases.empty());
+  EXPECT_TRUE(g_shell_fakes.bad_frees.empty());
   fakes_.clear();
   GuestMachineTest::TearDown();
 }
@@ -38,13 +36,10 @@ std::uint32_t PictureTest::open(std::string_view path) {
 void PictureTest::close() { game_call<GameFn::picture_stream_close>(); }
 
 Bytes PictureTest::block_bytes(std::uint32_t address) {
-  const auto& blocks = g_guarded_heap.blocks;
+  const auto& blocks = g_shell_fakes.blocks;
   const auto block = std::find_if(blocks.begin(), blocks.end(),
                                   [address](const HeapBlock& b) { return b.address == address; });
-  if (block == blocks.end()) return {};
-  Bytes bytes(block->size);
-  guest_copy_out(bytes.data(), address, bytes.size());
-  return bytes;
+  return block == blocks.end() ? Bytes{} : peek_bytes(address, block->size);
 }
 
 DecodedPicture PictureTest::decode(GameFn decoder, const Bytes& file) {
@@ -70,9 +65,9 @@ DecodedPicture PictureTest::decode(GameFn decoder, const Bytes& file) {
 void PictureTest::expect_refused(GameFn decoder, std::span<const RefusedFile> files) {
   for (const RefusedFile& refused : files) {
     SCOPED_TRACE(refused.name);
-    reset_guarded_heap();
-    g_guarded_heap.fails = refused.alloc_fails;
+    reset_shell_heap_fakes(true);
+    g_shell_fakes.alloc_fails_for = refused.alloc_fails;
     EXPECT_EQ(decode(decoder, refused.file).status, refused.status);
-    EXPECT_TRUE(g_guarded_heap.live().empty());
+    EXPECT_TRUE(live_heap_blocks().empty());
   }
 }

@@ -1,9 +1,9 @@
 // A guest machine for the picture library: the library's data poked, picture
-// files served as resource members from host memory, the guarded heap in
-// place of the game's allocation (so that a write past a block or a block
-// left allocated shows), and the shell service fakes. After every test no
-// block's guard bytes may have changed and nothing may have been released
-// that was not allocated.
+// files served as resource members from host memory, the shell's heap fake,
+// guarded, in place of the game's allocation (so that a write past a block or
+// a block left allocated shows), and the shell service fakes. After every
+// test no block's guard bytes may have changed and nothing may have been
+// released that was not allocated.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,8 @@
 #include "game/binding/registry.h"
 #include "tests/game/crt/guest_scratch.h"
 #include "tests/game/support/game_function_fakes.h"
-#include "tests/game/support/guarded_heap.h"
 #include "tests/game/support/memory_resources.h"
+#include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/bytes.h"
 #include "tests/support/guest_machine_test.h"

@@ -1,6 +1,8 @@
 #include "tests/game/support/shell_heap_fakes.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "game/binding/game_function.h"
 #include "runtime/machine/guest_memory.h"
@@ -10,18 +12,52 @@ ShellFakes g_shell_fakes;
 
 namespace {
 
+constexpr std::uint32_t kGuardBytes = 64;
+constexpr std::uint8_t kGuard = 0xA5;
+
+bool guard_intact(std::uint32_t address) {
+  for (std::uint32_t i = 0; i < kGuardBytes; ++i)
+    if (rd8(address + i) != kGuard) return false;
+  return true;
+}
+
+void write_guard(std::uint32_t address) {
+  for (std::uint32_t i = 0; i < kGuardBytes; ++i) wr8(address + i, kGuard);
+}
+
 std::uint32_t fake_mem_alloc(std::uint32_t size, std::uint32_t kind, std::uint32_t file,
                              std::uint32_t line) {
   g_shell_fakes.allocs.push_back({size, kind, file, line});
-  if (g_shell_fakes.alloc_fails) return 0;
-  const std::uint32_t block = g_shell_fakes.heap_top;
-  g_shell_fakes.heap_top += (size + 15) & ~15u;
-  guest_zero_range(block, size);
-  return block;
+  if (g_shell_fakes.alloc_fails ||
+      (g_shell_fakes.alloc_fails_for && g_shell_fakes.alloc_fails_for(size)))
+    return 0;
+  const std::uint32_t guard = g_shell_fakes.guarded ? kGuardBytes : 0;
+  const std::uint64_t block = std::uint64_t{g_shell_fakes.heap_top} + guard;
+  const std::uint64_t next = (block + size + 15) / 16 * 16 + guard;
+  if (next > kFakeHeapLimit) return 0;
+  const auto address = static_cast<std::uint32_t>(block);
+  guest_zero_range(address, size);
+  if (g_shell_fakes.guarded) {
+    write_guard(address - kGuardBytes);
+    write_guard(address + size);
+    g_shell_fakes.blocks.push_back({address, size});
+  }
+  g_shell_fakes.heap_top = static_cast<std::uint32_t>(next);
+  return address;
 }
 
 std::uint8_t fake_mem_free(std::uint32_t block, std::uint32_t file, std::uint32_t line) {
   g_shell_fakes.frees.push_back({block, file, line});
+  if (g_shell_fakes.guarded) {
+    auto& blocks = g_shell_fakes.blocks;
+    const auto found = std::find_if(blocks.begin(), blocks.end(), [block](const HeapBlock& b) {
+      return b.address == block && !b.freed;
+    });
+    if (found == blocks.end())
+      g_shell_fakes.bad_frees.push_back(block);
+    else
+      found->freed = true;
+  }
   return 1;
 }
 
@@ -32,9 +68,10 @@ constexpr std::array kFakes = {
 
 }  // namespace
 
-void reset_shell_heap_fakes() {
+void reset_shell_heap_fakes(bool guarded) {
   g_shell_fakes = {};
   g_shell_fakes.heap_top = kFakeHeapBase;
+  g_shell_fakes.guarded = guarded;
 }
 
 std::span<const GameBinding> shell_heap_fake_bindings() { return kFakes; }
@@ -44,4 +81,20 @@ void install_shell_fakes(GameFunctionFakes& fakes) {
   g_service_fakes = {};
   fakes.install(shell_heap_fake_bindings());
   fakes.install(shell_service_fake_bindings());
+}
+
+std::vector<HeapBlock> live_heap_blocks() {
+  std::vector<HeapBlock> live;
+  std::copy_if(g_shell_fakes.blocks.begin(), g_shell_fakes.blocks.end(), std::back_inserter(live),
+               [](const HeapBlock& b) { return !b.freed; });
+  return live;
+}
+
+std::vector<HeapBlock> overrun_heap_blocks() {
+  std::vector<HeapBlock> overrun;
+  std::copy_if(g_shell_fakes.blocks.begin(), g_shell_fakes.blocks.end(),
+               std::back_inserter(overrun), [](const HeapBlock& b) {
+                 return !guard_intact(b.address - kGuardBytes) || !guard_intact(b.address + b.size);
+               });
+  return overrun;
 }

@@ -1,9 +1,14 @@
 // The game's allocation faked by a bump heap: `mem_alloc` hands out zeroed
 // blocks one after the other (or fails when told to) and records its calls,
 // `mem_free` records its calls and frees nothing.
+//
+// A guarded heap places each block between guard bytes instead and keeps
+// which blocks are live, so that a test sees a write past a block, a block
+// left allocated and a release of something that was no live block.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -20,24 +25,45 @@ struct FreeCall {
   friend bool operator==(const FreeCall&, const FreeCall&) = default;
 };
 
+struct HeapBlock {
+  std::uint32_t address, size;
+  bool freed = false;
+};
+
 // What the fakes saw and how they behave.
 struct ShellFakes {
   std::uint32_t heap_top = 0;
   bool alloc_fails = false;
+  // When set, an allocation of a size for which it answers true fails too.
+  std::function<bool(std::uint32_t size)> alloc_fails_for;
   std::vector<AllocCall> allocs;
   std::vector<FreeCall> frees;
+
+  // Guarded heap only: every block handed out, and the releases of an
+  // address that was no live block.
+  bool guarded = false;
+  std::vector<HeapBlock> blocks;
+  std::vector<std::uint32_t> bad_frees;
 };
 
 extern ShellFakes g_shell_fakes;
 
 // Where the fake heap starts; blocks follow each other, rounded to 16 bytes.
+// Its blocks end below kFakeHeapLimit; a larger request fails as an exhausted
+// heap does.
 inline constexpr std::uint32_t kFakeHeapBase = 0x01000000;
+inline constexpr std::uint32_t kFakeHeapLimit = 0x04000000;
 
 // Forgets the calls and starts the heap again at kFakeHeapBase.
-void reset_shell_heap_fakes();
+void reset_shell_heap_fakes(bool guarded = false);
 
 // The fakes of `mem_alloc` and `mem_free`.
 std::span<const GameBinding> shell_heap_fake_bindings();
 
 // Starts the heap fakes and the shell service fakes afresh and installs both.
 void install_shell_fakes(GameFunctionFakes& fakes);
+
+// Of a guarded heap: the blocks not released, and the blocks (released or
+// not) whose guard bytes before or after them changed.
+std::vector<HeapBlock> live_heap_blocks();
+std::vector<HeapBlock> overrun_heap_blocks();
