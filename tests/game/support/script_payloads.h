@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-using Bytes = std::vector<std::uint8_t>;
+#include "tests/support/bytes.h"
 
 enum class ScriptItemShape {
   single,    // a length and a payload
