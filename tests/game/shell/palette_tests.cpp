@@ -10,6 +10,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/support/game_call_recorder.h"
+#include "tests/support/bytes.h"
 #include "tests/support/guest_machine_test.h"
 
 namespace {
@@ -25,8 +26,6 @@ constexpr std::uint32_t kName = 0x9C00;
 constexpr std::uint32_t kBlock = 0x00400000;
 constexpr std::uint32_t kSharedBlock = 0x00500000;
 constexpr std::uint8_t kUntouched = 0xEE;
-
-using Bytes = std::vector<std::uint8_t>;
 
 // Bytes that tell their position apart.
 Bytes pattern(std::size_t length, std::uint8_t seed) {

@@ -6,6 +6,7 @@
 #include "game/binding/game_function.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/game_call_recorder.h"
+#include "tests/support/bytes.h"
 #include "tests/support/guest_machine_test.h"
 
 namespace {
@@ -14,8 +15,6 @@ constexpr std::uint32_t kFrame = 0x00300000;
 constexpr std::uint32_t kPitch = 640;
 constexpr std::uint32_t kFrameBytes = 640 * 480;
 constexpr std::uint8_t kUntouched = 0xEE;
-
-using Bytes = std::vector<std::uint8_t>;
 
 // The frame routines over a frame of bytes 0xEE (and 16 more after it), with
 // the screen layer's routines recorded.
