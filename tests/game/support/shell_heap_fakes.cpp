@@ -13,7 +13,7 @@ namespace {
 std::uint32_t fake_mem_alloc(std::uint32_t size, std::uint32_t kind, std::uint32_t file,
                              std::uint32_t line) {
   g_shell_fakes.allocs.push_back({size, kind, file, line});
-  if (g_shell_fakes.alloc_fails) return 0;
+  if (g_shell_fakes.alloc_fails || g_shell_fakes.failing_size == size) return 0;
   const std::uint32_t block = g_shell_fakes.heap_top;
   g_shell_fakes.heap_top += (size + 15) & ~15u;
   guest_zero_range(block, size);

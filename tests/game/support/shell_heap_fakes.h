@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct FreeCall {
 struct ShellFakes {
   std::uint32_t heap_top = 0;
   bool alloc_fails = false;
+  // When set, only allocations of this size fail.
+  std::optional<std::uint32_t> failing_size;
   std::vector<AllocCall> allocs;
   std::vector<FreeCall> frees;
 };
