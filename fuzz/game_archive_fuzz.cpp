@@ -4,7 +4,6 @@
 // inflate), as D:\DATA.ZIP with its directory file D:\DATA.DIR.
 // Input: the directory file's length (u16), the directory file, the archive.
 #include <cstdint>
-#include <string_view>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
@@ -29,11 +28,6 @@ constexpr std::uint32_t kDirectorySuffix = 0x4F0C96;
 constexpr std::uint32_t kLargestLoadedMember = 1 << 20;
 
 void no_progress(std::uint32_t /*records_after*/) {}
-
-void poke_text(std::uint32_t address, std::string_view text) {
-  guest_copy_in(address, text.data(), text.size());
-  wr8(address + static_cast<std::uint32_t>(text.size()), 0);
-}
 
 void load_every_member() {
   const std::uint32_t entries = rd32(kResourceSet + kSetEntries);

@@ -75,3 +75,8 @@ std::uint32_t guest_text_copy(std::string_view text) {
   g_next_text += static_cast<std::uint32_t>(text.size()) + 1;
   return address;
 }
+
+void poke_text(std::uint32_t address, std::string_view text) {
+  guest_copy_in(address, text.data(), text.size());
+  wr8(address + static_cast<std::uint32_t>(text.size()), 0);
+}

@@ -21,3 +21,7 @@ std::filesystem::path game_cd_folder();
 // A NUL-terminated copy of the text in guest memory, in an area of the
 // harness's own that each reset gives back.
 std::uint32_t guest_text_copy(std::string_view text);
+
+// Writes the text and a NUL at `address`, where game code reads a text of
+// the game's data.
+void poke_text(std::uint32_t address, std::string_view text);

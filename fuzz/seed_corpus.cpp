@@ -18,6 +18,8 @@
 #include "runtime/host/cd_audio_track_file.h"
 #include "tests/game/pictures/picture_files.h"
 #include "tests/game/resources/archive_builder.h"
+#include "tests/game/support/description_builder.h"
+#include "tests/game/support/field_bytes.h"
 #include "tests/host/cd_track_files.h"
 #include "tests/setup/support/disc_images.h"
 #include "tests/setup/support/zip_builder.h"
@@ -224,6 +226,57 @@ Seeds cd_track_header_seeds() {
   return {{"cd_sound", sound}, {"other_rate", other_rate}, {"header_only", cd_wav_header(44100)}};
 }
 
+// A description's length, the description, then the script resource.
+Bytes object_resources(const DescriptionBuilder& description, const DescriptionBuilder& script) {
+  Bytes input;
+  put_u16(input, description.bytes().size());
+  append(input, description.bytes());
+  append(input, script.bytes());
+  return input;
+}
+
+Seeds object_description_seeds() {
+  FieldBytes header(kHeaderItemSize);
+  header.set(0, 4, 0x30012).set(32, 1, 0x20).text(40, "brass lamp").text(88, "lamp-talk-first");
+  FieldBytes entry(kDialogueItemSize);
+  entry.set(0, 1, 3).text(15, "lamp-answer");
+  FieldBytes extra(kExtraItemSize);
+  extra.set(0, 4, 1).set(4, 4, 2).set(8, 2, 3);
+  DescriptionBuilder plain;
+  plain.word(kDescriptionWord).sized(header.bytes());
+  DescriptionBuilder rich = plain;
+  rich.word(kDialogueWord)
+      .sized(entry.bytes())
+      .word(kExtraItemWord)
+      .sized(extra.bytes())
+      .word(kDialogueWord)
+      .sized(entry.bytes())
+      .word(kListEndWord)
+      .word(0x1102).count(2).group().item(ScriptPayload(0x1113).value(1)).end_group()
+      .group({7, 7}).item(ScriptPayload(0x1106))
+      .list({ScriptPayload(0x1114), ScriptPayload(0x1114)})
+      .end_group()
+      .word(0x1103).count(0)
+      .word(0x1104).count(1).group().item(ScriptPayload(0x1118)).block(kFirstAnswerWord)
+      .item(ScriptPayload(0x1113)).block(kSecondAnswerWord).item(ScriptPayload(0x1115))
+      .end_blocks().end_group()
+      .word(0x1105).count(1).group().list({ScriptPayload(0x1109)}).item(ScriptPayload(0x1122))
+      .end_group();
+  DescriptionBuilder script;
+  script.word(kScriptResourceWord)
+      .sized(FieldBytes(kScriptHeaderSize).set(6, 1, 9).set(8, 1, 4).bytes())
+      .word(0x1138).count(1).group().item(ScriptPayload(0x1110)).end_group()
+      .word(0x1136).count(0)
+      .word(0x1137).count(1).group().list({ScriptPayload(0x1107).text(41, "use")}).end_group();
+  return {{"plain", object_resources(plain, {})}, {"rich", object_resources(rich, script)}};
+}
+
+Seeds number_table_seeds() {
+  return {{"ids", bytes_of("# objects listed\n196626\n7\n\n#\n  300\n")},
+          {"end_mark", bytes_of("1\n2\n\x1A\n3\n")},
+          {"last_line", bytes_of("5\r\n6")}};
+}
+
 void write_seeds(const std::filesystem::path& folder, const std::string& target,
                  const Seeds& seeds) {
   const std::filesystem::path target_folder = folder / target;
@@ -257,6 +310,8 @@ int main(int argc, char** argv) {
       {"ini_file_fuzz", ini_file_seeds()},
       {"cd_track_list_fuzz", cd_track_list_seeds()},
       {"cd_track_header_fuzz", cd_track_header_seeds()},
+      {"object_description_fuzz", object_description_seeds()},
+      {"number_table_fuzz", number_table_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

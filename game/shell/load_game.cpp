@@ -10,6 +10,7 @@
 #include "game/crt/files.h"
 #include "game/shell/saved_game_files.h"
 #include "game/shell/saved_games.h"
+#include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -25,9 +26,8 @@ constexpr std::uint32_t kBadLengthMessage = 0x4F0073;
 constexpr std::uint32_t kChunkFailedMessage = 0x4F0091;  // with the chunk's index
 constexpr std::uint32_t kLoadFailedMessage = 0x4F00B2;
 
-// The current location record, whose location number forms the result.
-constexpr std::uint32_t kCurrentLocation = 0x6115B8;
-constexpr std::uint32_t kLocationNumber = 36;
+// The mode of the location screen, with the current location's number the
+// result of a load.
 constexpr std::uint32_t kLocationScreenMode = 0xFF00;
 
 constexpr std::int32_t kFailed = -1;
@@ -147,6 +147,6 @@ std::int32_t load_game(std::int32_t slot) {
     wr8(kMenuState, kMenuStateAfterFailedLoad);
     return kFailed;
   }
-  const std::uint32_t location = rd32(kCurrentLocation);
-  return static_cast<std::int32_t>(kLocationScreenMode | rd32(location + kLocationNumber));
+  return static_cast<std::int32_t>(kLocationScreenMode |
+                                   rd32(current_location() + kLocationNumber));
 }

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr std::string_view kCallerFormat = "in %s (%08x)\n";
-constexpr std::uint32_t kExitCode = 1;
 
 std::uint32_t text_room(std::string_view text) {
   return static_cast<std::uint32_t>(text.size()) + 1;
@@ -16,7 +15,7 @@ std::uint32_t text_room(std::string_view text) {
 }  // namespace
 
 void fail_with_message(GameFn caller, std::string_view message, std::string_view detail_format,
-                       std::uint32_t detail) {
+                       std::uint32_t detail, std::uint32_t exit_code) {
   const GameFunctionInfo& info = game_function_info(caller);
   GuestFrame frame(text_room(message) + text_room(detail_format) + text_room(kCallerFormat) +
                    text_room(info.name));
@@ -28,5 +27,5 @@ void fail_with_message(GameFn caller, std::string_view message, std::string_view
 
   game_call<GameFn::debug_printf>(detail_text, message_text, detail);
   game_call<GameFn::debug_printf>(caller_format, caller_name, info.guest_address);
-  call_fatal_error(caller, kExitCode, message_text);
+  call_fatal_error(caller, exit_code, message_text);
 }

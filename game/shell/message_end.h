@@ -9,6 +9,7 @@
 
 // Prints two debug lines, `detail_format` with the message and `detail`, then
 // the failing game function's name and address, and calls `fatal_error` with
-// exit code 1 and the message; does not come back.
+// the exit code and the message; does not come back.
 [[noreturn]] void fail_with_message(GameFn caller, std::string_view message,
-                                    std::string_view detail_format, std::uint32_t detail);
+                                    std::string_view detail_format, std::uint32_t detail,
+                                    std::uint32_t exit_code = 1);

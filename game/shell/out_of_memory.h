@@ -8,5 +8,7 @@
 #include "game/binding/registry.h"
 
 // Prints the two debug lines (what was asked for, and which game function
-// asked) and calls `fatal_error` with exit code 1; does not come back.
-[[noreturn]] void fail_out_of_memory(GameFn caller, std::uint64_t bytes);
+// asked) and calls `fatal_error` with the exit code; does not come back. A
+// place whose neighbours end with another code on the same failure passes it.
+[[noreturn]] void fail_out_of_memory(GameFn caller, std::uint64_t bytes,
+                                     std::uint32_t exit_code = 1);

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "game/binding/game_function.h"
-#include "game/world/script_record_fields.h"
+#include "game/world/record_fields.h"
 #include "game/world/script_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
@@ -28,7 +28,7 @@ struct InstructionLayout {
   bool common_head;
   // Payload bytes that the builder reads, from the first on.
   std::uint32_t payload_bytes;
-  ScriptRecordAllocation allocation;
+  RecordAllocation allocation;
   std::span<const RecordField> fields;
 };
 
@@ -44,7 +44,7 @@ constexpr RecordField kOp0Fields[] = {
     {176, 161, 4},         {180, 23, 2},          {184, 165, 4},         {188, 169, 4},
     {192, 173, 2},         {194, 175, 1},         {195, 176, 1},
 };
-constexpr ScriptRecordAllocation kOp0Allocation{
+constexpr RecordAllocation kOp0Allocation{
     196, 0x4FE4CA, 0x4FE4B5, 606, {0x4FE4E0, 0x4FE4D1, 0x4FE4F9, 0x4FE4E4, 607, 0x4FE51D}};
 constexpr InstructionLayout kOp0{
     GameFn::script_op0_create, 0, true, 177, kOp0Allocation, kOp0Fields};
@@ -53,14 +53,14 @@ constexpr RecordField kOp1Fields[] = {
     {20, 15, 4},           {24, 19, 2},           {26, 21, 2},           {28, 23, 2},
     {32, 29, 2, kWidened}, {36, 31, 2, kWidened}, {40, 33, 2, kWidened}, {44, 25, 4},
 };
-constexpr ScriptRecordAllocation kOp1Allocation{
+constexpr RecordAllocation kOp1Allocation{
     48, 0x4FE541, 0x4FE52C, 660, {0x4FE557, 0x4FE548, 0x4FE570, 0x4FE55B, 661, 0x4FE594}};
 constexpr InstructionLayout kOp1{
     GameFn::script_op1_create, 1, true, 35, kOp1Allocation, kOp1Fields};
 
 constexpr RecordField kOp2Fields[] = {
     {20, 15, 4}, {24, 19, 4}, {28, 23, 4}, {32, 27, 2}, {34, 29, 2}};
-constexpr ScriptRecordAllocation kOp2Allocation{
+constexpr RecordAllocation kOp2Allocation{
     40, 0x4FE5B8, 0x4FE5A3, 691, {0x4FE5D0, 0x4FE5C1, 0x4FE5E9, 0x4FE5D4, 692, 0x4FE60D}};
 constexpr InstructionLayout kOp2{
     GameFn::script_op2_create, 2, true, 32, kOp2Allocation, kOp2Fields};
@@ -71,46 +71,46 @@ constexpr RecordField kOp3Fields[] = {
     {48, 37, 2, kWidened}, {52, 39, 2, kWidened}, {64, 44, 1}, {66, 41, 2}, {68, 43, 1},
     {69, 45, 1},           {70, 46, 2},
 };
-constexpr ScriptRecordAllocation kOp3Allocation{
+constexpr RecordAllocation kOp3Allocation{
     72, 0x4FE6A0, 0x4FE68B, 744, {0x4FE6B7, 0x4FE6A8, 0x4FE6D0, 0x4FE6BB, 745, 0x4FE6F4}};
 constexpr InstructionLayout kOp3{
     GameFn::script_op3_create, 3, true, 48, kOp3Allocation, kOp3Fields};
 
 // Two runs of four bytes, then 16 rows of 16 bytes copied as they stand.
 constexpr RecordField kOp4Fields[] = {{19, 15, 4}, {23, 19, 4}, {28, 23, 256}};
-constexpr ScriptRecordAllocation kOp4Allocation{
+constexpr RecordAllocation kOp4Allocation{
     284, 0x4FE718, 0x4FE703, 789, {0x4FE72D, 0x4FE71E, 0x4FE746, 0x4FE731, 790, 0x4FE76A}};
 constexpr InstructionLayout kOp4{
     GameFn::script_op4_create, 4, true, 279, kOp4Allocation, kOp4Fields};
 
 constexpr RecordField kOp5Fields[] = {
     {20, 15, 2}, {22, 17, 2}, {24, 19, 1}, {25, 20, 1}, {26, 21, 2}};
-constexpr ScriptRecordAllocation kOp5Allocation{
+constexpr RecordAllocation kOp5Allocation{
     28, 0x4FE78E, 0x4FE779, 824, {0x4FE7A6, 0x4FE797, 0x4FE7BF, 0x4FE7AA, 825, 0x4FE7E3}};
 constexpr InstructionLayout kOp5{
     GameFn::script_op5_create, 5, true, 23, kOp5Allocation, kOp5Fields};
 
 constexpr RecordField kOp6Fields[] = {
     {20, 15, 2}, {22, 17, 2}, {24, 19, 2}, {26, 21, 2}, {28, 23, 1}};
-constexpr ScriptRecordAllocation kOp6Allocation{
+constexpr RecordAllocation kOp6Allocation{
     32, 0x4FE807, 0x4FE7F2, 848, {0x4FE81C, 0x4FE80D, 0x4FE835, 0x4FE820, 849, 0x4FE859}};
 constexpr InstructionLayout kOp6{
     GameFn::script_op6_create, 6, true, 24, kOp6Allocation, kOp6Fields};
 
 constexpr RecordField kOp7Fields[] = {{20, 15, 2}, {38, 33, 2}};
-constexpr ScriptRecordAllocation kOp7Allocation{
+constexpr RecordAllocation kOp7Allocation{
     88, 0x4FE87D, 0x4FE868, 872, {0x4FE892, 0x4FE883, 0x4FE8AB, 0x4FE896, 873, 0x4FE8CF}};
 constexpr InstructionLayout kOp7{
     GameFn::script_op7_create, 7, true, 35, kOp7Allocation, kOp7Fields};
 
 constexpr RecordField kOp8Fields[] = {{20, 15, 4}, {24, 19, 1}};
-constexpr ScriptRecordAllocation kOp8Allocation{
+constexpr RecordAllocation kOp8Allocation{
     28, 0x4FE8F3, 0x4FE8DE, 899, {0x4FE90B, 0x4FE8FC, 0x4FE924, 0x4FE90F, 900, 0x4FE948}};
 constexpr InstructionLayout kOp8{
     GameFn::script_op8_create, 8, true, 20, kOp8Allocation, kOp8Fields};
 
 constexpr RecordField kOp9Fields[] = {{20, 15, 4}, {24, 19, 2}, {26, 21, 2}, {28, 23, 1}};
-constexpr ScriptRecordAllocation kOp9Allocation{
+constexpr RecordAllocation kOp9Allocation{
     32, 0x4FE96C, 0x4FE957, 921, {0x4FE981, 0x4FE972, 0x4FE99A, 0x4FE985, 922, 0x4FE9BE}};
 constexpr InstructionLayout kOp9{
     GameFn::script_op9_create, 9, true, 24, kOp9Allocation, kOp9Fields};
@@ -120,7 +120,7 @@ constexpr RecordField kOp10Fields[] = {
     {kInstructionStop, 10, 1}, {20, 15, 2, kWidened}, {24, 17, 2, kWidened},
     {28, 19, 2, kWidened},     {32, 21, 1},
 };
-constexpr ScriptRecordAllocation kOp10Allocation{
+constexpr RecordAllocation kOp10Allocation{
     36, 0x4FEA5A, 0x4FEA45, 971, {0x4FEA71, 0x4FEA62, 0x4FEA8A, 0x4FEA75, 972, 0x4FEAAE}};
 constexpr InstructionLayout kOp10{
     GameFn::script_op10_create, 10, false, 22, kOp10Allocation, kOp10Fields};
@@ -131,7 +131,7 @@ constexpr RecordField kOp11Fields[] = {
     {20, 15, 2},           {22, 17, 2},           {24, 19, 100, kText},
     {124, 119, 16, kText}, {140, 135, 16, kText}, {156, 151, 4},
 };
-constexpr ScriptRecordAllocation kOp11Allocation{
+constexpr RecordAllocation kOp11Allocation{
     172, 0x4FE9E2, 0x4FE9CD, 944, {0x4FE9F9, 0x4FE9EA, 0x4FEA12, 0x4FE9FD, 945, 0x4FEA36}};
 constexpr InstructionLayout kOp11{
     GameFn::script_op11_create, 11, true, 155, kOp11Allocation, kOp11Fields};
@@ -142,7 +142,7 @@ constexpr std::uint32_t kOp3NoneBytes[] = {60, 61, 62};
 
 std::uint32_t build_instruction(const InstructionLayout& layout, std::uint32_t payload) {
   const std::uint32_t record =
-      new_script_record(layout.builder, payload, layout.payload_bytes, layout.allocation);
+      new_item_record(layout.builder, payload, layout.payload_bytes, layout.allocation);
   if (layout.common_head) copy_record_fields(record, payload, kCommonHead);
   wr8(record + kInstructionOpcode, layout.opcode);
   copy_record_fields(record, payload, layout.fields);

@@ -1,6 +1,6 @@
 #include "game/world/script_trigger_builder.h"
 
-#include "game/world/script_record_fields.h"
+#include "game/world/record_fields.h"
 #include "game/world/script_records.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -10,7 +10,7 @@ constexpr auto kWidened = FieldCopy::widened;
 
 constexpr std::uint32_t kPayloadBytes = 118;
 constexpr AssertionFailure kNoMemory{0x4FE469, 0x4FE45A, 0x4FE482, 0x4FE46D, 552, 0x4FE4A6};
-constexpr ScriptRecordAllocation kAllocation{kScriptTriggerBytes, 0x4FE455, 0x4FE440, 551,
+constexpr RecordAllocation kAllocation{kScriptTriggerBytes, 0x4FE455, 0x4FE440, 551,
                                              kNoMemory};
 
 // The record comes zeroed, so its byte +207, which the evaluator sets once it
@@ -56,7 +56,7 @@ constexpr std::uint8_t kNoStateTest = 0xFF;
 
 std::uint32_t script_trigger_create(std::uint32_t payload) {
   const std::uint32_t record =
-      new_script_record(GameFn::script_trigger_create, payload, kPayloadBytes, kAllocation);
+      new_item_record(GameFn::script_trigger_create, payload, kPayloadBytes, kAllocation);
   copy_record_fields(record, payload, kFields);
   for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
     const std::uint32_t to = record + kFirstSlot + slot * kSlotBytes;

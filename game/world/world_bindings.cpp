@@ -3,6 +3,12 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/world/number_table.h"
+#include "game/world/object_companion.h"
+#include "game/world/object_header.h"
+#include "game/world/object_loading.h"
+#include "game/world/object_manager.h"
+#include "game/world/object_references.h"
 #include "game/world/script_instruction_builders.h"
 #include "game/world/script_list_parser.h"
 #include "game/world/script_trigger_builder.h"
@@ -29,6 +35,25 @@ constexpr std::array kWorldBindings = {
     GameBinding{GameFn::script_op10_create, &game_function<&script_op10_create>},
     GameBinding{GameFn::script_item_stub_a, &game_function<&script_item_stub>},
     GameBinding{GameFn::script_item_stub_b, &game_function<&script_item_stub>},
+    GameBinding{GameFn::object_desc_load, &game_function<&object_desc_load>},
+    GameBinding{GameFn::object_dialogue_entry_create,
+                &game_function<&object_dialogue_entry_create>},
+    GameBinding{GameFn::object_record_from_header, &game_function<&object_record_from_header>},
+    GameBinding{GameFn::object_companion_load, &game_function<&object_companion_load>},
+    GameBinding{GameFn::object_table_load, &game_function<&object_table_load>},
+    GameBinding{GameFn::object_keyed_records_free, &game_function<&object_keyed_records_free>},
+    GameBinding{GameFn::object_peek_flags, &game_function<&object_peek_flags>},
+    GameBinding{GameFn::object_load, &game_function<&object_load>},
+    GameBinding{GameFn::object_manager_nop, &game_function<&object_manager_nop>},
+    GameBinding{GameFn::object_create_blank, &game_function<&object_create_blank>},
+    GameBinding{GameFn::object_find, &game_function<&object_find>},
+    GameBinding{GameFn::object_resolve, &game_function<&object_resolve>},
+    GameBinding{GameFn::objects_any_flag, &game_function<&objects_any_flag>},
+    GameBinding{GameFn::object_debug_watch, &game_function<&object_debug_watch>},
+    GameBinding{GameFn::objects_startup, &game_function<&objects_startup>},
+    GameBinding{GameFn::objects_shutdown, &game_function<&objects_shutdown>},
+    GameBinding{GameFn::object_test_flags, &game_function<&object_test_flags>},
+    GameBinding{GameFn::object_has_companion, &game_function<&object_has_companion>},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "tests/game/support/description_builder.h"
 
-#include <gtest/gtest.h>
+#include <stdexcept>
 
 DescriptionBuilder& DescriptionBuilder::count(std::int8_t groups) {
   bytes_.push_back(static_cast<std::uint8_t>(groups));
@@ -8,24 +8,21 @@ DescriptionBuilder& DescriptionBuilder::count(std::int8_t groups) {
 }
 
 DescriptionBuilder& DescriptionBuilder::group(const Bytes& header) {
-  return word(kGroupStartWord).length_and_bytes(header);
+  return word(kGroupStartWord).sized(header);
 }
 
 DescriptionBuilder& DescriptionBuilder::end_group() { return word(kGroupEndWord); }
 
 DescriptionBuilder& DescriptionBuilder::item(const ScriptPayload& payload) {
-  return word(payload.token()).length_and_bytes(payload.bytes());
+  return word(payload.token()).sized(payload.bytes());
 }
 
 DescriptionBuilder& DescriptionBuilder::list(const std::vector<ScriptPayload>& elements,
                                              std::optional<std::uint16_t> separator) {
-  if (elements.empty()) {
-    ADD_FAILURE() << "a list item has at least one element";
-    return *this;
-  }
+  if (elements.empty()) throw std::invalid_argument("a list item has at least one element");
   word(elements.front().token());
   for (std::size_t i = 0; i < elements.size(); ++i) {
-    length_and_bytes(elements[i].bytes());
+    sized(elements[i].bytes());
     word(i + 1 < elements.size() ? separator.value_or(elements[i].token()) : kListEndWord);
   }
   return *this;
@@ -44,7 +41,7 @@ DescriptionBuilder& DescriptionBuilder::raw(const Bytes& bytes) {
   return *this;
 }
 
-DescriptionBuilder& DescriptionBuilder::length_and_bytes(const Bytes& bytes) {
+DescriptionBuilder& DescriptionBuilder::sized(const Bytes& bytes) {
   word(static_cast<std::uint16_t>(bytes.size()));
   return raw(bytes);
 }

@@ -1,5 +1,5 @@
-// Script lists as compiled object descriptions hold them, written item by
-// item:
+// Compiled object descriptions and object script resources, and the script
+// lists that they hold, written word by word and item by item:
 //
 //   DescriptionBuilder list;
 //   list.count(1).group().item(ScriptPayload(0x1106))
@@ -7,9 +7,16 @@
 //       .item(ScriptPayload(0x1118)).block(0x1126).item(ScriptPayload(0x1113))
 //       .end_blocks().end_group();
 //
+// A description: its word, its header item and sections:
+//
+//   DescriptionBuilder().word(kDescriptionWord).sized(header.bytes())
+//       .word(kDialogueWord).sized(entry.bytes()).word(kListEndWord)
+//       .word(0x1102).count(0);
+//
 // Nothing is checked: a test writes malformed lists with the same calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -22,6 +29,17 @@ inline constexpr std::uint16_t kGroupStartWord = 0x1124;
 inline constexpr std::uint16_t kListEndWord = 0x1125;
 inline constexpr std::uint16_t kFirstAnswerWord = 0x1126;
 inline constexpr std::uint16_t kSecondAnswerWord = 0x1127;
+// Words of descriptions and script resources.
+inline constexpr std::uint16_t kDescriptionWord = 0x1100;
+inline constexpr std::uint16_t kDialogueWord = 0x1101;
+inline constexpr std::uint16_t kExtraItemWord = 0x1140;
+inline constexpr std::uint16_t kScriptResourceWord = 0x1139;
+// The bytes that the loaders read of the items of descriptions and script
+// resources.
+inline constexpr std::size_t kHeaderItemSize = 210;
+inline constexpr std::size_t kDialogueItemSize = 165;
+inline constexpr std::size_t kExtraItemSize = 10;
+inline constexpr std::size_t kScriptHeaderSize = 14;
 
 class DescriptionBuilder {
  public:
@@ -42,11 +60,11 @@ class DescriptionBuilder {
   DescriptionBuilder& end_blocks() { return word(kListEndWord); }
   DescriptionBuilder& word(std::uint16_t value);
   DescriptionBuilder& raw(const Bytes& bytes);
+  // The bytes' count as a 16-bit length, then the bytes.
+  DescriptionBuilder& sized(const Bytes& bytes);
 
   const Bytes& bytes() const { return bytes_; }
 
  private:
-  DescriptionBuilder& length_and_bytes(const Bytes& bytes);
-
   Bytes bytes_;
 };

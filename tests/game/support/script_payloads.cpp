@@ -1,8 +1,8 @@
 #include "tests/game/support/script_payloads.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -83,10 +83,8 @@ const ScriptItemLayout& script_item_layout(std::uint16_t token) {
   const auto& layouts = script_item_layouts();
   const auto found = std::find_if(layouts.begin(), layouts.end(),
                                   [token](const ScriptItemLayout& l) { return l.token == token; });
-  if (found == layouts.end()) {
-    ADD_FAILURE() << "no group item has the token " << std::hex << token;
-    return layouts.front();
-  }
+  if (found == layouts.end())
+    throw std::invalid_argument("no group item has the token " + std::to_string(token));
   return *found;
 }
 
@@ -98,25 +96,25 @@ ScriptPayload::ScriptPayload(std::uint16_t token)
 const PayloadField& ScriptPayload::field_at(std::uint32_t offset) const {
   const auto found = std::find_if(layout_->fields.begin(), layout_->fields.end(),
                                   [offset](const PayloadField& f) { return f.offset == offset; });
-  if (found == layout_->fields.end()) {
-    ADD_FAILURE() << "token " << std::hex << token() << " has no field at +" << std::dec << offset;
-    static const PayloadField kNone{0, 0};
-    return kNone;
-  }
+  if (found == layout_->fields.end())
+    throw std::invalid_argument("token " + std::to_string(token()) + " has no field at +" +
+                                std::to_string(offset));
   return *found;
 }
 
 ScriptPayload& ScriptPayload::set(std::uint32_t offset, std::int64_t value) {
   const PayloadField& field = field_at(offset);
-  EXPECT_FALSE(field.text) << "the field at +" << offset << " is a text";
-  for (std::uint32_t i = 0; i < field.bytes && !field.text; ++i)
+  if (field.text)
+    throw std::invalid_argument("the field at +" + std::to_string(offset) + " is a text");
+  for (std::uint32_t i = 0; i < field.bytes; ++i)
     bytes_.at(offset + i) = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
   return *this;
 }
 
 ScriptPayload& ScriptPayload::text(std::uint32_t offset, std::string_view text) {
   const PayloadField& field = field_at(offset);
-  EXPECT_TRUE(field.text && text.size() <= field.bytes) << "text at +" << offset;
+  if (!field.text || text.size() > field.bytes)
+    throw std::invalid_argument("no room for the text at +" + std::to_string(offset));
   for (std::size_t i = 0; i < field.bytes && i <= text.size(); ++i)
     bytes_.at(offset + i) = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
   return *this;

@@ -35,7 +35,8 @@ struct ScriptItemLayout {
 
 // Every group item token, in token order.
 const std::vector<ScriptItemLayout>& script_item_layouts();
-// The layout of one token; a token outside the table fails the test.
+// The layout of one token. The builders throw std::invalid_argument at a
+// mistake of the test: here a token outside the table.
 const ScriptItemLayout& script_item_layout(std::uint16_t token);
 
 // The head fields that the trigger and the instructions (but opcode 10) share.
@@ -55,7 +56,8 @@ class ScriptPayload {
   explicit ScriptPayload(std::uint16_t token);
 
   // Writes `value` little-endian over the field of the layout at `offset`, in
-  // the field's width; an offset where no field starts fails the test.
+  // the field's width; an offset where no field starts, or a text field, is
+  // a mistake of the test.
   ScriptPayload& set(std::uint32_t offset, std::int64_t value);
   // Writes `text` and a terminator into the text field at `offset`; a text
   // as long as the field is written without a terminator.

@@ -1,5 +1,10 @@
 #include "tests/game/support/world_test.h"
 
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <utility>
+
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
 #include "runtime/machine/guest_memory.h"
@@ -13,6 +18,8 @@ constexpr unsigned kNeighbourWords = 6;
 void WorldTest::SetUp() {
   GuestMachineTest::SetUp();
   install_shell_fakes(fakes_);
+  reset_resource_blobs();
+  fakes_.install(resource_blob_fake_bindings());
 }
 
 void WorldTest::TearDown() {
@@ -22,6 +29,10 @@ void WorldTest::TearDown() {
 
 void WorldTest::fake_neighbour(GameFn function, std::uint32_t result) {
   neighbours_.fake(function, kNeighbourWords, [result](const RecordedCall&) { return result; });
+}
+
+void WorldTest::fake_neighbour(GameFn function, GameCallRecorder::Action action) {
+  neighbours_.fake(function, kNeighbourWords, std::move(action));
 }
 
 std::vector<NeighbourCall> WorldTest::calls_of(GameFn function) const {
@@ -47,4 +58,31 @@ void WorldTest::expect_assertion(const AssertionFailure& assertion) {
   EXPECT_EQ(g_service_fakes.prints, lines);
   EXPECT_EQ(g_service_fakes.fatals,
             (std::vector<FatalCall>{{0, assertion.fatal_message, 0xFFFFFFFF}}));
+}
+
+void WorldTest::count_game_end(const std::set<std::uint32_t>& documented,
+                               std::string_view malformed_message, ParseEnds& ends) {
+  ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
+  const FatalCall& fatal = g_service_fakes.fatals[0];
+  if (fatal.code == 1) {
+    EXPECT_EQ(peek_text(fatal.message), malformed_message);
+    ++ends.malformed;
+  } else {
+    EXPECT_EQ(fatal.code, 0u);
+    EXPECT_TRUE(documented.contains(fatal.message)) << std::hex << fatal.message;
+    ++ends.documented;
+  }
+}
+
+bool WorldTest::read_past_a_resource() const {
+  static constexpr std::string_view kCommitted = "committed guest page at ";
+  std::istringstream log(log_text());
+  for (std::string line; std::getline(log, line);) {
+    const std::size_t at = line.find(kCommitted);
+    if (at == std::string::npos) continue;
+    const auto address = static_cast<std::uint32_t>(
+        std::strtoul(line.c_str() + at + kCommitted.size(), nullptr, 16));
+    if (behind_a_loaded_blob(address)) return true;
+  }
+  return false;
 }

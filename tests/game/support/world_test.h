@@ -1,16 +1,22 @@
 // A guest machine for the object world: the game's allocation is the shell
 // heap fake, the debug print and the fatal error are the shell service fakes,
-// the lists and their node pool are the real ones, and a test may replace any
-// neighbour by a fake that records its calls.
+// resources are the blobs of the resource blob fakes, the lists and their
+// node pool are the real ones, and a test may replace any neighbour by a fake
+// that records its calls.
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "game/binding/function_table.h"
 #include "game/shell/assertion_end.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/program.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/game_function_fakes.h"
+#include "tests/game/support/resource_blob_fakes.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/guest_machine_test.h"
@@ -28,8 +34,13 @@ class WorldTest : public GuestMachineTest {
   // Replaces `function` until the end of the test by a fake that records its
   // calls and answers `result` in eax.
   void fake_neighbour(GameFn function, std::uint32_t result = 0);
+  // The same with an action that gives the result (and may do what the
+  // neighbour promises).
+  void fake_neighbour(GameFn function, GameCallRecorder::Action action);
   // The recorded calls of `function`, oldest first.
   std::vector<NeighbourCall> calls_of(GameFn function) const;
+  // The recorded calls of every faked neighbour, oldest first.
+  const std::vector<NeighbourCall>& neighbour_calls() const { return neighbours_.calls(); }
 
   // The data words of a `ListNode` chain, from its head on.
   static std::vector<std::uint32_t> list_data(std::uint32_t head);
@@ -41,7 +52,35 @@ class WorldTest : public GuestMachineTest {
   // values, then `fatal_error` with exit code 0 and its message.
   static void expect_assertion(const AssertionFailure& assertion);
 
+  // Something read behind a resource of the blob fakes since the test began.
+  bool read_past_a_resource() const;
+
+  // How the parses of damaged resources ended.
+  struct ParseEnds {
+    int parsed = 0, documented = 0, malformed = 0;
+  };
+  // Runs `parse` and counts how it ended: it came back, or the game ended
+  // with one fatal error that is either documented (exit code 0 and a message
+  // of `documented`) or names the resource malformed (exit code 1 and
+  // `malformed_message`); any other end fails the test.
+  template <typename Parse>
+  static void count_end(Parse parse, const std::set<std::uint32_t>& documented,
+                        std::string_view malformed_message, ParseEnds& ends) {
+    g_service_fakes = {};
+    const std::uint32_t esp = g_cpu.esp;
+    try {
+      parse();
+      ++ends.parsed;
+    } catch (const GuestProgramExit&) {
+      g_cpu.esp = esp;
+      count_game_end(documented, malformed_message, ends);
+    }
+  }
+
  private:
+  static void count_game_end(const std::set<std::uint32_t>& documented,
+                             std::string_view malformed_message, ParseEnds& ends);
+
   GameFunctionFakes fakes_;
   GameCallRecorder neighbours_;
 };

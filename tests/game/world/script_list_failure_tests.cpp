@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
+#include "tests/game/support/resource_mutations.h"
 #include "tests/game/world/script_list_test.h"
 
 namespace {
@@ -239,59 +239,25 @@ TEST_F(ScriptListFailures, MutantsOfARichListEndInAListOrADocumentedEnd) {
   const std::set<std::uint32_t> documented = {
       kNoGroupStart.fatal_message, kUnknownToken.fatal_message, kBadBlockWord.fatal_message,
       kLastBlockTrigger.fatal_message, kModeOutOfRangeMessage};
-  const std::vector<std::uint16_t> words = {0x1106, 0x1118, 0x1120, 0x1123, 0x1124,
-                                            0x1125, 0x1126, 0x1127, 0x0000, 0xFFFF};
-
-  std::mt19937 random(65);
-  int parsed = 0, documented_ends = 0, malformed = 0;
+  ResourceMutator mutator(
+      65, {0x1106, 0x1118, 0x1120, 0x1123, 0x1124, 0x1125, 0x1126, 0x1127, 0x0000, 0xFFFF});
+  ParseEnds ends;
   for (int mutant = 0; mutant < 3000; ++mutant) {
-    Bytes bytes = original;
-    const int changes = 1 + static_cast<int>(random() % 3);
-    for (int i = 0; i < changes; ++i) {
-      const std::size_t at = random() % bytes.size();
-      switch (random() % 4) {
-        case 0:
-          bytes.resize(at);
-          break;
-        case 1:
-          if (at + 1 < bytes.size()) {
-            const std::uint16_t word = words[random() % words.size()];
-            bytes[at] = static_cast<std::uint8_t>(word);
-            bytes[at + 1] = static_cast<std::uint8_t>(word >> 8);
-          }
-          break;
-        default:
-          bytes[at] = static_cast<std::uint8_t>(random());
-          break;
-      }
-      if (bytes.empty()) break;
-    }
-    g_service_fakes = {};
+    SCOPED_TRACE(mutant);
+    const Bytes bytes = mutator.mutant(original);
     g_shell_fakes.allocs.clear();
-    const std::uint32_t esp = g_cpu.esp;
-    try {
-      parse(bytes);
-      ++parsed;
-      EXPECT_LE(consumed(), bytes.size());
-    } catch (const GuestProgramExit&) {
-      g_cpu.esp = esp;
-      ASSERT_EQ(g_service_fakes.fatals.size(), 1u) << "mutant " << mutant;
-      const FatalCall& fatal = g_service_fakes.fatals[0];
-      if (fatal.code == 1) {
-        EXPECT_EQ(peek_text(fatal.message), kMalformedMessage) << "mutant " << mutant;
-        ++malformed;
-      } else {
-        EXPECT_EQ(fatal.code, 0u);
-        EXPECT_TRUE(documented.contains(fatal.message)) << "mutant " << mutant;
-        ++documented_ends;
-      }
-    }
+    count_end(
+        [&] {
+          parse(bytes);
+          EXPECT_LE(consumed(), bytes.size());
+        },
+        documented, kMalformedMessage, ends);
   }
   EXPECT_FALSE(read_past_the_resource());
   // The mutants reach all three ends.
-  EXPECT_GT(parsed, 0);
-  EXPECT_GT(documented_ends, 0);
-  EXPECT_GT(malformed, 0);
+  EXPECT_GT(ends.parsed, 0);
+  EXPECT_GT(ends.documented, 0);
+  EXPECT_GT(ends.malformed, 0);
 }
 
 }  // namespace

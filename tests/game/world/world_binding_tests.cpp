@@ -1,4 +1,5 @@
-// Every game function of the script-list parser and its builders is bound.
+// Every built game function of the object world is bound, those reached only
+// through pointers in the game's data among them.
 #include <gtest/gtest.h>
 
 #include "game/binding/function_table.h"
@@ -9,7 +10,7 @@ namespace {
 
 class WorldBindings : public GuestMachineTest {};
 
-TEST_F(WorldBindings, TheParserTheBuildersAndTheComparisonAreBound) {
+TEST_F(WorldBindings, EveryBuiltFunctionIsBound) {
   const GameFn functions[] = {
       GameFn::script_instruction_compare, GameFn::script_item_parse,     GameFn::object_desc_parse,
       GameFn::script_entry_create,        GameFn::script_trigger_create, GameFn::script_op0_create,
@@ -17,7 +18,13 @@ TEST_F(WorldBindings, TheParserTheBuildersAndTheComparisonAreBound) {
       GameFn::script_op4_create,          GameFn::script_op5_create,     GameFn::script_op6_create,
       GameFn::script_op7_create,          GameFn::script_op8_create,     GameFn::script_op9_create,
       GameFn::script_op10_create,         GameFn::script_op11_create,    GameFn::script_item_stub_a,
-      GameFn::script_item_stub_b,
+      GameFn::script_item_stub_b,         GameFn::object_find,           GameFn::object_resolve,
+      GameFn::object_test_flags,          GameFn::object_peek_flags,     GameFn::objects_any_flag,
+      GameFn::object_create_blank,        GameFn::object_load,           GameFn::object_desc_load,
+      GameFn::object_record_from_header,  GameFn::object_dialogue_entry_create,
+      GameFn::object_companion_load,      GameFn::object_has_companion,  GameFn::object_table_load,
+      GameFn::objects_startup,            GameFn::objects_shutdown,
+      GameFn::object_keyed_records_free,  GameFn::object_manager_nop,    GameFn::object_debug_watch,
   };
   unbind_game_functions();
   const HostFunction not_built = game_function_entry(GameFn::object_desc_parse);
