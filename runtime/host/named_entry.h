@@ -28,6 +28,9 @@ void named_entry_replacement(GameFn self) {
 // the game's own function has run.
 inline std::uint32_t replacement_return_address() { return rd32(g_cpu.esp); }
 
+// Argument `n` (from 1) of that call, a 32-bit word on the guest stack.
+inline std::uint32_t replacement_argument(std::uint32_t n) { return rd32(g_cpu.esp + 4 * n); }
+
 // Runs the game's own function behind the named entry point `name` (through
 // the function table, so that a test's fake runs in its place). A name that
 // the hook table does not hold is fatal.

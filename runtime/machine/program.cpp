@@ -9,6 +9,7 @@
 #include "runtime/host/host_options.h"
 #include "runtime/host/mixer.h"
 #include "runtime/host/presenter.h"
+#include "runtime/host/profiler.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
@@ -100,6 +101,7 @@ int rt_main(int argc, char** argv) {
 
   rt_log_open(folder + "/merix.log");
   rt_log_printf("Velmora - Korvel runtime\nroot: %s\n", g_game_root.c_str());
+  rt_start_profiler();
 
   // Before SDL starts: SDL leaves signal handlers alone that are in place.
   rt_end_on_termination_signals();
