@@ -11,9 +11,19 @@
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
 
+// The part of the CPU record that a register routine keeps.
+struct RoutineRegisters {
+  std::uint32_t eax, ecx, edx, ebx, ebp, esi, edi, CF;
+  std::uint16_t ds, es;
+
+  static RoutineRegisters of(const GuestCpuState& cpu) {
+    return {cpu.eax, cpu.ecx, cpu.edx, cpu.ebx, cpu.ebp, cpu.esi, cpu.edi, cpu.CF, cpu.ds, cpu.es};
+  }
+};
+
 class KeptRegisters {
  public:
-  KeptRegisters() : entry_(g_cpu), kept_(g_cpu) {}
+  KeptRegisters() : entry_(RoutineRegisters::of(g_cpu)), kept_(entry_) {}
   ~KeptRegisters() {
     g_cpu.eax = kept_.eax;
     g_cpu.ecx = kept_.ecx;
@@ -30,12 +40,12 @@ class KeptRegisters {
   KeptRegisters& operator=(const KeptRegisters&) = delete;
 
   // The registers as the routine was entered.
-  const GuestCpuState& entry() const { return entry_; }
+  const RoutineRegisters& entry() const { return entry_; }
 
   // `reg` (a general register or CF) comes back holding `value`.
-  void answer(std::uint32_t GuestCpuState::*reg, std::uint32_t value) { kept_.*reg = value; }
+  void answer(std::uint32_t RoutineRegisters::*reg, std::uint32_t value) { kept_.*reg = value; }
 
  private:
-  const GuestCpuState entry_;
-  GuestCpuState kept_;
+  const RoutineRegisters entry_;
+  RoutineRegisters kept_;
 };

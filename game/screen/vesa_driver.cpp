@@ -118,12 +118,12 @@ bool run_real_mode_video_bios() {
 void vesa_setup() {
   KeptRegisters kept;
   if (!set_up_mode_101()) {
-    kept.answer(&GuestCpuState::CF, 1);
+    kept.answer(&RoutineRegisters::CF, 1);
     return;
   }
-  kept.answer(&GuestCpuState::eax, kScreenWidth);
-  kept.answer(&GuestCpuState::edx, kScreenHeightRows);
-  kept.answer(&GuestCpuState::CF, 0);
+  kept.answer(&RoutineRegisters::eax, kScreenWidth);
+  kept.answer(&RoutineRegisters::edx, kScreenHeightRows);
+  kept.answer(&RoutineRegisters::CF, 0);
 }
 
 void vesa_shutdown() {
@@ -131,7 +131,7 @@ void vesa_shutdown() {
   set_low_word(g_cpu.eax, kDpmiFreeDosMemory);
   set_low_word(g_cpu.edx, rd16(kDosBlockSelector));
   raise_dpmi_interrupt();
-  kept.answer(&GuestCpuState::CF, g_cpu.CF);
+  kept.answer(&RoutineRegisters::CF, g_cpu.CF);
 }
 
 void vesa_set_mode() {
@@ -140,12 +140,12 @@ void vesa_set_mode() {
   set_low_word(g_cpu.ebx, kMode101);
   raise_video_interrupt();
   if (high_byte(g_cpu.eax) != 0) {
-    kept.answer(&GuestCpuState::CF, 1);
+    kept.answer(&RoutineRegisters::CF, 1);
     return;
   }
   g_cpu.edx = 0;
   game_call<GameFn::vesa_select_bank>();
-  kept.answer(&GuestCpuState::CF, 0);
+  kept.answer(&RoutineRegisters::CF, 0);
 }
 
 void vesa_select_bank() {

@@ -27,10 +27,10 @@ std::uint32_t copy_to_video(RowTable table, std::uint32_t row, std::uint32_t x,
 
 void copy_span_words(RowTable table, std::uint32_t row) {
   KeptRegisters kept;
-  const GuestCpuState& in = kept.entry();
+  const RoutineRegisters& in = kept.entry();
   const std::uint32_t bytes = in.ecx & kWholeWords;
-  kept.answer(&GuestCpuState::edi, copy_to_video(table, row, in.eax, bytes, in.esi));
-  kept.answer(&GuestCpuState::esi, in.esi + bytes);
+  kept.answer(&RoutineRegisters::edi, copy_to_video(table, row, in.eax, bytes, in.esi));
+  kept.answer(&RoutineRegisters::esi, in.esi + bytes);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ void vesa_draw_bitmap(std::int32_t x, std::int32_t y, std::uint32_t bitmap,
 
 void vesa_draw_cursor_row() {
   KeptRegisters kept;
-  const GuestCpuState& in = kept.entry();
+  const RoutineRegisters& in = kept.entry();
   const std::uint32_t count = in.ecx;
   const WindowRun run = locate_run(RowTable::single_pitch, in.ebx, in.eax, count);
   for (std::size_t i = 0; i < run.count; ++i) {
@@ -72,13 +72,13 @@ void vesa_draw_cursor_row() {
       wr8(part.address + at, static_cast<std::uint8_t>((old & cursor) ^ (cursor >> 8)));
     }
   }
-  kept.answer(&GuestCpuState::esi, in.esi + 2 * count);
-  kept.answer(&GuestCpuState::edi, in.edi + count);
+  kept.answer(&RoutineRegisters::esi, in.esi + 2 * count);
+  kept.answer(&RoutineRegisters::edi, in.edi + count);
 }
 
 void vesa_restore_cursor_row() {
   KeptRegisters kept;
-  const GuestCpuState& in = kept.entry();
+  const RoutineRegisters& in = kept.entry();
   const WindowRun run = locate_run(RowTable::single_pitch, in.ebx, in.eax, in.ecx);
   for (std::size_t i = 0; i < run.count; ++i) {
     const WindowPart& part = run.parts[i];
@@ -86,5 +86,5 @@ void vesa_restore_cursor_row() {
     for (std::uint32_t at = 0; at < part.length; ++at)
       wr8(part.address + at, rd8(in.esi + part.offset + at));
   }
-  kept.answer(&GuestCpuState::esi, in.esi + in.ecx);
+  kept.answer(&RoutineRegisters::esi, in.esi + in.ecx);
 }

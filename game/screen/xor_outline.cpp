@@ -46,7 +46,7 @@ void call_line(std::uint32_t x, std::uint32_t row, std::uint32_t length) {
 
 void xor_hline() {
   const KeptRegisters kept;
-  const GuestCpuState& in = kept.entry();
+  const RoutineRegisters& in = kept.entry();
   const Line line = line_of(in.eax, in.ecx);
   const std::uint32_t saved_bank = rd32(kCurrentBank);
   const std::uint32_t pixels =
@@ -62,7 +62,7 @@ void xor_hline() {
 
 void xor_vline() {
   const KeptRegisters kept;
-  const GuestCpuState& in = kept.entry();
+  const RoutineRegisters& in = kept.entry();
   const Line line = line_of(in.ebx, in.ecx);
   const std::uint32_t saved_bank = rd32(kCurrentBank);
   wr32(kCurrentBank, kUnknownBank);
