@@ -78,7 +78,8 @@ void MarkAndFlushTenRectangles(benchmark::State& state) {
                                                       {40, 450, 71, 465},
                                                       {560, 460, 591, 475}}};
   for (auto _ : state) {
-    for (const Rectangle& r : kRectangles) game_call<GameFn::mark_rect_dirty>(r.x1, r.y1, r.x2, r.y2);
+    for (const Rectangle& r : kRectangles)
+      game_call<GameFn::mark_rect_dirty>(r.x1, r.y1, r.x2, r.y2);
     game_call<GameFn::flush_dirty_rows>();
   }
 }

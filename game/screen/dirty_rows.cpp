@@ -18,8 +18,8 @@ void widen_spans(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t
   if (left > right || top > bottom) return;
 
   const auto low = static_cast<std::int32_t>(left & ~(kSpanAlignment - 1));
-  const auto high = static_cast<std::int32_t>(
-      std::min((right + kSpanAlignment) & ~(kSpanAlignment - 1), pitch));
+  const auto high =
+      static_cast<std::int32_t>(std::min((right + kSpanAlignment) & ~(kSpanAlignment - 1), pitch));
   for (auto y = static_cast<std::uint32_t>(top); y <= static_cast<std::uint32_t>(bottom); ++y) {
     const std::uint32_t low_entry = kDirtyLow + 4 * y;
     const std::uint32_t end_entry = kDirtyEnd + 4 * y;
@@ -34,6 +34,4 @@ void mark_rect_dirty(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
   widen_spans(x1, y1, x2, y2);
 }
 
-void mark_row_dirty(std::int32_t y, std::int32_t x1, std::int32_t x2) {
-  widen_spans(x1, y, x2, y);
-}
+void mark_row_dirty(std::int32_t y, std::int32_t x1, std::int32_t x2) { widen_spans(x1, y, x2, y); }

@@ -56,7 +56,8 @@ bool allocate_dos_block() {
 
 bool mode_101_listed() {
   const std::uint32_t info = vesa_dos_block();
-  std::uint32_t entry = std::uint32_t{rd16(info + kModeListSegment)} * 16 + rd16(info + kModeListOffset);
+  std::uint32_t entry =
+      std::uint32_t{rd16(info + kModeListSegment)} * 16 + rd16(info + kModeListOffset);
   for (; entry < kRealModeAddressEnd; entry += 2) {
     const std::uint16_t mode = rd16(entry);
     if (mode == kMode101) return true;

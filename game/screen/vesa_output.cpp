@@ -13,8 +13,8 @@ constexpr std::uint32_t kBitmapPixels = 4;
 
 // Copies `count` bytes from the guest address `source` into the run; answers
 // the window address past the run.
-std::uint32_t copy_to_video(RowTable table, std::uint32_t row, std::uint32_t x,
-                            std::uint32_t count, std::uint32_t source) {
+std::uint32_t copy_to_video(RowTable table, std::uint32_t row, std::uint32_t x, std::uint32_t count,
+                            std::uint32_t source) {
   const WindowRun run = locate_run(table, row, x, count);
   for (std::size_t i = 0; i < run.count; ++i) {
     const WindowPart& part = run.parts[i];

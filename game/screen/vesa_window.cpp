@@ -77,9 +77,8 @@ void build_vesa_row_tables(std::uint32_t mode_information) {
   wr32(kBankStepCopy, step);
   const std::uint32_t window_size = step * granularity * 1024;
   wr32(kWindowSize, window_size);
-  const std::uint32_t segment = rd16(mode_information + (rd16(kWriteWindow) == kWindowB
-                                                             ? kWindowBSegment
-                                                             : kWindowASegment));
+  const std::uint32_t segment =
+      rd16(mode_information + (rd16(kWriteWindow) == kWindowB ? kWindowBSegment : kWindowASegment));
   const std::uint32_t window_start = segment * 16;
   wr32(kWindowEnd, window_start + window_size);
 

@@ -18,16 +18,6 @@ constexpr std::uint32_t kVbeModeInformation = 0x4F01;
 constexpr std::uint16_t kVbeDone = 0x004F;
 constexpr std::uint32_t kBytesPerScanLine = 16;  // in the mode information
 
-// Where the mode cases of the data image's table continue.
-constexpr std::uint32_t kCaseMode13 = 0x43432F;
-constexpr std::uint32_t kCaseVesa101 = 0x43433F;
-constexpr std::uint32_t kCaseVesa10D = 0x434345;
-constexpr std::uint32_t kCaseVesa110 = 0x43434B;
-constexpr std::uint32_t kCaseVesa10E = 0x434351;
-constexpr std::uint32_t kCaseVesa111 = 0x434357;
-constexpr std::uint32_t kCaseVesa10F = 0x43435D;
-constexpr std::uint32_t kCaseVesa112 = 0x434363;
-
 std::uint32_t set_mode_13h() {
   const KeptRegisters kept;
   set_low_word(g_cpu.eax, kMode13);
@@ -72,12 +62,13 @@ std::uint32_t set_video_mode(std::uint32_t index) {
   const auto vesa = [&result](std::uint16_t mode) {
     return [&result, mode] { result = set_vesa_mode(mode); };
   };
+  const auto& cases = kVideoModeCaseAddresses;
   guest_switch(rd32(kVideoModeCases + 4 * index),
-               guest_case(kCaseMode13, [&result] { result = set_mode_13h(); }),
-               guest_case(kCaseVesa101, vesa(0x101)), guest_case(kCaseVesa10D, vesa(0x10D)),
-               guest_case(kCaseVesa110, vesa(0x110)), guest_case(kCaseVesa10E, vesa(0x10E)),
-               guest_case(kCaseVesa111, vesa(0x111)), guest_case(kCaseVesa10F, vesa(0x10F)),
-               guest_case(kCaseVesa112, vesa(0x112)));
+               guest_case(cases[0], [&result] { result = set_mode_13h(); }),
+               guest_case(cases[1], vesa(0x101)), guest_case(cases[2], vesa(0x10D)),
+               guest_case(cases[3], vesa(0x110)), guest_case(cases[4], vesa(0x10E)),
+               guest_case(cases[5], vesa(0x111)), guest_case(cases[6], vesa(0x10F)),
+               guest_case(cases[7], vesa(0x112)));
   return result;
 }
 

@@ -69,7 +69,8 @@ void xor_vline() {
   const std::int64_t first = std::max<std::int64_t>(line.first, 0);
   const std::int64_t end = std::min<std::int64_t>(line.first + line.pixels, kVideoRows);
   for (std::int64_t row = first; row < end; ++row) {
-    const WindowRun run = locate_run(RowTable::single_pitch, static_cast<std::uint32_t>(row), in.eax, 1);
+    const WindowRun run =
+        locate_run(RowTable::single_pitch, static_cast<std::uint32_t>(row), in.eax, 1);
     for (std::size_t i = 0; i < run.count; ++i) {
       switch_bank_if_changed(run.parts[i].bank, Windows::write_and_read);
       invert_part(run.parts[i]);

@@ -20,7 +20,8 @@ const std::vector<PortAccess>& PortTrace::accesses() const { return g_accesses; 
 std::vector<std::uint8_t> PortTrace::written_to(std::uint16_t port) const {
   std::vector<std::uint8_t> bytes;
   for (const PortAccess& access : g_accesses) {
-    if (access.direction == PortDirection::out && access.port == port) bytes.push_back(access.value);
+    if (access.direction == PortDirection::out && access.port == port)
+      bytes.push_back(access.value);
   }
   return bytes;
 }

@@ -19,10 +19,6 @@ constexpr std::uint16_t kVesaWindowControl = 0x4F05;
 constexpr std::uint16_t kSelectWindowA = 0x0000;
 constexpr std::uint16_t kQueryWindowA = 0x0100;
 
-// The mode cases of set_video_mode, index 0 to 7.
-constexpr std::uint32_t kModeCases[] = {0x43432F, 0x43433F, 0x434345, 0x43434B,
-                                        0x434351, 0x434357, 0x43435D, 0x434363};
-
 void reset_runtime_video() {
   g_video = VideoState{};
   g_video_bios = VideoBiosState{};
@@ -55,8 +51,8 @@ void VideoFixture::poke_video_image() {
                                  guest_address_of(GameFn::vesa_restore_cursor_row)};
   for (std::uint32_t slot = 0; slot < std::size(slots); ++slot)
     wr32(kDriverSetUp + 4 * slot, slots[slot]);
-  for (std::uint32_t index = 0; index < std::size(kModeCases); ++index)
-    wr32(kVideoModeCases + 4 * index, kModeCases[index]);
+  for (std::uint32_t index = 0; index < kVideoModeCaseAddresses.size(); ++index)
+    wr32(kVideoModeCases + 4 * index, kVideoModeCaseAddresses[index]);
 }
 
 bool VideoFixture::start() {

@@ -21,8 +21,8 @@ std::string position(std::uint32_t x, std::uint32_t y) {
 }
 
 void change_every_register() {
-  for (std::uint32_t* reg : {&g_cpu.eax, &g_cpu.ecx, &g_cpu.edx, &g_cpu.ebx, &g_cpu.ebp,
-                             &g_cpu.esi, &g_cpu.edi})
+  for (std::uint32_t* reg :
+       {&g_cpu.eax, &g_cpu.ecx, &g_cpu.edx, &g_cpu.ebx, &g_cpu.ebp, &g_cpu.esi, &g_cpu.edi})
     *reg = 0x77777777;
 }
 

@@ -23,7 +23,8 @@ constexpr std::uint32_t kPitch = VideoFixture::kWidth;
 
 std::string words(std::initializer_list<std::uint32_t> values) {
   std::string text;
-  for (const std::uint32_t value : values) text += (text.empty() ? "" : " ") + std::to_string(value);
+  for (const std::uint32_t value : values)
+    text += (text.empty() ? "" : " ") + std::to_string(value);
   return text;
 }
 
@@ -257,7 +258,7 @@ class FrameFlushWithCursor : public FrameFlush {
   CursorFakes cursor_;
 };
 
-TEST_F(FrameFlushWithCursor, APendingMoveIsFinishedOnlyOnceTheCursorIsRemovedAndDrawnOnlyWhenShown) {
+TEST_F(FrameFlushWithCursor, APendingMoveIsFinishedOnceTheCursorIsRemovedAndDrawnOnlyWhenShown) {
   struct Case {
     const char* what;
     std::uint32_t pending, drawn, hide_count;

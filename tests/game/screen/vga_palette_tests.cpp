@@ -27,7 +27,9 @@ constexpr std::uint16_t kDacWriteIndex = 0x3C8;
 constexpr std::uint16_t kDacData = 0x3C9;
 constexpr std::uint16_t kPicMask = 0x21;
 
-std::uint8_t palette_byte(std::uint32_t at) { return static_cast<std::uint8_t>((at * 5 + 1) & 0x3F); }
+std::uint8_t palette_byte(std::uint32_t at) {
+  return static_cast<std::uint8_t>((at * 5 + 1) & 0x3F);
+}
 
 std::vector<std::uint8_t> palette_bytes(std::uint32_t address, std::uint32_t count) {
   std::vector<std::uint8_t> bytes(count);

@@ -27,9 +27,9 @@ TEST_F(VideoModes, MovieModesAnswerTheirBytesPerScanLineOrFallBackToMode13h) {
     int vesa_mode;  // 0: BIOS mode 13h
   };
   const Case cases[] = {
-      {0, 320, 0},     {1, 640, 0x101}, {2, 640, 0x10D}, {3, 1280, 0x110},
-      {4, 640, 0x10E}, {5, 1280, 0x111},
-      {6, 0, 0},  // 10Fh and 112h (24-bit) are not among the runtime's modes
+      {0, 320, 0},     {1, 640, 0x101},  {2, 640, 0x10D}, {3, 1280, 0x110},
+      {4, 640, 0x10E}, {5, 1280, 0x111}, {6, 0, 0},  // 10Fh and 112h (24-bit) are not among the
+                                                     // runtime's modes
       {7, 0, 0},
   };
   for (const Case& c : cases) {

@@ -19,8 +19,7 @@ constexpr std::uint32_t kHeight = VideoFixture::kHeight;
 using Pixel = std::pair<std::uint32_t, std::uint32_t>;  // x, y
 
 // Every pixel on the border of the rectangle (x1 < x2, y1 < y2).
-std::vector<Pixel> outline(std::uint32_t x1, std::uint32_t y1, std::uint32_t x2,
-                           std::uint32_t y2) {
+std::vector<Pixel> outline(std::uint32_t x1, std::uint32_t y1, std::uint32_t x2, std::uint32_t y2) {
   std::vector<Pixel> pixels;
   for (std::uint32_t x = x1; x <= x2; ++x) pixels.insert(pixels.end(), {{x, y1}, {x, y2}});
   for (std::uint32_t y = y1 + 1; y < y2; ++y) pixels.insert(pixels.end(), {{x1, y}, {x2, y}});
