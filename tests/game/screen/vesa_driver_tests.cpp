@@ -70,6 +70,46 @@ TEST_F(VesaDriver, StartupDescribesTheFrameFromTheRuntimesVesaModeAndEmptiesEver
   EXPECT_NE(rd16(kDosBlockSelector), 0u);
 }
 
+// The region routines: each call logged as "<name> <offset> <length>".
+std::vector<std::string> g_region_calls;
+template <const char* Name>
+std::uint32_t record_region(std::uint32_t offset, std::uint32_t length) {
+  g_region_calls.push_back(std::string(Name) + " " + std::to_string(offset) + " " +
+                           std::to_string(length));
+  return 0;
+}
+constexpr char kLockCode[] = "lock code";
+constexpr char kLockData[] = "lock data";
+constexpr char kUnlockCode[] = "unlock code";
+constexpr char kUnlockData[] = "unlock data";
+
+// What the mouse handler touches stays locked while the video side is up: the
+// cursor, bank and handler code, and the video data from ScreenInfo on.
+TEST_F(VesaDriver, StartupLocksWhatTheMouseHandlerTouchesAndShutdownUnlocksIt) {
+  fakes_.install(GameFn::lock_code_region, &game_function<&record_region<kLockCode>>);
+  fakes_.install(GameFn::lock_data_region, &game_function<&record_region<kLockData>>);
+  fakes_.install(GameFn::unlock_code_region, &game_function<&record_region<kUnlockCode>>);
+  fakes_.install(GameFn::unlock_data_region, &game_function<&record_region<kUnlockData>>);
+  g_region_calls.clear();
+  ASSERT_TRUE(VideoFixture::start());
+  EXPECT_EQ(game_call<GameFn::video_shutdown>(), 0u);
+  const std::string code = std::to_string(0x434600) + " 1075";
+  const std::string data = std::to_string(0x505340) + " 340648";
+  EXPECT_EQ(g_region_calls, (std::vector<std::string>{"lock code " + code, "lock data " + data,
+                                                       "unlock data " + data,
+                                                       "unlock code " + code}));
+}
+
+TEST_F(VesaDriver, TheBankReadBackIsTheOneTheBiosShows) {
+  ASSERT_TRUE(VideoFixture::start());
+  g_cpu.edx = 3;
+  game_call<GameFn::vesa_select_bank>();
+  wr32(kCurrentBank, kUnknownBank);
+  game_call<GameFn::vesa_read_bank>();
+  EXPECT_EQ(rd32(kCurrentBank), 3u);
+  EXPECT_EQ(g_video.bank, 3);
+}
+
 // The driver's slots as the failing cases need them: set-up and mode set
 // answer the carry the test chose, shut-down is logged.
 std::uint32_t g_set_up_carry;
