@@ -11,13 +11,19 @@
 
 #include "runtime/machine/guest_memory.h"
 
-// ScreenInfo: pitch (also the width), height in rows, size in bytes and the
-// guest address of row 0. The frame address comes from the data image; the
-// other three are written by video_startup.
-inline constexpr std::uint32_t kScreenPitch = 0x505340;
-inline constexpr std::uint32_t kScreenHeight = 0x505344;
-inline constexpr std::uint32_t kScreenSize = 0x505348;
-inline constexpr std::uint32_t kFrameAddress = 0x50534C;
+// ScreenInfo: pitch (bytes from one row to the next, also the width), height
+// in rows, size in bytes and the guest address of row 0. The frame address
+// comes from the data image; the other three are written by video_startup.
+inline constexpr std::uint32_t kScreenInfo = 0x505340;
+inline constexpr std::uint32_t kScreenPitch = kScreenInfo + 0;
+inline constexpr std::uint32_t kScreenHeight = kScreenInfo + 4;
+inline constexpr std::uint32_t kScreenSize = kScreenInfo + 8;
+inline constexpr std::uint32_t kScreenFrame = kScreenInfo + 12;
+
+// The game's own frame in its own mode: 640 x 480 bytes.
+inline constexpr std::uint32_t kFrameWidth = 640;
+inline constexpr std::uint32_t kFrameHeight = 480;
+inline constexpr std::uint32_t kFrameBytes = kFrameWidth * kFrameHeight;
 
 // The guest address of every frame row (entry y = frame + y * pitch).
 inline constexpr std::uint32_t kRowStartTable = 0x550350;
@@ -92,7 +98,7 @@ inline constexpr std::uint32_t kRealModeCallSs = kRealModeCall + 0x30;
 // window address of its first byte and its bank, bit 15 of the bank set when
 // the row runs past the window end. The double-pitch pair places rows twice
 // as far apart, for two bytes per pixel.
-inline constexpr std::uint32_t kVideoRows = 480;
+inline constexpr std::uint32_t kVideoRows = kFrameHeight;
 inline constexpr std::uint32_t kRowAddresses = 0x557484;
 inline constexpr std::uint32_t kRowBanks = 0x557C04;
 inline constexpr std::uint32_t kWideRowAddresses = 0x5585E8;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kScreenWidth = 640;
-constexpr std::uint32_t kScreenHeightRows = 480;
 constexpr std::uint16_t kMode101 = 0x0101;
 
 constexpr std::uint16_t kDpmiAllocateDosMemory = 0x0100;
@@ -122,8 +120,8 @@ void vesa_setup() {
     kept.answer(&RoutineRegisters::CF, 1);
     return;
   }
-  kept.answer(&RoutineRegisters::eax, kScreenWidth);
-  kept.answer(&RoutineRegisters::edx, kScreenHeightRows);
+  kept.answer(&RoutineRegisters::eax, kFrameWidth);
+  kept.answer(&RoutineRegisters::edx, kFrameHeight);
   kept.answer(&RoutineRegisters::CF, 0);
 }
 

@@ -22,7 +22,7 @@ void describe_frame(std::uint32_t pitch, std::uint32_t height) {
   wr32(kScreenPitch, pitch);
   wr32(kScreenHeight, height);
   wr32(kScreenSize, pitch * height);
-  const std::uint32_t frame = rd32(kFrameAddress);
+  const std::uint32_t frame = rd32(kScreenFrame);
   const std::uint32_t rows = frame_table_rows();
   for (std::uint32_t y = 0; y < rows; ++y) {
     wr32(kRowStartTable + 4 * y, frame + y * pitch);

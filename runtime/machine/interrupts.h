@@ -2,7 +2,6 @@
 // handler that the game installed.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "runtime/machine/cpu_state.h"

@@ -40,7 +40,7 @@ VideoFixture::VideoFixture() { reset_runtime_video(); }
 VideoFixture::~VideoFixture() { reset_runtime_video(); }
 
 void VideoFixture::poke_video_image() {
-  wr32(kFrameAddress, kFrame);
+  wr32(kScreenFrame, kFrame);
   const std::uint32_t slots[] = {guest_address_of(GameFn::vesa_setup),
                                  guest_address_of(GameFn::vesa_shutdown),
                                  guest_address_of(GameFn::vesa_set_mode),

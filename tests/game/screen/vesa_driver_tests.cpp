@@ -17,6 +17,7 @@
 #include "runtime/machine/video_bios.h"
 #include "tests/game/screen/cursor_fakes.h"
 #include "tests/game/screen/screen_test.h"
+#include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/game_function_fakes.h"
 #include "tests/support/video_fixture.h"
 
@@ -70,34 +71,21 @@ TEST_F(VesaDriver, StartupDescribesTheFrameFromTheRuntimesVesaModeAndEmptiesEver
   EXPECT_NE(rd16(kDosBlockSelector), 0u);
 }
 
-// The region routines: each call logged as "<name> <offset> <length>".
-std::vector<std::string> g_region_calls;
-template <const char* Name>
-std::uint32_t record_region(std::uint32_t offset, std::uint32_t length) {
-  g_region_calls.push_back(std::string(Name) + " " + std::to_string(offset) + " " +
-                           std::to_string(length));
-  return 0;
-}
-constexpr char kLockCode[] = "lock code";
-constexpr char kLockData[] = "lock data";
-constexpr char kUnlockCode[] = "unlock code";
-constexpr char kUnlockData[] = "unlock data";
-
 // What the mouse handler touches stays locked while the video side is up: the
 // cursor, bank and handler code, and the video data from ScreenInfo on.
 TEST_F(VesaDriver, StartupLocksWhatTheMouseHandlerTouchesAndShutdownUnlocksIt) {
-  fakes_.install(GameFn::lock_code_region, &game_function<&record_region<kLockCode>>);
-  fakes_.install(GameFn::lock_data_region, &game_function<&record_region<kLockData>>);
-  fakes_.install(GameFn::unlock_code_region, &game_function<&record_region<kUnlockCode>>);
-  fakes_.install(GameFn::unlock_data_region, &game_function<&record_region<kUnlockData>>);
-  g_region_calls.clear();
+  GameCallRecorder recorder;
+  for (const GameFn region : {GameFn::lock_code_region, GameFn::lock_data_region,
+                              GameFn::unlock_code_region, GameFn::unlock_data_region})
+    recorder.fake(region, 2, [](const RecordedCall&) { return 0u; });
   ASSERT_TRUE(VideoFixture::start());
   EXPECT_EQ(game_call<GameFn::video_shutdown>(), 0u);
-  const std::string code = std::to_string(0x434600) + " 1075";
-  const std::string data = std::to_string(0x505340) + " 340648";
-  EXPECT_EQ(g_region_calls, (std::vector<std::string>{"lock code " + code, "lock data " + data,
-                                                       "unlock data " + data,
-                                                       "unlock code " + code}));
+  EXPECT_EQ(recorder.calls(), (std::vector<RecordedCall>{
+                                  {GameFn::lock_code_region, {0x434600, 1075}},
+                                  {GameFn::lock_data_region, {0x505340, 340648}},
+                                  {GameFn::unlock_data_region, {0x505340, 340648}},
+                                  {GameFn::unlock_code_region, {0x434600, 1075}},
+                              }));
 }
 
 TEST_F(VesaDriver, TheBankReadBackIsTheOneTheBiosShows) {
@@ -372,9 +360,7 @@ TEST_F(VesaDriver, CursorRowsSaveWhatTheyCoverAndGiveItBack) {
   for (std::uint32_t i = 0; i < pixels.size(); ++i)
     drawn.push_back(static_cast<std::uint8_t>((under[i] & pixels[i]) ^ (pixels[i] >> 8)));
   EXPECT_EQ(VideoFixture::video_bytes(102 * kWidth + 252, 8), drawn);
-  std::vector<std::uint8_t> saved(8);
-  guest_copy_out(saved.data(), kSaveArea, saved.size());
-  EXPECT_EQ(saved, under);
+  EXPECT_EQ(peek_bytes(kSaveArea, 8), under);
 
   g_cpu.eax = 252;
   g_cpu.ebx = 102;

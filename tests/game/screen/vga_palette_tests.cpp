@@ -31,12 +31,6 @@ std::uint8_t palette_byte(std::uint32_t at) {
   return static_cast<std::uint8_t>((at * 5 + 1) & 0x3F);
 }
 
-std::vector<std::uint8_t> palette_bytes(std::uint32_t address, std::uint32_t count) {
-  std::vector<std::uint8_t> bytes(count);
-  guest_copy_out(bytes.data(), address, count);
-  return bytes;
-}
-
 // The port traffic in short: "wait" for each retrace wait (reads of the input
 // status until the retrace bit was clear and then set), "index <n>" for each
 // write of the DAC write index, "<n> data" for each run of DAC data writes,
@@ -109,13 +103,13 @@ TEST_F(VgaPalette, PortLoadsWriteTheFirstIndexAndTheEntriesAfterOneRetraceWait) 
   };
   const Case cases[] = {
       {"a range of the palette", [] { game_call<GameFn::set_palette>(kPalette, 16u, 240u); },
-       {"wait", "index 240", "48 data"}, palette_bytes(kPalette + 720, 48)},
+       {"wait", "index 240", "48 data"}, peek_bytes(kPalette + 720, 48)},
       {"count and first are 16-bit",
        [] { game_call<GameFn::set_palette>(kPalette, 0xFFFF0002u, 0x12340003u); },
-       {"wait", "index 3", "6 data"}, palette_bytes(kPalette + 9, 6)},
+       {"wait", "index 3", "6 data"}, peek_bytes(kPalette + 9, 6)},
       {"entries from the buffer's start",
        [] { game_call<GameFn::load_dac_entries>(kPalette + 30, 3, 5u); },
-       {"wait", "index 5", "9 data"}, palette_bytes(kPalette + 30, 9)},
+       {"wait", "index 5", "9 data"}, peek_bytes(kPalette + 30, 9)},
       {"two packets after one wait",
        [&] {
          poke_bytes(kPackets, packets);
@@ -131,7 +125,7 @@ TEST_F(VgaPalette, PortLoadsWriteTheFirstIndexAndTheEntriesAfterOneRetraceWait) 
        {"wait", "index 0", "768 data"}, {full_packet.begin() + 3, full_packet.end()}},
       {"the data image's block from entry 128",
        [] { game_call<GameFn::load_palette_block_128>(); },
-       {"wait", "index 128", "48 data"}, palette_bytes(kBlock, 48)},
+       {"wait", "index 128", "48 data"}, peek_bytes(kBlock, 48)},
       {"counts of 0 and lists of no packets load nothing",
        [] {
          game_call<GameFn::set_palette>(kPalette, 0u, 10u);
@@ -150,7 +144,7 @@ TEST_F(VgaPalette, PortLoadsWriteTheFirstIndexAndTheEntriesAfterOneRetraceWait) 
     EXPECT_EQ(trace.written_to(kDacData), c.data);
     EXPECT_EQ(rd32(kVideoBusy), 0u);
   }
-  EXPECT_EQ(dac_bytes(128, 16), palette_bytes(kBlock, 48));
+  EXPECT_EQ(dac_bytes(128, 16), peek_bytes(kBlock, 48));
 }
 
 TEST_F(VgaPalette, TheBiosLoadMasksTheInterruptControllerAndClearsTheMaskAfterwards) {
@@ -162,7 +156,7 @@ TEST_F(VgaPalette, TheBiosLoadMasksTheInterruptControllerAndClearsTheMaskAfterwa
   expect_general_registers(g_cpu, before);
   EXPECT_EQ(traffic(trace.accesses()),
             (std::vector<std::string>{"mask 4", "mask 255", "mask 0"}));
-  EXPECT_EQ(dac_bytes(16, 4), palette_bytes(kPalette + 48, 12));
+  EXPECT_EQ(dac_bytes(16, 4), peek_bytes(kPalette + 48, 12));
   EXPECT_EQ(dac_bytes(15, 1), (std::vector<std::uint8_t>{0, 0, 0}));
   EXPECT_EQ(dac_bytes(20, 1), (std::vector<std::uint8_t>{0, 0, 0}));
 }
@@ -175,7 +169,7 @@ TEST_F(VgaPalette, TheDacReadBackThroughTheVideoBiosHoldsTheLoadedPalette) {
   g_cpu.ecx = 256;
   g_cpu.edx = kReadBack;
   rt_software_interrupt(0x10, 0);
-  EXPECT_EQ(palette_bytes(kReadBack, 768), palette_bytes(kPalette, 768));
+  EXPECT_EQ(peek_bytes(kReadBack, 768), peek_bytes(kPalette, 768));
 }
 
 // The mouse handler, delivered by the poll between two entries of a load,
@@ -198,7 +192,7 @@ TEST_F(VgaPalette, AMouseEventDeliveredDuringALoadOnlySetsThePendingFlag) {
   EXPECT_EQ(rd32(kCursorMovePending), 1u);
   EXPECT_EQ(rd32(kCursorX), 20u);
   EXPECT_EQ(rd32(kVideoBusy), 0u);
-  EXPECT_EQ(dac_bytes(0, 256), palette_bytes(kPalette, 768));
+  EXPECT_EQ(dac_bytes(0, 256), peek_bytes(kPalette, 768));
 }
 
 }  // namespace

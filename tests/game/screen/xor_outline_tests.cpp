@@ -83,12 +83,9 @@ TEST_F(XorOutline, EachOutlinePixelIsInvertedOnceAndASecondCallRestoresTheScreen
 }
 
 TEST_F(XorOutline, TheOutlineLeavesTheFrameAndItsDirtyRowsAlone) {
-  std::vector<std::uint8_t> frame(kWidth * kHeight);
-  guest_copy_out(frame.data(), VideoFixture::kFrame, frame.size());
+  const std::vector<std::uint8_t> frame = peek_bytes(VideoFixture::kFrame, kWidth * kHeight);
   game_call<GameFn::draw_xor_frame>(100, 100, 300, 200);
-  std::vector<std::uint8_t> after(frame.size());
-  guest_copy_out(after.data(), VideoFixture::kFrame, after.size());
-  EXPECT_TRUE(after == frame);
+  EXPECT_TRUE(peek_bytes(VideoFixture::kFrame, kWidth * kHeight) == frame);
   for (std::uint32_t row = 0; row < kHeight; ++row) ASSERT_EQ(rd32(kDirtyEnd + 4 * row), 0u);
 }
 
