@@ -1,6 +1,7 @@
-// How the screen layer's low-level routines reach the PC services: the DOS
-// and DPMI software interrupts raised with the registers as they stand, and
-// the segment register that a routine pushed and pops again.
+// How the screen layer's low-level routines reach the PC services: the video
+// BIOS, DOS and DPMI software interrupts raised with the registers as they
+// stand, the I/O ports, and the segment register that a routine pushed and
+// pops again.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,19 @@
 #include "game/binding/game_function.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
+#include "runtime/machine/io_ports.h"
 #include "runtime/machine/software_interrupt.h"
 
+inline void raise_video_interrupt() { rt_software_interrupt(0x10, current_caller_address()); }
 inline void raise_dos_interrupt() { rt_software_interrupt(0x21, current_caller_address()); }
 inline void raise_dpmi_interrupt() { rt_software_interrupt(0x31, current_caller_address()); }
+
+inline std::uint8_t port_in(std::uint16_t port) {
+  return rt_port_in_byte(port, current_caller_address());
+}
+inline void port_out(std::uint16_t port, std::uint8_t value) {
+  rt_port_out_byte(port, value, current_caller_address());
+}
 
 inline void pop_segment(SegmentRegister reg, std::uint16_t selector) {
   if (segment_selector(g_cpu, reg) != selector) rt_load_segment(reg, selector);

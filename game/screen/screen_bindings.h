@@ -8,3 +8,7 @@
 // The timer interrupt, region locks, vector hooks, critical-error handler and
 // the movie output calls.
 std::span<const GameBinding> interrupt_bindings();
+
+// The frame, its dirty rows and flush, the banked VESA driver, the video
+// modes and the VGA palette.
+std::span<const GameBinding> video_bindings();

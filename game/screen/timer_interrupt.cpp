@@ -4,7 +4,6 @@
 #include "game/screen/pc_interrupts.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
-#include "runtime/machine/io_ports.h"
 
 namespace {
 
@@ -94,10 +93,9 @@ void remove_timer() {
 
 void set_timer_rate(std::uint32_t divisor) {
   wr32(kGameClock, (rd32(kGameClock) + kRateRounding - 1) & ~(kRateRounding - 1));
-  const std::uint32_t site = current_caller_address();
-  rt_port_out_byte(kPitMode, kChannel0LowHighSquareWave, site);
-  rt_port_out_byte(kPitChannel0, static_cast<std::uint8_t>(divisor), site);
-  rt_port_out_byte(kPitChannel0, static_cast<std::uint8_t>(divisor >> 8), site);
+  port_out(kPitMode, kChannel0LowHighSquareWave);
+  port_out(kPitChannel0, static_cast<std::uint8_t>(divisor));
+  port_out(kPitChannel0, static_cast<std::uint8_t>(divisor >> 8));
 }
 
 std::uint32_t set_timer_callback(std::uint32_t routine) {
@@ -116,7 +114,7 @@ void timer_irq_handler() {
   if (chain == 0)
     call_interrupt_handler(rd32(kReplacedTimerOffset));  // it acknowledges the interrupt
   else
-    rt_port_out_byte(kPicMasterCommand, kEndOfInterrupt, current_caller_address());
+    port_out(kPicMasterCommand, kEndOfInterrupt);
 
   const std::uint32_t tick_routine = rd32(kTimerTickRoutine);
   if (tick_routine != 0) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/screen/screen_info.h"
+#include "game/screen/frame_globals.h"
 #include "game/shell/required_resource.h"
 #include "runtime/machine/guest_memory.h"
 

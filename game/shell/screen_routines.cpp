@@ -1,7 +1,7 @@
 #include "game/shell/screen_routines.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/screen_info.h"
+#include "game/screen/frame_globals.h"
 #include "runtime/machine/guest_memory.h"
 
 void clear_screen(std::uint8_t colour) {

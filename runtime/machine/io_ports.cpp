@@ -31,17 +31,9 @@ constexpr std::uint8_t kInputStatusToggle = 0x09;
 
 std::uint8_t g_input_status = 0;
 PortUseLog g_port_use_log;
+PortAccessObserver g_port_access_observer = nullptr;
 
-}  // namespace
-
-bool PortUseLog::should_log(std::uint32_t key) {
-  const auto remembered = keys_.begin() + static_cast<std::ptrdiff_t>(count_);
-  if (std::find(keys_.begin(), remembered, key) != remembered) return false;
-  if (count_ < keys_.size()) keys_[count_++] = key;
-  return true;
-}
-
-std::uint8_t rt_port_in_byte(std::uint16_t port, std::uint32_t site) {
+std::uint8_t answer_port(std::uint16_t port, std::uint32_t site) {
   switch (port) {
     case kKeyboardData: return current_scan_code();
     case kSystemControl: return kSystemControlAnswer;
@@ -56,12 +48,7 @@ std::uint8_t rt_port_in_byte(std::uint16_t port, std::uint32_t site) {
   }
 }
 
-std::uint32_t rt_port_in_wide(std::uint16_t port, std::uint32_t site) {
-  rt_log_port_first_use(port, site, PortDirection::in);
-  return 0xFFFFFFFF;
-}
-
-void rt_port_out_byte(std::uint16_t port, std::uint8_t value, std::uint32_t site) {
+void take_port_byte(std::uint16_t port, std::uint8_t value, std::uint32_t site) {
   switch (port) {
     case kPicMasterCommand:
     case kPicMasterMask:
@@ -74,6 +61,37 @@ void rt_port_out_byte(std::uint16_t port, std::uint8_t value, std::uint32_t site
     case kDacData: dac_write_component(value); return;
     default: rt_log_port_first_use(port, site, PortDirection::out); return;
   }
+}
+
+void observe(PortDirection direction, std::uint16_t port, std::uint8_t value) {
+  if (g_port_access_observer != nullptr) g_port_access_observer({direction, port, value});
+}
+
+}  // namespace
+
+void set_port_access_observer(PortAccessObserver observer) { g_port_access_observer = observer; }
+
+bool PortUseLog::should_log(std::uint32_t key) {
+  const auto remembered = keys_.begin() + static_cast<std::ptrdiff_t>(count_);
+  if (std::find(keys_.begin(), remembered, key) != remembered) return false;
+  if (count_ < keys_.size()) keys_[count_++] = key;
+  return true;
+}
+
+std::uint8_t rt_port_in_byte(std::uint16_t port, std::uint32_t site) {
+  const std::uint8_t value = answer_port(port, site);
+  observe(PortDirection::in, port, value);
+  return value;
+}
+
+std::uint32_t rt_port_in_wide(std::uint16_t port, std::uint32_t site) {
+  rt_log_port_first_use(port, site, PortDirection::in);
+  return 0xFFFFFFFF;
+}
+
+void rt_port_out_byte(std::uint16_t port, std::uint8_t value, std::uint32_t site) {
+  take_port_byte(port, value, site);
+  observe(PortDirection::out, port, value);
 }
 
 void rt_port_out_word(std::uint16_t port, std::uint16_t value, std::uint32_t site) {

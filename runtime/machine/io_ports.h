@@ -24,6 +24,18 @@ void rt_port_out_word(std::uint16_t port, std::uint16_t value, std::uint32_t sit
 // No port takes double words: only logged.
 void rt_port_out_dword(std::uint16_t port, std::uint32_t value, std::uint32_t site);
 
+// A byte that game code wrote to a port or read from it.
+struct PortAccess {
+  PortDirection direction;
+  std::uint16_t port;
+  std::uint8_t value;  // written, or answered
+};
+using PortAccessObserver = void (*)(const PortAccess& access);
+
+// Hands every byte access from now on to `observer` (null: none), after the
+// port took or answered it; tests follow a routine's port traffic with it.
+void set_port_access_observer(PortAccessObserver observer);
+
 void rt_log_port_first_use(std::uint16_t port, std::uint32_t site, PortDirection direction);
 
 // Which uses of unemulated ports were logged. It remembers up to 64 keys

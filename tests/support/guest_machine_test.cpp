@@ -124,6 +124,25 @@ void poke_guest_environment(const std::vector<std::string>& variables) {
   wr8(at, 0);
 }
 
+GeneralRegisters general_registers() {
+  return {g_cpu.eax, g_cpu.ecx, g_cpu.edx, g_cpu.ebx, g_cpu.ebp, g_cpu.esi, g_cpu.edi};
+}
+
+void load_general_registers(const GeneralRegisters& registers) {
+  g_cpu.eax = registers.eax;
+  g_cpu.ecx = registers.ecx;
+  g_cpu.edx = registers.edx;
+  g_cpu.ebx = registers.ebx;
+  g_cpu.ebp = registers.ebp;
+  g_cpu.esi = registers.esi;
+  g_cpu.edi = registers.edi;
+}
+
+std::ostream& operator<<(std::ostream& out, const GeneralRegisters& r) {
+  return out << std::hex << "eax=" << r.eax << " ecx=" << r.ecx << " edx=" << r.edx
+             << " ebx=" << r.ebx << " ebp=" << r.ebp << " esi=" << r.esi << " edi=" << r.edi;
+}
+
 void poison_general_registers() {
   g_cpu.eax = 0xA0A0A0A0;
   g_cpu.ecx = 0xC1C1C1C1;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,16 @@ std::vector<std::uint8_t> peek_bytes(std::uint32_t address, std::size_t length);
 // Makes the variables ("NAME=value" each) the program's environment: the
 // block of the environment selector, named in the program segment prefix.
 void poke_guest_environment(const std::vector<std::string>& variables);
+
+// The general registers other than esp, as a register routine takes and
+// answers them.
+struct GeneralRegisters {
+  std::uint32_t eax, ecx, edx, ebx, ebp, esi, edi;
+  friend bool operator==(const GeneralRegisters&, const GeneralRegisters&) = default;
+};
+GeneralRegisters general_registers();
+void load_general_registers(const GeneralRegisters& registers);
+std::ostream& operator<<(std::ostream& out, const GeneralRegisters& registers);
 
 // Sets the general registers other than esp to distinct values that no
 // routine writes, so that a test sees which ones a routine changed.

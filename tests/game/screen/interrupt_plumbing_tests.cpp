@@ -18,31 +18,6 @@ constexpr std::uint32_t kNewHandler = 0x4358E7;
 constexpr std::uint32_t kRealModeUserTick = 0xF123E456;
 constexpr std::uint32_t kDataBase = 0x00011230;
 
-
-struct Registers {
-  std::uint32_t eax, ecx, edx, ebx, ebp, esi, edi;
-  friend bool operator==(const Registers&, const Registers&) = default;
-};
-
-Registers registers_now() {
-  return {g_cpu.eax, g_cpu.ecx, g_cpu.edx, g_cpu.ebx, g_cpu.ebp, g_cpu.esi, g_cpu.edi};
-}
-
-void load_registers(const Registers& r) {
-  g_cpu.eax = r.eax;
-  g_cpu.ecx = r.ecx;
-  g_cpu.edx = r.edx;
-  g_cpu.ebx = r.ebx;
-  g_cpu.ebp = r.ebp;
-  g_cpu.esi = r.esi;
-  g_cpu.edi = r.edi;
-}
-
-std::ostream& operator<<(std::ostream& out, const Registers& r) {
-  return out << std::hex << "eax=" << r.eax << " ecx=" << r.ecx << " edx=" << r.edx
-             << " ebx=" << r.ebx << " ebp=" << r.ebp << " esi=" << r.esi << " edi=" << r.edi;
-}
-
 }  // namespace
 
 // Each register routine in turn, on registers that hold distinct values: it
@@ -53,7 +28,7 @@ TEST_F(InterruptPlumbing, RegisterRoutinesChangeOnlyWhatTheyAnswer) {
   struct Case {
     const char* what;
     GameFn routine;
-    Registers in, out;
+    GeneralRegisters in, out;
     std::uint32_t user_tick_vector;  // vector 1Ch afterwards
   };
   const Case cases[] = {
@@ -83,10 +58,10 @@ TEST_F(InterruptPlumbing, RegisterRoutinesChangeOnlyWhatTheyAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    load_registers(c.in);
+    load_general_registers(c.in);
     g_cpu.CF = 1;
     game_call_address(guest_address_of(c.routine));
-    EXPECT_EQ(registers_now(), c.out);
+    EXPECT_EQ(general_registers(), c.out);
     EXPECT_EQ(g_cpu.CF, 0u);
     EXPECT_EQ(g_cpu.ds, kFlatDataSelector);
     EXPECT_EQ(g_cpu.es, kFlatDataSelector);
@@ -113,9 +88,9 @@ TEST_F(InterruptPlumbing, RegionRoutinesLockTheLinearRegionAndKeepEbxEsiEdiAndEb
   for (const Case& c : cases) {
     SCOPED_TRACE(game_function_info(c.routine).name);
     poison_general_registers();
-    const Registers before = registers_now();
+    const GeneralRegisters before = general_registers();
     EXPECT_EQ(game_call_address(guest_address_of(c.routine), kOffset, 0x12345u), 0u);
-    const Registers after = registers_now();
+    const GeneralRegisters after = general_registers();
     EXPECT_EQ(after.ebx, before.ebx);
     EXPECT_EQ(after.esi, before.esi);
     EXPECT_EQ(after.edi, before.edi);

@@ -1,0 +1,88 @@
+#include "tests/support/video_fixture.h"
+
+#include <algorithm>
+
+#include "game/binding/game_function.h"
+#include "game/screen/frame_globals.h"
+#include "game/screen/video_modes.h"
+#include "runtime/host/dac_palette.h"
+#include "runtime/host/video_state.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/software_interrupt.h"
+#include "runtime/machine/video_bios.h"
+
+namespace {
+
+constexpr std::uint32_t kBankBytes = 0x10000;  // the runtime's window granularity
+constexpr std::uint16_t kVesaWindowControl = 0x4F05;
+constexpr std::uint16_t kSelectWindowA = 0x0000;
+constexpr std::uint16_t kQueryWindowA = 0x0100;
+
+void reset_runtime_video() {
+  g_video = VideoState{};
+  g_video_bios = VideoBiosState{};
+  g_dac_palette = DacPalette{};
+}
+
+std::uint16_t window_control(std::uint16_t bx, std::uint16_t bank) {
+  set_low_word(g_cpu.eax, kVesaWindowControl);
+  set_low_word(g_cpu.ebx, bx);
+  set_low_word(g_cpu.edx, bank);
+  rt_software_interrupt(0x10, 0);
+  return low_word(g_cpu.edx);
+}
+
+}  // namespace
+
+VideoFixture::VideoFixture() { reset_runtime_video(); }
+
+VideoFixture::~VideoFixture() { reset_runtime_video(); }
+
+void VideoFixture::poke_video_image() {
+  wr32(kScreenFrame, kFrame);
+  const std::uint32_t slots[] = {guest_address_of(GameFn::vesa_setup),
+                                 guest_address_of(GameFn::vesa_shutdown),
+                                 guest_address_of(GameFn::vesa_set_mode),
+                                 guest_address_of(GameFn::vesa_copy_span),
+                                 guest_address_of(GameFn::vesa_select_bank),
+                                 0,  // read by no one
+                                 guest_address_of(GameFn::vesa_draw_cursor_row),
+                                 guest_address_of(GameFn::vesa_restore_cursor_row)};
+  for (std::uint32_t slot = 0; slot < std::size(slots); ++slot)
+    wr32(kDriverSetUp + 4 * slot, slots[slot]);
+  for (std::uint32_t index = 0; index < kVideoModeCaseAddresses.size(); ++index)
+    wr32(kVideoModeCases + 4 * index, kVideoModeCaseAddresses[index]);
+}
+
+bool VideoFixture::start() {
+  poke_video_image();
+  return game_call<GameFn::video_startup>() == 0;
+}
+
+std::vector<std::uint8_t> VideoFixture::video_bytes(std::uint32_t offset, std::uint32_t count) {
+  const GuestCpuState caller = g_cpu;
+  const std::uint16_t visible = window_control(kQueryWindowA, 0);
+  std::vector<std::uint8_t> bytes(count);
+  for (std::uint32_t done = 0; done < count;) {
+    const std::uint32_t at = offset + done;
+    const std::uint32_t in_bank = at % kBankBytes;
+    const std::uint32_t length = std::min(count - done, kBankBytes - in_bank);
+    window_control(kSelectWindowA, static_cast<std::uint16_t>(at / kBankBytes));
+    guest_copy_out(bytes.data() + done, kVgaWindow + in_bank, length);
+    done += length;
+  }
+  window_control(kSelectWindowA, visible);
+  restore_cpu_state_keeping_x87(caller);
+  return bytes;
+}
+
+std::vector<std::uint8_t> VideoFixture::video_row(std::uint32_t y) {
+  return video_bytes(y * kWidth, kWidth);
+}
+
+std::vector<std::uint8_t> VideoFixture::frame_row(std::uint32_t y) {
+  std::vector<std::uint8_t> bytes(kWidth);
+  guest_copy_out(bytes.data(), kFrame + y * kWidth, kWidth);
+  return bytes;
+}
