@@ -45,17 +45,8 @@ Bytes flat_pixels() {
 }
 
 Sample sample(const std::string& kind, const Bytes& pixels) {
-  GifFile file;
-  file.screen_width = kWidth;
-  file.screen_height = kHeight;
-  file.global_table = test_palette(256);
-  GifImage image;
-  image.width = kWidth;
-  image.height = kHeight;
-  image.code_size = kCodeSize;
-  image.pixels = pixels;
-  file.images.push_back(image);
-  return {kind, pixels, build_gif(file), lzw_encode(pixels, kCodeSize)};
+  return {kind, pixels, build_gif(single_image_gif(kWidth, kHeight, kCodeSize, pixels)),
+          lzw_encode(pixels, kCodeSize)};
 }
 
 const std::vector<Sample>& samples() {

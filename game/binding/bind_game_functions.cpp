@@ -22,6 +22,7 @@ void bind_game_functions() {
   install_game_bindings(video_bindings());
   install_game_bindings(debug_bindings());
   install_game_bindings(picture_file_bindings());
+  install_game_bindings(picture_cache_bindings());
   install_game_bindings(world_bindings());
   install_game_bindings(render3d_bindings());
   install_game_bindings(sos_bindings());

@@ -15,6 +15,7 @@ inline constexpr std::uint32_t kImageFlags = 6;       // i16: a GIF image's pack
 inline constexpr std::uint32_t kImageBackground = 8;  // i16
 inline constexpr std::uint32_t kImagePalette = 12;    // u32: RGB triples as stored, 0 when none
 inline constexpr std::uint32_t kImagePixels = 16;     // u32: one colour index a byte, rows top down
+inline constexpr std::uint32_t kDecodedImageBytes = 20;
 
 // One row of a file is collected here before it is stored in the pixels.
 inline constexpr std::uint32_t kLineBuffer = 0x637174;

@@ -4,13 +4,17 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/general_routines.h"
+#include "game/pictures/fatal_exit.h"
 #include "game/pictures/gif_decoder.h"
 #include "game/pictures/ilbm_decoder.h"
 #include "game/pictures/pcx_decoder.h"
+#include "game/pictures/picture_cache.h"
 #include "game/pictures/picture_keys.h"
+#include "game/pictures/picture_load.h"
 #include "game/pictures/picture_paths.h"
 #include "game/pictures/picture_services.h"
 #include "game/pictures/picture_stream.h"
+#include "game/pictures/render_buffers.h"
 
 namespace {
 
@@ -50,6 +54,24 @@ constexpr std::array kPictureFileBindings = {
     GameBinding{GameFn::pcx_read_row, &game_function<&pcx_read_row>},
 };
 
+constexpr std::array kPictureCacheBindings = {
+    GameBinding{GameFn::picture_load, &game_function<&picture_load>},
+    GameBinding{GameFn::picture_cache_find, &game_function<&picture_cache_find>},
+    GameBinding{GameFn::picture_cache_add, &game_function<&picture_cache_add>},
+    GameBinding{GameFn::picture_release, &game_function<&picture_release>},
+    GameBinding{GameFn::cache_clear_all, &game_function<&cache_clear_all>},
+    GameBinding{GameFn::cache_free_all, &game_function<&cache_free_all>},
+    GameBinding{GameFn::render_startup, &game_function<&render_startup>},
+    GameBinding{GameFn::view_buffer_resize, &game_function<&view_buffer_resize>},
+    GameBinding{GameFn::render_view_reset, &game_function<&render_view_reset>},
+    GameBinding{GameFn::render_shutdown, &game_function<&render_shutdown>},
+    GameBinding{GameFn::model_set_draw_flags, &game_function<&model_set_draw_flags>},
+    GameBinding{GameFn::model_reset_draw_flags, &game_function<&model_reset_draw_flags>},
+    GameBinding{GameFn::picture_fatal_exit, &game_function<&picture_fatal_exit>},
+};
+
 }  // namespace
 
 std::span<const GameBinding> picture_file_bindings() { return kPictureFileBindings; }
+
+std::span<const GameBinding> picture_cache_bindings() { return kPictureCacheBindings; }

@@ -156,8 +156,8 @@ struct ObjectWorkArea {
   static constexpr Vec3f eye_vector{0x636964};
   static constexpr GuestField<float> camera_distance{0x636970};
   static constexpr Vec3f view_position{0x636974};
-  // ORed into every object's render flags; `set_global_draw_flags` and
-  // `add_global_draw_flags` write it.
+  // ORed into every object's render flags; `model_reset_draw_flags` and
+  // `model_set_draw_flags` write it.
   static constexpr GuestField<std::uint32_t> global_draw_flags{0x636980};
   // Guest address of the `Object3D` being drawn.
   static constexpr GuestField<std::uint32_t> object{0x636984};

@@ -15,17 +15,9 @@ namespace {
 // A file of one image that fills its screen, with a global table of the
 // image's colours.
 GifFile one_image(std::uint16_t width, std::uint16_t height, int code_size, std::uint32_t seed) {
-  GifFile file;
-  file.screen_width = width;
-  file.screen_height = height;
-  file.global_table = test_palette(std::size_t{1} << code_size);
+  GifFile file = single_image_gif(width, height, code_size,
+                                  noisy_pixels(std::size_t{width} * height, 1u << code_size, seed));
   file.background = 3;
-  GifImage image;
-  image.width = width;
-  image.height = height;
-  image.code_size = code_size;
-  image.pixels = noisy_pixels(std::size_t{width} * height, 1u << code_size, seed);
-  file.images.push_back(image);
   return file;
 }
 

@@ -1,5 +1,6 @@
 // The game's data that the picture library reads, poked with standard values:
-// the closed stream's slot, the library's message texts and tags, the GIF
+// the closed stream's slot, the library's message texts and tags, the read
+// mode and the extensions of its loaders, the load report's texts, the GIF
 // signature, code masks and interlace tables, and the IFF identifiers and bit
 // tables.
 #pragma once
@@ -22,7 +23,18 @@ inline constexpr std::uint32_t kNoBufferMessage = 0x4FD92D;
 inline constexpr std::uint32_t kReleaseSource = 0x4FD934;
 inline constexpr std::uint32_t kStubText = 0x4FD946;
 
-// The read mode that callers pass to the open, laid out by the tests.
-inline constexpr std::uint32_t kReadModeText = 0x4FD980;
+// The read mode of the library's loaders.
+inline constexpr std::uint32_t kReadModeText = 0x501D38;
+// The three-letter texts that choose the GIF, IFF ILBM and PCX decoders.
+inline constexpr std::uint32_t kGifExtension = 0x501D3C;
+inline constexpr std::uint32_t kIlbmExtension = 0x501D40;
+inline constexpr std::uint32_t kPcxExtension = 0x501D44;
+// The load report's closing text, and the two lines of a picture cache
+// entry that cannot be allocated.
+inline constexpr std::uint32_t kReportClosingText = 0x501D84;
+inline constexpr std::uint32_t kNoPictureEntryLine = 0x502230;
+inline constexpr std::uint32_t kNoPictureEntryLine2 = 0x502264;
+// The directory prefix of texture pictures (empty unless a test sets it).
+inline constexpr std::uint32_t kPicturePrefix = 0x56CAD4;
 
 void poke_picture_library_data();

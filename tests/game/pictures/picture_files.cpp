@@ -172,6 +172,21 @@ Bytes build_gif(const GifFile& file) {
   return out;
 }
 
+GifFile single_image_gif(std::uint16_t width, std::uint16_t height, int code_size,
+                         const Bytes& pixels) {
+  GifFile file;
+  file.screen_width = width;
+  file.screen_height = height;
+  file.global_table = test_palette(std::size_t{1} << code_size);
+  GifImage image;
+  image.width = width;
+  image.height = height;
+  image.code_size = code_size;
+  image.pixels = pixels;
+  file.images.push_back(image);
+  return file;
+}
+
 Bytes iff_chunk(std::string_view id, const Bytes& data) {
   Bytes out;
   append(out, id);

@@ -51,6 +51,11 @@ struct GifFile {
 // Header, screen descriptor, tables, extensions, images and the trailer.
 Bytes build_gif(const GifFile& file);
 
+// A file of one image that fills its screen, with a global table of
+// 1 << code_size colours.
+GifFile single_image_gif(std::uint16_t width, std::uint16_t height, int code_size,
+                         const Bytes& pixels);
+
 // An extension block: '!', the label, then the data in sub-blocks of at
 // most `block` bytes.
 Bytes gif_extension(std::uint8_t label, const Bytes& data, std::size_t block = 255);

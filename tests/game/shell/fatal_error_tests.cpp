@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/log.h"
 #include "runtime/machine/program.h"
 #include "tests/game/support/game_call_recorder.h"
+#include "tests/game/support/program_run_test.h"
 #include "tests/support/guest_machine_test.h"
-#include "tests/support/le_image_builder.h"
-#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -71,21 +67,19 @@ TEST_F(FatalError, TellsTheRuntimeThenShutsDownPrintsAndExitsWithTheCode) {
     rt_reset_machine();
     recorder_.clear();
     EXPECT_EQ(run_fatal_error(code, kMessage), static_cast<int>(code));
-    EXPECT_EQ(recorder_.calls(),
-              (std::vector<RecordedCall>{
-                  {GameFn::game_shutdown, {}}, {GameFn::puts, {kMessage}}, {GameFn::exit, {code}}}));
+    EXPECT_EQ(recorder_.calls(), (std::vector<RecordedCall>{{GameFn::game_shutdown, {}},
+                                                            {GameFn::puts, {kMessage}},
+                                                            {GameFn::exit, {code}}}));
   }
 }
 
 TEST_F(FatalError, AnEntryWhileTheShutdownRunsSkipsTheShutdown) {
-  recorder_.fake(GameFn::game_shutdown, 0, [](const RecordedCall&) {
-    return fatal_error(7, kSecondMessage);
-  });
+  recorder_.fake(GameFn::game_shutdown, 0,
+                 [](const RecordedCall&) { return fatal_error(7, kSecondMessage); });
   EXPECT_EQ(run_fatal_error(0, kMessage), 7);
-  EXPECT_EQ(recorder_.calls(),
-            (std::vector<RecordedCall>{{GameFn::game_shutdown, {}},
-                                       {GameFn::puts, {kSecondMessage}},
-                                       {GameFn::exit, {7}}}));
+  EXPECT_EQ(recorder_.calls(), (std::vector<RecordedCall>{{GameFn::game_shutdown, {}},
+                                                          {GameFn::puts, {kSecondMessage}},
+                                                          {GameFn::exit, {7}}}));
   EXPECT_EQ(log_count("game fatal: No world database\n"), 1u);
   EXPECT_EQ(log_count("game fatal: Sound driver stuck\n"), 1u);
 
@@ -107,35 +101,15 @@ TEST_F(FatalError, AQuitOfThePlayerIsLoggedAsAQuit) {
 
 namespace {
 
-std::vector<std::string> g_boxes;
-
-int record_box(std::uint32_t, const char*, const char* message, SDL_Window*) {
-  g_boxes.emplace_back(message);
-  return 0;
-}
-
 // A synthetic MERIX.OVL run by the program runner with the real start-up,
-// `fatal_error`, `puts` and `exit`; the static initialisers, `game_main` and
-// `game_shutdown` (which prints a line) are fakes.
-class FatalErrorRun : public GuestMachineTest {
+// `fatal_error`, `puts` and `exit`; `game_main` and `game_shutdown` (which
+// prints a line) are fakes.
+class FatalErrorRun : public ProgramRunTest {
  protected:
   void SetUp() override {
-    GuestMachineTest::SetUp();
-    std::filesystem::create_directories(root_ / "hd");
-    build_le_image(minimal_game_executable()).write(root_ / "hd/MERIX.OVL");
-    g_game_root = root_.path().string();
-    g_boxes.clear();
-    set_error_box_function(&record_box);
-    for (const GameFn initialiser : {GameFn::init_screen_root, GameFn::beam_effect_static_init,
-                                     GameFn::world_static_init, GameFn::travel_record_startup})
-      recorder_.fake(initialiser, 0);
-    recorder_.fake(GameFn::game_shutdown, 0, [](const RecordedCall&) {
-      return game_call<GameFn::puts>(kShutdownLine);
-    });
-  }
-  void TearDown() override {
-    set_error_box_function(nullptr);
-    GuestMachineTest::TearDown();
+    ProgramRunTest::SetUp();
+    recorder_.fake(GameFn::game_shutdown, 0,
+                   [](const RecordedCall&) { return game_call<GameFn::puts>(kShutdownLine); });
   }
 
   // `game_main` lays out the texts and ends in `fatal_error`(code, message).
@@ -147,17 +121,6 @@ class FatalErrorRun : public GuestMachineTest {
       return fatal_error(code, kMessage);
     });
   }
-
-  // The status, with what went to stderr.
-  int run_program(std::string& told) {
-    ::testing::internal::CaptureStderr();
-    const int status = rt_run_program("MERIX", "");
-    told = ::testing::internal::GetCapturedStderr();
-    return status;
-  }
-
-  TemporaryFolder root_{"merix_fatal_run"};
-  GameCallRecorder recorder_;
 };
 
 }  // namespace
@@ -179,7 +142,7 @@ TEST_F(FatalErrorRun, TheLogHasTheMessageThenTheShutdownThenTheMessageAndTheStat
     EXPECT_NE(printed, std::string::npos);
     EXPECT_NE(ended, std::string::npos);
   }
-  EXPECT_TRUE(g_boxes.empty());  // MX_HIDDEN is set for the tests
+  EXPECT_TRUE(boxes().empty());  // MX_HIDDEN is set for the tests
 }
 
 TEST_F(FatalErrorRun, WithoutMxHiddenTheBoxShowsTheMessage) {
@@ -187,7 +150,7 @@ TEST_F(FatalErrorRun, WithoutMxHiddenTheBoxShowsTheMessage) {
   main_ends_in_fatal_error(0);
   std::string told;
   EXPECT_EQ(run_program(told), 1);
-  EXPECT_EQ(g_boxes, std::vector<std::string>{"Cannot open the world"});
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Cannot open the world"});
 }
 
 TEST_F(FatalErrorRun, AStopRoutineThatFailsEndsWithItsOwnCodeAfterOneShutdown) {

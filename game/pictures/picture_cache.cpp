@@ -1,0 +1,133 @@
+#include "game/pictures/picture_cache.h"
+
+#include "game/binding/game_function.h"
+#include "game/crt/guest_text.h"
+#include "game/pictures/cache_records.h"
+#include "game/pictures/load_report.h"
+
+namespace {
+
+// Texts of the game's data: the report of a picture entry that cannot be
+// allocated.
+constexpr std::uint32_t kNoEntryLines[] = {0x502230, 0x502264};
+
+void free_block(std::uint32_t block) { game_call<GameFn::picture_free>(block); }
+
+// Frees a picture's pixels, its second buffer and the record.
+void free_picture(std::uint32_t address) {
+  const Picture picture(address);
+  free_block(picture.pixels().get());
+  free_block(picture.second_buffer().get());
+  free_block(picture.address());
+}
+
+// Frees a model's palette, releases its texture table and frees the model.
+void free_model(std::uint32_t address) {
+  const Model model(address);
+  free_block(model.palette().get());
+  game_call<GameFn::texture_table_release>(model.texture_entries().get());
+  free_block(model.address());
+}
+
+// Releases the picture of each of the table's entries that has one and
+// frees the entries.
+void free_texture_entries(const TextureTable& table) {
+  const std::uint32_t entries = table.entries().get();
+  if (entries == 0) return;
+  for (std::int32_t i = 0; i < table.count().get(); ++i) {
+    const std::uint32_t picture =
+        TextureEntry(entries + static_cast<std::uint32_t>(i) * TextureEntry::kBytes)
+            .picture()
+            .get();
+    if (picture != 0) game_call<GameFn::picture_release>(picture);
+  }
+  free_block(entries);
+}
+
+// Frees a list from its head: the head moves on to the next entry before
+// `free_contents` and the entry's own release run on the current one.
+template <typename Entry, typename FreeContents>
+void free_list(GuestField<std::uint32_t> head, FreeContents free_contents) {
+  while (head.get() != 0) {
+    const Entry entry(head.get());
+    head.set(entry.next().get());
+    free_contents(entry);
+    free_block(entry.address());
+  }
+}
+
+// Frees a cache entry's item with `free_item` when it has one.
+template <void (*FreeItem)(std::uint32_t)>
+void free_cached_item(const CacheEntry& entry) {
+  if (entry.item().get() != 0) FreeItem(entry.item().get());
+}
+
+}  // namespace
+
+std::uint32_t link_cache_entry(GuestField<std::uint32_t> list, std::uint32_t item,
+                               std::uint32_t name) {
+  const CacheEntry entry(game_call<GameFn::picture_alloc>(CacheEntry::kBytes));
+  if (entry.address() == 0) return 0;
+  copy_guest_text_bounded(entry.name(), name, kLibraryNameBytes);
+  entry.extra_users().set(0);
+  entry.item().set(item);
+  entry.next().set(list.get());
+  list.set(entry.address());
+  return entry.address();
+}
+
+void release_cache_item(GuestField<std::uint32_t> list, std::uint32_t item,
+                        void (*free_item)(std::uint32_t item)) {
+  GuestField<std::uint32_t> link = list;
+  while (link.get() != 0) {
+    const CacheEntry entry(link.get());
+    if (entry.item().get() == item) {
+      if (entry.extra_users().get() > 0) {
+        entry.extra_users().set(entry.extra_users().get() - 1);
+        return;
+      }
+      free_item(item);
+      link.set(entry.next().get());
+      free_block(entry.address());
+      return;
+    }
+    link = entry.next();
+  }
+}
+
+std::uint32_t picture_cache_find(std::uint32_t name) {
+  for (CacheEntry entry(CacheLists::pictures.get()); entry.address() != 0;
+       entry = CacheEntry(entry.next().get())) {
+    if (game_call<GameFn::picture_strcmp>(entry.name(), name) == 0) return entry.address();
+  }
+  return 0;
+}
+
+void picture_cache_add(std::uint32_t picture, std::uint32_t name) {
+  if (link_cache_entry(CacheLists::pictures, picture, name) == 0) {
+    fail_picture_load(GameFn::picture_cache_add, {LoadReportLine::text(kNoEntryLines[0]),
+                                                  LoadReportLine::text(kNoEntryLines[1])});
+  }
+}
+
+void picture_release(std::uint32_t picture) {
+  release_cache_item(CacheLists::pictures, picture, &free_picture);
+}
+
+void cache_clear_all() {
+  for (const GuestField<std::uint32_t> head :
+       {CacheLists::pictures, CacheLists::texture_tables, CacheLists::blocks, CacheLists::models,
+        CacheLists::spare}) {
+    head.set(0);
+  }
+  game_call<GameFn::clear_draw_script_bindings>();
+}
+
+void cache_free_all() {
+  free_list<BlockEntry>(CacheLists::blocks,
+                        [](const BlockEntry& entry) { free_block(entry.block().get()); });
+  free_list<CacheEntry>(CacheLists::models, &free_cached_item<&free_model>);
+  free_list<TextureTable>(CacheLists::texture_tables, &free_texture_entries);
+  free_list<CacheEntry>(CacheLists::pictures, &free_cached_item<&free_picture>);
+  free_list<SpareEntry>(CacheLists::spare, [](const SpareEntry&) {});
+}
