@@ -5,7 +5,7 @@
 #include "game/render3d/object_records.h"
 #include "game/render3d/render_window.h"
 #include "game/render3d/span_state.h"
-#include "game/screen/screen_info.h"
+#include "game/screen/frame_globals.h"
 
 namespace {
 

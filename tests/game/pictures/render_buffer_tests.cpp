@@ -9,7 +9,7 @@
 #include "game/render3d/object_records.h"
 #include "game/render3d/render_window.h"
 #include "game/render3d/span_state.h"
-#include "game/screen/screen_info.h"
+#include "game/screen/frame_globals.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/keyboard_bios.h"
 #include "runtime/machine/program.h"
