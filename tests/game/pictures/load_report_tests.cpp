@@ -124,19 +124,18 @@ class LoadReportRun : public ProgramRunTest {
  protected:
   void SetUp() override {
     ProgramRunTest::SetUp();
-    for (const GameFn neighbour :
-         {GameFn::reset_lights, GameFn::clear_draw_script_bindings, GameFn::video_shutdown})
-      recorder_.fake(neighbour, 0);
-    recorder_.fake(GameFn::mouse_call, 0, [](const RecordedCall&) {
-      // The 3D view is shut down first.
-      EXPECT_EQ(RenderBuffers::work_buffer.get(), 0u);
-      EXPECT_EQ(RenderBuffers::depth_buffer.get(), 0u);
-      return 0u;
-    });
     recorder_.fake(GameFn::game_main, 0, [this](const RecordedCall&) {
-      // The timer's removal is built: recorded from here, after the runner
-      // bound the built functions.
-      recorder_.fake(GameFn::remove_timer, 0);
+      // Recorded from here on, after the runner bound the functions that
+      // are built.
+      for (const GameFn neighbour : {GameFn::reset_lights, GameFn::clear_draw_script_bindings,
+                                     GameFn::video_shutdown, GameFn::remove_timer})
+        recorder_.fake(neighbour, 0);
+      recorder_.fake(GameFn::mouse_call, 0, [](const RecordedCall&) {
+        // The 3D view is shut down first.
+        EXPECT_EQ(RenderBuffers::work_buffer.get(), 0u);
+        EXPECT_EQ(RenderBuffers::depth_buffer.get(), 0u);
+        return 0u;
+      });
       GameFunctionFakes stand_ins;
       stand_ins.install(shell_heap_fake_bindings());
       stand_ins.install(memory_resource_bindings());
