@@ -33,9 +33,7 @@ void dos_file_attributes() {
   if ((g_cpu.eax & 0xFF) != 0) return;
   struct stat info {};
   if (stat(mapped.host.c_str(), &info) != 0) return dos_fail(DosError::file_not_found);
-  std::uint8_t attributes = S_ISDIR(info.st_mode) ? kDosAttributeFolder : kDosAttributeArchive;
-  if (mapped.place == DosPathPlace::cd) attributes |= kDosAttributeReadOnly;
-  set_low_word(g_cpu.ecx, attributes);
+  set_low_word(g_cpu.ecx, dos_attributes_of(info.st_mode, mapped.place == DosPathPlace::cd));
 }
 
 // A new name that exists in any case counts as taken.

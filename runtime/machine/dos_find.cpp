@@ -122,13 +122,8 @@ std::vector<DosFindEntry> list_folder(const std::string& host_folder, std::strin
     if (fstatat(dirfd(folder.get()), entry->d_name, &info, 0) != 0) continue;
     const bool is_folder = S_ISDIR(info.st_mode);
     if (is_folder && !with_folders) continue;
-    std::uint8_t attribute = kDosAttributeFolder;
-    if (!is_folder) {
-      attribute = kDosAttributeArchive;
-      if ((info.st_mode & S_IWUSR) == 0) attribute |= kDosAttributeReadOnly;
-    }
-    if (on_cd) attribute |= kDosAttributeReadOnly;
-    found.push_back({dos_upper(host_name), std::string(host_name), attribute,
+    found.push_back({dos_upper(host_name), std::string(host_name),
+                     dos_attributes_of(info.st_mode, on_cd),
                      static_cast<std::uint32_t>(info.st_size), dos_file_time(info.st_mtime)});
   }
   std::sort(found.begin(), found.end(), [](const DosFindEntry& a, const DosFindEntry& b) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,13 +27,16 @@ struct EntryCase {
 
 void PrintTo(const EntryCase& c, std::ostream* os) { *os << std::hex << c.ax << " " << c.path; }
 
-// C:\Data holds old.txt and Taken.txt; D:\Movies holds intro.fvf.
+// C:\Data holds old.txt, Taken.txt and Locked.txt (no owner write bit);
+// D:\Movies holds intro.fvf.
 class DosFileEntries : public DosPathTest {
  protected:
   void SetUp() override {
     DosPathTest::SetUp();
     make_file("hd/Data/old.txt", "old");
     make_file("hd/Data/Taken.txt", "taken");
+    make_file("hd/Data/Locked.txt", "locked");
+    std::filesystem::permissions(host("hd/Data/Locked.txt"), std::filesystem::perms::owner_read);
     make_file("cd/Movies/intro.fvf");
   }
 
@@ -59,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DosFileEntryCases,
     ::testing::Values(EntryCase{kGetAttributes, "C:\\DATA\\OLD.TXT", 0, 0x20},
                       EntryCase{kGetAttributes, "c:\\data", 0, 0x10},
+                      EntryCase{kGetAttributes, "C:\\DATA\\LOCKED.TXT", 0, 0x21},
                       EntryCase{kGetAttributes, "D:\\MOVIES\\INTRO.FVF", 0, 0x21},
                       EntryCase{kGetAttributes, "D:\\MOVIES", 0, 0x11},
                       EntryCase{kGetAttributes, "C:\\DATA\\NONE.TXT", 2, 0},
@@ -76,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DosFileEntries, DeleteRemovesTheFileFoundInAnyCase) {
   int21_with_path(kDelete, "C:\\DATA\\OLD.TXT");
   EXPECT_EQ(g_cpu.CF, 0u);
-  EXPECT_EQ(names_in("hd/Data"), std::vector<std::string>{"Taken.txt"});
+  EXPECT_EQ(names_in("hd/Data"), (std::vector<std::string>{"Locked.txt", "Taken.txt"}));
 }
 
 TEST_F(DosFileEntries, RenameMovesAFileOnCToANewDosName) {
@@ -84,7 +89,7 @@ TEST_F(DosFileEntries, RenameMovesAFileOnCToANewDosName) {
   EXPECT_EQ(g_cpu.CF, 0u);
   rename("C:\\DATA\\NEW.TXT", "C:\\MOVED.TXT");
   EXPECT_EQ(g_cpu.CF, 0u);
-  EXPECT_EQ(names_in("hd/Data"), std::vector<std::string>{"Taken.txt"});
+  EXPECT_EQ(names_in("hd/Data"), (std::vector<std::string>{"Locked.txt", "Taken.txt"}));
   EXPECT_EQ(names_in("hd"), (std::vector<std::string>{"Data", "MOVED.TXT"}));
 }
 
@@ -103,7 +108,8 @@ TEST_F(DosFileEntries, RenameNeverReplacesAFileAndNeverTouchesTheCd) {
   }
   rename("C:\\DATA\\OLD.TXT", kTooLong);
   expect_error(3);
-  EXPECT_EQ(names_in("hd/Data"), (std::vector<std::string>{"Taken.txt", "old.txt"}));
+  EXPECT_EQ(names_in("hd/Data"),
+            (std::vector<std::string>{"Locked.txt", "Taken.txt", "old.txt"}));
   EXPECT_EQ(names_in("hd"), std::vector<std::string>{"Data"});
   EXPECT_EQ(names_in("cd/Movies"), std::vector<std::string>{"intro.fvf"});
 }
