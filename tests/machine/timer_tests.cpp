@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/binding/game_function.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
@@ -30,6 +31,13 @@ void write_ports(const std::vector<std::pair<std::uint16_t, std::uint8_t>>& writ
 
 // Low byte then high byte, mode 3, divisor 0x4000: what the game writes.
 void program_game_rate() { write_ports({{0x43, 0x36}, {0x40, 0x00}, {0x40, 0x40}}); }
+
+// A timer handler that halves the rate the first time it runs, as a game
+// that reprograms the PIT from its handler does.
+void halve_rate_once() {
+  g_events.push_back("timer");
+  if (g_events.size() == 1) write_ports({{0x43, 0x36}, {0x40, 0x00}, {0x40, 0x80}});
+}
 
 std::string timer_lines(const std::string& log) {
   std::istringstream lines(log);
@@ -56,6 +64,21 @@ TEST_F(Timer, AfterAOneSecondStallOnePollDeliversEightInterruptsAndTheNextIsOneP
   run_timer_periods(stalled + kGamePeriod);
   EXPECT_EQ(g_events.size(), 9u);
   EXPECT_EQ(rd32(kBiosTickCount), 0u);  // the game's handler replaces the BIOS tick
+}
+
+TEST_F(Timer, AHandlerThatReprogramsTheTimerDuringCatchUpSetsThePeriodsAfterIt) {
+  program_game_rate();
+  hook_handler(kTimerVector, &game_function<&halve_rate_once, ReturnFrame::interrupt>);
+  run_timer_periods(kFirstPoll);
+  // Five game periods overdue; the first delivery makes each further one twice as long.
+  const std::uint64_t stalled = kFirstPoll + 6 * kGamePeriod;
+  run_timer_periods(stalled);
+  EXPECT_EQ(g_events.size(), 4u);
+  run_timer_periods(kFirstPoll + 8 * kGamePeriod - 1);
+  EXPECT_EQ(g_events.size(), 4u);
+  run_timer_periods(kFirstPoll + 8 * kGamePeriod);
+  EXPECT_EQ(g_events.size(), 5u);
+  EXPECT_EQ(log_count("timer: 36 Hz\n"), 1u);
 }
 
 TEST_F(Timer, UnprogrammedTimerTicksTheBiosAt18HzAndDropsOnlyABacklogOfMoreThanEightPeriods) {
