@@ -9,7 +9,7 @@
 #include "fuzz/scratch_files.h"
 #include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
-#include "game/crt/startup.h"
+#include "game/crt/stream_records.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -59,7 +59,7 @@ void reset_game_machine() {
   g_service_fakes = {};
   g_next_text = kTextArea;
   rt_dos_reset();
-  crt_reset_library();
+  crt_open_standard_streams();
 }
 
 std::filesystem::path game_cd_folder() { return scratch_folder() / "game" / "cd"; }

@@ -11,7 +11,6 @@
 #include "bench/support/guest_machine.h"
 #include "bench/support/inflate_comparison.h"
 #include "game/binding/game_function.h"
-#include "game/crt/startup.h"
 #include "tests/game/resources/inflate_member.h"
 
 namespace {
@@ -29,7 +28,6 @@ InflateMember& game_member() {
   if (!member) {
     prepare_guest_machine();
     bind_game_functions();
-    crt_reset_library();
     sound.emplace(GameFn::sound_service, &game_function<&no_sound_service>);
     refill.emplace(GameFn::zip_fill_input, &game_function<&fill_input_from_member_source>);
     poke_inflate_tables();

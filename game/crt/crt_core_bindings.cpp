@@ -12,6 +12,7 @@
 #include "game/crt/files.h"
 #include "game/crt/heap.h"
 #include "game/crt/interrupt_calls.h"
+#include "game/crt/port_routines.h"
 #include "game/crt/startup.h"
 #include "game/crt/stream_format.h"
 #include "game/crt/streams.h"
@@ -68,6 +69,8 @@ constexpr std::array kBindings = {
     GameBinding{GameFn::sleep, &game_function<&crt_sleep>},
     GameBinding{GameFn::delay, &game_function<&crt_delay>},
     GameBinding{GameFn::getch, &game_function<&crt_getch>},
+    GameBinding{GameFn::inp, &game_function<&crt_inp>},
+    GameBinding{GameFn::outp, &game_function<&crt_outp>},
     GameBinding{GameFn::int386x, &game_function<&crt_int386x>},
     GameBinding{GameFn::segread, &game_function<&crt_segread>},
     GameBinding{GameFn::restore_data_segment, &game_function<&crt_restore_data_segment>},

@@ -65,7 +65,7 @@ void crt_segread(std::uint32_t segments) {
     wr16(block_slot(segments, reg), segment_selector(g_cpu, reg));
 }
 
-void crt_note_data_selector() { g_data_selector = g_cpu.ds; }
+void crt_note_data_selector(std::uint16_t selector) { g_data_selector = selector; }
 
 void crt_restore_data_segment() {
   rt_load_segment(SegmentRegister::ds, g_data_selector);

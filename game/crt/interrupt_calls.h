@@ -20,8 +20,8 @@ std::uint32_t crt_int386x(std::uint32_t number, std::uint32_t in, std::uint32_t 
 // segread(segments): stores ES, CS, SS, DS, FS and GS.
 void crt_segread(std::uint32_t segments);
 
-// Notes DS as the library's data selector; the start-up runs it.
-void crt_note_data_selector();
+// The library's data selector: the start-up notes DS, the machine reset 0.
+void crt_note_data_selector(std::uint16_t selector);
 // Loads DS and ES with the library's data selector (an interrupt handler
 // entered with other segments runs this first).
 void crt_restore_data_segment();

@@ -2,7 +2,9 @@
 
 namespace {
 
-std::uint32_t g_seed = 1;
+constexpr std::uint32_t kFirstSeed = 1;
+
+std::uint32_t g_seed = kFirstSeed;
 
 }  // namespace
 
@@ -12,3 +14,5 @@ std::int32_t crt_rand() {
 }
 
 void crt_srand(std::uint32_t seed) { g_seed = seed; }
+
+void crt_reset_random_seed() { g_seed = kFirstSeed; }

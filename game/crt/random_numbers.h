@@ -7,3 +7,6 @@
 
 std::int32_t crt_rand();
 void crt_srand(std::uint32_t seed);
+
+// Back to the first seed, as before the program starts.
+void crt_reset_random_seed();

@@ -8,6 +8,7 @@ namespace {
 
 constexpr unsigned kDosInterrupt = 0x21;
 constexpr unsigned kDpmiInterrupt = 0x31;
+constexpr unsigned kKeyboardInterrupt = 0x16;
 
 bool raise(unsigned number, ServiceRegisters& registers) {
   const std::uint32_t kept_ebx = g_cpu.ebx;
@@ -32,3 +33,6 @@ bool raise(unsigned number, ServiceRegisters& registers) {
 
 bool crt_dos_service(ServiceRegisters& registers) { return raise(kDosInterrupt, registers); }
 bool crt_dpmi_service(ServiceRegisters& registers) { return raise(kDpmiInterrupt, registers); }
+bool crt_keyboard_service(ServiceRegisters& registers) {
+  return raise(kKeyboardInterrupt, registers);
+}

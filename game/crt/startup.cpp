@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/crt/console_input.h"
 #include "game/crt/heap.h"
 #include "game/crt/interrupt_calls.h"
+#include "game/crt/random_numbers.h"
 #include "game/crt/services.h"
 #include "game/crt/stream_records.h"
 #include "runtime/machine/descriptors.h"
+#include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 
@@ -33,7 +36,13 @@ void run_static_destructors() {
        record = rd32(kStaticDestructorList)) {
     wr32(kStaticDestructorList, rd32(record));
     const std::uint32_t destructor = rd32(record + 4);
-    if (destructor != 0 && rd32(record + 8) != 0) game_call_address(destructor, rd32(record + 12));
+    if (destructor == 0 || rd32(record + 8) == 0) continue;
+    if (rt_find_host_function(destructor) == nullptr) {
+      rt_log_printf("exit: static destructor record %08x names %08x, no known function; skipped\n",
+                    record, destructor);
+      continue;
+    }
+    game_call_address(destructor, rd32(record + 12));
   }
 }
 
@@ -42,13 +51,16 @@ void run_static_destructors() {
 void crt_reset_library() {
   g_exit_routines.clear();
   g_exiting = false;
-  crt_note_data_selector();
+  crt_note_data_selector(0);
   crt_reset_heap();
-  crt_reset_streams();
+  crt_forget_streams();
+  crt_reset_random_seed();
+  crt_reset_console_input();
 }
 
 void program_start() {
-  crt_reset_library();
+  crt_note_data_selector(g_cpu.ds);
+  crt_open_standard_streams();
   rt_load_segment(SegmentRegister::es, g_cpu.ds);
   game_call<GameFn::init_screen_root>();
   game_call<GameFn::beam_effect_static_init>();

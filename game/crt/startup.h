@@ -7,9 +7,15 @@
 // registered first), then the static destructors, writes and closes every
 // stream and ends the program through DOS function 4Ch.
 //
-// A static-destructor record, linked in by `cxx_register_static_dtors`, is
-// +0 the next record, +4 the destructor's guest address, +8 non-zero once its
-// object is constructed, +12 the object, which the destructor is given.
+// Static-destructor records lie in the loaded image, one per module, and
+// `cxx_register_static_dtors` links them into the list at
+// kStaticDestructorList. Known of a record: its address, and that the
+// module's initialiser sets the word at +8 to 1 once its object is
+// constructed. Assumed, since nothing the program declares gives it: +0 the
+// next record (the list's link), +4 the destructor's guest address, +12 the
+// object, which the destructor is given. `exit` calls +4 only when it is a
+// game function the guest-to-host map knows; any other record is logged and
+// skipped, so a wrong guess never runs a word that is no routine.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +29,8 @@ void program_start();
 std::int32_t crt_atexit(std::uint32_t routine);
 void crt_register_static_dtors(std::uint32_t record);
 
-// The library's state as the start-up makes it: DS noted as its data
-// selector, an empty heap, the standard streams, no exit routines.
+// The library's host-side records as before the program starts: an empty
+// heap, no stream open, no exit routine, the first random seed, no data
+// selector and no key waiting in getch. The machine reset runs it; the start-up then notes DS and opens
+// the standard streams.
 void crt_reset_library();

@@ -129,10 +129,13 @@ std::uint32_t make_record(std::uint32_t record, std::uint32_t handle, std::uint3
 
 }  // namespace
 
-void crt_reset_streams() {
+void crt_forget_streams() {
   g_open_streams.clear();
   g_standard_input = 0;
   g_standard_output = 0;
+}
+
+void crt_open_standard_streams() {
   const std::uint32_t records = crt_malloc(2 * kStreamRecordBytes);
   if (records == 0) rt_fatal("no memory for the standard streams");
   g_standard_input = make_record(records, 0, kStreamRead);

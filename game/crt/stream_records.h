@@ -33,9 +33,11 @@ inline constexpr std::uint32_t kStreamCrLfTaken = 0x0800;  // the last byte take
 
 inline constexpr int kEndOfFile = -1;
 
-// The standard streams (handles 0, 1 and 2) as the start-up makes them, and
-// no other stream open.
-void crt_reset_streams();
+// No stream open, as before the program starts; the records in guest memory
+// are left as they are.
+void crt_forget_streams();
+// The standard streams on handles 0, 1 and 2, as the start-up opens them.
+void crt_open_standard_streams();
 std::uint32_t crt_standard_input();
 std::uint32_t crt_standard_output();
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/crt/startup.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/mixer.h"
 #include "runtime/host/presenter.h"
@@ -175,6 +176,7 @@ void rt_reset_machine() {
   g_host_pointer = HostPointer{};
   reset_poll_guard();
   reset_game_fatal_error();
+  crt_reset_library();
 }
 
 void rt_exit_guest_program(std::uint8_t code) { throw GuestProgramExit{code}; }

@@ -32,8 +32,9 @@ int rt_run_program(const char* name, const char* tail);
 
 // Descriptor table, memory pointers and the extender's heap, BIOS data area,
 // both interrupt vector tables, the timer's periods, the keyboard interrupt
-// ring, the poll's re-entry guard and the report of a game fatal error to
-// their start values.
+// ring, the poll's re-entry guard, the report of a game fatal error and the
+// guest program's host-side records (its run-time library's heap, streams and
+// exit routines) to their start values.
 void rt_reset_machine();
 
 // DOS function 4Ch: ends the guest program with `code`. Never returns.

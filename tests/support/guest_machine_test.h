@@ -1,6 +1,7 @@
 // A fresh guest machine for every test: guest memory reserved once per test
-// program and zeroed for each test, the CPU record reset, the guest-to-host
-// map bound, first-touch faults served, the log written to a file of the
+// program and zeroed for each test, the CPU record reset, the machine reset
+// (which also puts back the guest program's host-side records, such as its
+// library's heap and streams), the guest-to-host map bound, first-touch faults served, the log written to a file of the
 // test's own, and environment variables that the test sets or removes put
 // back as they were after it.
 #pragma once

@@ -4,11 +4,11 @@
 #include <sstream>
 
 #include "game/crt/clock_routines.h"
-#include "game/crt/startup.h"
+#include "game/crt/stream_records.h"
 
 void CrtTest::SetUp() {
   DosPathTest::SetUp();
-  crt_reset_library();
+  if (start_ == LibraryStart::done) crt_open_standard_streams();
 }
 
 std::string CrtTest::host_file(std::string_view relative) const {

@@ -1,6 +1,7 @@
 // A guest machine with drives C: and D: in a temporary game root and the
-// library as its start-up leaves it, plus guest texts for the routines'
-// arguments.
+// library as its start-up leaves it (the standard streams open) or as before
+// it (an empty heap, no stream open), plus guest texts for the library
+// routines' arguments.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,12 @@
 #include "tests/game/crt/guest_scratch.h"
 #include "tests/machine/dos_path_test.h"
 
+enum class LibraryStart { done, not_yet };
+
 class CrtTest : public DosPathTest, protected GuestScratch {
  protected:
-  CrtTest() : GuestScratch(kTextArea) {}
+  explicit CrtTest(LibraryStart start = LibraryStart::done)
+      : GuestScratch(kTextArea), start_(start) {}
   void SetUp() override;
 
   // The bytes of a file below the game root.
@@ -21,6 +25,7 @@ class CrtTest : public DosPathTest, protected GuestScratch {
 
  private:
   static constexpr std::uint32_t kTextArea = 0x30000;
+  LibraryStart start_;
 };
 
 // A host time stamp as the library counts it: its local calendar time in

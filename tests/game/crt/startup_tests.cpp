@@ -6,6 +6,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/startup.h"
+#include "game/crt/stream_records.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/descriptors.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
@@ -25,6 +28,7 @@ void note_travel_record() { g_calls.push_back("travel_record_startup"); }
 constexpr std::uint32_t kExitRoutine = 0x4142C8;  // sprite_get_flags
 constexpr std::uint32_t kDestructor = 0x4142A8;   // sprite_get_script_pos
 constexpr std::uint32_t kRecords = 0x50000;
+constexpr std::uint32_t kNoRoutine = 0x4F08C5;  // a text in the game's data
 
 void note_exit_routine() { g_calls.push_back("exit routine"); }
 void note_destructor(std::uint32_t object) {
@@ -43,6 +47,28 @@ std::uint32_t main_that_returns() {
   return 7;
 }
 
+// Registers a record whose routine word names no function, then one whose
+// routine is known.
+std::uint32_t main_with_a_record_of_no_routine() {
+  poke_words(kRecords, {0, kNoRoutine, 1, 0x1111});
+  poke_words(kRecords + 16, {0, kDestructor, 1, 0x2222});
+  game_call<GameFn::cxx_register_static_dtors>(kRecords + 16);
+  game_call<GameFn::cxx_register_static_dtors>(kRecords);
+  return 0;
+}
+
+// Writes to the standard streams and notes the segments that the library's
+// data segment routine loads.
+std::uint32_t main_that_uses_the_standard_streams() {
+  game_call<GameFn::fputs>(0x60000u, kStandardErrorStream);
+  game_call<GameFn::puts>(0x60100u);
+  rt_load_segment(SegmentRegister::ds, 0x24);
+  rt_load_segment(SegmentRegister::es, 0x24);
+  game_call<GameFn::restore_data_segment>();
+  g_calls.push_back("ds " + std::to_string(g_cpu.ds) + " es " + std::to_string(g_cpu.es));
+  return 0;
+}
+
 // Writes a file through the streams and leaves with exit code 3.
 void main_that_writes_a_file() {
   g_calls.push_back("game_main");
@@ -56,8 +82,21 @@ void main_that_writes_a_file() {
   game_call<GameFn::exit>(3u);  // the stream is left open: exit writes it
 }
 
+// Runs the library's start-up with the game's main as the test set it; the
+// exit code.
+int run_start_up() {
+  try {
+    game_call<GameFn::program_start>();
+  } catch (const GuestProgramExit& exit) {
+    return exit.code;
+  }
+  ADD_FAILURE() << "the start-up returned";
+  return -1;
+}
+
 class CrtStartup : public CrtTest {
  protected:
+  CrtStartup() : CrtTest(LibraryStart::not_yet) {}
   void SetUp() override {
     CrtTest::SetUp();
     g_calls.clear();
@@ -76,17 +115,34 @@ TEST_F(CrtStartup, RunsInitialisersInAddressOrderThenMainThenExitsWithItsResult)
   ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_returns>);
   ScopedGameFunction exit_routine(GameFn::sprite_get_flags, &game_function<&note_exit_routine>);
   ScopedGameFunction destructor(GameFn::sprite_get_script_pos, &game_function<&note_destructor>);
-  try {
-    game_call<GameFn::program_start>();
-    FAIL() << "the start-up returned";
-  } catch (const GuestProgramExit& exit) {
-    EXPECT_EQ(exit.code, 7);
-  }
+  EXPECT_EQ(run_start_up(), 7);
   const std::vector<std::string> expected = {
       "init_screen_root", "beam_effect_static_init", "world_static_init",
       "travel_record_startup", "game_main", "exit routine", "destructor 4369"};
   EXPECT_EQ(g_calls, expected);
   EXPECT_EQ(rd32(kStaticDestructorList), 0u);
+}
+
+TEST_F(CrtStartup, ExitSkipsAStaticDestructorWhoseRoutineIsNoKnownFunction) {
+  ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_with_a_record_of_no_routine>);
+  ScopedGameFunction destructor(GameFn::sprite_get_script_pos, &game_function<&note_destructor>);
+  EXPECT_EQ(run_start_up(), 0);
+  EXPECT_EQ(g_calls.back(), "destructor 8738");
+  EXPECT_EQ(log_count("exit: static destructor record 00050000 names 004f08c5, no known "
+                      "function; skipped\n"),
+            1u);
+}
+
+TEST_F(CrtStartup, OpensTheStandardStreamsAndNotesTheDataSegmentBeforeMain) {
+  poke_text(0x60000, "disc missing\n");
+  poke_text(0x60100, "banner");
+  rt_load_segment(SegmentRegister::ds, 0x18);
+  ScopedGameFunction main_fn(GameFn::game_main,
+                             &game_function<&main_that_uses_the_standard_streams>);
+  EXPECT_EQ(run_start_up(), 0);
+  EXPECT_EQ(log_count("disc missing"), 1u);
+  EXPECT_EQ(log_count("banner"), 1u);
+  EXPECT_EQ(g_calls.back(), "ds 24 es 24");
 }
 
 TEST_F(CrtStartup, TheExecutablesEntryRunsTheStartUpThroughToAWrittenFileAndTheExitCode) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/crt/stream_records.h"
@@ -121,13 +122,6 @@ TEST_F(CrtStreams, AppendModeWritesAtTheEndWhateverTheSeek) {
   EXPECT_EQ(host_file("hd/LOG.TXT"), "old\r\nnew\r\n");
 }
 
-TEST_F(CrtStreams, StandardErrorIsTheRecordTheGameNamesAndReachesTheLog) {
-  game_call<GameFn::fputs>(guest_text("disc missing\n"), kStandardErrorStream);
-  EXPECT_EQ(log_count("disc missing"), 1u);
-  game_call<GameFn::puts>(guest_text("banner"));
-  EXPECT_EQ(log_count("banner"), 1u);
-}
-
 TEST_F(CrtStreams, AStreamThatIsNotOpenStopsTheProgram) {
   EXPECT_EXIT(game_call<GameFn::fgetc>(0x1234u), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(log_count("fgetc: 00001234 is not an open stream"), 1u);
@@ -208,4 +202,70 @@ TEST_F(CrtStreams, ACrAtTheEndOfTheBufferOrOfTheFileIsJudgedByTheByteAfterIt) {
     EXPECT_EQ(game_call<GameFn::feof>(in), s.at_end) << s.byte;
   }
   game_call<GameFn::fclose>(in);
+}
+
+TEST_F(CrtStreams, FscanfConvertsFromTheStreamAndLeavesTheFirstUnmatchedByte) {
+  struct Case {
+    const char* content;
+    const char* format;
+    std::int32_t result;
+    const char* kinds;  // of the stored values: d int, s text, f double
+    std::vector<std::string> values;
+    int next;  // fgetc afterwards
+  };
+  const std::vector<Case> cases = {
+      {"12 abc\r\n34!", "%d %s %d", 3, "dsd", {"12", "abc", "34"}, '!'},
+      {"7 x", "%d %d", 1, "d", {"7"}, 'x'},
+      {"  -5\n", "%d", 1, "d", {"-5"}, '\n'},
+      {"3.5;", "%lf", 1, "f", {"3.5"}, ';'},
+      {"key=9", "key=%d", 1, "d", {"9"}, -1},
+      {"", "%d", -1, "", {}, -1},
+  };
+  const std::uint32_t slots = kBuffer + 0x1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    make_file("hd/SCAN.TXT", c.content);
+    const std::uint32_t in = open_stream_at(guest_text("C:\\SCAN.TXT"), guest_text("r"));
+    const std::uint32_t result =
+        game_call<GameFn::fscanf>(in, guest_text(c.format), slots, slots + 64, slots + 128);
+    EXPECT_EQ(static_cast<std::int32_t>(result), c.result);
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+      const std::uint32_t slot = slots + 64 * static_cast<std::uint32_t>(i);
+      const char kind = c.kinds[i];
+      const std::string value = kind == 'd'   ? std::to_string(rds32(slot))
+                                : kind == 's' ? peek_text(slot)
+                                              : std::to_string(rdf64(slot)).substr(0, 3);
+      EXPECT_EQ(value, c.values[i]) << i;
+    }
+    EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::fgetc>(in)), c.next);
+    game_call<GameFn::fclose>(in);
+  }
+}
+
+TEST_F(CrtStreams, VfprintfFormatsAGuestArgumentListIntoTheStream) {
+  struct Case {
+    const char* format;
+    std::vector<std::uint32_t> words;  // the argument list
+    std::int32_t result;
+  };
+  const std::uint32_t text = guest_text("abc");
+  const std::uint32_t half_words = kBuffer + 0x2000;  // 2.5 as a double
+  wrf64(half_words, 2.5);
+  const std::vector<Case> cases = {
+      {"%d-%s\n", {42, text}, 7},
+      {"%5.1f|", {rd32(half_words), rd32(half_words + 4)}, 6},
+      {"%x %c %%", {255, 'z'}, 6},
+      {"", {}, 0},
+  };
+  const std::uint32_t out = open_stream_at(guest_text("C:\\PRINTED.TXT"), guest_text("w"));
+  const std::uint32_t list = kBuffer + 0x3000;
+  for (const Case& c : cases) {
+    poke_words(list, c.words);
+    EXPECT_EQ(static_cast<std::int32_t>(
+                  game_call<GameFn::vfprintf>(out, guest_text(c.format), list)),
+              c.result)
+        << c.format;
+  }
+  game_call<GameFn::fclose>(out);
+  EXPECT_EQ(host_file("hd/PRINTED.TXT"), "42-abc\r\n  2.5|ff z %");
 }

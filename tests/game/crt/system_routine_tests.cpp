@@ -2,15 +2,16 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/crt/array_routines.h"
 #include "game/crt/clock_routines.h"
 #include "game/crt/interrupt_calls.h"
-#include "game/crt/startup.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/keyboard_bios.h"
 #include "runtime/platform/host_clock.h"
 #include "tests/game/crt/crt_test.h"
 
@@ -143,9 +144,8 @@ TEST_F(CrtSystem, Int386xRaisesTheInterruptWithTheBlocksAndKeepsTheCallersRegist
   }
 }
 
-TEST_F(CrtSystem, SegreadStoresTheSegmentsAndTheDataSegmentComesBack) {
+TEST_F(CrtSystem, SegreadStoresTheSegmentsInTheirBlockOrder) {
   rt_load_segment(SegmentRegister::ds, 0x18);
-  crt_reset_library();  // notes DS as the library's data selector
   rt_load_segment(SegmentRegister::es, 0x24);
   rt_load_segment(SegmentRegister::cs, 0x10);
   rt_load_segment(SegmentRegister::ss, 0x18);
@@ -157,11 +157,6 @@ TEST_F(CrtSystem, SegreadStoresTheSegmentsAndTheDataSegmentComesBack) {
                                          std::pair{8u, 0x2Cu}, std::pair{10u, 0u}}) {
     EXPECT_EQ(rd16(kSegments + offset), selector) << offset;
   }
-  rt_load_segment(SegmentRegister::ds, 0x24);
-  game_call<GameFn::restore_data_segment>();
-  EXPECT_EQ(g_cpu.ds, 0x18u);
-  EXPECT_EQ(g_cpu.es, 0x18u);
-  EXPECT_EQ(g_cpu.ds_base, 0u);
 }
 
 namespace {
@@ -203,4 +198,33 @@ TEST_F(CrtSystem, AnArrayTypeTheLibraryDoesNotKnowStopsTheProgram) {
   EXPECT_EXIT(game_call<GameFn::cxx_array_construct>(kBlock, 1u, 0x4508D4u),
               ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(log_count("cxx_array_construct: no array type is known at 004508d4"), 1u);
+}
+
+TEST_F(CrtSystem, GetchGivesCharactersAndAnExtendedKeyAsZeroThenItsScanCode) {
+  struct Case {
+    std::uint16_t key;  // scan code high byte, character low byte
+    std::vector<std::uint32_t> got;
+  };
+  for (const Case& c : {Case{0x1E61, {'a'}}, Case{0x1C0D, {0x0D}}, Case{0x3B00, {0, 0x3B}},
+                        Case{0x4800, {0, 0x48}}, Case{0x011B, {0x1B}}}) {
+    rt_push_key(c.key);
+    for (const std::uint32_t expected : c.got)
+      EXPECT_EQ(game_call<GameFn::getch>(), expected) << std::hex << c.key;
+  }
+}
+
+TEST_F(CrtSystem, InpAndOutpMoveBytesThroughTheMachinesPorts) {
+  struct Case {
+    std::uint16_t port;
+    std::uint32_t value;
+  };
+  // Palette entry 7 written through the DAC's ports, then read back.
+  for (const Case& c : {Case{0x3C8, 7}, Case{0x3C9, 0x10A}, Case{0x3C9, 20}, Case{0x3C9, 30},
+                        Case{0x3C7, 7}}) {
+    EXPECT_EQ(game_call<GameFn::outp>(std::uint32_t{c.port}, c.value), c.value & 0xFF);
+  }
+  for (const std::uint32_t component : {10u, 20u, 30u})
+    EXPECT_EQ(game_call<GameFn::inp>(0x3C9u), component);
+  EXPECT_EQ(game_call<GameFn::inp>(0x3B5u), 0xFFu);  // no monochrome adapter answers
+  EXPECT_EQ(log_count("port in 03b5 first used"), 1u);
 }

@@ -1,7 +1,7 @@
 #include "tests/game/debug/debug_test.h"
 
 #include "game/binding/game_function.h"
-#include "game/crt/startup.h"
+#include "game/crt/stream_records.h"
 #include "game/debug/debug_console.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -21,7 +21,7 @@ void fake_draw_console_view(std::uint32_t window, std::uint32_t with_bars) {
 
 void DebugTest::SetUp() {
   GuestMachineTest::SetUp();
-  crt_reset_library();
+  crt_open_standard_streams();
   g_service_fakes = {};
   g_monitor_calls.clear();
   for (const GameBinding& fake : shell_service_fake_bindings()) {

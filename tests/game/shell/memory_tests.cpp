@@ -6,7 +6,6 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/heap.h"
-#include "game/crt/startup.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/support/guest_machine_test.h"
@@ -31,7 +30,6 @@ class GameMemory : public GuestMachineTest {
  protected:
   void SetUp() override {
     GuestMachineTest::SetUp();
-    crt_reset_library();
     g_calls.clear();
     free_.emplace(GameFn::free, &game_function<&note_free>);  // over the bound one
   }
