@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/crt/free_block_list.h"
 #include "game/crt/services.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
@@ -19,20 +20,19 @@ constexpr std::uint32_t kRegionGranule = 0x10000;
 constexpr std::uint32_t kPreferredRegion = 0x40000;
 constexpr std::uint16_t kAllocateMemoryBlock = 0x0501;
 
-std::uint32_t g_free_head = 0;  // lowest free block, 0 when none
+FreeBlockList g_free_blocks;
 
 std::uint32_t header_of(std::uint32_t block) { return block - kHeaderBytes; }
 std::uint32_t size_of(std::uint32_t header) { return rd32(header) & ~kInUse; }
-std::uint32_t next_free(std::uint32_t header) { return rd32(header + 4); }
-
-void make_free(std::uint32_t header, std::uint32_t size, std::uint32_t next) {
-  wr32(header, size);
-  wr32(header + 4, next);
-}
 
 void make_used(std::uint32_t header, std::uint32_t size) {
   wr32(header, size | kInUse);
   wr32(header + 4, kInUseTag);
+}
+
+void make_free(FreeBlockList::Block block) {
+  wr32(block.header, block.size);
+  wr32(block.header + 4, 0);
 }
 
 bool is_used_block(std::uint32_t block) {
@@ -46,59 +46,25 @@ std::uint32_t checked_header(std::uint32_t block, const char* routine) {
   return header_of(block);
 }
 
-// Links the free block at `header` into the list and merges it with the free
-// blocks right before and after it.
-void insert_free(std::uint32_t header, std::uint32_t size) {
-  std::uint32_t previous = 0;
-  std::uint32_t next = g_free_head;
-  while (next != 0 && next < header) {
-    previous = next;
-    next = next_free(next);
-  }
-  if (next != 0 && header + size == next) {
-    size += size_of(next);
-    next = next_free(next);
-  }
-  make_free(header, size, next);
-  if (previous == 0) {
-    g_free_head = header;
-  } else if (previous + size_of(previous) == header) {
-    make_free(previous, size_of(previous) + size, next);
-  } else {
-    wr32(previous + 4, header);
-  }
-}
-
-void unlink_free(std::uint32_t previous, std::uint32_t header) {
-  if (previous == 0)
-    g_free_head = next_free(header);
-  else
-    wr32(previous + 4, next_free(header));
-}
-
-// Uses `need` bytes of the block at `header` and hands the rest back when it
-// is large enough to be a block of its own.
-void use_block(std::uint32_t header, std::uint32_t have, std::uint32_t need) {
-  if (have - need >= kSmallestSplit) {
-    make_used(header, need);
-    insert_free(header + need, have - need);
-  } else {
-    make_used(header, have);
-  }
+// Makes the `size` bytes at `header` free, merged with the free blocks right
+// before and after them.
+void release(std::uint32_t header, std::uint32_t size) {
+  make_free(g_free_blocks.release(header, size));
 }
 
 std::uint32_t take_first_fit(std::uint32_t need) {
-  std::uint32_t previous = 0;
-  for (std::uint32_t header = g_free_head; header != 0; header = next_free(header)) {
-    const std::uint32_t have = size_of(header);
-    if (have >= need) {
-      unlink_free(previous, header);
-      use_block(header, have, need);
-      return header + kHeaderBytes;
-    }
-    previous = header;
+  const auto place = g_free_blocks.first_fit(need);
+  if (!place) return 0;
+  const FreeBlockList::Block found = g_free_blocks.block(*place);
+  if (found.size - need >= kSmallestSplit) {
+    g_free_blocks.take_front(*place, need);
+    make_used(found.header, need);
+    make_free({found.header + need, found.size - need});
+  } else {
+    g_free_blocks.erase(*place);
+    make_used(found.header, found.size);
   }
-  return 0;
+  return found.header + kHeaderBytes;
 }
 
 bool allocate_region(std::uint32_t bytes) {
@@ -106,7 +72,7 @@ bool allocate_region(std::uint32_t bytes) {
                              .ecx = bytes & 0xFFFF};
   if (!crt_dpmi_service(registers)) return false;
   const std::uint32_t base = (registers.ebx & 0xFFFF) << 16 | (registers.ecx & 0xFFFF);
-  insert_free(base, bytes);
+  release(base, bytes);
   return true;
 }
 
@@ -142,7 +108,7 @@ std::uint32_t crt_malloc(std::uint32_t size) {
 void crt_free(std::uint32_t block) {
   if (block == 0) return;
   const std::uint32_t header = checked_header(block, "free");
-  insert_free(header, size_of(header));
+  release(header, size_of(header));
 }
 
 std::uint32_t crt_calloc(std::uint32_t count, std::uint32_t size) {
@@ -164,7 +130,10 @@ std::uint32_t crt_realloc(std::uint32_t block, std::uint32_t size) {
   if (need == 0) return 0;
   const std::uint32_t have = size_of(header);
   if (have >= need) {
-    use_block(header, have, need);
+    if (have - need >= kSmallestSplit) {
+      make_used(header, need);
+      release(header + need, have - need);
+    }
     return block;
   }
   const std::uint32_t moved = crt_malloc(size);
@@ -178,4 +147,4 @@ std::uint32_t crt_block_capacity(std::uint32_t block) {
   return size_of(checked_header(block, "block capacity")) - kHeaderBytes;
 }
 
-void crt_reset_heap() { g_free_head = 0; }
+void crt_reset_heap() { g_free_blocks.clear(); }

@@ -1,11 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <random>
+#include <vector>
+
 #include "game/binding/game_function.h"
+#include "game/crt/heap.h"
+#include "runtime/machine/descriptors.h"
 #include "runtime/machine/dpmi_memory_blocks.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/crt/crt_test.h"
 
-using CrtHeap = CrtTest;
+// The heap empty, as before the start-up puts the standard streams in it.
+class CrtHeap : public CrtTest {
+ protected:
+  CrtHeap() : CrtTest(LibraryStart::not_yet) {}
+};
 
 namespace {
 
@@ -90,4 +102,123 @@ TEST_F(CrtHeap, FreeingAnAddressThatIsNoBlockStopsTheProgram) {
   const std::uint32_t a = malloc_of(16);
   EXPECT_EXIT(free_of(a + 8), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(log_count("is not an allocated block"), 1u);
+}
+
+namespace {
+
+// The heap as plain first fit over a list of blocks in address order, with
+// DPMI blocks taken from the heap area's start upwards as the library asks
+// for them.
+class FirstFitModel {
+ public:
+  std::uint32_t malloc(std::uint32_t size) {
+    const std::uint32_t need = (size + 15) / 8 * 8;
+    std::uint32_t block = take(need);
+    if (block != 0) return block;
+    const std::uint32_t region = std::max((need + 0xFFFFu) & ~0xFFFFu, 0x40000u);
+    release(top_, region);
+    top_ += region;
+    return take(need);
+  }
+  void free(std::uint32_t block) { release(block - 8, used_.extract(block - 8).mapped()); }
+  std::uint32_t realloc(std::uint32_t block, std::uint32_t size) {
+    const std::uint32_t need = (size + 15) / 8 * 8;
+    std::uint32_t& have = used_.at(block - 8);
+    if (have >= need) {
+      if (have - need >= 16) {
+        release(block - 8 + need, have - need);
+        have = need;
+      }
+      return block;
+    }
+    const std::uint32_t moved = malloc(size);
+    free(block);
+    return moved;
+  }
+  std::uint32_t capacity(std::uint32_t block) const { return used_.at(block - 8) - 8; }
+
+ private:
+  std::uint32_t take(std::uint32_t need) {
+    for (auto it = free_.begin(); it != free_.end(); ++it) {
+      if (it->second < need) continue;
+      const auto [header, have] = *it;
+      free_.erase(it);
+      const std::uint32_t size = have - need >= 16 ? need : have;
+      if (size != have) free_[header + size] = have - size;
+      used_[header] = size;
+      return header + 8;
+    }
+    return 0;
+  }
+  void release(std::uint32_t header, std::uint32_t size) {
+    if (const auto after = free_.find(header + size); after != free_.end()) {
+      size += after->second;
+      free_.erase(after);
+    }
+    if (const auto before = free_.lower_bound(header); before != free_.begin()) {
+      const auto previous = std::prev(before);
+      if (previous->first + previous->second == header) {
+        previous->second += size;
+        return;
+      }
+    }
+    free_[header] = size;
+  }
+
+  std::map<std::uint32_t, std::uint32_t> free_;  // header -> size
+  std::map<std::uint32_t, std::uint32_t> used_;
+  std::uint32_t top_ = kDpmiHeapStart;
+};
+
+// Marks a block's first and last word with its own address, so that blocks
+// that overlap show.
+void mark(std::uint32_t block, std::uint32_t capacity) {
+  wr32(block, block);
+  wr32(block + capacity - 4, block);
+}
+bool marked(std::uint32_t block, std::uint32_t capacity) {
+  return rd32(block) == block && rd32(block + capacity - 4) == block;
+}
+
+}  // namespace
+
+TEST_F(CrtHeap, ThousandsOfRandomCallsGiveTheBlocksOfPlainFirstFit) {
+  FirstFitModel model;
+  std::mt19937 random(1234);
+  const auto size = [&random] {
+    const std::uint32_t kind = random() % 20;
+    if (kind < 14) return 1 + random() % 256;
+    if (kind < 19) return 257 + random() % 4000;
+    return 4097 + random() % 300000;
+  };
+  std::vector<std::uint32_t> live;
+  for (int step = 0; step < 30000; ++step) {
+    const std::uint32_t action = random() % 10;
+    if (action < 5 || live.size() < 8) {
+      if (live.size() >= 600) continue;
+      const std::uint32_t bytes = size();
+      const std::uint32_t block = malloc_of(bytes);
+      ASSERT_EQ(block, model.malloc(bytes)) << "step " << step << " malloc " << bytes;
+      ASSERT_EQ(crt_block_capacity(block), model.capacity(block)) << "step " << step;
+      mark(block, crt_block_capacity(block));
+      live.push_back(block);
+      continue;
+    }
+    const std::size_t at = random() % live.size();
+    const std::uint32_t block = live[at];
+    ASSERT_TRUE(marked(block, crt_block_capacity(block))) << "step " << step;
+    if (action < 9) {
+      free_of(block);
+      model.free(block);
+      live[at] = live.back();
+      live.pop_back();
+    } else {
+      const std::uint32_t bytes = size();
+      const std::uint32_t moved = game_call<GameFn::realloc>(block, bytes);
+      ASSERT_EQ(moved, model.realloc(block, bytes)) << "step " << step << " realloc " << bytes;
+      ASSERT_EQ(crt_block_capacity(moved), model.capacity(moved)) << "step " << step;
+      mark(moved, crt_block_capacity(moved));
+      live[at] = moved;
+    }
+  }
 }
