@@ -13,7 +13,6 @@
 #include "bench/support/ratio_main.h"
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/crt/startup.h"
 #include "game/pictures/decoded_image.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/picture_data.h"
@@ -134,7 +133,6 @@ void prepare_game() {
   prepared = true;
   prepare_guest_machine();
   bind_game_functions();
-  crt_reset_library();
   fakes.install(GameFn::sound_service, &game_function<&no_sound_service>);
   fakes.install(memory_resource_bindings());
   poke_picture_library_data();
