@@ -1,5 +1,6 @@
 // int 21h 41h (delete), 43h (attributes) and 56h (rename): files named by a
-// DOS path. Only C: is written, and a rename never replaces a file.
+// DOS path. Only C: is written, a read-only file is not deleted, and a rename
+// never replaces a file.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +22,10 @@ void dos_delete_file() {
     case DosPathPlace::cd: return dos_fail(DosError::access_denied);
     case DosPathPlace::hard_disk: break;
   }
-  if (unlink(mapped.host.c_str()) != 0) dos_fail(DosError::access_denied);
+  struct stat info {};
+  if (lstat(mapped.host.c_str(), &info) != 0 || host_file_is_read_only(info.st_mode) ||
+      unlink(mapped.host.c_str()) != 0)
+    dos_fail(DosError::access_denied);
 }
 
 // Setting attributes is accepted and changes nothing.

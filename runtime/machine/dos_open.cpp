@@ -9,6 +9,7 @@
 
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dos_answer.h"
+#include "runtime/machine/dos_attributes.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/dos_path_services.h"
 #include "runtime/machine/dos_paths.h"
@@ -30,21 +31,26 @@ DosError dos_error_of_failed_open(int host_error, const std::string& host) {
   return folder_exists ? DosError::file_not_found : DosError::path_not_found;
 }
 
+// Create truncates, but only once the file is known to be writable to DOS.
 int host_open_flags(bool create, bool on_cd, unsigned access) {
   if (on_cd) return O_RDONLY;
-  if (create) return O_RDWR | O_CREAT | O_TRUNC;
+  if (create) return O_RDWR | O_CREAT;
   if (access == 0) return O_RDONLY;
   return access == 1 ? O_WRONLY : O_RDWR;
 }
 
-// A folder is no file to DOS: opening one is refused.
-int open_host_file(const std::string& host, int flags) {
+// A folder is no file to DOS, and a read-only file is not opened for writing
+// nor emptied: both are refused as DOS refuses them.
+int open_host_file(const std::string& host, int flags, bool create) {
   const int file = open(host.c_str(), flags | O_CLOEXEC, 0666);
   if (file < 0) return -1;
   struct stat info {};
-  if (fstat(file, &info) != 0 || S_ISDIR(info.st_mode)) {
+  const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+  if (fstat(file, &info) != 0 || S_ISDIR(info.st_mode) ||
+      (writes && host_file_is_read_only(info.st_mode)) ||
+      (create && ftruncate(file, 0) != 0)) {
     close(file);
-    errno = EISDIR;
+    errno = EACCES;
     return -1;
   }
   return file;
@@ -74,7 +80,8 @@ void rt_dos_open(bool create) {
   }
   if (on_cd && create) return dos_fail(DosError::access_denied);
 
-  const int file = open_host_file(mapped.host, host_open_flags(create, on_cd, g_cpu.eax & 3));
+  const int file =
+      open_host_file(mapped.host, host_open_flags(create, on_cd, g_cpu.eax & 3), create);
   if (file < 0) {
     const DosError error = dos_error_of_failed_open(errno, mapped.host);
     rt_log_printf("dos: open '%s' failed (%d)\n", guest.c_str(), static_cast<int>(error));

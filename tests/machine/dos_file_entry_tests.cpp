@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 
 namespace {
 
+constexpr std::uint16_t kCreate = 0x3C00;
+constexpr std::uint16_t kOpen = 0x3D00;
 constexpr std::uint16_t kDelete = 0x4100;
 constexpr std::uint16_t kGetAttributes = 0x4300;
 constexpr std::uint16_t kSetAttributes = 0x4301;
@@ -82,6 +86,22 @@ TEST_F(DosFileEntries, DeleteRemovesTheFileFoundInAnyCase) {
   int21_with_path(kDelete, "C:\\DATA\\OLD.TXT");
   EXPECT_EQ(g_cpu.CF, 0u);
   EXPECT_EQ(names_in("hd/Data"), (std::vector<std::string>{"Locked.txt", "Taken.txt"}));
+}
+
+// The mode bits decide, also for root, whom the host lets write anything.
+TEST_F(DosFileEntries, AReadOnlyFileIsNeitherDeletedNorEmptiedNorOpenedForWriting) {
+  const auto file_text = [this] {
+    std::ifstream in(host("hd/Data/Locked.txt"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const std::uint16_t ax : {kDelete, kCreate, std::uint16_t(kOpen | 1), std::uint16_t(kOpen | 2)}) {
+    SCOPED_TRACE(ax);
+    int21_with_path(ax, "C:\\DATA\\LOCKED.TXT");
+    expect_error(5);
+    EXPECT_EQ(file_text(), "locked");
+  }
+  int21_with_path(kOpen, "C:\\DATA\\LOCKED.TXT");
+  EXPECT_EQ(g_cpu.CF, 0u) << "reading it is allowed";
 }
 
 TEST_F(DosFileEntries, RenameMovesAFileOnCToANewDosName) {
