@@ -6,6 +6,7 @@
 #include "game/render3d/render3d_bindings.h"
 #include "game/resources/resource_bindings.h"
 #include "game/screen/screen_bindings.h"
+#include "game/scripts/script_bindings.h"
 #include "game/shell/shell_bindings.h"
 #include "game/world/world_bindings.h"
 #include "runtime/host/named_entry_bindings.h"
@@ -24,6 +25,7 @@ void bind_game_functions() {
   install_game_bindings(picture_file_bindings());
   install_game_bindings(picture_cache_bindings());
   install_game_bindings(world_bindings());
+  install_game_bindings(script_bindings());
   install_game_bindings(render3d_bindings());
   install_game_bindings(sos_bindings());
   install_game_bindings(named_entry_bindings());

@@ -1,6 +1,6 @@
 // What the library's sprintf makes of a format and word arguments, as a host
 // text, so that the caller can keep it to the buffer it has before it stores
-// it in guest memory.
+// it in guest memory; and that text stored in a buffer of a fixed size.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/format.h"
+#include "game/crt/guest_text.h"
 #include "runtime/machine/guest_memory.h"
 
 template <typename... Words>
@@ -19,4 +20,15 @@ std::string format_guest_words(std::uint32_t format, Words... words) {
   for (std::size_t i = 0; i < list.size(); ++i)
     wr32(arguments.address() + 4 * static_cast<std::uint32_t>(i), list[i]);
   return crt_format(format, arguments.address());
+}
+
+// sprintf(buffer, format, words...) kept to the `buffer_bytes` at `buffer`: a
+// text that does not fit is cut, and the buffer always holds a terminator.
+template <typename... Words>
+void format_guest_words_into(std::uint32_t buffer, std::uint32_t buffer_bytes, std::uint32_t format,
+                             Words... words) {
+  if (buffer_bytes == 0) return;
+  std::string text = format_guest_words(format, words...);
+  if (text.size() >= buffer_bytes) text.resize(buffer_bytes - 1);
+  write_guest_text(buffer, text);
 }

@@ -74,7 +74,7 @@ enum class LocationList : std::uint32_t {
   every_scene = 12,    // placed with every scene, keeping their scene stamp
   timed = 13,          // timed objects
   deactivated_2 = 14,  // removed by the deactivation
-  spare_15 = 15,
+  added = 15,          // added by location_list_add_object
   spare_16 = 16,
 };
 

@@ -22,7 +22,7 @@ constexpr LocationList kListsFreed[] = {
     LocationList::boxed,    LocationList::area_objects, LocationList::sprites,
     LocationList::walkers,  LocationList::every_scene,  LocationList::carried,
     LocationList::timed,    LocationList::accompanying, LocationList::deactivated_2,
-    LocationList::spare_15,
+    LocationList::added,
 };
 
 constexpr std::uint32_t kKeyedRecordKey = 4;

@@ -10,8 +10,7 @@ constexpr auto kWidened = FieldCopy::widened;
 
 constexpr std::uint32_t kPayloadBytes = 118;
 constexpr AssertionFailure kNoMemory{0x4FE469, 0x4FE45A, 0x4FE482, 0x4FE46D, 552, 0x4FE4A6};
-constexpr RecordAllocation kAllocation{kScriptTriggerBytes, 0x4FE455, 0x4FE440, 551,
-                                             kNoMemory};
+constexpr RecordAllocation kAllocation{kScriptTriggerBytes, 0x4FE455, 0x4FE440, 551, kNoMemory};
 
 // The record comes zeroed, so its byte +207, which the evaluator sets once it
 // has handled the use counter, starts as 0.
@@ -20,35 +19,44 @@ constexpr RecordAllocation kAllocation{kScriptTriggerBytes, 0x4FE455, 0x4FE440, 
 // radius, the use counter and its mode. The payload's 32-bit value at +2,
 // which instructions keep, is not taken: +0 to +7 stay 0.
 constexpr RecordField kFields[] = {
-    {kTriggerKey, 6, 1},     {9, 7, 1},
-    {10, 8, 1},              {12, 10, 1},
-    {14, 11, 2},             {16, 13, 2},
-    {24, 15, 4},             {28, 19, 4},
-    {176, 99, 2, kWidened},  {180, 101, 2, kWidened},
-    {184, 103, 2, kWidened}, {188, 105, 2, kWidened},
-    {192, 107, 2, kWidened}, {196, 109, 2, kWidened},
-    {200, 111, 2},           {kTriggerUses, 115, 2},
+    {kTriggerKey, 6, 1},
+    {9, 7, 1},
+    {10, 8, 1},
+    {12, 10, 1},
+    {14, 11, 2},
+    {16, 13, 2},
+    {kTriggerOtherObject, 15, 4},
+    {kTriggerActingObject, 19, 4},
+    {kTriggerOtherX, 99, 2, kWidened},
+    {kTriggerOtherY, 101, 2, kWidened},
+    {kTriggerOtherDepth, 103, 2, kWidened},
+    {kTriggerPointX, 105, 2, kWidened},
+    {kTriggerPointY, 107, 2, kWidened},
+    {196, 109, 2, kWidened},
+    {kTriggerRadius, 111, 2},
+    {kTriggerUses, 115, 2},
     {kTriggerCounterMode, 117, 1},
 };
 
-// The further test value: 0 in the payload means no test, stored as -1.
-constexpr std::uint32_t kFurtherTest = 202;
-constexpr std::uint32_t kFurtherTestPayload = 113;
+// The skill number: 0 in the payload means no test, stored as -1.
+constexpr std::uint32_t kSkillPayload = 113;
 constexpr std::uint16_t kNoTest = 0xFFFF;
 
 // Four condition slots of 36 record bytes from 19 payload bytes each.
-constexpr std::uint32_t kSlotCount = 4;
-constexpr std::uint32_t kFirstSlot = 32;
-constexpr std::uint32_t kSlotBytes = 36;
 constexpr std::uint32_t kFirstSlotPayload = 23;
 constexpr std::uint32_t kSlotPayloadBytes = 19;
 constexpr RecordField kSlotFields[] = {
-    {0, 0, 4},             {4, 4, 2, kWidened},   {8, 6, 2, kWidened},   {12, 8, 2, kWidened},
-    {16, 10, 2, kWidened}, {20, 12, 2, kWidened}, {24, 14, 2, kWidened}, {28, 16, 1},
-    {29, 17, 1},
+    {kSlotObject, 0, 4},
+    {kSlotX, 4, 2, kWidened},
+    {kSlotY, 6, 2, kWidened},
+    {12, 8, 2, kWidened},
+    {kSlotPlaceX, 10, 2, kWidened},
+    {kSlotPlaceY, 12, 2, kWidened},
+    {kSlotPlace36, 14, 2, kWidened},
+    {kSlotScene, 16, 1},
+    {kSlotPresence, 17, 1},
 };
 // The required state byte: 255 in the payload means no test, stored as -1.
-constexpr std::uint32_t kSlotState = 32;
 constexpr std::uint32_t kSlotStatePayload = 18;
 constexpr std::uint8_t kNoStateTest = 0xFF;
 
@@ -58,14 +66,14 @@ std::uint32_t script_trigger_create(std::uint32_t payload) {
   const std::uint32_t record =
       new_item_record(GameFn::script_trigger_create, payload, kPayloadBytes, kAllocation);
   copy_record_fields(record, payload, kFields);
-  for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
-    const std::uint32_t to = record + kFirstSlot + slot * kSlotBytes;
+  for (std::uint32_t slot = 0; slot < kTriggerSlotCount; ++slot) {
+    const std::uint32_t to = record + kTriggerSlots + slot * kTriggerSlotBytes;
     const std::uint32_t from = payload + kFirstSlotPayload + slot * kSlotPayloadBytes;
     copy_record_fields(to, from, kSlotFields);
     const std::uint8_t state = rd8(from + kSlotStatePayload);
     wr32(to + kSlotState, state == kNoStateTest ? 0xFFFFFFFFu : std::uint32_t{state});
   }
-  const std::uint16_t further = rd16(payload + kFurtherTestPayload);
-  wr16(record + kFurtherTest, further == 0 ? kNoTest : further);
+  const std::uint16_t skill = rd16(payload + kSkillPayload);
+  wr16(record + kTriggerSkill, skill == 0 ? kNoTest : skill);
   return record;
 }

@@ -4,9 +4,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
-#include "game/crt/guest_text.h"
 #include "game/shell/guest_format.h"
 
 // Resource names are made in buffers of this size.
@@ -16,9 +14,7 @@ inline constexpr std::uint32_t kResourceNameBytes = 80;
 // name that does not fit is cut, and the buffer always holds a terminator.
 template <typename... Words>
 void format_resource_name(std::uint32_t buffer, std::uint32_t format, Words... words) {
-  std::string name = format_guest_words(format, words...);
-  if (name.size() >= kResourceNameBytes) name.resize(kResourceNameBytes - 1);
-  write_guest_text(buffer, name);
+  format_guest_words_into(buffer, kResourceNameBytes, format, words...);
 }
 
 // A resource loaded whole: its block and the address behind its last byte.

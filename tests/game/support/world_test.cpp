@@ -41,9 +41,20 @@ std::vector<NeighbourCall> WorldTest::calls_of(GameFn function) const {
 
 std::vector<std::uint32_t> WorldTest::list_data(std::uint32_t head) {
   std::vector<std::uint32_t> data;
-  for (std::uint32_t node = head; node != 0; node = rd32(node + kListNodeNext))
-    data.push_back(rd32(node + kListNodeData));
+  for (const std::uint32_t node : list_nodes(head)) data.push_back(rd32(node + kListNodeData));
   return data;
+}
+
+std::vector<std::uint32_t> WorldTest::list_nodes(std::uint32_t head) {
+  std::vector<std::uint32_t> nodes;
+  for (std::uint32_t node = head; node != 0; node = rd32(node + kListNodeNext))
+    nodes.push_back(node);
+  return nodes;
+}
+
+bool WorldTest::node_in_use(std::uint32_t node) {
+  // The pool's block is a tag word, then the node.
+  return rd32(node - 4) == kNodeBlockInUseTag;
 }
 
 void WorldTest::arm_assertion(const AssertionFailure& assertion) {

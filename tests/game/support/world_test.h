@@ -42,8 +42,11 @@ class WorldTest : public GuestMachineTest {
   // The recorded calls of every faked neighbour, oldest first.
   const std::vector<NeighbourCall>& neighbour_calls() const { return neighbours_.calls(); }
 
-  // The data words of a `ListNode` chain, from its head on.
+  // The data words of a `ListNode` chain, from its head on, and its nodes.
   static std::vector<std::uint32_t> list_data(std::uint32_t head);
+  static std::vector<std::uint32_t> list_nodes(std::uint32_t head);
+  // The node pool has `node` handed out (its block's tag says in use).
+  static bool node_in_use(std::uint32_t node);
 
   // Puts formats at the two format addresses of `assertion` so that the fake
   // debug print records the values that its lines print.

@@ -9,7 +9,7 @@
 #include "game/binding/game_function.h"
 #include "game/world/number_table.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/world/object_test.h"
+#include "tests/game/support/object_test.h"
 
 namespace {
 

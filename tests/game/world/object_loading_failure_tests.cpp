@@ -14,7 +14,7 @@
 #include "game/world/token_reader.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/resource_mutations.h"
-#include "tests/game/world/object_test.h"
+#include "tests/game/support/object_test.h"
 
 namespace {
 

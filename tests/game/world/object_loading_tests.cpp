@@ -13,7 +13,7 @@
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/world/object_test.h"
+#include "tests/game/support/object_test.h"
 
 namespace {
 

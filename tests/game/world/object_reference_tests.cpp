@@ -8,7 +8,7 @@
 #include "game/shell/node_pool.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/world/object_test.h"
+#include "tests/game/support/object_test.h"
 
 namespace {
 

@@ -2,8 +2,10 @@
 // through pointers in the game's data among them.
 #include <gtest/gtest.h>
 
-#include "game/binding/function_table.h"
-#include "game/binding/registry.h"
+#include <string>
+#include <vector>
+
+#include "tests/game/support/binding_checks.h"
 #include "tests/support/guest_machine_test.h"
 
 namespace {
@@ -26,11 +28,7 @@ TEST_F(WorldBindings, EveryBuiltFunctionIsBound) {
       GameFn::objects_startup,            GameFn::objects_shutdown,
       GameFn::object_keyed_records_free,  GameFn::object_manager_nop,    GameFn::object_debug_watch,
   };
-  unbind_game_functions();
-  const HostFunction not_built = game_function_entry(GameFn::object_desc_parse);
-  bind_game_functions();
-  for (const GameFn function : functions)
-    EXPECT_NE(game_function_entry(function), not_built) << game_function_info(function).name;
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tests/game/world/object_test.h"
+#include "tests/game/support/object_test.h"
 
 #include <cstdio>
 

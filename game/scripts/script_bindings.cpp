@@ -1,0 +1,23 @@
+#include "game/scripts/script_bindings.h"
+
+#include <array>
+
+#include "game/binding/game_function.h"
+#include "game/scripts/location_object_list.h"
+#include "game/scripts/script_interpreter.h"
+#include "game/scripts/script_triggers.h"
+
+namespace {
+
+constexpr std::array kScriptBindings = {
+    GameBinding{GameFn::object_run_scripts, &game_function<&object_run_scripts>},
+    GameBinding{GameFn::script_run, &game_function<&script_run>},
+    GameBinding{GameFn::script_records_free, &game_function<&script_records_free>},
+    GameBinding{GameFn::location_list_add_object, &game_function<&location_list_add_object>},
+    GameBinding{GameFn::points_within_distance, &game_function<&points_within_distance>},
+    GameBinding{GameFn::script_entry_evaluate, &game_function<&script_entry_evaluate>},
+};
+
+}  // namespace
+
+std::span<const GameBinding> script_bindings() { return kScriptBindings; }

@@ -1,0 +1,8 @@
+// The built game functions of the object-script interpreter.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> script_bindings();

@@ -1,0 +1,24 @@
+// Every built game function of the script interpreter is bound, the one
+// reached only through the game's data among them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/game/support/binding_checks.h"
+#include "tests/support/guest_machine_test.h"
+
+namespace {
+
+class ScriptBindings : public GuestMachineTest {};
+
+TEST_F(ScriptBindings, EveryBuiltFunctionIsBound) {
+  const GameFn functions[] = {
+      GameFn::object_run_scripts,     GameFn::script_run,
+      GameFn::script_records_free,    GameFn::script_entry_evaluate,
+      GameFn::points_within_distance, GameFn::location_list_add_object,
+  };
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#include "tests/game/support/binding_checks.h"
+
+#include "game/binding/function_table.h"
+
+std::vector<std::string> unbound_game_functions(std::span<const GameFn> functions) {
+  unbind_game_functions();
+  std::vector<HostFunction> stops;
+  for (const GameFn function : functions) stops.push_back(game_function_entry(function));
+  bind_game_functions();
+  std::vector<std::string> unbound;
+  for (std::size_t i = 0; i < functions.size(); ++i)
+    if (game_function_entry(functions[i]) == stops[i])
+      unbound.push_back(game_function_info(functions[i]).name);
+  return unbound;
+}
