@@ -210,9 +210,9 @@ void finish_return(const GameFunctionFrame& frame) {
 }
 
 // Pushes the arguments and the return address and enters `target` through
-// `enter`, which also learns the return address (the calling site).
+// `enter`, which also learns the calling site.
 template <typename... Args>
-std::uint32_t push_and_call(std::uint32_t return_address,
+std::uint32_t push_and_call(std::uint32_t return_address, std::uint32_t site,
                             void (*enter)(std::uint32_t target, std::uint32_t site),
                             std::uint32_t target, Args... args) {
   constexpr std::uint32_t bytes = 4 * words_of_all<Args...>();
@@ -220,7 +220,7 @@ std::uint32_t push_and_call(std::uint32_t return_address,
   write_arguments(return_slot + 4, std::index_sequence_for<Args...>{}, args...);
   wr32(return_slot, return_address);
   g_cpu.esp = return_slot;
-  enter(target, return_address);
+  enter(target, site);
   g_cpu.esp += bytes;
   return g_cpu.eax;
 }
@@ -254,8 +254,8 @@ std::uint32_t game_call_returning_to(std::uint32_t return_address, Args... args)
   static_assert(!is_hooked_game_function(Callee),
                 "a named entry point is called with game_call_named_entry");
   return game_protocol::push_and_call(
-      return_address, [](std::uint32_t, std::uint32_t) { enter_game_function(Callee); }, 0,
-      args...);
+      return_address, return_address,
+      [](std::uint32_t, std::uint32_t) { enter_game_function(Callee); }, 0, args...);
 }
 
 template <GameFn Callee, typename... Args>
@@ -275,8 +275,17 @@ long double game_call_x87(Args... args) {
 // through the guest-to-host map.
 template <typename... Args>
 std::uint32_t game_call_address(std::uint32_t target, Args... args) {
-  return game_protocol::push_and_call(current_caller_address(), &rt_call_indirect, target,
-                                      args...);
+  const std::uint32_t caller = current_caller_address();
+  return game_protocol::push_and_call(caller, caller, &rt_call_indirect, target, args...);
+}
+
+// The same from a call instruction whose guest return address is known:
+// `site`, the guest address of the instruction itself, names it in the fatal
+// message when nothing is bound at `target`.
+template <typename... Args>
+std::uint32_t game_call_address_from(std::uint32_t site, std::uint32_t return_address,
+                                     std::uint32_t target, Args... args) {
+  return game_protocol::push_and_call(return_address, site, &rt_call_indirect, target, args...);
 }
 
 // Calls a named entry point as the game's code reaches it: through the map at

@@ -1,0 +1,8 @@
+// The span routines, bound under their guest addresses.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> span_bindings();

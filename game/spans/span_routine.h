@@ -1,0 +1,243 @@
+// The one span routine, instantiated for every entry of the span table. It
+// fills a triangle from its current scanline to its last: each scanline's
+// span from the left edge up to the right one, then the edge-advance routine,
+// which moves the `EdgeRecord` on to the next scanline.
+//
+// The span group and the span kind are compile-time rows, so the pixel loop
+// holds only `if constexpr`. Working values live in host locals; the running
+// fractions reach `SpanState` at the end of each span and before each poll.
+// All guest addresses are 32-bit and wrap; walks and lookups read whatever
+// guest memory holds where they lead, which the guard above the guest space
+// keeps safe for the host.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+#include "game/render3d/camera.h"
+#include "game/render3d/colour_tables.h"
+#include "game/render3d/render_window.h"
+#include "game/render3d/span_state.h"
+#include "game/spans/span_entries.h"
+#include "game/spans/span_frame.h"
+#include "game/spans/span_traits.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/interrupts.h"
+
+namespace span_routine_parts {
+
+// Guest memory through a base held in a local: a byte store could change a
+// global base pointer as far as the compiler knows, so the pixel loop keeps
+// its own copy.
+inline std::uint16_t load16(const std::uint8_t* memory, std::uint32_t address) {
+  std::uint16_t value;
+  std::memcpy(&value, memory + address, sizeof value);
+  return value;
+}
+inline std::uint32_t load32(const std::uint8_t* memory, std::uint32_t address) {
+  std::uint32_t value;
+  std::memcpy(&value, memory + address, sizeof value);
+  return value;
+}
+inline void store32(std::uint8_t* memory, std::uint32_t address, std::uint32_t value) {
+  std::memcpy(memory + address, &value, sizeof value);
+}
+
+// What stays the same along one span: the per-pixel steps and the tables of
+// the output stage.
+struct SpanSteps {
+  std::uint32_t depth = 0;
+  std::uint32_t u_fraction = 0;
+  std::uint32_t v_fraction = 0;
+  std::uint32_t texel = 0;
+  std::uint32_t v_carry = 0;
+  std::uint32_t light_row = 0;
+  std::uint32_t light_fraction = 0;
+  std::uint32_t fog_row = 0;
+  std::uint32_t fog_fraction = 0;
+  std::uint32_t window_pitch = 0;
+  std::uint32_t translucency_on_screen = 0;
+  std::uint32_t translucency_new = 0;
+};
+
+// What moves from one pixel of a span to the next.
+struct SpanCursor {
+  std::uint32_t screen = 0;
+  std::uint32_t depth_entry = 0;
+  std::uint32_t depth = 0;
+  std::uint32_t texel = 0;
+  std::uint32_t u_fraction = 0;
+  std::uint32_t v_fraction = 0;
+  std::uint32_t light_row = 0;
+  std::uint32_t light_fraction = 0;
+  std::uint32_t fog_row = 0;
+  std::uint32_t fog_fraction = 0;
+};
+
+template <SpanGroup Group, SpanKind Kind>
+SpanCursor start_span(EdgeRecord edge, std::int32_t left) {
+  SpanCursor cursor;
+  const auto column = static_cast<std::uint32_t>(left);
+  cursor.screen = SpanState::screen_row.get() + (Group.doubled ? 2 * column : column);
+  if constexpr (Group.depth_tested) {
+    cursor.depth_entry = SpanState::depth_row.get() + kDepthEntryBytes * column;
+    cursor.depth = edge.depth().get();
+  }
+  cursor.texel = edge.texel().get();
+  cursor.u_fraction = edge.u_fraction().get();
+  cursor.v_fraction = edge.v_fraction().get();
+  if constexpr (Kind.light != RowUse::none) cursor.light_row = edge.light().row().get();
+  if constexpr (Kind.light == RowUse::walked) cursor.light_fraction = edge.light().fraction().get();
+  if constexpr (Kind.fog != RowUse::none) cursor.fog_row = edge.fog().row().get();
+  if constexpr (Kind.fog == RowUse::walked) cursor.fog_fraction = edge.fog().fraction().get();
+  return cursor;
+}
+
+template <SpanGroup Group, SpanKind Kind>
+SpanSteps span_steps(EdgeRecord edge) {
+  SpanSteps steps;
+  if constexpr (Group.depth_tested)
+    steps.depth = static_cast<std::uint32_t>(edge.depth_step_x().get());
+  steps.u_fraction = SpanState::u_step_x_fraction.get();
+  steps.v_fraction = SpanState::v_step_x_fraction.get();
+  steps.texel = static_cast<std::uint32_t>(SpanState::texel_step_x.get());
+  steps.v_carry = static_cast<std::uint32_t>(SpanState::v_carry_step.get());
+  if constexpr (Kind.light == RowUse::walked) {
+    steps.light_row = static_cast<std::uint32_t>(SpanState::light_step_x_rows.get());
+    steps.light_fraction = SpanState::light_step_x_fraction.get();
+  }
+  if constexpr (Kind.fog == RowUse::walked) {
+    steps.fog_row = static_cast<std::uint32_t>(SpanState::fog_step_x_rows.get());
+    steps.fog_fraction = SpanState::fog_step_x_fraction.get();
+  }
+  if constexpr (Group.doubled) steps.window_pitch = kRenderWindow.pitch().get();
+  if constexpr (Group.blended) {
+    steps.translucency_on_screen = edge.translucency_row_on_screen().get();
+    steps.translucency_new = edge.translucency_row_new().get();
+  }
+  return steps;
+}
+
+// One pixel: the depth test and store, the colour and the output stage.
+template <SpanGroup Group, SpanKind Kind, bool NeutralFog>
+inline void draw_pixel(std::uint8_t* memory, const SpanCursor& cursor, const SpanSteps& steps) {
+  constexpr bool kTransparent = Kind.source == ColourSource::transparent_texel;
+  std::uint32_t colour = 0;
+  if constexpr (kTransparent) {
+    colour = memory[cursor.texel];
+    if (colour == 0) return;
+  }
+  if constexpr (Group.depth_tested) {
+    if (cursor.depth <= load32(memory, cursor.depth_entry)) return;
+    store32(memory, cursor.depth_entry, cursor.depth);
+  }
+  if constexpr (!kTransparent) colour = memory[cursor.texel];
+  if constexpr (Kind.light != RowUse::none) colour = memory[cursor.light_row + colour];
+  if constexpr (Kind.fog != RowUse::none && !NeutralFog) colour = memory[cursor.fog_row + colour];
+  if constexpr (Group.blended) {
+    const std::uint32_t under = memory[cursor.screen];
+    colour = memory[kInverseColourTable + load16(memory, steps.translucency_on_screen + 2 * under) +
+                    load16(memory, steps.translucency_new + 2 * colour)];
+  }
+  const auto out = static_cast<std::uint8_t>(colour);
+  memory[cursor.screen] = out;
+  if constexpr (Group.doubled) {
+    memory[cursor.screen + 1] = out;
+    memory[cursor.screen + steps.window_pitch] = out;
+    memory[cursor.screen + steps.window_pitch + 1] = out;
+  }
+}
+
+// A walked colour row: its whole step, and one row further when its running
+// fraction carries out of 32 bits.
+inline void walk_row(std::uint32_t& row, std::uint32_t& fraction, std::uint32_t row_step,
+                     std::uint32_t fraction_step) {
+  fraction += fraction_step;
+  row += row_step + (fraction < fraction_step ? kColourTableRowBytes : 0);
+}
+
+// From one pixel to the next, whether it was drawn or not.
+template <SpanGroup Group, SpanKind Kind, TextureStepping Stepping>
+inline void step_pixel(SpanCursor& cursor, const SpanSteps& steps) {
+  if constexpr (Group.depth_tested) {
+    cursor.depth_entry += kDepthEntryBytes;
+    cursor.depth += steps.depth;
+  }
+  cursor.screen += Group.doubled ? 2 : 1;
+  std::uint32_t texel_step = steps.texel;
+  if constexpr (moves_u_fraction(Stepping)) {
+    cursor.u_fraction += steps.u_fraction;
+    texel_step += cursor.u_fraction < steps.u_fraction ? 1 : 0;
+  }
+  if constexpr (moves_v_fraction(Stepping)) {
+    cursor.v_fraction += steps.v_fraction;
+    texel_step += cursor.v_fraction < steps.v_fraction ? steps.v_carry : 0;
+  }
+  cursor.texel += texel_step;
+  if constexpr (Kind.light == RowUse::walked)
+    walk_row(cursor.light_row, cursor.light_fraction, steps.light_row, steps.light_fraction);
+  if constexpr (Kind.fog == RowUse::walked)
+    walk_row(cursor.fog_row, cursor.fog_fraction, steps.fog_row, steps.fog_fraction);
+}
+
+// The fractions that the span routine keeps in `SpanState`.
+template <SpanKind Kind>
+void store_running_fractions(const SpanCursor& cursor) {
+  SpanState::u_accumulator.set(cursor.u_fraction);
+  SpanState::v_accumulator.set(cursor.v_fraction);
+  if constexpr (Kind.light == RowUse::walked) SpanState::light_accumulator.set(cursor.light_fraction);
+  if constexpr (Kind.fog == RowUse::walked) SpanState::fog_accumulator.set(cursor.fog_fraction);
+}
+
+template <SpanGroup Group, SpanKind Kind, TextureStepping Stepping, bool NeutralFog>
+void draw_pixels(SpanCursor& span, const SpanSteps& steps, std::int32_t width) {
+  std::uint8_t* const memory = g_guest_base;
+  SpanCursor cursor = span;
+  for (std::int32_t left = width;;) {
+    draw_pixel<Group, Kind, NeutralFog>(memory, cursor, steps);
+    step_pixel<Group, Kind, Stepping>(cursor, steps);
+    if (--left == 0) break;
+    if (g_poll_flag.load(std::memory_order_relaxed) != 0) {
+      store_running_fractions<Kind>(cursor);
+      rt_poll_timer_and_input();
+    }
+  }
+  span = cursor;
+}
+
+// One scanline of positive width.
+template <SpanGroup Group, SpanKind Kind, TextureStepping Stepping>
+void draw_span(EdgeRecord edge, std::int32_t left, std::int32_t width) {
+  if constexpr (Group.depth_tested) clear_depth_row_on_first_use();
+  SpanCursor cursor = start_span<Group, Kind>(edge, left);
+  const SpanSteps steps = span_steps<Group, Kind>(edge);
+  constexpr bool kShortcut = Kind.neutral_fog_shortcut && !Group.blended;
+  if (kShortcut && cursor.fog_row == kFogTable)
+    draw_pixels<Group, Kind, Stepping, kShortcut>(cursor, steps, width);
+  else
+    draw_pixels<Group, Kind, Stepping, false>(cursor, steps, width);
+  store_running_fractions<Kind>(cursor);
+}
+
+}  // namespace span_routine_parts
+
+// The game function of a span table entry: no arguments, no result, and the
+// guest registers as they were.
+template <SpanEntry Entry>
+void run_span_routine() {
+  constexpr SpanGroup kGroup = span_group(Entry.group);
+  constexpr SpanKind kKind = span_kind(Entry.kind);
+  for (;;) {
+    const EdgeRecord edge{SpanState::edge_record.get()};
+    const std::int32_t left = edge.xl().get() >> 16;
+    const std::int32_t width = (edge.xr().get() >> 16) - left;
+    if (width > 0) span_routine_parts::draw_span<kGroup, kKind, Entry.stepping>(edge, left, width);
+    if (call_edge_advance(Entry.edge_advance_return) == 0) return;
+    step_screen_row();
+    if constexpr (kGroup.depth_tested) step_depth_row();
+    if (!count_scanline()) return;
+    serve_poll_if_asked();
+  }
+}

@@ -1,0 +1,88 @@
+// What tells the span routines apart, as compile-time tables: the span group
+// (how a pixel reaches the 3D window) and the span kind (how its colour is
+// made). Every span routine is the one span template instantiated with the
+// row of its group, the row of its kind and its texture stepping, so a pixel
+// loop never tests any of them while it runs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct SpanGroup {
+  // Drawn only where the depth value is greater than the depth buffer's
+  // entry, which then takes it; the row's entries are cleared on first use.
+  bool depth_tested;
+  // Each 3D pixel is a 2 x 2 block of window pixels.
+  bool doubled;
+  // Mixed with the window pixel underneath through the translucency rows.
+  bool blended;
+};
+
+// Span groups 1 to 8, in the order of the game's code.
+inline constexpr std::array<SpanGroup, 8> kSpanGroups = {{
+    // depth tested, doubled, blended
+    {true, true, true},
+    {true, true, false},
+    {true, false, true},
+    {true, false, false},
+    {false, true, true},
+    {false, true, false},
+    {false, false, true},
+    {false, false, false},
+}};
+
+constexpr SpanGroup span_group(unsigned number) { return kSpanGroups.at(number - 1); }
+
+// Where a pixel's first colour value comes from.
+enum class ColourSource : std::uint8_t {
+  transparent_texel,  // the texel; a texel of 0 leaves the pixel alone
+  opaque_texel,       // the texel, 0 drawn like every other value
+};
+
+// How a span uses one of its two colour rows (256 palette indexes each).
+enum class RowUse : std::uint8_t {
+  none,
+  fixed,   // the edge's row for the whole span
+  walked,  // from the edge's row, moved after every pixel by a whole step
+           // plus one more row for each carry of its running fraction
+};
+
+struct SpanKind {
+  ColourSource source;
+  // The light row (the remap of a texel) is looked up first, the fog row (its
+  // shade) second.
+  RowUse light;
+  RowUse fog;
+  // Without blending, a span whose fog row is the neutral row of the fog
+  // table leaves the fog lookup out; the row's address decides, not its bytes.
+  bool neutral_fog_shortcut;
+};
+
+// Span kinds from 1 on, in the order of the routines within a group.
+inline constexpr std::array<SpanKind, 9> kSpanKinds = {{
+    // source, light row, fog row, neutral fog shortcut
+    {ColourSource::transparent_texel, RowUse::fixed, RowUse::fixed, true},
+    {ColourSource::transparent_texel, RowUse::fixed, RowUse::walked, false},
+    {ColourSource::transparent_texel, RowUse::walked, RowUse::fixed, true},
+    {ColourSource::transparent_texel, RowUse::walked, RowUse::walked, false},
+    {ColourSource::transparent_texel, RowUse::none, RowUse::fixed, true},
+    {ColourSource::transparent_texel, RowUse::none, RowUse::walked, false},
+    {ColourSource::transparent_texel, RowUse::fixed, RowUse::none, false},
+    {ColourSource::transparent_texel, RowUse::walked, RowUse::none, false},
+    {ColourSource::transparent_texel, RowUse::none, RowUse::none, false},
+}};
+
+constexpr SpanKind span_kind(unsigned number) { return kSpanKinds.at(number - 1); }
+
+// Which texture fractions move after every pixel. A plain span routine moves
+// both; the case bodies of a switch routine move those that their mode marks
+// (bit 0 the u fraction, bit 1 the v fraction), so a fraction whose step is 0
+// costs nothing.
+enum class TextureStepping : std::uint8_t { mode0, mode1, mode2, mode3, general };
+
+constexpr bool moves_u_fraction(TextureStepping stepping) {
+  return stepping == TextureStepping::general || (static_cast<unsigned>(stepping) & 1) != 0;
+}
+constexpr bool moves_v_fraction(TextureStepping stepping) {
+  return stepping == TextureStepping::general || (static_cast<unsigned>(stepping) & 2) != 0;
+}

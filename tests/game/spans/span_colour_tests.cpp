@@ -1,0 +1,239 @@
+// How the span routines make a pixel's colour: the transparent texel, the
+// walks of the light and fog rows, the texture stepping, the shortcut for the
+// neutral fog row, and the blended and doubled output.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/render3d/colour_tables.h"
+#include "game/render3d/span_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/spans/span_test.h"
+
+namespace {
+
+std::string name_of(const SpanEntry& entry) { return game_function_info(entry.function).name; }
+
+bool walks_light(unsigned kind) { return kind == 3 || kind == 4 || kind == 8; }
+bool walks_fog(unsigned kind) { return kind == 2 || kind == 4 || kind == 6; }
+
+class SpanColour : public SpanTest {
+ protected:
+  static std::vector<std::uint8_t> bytes_at(std::uint32_t address, std::uint32_t count) {
+    std::vector<std::uint8_t> bytes(count);
+    guest_copy_out(bytes.data(), address, count);
+    return bytes;
+  }
+  // Window row 1 of group 8, from column 0.
+  static std::vector<std::uint8_t> first_pixels(std::uint32_t count) {
+    return bytes_at(window_at(1, 0), count);
+  }
+};
+
+TEST_F(SpanColour, ATexelOf0LeavesWindowAndDepthAloneWhileEveryWalkMovesOn) {
+  for (std::uint32_t at = 0; at < kRunBytes; ++at) wr8(kTexture + at, 0);
+  for (const SpanEntry& entry : kSpanEntries) {
+    Triangle triangle = triangle_of({scanline(0, 10)});
+    Scanline& line = triangle.scanlines[0];
+    line.u_fraction = 0x100;
+    line.v_fraction = 0x200;
+    line.light_fraction = 0x300;
+    line.fog_fraction = 0x400;
+    triangle.steps.u_fraction = 0x10000000;
+    triangle.steps.v_fraction = 0x20000000;
+    triangle.steps.light_fraction = 0x30000000;
+    triangle.steps.fog_fraction = 0x40000000;
+    SpanState::light_accumulator.set(7);
+    SpanState::fog_accumulator.set(8);
+    const std::vector<std::uint8_t> window = bytes_at(kWindow, 4 * kWindowPitch);
+    const std::vector<std::uint8_t> depth = bytes_at(depth_at(1, 0), 40);
+
+    draw(entry, triangle);
+    EXPECT_EQ(bytes_at(kWindow, 4 * kWindowPitch), window) << name_of(entry);
+    EXPECT_EQ(bytes_at(depth_at(1, 0), 40), depth) << name_of(entry);
+    EXPECT_EQ(SpanState::u_accumulator.get(), 0xA0000100u) << name_of(entry);
+    EXPECT_EQ(SpanState::v_accumulator.get(), 0x40000200u) << name_of(entry);
+    EXPECT_EQ(SpanState::light_accumulator.get(), walks_light(entry.kind) ? 0xE0000300u : 7u)
+        << name_of(entry);
+    EXPECT_EQ(SpanState::fog_accumulator.get(), walks_fog(entry.kind) ? 0x80000400u : 8u)
+        << name_of(entry);
+  }
+}
+
+// The neutral fog row is recognised by its address: a copy of it elsewhere
+// is looked up like any other row.
+TEST_F(SpanColour, TheNeutralFogRowIsLeftOutOnlyByKinds135WithoutBlendingAndByItsAddressOnly) {
+  constexpr std::uint32_t kCopy = kFogRows + 0x1000;
+  for (std::uint32_t at = 0; at < kColourTableRowBytes; ++at) wr8(kCopy + at, rd8(kFogTable + at));
+  const std::vector<std::uint8_t> background = bytes_at(kWindow, 4 * kWindowPitch);
+  for (const SpanEntry& entry : kSpanEntries) {
+    const bool shortcut = (entry.kind == 1 || entry.kind == 3 || entry.kind == 5) && entry.group % 2 == 0;
+    std::vector<std::vector<std::uint8_t>> drawn;
+    for (const std::uint32_t fog_row : {kFogTable, kCopy}) {
+      poke_bytes(kWindow, background);
+      for (std::uint32_t column = 0; column < 16; ++column) wr32(depth_at(1, column), 0);
+      Triangle triangle = triangle_of({scanline(0, 16)});
+      triangle.scanlines[0].fog_row = fog_row;
+      draw(entry, triangle);
+      drawn.push_back(bytes_at(kWindow, 4 * kWindowPitch));
+    }
+    EXPECT_EQ(drawn[0] != drawn[1], shortcut) << name_of(entry);
+  }
+}
+
+TEST_F(SpanColour, TheShortcutWithoutTheFogLookupWritesTheLightRowsValueAndIsChosenPerSpan) {
+  constexpr std::uint32_t kCopy = kFogRows + 0x1000;
+  for (std::uint32_t at = 0; at < kColourTableRowBytes; ++at) {
+    wr8(kFogTable + at, static_cast<std::uint8_t>(at ^ 0x55));
+    wr8(kCopy + at, static_cast<std::uint8_t>(at ^ 0x55));
+    wr8(kLightRows + at, static_cast<std::uint8_t>(at + 3));
+  }
+  for (std::uint32_t k = 0; k < 4; ++k) wr8(kTexture + k, static_cast<std::uint8_t>(10 + k));
+  Triangle triangle = triangle_of({scanline(0, 4), scanline(0, 4), scanline(0, 4)});
+  const std::uint32_t rows[] = {kFogTable, kCopy, kFogTable};
+  for (std::size_t i = 0; i < 3; ++i) {
+    triangle.scanlines[i].light_row = kLightRows;
+    triangle.scanlines[i].fog_row = rows[i];
+    triangle.scanlines[i].texel = kTexture;
+  }
+  draw(span_entry(8, 1), triangle);
+  EXPECT_EQ(bytes_at(window_at(1, 0), 4), (std::vector<std::uint8_t>{13, 14, 15, 16}));
+  EXPECT_EQ(bytes_at(window_at(2, 0), 4),
+            (std::vector<std::uint8_t>{13 ^ 0x55, 14 ^ 0x55, 15 ^ 0x55, 16 ^ 0x55}));
+  EXPECT_EQ(bytes_at(window_at(3, 0), 4), (std::vector<std::uint8_t>{13, 14, 15, 16}));
+}
+
+// Each byte of the light and fog runs names its row, so a pixel of texel 1
+// shows which row it was looked up in.
+TEST_F(SpanColour, AWalkedRowMovesByItsStepAndOneRowMorePerCarryFromThePixelsPosition) {
+  struct Case {
+    std::uint32_t fraction, fraction_step, row_step;
+    std::vector<int> rows;  // of pixels 0 to 5, from the scanline's row
+  };
+  const Case cases[] = {
+      {0x80000000, 0x80000000, 256, {0, 2, 3, 5, 6, 8}},
+      {0xFFFFFFFF, 1, 0, {0, 1, 1, 1, 1, 1}},
+      {0xFFFFFFFF, 1, 512, {0, 3, 5, 7, 9, 11}},
+      {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0}},
+      {0, 0, 0xFFFFFF00, {0, -1, -2, -3, -4, -5}},
+      {0xC0000000, 0x40000000, 0xFFFFFF00, {0, 0, -1, -2, -3, -3}},
+  };
+  for (const std::uint32_t run : {kLightRows, kFogRows}) {
+    for (std::uint32_t at = 0; at < kRunBytes; ++at) wr8(run + at, static_cast<std::uint8_t>(at >> 8));
+  }
+  for (std::uint32_t at = 0; at < 8; ++at) wr8(kTexture + at, 1);
+  const std::uint32_t middle_row = kRunBytes / 2 / kColourTableRowBytes;
+  // Kind 8 walks the light row alone, kind 6 the fog row alone.
+  for (const unsigned kind : {8u, 6u}) {
+    for (const Case& c : cases) {
+      Triangle triangle = triangle_of({scanline(0, 6)});
+      Scanline& line = triangle.scanlines[0];
+      line.texel = kTexture;
+      line.light_fraction = c.fraction;
+      line.fog_fraction = c.fraction;
+      triangle.steps.texel = 0;
+      triangle.steps.light_rows = triangle.steps.fog_rows = c.row_step;
+      triangle.steps.light_fraction = triangle.steps.fog_fraction = c.fraction_step;
+      draw(span_entry(8, kind), triangle);
+      std::vector<std::uint8_t> expected;
+      for (const int row : c.rows) expected.push_back(static_cast<std::uint8_t>(middle_row + row));
+      EXPECT_EQ(first_pixels(6), expected) << "kind " << kind << std::hex << ", fraction " << c.fraction;
+      const std::uint32_t fraction = c.fraction + 6 * c.fraction_step;
+      EXPECT_EQ(kind == 8 ? SpanState::light_accumulator.get() : SpanState::fog_accumulator.get(),
+                fraction);
+    }
+  }
+}
+
+// Each texel shows its offset from the scanline's texel, plus 17.
+TEST_F(SpanColour, TheTexelMovesByItsStepPlusOneForAUCarryAndTheRowLengthForAVCarry) {
+  struct Case {
+    std::uint32_t u, u_step, v, v_step, texel_step, v_carry;
+    std::vector<int> offsets;  // of pixels 0 to 3
+  };
+  const Case cases[] = {
+      {0x80000000, 0x80000000, 0, 0, 1, 16, {0, 2, 3, 5}},
+      {0, 0, 0x80000000, 0x80000000, 1, 16, {0, 17, 18, 35}},
+      {0x80000000, 0x80000000, 0x80000000, 0x80000000, 1, 16, {0, 18, 19, 37}},
+      {0xFFFFFFFF, 0, 0xFFFFFFFF, 0, 3, 16, {0, 3, 6, 9}},
+      {0, 0, 0, 0, 0xFFFFFFFF, 16, {0, -1, -2, -3}},
+      {0, 0, 0x80000000, 0x80000000, 0, 0xFFFFFFF8, {0, -8, -8, -16}},
+  };
+  const std::uint32_t origin = kTexture + kRunBytes / 2;
+  for (int k = -16; k < 200; ++k) wr8(origin + static_cast<std::uint32_t>(k), static_cast<std::uint8_t>(k + 17));
+  for (const Case& c : cases) {
+    Triangle triangle = triangle_of({scanline(0, 4)});
+    triangle.scanlines[0].u_fraction = c.u;
+    triangle.scanlines[0].v_fraction = c.v;
+    triangle.steps.u_fraction = c.u_step;
+    triangle.steps.v_fraction = c.v_step;
+    triangle.steps.texel = c.texel_step;
+    triangle.steps.v_carry = c.v_carry;
+    draw(span_entry(8, 9), triangle);
+    std::vector<std::uint8_t> expected;
+    for (const int offset : c.offsets) expected.push_back(static_cast<std::uint8_t>(offset + 17));
+    EXPECT_EQ(first_pixels(4), expected) << std::hex << c.u << " " << c.v;
+    EXPECT_EQ(SpanState::u_accumulator.get(), c.u + 4 * c.u_step);
+    EXPECT_EQ(SpanState::v_accumulator.get(), c.v + 4 * c.v_step);
+  }
+}
+
+// Blending: the colour code of the pixel underneath (its whole byte as the
+// index) plus that of the new colour, looked up in the inverse table.
+class SpanBlend : public SpanColour {
+ protected:
+  static constexpr std::uint8_t kTexel = 9;
+
+  void SetUp() override {
+    SpanColour::SetUp();
+    wr8(kTexture + kRunBytes / 2, kTexel);
+    wr8(kTexture + kRunBytes / 2 + 1, kTexel);
+    wr16(kTranslucencyRowB + 2 * kTexel, 0x10);
+    const std::pair<std::uint8_t, std::uint16_t> under[] = {{50, 0x100}, {200, 0x200}, {77, 0x7FF0}};
+    for (const auto& [background, code] : under) wr16(kTranslucencyRowA + 2 * background, code);
+    wr16(kTranslucencyRowA - 2 * 56, 0x300);  // where a signed 200 would lead
+    wr8(kInverseColourTable + 0x110, 11);
+    wr8(kInverseColourTable + 0x210, 22);
+    wr8(kInverseColourTable + 0x310, 33);
+    wr8(kInverseColourTable + 0x8000, 44);  // past the table: the sum is not masked
+    wr8(kInverseColourTable, 55);
+  }
+};
+
+TEST_F(SpanBlend, TheBackgroundByteIndexesItsTranslucencyRowWholeAndTheSumIsNotMasked) {
+  struct Case {
+    std::uint8_t background, out;
+  };
+  for (const Case c : {Case{50, 11}, Case{200, 22}, Case{77, 44}}) {
+    wr8(window_at(1, 0), c.background);
+    draw(span_entry(7, 9), triangle_of({scanline(0, 1)}));
+    EXPECT_EQ(rd8(window_at(1, 0)), c.out) << int{c.background};
+  }
+}
+
+TEST_F(SpanBlend, ADoubledPixelBlendsItsTopLeftBackgroundIntoAll4Bytes) {
+  // 3D row 1 is window rows 2 and 3; the second pixel's block starts 2 on.
+  poke_bytes(window_at(2, 0), {50, 200, 200, 77});
+  poke_bytes(window_at(3, 0), {77, 77, 50, 50});
+  draw(span_entry(5, 9), triangle_of({scanline(0, 2)}));
+  EXPECT_EQ(bytes_at(window_at(2, 0), 4), (std::vector<std::uint8_t>{11, 11, 22, 22}));
+  EXPECT_EQ(bytes_at(window_at(3, 0), 4), (std::vector<std::uint8_t>{11, 11, 22, 22}));
+}
+
+TEST_F(SpanColour, LookupsAndWalksWrapAroundTheGuestAddressSpace) {
+  wr8(0x10, 0x5A);
+  wr8(0x110, 0x6B);
+  wr8(kTexture, 0x90);
+  Triangle triangle = triangle_of({scanline(0, 2)});
+  triangle.scanlines[0].texel = kTexture;
+  triangle.scanlines[0].light_row = 0xFFFFFF80;
+  triangle.steps.texel = 0;
+  triangle.steps.light_rows = 0x100;
+  draw(span_entry(8, 8), triangle);
+  EXPECT_EQ(first_pixels(2), (std::vector<std::uint8_t>{0x5A, 0x6B}));
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "tests/game/spans/span_test.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "game/binding/game_function.h"
+#include "game/render3d/camera.h"
+#include "game/render3d/render_window.h"
+#include "game/render3d/span_state.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+// The colour tables of the game, with room behind them for blend sums that
+// pass the end of the inverse table.
+constexpr std::uint32_t kColourTablesStart = 0x63C000;
+constexpr std::uint32_t kColourTablesEnd = 0x670000;
+
+constexpr std::uint32_t kRunMiddle = SpanTest::kRunBytes / 2;
+
+struct EdgeAdvanceScript {
+  Triangle triangle;
+  std::size_t calls = 0;
+  std::vector<std::uint32_t> returns;
+};
+EdgeAdvanceScript g_script;
+
+void write_scanline(const Scanline& line) {
+  kEdgeRecord.xl().set(line.x_left);
+  kEdgeRecord.xr().set(line.x_right);
+  kEdgeRecord.depth().set(line.depth);
+  kEdgeRecord.light().fraction().set(line.light_fraction);
+  kEdgeRecord.light().row().set(line.light_row);
+  kEdgeRecord.fog().fraction().set(line.fog_fraction);
+  kEdgeRecord.fog().row().set(line.fog_row);
+  kEdgeRecord.u_fraction().set(line.u_fraction);
+  kEdgeRecord.v_fraction().set(line.v_fraction);
+  kEdgeRecord.texel().set(line.texel);
+  kEdgeRecord.translucency_row_on_screen().set(line.translucency_on_screen);
+  kEdgeRecord.translucency_row_new().set(line.translucency_new);
+}
+
+std::uint32_t scripted_edge_advance() {
+  const std::size_t call = g_script.calls++;
+  const Triangle& triangle = g_script.triangle;
+  const std::uint32_t result =
+      triangle.advances.empty() ? (call + 1 < triangle.scanlines.size() ? 1 : 0)
+      : call < triangle.advances.size() ? triangle.advances[call]
+                                         : 0;
+  if (result != 0 && call + 1 < triangle.scanlines.size())
+    write_scanline(triangle.scanlines[call + 1]);
+  return result;
+}
+
+std::uint32_t fake_edge_advance() {
+  g_script.returns.push_back(rd32(g_cpu.esp));
+  return scripted_edge_advance();
+}
+
+}  // namespace
+
+void SpanTest::SetUp() {
+  GuestMachineTest::SetUp();
+  fill_random(kWindow, kWindowBytes);
+  fill_random(kTexture, kRunBytes);
+  fill_random(kLightRows, kRunBytes);
+  fill_random(kFogRows, kRunBytes);
+  fill_random(kColourTablesStart, kColourTablesEnd - kColourTablesStart);
+  for (std::uint32_t row = 0; row < kRowFlagCount; ++row) wr8(flag_at(row), 1);
+  kRenderWindow.pitch().set(kWindowPitch);
+  kCamera.depth_pitch().set(kDepthPitch);
+  kCamera.buffer_width().set(kDepthPitch);
+  SpanState::edge_record.set(kEdgeRecord.address());
+  SpanState::edge_advance.set(guest_address_of(GameFn::advance_edges_right));
+  fakes_.install(GameFn::advance_edges_right, &game_function<&fake_edge_advance>);
+  g_script = {};
+}
+
+void SpanTest::TearDown() {
+  fakes_.clear();
+  GuestMachineTest::TearDown();
+}
+
+Scanline SpanTest::scanline(std::int32_t first, std::int32_t width) {
+  Scanline line;
+  line.x_left = column_edge(first);
+  line.x_right = column_edge(first + width);
+  line.light_row = kLightRows + kRunMiddle;
+  line.fog_row = kFogRows + kRunMiddle;
+  line.texel = kTexture + kRunMiddle;
+  line.translucency_on_screen = kTranslucencyRowA;
+  line.translucency_new = kTranslucencyRowB;
+  return line;
+}
+
+void SpanTest::set_up(const Triangle& triangle, unsigned group) {
+  g_script = {};
+  g_script.triangle = triangle;
+  const bool doubled = span_group(group).doubled;
+  const std::uint32_t line_pitch = doubled ? 2 * kWindowPitch : kWindowPitch;
+  kCamera.line_pitch().set(static_cast<std::int32_t>(line_pitch));
+  SpanState::screen_row.set(kWindow + triangle.first_row * line_pitch);
+  SpanState::depth_row.set(depth_at(triangle.first_row, 0));
+  SpanState::row_flag.set(flag_at(triangle.first_row));
+  SpanState::row_budget.set(static_cast<std::int32_t>(
+      triangle.line_count >= 0 ? triangle.line_count : std::ssize(triangle.scanlines)));
+  const TriangleSteps& steps = triangle.steps;
+  kEdgeRecord.depth_step_x().set(static_cast<std::int32_t>(steps.depth));
+  SpanState::u_step_x_fraction.set(steps.u_fraction);
+  SpanState::v_step_x_fraction.set(steps.v_fraction);
+  SpanState::texel_step_x.set(static_cast<std::int32_t>(steps.texel));
+  SpanState::v_carry_step.set(static_cast<std::int32_t>(steps.v_carry));
+  SpanState::light_step_x_rows.set(static_cast<std::int32_t>(steps.light_rows));
+  SpanState::light_step_x_fraction.set(steps.light_fraction);
+  SpanState::fog_step_x_rows.set(static_cast<std::int32_t>(steps.fog_rows));
+  SpanState::fog_step_x_fraction.set(steps.fog_fraction);
+  write_scanline(triangle.scanlines.front());
+}
+
+void SpanTest::run(const SpanEntry& entry) {
+  game_call_address(guest_address_of(entry.function));
+}
+
+const std::vector<std::uint32_t>& SpanTest::edge_advance_returns() { return g_script.returns; }
+
+void SpanTest::restart_edge_advance() {
+  g_script.calls = 0;
+  g_script.returns.clear();
+}
+
+std::uint32_t SpanTest::advance_edges() { return scripted_edge_advance(); }
+
+std::uint32_t SpanTest::flag_at(std::uint32_t row) { return RowFlags::kBase + row; }
+
+void SpanTest::fill_random(std::uint32_t address, std::uint32_t bytes) {
+  std::vector<std::uint8_t> data(bytes);
+  std::generate(data.begin(), data.end(), [this] { return static_cast<std::uint8_t>(random_()); });
+  poke_bytes(address, data);
+}
+
+Triangle triangle_of(std::vector<Scanline> scanlines, std::uint32_t first_row) {
+  Triangle triangle;
+  triangle.scanlines = std::move(scanlines);
+  triangle.first_row = first_row;
+  return triangle;
+}
+
+const SpanEntry& span_entry(unsigned group, unsigned kind) {
+  const auto found = std::find_if(kSpanEntries.begin(), kSpanEntries.end(), [&](const SpanEntry& e) {
+    return e.group == group && e.kind == kind;
+  });
+  if (found != kSpanEntries.end()) return *found;
+  ADD_FAILURE() << "no span routine of kind " << kind << " in group " << group;
+  return kSpanEntries.front();
+}
+
+void PrintTo(const SpanEntry& entry, std::ostream* out) {
+  *out << game_function_info(entry.function).name;
+}
