@@ -5,7 +5,9 @@
 //   MERIX_BENCHMARK_MAIN_WITH_REFERENCE("EmptyNativeCall")
 //
 // or, where each benchmark has a reference of its own, a main that calls
-// bench_support::run_with_ratios(argc, argv, reference_of).
+// bench_support::run_with_ratios(argc, argv, reference_of). A reporter derived
+// from RatioReporter may add counters made from a run's time and its
+// reference's (bench_support::run_with_reporter).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -26,13 +28,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   explicit RatioReporter(ReferenceOf reference_of) : reference_of_(std::move(reference_of)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
     // With repetitions the median stands for the benchmark.
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       names_.push_back(run.run_name.str());
       times_[names_.back()] = run.GetAdjustedRealTime();
     }
+    std::vector<Run> shown = runs;
+    for (Run& run : shown) add_counters(run);
+    ConsoleReporter::ReportRuns(shown);
   }
 
   void Finalize() override {
@@ -48,19 +52,34 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+ protected:
+  // Counters of a run computed from its time, added before it is printed.
+  virtual void add_counters(Run& /*run*/) {}
+
+  // The time of a run reported before, in its benchmark's unit; 0 when none.
+  double time_of(const std::string& name) const {
+    const auto found = times_.find(name);
+    return found == times_.end() ? 0 : found->second;
+  }
+  const ReferenceOf& reference_of() const { return reference_of_; }
+
  private:
   ReferenceOf reference_of_;
   std::vector<std::string> names_;
   std::map<std::string, double> times_;
 };
 
-inline int run_with_ratios(int argc, char** argv, ReferenceOf reference_of) {
+inline int run_with_reporter(int argc, char** argv, RatioReporter& reporter) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter(std::move(reference_of));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
+}
+
+inline int run_with_ratios(int argc, char** argv, ReferenceOf reference_of) {
+  RatioReporter reporter(std::move(reference_of));
+  return run_with_reporter(argc, argv, reporter);
 }
 
 }  // namespace bench_support

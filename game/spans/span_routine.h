@@ -28,9 +28,8 @@
 
 namespace span_routine_parts {
 
-// Guest memory through a base held in a local: a byte store could change a
-// global base pointer as far as the compiler knows, so the pixel loop keeps
-// its own copy.
+// Guest memory through a base held in a local: as far as the compiler knows a
+// byte store could change the global base pointer.
 inline std::uint16_t load16(const std::uint8_t* memory, std::uint32_t address) {
   std::uint16_t value;
   std::memcpy(&value, memory + address, sizeof value);
@@ -191,9 +190,12 @@ void store_running_fractions(const SpanCursor& cursor) {
   if constexpr (Kind.fog == RowUse::walked) SpanState::fog_accumulator.set(cursor.fog_fraction);
 }
 
+// Cursor, steps and guest base are copied into locals whose address no byte
+// store can reach, so that they stay in registers.
 template <SpanGroup Group, SpanKind Kind, TextureStepping Stepping, bool NeutralFog>
-void draw_pixels(SpanCursor& span, const SpanSteps& steps, std::int32_t width) {
+void draw_pixels(SpanCursor& span, const SpanSteps& span_steps, std::int32_t width) {
   std::uint8_t* const memory = g_guest_base;
+  const SpanSteps steps = span_steps;
   SpanCursor cursor = span;
   for (std::int32_t left = width;;) {
     draw_pixel<Group, Kind, NeutralFog>(memory, cursor, steps);

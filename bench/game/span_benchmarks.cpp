@@ -1,0 +1,196 @@
+// The span routines, each filling a triangle of equal spans through the
+// guest-to-host map as the scan set-up calls them, beside a memset of the
+// same window bytes. Every span routine benchmark reports its span group and
+// kind, the span width in pixels (a 2 x 2 block counts as one), the time per
+// pixel and its time over the memset's; the ratios are printed at the end.
+//
+//   span/group<g>/kind<k>/<width>     memset/<single or doubled>/<width>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "bench/support/guest_machine.h"
+#include "bench/support/ratio_main.h"
+#include "game/binding/game_function.h"
+#include "game/render3d/camera.h"
+#include "game/render3d/colour_tables.h"
+#include "game/render3d/render_window.h"
+#include "game/render3d/span_state.h"
+#include "game/spans/span_entries.h"
+#include "runtime/machine/dispatch.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+constexpr std::uint32_t kWindow = 0x01000000;
+constexpr std::uint32_t kWindowPitch = 8192;
+constexpr std::uint32_t kDepthBuffer = 0x01400000;
+constexpr std::uint32_t kDepthPitch = 4096;
+constexpr std::uint32_t kTexture = 0x02000000;
+constexpr std::uint32_t kLightRows = 0x02400000;
+constexpr std::uint32_t kFogRows = 0x02800000;
+constexpr std::uint32_t kRunBytes = 0x200000;
+constexpr std::uint32_t kTranslucencyRows = 0x645F84;
+
+constexpr unsigned kGroups[] = {2, 3, 4, 8};
+constexpr std::int32_t kWidths[] = {8, 640, 2560};
+
+// Scanlines per triangle: enough pixels that the call through the map is
+// shared out, few enough that the rows stay in the cache.
+constexpr std::uint32_t scanlines_of(std::int32_t width) {
+  return width <= 8 ? 64 : width <= 640 ? 16 : 4;
+}
+
+std::uint32_t g_scanlines_left = 0;
+
+std::uint32_t advance_to_the_next_scanline() { return --g_scanlines_left != 0 ? 1 : 0; }
+
+void fill_random(std::uint32_t address, std::uint32_t bytes, bool without_zero) {
+  std::mt19937 random(address);
+  for (std::uint32_t at = 0; at < bytes; ++at) {
+    const auto byte = static_cast<std::uint8_t>(random());
+    wr8(address + at, without_zero && byte == 0 ? 1 : byte);
+  }
+}
+
+// Guest memory as a triangle of the game finds it: texels without the
+// transparent 0, colour rows and tables of random bytes, translucency codes
+// that stay within the inverse table, and every row's depth entries cleared.
+void prepare_scene() {
+  prepare_guest_machine();
+  rt_bind_guest_map();
+  fill_random(kTexture, kRunBytes, true);
+  fill_random(kLightRows, kRunBytes, false);
+  fill_random(kFogRows, kRunBytes, false);
+  fill_random(kInverseColourTable, kInverseColourTableBytes, false);
+  for (std::uint32_t at = 0; at < 64 * 256; ++at) wr16(kTranslucencyRows + 2 * at, at & 0x3FFF);
+  for (std::uint32_t row = 0; row < 64; ++row) wr8(RowFlags::kBase + row, 1);
+  kRenderWindow.pitch().set(kWindowPitch);
+  kCamera.depth_pitch().set(kDepthPitch);
+  kCamera.buffer_width().set(kDepthPitch);
+  SpanState::edge_record.set(kEdgeRecord.address());
+  SpanState::edge_advance.set(guest_address_of(GameFn::advance_edges_right));
+  // Steps that move along a texture 256 texels wide by 3/4 of a texel and
+  // 1/10 of a texel row per pixel, and the colour rows by a row every few
+  // dozen pixels.
+  SpanState::u_step_x_fraction.set(0xC0000000);
+  SpanState::v_step_x_fraction.set(0x1999999A);
+  SpanState::texel_step_x.set(0);
+  SpanState::v_carry_step.set(256);
+  SpanState::light_step_x_rows.set(0);
+  SpanState::light_step_x_fraction.set(0x05000000);
+  SpanState::fog_step_x_rows.set(0);
+  SpanState::fog_step_x_fraction.set(0x07000000);
+  kEdgeRecord.xl().set(0);
+  kEdgeRecord.depth_step_x().set(0);
+  kEdgeRecord.light().row().set(kLightRows + kRunBytes / 2);
+  kEdgeRecord.fog().row().set(kFogRows + kRunBytes / 2);
+  kEdgeRecord.texel().set(kTexture);
+  kEdgeRecord.translucency_row_on_screen().set(kTranslucencyRows + 512 * 16);
+  kEdgeRecord.translucency_row_new().set(kTranslucencyRows + 512 * 48);
+}
+
+void SpanRoutine(benchmark::State& state, const SpanEntry& entry, std::int32_t width) {
+  prepare_scene();
+  const ScopedGameFunction edge_advance(GameFn::advance_edges_right,
+                                        &game_function<&advance_to_the_next_scanline>);
+  const bool doubled = span_group(entry.group).doubled;
+  const std::uint32_t scanlines = scanlines_of(width);
+  kCamera.line_pitch().set(static_cast<std::int32_t>(doubled ? 2 * kWindowPitch : kWindowPitch));
+  kEdgeRecord.xr().set(width << 16);
+  const std::uint32_t routine = guest_address_of(entry.function);
+  // Each triangle lies nearer than the one before, so every pixel passes the
+  // depth test.
+  std::uint32_t depth = 0;
+  for (auto _ : state) {
+    SpanState::screen_row.set(kWindow);
+    SpanState::depth_row.set(kDepthBuffer);
+    SpanState::row_flag.set(RowFlags::kBase);
+    SpanState::row_budget.set(static_cast<std::int32_t>(scanlines));
+    kEdgeRecord.depth().set(++depth);
+    g_scanlines_left = scanlines;
+    game_call_address(routine);
+  }
+  state.counters["group"] = entry.group;
+  state.counters["kind"] = entry.kind;
+  state.counters["pixels"] = width;
+}
+
+// The window bytes that a routine of `width` pixels writes, set by memset.
+void Memset(benchmark::State& state, bool doubled, std::int32_t width) {
+  prepare_scene();
+  const std::uint32_t scanlines = scanlines_of(width);
+  const std::size_t bytes = static_cast<std::size_t>(doubled ? 2 * width : width);
+  std::uint8_t colour = 0;
+  for (auto _ : state) {
+    ++colour;
+    for (std::uint32_t line = 0; line < scanlines; ++line) {
+      const std::uint32_t row = kWindow + line * (doubled ? 2 * kWindowPitch : kWindowPitch);
+      std::memset(guest_ptr(row), colour, bytes);
+      if (doubled) std::memset(guest_ptr(row + kWindowPitch), colour, bytes);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels"] = width;
+}
+
+std::string memset_name(bool doubled, std::int32_t width) {
+  return std::string("memset/") + (doubled ? "doubled/" : "single/") + std::to_string(width);
+}
+
+std::string span_name(const SpanEntry& entry, std::int32_t width) {
+  return "span/group" + std::to_string(entry.group) + "/kind" + std::to_string(entry.kind) + "/" +
+         std::to_string(width);
+}
+
+// The time per pixel and the time over the memset of the same bytes.
+class SpanReporter : public bench_support::RatioReporter {
+ public:
+  SpanReporter() : RatioReporter(&reference_of_span) {}
+
+ private:
+  static std::string reference_of_span(const std::string& name) {
+    if (name.rfind("span/", 0) != 0) return {};
+    const unsigned group = static_cast<unsigned>(std::stoul(name.substr(name.find("/group") + 6)));
+    const std::int32_t width = std::stoi(name.substr(name.rfind('/') + 1));
+    return memset_name(span_group(group).doubled, width);
+  }
+
+  void add_counters(Run& run) override {
+    const auto pixels = run.counters.find("pixels");
+    if (pixels == run.counters.end() || run.time_unit != benchmark::kNanosecond) return;
+    const auto width = static_cast<std::int32_t>(pixels->second.value);
+    const double time = run.GetAdjustedRealTime();
+    run.counters["ns_per_px"] = time / (width * scanlines_of(width));
+    const double reference = time_of(reference_of()(run.run_name.str()));
+    if (reference > 0) run.counters["x_memset"] = time / reference;
+  }
+};
+
+void register_benchmarks() {
+  for (const std::int32_t width : kWidths) {
+    for (const bool doubled : {false, true})
+      benchmark::RegisterBenchmark(memset_name(doubled, width).c_str(), Memset, doubled, width)
+          ->Unit(benchmark::kNanosecond);
+  }
+  for (const unsigned group : kGroups) {
+    for (const SpanEntry& entry : kSpanEntries) {
+      if (entry.group != group) continue;
+      for (const std::int32_t width : kWidths)
+        benchmark::RegisterBenchmark(span_name(entry, width).c_str(), SpanRoutine, entry, width)
+            ->Unit(benchmark::kNanosecond);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  register_benchmarks();
+  SpanReporter reporter;
+  return bench_support::run_with_reporter(argc, argv, reporter);
+}
