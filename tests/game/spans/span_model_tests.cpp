@@ -54,6 +54,7 @@ void restore(const Snapshot& snapshot) {
 
 // Where the routine and the model first differ, or empty.
 std::string first_difference(const Snapshot& routine, const Snapshot& model) {
+  if (routine == model) return {};
   for (std::size_t i = 0; i < std::size(kRegions); ++i) {
     for (std::uint32_t at = 0; at < kRegions[i].bytes; ++at) {
       if (routine[i][at] == model[i][at]) continue;

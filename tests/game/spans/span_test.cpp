@@ -134,7 +134,11 @@ std::uint32_t SpanTest::flag_at(std::uint32_t row) { return RowFlags::kBase + ro
 
 void SpanTest::fill_random(std::uint32_t address, std::uint32_t bytes) {
   std::vector<std::uint8_t> data(bytes);
-  std::generate(data.begin(), data.end(), [this] { return static_cast<std::uint8_t>(random_()); });
+  for (std::size_t at = 0; at < data.size(); at += 4) {
+    const auto word = static_cast<std::uint32_t>(random_());
+    for (std::size_t b = 0; b < 4 && at + b < data.size(); ++b)
+      data[at + b] = static_cast<std::uint8_t>(word >> (8 * b));
+  }
   poke_bytes(address, data);
 }
 
