@@ -12,6 +12,7 @@
 #include "game/render3d/span_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/spans/span_test.h"
+#include "tests/support/bytes.h"
 
 namespace {
 
@@ -22,15 +23,8 @@ bool walks_fog(unsigned kind) { return kind == 2 || kind == 4 || kind == 6; }
 
 class SpanColour : public SpanTest {
  protected:
-  static std::vector<std::uint8_t> bytes_at(std::uint32_t address, std::uint32_t count) {
-    std::vector<std::uint8_t> bytes(count);
-    guest_copy_out(bytes.data(), address, count);
-    return bytes;
-  }
   // Window row 1 of group 8, from column 0.
-  static std::vector<std::uint8_t> first_pixels(std::uint32_t count) {
-    return bytes_at(window_at(1, 0), count);
-  }
+  static Bytes first_pixels(std::uint32_t count) { return peek_bytes(window_at(1, 0), count); }
 };
 
 TEST_F(SpanColour, ATexelOf0LeavesWindowAndDepthAloneWhileEveryWalkMovesOn) {
@@ -48,12 +42,12 @@ TEST_F(SpanColour, ATexelOf0LeavesWindowAndDepthAloneWhileEveryWalkMovesOn) {
     triangle.steps.fog_fraction = 0x40000000;
     SpanState::light_accumulator.set(7);
     SpanState::fog_accumulator.set(8);
-    const std::vector<std::uint8_t> window = bytes_at(kWindow, 4 * kWindowPitch);
-    const std::vector<std::uint8_t> depth = bytes_at(depth_at(1, 0), 40);
+    const Bytes window = peek_bytes(kWindow, 4 * kWindowPitch);
+    const Bytes depth = peek_bytes(depth_at(1, 0), 40);
 
     draw(entry, triangle);
-    EXPECT_EQ(bytes_at(kWindow, 4 * kWindowPitch), window) << name_of(entry);
-    EXPECT_EQ(bytes_at(depth_at(1, 0), 40), depth) << name_of(entry);
+    EXPECT_EQ(peek_bytes(kWindow, 4 * kWindowPitch), window) << name_of(entry);
+    EXPECT_EQ(peek_bytes(depth_at(1, 0), 40), depth) << name_of(entry);
     EXPECT_EQ(SpanState::u_accumulator.get(), 0xA0000100u) << name_of(entry);
     EXPECT_EQ(SpanState::v_accumulator.get(), 0x40000200u) << name_of(entry);
     EXPECT_EQ(SpanState::light_accumulator.get(), walks_light(entry.kind) ? 0xE0000300u : 7u)
@@ -68,17 +62,17 @@ TEST_F(SpanColour, ATexelOf0LeavesWindowAndDepthAloneWhileEveryWalkMovesOn) {
 TEST_F(SpanColour, TheNeutralFogRowIsLeftOutOnlyByKinds135WithoutBlendingAndByItsAddressOnly) {
   constexpr std::uint32_t kCopy = kFogRows + 0x1000;
   for (std::uint32_t at = 0; at < kColourTableRowBytes; ++at) wr8(kCopy + at, rd8(kFogTable + at));
-  const std::vector<std::uint8_t> background = bytes_at(kWindow, 4 * kWindowPitch);
+  const Bytes background = peek_bytes(kWindow, 4 * kWindowPitch);
   for (const SpanEntry& entry : kSpanEntries) {
     const bool shortcut = (entry.kind == 1 || entry.kind == 3 || entry.kind == 5) && entry.group % 2 == 0;
-    std::vector<std::vector<std::uint8_t>> drawn;
+    std::vector<Bytes> drawn;
     for (const std::uint32_t fog_row : {kFogTable, kCopy}) {
       poke_bytes(kWindow, background);
       for (std::uint32_t column = 0; column < 16; ++column) wr32(depth_at(1, column), 0);
       Triangle triangle = triangle_of({scanline(0, 16)});
       triangle.scanlines[0].fog_row = fog_row;
       draw(entry, triangle);
-      drawn.push_back(bytes_at(kWindow, 4 * kWindowPitch));
+      drawn.push_back(peek_bytes(kWindow, 4 * kWindowPitch));
     }
     EXPECT_EQ(drawn[0] != drawn[1], shortcut) << name_of(entry);
   }
@@ -100,10 +94,10 @@ TEST_F(SpanColour, TheShortcutWithoutTheFogLookupWritesTheLightRowsValueAndIsCho
     triangle.scanlines[i].texel = kTexture;
   }
   draw(span_entry(8, 1), triangle);
-  EXPECT_EQ(bytes_at(window_at(1, 0), 4), (std::vector<std::uint8_t>{13, 14, 15, 16}));
-  EXPECT_EQ(bytes_at(window_at(2, 0), 4),
-            (std::vector<std::uint8_t>{13 ^ 0x55, 14 ^ 0x55, 15 ^ 0x55, 16 ^ 0x55}));
-  EXPECT_EQ(bytes_at(window_at(3, 0), 4), (std::vector<std::uint8_t>{13, 14, 15, 16}));
+  EXPECT_EQ(peek_bytes(window_at(1, 0), 4), (Bytes{13, 14, 15, 16}));
+  EXPECT_EQ(peek_bytes(window_at(2, 0), 4),
+            (Bytes{13 ^ 0x55, 14 ^ 0x55, 15 ^ 0x55, 16 ^ 0x55}));
+  EXPECT_EQ(peek_bytes(window_at(3, 0), 4), (Bytes{13, 14, 15, 16}));
 }
 
 // Each byte of the light and fog runs names its row, so a pixel of texel 1
@@ -138,7 +132,7 @@ TEST_F(SpanColour, AWalkedRowMovesByItsStepAndOneRowMorePerCarryFromThePixelsPos
       triangle.steps.light_rows = triangle.steps.fog_rows = c.row_step;
       triangle.steps.light_fraction = triangle.steps.fog_fraction = c.fraction_step;
       draw(span_entry(8, kind), triangle);
-      std::vector<std::uint8_t> expected;
+      Bytes expected;
       for (const int row : c.rows) expected.push_back(static_cast<std::uint8_t>(middle_row + row));
       EXPECT_EQ(first_pixels(6), expected) << "kind " << kind << std::hex << ", fraction " << c.fraction;
       const std::uint32_t fraction = c.fraction + 6 * c.fraction_step;
@@ -173,7 +167,7 @@ TEST_F(SpanColour, TheTexelMovesByItsStepPlusOneForAUCarryAndTheRowLengthForAVCa
     triangle.steps.texel = c.texel_step;
     triangle.steps.v_carry = c.v_carry;
     draw(span_entry(8, 9), triangle);
-    std::vector<std::uint8_t> expected;
+    Bytes expected;
     for (const int offset : c.offsets) expected.push_back(static_cast<std::uint8_t>(offset + 17));
     EXPECT_EQ(first_pixels(4), expected) << std::hex << c.u << " " << c.v;
     EXPECT_EQ(SpanState::u_accumulator.get(), c.u + 4 * c.u_step);
@@ -219,8 +213,8 @@ TEST_F(SpanBlend, ADoubledPixelBlendsItsTopLeftBackgroundIntoAll4Bytes) {
   poke_bytes(window_at(2, 0), {50, 200, 200, 77});
   poke_bytes(window_at(3, 0), {77, 77, 50, 50});
   draw(span_entry(5, 9), triangle_of({scanline(0, 2)}));
-  EXPECT_EQ(bytes_at(window_at(2, 0), 4), (std::vector<std::uint8_t>{11, 11, 22, 22}));
-  EXPECT_EQ(bytes_at(window_at(3, 0), 4), (std::vector<std::uint8_t>{11, 11, 22, 22}));
+  EXPECT_EQ(peek_bytes(window_at(2, 0), 4), (Bytes{11, 11, 22, 22}));
+  EXPECT_EQ(peek_bytes(window_at(3, 0), 4), (Bytes{11, 11, 22, 22}));
 }
 
 TEST_F(SpanColour, LookupsAndWalksWrapAroundTheGuestAddressSpace) {
@@ -233,7 +227,7 @@ TEST_F(SpanColour, LookupsAndWalksWrapAroundTheGuestAddressSpace) {
   triangle.steps.texel = 0;
   triangle.steps.light_rows = 0x100;
   draw(span_entry(8, 8), triangle);
-  EXPECT_EQ(first_pixels(2), (std::vector<std::uint8_t>{0x5A, 0x6B}));
+  EXPECT_EQ(first_pixels(2), (Bytes{0x5A, 0x6B}));
 }
 
 }  // namespace

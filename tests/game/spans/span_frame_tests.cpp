@@ -16,6 +16,7 @@
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/keyboard_interrupts.h"
 #include "tests/game/spans/span_test.h"
+#include "tests/support/bytes.h"
 
 namespace {
 
@@ -32,11 +33,9 @@ class SpanFrame : public SpanTest {
   }
 
   // The window bytes of 3D row `row` from column `from` to `to`, exclusive.
-  static std::vector<std::uint8_t> window_row(std::uint32_t row, std::int32_t from, std::int32_t to) {
-    std::vector<std::uint8_t> bytes;
-    for (std::int32_t column = from; column < to; ++column)
-      bytes.push_back(rd8(window_at(row, 0) + static_cast<std::uint32_t>(column)));
-    return bytes;
+  static Bytes window_row(std::uint32_t row, std::int32_t from, std::int32_t to) {
+    return peek_bytes(window_at(row, 0) + static_cast<std::uint32_t>(from),
+                      static_cast<std::size_t>(to - from));
   }
 
   // A row of depth entries, all `value`.
@@ -61,12 +60,12 @@ TEST_F(SpanFrame, ASpanRunsFromTheLeftEdgeUpToTheRightOneBothRoundedDown) {
   number_texels();
   for (const Case& c : cases) {
     fill_random(window_at(1, 0) - 16, kWindowPitch);
-    const std::vector<std::uint8_t> before = window_row(1, -8, 16);
+    const Bytes before = window_row(1, -8, 16);
     Scanline line = scanline(0, 0);
     line.x_left = c.x_left;
     line.x_right = c.x_right;
     draw(plain_routine(), triangle_of({line}));
-    std::vector<std::uint8_t> expected = before;
+    Bytes expected = before;
     for (std::int32_t k = 0; k < c.width; ++k)
       expected[static_cast<std::size_t>(c.first + k + 8)] = static_cast<std::uint8_t>(1 + k);
     EXPECT_EQ(window_row(1, -8, 16), expected) << std::hex << c.x_left << " to " << c.x_right;
@@ -86,7 +85,7 @@ TEST_F(SpanFrame, AnEmptyScanlineTouchesNoFlagNorDepthRowYetMovesTheLinePointers
     EXPECT_EQ(rd8(flag_at(1)), 0) << width;
     EXPECT_EQ(rd32(depth_at(1, 0)), 0x55u);
     EXPECT_EQ(rd32(depth_at(1, 4)), 0x55u);
-    EXPECT_EQ(window_row(2, 4, 6), (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(window_row(2, 4, 6), (Bytes{1, 2}));
     EXPECT_EQ(rd32(depth_at(2, 4)), 1u);
     EXPECT_EQ(SpanState::row_budget.get(), 1) << "the last scanline is not counted off";
     EXPECT_EQ(SpanState::u_accumulator.get(), 0x2000u) << "from the second span alone";
@@ -113,7 +112,7 @@ TEST_F(SpanFrame, TheFirstSpanOnARowClearsTheWholeRowOnceAndEmptySpansNever) {
   // A second triangle on the row draws against what the first left.
   draw(depth_routine(), triangle_of({scanline(8, 6)}));
   EXPECT_EQ(rd32(depth_at(1, 8)), 1u);
-  EXPECT_EQ(window_row(1, 10, 13), (std::vector<std::uint8_t>{1, 2, 3})) << "hidden, equal depth";
+  EXPECT_EQ(window_row(1, 10, 13), (Bytes{1, 2, 3})) << "hidden, equal depth";
 }
 
 TEST_F(SpanFrame, ARowWhoseFlagIsSetKeepsItsEntries) {
@@ -140,11 +139,7 @@ TEST_F(SpanFrame, TheClearStoresThroughTheExtraSegmentAndStopsAtTheEndOfGuestMem
     fill_random(0, 0x100);
     fill_random(depth_at(1, 0) - 0x10, 0x110);
     fill_random(0xFFFFFF00, 0x100);
-    const std::vector<std::uint8_t> low = [] {
-      std::vector<std::uint8_t> bytes(0x100);
-      guest_copy_out(bytes.data(), 0, bytes.size());
-      return bytes;
-    }();
+    const Bytes low = peek_bytes(0, 0x100);
     // A span of width 1 that no depth value passes, so only the clear writes.
     Triangle triangle = triangle_of({scanline(0, 1)});
     triangle.scanlines[0].depth = 0;
@@ -165,9 +160,7 @@ TEST_F(SpanFrame, TheClearStoresThroughTheExtraSegmentAndStopsAtTheEndOfGuestMem
     if (c.cleared_bytes != 0 && c.cleared_from + c.cleared_bytes != 0) {
       EXPECT_NE(rd32(c.cleared_from + c.cleared_bytes), 0u) << "after the row";
     }
-    std::vector<std::uint8_t> low_after(0x100);
-    guest_copy_out(low_after.data(), 0, low_after.size());
-    EXPECT_EQ(low_after, low) << "nothing wraps to guest address 0";
+    EXPECT_EQ(peek_bytes(0, 0x100), low) << "nothing wraps to guest address 0";
   }
 }
 
@@ -252,15 +245,14 @@ TEST_F(SpanFrameDeathTest, AnEdgeAdvanceThatNothingIsBoundToEndsTheProgramNaming
 // What the game's keyboard handler saw when the poll ran it.
 struct AtPoll {
   int polls = 0;
-  std::vector<std::uint8_t> window;
+  Bytes window;
   std::uint32_t u_fraction = 0, v_fraction = 0, light_fraction = 0, fog_fraction = 0;
 };
 AtPoll g_at_poll;
 
 void note_state_at_poll() {
   ++g_at_poll.polls;
-  g_at_poll.window.resize(8);
-  guest_copy_out(g_at_poll.window.data(), SpanTest::kWindow + SpanTest::kWindowPitch, 8);
+  g_at_poll.window = peek_bytes(SpanTest::kWindow + SpanTest::kWindowPitch, 8);
   g_at_poll.u_fraction = SpanState::u_accumulator.get();
   g_at_poll.v_fraction = SpanState::v_accumulator.get();
   g_at_poll.light_fraction = SpanState::light_accumulator.get();
@@ -298,7 +290,7 @@ TEST_F(SpanFrame, APollAskedForDuringASpanIsServedBeforeItEndsWithTheFractionsSt
   game_call<GameFn::span_group8_kind4>();
 
   ASSERT_EQ(g_at_poll.polls, 1);
-  EXPECT_EQ(g_at_poll.window, (std::vector<std::uint8_t>{0x81, 0, 0, 0, 0, 0, 0, 0}))
+  EXPECT_EQ(g_at_poll.window, (Bytes{0x81, 0, 0, 0, 0, 0, 0, 0}))
       << "the first pixel drawn, the others not yet";
   EXPECT_EQ(g_at_poll.u_fraction, 0x11u);
   EXPECT_EQ(g_at_poll.v_fraction, 0x22u);

@@ -16,6 +16,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/spans/span_oracle.h"
 #include "tests/game/spans/span_test.h"
+#include "tests/support/bytes.h"
 
 namespace {
 
@@ -36,20 +37,17 @@ const Region kRegions[] = {
     {"span state", kStateStart, kStateEnd - kStateStart},
 };
 
-using Snapshot = std::vector<std::vector<std::uint8_t>>;
+using Snapshot = std::vector<Bytes>;
 
 Snapshot take_snapshot() {
   Snapshot snapshot;
-  for (const Region& region : kRegions) {
-    std::vector<std::uint8_t>& bytes = snapshot.emplace_back(region.bytes);
-    guest_copy_out(bytes.data(), region.start, region.bytes);
-  }
+  for (const Region& region : kRegions) snapshot.push_back(peek_bytes(region.start, region.bytes));
   return snapshot;
 }
 
 void restore(const Snapshot& snapshot) {
   for (std::size_t i = 0; i < std::size(kRegions); ++i)
-    guest_copy_in(kRegions[i].start, snapshot[i].data(), kRegions[i].bytes);
+    poke_bytes(kRegions[i].start, snapshot[i]);
 }
 
 // Where the routine and the model first differ, or empty.

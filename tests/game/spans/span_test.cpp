@@ -8,6 +8,7 @@
 #include "game/render3d/render_window.h"
 #include "game/render3d/span_state.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/support/bytes.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ std::uint32_t SpanTest::advance_edges() { return scripted_edge_advance(); }
 std::uint32_t SpanTest::flag_at(std::uint32_t row) { return RowFlags::kBase + row; }
 
 void SpanTest::fill_random(std::uint32_t address, std::uint32_t bytes) {
-  std::vector<std::uint8_t> data(bytes);
+  Bytes data(bytes);
   for (std::size_t at = 0; at < data.size(); at += 4) {
     const auto word = static_cast<std::uint32_t>(random_());
     for (std::size_t b = 0; b < 4 && at + b < data.size(); ++b)
