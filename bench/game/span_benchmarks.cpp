@@ -34,7 +34,6 @@ constexpr std::uint32_t kTexture = 0x02000000;
 constexpr std::uint32_t kLightRows = 0x02400000;
 constexpr std::uint32_t kFogRows = 0x02800000;
 constexpr std::uint32_t kRunBytes = 0x200000;
-constexpr std::uint32_t kTranslucencyRows = 0x645F84;
 
 constexpr unsigned kGroups[] = {2, 3, 4, 8};
 constexpr std::int32_t kWidths[] = {8, 640, 2560};
@@ -67,7 +66,7 @@ void prepare_scene() {
   fill_random(kLightRows, kRunBytes, false);
   fill_random(kFogRows, kRunBytes, false);
   fill_random(kInverseColourTable, kInverseColourTableBytes, false);
-  for (std::uint32_t at = 0; at < 64 * 256; ++at) wr16(kTranslucencyRows + 2 * at, at & 0x3FFF);
+  for (std::uint32_t at = 0; at < 64 * 256; ++at) wr16(kTranslucencyTable + 2 * at, at & 0x3FFF);
   for (std::uint32_t row = 0; row < 64; ++row) wr8(RowFlags::kBase + row, 1);
   kRenderWindow.pitch().set(kWindowPitch);
   kCamera.depth_pitch().set(kDepthPitch);
@@ -90,8 +89,8 @@ void prepare_scene() {
   kEdgeRecord.light().row().set(kLightRows + kRunBytes / 2);
   kEdgeRecord.fog().row().set(kFogRows + kRunBytes / 2);
   kEdgeRecord.texel().set(kTexture);
-  kEdgeRecord.translucency_row_on_screen().set(kTranslucencyRows + 512 * 16);
-  kEdgeRecord.translucency_row_new().set(kTranslucencyRows + 512 * 48);
+  kEdgeRecord.translucency_row_on_screen().set(kTranslucencyTable + kTranslucencyRowBytes * 16);
+  kEdgeRecord.translucency_row_new().set(kTranslucencyTable + kTranslucencyRowBytes * 48);
 }
 
 void SpanRoutine(benchmark::State& state, const SpanEntry& entry, std::int32_t width) {

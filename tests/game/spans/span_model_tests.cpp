@@ -104,8 +104,8 @@ class SpanRoutineAgainstModel : public SpanTest, public ::testing::WithParamInte
     line.u_fraction = fraction();
     line.v_fraction = fraction();
     line.texel = kTexture + kRunBytes / 2 + below(8192) - 4096;
-    line.translucency_on_screen = kTranslucencyRowA + 512 * below(8);
-    line.translucency_new = kTranslucencyRowB + 512 * below(8);
+    line.translucency_on_screen = kTranslucencyRowA + kTranslucencyRowBytes * below(8);
+    line.translucency_new = kTranslucencyRowB + kTranslucencyRowBytes * below(8);
     return line;
   }
 

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "game/render3d/colour_tables.h"
 #include "game/spans/span_entries.h"
 #include "tests/game/support/game_function_fakes.h"
 #include "tests/support/guest_machine_test.h"
@@ -76,8 +77,8 @@ class SpanTest : public GuestMachineTest {
   static constexpr std::uint32_t kFogRows = 0x01400000;
   static constexpr std::uint32_t kRunBytes = 0x40000;
   // Two translucency rows of the game's table.
-  static constexpr std::uint32_t kTranslucencyRowA = 0x645F84 + 512 * 20;
-  static constexpr std::uint32_t kTranslucencyRowB = 0x645F84 + 512 * 44;
+  static constexpr std::uint32_t kTranslucencyRowA = kTranslucencyTable + kTranslucencyRowBytes * 20;
+  static constexpr std::uint32_t kTranslucencyRowB = kTranslucencyTable + kTranslucencyRowBytes * 44;
 
  protected:
   void SetUp() override;
