@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "game/render3d/object_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -110,8 +111,12 @@ Fault corner_fault(std::uint64_t index, const PartShape& shape, std::uint32_t fa
   return std::nullopt;
 }
 
-Fault part_record_fault(std::uint32_t block, const ImageBounds& bounds, std::uint64_t index,
-                        const ModelPart& part) {
+// The records that the loader and the game write: the model record, the
+// parts, the part flags and the drawing script.
+using WrittenRegions = std::vector<Region>;
+
+Fault part_record_fault(std::uint32_t block, const ImageBounds& bounds,
+                        const WrittenRegions& written, std::uint64_t index, const ModelPart& part) {
   const PartShape shape(part);
   if (shape.points > kPartCapacity) {
     return part_fault(index, "has " + std::to_string(shape.points) + " points, more than " +
@@ -134,6 +139,14 @@ Fault part_record_fault(std::uint32_t block, const ImageBounds& bounds, std::uin
   }
   if (!shape.drawn() || shape.faces == 0) return std::nullopt;
   if (part.faces().get() == 0) return part_fault(index, "has faces but no face list");
+  // The faces' corners and materials are checked here and must stay as
+  // they are.
+  const Region faces{part.faces().get(), PolygonFace::bytes(shape.corners()) * shape.faces,
+                     "faces"};
+  for (const Region& region : written) {
+    if (overlap(faces, region))
+      return part_fault(index, "faces and " + std::string(region.name) + " overlap");
+  }
   return corner_fault(index, shape, block + part.faces().get());
 }
 
@@ -153,7 +166,7 @@ Fault script_fault(std::uint32_t block, const ImageBounds& bounds, std::uint32_t
   return std::nullopt;
 }
 
-Fault overlap_fault(std::initializer_list<Region> regions) {
+Fault overlap_fault(const WrittenRegions& regions) {
   for (auto a = regions.begin(); a != regions.end(); ++a) {
     for (auto b = a + 1; b != regions.end(); ++b) {
       if (overlap(*a, *b))
@@ -175,25 +188,23 @@ std::optional<std::string> model_image_fault(std::uint32_t block, std::uint32_t 
   const std::uint32_t parts_offset = model.parts().get();
   if (!bounds.holds(parts_offset, ModelPart::kBytes * parts)) return "parts past the image";
 
-  const Region model_record{0, Model::kBytes, "model record"};
-  const Region part_records{parts_offset, ModelPart::kBytes * parts, "parts"};
+  WrittenRegions written = {{0, Model::kBytes, "model record"},
+                            {parts_offset, ModelPart::kBytes * parts, "parts"}};
   const std::uint32_t flags_or_script = model.part_flags_or_script().get();
   if (model.part_count().get() >= 0) {
     if (!bounds.holds(flags_or_script, parts)) return "part flags past the image";
-    if (Fault fault =
-            overlap_fault({model_record, part_records, {flags_or_script, parts, "part flags"}})) {
-      return fault;
-    }
+    written.push_back({flags_or_script, parts, "part flags"});
   } else {
     if (Fault fault = script_fault(block, bounds, flags_or_script, parts)) return fault;
-    const Region script{flags_or_script, DrawScript::kBytes, "drawing script"};
-    const Region flags{DrawScript(block + flags_or_script).part_flags().get(), parts, "part flags"};
-    if (Fault fault = overlap_fault({model_record, part_records, script, flags})) return fault;
+    written.push_back({flags_or_script, DrawScript::kBytes, "drawing script"});
+    written.push_back(
+        {DrawScript(block + flags_or_script).part_flags().get(), parts, "part flags"});
   }
+  if (Fault fault = overlap_fault(written)) return fault;
 
   for (std::uint64_t i = 0; i < parts; ++i) {
     const ModelPart part(block + parts_offset + static_cast<std::uint32_t>(i) * ModelPart::kBytes);
-    if (Fault fault = part_record_fault(block, bounds, i, part)) return fault;
+    if (Fault fault = part_record_fault(block, bounds, written, i, part)) return fault;
   }
   return std::nullopt;
 }

@@ -11,10 +11,11 @@
 
 // What is wrong with the image of `size` bytes at `block`, still holding
 // offsets, or nothing when the loader may relocate it: the records and every
-// array lie inside the block, the loader's own records (the model record,
-// the parts, the part flags and the drawing script) do not overlap, no part
-// has more points or faces than the 3D engine has room for, and every face
-// of a drawn part names points of its part.
+// array lie inside the block, the records that the loader and the game
+// write (the model record, the parts, the part flags and the drawing script)
+// overlap neither each other nor the faces of a drawn part, no part has more
+// points or faces than the 3D engine has room for, and every face of a drawn
+// part names points of its part.
 std::optional<std::string> model_image_fault(std::uint32_t block, std::uint32_t size);
 
 // Turns the offsets of the image at `block` into guest pointers (the absent
