@@ -214,19 +214,17 @@ TEST_F(ModelCache, AFileThatOpensUnderNeitherNameEndsInTheReport) {
 
 TEST_F(ModelCache, ImageAndEntryThatCannotBeAllocatedEndInTheReport) {
   const BuiltModel built = build_model(three_part_model());
-  add_member("SHIP.3D", built.file);
-  const struct {
-    std::uint32_t failing_size;
-    std::vector<std::string> lines;
-  } cases[] = {{built.image_size(), {"No memory for model SHIP.3D", "Model not loaded"}},
-               {CacheEntry::kBytes, {"No memory for a model entry", "Model cache not extended"}}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.lines[0]);
-    g_shell_fakes.alloc_fails_for = [size = c.failing_size](std::uint32_t bytes) {
-      return bytes == size;
-    };
-    EXPECT_EQ(report_of([this] { load_model("SHIP.3D"); }), c.lines);
-  }
+  expect_refused(
+      "SHIP.3D",
+      {{"image",
+        built.file,
+        built.image_size(),
+        {"No memory for model SHIP.3D", "Model not loaded"}},
+       {"entry",
+        built.file,
+        CacheEntry::kBytes,
+        {"No memory for a model entry", "Model cache not extended"}}},
+      [this] { load_model("SHIP.3D"); }, [] {});
 }
 
 TEST_F(ModelCache, PartFlagsAreSetAndClearedOnlyForPartsOfTheModel) {

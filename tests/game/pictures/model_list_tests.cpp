@@ -97,12 +97,7 @@ TEST_F(ModelLists, AnEmptyListHoldsItsLastRecordAndLoadsNoModel) {
 TEST_F(ModelLists, AListThatCannotBeReadEndsInTheReport) {
   Bytes short_list = build_model_list({{1000, 0, "SHIP.3D", "SHIP.TEX"}});
   short_list.resize(short_list.size() - 1);
-  const struct {
-    const char* name;
-    Bytes file;
-    std::uint32_t failing_size;  // 0: none
-    std::vector<std::string> lines;
-  } cases[] = {
+  const std::vector<RefusedLoad> cases = {
       {"a record short",
        short_list,
        0,
@@ -118,18 +113,12 @@ TEST_F(ModelLists, AListThatCannotBeReadEndsInTheReport) {
        ModelListEntry::kBytes,
        {"No memory for list L.LST", "Model list not loaded"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    reset_shell_heap_fakes(true);
-    g_shell_fakes.alloc_fails_for = [size = c.failing_size](std::uint32_t bytes) {
-      return bytes == size;
-    };
-    g_memory_resources.members.erase("L.LST");
-    if (!c.file.empty()) add_member("L.LST", c.file);
-    EXPECT_EQ(report_of([this] { load_list(guest_text("L.LST")); }), c.lines);
-    EXPECT_EQ(CacheLists::blocks.get(), 0u);
-    EXPECT_TRUE(live_heap_blocks().empty());
-  }
+  expect_refused(
+      "L.LST", cases, [this] { load_list(guest_text("L.LST")); },
+      [] {
+        EXPECT_EQ(CacheLists::blocks.get(), 0u);
+        EXPECT_TRUE(live_heap_blocks().empty());
+      });
 }
 
 }  // namespace

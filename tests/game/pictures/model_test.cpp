@@ -5,6 +5,8 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/pictures/picture_data.h"
+#include "tests/game/support/memory_resources.h"
+#include "tests/game/support/shell_heap_fakes.h"
 
 void ModelTest::SetUp() {
   PictureTest::SetUp();
@@ -37,4 +39,20 @@ std::vector<std::string> ModelTest::report_of(const std::function<void()>& load)
     return messages_;
   }
   return {messages_.begin(), messages_.end() - 1};
+}
+
+void ModelTest::expect_refused(const std::string& member, const std::vector<RefusedLoad>& cases,
+                               const std::function<void()>& load,
+                               const std::function<void()>& check) {
+  for (const RefusedLoad& refused : cases) {
+    SCOPED_TRACE(refused.name);
+    reset_shell_heap_fakes(true);
+    g_shell_fakes.alloc_fails_for = [size = refused.failing_size](std::uint32_t bytes) {
+      return bytes == size;
+    };
+    g_memory_resources.members.erase(member);
+    if (!refused.file.empty()) add_member(member, refused.file);
+    EXPECT_EQ(report_of(load), refused.lines);
+    check();
+  }
 }

@@ -16,6 +16,16 @@
 #include "tests/game/pictures/picture_test.h"
 #include "tests/game/support/game_call_recorder.h"
 
+// A file that a loader refuses, served under the member name of its test
+// (none when empty) while allocations of `failing_size` bytes fail (0:
+// none), and the lines of the load report that ends the game.
+struct RefusedLoad {
+  const char* name;
+  Bytes file;
+  std::uint32_t failing_size;
+  std::vector<std::string> lines;
+};
+
 class ModelTest : public PictureTest {
  protected:
   void SetUp() override;
@@ -32,6 +42,10 @@ class ModelTest : public PictureTest {
   // exit code 1 and the stream closed: the report's lines before its
   // closing text.
   std::vector<std::string> report_of(const std::function<void()>& load);
+  // For each case, from an empty heap: `load` ends in the case's report,
+  // and then `check` holds.
+  void expect_refused(const std::string& member, const std::vector<RefusedLoad>& cases,
+                      const std::function<void()>& load, const std::function<void()>& check);
 
   GameCallRecorder recorder_;
   std::vector<std::string> messages_;

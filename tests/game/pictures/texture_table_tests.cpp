@@ -170,12 +170,7 @@ TEST_F(TextureTables, AFileThatCannotBeReadOrListedEndsInTheReport) {
   other_version[8] = 111;
   Bytes cut = file;
   cut.pop_back();
-  const struct {
-    const char* name;
-    Bytes file;
-    std::uint32_t failing_size;  // 0: none
-    std::vector<std::string> lines;
-  } cases[] = {
+  const std::vector<RefusedLoad> cases = {
       {"count of 3 with room for 2",
        build_texture_table({{{}, {}}}, 3),
        0,
@@ -199,18 +194,9 @@ TEST_F(TextureTables, AFileThatCannotBeReadOrListedEndsInTheReport) {
        TextureTable::kBytes,
        {"No memory for a table record", "Texture tables not extended"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    g_memory_resources.members.erase("T.TEX");
-    if (!c.file.empty()) add_member("T.TEX", c.file);
-    const std::uint32_t ship = load_model("SHIP.3D");
-    g_shell_fakes.alloc_fails_for = [size = c.failing_size](std::uint32_t bytes) {
-      return bytes == size;
-    };
-    EXPECT_EQ(report_of([this, ship] { load_textured(ship, "T.TEX"); }), c.lines);
-    g_shell_fakes.alloc_fails_for = nullptr;
-    EXPECT_EQ(CacheLists::texture_tables.get(), 0u);
-  }
+  expect_refused(
+      "T.TEX", cases, [this] { load_textured(load_model("SHIP.3D"), "T.TEX"); },
+      [] { EXPECT_EQ(CacheLists::texture_tables.get(), 0u); });
 }
 
 TEST_F(TextureTables, EntriesFreedWithoutAListReleaseTheirPictures) {
