@@ -16,6 +16,7 @@
 
 #include "fuzz/small_disc.h"
 #include "runtime/host/cd_audio_track_file.h"
+#include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/picture_files.h"
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/support/description_builder.h"
@@ -139,6 +140,30 @@ Seeds picture_decoder_seeds() {
           {"ilbm_planar_packed", seed(1, build_ilbm(planar))},
           {"ilbm_chunky", seed(1, build_ilbm(chunky))},
           {"pcx", seed(2, build_pcx(pcx))}};
+}
+
+Seeds model_file_seeds() {
+  const auto seed = [](std::uint8_t flags, const Bytes& model, const Bytes& table) {
+    Bytes input = {flags};
+    put_u16(input, model.size());
+    append(input, model);
+    append(input, table);
+    return input;
+  };
+  ModelData plain = three_part_model();
+  plain.part_flags = {0, 1, 0};
+  ModelData scripted = three_part_model();
+  scripted.scripted = true;
+  ModelData billboard;
+  billboard.parts.push_back(drawn_part(2, -3, {{0x0001, {0, 1, 2}}}, 3));
+  TextureTableData table;
+  table.entries = {{.picture = "A.GIF"}, {}, {.picture = "NAME_OF_TWENTY_BYTES"}};
+  const Bytes table_file = build_texture_table(table);
+  return {{"plain", seed(0, build_model(plain).file, {})},
+          {"scripted", seed(0, build_model(scripted).file, {})},
+          {"plain_textured", seed(1, build_model(plain).file, table_file)},
+          {"scripted_textured", seed(1, build_model(scripted).file, table_file)},
+          {"billboard_textured", seed(1, build_model(billboard).file, table_file)}};
 }
 
 Seeds le_loader_seeds() {
@@ -302,6 +327,7 @@ int main(int argc, char** argv) {
       {"game_archive_fuzz", game_archive_seeds()},
       {"game_inflate_fuzz", inflate_seeds()},
       {"picture_decoders_fuzz", picture_decoder_seeds()},
+      {"model_file_fuzz", model_file_seeds()},
       {"setup_inflate_fuzz", inflate_seeds()},
       {"iso9660_fuzz", iso9660_seeds()},
       {"cue_sheet_fuzz", cue_sheet_seeds()},

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/pictures/model_records.h"
 #include "runtime/machine/guest_record.h"
 
 // The heads of the five lists (guest pointers, 0 = empty).
@@ -54,22 +55,15 @@ class Picture : public GuestRecord {
   constexpr GuestField<std::uint32_t> second_buffer() const { return field<std::uint32_t>(24); }
 };
 
-// `TextureEntry`: one entry of a model's texture table.
-class TextureEntry : public GuestRecord {
- public:
-  static constexpr std::uint32_t kBytes = 36;
-  using GuestRecord::GuestRecord;
-
-  // Its `Picture`, 0 for none.
-  constexpr GuestField<std::uint32_t> picture() const { return field<std::uint32_t>(12); }
-};
-
 // `TextureTable`: one loaded texture table under its name.
 class TextureTable : public GuestRecord {
  public:
   static constexpr std::uint32_t kBytes = 96;
   using GuestRecord::GuestRecord;
 
+  // The name, NUL-terminated within kLibraryNameBytes.
+  constexpr std::uint32_t name() const { return address(); }
+  constexpr GuestField<std::int32_t> extra_users() const { return field<std::int32_t>(80); }
   constexpr GuestField<std::int32_t> count() const { return field<std::int32_t>(84); }
   // The array of `count` `TextureEntry` records.
   constexpr GuestField<std::uint32_t> entries() const { return field<std::uint32_t>(88); }
@@ -92,15 +86,4 @@ class SpareEntry : public GuestRecord {
   using GuestRecord::GuestRecord;
 
   constexpr GuestField<std::uint32_t> next() const { return field<std::uint32_t>(84); }
-};
-
-// `Model`: the fields of a loaded model that the cache frees with it.
-class Model : public GuestRecord {
- public:
-  using GuestRecord::GuestRecord;
-
-  // The palette (RGB triples) of its first texture decoded with one, or 0.
-  constexpr GuestField<std::uint32_t> palette() const { return field<std::uint32_t>(0); }
-  // The `TextureEntry` array of its texture table, or 0.
-  constexpr GuestField<std::uint32_t> texture_entries() const { return field<std::uint32_t>(12); }
 };

@@ -7,6 +7,8 @@
 #include "game/pictures/fatal_exit.h"
 #include "game/pictures/gif_decoder.h"
 #include "game/pictures/ilbm_decoder.h"
+#include "game/pictures/model_cache.h"
+#include "game/pictures/model_lists.h"
 #include "game/pictures/pcx_decoder.h"
 #include "game/pictures/picture_cache.h"
 #include "game/pictures/picture_keys.h"
@@ -15,6 +17,7 @@
 #include "game/pictures/picture_services.h"
 #include "game/pictures/picture_stream.h"
 #include "game/pictures/render_buffers.h"
+#include "game/pictures/texture_tables.h"
 
 namespace {
 
@@ -68,6 +71,19 @@ constexpr std::array kPictureCacheBindings = {
     GameBinding{GameFn::model_set_draw_flags, &game_function<&model_set_draw_flags>},
     GameBinding{GameFn::model_reset_draw_flags, &game_function<&model_reset_draw_flags>},
     GameBinding{GameFn::picture_fatal_exit, &game_function<&picture_fatal_exit>},
+    GameBinding{GameFn::model_load, &game_function<&model_load>},
+    GameBinding{GameFn::model_cache_add, &game_function<&model_cache_add>},
+    GameBinding{GameFn::model_release, &game_function<&model_release>},
+    GameBinding{GameFn::model_mark_part_hidden, &game_function<&model_mark_part_hidden>},
+    GameBinding{GameFn::model_clear_part_hidden, &game_function<&model_clear_part_hidden>},
+    GameBinding{GameFn::model_load_textured, &game_function<&model_load_textured>},
+    GameBinding{GameFn::texture_table_add, &game_function<&texture_table_add>},
+    GameBinding{GameFn::model_find_textured, &game_function<&model_find_textured>},
+    GameBinding{GameFn::texture_table_release, &game_function<&texture_table_release>},
+    GameBinding{GameFn::texture_entries_free, &game_function<&texture_entries_free>},
+    GameBinding{GameFn::model_set_texture_picture, &game_function<&model_set_texture_picture>},
+    GameBinding{GameFn::model_list_load, &game_function<&model_list_load>},
+    GameBinding{GameFn::cache_add_block, &game_function<&cache_add_block>},
 };
 
 }  // namespace

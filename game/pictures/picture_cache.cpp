@@ -13,35 +13,14 @@ constexpr std::uint32_t kNoEntryLines[] = {0x502230, 0x502264};
 
 void free_block(std::uint32_t block) { game_call<GameFn::picture_free>(block); }
 
-// Frees a picture's pixels, its second buffer and the record.
-void free_picture(std::uint32_t address) {
-  const Picture picture(address);
+// Frees the entry's picture, when it has one: its pixels, its second buffer
+// and the record.
+void free_cached_picture(const CacheEntry& entry) {
+  const Picture picture(entry.item().get());
+  if (picture.address() == 0) return;
   free_block(picture.pixels().get());
   free_block(picture.second_buffer().get());
   free_block(picture.address());
-}
-
-// Frees a model's palette, releases its texture table and frees the model.
-void free_model(std::uint32_t address) {
-  const Model model(address);
-  free_block(model.palette().get());
-  game_call<GameFn::texture_table_release>(model.texture_entries().get());
-  free_block(model.address());
-}
-
-// Releases the picture of each of the table's entries that has one and
-// frees the entries.
-void free_texture_entries(const TextureTable& table) {
-  const std::uint32_t entries = table.entries().get();
-  if (entries == 0) return;
-  for (std::int32_t i = 0; i < table.count().get(); ++i) {
-    const std::uint32_t picture =
-        TextureEntry(entries + static_cast<std::uint32_t>(i) * TextureEntry::kBytes)
-            .picture()
-            .get();
-    if (picture != 0) game_call<GameFn::picture_release>(picture);
-  }
-  free_block(entries);
 }
 
 // Frees a list from its head: the head moves on to the next entry before
@@ -54,12 +33,6 @@ void free_list(GuestField<std::uint32_t> head, FreeContents free_contents) {
     free_contents(entry);
     free_block(entry.address());
   }
-}
-
-// Frees a cache entry's item with `free_item` when it has one.
-template <void (*FreeItem)(std::uint32_t)>
-void free_cached_item(const CacheEntry& entry) {
-  if (entry.item().get() != 0) FreeItem(entry.item().get());
 }
 
 }  // namespace
@@ -76,31 +49,32 @@ std::uint32_t link_cache_entry(GuestField<std::uint32_t> list, std::uint32_t ite
   return entry.address();
 }
 
-void release_cache_item(GuestField<std::uint32_t> list, std::uint32_t item,
-                        void (*free_item)(std::uint32_t item)) {
-  GuestField<std::uint32_t> link = list;
-  while (link.get() != 0) {
-    const CacheEntry entry(link.get());
-    if (entry.item().get() == item) {
-      if (entry.extra_users().get() > 0) {
-        entry.extra_users().set(entry.extra_users().get() - 1);
-        return;
-      }
-      free_item(item);
-      link.set(entry.next().get());
-      free_block(entry.address());
-      return;
-    }
-    link = entry.next();
+void free_cached_model(const CacheEntry& entry) {
+  const Model model(entry.item().get());
+  if (model.address() == 0) return;
+  free_block(model.palette().get());
+  game_call<GameFn::texture_table_release>(model.texture_entries().get());
+  free_block(model.address());
+}
+
+void free_texture_entries(std::uint32_t entries, std::int32_t count) {
+  if (entries == 0) return;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint32_t picture =
+        TextureEntry(entries + static_cast<std::uint32_t>(i) * TextureEntry::kBytes)
+            .picture()
+            .get();
+    if (picture != 0) game_call<GameFn::picture_release>(picture);
   }
+  free_block(entries);
+}
+
+void free_table_entries(const TextureTable& table) {
+  free_texture_entries(table.entries().get(), table.count().get());
 }
 
 std::uint32_t picture_cache_find(std::uint32_t name) {
-  for (CacheEntry entry(CacheLists::pictures.get()); entry.address() != 0;
-       entry = CacheEntry(entry.next().get())) {
-    if (game_call<GameFn::picture_strcmp>(entry.name(), name) == 0) return entry.address();
-  }
-  return 0;
+  return find_named_entry<CacheEntry>(CacheLists::pictures, name);
 }
 
 void picture_cache_add(std::uint32_t picture, std::uint32_t name) {
@@ -111,7 +85,8 @@ void picture_cache_add(std::uint32_t picture, std::uint32_t name) {
 }
 
 void picture_release(std::uint32_t picture) {
-  release_cache_item(CacheLists::pictures, picture, &free_picture);
+  release_list_entry<CacheEntry>(CacheLists::pictures, picture, &CacheEntry::item,
+                                 &free_cached_picture);
 }
 
 void cache_clear_all() {
@@ -126,8 +101,8 @@ void cache_clear_all() {
 void cache_free_all() {
   free_list<BlockEntry>(CacheLists::blocks,
                         [](const BlockEntry& entry) { free_block(entry.block().get()); });
-  free_list<CacheEntry>(CacheLists::models, &free_cached_item<&free_model>);
-  free_list<TextureTable>(CacheLists::texture_tables, &free_texture_entries);
-  free_list<CacheEntry>(CacheLists::pictures, &free_cached_item<&free_picture>);
+  free_list<CacheEntry>(CacheLists::models, &free_cached_model);
+  free_list<TextureTable>(CacheLists::texture_tables, &free_table_entries);
+  free_list<CacheEntry>(CacheLists::pictures, &free_cached_picture);
   free_list<SpareEntry>(CacheLists::spare, [](const SpareEntry&) {});
 }

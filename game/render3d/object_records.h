@@ -89,6 +89,25 @@ class ScreenVertex : public ScreenPoint {
   constexpr GuestField<std::int32_t> v() const { return field<std::int32_t>(24); }
 };
 
+// `PolygonFace`: a face of a model part: its material word, then the point
+// indexes of its corners (three or four, by the part's kind).
+class PolygonFace : public GuestRecord {
+ public:
+  // Bits 0 to 14 of the material word: the face's entry of the model's
+  // material table; bit 15: the face is drawn from both sides.
+  static constexpr std::uint16_t kMaterialIndexMask = 0x7FFF;
+  static constexpr std::uint16_t kDoubleSided = 0x8000;
+  using GuestRecord::GuestRecord;
+
+  // The bytes of a face of `corners` corners.
+  static constexpr std::uint32_t bytes(std::uint32_t corners) { return 2 + 2 * corners; }
+
+  constexpr GuestField<std::uint16_t> material_word() const { return field<std::uint16_t>(0); }
+  constexpr GuestField<std::int16_t> corner(std::uint32_t index) const {
+    return field<std::int16_t>(2 + 2 * index);
+  }
+};
+
 // The mode word that travels with a polygon from the face drawer through the
 // clipper to the scan set-up: the polygon mode in bits 0 to 4, the face
 // material's flags above, the blend bit set for a translucent polygon and the

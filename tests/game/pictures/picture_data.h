@@ -1,6 +1,7 @@
 // The game's data that the picture library reads, poked with standard values:
 // the closed stream's slot, the library's message texts and tags, the read
-// mode and the extensions of its loaders, the load report's texts, the GIF
+// mode and the extensions of its loaders, the load reports' texts and the
+// factors of their version lines, the GIF
 // signature, code masks and interlace tables, and the IFF identifiers and bit
 // tables.
 #pragma once
@@ -32,9 +33,16 @@ inline constexpr std::uint32_t kPcxExtension = 0x501D44;
 // The load report's closing text, and the two lines of a picture cache
 // entry that cannot be allocated.
 inline constexpr std::uint32_t kReportClosingText = 0x501D84;
+// The factors by which the reports multiply the version of a model file and
+// of a texture table file (doubles).
+inline constexpr std::uint32_t kModelVersionFactor = 0x501FD7;
+inline constexpr std::uint32_t kTableVersionFactor = 0x5020FB;
+inline constexpr double kVersionFactor = 0.01;
 inline constexpr std::uint32_t kNoPictureEntryLine = 0x502230;
 inline constexpr std::uint32_t kNoPictureEntryLine2 = 0x502264;
-// The directory prefix of texture pictures (empty unless a test sets it).
+// The directory prefixes of texture pictures and of the model library's
+// files (empty unless a test sets them).
 inline constexpr std::uint32_t kPicturePrefix = 0x56CAD4;
+inline constexpr std::uint32_t kModelPrefix = 0x56CB24;
 
 void poke_picture_library_data();

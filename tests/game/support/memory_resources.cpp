@@ -22,7 +22,8 @@ MemoryResources::Slot* open_slot(std::int32_t slot) {
 }
 
 std::int32_t fake_resource_open(std::uint32_t name, std::uint32_t size_address) {
-  const auto member = g_memory_resources.members.find(read_guest_text(name));
+  g_memory_resources.opens.push_back(read_guest_text(name));
+  const auto member = g_memory_resources.members.find(g_memory_resources.opens.back());
   if (member == g_memory_resources.members.end()) return -1;
   auto& slots = g_memory_resources.slots;
   auto slot = std::find_if(slots.begin(), slots.end(), [](const auto& s) { return !s.open; });

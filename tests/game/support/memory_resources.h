@@ -27,8 +27,10 @@ struct MemoryResources {
     bool open = false;
   };
   std::vector<Slot> slots;
-  // What was asked: the count of each read, and the slot of each close (also
-  // of a slot that was not open).
+  // What was asked: the name of each open (also of one that failed), the
+  // count of each read, and the slot of each close (also of a slot that was
+  // not open).
+  std::vector<std::string> opens;
   std::vector<std::int32_t> reads;
   std::vector<std::int32_t> closes;
 };
