@@ -5,6 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/binding/kept_registers.h"
+#include "game/screen/driver_bank.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/mouse_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -116,14 +117,12 @@ void redraw_cursor_over_span() {
 
   const auto visible_line = static_cast<std::uint32_t>(line);
   const std::uint32_t shape_width = rd32(kCursorShapeWidth);
-  const std::uint32_t saved_bank = rd32(kCurrentBank);
-  wr32(kCurrentBank, kUnknownBank);
+  const std::uint32_t saved_bank = forget_current_bank();
   g_cpu.eax = rd32(kCursorLeft) + first_column;
   g_cpu.ebx = row;
   g_cpu.ecx = kept.entry().edx;
   g_cpu.edi = kCursorSavedBackground + visible_line * shape_width + first_column;
   g_cpu.esi = rd32(kCursorFirstPixel) + 2 * first_column + visible_line * 2 * shape_width;
   game_call_address(rd32(kDriverDrawCursorRow));
-  g_cpu.edx = saved_bank;
-  game_call_address(rd32(kDriverSelectBank));
+  select_bank_through_slot(saved_bank);
 }

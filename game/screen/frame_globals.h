@@ -70,6 +70,9 @@ inline constexpr std::uint32_t kDriverSelectBank = 0x557426;
 inline constexpr std::uint32_t kDriverDrawCursorRow = 0x55742E;
 inline constexpr std::uint32_t kDriverRestoreCursorRow = 0x557432;
 
+// The cursor's saved background ends where the driver table begins.
+inline constexpr std::uint32_t kCursorSavedBackgroundBytes = kDriverSetUp - kCursorSavedBackground;
+
 // VesaState, the banked VESA driver's globals.
 // The bank last selected, 0xFFFFFFFF when unknown.
 inline constexpr std::uint32_t kCurrentBank = 0x557436;

@@ -1,7 +1,7 @@
 // How the screen layer's low-level routines reach the PC services: the video
-// BIOS, DOS and DPMI software interrupts raised with the registers as they
-// stand, the I/O ports, and the segment register that a routine pushed and
-// pops again.
+// BIOS, DOS, DPMI and mouse driver software interrupts raised with the
+// registers as they stand, the I/O ports, and the segment register that a
+// routine pushed and pops again.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,20 @@
 inline void raise_video_interrupt() { rt_software_interrupt(0x10, current_caller_address()); }
 inline void raise_dos_interrupt() { rt_software_interrupt(0x21, current_caller_address()); }
 inline void raise_dpmi_interrupt() { rt_software_interrupt(0x31, current_caller_address()); }
+inline void raise_mouse_interrupt() { rt_software_interrupt(0x33, current_caller_address()); }
 
 inline std::uint8_t port_in(std::uint16_t port) {
   return rt_port_in_byte(port, current_caller_address());
 }
 inline void port_out(std::uint16_t port, std::uint8_t value) {
   rt_port_out_byte(port, value, current_caller_address());
+}
+
+// The end-of-interrupt command to the master interrupt controller.
+inline void end_of_interrupt() {
+  constexpr std::uint16_t kPicMasterCommand = 0x20;
+  constexpr std::uint8_t kEndOfInterrupt = 0x20;
+  port_out(kPicMasterCommand, kEndOfInterrupt);
 }
 
 inline void pop_segment(SegmentRegister reg, std::uint16_t selector) {

@@ -12,3 +12,7 @@ std::span<const GameBinding> interrupt_bindings();
 // The frame, its dirty rows and flush, the banked VESA driver, the video
 // modes and the VGA palette.
 std::span<const GameBinding> video_bindings();
+
+// The mouse driver calls, the mouse event handler and the software cursor;
+// the keyboard handler and the reading of keys.
+std::span<const GameBinding> input_bindings();

@@ -16,8 +16,6 @@ constexpr std::uint32_t kRateRounding = 16;
 constexpr std::uint16_t kDpmiFreeDescriptor = 0x0001;
 constexpr std::uint16_t kDpmiCreateAlias = 0x000A;
 
-constexpr std::uint16_t kPicMasterCommand = 0x20;
-constexpr std::uint8_t kEndOfInterrupt = 0x20;
 constexpr std::uint16_t kPitChannel0 = 0x40;
 constexpr std::uint16_t kPitMode = 0x43;
 constexpr std::uint8_t kChannel0LowHighSquareWave = 0x36;
@@ -114,7 +112,7 @@ void timer_irq_handler() {
   if (chain == 0)
     call_interrupt_handler(rd32(kReplacedTimerOffset));  // it acknowledges the interrupt
   else
-    port_out(kPicMasterCommand, kEndOfInterrupt);
+    end_of_interrupt();
 
   const std::uint32_t tick_routine = rd32(kTimerTickRoutine);
   if (tick_routine != 0) {

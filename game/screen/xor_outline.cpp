@@ -4,6 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/binding/kept_registers.h"
+#include "game/screen/driver_bank.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/vesa_window.h"
 #include "runtime/machine/guest_memory.h"
@@ -29,11 +30,6 @@ void invert_part(const WindowPart& part) {
     wr8(part.address + at, static_cast<std::uint8_t>(~rd8(part.address + at)));
 }
 
-void select_saved_bank(std::uint32_t bank) {
-  g_cpu.edx = bank;
-  game_call_address(rd32(kDriverSelectBank));
-}
-
 template <GameFn Routine>
 void call_line(std::uint32_t x, std::uint32_t row, std::uint32_t length) {
   g_cpu.eax = x;
@@ -57,15 +53,14 @@ void xor_hline() {
     switch_bank(run.parts[i].bank, Windows::write_and_read);
     invert_part(run.parts[i]);
   }
-  select_saved_bank(saved_bank);
+  select_bank_through_slot(saved_bank);
 }
 
 void xor_vline() {
   const KeptRegisters kept;
   const RoutineRegisters& in = kept.entry();
   const Line line = line_of(in.ebx, in.ecx);
-  const std::uint32_t saved_bank = rd32(kCurrentBank);
-  wr32(kCurrentBank, kUnknownBank);
+  const std::uint32_t saved_bank = forget_current_bank();
   const std::int64_t first = std::max<std::int64_t>(line.first, 0);
   const std::int64_t end = std::min<std::int64_t>(line.first + line.pixels, kVideoRows);
   for (std::int64_t row = first; row < end; ++row) {
@@ -76,7 +71,7 @@ void xor_vline() {
       invert_part(run.parts[i]);
     }
   }
-  select_saved_bank(saved_bank);
+  select_bank_through_slot(saved_bank);
 }
 
 void draw_xor_frame(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {

@@ -25,24 +25,6 @@ using ScanCodes = std::vector<std::string>;
 std::vector<bool> g_fullscreen_requests;
 void record_fullscreen_request(bool on) { g_fullscreen_requests.push_back(on); }
 
-void push_mouse_motion(int x, int y, int xrel, int yrel) {
-  SDL_Event event{};
-  event.motion.type = SDL_MOUSEMOTION;
-  event.motion.x = x;
-  event.motion.y = y;
-  event.motion.xrel = xrel;
-  event.motion.yrel = yrel;
-  SDL_PushEvent(&event);
-}
-
-void push_mouse_button(std::uint32_t type, std::uint8_t button) {
-  SDL_Event event{};
-  event.button.type = type;
-  event.button.button = button;
-  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  SDL_PushEvent(&event);
-}
-
 }  // namespace
 
 TEST_F(EventPump, AShiftedLetterGivesItsMakeCodeAndShiftedKeyAndItsReleaseOnlyABreakCode) {

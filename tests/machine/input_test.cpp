@@ -49,15 +49,3 @@ std::pair<std::int16_t, std::int16_t> InputTest::read_mickeys() {
   rt_int33_mouse();
   return {static_cast<std::int16_t>(g_cpu.ecx), static_cast<std::int16_t>(g_cpu.edx)};
 }
-
-void InputTest::push_key(std::uint32_t type, SDL_Scancode scancode, std::uint16_t modifiers,
-                         std::uint8_t repeat) {
-  SDL_Event event{};
-  event.key.type = type;
-  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.key.repeat = repeat;
-  event.key.keysym.scancode = scancode;
-  event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-  event.key.keysym.mod = modifiers;
-  SDL_PushEvent(&event);
-}

@@ -15,6 +15,7 @@
 #include "runtime/host/host_options.h"
 #include "runtime/host/video_state.h"
 #include "tests/machine/interrupt_test.h"
+#include "tests/support/host_events.h"
 
 class InputTest : public InterruptTest {
  protected:
@@ -31,9 +32,6 @@ class InputTest : public InterruptTest {
 
   // int 33h function 0Bh: the mickeys counted since the last read.
   static std::pair<std::int16_t, std::int16_t> read_mickeys();
-
-  static void push_key(std::uint32_t type, SDL_Scancode scancode, std::uint16_t modifiers = 0,
-                       std::uint8_t repeat = 0);
 
  private:
   int video_width_ = 0;

@@ -62,7 +62,7 @@ bool VideoFixture::start() {
 
 std::vector<std::uint8_t> VideoFixture::video_bytes(std::uint32_t offset, std::uint32_t count) {
   const GuestCpuState caller = g_cpu;
-  const std::uint16_t visible = window_control(kQueryWindowA, 0);
+  const std::uint16_t visible = visible_bank();
   std::vector<std::uint8_t> bytes(count);
   for (std::uint32_t done = 0; done < count;) {
     const std::uint32_t at = offset + done;
@@ -75,6 +75,13 @@ std::vector<std::uint8_t> VideoFixture::video_bytes(std::uint32_t offset, std::u
   window_control(kSelectWindowA, visible);
   restore_cpu_state_keeping_x87(caller);
   return bytes;
+}
+
+std::uint16_t VideoFixture::visible_bank() {
+  const GuestCpuState caller = g_cpu;
+  const std::uint16_t bank = window_control(kQueryWindowA, 0);
+  restore_cpu_state_keeping_x87(caller);
+  return bank;
 }
 
 std::vector<std::uint8_t> VideoFixture::video_row(std::uint32_t y) {

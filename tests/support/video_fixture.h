@@ -31,6 +31,9 @@ class VideoFixture {
   // that was visible is selected again afterwards, so that the driver's
   // record of its current bank stays true; the registers are kept.
   static std::vector<std::uint8_t> video_bytes(std::uint32_t offset, std::uint32_t count);
+  // The bank that the VGA window shows now, as the VESA BIOS reports it;
+  // the registers are kept.
+  static std::uint16_t visible_bank();
   // Screen row y in video memory (mode 101h: rows 640 bytes apart).
   static std::vector<std::uint8_t> video_row(std::uint32_t y);
   // Frame row y in guest memory.

@@ -11,6 +11,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "tests/game/screen/screen_test.h"
+#include "tests/game/support/game_function_fakes.h"
 
 namespace {
 
@@ -31,9 +32,11 @@ class CriticalError : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     g_reached.clear();
+    previous_.install(GameFn::ctrl_break_handler,
+                      &game_function<&record_previous_handler, ReturnFrame::interrupt>);
   }
 
-  // A game handler installed before the game's: the fake below.
+  // A game handler installed before the game's: the fake put on a lent slot.
   static std::uint32_t previous_handler() { return guest_address_of(GameFn::ctrl_break_handler); }
 
   // Raises int 24h with ah = `ah` on poisoned registers; gives the registers
@@ -54,8 +57,7 @@ class CriticalError : public ScreenTest {
     EXPECT_EQ(cpu.CF, expected.CF);
   }
 
-  ScopedGameFunction previous_{GameFn::ctrl_break_handler,
-                               &game_function<&record_previous_handler, ReturnFrame::interrupt>};
+  GameFunctionFakes previous_;
 };
 
 }  // namespace

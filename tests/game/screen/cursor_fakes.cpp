@@ -5,7 +5,9 @@
 #include "game/binding/game_function.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/mouse_state.h"
+#include "game/screen/timer_interrupt.h"
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/host_pointer.h"
 #include "runtime/machine/poll.h"
@@ -14,11 +16,6 @@
 namespace {
 
 constexpr std::uint32_t kMovedBit = 1;
-constexpr std::uint32_t kDriverUnitsPerPixel = 8;
-
-std::string position(std::uint32_t x, std::uint32_t y) {
-  return std::to_string(x) + "," + std::to_string(y);
-}
 
 void change_every_register() {
   for (std::uint32_t* reg :
@@ -37,31 +34,10 @@ void fake_remove_software_cursor() {
 void fake_draw_software_cursor() {
   if (rd32(kCursorDrawn) == 0) {
     wr32(kCursorDrawn, 1);
-    screen_log().push_back("draw " + position(rd32(kCursorX), rd32(kCursorY)));
+    screen_log().push_back("draw " + std::to_string(rd32(kCursorX)) + "," +
+                           std::to_string(rd32(kCursorY)));
   }
   change_every_register();
-}
-
-void fake_mouse_event_handler() {
-  const std::uint32_t x = low_word(g_cpu.ecx) / kDriverUnitsPerPixel;
-  const std::uint32_t y = low_word(g_cpu.edx) / kDriverUnitsPerPixel;
-  wr32(kLastEventX, x);
-  wr32(kLastEventY, y);
-  screen_log().push_back("event " + position(x, y));
-  if ((g_cpu.eax & kMovedBit) == 0) return;
-  if (rd32(kVideoBusy) != 0) {
-    wr32(kCursorMovePending, 1);
-    screen_log().push_back("pending");
-    return;
-  }
-  wr32(kCursorX, x);
-  wr32(kCursorY, y);
-  if (rd32(kCursorHideCount) != 0) {
-    wr32(kCursorMovePending, 1);
-    return;
-  }
-  game_call<GameFn::remove_software_cursor>();
-  game_call<GameFn::draw_software_cursor>();
 }
 
 }  // namespace
@@ -75,8 +51,7 @@ void CursorFakes::install() {
   screen_log().clear();
   fakes_.install(GameFn::remove_software_cursor, &game_function<&fake_remove_software_cursor>);
   fakes_.install(GameFn::draw_software_cursor, &game_function<&fake_draw_software_cursor>);
-  fakes_.install(GameFn::mouse_event_handler,
-                 &game_function<&fake_mouse_event_handler, ReturnFrame::far_call>);
+  wr16(kTimerDataSelectorWord, kFlatDataSelector);
   const GuestCpuState caller = g_cpu;
   g_cpu.eax = 0x000C;
   g_cpu.ecx = kMovedBit;

@@ -1,9 +1,9 @@
-// Stand-ins for the mouse layer's software cursor and event handler, built
-// from what the mouse layer promises: the handler records every event's
-// position and draws the cursor anew only while the video-busy flag is
-// clear, else it marks the move pending; removing and drawing set and clear
-// the drawn flag (and change every register, as they may). What they did
-// goes into one log beside what the tests' own fakes record.
+// Fakes of the software cursor's drawing and removing, for tests of the
+// routines around them: they set and clear the drawn flag, log what they did
+// and change every register, as they may; the real mouse event handler is
+// installed through int 33h function 0Ch for movements, and the poll
+// delivers host pointer moves to it. What the fakes did goes into one log
+// beside what the tests' own fakes record.
 #pragma once
 
 #include <string>
@@ -11,19 +11,20 @@
 
 #include "tests/game/support/game_function_fakes.h"
 
-// "event <x>,<y>", "pending", "remove", "draw <x>,<y>", and the tests' own.
+// "remove", "draw <x>,<y>", and the tests' own.
 std::vector<std::string>& screen_log();
 
 class CursorFakes {
  public:
-  // Installs the three fakes, and the handler through int 33h function 0Ch
-  // for movements; the cursor is drawn at (20, 30) and shown. After the
-  // guest machine was set up.
+  // Installs the two fakes and the handler (with the data selector it loads
+  // in place); the cursor is drawn at (20, 30) and shown. After the guest
+  // machine was set up.
   void install();
 
   // Moves the host pointer to (x, y) of a 640x480 screen, which the mouse
-  // driver answers as the same driver units, and asks for a poll: the next
-  // polled point of game code delivers the movement.
+  // driver, its ranges left at their start, answers as the same driver units
+  // (eighths of a game pixel), and asks for a poll: the next polled point of
+  // game code delivers the movement.
   static void move_pointer(int x, int y);
 
  private:

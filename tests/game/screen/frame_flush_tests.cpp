@@ -312,11 +312,12 @@ TEST_F(FrameFlushWithCursor, AMoveDeliveredDuringTheFlushIsCompletedOnTheNextRow
   mark(0, 202, 15, 203);
 
   game_call<GameFn::flush_dirty_rows>();
-  ASSERT_EQ(screen_log().size(), 203u + 4);
-  const std::vector<std::string> tail(screen_log().end() - 8, screen_log().end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"copy 199", "copy 200", "event 50,30", "pending",
-                                            "remove", "draw 50,30", "copy 202", "copy 203"}));
+  ASSERT_EQ(screen_log().size(), 203u + 2);
+  const std::vector<std::string> tail(screen_log().end() - 6, screen_log().end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"copy 199", "copy 200", "remove", "draw 50,30",
+                                            "copy 202", "copy 203"}));
   EXPECT_EQ(rd32(kCursorX), 50u);
+  EXPECT_EQ(rd32(kCursorY), 30u);
   EXPECT_EQ(rd32(kCursorMovePending), 0u);
 }
 

@@ -188,8 +188,10 @@ TEST_F(VgaPalette, AMouseEventDeliveredDuringALoadOnlySetsThePendingFlag) {
   game_call<GameFn::set_palette>(kPalette, 256u, 0u);
   set_port_access_observer(nullptr);
 
-  EXPECT_EQ(screen_log(), (std::vector<std::string>{"event 50,30", "pending"}));
+  EXPECT_EQ(screen_log(), std::vector<std::string>{});
   EXPECT_EQ(rd32(kCursorMovePending), 1u);
+  EXPECT_EQ(rd32(kLastEventX), 50u);
+  EXPECT_EQ(rd32(kLastEventY), 30u);
   EXPECT_EQ(rd32(kCursorX), 20u);
   EXPECT_EQ(rd32(kVideoBusy), 0u);
   EXPECT_EQ(dac_bytes(0, 256), peek_bytes(kPalette, 768));

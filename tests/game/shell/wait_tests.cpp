@@ -9,25 +9,10 @@
 #include "runtime/machine/poll.h"
 #include "runtime/machine/program.h"
 #include "runtime/platform/host_clock.h"
+#include "tests/support/fake_host_clock.h"
 #include "tests/support/guest_machine_test.h"
 
 namespace {
-
-// A host counter that moves on by one timer period (at the BIOS rate) each
-// time the poll looks at it: every poll after the first delivers exactly one
-// timer interrupt.
-class OnePeriodPerLook final : public HostClock {
- public:
-  static constexpr std::uint64_t kFrequency = 1193182;  // one tick per PIT count
-  static constexpr std::uint64_t kPeriod = 65536;
-
-  std::uint64_t counter() const override { return now_ += kPeriod; }
-  std::uint64_t counter_frequency() const override { return kFrequency; }
-  std::uint64_t milliseconds() const override { return 0; }
-
- private:
-  mutable std::uint64_t now_ = 0;
-};
 
 // A registry slot lent to the game's timer handler.
 constexpr GameFn kHandlerSlot = GameFn::menu_resume_button;
