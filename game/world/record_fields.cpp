@@ -38,3 +38,12 @@ void copy_record_fields(std::uint32_t record, std::uint32_t item,
     }
   }
 }
+
+void copy_record_fields_back(std::uint32_t item, std::uint32_t record,
+                             std::span<const RecordField> fields) {
+  for (const RecordField& field : fields) {
+    for (std::uint32_t i = 0; i < field.bytes; ++i)
+      wr8(item + field.payload + i, rd8(record + field.record + i));
+    if (field.copy == FieldCopy::text) wr8(item + field.payload + field.bytes - 1u, 0);
+  }
+}

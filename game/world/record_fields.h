@@ -46,3 +46,10 @@ struct RecordField {
 
 void copy_record_fields(std::uint32_t record, std::uint32_t item,
                         std::span<const RecordField> fields);
+
+// The way back, for records that keep fields of another record: each field
+// returns to its place in `item` in the width it has there (a widened value
+// gives its low bytes). A text field comes back as its whole field and is
+// terminated at the field's end, whatever the record held.
+void copy_record_fields_back(std::uint32_t item, std::uint32_t record,
+                             std::span<const RecordField> fields);

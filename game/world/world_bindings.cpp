@@ -3,15 +3,19 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/world/location_bound_records.h"
 #include "game/world/number_table.h"
 #include "game/world/object_companion.h"
 #include "game/world/object_header.h"
 #include "game/world/object_loading.h"
 #include "game/world/object_manager.h"
 #include "game/world/object_references.h"
+#include "game/world/object_state_saves.h"
+#include "game/world/record_pool.h"
 #include "game/world/script_instruction_builders.h"
 #include "game/world/script_list_parser.h"
 #include "game/world/script_trigger_builder.h"
+#include "game/world/trigger_state_saves.h"
 
 namespace {
 
@@ -54,6 +58,32 @@ constexpr std::array kWorldBindings = {
     GameBinding{GameFn::objects_shutdown, &game_function<&objects_shutdown>},
     GameBinding{GameFn::object_test_flags, &game_function<&object_test_flags>},
     GameBinding{GameFn::object_has_companion, &game_function<&object_has_companion>},
+    GameBinding{GameFn::record_pool_alloc, &game_function<&record_pool_alloc>},
+    GameBinding{GameFn::record_pool_append, &game_function<&record_pool_append>},
+    GameBinding{GameFn::record_pool_unlink, &game_function<&record_pool_unlink>},
+    GameBinding{GameFn::record_pool_find, &game_function<&record_pool_find>},
+    GameBinding{GameFn::object_pools_free, &game_function<&object_pools_free>},
+    GameBinding{GameFn::object_commit_changes, &game_function<&object_commit_changes>},
+    GameBinding{GameFn::object_save_short, &game_function<&object_save_short>},
+    GameBinding{GameFn::object_save_full, &game_function<&object_save_full>},
+    GameBinding{GameFn::object_ext4_get, &game_function<&object_ext4_get>},
+    GameBinding{GameFn::object_restore_state, &game_function<&object_restore_state>},
+    GameBinding{GameFn::object_restore_short, &game_function<&object_restore_short>},
+    GameBinding{GameFn::object_restore_full, &game_function<&object_restore_full>},
+    GameBinding{GameFn::object_restore_companion, &game_function<&object_restore_companion>},
+    GameBinding{GameFn::object_has_state_save, &game_function<&object_has_state_save>},
+    GameBinding{GameFn::object_save_triggers, &game_function<&object_save_triggers>},
+    GameBinding{GameFn::trigger_save_find_item, &game_function<&trigger_save_find_item>},
+    GameBinding{GameFn::object_restore_triggers, &game_function<&object_restore_triggers>},
+    GameBinding{GameFn::object_has_trigger_save, &game_function<&object_has_trigger_save>},
+    GameBinding{GameFn::object_ext8_add, &game_function<&object_ext8_add>},
+    GameBinding{GameFn::object_ext8_remove, &game_function<&object_ext8_remove>},
+    GameBinding{GameFn::object_ext8_value, &game_function<&object_ext8_value>},
+    GameBinding{GameFn::object_ext8_compare, &game_function<&object_ext8_compare>},
+    GameBinding{GameFn::object_ext8_next, &game_function<&object_ext8_next>},
+    GameBinding{GameFn::object_ext16_save, &game_function<&object_ext16_save>},
+    GameBinding{GameFn::object_ext16_restore, &game_function<&object_ext16_restore>},
+    GameBinding{GameFn::object_has_ext16, &game_function<&object_has_ext16>},
 };
 
 }  // namespace

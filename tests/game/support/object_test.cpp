@@ -39,10 +39,7 @@ void ObjectTest::SetUp() {
   poke_text(kNumberTableName, kNumberTableText);
   poke_text(kNumberTableFormat, "%d");
   wr32(kCurrentLocation, kTestLocation);
-  for (const GameFn neighbour :
-       {GameFn::object_setup_sprite, GameFn::object_has_state_save, GameFn::object_restore_state,
-        GameFn::object_has_trigger_save, GameFn::object_restore_triggers})
-    fake_neighbour(neighbour);
+  fake_neighbour(GameFn::object_setup_sprite);
 }
 
 std::string ObjectTest::description_name(std::uint32_t id) { return hex_name(id, ".OBJ"); }

@@ -1,8 +1,7 @@
 // Objects loaded from descriptions served by the resource blob fakes: the
 // resource names come from formats poked at the addresses where the game's
 // data holds them, the location record is a block of its own, and the
-// neighbours that loading calls in later parts of the object world are
-// recorders (an object has no state or trigger save).
+// object's sprite set-up is a recorder.
 #pragma once
 
 #include <cstdint>

@@ -203,7 +203,9 @@ TEST_F(ObjectLoads, AnObjectIsListedWithItsIdTagAndCompanionThenItsSavesAndSprit
   add_number_table("196626\n5\n");
   add_description(kListed, description_with(header_item(0x999)));
   fake_neighbour(GameFn::object_has_state_save, 0xFFFFFF01);  // 1 in al
+  fake_neighbour(GameFn::object_restore_state);
   fake_neighbour(GameFn::object_has_trigger_save, 1);
+  fake_neighbour(GameFn::object_restore_triggers);
 
   const std::uint32_t record = game_call<GameFn::object_load>(kListed);
 

@@ -42,9 +42,7 @@ class ObjectResources : public ResourceTest {
     poke_text(0x4FEB54, "%X.SCR");
     poke_text(0x4FED68, "OBJECTS.TXT");
     poke_text(0x4FEDF5, "%d");
-    for (const GameFn neighbour :
-         {GameFn::global_objects_load, GameFn::object_setup_sprite,
-          GameFn::object_has_state_save, GameFn::object_has_trigger_save})
+    for (const GameFn neighbour : {GameFn::global_objects_load, GameFn::object_setup_sprite})
       neighbours_.fake(neighbour, 1, [](const RecordedCall&) { return 0u; });
     game_call<GameFn::objects_startup>();
   }
