@@ -27,6 +27,15 @@ TEST_F(WorldBindings, EveryBuiltFunctionIsBound) {
       GameFn::object_companion_load,      GameFn::object_has_companion,  GameFn::object_table_load,
       GameFn::objects_startup,            GameFn::objects_shutdown,
       GameFn::object_keyed_records_free,  GameFn::object_manager_nop,    GameFn::object_debug_watch,
+      GameFn::record_pool_alloc,          GameFn::record_pool_append,    GameFn::record_pool_unlink,
+      GameFn::record_pool_find,           GameFn::object_pools_free,     GameFn::object_commit_changes,
+      GameFn::object_save_short,          GameFn::object_save_full,      GameFn::object_ext4_get,
+      GameFn::object_restore_state,       GameFn::object_restore_short,  GameFn::object_restore_full,
+      GameFn::object_restore_companion,   GameFn::object_has_state_save, GameFn::object_save_triggers,
+      GameFn::trigger_save_find_item,     GameFn::object_restore_triggers,
+      GameFn::object_has_trigger_save,    GameFn::object_ext8_add,       GameFn::object_ext8_remove,
+      GameFn::object_ext8_value,          GameFn::object_ext8_compare,   GameFn::object_ext8_next,
+      GameFn::object_ext16_save,          GameFn::object_ext16_restore,  GameFn::object_has_ext16,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
