@@ -302,6 +302,30 @@ Seeds number_table_seeds() {
           {"last_line", bytes_of("5\r\n6")}};
 }
 
+// The current location, then records as a saved game holds them: each its
+// kind word and its bytes.
+Seeds pool_records_seeds() {
+  const auto entry = [](Bytes& out, std::int32_t kind, const FieldBytes& record) {
+    append(out, FieldBytes(4).set(0, 4, kind).bytes());
+    append(out, record.bytes());
+  };
+  const auto header = [](std::size_t bytes, std::int32_t owner, std::int32_t kind) {
+    return FieldBytes(bytes).set(0, 4, owner).set(4, 4, kind);
+  };
+  Bytes saves;
+  put_u16(saves, 3);
+  entry(saves, 1, header(52, 0x10001, 1).set(16, 4, 0x20).set(28, 4, 100).set(32, 4, 200));
+  entry(saves, 2, header(228, 0x10002, 2).set(60, 1, 4).text(78, "brass lamp").set(224, 4, 300));
+  entry(saves, 4, header(36, 0x10002, 4).set(16, 2, 5).set(19, 1, 9).set(28, 4, 7).set(32, 4, 9));
+  Bytes scenes;
+  put_u16(scenes, 3);
+  entry(scenes, 8, header(28, 0x10001, 8).set(16, 4, 3).set(20, 4, 4).set(24, 4, 2));
+  entry(scenes, 8, header(28, 5, 8).set(16, 4, 3).set(20, 4, 4).set(24, 4, -1));
+  entry(scenes, 16, header(56, 4, 16).set(16, 4, 3).set(20, 4, 4).set(24, 4, -1).set(48, 2, 7));
+  append(scenes, FieldBytes(4, 0xFF).bytes());
+  return {{"saves", saves}, {"scenes", scenes}};
+}
+
 void write_seeds(const std::filesystem::path& folder, const std::string& target,
                  const Seeds& seeds) {
   const std::filesystem::path target_folder = folder / target;
@@ -338,6 +362,7 @@ int main(int argc, char** argv) {
       {"cd_track_header_fuzz", cd_track_header_seeds()},
       {"object_description_fuzz", object_description_seeds()},
       {"number_table_fuzz", number_table_seeds()},
+      {"pool_records_fuzz", pool_records_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;
