@@ -1,5 +1,7 @@
 #include "game/world/location_record.h"
 
+#include "game/world/location_scene.h"
+
 namespace {
 
 struct StartValue {
@@ -22,12 +24,12 @@ constexpr StartValue kStartValues[] = {
     {kLocationDestination, 4},
     {kLocationDestinationVariant, 4},
     // The scene attributes, in the placement's layout.
-    {kLocationPlacement + 0, 2},
-    {kLocationPlacement + 4, 4},
-    {kLocationPlacement + 8, 1},
-    {kLocationPlacement + 12, 16},
-    {kLocationPlacement + 28, 4},
-    {kLocationPlacement + 32, 3},
+    {kLocationPlacement + kPlacementId, 2},
+    {kLocationPlacement + kPlacementActionObject, 4},
+    {kLocationPlacement + kPlacementActionKind, 1},
+    {kLocationPlacement + kPlacementActor, 16},  // actor, tool, x and y
+    {kLocationPlacement + kPlacementFirstText, 4},
+    {kLocationPlacement + kPlacementObjectsHidden, 3},
     {kLocationByte96, 1},
     {kLocationValue100, 4},
     {kLocationValues104, 12},
