@@ -1,7 +1,10 @@
 #include "game/binding/function_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <map>
+#include <vector>
 
 #include "runtime/machine/log.h"
 
@@ -12,31 +15,58 @@ void not_built(GameFn self) {
   rt_fatal("game function %s at %08x is not built yet", info.name, info.guest_address);
 }
 
-std::array<HostFunction, kGameFunctionCount> make_unbound_table() {
-  std::array<HostFunction, kGameFunctionCount> table{};
+using Table = std::array<HostFunction, kGameFunctionCount>;
+
+Table make_unbound_table() {
+  Table table{};
   table.fill(&not_built);
   return table;
 }
 
-std::array<HostFunction, kGameFunctionCount> g_table = make_unbound_table();
+// What binding installed in each entry, and what runs there: the newest fake
+// of the entry while one lives, else the bound function.
+Table g_bound = make_unbound_table();
+Table g_table = g_bound;
+// The living fakes of each faked entry, oldest first.
+std::map<GameFn, std::vector<const ScopedGameFunction*>> g_fakes;
 
-HostFunction& slot(GameFn fn) { return g_table[static_cast<std::size_t>(fn)]; }
+std::size_t index_of(GameFn fn) { return static_cast<std::size_t>(fn); }
+
+// Makes the entry run what it should: its newest fake, else what is bound.
+void settle(GameFn fn) {
+  const auto faked = g_fakes.find(fn);
+  g_table[index_of(fn)] =
+      faked != g_fakes.end() ? faked->second.back()->replacement() : g_bound[index_of(fn)];
+}
 
 }  // namespace
 
-void enter_game_function(GameFn fn) { slot(fn)(fn); }
+void enter_game_function(GameFn fn) { g_table[index_of(fn)](fn); }
 
-HostFunction game_function_entry(GameFn fn) { return slot(fn); }
+HostFunction game_function_entry(GameFn fn) { return g_table[index_of(fn)]; }
 
 void install_game_bindings(std::span<const GameBinding> bindings) {
-  for (const GameBinding& binding : bindings) slot(binding.function) = binding.host;
+  for (const GameBinding& binding : bindings) {
+    g_bound[index_of(binding.function)] = binding.host;
+    settle(binding.function);
+  }
 }
 
-void unbind_game_functions() { g_table = make_unbound_table(); }
-
-ScopedGameFunction::ScopedGameFunction(GameFn fn, HostFunction replacement)
-    : fn_(fn), previous_(slot(fn)) {
-  slot(fn) = replacement;
+void unbind_game_functions() {
+  g_bound = make_unbound_table();
+  g_table = g_bound;
+  for (const auto& faked : g_fakes) settle(faked.first);
 }
 
-ScopedGameFunction::~ScopedGameFunction() { slot(fn_) = previous_; }
+ScopedGameFunction::ScopedGameFunction(GameFn fn, HostFunction fake)
+    : fn_(fn), replacement_(fake) {
+  g_fakes[fn].push_back(this);
+  settle(fn);
+}
+
+ScopedGameFunction::~ScopedGameFunction() {
+  std::vector<const ScopedGameFunction*>& fakes = g_fakes[fn_];
+  fakes.erase(std::find(fakes.begin(), fakes.end(), this));
+  if (fakes.empty()) g_fakes.erase(fn_);
+  settle(fn_);
+}

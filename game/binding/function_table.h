@@ -1,7 +1,10 @@
 // The table through which every game function is reached, by direct calls and
 // by calls through the guest-to-host map alike. Each entry starts as a stop
 // that names the function; binding installs the built functions, and a test
-// may put a fake in any entry for its own duration.
+// may put a fake in any entry for its own duration. A fake holds its entry
+// through any binding and unbinding made while it lives (the program runner
+// binds every built function when it starts the program); what was bound
+// meanwhile runs there once the fake goes.
 #pragma once
 
 #include <span>
@@ -24,8 +27,7 @@ HostFunction game_function_entry(GameFn fn);
 
 // Installs every built game function and runtime replacement over the table;
 // called by the program runner before the game starts (and by test fixtures).
-// Entries of functions not built yet keep what they hold, so a test may fake
-// one of those before the program runner binds.
+// Entries of functions not built yet keep what they hold.
 void bind_game_functions();
 
 // Installs one subsystem's bindings.
@@ -34,15 +36,18 @@ void install_game_bindings(std::span<const GameBinding> bindings);
 // Puts every entry back to its not-built stop.
 void unbind_game_functions();
 
-// Replaces one entry for the lifetime of the object.
+// Replaces one entry for the lifetime of the object. Of several fakes of one
+// entry the newest runs, whatever order the others go in.
 class ScopedGameFunction {
  public:
-  ScopedGameFunction(GameFn fn, HostFunction replacement);
+  ScopedGameFunction(GameFn fn, HostFunction fake);
   ~ScopedGameFunction();
   ScopedGameFunction(const ScopedGameFunction&) = delete;
   ScopedGameFunction& operator=(const ScopedGameFunction&) = delete;
 
+  HostFunction replacement() const { return replacement_; }
+
  private:
   GameFn fn_;
-  HostFunction previous_;
+  HostFunction replacement_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,33 @@ TEST_F(GameCall, FakesAreSeenThroughTheMapToo) {
   ScopedGameFunction fake(GameFn::list_push, &game_function<&subtract>);
   EXPECT_EQ(game_call_address(kListPush, 9u, 4), 5u);
   EXPECT_EQ(g_cpu.esp, kTestStackTop);
+}
+
+TEST_F(GameCall, AFakeHoldsItsEntryThroughBindingAndTheBoundFunctionReturnsWhenItGoes) {
+  // list_push is built: binding puts it back over the stop.
+  const HostFunction bound = game_function_entry(GameFn::list_push);
+  unbind_game_functions();
+  const HostFunction not_built = game_function_entry(GameFn::list_push);
+  ASSERT_NE(bound, not_built);
+  {
+    ScopedGameFunction older(GameFn::list_push, &game_function<&byte_one>);
+    auto newer = std::make_unique<ScopedGameFunction>(GameFn::list_push,
+                                                      &game_function<&subtract>);
+    bind_game_functions();
+    EXPECT_EQ(game_function_entry(GameFn::list_push), &game_function<&subtract>);
+    unbind_game_functions();
+    EXPECT_EQ(game_function_entry(GameFn::list_push), &game_function<&subtract>);
+    bind_game_functions();
+    // The older fake answers once the newer goes, and not the other way round.
+    newer.reset();
+    EXPECT_EQ(game_function_entry(GameFn::list_push), &game_function<&byte_one>);
+  }
+  EXPECT_EQ(game_function_entry(GameFn::list_push), bound);
+
+  auto first = std::make_unique<ScopedGameFunction>(GameFn::list_push, &game_function<&byte_one>);
+  ScopedGameFunction second(GameFn::list_push, &game_function<&subtract>);
+  first.reset();
+  EXPECT_EQ(game_function_entry(GameFn::list_push), &game_function<&subtract>);
 }
 
 TEST_F(GameCall, NarrowResultsKeepTheRestOfEax) {
