@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "game/binding/game_function.h"
 #include "game/crt/format.h"
@@ -24,11 +25,14 @@ std::string format_guest_words(std::uint32_t format, Words... words) {
 
 // sprintf(buffer, format, words...) kept to the `buffer_bytes` at `buffer`: a
 // text that does not fit is cut, and the buffer always holds a terminator.
+// True when the whole text fitted.
 template <typename... Words>
-void format_guest_words_into(std::uint32_t buffer, std::uint32_t buffer_bytes, std::uint32_t format,
+bool format_guest_words_into(std::uint32_t buffer, std::uint32_t buffer_bytes, std::uint32_t format,
                              Words... words) {
-  if (buffer_bytes == 0) return;
+  if (buffer_bytes == 0) return false;
   std::string text = format_guest_words(format, words...);
-  if (text.size() >= buffer_bytes) text.resize(buffer_bytes - 1);
+  const bool fits = text.size() < buffer_bytes;
+  if (!fits) text.resize(buffer_bytes - 1);
   write_guest_text(buffer, text);
+  return fits;
 }

@@ -8,6 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/files.h"
+#include "game/shell/main_loop.h"
 #include "game/shell/saved_game_files.h"
 #include "game/shell/saved_games.h"
 #include "game/world/location_record.h"
@@ -25,10 +26,6 @@ constexpr std::uint32_t kWrongTagMessage = 0x4F005C;
 constexpr std::uint32_t kBadLengthMessage = 0x4F0073;
 constexpr std::uint32_t kChunkFailedMessage = 0x4F0091;  // with the chunk's index
 constexpr std::uint32_t kLoadFailedMessage = 0x4F00B2;
-
-// The mode of the location screen, with the current location's number the
-// result of a load.
-constexpr std::uint32_t kLocationScreenMode = 0xFF00;
 
 constexpr std::int32_t kFailed = -1;
 constexpr std::uint8_t kMenuStateAfterFailedLoad = 1;
@@ -147,6 +144,6 @@ std::int32_t load_game(std::int32_t slot) {
     wr8(kMenuState, kMenuStateAfterFailedLoad);
     return kFailed;
   }
-  return static_cast<std::int32_t>(kLocationScreenMode |
-                                   rd32(current_location() + kLocationNumber));
+  // Back to the loaded location.
+  return static_cast<std::int32_t>(kBackToLocation | rd32(current_location() + kLocationNumber));
 }

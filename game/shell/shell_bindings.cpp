@@ -4,8 +4,12 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/fatal_end.h"
+#include "game/shell/game_main.h"
+#include "game/shell/game_shutdown.h"
+#include "game/shell/game_startup.h"
 #include "game/shell/grow_array.h"
 #include "game/shell/lists.h"
+#include "game/shell/main_loop.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/palette.h"
@@ -18,6 +22,12 @@
 namespace {
 
 constexpr std::array kShellBindings = {
+    GameBinding{GameFn::main_loop, &game_function<&main_loop>},
+    GameBinding{GameFn::game_main, &game_function<&game_main>},
+    GameBinding{GameFn::play_intro_and_run, &game_function<&play_intro_and_run>},
+    GameBinding{GameFn::run_ui_pass_and_flush, &game_function<&run_ui_pass_and_flush>},
+    GameBinding{GameFn::game_startup, &game_function<&game_startup>},
+    GameBinding{GameFn::game_shutdown, &game_function<&game_shutdown>},
     GameBinding{GameFn::return_minus_one, &game_function<&minus_one>},
     GameBinding{GameFn::mode4_default_arg6, &game_function<&minus_one>},
     GameBinding{GameFn::mode4_default_arg5, &game_function<&minus_one>},

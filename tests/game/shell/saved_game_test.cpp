@@ -9,6 +9,7 @@
 #include "game/binding/game_function.h"
 #include "game/binding/registry.h"
 #include "game/crt/guest_text.h"
+#include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/image_texts.h"
 
@@ -59,9 +60,6 @@ constexpr std::string_view kSerializerData[kSaveChunkCount] = {
     "space state!", "world", std::string_view("\0\xFF\0", 3), "mode five, 540",
     "log",
 };
-
-constexpr std::uint32_t kCurrentLocation = 0x6115B8;
-constexpr std::uint32_t kLocationNumber = 36;
 
 constexpr std::uint32_t kDescriptionBlock = 0xA20010;
 constexpr std::uint32_t kGuardBytes = 16;

@@ -1,0 +1,101 @@
+#include "game/shell/loading_animation.h"
+
+#include "game/binding/game_function.h"
+#include "game/resources/resource_layout.h"
+#include "game/shell/guest_format.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/interrupts.h"
+#include "runtime/machine/log.h"
+
+namespace {
+
+// Texts of the game's data: the format of the path whose presence enables
+// the animation, the sprite file's resource name, and the source-file texts
+// of its allocation and release.
+constexpr std::uint32_t kAnimationPathFormat = 0x4F09E5;
+constexpr std::uint32_t kAnimationResource = 0x4F09F4;
+constexpr std::uint32_t kAllocationFile = 0x4F0A01;
+constexpr std::uint32_t kAllocationLine = 374;
+constexpr std::uint32_t kReleaseFile = 0x4F0A13;
+constexpr std::uint32_t kReleaseLine = 397;
+
+constexpr std::uint32_t kSpriteBytes = 184;
+constexpr std::uint32_t kNoKind = 0;
+constexpr std::uint32_t kNoName = 0;
+constexpr std::uint32_t kPlainSprite = 0;
+constexpr std::uint32_t kDeleteFlag = 0;
+
+// The opening sequence runs once this much is read, with chunks of a third
+// of a second; the main sequence follows ten chunks of twice that later.
+constexpr std::int32_t kOpeningBytes = 64000;
+constexpr std::int32_t kOpeningBudget = 100;
+constexpr std::int32_t kMainBudget = 200;
+constexpr int kChunksBeforeMainSequence = 10;
+constexpr std::uint32_t kOpeningSequence = 0;
+constexpr std::uint32_t kMainSequence = 1;
+constexpr std::uint32_t kSequenceFinished = 4;
+constexpr std::uint32_t kEsc = 27;
+constexpr std::uint32_t kWholeResourceRead = 1;
+
+}  // namespace
+
+bool cd_path_exists(const StartupLocals& locals, std::uint32_t format) {
+  if (!format_guest_words_into(locals.path, StartupLocals::kPathBytes, format, kCdDirectoryText)) {
+    rt_log_printf("start-up: a path in the CD directory is longer than %u bytes\n",
+                  StartupLocals::kPathBytes - 1);
+    return false;
+  }
+  return static_cast<std::int32_t>(game_call<GameFn::stat>(locals.path, locals.status)) >= 0;
+}
+
+bool LoadingAnimation::read_chunk(std::int32_t budget) const {
+  return game_call<GameFn::read_preload_chunk>(budget, locals_.loaded) == kWholeResourceRead;
+}
+
+std::int32_t LoadingAnimation::bytes_read() const { return rds32(locals_.loaded); }
+
+void LoadingAnimation::begin() {
+  sprite_ = 0;
+  buffer_ = cd_path_exists(locals_, kAnimationPathFormat)
+                ? game_call<GameFn::open_preload_resource>(kAnimationResource)
+                : 0;
+  if (buffer_ == 0) return;
+  // A file shorter than the opening part ends this phase when it is read.
+  while (!read_chunk(kOpeningBudget) && bytes_read() < kOpeningBytes) rt_poll_if_requested();
+  const std::uint32_t block =
+      game_call<GameFn::mem_alloc>(kSpriteBytes, kNoKind, kAllocationFile, kAllocationLine);
+  if (block != 0) sprite_ = game_call<GameFn::sprite_create>(block, kNoName, kPlainSprite);
+  if (sprite_ == 0) return;
+  game_call<GameFn::sprite_attach_file>(sprite_, buffer_);
+  game_call<GameFn::sprite_set_sequence>(sprite_, kOpeningSequence);
+}
+
+void LoadingAnimation::finish() {
+  if (buffer_ == 0) return;
+  if (sprite_ != 0) {
+    play_main_sequence();
+  } else {
+    while (!read_chunk(kMainBudget)) rt_poll_if_requested();
+  }
+  game_call<GameFn::mem_free>(buffer_, kReleaseFile, kReleaseLine);
+  if (sprite_ != 0)
+    game_call<GameFn::mem_release>(game_call<GameFn::sprite_delete>(sprite_, kDeleteFlag));
+  game_call<GameFn::close_preload_resource>();
+}
+
+void LoadingAnimation::play_main_sequence() const {
+  for (int i = 0; i < kChunksBeforeMainSequence; ++i) {
+    read_chunk(kMainBudget);
+    rt_poll_if_requested();
+  }
+  game_call<GameFn::sprite_set_sequence>(sprite_, kMainSequence);
+  for (;; rt_poll_if_requested()) {
+    read_chunk(kMainBudget);
+    // A script that runs ahead of the bytes read so far waits for them.
+    const std::uint32_t position = game_call<GameFn::sprite_get_script_pos>(sprite_);
+    if (position > buffer_ + rd32(locals_.loaded)) continue;
+    if (game_call<GameFn::key_poll_char>() == kEsc) return;
+    game_call<GameFn::run_ui_pass_and_flush>(0u);
+    if ((game_call<GameFn::sprite_get_flags>(sprite_) & kSequenceFinished) != 0) return;
+  }
+}

@@ -1,0 +1,15 @@
+// The game's state machine over game modes. Every screen returns its
+// successor as a result word: the low byte the next mode, the second byte its
+// parameter. The loop runs the runner of each mode in turn until a mode says
+// quit.
+#pragma once
+
+#include <cstdint>
+
+// A result word with the parameter 255 sends the game back to the location:
+// with the low byte 0 or 95 to the mode that the location record holds, else
+// to the location screen of the current location.
+inline constexpr std::uint32_t kBackToLocation = 0xFF00;
+
+// Game function.
+void main_loop();
