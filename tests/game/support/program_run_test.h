@@ -5,7 +5,9 @@
 // `recorder_` before it runs the program.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/binding/registry.h"
@@ -18,6 +20,8 @@ class ProgramRunTest : public GuestMachineTest {
   void SetUp() override;
   void TearDown() override;
 
+  // A path below the game root, which holds `hd` with the program.
+  std::filesystem::path host(std::string_view relative) const { return root_.path() / relative; }
   // Runs the program: its exit status, with what it wrote to stderr.
   static int run_program(std::string& told);
   // The messages of the error boxes shown since the test began.

@@ -1,0 +1,182 @@
+// The game from the executable's entry on: the synthetic MERIX.OVL run by
+// the program runner, through the library's start-up, the real game main,
+// start-up, intro, main loop and shutdown, the real `fatal_error`, the
+// library, memory, resource set, video start-up and palette, timer and
+// critical-error handler, with every neighbour that is not built yet faked,
+// and those that need more of the game's data than the test lays out (the
+// settings file, the object manager's start-up; the intro's movies).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/binding/game_function.h"
+#include "game/resources/resource_layout.h"
+#include "game/screen/critical_error.h"
+#include "game/screen/frame_globals.h"
+#include "game/shell/game_startup.h"
+#include "game/world/location_record.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/resources/archive_builder.h"
+#include "tests/game/support/program_run_test.h"
+#include "tests/support/video_fixture.h"
+
+namespace {
+
+constexpr std::uint32_t kLocation = 0x00700000;
+
+// What the game's data holds at the addresses the run reads, laid out when
+// the program starts (the runner clears guest memory as it loads it).
+struct DataText {
+  std::uint32_t address;
+  std::string_view text;
+};
+constexpr DataText kDataTexts[] = {
+    {0x502C48, "Test game 1.0"},      // the banner
+    {0x4F0874, "second line"},
+    {0x4F08C5, "%sGAME.CD"},          // the CD check
+    {0x4F08D1, "Insert the CD\n"},
+    {0x4F09A8, "No mouse driver"},
+    {0x4F09D8, "EXTRA.DAT"},          // a single resource file, not there
+    {0x4F09E5, "%sANIM.FLG"},         // the animation's flag file, not there
+    {0x4F0867, "GAME0.SAV"},          // the initial saved game, there
+    {0x4F172D, "%s%s"},
+    {0x4F1362, "%s%s"},
+    {0x4F1371, "%s%s"},               // the archive
+    {0x4F1367, "DATA.ZIP"},
+    {0x4F0C91, ".DIR"},
+    {0x502CA4, std::string_view("?K\x01\x02", 4)},  // the directory's signature
+    {kCdDirectoryText, "D:\\"},
+    {kInstallDirectoryText, "C:\\"},
+};
+
+// Faked neighbours that only need to be called: those not built yet, the
+// settings reader and the object manager.
+constexpr GameFn kFaked[] = {
+    GameFn::debug_monitor_init, GameFn::read_config_file, GameFn::debug_monitor_shutdown,
+    GameFn::install_keyboard, GameFn::mouse_set_x_range, GameFn::hide_mouse_cursor,
+    GameFn::mouse_set_y_range, GameFn::sound_init, GameFn::cursor_startup, GameFn::load_fonts,
+    GameFn::sprite_names_load, GameFn::movie_catalogue_load, GameFn::set_blit_key_colour,
+    GameFn::world_startup, GameFn::load_text_table, GameFn::load_indexed_resource,
+    GameFn::ship_select_system_profile, GameFn::events_load_initial, GameFn::mode0_sounds_load,
+    GameFn::show_mouse_cursor, GameFn::run_modal_dialog, GameFn::N_hr_flush,
+    GameFn::rt_hook_movie_play, GameFn::movie_mark_seen, GameFn::reset_world_position,
+    GameFn::control_set_layer, GameFn::music_play, GameFn::sound_set_master_volume,
+    GameFn::mode0_screen_release, GameFn::space_mode7_shutdown, GameFn::space_mode9_shutdown,
+    GameFn::mode0_sounds_free, GameFn::events_free, GameFn::objects_shutdown,
+    GameFn::ship_systems_shutdown, GameFn::object_pools_free, GameFn::free_text_table,
+    GameFn::movie_catalogue_free, GameFn::sprite_names_free, GameFn::sound_shutdown,
+    GameFn::free_fonts, GameFn::cursor_shutdown, GameFn::mouse_call, GameFn::remove_keyboard,
+    GameFn::sound_service,
+};
+
+class GameRun : public ProgramRunTest {
+ protected:
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    write_file("hd/GAME0.SAV", "saved");
+    write_file("cd/GAME.CD", "cd");
+    const BuiltArchive archive =
+        build_archive({{"ONE.DAT", {1, 2, 3}}, {"TWO.DAT", {4}}, {"THREE.DAT", {5, 6}}});
+    write_bytes("cd/DATA.ZIP", archive.archive);
+    write_bytes("cd/DATA.DIR", archive.directory);
+
+    for (const GameFn function : kFaked) recorder_.fake(function, 2);
+    // The first static initialiser finds the program loaded: the data's
+    // texts go in now.
+    recorder_.fake(GameFn::init_screen_root, 0, [](const RecordedCall&) {
+      for (const DataText& text : kDataTexts) poke_text(text.address, text.text);
+      wr32(kMouseSwitch, 1);
+      wr32(kReplacedCriticalErrorOffset, 0xFFFFFFFF);  // the handler is not installed
+      VideoFixture::poke_video_image();
+      return 0u;
+    });
+    answer(GameFn::init_mouse, 0);
+    answer(GameFn::push_pop_cursor, 0);  // the cursor stack is empty
+    answer(GameFn::space_mode9_startup, 0x00B00100);
+    answer(GameFn::space_mode7_startup, 0x00B00200);
+    answer(GameFn::ship_systems_startup, 0x00B00300);
+    recorder_.fake(GameFn::objects_startup, 0, [](const RecordedCall&) {
+      wr32(kCurrentLocation, kLocation);
+      return 0u;
+    });
+    for (const GameFn made : {GameFn::library_bits_load, GameFn::sprite_create})
+      recorder_.fake(made, 1, [](const RecordedCall& call) { return call.arguments[0]; });
+    // The first screen asks to quit.
+    answer(GameFn::mode0_screen_run, 0xFF);
+  }
+
+  void answer(GameFn function, std::uint32_t result) {
+    recorder_.fake(function, 0, [result](const RecordedCall&) { return result; });
+  }
+  void write_file(std::string_view relative, std::string_view bytes) const {
+    std::filesystem::create_directories(host(relative).parent_path());
+    std::ofstream(host(relative), std::ios::binary) << bytes;
+  }
+  void write_bytes(std::string_view relative, const Bytes& bytes) const {
+    write_file(relative, std::string(bytes.begin(), bytes.end()));
+  }
+  // Where `text` first stands in the log from `from` on (npos: nowhere).
+  std::size_t in_log(std::string_view text, std::size_t from = 0) const {
+    return log_text().find(text, from);
+  }
+
+  VideoFixture video_;
+};
+
+TEST_F(GameRun, StartsPlaysTheIntroQuitsAndStopsWithStatus0AfterTheBanner) {
+  std::string told;
+  EXPECT_EQ(run_program(told), 0);
+  EXPECT_EQ(told, "");
+
+  // The banner's two lines (written through the library's text stream) come
+  // before anything of the start-up, whose first trace is the timer's vector.
+  const std::size_t loaded = in_log("loaded MERIX:");
+  const std::size_t banner = in_log("Test game 1.0\r\nsecond line\r\n", loaded);
+  const std::size_t timer = in_log("irq: vector 08");
+  ASSERT_NE(loaded, std::string::npos);
+  EXPECT_LT(banner, timer);
+  const std::size_t fast = in_log("timer: 72 Hz", timer);
+  const std::size_t slow = in_log("timer: 18 Hz", fast);
+  EXPECT_NE(slow, std::string::npos);
+  EXPECT_NE(in_log("==== MERIX exit 0\n", slow), std::string::npos);
+  EXPECT_EQ(log_count("game fatal:"), 0u);
+
+  // The archive opened with the dialog pass as its callback: one pass and
+  // one flush through the runtime's replacement per member.
+  EXPECT_EQ(recorder_.calls_of(GameFn::run_modal_dialog).size(), 3u);
+  EXPECT_EQ(recorder_.calls_of(GameFn::N_hr_flush).size(), 3u);
+  EXPECT_EQ(recorder_.calls_of(GameFn::rt_hook_movie_play).size(), 2u);
+  EXPECT_EQ(recorder_.calls_of(GameFn::mode0_screen_run).size(), 1u);
+  EXPECT_EQ(recorder_.calls_of(GameFn::remove_keyboard).size(), 1u);
+  // The mouse moves over the frame that the video start-up described.
+  EXPECT_EQ(recorder_.calls_of(GameFn::mouse_set_y_range),
+            (std::vector<RecordedCall>{{GameFn::mouse_set_y_range, {0, 479}}}));
+}
+
+TEST_F(GameRun, WithoutAMouseTheGameEndsWithStatus1AndTheMessageAfterTheShutdown) {
+  answer(GameFn::init_mouse, 0xFFFFFFFF);
+  std::string told;
+  EXPECT_EQ(run_program(told), 1);
+  EXPECT_EQ(told, "merix: No mouse driver\n");
+  EXPECT_TRUE(boxes().empty());  // MX_HIDDEN is set for the tests
+
+  const std::size_t reported = in_log("game fatal: No mouse driver\n");
+  const std::size_t shutdown = in_log("timer: 18 Hz", reported);
+  const std::size_t printed = in_log("No mouse driver\r\n", shutdown);
+  const std::size_t ended = in_log("==== MERIX exit 1\n", printed);
+  EXPECT_NE(reported, std::string::npos);
+  EXPECT_NE(shutdown, std::string::npos);
+  EXPECT_NE(printed, std::string::npos);
+  EXPECT_NE(ended, std::string::npos);
+  EXPECT_EQ(recorder_.calls_of(GameFn::remove_keyboard).size(), 1u);
+  EXPECT_TRUE(recorder_.calls_of(GameFn::rt_hook_movie_play).empty());
+  // The critical-error handler was never installed: its removal leaves the
+  // vector alone.
+  EXPECT_EQ(log_count("irq: vector 24"), 0u);
+}
+
+}  // namespace
