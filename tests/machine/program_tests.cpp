@@ -141,8 +141,9 @@ namespace {
 // A synthetic game executable: code at 0x410000 whose entry (0x410003) the
 // runner binds to the library's start-up, and a data object at 0x430000
 // holding the stack. The start-up's static initialisers and `game_main` are
-// faked; the first initialiser sees the registers as the entry left them,
-// with ES already made the flat data segment.
+// faked (a fake holds its entry through the runner's binding); the first
+// initialiser sees the registers as the entry left them, with ES already made
+// the flat data segment.
 constexpr std::uint32_t kEntry = 0x410003;
 constexpr std::uint32_t kStack = 0x438000;
 constexpr std::uint32_t kMarker = 0x430100;

@@ -148,6 +148,7 @@ TEST_F(CrtStartup, OpensTheStandardStreamsAndNotesTheDataSegmentBeforeMain) {
 TEST_F(CrtStartup, TheExecutablesEntryRunsTheStartUpThroughToAWrittenFileAndTheExitCode) {
   build_le_image(minimal_game_executable(0x123)).write(host("hd/MERIX.OVL").string());
   make_folder("hd/save");
+  // The runner binds the real `game_main` under this fake, which holds.
   ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_writes_a_file>);
 
   EXPECT_EQ(rt_run_program("MERIX", ""), 3);

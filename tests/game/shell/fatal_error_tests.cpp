@@ -103,7 +103,8 @@ namespace {
 
 // A synthetic MERIX.OVL run by the program runner with the real start-up,
 // `fatal_error`, `puts` and `exit`; `game_main` and `game_shutdown` (which
-// prints a line) are fakes.
+// prints a line) are fakes, which hold their entries through the runner's
+// binding.
 class FatalErrorRun : public ProgramRunTest {
  protected:
   void SetUp() override {

@@ -2,7 +2,8 @@
 // for tests of how the game ends: the real start-up runs with the static
 // initialisers faked by the recorder, and error boxes are recorded instead
 // of shown. A test fakes `game_main` (and whatever else it needs) with
-// `recorder_` before it runs the program.
+// `recorder_` before it runs the program; the fakes hold their entries through
+// the runner's binding.
 #pragma once
 
 #include <filesystem>
