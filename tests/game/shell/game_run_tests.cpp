@@ -1,10 +1,10 @@
 // The game from the executable's entry on: the synthetic MERIX.OVL run by
 // the program runner, through the library's start-up, the real game main,
 // start-up, intro, main loop and shutdown, the real `fatal_error`, the
-// library, memory, resource set, video start-up and palette, timer and
-// critical-error handler, with every neighbour that is not built yet faked,
-// and those that need more of the game's data than the test lays out (the
-// settings file, the object manager's start-up; the intro's movies).
+// library, memory, resource set, video start-up and palette, timer, keyboard,
+// mouse and critical-error handler; faked are every neighbour that is not
+// built yet, those that need more of the game's data than the test lays out
+// (the settings file, the object manager) and the intro's movies.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +20,7 @@
 #include "game/shell/game_startup.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/mouse_driver.h"
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/support/program_run_test.h"
 #include "tests/support/video_fixture.h"
@@ -57,20 +58,17 @@ constexpr DataText kDataTexts[] = {
 // settings reader and the object manager.
 constexpr GameFn kFaked[] = {
     GameFn::debug_monitor_init, GameFn::read_config_file, GameFn::debug_monitor_shutdown,
-    GameFn::install_keyboard, GameFn::mouse_set_x_range, GameFn::hide_mouse_cursor,
-    GameFn::mouse_set_y_range, GameFn::sound_init, GameFn::cursor_startup, GameFn::load_fonts,
-    GameFn::sprite_names_load, GameFn::movie_catalogue_load, GameFn::set_blit_key_colour,
-    GameFn::world_startup, GameFn::load_text_table, GameFn::load_indexed_resource,
-    GameFn::ship_select_system_profile, GameFn::events_load_initial, GameFn::mode0_sounds_load,
-    GameFn::show_mouse_cursor, GameFn::run_modal_dialog, GameFn::N_hr_flush,
-    GameFn::rt_hook_movie_play, GameFn::movie_mark_seen, GameFn::reset_world_position,
-    GameFn::control_set_layer, GameFn::music_play, GameFn::sound_set_master_volume,
-    GameFn::mode0_screen_release, GameFn::space_mode7_shutdown, GameFn::space_mode9_shutdown,
-    GameFn::mode0_sounds_free, GameFn::events_free, GameFn::objects_shutdown,
-    GameFn::ship_systems_shutdown, GameFn::object_pools_free, GameFn::free_text_table,
-    GameFn::movie_catalogue_free, GameFn::sprite_names_free, GameFn::sound_shutdown,
-    GameFn::free_fonts, GameFn::cursor_shutdown, GameFn::mouse_call, GameFn::remove_keyboard,
-    GameFn::sound_service,
+    GameFn::sound_init, GameFn::cursor_startup, GameFn::load_fonts, GameFn::sprite_names_load,
+    GameFn::movie_catalogue_load, GameFn::set_blit_key_colour, GameFn::world_startup,
+    GameFn::load_text_table, GameFn::load_indexed_resource, GameFn::ship_select_system_profile,
+    GameFn::events_load_initial, GameFn::mode0_sounds_load, GameFn::run_modal_dialog,
+    GameFn::N_hr_flush, GameFn::rt_hook_movie_play, GameFn::movie_mark_seen,
+    GameFn::reset_world_position, GameFn::control_set_layer, GameFn::music_play,
+    GameFn::sound_set_master_volume, GameFn::mode0_screen_release, GameFn::space_mode7_shutdown,
+    GameFn::space_mode9_shutdown, GameFn::mode0_sounds_free, GameFn::events_free,
+    GameFn::objects_shutdown, GameFn::ship_systems_shutdown, GameFn::object_pools_free,
+    GameFn::free_text_table, GameFn::movie_catalogue_free, GameFn::sprite_names_free,
+    GameFn::sound_shutdown, GameFn::free_fonts, GameFn::cursor_shutdown, GameFn::sound_service,
 };
 
 class GameRun : public ProgramRunTest {
@@ -89,12 +87,11 @@ class GameRun : public ProgramRunTest {
     // texts go in now.
     recorder_.fake(GameFn::init_screen_root, 0, [](const RecordedCall&) {
       for (const DataText& text : kDataTexts) poke_text(text.address, text.text);
-      wr32(kMouseSwitch, 1);
+      wr32(kMouseSwitch, 0);  // the vertical range is twice the frame
       wr32(kReplacedCriticalErrorOffset, 0xFFFFFFFF);  // the handler is not installed
       VideoFixture::poke_video_image();
       return 0u;
     });
-    answer(GameFn::init_mouse, 0);
     answer(GameFn::push_pop_cursor, 0);  // the cursor stack is empty
     answer(GameFn::space_mode9_startup, 0x00B00100);
     answer(GameFn::space_mode7_startup, 0x00B00200);
@@ -151,10 +148,11 @@ TEST_F(GameRun, StartsPlaysTheIntroQuitsAndStopsWithStatus0AfterTheBanner) {
   EXPECT_EQ(recorder_.calls_of(GameFn::N_hr_flush).size(), 3u);
   EXPECT_EQ(recorder_.calls_of(GameFn::rt_hook_movie_play).size(), 2u);
   EXPECT_EQ(recorder_.calls_of(GameFn::mode0_screen_run).size(), 1u);
-  EXPECT_EQ(recorder_.calls_of(GameFn::remove_keyboard).size(), 1u);
-  // The mouse moves over the frame that the video start-up described.
-  EXPECT_EQ(recorder_.calls_of(GameFn::mouse_set_y_range),
-            (std::vector<RecordedCall>{{GameFn::mouse_set_y_range, {0, 479}}}));
+  EXPECT_EQ(recorder_.calls_of(GameFn::objects_shutdown).size(), 1u);  // the shutdown ran
+  // The mouse moves over the frame that the video start-up described, in the
+  // driver's eighths of a pixel.
+  EXPECT_EQ(g_mouse_driver.max_x, 639 * 8);
+  EXPECT_EQ(g_mouse_driver.max_y, 959 * 8);
 }
 
 TEST_F(GameRun, WithoutAMouseTheGameEndsWithStatus1AndTheMessageAfterTheShutdown) {
@@ -172,7 +170,7 @@ TEST_F(GameRun, WithoutAMouseTheGameEndsWithStatus1AndTheMessageAfterTheShutdown
   EXPECT_NE(shutdown, std::string::npos);
   EXPECT_NE(printed, std::string::npos);
   EXPECT_NE(ended, std::string::npos);
-  EXPECT_EQ(recorder_.calls_of(GameFn::remove_keyboard).size(), 1u);
+  EXPECT_EQ(recorder_.calls_of(GameFn::objects_shutdown).size(), 1u);
   EXPECT_TRUE(recorder_.calls_of(GameFn::rt_hook_movie_play).empty());
   // The critical-error handler was never installed: its removal leaves the
   // vector alone.
