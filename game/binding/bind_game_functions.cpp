@@ -23,6 +23,7 @@ void bind_game_functions() {
   install_game_bindings(interrupt_bindings());
   install_game_bindings(video_bindings());
   install_game_bindings(input_bindings());
+  install_game_bindings(drawing_bindings());
   install_game_bindings(debug_bindings());
   install_game_bindings(picture_file_bindings());
   install_game_bindings(picture_cache_bindings());

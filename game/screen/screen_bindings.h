@@ -16,3 +16,7 @@ std::span<const GameBinding> video_bindings();
 // The mouse driver calls, the mouse event handler and the software cursor;
 // the keyboard handler and the reading of keys.
 std::span<const GameBinding> input_bindings();
+
+// Drawing into the frame: the picture blits, the run fills with the frame
+// remap, and the 2D primitives.
+std::span<const GameBinding> drawing_bindings();

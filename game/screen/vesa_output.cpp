@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "game/binding/kept_registers.h"
+#include "game/screen/bitmap.h"
 #include "game/screen/vesa_window.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
 
 constexpr std::uint32_t kWholeWords = ~3u;
-constexpr std::uint32_t kBitmapPixels = 4;
 
 // Copies `count` bytes from the guest address `source` into the run; answers
 // the window address past the run.
@@ -42,14 +42,15 @@ void vesa_copy_span_wide() { copy_span_words(RowTable::double_pitch, g_cpu.ebx /
 void vesa_draw_bitmap(std::int32_t x, std::int32_t y, std::uint32_t bitmap,
                       std::uint32_t bits_per_pixel) {
   const KeptRegisters kept;
-  const std::int32_t width = rds16(bitmap);
-  const std::int32_t height = rds16(bitmap + 2);
+  const Bitmap picture(bitmap);
+  const std::int32_t width = picture.width();
+  const std::int32_t height = picture.height();
   if (width <= 0 || height <= 0) return;
   const bool eight_bit = bits_per_pixel == 8;
   const RowTable table = eight_bit ? RowTable::single_pitch : RowTable::double_pitch;
   const std::uint32_t bytes_per_pixel = eight_bit ? 1 : 2;
   const std::uint32_t row_bytes = bytes_per_pixel * static_cast<std::uint32_t>(width);
-  std::uint32_t source = bitmap + kBitmapPixels;
+  std::uint32_t source = picture.pixels();
   for (std::int32_t line = 0; line < height; ++line, source += row_bytes) {
     copy_to_video(table, static_cast<std::uint32_t>(y + line),
                   bytes_per_pixel * static_cast<std::uint32_t>(x), row_bytes, source);

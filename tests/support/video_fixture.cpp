@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
+#include "game/screen/blit_state.h"
+#include "game/screen/draw_state.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/video_modes.h"
 #include "runtime/host/dac_palette.h"
@@ -53,6 +55,25 @@ void VideoFixture::poke_video_image() {
     wr32(kDriverSetUp + 4 * slot, slots[slot]);
   for (std::uint32_t index = 0; index < kVideoModeCaseAddresses.size(); ++index)
     wr32(kVideoModeCases + 4 * index, kVideoModeCaseAddresses[index]);
+}
+
+void VideoFixture::poke_drawing_image() {
+  constexpr auto kRight = static_cast<std::int16_t>(kWidth - 1);
+  constexpr auto kBottom = static_cast<std::int16_t>(kHeight - 1);
+  constexpr BlitClip blit_clip;
+  blit_clip.x_min().set(0);
+  blit_clip.y_min().set(0);
+  blit_clip.x_max().set(kRight);
+  blit_clip.y_max().set(kBottom);
+  blit_clip.key_colour().set(13);
+  constexpr DrawState draw_state;
+  draw_state.clip_x_min().set(0);
+  draw_state.clip_y_min().set(0);
+  draw_state.clip_x_max().set(kRight);
+  draw_state.clip_y_max().set(kBottom);
+  draw_state.dash_on().set(1);
+  draw_state.dash_off().set(1);
+  draw_state.colour().set(0);
 }
 
 bool VideoFixture::start() {

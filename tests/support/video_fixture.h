@@ -24,6 +24,10 @@ class VideoFixture {
 
   // The data image's values that the video side starts from.
   static void poke_video_image();
+  // The data image's values that the drawing routines start from: the blit
+  // clip and the primitives' clip rectangle cover the whole screen, the key
+  // colour is 13, dashes are one pixel on and one off, the colour word 0.
+  static void poke_drawing_image();
   // poke_video_image, then video_startup; false when it failed.
   static bool start();
 

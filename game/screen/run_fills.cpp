@@ -1,0 +1,102 @@
+#include "game/screen/run_fills.h"
+
+#include <array>
+
+#include "game/binding/game_function.h"
+#include "game/binding/kept_registers.h"
+#include "game/screen/frame_globals.h"
+#include "game/screen/guest_runs.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+// The unrolled stores: 32 word stores of 3 instruction bytes each, an entry
+// before every store and one after the last.
+constexpr std::uint32_t kUnrolledStores = 32;
+constexpr std::uint32_t kEntryBytes = 3;
+constexpr std::int64_t kBlockBytes = 4 * kUnrolledStores;
+
+std::uint32_t register_of(std::int64_t value) { return static_cast<std::uint32_t>(value); }
+
+// The unrolled-store entry that leaves `stores` word stores.
+std::uint32_t entry_storing(std::uint32_t stores) {
+  return guest_address_of(GameFn::store_words_unrolled_32) +
+         kEntryBytes * (kUnrolledStores - stores);
+}
+
+// The bytes after the 128-byte blocks of a run of `count` bytes (1 or more):
+// 1 to 128.
+std::int64_t tail_of(std::int64_t count) { return count - (count - 1) / kBlockBytes * kBlockBytes; }
+
+}  // namespace
+
+void fill_run_words() {
+  KeptRegisters kept;
+  const RoutineRegisters& in = kept.entry();
+  const auto count = static_cast<std::int32_t>(in.ecx);
+  if (count <= 0) return;
+  kept.answer(&RoutineRegisters::edi, in.edi + in.ecx);
+  std::uint32_t to = in.edi;
+  std::int64_t left = count;
+  if (const std::uint32_t head = bytes_to_alignment(to); head != 0) {
+    store_pattern_words(to, in.eax, 1);
+    left -= head;
+    if (left <= 0) {
+      kept.answer(&RoutineRegisters::ebx, in.ecx);
+      kept.answer(&RoutineRegisters::ecx, register_of(left));
+      return;
+    }
+    to += head;
+  }
+  const std::int64_t tail = tail_of(left);
+  const std::int64_t tail_words = (tail + 3) / 4;
+  store_pattern_words(to, in.eax, static_cast<std::uint64_t>((left - tail) / 4 + tail_words));
+  kept.answer(&RoutineRegisters::ebx, register_of(tail));
+  kept.answer(&RoutineRegisters::ecx, entry_storing(register_of(tail_words)));
+}
+
+void fill_run_exact() {
+  KeptRegisters kept;
+  const RoutineRegisters& in = kept.entry();
+  const auto count = static_cast<std::int32_t>(in.ecx);
+  if (count <= 0) return;
+  kept.answer(&RoutineRegisters::edi, in.edi + in.ecx);
+  std::uint32_t to = in.edi;
+  std::int64_t left = count;
+  if (left > 3) {
+    if (const std::uint32_t head = bytes_to_alignment(to); head != 0) {
+      store_pattern_words(to, in.eax, 1);
+      to += head;
+      left -= head;
+    }
+    const std::int64_t tail = tail_of(left);
+    store_pattern_words(to, in.eax, static_cast<std::uint64_t>(left / 4));
+    to += register_of(left & ~std::int64_t{3});
+    kept.answer(&RoutineRegisters::edx, register_of(tail));
+    kept.answer(&RoutineRegisters::esi, entry_storing(register_of(tail / 4)));
+    left &= 3;
+  }
+  kept.answer(&RoutineRegisters::ecx, register_of(left));
+  // The last bytes: a 16-bit store for two or three, then a byte for one or
+  // three, each starting with the pattern's low byte.
+  if (left >= 2) wr16(to, static_cast<std::uint16_t>(in.eax));
+  if (left == 3) wr8(to + 2, static_cast<std::uint8_t>(in.eax));
+  if (left == 1) wr8(to, static_cast<std::uint8_t>(in.eax));
+}
+
+void store_words_unrolled() {
+  const std::uint32_t entry = guest_address_of(g_current_game_function->self);
+  const std::uint32_t skipped = (entry - entry_storing(kUnrolledStores)) / kEntryBytes;
+  store_pattern_words(g_cpu.edi, g_cpu.eax, kUnrolledStores - skipped);
+}
+
+void remap_frame(std::uint32_t table) {
+  std::array<std::uint8_t, 256> map{};
+  guest_copy_out(map.data(), table, map.size());
+  const std::int64_t bytes = std::int64_t{rds32(kScreenPitch)} * rds32(kScreenHeight);
+  if (bytes <= 0) return;
+  const std::uint32_t frame = rd32(kScreenFrame);
+  std::uint8_t* pixel = guest_ptr(frame);
+  std::uint8_t* const end = pixel + guest_length_within(frame, static_cast<std::uint64_t>(bytes));
+  for (; pixel != end; ++pixel) *pixel = map[*pixel];
+}
