@@ -106,6 +106,8 @@ TEST_F(DrawPrimitives, LinesLeavingTheFrameDrawItsPartOfTheWholeLine) {
       {"along x, backwards from far right", 30001, 10, -29999, 600},
       {"along y, from far above", 90, -20000, 700, 20001},
       {"along y, leaving at the bottom", 620, 470, 630, 900},
+      {"along x, entering on a step up", -3, 10, 97, 60},
+      {"along y, entering on a step aside", 10, -3, 60, 97},
       {"horizontal, wider than the frame", -5000, 200, 5000, 200},
       {"horizontal, below the frame", 0, 480, 100, 480},
       {"vertical, beyond the right edge", 640, 0, 640, 100},

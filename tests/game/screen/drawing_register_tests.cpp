@@ -22,7 +22,7 @@ TEST_F(DrawingRegisters, RegisterRoutinesChangeExactlyTheRegistersTheyAnswerIn) 
                                   0xE5E5E5E5, 0x56565656, 0x57575757};
   constexpr std::uint32_t kLine = kBuffer;
   constexpr std::uint32_t kRun = kBuffer + 0x100;
-  poke_counting_bitmap(5, 3);
+  poke_test_picture(5, 3);
   poke_words(kLine, {10, 10, 20, 14});
   poke_words(kBuffer + 0x200, {10, 10, 20, 10});  // a horizontal line
   // The work area as the scaled draw leaves it for the clip of a 4 x 4

@@ -53,17 +53,16 @@ std::uint32_t DrawingTest::poke_bitmap(std::uint32_t address, std::int16_t width
   return address;
 }
 
-std::uint8_t DrawingTest::counting_pixel(std::int32_t i, std::int32_t j, std::int16_t width,
-                                         std::uint8_t first) {
-  const auto pixel = static_cast<std::uint8_t>(first + i + width * j);
+std::uint8_t DrawingTest::picture_pixel(std::int32_t i, std::int32_t j, std::uint8_t first) {
+  const auto pixel = static_cast<std::uint8_t>(first + 7 * i + 13 * j + ((i * j) >> 2));
   return pixel == 0x0D ? 0x0E : pixel;
 }
 
-std::uint32_t DrawingTest::poke_counting_bitmap(std::int16_t width, std::int16_t height,
-                                                std::uint8_t first) {
+std::uint32_t DrawingTest::poke_test_picture(std::int16_t width, std::int16_t height,
+                                             std::uint8_t first) {
   std::vector<std::uint8_t> pixels;
   for (std::int32_t j = 0; j < height; ++j)
-    for (std::int32_t i = 0; i < width; ++i) pixels.push_back(counting_pixel(i, j, width, first));
+    for (std::int32_t i = 0; i < width; ++i) pixels.push_back(picture_pixel(i, j, first));
   return poke_bitmap(kPicture, width, height, pixels);
 }
 

@@ -31,12 +31,13 @@ class DrawingTest : public ScreenTest {
   // Writes a bitmap (header and pixels) at `address`; answers `address`.
   static std::uint32_t poke_bitmap(std::uint32_t address, std::int16_t width, std::int16_t height,
                                    const std::vector<std::uint8_t>& pixels);
-  // A bitmap whose pixel (i, j) is `first` + i + width x j (mod 256) but never
-  // 0x0D, at kPicture.
-  static std::uint32_t poke_counting_bitmap(std::int16_t width, std::int16_t height,
-                                            std::uint8_t first = 0x20);
-  static std::uint8_t counting_pixel(std::int32_t i, std::int32_t j, std::int16_t width,
-                                     std::uint8_t first = 0x20);
+  // The test picture's pixel (i, j): a mix of i, j and `first` that differs
+  // between neighbouring columns and rows and between rows far apart, and is
+  // never 0x0D.
+  static std::uint8_t picture_pixel(std::int32_t i, std::int32_t j, std::uint8_t first = 0x20);
+  // The test picture as a bitmap at kPicture; answers kPicture.
+  static std::uint32_t poke_test_picture(std::int16_t width, std::int16_t height,
+                                         std::uint8_t first = 0x20);
 
   // The expected frame pixel at (x, y), which starts as the background.
   std::uint8_t& expected(std::int32_t x, std::int32_t y);

@@ -26,14 +26,12 @@ struct Rect {
 
 class PictureBlits : public DrawingTest {
  protected:
-  // Expects the counting bitmap of `width` with its pixel (0, 0) at `origin`
-  // over `visible`, pixels equal to `key` left out.
-  void expect_counting_picture(std::int32_t origin_x, std::int32_t origin_y, std::int16_t width,
-                               const Rect& visible, int key = -1) {
+  // Expects the test picture with its pixel (0, 0) at `origin` over
+  // `visible`.
+  void expect_test_picture(std::int32_t origin_x, std::int32_t origin_y, const Rect& visible) {
     for (std::int32_t y = visible.top; y <= visible.bottom; ++y)
       for (std::int32_t x = visible.left; x <= visible.right; ++x) {
-        const std::uint8_t pixel = counting_pixel(x - origin_x, y - origin_y, width);
-        if (pixel != key) expected(x, y) = pixel;
+        expected(x, y) = picture_pixel(x - origin_x, y - origin_y);
       }
   }
 };
@@ -67,9 +65,9 @@ TEST_F(PictureBlits, ClippedDrawCentresThePictureAndCutsItToTheClip) {
     SCOPED_TRACE(c.what);
     set_clip(static_cast<std::int16_t>(c.clip.left), static_cast<std::int16_t>(c.clip.top),
              static_cast<std::int16_t>(c.clip.right), static_cast<std::int16_t>(c.clip.bottom));
-    poke_counting_bitmap(c.w, c.h);
+    poke_test_picture(c.w, c.h);
     game_call<GameFn::draw_picture_clipped>(std::int32_t{c.x}, std::int32_t{c.y}, kPicture);
-    if (c.drawn) expect_counting_picture(c.origin_x, c.origin_y, c.w, c.visible);
+    if (c.drawn) expect_test_picture(c.origin_x, c.origin_y, c.visible);
     check_frame();
     reset_frame();
   }
@@ -94,18 +92,18 @@ TEST_F(PictureBlits, ClippedDrawSkipsTheKeyColourAndWritesEveryOther) {
 // The first visible pixel's offset, cut rows x width, passes 32767 and 65535.
 TEST_F(PictureBlits, ClippedDrawFindsTheFirstVisiblePixelOfALargePicture) {
   constexpr std::int16_t kSide = 300;
-  poke_counting_bitmap(kSide, kSide);
+  poke_test_picture(kSide, kSide);
   set_clip(0, 0, 639, 479);
   // Centred on (160, 10): rows 0 to 159 cut at the top, columns 10 to 309.
   game_call<GameFn::draw_picture_clipped>(160, 10, kPicture);
-  expect_counting_picture(10, -140, kSide, {10, 0, 309, 159});
+  expect_test_picture(10, -140, {10, 0, 309, 159});
   check_frame();
 }
 
 TEST_F(PictureBlits, ClipRoutineAnswersTheVisiblePartInRegistersAndTheWorkArea) {
   constexpr BlitWork work;
   set_clip(100, 50, 110, 60);
-  poke_counting_bitmap(40, 30);
+  poke_test_picture(40, 30);
   poison_general_registers();
   g_cpu.ebx = 105;
   g_cpu.edi = 55;
@@ -146,7 +144,7 @@ TEST_F(PictureBlits, OpaqueDrawCopiesEveryByteOfTheRowsInTheFrame) {
     SCOPED_TRACE(c.what);
     std::vector<std::uint8_t> pixels;
     for (std::int32_t j = 0; j < c.h; ++j)
-      for (std::int32_t i = 0; i < c.w; ++i) pixels.push_back(counting_pixel(i, j, c.w, 0x08));
+      for (std::int32_t i = 0; i < c.w; ++i) pixels.push_back(picture_pixel(i, j, 0x08));
     poke_bitmap(kPicture, c.w, c.h, pixels);
     game_call<GameFn::draw_picture>(std::int32_t{c.x}, std::int32_t{c.y}, kPicture);
     for (std::int32_t y = c.visible.top; y <= c.visible.bottom; ++y)
@@ -210,14 +208,14 @@ TEST_F(PictureBlits, GrabLeavesTheBytesOfPixelsOutsideTheFrame) {
 }
 
 TEST_F(PictureBlits, AGrabbedRectangleDrawnBackGivesTheFrameBack) {
-  poke_counting_bitmap(9, 7);
+  poke_test_picture(9, 7);
   game_call<GameFn::draw_picture>(50, 60, kPicture);
   wr16(kBuffer, 9);
   wr16(kBuffer + 2, 7);
   game_call<GameFn::grab_screen_rect>(50, 60, 9, 7, kBuffer + 4, 0);
   reset_frame();
   game_call<GameFn::draw_picture>(50, 60, kBuffer);
-  expect_counting_picture(50, 60, 9, {50, 60, 58, 66});
+  expect_test_picture(50, 60, {50, 60, 58, 66});
   check_frame();
 }
 
@@ -245,7 +243,7 @@ TEST_F(PictureBlits, APlanarGrabDrawnBackGivesTheRectangleBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    poke_counting_bitmap(c.w, c.h);
+    poke_test_picture(c.w, c.h);
     game_call<GameFn::draw_picture>(std::int32_t{c.x}, std::int32_t{c.y}, kPicture);
     wr16(kBuffer, static_cast<std::uint16_t>(c.w));
     wr16(kBuffer + 2, static_cast<std::uint16_t>(c.h));
@@ -253,8 +251,8 @@ TEST_F(PictureBlits, APlanarGrabDrawnBackGivesTheRectangleBack) {
                                         std::int32_t{c.h}, kBuffer + 4);
     reset_frame();
     game_call<GameFn::draw_planar_picture>(std::int32_t{c.x}, std::int32_t{c.y}, kBuffer);
-    expect_counting_picture(c.x, c.y, c.w,
-                            {c.x, c.y, std::min(c.x + c.w - 1, kWidth - 1),
+    expect_test_picture(c.x, c.y,
+                        {c.x, c.y, std::min(c.x + c.w - 1, kWidth - 1),
                              std::min(c.y + c.h - 1, kHeight - 1)});
     check_frame();
     reset_frame();

@@ -29,14 +29,13 @@ class ScaledBlit : public DrawingTest {
             std::int32_t anchor_y = 0, std::uint32_t bitmap = kPicture) {
     game_call<GameFn::draw_picture_scaled>(x, y, bitmap, 0xDEADBEEFu, scale, anchor_x, anchor_y);
   }
-  // Expects source pixel (columns[c], rows[r]) of the counting bitmap of
-  // `width` at frame pixel (x + c, y + r).
-  void expect_scaled(std::int32_t x, std::int32_t y, std::int16_t width, const Steps& columns,
-                     const Steps& rows) {
+  // Expects source pixel (columns[c], rows[r]) of the test picture at frame
+  // pixel (x + c, y + r).
+  void expect_scaled(std::int32_t x, std::int32_t y, const Steps& columns, const Steps& rows) {
     for (std::size_t r = 0; r < rows.size(); ++r)
       for (std::size_t c = 0; c < columns.size(); ++c)
         expected(x + static_cast<std::int32_t>(c), y + static_cast<std::int32_t>(r)) =
-            counting_pixel(columns[c], rows[r], width);
+            picture_pixel(columns[c], rows[r]);
   }
 };
 
@@ -61,11 +60,11 @@ TEST_F(ScaledBlit, StepTablesMapDestinationToSourcePositions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     kClip.x_min().set(c.clip_left);
-    poke_counting_bitmap(c.side, c.side);
+    poke_test_picture(c.side, c.side);
     draw(c.x, 100, c.scale);
     EXPECT_EQ(table_at(kWork.column_steps(), c.columns.size()), c.columns);
     EXPECT_EQ(table_at(kWork.row_steps(), c.rows.size()), c.rows);
-    expect_scaled(c.first_column, 100, c.side, c.columns, c.rows);
+    expect_scaled(c.first_column, 100, c.columns, c.rows);
     check_frame();
     reset_frame();
   }
@@ -89,14 +88,14 @@ TEST_F(ScaledBlit, PlacementAndEdges) {
       {"clip beyond the frame: cut at the frame's last row", 2000, 2000, 200, 476, 0, 0, 200,
        476, 8, 4},
   };
-  poke_counting_bitmap(4, 4);
+  poke_test_picture(4, 4);
   const Steps doubled = {0, 0, 1, 1, 2, 2, 3, 3};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     kClip.x_max().set(c.clip_right);
     kClip.y_max().set(c.clip_bottom);
     draw(c.x, c.y, 512, c.anchor_x, c.anchor_y);
-    expect_scaled(c.left, c.top, 4, Steps(doubled.begin(), doubled.begin() + c.columns),
+    expect_scaled(c.left, c.top, Steps(doubled.begin(), doubled.begin() + c.columns),
                   Steps(doubled.begin(), doubled.begin() + c.rows));
     check_frame();
     reset_frame();
@@ -137,11 +136,11 @@ TEST_F(ScaledBlit, PixelsOf0x0DAreTransparent) {
 // Source row offsets beyond 65535 (row 250 of 300-pixel rows).
 TEST_F(ScaledBlit, ALargePictureCutAtTheTopDrawsItsLowerRows) {
   constexpr std::int16_t kSide = 300;
-  poke_counting_bitmap(kSide, kSide);
+  poke_test_picture(kSide, kSide);
   draw(100, -250, 256);
   for (std::int32_t y = 0; y < 50; ++y)
     for (std::int32_t x = 100; x < 400; ++x)
-      expected(x, y) = counting_pixel(x - 100, y + 250, kSide);
+      expected(x, y) = picture_pixel(x - 100, y + 250);
   check_frame();
 }
 
@@ -150,12 +149,12 @@ TEST_F(ScaledBlit, TheColumnTableNeverGetsMoreEntriesThanItHolds) {
   wr32(kScreenPitch, 1100);
   wr32(kScreenHeight, 1);
   kClip.x_max().set(2000);
-  poke_counting_bitmap(32, 1);
+  poke_test_picture(32, 1);
   const std::uint32_t after_rows = kWork.row_steps() + 2;
   for (std::uint32_t at = 0; at < 256; ++at) wr8(after_rows + at, 0x5C);
   draw(0, 0, 8960);  // W = 1120, H = 35
   const std::vector<std::uint8_t> row = peek_bytes(kFrame, 1100);
-  EXPECT_NE(row[1023], background(1023 - kWidth, 1));
+  EXPECT_EQ(row[1023], picture_pixel(rd16(kWork.column_steps() + 2 * 1023), 0));
   EXPECT_EQ(row[1024], background(1024 - kWidth, 1));
   EXPECT_EQ(peek_bytes(after_rows, 256), std::vector<std::uint8_t>(256, 0x5C));
 }
