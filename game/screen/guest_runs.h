@@ -13,29 +13,29 @@ inline std::uint32_t bytes_to_alignment(std::uint32_t address) { return (4 - (ad
 
 // Copies `count` bytes from guest `from` to guest `to`; the two may overlap.
 inline void copy_guest_run(std::uint32_t to, std::uint32_t from, std::uint64_t count) {
-  const std::uint64_t bytes = std::min(guest_length_within(to, count), guest_length_within(from, count));
+  const std::uint64_t bytes =
+      std::min(guest_length_within(to, count), guest_length_within(from, count));
   std::memmove(guest_ptr(to), guest_ptr(from), bytes);
 }
 
+// Sixteen bytes that the compiler keeps in one vector register.
+using ByteLanes = std::int8_t __attribute__((vector_size(16)));
+
 // Copies `count` bytes, leaving the destination byte wherever the source byte
-// is `key`. Eight bytes are tested at once; a group without the key goes as
-// one store.
+// is `key`: sixteen bytes at a time, each taken from the source or kept by a
+// mask of the key's places.
 inline void copy_keyed(std::uint8_t* to, const std::uint8_t* from, std::uint64_t count,
                        std::uint8_t key) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  const std::uint64_t keys = kOnes * key;
+  const ByteLanes keys = ByteLanes{} + static_cast<std::int8_t>(key);
   std::uint64_t at = 0;
-  for (; at + 8 <= count; at += 8) {
-    std::uint64_t group;
-    std::memcpy(&group, from + at, 8);
-    const std::uint64_t matches = group ^ keys;  // a zero byte where the key is
-    if (((matches - kOnes) & ~matches & kHighBits) == 0) {
-      std::memcpy(to + at, &group, 8);
-    } else if (matches != 0) {
-      for (std::uint64_t i = at; i < at + 8; ++i)
-        if (from[i] != key) to[i] = from[i];
-    }
+  for (; at + sizeof(ByteLanes) <= count; at += sizeof(ByteLanes)) {
+    ByteLanes source;
+    ByteLanes destination;
+    std::memcpy(&source, from + at, sizeof source);
+    std::memcpy(&destination, to + at, sizeof destination);
+    const ByteLanes transparent = source == keys;
+    destination = (destination & transparent) | (source & ~transparent);
+    std::memcpy(to + at, &destination, sizeof destination);
   }
   for (; at < count; ++at)
     if (from[at] != key) to[at] = from[at];
@@ -43,7 +43,8 @@ inline void copy_keyed(std::uint8_t* to, const std::uint8_t* from, std::uint64_t
 
 inline void copy_guest_run_keyed(std::uint32_t to, std::uint32_t from, std::uint64_t count,
                                  std::uint8_t key) {
-  const std::uint64_t bytes = std::min(guest_length_within(to, count), guest_length_within(from, count));
+  const std::uint64_t bytes =
+      std::min(guest_length_within(to, count), guest_length_within(from, count));
   copy_keyed(guest_ptr(to), guest_ptr(from), bytes, key);
 }
 

@@ -54,14 +54,15 @@ void walk_line(const LineEnds& line, const FrameArea& area, Visit visit) {
   const std::int64_t step_x = dx < 0 ? -1 : 1;
   const std::int64_t size_x = dx < 0 ? -dx : dx;
   if (size_x >= dy) {
-    const std::int64_t first =
-        step_x > 0 ? std::max<std::int64_t>(0, -line.x1) : std::max<std::int64_t>(0, line.x1 - (area.columns - 1));
+    const std::int64_t first = step_x > 0 ? std::max<std::int64_t>(0, -line.x1)
+                                          : std::max<std::int64_t>(0, line.x1 - (area.columns - 1));
     const std::int64_t last =
         step_x > 0 ? std::min(size_x, area.columns - 1 - line.x1) : std::min(size_x, line.x1);
     if (first > last) return;
     const std::int64_t rises =
-        size_x == 0 ? 0
-                    : static_cast<std::int64_t>((WideInt{2} * dy * first + size_x) / (WideInt{2} * size_x));
+        size_x == 0
+            ? 0
+            : static_cast<std::int64_t>((WideInt{2} * dy * first + size_x) / (WideInt{2} * size_x));
     std::int64_t error = static_cast<std::int64_t>(WideInt{2} * dy * (first + 1) - size_x -
                                                    WideInt{2} * size_x * rises);
     std::int64_t x = line.x1 + step_x * first;
@@ -81,8 +82,8 @@ void walk_line(const LineEnds& line, const FrameArea& area, Visit visit) {
     if (first > last) return;
     const auto sides =
         static_cast<std::int64_t>((WideInt{2} * size_x * first + dy) / (WideInt{2} * dy));
-    std::int64_t error = static_cast<std::int64_t>(WideInt{2} * size_x * (first + 1) - dy -
-                                                   WideInt{2} * dy * sides);
+    std::int64_t error =
+        static_cast<std::int64_t>(WideInt{2} * size_x * (first + 1) - dy - WideInt{2} * dy * sides);
     std::int64_t x = line.x1 + step_x * sides;
     std::int64_t y = line.y1 + first;
     for (std::int64_t i = first; i <= last; ++i) {
@@ -149,7 +150,8 @@ void draw_line_record() {
 void fill_line_span() {
   const FrameArea area = FrameArea::current();
   const std::int64_t first = std::max<std::int64_t>(static_cast<std::int32_t>(g_cpu.ebx), 0);
-  const std::int64_t last = std::min<std::int64_t>(static_cast<std::int32_t>(g_cpu.ecx), area.columns - 1);
+  const std::int64_t last =
+      std::min<std::int64_t>(static_cast<std::int32_t>(g_cpu.ecx), area.columns - 1);
   if (first > last) return;
   const std::uint32_t colour = kState.colour().get();
   const auto colour_byte = static_cast<std::uint8_t>(colour);

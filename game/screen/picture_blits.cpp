@@ -79,10 +79,9 @@ void clip_blit_rect() {
   const Bitmap picture(in.esi);
   const std::int32_t width = picture.width();
   const std::int32_t height = picture.height();
-  const VisibleBlock block =
-      clip_block(centred_start(static_cast<std::int16_t>(in.ebx), width),
-                 centred_start(static_cast<std::int16_t>(in.edi), height), width, height,
-                 kClip.box());
+  const VisibleBlock block = clip_block(centred_start(static_cast<std::int16_t>(in.ebx), width),
+                                        centred_start(static_cast<std::int16_t>(in.edi), height),
+                                        width, height, kClip.box());
   if (block.empty()) {
     kept.answer(&RoutineRegisters::CF, 1);
     return;

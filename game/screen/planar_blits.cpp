@@ -46,9 +46,8 @@ void for_each_planar_pixel(std::int64_t x, std::int64_t y, std::int64_t width, s
 
 void grab_planar_rect(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h,
                       std::uint32_t destination) {
-  for_each_planar_pixel(x, y, w, h, destination, [](std::uint32_t frame, std::uint32_t block) {
-    wr8(block, rd8(frame));
-  });
+  for_each_planar_pixel(x, y, w, h, destination,
+                        [](std::uint32_t frame, std::uint32_t block) { wr8(block, rd8(frame)); });
 }
 
 void draw_planar_picture(std::int16_t x, std::int16_t y, std::uint32_t picture) {

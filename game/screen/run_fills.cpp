@@ -3,7 +3,6 @@
 #include <array>
 
 #include "game/binding/game_function.h"
-#include "game/binding/kept_registers.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/guest_runs.h"
 #include "runtime/machine/guest_memory.h"
@@ -30,58 +29,59 @@ std::int64_t tail_of(std::int64_t count) { return count - (count - 1) / kBlockBy
 
 }  // namespace
 
+// The fills change only the registers they answer in, so they answer
+// straight into the CPU record.
+
 void fill_run_words() {
-  KeptRegisters kept;
-  const RoutineRegisters& in = kept.entry();
-  const auto count = static_cast<std::int32_t>(in.ecx);
+  const auto count = static_cast<std::int32_t>(g_cpu.ecx);
   if (count <= 0) return;
-  kept.answer(&RoutineRegisters::edi, in.edi + in.ecx);
-  std::uint32_t to = in.edi;
+  const std::uint32_t pattern = g_cpu.eax;
+  std::uint32_t to = g_cpu.edi;
+  g_cpu.edi += g_cpu.ecx;
   std::int64_t left = count;
   if (const std::uint32_t head = bytes_to_alignment(to); head != 0) {
-    store_pattern_words(to, in.eax, 1);
+    wr32(to, pattern);
     left -= head;
     if (left <= 0) {
-      kept.answer(&RoutineRegisters::ebx, in.ecx);
-      kept.answer(&RoutineRegisters::ecx, register_of(left));
+      g_cpu.ebx = register_of(count);
+      g_cpu.ecx = register_of(left);
       return;
     }
     to += head;
   }
   const std::int64_t tail = tail_of(left);
   const std::int64_t tail_words = (tail + 3) / 4;
-  store_pattern_words(to, in.eax, static_cast<std::uint64_t>((left - tail) / 4 + tail_words));
-  kept.answer(&RoutineRegisters::ebx, register_of(tail));
-  kept.answer(&RoutineRegisters::ecx, entry_storing(register_of(tail_words)));
+  store_pattern_words(to, pattern, static_cast<std::uint64_t>((left - tail) / 4 + tail_words));
+  g_cpu.ebx = register_of(tail);
+  g_cpu.ecx = entry_storing(register_of(tail_words));
 }
 
 void fill_run_exact() {
-  KeptRegisters kept;
-  const RoutineRegisters& in = kept.entry();
-  const auto count = static_cast<std::int32_t>(in.ecx);
+  const auto count = static_cast<std::int32_t>(g_cpu.ecx);
   if (count <= 0) return;
-  kept.answer(&RoutineRegisters::edi, in.edi + in.ecx);
-  std::uint32_t to = in.edi;
+  const std::uint32_t pattern = g_cpu.eax;
+  std::uint32_t to = g_cpu.edi;
+  g_cpu.edi += g_cpu.ecx;
   std::int64_t left = count;
   if (left > 3) {
     if (const std::uint32_t head = bytes_to_alignment(to); head != 0) {
-      store_pattern_words(to, in.eax, 1);
+      wr32(to, pattern);
       to += head;
       left -= head;
     }
     const std::int64_t tail = tail_of(left);
-    store_pattern_words(to, in.eax, static_cast<std::uint64_t>(left / 4));
+    store_pattern_words(to, pattern, static_cast<std::uint64_t>(left / 4));
     to += register_of(left & ~std::int64_t{3});
-    kept.answer(&RoutineRegisters::edx, register_of(tail));
-    kept.answer(&RoutineRegisters::esi, entry_storing(register_of(tail / 4)));
+    g_cpu.edx = register_of(tail);
+    g_cpu.esi = entry_storing(register_of(tail / 4));
     left &= 3;
   }
-  kept.answer(&RoutineRegisters::ecx, register_of(left));
+  g_cpu.ecx = register_of(left);
   // The last bytes: a 16-bit store for two or three, then a byte for one or
   // three, each starting with the pattern's low byte.
-  if (left >= 2) wr16(to, static_cast<std::uint16_t>(in.eax));
-  if (left == 3) wr8(to + 2, static_cast<std::uint8_t>(in.eax));
-  if (left == 1) wr8(to, static_cast<std::uint8_t>(in.eax));
+  if (left >= 2) wr16(to, static_cast<std::uint16_t>(pattern));
+  if (left == 3) wr8(to + 2, static_cast<std::uint8_t>(pattern));
+  if (left == 1) wr8(to, static_cast<std::uint8_t>(pattern));
 }
 
 void store_words_unrolled() {

@@ -1,7 +1,9 @@
 #include "game/screen/scaled_blit.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
-#include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/binding/kept_registers.h"
@@ -48,9 +50,10 @@ class StepWalk {
     error_ -= source_;
     // A walk whose scaled size is not positive never moves on.
     if (error_ > 0 || scaled_ <= 0) return;
-    const std::int64_t moves = error_ == 0 ? 1 : (-error_ + scaled_ - 1) / scaled_;
-    position_ = (position_ + static_cast<std::uint32_t>(moves) * step_) & 0xFFFF;
-    error_ += moves * scaled_;
+    do {
+      position_ = (position_ + step_) & 0xFFFF;
+      error_ += scaled_;
+    } while (error_ < 0);
   }
 
  private:
@@ -59,6 +62,91 @@ class StepWalk {
   std::int64_t source_;
   std::uint32_t step_;
   std::int64_t error_;
+};
+
+// The visible columns of a source row, picked through the column step table
+// into a line that serves every row that repeats the source row. Where each
+// visible column takes the source column of the one before or the next (a
+// widening draw), a source pixel is stored once for its whole run of columns.
+class ScaledColumns {
+ public:
+  // A line, with room for the last run's word store.
+  static constexpr std::size_t kLineBytes = BlitWork::kColumnSteps + sizeof(std::uint64_t);
+
+  ScaledColumns(std::uint32_t entries, std::size_t columns) : columns_(columns) {
+    guest_copy_out(sources_.data(), entries, 2 * columns);
+    widening_ = find_runs();
+  }
+
+  bool widening() const { return widening_; }
+
+  void widen(const std::uint8_t* source, std::uint8_t* line) const {
+    const std::uint8_t* from = source + sources_[0];
+    std::size_t run = 0;
+    for (; run + 4 <= runs_; run += 4) {
+      repeat(line + run_starts_[run], from[run]);
+      repeat(line + run_starts_[run + 1], from[run + 1]);
+      repeat(line + run_starts_[run + 2], from[run + 2]);
+      repeat(line + run_starts_[run + 3], from[run + 3]);
+    }
+    for (; run < runs_; ++run) repeat(line + run_starts_[run], from[run]);
+  }
+
+  // Picks each visible column's source pixel into the line, sixteen at a
+  // time in one store, as the copy to the frame reads them back.
+  void pick(const std::uint8_t* source, std::uint8_t* line) const {
+    std::size_t column = 0;
+    for (; column + sizeof(WordPair) <= columns_; column += sizeof(WordPair)) {
+      const WordPair chunk = {eight_pixels(source, column), eight_pixels(source, column + 8)};
+      std::memcpy(line + column, &chunk, sizeof chunk);
+    }
+    for (; column < columns_; ++column) line[column] = source[sources_[column]];
+  }
+
+ private:
+  using WordPair = std::uint64_t __attribute__((vector_size(16)));
+
+  // The source pixels of eight visible columns from `column` on, the first
+  // in the low byte.
+  std::uint64_t eight_pixels(const std::uint8_t* source, std::size_t column) const {
+    const std::uint16_t* from = sources_.data() + column;
+    const auto pixel = [source, from](std::size_t k) -> std::uint64_t {
+      return std::uint64_t{source[from[k]]} << (8 * k);
+    };
+    return (pixel(0) | pixel(1)) | (pixel(2) | pixel(3)) |
+           ((pixel(4) | pixel(5)) | (pixel(6) | pixel(7)));
+  }
+
+  // Stores the pixel over a run of up to eight columns (and whatever follows
+  // it, which the next run overwrites).
+  static void repeat(std::uint8_t* run, std::uint8_t pixel) {
+    const std::uint64_t repeated = 0x0101010101010101u * pixel;
+    std::memcpy(run, &repeated, sizeof repeated);
+  }
+
+  // The first column of each run of columns that take one source column,
+  // when every run takes the next source column and none is longer than a
+  // word store.
+  bool find_runs() {
+    runs_ = 1;
+    run_starts_[0] = 0;
+    for (std::size_t column = 1; column < columns_; ++column) {
+      const int step = sources_[column] - sources_[column - 1];
+      if (step == 1) {
+        run_starts_[runs_++] = static_cast<std::uint16_t>(column);
+      } else if (step != 0 || column - run_starts_[runs_ - 1] >= sizeof(std::uint64_t)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  std::size_t columns_;
+  // Filled for the columns and the runs only.
+  std::array<std::uint16_t, BlitWork::kColumnSteps> sources_;
+  std::array<std::uint16_t, BlitWork::kColumnSteps> run_starts_;
+  std::size_t runs_ = 0;
+  bool widening_ = false;
 };
 
 // W or H: the product divided by the divisor without sign, when the draw
@@ -170,33 +258,30 @@ void clip_scaled_rect() {
 }
 
 void blit_scaled_columns() {
-  const VisibleBlock block = clip_block(signed_of(g_cpu.ebx), signed_of(g_cpu.edi),
-                                        signed_of(g_cpu.ebp), signed_of(g_cpu.ecx),
-                                        FrameArea::current().box());
+  const auto columns = std::min<std::int64_t>(signed_of(g_cpu.ebp), BlitWork::kColumnSteps);
+  const VisibleBlock block = clip_block(signed_of(g_cpu.ebx), signed_of(g_cpu.edi), columns,
+                                        signed_of(g_cpu.ecx), FrameArea::current().box());
   if (block.empty()) return;
+  const auto width = static_cast<std::size_t>(block.width);
+  const ScaledColumns scaled(g_cpu.eax + register_of(2 * block.cut_left), width);
   const std::uint32_t pixels = g_cpu.esi;
   const std::uint32_t row_steps = g_cpu.edx + register_of(2 * block.cut_top);
   const auto source_width = static_cast<std::uint32_t>(kWork.source_width().get());
-  const auto columns = static_cast<std::size_t>(block.width);
-  std::vector<std::uint16_t> source_columns(columns);
-  guest_copy_out(source_columns.data(), g_cpu.eax + register_of(2 * block.cut_left), 2 * columns);
-
-  // Rows that repeat a source row repeat its pixels: each source row is
-  // picked out once.
-  std::vector<std::uint8_t> line(columns);
+  // Rows that repeat a source row repeat its line.
+  std::array<std::uint8_t, ScaledColumns::kLineBytes> line;
   std::uint32_t picked_row = 0;
-  bool picked = false;
   for (std::int64_t row = 0; row < block.rows; ++row) {
     const std::uint32_t source_row = rd16(row_steps + register_of(2 * row));
-    if (!picked || source_row != picked_row) {
+    if (row == 0 || source_row != picked_row) {
       const std::uint8_t* source = guest_ptr(pixels + source_row * source_width);
-      for (std::size_t column = 0; column < columns; ++column)
-        line[column] = source[source_columns[column]];
+      if (scaled.widening())
+        scaled.widen(source, line.data());
+      else
+        scaled.pick(source, line.data());
       picked_row = source_row;
-      picked = true;
     }
     const std::uint32_t frame = frame_pixel_address(block.x, block.y + row);
-    copy_keyed(guest_ptr(frame), line.data(), guest_length_within(frame, columns), kTransparent);
+    copy_keyed(guest_ptr(frame), line.data(), guest_length_within(frame, width), kTransparent);
   }
 }
 

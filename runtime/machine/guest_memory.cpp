@@ -1,14 +1,8 @@
 #include "runtime/machine/guest_memory.h"
 
-#include <algorithm>
-
 #include "runtime/platform/guest_address_space.h"
 
 std::uint8_t* g_guest_base = nullptr;
-
-std::uint64_t guest_length_within(std::uint32_t address, std::uint64_t length) {
-  return std::min<std::uint64_t>(length, kGuestSpaceSize - address);
-}
 
 bool guest_memory_reserve() {
   if (g_guest_base == nullptr) {

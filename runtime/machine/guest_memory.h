@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/platform/guest_address_space.h"
+
 extern std::uint8_t* g_guest_base;
 
 inline constexpr std::uint32_t kGuestStartCommit = 0x10000000;  // committed at start
@@ -55,7 +57,10 @@ bool guest_memory_reserve();
 bool guest_memory_reset();
 
 // The part of `length` bytes from `address` that lies inside the guest space.
-std::uint64_t guest_length_within(std::uint32_t address, std::uint64_t length);
+inline std::uint64_t guest_length_within(std::uint32_t address, std::uint64_t length) {
+  const std::uint64_t room = kGuestSpaceSize - address;
+  return length < room ? length : room;
+}
 
 // Commits every block that [address, address + length) touches, clamped to
 // the guest space. Done before a system call reads or writes guest memory,

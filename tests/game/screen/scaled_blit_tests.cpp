@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -50,12 +52,24 @@ TEST_F(ScaledBlit, StepTablesMapDestinationToSourcePositions) {
     Steps columns, rows;
   };
   const Case cases[] = {
-      {"scale 512 doubles", 4, 512, 100, 0, 100, {0, 0, 1, 1, 2, 2, 3, 3},
+      {"scale 512 doubles",
+       4,
+       512,
+       100,
+       0,
+       100,
+       {0, 0, 1, 1, 2, 2, 3, 3},
        {0, 0, 1, 1, 2, 2, 3, 3}},
       {"scale 128 halves", 8, 128, 100, 0, 100, {0, 1, 3, 5}, {0, 1, 3, 5}},
       {"W = 6 from w = 4", 4, 384, 100, 0, 100, {0, 0, 1, 2, 2, 3}, {0, 0, 1, 2, 2, 3}},
-      {"W = 6 from w = 4, one column cut: the error restarts after the cut", 4, 384, 99, 100,
-       100, {0, 0, 1, 2, 2}, {0, 0, 1, 2, 2, 3}},
+      {"W = 6 from w = 4, one column cut: the error restarts after the cut",
+       4,
+       384,
+       99,
+       100,
+       100,
+       {0, 0, 1, 2, 2},
+       {0, 0, 1, 2, 2, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,6 +79,56 @@ TEST_F(ScaledBlit, StepTablesMapDestinationToSourcePositions) {
     EXPECT_EQ(table_at(kWork.column_steps(), c.columns.size()), c.columns);
     EXPECT_EQ(table_at(kWork.row_steps(), c.rows.size()), c.rows);
     expect_scaled(c.first_column, 100, c.columns, c.rows);
+    check_frame();
+    reset_frame();
+  }
+}
+
+// The step walk as the draw describes it: the error starts at the scaled
+// size D and drops by the source size S per position; at 0 or below the
+// position moves on and the error rises by D until it is 0 or more.
+Steps walked_steps(std::int32_t scaled, std::int32_t source, std::size_t entries) {
+  Steps steps;
+  std::int32_t error = scaled;
+  std::uint16_t position = 0;
+  for (std::size_t i = 0; i < entries; ++i) {
+    steps.push_back(position);
+    error -= source;
+    if (error > 0) continue;
+    do {
+      ++position;
+      error += scaled;
+    } while (error < 0);
+  }
+  return steps;
+}
+
+// Narrowing and widening draws, runs of columns up to and past eight, rows
+// of sixteen columns and more, and transparent pixels among them.
+TEST_F(ScaledBlit, EveryScaleDrawsThePixelsOfItsSteps) {
+  constexpr std::int16_t kW = 40;
+  constexpr std::int16_t kH = 24;
+  poke_test_picture(kW, kH);
+  const std::vector<std::pair<std::int32_t, std::int32_t>> transparent = {
+      {0, 0}, {5, 3}, {6, 3}, {7, 3}, {39, 23}, {20, 10}};
+  for (const auto& [i, j] : transparent)
+    wr8(kPicture + 4 + static_cast<std::uint32_t>(j * kW + i), 0x0D);
+  for (const std::int32_t scale : {64, 100, 128, 200, 255, 256, 300, 384, 512, 700, 1000, 2560}) {
+    SCOPED_TRACE(scale);
+    draw(20, 10, scale);
+    const Steps columns =
+        walked_steps(kW * scale / 256, kW, static_cast<std::size_t>(kW * scale / 256));
+    const Steps rows =
+        walked_steps(kH * scale / 256, kH, static_cast<std::size_t>(kH * scale / 256));
+    for (std::size_t r = 0; r < rows.size() && 10 + r < kHeight; ++r)
+      for (std::size_t c = 0; c < columns.size() && 20 + c < kWidth; ++c) {
+        const bool keyed = std::find(transparent.begin(), transparent.end(),
+                                     std::pair<std::int32_t, std::int32_t>{columns[c], rows[r]}) !=
+                           transparent.end();
+        if (!keyed)
+          expected(20 + static_cast<std::int32_t>(c), 10 + static_cast<std::int32_t>(r)) =
+              picture_pixel(columns[c], rows[r]);
+      }
     check_frame();
     reset_frame();
   }
@@ -85,8 +149,8 @@ TEST_F(ScaledBlit, PlacementAndEdges) {
       {"Y0 + H = y max + 1: the bottom edge is not", 639, 107, 200, 100, 0, 0, 200, 100, 8, 7},
       {"Y0 = y max: nothing", 639, 100, 200, 100, 0, 0, 0, 0, 0, 0},
       {"X0 = x max: one column", 200, 479, 200, 100, 0, 0, 200, 100, 1, 8},
-      {"clip beyond the frame: cut at the frame's last row", 2000, 2000, 200, 476, 0, 0, 200,
-       476, 8, 4},
+      {"clip beyond the frame: cut at the frame's last row", 2000, 2000, 200, 476, 0, 0, 200, 476,
+       8, 4},
   };
   poke_test_picture(4, 4);
   const Steps doubled = {0, 0, 1, 1, 2, 2, 3, 3};
@@ -139,8 +203,7 @@ TEST_F(ScaledBlit, ALargePictureCutAtTheTopDrawsItsLowerRows) {
   poke_test_picture(kSide, kSide);
   draw(100, -250, 256);
   for (std::int32_t y = 0; y < 50; ++y)
-    for (std::int32_t x = 100; x < 400; ++x)
-      expected(x, y) = picture_pixel(x - 100, y + 250);
+    for (std::int32_t x = 100; x < 400; ++x) expected(x, y) = picture_pixel(x - 100, y + 250);
   check_frame();
 }
 
