@@ -326,6 +326,37 @@ Seeds pool_records_seeds() {
   return {{"saves", saves}, {"scenes", scenes}};
 }
 
+// The routine, eight parameters and the clip rectangle, then a 6 x 5 picture.
+Bytes drawing_input(std::size_t routine, const std::vector<int>& parameters) {
+  Bytes out;
+  put_u16(out, routine);
+  for (std::size_t i = 0; i < 8; ++i)
+    put_u16(out, static_cast<std::uint16_t>(i < parameters.size() ? parameters[i] : 0));
+  for (const int edge : {0, 0, 639, 479}) put_u16(out, static_cast<std::uint16_t>(edge));
+  put_u16(out, 6);
+  put_u16(out, 5);
+  for (std::size_t pixel = 0; pixel < 30; ++pixel)
+    out.push_back(static_cast<std::uint8_t>(pixel % 7 == 3 ? 0x0D : 0x40 + pixel));
+  return out;
+}
+
+Seeds drawing_seeds() {
+  return {{"picture", drawing_input(0, {100, 50})},
+          {"picture_below_the_frame", drawing_input(0, {100, 477})},
+          {"clipped", drawing_input(1, {2, 3})},
+          {"scaled", drawing_input(2, {300, 200, 512, -3, -2})},
+          {"grab", drawing_input(3, {630, 470, 20, 20, 1})},
+          {"planar_grab", drawing_input(4, {10, 20, 13, 7})},
+          {"planar_picture", drawing_input(5, {635, 10})},
+          {"pixel", drawing_input(6, {639, 0, 479, 0})},
+          {"column", drawing_input(7, {5, 0, 470, 0, 600, 0})},
+          {"span", drawing_input(8, {7, 0, 600, 0, 700, 0})},
+          {"line", drawing_input(9, {0, 0, 639, 479, 0, 0, 0, 0})},
+          {"dashed_line", drawing_input(10, {10, 400, 630, 20, 0, 0, 0, 0x0102})},
+          {"plus", drawing_input(11, {1, 1})},
+          {"scaled_columns", drawing_input(12, {600, 470, 64, 20, 0, 0, 8, 6})}};
+}
+
 void write_seeds(const std::filesystem::path& folder, const std::string& target,
                  const Seeds& seeds) {
   const std::filesystem::path target_folder = folder / target;
@@ -363,6 +394,7 @@ int main(int argc, char** argv) {
       {"object_description_fuzz", object_description_seeds()},
       {"number_table_fuzz", number_table_seeds()},
       {"pool_records_fuzz", pool_records_seeds()},
+      {"drawing_fuzz", drawing_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;
