@@ -7,17 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
+#include "bench/support/video_machine.h"
 #include "game/binding/game_function.h"
-#include "runtime/machine/descriptors.h"
-#include "runtime/machine/dispatch.h"
 #include "tests/support/video_fixture.h"
 
 namespace {
@@ -41,21 +37,12 @@ void poke_picture(std::uint32_t address, bool sprite) {
     }
 }
 
-// The guest machine with the video side started and the drawing state of the
-// data image; made once.
+// The video side started, the drawing state of the data image and the two
+// pictures; made once.
 void start_drawing() {
   static bool started = false;
   if (started) return;
-  prepare_guest_machine();
-  rt_bind_guest_map();
-  rt_load_segment(SegmentRegister::cs, kFlatCodeSelector);
-  rt_load_segment(SegmentRegister::ds, kFlatDataSelector);
-  rt_load_segment(SegmentRegister::es, kFlatDataSelector);
-  rt_load_segment(SegmentRegister::ss, kFlatDataSelector);
-  if (!VideoFixture::start()) {
-    std::fprintf(stderr, "video_startup failed\n");
-    std::exit(1);
-  }
+  start_video_machine();
   VideoFixture::poke_drawing_image();
   poke_picture(kOpaquePicture, false);
   poke_picture(kSpritePicture, true);

@@ -5,36 +5,23 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
+#include "bench/support/video_machine.h"
 #include "game/binding/game_function.h"
-#include "runtime/machine/descriptors.h"
-#include "runtime/machine/dispatch.h"
 #include "tests/support/video_fixture.h"
 
 namespace {
 
 constexpr std::size_t kFrameBytes = std::size_t{VideoFixture::kWidth} * VideoFixture::kHeight;
 
-// The guest machine with the video side started on the runtime's VESA mode;
-// made once.
+// The video side started, with a test picture in the frame; made once.
 void start_video() {
   static bool started = false;
   if (started) return;
-  prepare_guest_machine();
-  rt_bind_guest_map();
-  rt_load_segment(SegmentRegister::cs, kFlatCodeSelector);
-  rt_load_segment(SegmentRegister::ds, kFlatDataSelector);
-  rt_load_segment(SegmentRegister::es, kFlatDataSelector);
-  rt_load_segment(SegmentRegister::ss, kFlatDataSelector);
-  if (!VideoFixture::start()) {
-    std::fprintf(stderr, "video_startup failed\n");
-    std::exit(1);
-  }
+  start_video_machine();
   for (std::size_t i = 0; i < kFrameBytes; ++i)
     wr8(VideoFixture::kFrame + static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(i * 7));
   started = true;

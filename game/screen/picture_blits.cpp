@@ -34,13 +34,19 @@ void for_each_visible_row(const VisibleBlock& block, std::uint32_t pixels, std::
     run(frame_pixel_address(block.x, block.y + row), picture, bytes);
 }
 
+// The registers in which the stack routines hand a placed bitmap to their
+// inner routines: ebx = x, edi = y (sign-extended), esi = bitmap.
+void load_placed_bitmap(std::int16_t x, std::int16_t y, std::uint32_t bitmap) {
+  g_cpu.ebx = register_of(x);
+  g_cpu.edi = register_of(y);
+  g_cpu.esi = bitmap;
+}
+
 }  // namespace
 
 void draw_picture(std::int16_t x, std::int16_t y, std::uint32_t bitmap) {
   const KeptRegisters kept;
-  g_cpu.ebx = register_of(x);
-  g_cpu.edi = register_of(y);
-  g_cpu.esi = bitmap;
+  load_placed_bitmap(x, y, bitmap);
   game_call<GameFn::blit_rows>();
 }
 
@@ -57,9 +63,7 @@ void blit_rows() {
 
 void draw_picture_clipped(std::int16_t x, std::int16_t y, std::uint32_t bitmap) {
   const KeptRegisters kept;
-  g_cpu.ebx = register_of(x);
-  g_cpu.edi = register_of(y);
-  g_cpu.esi = bitmap;
+  load_placed_bitmap(x, y, bitmap);
   game_call<GameFn::clip_blit_rect>();
   if (g_cpu.CF != 0) return;
   // The first visible pixel's offset, in 32 bits: the work area keeps only

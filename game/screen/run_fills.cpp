@@ -1,6 +1,7 @@
 #include "game/screen/run_fills.h"
 
 #include <array>
+#include <optional>
 
 #include "game/binding/game_function.h"
 #include "game/screen/frame_globals.h"
@@ -27,23 +28,37 @@ std::uint32_t entry_storing(std::uint32_t stores) {
 // 1 to 128.
 std::int64_t tail_of(std::int64_t count) { return count - (count - 1) / kBlockBytes * kBlockBytes; }
 
+// A run as a fill takes it from eax, edi and ecx.
+struct Run {
+  std::uint32_t pattern;
+  std::uint32_t to;
+  std::int64_t count;
+};
+
+// The run, with edi answered past it; none for a count of 0 or less. The
+// fills change only the registers they answer in, so they answer straight
+// into the CPU record.
+std::optional<Run> take_run() {
+  const auto count = static_cast<std::int32_t>(g_cpu.ecx);
+  if (count <= 0) return std::nullopt;
+  const Run run{g_cpu.eax, g_cpu.edi, count};
+  g_cpu.edi += g_cpu.ecx;
+  return run;
+}
+
 }  // namespace
 
-// The fills change only the registers they answer in, so they answer
-// straight into the CPU record.
-
 void fill_run_words() {
-  const auto count = static_cast<std::int32_t>(g_cpu.ecx);
-  if (count <= 0) return;
-  const std::uint32_t pattern = g_cpu.eax;
-  std::uint32_t to = g_cpu.edi;
-  g_cpu.edi += g_cpu.ecx;
-  std::int64_t left = count;
+  const std::optional<Run> run = take_run();
+  if (!run) return;
+  const std::uint32_t pattern = run->pattern;
+  std::uint32_t to = run->to;
+  std::int64_t left = run->count;
   if (const std::uint32_t head = bytes_to_alignment(to); head != 0) {
     wr32(to, pattern);
     left -= head;
     if (left <= 0) {
-      g_cpu.ebx = register_of(count);
+      g_cpu.ebx = register_of(run->count);
       g_cpu.ecx = register_of(left);
       return;
     }
@@ -57,12 +72,11 @@ void fill_run_words() {
 }
 
 void fill_run_exact() {
-  const auto count = static_cast<std::int32_t>(g_cpu.ecx);
-  if (count <= 0) return;
-  const std::uint32_t pattern = g_cpu.eax;
-  std::uint32_t to = g_cpu.edi;
-  g_cpu.edi += g_cpu.ecx;
-  std::int64_t left = count;
+  const std::optional<Run> run = take_run();
+  if (!run) return;
+  const std::uint32_t pattern = run->pattern;
+  std::uint32_t to = run->to;
+  std::int64_t left = run->count;
   if (left > 3) {
     if (const std::uint32_t head = bytes_to_alignment(to); head != 0) {
       wr32(to, pattern);

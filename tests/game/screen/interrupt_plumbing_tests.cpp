@@ -58,14 +58,7 @@ TEST_F(InterruptPlumbing, RegisterRoutinesChangeOnlyWhatTheyAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    load_general_registers(c.in);
-    g_cpu.CF = 1;
-    game_call_address(guest_address_of(c.routine));
-    EXPECT_EQ(general_registers(), c.out);
-    EXPECT_EQ(g_cpu.CF, 0u);
-    EXPECT_EQ(g_cpu.ds, kFlatDataSelector);
-    EXPECT_EQ(g_cpu.es, kFlatDataSelector);
-    EXPECT_EQ(g_cpu.esp, kTestStackTop);
+    expect_register_routine({c.what, c.routine, c.in, c.out, 0});
     EXPECT_EQ(rt_get_pm_vector(kUserTickVector), c.user_tick_vector);
   }
 }

@@ -46,58 +46,18 @@ TEST_F(PictureBlits, ClippedDrawCentresThePictureAndCutsItToTheClip) {
     bool drawn;
   };
   const Case cases[] = {
-      {"5 x 3 at (10, 10): columns 8 to 12, rows 9 to 11",
-       {0, 0, 639, 479},
-       5,
-       3,
-       10,
-       10,
-       8,
-       9,
-       {8, 9, 12, 11},
-       true},
-      {"an even width puts the right middle column at x",
-       {0, 0, 639, 479},
-       4,
-       4,
-       10,
-       10,
-       8,
-       8,
-       {8, 8, 11, 11},
-       true},
-      {"x0 = x max: one column",
-       {0, 0, 639, 479},
-       5,
-       3,
-       641,
-       100,
-       639,
-       99,
-       {639, 99, 639, 101},
+      {"5 x 3 at (10, 10): columns 8 to 12, rows 9 to 11", {0, 0, 639, 479}, 5, 3, 10, 10, 8, 9,
+       {8, 9, 12, 11}, true},
+      {"an even width puts the right middle column at x", {0, 0, 639, 479}, 4, 4, 10, 10, 8, 8,
+       {8, 8, 11, 11}, true},
+      {"x0 = x max: one column", {0, 0, 639, 479}, 5, 3, 641, 100, 639, 99, {639, 99, 639, 101},
        true},
       {"x end = x min: nothing", {0, 0, 639, 479}, 5, 3, -3, 100, 0, 0, {}, false},
       {"y end = y min: nothing", {0, 10, 639, 479}, 5, 4, 50, 8, 0, 0, {}, false},
-      {"larger than the clip on all sides: exactly the clip",
-       {100, 50, 110, 60},
-       40,
-       30,
-       105,
-       55,
-       85,
-       40,
-       {100, 50, 110, 60},
-       true},
-      {"clip beyond the frame: the frame's rows and columns",
-       {-100, -100, 2000, 2000},
-       20,
-       20,
-       635,
-       475,
-       625,
-       465,
-       {625, 465, 639, 479},
-       true},
+      {"larger than the clip on all sides: exactly the clip", {100, 50, 110, 60}, 40, 30, 105,
+       55, 85, 40, {100, 50, 110, 60}, true},
+      {"clip beyond the frame: the frame's rows and columns", {-100, -100, 2000, 2000}, 20, 20,
+       635, 475, 625, 465, {625, 465, 639, 479}, true},
       {"a negative width: nothing", {0, 0, 639, 479}, -5, 3, 50, 50, 0, 0, {}, false},
       {"a zero height: nothing", {0, 0, 639, 479}, 5, 0, 50, 50, 0, 0, {}, false},
   };
@@ -264,8 +224,8 @@ TEST_F(PictureBlits, PlanarBlockHoldsEveryFourthColumnPlaneByPlane) {
   // 2, plane 3 column 3.
   game_call<GameFn::grab_planar_rect>(20, 30, 6, 2, kBuffer);
   std::vector<std::uint8_t> block;
-  for (const std::vector<std::int32_t>& plane :
-       std::vector<std::vector<std::int32_t>>{{0, 4}, {1, 5}, {2}, {3}})
+  for (const std::vector<std::int32_t>& plane : std::vector<std::vector<std::int32_t>>{
+           {0, 4}, {1, 5}, {2}, {3}})
     for (std::int32_t row = 0; row < 2; ++row)
       for (const std::int32_t column : plane) block.push_back(background(20 + column, 30 + row));
   EXPECT_EQ(peek_bytes(kBuffer, block.size()), block);
@@ -291,9 +251,9 @@ TEST_F(PictureBlits, APlanarGrabDrawnBackGivesTheRectangleBack) {
                                         std::int32_t{c.h}, kBuffer + 4);
     reset_frame();
     game_call<GameFn::draw_planar_picture>(std::int32_t{c.x}, std::int32_t{c.y}, kBuffer);
-    expect_test_picture(
-        c.x, c.y,
-        {c.x, c.y, std::min(c.x + c.w - 1, kWidth - 1), std::min(c.y + c.h - 1, kHeight - 1)});
+    expect_test_picture(c.x, c.y,
+                        {c.x, c.y, std::min(c.x + c.w - 1, kWidth - 1),
+                             std::min(c.y + c.h - 1, kHeight - 1)});
     check_frame();
     reset_frame();
   }

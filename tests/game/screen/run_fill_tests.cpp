@@ -49,18 +49,18 @@ TEST_F(RunFills, FillsStoreTheirWordsByteExactAndAnswerInTheirRegisters) {
     std::uint32_t ebx, ecx, edx, esi;  // after the call
   };
   const Case cases[] = {
-      {"words, 4n + 3, 1: the head word only", GameFn::fill_run_words, 3, 1, pattern_bytes(4), 1, 0,
+      {"words, 4n + 3, 1: the head word only", GameFn::fill_run_words, 3, 1, pattern_bytes(4), 1,
+       0, P, P},
+      {"words, aligned, 1", GameFn::fill_run_words, 0, 1, pattern_bytes(4), 1, unrolled_entry(1),
        P, P},
-      {"words, aligned, 1", GameFn::fill_run_words, 0, 1, pattern_bytes(4), 1, unrolled_entry(1), P,
-       P},
-      {"words, aligned, 3", GameFn::fill_run_words, 0, 3, pattern_bytes(4), 3, unrolled_entry(1), P,
-       P},
+      {"words, aligned, 3", GameFn::fill_run_words, 0, 3, pattern_bytes(4), 3, unrolled_entry(1),
+       P, P},
       {"words, aligned, 5: two words", GameFn::fill_run_words, 0, 5, pattern_bytes(8), 5,
        unrolled_entry(2), P, P},
       {"words, 4n + 1, 6: the head word, then one", GameFn::fill_run_words, 1, 6,
        pattern_bytes(3) + pattern_bytes(4), 3, unrolled_entry(1), P, P},
-      {"words, aligned, 7", GameFn::fill_run_words, 0, 7, pattern_bytes(8), 7, unrolled_entry(2), P,
-       P},
+      {"words, aligned, 7", GameFn::fill_run_words, 0, 7, pattern_bytes(8), 7, unrolled_entry(2),
+       P, P},
       {"words, aligned, 128: 32 words, no block", GameFn::fill_run_words, 0, 128,
        pattern_bytes(128), 128, unrolled_entry(32), P, P},
       {"words, aligned, 129: a block, then a word", GameFn::fill_run_words, 0, 129,
@@ -71,8 +71,8 @@ TEST_F(RunFills, FillsStoreTheirWordsByteExactAndAnswerInTheirRegisters) {
       {"exact, aligned, 5: a word and a byte", GameFn::fill_run_exact, 0, 5,
        pattern_bytes(4) + pattern_bytes(1), P, 1, 5, unrolled_entry(1)},
       {"exact, 4n + 1, 6: the head word, a 16-bit value over its last byte, a byte",
-       GameFn::fill_run_exact, 1, 6, pattern_bytes(3) + pattern_bytes(2) + pattern_bytes(1), P, 3,
-       3, unrolled_entry(0)},
+       GameFn::fill_run_exact, 1, 6, pattern_bytes(3) + pattern_bytes(2) + pattern_bytes(1), P,
+       3, 3, unrolled_entry(0)},
       {"exact, aligned, 7: a word, a 16-bit value, a byte", GameFn::fill_run_exact, 0, 7,
        pattern_bytes(4) + pattern_bytes(2) + pattern_bytes(1), P, 3, 7, unrolled_entry(1)},
       {"exact, aligned, 128: 32 words", GameFn::fill_run_exact, 0, 128, pattern_bytes(128), P, 0,
@@ -88,15 +88,16 @@ TEST_F(RunFills, FillsStoreTheirWordsByteExactAndAnswerInTheirRegisters) {
     SCOPED_TRACE(c.what);
     const std::uint32_t run = kRun + c.misalignment;
     const std::vector<std::uint8_t> guard(kGuardBytes, kGuard);
-    poke_bytes(run - kGuardBytes,
-               guard + std::vector<std::uint8_t>(c.stored.size(), kGuard) + guard);
+    const std::vector<std::uint8_t> untouched(c.stored.size(), kGuard);
+    poke_bytes(run - kGuardBytes, guard + untouched + guard);
     load_general_registers({kPattern, static_cast<std::uint32_t>(c.count), P, P, P, P, run});
     g_cpu.CF = 1;
     game_call_address(guest_address_of(c.fill));
     EXPECT_EQ(peek_bytes(run - kGuardBytes, c.stored.size() + 2 * kGuardBytes),
               guard + c.stored + guard);
-    EXPECT_EQ(general_registers(), (GeneralRegisters{kPattern, c.ecx, c.edx, c.ebx, P, c.esi,
-                                                     run + static_cast<std::uint32_t>(c.count)}));
+    EXPECT_EQ(general_registers(),
+              (GeneralRegisters{kPattern, c.ecx, c.edx, c.ebx, P, c.esi,
+                                run + static_cast<std::uint32_t>(c.count)}));
     EXPECT_EQ(g_cpu.CF, 1u);
   }
 }

@@ -52,24 +52,12 @@ TEST_F(ScaledBlit, StepTablesMapDestinationToSourcePositions) {
     Steps columns, rows;
   };
   const Case cases[] = {
-      {"scale 512 doubles",
-       4,
-       512,
-       100,
-       0,
-       100,
-       {0, 0, 1, 1, 2, 2, 3, 3},
+      {"scale 512 doubles", 4, 512, 100, 0, 100, {0, 0, 1, 1, 2, 2, 3, 3},
        {0, 0, 1, 1, 2, 2, 3, 3}},
       {"scale 128 halves", 8, 128, 100, 0, 100, {0, 1, 3, 5}, {0, 1, 3, 5}},
       {"W = 6 from w = 4", 4, 384, 100, 0, 100, {0, 0, 1, 2, 2, 3}, {0, 0, 1, 2, 2, 3}},
-      {"W = 6 from w = 4, one column cut: the error restarts after the cut",
-       4,
-       384,
-       99,
-       100,
-       100,
-       {0, 0, 1, 2, 2},
-       {0, 0, 1, 2, 2, 3}},
+      {"W = 6 from w = 4, one column cut: the error restarts after the cut", 4, 384, 99, 100,
+       100, {0, 0, 1, 2, 2}, {0, 0, 1, 2, 2, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

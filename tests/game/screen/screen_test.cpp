@@ -1,5 +1,6 @@
 #include "tests/game/screen/screen_test.h"
 
+#include "game/binding/game_function.h"
 #include "game/screen/critical_error.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/cpu_state.h"
@@ -46,6 +47,18 @@ void enter_interrupt_handler(std::uint32_t handler) {
   wr32(g_cpu.esp + 4, g_cpu.cs);
   wr32(g_cpu.esp, kMagicInterruptReturn);
   rt_jump_indirect(handler, 0);
+}
+
+void ScreenTest::expect_register_routine(const RegisterCase& c) {
+  SCOPED_TRACE(c.what);
+  load_general_registers(c.in);
+  g_cpu.CF = 1;
+  game_call_address(guest_address_of(c.routine));
+  EXPECT_EQ(general_registers(), c.out);
+  EXPECT_EQ(g_cpu.CF, c.carry);
+  EXPECT_EQ(g_cpu.ds, kFlatDataSelector);
+  EXPECT_EQ(g_cpu.es, kFlatDataSelector);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
 }
 
 EntryView entry_view() {

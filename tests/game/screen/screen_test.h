@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/binding/registry.h"
 #include "runtime/machine/cpu_state.h"
 #include "tests/support/fake_host_clock.h"
 #include "tests/support/guest_machine_test.h"
@@ -18,6 +19,18 @@ class ScreenTest : public GuestMachineTest {
   // One poll of the real runtime, with the fake clock's counter at `counter`;
   // the host's events and the picture are left out.
   void poll_at(std::uint64_t counter);
+
+  // One case of a register routine: the registers going in and coming back,
+  // and the carry flag afterwards (it is set going in).
+  struct RegisterCase {
+    const char* what;
+    GameFn routine;
+    GeneralRegisters in, out;
+    std::uint32_t carry;
+  };
+  // Enters the routine through the map on the case's registers, and expects
+  // its answers, ds and es flat and esp where it was.
+  static void expect_register_routine(const RegisterCase& c);
 
   FakeHostClock clock_;
 };

@@ -420,13 +420,7 @@ TEST_F(VesaRegisters, RegisterRoutinesChangeExactlyTheRegistersTheyAnswerIn) {
   wr32(kCursorTop, 5);
   wr32(kCursorVisibleWidth, 16);
   wr32(kCursorVisibleHeight, 16);
-  struct Case {
-    const char* what;
-    GameFn routine;
-    GeneralRegisters in, out;
-    std::uint32_t carry;  // after the call; 1 going in
-  };
-  const Case cases[] = {
+  const RegisterCase cases[] = {
       {"retrace wait", GameFn::wait_vertical_retrace, P, P, 1},
       {"DAC range", GameFn::dac_load_range,
        {P.eax, 4, P.edx, 0xB3B30010, P.ebp, kPalette, P.edi},
@@ -465,17 +459,9 @@ TEST_F(VesaRegisters, RegisterRoutinesChangeExactlyTheRegistersTheyAnswerIn) {
        {P.eax, P.ecx, 4, 10, 2, P.esi, P.edi}, {P.eax, P.ecx, 4, 10, 2, P.esi, P.edi}, 1},
       {"shut-down", GameFn::vesa_shutdown, P, P, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const RegisterCase& c : cases) {
     wr32(kCursorMovePending, 1);
-    load_general_registers(c.in);
-    g_cpu.CF = 1;
-    game_call_address(guest_address_of(c.routine));
-    EXPECT_EQ(general_registers(), c.out);
-    EXPECT_EQ(g_cpu.CF, c.carry);
-    EXPECT_EQ(g_cpu.ds, kFlatDataSelector);
-    EXPECT_EQ(g_cpu.es, kFlatDataSelector);
-    EXPECT_EQ(g_cpu.esp, kTestStackTop);
+    expect_register_routine(c);
   }
 }
 
