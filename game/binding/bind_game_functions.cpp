@@ -8,6 +8,7 @@
 #include "game/screen/screen_bindings.h"
 #include "game/scripts/script_bindings.h"
 #include "game/shell/shell_bindings.h"
+#include "game/sound/sound_bindings.h"
 #include "game/spans/span_bindings.h"
 #include "game/world/world_bindings.h"
 #include "runtime/host/named_entry_bindings.h"
@@ -31,6 +32,7 @@ void bind_game_functions() {
   install_game_bindings(script_bindings());
   install_game_bindings(render3d_bindings());
   install_game_bindings(span_bindings());
+  install_game_bindings(sound_bindings());
   install_game_bindings(sos_bindings());
   install_game_bindings(named_entry_bindings());
 }

@@ -50,6 +50,20 @@ void reset_cpu_state(GuestCpuState& cpu);
 // as on the hardware.
 void restore_cpu_state_keeping_x87(const GuestCpuState& saved);
 
+// For a routine that keeps every register and flag of its caller: the
+// general registers, flags and segments of `g_cpu` go back to what they were
+// when the guard was made; the x87 state stays as the routine left it.
+class KeptCpuState {
+ public:
+  KeptCpuState() : kept_(g_cpu) {}
+  ~KeptCpuState() { restore_cpu_state_keeping_x87(kept_); }
+  KeptCpuState(const KeptCpuState&) = delete;
+  KeptCpuState& operator=(const KeptCpuState&) = delete;
+
+ private:
+  GuestCpuState kept_;
+};
+
 std::uint16_t& segment_selector(GuestCpuState& cpu, SegmentRegister reg);
 std::uint32_t& segment_base(GuestCpuState& cpu, SegmentRegister reg);
 

@@ -1,0 +1,114 @@
+// `SoundEntry`: one sound the game plays, a 136-byte header in guest memory
+// followed by its data area (the whole sample, or the read buffer of a
+// stream), and the settings and lists of the sound layer that entries live
+// in.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/machine/guest_record.h"
+
+// The state of an entry (its byte +92).
+enum class SoundState : std::uint8_t {
+  idle = 0,            // set by no operation
+  loaded = 1,          // not sounding
+  sounding = 2,        // started from `queued`
+  queued = 3,          // waiting for the service to start its voice
+  loaded_looping = 4,  // not sounding
+  looping = 5,         // started from `queued_looping`
+  queued_looping = 6,
+  music = 7,  // background music loaded whole, playing its own sample record
+};
+
+// Sample flags taken from the sound's name (entry +88).
+inline constexpr std::uint32_t kSampleAdpcm = 0x1;      // 4-bit data
+inline constexpr std::uint32_t kSampleOneChannel = 0x2;
+inline constexpr std::uint32_t kSampleVoice = 0x4;      // plays at half the volume
+
+// What the ADPCM decoders keep of one channel between two calls (16 bytes);
+// the second channel's state follows the first.
+class AdpcmDecoderState : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 16;
+  static constexpr std::uint32_t kStartStep = 7;
+  using GuestRecord::GuestRecord;
+
+  constexpr GuestField<std::int32_t> predictor() const { return field<std::int32_t>(0); }
+  constexpr GuestField<std::int16_t> step() const { return field<std::int16_t>(8); }
+  constexpr GuestField<std::int16_t> step_index() const { return field<std::int16_t>(10); }
+  // 8: unsigned 8-bit samples, else 16-bit.
+  constexpr GuestField<std::int16_t> output_width() const { return field<std::int16_t>(12); }
+  constexpr GuestField<std::int16_t> unused_word() const { return field<std::int16_t>(14); }
+  constexpr AdpcmDecoderState second_channel() const { return record<AdpcmDecoderState>(kBytes); }
+
+  // A sound's first sample: predictor 0, step 7, step index 0, the output
+  // width the driver plays.
+  void start(std::int16_t width) const {
+    predictor().set(0);
+    step().set(static_cast<std::int16_t>(kStartStep));
+    step_index().set(0);
+    output_width().set(width);
+    unused_word().set(0);
+  }
+};
+
+// What the two-channel decoder is handed for its second channel: the first
+// channel's predictor, step and step index.
+inline constexpr std::uint32_t kCopiedChannelStateBytes = 12;
+
+class SoundEntry : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kHeaderBytes = 136;
+  static constexpr std::uint32_t kNameBytes = 16;
+  static constexpr std::uint32_t kDecoderStatesBytes = 2 * AdpcmDecoderState::kBytes;
+  using GuestRecord::GuestRecord;
+
+  // The voice slot 0..3 while a voice plays it, -1 for none; in the `music`
+  // state the driver's sample handle.
+  constexpr GuestField<std::int32_t> voice() const { return field<std::int32_t>(0); }
+  // The decoder state of data decoded while it plays, and the copy taken at
+  // the voice's start that a looping sound goes back to.
+  constexpr AdpcmDecoderState decoder_state() const { return record<AdpcmDecoderState>(4); }
+  constexpr AdpcmDecoderState saved_decoder_state() const {
+    return record<AdpcmDecoderState>(36);
+  }
+  // Resource stream slot of a streamed entry, -1 for one held whole.
+  constexpr GuestField<std::int32_t> stream_slot() const { return field<std::int32_t>(68); }
+  // Bytes of the sound's data, and how many of them are consumed.
+  constexpr GuestField<std::int32_t> length() const { return field<std::int32_t>(72); }
+  constexpr GuestField<std::int32_t> consumed() const { return field<std::int32_t>(76); }
+  // Stream offset where the sample data begins: the restart point of a loop.
+  constexpr GuestField<std::int32_t> data_start() const { return field<std::int32_t>(80); }
+  // 0 to 0x7FFF.
+  constexpr GuestField<std::int32_t> volume() const { return field<std::int32_t>(84); }
+  constexpr GuestField<std::uint32_t> flags() const { return field<std::uint32_t>(88); }
+  constexpr GuestField<SoundState> state() const { return field<SoundState>(92); }
+  // Bytes the data area holds, and how many of them are not played yet.
+  constexpr GuestField<std::int32_t> capacity() const { return field<std::int32_t>(96); }
+  constexpr GuestField<std::int32_t> unplayed() const { return field<std::int32_t>(100); }
+  // Cleared at load and at every play request.
+  constexpr GuestField<std::uint32_t> play_request_word() const {
+    return field<std::uint32_t>(104);
+  }
+  // Guest address of the next unplayed byte, and of the data area.
+  constexpr GuestField<std::uint32_t> read_position() const { return field<std::uint32_t>(112); }
+  constexpr GuestField<std::uint32_t> data_area() const { return field<std::uint32_t>(116); }
+  std::uint32_t name() const { return address() + 120; }
+  std::uint32_t header_end() const { return address() + kHeaderBytes; }
+
+  bool has_flag(std::uint32_t flag) const { return (flags().get() & flag) != 0; }
+  bool streamed() const { return stream_slot().get() != -1; }
+};
+
+// Sound settings of the game.
+inline constexpr std::uint32_t kSoundEffectsOn = 0x589558;  // byte
+
+// The entries that the service starts and refills: a `ListNode` list, and
+// the flag that keeps the service from walking it twice at once.
+inline constexpr std::uint32_t kActiveSounds = 0x58EE78;
+inline constexpr std::uint32_t kSoundServiceBusy = 0x58EE74;
+
+// The entries last started by the two sprite-sound slots, 0 when free.
+inline constexpr std::uint32_t kSpriteSoundSlots[] = {0x58EE98, 0x58EE9C};
+
+inline bool sound_effects_on() { return rd8(kSoundEffectsOn) != 0; }
