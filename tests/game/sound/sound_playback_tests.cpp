@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/binding/game_function.h"
+#include "game/sound/sound_entry.h"
+#include "game/sound/voice_slots.h"
+#include "runtime/host/mixer.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/sound/sound_layer_test.h"
+#include "tests/game/support/memory_resources.h"
+#include "tests/host/sound_test.h"
+
+// The sound layer on the real sound driver: the mixer plays what the layer
+// hands it, and the driver's timer service, reached as the game's timer hook
+// reaches it, calls the layer back.
+
+namespace {
+
+constexpr std::size_t kFramesPerMix = 1024;
+
+class SoundPlayback : public SoundTest {
+ protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    install_sound_neighbour_fakes(fakes_);
+    poke_sound_layer_ready();
+    open_driver();
+    game_call<GameFn::rt_sos_get_capabilities>(sound_driver(), kSoundCapabilities,
+                                               std::uint32_t{kGameDataSegment});
+  }
+  void TearDown() override {
+    fakes_.clear();
+    SoundTest::TearDown();
+  }
+
+ private:
+  GameFunctionFakes fakes_;
+};
+
+// 16-bit two-channel frames, each unlike its neighbours.
+Bytes stereo_sound(std::size_t frames) {
+  Bytes bytes;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const auto left = static_cast<std::uint16_t>(i * 37 + 11);
+    const auto right = static_cast<std::uint16_t>(0x8000 - i * 53);
+    for (const std::uint16_t sample : {left, right}) {
+      bytes.push_back(static_cast<std::uint8_t>(sample));
+      bytes.push_back(static_cast<std::uint8_t>(sample >> 8));
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(SoundPlayback, ASoundOfSeveralHalvesSoundsAsItsBytesDoInOneBuffer) {
+  // Three halves and a quarter.
+  const Bytes sound = stereo_sound(0x34000 / 4);
+  g_memory_resources.members["LONG.S2R"] = sound;
+  poke_text(0x28000, "LONG.S2R");
+  const SoundEntry entry(game_call<GameFn::sound_load>(0x28000u, 0u, 0u));
+  ASSERT_NE(entry.address(), 0u);
+  game_call<GameFn::sound_play>(entry.address(), 0x7FFFu);
+
+  // Long enough for every frame, each twice at 44100 Hz, and some silence.
+  const std::size_t mixes = 2 * sound.size() / 4 / kFramesPerMix + 8;
+  std::vector<StereoFrame> played;
+  for (std::size_t i = 0; i < mixes; ++i) {
+    const std::vector<StereoFrame> frames = mix(kFramesPerMix);
+    played.insert(played.end(), frames.begin(), frames.end());
+    run_timer_routine();
+    game_call<GameFn::sound_service>();
+  }
+  EXPECT_EQ(entry.state().get(), SoundState::loaded);
+  EXPECT_EQ(rd32(kActiveSounds), 0u) << "off the list";
+  EXPECT_EQ(rd32(kFreeSlotCount), kVoiceSlotCount);
+  for (std::uint32_t n = 0; n < kVoiceSlotCount; ++n) EXPECT_EQ(slot_handle(n).get(), -1);
+  EXPECT_EQ(rt_count_active_voices(), 0);
+
+  // The same bytes started directly as one buffer.
+  TestSample whole;
+  whole.bytes = sound;
+  whole.flags = 0x100;
+  whole.channels = 3;
+  start(whole);
+  std::vector<StereoFrame> reference;
+  for (std::size_t i = 0; i < mixes; ++i) {
+    const std::vector<StereoFrame> frames = mix(kFramesPerMix);
+    reference.insert(reference.end(), frames.begin(), frames.end());
+  }
+  EXPECT_TRUE(played == reference);
+}
