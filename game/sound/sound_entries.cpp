@@ -126,6 +126,16 @@ void queue_entry(SoundEntry entry, SoundState queued) {
   wr32(kActiveSounds, game_call<GameFn::list_push>(rd32(kActiveSounds), entry.address()));
 }
 
+// Queues an entry that is `loaded`; one that sounds is stopped first and so
+// starts again from its beginning.
+void queue_from(SoundEntry entry, SoundState loaded, SoundState queued) {
+  if (entry.state().get() != loaded) {
+    game_call<GameFn::sound_stop>(entry.address());
+    entry.state().set(loaded);
+  }
+  queue_entry(entry, queued);
+}
+
 void start_music_record(SoundEntry entry) {
   const std::uint32_t handle = game_call<GameFn::rt_sos_start_sample>(
       sound_driver(), entry.header_end(), std::uint32_t{g_cpu.ds});
@@ -215,19 +225,13 @@ void sound_play(std::uint32_t address, std::uint32_t volume) {
   const SoundEntry entry(address);
   entry.volume().set(static_cast<std::int32_t>(volume));
   switch (entry.state().get()) {
-    case SoundState::sounding:
-      game_call<GameFn::sound_stop>(address);
-      entry.state().set(SoundState::loaded);
-      [[fallthrough]];
     case SoundState::loaded:
-      queue_entry(entry, SoundState::queued);
+    case SoundState::sounding:
+      queue_from(entry, SoundState::loaded, SoundState::queued);
       break;
-    case SoundState::looping:
-      game_call<GameFn::sound_stop>(address);
-      entry.state().set(SoundState::loaded_looping);
-      [[fallthrough]];
     case SoundState::loaded_looping:
-      queue_entry(entry, SoundState::queued_looping);
+    case SoundState::looping:
+      queue_from(entry, SoundState::loaded_looping, SoundState::queued_looping);
       break;
     case SoundState::music:
       start_music_record(entry);
