@@ -8,6 +8,7 @@
 #include "game/sound/voice_slots.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/sound/sound_layer_test.h"
+#include "tests/game/support/shell_service_fakes.h"
 
 namespace {
 
@@ -51,7 +52,10 @@ TEST_F(SoundService, AFifthStartStopsTheFinishedEntriesForAFreeSlotOrIsDropped) 
   } cases[] = {
       {"none finished", {false, false, false, false}, false},
       {"all finished", {true, true, true, true}, true},
-      {"one finished", {false, false, true, false}, true},
+      // The one started last lies right behind the fifth on the list: the
+      // service's walk finds its node given back.
+      {"one finished", {false, false, false, true}, true},
+      {"another one finished", {false, true, false, false}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,7 +73,13 @@ TEST_F(SoundService, AFifthStartStopsTheFinishedEntriesForAFreeSlotOrIsDropped) 
 
     // Three halves and more, so that it still has data after its start.
     const SoundEntry fifth(load("FIFTH.S2R", counting_sound(0x28000)));
+    // What a walk that took a given-back node for an entry would find there:
+    // a state that starts a voice.
+    wr8(SoundEntry(0).address() + 92, static_cast<std::uint8_t>(SoundState::queued_looping));
+    const Bytes low_memory = peek_bytes(0, SoundEntry::kHeaderBytes);
     play(fifth.address());
+    EXPECT_EQ(peek_bytes(0, SoundEntry::kHeaderBytes), low_memory);
+    EXPECT_TRUE(g_service_fakes.prints.empty());
 
     for (std::size_t i = 0; i < sounding.size(); ++i)
       EXPECT_EQ(sounding[i].state().get(), c.finished[i] ? SoundState::loaded : SoundState::sounding)
