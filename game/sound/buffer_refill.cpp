@@ -90,7 +90,7 @@ void end_when_voice_done(SoundEntry entry) {
   if (game_call<GameFn::rt_sos_sample_done>(sound_driver(), handle) == 0) return;
   free_voice_slot(entry);
   entry.state().set(SoundState::loaded);
-  wr32(kActiveSounds, game_call<GameFn::list_remove>(rd32(kActiveSounds), entry.address()));
+  unlink_active_sound(entry);
 }
 
 // The stream's next piece into the data area.

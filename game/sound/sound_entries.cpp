@@ -123,7 +123,7 @@ void queue_entry(SoundEntry entry, SoundState queued) {
   entry.state().set(queued);
   const std::int32_t length = entry.length().get();
   entry.unplayed().set(length == entry.capacity().get() ? length : 0);
-  wr32(kActiveSounds, game_call<GameFn::list_push>(rd32(kActiveSounds), entry.address()));
+  push_active_sound(entry);
 }
 
 // Queues an entry that is `loaded`; one that sounds is stopped first and so
@@ -142,10 +142,6 @@ void start_music_record(SoundEntry entry) {
   entry.voice().set(static_cast<std::int32_t>(handle));
 }
 
-void unlink_entry(SoundEntry entry) {
-  wr32(kActiveSounds, game_call<GameFn::list_remove>(rd32(kActiveSounds), entry.address()));
-}
-
 // The driver's handle of the voice that plays the entry; none without one.
 bool voice_handle(SoundEntry entry, std::uint32_t& handle) {
   if (entry.state().get() == SoundState::music) {
@@ -158,6 +154,14 @@ bool voice_handle(SoundEntry entry, std::uint32_t& handle) {
 }
 
 }  // namespace
+
+void push_active_sound(SoundEntry entry) {
+  wr32(kActiveSounds, game_call<GameFn::list_push>(rd32(kActiveSounds), entry.address()));
+}
+
+void unlink_active_sound(SoundEntry entry) {
+  wr32(kActiveSounds, game_call<GameFn::list_remove>(rd32(kActiveSounds), entry.address()));
+}
 
 std::uint8_t sample_flags_from_name(std::uint32_t name) {
   const std::string text = read_guest_text(name);
@@ -209,7 +213,7 @@ void sound_release(std::uint32_t address) {
   } else if (has_voice_slot(entry)) {
     free_voice_slot(entry);
   }
-  unlink_entry(entry);
+  unlink_active_sound(entry);
   if (entry.streamed()) game_call<GameFn::resource_close>(entry.stream_slot().get());
   free_block(address);
 }
@@ -262,7 +266,7 @@ void sound_stop(std::uint32_t address) {
     else if (state >= SoundState::loaded_looping && state <= SoundState::queued_looping)
       entry.state().set(SoundState::loaded_looping);
   }
-  unlink_entry(entry);
+  unlink_active_sound(entry);
 }
 
 std::uint32_t sound_is_playing(std::uint32_t address) {

@@ -112,3 +112,7 @@ inline constexpr std::uint32_t kSoundServiceBusy = 0x58EE74;
 inline constexpr std::uint32_t kSpriteSoundSlots[] = {0x58EE98, 0x58EE9C};
 
 inline bool sound_effects_on() { return rd8(kSoundEffectsOn) != 0; }
+
+// Puts the entry at the head of the active list, or takes it off.
+void push_active_sound(SoundEntry entry);
+void unlink_active_sound(SoundEntry entry);

@@ -20,7 +20,7 @@ bool held_by_same_name(SoundEntry entry) {
         static_cast<std::int32_t>(game_call<GameFn::strcmp>(entry.name(), other.name())) != 0)
       continue;
     if (other.state().get() == SoundState::sounding) {
-      wr32(kActiveSounds, game_call<GameFn::list_remove>(rd32(kActiveSounds), entry.address()));
+      unlink_active_sound(entry);
       return true;
     }
     if (other.state().get() == SoundState::looping) return true;

@@ -31,13 +31,16 @@ class GameMemory : public GuestMachineTest {
   void SetUp() override {
     GuestMachineTest::SetUp();
     g_calls.clear();
-    free_.emplace(GameFn::free, &game_function<&note_free>);  // over the bound one
+    // Over the bound ones.
+    sound_.emplace(GameFn::sound_service, &game_function<&note_sound_service>);
+    free_.emplace(GameFn::free, &game_function<&note_free>);
   }
   void TearDown() override {
     free_.reset();
+    sound_.reset();
     GuestMachineTest::TearDown();
   }
-  ScopedGameFunction sound_{GameFn::sound_service, &game_function<&note_sound_service>};
+  std::optional<ScopedGameFunction> sound_;
   std::optional<ScopedGameFunction> free_;
 };
 
