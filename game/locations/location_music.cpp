@@ -157,8 +157,7 @@ void location_track_case_5() {
     play_track({0x4F442B, 0x13388, kLocation5Level});
     return;
   }
-  guest_switch(rd32(kLocation5Cases + 4 * index),
-               guest_case(0x43B8AE, &location_5_track_case_1),
+  guest_switch(rd32(kLocation5Cases + 4 * index), guest_case(0x43B8AE, &location_5_track_case_1),
                guest_case(0x43B8D1, &location_5_track_case_2),
                guest_case(0x43B8F4, &location_5_track_case_3),
                guest_case(0x43B917, &location_5_track_case_4),
@@ -179,8 +178,7 @@ void location_track_case_6() { play_track(location_6_track(current_scene())); }
 void location_track_case_7() { play_track({0x4F447F, 0x162B0, 0x3FFF}); }
 
 void play_location_arrival_music() {
-  const auto index =
-      static_cast<std::uint32_t>(rds32(current_location() + kLocationNumber)) - 1;
+  const auto index = static_cast<std::uint32_t>(rds32(current_location() + kLocationNumber)) - 1;
   if (index >= kArrivalLocations) {
     call_fatal_error(GameFn::play_location_arrival_music, kNoArrivalClipsExitCode,
                      kNoArrivalClipsMessage);
@@ -204,12 +202,11 @@ void play_location_music() {
   const std::uint32_t index =
       static_cast<std::uint32_t>(rds32(current_location() + kLocationNumber)) - kFirstTrackLocation;
   if (index >= kTrackLocations) return;
-  guest_switch(rd32(kTrackCases + 4 * index), guest_case(0x43B4B4, &location_track_case_2),
-               guest_case(0x43B5D5, &location_track_case_3),
-               guest_case(0x43B770, &location_track_case_4),
-               guest_case(0x43B8A3, &location_track_case_5),
-               guest_case(0x43BA02, &location_track_case_6),
-               guest_case(0x43BB27, &location_track_case_7));
+  guest_switch(
+      rd32(kTrackCases + 4 * index), guest_case(0x43B4B4, &location_track_case_2),
+      guest_case(0x43B5D5, &location_track_case_3), guest_case(0x43B770, &location_track_case_4),
+      guest_case(0x43B8A3, &location_track_case_5), guest_case(0x43BA02, &location_track_case_6),
+      guest_case(0x43BB27, &location_track_case_7));
 }
 
 void start_location_music() {
@@ -218,8 +215,7 @@ void start_location_music() {
 }
 
 void location_music_schedule() {
-  if (Flags::pending.get() == 0 && Flags::started.get() == 0 &&
-      Flags::arrival_playing.get() != 0) {
+  if (Flags::pending.get() == 0 && Flags::started.get() == 0 && Flags::arrival_playing.get() != 0) {
     Flags::pending.set(1);
     Flags::arrival_playing.set(0);
   } else if (silent_with_music_on() && Flags::pending.get() != 0) {

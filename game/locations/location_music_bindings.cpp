@@ -7,8 +7,7 @@
 namespace {
 
 constexpr std::array kLocationMusicBindings = {
-    GameBinding{GameFn::play_location_arrival_music,
-                &game_function<&play_location_arrival_music>},
+    GameBinding{GameFn::play_location_arrival_music, &game_function<&play_location_arrival_music>},
     GameBinding{GameFn::play_location_music, &game_function<&play_location_music>},
     GameBinding{GameFn::start_location_music, &game_function<&start_location_music>},
     GameBinding{GameFn::location_music_schedule, &game_function<&location_music_schedule>},

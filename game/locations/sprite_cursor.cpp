@@ -10,7 +10,7 @@ namespace {
 using State = CursorShapeState;
 
 // Fields of the `Sprite` record.
-constexpr std::uint32_t kSpriteFrame = 88;    // packed picture
+constexpr std::uint32_t kSpriteFrame = 88;     // packed picture
 constexpr std::uint32_t kSpriteHotSpot = 100;  // two 16-bit words
 
 // A frame side must be larger than this after one animation step.

@@ -14,8 +14,7 @@ constexpr std::uint32_t kBitmapHeaderBytes = 4;
 CursorBitmap patterned_bitmap(std::uint16_t width, std::uint16_t height, std::uint8_t first) {
   CursorBitmap bitmap{width, height, Bytes(std::size_t{width} * height)};
   for (std::size_t i = 0; i < bitmap.pixels.size(); ++i) {
-    bitmap.pixels[i] =
-        i % 7 == 3 ? kTransparentColour : static_cast<std::uint8_t>(first + i % 200);
+    bitmap.pixels[i] = i % 7 == 3 ? kTransparentColour : static_cast<std::uint8_t>(first + i % 200);
   }
   return bitmap;
 }

@@ -93,8 +93,8 @@ TEST_F(CursorShapes, AMissingOrDamagedCursorResourceEndsTheGameNamingIt) {
        "Malformed resource ARROWS.CUR"},
       {"busy set a byte short", pointers, Bytes(busy.begin(), busy.end() - 1),
        "Malformed resource WAIT.CUR"},
-      {"pointer bitmap larger than its image",
-       cursor_resource(wide_pointer, kPointerBitmapStep), busy, "Malformed resource ARROWS.CUR"},
+      {"pointer bitmap larger than its image", cursor_resource(wide_pointer, kPointerBitmapStep),
+       busy, "Malformed resource ARROWS.CUR"},
       {"busy bitmap larger than its image", pointers, cursor_resource(tall_busy, kBusyBitmapStep),
        "Malformed resource WAIT.CUR"},
       {"busy bitmap of 65535 pixels", pointers, cursor_resource(huge_busy, kBusyBitmapStep),
@@ -163,20 +163,37 @@ TEST_F(CursorShapes, EachKindChoosesItsImageAndKindsWithoutOneLeaveTheCursor) {
     std::int32_t cursor_object;
     std::optional<std::uint32_t> image;
   } cases[] = {
-      {0, 0, -1, 0},  {0, 1, -1, 1},   {1, 0, -1, 6},  {1, 1, -1, 7},
-      {2, 0, -1, 4},  {2, 7, -1, 5},   {3, 0, -1, 2},  {3, 1, -1, 3},
-      {3, 0, 0x10203, std::nullopt},  {3, 1, 0x10203, std::nullopt},
-      {8, 0, -1, 8},  {8, 1, -1, 9},   {9, 0, -1, 9},  {9, 1, -1, 10},
-      {10, 0, -1, 10}, {10, 1, -1, 11}, {11, 0, -1, 11}, {11, 1, -1, std::nullopt},
-      {0, 0, 0x10203, 0}, {4, 0, -1, std::nullopt},  {5, 1, -1, std::nullopt},
-      {7, 0, -1, std::nullopt}, {12, 0, -1, std::nullopt}, {-2, 0, -1, std::nullopt},
+      {0, 0, -1, 0},
+      {0, 1, -1, 1},
+      {1, 0, -1, 6},
+      {1, 1, -1, 7},
+      {2, 0, -1, 4},
+      {2, 7, -1, 5},
+      {3, 0, -1, 2},
+      {3, 1, -1, 3},
+      {3, 0, 0x10203, std::nullopt},
+      {3, 1, 0x10203, std::nullopt},
+      {8, 0, -1, 8},
+      {8, 1, -1, 9},
+      {9, 0, -1, 9},
+      {9, 1, -1, 10},
+      {10, 0, -1, 10},
+      {10, 1, -1, 11},
+      {11, 0, -1, 11},
+      {11, 1, -1, std::nullopt},
+      {0, 0, 0x10203, 0},
+      {4, 0, -1, std::nullopt},
+      {5, 1, -1, std::nullopt},
+      {7, 0, -1, std::nullopt},
+      {12, 0, -1, std::nullopt},
+      {-2, 0, -1, std::nullopt},
       {0x7FFFFFFF, 0, -1, std::nullopt},
   };
   start_cursors();
   const MouseShape elsewhere{8, 8, 0, 0, 0x00A08000};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " variant " << c.variant
-                                    << " object " << c.cursor_object);
+    SCOPED_TRACE(testing::Message()
+                 << "kind " << c.kind << " variant " << c.variant << " object " << c.cursor_object);
     set_mouse_shape(elsewhere);
     State::cursor_object_id.set(c.cursor_object);
     const std::size_t shows = redraws();

@@ -129,8 +129,8 @@ TEST_F(BusyCursor, ShowsAfterItsDeadlineWhileVisibleAndCyclesItsFramesEveryHundr
     EXPECT_EQ(mouse_shape(), busy_frame(frames.back()));
     EXPECT_EQ(State::busy_deadline.get(), static_cast<std::int32_t>(deadline + 101));
   }
-  EXPECT_EQ(frames, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0,
-                                                1}));
+  EXPECT_EQ(frames,
+            (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 1}));
   EXPECT_EQ(shape_of(State::busy_saved_shape), under) << "saved once, when it came up";
 
   busy(0);

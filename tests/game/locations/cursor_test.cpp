@@ -115,8 +115,7 @@ void CursorTest::start_cursors() {
 }
 
 std::uint32_t CursorTest::make_sprite(std::uint32_t address, std::int16_t width,
-                                      std::int16_t height, std::int16_t hot_x,
-                                      std::int16_t hot_y) {
+                                      std::int16_t height, std::int16_t hot_x, std::int16_t hot_y) {
   set_sprite_sides(address, width, height);
   wr16(address + kSpriteHotSpot, static_cast<std::uint16_t>(hot_x));
   wr16(address + kSpriteHotSpot + 2, static_cast<std::uint16_t>(hot_y));

@@ -46,9 +46,8 @@ class CursorTest : public WorldTest {
   // A sprite record at `address` with frame sides `width` by `height`, the
   // hot-spot words and a frame of raw pixels behind the record (the frame
   // decoder's stand-in copies them).
-  static std::uint32_t make_sprite(std::uint32_t address, std::int16_t width,
-                                   std::int16_t height, std::int16_t hot_x = 0,
-                                   std::int16_t hot_y = 0);
+  static std::uint32_t make_sprite(std::uint32_t address, std::int16_t width, std::int16_t height,
+                                   std::int16_t hot_x = 0, std::int16_t hot_y = 0);
   static void set_sprite_sides(std::uint32_t sprite, std::int16_t width, std::int16_t height);
   // The first pixel of the sprite's frame, as the sprite cursor's image holds
   // it.

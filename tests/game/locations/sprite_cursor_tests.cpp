@@ -70,14 +70,10 @@ TEST_F(SpriteCursor, AFrameMustBeLargerThanFivePixelsAfterOneAnimationStep) {
     bool animates;
     std::optional<std::uint32_t> fatal;
   } cases[] = {
-      {5, 5, std::nullopt, false, std::nullopt},
-      {4, 40, {{6, 40}}, true, std::nullopt},
-      {40, 4, {{40, 6}}, true, std::nullopt},
-      {4, 40, {{5, 40}}, true, 0x4F46B3},
-      {40, 4, {{40, 5}}, true, 0x4F46B3},
-      {0, 0, std::nullopt, true, 0x4F46B3},
-      {-3, 50, std::nullopt, true, 0x4F46B3},
-      {32767, 32767, std::nullopt, false, 0x4F46E8},
+      {5, 5, std::nullopt, false, std::nullopt}, {4, 40, {{6, 40}}, true, std::nullopt},
+      {40, 4, {{40, 6}}, true, std::nullopt},    {4, 40, {{5, 40}}, true, 0x4F46B3},
+      {40, 4, {{40, 5}}, true, 0x4F46B3},        {0, 0, std::nullopt, true, 0x4F46B3},
+      {-3, 50, std::nullopt, true, 0x4F46B3},    {32767, 32767, std::nullopt, false, 0x4F46E8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
