@@ -16,6 +16,7 @@
 
 #include "fuzz/small_disc.h"
 #include "runtime/host/cd_audio_track_file.h"
+#include "tests/game/locations/cursor_resources.h"
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/picture_files.h"
 #include "tests/game/resources/archive_builder.h"
@@ -355,6 +356,21 @@ Seeds drawing_seeds() {
           {"dashed_line", drawing_input(10, {10, 400, 630, 20, 0, 0, 0, 0x0102})},
           {"plus", drawing_input(11, {1, 1})},
           {"scaled_columns", drawing_input(12, {600, 470, 64, 20, 0, 0, 8, 6})}};
+// The pointer set's size and bytes, then the busy set's bytes.
+Seeds cursor_sets_seeds() {
+  const Bytes pointers = cursor_resource(pointer_set_bitmaps(), kPointerBitmapStep);
+  const Bytes busy = cursor_resource(busy_set_bitmaps(), kBusyBitmapStep);
+  Bytes sets;
+  put_u16(sets, pointers.size());
+  append(sets, pointers);
+  append(sets, busy);
+  std::vector<CursorBitmap> small = busy_set_bitmaps();
+  small[0] = patterned_bitmap(8, 8, 1);
+  Bytes small_first;
+  put_u16(small_first, pointers.size());
+  append(small_first, pointers);
+  append(small_first, cursor_resource(small, kBusyBitmapStep));
+  return {{"sets", sets}, {"small_busy_image", small_first}};
 }
 
 void write_seeds(const std::filesystem::path& folder, const std::string& target,
@@ -395,6 +411,7 @@ int main(int argc, char** argv) {
       {"number_table_fuzz", number_table_seeds()},
       {"pool_records_fuzz", pool_records_seeds()},
       {"drawing_fuzz", drawing_seeds()},
+      {"cursor_sets_fuzz", cursor_sets_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

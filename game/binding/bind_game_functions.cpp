@@ -2,6 +2,7 @@
 #include "game/crt/crt_core_bindings.h"
 #include "game/crt/crt_text_bindings.h"
 #include "game/debug/debug_bindings.h"
+#include "game/locations/location_bindings.h"
 #include "game/pictures/picture_bindings.h"
 #include "game/render3d/render3d_bindings.h"
 #include "game/resources/resource_bindings.h"
@@ -30,6 +31,8 @@ void bind_game_functions() {
   install_game_bindings(picture_cache_bindings());
   install_game_bindings(world_bindings());
   install_game_bindings(script_bindings());
+  install_game_bindings(cursor_bindings());
+  install_game_bindings(location_music_bindings());
   install_game_bindings(render3d_bindings());
   install_game_bindings(span_bindings());
   install_game_bindings(sound_bindings());

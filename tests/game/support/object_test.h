@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/machine/cpu_state.h"
-#include "runtime/machine/program.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/field_bytes.h"
 #include "tests/game/support/world_test.h"
@@ -42,13 +40,6 @@ class ObjectTest : public WorldTest {
 
   // `object_desc_load` of the description `bytes`, under the name of id 1.
   static std::uint32_t load_description(const Bytes& bytes);
-  // Runs `call` and expects the game to end.
-  template <typename Call>
-  static void expect_game_end(Call call) {
-    const std::uint32_t esp = g_cpu.esp;
-    EXPECT_THROW(call(), GuestProgramExit);
-    g_cpu.esp = esp;
-  }
   // The value of the first instruction of each group of a script list (-1
   // for a group without one).
   static std::vector<std::int32_t> group_values(std::uint32_t groups);

@@ -46,8 +46,7 @@ std::uint32_t fake_mem_alloc(std::uint32_t size, std::uint32_t kind, std::uint32
   return address;
 }
 
-std::uint8_t fake_mem_free(std::uint32_t block, std::uint32_t file, std::uint32_t line) {
-  g_shell_fakes.frees.push_back({block, file, line});
+void mark_freed(std::uint32_t block) {
   if (g_shell_fakes.guarded) {
     auto& blocks = g_shell_fakes.blocks;
     const auto found = std::find_if(blocks.begin(), blocks.end(), [block](const HeapBlock& b) {
@@ -58,12 +57,25 @@ std::uint8_t fake_mem_free(std::uint32_t block, std::uint32_t file, std::uint32_
     else
       found->freed = true;
   }
+}
+
+std::uint8_t fake_mem_free(std::uint32_t block, std::uint32_t file, std::uint32_t line) {
+  g_shell_fakes.frees.push_back({block, file, line});
+  mark_freed(block);
   return 1;
+}
+
+void fake_mem_release(std::uint32_t block) {
+  g_shell_fakes.releases.push_back(block);
+  mark_freed(block);
 }
 
 constexpr std::array kFakes = {
     GameBinding{GameFn::mem_alloc, &game_function<&fake_mem_alloc>},
+    GameBinding{GameFn::mem_alloc_2, &game_function<&fake_mem_alloc>},
+    GameBinding{GameFn::mem_alloc_3, &game_function<&fake_mem_alloc>},
     GameBinding{GameFn::mem_free, &game_function<&fake_mem_free>},
+    GameBinding{GameFn::mem_release, &game_function<&fake_mem_release>},
 };
 
 }  // namespace

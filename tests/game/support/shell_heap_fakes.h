@@ -1,6 +1,7 @@
-// The game's allocation faked by a bump heap: `mem_alloc` hands out zeroed
-// blocks one after the other (or fails when told to) and records its calls,
-// `mem_free` records its calls and frees nothing.
+// The game's allocation faked by a bump heap: `mem_alloc` (and its further
+// entries `mem_alloc_2` and `mem_alloc_3`) hands out zeroed blocks one after
+// the other (or fails when told to) and records its calls, `mem_free` and
+// `mem_release` record their calls and free nothing.
 //
 // A guarded heap places each block between guard bytes instead and keeps
 // which blocks are live, so that a test sees a write past a block, a block
@@ -38,6 +39,8 @@ struct ShellFakes {
   std::function<bool(std::uint32_t size)> alloc_fails_for;
   std::vector<AllocCall> allocs;
   std::vector<FreeCall> frees;
+  // Blocks handed to `mem_release`, in order.
+  std::vector<std::uint32_t> releases;
 
   // Guarded heap only: every block handed out, and the releases of an
   // address that was no live block.
@@ -57,7 +60,7 @@ inline constexpr std::uint32_t kFakeHeapLimit = 0x04000000;
 // Forgets the calls and starts the heap again at kFakeHeapBase.
 void reset_shell_heap_fakes(bool guarded = false);
 
-// The fakes of `mem_alloc` and `mem_free`.
+// The fakes of the allocation entries, `mem_free` and `mem_release`.
 std::span<const GameBinding> shell_heap_fake_bindings();
 
 // Starts the heap fakes and the shell service fakes afresh and installs both.

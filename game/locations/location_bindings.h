@@ -1,0 +1,12 @@
+// The built game functions of the location module.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+// The cursor shapes, the cursor stack, the busy cursor and the sprite cursor.
+std::span<const GameBinding> cursor_bindings();
+
+// The location music, its track cases and the background service.
+std::span<const GameBinding> location_music_bindings();

@@ -1,0 +1,50 @@
+// Every built game function of the cursor shapes and the location music is
+// bound, the track cases reached only through the game's jump tables among
+// them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/game/support/binding_checks.h"
+#include "tests/support/guest_machine_test.h"
+
+namespace {
+
+class LocationBindings : public GuestMachineTest {};
+
+TEST_F(LocationBindings, EveryBuiltFunctionIsBound) {
+  const GameFn functions[] = {
+      GameFn::set_cursor_shape,
+      GameFn::get_cursor_shape,
+      GameFn::cursor_startup,
+      GameFn::cursor_shutdown,
+      GameFn::set_cursor_kind,
+      GameFn::push_pop_cursor,
+      GameFn::cursor_from_sprite_frame,
+      GameFn::set_busy_cursor,
+      GameFn::sprite_get_frame,
+      GameFn::sprite_get_hot_spot,
+      GameFn::play_location_arrival_music,
+      GameFn::play_location_music,
+      GameFn::start_location_music,
+      GameFn::location_music_schedule,
+      GameFn::service_sound_and_ui,
+      GameFn::location_track_case_2,
+      GameFn::location_track_case_3,
+      GameFn::location_track_case_4,
+      GameFn::location_track_case_5,
+      GameFn::location_track_case_6,
+      GameFn::location_track_case_7,
+      GameFn::location_5_track_case_1,
+      GameFn::location_5_track_case_2,
+      GameFn::location_5_track_case_3,
+      GameFn::location_5_track_case_4,
+      GameFn::location_5_track_case_5,
+      GameFn::location_5_track_case_6,
+      GameFn::location_5_track_case_7,
+  };
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
+}
+
+}  // namespace
