@@ -356,6 +356,8 @@ Seeds drawing_seeds() {
           {"dashed_line", drawing_input(10, {10, 400, 630, 20, 0, 0, 0, 0x0102})},
           {"plus", drawing_input(11, {1, 1})},
           {"scaled_columns", drawing_input(12, {600, 470, 64, 20, 0, 0, 8, 6})}};
+}
+
 // The pointer set's size and bytes, then the busy set's bytes.
 Seeds cursor_sets_seeds() {
   const Bytes pointers = cursor_resource(pointer_set_bitmaps(), kPointerBitmapStep);
