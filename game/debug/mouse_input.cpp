@@ -48,6 +48,10 @@ ButtonQuery query_buttons(std::uint32_t flags) {
   return {count, rd16(x), rd16(y), rd32(time)};
 }
 
+std::int32_t release_count(std::uint32_t flags) {
+  return static_cast<std::int32_t>(query_buttons<GameFn::mouse_button_releases>(flags).count);
+}
+
 // The double-click rule for a click (or a button held) at `time`; the
 // comparisons are unsigned, as the clock's arithmetic wraps.
 void take_click(const MouseInput& input, std::uint32_t time) {
@@ -90,17 +94,15 @@ void mouse_input_read(std::uint32_t record) {
 
   const ButtonQuery left = query_buttons<GameFn::mouse_button_presses>(kLeftButtonFlag);
   const ButtonQuery right = query_buttons<GameFn::mouse_button_presses>(kRightButtonFlag);
-  // Equal times keep the left press.
+  // Press times compare signed; equal times keep the left press.
   const bool right_is_latest =
-      right.count != 0 &&
-      (left.count == 0 || static_cast<std::int32_t>(right.time) > static_cast<std::int32_t>(left.time));
+      right.count != 0 && (left.count == 0 || static_cast<std::int32_t>(right.time) >
+                                                  static_cast<std::int32_t>(left.time));
   const ButtonQuery& latest = right_is_latest ? right : left;
 
-  input.left_releases().set(
-      static_cast<std::int32_t>(query_buttons<GameFn::mouse_button_releases>(kLeftButtonFlag).count));
+  input.left_releases().set(release_count(kLeftButtonFlag));
   input.left_presses().set(static_cast<std::int32_t>(left.count));
-  input.right_releases().set(
-      static_cast<std::int32_t>(query_buttons<GameFn::mouse_button_releases>(kRightButtonFlag).count));
+  input.right_releases().set(release_count(kRightButtonFlag));
   input.right_presses().set(static_cast<std::int32_t>(right.count));
 
   if (rd32(kButtonsHeld) == kBothButtonsHeld && kDebugMonitorRunning.get() == 0)
@@ -143,8 +145,8 @@ void mouse_input_flush_clicks(std::uint32_t record) {
 // hold the game.
 void mouse_wait_released(std::uint32_t record) {
   for (unsigned poll = 0; poll < kReleaseWaitPolls; ++poll) {
-    const std::uint32_t pending = query_buttons<GameFn::mouse_button_presses>(kBothButtonFlags).count;
-    if (rd32(kButtonsHeld) == 0 && pending == 0) break;
+    const ButtonQuery pending = query_buttons<GameFn::mouse_button_presses>(kBothButtonFlags);
+    if (rd32(kButtonsHeld) == 0 && pending.count == 0) break;
     rt_poll_if_requested();
   }
   game_call<GameFn::mouse_input_flush_clicks>(record);

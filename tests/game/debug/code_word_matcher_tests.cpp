@@ -119,6 +119,7 @@ TEST_F(CodeWordMatcher, TypedCharactersMoveTheMatcherThroughTheFirstWordAndAChos
        {2, 1, 0, 0, -1, first}, "xy"},
       {"and the next character only clears the matcher", kPassed, "xyqz", {0, 0, 0, 0, -1, first},
        "xy"},
+      {"the deadline compares signed with the clock", -1, "xyq", {2, 1, 0, 0, -1, first}, "xy"},
       {"the first letter of the first word starts it again", kPassed, "xyxyzzy",
        {0, 2, 1, 0, -1, first}, "xyyzzy"},
       {"a wrong letter in a second word makes the first word current", kPassed, "xyzzydex",

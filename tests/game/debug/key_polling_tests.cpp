@@ -32,7 +32,8 @@ class KeyPolling : public DebugTest {
         default: return shift_flags_;
       }
     });
-    recorder_.fake(GameFn::held_keypad_keys, 0, [this](const RecordedCall&) { return keypad_list_; });
+    recorder_.fake(GameFn::held_keypad_keys, 0,
+                   [this](const RecordedCall&) { return keypad_list_; });
     recorder_.fake(GameFn::key_code_word_feed, 1);
     recorder_.fake(GameFn::start_keypad_tracking, 0);
     recorder_.fake(GameFn::stop_keypad_tracking, 0);

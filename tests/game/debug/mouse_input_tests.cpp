@@ -4,6 +4,7 @@
 #include <map>
 #include <ostream>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -164,11 +165,15 @@ TEST_F(MouseInputRecord, APollReportsCountsHeldButtonsAndTheLatestPressOrThePoin
     read_at(1000);
     EXPECT_EQ(poll_result(input_), c.result);
     EXPECT_EQ(input_.click_time().get(), c.result.active != 0 ? 1000u : 0u);
-    std::vector<std::vector<std::uint32_t>> queries;
+    std::vector<std::pair<GameFn, std::uint32_t>> queries;
     for (const RecordedCall& call : recorder_.calls())
-      if (call.function == GameFn::mouse_button_presses || call.function == GameFn::mouse_button_releases)
-        queries.push_back({call.function == GameFn::mouse_button_presses ? 5u : 6u, call.arguments[0]});
-    EXPECT_EQ(queries, (std::vector<std::vector<std::uint32_t>>{{5, kLeft}, {5, kRight}, {6, kLeft}, {6, kRight}}));
+      if (call.function != GameFn::mouse_cursor_visible)
+        queries.emplace_back(call.function, call.arguments.at(0));
+    EXPECT_EQ(queries, (std::vector<std::pair<GameFn, std::uint32_t>>{
+                           {GameFn::mouse_button_presses, kLeft},
+                           {GameFn::mouse_button_presses, kRight},
+                           {GameFn::mouse_button_releases, kLeft},
+                           {GameFn::mouse_button_releases, kRight}}));
     EXPECT_EQ(calls_of(GameFn::debug_monitor_run), 0u);
   }
 }
@@ -180,7 +185,10 @@ TEST_F(MouseInputRecord, ASecondClickInsideTheWindowAfterTheFirstPollIsADoubleCl
   };
   const Case cases[] = {
       {1000, 20, false}, {1000, 24, false}, {1000, 25, true},        {1000, 50, true},
-      {1000, 89, true},  {1000, 90, false}, {1000, 100, false}, {0xFFFFFFF0, 50, true},
+      {1000, 89, true},  {1000, 90, false}, {1000, 100, false},
+      // The window's bounds compare unsigned, also across the clock's wrap
+      // and its sign.
+      {0xFFFFFFF0, 50, true}, {0x7FFFFFD0, 50, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.first << " + " << c.apart);
