@@ -48,6 +48,13 @@ ButtonQuery query_buttons(std::uint32_t flags) {
   return {count, rd16(x), rd16(y), rd32(time)};
 }
 
+void clear_counts(const MouseInput& input) {
+  input.left_presses().set(0);
+  input.left_releases().set(0);
+  input.right_presses().set(0);
+  input.right_releases().set(0);
+}
+
 std::int32_t release_count(std::uint32_t flags) {
   return static_cast<std::int32_t>(query_buttons<GameFn::mouse_button_releases>(flags).count);
 }
@@ -79,10 +86,7 @@ void mouse_input_init(std::uint32_t record) {
   input.double_click().set(0);
   input.cursor_visible().set(1);
   input.set_up().set(1);
-  input.left_presses().set(0);
-  input.left_releases().set(0);
-  input.right_presses().set(0);
-  input.right_releases().set(0);
+  clear_counts(input);
   game_call<GameFn::mouse_input_show_cursor>(record);
   game_call<GameFn::mouse_set_x_range>(0u, kMouseInputMaxX);
   game_call<GameFn::mouse_set_y_range>(0u, kMouseInputMaxY);
@@ -135,10 +139,7 @@ void mouse_input_flush_clicks(std::uint32_t record) {
   input.active().set(0);
   input.armed().set(0);
   input.click_time().set(0);
-  input.left_presses().set(0);
-  input.left_releases().set(0);
-  input.right_presses().set(0);
-  input.right_releases().set(0);
+  clear_counts(input);
 }
 
 // Gives up after kReleaseWaitPolls queries, so that a stuck button cannot
