@@ -17,7 +17,7 @@ bool key_waits() { return game_call<GameFn::read_key>(kKeyPollTest) != 0; }
 
 // Takes the waiting key out of the ring; its key word.
 std::uint32_t take_key() {
-  const std::uint32_t key_word = game_call<GameFn::read_key>(kKeyPollTake) & 0xFFFFu;
+  const std::uint32_t key_word = game_call<GameFn::read_key>(kKeyPollTake);
   if (key_word != 0) game_call<GameFn::key_code_word_feed>(key_word & 0xFFu);
   return key_word;
 }

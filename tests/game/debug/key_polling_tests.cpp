@@ -72,7 +72,7 @@ class KeyPolling : public DebugTest {
     }
     const std::uint16_t key_word = ring_.front();
     ring_.pop_front();
-    return 0xFFFF0000u | key_word;  // only the key word is defined
+    return key_word;
   }
 };
 

@@ -11,6 +11,7 @@
 #include "game/debug/mouse_input.h"
 #include "game/screen/game_clock.h"
 #include "game/screen/mouse_state.h"
+#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/debug/debug_test.h"
 #include "tests/game/support/game_call_recorder.h"
@@ -44,7 +45,7 @@ class MouseInputRecord : public DebugTest {
     recorder_.fake(GameFn::mouse_button_releases, 4,
                    [this](const RecordedCall& call) { return answer(releases_, call); });
     recorder_.fake(GameFn::mouse_cursor_visible, 0,
-                   [this](const RecordedCall&) { return 0xCAFE0000u | cursor_visible_; });
+                   [this](const RecordedCall&) { return cursor_visible_; });
     for (const GameFn f : {GameFn::mouse_set_position, GameFn::mouse_set_x_range,
                            GameFn::mouse_set_y_range})
       recorder_.fake(f, 2);
@@ -62,8 +63,10 @@ class MouseInputRecord : public DebugTest {
   void release(std::uint32_t flags) { releases_[flags] = {1, 0, 0, 0}; }
   static void hold(std::uint32_t buttons) { wr32(kButtonsHeld, buttons); }
 
-  // One poll at game-clock time `now`.
+  // One poll at game-clock time `now`, over a stack of stale bytes.
   void read_at(std::uint32_t now) {
+    constexpr std::uint32_t kStaleStackBytes = 256;
+    poke_bytes(g_cpu.esp - kStaleStackBytes, std::vector<std::uint8_t>(kStaleStackBytes, 0xA5));
     wr32(kGameClock, now);
     game_call<GameFn::mouse_input_read>(input_.address());
   }
