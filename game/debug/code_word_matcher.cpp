@@ -71,7 +71,7 @@ void key_code_word_feed(std::uint32_t character) {
   if (kCodeWordState.get() == kCodeWordChoosing) choose_second_word(c);
 
   // The position stays inside the buffer: it only grows on a match short of
-  // the word's end, and the word is at most the buffer less its terminator.
+  // the word's end, and no word is longer than the buffer.
   const std::int32_t position = kCodeWordPosition.get();
   if (rd8(kCurrentCodeWord + static_cast<std::uint32_t>(position)) != c) {
     miss(c);

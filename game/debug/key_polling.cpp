@@ -26,7 +26,9 @@ std::uint32_t ordinary_event(std::uint32_t key_word) {
   return key_word << 16 | game_call<GameFn::read_key>(kKeyPollShiftFlags);
 }
 
-bool is_held_keypad_event(std::uint32_t event) { return (event & 0xFFFF0000u) == kHeldKeypadEvent; }
+bool is_held_keypad_event(std::uint32_t event) {
+  return (event & 0xFFFF0000u) == kHeldKeypadEvent;
+}
 
 // The BIOS key word of an ordinary event; a held-keypad event has none.
 std::uint32_t ordinary_key_word(std::uint32_t event) {
