@@ -24,14 +24,14 @@ constexpr std::uint32_t kTextPaletteBytes = 8 * 3;
 // The music volume setting, which the sound plays at.
 constexpr std::uint32_t kMusicVolume = 0x502AC0;
 
-constexpr std::uint32_t kFullVolume = 0x7FFF;
+constexpr std::uint32_t kClosingMasterVolume = 0x7FFF;
 constexpr std::uint32_t kBackgroundColour = 128;
 constexpr std::uint32_t kTextFont = 8;
 constexpr std::uint32_t kWrapValue = 8;
 constexpr std::uint32_t kWrapWidth = 710;
-constexpr std::uint32_t kFadeIn = 1;
-constexpr std::uint32_t kFadeOut = 2;
-constexpr std::uint32_t kFadePalette = 2;
+constexpr std::uint32_t kClosingFadeIn = 1;
+constexpr std::uint32_t kClosingFadeOut = 2;
+constexpr std::uint32_t kClosingFadePalette = 2;
 
 // The page area (inclusive), the pen's advance per line and after each
 // marker, the indented and the second column, and how long a page stays.
@@ -107,13 +107,13 @@ bool ClosingTextScreen::show(std::uint32_t lines) {
 bool ClosingTextScreen::show_page() {
   game_call<GameFn::mark_rect_dirty>(kPageLeft, kPageTop, kPageRight, kPageBottom);
   game_call_named_entry<GameFn::N_hr_flush>();
-  game_call<GameFn::fade_sound_and_palette>(kFadeIn, kFadePalette);
+  game_call<GameFn::fade_sound_and_palette>(kClosingFadeIn, kClosingFadePalette);
   while (static_cast<std::int32_t>(rd32(kGameClock) - deadline_) < 0) {
     game_call<GameFn::sound_service>();
     if (key_pressed()) return false;
     rt_poll_if_requested();
   }
-  game_call<GameFn::fade_sound_and_palette>(kFadeOut, kFadePalette);
+  game_call<GameFn::fade_sound_and_palette>(kClosingFadeOut, kClosingFadePalette);
   game_call<GameFn::clear_screen>(kBackgroundColour);
   start_page();
   return true;
@@ -153,7 +153,7 @@ void darken_screen() {
   game_call<GameFn::clear_screen>(kBackgroundColour);
   game_call<GameFn::memcpy>(kGamePalette + 3 * kTextPaletteFirst, kTextPalette, kTextPaletteBytes);
   game_call<GameFn::apply_palette>();
-  game_call<GameFn::fade_sound_and_palette>(kFadeOut, kFadePalette);
+  game_call<GameFn::fade_sound_and_palette>(kClosingFadeOut, kClosingFadePalette);
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ void show_closing_text(std::uint32_t text_name, std::uint32_t sound_name) {
   const std::uint32_t size = rd32(size_slot);
 
   game_call<GameFn::music_play>(kNoTrack, 0u, 0u, 0u);
-  game_call<GameFn::sound_set_master_volume>(kFullVolume);
+  game_call<GameFn::sound_set_master_volume>(kClosingMasterVolume);
   game_call<GameFn::hide_mouse_cursor>();
   darken_screen();
   game_call<GameFn::save_text_state>();
@@ -180,8 +180,8 @@ void show_closing_text(std::uint32_t text_name, std::uint32_t sound_name) {
   const std::uint32_t lines =
       game_call<GameFn::wrap_text_lines>(size != 0 ? text : empty_text, kWrapValue, kWrapWidth);
 
-  ClosingTextScreen screen(game_call<GameFn::sound_open_stream>(0u, sound_name, 0u, 0u,
-                                                                rd32(kMusicVolume)));
+  ClosingTextScreen screen(
+      game_call<GameFn::sound_open_stream>(0u, sound_name, 0u, 0u, rd32(kMusicVolume)));
   if (screen.show(lines)) screen.play_out();
   screen.release_sound();
 

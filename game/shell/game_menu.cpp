@@ -29,7 +29,7 @@ constexpr std::uint32_t kSpriteList = 0x60FA10;
 constexpr std::uint32_t kLocationScreenState = 0x60FD85;
 constexpr std::uint32_t kLocationScreenStateByte = 0x60FD87;
 
-constexpr std::uint32_t kSpriteBytes = 184;
+constexpr std::uint32_t kMenuRootBytes = 184;
 constexpr std::uint32_t kBundleBytes = 16;
 constexpr std::uint32_t kMenuSpriteWithFile = 1;
 constexpr std::int32_t kDialogRootLayer = -2000;
@@ -37,14 +37,12 @@ constexpr std::uint32_t kMenuFont = 2;
 constexpr std::uint32_t kMenuTextColour = 146;
 constexpr std::uint32_t kMenuShadowColour = 0;
 constexpr std::uint8_t kLitLight = 2;
-constexpr std::uint32_t kPushCursor = 1;
-constexpr std::uint32_t kPopCursor = 0;
+constexpr std::uint32_t kMenuPushCursor = 1;
+constexpr std::uint32_t kMenuPopCursor = 0;
 constexpr std::uint32_t kRunUntilResult = 1;
 constexpr std::uint32_t kInvalidateBehind = 1;
 constexpr std::uint32_t kLeavingTrackVolume = 0x3FFF;
 constexpr std::uint32_t kMusicOffResult = 254;
-
-std::uint32_t result_parameter(std::uint32_t result) { return (result >> 8) & 0xFF; }
 
 // The nine slot texts in the 31-byte fields of `block`, each kept to its
 // field, and the description table pointed at them; then the slot directory
@@ -88,8 +86,8 @@ void reset_lights(std::uint32_t row, std::uint32_t count) {
 }
 
 std::uint32_t open_menu(std::uint32_t value) {
-  const std::uint32_t sprite = game_call<GameFn::sprite_create>(allocate_menu_block(kSpriteBytes),
-                                                                kMenuSpriteFile, kMenuSpriteWithFile);
+  const std::uint32_t sprite = game_call<GameFn::sprite_create>(
+      allocate_menu_block(kMenuRootBytes), kMenuSpriteFile, kMenuSpriteWithFile);
   wr32(kMenuSprite, sprite);
   const std::uint32_t bundle = allocate_menu_block(kBundleBytes);
   game_call<GameFn::load_bundle>(bundle, kMenuPictureBundle);
@@ -115,7 +113,7 @@ std::uint32_t open_menu(std::uint32_t value) {
 // for the location screen with the fixed track; any other gives the time
 // spent in the menu back, and music again unless the result asks for none.
 std::uint32_t run_menu_dialog(std::uint32_t sprite) {
-  game_call<GameFn::push_pop_cursor>(kPushCursor);
+  game_call<GameFn::push_pop_cursor>(kMenuPushCursor);
   game_call<GameFn::music_set_active>(0u);
   const std::uint8_t music = rd8(kMusicSetting);
   const std::uint32_t opened_at = rd32(kGameClock);
@@ -123,7 +121,7 @@ std::uint32_t run_menu_dialog(std::uint32_t sprite) {
 
   const std::uint32_t result = game_call<GameFn::run_modal_dialog>(sprite, kRunUntilResult);
 
-  if (result_parameter(result) != 0) {
+  if (menu_result_parameter(result) != 0) {
     wr16(kLocationScreenState, 1);
     wr8(kLocationScreenStateByte, 1);
     wr8(kMusicSetting, music);
@@ -166,7 +164,7 @@ std::uint32_t run_game_menu(std::uint32_t value) {
   const std::uint32_t sprite = open_menu(value);
   const std::uint32_t result = run_menu_dialog(sprite);
 
-  game_call<GameFn::push_pop_cursor>(kPopCursor);
+  game_call<GameFn::push_pop_cursor>(kMenuPopCursor);
   game_call<GameFn::restore_text_state>();
   if (click != 0) game_call<GameFn::sound_release>(click);
   const UiControl root(sprite);

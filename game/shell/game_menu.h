@@ -28,6 +28,10 @@ inline constexpr std::uint32_t kMenuLightsBottomCount = 14;
 // buttons and the resume button (0 where there is none).
 inline constexpr std::uint32_t kMenuControlGroups[] = {0x58953C, 0x589540, 0x589544};
 
+// The second byte of the menu's result: non-zero when the menu leaves for
+// the location screen.
+constexpr std::uint32_t menu_result_parameter(std::uint32_t result) { return (result >> 8) & 0xFF; }
+
 // Game functions (arguments and results as the guest sees them).
 
 // Runs the menu; `value` goes to the builder of its controls (0: without

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::uint8_t kNoScene = 255;
-constexpr std::uint8_t kCarriedFlag = 0x40;
+constexpr std::uint8_t kLeavingCarriedFlag = 0x40;
 // Ids from here on belong to a location other than 0 (the upper 16 bits).
 constexpr std::uint32_t kFirstLocationBoundId = 0x10000;
 constexpr std::uint32_t kNoPoolValue = 255;
@@ -60,19 +60,20 @@ void leave_location_screen(std::uint32_t location_number) {
 
   // The waiting objects come into the scene, and the whole scene goes back
   // to the location's global list.
-  for_each_node(list_head(location, LocationList::waiting), [](std::uint32_t, std::uint32_t object) {
-    game_call<GameFn::object_activate>(object, 0u);
-  });
+  for_each_node(
+      list_head(location, LocationList::waiting),
+      [](std::uint32_t, std::uint32_t object) { game_call<GameFn::object_activate>(object, 0u); });
   set_list_head(location, LocationList::global,
                 game_call<GameFn::list_concat>(list_head(location, LocationList::global),
                                                list_head(location, LocationList::placed)));
   set_list_head(location, LocationList::placed, 0);
-  for_each_node(list_head(location, LocationList::global), [](std::uint32_t node, std::uint32_t object) {
-    wr32(node + kListNodeSecond, 0);
-    wr8(object + kObjectScene, kNoScene);
-    delete_sprite(object);
-    if (restart_companion_counter(object)) game_call<GameFn::object_ext4_get>(object);
-  });
+  for_each_node(list_head(location, LocationList::global),
+                [](std::uint32_t node, std::uint32_t object) {
+                  wr32(node + kListNodeSecond, 0);
+                  wr8(object + kObjectScene, kNoScene);
+                  delete_sprite(object);
+                  if (restart_companion_counter(object)) game_call<GameFn::object_ext4_get>(object);
+                });
 
   for_each_node(list_head(location, LocationList::every_scene),
                 [](std::uint32_t, std::uint32_t object) {
@@ -94,13 +95,14 @@ void leave_location_screen(std::uint32_t location_number) {
 
   // The carried objects join list 4; those of a location other than 0 lose
   // their carried flag.
-  for_each_node(list_head(location, LocationList::carried), [](std::uint32_t node, std::uint32_t object) {
-    wr32(node + kListNodeSecond, 0);
-    if (rd32(object + kObjectId) < kFirstLocationBoundId) return;
-    game_call<GameFn::object_ext8_add>(object, kNoPoolValue);
-    wr8(object + kObjectScene, kNoScene);
-    wr8(object + kObjectFlags, rd8(object + kObjectFlags) & ~kCarriedFlag);
-  });
+  for_each_node(list_head(location, LocationList::carried),
+                [](std::uint32_t node, std::uint32_t object) {
+                  wr32(node + kListNodeSecond, 0);
+                  if (rd32(object + kObjectId) < kFirstLocationBoundId) return;
+                  game_call<GameFn::object_ext8_add>(object, kNoPoolValue);
+                  wr8(object + kObjectScene, kNoScene);
+                  wr8(object + kObjectFlags, rd8(object + kObjectFlags) & ~kLeavingCarriedFlag);
+                });
   set_list_head(location, LocationList::scene_112,
                 game_call<GameFn::list_concat>(list_head(location, LocationList::scene_112),
                                                list_head(location, LocationList::carried)));

@@ -22,9 +22,9 @@ constexpr std::uint32_t kMenuSceneWindowPos = 0x01C70032;
 constexpr std::uint32_t kMenuSceneObject = 0x5F0106;
 constexpr std::uint8_t kMenuSceneObjectFlag = 0x20;
 constexpr std::uint32_t kMenuConversationObject = 95;
-constexpr std::uint32_t kNone = 0xFFFFFFFF;
+constexpr std::uint32_t kNoDialogueArgument = 0xFFFFFFFF;
 
-constexpr std::uint32_t kQuitResult = 255;
+constexpr std::uint32_t kMenuQuitResult = 255;
 
 // Mode 254's two closing text screens (a text resource and a sound, for the
 // parameters 3 and 32) and its menu scene: the picture, and what the lead
@@ -68,12 +68,13 @@ std::uint32_t game_menu_loop(std::uint32_t value) {
   wr32(kConversationWindowPos, kMenuSceneWindowPos);
   const std::uint32_t object = resolve_menu_scene_object();
   wr8(object + kObjectFlags, rd8(object + kObjectFlags) | kMenuSceneObjectFlag);
-  game_call<GameFn::dialogue_run>(kMenuConversationObject, 0u, 0u, value, kNone, kNone, kNone);
+  game_call<GameFn::dialogue_run>(kMenuConversationObject, 0u, 0u, value, kNoDialogueArgument,
+                                  kNoDialogueArgument, kNoDialogueArgument);
   wr32(kConversationWindowPos, window_pos);
 
   for (;;) {
     const std::uint32_t result = game_call<GameFn::run_game_menu>(0u);
-    if (result == kQuitResult || ((result >> 8) & 0xFF) != 0) return result;
+    if (result == kMenuQuitResult || menu_result_parameter(result) != 0) return result;
     rt_poll_if_requested();
   }
 }
@@ -82,11 +83,11 @@ std::uint32_t mode254_screen_run(std::uint32_t n) {
   while (game_call<GameFn::key_poll_char>() != 0) rt_poll_if_requested();
   if (n == 3) {
     game_call<GameFn::show_closing_text>(kClosingText3, kClosingSound3);
-    return kQuitResult;
+    return kMenuQuitResult;
   }
   if (n == 32) {
     game_call<GameFn::show_closing_text>(kClosingText32, kClosingSound32);
-    return kQuitResult;
+    return kMenuQuitResult;
   }
   if (n == 4) n = 1;
   game_call<GameFn::apply_palette_resource>(kMenuScenePicture, kMenuScenePictureFlags);

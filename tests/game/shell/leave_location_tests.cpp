@@ -13,9 +13,9 @@
 
 namespace {
 
-using Words = std::vector<std::uint32_t>;
+using ObjectAddresses = std::vector<std::uint32_t>;
 
-constexpr std::uint32_t kLocation = 0x00200000;
+constexpr std::uint32_t kLeavingLocation = 0x00200000;
 constexpr std::uint32_t kObjects = 0x00210000;  // 0x200 bytes each
 constexpr std::uint32_t kCompanions = 0x00220000;
 constexpr std::uint32_t kSprites = 0x00230000;
@@ -29,18 +29,22 @@ constexpr LocationList kScene112 = LocationList::scene_112;
 constexpr LocationList kAccompanying = LocationList::accompanying;
 constexpr LocationList kEveryScene = LocationList::every_scene;
 
-std::uint32_t list_of(LocationList list) { return rd32(kLocation + location_list(list)); }
-void set_list(LocationList list, std::uint32_t head) { wr32(kLocation + location_list(list), head); }
+std::uint32_t list_of(LocationList list) { return rd32(kLeavingLocation + location_list(list)); }
+void set_list(LocationList list, std::uint32_t head) {
+  wr32(kLeavingLocation + location_list(list), head);
+}
 
-Words nodes_of(std::uint32_t head) {
-  Words nodes;
-  for (std::uint32_t node = head; node != 0; node = rd32(node + kListNodeNext)) nodes.push_back(node);
+ObjectAddresses nodes_from(std::uint32_t head) {
+  ObjectAddresses nodes;
+  for (std::uint32_t node = head; node != 0; node = rd32(node + kListNodeNext))
+    nodes.push_back(node);
   return nodes;
 }
 
-Words objects_of(LocationList list) {
-  Words objects;
-  for (std::uint32_t node : nodes_of(list_of(list))) objects.push_back(rd32(node + kListNodeData));
+ObjectAddresses objects_of(LocationList list) {
+  ObjectAddresses objects;
+  for (std::uint32_t node : nodes_from(list_of(list)))
+    objects.push_back(rd32(node + kListNodeData));
   return objects;
 }
 
@@ -67,11 +71,11 @@ std::uint8_t counter_of(std::uint32_t n) {
 }
 
 // A list of the objects, each node's second word set to 9.
-std::uint32_t make_list(const Words& objects) {
+std::uint32_t make_object_list(const ObjectAddresses& objects) {
   std::uint32_t head = 0;
   for (std::uint32_t value : objects) {
     head = game_call<GameFn::list_append>(head, value);
-    wr32(nodes_of(head).back() + kListNodeSecond, 9);
+    wr32(nodes_from(head).back() + kListNodeSecond, 9);
   }
   return head;
 }
@@ -80,14 +84,14 @@ class LeaveLocation : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    wr32(kCurrentLocation, kLocation);
-    wr32(kLocation + kLocationNumber, 44);
-    wr8(kLocation + kLocationRebuildPending, 1);
+    wr32(kCurrentLocation, kLeavingLocation);
+    wr32(kLeavingLocation + kLocationNumber, 44);
+    wr8(kLeavingLocation + kLocationRebuildPending, 1);
     // Bringing an object into the scene moves it from the waiting to the
     // placed list, through the pool: its node goes back and a new one comes.
     recorder_.fake(GameFn::object_activate, 2, [this](const RecordedCall& call) {
-      activations_.push_back({call.arguments[0], rd32(kLocation + kLocationNumber),
-                              rd8(kLocation + kLocationRebuildPending)});
+      activations_.push_back({call.arguments[0], rd32(kLeavingLocation + kLocationNumber),
+                              rd8(kLeavingLocation + kLocationRebuildPending)});
       set_list(kWaiting, game_call<GameFn::list_remove>(list_of(kWaiting), call.arguments[0]));
       set_list(kPlaced, game_call<GameFn::list_append>(list_of(kPlaced), call.arguments[0]));
       return 0u;
@@ -101,14 +105,12 @@ class LeaveLocation : public ShellTest {
     recorder_.fake(GameFn::location_enter, 2);
   }
 
-  static void leave(std::uint32_t location) {
-    game_call<GameFn::leave_location_screen>(location);
-  }
+  static void leave(std::uint32_t location) { game_call<GameFn::leave_location_screen>(location); }
 
   GameCallRecorder recorder_;
   // Each activation: the object, the location number and the rebuild byte
   // at that time.
-  std::vector<Words> activations_;
+  std::vector<ObjectAddresses> activations_;
 };
 
 const RecordedCall kEnterLocation0{GameFn::location_enter, {0, 0}};
@@ -120,40 +122,43 @@ TEST_F(LeaveLocation, MovesTheObjectsOfEveryListDeletesTheirSpritesAndEntersLoca
   // Global: 0 (companion and sprite); placed: 1 (sprite); waiting: 2, 3
   // (companion); every scene: 4 (companion and sprite), 5; accompanying: 6,
   // 7; carried: 8 (of location 2), 9 (of location 0); scene 112: 10.
-  set_list(kGlobal, make_list({make_object(0, 0x30, true, true)}));
-  set_list(kPlaced, make_list({make_object(1, 0x31, false, true)}));
-  set_list(kWaiting, make_list({make_object(2, 0x32, false, false), make_object(3, 0x33, true, false)}));
-  set_list(kEveryScene, make_list({make_object(4, 0x34, true, true), make_object(5, 0x35, false, false)}));
-  set_list(kAccompanying, make_list({make_object(6, 0x36, false, false), make_object(7, 0x37, false, false)}));
-  set_list(kCarried, make_list({make_object(8, 0x20008, false, false), make_object(9, 0xFFFF, false, false)}));
-  set_list(kScene112, make_list({make_object(10, 0x3A, false, false)}));
-  const Words carried_nodes = nodes_of(list_of(kCarried));
+  set_list(kGlobal, make_object_list({make_object(0, 0x30, true, true)}));
+  set_list(kPlaced, make_object_list({make_object(1, 0x31, false, true)}));
+  set_list(kWaiting, make_object_list(
+                         {make_object(2, 0x32, false, false), make_object(3, 0x33, true, false)}));
+  set_list(kEveryScene, make_object_list({make_object(4, 0x34, true, true),
+                                          make_object(5, 0x35, false, false)}));
+  set_list(kAccompanying, make_object_list({make_object(6, 0x36, false, false),
+                                            make_object(7, 0x37, false, false)}));
+  set_list(kCarried, make_object_list({make_object(8, 0x20008, false, false),
+                                       make_object(9, 0xFFFF, false, false)}));
+  set_list(kScene112, make_object_list({make_object(10, 0x3A, false, false)}));
+  const ObjectAddresses carried_nodes = nodes_from(list_of(kCarried));
 
   leave(21);
 
-  EXPECT_EQ(activations_, (std::vector<Words>{{object(2), 21, 0}, {object(3), 21, 0}}));
+  EXPECT_EQ(activations_, (std::vector<ObjectAddresses>{{object(2), 21, 0}, {object(3), 21, 0}}));
   EXPECT_EQ(recorder_.calls(),
-            (std::vector<RecordedCall>{
-                {GameFn::object_activate, {object(2), 0}},
-                {GameFn::object_activate, {object(3), 0}},
-                {GameFn::sprite_delete, {sprite(0), 0}},
-                {GameFn::mem_release, {sprite(0)}},
-                {GameFn::object_ext4_get, {object(0)}},
-                {GameFn::sprite_delete, {sprite(1), 0}},
-                {GameFn::mem_release, {sprite(1)}},
-                {GameFn::object_ext4_get, {object(3)}},
-                {GameFn::sprite_delete, {sprite(4), 0}},
-                {GameFn::mem_release, {sprite(4)}},
-                {GameFn::object_deactivate, {object(6)}},
-                {GameFn::object_deactivate, {object(7)}},
-                {GameFn::object_ext8_add, {object(8), 255}},
-                kEnterLocation0,
-                kStopMusic}));
+            (std::vector<RecordedCall>{{GameFn::object_activate, {object(2), 0}},
+                                       {GameFn::object_activate, {object(3), 0}},
+                                       {GameFn::sprite_delete, {sprite(0), 0}},
+                                       {GameFn::mem_release, {sprite(0)}},
+                                       {GameFn::object_ext4_get, {object(0)}},
+                                       {GameFn::sprite_delete, {sprite(1), 0}},
+                                       {GameFn::mem_release, {sprite(1)}},
+                                       {GameFn::object_ext4_get, {object(3)}},
+                                       {GameFn::sprite_delete, {sprite(4), 0}},
+                                       {GameFn::mem_release, {sprite(4)}},
+                                       {GameFn::object_deactivate, {object(6)}},
+                                       {GameFn::object_deactivate, {object(7)}},
+                                       {GameFn::object_ext8_add, {object(8), 255}},
+                                       kEnterLocation0,
+                                       kStopMusic}));
 
   // The scene went back to the global list, each node's second word
   // cleared, each object out of its scene and without a sprite.
-  EXPECT_EQ(objects_of(kGlobal), (Words{object(0), object(1), object(2), object(3)}));
-  for (const std::uint32_t node : nodes_of(list_of(kGlobal))) {
+  EXPECT_EQ(objects_of(kGlobal), (ObjectAddresses{object(0), object(1), object(2), object(3)}));
+  for (const std::uint32_t node : nodes_from(list_of(kGlobal))) {
     EXPECT_EQ(rd32(node + kListNodeSecond), 0u);
     EXPECT_EQ(rd8(rd32(node) + kObjectScene), 255);
     EXPECT_EQ(rd32(rd32(node) + kObjectSprite), 0u);
@@ -175,22 +180,22 @@ TEST_F(LeaveLocation, MovesTheObjectsOfEveryListDeletesTheirSpritesAndEntersLoca
   // The carried objects joined the scene-112 list; only the one of another
   // location lost its scene and its carried flag.
   EXPECT_EQ(list_of(kCarried), 0u);
-  EXPECT_EQ(objects_of(kScene112), (Words{object(10), object(8), object(9)}));
+  EXPECT_EQ(objects_of(kScene112), (ObjectAddresses{object(10), object(8), object(9)}));
   for (const std::uint32_t node : carried_nodes) EXPECT_EQ(rd32(node + kListNodeSecond), 0u);
   EXPECT_EQ(rd8(object(8) + kObjectScene), 255);
   EXPECT_EQ(rd32(object(8) + kObjectFlags), 0x20u);
   EXPECT_EQ(rd8(object(9) + kObjectScene), 7);
   EXPECT_EQ(rd32(object(9) + kObjectFlags), 0x60u);
 
-  EXPECT_EQ(rd32(kLocation + kLocationNumber), 0u);
-  EXPECT_EQ(rd8(kLocation + kLocationRebuildPending), 0);
+  EXPECT_EQ(rd32(kLeavingLocation + kLocationNumber), 0u);
+  EXPECT_EQ(rd8(kLeavingLocation + kLocationRebuildPending), 0);
 }
 
 TEST_F(LeaveLocation, WithEmptyListsOnlyClearsTheNumberEntersLocation0AndStopsTheMusic) {
   leave(21);
   EXPECT_EQ(recorder_.calls(), (std::vector<RecordedCall>{kEnterLocation0, kStopMusic}));
-  EXPECT_EQ(rd32(kLocation + kLocationNumber), 0u);
-  EXPECT_EQ(rd8(kLocation + kLocationRebuildPending), 0);
+  EXPECT_EQ(rd32(kLeavingLocation + kLocationNumber), 0u);
+  EXPECT_EQ(rd8(kLeavingLocation + kLocationRebuildPending), 0);
   for (std::uint32_t list = 0; list < kLocationObjectListCount; ++list)
-    EXPECT_EQ(rd32(kLocation + kLocationObjectLists + 4 * list), 0u) << list;
+    EXPECT_EQ(rd32(kLeavingLocation + kLocationObjectLists + 4 * list), 0u) << list;
 }

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr std::uint32_t kLocation = 0x00200000;
-constexpr std::uint32_t kMenuObject = 0x00210000;
-constexpr std::uint32_t kWindowPos = 0x502F18;
-constexpr std::uint32_t kMinusOne = 0xFFFFFFFF;
+constexpr std::uint32_t kMenuSceneLocation = 0x00200000;
+constexpr std::uint32_t kMenuSceneObject = 0x00210000;
+constexpr std::uint32_t kConversationWindowPos = 0x502F18;
+constexpr std::uint32_t kNoDialogueArgument = 0xFFFFFFFF;
 
 // The lead into the menu and the mode-254 runner over faked neighbours: the
 // menu answers the results of a script, key polls the keys of a queue.
@@ -27,14 +27,14 @@ class MenuScene : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    wr32(kCurrentLocation, kLocation);
-    wr8(kLocation + kLocationRebuildPending, 1);
-    wr32(kMenuObject + kObjectFlags, 0x101);
-    wr32(kWindowPos, 0x00640064);
+    wr32(kCurrentLocation, kMenuSceneLocation);
+    wr8(kMenuSceneLocation + kLocationRebuildPending, 1);
+    wr32(kMenuSceneObject + kObjectFlags, 0x101);
+    wr32(kConversationWindowPos, 0x00640064);
     recorder_.fake(GameFn::object_resolve, 1, [this](const RecordedCall&) { return object_; });
     recorder_.fake(GameFn::dialogue_run, 7, [this](const RecordedCall&) {
-      window_pos_in_dialogue_ = rd32(kWindowPos);
-      object_flags_in_dialogue_ = rd32(kMenuObject + kObjectFlags);
+      window_pos_in_dialogue_ = rd32(kConversationWindowPos);
+      object_flags_in_dialogue_ = rd32(kMenuSceneObject + kObjectFlags);
       return 0u;
     });
     recorder_.fake(GameFn::run_game_menu, 1, [this](const RecordedCall&) {
@@ -54,7 +54,7 @@ class MenuScene : public ShellTest {
   }
 
   GameCallRecorder recorder_;
-  std::uint32_t object_ = kMenuObject;
+  std::uint32_t object_ = kMenuSceneObject;
   std::deque<std::uint32_t> results_;
   int keys_ = 0;
   std::uint32_t window_pos_in_dialogue_ = 0;
@@ -78,24 +78,25 @@ TEST_F(MenuLoop, PlaysTheLeadInThenRunsTheMenuUntilItQuitsOrLeavesForTheLocation
   struct Case {
     std::deque<std::uint32_t> results;  // the last one ends the loop
   };
-  for (const Case& c : {Case{{0xFF}}, Case{{0, 0xFE, 0x01, 0x20FE}}, Case{{0xFE, 0xFF05}},
-                        Case{{0x100}}}) {
+  for (const Case& c :
+       {Case{{0xFF}}, Case{{0, 0xFE, 0x01, 0x20FE}}, Case{{0xFE, 0xFF05}}, Case{{0x100}}}) {
     SCOPED_TRACE(c.results.back());
     recorder_.clear();
     results_ = c.results;
-    wr32(kWindowPos, 0x00640064);
+    wr32(kConversationWindowPos, 0x00640064);
     EXPECT_EQ(game_call<GameFn::game_menu_loop>(0x4F0BFDu), c.results.back());
     EXPECT_TRUE(results_.empty());
     std::vector<RecordedCall> expected = {
         {GameFn::object_resolve, {0x5F0106}},
-        {GameFn::dialogue_run, {95, 0, 0, 0x4F0BFD, kMinusOne, kMinusOne, kMinusOne}}};
+        {GameFn::dialogue_run,
+         {95, 0, 0, 0x4F0BFD, kNoDialogueArgument, kNoDialogueArgument, kNoDialogueArgument}}};
     for (std::size_t i = 0; i < c.results.size(); ++i)
       expected.push_back({GameFn::run_game_menu, {0}});
     EXPECT_EQ(recorder_.calls(), expected);
     EXPECT_EQ(window_pos_in_dialogue_, 0x01C70032u);
-    EXPECT_EQ(rd32(kWindowPos), 0x00640064u);
+    EXPECT_EQ(rd32(kConversationWindowPos), 0x00640064u);
     EXPECT_EQ(object_flags_in_dialogue_, 0x121u);
-    EXPECT_EQ(rd8(kLocation + kLocationRebuildPending), 0);
+    EXPECT_EQ(rd8(kMenuSceneLocation + kLocationRebuildPending), 0);
   }
 }
 
@@ -114,7 +115,9 @@ TEST_F(Mode254, ClosingTextScreensFor3And32TheMenuSceneOtherwiseAfterTheKeysAreD
   wr32(kScreenHeight, 480);
   const RecordedCall drained{GameFn::key_poll_char, {}};
   const auto menu_scene = [&drained](std::uint32_t line) {
-    std::vector<RecordedCall> calls = {drained, drained, drained,
+    std::vector<RecordedCall> calls = {drained,
+                                       drained,
+                                       drained,
                                        {GameFn::apply_palette_resource, {0x4F0BF2, 0x23}},
                                        {GameFn::mark_rect_dirty, {0, 0, 639, 479}}};
     for (std::uint32_t i = 0; i < 14; ++i)
