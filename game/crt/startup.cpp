@@ -62,6 +62,7 @@ void program_start() {
   crt_note_data_selector(g_cpu.ds);
   crt_open_standard_streams();
   rt_load_segment(SegmentRegister::es, g_cpu.ds);
+  game_call<GameFn::store_mouse_data_pointer>();
   game_call<GameFn::init_screen_root>();
   game_call<GameFn::beam_effect_static_init>();
   game_call<GameFn::world_static_init>();

@@ -3,11 +3,14 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/shell/closing_text.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/game_main.h"
+#include "game/shell/game_menu.h"
 #include "game/shell/game_shutdown.h"
 #include "game/shell/game_startup.h"
 #include "game/shell/grow_array.h"
+#include "game/shell/leave_location.h"
 #include "game/shell/lists.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/memory.h"
@@ -28,6 +31,11 @@ constexpr std::array kShellBindings = {
     GameBinding{GameFn::run_ui_pass_and_flush, &game_function<&run_ui_pass_and_flush>},
     GameBinding{GameFn::game_startup, &game_function<&game_startup>},
     GameBinding{GameFn::game_shutdown, &game_function<&game_shutdown>},
+    GameBinding{GameFn::run_game_menu, &game_function<&run_game_menu>},
+    GameBinding{GameFn::game_menu_loop, &game_function<&game_menu_loop>},
+    GameBinding{GameFn::mode254_screen_run, &game_function<&mode254_screen_run>},
+    GameBinding{GameFn::leave_location_screen, &game_function<&leave_location_screen>},
+    GameBinding{GameFn::show_closing_text, &game_function<&show_closing_text>},
     GameBinding{GameFn::return_minus_one, &game_function<&minus_one>},
     GameBinding{GameFn::mode4_default_arg6, &game_function<&minus_one>},
     GameBinding{GameFn::mode4_default_arg5, &game_function<&minus_one>},
@@ -35,7 +43,10 @@ constexpr std::array kShellBindings = {
     GameBinding{GameFn::mode4_default_arg3, &game_function<&minus_one>},
     GameBinding{GameFn::mode4_default_arg2, &game_function<&minus_one>},
     GameBinding{GameFn::mode4_default_arg1, &game_function<&minus_one>},
+    GameBinding{GameFn::get_sound_volume, &game_function<&sound_volume_setting>},
     GameBinding{GameFn::get_sound_volume_2, &game_function<&sound_volume_setting>},
+    GameBinding{GameFn::control_set_layer, &game_function<&control_set_layer>},
+    GameBinding{GameFn::store_mouse_data_pointer, &game_function<&store_mouse_data_pointer>},
     GameBinding{GameFn::mode5_default_arg3, &game_function<&zero>},
     GameBinding{GameFn::mode5_default_arg2, &game_function<&zero>},
     GameBinding{GameFn::fatal_error, &game_function<&fatal_error>},

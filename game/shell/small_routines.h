@@ -1,7 +1,7 @@
-// The shell's game functions that only return a constant or read a field:
-// the defaults of the main loop's runner arguments, the sound-effects volume,
-// the -1 of the error paths and two sprite accessors. None checks or changes
-// anything.
+// The shell's small game functions: the defaults of the main loop's runner
+// arguments, the sound-effects volume, the -1 of the error paths, two sprite
+// accessors, the layer of a control, and the start-up step that lets the
+// settings file reach the mouse switch. None checks anything.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +13,20 @@ inline constexpr std::uint32_t kSoundVolume = 0x502AC4;
 std::int32_t minus_one();
 // `mode5_default_arg2` and `_arg3`.
 std::int32_t zero();
-// `get_sound_volume_2`: the dword of the sound-effects volume setting.
+// `get_sound_volume` and `get_sound_volume_2`: the dword of the sound-effects
+// volume setting.
 std::uint32_t sound_volume_setting();
 
 // The sprite's current animation-script position (+68) and its flag word
 // (+56); no null check.
 std::uint32_t sprite_get_script_pos(std::uint32_t sprite);
 std::uint32_t sprite_get_flags(std::uint32_t sprite);
+
+// Stores the layer in the control and asks the next UI step to sort the
+// control table again; the layer.
+std::int32_t control_set_layer(std::uint32_t control, std::int32_t layer);
+
+// A static initialiser of the program: points the value of the settings
+// file's `Scale` key at the mouse switch, so that reading the settings sets
+// the switch.
+void store_mouse_data_pointer();

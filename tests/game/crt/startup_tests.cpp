@@ -19,6 +19,7 @@ namespace {
 
 std::vector<std::string> g_calls;
 
+void note_mouse_data_pointer() { g_calls.push_back("store_mouse_data_pointer"); }
 void note_screen_root() { g_calls.push_back("init_screen_root"); }
 void note_beam_effect() { g_calls.push_back("beam_effect_static_init"); }
 void note_world() { g_calls.push_back("world_static_init"); }
@@ -101,6 +102,8 @@ class CrtStartup : public CrtTest {
     CrtTest::SetUp();
     g_calls.clear();
   }
+  ScopedGameFunction mouse_data_{GameFn::store_mouse_data_pointer,
+                                 &game_function<&note_mouse_data_pointer>};
   ScopedGameFunction screen_root_{GameFn::init_screen_root, &game_function<&note_screen_root>};
   ScopedGameFunction beam_effect_{GameFn::beam_effect_static_init,
                                   &game_function<&note_beam_effect>};
@@ -117,8 +120,9 @@ TEST_F(CrtStartup, RunsInitialisersInAddressOrderThenMainThenExitsWithItsResult)
   ScopedGameFunction destructor(GameFn::sprite_get_script_pos, &game_function<&note_destructor>);
   EXPECT_EQ(run_start_up(), 7);
   const std::vector<std::string> expected = {
-      "init_screen_root", "beam_effect_static_init", "world_static_init",
-      "travel_record_startup", "game_main", "exit routine", "destructor 4369"};
+      "store_mouse_data_pointer", "init_screen_root", "beam_effect_static_init",
+      "world_static_init", "travel_record_startup", "game_main", "exit routine",
+      "destructor 4369"};
   EXPECT_EQ(g_calls, expected);
   EXPECT_EQ(rd32(kStaticDestructorList), 0u);
 }
@@ -153,6 +157,6 @@ TEST_F(CrtStartup, TheExecutablesEntryRunsTheStartUpThroughToAWrittenFileAndTheE
 
   EXPECT_EQ(rt_run_program("MERIX", ""), 3);
   EXPECT_EQ(host_file("hd/save/OUT.TXT"), "score 42\r\nscore 43\r\n");
-  EXPECT_EQ(g_calls.size(), 5u);
+  EXPECT_EQ(g_calls.size(), 6u);
   EXPECT_EQ(log_count("loaded MERIX: entry 00410123"), 1u);
 }

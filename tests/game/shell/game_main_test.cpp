@@ -230,11 +230,7 @@ unsigned GameMainTest::arity_of(GameFn function) {
 }
 
 std::vector<RecordedCall> GameMainTest::calls_among(std::initializer_list<GameFn> functions) const {
-  std::vector<RecordedCall> among;
-  for (const RecordedCall& call : recorder_.calls())
-    if (std::find(functions.begin(), functions.end(), call.function) != functions.end())
-      among.push_back(call);
-  return among;
+  return recorder_.calls_among(functions);
 }
 
 std::vector<RecordedCall> GameMainTest::calls_after(GameFn function) const {

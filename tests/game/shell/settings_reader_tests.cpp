@@ -43,6 +43,18 @@ class SettingsReading : public SettingsTest {
 int g_writes = 0;
 void write_nothing() { ++g_writes; }
 
+// The library's start-up, running the settings reader as the game's main.
+class SettingsAtStartUp : public SettingsTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  SettingsAtStartUp() : SettingsTest(LibraryStart::not_yet) {}
+};
+
+void do_nothing() {}
+std::uint32_t read_settings_as_main() {
+  game_call<GameFn::read_config_file>();
+  return 0;
+}
+
 constexpr std::uint32_t kBadSwitchMessage = 0x4F04EA;
 constexpr std::uint32_t kBadChoiceMessage = 0x4F0558;
 
@@ -258,3 +270,24 @@ TEST_F(SettingsReading, NameFromTheEnvironmentThatDoesNotFitItsBufferIsNotUsed) 
   EXPECT_NE(settings_text().find("\r\nPort=0x220\r\n"), std::string::npos);
   EXPECT_EQ(log_count("too long; MERIX.INI it is"), 1u);
 }
+
+TEST_P(SettingsAtStartUp, TheScaleKeySetsTheMouseSwitchThroughThePointerThatTheStartUpStores) {
+  const bool on = GetParam();
+  wr32(kSettingsKeyTable + 13 * kSettingsKeyBytes + kSettingsKeyValue, 0);
+  wr32(kScale, on ? 0 : 1);
+  put_settings(on ? "Scale=ON\r\n" : "Scale=OFF\r\n");
+  for (const GameFn initialiser : {GameFn::init_screen_root, GameFn::beam_effect_static_init,
+                                   GameFn::world_static_init, GameFn::travel_record_startup})
+    fakes_.install(initialiser, &game_function<&do_nothing>);
+  fakes_.install(GameFn::game_main, &game_function<&read_settings_as_main>);
+  std::optional<std::uint8_t> exit_code;
+  try {
+    game_call<GameFn::program_start>();
+  } catch (const GuestProgramExit& exit) {
+    exit_code = exit.code;
+  }
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_EQ(rd32(kScale), on ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScaleOffAndOn, SettingsAtStartUp, ::testing::Bool());

@@ -58,6 +58,7 @@ struct HandedDirectory {
 
 class SettingsTest : public CrtTest {
  protected:
+  explicit SettingsTest(LibraryStart start = LibraryStart::done) : CrtTest(start) {}
   void SetUp() override;
   void TearDown() override;
 

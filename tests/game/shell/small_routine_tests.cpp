@@ -25,6 +25,7 @@ TEST_F(SmallRoutines, ConstantsAndAccessorsAnswerThroughTheMap) {
       {0x413B14, 0xFFFFFFFF}, {0x413B34, 0xFFFFFFFF}, {0x413B54, 0xFFFFFFFF},
       {0x413B74, 0x5A5A},     {0x413B94, 0},          {0x413BB4, 0},
       {0x412E60, 0xFFFFFFFF},  // return_minus_one
+      {0x4124DC, 0x5A5A},      // get_sound_volume
       {0x4142A8, 0x00612345}, {0x4142C8, 4},
   };
   for (const Case& c : cases) {
@@ -32,4 +33,16 @@ TEST_F(SmallRoutines, ConstantsAndAccessorsAnswerThroughTheMap) {
     EXPECT_EQ(game_call_address(c.address, kSprite), c.result) << std::hex << c.address;
     EXPECT_EQ(g_cpu.esp, kTestStackTop);
   }
+}
+
+TEST_F(SmallRoutines, SettingALayerStoresItAndAsksForTheControlTableToBeSortedAgain) {
+  constexpr std::uint32_t kControl = 0x9000;
+  constexpr std::uint32_t kUiStateFlags = 0x58AA59;
+  wr32(kControl + 16, 7);
+  wr32(kControl + 20, 0x1234);
+  wr8(kUiStateFlags, 0x81);
+  EXPECT_EQ(game_call<GameFn::control_set_layer>(kControl, -2000), 0xFFFFF830u);
+  EXPECT_EQ(rds32(kControl + 16), -2000);
+  EXPECT_EQ(rd32(kControl + 20), 0x1234u);
+  EXPECT_EQ(rd8(kUiStateFlags), 0xC1);
 }

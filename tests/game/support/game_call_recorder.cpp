@@ -1,5 +1,7 @@
 #include "tests/game/support/game_call_recorder.h"
 
+#include <algorithm>
+
 #include "game/binding/game_function.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -43,6 +45,15 @@ std::vector<RecordedCall> GameCallRecorder::calls_of(GameFn function) const {
   for (const RecordedCall& call : calls_)
     if (call.function == function) of.push_back(call);
   return of;
+}
+
+std::vector<RecordedCall> GameCallRecorder::calls_among(
+    std::initializer_list<GameFn> functions) const {
+  std::vector<RecordedCall> among;
+  for (const RecordedCall& call : calls_)
+    if (std::find(functions.begin(), functions.end(), call.function) != functions.end())
+      among.push_back(call);
+  return among;
 }
 
 // Runs inside the adapter: esp points at the return address, the arguments

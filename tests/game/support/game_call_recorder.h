@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <utility>
@@ -49,8 +50,9 @@ class GameCallRecorder {
   void fake(GameFn function, unsigned arity, Action action = {});
 
   const std::vector<RecordedCall>& calls() const { return calls_; }
-  // The recorded calls of one function, in order.
+  // The recorded calls of one function, and of any of several, in order.
   std::vector<RecordedCall> calls_of(GameFn function) const;
+  std::vector<RecordedCall> calls_among(std::initializer_list<GameFn> functions) const;
   void clear() { calls_.clear(); }
 
  private:
