@@ -9,6 +9,7 @@
 #include "game/crt/format.h"
 #include "game/crt/guest_text.h"
 #include "game/shell/fatal_end.h"
+#include "game/shell/memory.h"
 #include "game/shell/required_resource.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -24,12 +25,6 @@ constexpr std::uint32_t kStoringFormat = 0x4F1116;
 constexpr std::uint32_t kNoMemoryMessage = 0x4F1106;
 constexpr std::uint32_t kDefaultText = 0x4F1189;
 constexpr std::uint32_t kNoMemoryExitCode = 1;
-
-// The allocator reads only the size; this module passes no kind, source
-// file or line.
-constexpr std::uint32_t kNoAllocationKind = 0;
-constexpr std::uint32_t kNoSourceFile = 0;
-constexpr std::uint32_t kNoSourceLine = 0;
 
 constexpr std::uint32_t kBundleRecordBytes = 16;
 constexpr std::uint8_t kComment = '#';

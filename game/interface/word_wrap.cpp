@@ -4,16 +4,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/character_classes.h"
+#include "game/shell/memory.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
-
-// The allocator reads only the size; word wrap passes no kind, source file
-// or line.
-constexpr std::uint32_t kNoAllocationKind = 0;
-constexpr std::uint32_t kNoSourceFile = 0;
-constexpr std::uint32_t kNoSourceLine = 0;
 
 constexpr std::int32_t kEntryBytes = 4;
 constexpr std::uint8_t kTextEnd = 0;
