@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
+#include "bench/support/video_machine.h"
 #include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/screen/text_state.h"
-#include "runtime/machine/dispatch.h"
 #include "tests/game/support/character_class_table.h"
 #include "tests/game/support/font_builder.h"
-#include "tests/support/video_fixture.h"
 
 namespace {
 
@@ -70,16 +68,13 @@ const Bytes& font_bytes(Font font) {
 
 void no_sound_service() {}
 
-// The guest machine with the frame described, the two fonts in the
-// FontTable and the texts in place; made once.
+// The video side started, the two fonts in the FontTable and the texts in
+// place; made once.
 void prepare_text() {
   static bool prepared = false;
   if (prepared) return;
-  prepare_guest_machine();
-  rt_bind_guest_map();
-  bind_game_functions();
+  start_video_machine();
   static ScopedGameFunction sound(GameFn::sound_service, &game_function<&no_sound_service>);
-  VideoFixture::describe_frame();
   poke_white_space_classes();
   for (const Font font : {kOneBit, kEightBit}) {
     const Bytes& bytes = font_bytes(font);

@@ -27,8 +27,8 @@ constexpr std::uint32_t kDefaultText = 0x4F1189;
 constexpr std::uint32_t kNoMemoryExitCode = 1;
 
 constexpr std::uint32_t kBundleRecordBytes = 16;
-constexpr std::uint8_t kComment = '#';
-constexpr std::uint8_t kLineFeed = '\n';
+constexpr std::uint8_t kCommentMark = '#';
+constexpr std::uint8_t kTextLineFeed = '\n';
 
 // The scan of a line reads at most this many bytes: room for the number,
 // the white space around it (an empty line's scan runs on into the next
@@ -45,9 +45,9 @@ struct TextResource {
   template <typename Visit>
   void for_each_entry_line(Visit visit) const {
     for (std::uint32_t line = start; line < end;) {
-      if (rd8(line) != kComment) visit(line);
+      if (rd8(line) != kCommentMark) visit(line);
       const std::uint8_t* first = guest_ptr(line);
-      const std::uint8_t* line_feed = std::find(first, first + (end - line), kLineFeed);
+      const std::uint8_t* line_feed = std::find(first, first + (end - line), kTextLineFeed);
       line += static_cast<std::uint32_t>(line_feed - first) + 1;
     }
   }
@@ -61,21 +61,21 @@ struct Entry {
 // The entry of the line at `line` as the scan format reads it, its text cut
 // to the longest that the table holds; a field that the scan does not fill
 // is 0 or empty.
-Entry read_entry(const TextResource& resource, std::uint32_t line, std::uint32_t format) {
-  constexpr std::uint32_t kNumber = 0;
-  constexpr std::uint32_t kArguments = 4;
-  constexpr std::uint32_t kText = 12;
-  GuestFrame fields(kText + kScanWindow + 1);
-  const std::uint32_t number = fields.address() + kNumber;
-  const std::uint32_t text = fields.address() + kText;
+Entry read_text_entry(const TextResource& resource, std::uint32_t line, std::uint32_t format) {
+  constexpr std::uint32_t kFieldNumber = 0;
+  constexpr std::uint32_t kFieldArguments = 4;
+  constexpr std::uint32_t kFieldText = 12;
+  GuestFrame fields(kFieldText + kScanWindow + 1);
+  const std::uint32_t number = fields.address() + kFieldNumber;
+  const std::uint32_t text = fields.address() + kFieldText;
   wr32(number, 0);
   wr8(text, 0);
-  wr32(fields.address() + kArguments, number);
-  wr32(fields.address() + kArguments + 4, text);
+  wr32(fields.address() + kFieldArguments, number);
+  wr32(fields.address() + kFieldArguments + 4, text);
   const auto window_end = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(resource.end, std::uint64_t{line} + kScanWindow));
   GuestTextSource source(line, window_end);
-  crt_scan(source, format, fields.address() + kArguments);
+  crt_scan(source, format, fields.address() + kFieldArguments);
   return {rds32(number), read_guest_text(text, NumberedTexts::kLongestText)};
 }
 
@@ -102,7 +102,7 @@ void load_text_table() {
   std::vector<std::uint32_t> lengths;
   std::uint64_t total = 0;
   resource.for_each_entry_line([&](std::uint32_t line) {
-    const Entry entry = read_entry(resource, line, kCountingFormat);
+    const Entry entry = read_text_entry(resource, line, kCountingFormat);
     lengths.push_back(static_cast<std::uint32_t>(entry.text.size()));
     total += entry.text.size() + 1 + NumberedTexts::kEntryBytes;
   });
@@ -120,7 +120,7 @@ void load_text_table() {
       table + static_cast<std::uint32_t>(lengths.size()) * NumberedTexts::kEntryBytes;
   std::size_t index = 0;
   resource.for_each_entry_line([&](std::uint32_t line) {
-    Entry entry = read_entry(resource, line, kStoringFormat);
+    Entry entry = read_text_entry(resource, line, kStoringFormat);
     entry.text.resize(std::min<std::size_t>(entry.text.size(), lengths[index]));
     const std::uint32_t slot =
         table + static_cast<std::uint32_t>(index) * NumberedTexts::kEntryBytes;

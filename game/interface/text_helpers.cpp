@@ -8,7 +8,7 @@ namespace {
 // Only so many characters of a string count for its width.
 constexpr std::uint32_t kMeasuredCharacters = 500;
 
-std::int32_t measured_width(std::uint32_t string) {
+std::int32_t truncation_width(std::uint32_t string) {
   return static_cast<std::int32_t>(game_call<GameFn::measure_text>(string, kMeasuredCharacters));
 }
 
@@ -24,12 +24,12 @@ std::uint32_t string_to_upper(std::uint32_t string) {
 }
 
 std::uint32_t truncate_text_to_width(std::uint32_t string, std::int32_t width) {
-  std::int32_t measured = measured_width(string);
+  std::int32_t measured = truncation_width(string);
   while (measured > width) {
     const std::uint32_t length = game_call<GameFn::strlen>(string);
     if (length == 0) break;
     wr8(string + length - 1, 0);
-    measured = measured_width(string);
+    measured = truncation_width(string);
   }
   return static_cast<std::uint32_t>(measured);
 }

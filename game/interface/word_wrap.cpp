@@ -10,21 +10,21 @@
 
 namespace {
 
-constexpr std::int32_t kEntryBytes = 4;
-constexpr std::uint8_t kTextEnd = 0;
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kLineFeed = 10;
+constexpr std::int32_t kLineEntryBytes = 4;
+constexpr std::uint8_t kWrapTextEnd = 0;
+constexpr std::uint8_t kWrapCarriageReturn = 13;
+constexpr std::uint8_t kWrapLineFeed = 10;
 
-bool ends_line(std::uint8_t c) { return c == kTextEnd || c == kCarriageReturn || c == kLineFeed; }
+bool ends_line(std::uint8_t c) { return c == kWrapTextEnd || c == kWrapCarriageReturn || c == kWrapLineFeed; }
 
-bool is_white_space(std::uint8_t c) { return c != kTextEnd && white_space_in_class_table(c); }
+bool is_white_space(std::uint8_t c) { return c != kWrapTextEnd && white_space_in_class_table(c); }
 
 std::uint32_t skip_white_space(std::uint32_t at) {
   while (is_white_space(rd8(at))) ++at;
   return at;
 }
 
-std::int32_t measured_width(std::uint32_t text, std::int32_t characters) {
+std::int32_t width_of_first(std::uint32_t text, std::int32_t characters) {
   return static_cast<std::int32_t>(
       game_call<GameFn::measure_text>(text, static_cast<std::uint32_t>(characters)));
 }
@@ -42,7 +42,7 @@ class LineArray {
 
   // Room for `needed` entries and more.
   void reserve(std::int32_t needed) {
-    game_call<GameFn::grow_array>(array_pointer(), capacity(), needed, kEntryBytes,
+    game_call<GameFn::grow_array>(array_pointer(), capacity(), needed, kLineEntryBytes,
                                   kNoAllocationKind);
   }
 
@@ -53,7 +53,7 @@ class LineArray {
         game_call<GameFn::mem_alloc>(bytes, kNoAllocationKind, kNoSourceFile, kNoSourceLine);
     if (line == 0) fail_out_of_memory(GameFn::wrap_text_lines, bytes);
     game_call<GameFn::memcpy>(line, text, static_cast<std::uint32_t>(length));
-    wr8(line + static_cast<std::uint32_t>(length), kTextEnd);
+    wr8(line + static_cast<std::uint32_t>(length), kWrapTextEnd);
     wr32(entry(count_), line);
     ++count_;
   }
@@ -69,7 +69,7 @@ class LineArray {
   std::uint32_t array_pointer() const { return locals_.address(); }
   std::uint32_t capacity() const { return locals_.address() + 4; }
   std::uint32_t entry(std::int32_t index) const {
-    return rd32(array_pointer()) + static_cast<std::uint32_t>(kEntryBytes * index);
+    return rd32(array_pointer()) + static_cast<std::uint32_t>(kLineEntryBytes * index);
   }
 
   GuestFrame locals_;
@@ -97,15 +97,15 @@ std::uint32_t wrap_text_lines(std::uint32_t text, std::uint32_t /*unused*/, std:
   lines.reserve(lines.count() + 2);
 
   std::uint32_t at = skip_white_space(text);
-  if (rd8(at) == kTextEnd) lines.append(at, 0);
-  while (rd8(at) != kTextEnd) {
+  if (rd8(at) == kWrapTextEnd) lines.append(at, 0);
+  while (rd8(at) != kWrapTextEnd) {
     // Characters are taken while the line stays narrower than the width,
     // up to the end of the text or a line break.
     std::int32_t length = 1;
     std::uint32_t stop = at;
     bool width_reached = false;
     for (;;) {
-      if (measured_width(at, length) >= limit) {
+      if (width_of_first(at, length) >= limit) {
         width_reached = true;
         break;
       }
@@ -119,7 +119,7 @@ std::uint32_t wrap_text_lines(std::uint32_t text, std::uint32_t /*unused*/, std:
     lines.reserve(lines.count() + 1);
     lines.append(at, length);
     at += static_cast<std::uint32_t>(length);
-    if (!width_reached && rd8(stop) != kTextEnd) {
+    if (!width_reached && rd8(stop) != kWrapTextEnd) {
       lines.reserve(lines.count() + 1);
       lines.append(at, 0);
     }
@@ -130,7 +130,7 @@ std::uint32_t wrap_text_lines(std::uint32_t text, std::uint32_t /*unused*/, std:
 
 void free_text_lines(std::uint32_t lines) {
   if (lines == 0) return;
-  for (std::uint32_t entry = lines; rd32(entry) != 0; entry += kEntryBytes)
+  for (std::uint32_t entry = lines; rd32(entry) != 0; entry += kLineEntryBytes)
     game_call<GameFn::mem_free>(rd32(entry), kNoSourceFile, kNoSourceLine);
   game_call<GameFn::mem_free>(lines, kNoSourceFile, kNoSourceLine);
 }

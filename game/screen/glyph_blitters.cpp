@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/binding/kept_registers.h"
+#include "game/screen/frame_area.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/text_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -33,11 +34,11 @@ struct FontHeader {
 };
 
 // The part of a run of `count` pixels from column `x` that lies in the
-// frame's columns: from `first` up to `end` (nothing when end <= first).
+// frame's `columns`: from `first` up to `end` (nothing when end <= first).
 struct ColumnClip {
   std::int64_t first, end;
-  ColumnClip(std::int64_t x, std::int64_t count, std::int64_t pitch)
-      : first(std::max<std::int64_t>(0, -x)), end(std::min(count, pitch - x)) {}
+  ColumnClip(std::int64_t x, std::int64_t count, std::int64_t columns)
+      : first(std::max<std::int64_t>(0, -x)), end(std::min(count, columns - x)) {}
 };
 
 // One pass of a string: its registers, the font's header, and the frame's
@@ -49,8 +50,7 @@ struct GlyphPass {
   std::uint32_t string;
   std::uint32_t font;
   FontHeader header;
-  std::int64_t rows;
-  std::int64_t pitch;
+  FrameArea area;
 
   explicit GlyphPass(const RoutineRegisters& registers)
       : colour(static_cast<std::uint8_t>(registers.eax)),
@@ -59,15 +59,14 @@ struct GlyphPass {
         string(registers.esi),
         font(registers.ebp),
         header(Font(font)),
-        rows(frame_table_rows()),
-        pitch(std::max(0, rds32(kScreenPitch))) {
+        area(FrameArea::current()) {
     guest_copy_in(TextState::kFontHeaderCopy, guest_ptr(font), TextState::kFontHeaderCopyBytes);
     TextState::pass_colour.set(colour);
   }
 
   // Glyph rows from `first` up to `end` lie on frame rows.
   std::int64_t first_row() const { return std::max<std::int64_t>(0, -top); }
-  std::int64_t end_row() const { return std::min<std::int64_t>(header.height, rows - top); }
+  std::int64_t end_row() const { return std::min<std::int64_t>(header.height, area.rows - top); }
   std::uint32_t row_start(std::int64_t glyph_row) const {
     return rd32(kRowStartTable + 4 * static_cast<std::uint32_t>(top + glyph_row));
   }
@@ -84,7 +83,7 @@ void draw_1bit_glyph(const GlyphPass& pass, std::uint32_t bits) {
       const std::uint8_t byte = rd8(source + b);
       if (byte == 0) continue;
       const std::int64_t x = pass.column() + 8 * std::int64_t{b};
-      const ColumnClip clip(x, 8, pass.pitch);
+      const ColumnClip clip(x, 8, pass.area.columns);
       for (std::int64_t bit = clip.first; bit < clip.end; ++bit)
         if ((byte << bit) & 0x80) wr8(row + static_cast<std::uint32_t>(x + bit), pass.colour);
     }
@@ -103,7 +102,7 @@ void draw_8bit_glyph(const GlyphPass& pass, std::uint32_t pixels, std::uint8_t a
     const std::uint32_t source = pixels + static_cast<std::uint32_t>(r) * row_bytes;
     for (std::uint32_t cell = 0; cell < header.row_length; ++cell) {
       const std::int64_t x = pass.column() + std::int64_t{cell} * header.cell_width;
-      const ColumnClip clip(x, copied, pass.pitch);
+      const ColumnClip clip(x, copied, pass.area.columns);
       if (clip.end <= clip.first) continue;
       const std::uint32_t cell_source = source + cell * header.cell_width;
       std::memmove(guest_ptr(row + static_cast<std::uint32_t>(x + clip.first)),
@@ -122,8 +121,8 @@ void blit_glyphs_1bit() {
   const auto first_code = static_cast<std::int8_t>(pass.header.first_code);
   for (std::uint32_t at = pass.string;; ++at) {
     const std::uint8_t code = rd8(at);
-    if (code == kTextEnd) break;
-    if (code == kSkippedCode) continue;
+    if (code == kGlyphStringEnd) break;
+    if (code == kSkippedGlyphCode) continue;
     if (static_cast<std::int8_t>(code) < first_code) {
       const auto below = static_cast<std::int8_t>(code - pass.header.first_code);
       pass.pen = static_cast<std::uint16_t>(pass.pen - below);
@@ -143,8 +142,8 @@ void blit_glyphs_8bit() {
   TextState::cell_width.set(pass.header.cell_width);
   for (std::uint32_t at = pass.string;; ++at) {
     const std::uint8_t code = rd8(at);
-    if (code == kTextEnd) break;
-    if (code == kSkippedCode || code < pass.header.first_code) continue;
+    if (code == kGlyphStringEnd) break;
+    if (code == kSkippedGlyphCode || code < pass.header.first_code) continue;
     TextState::pen_x.set(pass.pen);
     const std::uint32_t glyph = pass.header.glyph(pass.font, code);
     const std::uint8_t advance = pass.header.advance(glyph);

@@ -4,15 +4,14 @@
 #include <array>
 #include <cstdint>
 
+#include "game/screen/bitmap.h"
 #include "game/screen/frame_globals.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
 
-// Bitmap: 16-bit signed width and height, then the pixels.
-constexpr std::uint32_t kBitmapHeight = 2;
-constexpr std::uint32_t kBitmapPixels = 4;
-constexpr std::uint8_t kTransparentPixel = 0x0D;
+// The bitmap value that the cursor does not draw.
+constexpr std::uint8_t kTransparentCursorSource = 0x0D;
 
 // Cursor pixels: an AND mask in the low byte, an XOR value in the high byte.
 constexpr std::uint16_t kTransparentCursorPixel = 0x00FF;
@@ -20,13 +19,14 @@ constexpr std::uint16_t kTransparentCursorPixel = 0x00FF;
 }  // namespace
 
 void bitmap_to_cursor_pixels(std::uint32_t bitmap, std::uint32_t destination) {
-  const std::int32_t width = rds16(bitmap);
-  const std::int32_t height = rds16(bitmap + kBitmapHeight);
+  const Bitmap source(bitmap);
+  const std::int32_t width = source.width();
+  const std::int32_t height = source.height();
   if (width <= 0 || height <= 0) return;
   const auto count = static_cast<std::uint32_t>(width * height);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint8_t pixel = rd8(bitmap + kBitmapPixels + i);
-    wr16(destination + 2 * i, pixel == kTransparentPixel ? kTransparentCursorPixel
+    const std::uint8_t pixel = rd8(source.pixels() + i);
+    wr16(destination + 2 * i, pixel == kTransparentCursorSource ? kTransparentCursorPixel
                                                          : static_cast<std::uint16_t>(pixel << 8));
   }
 }

@@ -67,8 +67,8 @@ std::uint32_t measure_text(std::uint32_t string, std::uint32_t n) {
   const auto count = static_cast<std::uint16_t>(n);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t code = rd8(string + i);
-    if (code == kTextEnd) break;
-    if (code == kSkippedCode || code < first_code) continue;
+    if (code == kGlyphStringEnd) break;
+    if (code == kSkippedGlyphCode || code < first_code) continue;
     total = static_cast<std::uint16_t>(
         total + rd8(Font::glyph(font, static_cast<std::uint8_t>(code - first_code), stride)));
   }

@@ -74,5 +74,5 @@ class Font : public GuestRecord {
 
 // What a string's byte is to a font: the end of the string, a code that
 // draws nothing and does not move the pen, or a glyph.
-inline constexpr std::uint8_t kTextEnd = 0;
-inline constexpr std::uint8_t kSkippedCode = 0xFF;
+inline constexpr std::uint8_t kGlyphStringEnd = 0;
+inline constexpr std::uint8_t kSkippedGlyphCode = 0xFF;

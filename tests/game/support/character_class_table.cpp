@@ -7,7 +7,7 @@
 
 void poke_white_space_classes() {
   for (std::uint32_t c = 0; c < 256; ++c) {
-    const bool white_space = c == ' ' || (c >= '\t' && c <= '\r');
+    const bool white_space = crt_isspace(static_cast<std::int32_t>(c)) != 0;
     wr8(kCharacterClassTable + ((c + 1) & 0xFF), white_space ? kWhiteSpaceClass : 0);
   }
 }
