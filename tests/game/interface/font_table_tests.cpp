@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::uint32_t kFontNameFormat = 0x4F0E98;
-constexpr std::uint8_t kInstallationDirectory = 0x40;
+constexpr std::uint8_t kFontFileDirectory = 0x40;
 constexpr std::uint32_t kMissingFont = 4;
 
 // Font n: 1-bit for even n, 8-bit for odd n, each with its own glyph widths.
@@ -46,7 +46,7 @@ TEST_F(FontTableLoading, FillsTheTenEntriesAMissingFontWith0AndMakesFont0Current
     wr32(kFontTable + 4 * n, 0xDEADBEEF);
     if (n == kMissingFont) continue;
     const std::string name = "FONT" + std::to_string(n) + ".FNT";
-    add_loose_file("hd/GAME/" + name, name, kInstallationDirectory, font_file(n));
+    add_loose_file("hd/GAME/" + name, name, kFontFileDirectory, font_file(n));
   }
   const std::uint32_t result = game_call<GameFn::load_fonts>();
 

@@ -21,9 +21,9 @@ constexpr std::uint32_t kCountingFormat = 0x4F10E3;
 constexpr std::uint32_t kStoringFormat = 0x4F1116;
 constexpr std::uint32_t kNoMemoryMessage = 0x4F1106;
 constexpr std::uint32_t kDefaultText = 0x4F1189;
-constexpr std::uint8_t kInstallationDirectory = 0x40;
+constexpr std::uint8_t kTextFileDirectory = 0x40;
 
-Bytes bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+Bytes resource_bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 const std::string kLongText(300, 'x');
 
@@ -59,7 +59,7 @@ class NumberedTextTable : public ResourceTest {
   // The text resource, under the name the data image gives it.
   void add_texts(const std::string& texts, const std::string& name = "TEXT.TXT") {
     poke_text(kTextName, name);
-    add_loose_file("hd/GAME/" + name, name, kInstallationDirectory, bytes_of(texts));
+    add_loose_file("hd/GAME/" + name, name, kTextFileDirectory, resource_bytes(texts));
   }
 
   static std::string text_of(std::int32_t number) {
@@ -151,7 +151,7 @@ TEST_F(NumberedTextTable, NoMemoryForTheTableEndsTheGame) {
 
 TEST_F(NumberedTextTable, TheInterfaceBundleIsLoadedBesideTheTexts) {
   add_texts("10 Ten\n");
-  add_loose_file("hd/GAME/IFACE.BND", "IFACE.BND", kInstallationDirectory,
+  add_loose_file("hd/GAME/IFACE.BND", "IFACE.BND", kTextFileDirectory,
                  {2, 0, 10, 0, 0, 0, 11, 0, 0, 0, 0xAA, 0xBB});
   game_call<GameFn::load_text_table>();
   const std::uint32_t bundle = NumberedTexts::interface_bundle.get();

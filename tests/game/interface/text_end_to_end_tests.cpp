@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr std::uint8_t kInstallationDirectory = 0x40;
+constexpr std::uint8_t kGameFileDirectory = 0x40;
 
-Bytes bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+Bytes text_file_bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // Fonts 0 and 1: 1-bit, 'H' and 'I'; font 2, the status texts' font: 8-bit,
 // 'I' of two pixels in cells of three bytes.
-Bytes font_file(int n) {
+Bytes end_to_end_font(int n) {
   if (n == 2) {
     return eight_bit_font({.first_code = 'I', .height = 2, .row_length = 1, .cell_width = 3},
                           {{2, {7, 8, 0xFF, 10, 11, 0xFF}}});
@@ -53,10 +53,10 @@ class TextEndToEnd : public ResourceTest {
     poke_image_texts(texts, 0x4F1190);
     for (int n = 0; n < 3; ++n) {
       const std::string name = "FONT" + std::to_string(n) + ".FNT";
-      add_loose_file("hd/GAME/" + name, name, kInstallationDirectory, font_file(n));
+      add_loose_file("hd/GAME/" + name, name, kGameFileDirectory, end_to_end_font(n));
     }
-    add_loose_file("hd/GAME/TEXT.TXT", "TEXT.TXT", kInstallationDirectory,
-                   bytes_of("# shown by the test\n7 HI\n8 I\n"));
+    add_loose_file("hd/GAME/TEXT.TXT", "TEXT.TXT", kGameFileDirectory,
+                   text_file_bytes("# shown by the test\n7 HI\n8 I\n"));
     fakes_.install(game_flush_fake_bindings());
   }
 

@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr std::uint32_t kFrame = VideoFixture::kFrame;
-constexpr std::uint32_t kPitch = VideoFixture::kWidth;
+constexpr std::uint32_t kTextFrame = VideoFixture::kFrame;
+constexpr std::uint32_t kTextPitch = VideoFixture::kWidth;
 constexpr std::uint8_t kUntouched = 0xEE;
 // The frame, its second page and a margin on either side, all kUntouched
 // before each test.
 constexpr std::uint32_t kMargin = 0x1000;
-constexpr std::uint32_t kWatchedStart = kFrame - kMargin;
+constexpr std::uint32_t kWatchedStart = kTextFrame - kMargin;
 constexpr std::uint32_t kWatchedBytes = 2 * kFrameBytes + 2 * kMargin;
 
 constexpr std::uint32_t kFontArea = 0x00200000;
@@ -93,13 +93,13 @@ std::uint32_t text(const std::string& value) {
 
 // The frame's pixels from (x, y), `width` by `height`, as text: '.' for an
 // untouched pixel, a hexadecimal digit for values below 16, '?' for others.
-std::vector<std::string> picture(std::int32_t x, std::int32_t y, std::int32_t width,
+std::vector<std::string> frame_picture(std::int32_t x, std::int32_t y, std::int32_t width,
                                  std::int32_t height) {
   std::vector<std::string> rows;
   for (std::int32_t row = y; row < y + height; ++row) {
     std::string line;
     for (std::int32_t column = x; column < x + width; ++column) {
-      const std::uint8_t pixel = rd8(kFrame + static_cast<std::uint32_t>(row) * kPitch +
+      const std::uint8_t pixel = rd8(kTextFrame + static_cast<std::uint32_t>(row) * kTextPitch +
                                      static_cast<std::uint32_t>(column));
       line += pixel == kUntouched ? '.' : pixel < 16 ? "0123456789ABCDEF"[pixel] : '?';
     }
@@ -108,7 +108,7 @@ std::vector<std::string> picture(std::int32_t x, std::int32_t y, std::int32_t wi
   return rows;
 }
 
-// Changed bytes in the watched area, and those a picture shows.
+// Changed bytes in the watched area, and those a frame_picture shows.
 std::size_t changed_bytes() {
   std::size_t count = 0;
   for (const std::uint8_t byte : peek_bytes(kWatchedStart, kWatchedBytes))
@@ -147,9 +147,9 @@ class TextDrawing : public ScreenTest {
     return game_call<GameFn::measure_text>(text(string), n);
   }
 
-  // Expects the picture at (x, y) and no other change in the watched area.
+  // Expects the frame_picture at (x, y) and no other change in the watched area.
   static void expect_only(std::int32_t x, std::int32_t y, const Picture& expected) {
-    const Picture seen = picture(x, y, static_cast<std::int32_t>(expected[0].size()),
+    const Picture seen = frame_picture(x, y, static_cast<std::int32_t>(expected[0].size()),
                                  static_cast<std::int32_t>(expected.size()));
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(changed_bytes(), drawn_in(expected));
@@ -272,7 +272,7 @@ TEST_F(TextDrawing, AFontThatDidNotLoadDrawsAndMeasuresNothing) {
 TEST_F(TextDrawing, TextOutsideTheFrameIsClippedToIt) {
   // Row-start entries past the frame's height lead to bytes that must stay.
   for (std::uint32_t row = kFrameHeight; row < kFrameTableRows; ++row)
-    wr32(kRowStartTable + 4 * row, kFrame + kFrameBytes + 64);
+    wr32(kRowStartTable + 4 * row, kTextFrame + kFrameBytes + 64);
   const struct {
     FontNumber font;
     std::int32_t x, y;
@@ -382,9 +382,9 @@ TEST_F(TextDrawing, TheStatusBoxIsClearedDrawnMarkedAndFlushedAtOnce) {
                                        {GameFn::rt_hook_hr_flush, {}}}));
   const std::size_t box = (240 - 62 + 1) * (476 - 390 + 1);
   EXPECT_EQ(changed_bytes(), box);
-  EXPECT_EQ(picture(61, 389, 3, 2), (Picture{"...", ".00"}));
-  EXPECT_EQ(picture(62, 400, 3, 1), (Picture{"700"}));
-  EXPECT_EQ(picture(239, 476, 3, 2), (Picture{"00.", "..."}));
+  EXPECT_EQ(frame_picture(61, 389, 3, 2), (Picture{"...", ".00"}));
+  EXPECT_EQ(frame_picture(62, 400, 3, 1), (Picture{"700"}));
+  EXPECT_EQ(frame_picture(239, 476, 3, 2), (Picture{"00.", "..."}));
 }
 
 TEST_F(TextDrawing, BitmapsBecomeCursorPixelsWith0DTransparent) {
@@ -418,16 +418,16 @@ TEST_F(TextDrawing, HighNibblesComeFromTheTableAtTheSecondPagesPixels) {
       frame[i] = frame_pixel(i);
       page[i] = page_pixel(i);
     }
-    poke_bytes(kFrame, frame);
-    poke_bytes(kFrame + size, page);
+    poke_bytes(kTextFrame, frame);
+    poke_bytes(kTextFrame + size, page);
     wr32(kScreenSize, size);
     game_call<GameFn::remap_high_nibbles>(kTable);
 
     Bytes expected = frame;
     for (std::uint32_t i = 0; i < size; ++i)
       expected[i] = static_cast<std::uint8_t>((frame[i] & 0x0F) | (table[page[i]] << 4));
-    EXPECT_EQ(peek_bytes(kFrame, size), Bytes(expected.begin(), expected.begin() + size));
-    EXPECT_EQ(peek_bytes(kFrame + size, kFrameBytes), page);
-    EXPECT_EQ(rd8(kFrame + size + kFrameBytes), kUntouched);
+    EXPECT_EQ(peek_bytes(kTextFrame, size), Bytes(expected.begin(), expected.begin() + size));
+    EXPECT_EQ(peek_bytes(kTextFrame + size, kFrameBytes), page);
+    EXPECT_EQ(rd8(kTextFrame + size + kFrameBytes), kUntouched);
   }
 }
