@@ -22,6 +22,7 @@
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/field_bytes.h"
+#include "tests/game/support/font_builder.h"
 #include "tests/host/cd_track_files.h"
 #include "tests/setup/support/disc_images.h"
 #include "tests/setup/support/zip_builder.h"
@@ -375,6 +376,33 @@ Seeds cursor_sets_seeds() {
   return {{"sets", sets}, {"small_busy_image", small_first}};
 }
 
+// The font's size and bytes, pen x and y, wrap width and font choice, then
+// the numbered texts.
+Bytes text_resources_input(const Bytes& font, std::int16_t x, std::int16_t y, std::uint16_t width,
+                           std::uint16_t font_choice, std::string_view texts) {
+  Bytes input;
+  put_u16(input, font.size());
+  append(input, font);
+  for (const std::uint16_t value :
+       {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), width, font_choice})
+    put_u16(input, value);
+  input.insert(input.end(), texts.begin(), texts.end());
+  return input;
+}
+
+Seeds text_resources_seeds() {
+  const Bytes one_bit = one_bit_font({.first_code = 'A', .height = 2, .row_length = 2},
+                                     {{3, {"XX", "XX"}}, {10, {"X........X", ".XXXXXXXX."}}});
+  const Bytes eight_bit =
+      eight_bit_font({.first_code = 0x20, .height = 2, .row_length = 2, .cell_width = 3},
+                     std::vector<EightBitGlyph>(0x40, EightBitGlyph{2, Bytes(12, 7)}));
+  const std::string_view texts = "# captions\n10 Ten\n\n20 Twenty words to wrap\n10 Again\n30 Last";
+  return {{"one_bit", text_resources_input(one_bit, 20, 30, 40, 0x4000, texts)},
+          {"eight_bit_at_the_edge", text_resources_input(eight_bit, 630, 476, 25, 0x8000, texts)},
+          {"fixed_width",
+           text_resources_input(fixed_width_font(6), -3, -1, 45, 0, "1 a b c\r\n2 x")}};
+}
+
 void write_seeds(const std::filesystem::path& folder, const std::string& target,
                  const Seeds& seeds) {
   const std::filesystem::path target_folder = folder / target;
@@ -414,6 +442,7 @@ int main(int argc, char** argv) {
       {"pool_records_fuzz", pool_records_seeds()},
       {"drawing_fuzz", drawing_seeds()},
       {"cursor_sets_fuzz", cursor_sets_seeds()},
+      {"text_resources_fuzz", text_resources_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

@@ -2,6 +2,7 @@
 #include "game/crt/crt_core_bindings.h"
 #include "game/crt/crt_text_bindings.h"
 #include "game/debug/debug_bindings.h"
+#include "game/interface/interface_bindings.h"
 #include "game/locations/location_bindings.h"
 #include "game/pictures/picture_bindings.h"
 #include "game/render3d/render3d_bindings.h"
@@ -26,7 +27,9 @@ void bind_game_functions() {
   install_game_bindings(video_bindings());
   install_game_bindings(input_bindings());
   install_game_bindings(drawing_bindings());
+  install_game_bindings(text_bindings());
   install_game_bindings(debug_bindings());
+  install_game_bindings(interface_text_bindings());
   install_game_bindings(picture_file_bindings());
   install_game_bindings(picture_cache_bindings());
   install_game_bindings(world_bindings());

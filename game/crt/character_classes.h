@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runtime/machine/guest_memory.h"
+
 std::int32_t crt_toupper(std::int32_t c);
 std::int32_t crt_tolower(std::int32_t c);
 std::int32_t crt_isspace(std::int32_t c);
@@ -15,3 +17,16 @@ std::int32_t crt_isalpha(std::int32_t c);
 // kNotADigit for any other character.
 inline constexpr int kNotADigit = 36;
 int digit_value(int c);
+
+// The library's character-class table in the data image, which game code
+// also reads inline: one byte of class bits per byte value c, at entry
+// (c + 1) mod 256 (entry 0 belongs to EOF, so 0xFF shares it).
+inline constexpr std::uint32_t kCharacterClassTable = 0x502880;
+// The class of space, tab, line feed, vertical tab, form feed and carriage
+// return.
+inline constexpr std::uint8_t kWhiteSpaceClass = 0x02;
+
+// Whether the table puts byte `c` in the white-space class.
+inline bool white_space_in_class_table(std::uint8_t c) {
+  return (rd8(kCharacterClassTable + static_cast<std::uint8_t>(c + 1)) & kWhiteSpaceClass) != 0;
+}

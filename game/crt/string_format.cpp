@@ -6,26 +6,6 @@
 #include "game/crt/guest_text.h"
 #include "runtime/machine/guest_memory.h"
 
-namespace {
-
-// The characters of a guest text up to its NUL.
-class GuestTextSource : public ScanSource {
- public:
-  explicit GuestTextSource(std::uint32_t address) : next_(address) {}
-  int get() override {
-    const std::uint8_t c = rd8(next_);
-    if (c == 0) return -1;
-    ++next_;
-    return c;
-  }
-  void unget(int) override { --next_; }
-
- private:
-  std::uint32_t next_;
-};
-
-}  // namespace
-
 std::int32_t crt_sprintf(std::uint32_t buffer, std::uint32_t format, GuestVarArgs args) {
   return crt_vsprintf(buffer, format, args.address);
 }

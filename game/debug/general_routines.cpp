@@ -1,16 +1,7 @@
 #include "game/debug/general_routines.h"
 
 #include "game/binding/game_function.h"
-
-namespace {
-
-// The allocator reads only the size; this module passes no kind, source file
-// or line.
-constexpr std::uint32_t kNoAllocationKind = 0;
-constexpr std::uint32_t kNoSourceFile = 0;
-constexpr std::uint32_t kNoSourceLine = 0;
-
-}  // namespace
+#include "game/shell/memory.h"
 
 std::uint32_t string_duplicate(std::uint32_t text) {
   const std::uint32_t bytes = game_call<GameFn::strlen>(text) + 1;

@@ -20,3 +20,7 @@ std::span<const GameBinding> input_bindings();
 // Drawing into the frame: the picture blits, the run fills with the frame
 // remap, and the 2D primitives.
 std::span<const GameBinding> drawing_bindings();
+
+// Fonts and text drawing, with the cursor-pixel and high-nibble conversions
+// beside them.
+std::span<const GameBinding> text_bindings();

@@ -49,24 +49,6 @@ class Text {
   std::uint32_t end_;
 };
 
-// The text from a position on as the library's scan reads a string: up to a
-// 0 byte or the end of the text.
-class TextSource : public ScanSource {
- public:
-  TextSource(const Text& text, std::uint32_t position) : text_(text), next_(position) {}
-  int get() override {
-    const std::uint8_t c = text_.at(next_);
-    if (c == 0) return -1;
-    ++next_;
-    return c;
-  }
-  void unget(int) override { --next_; }
-
- private:
-  const Text& text_;
-  std::uint32_t next_;
-};
-
 // Every line that is not a comment is an entry, up to the end of the text, a
 // line that begins with 0x1A, or a last line without a line feed. The first
 // line is not tested for 0x1A.
@@ -92,7 +74,7 @@ std::uint32_t read_entry(const Text& text, std::uint32_t line) {
   GuestFrame value(8);
   wr32(value.address(), 0);
   wr32(value.address() + 4, value.address());
-  TextSource source(text, position);
+  GuestTextSource source(position, text.end());
   if (crt_scan(source, kEntryFormat, value.address() + 4) < 1) return 0;
   return rd32(value.address());
 }

@@ -76,6 +76,15 @@ void VideoFixture::poke_drawing_image() {
   draw_state.colour().set(0);
 }
 
+void VideoFixture::describe_frame(std::uint32_t height) {
+  wr32(kScreenPitch, kWidth);
+  wr32(kScreenHeight, height);
+  wr32(kScreenSize, kWidth * height);
+  wr32(kScreenFrame, kFrame);
+  for (std::uint32_t row = 0; row < std::min(height, kFrameTableRows); ++row)
+    wr32(kRowStartTable + 4 * row, kFrame + row * kWidth);
+}
+
 bool VideoFixture::start() {
   poke_video_image();
   return game_call<GameFn::video_startup>() == 0;

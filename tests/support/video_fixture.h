@@ -28,6 +28,9 @@ class VideoFixture {
   // clip and the primitives' clip rectangle cover the whole screen, the key
   // colour is 13, dashes are one pixel on and one off, the colour word 0.
   static void poke_drawing_image();
+  // ScreenInfo and the row-start table of a frame of `height` rows at
+  // kFrame, as video_startup leaves them, without starting the video side.
+  static void describe_frame(std::uint32_t height = kHeight);
   // poke_video_image, then video_startup; false when it failed.
   static bool start();
 

@@ -1,0 +1,9 @@
+// The built game functions of the interface and its dialogs.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+// The font table, the numbered texts, word wrap and the text helpers.
+std::span<const GameBinding> interface_text_bindings();
