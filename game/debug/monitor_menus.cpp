@@ -25,20 +25,12 @@ constexpr std::int32_t kFirstItemRow = 2;
 constexpr std::uint32_t kFreeItemSourceFile = 0x4F3042;
 constexpr std::uint32_t kFreeItemSourceLine = 2446;
 
-std::int32_t name_length(const MonitorMenuItem& item) {
+std::int32_t menu_name_length(const MonitorMenuItem& item) {
   return static_cast<std::int32_t>(item.name_length().get());
 }
 
-bool is_separator(const MonitorMenuItem& item) {
+bool is_menu_separator(const MonitorMenuItem& item) {
   return rd8(item.name()) == MonitorMenuItem::kSeparatorMark;
-}
-
-void put_glyph(std::int32_t column, std::int32_t row, std::uint32_t glyph) {
-  game_call<GameFn::debug_monitor_put_char>(column, row, std::uint32_t{rd8(glyph)});
-}
-
-void put_line(std::int32_t column, std::int32_t row, std::uint32_t glyph, std::int32_t count) {
-  game_call<GameFn::debug_monitor_put_run>(column, row, std::uint32_t{rd8(glyph)}, count);
 }
 
 // Calls a menu's or an item's command, when it has one, with its record.
@@ -57,7 +49,7 @@ void debug_monitor_draw_menu_bar() {
        node = rd32(node + kListNodeNext)) {
     const MonitorMenuItem menu(rd32(node + kListNodeData));
     game_call<GameFn::debug_monitor_put_text>(column, kMenuBarRow, menu.name());
-    column += name_length(menu) + kMenuGap;
+    column += menu_name_length(menu) + kMenuGap;
   }
 }
 
@@ -70,7 +62,7 @@ void debug_monitor_draw_menu_box(std::uint32_t address, std::int32_t m, std::uin
   std::int32_t longest = 0;
   std::int32_t count = 0;
   for_each_listed(menu.items().get(), [&](std::uint32_t item) {
-    longest = std::max(longest, name_length(MonitorMenuItem(item)));
+    longest = std::max(longest, menu_name_length(MonitorMenuItem(item)));
     ++count;
   });
   const std::int32_t w = longest + 2;
@@ -79,25 +71,25 @@ void debug_monitor_draw_menu_box(std::uint32_t address, std::int32_t m, std::uin
 
   set_monitor_drawing_attribute(kReverseVideo);
   const std::int32_t bottom = kFirstItemRow + count;
-  put_line(m, kMenuBoxTopRow, glyph::kHorizontal, w);
-  put_glyph(m, kMenuBoxTopRow, glyph::kTopLeft);
-  put_glyph(m + w, kMenuBoxTopRow, glyph::kTopRight);
+  put_monitor_glyph_run(m, kMenuBoxTopRow, glyph::kHorizontal, w);
+  put_monitor_glyph(m, kMenuBoxTopRow, glyph::kTopLeft);
+  put_monitor_glyph(m + w, kMenuBoxTopRow, glyph::kTopRight);
   for (std::int32_t row = kFirstItemRow; row < bottom; ++row) {
     game_call<GameFn::debug_monitor_put_run>(m, row, std::uint32_t{' '}, w);
-    put_glyph(m, row, glyph::kVertical);
-    put_glyph(m + w, row, glyph::kVertical);
+    put_monitor_glyph(m, row, glyph::kVertical);
+    put_monitor_glyph(m + w, row, glyph::kVertical);
   }
-  put_line(m, bottom, glyph::kHorizontal, w);
-  put_glyph(m, bottom, glyph::kBottomLeft);
-  put_glyph(m + w, bottom, glyph::kBottomRight);
+  put_monitor_glyph_run(m, bottom, glyph::kHorizontal, w);
+  put_monitor_glyph(m, bottom, glyph::kBottomLeft);
+  put_monitor_glyph(m + w, bottom, glyph::kBottomRight);
 
   std::int32_t row = kFirstItemRow;
   for_each_listed(menu.items().get(), [&](std::uint32_t address_of_item) {
     const MonitorMenuItem item(address_of_item);
-    if (is_separator(item)) {
-      put_line(m, row, glyph::kHorizontal, w);
-      put_glyph(m, row, glyph::kRightBracket);
-      put_glyph(m + w, row, glyph::kLeftBracket);
+    if (is_menu_separator(item)) {
+      put_monitor_glyph_run(m, row, glyph::kHorizontal, w);
+      put_monitor_glyph(m, row, glyph::kRightBracket);
+      put_monitor_glyph(m + w, row, glyph::kLeftBracket);
     } else {
       game_call<GameFn::debug_monitor_put_text>(m + 1, row, item.name());
     }
@@ -133,7 +125,7 @@ void debug_monitor_run_menu(std::uint32_t address, std::int32_t m) {
     if (node == 0) return;
     set_monitor_drawing_attribute(kNormalVideo);
     const MonitorMenuItem item(rd32(node + kListNodeData));
-    if (is_separator(item)) {
+    if (is_menu_separator(item)) {
       rt_poll_if_requested();
       continue;
     }
@@ -149,7 +141,7 @@ void debug_monitor_menu_bar_click(std::int32_t k) {
   std::int32_t column = kFirstMenuColumn;
   for (std::uint32_t node = rd32(kMonitorMenus); node != 0; node = rd32(node + kListNodeNext)) {
     const MonitorMenuItem menu(rd32(node + kListNodeData));
-    if (column <= k && k <= column + name_length(menu)) {
+    if (column <= k && k <= column + menu_name_length(menu)) {
       set_monitor_drawing_attribute(kNormalVideo);
       game_call<GameFn::debug_monitor_put_text>(column, kMenuBarRow, menu.name());
       run_command(menu);
@@ -157,7 +149,7 @@ void debug_monitor_menu_bar_click(std::int32_t k) {
         game_call<GameFn::debug_monitor_run_menu>(menu.address(), column);
       break;
     }
-    column += name_length(menu) + kMenuGap;
+    column += menu_name_length(menu) + kMenuGap;
   }
   monitor_wait_buttons_released();
   game_call<GameFn::monitor_redraw>();

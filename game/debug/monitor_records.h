@@ -31,22 +31,27 @@ inline constexpr std::int32_t kMousePixelsPerRow = 19;
 
 // The monitor's characters (game data), one byte for each role.
 namespace monitor_glyph {
-// Frames of the windows that the window drawer draws whole.
-inline constexpr std::uint32_t kWindowTopLeft = 0x503374;
-inline constexpr std::uint32_t kWindowBottomLeft = 0x503375;
-inline constexpr std::uint32_t kWindowTopRight = 0x503376;
-inline constexpr std::uint32_t kWindowBottomRight = 0x503377;
-inline constexpr std::uint32_t kWindowHorizontal = 0x50337A;
-inline constexpr std::uint32_t kWindowVertical = 0x50337B;
-// Drop-down menus, and the frames and buttons of the other windows.
-inline constexpr std::uint32_t kTopLeft = 0x503388;
-inline constexpr std::uint32_t kBottomLeft = 0x503389;
-inline constexpr std::uint32_t kTopRight = 0x50338A;
-inline constexpr std::uint32_t kBottomRight = 0x50338B;
+// Two sets of frame characters, each the four corners, two other roles,
+// then the horizontal and the vertical line: one for the windows that the
+// window drawer draws whole, one for the drop-down menus and the frames of
+// the other windows.
+inline constexpr std::uint32_t kWholeWindowFrame = 0x503374;
+inline constexpr std::uint32_t kFrame = 0x503388;
+inline constexpr std::uint32_t kFrameTopLeft = 0;
+inline constexpr std::uint32_t kFrameBottomLeft = 1;
+inline constexpr std::uint32_t kFrameTopRight = 2;
+inline constexpr std::uint32_t kFrameBottomRight = 3;
+inline constexpr std::uint32_t kFrameHorizontal = 6;
+inline constexpr std::uint32_t kFrameVertical = 7;
+
+inline constexpr std::uint32_t kTopLeft = kFrame + kFrameTopLeft;
+inline constexpr std::uint32_t kBottomLeft = kFrame + kFrameBottomLeft;
+inline constexpr std::uint32_t kTopRight = kFrame + kFrameTopRight;
+inline constexpr std::uint32_t kBottomRight = kFrame + kFrameBottomRight;
 inline constexpr std::uint32_t kRightBracket = 0x50338C;  // also a separator's left end
 inline constexpr std::uint32_t kLeftBracket = 0x50338D;   // also a separator's right end
-inline constexpr std::uint32_t kHorizontal = 0x50338E;
-inline constexpr std::uint32_t kVertical = 0x50338F;
+inline constexpr std::uint32_t kHorizontal = kFrame + kFrameHorizontal;
+inline constexpr std::uint32_t kVertical = kFrame + kFrameVertical;
 inline constexpr std::uint32_t kSecondButton = 0x503390;
 inline constexpr std::uint32_t kFirstButton = 0x503391;
 inline constexpr std::uint32_t kCloseBox = 0x503392;

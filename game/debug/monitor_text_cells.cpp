@@ -63,6 +63,15 @@ void show_cursor(std::uint32_t attribute_byte, std::uint8_t cursor) {
 
 }  // namespace
 
+void put_monitor_glyph(std::int32_t column, std::int32_t row, std::uint32_t glyph) {
+  game_call<GameFn::debug_monitor_put_char>(column, row, std::uint32_t{rd8(glyph)});
+}
+
+void put_monitor_glyph_run(std::int32_t column, std::int32_t row, std::uint32_t glyph,
+                           std::int32_t count) {
+  game_call<GameFn::debug_monitor_put_run>(column, row, std::uint32_t{rd8(glyph)}, count);
+}
+
 void set_monitor_drawing_attribute(std::uint8_t attribute) {
   wr8(kMonitorDrawingAttribute, attribute);
 }

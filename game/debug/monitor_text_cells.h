@@ -12,6 +12,12 @@ void debug_monitor_put_run(std::int32_t column, std::int32_t row, std::uint32_t 
                            std::int32_t count);
 void debug_monitor_track_mouse();
 
+// The character of the monitor's table at `glyph`, once at (column, row) or
+// `count` times from there on, through the cell writers.
+void put_monitor_glyph(std::int32_t column, std::int32_t row, std::uint32_t glyph);
+void put_monitor_glyph_run(std::int32_t column, std::int32_t row, std::uint32_t glyph,
+                           std::int32_t count);
+
 // The attribute the cell writers store.
 void set_monitor_drawing_attribute(std::uint8_t attribute);
 std::uint8_t monitor_drawing_attribute();

@@ -50,15 +50,11 @@ constexpr std::uint32_t kLineBufferBytes = 79;
 // What the console view prints for a cell off the screen (game data).
 constexpr std::uint32_t kConsoleOffScreenText = 0x4F2F3B;
 
-void put_glyph(std::int32_t column, std::int32_t row, std::uint32_t glyph) {
-  game_call<GameFn::debug_monitor_put_char>(column, row, std::uint32_t{rd8(glyph)});
-}
-
-std::int32_t truncated(long double value) { return x87_truncate<std::int32_t>(value); }
+std::int32_t chop_to_int(long double value) { return x87_truncate<std::int32_t>(value); }
 
 long double data_double(std::uint32_t address) { return rdf64(address); }
 
-std::int32_t text_length(std::uint32_t text) {
+std::int32_t value_text_length(std::uint32_t text) {
   return text == 0 ? 0 : static_cast<std::int32_t>(guest_text_length(text));
 }
 
@@ -73,7 +69,7 @@ ContentSize content_size(const MonitorWindow& window) {
   ContentSize size{0, 0};
   for_each_listed(window.entries().get(), [&size](std::uint32_t address) {
     const MonitorEntryView entry(address);
-    size.columns = std::max(size.columns, text_length(entry.text().get()) +
+    size.columns = std::max(size.columns, value_text_length(entry.text().get()) +
                                               entry.label_width().get() + kEntryContentPadding);
     ++size.rows;
   });
@@ -146,22 +142,8 @@ void draw_bars_if_asked(const MonitorWindow& window, std::uint32_t with_bars) {
 }  // namespace
 
 void debug_monitor_draw_window(std::uint32_t address, std::uint32_t active) {
-  namespace glyph = monitor_glyph;
-  const MonitorRect r = monitor_visible_rect(address);
   set_monitor_drawing_attribute(active != 0 ? kReverseVideo : kNormalVideo);
-  game_call<GameFn::debug_monitor_put_run>(r.x, r.y, std::uint32_t{rd8(glyph::kWindowHorizontal)},
-                                           r.w);
-  for (std::int32_t i = 1; i < r.h; ++i) {
-    game_call<GameFn::debug_monitor_put_run>(r.x + 1, r.y + i, std::uint32_t{' '}, r.w - 1);
-    put_glyph(r.x, r.y + i, glyph::kWindowVertical);
-    put_glyph(r.x + r.w, r.y + i, glyph::kWindowVertical);
-  }
-  game_call<GameFn::debug_monitor_put_run>(r.x, r.y + r.h,
-                                           std::uint32_t{rd8(glyph::kWindowHorizontal)}, r.w);
-  put_glyph(r.x, r.y, glyph::kWindowTopLeft);
-  put_glyph(r.x + r.w, r.y, glyph::kWindowTopRight);
-  put_glyph(r.x, r.y + r.h, glyph::kWindowBottomLeft);
-  put_glyph(r.x + r.w, r.y + r.h, glyph::kWindowBottomRight);
+  draw_monitor_frame(monitor_visible_rect(address), monitor_glyph::kWholeWindowFrame);
   game_call<GameFn::debug_monitor_draw_entries>(address, active);
 }
 
@@ -195,8 +177,8 @@ std::uint32_t debug_monitor_scroll_state(std::uint32_t address) {
     bars |= kVerticalBarNeeded;
     const long double share =
         window.vertical_percent().get() / data_double(kVerticalPercentDivisor);
-    window.row_offset().set(truncated((content.rows - h) * share));
-    window.vertical_thumb().set(truncated(share * (h - kVerticalThumbMargin)));
+    window.row_offset().set(chop_to_int((content.rows - h) * share));
+    window.vertical_thumb().set(chop_to_int(share * (h - kVerticalThumbMargin)));
   } else {
     window.row_offset().set(0);
     window.vertical_thumb().set(0);
@@ -208,8 +190,8 @@ std::uint32_t debug_monitor_scroll_state(std::uint32_t address) {
     bars |= kHorizontalBarNeeded;
     const long double share =
         window.horizontal_percent().get() / data_double(kHorizontalPercentDivisor);
-    window.column_offset().set(truncated((content.columns - w) * share));
-    window.horizontal_thumb().set(truncated(share * (w - kHorizontalThumbMargin)));
+    window.column_offset().set(chop_to_int((content.columns - w) * share));
+    window.horizontal_thumb().set(chop_to_int(share * (w - kHorizontalThumbMargin)));
   } else {
     window.column_offset().set(0);
     window.horizontal_thumb().set(0);
@@ -228,18 +210,17 @@ void debug_monitor_draw_scroll_bars(std::uint32_t address) {
   if ((bars & kVerticalBarNeeded) != 0) {
     const std::int32_t column = r.x + r.w;
     for (std::int32_t row = r.y + 1; row <= r.y + r.h - 1; ++row)
-      put_glyph(column, row, glyph::kTrack);
-    put_glyph(column, r.y + 1, glyph::kUpArrow);
-    put_glyph(column, r.y + r.h - 1, glyph::kDownArrow);
-    put_glyph(column, r.y + 2 + window.vertical_thumb().get(), glyph::kThumb);
+      put_monitor_glyph(column, row, glyph::kTrack);
+    put_monitor_glyph(column, r.y + 1, glyph::kUpArrow);
+    put_monitor_glyph(column, r.y + r.h - 1, glyph::kDownArrow);
+    put_monitor_glyph(column, r.y + 2 + window.vertical_thumb().get(), glyph::kThumb);
   }
   if ((bars & kHorizontalBarNeeded) != 0) {
     const std::int32_t row = r.y + r.h;
-    game_call<GameFn::debug_monitor_put_run>(r.x + 1, row, std::uint32_t{rd8(glyph::kTrack)},
-                                             r.w - 2);
-    put_glyph(r.x + 1, row, glyph::kLeftArrow);
-    put_glyph(r.x + r.w - 2, row, glyph::kRightArrow);
-    put_glyph(r.x + 2 + window.horizontal_thumb().get(), row, glyph::kThumb);
+    put_monitor_glyph_run(r.x + 1, row, glyph::kTrack, r.w - 2);
+    put_monitor_glyph(r.x + 1, row, glyph::kLeftArrow);
+    put_monitor_glyph(r.x + r.w - 2, row, glyph::kRightArrow);
+    put_monitor_glyph(r.x + 2 + window.horizontal_thumb().get(), row, glyph::kThumb);
   }
   set_monitor_drawing_attribute(kept_attribute);
 }
@@ -311,7 +292,7 @@ void debug_monitor_drag_scroll(std::uint32_t address, std::uint32_t bar) {
     else if (place > track_end)
       percent.set(kFullPercent);
     else
-      percent.set(truncated(static_cast<long double>(place - track_start) * factor /
+      percent.set(chop_to_int(static_cast<long double>(place - track_start) * factor /
                             static_cast<long double>(track_end - track_start)));
     if (window.horizontal_percent().get() != kept_horizontal ||
         window.vertical_percent().get() != kept_vertical)

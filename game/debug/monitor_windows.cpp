@@ -43,15 +43,6 @@ constexpr std::uint32_t kBarSuffix = 0x4F2E96;
 // A title is drawn only when half its length plus this is below the width.
 constexpr std::uint32_t kTitleMargin = 12;
 
-void put_glyph(std::int32_t column, std::int32_t row, std::uint32_t glyph) {
-  game_call<GameFn::debug_monitor_put_char>(column, row, std::uint32_t{rd8(glyph)});
-}
-
-void put_run_of_glyph(std::int32_t column, std::int32_t row, std::uint32_t glyph,
-                      std::int32_t count) {
-  game_call<GameFn::debug_monitor_put_run>(column, row, std::uint32_t{rd8(glyph)}, count);
-}
-
 // Writes a host text with the cell writers, from a copy on the guest stack.
 void put_host_text(std::int32_t column, std::int32_t row, const std::string& text) {
   GuestFrame copy(static_cast<std::uint32_t>(text.size()) + 1);
@@ -87,39 +78,29 @@ void draw_title(const MonitorWindow& window, const MonitorRect& r) {
   const std::uint32_t half = length / 2;
   if (half == 0 || static_cast<std::int64_t>(half + kTitleMargin) >= r.w) return;
   const std::int32_t left = r.x + r.w / 2 - 1 - static_cast<std::int32_t>(half);
-  put_glyph(left, r.y, monitor_glyph::kLeftBracket);
+  put_monitor_glyph(left, r.y, monitor_glyph::kLeftBracket);
   game_call<GameFn::debug_monitor_put_text>(left + 1, r.y, window.title());
   const std::int32_t right = left + 2 * static_cast<std::int32_t>(half) + (length % 2 != 0 ? 2 : 1);
-  put_glyph(right, r.y, monitor_glyph::kRightBracket);
+  put_monitor_glyph(right, r.y, monitor_glyph::kRightBracket);
 }
 
 void draw_framed(const MonitorWindow& window, std::uint32_t active) {
   namespace glyph = monitor_glyph;
   const MonitorRect r = monitor_visible_rect(window.address());
   set_monitor_drawing_attribute(active != 0 ? kReverseVideo : kNormalVideo);
-  put_run_of_glyph(r.x, r.y, glyph::kHorizontal, r.w);
-  for (std::int32_t i = 1; i < r.h; ++i) {
-    game_call<GameFn::debug_monitor_put_run>(r.x + 1, r.y + i, std::uint32_t{' '}, r.w - 1);
-    put_glyph(r.x, r.y + i, glyph::kVertical);
-    put_glyph(r.x + r.w, r.y + i, glyph::kVertical);
-  }
-  put_run_of_glyph(r.x, r.y + r.h, glyph::kHorizontal, r.w);
-  put_glyph(r.x, r.y, glyph::kTopLeft);
-  put_glyph(r.x + r.w, r.y, glyph::kTopRight);
-  put_glyph(r.x, r.y + r.h, glyph::kBottomLeft);
-  put_glyph(r.x + r.w, r.y + r.h, glyph::kBottomRight);
+  draw_monitor_frame(r, glyph::kFrame);
 
   const MonitorWindowKind kind = window.kind().get();
   if (kind == MonitorWindowKind::entries) {
-    put_glyph(r.x + 1, r.y, glyph::kLeftBracket);
-    put_glyph(r.x + 2, r.y, glyph::kCloseBox);
-    put_glyph(r.x + 3, r.y, glyph::kRightBracket);
+    put_monitor_glyph(r.x + 1, r.y, glyph::kLeftBracket);
+    put_monitor_glyph(r.x + 2, r.y, glyph::kCloseBox);
+    put_monitor_glyph(r.x + 3, r.y, glyph::kRightBracket);
   }
-  put_glyph(r.x + r.w - 4, r.y, glyph::kLeftBracket);
-  put_glyph(r.x + r.w - 3, r.y, glyph::kFirstButton);
-  put_glyph(r.x + r.w - 2, r.y, glyph::kSecondButton);
-  put_glyph(r.x + r.w - 1, r.y, glyph::kRightBracket);
-  put_glyph(r.x + r.w - 1, r.y + r.h, glyph::kResizeGrip);
+  put_monitor_glyph(r.x + r.w - 4, r.y, glyph::kLeftBracket);
+  put_monitor_glyph(r.x + r.w - 3, r.y, glyph::kFirstButton);
+  put_monitor_glyph(r.x + r.w - 2, r.y, glyph::kSecondButton);
+  put_monitor_glyph(r.x + r.w - 1, r.y, glyph::kRightBracket);
+  put_monitor_glyph(r.x + r.w - 1, r.y + r.h, glyph::kResizeGrip);
   draw_title(window, r);
 
   if (kind == MonitorWindowKind::entries)
@@ -138,6 +119,21 @@ void draw_window_of_its_kind(const MonitorWindow& window, std::uint32_t active) 
 }
 
 }  // namespace
+
+void draw_monitor_frame(const MonitorRect& r, std::uint32_t frame_set) {
+  namespace glyph = monitor_glyph;
+  put_monitor_glyph_run(r.x, r.y, frame_set + glyph::kFrameHorizontal, r.w);
+  for (std::int32_t i = 1; i < r.h; ++i) {
+    game_call<GameFn::debug_monitor_put_run>(r.x + 1, r.y + i, std::uint32_t{' '}, r.w - 1);
+    put_monitor_glyph(r.x, r.y + i, frame_set + glyph::kFrameVertical);
+    put_monitor_glyph(r.x + r.w, r.y + i, frame_set + glyph::kFrameVertical);
+  }
+  put_monitor_glyph_run(r.x, r.y + r.h, frame_set + glyph::kFrameHorizontal, r.w);
+  put_monitor_glyph(r.x, r.y, frame_set + glyph::kFrameTopLeft);
+  put_monitor_glyph(r.x + r.w, r.y, frame_set + glyph::kFrameTopRight);
+  put_monitor_glyph(r.x, r.y + r.h, frame_set + glyph::kFrameBottomLeft);
+  put_monitor_glyph(r.x + r.w, r.y + r.h, frame_set + glyph::kFrameBottomRight);
+}
 
 MonitorRect monitor_visible_rect(std::uint32_t window) {
   GuestFrame rect(4 * 4);

@@ -22,3 +22,7 @@ struct MonitorRect {
   std::int32_t x, y, w, h;
 };
 MonitorRect monitor_visible_rect(std::uint32_t window);
+
+// A frame over the rectangle, blank inside, in the drawing attribute, with
+// the characters of the frame set at `frame_set` of the monitor's table.
+void draw_monitor_frame(const MonitorRect& r, std::uint32_t frame_set);

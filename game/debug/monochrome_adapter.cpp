@@ -27,12 +27,12 @@ constexpr std::uint32_t kRateCells = 6;
 
 constexpr std::uint32_t kStatusLineColumns = 40;
 
-bool debug_on() { return rd32(kDebugFlag) != 0; }
+bool adapter_debug_on() { return rd32(kDebugFlag) != 0; }
 
 }  // namespace
 
 std::uint8_t debug_monitor_probe_adapter() {
-  if (!debug_on()) return 0;
+  if (!adapter_debug_on()) return 0;
   game_call<GameFn::outp>(kCrtIndexPort, kCursorLocationLow);
   const std::uint32_t old_value = game_call<GameFn::inp>(kCrtDataPort) & 0xFF;
   game_call<GameFn::outp>(kCrtDataPort, kProbeMark);
@@ -45,7 +45,7 @@ std::uint8_t debug_monitor_probe_adapter() {
 // its buffer whatever the format makes of the rate, and six of the buffer's
 // bytes (what follows a short text's NUL included) become characters.
 void debug_status_text(std::int32_t elapsed) {
-  if (!debug_on() || elapsed < 0 || elapsed > kClockUnitsPerSecond) return;
+  if (!adapter_debug_on() || elapsed < 0 || elapsed > kClockUnitsPerSecond) return;
   const std::int32_t rate = elapsed == 0 ? 0 : kClockUnitsPerSecond / elapsed;
   format_guest_words_into(kRateBuffer, kRateBufferBytes, kRateFormat, rate);
   for (std::uint32_t i = 0; i < kRateCells; ++i)
@@ -53,7 +53,7 @@ void debug_status_text(std::int32_t elapsed) {
 }
 
 void debug_status_line(std::uint32_t text) {
-  if (!debug_on()) return;
+  if (!adapter_debug_on()) return;
   for (std::uint32_t column = 0; column < kStatusLineColumns && rd8(text + column) != 0; ++column) {
     wr8(kMonochromeTextPage + column * kTextCellBytes, rd8(text + column));
     wr8(kMonochromeTextPage + column * kTextCellBytes + 1, kNormalVideo);
