@@ -184,6 +184,7 @@ std::uint32_t monitor_window_open(std::int32_t x, std::int32_t y, std::int32_t w
 }
 
 void monitor_window_destroy(std::uint32_t address) {
+  if (!monitor_set_up()) return;
   const MonitorWindow window(address);
   for_each_listed(window.entries().get(),
                   [](std::uint32_t entry) { game_call<GameFn::monitor_entry_free>(entry); });
@@ -197,6 +198,7 @@ void monitor_window_destroy(std::uint32_t address) {
 // A minimized window is hit on its bar, any other inside its frame, frame
 // lines included; of several, the top-most.
 std::uint32_t monitor_window_at_mouse() {
+  if (!monitor_set_up()) return 0;
   const MonitorMouse mouse = MonitorMouse::current();
   const std::int32_t column = mouse.column();
   const std::int32_t row = mouse.row();

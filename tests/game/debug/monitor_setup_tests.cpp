@@ -160,9 +160,12 @@ TEST_F(MonitorSetup, WithoutTheFlagOrAnAnsweringAdapterNothingIsSetUpAllocatedOr
     EXPECT_EQ(game_call<GameFn::monitor_window_open>(1, 1, 20, 5, 0u), 0u);
     EXPECT_EQ(game_call<GameFn::debug_monitor_add_item>(0x4F2C04u, 0u, 0u), 0u);
     EXPECT_EQ(game_call<GameFn::monitor_arena_alloc>(16u), 0u);
+    EXPECT_EQ(game_call<GameFn::monitor_window_at_mouse>(), 0u);
+    game_call<GameFn::monitor_window_destroy>(window);
     game_call<GameFn::debug_monitor_shutdown>();
 
     EXPECT_EQ(g_shell_fakes.allocs.size(), allocations);
+    EXPECT_TRUE(g_shell_fakes.frees.empty());
     EXPECT_EQ(peek_bytes(kMonochromeTextPage, kTextPageBytes), screen);
     EXPECT_EQ(peek_bytes(0x60FA00, 0x300), globals);
     EXPECT_TRUE(g_service_fakes.prints.empty());
