@@ -9,6 +9,13 @@
 #include "game/debug/general_routines.h"
 #include "game/debug/key_polling.h"
 #include "game/debug/mouse_input.h"
+#include "game/debug/monitor_menu_items.h"
+#include "game/debug/monitor_menus.h"
+#include "game/debug/monitor_setup.h"
+#include "game/debug/monitor_text_cells.h"
+#include "game/debug/monitor_window_drawing.h"
+#include "game/debug/monitor_windows.h"
+#include "game/debug/monochrome_adapter.h"
 
 namespace {
 
@@ -43,6 +50,47 @@ constexpr std::array kDebugBindings = {
     GameBinding{GameFn::mouse_input_apply, &game_function<&mouse_input_apply>},
     GameBinding{GameFn::mouse_input_show_cursor, &game_function<&mouse_input_show_cursor>},
     GameBinding{GameFn::mouse_input_hide_cursor, &game_function<&mouse_input_hide_cursor>},
+    GameBinding{GameFn::debug_monitor_init, &game_function<&debug_monitor_init>},
+    GameBinding{GameFn::debug_monitor_shutdown, &game_function<&debug_monitor_shutdown>},
+    GameBinding{GameFn::monitor_arena_block_free, &game_function<&monitor_arena_block_free>},
+    GameBinding{GameFn::monitor_arena_alloc, &game_function<&monitor_arena_alloc>},
+    GameBinding{GameFn::monitor_draw_background, &game_function<&monitor_draw_background>},
+    GameBinding{GameFn::monitor_window_create, &game_function<&monitor_window_create>},
+    GameBinding{GameFn::monitor_window_open, &game_function<&monitor_window_open>},
+    GameBinding{GameFn::monitor_window_destroy, &game_function<&monitor_window_destroy>},
+    GameBinding{GameFn::monitor_window_at_mouse, &game_function<&monitor_window_at_mouse>},
+    GameBinding{GameFn::monitor_window_visible_rect,
+                &game_function<&monitor_window_visible_rect>},
+    GameBinding{GameFn::monitor_window_draw_frame, &game_function<&monitor_window_draw_frame>},
+    GameBinding{GameFn::monitor_redraw, &game_function<&monitor_redraw>},
+    GameBinding{GameFn::debug_monitor_add_item, &game_function<&debug_monitor_add_item>},
+    GameBinding{GameFn::debug_monitor_remove_item, &game_function<&debug_monitor_remove_item>},
+    GameBinding{GameFn::debug_monitor_put_text, &game_function<&debug_monitor_put_text>},
+    GameBinding{GameFn::debug_monitor_put_char, &game_function<&debug_monitor_put_char>},
+    GameBinding{GameFn::debug_monitor_put_run, &game_function<&debug_monitor_put_run>},
+    GameBinding{GameFn::debug_monitor_track_mouse, &game_function<&debug_monitor_track_mouse>},
+    GameBinding{GameFn::debug_monitor_draw_menu_bar,
+                &game_function<&debug_monitor_draw_menu_bar>},
+    GameBinding{GameFn::debug_monitor_draw_menu_box,
+                &game_function<&debug_monitor_draw_menu_box>},
+    GameBinding{GameFn::debug_monitor_run_menu, &game_function<&debug_monitor_run_menu>},
+    GameBinding{GameFn::debug_monitor_menu_bar_click,
+                &game_function<&debug_monitor_menu_bar_click>},
+    GameBinding{GameFn::debug_monitor_free_item, &game_function<&debug_monitor_free_item>},
+    GameBinding{GameFn::debug_monitor_draw_window, &game_function<&debug_monitor_draw_window>},
+    GameBinding{GameFn::debug_monitor_draw_entries, &game_function<&debug_monitor_draw_entries>},
+    GameBinding{GameFn::debug_monitor_draw_entry, &game_function<&debug_monitor_draw_entry>},
+    GameBinding{GameFn::debug_monitor_scroll_state, &game_function<&debug_monitor_scroll_state>},
+    GameBinding{GameFn::debug_monitor_draw_scroll_bars,
+                &game_function<&debug_monitor_draw_scroll_bars>},
+    GameBinding{GameFn::debug_monitor_draw_console_view,
+                &game_function<&debug_monitor_draw_console_view>},
+    GameBinding{GameFn::debug_monitor_flash_entry, &game_function<&debug_monitor_flash_entry>},
+    GameBinding{GameFn::debug_monitor_drag_scroll, &game_function<&debug_monitor_drag_scroll>},
+    GameBinding{GameFn::debug_monitor_probe_adapter,
+                &game_function<&debug_monitor_probe_adapter>},
+    GameBinding{GameFn::debug_status_text, &game_function<&debug_status_text>},
+    GameBinding{GameFn::debug_status_line, &game_function<&debug_status_line>},
 };
 
 }  // namespace

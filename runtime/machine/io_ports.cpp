@@ -32,6 +32,21 @@ constexpr std::uint8_t kInputStatusToggle = 0x09;
 std::uint8_t g_input_status = 0;
 PortUseLog g_port_use_log;
 PortAccessObserver g_port_access_observer = nullptr;
+UnmodelledPortDevice* g_unmodelled_port_device = nullptr;
+
+std::uint8_t answer_unmodelled_port(std::uint16_t port, std::uint32_t site) {
+  if (g_unmodelled_port_device != nullptr) {
+    if (const std::optional<std::uint8_t> answer = g_unmodelled_port_device->read(port))
+      return *answer;
+  }
+  rt_log_port_first_use(port, site, PortDirection::in);
+  return 0xFF;
+}
+
+void take_unmodelled_port_byte(std::uint16_t port, std::uint8_t value, std::uint32_t site) {
+  if (g_unmodelled_port_device != nullptr) g_unmodelled_port_device->write(port, value);
+  rt_log_port_first_use(port, site, PortDirection::out);
+}
 
 std::uint8_t answer_port(std::uint16_t port, std::uint32_t site) {
   switch (port) {
@@ -42,9 +57,7 @@ std::uint8_t answer_port(std::uint16_t port, std::uint32_t site) {
     case kInputStatus:
       g_input_status ^= kInputStatusToggle;
       return g_input_status;
-    default:
-      rt_log_port_first_use(port, site, PortDirection::in);
-      return 0xFF;
+    default: return answer_unmodelled_port(port, site);
   }
 }
 
@@ -59,7 +72,7 @@ void take_port_byte(std::uint16_t port, std::uint8_t value, std::uint32_t site) 
     case kDacReadIndex: dac_select_read_entry(value); return;
     case kDacWriteIndex: dac_select_write_entry(value); return;
     case kDacData: dac_write_component(value); return;
-    default: rt_log_port_first_use(port, site, PortDirection::out); return;
+    default: take_unmodelled_port_byte(port, value, site); return;
   }
 }
 
@@ -70,6 +83,8 @@ void observe(PortDirection direction, std::uint16_t port, std::uint8_t value) {
 }  // namespace
 
 void set_port_access_observer(PortAccessObserver observer) { g_port_access_observer = observer; }
+
+void set_unmodelled_port_device(UnmodelledPortDevice* device) { g_unmodelled_port_device = device; }
 
 bool PortUseLog::should_log(std::uint32_t key) {
   const auto remembered = keys_.begin() + static_cast<std::ptrdiff_t>(count_);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 enum class PortDirection : unsigned { in = 0, out = 1 };
 
@@ -35,6 +36,21 @@ using PortAccessObserver = void (*)(const PortAccess& access);
 // Hands every byte access from now on to `observer` (null: none), after the
 // port took or answered it; tests follow a routine's port traffic with it.
 void set_port_access_observer(PortAccessObserver observer);
+
+// A device on the ports that the machine does not model, which tests attach
+// to stand in for hardware the runtime lacks: it takes the bytes written to
+// such a port and may answer its reads. A read that it leaves unanswered
+// (nullopt), and every access while no device is attached, goes the
+// machine's own way: all ones, the first use logged.
+class UnmodelledPortDevice {
+ public:
+  virtual ~UnmodelledPortDevice() = default;
+  virtual std::optional<std::uint8_t> read(std::uint16_t port) = 0;
+  virtual void write(std::uint16_t port, std::uint8_t value) = 0;
+};
+
+// Attaches `device` (null: none) until another call changes it.
+void set_unmodelled_port_device(UnmodelledPortDevice* device);
 
 void rt_log_port_first_use(std::uint16_t port, std::uint32_t site, PortDirection direction);
 

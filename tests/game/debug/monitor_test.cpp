@@ -1,0 +1,136 @@
+#include "tests/game/debug/monitor_test.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "game/binding/game_function.h"
+#include "game/debug/debug_console.h"
+#include "game/debug/monitor_window.h"
+#include "game/shell/node_pool.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/support/shell_heap_fakes.h"
+
+namespace {
+
+// Where the data image holds what the monitor reads of it.
+constexpr std::uint32_t kGlyphTable = 0x503374;
+constexpr std::uint32_t kPercentDivisors[] = {0x4F30BE, 0x4F30C6};
+constexpr std::uint32_t kPercentFactors[] = {0x4F30AE, 0x4F30B6};
+constexpr std::uint32_t kMouseRowDivisor = 0x4F30CE;
+constexpr std::uint32_t kEntryBytes = 84;
+
+}  // namespace
+
+MouseStep mouse_on(std::int32_t column, std::int32_t row, std::uint32_t buttons,
+                   std::uint8_t activity) {
+  return {column * kMousePixelsPerColumn + 3, row * kMousePixelsPerRow + 5, buttons, activity};
+}
+
+void MonitorTest::SetUp() {
+  GuestMachineTest::SetUp();
+  install_shell_fakes(fakes_);
+  reset_shell_heap_fakes(/*guarded=*/true);
+
+  namespace glyph = monitor_glyph;
+  const char window_glyphs[] = {kGlyphWindowTopLeft,    kGlyphWindowBottomLeft,
+                                kGlyphWindowTopRight,   kGlyphWindowBottomRight,
+                                0,                      0,
+                                kGlyphWindowHorizontal, kGlyphWindowVertical};
+  for (std::uint32_t i = 0; i < sizeof window_glyphs; ++i)
+    wr8(kGlyphTable + i, static_cast<std::uint8_t>(window_glyphs[i]));
+  const char glyphs[] = {kGlyphTopLeft,       kGlyphBottomLeft,  kGlyphTopRight,
+                         kGlyphBottomRight,   kGlyphRightBracket, kGlyphLeftBracket,
+                         kGlyphHorizontal,    kGlyphVertical,    kGlyphSecondButton,
+                         kGlyphFirstButton,   kGlyphCloseBox,    kGlyphResizeGrip,
+                         kGlyphUpArrow,       kGlyphDownArrow,   kGlyphRightArrow,
+                         kGlyphLeftArrow,     kGlyphThumb,       kGlyphTrack};
+  for (std::uint32_t i = 0; i < sizeof glyphs; ++i)
+    wr8(glyph::kTopLeft + i, static_cast<std::uint8_t>(glyphs[i]));
+  for (const std::uint32_t divisor : kPercentDivisors) wrf64(divisor, 100.0);
+  for (const std::uint32_t factor : kPercentFactors) wrf64(factor, 100.0);
+  wrf64(kMouseRowDivisor, 19.2);  // 480 pixels onto 25 rows
+  wr32(kMonitorMouseRecordPointer, kMouseRecord);
+
+  neighbours_.fake(GameFn::mouse_input_read, 1, [this](const RecordedCall& call) {
+    if (mouse_script_.empty()) throw std::logic_error("the mouse script ran out");
+    const MouseStep step = mouse_script_.front();
+    mouse_script_.pop_front();
+    const MonitorMouse mouse(call.arguments[0]);
+    mouse.x().set(step.x);
+    mouse.y().set(step.y);
+    mouse.buttons_held().set(step.buttons);
+    mouse.activity().set(step.activity);
+    return 0u;
+  });
+  // The node pool's chunk is not the monitor's: it is made before any test
+  // counts blocks.
+  game_call<GameFn::grow_node_pool>();
+}
+
+void MonitorTest::TearDown() {
+  fakes_.clear();
+  GuestMachineTest::TearDown();
+}
+
+std::uint32_t MonitorTest::set_up_state() {
+  const std::uint32_t state = guest_buffer(MonitorState::kBytes);
+  wr32(kMonitorStatePointer, state);
+  return state;
+}
+
+void MonitorTest::script_mouse(std::vector<MouseStep> steps) {
+  mouse_script_.assign(steps.begin(), steps.end());
+}
+
+std::uint32_t MonitorTest::open_window(std::int32_t x, std::int32_t y, std::int32_t w,
+                                       std::int32_t h, const std::string& title) {
+  const std::uint32_t title_text = title.empty() ? 0 : guest_text(title);
+  const std::uint32_t window =
+      game_call<GameFn::monitor_window_create>(x, y, w, h, title_text);
+  const MonitorState state = monitor_state();
+  state.windows().set(game_call<GameFn::list_append>(state.windows().get(), window));
+  return window;
+}
+
+std::uint32_t MonitorTest::add_entry(std::uint32_t window, std::int32_t column, std::int32_t row,
+                                     const std::string& label, const char* text) {
+  const std::uint32_t entry = guest_buffer(kEntryBytes);
+  const MonitorEntryView view(entry);
+  view.column().set(column);
+  view.row().set(row);
+  poke_text(view.label(), label);
+  view.label_width().set(label.empty() ? 0 : static_cast<std::int32_t>(label.size()) + 1);
+  if (text != nullptr) view.text().set(guest_text(text));
+  const MonitorWindow w(window);
+  w.entries().set(game_call<GameFn::list_append>(w.entries().get(), entry));
+  return entry;
+}
+
+std::uint8_t MonitorTest::char_at(std::int32_t column, std::int32_t row) {
+  return rd8(kMonochromeTextPage + static_cast<std::uint32_t>(row * 160 + column * 2));
+}
+
+std::uint8_t MonitorTest::attribute_at(std::int32_t column, std::int32_t row) {
+  return rd8(kMonochromeTextPage + static_cast<std::uint32_t>(row * 160 + column * 2) + 1);
+}
+
+std::string MonitorTest::screen_text(std::int32_t column, std::int32_t row, std::int32_t count) {
+  std::string text;
+  for (std::int32_t i = 0; i < count; ++i) text += static_cast<char>(char_at(column + i, row));
+  return text;
+}
+
+void MonitorTest::fill_screen(std::uint8_t c, std::uint8_t attribute) {
+  for (std::uint32_t cell = 0; cell < kTextColumns * kTextRows; ++cell) {
+    wr8(kMonochromeTextPage + 2 * cell, c);
+    wr8(kMonochromeTextPage + 2 * cell + 1, attribute);
+  }
+}
+
+std::vector<std::uint32_t> MonitorTest::list_data(std::uint32_t head) {
+  std::vector<std::uint32_t> data;
+  for (std::uint32_t node = head; node != 0; node = rd32(node + kListNodeNext))
+    data.push_back(rd32(node + kListNodeData));
+  return data;
+}

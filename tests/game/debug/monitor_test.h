@@ -1,0 +1,81 @@
+// A guest machine for the debug monitor: the game's allocation is the
+// guarded heap fake, the debug print and the fatal error are the shell
+// service fakes, the lists and their node pool are the real ones, and the
+// data image holds a character table of plain letters, the divisors and
+// factors of the scroll bars and a mouse record for the monitor. The mouse
+// answers from a script; any other neighbour may be faked with a recorder.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "game/debug/monitor_records.h"
+#include "tests/game/crt/guest_scratch.h"
+#include "tests/game/support/game_call_recorder.h"
+#include "tests/game/support/game_function_fakes.h"
+#include "tests/support/guest_machine_test.h"
+
+// One read of the mouse: pixel position, buttons held, activity byte.
+struct MouseStep {
+  std::int32_t x, y;
+  std::uint32_t buttons = 0;
+  std::uint8_t activity = 0;
+};
+
+// A mouse step on the text cell (column, row).
+MouseStep mouse_on(std::int32_t column, std::int32_t row, std::uint32_t buttons,
+                   std::uint8_t activity);
+
+class MonitorTest : public GuestMachineTest, protected GuestScratch {
+ protected:
+  MonitorTest() : GuestScratch(kScratchArea) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  // The characters of the data image's table.
+  static constexpr char kGlyphTopLeft = '1', kGlyphBottomLeft = '2', kGlyphTopRight = '3',
+                        kGlyphBottomRight = '4', kGlyphRightBracket = ']',
+                        kGlyphLeftBracket = '[', kGlyphHorizontal = '-', kGlyphVertical = '|',
+                        kGlyphSecondButton = 'v', kGlyphFirstButton = '^', kGlyphCloseBox = 'x',
+                        kGlyphResizeGrip = 'g', kGlyphUpArrow = 'A', kGlyphDownArrow = 'V',
+                        kGlyphRightArrow = '>', kGlyphLeftArrow = '<', kGlyphThumb = 'T',
+                        kGlyphTrack = ':', kGlyphWindowTopLeft = 'a', kGlyphWindowBottomLeft = 'b',
+                        kGlyphWindowTopRight = 'c', kGlyphWindowBottomRight = 'd',
+                        kGlyphWindowHorizontal = '=',
+                        kGlyphWindowVertical = '!';
+  static constexpr std::uint32_t kMouseRecord = 0x00310000;
+
+  // A `MonitorState` with empty lists, as the set-up makes it.
+  std::uint32_t set_up_state();
+  // The mouse reads these steps in turn; once they are used up a read fails
+  // the test.
+  void script_mouse(std::vector<MouseStep> steps);
+  std::size_t mouse_steps_left() const { return mouse_script_.size(); }
+  // A window from `monitor_window_create`, put on top of the window list.
+  std::uint32_t open_window(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                            const std::string& title = "");
+  // A `MonitorEntry` at (column, row) of its window's content, with a label
+  // (none when empty) and a value text (none when null), appended to the
+  // window's entries.
+  std::uint32_t add_entry(std::uint32_t window, std::int32_t column, std::int32_t row,
+                          const std::string& label, const char* text);
+
+  // Screen cells.
+  static std::uint8_t char_at(std::int32_t column, std::int32_t row);
+  static std::uint8_t attribute_at(std::int32_t column, std::int32_t row);
+  // `count` characters of a row from `column` on.
+  static std::string screen_text(std::int32_t column, std::int32_t row, std::int32_t count);
+  // Fills the screen with character `c` in attribute `attribute`.
+  static void fill_screen(std::uint8_t c, std::uint8_t attribute);
+  // The data words of a list.
+  static std::vector<std::uint32_t> list_data(std::uint32_t head);
+
+  GameCallRecorder neighbours_;
+
+ private:
+  static constexpr std::uint32_t kScratchArea = 0x00300000;
+  GameFunctionFakes fakes_;
+  std::deque<MouseStep> mouse_script_;
+};
