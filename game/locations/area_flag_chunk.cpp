@@ -1,0 +1,85 @@
+#include "game/locations/area_flag_chunk.h"
+
+#include "game/binding/game_function.h"
+#include "game/locations/walk_area_records.h"
+#include "game/shell/node_pool.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+constexpr std::uint32_t kEndMark = 0xFFFFFFFF;
+constexpr std::uint32_t kWordBytes = 4;
+// A record holds its header and its three zero bytes at least.
+constexpr std::uint32_t kShortestRecord = AreaFlagRecord::kBytesBesideAreas + 1;
+// The allocation of a record read: its kind and source-file texts and line.
+constexpr std::uint32_t kReadRecordKind = 0x4F4874;
+constexpr std::uint32_t kReadRecordSource = 0x4F485D;
+constexpr std::uint32_t kReadRecordLine = 1066;
+
+constexpr std::int32_t kDone = 1;
+constexpr std::int32_t kFailed = -1;
+
+bool write_item(std::uint32_t stream, std::uint32_t address, std::uint32_t bytes) {
+  return game_call<GameFn::fwrite>(address, bytes, 1u, stream) == 1;
+}
+
+bool read_item(std::uint32_t stream, std::uint32_t address, std::uint32_t bytes) {
+  return game_call<GameFn::fread>(address, bytes, 1u, stream) == 1;
+}
+
+std::int32_t write_records(std::uint32_t stream) {
+  GuestFrame word(kWordBytes);
+  for (std::uint32_t node = area_flag_records().get(); node != 0;
+       node = rd32(node + kListNodeNext)) {
+    const AreaFlagRecord record(rd32(node + kListNodeData));
+    const std::uint32_t bytes =
+        static_cast<std::uint32_t>(record.area_count().get()) + AreaFlagRecord::kBytesBesideAreas;
+    wr32(word.address(), bytes);
+    if (!write_item(stream, word.address(), kWordBytes) ||
+        !write_item(stream, record.address(), bytes))
+      return kFailed;
+  }
+  wr32(word.address(), kEndMark);
+  return write_item(stream, word.address(), kWordBytes) ? kDone : kFailed;
+}
+
+void free_block(std::uint32_t block) {
+  game_call<GameFn::mem_free>(block, kReadRecordSource, kReadRecordLine);
+}
+
+// Reads the records of a chunk of `size` bytes; every count and record must
+// lie inside it, each record's count must be its area count plus the bytes
+// beside the areas, and the end mark must close the chunk.
+std::int32_t read_records(std::uint32_t stream, std::int64_t size) {
+  game_call<GameFn::list_destroy>(area_flag_records().get(), guest_address_of(GameFn::mem_free));
+  area_flag_records().set(0);
+  GuestFrame word(kWordBytes);
+  std::int64_t left = size;
+  while (true) {
+    if (left < kWordBytes || !read_item(stream, word.address(), kWordBytes)) return kFailed;
+    left -= kWordBytes;
+    const std::uint32_t bytes = rd32(word.address());
+    if (bytes == kEndMark) return left == 0 ? kDone : kFailed;
+    if (bytes < kShortestRecord || bytes > left) return kFailed;
+    const std::uint32_t block =
+        game_call<GameFn::mem_alloc>(bytes, kReadRecordKind, kReadRecordSource, kReadRecordLine);
+    if (block == 0) return kFailed;
+    const AreaFlagRecord record(block);
+    if (!read_item(stream, block, bytes) ||
+        std::uint64_t{static_cast<std::uint32_t>(record.area_count().get())} +
+                AreaFlagRecord::kBytesBesideAreas !=
+            bytes) {
+      free_block(block);
+      return kFailed;
+    }
+    left -= bytes;
+    area_flag_records().set(game_call<GameFn::list_append>(area_flag_records().get(), block));
+  }
+}
+
+}  // namespace
+
+std::int32_t serialize_area_flags(std::uint32_t stream, std::int32_t size) {
+  if (size == 0) return write_records(stream);
+  return read_records(stream, size);
+}

@@ -1,0 +1,14 @@
+// The saved-game chunk of the `AreaFlagRecord`s: each record as an i32 byte
+// count and its first bytes (header, enabled bytes and three zeros), in list
+// order, ended by the count 0xFFFFFFFF. A chunk read from a saved game is
+// outside input.
+#pragma once
+
+#include <cstdint>
+
+// Game function, a serializer of the saved-game chunk table: size 0 writes
+// the records to `stream`; a size above 0 replaces the list by the records
+// of the chunk, which holds exactly `size` bytes. 1 on success, -1 on a
+// failed write, read or allocation or on a damaged chunk (the records read
+// before stay in the list).
+std::int32_t serialize_area_flags(std::uint32_t stream, std::int32_t size);
