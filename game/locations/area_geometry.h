@@ -1,14 +1,9 @@
-// Pure geometry on integer screen points of the 640 x 480 location picture
-// (x to the right, y downward), from which the walk areas and the route
-// search are built: distances, the nearest point of a segment, the crossing
-// of two segments, the crossing-number test of a point against an area's
-// outline and the scale of an area at a point from the plane that best fits
-// its vertices.
-//
-// Values kept between steps have the width of the machine code (32-bit
-// integers that wrap, floats, doubles); every other intermediate is an x87
-// extended value, and conversions to integers truncate toward zero, giving
-// 0x80000000 for NaN and for values outside the 32-bit range.
+// The geometry of walk areas as game functions, on integer screen points of
+// the 640 x 480 location picture (x to the right, y downward): distances,
+// the nearest point of a segment, the crossing of two segments, the
+// crossing-number test of a point against an area's outline and the scale
+// of an area at a point from the plane that best fits its vertices. They
+// keep no state; screen_geometry.h holds their arithmetic.
 #pragma once
 
 #include <cstdint>

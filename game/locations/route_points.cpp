@@ -32,7 +32,7 @@ bool stands_still(std::uint32_t object) {
 }
 
 // The area found for a detour point, when it is enabled.
-bool in_enabled_area(RouteCorner point, std::int32_t& area_id) {
+bool in_enabled_area(ScreenPoint point, std::int32_t& area_id) {
   const std::uint32_t found = game_call<GameFn::area_find_at>(point.x, point.y, 0);
   if (found == 0) return false;
   const std::int32_t id = AreaEntry(found).id().get();
@@ -45,7 +45,7 @@ bool in_enabled_area(RouteCorner point, std::int32_t& area_id) {
 struct Detour {
   std::int32_t crossing_distance = kFarAway;
   std::uint32_t object = 0;
-  RouteCorner point{};
+  ScreenPoint point{};
 };
 
 // The object whose base line (at its y, one width wide, under x) the leg
@@ -53,7 +53,7 @@ struct Detour {
 // beyond the base line's end nearer the target and one pixel above or below
 // it. The area id behind `area_id_address` is taken by the last candidate
 // that reached the area test without being taken.
-Detour nearest_detour(std::uint32_t candidates, RouteCorner last, RouteCorner to,
+Detour nearest_detour(std::uint32_t candidates, ScreenPoint last, ScreenPoint to,
                       std::uint32_t area_id_address, std::int32_t object_id,
                       std::int32_t& recorded_area) {
   Detour best;
@@ -66,13 +66,13 @@ Detour nearest_detour(std::uint32_t candidates, RouteCorner last, RouteCorner to
     const std::int32_t left = wrapping_sub(object_x, half_width);
     const std::int32_t right = wrapping_add(object_x, half_width);
     if (to.x < left || to.x > right) continue;
-    const RouteCorner crossing = segment_crossing(last, to, {left, object_y}, {right, object_y});
+    const ScreenPoint crossing = segment_crossing(last, to, {left, object_y}, {right, object_y});
     if (crossing.x == -1) continue;
     const std::int32_t distance =
         wrapping_add(wrapping_mul(wrapping_sub(crossing.x, last.x), wrapping_sub(crossing.x, last.x)),
                      wrapping_mul(wrapping_sub(crossing.y, last.y), wrapping_sub(crossing.y, last.y)));
     if (distance >= best.crossing_distance) continue;
-    const RouteCorner point{
+    const ScreenPoint point{
         wrapping_abs(wrapping_sub(to.x, left)) >= wrapping_abs(wrapping_sub(to.x, right))
             ? wrapping_add(right, 1)
             : wrapping_sub(left, 1),
@@ -119,7 +119,7 @@ std::int32_t route_add_point(std::uint32_t buffer, std::uint32_t count, std::int
                              std::int32_t y, std::int32_t area_id, std::int32_t object_id) {
   std::int32_t points = rds32(count);
   if (points >= static_cast<std::int32_t>(kRouteBufferPoints)) return 0;
-  const RouteCorner point{x, y};
+  const ScreenPoint point{x, y};
   if (points >= 2 && corner_of(route_point(buffer, points - 1)) == point) {
     route_point(buffer, points - 1).area_id().set(low_byte(area_id));
     return 0;

@@ -35,7 +35,7 @@ bool enabled(std::int32_t area_id) {
 // The two ends of the edge of `area` that a link names; nothing when its
 // edge is no edge of the area.
 struct Door {
-  RouteCorner first, second;
+  ScreenPoint first, second;
 };
 
 std::optional<Door> door_of(const AreaRecord& area, const AreaLink& link) {
@@ -49,7 +49,7 @@ std::optional<Door> door_of(const AreaRecord& area, const AreaLink& link) {
 
 // The end of the door with the shorter way from `last` to `target` through
 // it; the second end on a tie.
-RouteCorner door_corner(RouteCorner last, RouteCorner target, const Door& door) {
+ScreenPoint door_corner(ScreenPoint last, ScreenPoint target, const Door& door) {
   const std::int32_t through_first =
       wrapping_add(route_distance(last, door.first), route_distance(door.first, target));
   const std::int32_t through_second =
@@ -59,8 +59,8 @@ RouteCorner door_corner(RouteCorner last, RouteCorner target, const Door& door) 
 
 // Where the straight way from `last` to `target` passes the door, or the
 // door's better end when it misses.
-RouteCorner door_point(RouteCorner last, RouteCorner target, const Door& door) {
-  const RouteCorner crossing = segment_crossing(last, target, door.first, door.second);
+ScreenPoint door_point(ScreenPoint last, ScreenPoint target, const Door& door) {
+  const ScreenPoint crossing = segment_crossing(last, target, door.first, door.second);
   if (crossing.x < 0 || crossing.y < 0) return door_corner(last, target, door);
   return crossing;
 }
@@ -70,7 +70,7 @@ RouteCorner door_point(RouteCorner last, RouteCorner target, const Door& door) {
 class SearchStep {
  public:
   SearchStep(std::uint32_t from, std::uint32_t goal, std::int32_t depth, std::uint32_t count,
-             std::uint32_t buffer, RouteCorner target, std::int32_t object_id)
+             std::uint32_t buffer, ScreenPoint target, std::int32_t object_id)
       : from_(from), goal_(goal), depth_(depth), count_(count), buffer_(buffer),
         target_(target), object_id_(object_id) {}
 
@@ -87,7 +87,7 @@ class SearchStep {
 
  private:
   std::int32_t points() const { return rds32(count_); }
-  RouteCorner last() const { return corner_of(route_point(buffer_, points() - 1)); }
+  ScreenPoint last() const { return corner_of(route_point(buffer_, points() - 1)); }
   // A route that needs more points than a route may have goes no further.
   bool dead_end() const { return points() > kLongestRoute; }
   // The links of the from area; an area without an outline has none.
@@ -96,7 +96,7 @@ class SearchStep {
     return area.vertex_count().get() < 0 ? 0 : area.link_count().get();
   }
 
-  std::int32_t add_point(RouteCorner point, std::int32_t area_id) {
+  std::int32_t add_point(ScreenPoint point, std::int32_t area_id) {
     return static_cast<std::int32_t>(game_call<GameFn::route_add_point>(
         buffer_, count_, point.x, point.y, area_id, object_id_));
   }
@@ -144,7 +144,7 @@ class SearchStep {
   // straight way misses it, and on to the target.
   std::int32_t pass_door_to_goal(std::int32_t goal_id, const Door& door) {
     std::int32_t added = 0;
-    const RouteCorner crossing = segment_crossing(last(), target_, door.first, door.second);
+    const ScreenPoint crossing = segment_crossing(last(), target_, door.first, door.second);
     if (crossing.x < 0 || crossing.y < 0)
       added += add_point(door_corner(last(), target_, door), goal_id);
     added += add_point(target_, goal_id);
@@ -172,7 +172,7 @@ class SearchStep {
     if (linked.area().search_mark().get() != 0) return;
     // The door point, moved into the linked area.
     GuestFrame words(8);
-    const RouteCorner point = door_point(last(), target_, door);
+    const ScreenPoint point = door_point(last(), target_, door);
     wr32(words.address(), static_cast<std::uint32_t>(point.x));
     wr32(words.address() + 4, static_cast<std::uint32_t>(point.y));
     game_call<GameFn::area_snap_point>(words.address(), words.address() + 4, linked.address());
@@ -183,7 +183,7 @@ class SearchStep {
     const GuestField<std::uint8_t> mark = from_.area().search_mark();
     const std::uint8_t outer_mark = mark.get();
     mark.set(static_cast<std::uint8_t>(depth_ + 1));
-    const RouteCorner inside{rds32(words.address()), rds32(words.address() + 4)};
+    const ScreenPoint inside{rds32(words.address()), rds32(words.address() + 4)};
     const std::int32_t added = add_point(inside, linked_id);
     if (!dead_end()) {
       keep_if_nearest(route_distance(inside, target_));
@@ -217,7 +217,7 @@ class SearchStep {
     GuestFrame words(8);
     bool any = false;
     for (std::int32_t j = 0; j < vertices; ++j) {
-      const RouteCorner vertex{area.vertex(j).x().get(), area.vertex(j).y().get()};
+      const ScreenPoint vertex{area.vertex(j).x().get(), area.vertex(j).y().get()};
       if (!keep_if_nearest(route_distance(vertex, target_))) continue;
       wr32(words.address(), static_cast<std::uint32_t>(vertex.x));
       wr32(words.address() + 4, static_cast<std::uint32_t>(vertex.y));
@@ -225,7 +225,7 @@ class SearchStep {
           count >= kLongestRoute)
         continue;
       any = true;
-      const RouteCorner end{rds32(words.address()), rds32(words.address() + 4)};
+      const ScreenPoint end{rds32(words.address()), rds32(words.address() + 4)};
       const RoutePoint point = route_point(nearest, count);
       set_route_point(point, end, from_.id().get());
       point.heading().set(route_heading(corner_of(route_point(nearest, count - 1)), end));
@@ -238,7 +238,7 @@ class SearchStep {
   std::int32_t depth_;
   std::uint32_t count_;
   std::uint32_t buffer_;
-  RouteCorner target_;
+  ScreenPoint target_;
   std::int32_t object_id_;
 };
 

@@ -8,24 +8,16 @@
 #include "game/render3d/machine_arithmetic.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/guest_record.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {
-
-// The heading table of the game's data: eight entries of an i32 limit in
-// degrees and the i32 value of the headings below it, searched in order.
-constexpr std::uint32_t kHeadingTable = 0x55978C;
-constexpr std::uint32_t kHeadingEntries = 8;
-constexpr std::uint32_t kHeadingEntryBytes = 8;
-// f64 each: radians become degrees times the first, divided by the second.
-constexpr GuestField<double> kDegreesNumerator{0x4F44FC};
-constexpr GuestField<double> kDegreesDenominator{0x4F4504};
 
 constexpr std::int32_t kUp = 0;
 constexpr std::int32_t kRight = 90;
 constexpr std::int32_t kDown = 180;
 constexpr std::int32_t kLeft = 270;
+
+}  // namespace
 
 std::int32_t compass_heading(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   const auto dx = static_cast<float>(wrapping_sub(x2, x1));
@@ -37,8 +29,6 @@ std::int32_t compass_heading(std::int32_t x1, std::int32_t y1, std::int32_t x2, 
       kDegreesDenominator.get());
   return wrapping_add(degrees, dx > 0 ? kRight : kLeft);
 }
-
-}  // namespace
 
 std::int32_t heading_lookup(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   const std::int32_t heading = compass_heading(x1, y1, x2, y2);

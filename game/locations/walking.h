@@ -5,8 +5,24 @@
 
 #include <cstdint>
 
+#include "runtime/machine/guest_record.h"
+
+// The heading table of the game's data: entries of an i32 limit in degrees
+// and the i32 value of the headings below it, searched in order.
+inline constexpr std::uint32_t kHeadingTable = 0x55978C;
+inline constexpr std::uint32_t kHeadingEntries = 8;
+inline constexpr std::uint32_t kHeadingEntryBytes = 8;
+// f64 each: radians become degrees times the first, divided by the second.
+inline constexpr GuestField<double> kDegreesNumerator{0x4F44FC};
+inline constexpr GuestField<double> kDegreesDenominator{0x4F4504};
+
 // The first debug overlay's switch: routes are drawn while it is not 0.
 inline constexpr std::uint32_t kRouteOverlaySwitch = 0x60FCC4;
+
+// The compass heading in whole degrees (0 up, 90 right, 180 down, 270 left;
+// 0 for no move) of the leg from point 1 to point 2, with the degrees of a
+// radian given by the game's data.
+std::int32_t compass_heading(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 
 // Game functions (arguments and results as the guest sees them).
 

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WalkAreaTest, TheConversionConstantsComeFromTheGamesData) {
   // 200 units to the half turn: down and right is 50 + 90, not 45 + 90.
-  wrf64(kDegreesNumerator, 200.0);
+  kDegreesNumerator.set(200.0);
   poke_words(kHeadingTable, {136, 5, 141, 6});
   EXPECT_EQ(game_call<GameFn::heading_lookup>(0, 0, 10, 10), 6u);
 }

@@ -26,11 +26,11 @@ void PrintTo(const RouteStop& stop, std::ostream* out) {
 }
 
 void poke_compass_headings() {
-  wrf64(kDegreesNumerator, 180.0);
-  wrf64(kDegreesDenominator, std::numbers::pi);
-  for (std::uint32_t i = 0; i < 8; ++i) {
-    wr32(kHeadingTable + 8 * i, static_cast<std::uint32_t>(kSectorLimits[i]));
-    wr32(kHeadingTable + 8 * i + 4, i);
+  kDegreesNumerator.set(180.0);
+  kDegreesDenominator.set(std::numbers::pi);
+  for (std::uint32_t i = 0; i < kHeadingEntries; ++i) {
+    wr32(kHeadingTable + kHeadingEntryBytes * i, static_cast<std::uint32_t>(kSectorLimits[i]));
+    wr32(kHeadingTable + kHeadingEntryBytes * i + 4, i);
   }
 }
 

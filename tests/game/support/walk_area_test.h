@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/locations/walking.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/script_test.h"
 
@@ -21,9 +22,6 @@ inline constexpr std::string_view kPaletteResourceName = "L7V2.PAL";
 // The heading table that the fixture pokes: a heading below 23 degrees gives
 // code 0 (up), below 68 code 1, and so on to code 7 below 338; 338 and above
 // give 0, past the table's end. Radians become degrees times 180 over pi.
-inline constexpr std::uint32_t kHeadingTable = 0x55978C;
-inline constexpr std::uint32_t kDegreesNumerator = 0x4F44FC;
-inline constexpr std::uint32_t kDegreesDenominator = 0x4F4504;
 inline constexpr std::int16_t kHeadingUp = 0;
 inline constexpr std::int16_t kHeadingRight = 2;
 inline constexpr std::int16_t kHeadingDown = 4;
