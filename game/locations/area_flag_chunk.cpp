@@ -9,8 +9,9 @@ namespace {
 
 constexpr std::uint32_t kEndMark = 0xFFFFFFFF;
 constexpr std::uint32_t kWordBytes = 4;
-// A record holds its header and its three zero bytes at least.
-constexpr std::uint32_t kShortestRecord = AreaFlagRecord::kBytesBesideAreas + 1;
+// A record holds its header and its three zero bytes at least: the record of
+// a view whose area table is empty has no enabled bytes.
+constexpr std::uint32_t kShortestRecord = AreaFlagRecord::kBytesBesideAreas;
 // The allocation of a record read: its kind and source-file texts and line.
 constexpr std::uint32_t kReadRecordKind = 0x4F4874;
 constexpr std::uint32_t kReadRecordSource = 0x4F485D;

@@ -121,6 +121,19 @@ TEST_F(AreaFlagChunk, AnEmptyListIsTheEndMarkAlone) {
   EXPECT_EQ(host_file("hd/FLAGS.DAT"), kEnd);
 }
 
+// A view whose area table is empty keeps a record without enabled bytes.
+TEST_F(AreaFlagChunk, ARecordWithoutAreasRoundTrips) {
+  const std::string empty_view = text(area_flag_record({3, 1, {}}));
+  add_record(empty_view);
+  const std::uint32_t out = open("wb");
+  EXPECT_EQ(game_call<GameFn::serialize_area_flags>(out, 0), 1u);
+  game_call<GameFn::fclose>(out);
+  const std::string file = saved(empty_view) + kEnd;
+  EXPECT_EQ(host_file("hd/FLAGS.DAT"), file);
+  EXPECT_EQ(read_chunk(file, static_cast<std::int32_t>(file.size())).result, 1);
+  EXPECT_EQ(records(), (std::vector<std::string>{empty_view}));
+}
+
 TEST_F(AreaFlagChunk, AFailedWriteFails) {
   add_record(kFirst);
   make_file("hd/FLAGS.DAT", "");
@@ -159,7 +172,7 @@ const std::string kShortRecord = text(area_flag_record({1, 1, {}})).substr(0, 14
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedAreaFlagChunk,
     ::testing::Values(
-        DamagedChunk{"CountBelowSixteen", word(14) + kShortRecord + kEnd, 22},
+        DamagedChunk{"CountShorterThanAHeaderAndItsZeros", word(14) + kShortRecord + kEnd, 22},
         DamagedChunk{"CountNotTheAreasAndFifteen", saved(kSecond + "x") + kEnd, 25},
         DamagedChunk{"CountPastTheChunk", saved(kSecond) + kEnd + "more", 12},
         DamagedChunk{"ChunkEndsInACount", saved(kSecond) + kEnd, 22, true},
