@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,10 +49,6 @@ constexpr std::int32_t kObstacleId = 40;
 constexpr ScreenPoint kObstacleAt{580, 290};
 constexpr std::int16_t kObstacleWidth = 80;
 
-// The heading table: eight sectors of 45 degrees, code 0 up to code 7.
-constexpr std::array<std::int32_t, kHeadingEntries> kSectorLimits = {23,  68,  113, 158,
-                                                                      203, 248, 293, 338};
-
 std::vector<AreaSpec> two_rows() {
   std::vector<AreaSpec> areas;
   for (std::int8_t row = 0; row < 2; ++row)
@@ -85,17 +80,6 @@ std::int16_t low_byte_of(std::int32_t value) {
   return static_cast<std::int8_t>(static_cast<std::uint8_t>(value));
 }
 
-// The heading table's conversion constants and limits in the data image,
-// which `heading_lookup` and the transcription's compass heading read.
-void poke_heading_table() {
-  kDegreesNumerator.set(180.0);
-  kDegreesDenominator.set(std::numbers::pi);
-  for (std::uint32_t i = 0; i < kHeadingEntries; ++i) {
-    wr32(kHeadingTable + kHeadingEntryBytes * i, static_cast<std::uint32_t>(kSectorLimits[i]));
-    wr32(kHeadingTable + kHeadingEntryBytes * i + 4, i);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // The host transcription: the same steps over host arrays, with the same
 // arithmetic (screen_geometry.h) and the same order of every choice.
@@ -123,7 +107,7 @@ class HostRouteSearch {
       for (const AreaVertexSpec& vertex : spec.vertices) area.vertices.push_back({vertex.x, vertex.y});
       areas_.push_back(area);
     }
-    for (std::uint32_t i = 0; i < kHeadingEntries; ++i) headings_[i] = {kSectorLimits[i], i};
+    for (std::uint32_t i = 0; i < kHeadingEntries; ++i) headings_[i] = {kCompassSectorLimits[i], i};
   }
 
   std::vector<Stop> search(ScreenPoint start, ScreenPoint target, std::int32_t walker_id,
@@ -468,7 +452,7 @@ void prepare_game(const std::vector<AreaSpec>& areas) {
   prepared = true;
   prepare_guest_machine();
   bind_game_functions();
-  poke_heading_table();
+  poke_compass_headings();
 
   guest_zero_range(kLocation, kLocationRecordBytes);
   wr32(kCurrentLocation, kLocation);

@@ -1,6 +1,10 @@
 #include "tests/game/support/area_resource_builder.h"
 
+#include <numbers>
 #include <stdexcept>
+
+#include "game/locations/walking.h"
+#include "runtime/machine/guest_memory.h"
 
 namespace {
 
@@ -81,4 +85,13 @@ Bytes area_flag_chunk(const std::vector<AreaFlagSpec>& records) {
   }
   put(out, 0xFFFFFFFF, 4);
   return out;
+}
+
+void poke_compass_headings() {
+  kDegreesNumerator.set(180.0);
+  kDegreesDenominator.set(std::numbers::pi);
+  for (std::uint32_t i = 0; i < kHeadingEntries; ++i) {
+    wr32(kHeadingTable + kHeadingEntryBytes * i, static_cast<std::uint32_t>(kCompassSectorLimits[i]));
+    wr32(kHeadingTable + kHeadingEntryBytes * i + 4, i);
+  }
 }

@@ -1,5 +1,6 @@
-// The walk-area resource of a location view, and the saved-game chunk of the
-// areas' enabled bytes. The resource is built from a list of areas:
+// The walk-area resource of a location view, the saved-game chunk of the
+// areas' enabled bytes, and the heading table of the data image by which
+// routes through the areas take their direction codes. The resource is built from a list of areas:
 // the area count, an entry (id, record offset) for each area, then the
 // records one after the other, each the enabled default, a free search mark,
 // a spare byte, the vertex count, the vertices (x, y, scale) and the links
@@ -8,6 +9,7 @@
 //   area_resource({{3, rectangle(0, 0, 100, 50), {{4, 1}}}, {4, rectangle(100, 0, 200, 50)}});
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -61,3 +63,11 @@ Bytes area_flag_chunk(const std::vector<AreaFlagSpec>& records);
 // Where the record of area k begins in the resource that `area_resource`
 // makes of `areas`.
 std::uint32_t area_record_offset(const std::vector<AreaSpec>& areas, std::size_t k);
+
+// The heading table that walking tests poke: a heading below 23 degrees gives
+// code 0 (up), below 68 code 1, and so on to code 7 below 338; 338 and above
+// give 0, past the table's end. Radians become degrees times 180 over pi.
+inline constexpr std::array<std::int32_t, 8> kCompassSectorLimits = {23,  68,  113, 158,
+                                                                     203, 248, 293, 338};
+// Pokes that heading table and the two conversion constants.
+void poke_compass_headings();

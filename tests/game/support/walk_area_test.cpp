@@ -1,7 +1,5 @@
 #include "tests/game/support/walk_area_test.h"
 
-#include <numbers>
-
 #include "game/binding/game_function.h"
 #include "game/locations/route_records.h"
 #include "game/locations/walk_area_records.h"
@@ -16,22 +14,12 @@ namespace {
 constexpr std::uint32_t kViewTableBytes = 2 + ViewTable::kEntryBytes * 8;
 constexpr std::uint32_t kViewBytes = 31 + 18 * 4;
 constexpr std::int32_t kSpotSets = 2;
-constexpr std::int32_t kSectorLimits[8] = {23, 68, 113, 158, 203, 248, 293, 338};
 
 }  // namespace
 
 void PrintTo(const RouteStop& stop, std::ostream* out) {
   *out << "(" << stop.x << ", " << stop.y << " heading " << stop.heading << " area " << stop.area
        << ")";
-}
-
-void poke_compass_headings() {
-  kDegreesNumerator.set(180.0);
-  kDegreesDenominator.set(std::numbers::pi);
-  for (std::uint32_t i = 0; i < kHeadingEntries; ++i) {
-    wr32(kHeadingTable + kHeadingEntryBytes * i, static_cast<std::uint32_t>(kSectorLimits[i]));
-    wr32(kHeadingTable + kHeadingEntryBytes * i + 4, i);
-  }
 }
 
 void WalkAreaTest::SetUp() {

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "game/locations/walking.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/script_test.h"
 
@@ -19,18 +18,13 @@ inline constexpr std::int32_t kWalkView = 2;
 inline constexpr std::string_view kAreaResourceName = "L7V2.WLK";
 inline constexpr std::string_view kPaletteResourceName = "L7V2.PAL";
 
-// The heading table that the fixture pokes: a heading below 23 degrees gives
-// code 0 (up), below 68 code 1, and so on to code 7 below 338; 338 and above
-// give 0, past the table's end. Radians become degrees times 180 over pi.
+// Codes of the heading table that the fixture pokes (poke_compass_headings).
 inline constexpr std::int16_t kHeadingUp = 0;
 inline constexpr std::int16_t kHeadingRight = 2;
 inline constexpr std::int16_t kHeadingDown = 4;
 inline constexpr std::int16_t kHeadingLeft = 6;
 // The heading of a route's first point.
 inline constexpr std::int16_t kStartHeading = 6;
-
-// Pokes that heading table and the two conversion constants.
-void poke_compass_headings();
 
 // A route point as a test reads it.
 struct RouteStop {
