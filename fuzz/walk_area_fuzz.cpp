@@ -2,19 +2,22 @@
 // then asked which area holds a point in every mode, a point moved onto the
 // nearest area, and a route searched between two points. The game may end
 // itself with its fatal error for a malformed resource, but nothing may be
-// read behind the resource.
+// read behind the resource, and no route has more than 63 points.
 // The search tries every route that visits no area twice, so its time grows
 // with the factorial of the linked areas: routes are searched in tables of
 // at most kSearchedAreas areas.
 // Input: four u16, the route's start x and y and its target x and y (also
 // the points asked about), then the area resource.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
+#include "game/locations/route_records.h"
 #include "game/locations/walk_area_records.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
@@ -99,6 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (AreaTable(rd32(kLocation + kLocationAreas)).count().get() > kSearchedAreas) return;
       game_call<GameFn::route_search>(std::int32_t{x1}, std::int32_t{y1}, std::int32_t{x2},
                                       std::int32_t{y2}, kWords + 8, kRoute, kWalker);
+      if (rds32(kWords + 8) > kLongestRoute) {
+        std::fprintf(stderr, "merix fuzz: a route of %d points\n", rds32(kWords + 8));
+        std::abort();
+      }
     });
   }
   check_nothing_read_behind_resources();
