@@ -48,34 +48,51 @@ void free_block(std::uint32_t block) {
   game_call<GameFn::mem_free>(block, kReadRecordSource, kReadRecordLine);
 }
 
-// Reads the records of a chunk of `size` bytes; every count and record must
-// lie inside it, each record's count must be its area count plus the bytes
-// beside the areas, and the end mark must close the chunk.
-std::int32_t read_records(std::uint32_t stream, std::int64_t size) {
-  game_call<GameFn::list_destroy>(area_flag_records().get(), guest_address_of(GameFn::mem_free));
-  area_flag_records().set(0);
+// Frees the records of a list and its nodes.
+void destroy_records(std::uint32_t records) {
+  game_call<GameFn::list_destroy>(records, guest_address_of(GameFn::mem_free));
+}
+
+// Reads the records of a chunk of `size` bytes onto the end of `records`;
+// every count and record must lie inside it, each record's count must be its
+// area count plus the bytes beside the areas, and the end mark must close
+// the chunk.
+bool read_chunk_records(std::uint32_t stream, std::int64_t size, std::uint32_t& records) {
   GuestFrame word(kWordBytes);
   std::int64_t left = size;
   while (true) {
-    if (left < kWordBytes || !read_item(stream, word.address(), kWordBytes)) return kFailed;
+    if (left < kWordBytes || !read_item(stream, word.address(), kWordBytes)) return false;
     left -= kWordBytes;
     const std::uint32_t bytes = rd32(word.address());
-    if (bytes == kEndMark) return left == 0 ? kDone : kFailed;
-    if (bytes < kShortestRecord || bytes > left) return kFailed;
+    if (bytes == kEndMark) return left == 0;
+    if (bytes < kShortestRecord || bytes > left) return false;
     const std::uint32_t block =
         game_call<GameFn::mem_alloc>(bytes, kReadRecordKind, kReadRecordSource, kReadRecordLine);
-    if (block == 0) return kFailed;
+    if (block == 0) return false;
     const AreaFlagRecord record(block);
     if (!read_item(stream, block, bytes) ||
         std::uint64_t{static_cast<std::uint32_t>(record.area_count().get())} +
                 AreaFlagRecord::kBytesBesideAreas !=
             bytes) {
       free_block(block);
-      return kFailed;
+      return false;
     }
     left -= bytes;
-    area_flag_records().set(game_call<GameFn::list_append>(area_flag_records().get(), block));
+    records = game_call<GameFn::list_append>(records, block);
   }
+}
+
+// The records of a whole chunk replace the list; a damaged chunk leaves the
+// list of the running game as it was.
+std::int32_t read_records(std::uint32_t stream, std::int64_t size) {
+  std::uint32_t records = 0;
+  if (!read_chunk_records(stream, size, records)) {
+    destroy_records(records);
+    return kFailed;
+  }
+  destroy_records(area_flag_records().get());
+  area_flag_records().set(records);
+  return kDone;
 }
 
 }  // namespace

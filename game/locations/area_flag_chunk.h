@@ -7,8 +7,7 @@
 #include <cstdint>
 
 // Game function, a serializer of the saved-game chunk table: size 0 writes
-// the records to `stream`; a size above 0 replaces the list by the records
-// of the chunk, which holds exactly `size` bytes. 1 on success, -1 on a
-// failed write, read or allocation or on a damaged chunk (the records read
-// before stay in the list).
+// the records to `stream`; any other size reads a chunk of exactly that many
+// bytes, whose records replace the list. 1 on success, -1 on a failed write,
+// read or allocation or on a damaged chunk, which leaves the list as it was.
 std::int32_t serialize_area_flags(std::uint32_t stream, std::int32_t size);

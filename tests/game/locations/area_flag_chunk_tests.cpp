@@ -1,6 +1,7 @@
 // The saved-game chunk of the area flag records, written to and read from a
 // real stream of the library: records round-trip in order, and a damaged
-// chunk fails without a write outside a block or a read past its end.
+// chunk fails without a write outside a block or a read past its end, and
+// leaves the records of the running game.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -146,25 +147,24 @@ struct DamagedChunk {
   std::string name;
   std::string file;
   std::int32_t size;
-  bool second_read = false;  // a good second record came before the damage
   friend void PrintTo(const DamagedChunk& c, std::ostream* out) { *out << c.name; }
 };
 
 class DamagedAreaFlagChunk : public AreaFlagChunk,
                              public ::testing::WithParamInterface<DamagedChunk> {};
 
-// A good record comes first and stays in the list with any other read
-// before the damage; the stream never passes the chunk's end.
-TEST_P(DamagedAreaFlagChunk, FailsKeepingTheRecordsReadBefore) {
+// A good record comes first in each damaged chunk: what was read is freed,
+// the list of the running game stays, and the stream never passes the
+// chunk's end.
+TEST_P(DamagedAreaFlagChunk, FailsLeavingTheListAsItWas) {
   const DamagedChunk& c = GetParam();
   add_record(kSecond);
   const auto size = static_cast<std::int32_t>(saved(kFirst).size()) + c.size;
   const Read read = read_chunk(saved(kFirst) + c.file, size);
   EXPECT_EQ(read.result, -1);
   EXPECT_LE(read.position, size);
-  std::vector<std::string> kept = {kFirst};
-  if (c.second_read) kept.push_back(kSecond);
-  EXPECT_EQ(records(), kept);
+  EXPECT_EQ(records(), std::vector<std::string>{kSecond});
+  EXPECT_EQ(live_heap_blocks().size(), 2u);  // the record before and the node pool
 }
 
 const std::string kShortRecord = text(area_flag_record({1, 1, {}})).substr(0, 14);
@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedChunk{"CountShorterThanAHeaderAndItsZeros", word(14) + kShortRecord + kEnd, 22},
         DamagedChunk{"CountNotTheAreasAndFifteen", saved(kSecond + "x") + kEnd, 25},
         DamagedChunk{"CountPastTheChunk", saved(kSecond) + kEnd + "more", 12},
-        DamagedChunk{"ChunkEndsInACount", saved(kSecond) + kEnd, 22, true},
-        DamagedChunk{"NoEndMark", saved(kSecond) + kEnd, 20, true},
+        DamagedChunk{"ChunkEndsInACount", saved(kSecond) + kEnd, 22},
+        DamagedChunk{"NoEndMark", saved(kSecond) + kEnd, 20},
         DamagedChunk{"BytesAfterTheEndMark", kEnd + "late", 8},
         DamagedChunk{"ShortReadOfACount", std::string("\x10\0", 2), 24},
         DamagedChunk{"ShortReadOfARecord", word(16) + "only ten b", 24},
