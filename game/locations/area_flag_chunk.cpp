@@ -8,7 +8,7 @@
 namespace {
 
 constexpr std::uint32_t kEndMark = 0xFFFFFFFF;
-constexpr std::uint32_t kWordBytes = 4;
+constexpr std::uint32_t kChunkWordBytes = 4;
 // A record holds its header and its three zero bytes at least: the record of
 // a view whose area table is empty has no enabled bytes.
 constexpr std::uint32_t kShortestRecord = AreaFlagRecord::kBytesBesideAreas;
@@ -17,8 +17,8 @@ constexpr std::uint32_t kReadRecordKind = 0x4F4874;
 constexpr std::uint32_t kReadRecordSource = 0x4F485D;
 constexpr std::uint32_t kReadRecordLine = 1066;
 
-constexpr std::int32_t kDone = 1;
-constexpr std::int32_t kFailed = -1;
+constexpr std::int32_t kChunkDone = 1;
+constexpr std::int32_t kChunkFailed = -1;
 
 bool write_item(std::uint32_t stream, std::uint32_t address, std::uint32_t bytes) {
   return game_call<GameFn::fwrite>(address, bytes, 1u, stream) == 1;
@@ -29,22 +29,22 @@ bool read_item(std::uint32_t stream, std::uint32_t address, std::uint32_t bytes)
 }
 
 std::int32_t write_records(std::uint32_t stream) {
-  GuestFrame word(kWordBytes);
+  GuestFrame word(kChunkWordBytes);
   for (std::uint32_t node = area_flag_records().get(); node != 0;
        node = rd32(node + kListNodeNext)) {
     const AreaFlagRecord record(rd32(node + kListNodeData));
     const std::uint32_t bytes =
         static_cast<std::uint32_t>(record.area_count().get()) + AreaFlagRecord::kBytesBesideAreas;
     wr32(word.address(), bytes);
-    if (!write_item(stream, word.address(), kWordBytes) ||
+    if (!write_item(stream, word.address(), kChunkWordBytes) ||
         !write_item(stream, record.address(), bytes))
-      return kFailed;
+      return kChunkFailed;
   }
   wr32(word.address(), kEndMark);
-  return write_item(stream, word.address(), kWordBytes) ? kDone : kFailed;
+  return write_item(stream, word.address(), kChunkWordBytes) ? kChunkDone : kChunkFailed;
 }
 
-void free_block(std::uint32_t block) {
+void free_read_record(std::uint32_t block) {
   game_call<GameFn::mem_free>(block, kReadRecordSource, kReadRecordLine);
 }
 
@@ -58,11 +58,11 @@ void destroy_records(std::uint32_t records) {
 // area count plus the bytes beside the areas, and the end mark must close
 // the chunk.
 bool read_chunk_records(std::uint32_t stream, std::int64_t size, std::uint32_t& records) {
-  GuestFrame word(kWordBytes);
+  GuestFrame word(kChunkWordBytes);
   std::int64_t left = size;
   while (true) {
-    if (left < kWordBytes || !read_item(stream, word.address(), kWordBytes)) return false;
-    left -= kWordBytes;
+    if (left < kChunkWordBytes || !read_item(stream, word.address(), kChunkWordBytes)) return false;
+    left -= kChunkWordBytes;
     const std::uint32_t bytes = rd32(word.address());
     if (bytes == kEndMark) return left == 0;
     if (bytes < kShortestRecord || bytes > left) return false;
@@ -74,7 +74,7 @@ bool read_chunk_records(std::uint32_t stream, std::int64_t size, std::uint32_t& 
         std::uint64_t{static_cast<std::uint32_t>(record.area_count().get())} +
                 AreaFlagRecord::kBytesBesideAreas !=
             bytes) {
-      free_block(block);
+      free_read_record(block);
       return false;
     }
     left -= bytes;
@@ -88,11 +88,11 @@ std::int32_t read_records(std::uint32_t stream, std::int64_t size) {
   std::uint32_t records = 0;
   if (!read_chunk_records(stream, size, records)) {
     destroy_records(records);
-    return kFailed;
+    return kChunkFailed;
   }
   destroy_records(area_flag_records().get());
   area_flag_records().set(records);
-  return kDone;
+  return kChunkDone;
 }
 
 }  // namespace

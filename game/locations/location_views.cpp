@@ -6,7 +6,7 @@
 namespace {
 
 // Debug lines of the game's data.
-constexpr std::uint32_t kNoSuchViewMessage = 0x4F4782;
+constexpr std::uint32_t kNoSpotViewMessage = 0x4F4782;
 constexpr std::uint32_t kNoSuchSpotMessage = 0x4F4761;
 
 }  // namespace
@@ -23,7 +23,7 @@ void location_find_spot(std::int32_t view_id, std::int32_t set, std::int32_t spo
                         std::uint32_t x_address, std::uint32_t y_address) {
   const std::optional<LocationView> view = find_location_view(view_id);
   if (!view) {
-    game_call<GameFn::debug_printf>(kNoSuchViewMessage);
+    game_call<GameFn::debug_printf>(kNoSpotViewMessage);
     return;
   }
   if (set < 0 || set >= view->spot_set_count().get() || spot < 0 ||

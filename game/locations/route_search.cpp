@@ -16,7 +16,7 @@ namespace {
 constexpr std::uint32_t kNoStartAreaMessage = 0x4F474B;
 constexpr std::uint32_t kUnknownLinkMessage = 0x4F4735;
 
-constexpr std::int32_t kNoArea = -1;
+constexpr std::int32_t kNoAreaId = -1;
 // Objects with higher ids keep a disabled area that they stand in.
 constexpr std::int32_t kLastCharacterId = 15;
 constexpr std::int8_t kFindNearby = 2;
@@ -261,7 +261,7 @@ bool enabled_exactly(std::int32_t area_id) {
 }
 
 bool snaps_into(const SearchFrame& words, std::int32_t area_id) {
-  if (area_id == kNoArea) return false;
+  if (area_id == kNoAreaId) return false;
   return (game_call<GameFn::area_snap_point_by_id>(words.start_x, words.start_y, area_id) & 0xFF) != 0;
 }
 

@@ -18,7 +18,8 @@ constexpr std::int32_t kSquareRadius = 10;
 constexpr std::int32_t kScaleCeiling = 300;
 constexpr std::int32_t kFullSize = 256;
 constexpr std::int32_t kScaleFloor = 2;
-constexpr std::int32_t kNoArea = -1;
+// The area of every point while the view has no area table.
+constexpr std::int32_t kAreaWithoutTable = -1;
 // Debug line of the game's data.
 constexpr std::uint32_t kNoInsidePointMessage = 0x4F4720;
 
@@ -131,7 +132,7 @@ std::uint32_t area_find_at(std::int32_t x, std::int32_t y, std::int8_t mode) {
 std::int32_t locate_walk_area(std::int8_t mode, std::int32_t x, std::int32_t y,
                               std::uint32_t id_address, std::uint32_t scale_address) {
   if (current_area_table().get() == 0) {
-    if (id_address != 0) wr32(id_address, static_cast<std::uint32_t>(kNoArea));
+    if (id_address != 0) wr32(id_address, static_cast<std::uint32_t>(kAreaWithoutTable));
     if (scale_address != 0) wr32(scale_address, kFullSize);
     return 1;
   }

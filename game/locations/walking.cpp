@@ -12,22 +12,22 @@
 
 namespace {
 
-constexpr std::int32_t kUp = 0;
-constexpr std::int32_t kRight = 90;
-constexpr std::int32_t kDown = 180;
-constexpr std::int32_t kLeft = 270;
+constexpr std::int32_t kCompassUp = 0;
+constexpr std::int32_t kCompassRight = 90;
+constexpr std::int32_t kCompassDown = 180;
+constexpr std::int32_t kCompassLeft = 270;
 
 }  // namespace
 
 std::int32_t compass_heading(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   const auto dx = static_cast<float>(wrapping_sub(x2, x1));
   const auto dy = static_cast<float>(wrapping_sub(y2, y1));
-  if (dx == 0) return dy > 0 ? kDown : kUp;
+  if (dx == 0) return dy > 0 ? kCompassDown : kCompassUp;
   const auto slope = static_cast<double>(static_cast<long double>(dy) / dx);
   const std::int32_t degrees = x87_truncate<std::int32_t>(
       std::atan(static_cast<long double>(slope)) * kDegreesNumerator.get() /
       kDegreesDenominator.get());
-  return wrapping_add(degrees, dx > 0 ? kRight : kLeft);
+  return wrapping_add(degrees, dx > 0 ? kCompassRight : kCompassLeft);
 }
 
 std::int32_t heading_lookup(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr std::uint32_t kLocation = 0x00900000;
-constexpr std::uint32_t kFlagList = kLocation + kLocationAreaFlags;
+constexpr std::uint32_t kChunkLocation = 0x00900000;
+constexpr std::uint32_t kFlagList = kChunkLocation + kLocationAreaFlags;
 
 std::string text(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -45,7 +45,7 @@ class AreaFlagChunk : public CrtTest {
     CrtTest::SetUp();
     install_shell_fakes(fakes_);
     reset_shell_heap_fakes(true);
-    wr32(kCurrentLocation, kLocation);
+    wr32(kCurrentLocation, kChunkLocation);
   }
   void TearDown() override {
     for (const HeapBlock& block : overrun_heap_blocks())

@@ -23,7 +23,7 @@ constexpr std::uint32_t kNoSuchViewFormat = 0x4F47BD;
 constexpr std::uint32_t kNoSuchViewText = 0x4F47B3;
 constexpr std::uint32_t kWhereFormat = 0x4F47D8;
 constexpr std::uint32_t kSourceFile = 0x4F47C1;
-constexpr std::uint32_t kNoSuchViewMessage = 0x4F47FC;
+constexpr std::uint32_t kNoSuchViewFatalMessage = 0x4F47FC;
 constexpr std::uint32_t kNoAreasMessage = 0x4F482B;
 constexpr std::uint32_t kNoFlagRecordMessage = 0x4F4823;
 
@@ -92,7 +92,7 @@ TEST_F(WalkAreaLoading, AViewNotInTheTableEndsTheGame) {
   EXPECT_EQ(g_service_fakes.prints, (std::vector<std::vector<std::uint32_t>>{
                                         {kNoSuchViewFirstLine}, {kNoSuchViewFormat}, {kWhereFormat}}));
   EXPECT_EQ(g_service_fakes.fatals,
-            (std::vector<FatalCall>{{0, kNoSuchViewMessage, 0xFFFFFFFF}}));
+            (std::vector<FatalCall>{{0, kNoSuchViewFatalMessage, 0xFFFFFFFF}}));
 }
 
 TEST_F(WalkAreaLoading, TheNoSuchViewLinesCarryTheirTexts) {

@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint32_t kNoInsidePointMessage = 0x4F4720;
 constexpr std::uint32_t kNoAreaFlagMessage = 0x4F4844;
 constexpr std::uint32_t kNoSuchSpotMessage = 0x4F4761;
-constexpr std::uint32_t kNoSuchViewMessage = 0x4F4782;
+constexpr std::uint32_t kNoSpotViewMessage = 0x4F4782;
 
 constexpr std::uint32_t kWords = 0x00300000;
 constexpr std::uint32_t kUntouched = 0x5A5A5A5A;
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpotCase{"NegativeSpot", kWalkView, 0, -1, kNoSuchSpotMessage},
                       SpotCase{"SetPastTheCount", kWalkView, 2, 0, kNoSuchSpotMessage},
                       SpotCase{"NegativeSet", kWalkView, -1, 0, kNoSuchSpotMessage},
-                      SpotCase{"UnknownView", 77, 0, 0, kNoSuchViewMessage}),
+                      SpotCase{"UnknownView", 77, 0, 0, kNoSpotViewMessage}),
     [](const auto& test) { return test.param.name; });
 
 }  // namespace

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr std::uint32_t kLocation = 0x00900000;
-constexpr std::uint32_t kRecords = 0x00910000;
-constexpr std::uint32_t kTarget = 0x00920000;
-constexpr std::uint32_t kArrival = 0x004A9237;
+constexpr std::uint32_t kEndToEndLocation = 0x00900000;
+constexpr std::uint32_t kEndToEndRecords = 0x00910000;
+constexpr std::uint32_t kEndToEndTarget = 0x00920000;
+constexpr std::uint32_t kEndToEndArrival = 0x004A9237;
 
 class WalkFromFiles : public ResourceTest {
  protected:
@@ -44,17 +44,17 @@ class WalkFromFiles : public ResourceTest {
     });
     neighbours_.fake(GameFn::sprite_path_set_callback, 3);
 
-    wr32(kCurrentLocation, kLocation);
-    wr32(kLocation + kLocationNumber, kWalkLocation);
-    wr32(kLocation + kLocationScene, kWalkView);
-    const ViewTable table(kRecords);
-    const LocationView view(kRecords + 0x100);
+    wr32(kCurrentLocation, kEndToEndLocation);
+    wr32(kEndToEndLocation + kLocationNumber, kWalkLocation);
+    wr32(kEndToEndLocation + kLocationScene, kWalkView);
+    const ViewTable table(kEndToEndRecords);
+    const LocationView view(kEndToEndRecords + 0x100);
     table.count().set(1);
     table.view_id(0).set(kWalkView);
     table.view(0).set(view.address());
     poke_text(view.palette_name(), kPaletteResourceName);
     poke_text(view.area_name(), kAreaResourceName);
-    wr32(kLocation + kLocationSpots, table.address());
+    wr32(kEndToEndLocation + kLocationSpots, table.address());
   }
 
   GameCallRecorder neighbours_;
@@ -72,24 +72,24 @@ TEST_F(WalkFromFiles, TheRouteThroughTheLoadedAreasReachesTheSprite) {
 
   game_call<GameFn::load_location_areas>(kWalkLocation, kWalkView);
   EXPECT_EQ(peek_bytes(kGamePalette, palette.size()), palette);
-  ASSERT_NE(rd32(kLocation + kLocationAreas), 0u);
+  ASSERT_NE(rd32(kEndToEndLocation + kLocationAreas), 0u);
 
-  const std::uint32_t walker = kRecords + 0x1000;
-  const Sprite sprite(kRecords + 0x2000);
+  const std::uint32_t walker = kEndToEndRecords + 0x1000;
+  const Sprite sprite(kEndToEndRecords + 0x2000);
   wr32(walker + kObjectId, 3);
   wr32(walker + kObjectX, 50);
   wr32(walker + kObjectY, 50);
   wr32(walker + kObjectWalkArea, 1);
   wr32(walker + kObjectSprite, sprite.address());
   sprite.last_area().set(-1);
-  poke_words(kTarget, {250 | (50 << 16)});
+  poke_words(kEndToEndTarget, {250 | (50 << 16)});
 
-  EXPECT_EQ(game_call<GameFn::walk_object_to>(walker, kTarget, kArrival), 1u);
+  EXPECT_EQ(game_call<GameFn::walk_object_to>(walker, kEndToEndTarget, kEndToEndArrival), 1u);
   EXPECT_EQ(followed_, (std::vector<RouteStop>{
                            {49, 49, 6, 1}, {100, 48, kHeadingRight, 3}, {250, 50, kHeadingRight, 2}}));
   EXPECT_EQ(neighbours_.calls_of(GameFn::sprite_path_set_callback),
             (std::vector<RecordedCall>{
-                {GameFn::sprite_path_set_callback, {sprite.address(), 0, kArrival}}}));
+                {GameFn::sprite_path_set_callback, {sprite.address(), 0, kEndToEndArrival}}}));
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
 

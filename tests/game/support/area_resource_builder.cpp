@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kEntryBytes = 8;
 constexpr std::int8_t kNoOutline = -1;
 
-void put(Bytes& out, std::uint32_t value, int bytes) {
+void put_area_word(Bytes& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
@@ -27,9 +27,9 @@ Bytes area_record(const AreaSpec& area) {
   }
   out.push_back(static_cast<std::uint8_t>(area.vertices.size()));
   for (const AreaVertexSpec& vertex : area.vertices) {
-    put(out, static_cast<std::uint16_t>(vertex.x), 2);
-    put(out, static_cast<std::uint16_t>(vertex.y), 2);
-    put(out, static_cast<std::uint16_t>(vertex.scale), 2);
+    put_area_word(out, static_cast<std::uint16_t>(vertex.x), 2);
+    put_area_word(out, static_cast<std::uint16_t>(vertex.y), 2);
+    put_area_word(out, static_cast<std::uint16_t>(vertex.scale), 2);
   }
   out.push_back(static_cast<std::uint8_t>(area.links.size()));
   for (const AreaLinkSpec& link : area.links) {
@@ -54,10 +54,10 @@ std::uint32_t area_record_offset(const std::vector<AreaSpec>& areas, std::size_t
 Bytes area_resource(const std::vector<AreaSpec>& areas) {
   if (areas.size() > 0x7FFF) throw std::invalid_argument("too many areas");
   Bytes out;
-  put(out, static_cast<std::uint32_t>(areas.size()), 2);
+  put_area_word(out, static_cast<std::uint32_t>(areas.size()), 2);
   for (std::size_t k = 0; k < areas.size(); ++k) {
-    put(out, static_cast<std::uint32_t>(areas[k].id), 4);
-    put(out, area_record_offset(areas, k), 4);
+    put_area_word(out, static_cast<std::uint32_t>(areas[k].id), 4);
+    put_area_word(out, area_record_offset(areas, k), 4);
   }
   for (const AreaSpec& area : areas) {
     const Bytes record = area_record(area);
@@ -68,9 +68,9 @@ Bytes area_resource(const std::vector<AreaSpec>& areas) {
 
 Bytes area_flag_record(const AreaFlagSpec& record) {
   Bytes out;
-  put(out, static_cast<std::uint32_t>(record.location), 4);
-  put(out, static_cast<std::uint32_t>(record.view), 4);
-  put(out, static_cast<std::uint32_t>(record.enabled.size()), 4);
+  put_area_word(out, static_cast<std::uint32_t>(record.location), 4);
+  put_area_word(out, static_cast<std::uint32_t>(record.view), 4);
+  put_area_word(out, static_cast<std::uint32_t>(record.enabled.size()), 4);
   out.insert(out.end(), record.enabled.begin(), record.enabled.end());
   out.insert(out.end(), 3, 0);
   return out;
@@ -80,10 +80,10 @@ Bytes area_flag_chunk(const std::vector<AreaFlagSpec>& records) {
   Bytes out;
   for (const AreaFlagSpec& record : records) {
     const Bytes bytes = area_flag_record(record);
-    put(out, static_cast<std::uint32_t>(bytes.size()), 4);
+    put_area_word(out, static_cast<std::uint32_t>(bytes.size()), 4);
     out.insert(out.end(), bytes.begin(), bytes.end());
   }
-  put(out, 0xFFFFFFFF, 4);
+  put_area_word(out, 0xFFFFFFFF, 4);
   return out;
 }
 
