@@ -13,4 +13,4 @@ std::span<const GameBinding> location_music_bindings();
 
 // The walk areas with their geometry, the route search and walking to a
 // point.
-std::span<const GameBinding> location_bindings();
+std::span<const GameBinding> walk_area_bindings();

@@ -11,9 +11,9 @@
 
 namespace {
 
-class LocationBindings : public GuestMachineTest {};
+class WalkAreaBindings : public GuestMachineTest {};
 
-TEST_F(LocationBindings, EveryBuiltFunctionIsBound) {
+TEST_F(WalkAreaBindings, EveryBuiltFunctionIsBound) {
   const GameFn functions[] = {
       GameFn::heading_lookup,        GameFn::walk_object_to,
       GameFn::sprite_is_walking,     GameFn::sprite_clear_done_flags,

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::array kLocationBindings = {
+constexpr std::array kWalkAreaBindings = {
     GameBinding{GameFn::heading_lookup, &game_function<&heading_lookup>},
     GameBinding{GameFn::walk_object_to, &game_function<&walk_object_to>},
     GameBinding{GameFn::sprite_is_walking, &game_function<&sprite_is_walking>},
@@ -48,4 +48,4 @@ constexpr std::array kLocationBindings = {
 
 }  // namespace
 
-std::span<const GameBinding> location_bindings() { return kLocationBindings; }
+std::span<const GameBinding> walk_area_bindings() { return kWalkAreaBindings; }
