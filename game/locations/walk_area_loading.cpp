@@ -19,7 +19,7 @@ namespace {
 // check's lines and `fatal_error`, all texts of the game's data.
 constexpr std::uint32_t kNoSuchViewMessage = 0x4F4798;
 constexpr AssertionFailure kNoSuchView{0x4F47BD, 0x4F47B3, 0x4F47D8, 0x4F47C1, 916, 0x4F47FC};
-// The palette resource begins with the lower 128 entries.
+// The view's picture resource begins with a palette of 128 entries.
 constexpr std::uint32_t kViewPaletteFlags = 3;
 constexpr std::uint32_t kNoAreasMessage = 0x4F482B;
 // The flag record's allocation: its kind and source-file texts and line, and
