@@ -18,11 +18,11 @@
 #include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
 #include "game/binding/game_function.h"
+#include "game/locations/route_geometry.h"
 #include "game/locations/route_records.h"
 #include "game/locations/screen_geometry.h"
 #include "game/locations/walk_area_records.h"
 #include "game/locations/walking.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/shell/node_pool.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
@@ -76,10 +76,6 @@ struct Stop {
   friend bool operator==(const Stop&, const Stop&) = default;
 };
 
-std::int16_t low_byte_of(std::int32_t value) {
-  return static_cast<std::int8_t>(static_cast<std::uint8_t>(value));
-}
-
 // ---------------------------------------------------------------------------
 // The host transcription: the same steps over host arrays, with the same
 // arithmetic (screen_geometry.h) and the same order of every choice.
@@ -128,7 +124,7 @@ class HostRouteSearch {
     std::optional<std::size_t> goal = find_enabled_holding(target);
     if (!goal) goal = nearest_point(target);
 
-    work_[0] = {start, RoutePoint::kFirstHeading, low_byte_of(areas_[*from].id)};
+    work_[0] = {start, RoutePoint::kFirstHeading, low_byte(areas_[*from].id)};
     count_ = 1;
     search_from(*from, goal, 1, target);
     if (best_count_ != 0) return {output_.begin(), output_.begin() + best_count_};
@@ -224,7 +220,7 @@ class HostRouteSearch {
   std::int16_t heading(ScreenPoint a, ScreenPoint b) const {
     const std::int32_t degrees = compass_heading(a.x, a.y, b.x, b.y);
     for (const auto& [limit, code] : headings_)
-      if (degrees < limit) return low_byte_of(code);
+      if (degrees < limit) return low_byte(code);
     return 0;
   }
 
@@ -269,13 +265,13 @@ class HostRouteSearch {
       }
       if (taken == nullptr) break;
       candidates.erase(std::find(candidates.begin(), candidates.end(), taken));
-      work_[static_cast<std::size_t>(count_)] = {detour, 0, low_byte_of(recorded)};
+      work_[static_cast<std::size_t>(count_)] = {detour, 0, low_byte(recorded)};
       area_id = recorded;
       ++count_;
       ++added;
     }
     if (count_ < static_cast<std::int32_t>(kRouteBufferPoints))
-      work_[static_cast<std::size_t>(count_)].area = low_byte_of(area_id);
+      work_[static_cast<std::size_t>(count_)].area = low_byte(area_id);
     return added;
   }
 
@@ -283,13 +279,13 @@ class HostRouteSearch {
   std::int32_t add_point(ScreenPoint p, std::int32_t area_id) {
     if (count_ >= static_cast<std::int32_t>(kRouteBufferPoints)) return 0;
     if (count_ >= 2 && last() == p) {
-      work_[static_cast<std::size_t>(count_ - 1)].area = low_byte_of(area_id);
+      work_[static_cast<std::size_t>(count_ - 1)].area = low_byte(area_id);
       return 0;
     }
     const std::int32_t first_new_leg = std::max(count_ - 1, 1);
     std::int32_t added = add_detours(p, area_id);
     if (count_ < static_cast<std::int32_t>(kRouteBufferPoints)) {
-      work_[static_cast<std::size_t>(count_)] = {p, 0, low_byte_of(area_id)};
+      work_[static_cast<std::size_t>(count_)] = {p, 0, low_byte(area_id)};
       ++count_;
       ++added;
     }
@@ -376,7 +372,7 @@ class HostRouteSearch {
       any = true;
       nearest_[static_cast<std::size_t>(count)] = {
           end, heading(nearest_[static_cast<std::size_t>(count - 1)].point, end),
-          low_byte_of(areas_[from].id)};
+          low_byte(areas_[from].id)};
     }
     if (any) ++nearest_count_;
   }
