@@ -20,6 +20,7 @@
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/picture_files.h"
 #include "tests/game/resources/archive_builder.h"
+#include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/field_bytes.h"
 #include "tests/game/support/font_builder.h"
@@ -298,6 +299,33 @@ Seeds object_description_seeds() {
   return {{"plain", object_resources(plain, {})}, {"rich", object_resources(rich, script)}};
 }
 
+// The four coordinates of the points asked about, then the area resource.
+Bytes walk_area_input(std::vector<std::uint16_t> points, const std::vector<AreaSpec>& areas) {
+  Bytes input;
+  for (const std::uint16_t point : points) put_u16(input, point);
+  append(input, area_resource(areas));
+  return input;
+}
+
+Seeds walk_area_seeds() {
+  const std::vector<AreaSpec> row = {{1, rectangle(0, 0, 100, 100), {{3, 1}}},
+                                     {3, rectangle(100, 0, 200, 100), {{1, 3}, {2, 1}}},
+                                     {2, rectangle(200, 0, 300, 100), {{3, 3}}}};
+  std::vector<AreaSpec> mixed = {
+      {1, {{100, 0, 80}, {300, 0, 120}, {300, 100, 160}, {300, 200, 200}, {100, 300, 300}},
+       {{2, 2}, {9, 0}}},
+      {2, rectangle(300, 0, 500, 300, 400), {{1, 3}}, 0},
+      {4, rectangle(0, 0, 10, 10)}};
+  mixed[2].outline = false;
+  return {{"row_of_three", walk_area_input({50, 50, 250, 50}, row)},
+          {"disabled_and_without_outline", walk_area_input({150, 150, 600, 20}, mixed)}};
+}
+
+Seeds area_flag_chunk_seeds() {
+  return {{"two_records", area_flag_chunk({{7, 2, {1, 0, 1}}, {9, 4, {0}}})},
+          {"empty", area_flag_chunk({})}};
+}
+
 Seeds number_table_seeds() {
   return {{"ids", bytes_of("# objects listed\n196626\n7\n\n#\n  300\n")},
           {"end_mark", bytes_of("1\n2\n\x1A\n3\n")},
@@ -443,6 +471,8 @@ int main(int argc, char** argv) {
       {"drawing_fuzz", drawing_seeds()},
       {"cursor_sets_fuzz", cursor_sets_seeds()},
       {"text_resources_fuzz", text_resources_seeds()},
+      {"walk_area_fuzz", walk_area_seeds()},
+      {"area_flag_chunk_fuzz", area_flag_chunk_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

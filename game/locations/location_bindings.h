@@ -10,3 +10,7 @@ std::span<const GameBinding> cursor_bindings();
 
 // The location music, its track cases and the background service.
 std::span<const GameBinding> location_music_bindings();
+
+// The walk areas with their geometry, the route search and walking to a
+// point.
+std::span<const GameBinding> walk_area_bindings();

@@ -1,0 +1,103 @@
+#include "game/locations/area_flag_chunk.h"
+
+#include "game/binding/game_function.h"
+#include "game/locations/walk_area_records.h"
+#include "game/shell/node_pool.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+constexpr std::uint32_t kEndMark = 0xFFFFFFFF;
+constexpr std::uint32_t kChunkWordBytes = 4;
+// A record holds its header and its three zero bytes at least: the record of
+// a view whose area table is empty has no enabled bytes.
+constexpr std::uint32_t kShortestRecord = AreaFlagRecord::kBytesBesideAreas;
+// The allocation of a record read: its kind and source-file texts and line.
+constexpr std::uint32_t kReadRecordKind = 0x4F4874;
+constexpr std::uint32_t kReadRecordSource = 0x4F485D;
+constexpr std::uint32_t kReadRecordLine = 1066;
+
+constexpr std::int32_t kChunkDone = 1;
+constexpr std::int32_t kChunkFailed = -1;
+
+bool write_item(std::uint32_t stream, std::uint32_t address, std::uint32_t bytes) {
+  return game_call<GameFn::fwrite>(address, bytes, 1u, stream) == 1;
+}
+
+bool read_item(std::uint32_t stream, std::uint32_t address, std::uint32_t bytes) {
+  return game_call<GameFn::fread>(address, bytes, 1u, stream) == 1;
+}
+
+std::int32_t write_records(std::uint32_t stream) {
+  GuestFrame word(kChunkWordBytes);
+  for (std::uint32_t node = area_flag_records().get(); node != 0;
+       node = rd32(node + kListNodeNext)) {
+    const AreaFlagRecord record(rd32(node + kListNodeData));
+    const std::uint32_t bytes =
+        static_cast<std::uint32_t>(record.area_count().get()) + AreaFlagRecord::kBytesBesideAreas;
+    wr32(word.address(), bytes);
+    if (!write_item(stream, word.address(), kChunkWordBytes) ||
+        !write_item(stream, record.address(), bytes))
+      return kChunkFailed;
+  }
+  wr32(word.address(), kEndMark);
+  return write_item(stream, word.address(), kChunkWordBytes) ? kChunkDone : kChunkFailed;
+}
+
+void free_read_record(std::uint32_t block) {
+  game_call<GameFn::mem_free>(block, kReadRecordSource, kReadRecordLine);
+}
+
+// Frees the records of a list and its nodes.
+void destroy_records(std::uint32_t records) {
+  game_call<GameFn::list_destroy>(records, guest_address_of(GameFn::mem_free));
+}
+
+// Reads the records of a chunk of `size` bytes onto the end of `records`;
+// every count and record must lie inside it, each record's count must be its
+// area count plus the bytes beside the areas, and the end mark must close
+// the chunk.
+bool read_chunk_records(std::uint32_t stream, std::int64_t size, std::uint32_t& records) {
+  GuestFrame word(kChunkWordBytes);
+  std::int64_t left = size;
+  while (true) {
+    if (left < kChunkWordBytes || !read_item(stream, word.address(), kChunkWordBytes)) return false;
+    left -= kChunkWordBytes;
+    const std::uint32_t bytes = rd32(word.address());
+    if (bytes == kEndMark) return left == 0;
+    if (bytes < kShortestRecord || bytes > left) return false;
+    const std::uint32_t block =
+        game_call<GameFn::mem_alloc>(bytes, kReadRecordKind, kReadRecordSource, kReadRecordLine);
+    if (block == 0) return false;
+    const AreaFlagRecord record(block);
+    if (!read_item(stream, block, bytes) ||
+        std::uint64_t{static_cast<std::uint32_t>(record.area_count().get())} +
+                AreaFlagRecord::kBytesBesideAreas !=
+            bytes) {
+      free_read_record(block);
+      return false;
+    }
+    left -= bytes;
+    records = game_call<GameFn::list_append>(records, block);
+  }
+}
+
+// The records of a whole chunk replace the list; a damaged chunk leaves the
+// list of the running game as it was.
+std::int32_t read_records(std::uint32_t stream, std::int64_t size) {
+  std::uint32_t records = 0;
+  if (!read_chunk_records(stream, size, records)) {
+    destroy_records(records);
+    return kChunkFailed;
+  }
+  destroy_records(area_flag_records().get());
+  area_flag_records().set(records);
+  return kChunkDone;
+}
+
+}  // namespace
+
+std::int32_t serialize_area_flags(std::uint32_t stream, std::int32_t size) {
+  if (size == 0) return write_records(stream);
+  return read_records(stream, size);
+}
