@@ -5,25 +5,22 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/crt/character_classes.h"
 #include "game/shell/game_menu.h"
 #include "game/shell/menu_controls.h"
 #include "game/shell/saved_games.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/menu_controls_test.h"
+#include "tests/game/support/character_class_table.h"
 
 namespace {
 
-// The library's table puts space and the visible ASCII characters in the
-// printable class, and one byte above 127 as well.
+// The library's table puts space, the visible ASCII characters and one byte
+// above 127 in the printable class.
 class MenuKeys : public MenuControlsTest {
  protected:
   void SetUp() override {
     MenuControlsTest::SetUp();
-    for (std::uint32_t c = 0; c < 256; ++c) {
-      const bool printable = (c >= 0x20 && c < 0x7F) || c == kPrintableHighByte;
-      wr8(kCharacterClassTable + ((c + 1) & 0xFF), printable ? kPrintableClass : 0);
-    }
+    poke_printable_classes(kPrintableHighByte);
     wr8(kMenuState, 3);
     wr32(kMenuSelectedSlot, 4);
   }
