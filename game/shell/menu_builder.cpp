@@ -48,13 +48,13 @@ constexpr PlainMenuControl kSaveButton{{271, 254, 372, 271}, kSaveHandlers, 0, 0
 constexpr PlainMenuControl kRestartButton{{45, 284, 146, 301}, kRestartHandlers, 0, 0};
 constexpr PlainMenuControl kQuitButton{{273, 284, 374, 301}, kQuitHandlers, 0, 0};
 constexpr PlainMenuControl kVolumeButton{{34, 321, 176, 363}, kVolumeHandlers, 0, 0};
-constexpr PlainMenuControl kPanel{{62, 40, 358, 245}, kPanelHandlers,
-                                  kControlSelfDrawn | kControlRedraw, kMenuPanel};
+constexpr PlainMenuControl kPanel{
+    {62, 40, 358, 245}, kPanelHandlers, kControlSelfDrawn | kControlRedraw, kMenuPanel};
 constexpr PlainMenuControl kCancelBox{{166, 268, 257, 285}, kCancelBoxHandlers, 0, 0};
-constexpr PlainMenuControl kLightsControl{{5, 5, 10, 10}, kLightsHandlers, kControlSelfDrawn,
-                                          kMenuLightsControl};
-constexpr PlainMenuControl kStatusLine{{216, 21, 376, 37}, kStatusLineHandlers,
-                                       kControlSelfDrawn, 0};
+constexpr PlainMenuControl kLightsControl{
+    {5, 5, 10, 10}, kLightsHandlers, kControlSelfDrawn, kMenuLightsControl};
+constexpr PlainMenuControl kStatusLine{
+    {216, 21, 376, 37}, kStatusLineHandlers, kControlSelfDrawn, 0};
 
 constexpr MenuRectangle kSwitchButton{34, 369, 176, 411};
 constexpr MenuRectangle kLevelButton{184, 322, 384, 365};
@@ -86,9 +86,8 @@ void make_plain_control(std::uint32_t parent, const PlainMenuControl& made) {
 
 // A push button whose first two pictures are the items `first_picture` and
 // the one after it; 0 when it cannot be allocated.
-std::uint32_t make_button(std::uint32_t parent, const MenuRectangle& r,
-                          std::uint32_t first_picture, std::uint32_t third_picture,
-                          GameFn routine) {
+std::uint32_t make_button(std::uint32_t parent, const MenuRectangle& r, std::uint32_t first_picture,
+                          std::uint32_t third_picture, GameFn routine) {
   const std::uint32_t button = allocate_control(kButtonBytes);
   if (button == 0) return 0;
   const std::uint32_t third = third_picture == kNoThirdPicture ? 0 : menu_picture(third_picture);
@@ -125,9 +124,10 @@ void build_game_menu_controls(std::uint32_t parent, std::uint32_t with_save) {
   make_plain_control(parent, kQuitButton);
   make_plain_control(parent, kVolumeButton);
   make_option_buttons(parent);
-  wr32(kMenuResumeButton, with_save == 0 ? 0
-                                         : make_button(parent, kResumeButton, kResumePicture,
-                                                       kNoThirdPicture, GameFn::menu_resume_button));
+  wr32(kMenuResumeButton, with_save == 0
+                              ? 0
+                              : make_button(parent, kResumeButton, kResumePicture, kNoThirdPicture,
+                                            GameFn::menu_resume_button));
   make_plain_control(parent, kPanel);
   make_plain_control(parent, kCancelBox);
   make_plain_control(parent, kLightsControl);

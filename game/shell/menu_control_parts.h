@@ -14,7 +14,7 @@ inline constexpr std::uint32_t kOptionClick = 0x61092C;
 inline constexpr std::uint32_t kStateClick = 0x610930;
 
 // Item numbers of the menu's picture bundle.
-inline constexpr std::uint32_t kSwitchPictures[2] = {12, 14};  // first of two, by switch
+inline constexpr std::uint32_t kSwitchPictures[2] = {12, 14};   // first of two, by switch
 inline constexpr std::uint32_t kLevelPictures[3] = {6, 8, 10};  // first of two, by level
 
 // The menu's picture `item`.

@@ -27,7 +27,8 @@ bool accepts(std::uint32_t description, std::uint32_t length, std::uint8_t c) {
   return length < kDescriptionLimit &&
          static_cast<std::int32_t>(game_call<GameFn::measure_text>(description, length)) <=
              kDescriptionWidthLimit &&
-         in_class_table(c, kPrintableClass) && std::ranges::find(kRefusedCharacters, c) == std::end(kRefusedCharacters);
+         in_class_table(c, kPrintableClass) &&
+         std::ranges::find(kRefusedCharacters, c) == std::end(kRefusedCharacters);
 }
 
 }  // namespace

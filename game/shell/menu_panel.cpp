@@ -74,9 +74,7 @@ UiControl menu_sprite() { return UiControl(rd32(kMenuSprite)); }
 
 std::uint32_t description(std::uint32_t slot) { return rd32(kSaveDescriptionTable + 4 * slot); }
 
-std::int32_t volume_at(std::int32_t y) {
-  return (kBarBottomClick - y) * kFullVolume / kBarHeight;
-}
+std::int32_t volume_at(std::int32_t y) { return (kBarBottomClick - y) * kFullVolume / kBarHeight; }
 
 // States 1 and 3: a row selects its slot (in state 1 that chooses it for
 // loading); outside the rows the cancel box gives up.
@@ -180,8 +178,7 @@ bool draw_slot_row(std::uint32_t slot, std::uint8_t state, const UiControl& pane
   if (slot == rd32(kMenuSelectedSlot) && state != kMenuChoosingLoad) {
     game_call<GameFn::select_font>(kChosenRowFont);
     const bool last = slot == kLastSlot;
-    const std::uint32_t highlight =
-        state == kMenuLoadChosen ? (last ? 5u : 3u) : (last ? 4u : 2u);
+    const std::uint32_t highlight = state == kMenuLoadChosen ? (last ? 5u : 3u) : (last ? 4u : 2u);
     if (state == kMenuSaving) {
       const std::uint32_t length = guest_text_length(row.address(), kRowTextBytes - 1);
       copy_guest_text_bounded(row.address() + length, kTypingCursorText, kRowTextBytes - length);
@@ -211,8 +208,8 @@ void draw_volume_bars() {
   const std::int32_t y = sprite.top().get();
   game_call<GameFn::draw_picture>(x + kVolumeButtonX0, y + kVolumeButtonY0,
                                   menu_picture(kVolumeButtonHeld));
-  game_call<GameFn::mark_rect_dirty>(x + kVolumeButtonX0, y + kVolumeButtonY0,
-                                     x + kVolumeButtonX1, y + kVolumeButtonY1);
+  game_call<GameFn::mark_rect_dirty>(x + kVolumeButtonX0, y + kVolumeButtonY0, x + kVolumeButtonX1,
+                                     y + kVolumeButtonY1);
   const auto level_of = [](std::uint32_t setting) {
     return kBarBottomLevel -
            static_cast<std::int32_t>(std::int64_t{rds32(setting)} * kBarHeight / kFullVolume);
@@ -221,8 +218,7 @@ void draw_volume_bars() {
   const std::int32_t music_level = level_of(kMusicVolumeSetting);
   const std::uint32_t above = menu_picture(kSegmentAbove);
   const std::uint32_t lit = menu_picture(kSegmentLit);
-  for (std::int32_t segment = kLowestSegment; segment >= kHighestSegment;
-       segment -= kSegmentStep) {
+  for (std::int32_t segment = kLowestSegment; segment >= kHighestSegment; segment -= kSegmentStep) {
     game_call<GameFn::draw_picture>(kSoundBar.x0, segment, segment >= sound_level ? lit : above);
     game_call<GameFn::draw_picture>(kMusicBar.x0, segment, segment >= music_level ? lit : above);
   }

@@ -34,7 +34,8 @@ void PrintTo(const BuiltControl& control, std::ostream* out) {
   *out << (control.made_by == GameFn::create_button ? "button" : "control") << " {";
   for (const std::uint32_t word : control.words) *out << word << " ";
   *out << "} handlers {";
-  for (const auto& [kind, address] : control.handlers) *out << kind << ":" << std::hex << address << std::dec << " ";
+  for (const auto& [kind, address] : control.handlers)
+    *out << kind << ":" << std::hex << address << std::dec << " ";
   *out << "} flags " << std::hex << control.flags << std::dec;
 }
 
@@ -59,8 +60,7 @@ const BuiltControl kSave = plain({271, 254, 372, 271}, {{3, routine(GameFn::menu
 const BuiltControl kRestart =
     plain({45, 284, 146, 301}, {{3, routine(GameFn::menu_restart_button)}});
 const BuiltControl kQuit = plain({273, 284, 374, 301}, {{3, routine(GameFn::menu_quit_button)}});
-const BuiltControl kVolume =
-    plain({34, 321, 176, 363}, {{3, routine(GameFn::menu_volume_button)}});
+const BuiltControl kVolume = plain({34, 321, 176, 363}, {{3, routine(GameFn::menu_volume_button)}});
 const BuiltControl kSwitch =
     button({34, 369, 176, 411}, 12, 13, 0, GameFn::menu_switch_option_button);
 const BuiltControl kLevel =
@@ -86,19 +86,20 @@ class MenuBuilder : public MenuControlsTest {
  protected:
   void SetUp() override {
     MenuControlsTest::SetUp();
-    for (const std::uint32_t global : {kMenuSwitchButton, kMenuLevelButton, kMenuResumeButton,
-                                       kMenuPanel, kMenuLightsControl})
+    for (const std::uint32_t global :
+         {kMenuSwitchButton, kMenuLevelButton, kMenuResumeButton, kMenuPanel, kMenuLightsControl})
       wr32(global, 0xDEAD0000);
     recorder_.fake(GameFn::mem_alloc_2, 3, [this](const RecordedCall& call) {
       sizes_.push_back(call.arguments[0]);
       if (failing_.contains(static_cast<std::uint32_t>(sizes_.size()))) return 0u;
-      const std::uint32_t block = kBuilderHeap + kBuilderBlockBytes * static_cast<std::uint32_t>(sizes_.size());
+      const std::uint32_t block =
+          kBuilderHeap + kBuilderBlockBytes * static_cast<std::uint32_t>(sizes_.size());
       order_.push_back(block);
       return block;
     });
-    for (const auto& [made_by, arity] :
+    for (const auto& [function, arity] :
          {std::pair{GameFn::create_control, 7u}, std::pair{GameFn::create_button, 10u}})
-      recorder_.fake(made_by, arity, [this, made_by](const RecordedCall& call) {
+      recorder_.fake(function, arity, [this, made_by = function](const RecordedCall& call) {
         EXPECT_EQ(call.arguments[1], kTestMenuSprite);
         const std::uint32_t control = call.arguments[0];
         wr32(control + 20, 4);
@@ -138,9 +139,9 @@ class MenuBuilder : public MenuControlsTest {
 }  // namespace
 
 TEST_F(MenuBuilder, MakesTheTwelveControlsInOrderAndStoresTheirGlobals) {
-  EXPECT_EQ(build(1), (std::vector<BuiltControl>{kLoad, kSave, kRestart, kQuit, kVolume, kSwitch,
-                                                  kLevel, kResume, kPanelMade, kCancel,
-                                                  kLightsMade, kStatus}));
+  EXPECT_EQ(build(1),
+            (std::vector<BuiltControl>{kLoad, kSave, kRestart, kQuit, kVolume, kSwitch, kLevel,
+                                       kResume, kPanelMade, kCancel, kLightsMade, kStatus}));
   EXPECT_EQ(sizes_, (std::vector<std::uint32_t>{56, 56, 56, 56, 56, 76, 76, 76, 56, 56, 56, 56}));
   EXPECT_EQ(rd32(kMenuSwitchButton), block(6));
   EXPECT_EQ(rd32(kMenuLevelButton), block(7));
@@ -151,7 +152,7 @@ TEST_F(MenuBuilder, MakesTheTwelveControlsInOrderAndStoresTheirGlobals) {
 
 TEST_F(MenuBuilder, WithoutSaveLeavesOutTheSaveAndResumeButtons) {
   EXPECT_EQ(build(0), (std::vector<BuiltControl>{kLoad, kRestart, kQuit, kVolume, kSwitch, kLevel,
-                                                  kPanelMade, kCancel, kLightsMade, kStatus}));
+                                                 kPanelMade, kCancel, kLightsMade, kStatus}));
   EXPECT_EQ(rd32(kMenuResumeButton), 0u);
   EXPECT_EQ(rd32(kMenuPanel), block(7));
 }
@@ -197,9 +198,8 @@ TEST_F(MenuBuilder, AControlWithoutMemoryIsLeftOutWithoutHandlersAndItsGlobalSta
     sizes_.clear();
     built_.clear();
     failing_ = {c.failing};
-    std::vector<BuiltControl> expected{kLoad,  kSave,      kRestart, kQuit,
-                                       kVolume, kSwitch,   kLevel,   kResume,
-                                       kPanelMade, kCancel, kLightsMade, kStatus};
+    std::vector<BuiltControl> expected{kLoad,  kSave,   kRestart,   kQuit,   kVolume,     kSwitch,
+                                       kLevel, kResume, kPanelMade, kCancel, kLightsMade, kStatus};
     expected.erase(expected.begin() + (c.failing - 1));
     EXPECT_EQ(build(1), expected);
     EXPECT_EQ(sizes_.size(), 12u);

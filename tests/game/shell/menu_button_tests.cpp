@@ -38,9 +38,10 @@ TEST_F(MenuButtons, StateButtonsClickShowTheirStatusAndSequenceAndReplaceAnyStat
     wr8(kMenuState, c.state_before);
     wr32(kTestPanel + 20, 0x400);
     EXPECT_EQ(handle(c.handler, 0x00B09000, 3), c.result);
-    EXPECT_EQ(recorder_.calls(),
-              (std::vector<RecordedCall>{{GameFn::sound_play, {kStateClickSound, kTestSoundVolume}},
-                                         {GameFn::sprite_set_sequence, {kTestMenuSprite, c.sequence}}}));
+    EXPECT_EQ(
+        recorder_.calls(),
+        (std::vector<RecordedCall>{{GameFn::sound_play, {kStateClickSound, kTestSoundVolume}},
+                                   {GameFn::sprite_set_sequence, {kTestMenuSprite, c.sequence}}}));
     EXPECT_EQ(rd32(kMenuStatusText), c.status_text);
     EXPECT_EQ(rd8(kMenuState), c.state);
     EXPECT_EQ(rd32(kTestPanel + 20), c.redraws_panel ? 0x404u : 0x400u);
@@ -60,13 +61,21 @@ TEST_F(MenuButtons, OptionButtonsStepTheirSettingAndExchangeTheirPictures) {
     GameFn handler;
     std::uint32_t button, setting;
     bool byte_setting;
-    std::vector<std::uint32_t> values;           // after each press
-    std::vector<std::uint32_t> first_pictures;   // shown after each press
+    std::vector<std::uint32_t> values;          // after each press
+    std::vector<std::uint32_t> first_pictures;  // shown after each press
   };
-  for (const Case& c : {Case{GameFn::menu_level_option_button, kTestLevelButton, kMenuLevelSetting,
-                             false, {1, 2, 0, 1}, {8, 10, 6, 8}},
-                        Case{GameFn::menu_switch_option_button, kTestSwitchButton,
-                             kMenuSwitchSetting, true, {1, 0, 1}, {14, 12, 14}}}) {
+  for (const Case& c : {Case{GameFn::menu_level_option_button,
+                             kTestLevelButton,
+                             kMenuLevelSetting,
+                             false,
+                             {1, 2, 0, 1},
+                             {8, 10, 6, 8}},
+                        Case{GameFn::menu_switch_option_button,
+                             kTestSwitchButton,
+                             kMenuSwitchSetting,
+                             true,
+                             {1, 0, 1},
+                             {14, 12, 14}}}) {
     wr32(c.setting, 0);
     wr32(c.button + 56, picture(0));
     wr32(c.button + 60, picture(1));
@@ -82,8 +91,9 @@ TEST_F(MenuButtons, OptionButtonsStepTheirSettingAndExchangeTheirPictures) {
       EXPECT_EQ(rd32(c.button + 60), picture(first + 1));
       EXPECT_EQ(rd32(c.button + 64), picture(28));
       EXPECT_EQ(rd8(kMenuSettingsChanged), 1);
-      EXPECT_EQ(recorder_.calls_of(GameFn::sound_play),
-                (std::vector<RecordedCall>{{GameFn::sound_play, {kOptionClickSound, kTestSoundVolume}}}));
+      EXPECT_EQ(
+          recorder_.calls_of(GameFn::sound_play),
+          (std::vector<RecordedCall>{{GameFn::sound_play, {kOptionClickSound, kTestSoundVolume}}}));
       EXPECT_EQ(recorder_.calls_of(GameFn::control_get_values).size(), 1u);
     }
   }
@@ -91,6 +101,7 @@ TEST_F(MenuButtons, OptionButtonsStepTheirSettingAndExchangeTheirPictures) {
 
 TEST_F(MenuButtons, ResumeClosesTheMenuWithZero) {
   EXPECT_EQ(handle(GameFn::menu_resume_button, 0x00B09000, 3), 0);
-  EXPECT_EQ(recorder_.calls(), (std::vector<RecordedCall>{
-                                   {GameFn::sound_play, {kOptionClickSound, kTestSoundVolume}}}));
+  EXPECT_EQ(
+      recorder_.calls(),
+      (std::vector<RecordedCall>{{GameFn::sound_play, {kOptionClickSound, kTestSoundVolume}}}));
 }

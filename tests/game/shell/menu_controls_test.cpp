@@ -83,17 +83,15 @@ void MenuControlsTest::SetUp() {
     if (load_result_ == 0xFFFFFFFF) wr8(kMenuState, 1);
     return load_result_;
   });
-  for (const GameFn two : {GameFn::sound_play, GameFn::sprite_set_sequence})
-    recorder_.fake(two, 2);
+  for (const GameFn two : {GameFn::sound_play, GameFn::sprite_set_sequence}) recorder_.fake(two, 2);
   for (const GameFn three : {GameFn::draw_picture, GameFn::draw_picture_clipped})
     recorder_.fake(three, 3);
   for (const GameFn four : {GameFn::mark_rect_dirty, GameFn::invalidate_control})
     recorder_.fake(four, 4);
   for (const GameFn one : {GameFn::select_font, GameFn::wait_tenths, GameFn::save_game})
     recorder_.fake(one, 1);
-  for (const GameFn none :
-       {GameFn::N_hr_flush, GameFn::read_save_header, GameFn::save_text_state,
-        GameFn::restore_text_state})
+  for (const GameFn none : {GameFn::N_hr_flush, GameFn::read_save_header, GameFn::save_text_state,
+                            GameFn::restore_text_state})
     recorder_.fake(none, 0);
 }
 
@@ -106,8 +104,8 @@ std::int32_t MenuControlsTest::handle(GameFn handler, std::uint32_t control, std
   wr32(kTestEntry + 16, guest_address_of(handler));
   wr32(kTestEvent + 12, static_cast<std::uint32_t>(x));
   wr32(kTestEvent + 16, static_cast<std::uint32_t>(y));
-  return static_cast<std::int32_t>(game_call_address(guest_address_of(handler), control,
-                                                     kTestEntry, kTestEvent));
+  return static_cast<std::int32_t>(
+      game_call_address(guest_address_of(handler), control, kTestEntry, kTestEvent));
 }
 
 std::int32_t MenuControlsTest::click_panel(std::int32_t x, std::int32_t y, std::uint8_t kind) {

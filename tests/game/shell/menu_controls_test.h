@@ -54,8 +54,12 @@ class MenuControlsTest : public ShellTest {
 
   // The address of picture `item`: width 8 + 2 x item, height 4 + item.
   static std::uint32_t picture(std::uint32_t item);
-  static std::int32_t picture_width(std::uint32_t item) { return 8 + 2 * static_cast<std::int32_t>(item); }
-  static std::int32_t picture_height(std::uint32_t item) { return 4 + static_cast<std::int32_t>(item); }
+  static std::int32_t picture_width(std::uint32_t item) {
+    return 8 + 2 * static_cast<std::int32_t>(item);
+  }
+  static std::int32_t picture_height(std::uint32_t item) {
+    return 4 + static_cast<std::int32_t>(item);
+  }
 
   // Calls a handler as the dialog dispatch does: with the control, an entry
   // of `kind` and an event record holding the mouse at x, y or the key.
@@ -68,7 +72,9 @@ class MenuControlsTest : public ShellTest {
   static void set_description(std::uint32_t slot, const std::string& bytes);
 
   // The y in the middle of slot row `slot` as the panel is clicked.
-  static std::int32_t row_y(std::uint32_t slot) { return kPanelTop + 18 + 21 * static_cast<std::int32_t>(slot) + 10; }
+  static std::int32_t row_y(std::uint32_t slot) {
+    return kPanelTop + 18 + 21 * static_cast<std::int32_t>(slot) + 10;
+  }
 
   GameCallRecorder recorder_;
   std::vector<DrawnText> drawn_;

@@ -58,12 +58,13 @@ TEST_F(MenuDrawing, TheChosenRowIsHighlightedWithItsCornerBesideThePanel) {
     const auto word = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
     draw_panel();
     // The picture's centre puts its corner at (panel x0 - 9, top - 6).
-    EXPECT_EQ(recorder_.calls_among({GameFn::draw_picture_clipped, GameFn::mark_rect_dirty,
-                                     GameFn::N_hr_flush, GameFn::load_game})
+    EXPECT_EQ(recorder_
+                  .calls_among({GameFn::draw_picture_clipped, GameFn::mark_rect_dirty,
+                                GameFn::N_hr_flush, GameFn::load_game})
                   .front(),
-              (RecordedCall{GameFn::draw_picture_clipped,
-                            {word(kPanelLeft - 9 + w / 2), word(top - 6 + h / 2),
-                             picture(c.highlight)}}));
+              (RecordedCall{
+                  GameFn::draw_picture_clipped,
+                  {word(kPanelLeft - 9 + w / 2), word(top - 6 + h / 2), picture(c.highlight)}}));
     EXPECT_EQ(recorder_.calls_of(GameFn::mark_rect_dirty),
               (std::vector<RecordedCall>{{GameFn::mark_rect_dirty,
                                           {word(kPanelLeft - 10), word(top - 4),
@@ -87,9 +88,8 @@ TEST_F(MenuDrawing, DrawingAChosenSlotLoadsIt) {
     wr32(kMenuSelectedSlot, 6);
     EXPECT_EQ(draw_panel(), static_cast<std::int32_t>(load_result));
     EXPECT_EQ(recorder_.calls_among({GameFn::N_hr_flush, GameFn::wait_tenths, GameFn::load_game}),
-              (std::vector<RecordedCall>{{GameFn::N_hr_flush, {}},
-                                         {GameFn::wait_tenths, {1}},
-                                         {GameFn::load_game, {6}}}));
+              (std::vector<RecordedCall>{
+                  {GameFn::N_hr_flush, {}}, {GameFn::wait_tenths, {1}}, {GameFn::load_game, {6}}}));
     EXPECT_EQ(rd8(kMenuState), load_result == 0xFF2A ? 0 : 1);
   }
 }
@@ -173,21 +173,21 @@ TEST_F(MenuDrawing, TheStatusLineIsCentredInFontThree) {
     wr32(kMenuStatusText, kCursorText);
     EXPECT_EQ(game_call<GameFn::menu_status_draw>(kTestStatusLine, 0u, 0u), 0xFFFFFFFFu);
     EXPECT_EQ(drawn_, (std::vector<DrawnText>{{c.x, 27, kCursor}}));
-    EXPECT_EQ(recorder_.calls_among({GameFn::save_text_state, GameFn::select_font,
-                                     GameFn::measure_text, GameFn::mark_rect_dirty,
-                                     GameFn::restore_text_state}),
-              (std::vector<RecordedCall>{{GameFn::save_text_state, {}},
-                                         {GameFn::select_font, {3}},
-                                         {GameFn::measure_text, {kCursorText, 1}},
-                                         {GameFn::mark_rect_dirty, {324, 22, 484, 38}},
-                                         {GameFn::restore_text_state, {}}}));
+    EXPECT_EQ(
+        recorder_.calls_among({GameFn::save_text_state, GameFn::select_font, GameFn::measure_text,
+                               GameFn::mark_rect_dirty, GameFn::restore_text_state}),
+        (std::vector<RecordedCall>{{GameFn::save_text_state, {}},
+                                   {GameFn::select_font, {3}},
+                                   {GameFn::measure_text, {kCursorText, 1}},
+                                   {GameFn::mark_rect_dirty, {324, 22, 484, 38}},
+                                   {GameFn::restore_text_state, {}}}));
   }
   recorder_.clear();
   wr32(kMenuStatusText, 0);
   game_call<GameFn::menu_status_draw>(kTestStatusLine, 0u, 0u);
   EXPECT_EQ(recorder_.calls(), (std::vector<RecordedCall>{{GameFn::save_text_state, {}},
-                                                           {GameFn::select_font, {3}},
-                                                           {GameFn::restore_text_state, {}}}));
+                                                          {GameFn::select_font, {3}},
+                                                          {GameFn::restore_text_state, {}}}));
 }
 
 TEST_F(MenuDrawing, TheLightsTickEveryTwentyUnitsComparedSigned) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -72,16 +72,19 @@ class MenuEndToEnd : public SavedGameTest {
     recorder_.fake(GameFn::control_add_handler, 2, [this](const RecordedCall& call) {
       const std::uint32_t copy = handler_top_;
       handler_top_ += UiHandler::kBytes;
-      for (std::uint32_t i = 0; i < UiHandler::kBytes; ++i) wr8(copy + i, rd8(call.arguments[1] + i));
+      for (std::uint32_t i = 0; i < UiHandler::kBytes; ++i)
+        wr8(copy + i, rd8(call.arguments[1] + i));
       control_at(call.arguments[0]).entries.push_back(copy);
       return 0u;
     });
     recorder_.fake(GameFn::invalidate_control, 4, [this](const RecordedCall&) {
       for (const DriverControl& control : controls_)
-        if (has_handler(control, kDrawHandler)) UiControl(control.address).add_flags(kControlRedraw);
+        if (has_handler(control, kDrawHandler))
+          UiControl(control.address).add_flags(kControlRedraw);
       return 0u;
     });
-    recorder_.fake(GameFn::run_modal_dialog, 2, [this](const RecordedCall&) { return run_script(); });
+    recorder_.fake(GameFn::run_modal_dialog, 2,
+                   [this](const RecordedCall&) { return run_script(); });
     recorder_.fake(GameFn::mem_alloc_2, 3, [this](const RecordedCall& call) {
       const std::uint32_t block = heap_top_;
       heap_top_ += (call.arguments[0] + 0xFF) & ~0xFFu;
@@ -97,9 +100,8 @@ class MenuEndToEnd : public SavedGameTest {
       controls_.push_back({call.arguments[0], {}});
       return call.arguments[0];
     });
-    for (const GameFn returns_first :
-         {GameFn::load_bundle, GameFn::free_bundle, GameFn::destroy_control_group,
-          GameFn::sprite_delete})
+    for (const GameFn returns_first : {GameFn::load_bundle, GameFn::free_bundle,
+                                       GameFn::destroy_control_group, GameFn::sprite_delete})
       recorder_.fake(returns_first, 2, [](const RecordedCall& call) { return call.arguments[0]; });
   }
 
@@ -117,9 +119,8 @@ class MenuEndToEnd : public SavedGameTest {
     recorder_.fake(GameFn::measure_text, 2,
                    [](const RecordedCall& call) { return 8 * call.arguments[1]; });
     recorder_.fake(GameFn::key_poll_scan, 0, [](const RecordedCall&) { return 0u; });
-    for (const GameFn recorded :
-         {GameFn::sound_play, GameFn::set_text_colours, GameFn::sprites_shift_timers,
-          GameFn::sprite_set_sequence})
+    for (const GameFn recorded : {GameFn::sound_play, GameFn::set_text_colours,
+                                  GameFn::sprites_shift_timers, GameFn::sprite_set_sequence})
       recorder_.fake(recorded, 2);
     for (const GameFn recorded : {GameFn::draw_picture, GameFn::draw_picture_clipped})
       recorder_.fake(recorded, 3);
@@ -276,9 +277,9 @@ TEST_F(MenuEndToEnd, SaveTypedDescriptionThenLoadItAndFailOnAnEmptySlot) {
   EXPECT_EQ(run_menu(saving), 0u);
 
   EXPECT_EQ(installed_file("GAME3.SAV"), saved_game_bytes());
-  EXPECT_EQ(directory_descriptions(), (std::vector<std::string>{"Slot 1", "Slot 2", "Hello",
-                                                                 "Slot 4", "Slot 5", "Slot 6",
-                                                                 "Slot 7", "Slot 8", "Slot 9"}));
+  EXPECT_EQ(directory_descriptions(),
+            (std::vector<std::string>{"Slot 1", "Slot 2", "Hello", "Slot 4", "Slot 5", "Slot 6",
+                                      "Slot 7", "Slot 8", "Slot 9"}));
   EXPECT_EQ(installed_file("GAME1.SAV"), "an earlier game");
   EXPECT_EQ(installed_file("NOTES.TXT"), "the user's notes");
 

@@ -41,7 +41,8 @@ TEST_F(MenuKeys, EscapeClosesTheMenuInEveryStateAndSavesNothing) {
 TEST_F(MenuKeys, OutsideSavingKeysChangeNothing) {
   for (const std::uint8_t state : {0, 1, 2, 4, 5, 6}) {
     wr8(kMenuState, state);
-    for (const std::uint8_t key : {std::uint8_t{'a'}, std::uint8_t{8}, std::uint8_t{13}}) EXPECT_EQ(press_key(key), -2);
+    for (const std::uint8_t key : {std::uint8_t{'a'}, std::uint8_t{8}, std::uint8_t{13}})
+      EXPECT_EQ(press_key(key), -2);
   }
   EXPECT_EQ(description(4), "Slot 5");
   EXPECT_TRUE(recorder_.calls().empty());
@@ -89,9 +90,9 @@ TEST_F(MenuKeys, TheExcludedCharactersAreRefused) {
 
 TEST_F(MenuKeys, TheWidthIsMeasuredBeforeAppending) {
   press_key('x');
-  EXPECT_EQ(recorder_.calls_of(GameFn::measure_text),
-            (std::vector<RecordedCall>{
-                {GameFn::measure_text, {rd32(kSaveDescriptionTable + 16), 6}}}));
+  EXPECT_EQ(
+      recorder_.calls_of(GameFn::measure_text),
+      (std::vector<RecordedCall>{{GameFn::measure_text, {rd32(kSaveDescriptionTable + 16), 6}}}));
 }
 
 TEST_F(MenuKeys, EnterSavesTheChosenSlotAndClosesTheMenu) {

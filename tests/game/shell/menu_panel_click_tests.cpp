@@ -48,10 +48,10 @@ TEST_F(MenuPanelClick, ARowIsHitStrictlyBetweenItsTopAndBottom) {
     std::int32_t y;
     std::optional<std::uint32_t> slot;
   };
-  for (const Case& c : {Case{first_top, {}}, Case{first_top + 1, 0}, Case{first_top + 20, 0},
-                        Case{first_top + 21, {}}, Case{first_top + 22, 1},
-                        Case{first_top + 8 * 21 + 1, 8}, Case{first_top + 9 * 21 - 1, 8},
-                        Case{first_top + 9 * 21, {}}}) {
+  for (const Case& c :
+       {Case{first_top, {}}, Case{first_top + 1, 0}, Case{first_top + 20, 0},
+        Case{first_top + 21, {}}, Case{first_top + 22, 1}, Case{first_top + 8 * 21 + 1, 8},
+        Case{first_top + 9 * 21 - 1, 8}, Case{first_top + 9 * 21, {}}}) {
     SCOPED_TRACE(c.y);
     recorder_.clear();
     wr8(kMenuState, 1);
@@ -131,9 +131,17 @@ TEST_F(MenuPanelClick, VolumeBarsSetTheirVolumeAndPlayTheClickAtIt) {
            Case{400, 162, 16585, kTestSoundVolume, 0, {panel_click_sound(16585)}},
            Case{334, 162, before, kTestSoundVolume, 0, {}},
            Case{400, 81, before, kTestSoundVolume, 0, {}},
-           Case{177, 162, before, 16585, 1,
+           Case{177,
+                162,
+                before,
+                16585,
+                1,
                 {panel_click_sound(16585), {GameFn::debug_printf, {0x4F0226, 16585}}}},
-           Case{301, 242, before, 0, 0,
+           Case{301,
+                242,
+                before,
+                0,
+                0,
                 {panel_click_sound(0), {GameFn::debug_printf, {0x4F0226, 0}}}},
            Case{302, 162, before, kTestSoundVolume, 0, {}},
        }) {
@@ -164,10 +172,10 @@ TEST_F(MenuPanelClick, YesAndNoBoxesOfANewStartAndOfQuitting) {
     std::int32_t result;
     std::uint8_t state_after;
   };
-  for (const Case& c : {Case{5, 189, 169, 0xFF2A, 0xFF2A, 5}, Case{5, 281, 184, 0xFFFFFFFF, -1, 1},
-                        Case{6, 189, 184, 0, 0x20FE, 6}, Case{5, 358, 169, 0, -2, 0},
-                        Case{6, 454, 184, 0, -2, 0}, Case{5, 188, 170, 0, -2, 5},
-                        Case{6, 300, 185, 0, -2, 6}}) {
+  for (const Case& c :
+       {Case{5, 189, 169, 0xFF2A, 0xFF2A, 5}, Case{5, 281, 184, 0xFFFFFFFF, -1, 1},
+        Case{6, 189, 184, 0, 0x20FE, 6}, Case{5, 358, 169, 0, -2, 0}, Case{6, 454, 184, 0, -2, 0},
+        Case{5, 188, 170, 0, -2, 5}, Case{6, 300, 185, 0, -2, 6}}) {
     SCOPED_TRACE(testing::Message() << int{c.state} << ": " << c.x << ", " << c.y);
     recorder_.clear();
     wr8(kMenuState, c.state);
@@ -194,7 +202,8 @@ TEST_F(MenuPanelClick, YesAndNoBoxesOfANewStartAndOfQuitting) {
         expected.push_back({GameFn::wait_tenths, {1}});
       }
     } else if (no) {
-      for (const RecordedCall& call : cancel_calls(26, 357, 168, 455, 185)) expected.push_back(call);
+      for (const RecordedCall& call : cancel_calls(26, 357, 168, 455, 185))
+        expected.push_back(call);
     }
     EXPECT_EQ(recorder_.calls(), expected);
     const bool quit = c.result == 0x20FE;
