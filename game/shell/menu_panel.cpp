@@ -50,7 +50,7 @@ constexpr std::uint32_t kYesPressed = 27;
 constexpr std::int32_t kBarBottomClick = 244;
 constexpr std::int32_t kBarBottomLevel = 240;
 constexpr std::int32_t kBarHeight = 162;
-constexpr std::int32_t kFullVolume = 32767;
+constexpr std::int32_t kMenuFullVolume = 32767;
 constexpr std::int32_t kSilentBelow = 800;
 constexpr std::int32_t kLowestSegment = 237;
 constexpr std::int32_t kHighestSegment = 81;
@@ -67,14 +67,18 @@ constexpr std::int32_t kVolumeButtonY1 = 363;
 // text screen (parameter 32), and the menu's result says the same.
 constexpr std::uint32_t kQuitMode = 254;
 constexpr std::uint32_t kQuitParameter = 32;
-constexpr std::int32_t kQuitResult = 0x20FE;
-constexpr std::int32_t kInitialSavedGame = -1;
+constexpr std::int32_t kMenuQuitResult = 0x20FE;
+constexpr std::int32_t kMenuInitialSavedGame = -1;
 
 UiControl menu_sprite() { return UiControl(rd32(kMenuSprite)); }
 
-std::uint32_t description(std::uint32_t slot) { return rd32(kSaveDescriptionTable + 4 * slot); }
+std::uint32_t slot_description(std::uint32_t slot) {
+  return rd32(kSaveDescriptionTable + 4 * slot);
+}
 
-std::int32_t volume_at(std::int32_t y) { return (kBarBottomClick - y) * kFullVolume / kBarHeight; }
+std::int32_t volume_at(std::int32_t y) {
+  return (kBarBottomClick - y) * kMenuFullVolume / kBarHeight;
+}
 
 // States 1 and 3: a row selects its slot (in state 1 that chooses it for
 // loading); outside the rows the cancel box gives up.
@@ -149,13 +153,13 @@ std::int32_t confirm(std::uint8_t state, std::uint8_t kind, const UiEvent& event
     game_call<GameFn::mark_rect_dirty>(kYesBoxArea.x0, kYesBoxArea.y0, kYesBoxArea.x1,
                                        kYesBoxArea.y1);
     if (state == kMenuConfirmRestart)
-      return static_cast<std::int32_t>(game_call<GameFn::load_game>(kInitialSavedGame));
+      return static_cast<std::int32_t>(game_call<GameFn::load_game>(kMenuInitialSavedGame));
     show_frame_briefly();
     const std::uint32_t location = current_location();
     wr32(location + kLocationNumber, 0);
     wr32(location + kLocationScene, kQuitMode);
     wr32(location + kLocationArrivalVariant, kQuitParameter);
-    return kQuitResult;
+    return kMenuQuitResult;
   }
   if (kNoBoxArea.holds(x, y)) {
     wr8(kMenuState, kMenuIdle);
@@ -170,7 +174,7 @@ std::int32_t confirm(std::uint8_t state, std::uint8_t kind, const UiEvent& event
 // it while saving; true when it is the row to load.
 bool draw_slot_row(std::uint32_t slot, std::uint8_t state, const UiControl& panel) {
   GuestFrame row(kRowTextBytes);
-  copy_guest_text_bounded(row.address(), description(slot), kRowTextBytes);
+  copy_guest_text_bounded(row.address(), slot_description(slot), kRowTextBytes);
   const std::int32_t x0 = panel.left().get();
   const std::int32_t y0 = panel.top().get();
   const std::int32_t text_y = y0 + kRowPitch * static_cast<std::int32_t>(slot + 1);
@@ -212,7 +216,7 @@ void draw_volume_bars() {
                                      y + kVolumeButtonY1);
   const auto level_of = [](std::uint32_t setting) {
     return kBarBottomLevel -
-           static_cast<std::int32_t>(std::int64_t{rds32(setting)} * kBarHeight / kFullVolume);
+           static_cast<std::int32_t>(std::int64_t{rds32(setting)} * kBarHeight / kMenuFullVolume);
   };
   const std::int32_t sound_level = level_of(kSoundVolume);
   const std::int32_t music_level = level_of(kMusicVolumeSetting);

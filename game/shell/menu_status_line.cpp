@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr std::uint32_t kStatusFont = 3;
+constexpr std::uint32_t kMenuStatusFont = 3;
 constexpr std::int32_t kStatusTextDown = 5;
 
 }  // namespace
 
 std::int32_t menu_status_draw(std::uint32_t control, std::uint32_t, std::uint32_t) {
   game_call<GameFn::save_text_state>();
-  game_call<GameFn::select_font>(kStatusFont);
+  game_call<GameFn::select_font>(kMenuStatusFont);
   if (const std::uint32_t text = rd32(kMenuStatusText); text != 0) {
     const UiControl line(control);
     const std::int32_t x0 = line.left().get();
