@@ -232,6 +232,12 @@ TEST_F(MenuDrawing, TheLightsAreDrawnAndStepped) {
     Row top(11);
     for (std::uint32_t i = 0; i < 11; ++i) top[i] = rd8(kMenuLightsTop + i);
     EXPECT_EQ(top, c.top_after);
+    // The dark bottom row: its first light lit when running along, else all.
+    Row bottom(14);
+    for (std::uint32_t i = 0; i < 14; ++i) bottom[i] = rd8(kMenuLightsBottom + i);
+    Row bottom_after(14, c.run_along != 0 ? 0 : 2);
+    bottom_after[0] = 2;
+    EXPECT_EQ(bottom, bottom_after);
 
     // Drawn from the last light to the first of each row, each at its level
     // before the step.
