@@ -26,7 +26,13 @@ inline constexpr std::uint32_t kCharacterClassTable = 0x502880;
 // return.
 inline constexpr std::uint8_t kWhiteSpaceClass = 0x02;
 
-// Whether the table puts byte `c` in the white-space class.
+// The class of the characters that print (space and the visible ones).
+inline constexpr std::uint8_t kPrintableClass = 0x08;
+
+// Whether the table puts byte `c` in `character_class`.
+inline bool in_class_table(std::uint8_t c, std::uint8_t character_class) {
+  return (rd8(kCharacterClassTable + static_cast<std::uint8_t>(c + 1)) & character_class) != 0;
+}
 inline bool white_space_in_class_table(std::uint8_t c) {
-  return (rd8(kCharacterClassTable + static_cast<std::uint8_t>(c + 1)) & kWhiteSpaceClass) != 0;
+  return in_class_table(c, kWhiteSpaceClass);
 }

@@ -14,6 +14,7 @@
 #include "game/shell/lists.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/memory.h"
+#include "game/shell/menu_controls.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/palette.h"
 #include "game/shell/saved_games.h"
@@ -34,6 +35,22 @@ constexpr std::array kShellBindings = {
     GameBinding{GameFn::run_game_menu, &game_function<&run_game_menu>},
     GameBinding{GameFn::game_menu_loop, &game_function<&game_menu_loop>},
     GameBinding{GameFn::mode254_screen_run, &game_function<&mode254_screen_run>},
+    GameBinding{GameFn::build_game_menu_controls, &game_function<&build_game_menu_controls>},
+    GameBinding{GameFn::menu_load_button, &game_function<&menu_load_button>},
+    GameBinding{GameFn::menu_save_button, &game_function<&menu_save_button>},
+    GameBinding{GameFn::menu_restart_button, &game_function<&menu_restart_button>},
+    GameBinding{GameFn::menu_quit_button, &game_function<&menu_quit_button>},
+    GameBinding{GameFn::menu_volume_button, &game_function<&menu_volume_button>},
+    GameBinding{GameFn::menu_switch_option_button, &game_function<&menu_switch_option_button>},
+    GameBinding{GameFn::menu_level_option_button, &game_function<&menu_level_option_button>},
+    GameBinding{GameFn::menu_resume_button, &game_function<&menu_resume_button>},
+    GameBinding{GameFn::menu_panel_click, &game_function<&menu_panel_click>},
+    GameBinding{GameFn::menu_cancel_choice, &game_function<&menu_cancel_choice>},
+    GameBinding{GameFn::menu_panel_draw, &game_function<&menu_panel_draw>},
+    GameBinding{GameFn::menu_status_draw, &game_function<&menu_status_draw>},
+    GameBinding{GameFn::menu_lights_draw, &game_function<&menu_lights_draw>},
+    GameBinding{GameFn::menu_lights_tick, &game_function<&menu_lights_tick>},
+    GameBinding{GameFn::menu_key_input, &game_function<&menu_key_input>},
     GameBinding{GameFn::leave_location_screen, &game_function<&leave_location_screen>},
     GameBinding{GameFn::show_closing_text, &game_function<&show_closing_text>},
     GameBinding{GameFn::return_minus_one, &game_function<&minus_one>},

@@ -6,3 +6,7 @@
 // vertical tab, form feed and carriage return) in the white-space class, and
 // nothing else in any class.
 void poke_white_space_classes();
+
+// Puts space and the visible ASCII characters in the printable class as
+// well, and `extra` (a byte above 127) when it is not 0.
+void poke_printable_classes(unsigned char extra = 0);
