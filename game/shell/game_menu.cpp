@@ -3,7 +3,9 @@
 #include "game/binding/game_function.h"
 #include "game/interface/ui_control.h"
 #include "game/screen/game_clock.h"
+#include "game/screen/guest_runs.h"
 #include "game/shell/guest_format.h"
+#include "game/shell/menu_control_parts.h"
 #include "game/shell/out_of_memory.h"
 #include "game/shell/saved_games.h"
 #include "runtime/machine/guest_memory.h"
@@ -46,8 +48,11 @@ constexpr std::uint32_t kMusicOffResult = 254;
 
 // The nine slot texts in the 31-byte fields of `block`, each kept to its
 // field, and the description table pointed at them; then the slot directory
-// file's descriptions over them where there is one.
+// file's descriptions over them where there is one. The block is cleared
+// first: a save writes the fields whole into the directory file, and the
+// bytes after each text would otherwise be whatever the stack held.
 void prepare_slot_texts(std::uint32_t block) {
+  fill_guest_run(block, 0, kSaveHeaderBytes);
   for (std::uint32_t slot = 0; slot < kSaveSlotCount; ++slot) {
     const std::uint32_t field = block + slot * kSaveDescriptionBytes;
     format_guest_words_into(field, kSaveDescriptionBytes, kSlotTextFormat, slot + 1);
@@ -67,17 +72,6 @@ std::uint32_t allocate_menu_block(std::uint32_t bytes) {
   const std::uint32_t block = game_call<GameFn::mem_alloc_2>(bytes, 0u, 0u);
   if (block == 0) fail_out_of_memory(GameFn::run_game_menu, bytes);
   return block;
-}
-
-void add_handler(std::uint32_t control, std::uint8_t kind, GameFn routine) {
-  GuestFrame entry(UiHandler::kBytes);
-  for (std::uint32_t offset = 0; offset < UiHandler::kBytes; offset += 4)
-    wr32(entry.address() + offset, 0);
-  const UiHandler handler(entry.address());
-  handler.kind().set(kind);
-  handler.caller_value().set(0);
-  handler.routine().set(guest_address_of(routine));
-  game_call<GameFn::control_add_handler>(control, entry.address());
 }
 
 void reset_lights(std::uint32_t row, std::uint32_t count) {
@@ -100,8 +94,8 @@ std::uint32_t open_menu(std::uint32_t value) {
   game_call<GameFn::select_font>(kMenuFont);
   game_call<GameFn::set_text_colours>(kMenuTextColour, kMenuShadowColour);
   game_call<GameFn::build_game_menu_controls>(sprite, value);
-  add_handler(sprite, kPassHandler, GameFn::menu_lights_tick);
-  add_handler(sprite, kKeyHandler, GameFn::menu_key_input);
+  add_menu_handler(sprite, kPassHandler, GameFn::menu_lights_tick);
+  add_menu_handler(sprite, kKeyHandler, GameFn::menu_key_input);
   reset_lights(kMenuLightsTop, kMenuLightsTopCount);
   reset_lights(kMenuLightsBottom, kMenuLightsBottomCount);
   wr8(kMenuState, 0);

@@ -280,6 +280,16 @@ TEST_F(MenuEndToEnd, SaveTypedDescriptionThenLoadItAndFailOnAnEmptySlot) {
   EXPECT_EQ(directory_descriptions(),
             (std::vector<std::string>{"Slot 1", "Slot 2", "Hello", "Slot 4", "Slot 5", "Slot 6",
                                       "Slot 7", "Slot 8", "Slot 9"}));
+  // Nothing but the texts reaches the file: each field ends in zeros.
+  const std::string directory = installed_file("SAVEGAME.DIR");
+  for (std::size_t at = 0; at + kSaveDescriptionBytes <= directory.size();
+       at += kSaveDescriptionBytes) {
+    const std::size_t end = directory.find('\0', at);
+    EXPECT_EQ(directory.find_first_not_of('\0', end), at + kSaveDescriptionBytes < directory.size()
+                                                            ? at + kSaveDescriptionBytes
+                                                            : std::string::npos)
+        << "field at " << at;
+  }
   EXPECT_EQ(installed_file("GAME1.SAV"), "an earlier game");
   EXPECT_EQ(installed_file("NOTES.TXT"), "the user's notes");
 
