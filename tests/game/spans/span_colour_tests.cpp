@@ -19,8 +19,15 @@ namespace {
 
 std::string name_of(const SpanEntry& entry) { return game_function_info(entry.function).name; }
 
-bool walks_light(unsigned kind) { return kind == 3 || kind == 4 || kind == 8; }
-bool walks_fog(unsigned kind) { return kind == 2 || kind == 4 || kind == 6; }
+// Kinds 10 to 18 walk as kinds 1 to 9 do.
+bool walks_light(unsigned kind) {
+  const unsigned base = kind > 9 ? kind - 9 : kind;
+  return base == 3 || base == 4 || base == 8;
+}
+bool walks_fog(unsigned kind) {
+  const unsigned base = kind > 9 ? kind - 9 : kind;
+  return base == 2 || base == 4 || base == 6;
+}
 bool takes_neutral_fog_shortcut(const SpanEntry& entry) {
   const unsigned kind = entry.kind;
   const bool fixed_fog_row = kind == 1 || kind == 3 || kind == 5 || kind == 10 || kind == 12 || kind == 14;
@@ -191,8 +198,9 @@ TEST_F(SpanColour, AWalkedRowMovesByItsStepAndOneRowMorePerCarryFromThePixelsPos
   }
   for (std::uint32_t at = 0; at < 8; ++at) wr8(kTexture + at, 1);
   const std::uint32_t middle_row = kRunBytes / 2 / kColourTableRowBytes;
-  // Kind 8 walks the light row alone, kind 6 the fog row alone.
-  for (const unsigned kind : {8u, 6u}) {
+  // Kinds 8 and 17 walk the light row alone, kinds 6 and 15 the fog row
+  // alone.
+  for (const unsigned kind : {8u, 6u, 17u, 15u}) {
     for (const Case& c : cases) {
       Triangle triangle = triangle_of({scanline(0, 6)});
       Scanline& line = triangle.scanlines[0];
@@ -207,7 +215,7 @@ TEST_F(SpanColour, AWalkedRowMovesByItsStepAndOneRowMorePerCarryFromThePixelsPos
       for (const int row : c.rows) expected.push_back(static_cast<std::uint8_t>(middle_row + row));
       EXPECT_EQ(first_pixels(6), expected) << "kind " << kind << std::hex << ", fraction " << c.fraction;
       const std::uint32_t fraction = c.fraction + 6 * c.fraction_step;
-      EXPECT_EQ(kind == 8 ? SpanState::light_accumulator.get() : SpanState::fog_accumulator.get(),
+      EXPECT_EQ(walks_light(kind) ? SpanState::light_accumulator.get() : SpanState::fog_accumulator.get(),
                 fraction);
     }
   }
