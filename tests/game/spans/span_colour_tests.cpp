@@ -296,6 +296,7 @@ TEST_F(SpanBlend, ADoubledPixelBlendsItsTopLeftBackgroundIntoAll4Bytes) {
   EXPECT_EQ(peek_bytes(window_at(3, 0), 4), (Bytes{11, 11, 22, 22}));
 }
 
+// Kinds 8 and 17 walk the light row alone, transparent and opaque.
 TEST_F(SpanColour, LookupsAndWalksWrapAroundTheGuestAddressSpace) {
   wr8(0x10, 0x5A);
   wr8(0x110, 0x6B);
@@ -305,8 +306,11 @@ TEST_F(SpanColour, LookupsAndWalksWrapAroundTheGuestAddressSpace) {
   triangle.scanlines[0].light_row = 0xFFFFFF80;
   triangle.steps.texel = 0;
   triangle.steps.light_rows = 0x100;
-  draw(span_entry(8, 8), triangle);
-  EXPECT_EQ(first_pixels(2), (Bytes{0x5A, 0x6B}));
+  for (const unsigned kind : {8u, 17u}) {
+    poke_bytes(window_at(1, 0), {0, 0});
+    draw(span_entry(8, kind), triangle);
+    EXPECT_EQ(first_pixels(2), (Bytes{0x5A, 0x6B})) << "kind " << kind;
+  }
 }
 
 }  // namespace
