@@ -5,6 +5,15 @@
 // pixel and its time over the memset's; the ratios are printed at the end.
 //
 //   span/group<g>/kind<k>/<width>     memset/<single or doubled>/<width>
+//
+// A switch routine runs with mode word 3 on the texture steps of the others,
+// and with mode word 0 on a texture that moves by whole texels, where its
+// case body is timed against the general stepping of mode word 3 on the same
+// texture (`x_general`):
+//
+//   span/group<g>/kind<k>/mode3/<width>
+//   span/group<g>/kind<k>/mode0/<width>
+//   span/group<g>/kind<k>/mode0_general/<width>
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +21,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
@@ -37,6 +47,23 @@ constexpr std::uint32_t kRunBytes = 0x200000;
 
 constexpr unsigned kGroups[] = {2, 3, 4, 8};
 constexpr std::int32_t kWidths[] = {8, 640, 2560};
+
+// How the texture moves along a row, and the mode word that the routine
+// finds.
+struct Texturing {
+  const char* name;  // empty for a routine that does not switch
+  std::uint32_t u_fraction_step;
+  std::uint32_t v_fraction_step;
+  std::int32_t texel_step;
+  std::uint32_t mode;
+};
+
+// 3/4 of a texel and 1/10 of a texel row per pixel along a texture 256
+// texels wide, and the same texture moved by one whole texel per pixel.
+constexpr Texturing kSlanted = {"", 0xC0000000, 0x1999999A, 0, 3};
+constexpr Texturing kSwitchedSlanted = {"mode3", 0xC0000000, 0x1999999A, 0, 3};
+constexpr Texturing kWholeTexels = {"mode0", 0, 0, 1, 0};
+constexpr Texturing kWholeTexelsGeneral = {"mode0_general", 0, 0, 1, 3};
 
 // Scanlines per triangle: enough pixels that the call through the map is
 // shared out, few enough that the rows stay in the cache.
@@ -73,12 +100,14 @@ void prepare_scene() {
   kCamera.buffer_width().set(kDepthPitch);
   SpanState::edge_record.set(kEdgeRecord.address());
   SpanState::edge_advance.set(guest_address_of(GameFn::advance_edges_right));
-  // Steps that move along a texture 256 texels wide by 3/4 of a texel and
-  // 1/10 of a texel row per pixel, and the colour rows by a row every few
-  // dozen pixels.
-  SpanState::u_step_x_fraction.set(0xC0000000);
-  SpanState::v_step_x_fraction.set(0x1999999A);
-  SpanState::texel_step_x.set(0);
+  // The mode tables of the switch routines, as the game's image has them.
+  for (const SpanEntry& entry : kSpanEntries) {
+    if (!is_switch_routine(entry)) continue;
+    const std::uint32_t mode_table = guest_address_of(entry.function) - kModeTableBytes;
+    for (std::uint32_t mode = 0; mode < kModeCount; ++mode)
+      wr32(mode_table + 4 * mode, guest_address_of(case_body_of(entry, mode).function));
+  }
+  // The colour rows move by a row every few dozen pixels.
   SpanState::v_carry_step.set(256);
   SpanState::light_step_x_rows.set(0);
   SpanState::light_step_x_fraction.set(0x05000000);
@@ -93,8 +122,13 @@ void prepare_scene() {
   kEdgeRecord.translucency_row_new().set(kTranslucencyTable + kTranslucencyRowBytes * 48);
 }
 
-void SpanRoutine(benchmark::State& state, const SpanEntry& entry, std::int32_t width) {
+void SpanRoutine(benchmark::State& state, const SpanEntry& entry, std::int32_t width,
+                 Texturing texturing) {
   prepare_scene();
+  SpanState::u_step_x_fraction.set(texturing.u_fraction_step);
+  SpanState::v_step_x_fraction.set(texturing.v_fraction_step);
+  SpanState::texel_step_x.set(texturing.texel_step);
+  SpanState::texture_stepping.set(texturing.mode);
   const ScopedGameFunction edge_advance(GameFn::advance_edges_right,
                                         &game_function<&advance_to_the_next_scanline>);
   const bool doubled = span_group(entry.group).doubled;
@@ -141,9 +175,18 @@ std::string memset_name(bool doubled, std::int32_t width) {
   return std::string("memset/") + (doubled ? "doubled/" : "single/") + std::to_string(width);
 }
 
-std::string span_name(const SpanEntry& entry, std::int32_t width) {
-  return "span/group" + std::to_string(entry.group) + "/kind" + std::to_string(entry.kind) + "/" +
-         std::to_string(width);
+std::string span_name(const SpanEntry& entry, const Texturing& texturing, std::int32_t width) {
+  std::string name =
+      "span/group" + std::to_string(entry.group) + "/kind" + std::to_string(entry.kind);
+  if (texturing.name[0] != '\0') name += std::string("/") + texturing.name;
+  return name + "/" + std::to_string(width);
+}
+
+// The general stepping on the same texture as a case body of mode 0.
+std::string general_of(const std::string& name) {
+  const std::size_t mode0 = name.find("/mode0/");
+  if (mode0 == std::string::npos) return {};
+  return name.substr(0, mode0) + "/" + kWholeTexelsGeneral.name + name.substr(mode0 + 6);
 }
 
 // The time per pixel and the time over the memset of the same bytes.
@@ -167,6 +210,8 @@ class SpanReporter : public bench_support::RatioReporter {
     run.counters["ns_per_px"] = time / (width * scanlines_of(width));
     const double reference = time_of(reference_of()(run.run_name.str()));
     if (reference > 0) run.counters["x_memset"] = time / reference;
+    const double general = time_of(general_of(run.run_name.str()));
+    if (general > 0) run.counters["x_general"] = time / general;
   }
 };
 
@@ -178,10 +223,19 @@ void register_benchmarks() {
   }
   for (const unsigned group : kGroups) {
     for (const SpanEntry& entry : kSpanEntries) {
-      if (entry.group != group) continue;
-      for (const std::int32_t width : kWidths)
-        benchmark::RegisterBenchmark(span_name(entry, width).c_str(), SpanRoutine, entry, width)
-            ->Unit(benchmark::kNanosecond);
+      if (entry.group != group || is_case_body(entry)) continue;
+      // The general stepping of a texture first, so that a case body's
+      // ratio to it is known when the case body is reported.
+      const std::vector<Texturing> texturings =
+          is_switch_routine(entry)
+              ? std::vector<Texturing>{kSwitchedSlanted, kWholeTexelsGeneral, kWholeTexels}
+              : std::vector<Texturing>{kSlanted};
+      for (const Texturing& texturing : texturings) {
+        for (const std::int32_t width : kWidths)
+          benchmark::RegisterBenchmark(span_name(entry, texturing, width).c_str(), SpanRoutine,
+                                       entry, width, texturing)
+              ->Unit(benchmark::kNanosecond);
+      }
     }
   }
 }

@@ -13,7 +13,7 @@ namespace {
 template <std::size_t... I>
 constexpr auto bind_span_entries(std::index_sequence<I...>) {
   return std::array{GameBinding{kSpanEntries[I].function,
-                                &game_function<&run_span_routine<kSpanEntries[I]>>}...};
+                                &game_function<&run_span_entry<kSpanEntries[I]>>}...};
 }
 
 constexpr auto kSpanBindings =

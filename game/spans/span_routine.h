@@ -1,7 +1,10 @@
 // The one span routine, instantiated for every entry of the span table. It
 // fills a triangle from its current scanline to its last: each scanline's
 // span from the left edge up to the right one, then the edge-advance routine,
-// which moves the `EdgeRecord` on to the next scanline.
+// which moves the `EdgeRecord` on to the next scanline. A switch routine
+// builds its guest frame, reads the triangle's mode word and goes on in the
+// case body that the mode table names; each case body is the same routine
+// with the texture stepping of its mode.
 //
 // The span group and the span kind are compile-time rows, so the pixel loop
 // holds only `if constexpr`. Working values live in host locals; the running
@@ -13,8 +16,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
+#include "game/binding/game_function.h"
 #include "game/render3d/camera.h"
 #include "game/render3d/colour_tables.h"
 #include "game/render3d/render_window.h"
@@ -22,6 +28,7 @@
 #include "game/spans/span_entries.h"
 #include "game/spans/span_frame.h"
 #include "game/spans/span_traits.h"
+#include "game/spans/switch_frame.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
@@ -44,8 +51,8 @@ inline void store32(std::uint8_t* memory, std::uint32_t address, std::uint32_t v
   std::memcpy(memory + address, &value, sizeof value);
 }
 
-// What stays the same along one span: the per-pixel steps and the tables of
-// the output stage.
+// What stays the same along one span: the per-pixel steps, the tables of
+// the output stage and, in a span of one colour, that colour.
 struct SpanSteps {
   std::uint32_t depth = 0;
   std::uint32_t u_fraction = 0;
@@ -59,6 +66,7 @@ struct SpanSteps {
   std::uint32_t window_pitch = 0;
   std::uint32_t translucency_on_screen = 0;
   std::uint32_t translucency_new = 0;
+  std::uint32_t colour = 0;
 };
 
 // What moves from one pixel of a span to the next.
@@ -94,11 +102,17 @@ SpanCursor start_span(EdgeRecord edge, std::int32_t left) {
   return cursor;
 }
 
-template <SpanGroup Group, SpanKind Kind>
+template <DepthStepSource Source>
+std::uint32_t depth_step(EdgeRecord edge) {
+  if constexpr (Source == DepthStepSource::ebx) return g_cpu.ebx;
+  if constexpr (Source == DepthStepSource::ebp) return g_cpu.ebp;
+  return static_cast<std::uint32_t>(edge.depth_step_x().get());
+}
+
+template <SpanGroup Group, SpanKind Kind, DepthStepSource DepthStep>
 SpanSteps span_steps(EdgeRecord edge) {
   SpanSteps steps;
-  if constexpr (Group.depth_tested)
-    steps.depth = static_cast<std::uint32_t>(edge.depth_step_x().get());
+  if constexpr (Group.depth_tested) steps.depth = depth_step<DepthStep>(edge);
   steps.u_fraction = SpanState::u_step_x_fraction.get();
   steps.v_fraction = SpanState::v_step_x_fraction.get();
   steps.texel = static_cast<std::uint32_t>(SpanState::texel_step_x.get());
@@ -119,22 +133,35 @@ SpanSteps span_steps(EdgeRecord edge) {
   return steps;
 }
 
+// A texel's colour through the kind's light row and fog row.
+template <SpanKind Kind, bool NeutralFog>
+inline std::uint32_t texel_colour(const std::uint8_t* memory, const SpanCursor& cursor,
+                                  std::uint32_t texel) {
+  std::uint32_t colour = texel;
+  if constexpr (Kind.light != RowUse::none) colour = memory[cursor.light_row + colour];
+  if constexpr (Kind.fog != RowUse::none && !NeutralFog) colour = memory[cursor.fog_row + colour];
+  return colour;
+}
+
 // One pixel: the depth test and store, the colour and the output stage.
 template <SpanGroup Group, SpanKind Kind, bool NeutralFog>
 inline void draw_pixel(std::uint8_t* memory, const SpanCursor& cursor, const SpanSteps& steps) {
-  constexpr bool kTransparent = Kind.source == ColourSource::transparent_texel;
-  std::uint32_t colour = 0;
-  if constexpr (kTransparent) {
-    colour = memory[cursor.texel];
-    if (colour == 0) return;
+  constexpr ColourSource kSource = Kind.source;
+  std::uint32_t texel = 0;
+  if constexpr (kSource == ColourSource::transparent_texel ||
+                kSource == ColourSource::opaque_texel_read_first)
+    texel = memory[cursor.texel];
+  if constexpr (kSource == ColourSource::transparent_texel) {
+    if (texel == 0) return;
   }
   if constexpr (Group.depth_tested) {
     if (cursor.depth <= load32(memory, cursor.depth_entry)) return;
     store32(memory, cursor.depth_entry, cursor.depth);
   }
-  if constexpr (!kTransparent) colour = memory[cursor.texel];
-  if constexpr (Kind.light != RowUse::none) colour = memory[cursor.light_row + colour];
-  if constexpr (Kind.fog != RowUse::none && !NeutralFog) colour = memory[cursor.fog_row + colour];
+  if constexpr (kSource == ColourSource::opaque_texel) texel = memory[cursor.texel];
+  std::uint32_t colour = steps.colour;
+  if constexpr (kSource != ColourSource::span_colour)
+    colour = texel_colour<Kind, NeutralFog>(memory, cursor, texel);
   if constexpr (Group.blended) {
     const std::uint32_t under = memory[cursor.screen];
     colour = memory[kInverseColourTable + load16(memory, steps.translucency_on_screen + 2 * under) +
@@ -165,16 +192,18 @@ inline void step_pixel(SpanCursor& cursor, const SpanSteps& steps) {
     cursor.depth += steps.depth;
   }
   cursor.screen += Group.doubled ? 2 : 1;
-  std::uint32_t texel_step = steps.texel;
-  if constexpr (moves_u_fraction(Stepping)) {
-    cursor.u_fraction += steps.u_fraction;
-    texel_step += cursor.u_fraction < steps.u_fraction ? 1 : 0;
+  if constexpr (Kind.source != ColourSource::span_colour) {
+    std::uint32_t texel_step = steps.texel;
+    if constexpr (moves_u_fraction(Stepping)) {
+      cursor.u_fraction += steps.u_fraction;
+      texel_step += cursor.u_fraction < steps.u_fraction ? 1 : 0;
+    }
+    if constexpr (moves_v_fraction(Stepping)) {
+      cursor.v_fraction += steps.v_fraction;
+      texel_step += cursor.v_fraction < steps.v_fraction ? steps.v_carry : 0;
+    }
+    cursor.texel += texel_step;
   }
-  if constexpr (moves_v_fraction(Stepping)) {
-    cursor.v_fraction += steps.v_fraction;
-    texel_step += cursor.v_fraction < steps.v_fraction ? steps.v_carry : 0;
-  }
-  cursor.texel += texel_step;
   if constexpr (Kind.light == RowUse::walked)
     walk_row(cursor.light_row, cursor.light_fraction, steps.light_row, steps.light_fraction);
   if constexpr (Kind.fog == RowUse::walked)
@@ -209,18 +238,90 @@ void draw_pixels(SpanCursor& span, const SpanSteps& span_steps, std::int32_t wid
   span = cursor;
 }
 
-// One scanline of positive width.
-template <SpanGroup Group, SpanKind Kind, TextureStepping Stepping>
+// One scanline of positive width. With `StillTexture` the texel does not
+// move along the span: its colour is made once, through the fog row even
+// where that is the neutral one, and every pixel that passes the depth test
+// takes it.
+template <SpanGroup Group, SpanKind Kind, TextureStepping Stepping, DepthStepSource DepthStep,
+          bool StillTexture>
 void draw_span(EdgeRecord edge, std::int32_t left, std::int32_t width) {
   if constexpr (Group.depth_tested) clear_depth_row_on_first_use();
   SpanCursor cursor = start_span<Group, Kind>(edge, left);
-  const SpanSteps steps = span_steps<Group, Kind>(edge);
+  SpanSteps steps = span_steps<Group, Kind, DepthStep>(edge);
   constexpr bool kShortcut = Kind.neutral_fog_shortcut && !Group.blended;
-  if (kShortcut && cursor.fog_row == kFogTable)
+  if constexpr (StillTexture) {
+    steps.colour = texel_colour<Kind, false>(g_guest_base, cursor, rd8(cursor.texel));
+    draw_pixels<Group, kSpanColourKind, Stepping, false>(cursor, steps, width);
+  } else if (kShortcut && cursor.fog_row == kFogTable) {
     draw_pixels<Group, Kind, Stepping, kShortcut>(cursor, steps, width);
-  else
+  } else {
     draw_pixels<Group, Kind, Stepping, false>(cursor, steps, width);
+  }
   store_running_fractions<Kind>(cursor);
+}
+
+// The scanline loop, from the triangle's current scanline to its last.
+template <SpanEntry Entry, bool StillTexture>
+void fill_scanlines(std::uint32_t edge_advance_return) {
+  constexpr SpanGroup kGroup = span_group(Entry.group);
+  constexpr SpanKind kKind = span_kind(Entry.kind);
+  for (;;) {
+    const EdgeRecord edge{SpanState::edge_record.get()};
+    const std::int32_t left = edge.xl().get() >> 16;
+    const std::int32_t width = (edge.xr().get() >> 16) - left;
+    if (width > 0) {
+      draw_span<kGroup, kKind, Entry.stepping, depth_step_source(Entry), StillTexture>(edge, left,
+                                                                                       width);
+    }
+    if (call_edge_advance(edge_advance_return) == 0) return;
+    step_screen_row();
+    if constexpr (kGroup.depth_tested) step_depth_row();
+    if (!count_scanline()) return;
+    serve_poll_if_asked();
+  }
+}
+
+// The whole triangle. An entry with a loop for a still texture takes it for
+// the whole call when the texel step is 0 as it starts.
+template <SpanEntry Entry>
+void fill_triangle() {
+  if constexpr (Entry.still_texture_return != 0) {
+    if (SpanState::texel_step_x.get() == 0) {
+      fill_scanlines<Entry, true>(Entry.still_texture_return);
+      return;
+    }
+  }
+  fill_scanlines<Entry, false>(Entry.edge_advance_return);
+}
+
+// A case body goes on where its switch routine's dispatch left off and
+// leaves through the switch routine's frame.
+template <SpanEntry Entry>
+void run_case_body() {
+  fill_triangle<Entry>();
+  leave_switch_frame(switch_frame(Entry.group, Entry.kind).locals);
+}
+
+// The dispatch of a switch routine on the triangle's mode word: a word above
+// 3 returns at once with it in eax; otherwise the mode table before the
+// routine names where it goes on: its own case bodies directly, any other
+// address through the guest-to-host map, which returns to this routine's
+// caller.
+template <SpanEntry Entry, std::size_t... Mode>
+void switch_on_mode(std::index_sequence<Mode...>) {
+  constexpr SwitchFrame kFrame = switch_frame(Entry.group, Entry.kind);
+  enter_switch_frame(kFrame.locals);
+  const std::uint32_t mode = SpanState::texture_stepping.get();
+  if (mode >= kModeCount) {
+    leave_switch_frame(kFrame.locals);
+    g_cpu.eax = mode;
+    return;
+  }
+  load_depth_step(kFrame.depth_step);
+  const std::uint32_t mode_table = guest_address_of(Entry.function) - kModeTableBytes;
+  guest_switch(rd32(mode_table + 4 * mode),
+               guest_case(guest_address_of(case_body_of(Entry, Mode).function),
+                          &run_case_body<case_body_of(Entry, Mode)>)...);
 }
 
 }  // namespace span_routine_parts
@@ -228,18 +329,12 @@ void draw_span(EdgeRecord edge, std::int32_t left, std::int32_t width) {
 // The game function of a span table entry: no arguments, no result, and the
 // guest registers as they were.
 template <SpanEntry Entry>
-void run_span_routine() {
-  constexpr SpanGroup kGroup = span_group(Entry.group);
-  constexpr SpanKind kKind = span_kind(Entry.kind);
-  for (;;) {
-    const EdgeRecord edge{SpanState::edge_record.get()};
-    const std::int32_t left = edge.xl().get() >> 16;
-    const std::int32_t width = (edge.xr().get() >> 16) - left;
-    if (width > 0) span_routine_parts::draw_span<kGroup, kKind, Entry.stepping>(edge, left, width);
-    if (call_edge_advance(Entry.edge_advance_return) == 0) return;
-    step_screen_row();
-    if constexpr (kGroup.depth_tested) step_depth_row();
-    if (!count_scanline()) return;
-    serve_poll_if_asked();
-  }
+void run_span_entry() {
+  using namespace span_routine_parts;
+  if constexpr (is_switch_routine(Entry))
+    switch_on_mode<Entry>(std::make_index_sequence<kModeCount>{});
+  else if constexpr (is_case_body(Entry))
+    run_case_body<Entry>();
+  else
+    fill_triangle<Entry>();
 }

@@ -35,8 +35,11 @@ constexpr SpanGroup span_group(unsigned number) { return kSpanGroups.at(number -
 
 // Where a pixel's first colour value comes from.
 enum class ColourSource : std::uint8_t {
-  transparent_texel,  // the texel; a texel of 0 leaves the pixel alone
-  opaque_texel,       // the texel, 0 drawn like every other value
+  transparent_texel,        // the texel, read first; a texel of 0 leaves the pixel alone
+  opaque_texel,             // the texel, 0 drawn like every other value, read once the
+                            // pixel has passed the depth test
+  opaque_texel_read_first,  // the same, read before the depth test
+  span_colour,              // one colour for the whole span, made before its first pixel
 };
 
 // How a span uses one of its two colour rows (256 palette indexes each).
@@ -59,7 +62,7 @@ struct SpanKind {
 };
 
 // Span kinds from 1 on, in the order of the routines within a group.
-inline constexpr std::array<SpanKind, 9> kSpanKinds = {{
+inline constexpr std::array<SpanKind, 18> kSpanKinds = {{
     // source, light row, fog row, neutral fog shortcut
     {ColourSource::transparent_texel, RowUse::fixed, RowUse::fixed, true},
     {ColourSource::transparent_texel, RowUse::fixed, RowUse::walked, false},
@@ -70,19 +73,64 @@ inline constexpr std::array<SpanKind, 9> kSpanKinds = {{
     {ColourSource::transparent_texel, RowUse::fixed, RowUse::none, false},
     {ColourSource::transparent_texel, RowUse::walked, RowUse::none, false},
     {ColourSource::transparent_texel, RowUse::none, RowUse::none, false},
+    {ColourSource::opaque_texel, RowUse::fixed, RowUse::fixed, true},
+    {ColourSource::opaque_texel, RowUse::fixed, RowUse::walked, false},
+    {ColourSource::opaque_texel, RowUse::walked, RowUse::fixed, true},
+    {ColourSource::opaque_texel, RowUse::walked, RowUse::walked, false},
+    {ColourSource::opaque_texel_read_first, RowUse::none, RowUse::fixed, true},
+    {ColourSource::opaque_texel_read_first, RowUse::none, RowUse::walked, false},
+    {ColourSource::opaque_texel, RowUse::fixed, RowUse::none, false},
+    {ColourSource::opaque_texel, RowUse::walked, RowUse::none, false},
+    {ColourSource::opaque_texel, RowUse::none, RowUse::none, false},
 }};
 
 constexpr SpanKind span_kind(unsigned number) { return kSpanKinds.at(number - 1); }
 
+// One colour for a whole span, already made: a span colour kind looks up no
+// row of its own.
+inline constexpr SpanKind kSpanColourKind = {ColourSource::span_colour, RowUse::none,
+                                             RowUse::none, false};
+
 // Which texture fractions move after every pixel. A plain span routine moves
-// both; the case bodies of a switch routine move those that their mode marks
-// (bit 0 the u fraction, bit 1 the v fraction), so a fraction whose step is 0
-// costs nothing.
-enum class TextureStepping : std::uint8_t { mode0, mode1, mode2, mode3, general };
+// both; a switch routine reads the triangle's mode word and goes on in one of
+// its four case bodies, which move the fractions that their mode marks (bit 0
+// the u fraction, bit 1 the v fraction), so a fraction whose step is 0 costs
+// nothing.
+enum class TextureStepping : std::uint8_t { mode0, mode1, mode2, mode3, general, by_mode };
 
 constexpr bool moves_u_fraction(TextureStepping stepping) {
-  return stepping == TextureStepping::general || (static_cast<unsigned>(stepping) & 1) != 0;
+  return stepping == TextureStepping::general || stepping == TextureStepping::mode1 ||
+         stepping == TextureStepping::mode3;
 }
 constexpr bool moves_v_fraction(TextureStepping stepping) {
-  return stepping == TextureStepping::general || (static_cast<unsigned>(stepping) & 2) != 0;
+  return stepping == TextureStepping::general || stepping == TextureStepping::mode2 ||
+         stepping == TextureStepping::mode3;
+}
+
+// Where the depth step of a pixel comes from: the `EdgeRecord`, or the guest
+// register that a switch routine loaded it into for its case bodies.
+enum class DepthStepSource : std::uint8_t { edge_record, ebx, ebp };
+
+// What a switch routine leaves on the guest stack for its case bodies, below
+// its return address: the saved ebx, esi, edi and ebp, then `locals` bytes.
+// The case bodies leave through the same frame.
+struct SwitchFrame {
+  std::uint32_t locals;
+  DepthStepSource depth_step;
+};
+
+// The switch routines of span kinds 10 to 13 in the depth-tested group keep
+// locals and the depth step in a register; those without the depth test have
+// neither.
+inline constexpr std::array<SwitchFrame, 4> kDepthTestedSwitchFrames = {{
+    {56, DepthStepSource::ebx},
+    {52, DepthStepSource::ebp},
+    {52, DepthStepSource::ebp},
+    {48, DepthStepSource::ebp},
+}};
+inline constexpr unsigned kFirstSwitchKind = 10;
+
+constexpr SwitchFrame switch_frame(unsigned group, unsigned kind) {
+  if (!span_group(group).depth_tested) return {0, DepthStepSource::edge_record};
+  return kDepthTestedSwitchFrames.at(kind - kFirstSwitchKind);
 }

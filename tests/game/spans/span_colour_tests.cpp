@@ -1,11 +1,12 @@
-// How the span routines make a pixel's colour: the transparent texel, the
-// walks of the light and fog rows, the texture stepping, the shortcut for the
-// neutral fog row, and the blended and doubled output.
+// How the span routines make a pixel's colour: the transparent and the
+// opaque texel, the walks of the light and fog rows, the texture stepping,
+// the shortcut for the neutral fog row, and the blended and doubled output.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/render3d/colour_tables.h"
@@ -18,8 +19,20 @@ namespace {
 
 std::string name_of(const SpanEntry& entry) { return game_function_info(entry.function).name; }
 
-bool walks_light(unsigned kind) { return kind == 3 || kind == 4 || kind == 8; }
-bool walks_fog(unsigned kind) { return kind == 2 || kind == 4 || kind == 6; }
+// Kinds 10 to 18 walk as kinds 1 to 9 do.
+bool walks_light(unsigned kind) {
+  const unsigned base = kind > 9 ? kind - 9 : kind;
+  return base == 3 || base == 4 || base == 8;
+}
+bool walks_fog(unsigned kind) {
+  const unsigned base = kind > 9 ? kind - 9 : kind;
+  return base == 2 || base == 4 || base == 6;
+}
+bool takes_neutral_fog_shortcut(const SpanEntry& entry) {
+  const unsigned kind = entry.kind;
+  const bool fixed_fog_row = kind == 1 || kind == 3 || kind == 5 || kind == 10 || kind == 12 || kind == 14;
+  return fixed_fog_row && entry.group % 2 == 0;
+}
 
 class SpanColour : public SpanTest {
  protected:
@@ -30,6 +43,7 @@ class SpanColour : public SpanTest {
 TEST_F(SpanColour, ATexelOf0LeavesWindowAndDepthAloneWhileEveryWalkMovesOn) {
   for (std::uint32_t at = 0; at < kRunBytes; ++at) wr8(kTexture + at, 0);
   for (const SpanEntry& entry : kSpanEntries) {
+    if (entry.kind > 9) continue;
     Triangle triangle = triangle_of({scanline(0, 10)});
     Scanline& line = triangle.scanlines[0];
     line.u_fraction = 0x100;
@@ -57,14 +71,67 @@ TEST_F(SpanColour, ATexelOf0LeavesWindowAndDepthAloneWhileEveryWalkMovesOn) {
   }
 }
 
+// A pixel of texel 0 in kinds 10 to 18: entry 0 of the light row is 0x21,
+// entry 0 of the fog row 0x42 and its entry 0x21 0x63.
+TEST_F(SpanColour, ATexelOf0IsDrawnLikeAnyOtherInKinds10To18) {
+  for (std::uint32_t at = 0; at < kRunBytes; ++at) wr8(kTexture + at, 0);
+  const Scanline line = scanline(0, 3);
+  wr8(line.light_row, 0x21);
+  wr8(line.fog_row, 0x42);
+  wr8(line.fog_row + 0x21, 0x63);
+  for (const SpanEntry& entry : span_routines()) {
+    if (entry.kind <= 9) continue;
+    const unsigned base_kind = entry.kind - 9;
+    const bool light = base_kind == 1 || base_kind == 2 || base_kind == 3 || base_kind == 4 ||
+                       base_kind == 7 || base_kind == 8;
+    const bool fog = base_kind <= 6;
+    const std::uint8_t colour = fog ? (light ? 0x63 : 0x42) : light ? 0x21 : 0;
+    for (std::uint32_t column = 0; column < 3; ++column) wr32(depth_at(1, column), 0);
+    const std::uint32_t pixel = pixel_at(entry.group, 1, 1);
+    const std::uint8_t background = rd8(pixel);
+    draw(entry, triangle_of({line}));
+    const std::uint8_t expected =
+        entry.group % 2 == 0
+            ? colour
+            : rd8(kInverseColourTable + rd16(kTranslucencyRowA + 2u * background) +
+                  rd16(kTranslucencyRowB + 2u * colour));
+    EXPECT_EQ(rd8(pixel), expected) << name_of(entry);
+    if (entry.group <= 4) {
+      EXPECT_EQ(rd32(depth_at(1, 1)), 1u) << name_of(entry);
+    }
+  }
+}
+
+// The depth entry of the pixel holds 0x11 and the texel pointer points at
+// it; the pixel's depth is 0x22. A texel read before the depth store sees
+// 0x11, one read after it 0x22.
+TEST_F(SpanColour, KindsReadTheTexelBeforeOrAfterTheDepthStoreAsTheirPipelineSays) {
+  struct Case {
+    unsigned kind;
+    std::uint8_t drawn;
+  };
+  for (const Case c : {Case{9, 0x11}, Case{14, 0x11}, Case{15, 0x11}, Case{18, 0x22}, Case{10, 0x22}}) {
+    for (std::uint32_t at = 0; at < kColourTableRowBytes; ++at) wr8(kFogRows + at, static_cast<std::uint8_t>(at));
+    wr32(depth_at(1, 0), 0x11);
+    Triangle triangle = triangle_of({scanline(0, 1)});
+    Scanline& line = triangle.scanlines[0];
+    line.depth = 0x22;
+    line.texel = depth_at(1, 0);
+    line.fog_row = c.kind == 14 || c.kind == 10 ? kFogTable : kFogRows;
+    line.light_row = kFogRows;
+    draw(span_entry(4, c.kind), triangle);
+    EXPECT_EQ(rd8(window_at(1, 0)), c.drawn) << "kind " << c.kind;
+  }
+}
+
 // The neutral fog row is recognised by its address: a copy of it elsewhere
 // is looked up like any other row.
-TEST_F(SpanColour, TheNeutralFogRowIsLeftOutOnlyByKinds135WithoutBlendingAndByItsAddressOnly) {
+TEST_F(SpanColour, TheNeutralFogRowIsLeftOutOnlyByKinds1_3_5_10_12_14WithoutBlendingAndByItsAddressOnly) {
   constexpr std::uint32_t kCopy = kFogRows + 0x1000;
   for (std::uint32_t at = 0; at < kColourTableRowBytes; ++at) wr8(kCopy + at, rd8(kFogTable + at));
   const Bytes background = peek_bytes(kWindow, 4 * kWindowPitch);
-  for (const SpanEntry& entry : kSpanEntries) {
-    const bool shortcut = (entry.kind == 1 || entry.kind == 3 || entry.kind == 5) && entry.group % 2 == 0;
+  for (const SpanEntry& entry : span_routines()) {
+    const bool shortcut = takes_neutral_fog_shortcut(entry);
     std::vector<Bytes> drawn;
     for (const std::uint32_t fog_row : {kFogTable, kCopy}) {
       poke_bytes(kWindow, background);
@@ -78,6 +145,7 @@ TEST_F(SpanColour, TheNeutralFogRowIsLeftOutOnlyByKinds135WithoutBlendingAndByIt
   }
 }
 
+// The light row adds 3, the fog rows (the neutral one and a copy) flip bits.
 TEST_F(SpanColour, TheShortcutWithoutTheFogLookupWritesTheLightRowsValueAndIsChosenPerSpan) {
   constexpr std::uint32_t kCopy = kFogRows + 0x1000;
   for (std::uint32_t at = 0; at < kColourTableRowBytes; ++at) {
@@ -93,11 +161,21 @@ TEST_F(SpanColour, TheShortcutWithoutTheFogLookupWritesTheLightRowsValueAndIsCho
     triangle.scanlines[i].fog_row = rows[i];
     triangle.scanlines[i].texel = kTexture;
   }
-  draw(span_entry(8, 1), triangle);
-  EXPECT_EQ(peek_bytes(window_at(1, 0), 4), (Bytes{13, 14, 15, 16}));
-  EXPECT_EQ(peek_bytes(window_at(2, 0), 4),
-            (Bytes{13 ^ 0x55, 14 ^ 0x55, 15 ^ 0x55, 16 ^ 0x55}));
-  EXPECT_EQ(peek_bytes(window_at(3, 0), 4), (Bytes{13, 14, 15, 16}));
+  // The switch routines among them run their case body of mode 0.
+  for (const auto& [group, kind] : {std::pair{8u, 1u}, {4u, 10u}, {8u, 12u}, {2u, 14u}, {6u, 5u}}) {
+    const std::uint8_t add = kind == 14 || kind == 5 ? 0 : 3;
+    for (std::uint32_t row = 1; row <= 3; ++row)
+      for (std::uint32_t column = 0; column < 4; ++column) wr32(depth_at(row, column), 0);
+    draw(span_entry(group, kind), triangle);
+    for (std::uint32_t row = 1; row <= 3; ++row) {
+      Bytes expected;
+      for (std::uint8_t t = 10; t < 14; ++t)
+        expected.push_back(static_cast<std::uint8_t>(row == 2 ? (t + add) ^ 0x55 : t + add));
+      Bytes drawn;
+      for (std::uint32_t column = 0; column < 4; ++column) drawn.push_back(rd8(pixel_at(group, row, column)));
+      EXPECT_EQ(drawn, expected) << "group " << group << " kind " << kind << " row " << row;
+    }
+  }
 }
 
 // Each byte of the light and fog runs names its row, so a pixel of texel 1
@@ -120,8 +198,9 @@ TEST_F(SpanColour, AWalkedRowMovesByItsStepAndOneRowMorePerCarryFromThePixelsPos
   }
   for (std::uint32_t at = 0; at < 8; ++at) wr8(kTexture + at, 1);
   const std::uint32_t middle_row = kRunBytes / 2 / kColourTableRowBytes;
-  // Kind 8 walks the light row alone, kind 6 the fog row alone.
-  for (const unsigned kind : {8u, 6u}) {
+  // Kinds 8 and 17 walk the light row alone, kinds 6 and 15 the fog row
+  // alone.
+  for (const unsigned kind : {8u, 6u, 17u, 15u}) {
     for (const Case& c : cases) {
       Triangle triangle = triangle_of({scanline(0, 6)});
       Scanline& line = triangle.scanlines[0];
@@ -136,7 +215,7 @@ TEST_F(SpanColour, AWalkedRowMovesByItsStepAndOneRowMorePerCarryFromThePixelsPos
       for (const int row : c.rows) expected.push_back(static_cast<std::uint8_t>(middle_row + row));
       EXPECT_EQ(first_pixels(6), expected) << "kind " << kind << std::hex << ", fraction " << c.fraction;
       const std::uint32_t fraction = c.fraction + 6 * c.fraction_step;
-      EXPECT_EQ(kind == 8 ? SpanState::light_accumulator.get() : SpanState::fog_accumulator.get(),
+      EXPECT_EQ(walks_light(kind) ? SpanState::light_accumulator.get() : SpanState::fog_accumulator.get(),
                 fraction);
     }
   }
@@ -217,6 +296,7 @@ TEST_F(SpanBlend, ADoubledPixelBlendsItsTopLeftBackgroundIntoAll4Bytes) {
   EXPECT_EQ(peek_bytes(window_at(3, 0), 4), (Bytes{11, 11, 22, 22}));
 }
 
+// Kinds 8 and 17 walk the light row alone, transparent and opaque.
 TEST_F(SpanColour, LookupsAndWalksWrapAroundTheGuestAddressSpace) {
   wr8(0x10, 0x5A);
   wr8(0x110, 0x6B);
@@ -226,8 +306,11 @@ TEST_F(SpanColour, LookupsAndWalksWrapAroundTheGuestAddressSpace) {
   triangle.scanlines[0].light_row = 0xFFFFFF80;
   triangle.steps.texel = 0;
   triangle.steps.light_rows = 0x100;
-  draw(span_entry(8, 8), triangle);
-  EXPECT_EQ(first_pixels(2), (Bytes{0x5A, 0x6B}));
+  for (const unsigned kind : {8u, 17u}) {
+    poke_bytes(window_at(1, 0), {0, 0});
+    draw(span_entry(8, kind), triangle);
+    EXPECT_EQ(first_pixels(2), (Bytes{0x5A, 0x6B})) << "kind " << kind;
+  }
 }
 
 }  // namespace

@@ -215,21 +215,38 @@ TEST_F(SpanFrame, TheTriangleEndsWhenTheEdgeAdvanceSaysSoOrTheLineCountRunsOut) 
   }
 }
 
-TEST_F(SpanFrame, EveryRoutineCallsTheEdgeAdvanceWithItsOwnReturnAddressOnTheStack) {
+// A case body is reached through its switch routine with its mode word; the
+// loop of one colour per span calls the edge advance from a place of its own
+// for every scanline, an empty one too.
+TEST_F(SpanFrame, EveryRoutineAndCaseBodyCallsTheEdgeAdvanceWithItsOwnReturnAddressOnTheStack) {
   std::vector<std::uint32_t> entries;
-  for (const SpanEntry& entry : kSpanEntries) entries.push_back(guest_address_of(entry.function));
+  for (const SpanEntry& entry : kSpanEntries) entries.push_back(address_of(entry));
   std::sort(entries.begin(), entries.end());
+  const auto expect_inside = [&](const SpanEntry& entry, std::uint32_t return_address) {
+    const std::uint32_t start = address_of(entry);
+    const auto next = std::upper_bound(entries.begin(), entries.end(), start);
+    EXPECT_GT(return_address - kEdgeAdvanceCallBytes, start);
+    if (next != entries.end()) {
+      EXPECT_LT(return_address, *next);
+    }
+  };
   for (const SpanEntry& entry : kSpanEntries) {
-    draw(entry, triangle_of({scanline(0, 2), scanline(0, 2)}));
+    if (is_switch_routine(entry)) continue;
+    const SpanEntry& routine = span_entry(entry.group, entry.kind);
+    Triangle triangle = triangle_of({scanline(0, 2), scanline(0, 2)});
+    if (is_case_body(entry)) triangle.mode = static_cast<std::uint32_t>(entry.stepping);
+    draw(routine, triangle);
     EXPECT_EQ(edge_advance_returns(), std::vector<std::uint32_t>(2, entry.edge_advance_return))
         << game_function_info(entry.function).name;
-    // The call lies inside the routine.
-    const std::uint32_t start = guest_address_of(entry.function);
-    const auto next = std::upper_bound(entries.begin(), entries.end(), start);
-    EXPECT_GT(entry.edge_advance_return - kEdgeAdvanceCallBytes, start);
-    if (next != entries.end()) {
-      EXPECT_LT(entry.edge_advance_return, *next);
-    }
+    expect_inside(entry, entry.edge_advance_return);
+    if (entry.still_texture_return == 0) continue;
+    triangle = triangle_of({scanline(0, 0), scanline(0, 2)});
+    triangle.mode = static_cast<std::uint32_t>(entry.stepping);
+    triangle.steps.texel = 0;
+    draw(routine, triangle);
+    EXPECT_EQ(edge_advance_returns(), std::vector<std::uint32_t>(2, entry.still_texture_return))
+        << game_function_info(entry.function).name;
+    expect_inside(entry, entry.still_texture_return);
   }
 }
 

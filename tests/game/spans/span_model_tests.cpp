@@ -1,13 +1,12 @@
 // Every span routine against the plain model on random triangles: what each
 // leaves in the window, the depth buffer, the row flags, the `EdgeRecord` and
-// `SpanState`, and the guest registers that it must keep.
+// `SpanState`, and the guest registers that it must keep. The switch routines
+// get mode words that match the steps, that do not, and that are above 3.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "game/render3d/camera.h"
 #include "game/render3d/colour_tables.h"
@@ -16,54 +15,8 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/spans/span_oracle.h"
 #include "tests/game/spans/span_test.h"
-#include "tests/support/bytes.h"
 
 namespace {
-
-struct Region {
-  const char* name;
-  std::uint32_t start;
-  std::uint32_t bytes;
-};
-
-// `SpanState` and the `EdgeRecord` lie in one stretch of guest memory.
-constexpr std::uint32_t kStateStart = 0x636E14;
-constexpr std::uint32_t kStateEnd = 0x6370E8;
-
-const Region kRegions[] = {
-    {"window", SpanTest::kWindow, SpanTest::kWindowBytes},
-    {"depth buffer", SpanTest::kDepthBuffer, SpanTest::kDepthBytes},
-    {"row flags", RowFlags::kBase, SpanTest::kRowFlagCount},
-    {"span state", kStateStart, kStateEnd - kStateStart},
-};
-
-using Snapshot = std::vector<Bytes>;
-
-Snapshot take_snapshot() {
-  Snapshot snapshot;
-  for (const Region& region : kRegions) snapshot.push_back(peek_bytes(region.start, region.bytes));
-  return snapshot;
-}
-
-void restore(const Snapshot& snapshot) {
-  for (std::size_t i = 0; i < std::size(kRegions); ++i)
-    poke_bytes(kRegions[i].start, snapshot[i]);
-}
-
-// Where the routine and the model first differ, or empty.
-std::string first_difference(const Snapshot& routine, const Snapshot& model) {
-  if (routine == model) return {};
-  for (std::size_t i = 0; i < std::size(kRegions); ++i) {
-    for (std::uint32_t at = 0; at < kRegions[i].bytes; ++at) {
-      if (routine[i][at] == model[i][at]) continue;
-      std::ostringstream text;
-      text << kRegions[i].name << " at " << std::hex << kRegions[i].start + at << ": routine "
-           << int{routine[i][at]} << ", model " << int{model[i][at]};
-      return text.str();
-    }
-  }
-  return {};
-}
 
 class SpanRoutineAgainstModel : public SpanTest, public ::testing::WithParamInterface<SpanEntry> {
  protected:
@@ -123,12 +76,15 @@ class SpanRoutineAgainstModel : public SpanTest, public ::testing::WithParamInte
     steps.depth = pick({0, 1, 3, 0xFFFFFFFF, word()});
     steps.u_fraction = below(4) == 0 ? 0 : fraction();
     steps.v_fraction = below(4) == 0 ? 0 : fraction();
-    steps.texel = pick({0, 1, 2, 3, 0xFFFFFFFF, 0xFFFFFFFE});
+    steps.texel = pick({0, 0, 1, 2, 3, 0xFFFFFFFF, 0xFFFFFFFE});
     steps.v_carry = pick({64, 0xFFFFFFC0, 1, 0});
     steps.light_rows = pick({0, 256, 512, 0xFFFFFF00, 1, 7});
     steps.light_fraction = below(4) == 0 ? 0 : fraction();
     steps.fog_rows = pick({0, 256, 512, 0xFFFFFF00, 1, 7});
     steps.fog_fraction = below(4) == 0 ? 0 : fraction();
+    // Mostly the scan set-up's mode word, else any of the four or none.
+    const std::uint32_t choice = below(8);
+    if (choice >= 4) triangle.mode = choice == 7 ? pick({4, 5, 0x80000000, 0xFFFFFFFF}) : below(4);
     return triangle;
   }
 };
@@ -146,11 +102,12 @@ TEST_P(SpanRoutineAgainstModel, DrawsAndLeavesWhatThePlainModelDoes) {
     poison_general_registers();
     const GuestCpuState registers = g_cpu;
     run(entry);
-    EXPECT_EQ(g_cpu.ebx, registers.ebx);
-    EXPECT_EQ(g_cpu.esi, registers.esi);
-    EXPECT_EQ(g_cpu.edi, registers.edi);
-    EXPECT_EQ(g_cpu.ebp, registers.ebp);
-    EXPECT_EQ(g_cpu.esp, registers.esp);
+    const std::uint32_t mode = SpanState::texture_stepping.get();
+    if (is_switch_routine(entry) && mode > 3) {
+      EXPECT_EQ(g_cpu.eax, mode);
+      EXPECT_TRUE(edge_advance_returns().empty());
+    }
+    expect_registers_kept(registers, "case " + std::to_string(number));
     const Snapshot routine = take_snapshot();
 
     restore(before);
@@ -167,6 +124,6 @@ std::string entry_name(const ::testing::TestParamInfo<SpanEntry>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySpanRoutine, SpanRoutineAgainstModel,
-                         ::testing::ValuesIn(kSpanEntries), entry_name);
+                         ::testing::ValuesIn(span_routines()), entry_name);
 
 }  // namespace

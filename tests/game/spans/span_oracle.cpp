@@ -16,9 +16,16 @@ struct Model {
   bool doubled;
   bool blended;
   bool transparent;
+  bool texel_first;  // read before the depth test
   Use light;
   Use fog;
   bool fog_shortcut;
+  // Switches on the mode word: which texture fractions move, and the loop of
+  // one colour per span for a texel that does not move.
+  bool switches;
+  bool moves_u = true;
+  bool moves_v = true;
+  bool still_texture_loop = false;
 };
 
 Model model_of(unsigned group, unsigned kind) {
@@ -27,6 +34,10 @@ Model model_of(unsigned group, unsigned kind) {
   m.doubled = group == 1 || group == 2 || group == 5 || group == 6;
   m.blended = group % 2 == 1;
   m.transparent = kind <= 9;
+  m.texel_first = kind <= 9 || kind == 14 || kind == 15;
+  m.switches = (group == 4 || group == 8) && kind >= 10 && kind <= 13;
+  // Kinds 10 to 18 make their colour as kinds 1 to 9 do.
+  if (kind > 9) kind -= 9;
   switch (kind) {
     case 1: case 2: case 7: m.light = Use::fixed; break;
     case 3: case 4: case 8: m.light = Use::walked; break;
@@ -89,10 +100,14 @@ void draw_span(const Model& m, std::uint32_t edge, std::int32_t left, std::int32
   const std::uint32_t pitch = kRenderWindow.pitch().get();
 
   const auto n = static_cast<std::uint32_t>(width);
+  // The colour of the whole span where the texel stands still.
+  const std::uint8_t still_colour = rd8(fog_row + rd8(light_row + rd8(texel)));
+
   for (std::uint32_t j = 0; j < n; ++j) {
-    const std::uint32_t t_address =
-        texel + j * texel_step + carries(u, u_step, j) + v_carry * carries(v, v_step, j);
-    const std::uint8_t t = rd8(t_address);
+    const std::uint32_t t_address = texel + j * texel_step +
+                                    (m.moves_u ? carries(u, u_step, j) : 0) +
+                                    (m.moves_v ? v_carry * carries(v, v_step, j) : 0);
+    std::uint8_t t = m.texel_first ? rd8(t_address) : 0;
     if (m.transparent && t == 0) continue;
     if (m.depth_tested) {
       const std::uint32_t z = depth_entries + 4 * j;
@@ -100,6 +115,7 @@ void draw_span(const Model& m, std::uint32_t edge, std::int32_t left, std::int32
       if (!(d > rd32(z))) continue;
       wr32(z, d);
     }
+    if (!m.texel_first) t = rd8(t_address);
     std::uint8_t c = t;
     if (m.light == Use::fixed) c = rd8(light_row + c);
     if (m.light == Use::walked) c = rd8(walked_row(light_row, light_rows, light_fraction, light_step, j) + c);
@@ -107,6 +123,7 @@ void draw_span(const Model& m, std::uint32_t edge, std::int32_t left, std::int32
       if (m.fog == Use::fixed) c = rd8(fog_row + c);
       if (m.fog == Use::walked) c = rd8(walked_row(fog_row, fog_rows, fog_fraction, fog_step, j) + c);
     }
+    if (m.still_texture_loop) c = still_colour;
     const std::uint32_t p = screen + (m.doubled ? 2 * j : j);
     if (m.blended) {
       const std::uint8_t b = rd8(p);
@@ -121,8 +138,8 @@ void draw_span(const Model& m, std::uint32_t edge, std::int32_t left, std::int32
       wr8(p + pitch + 1, c);
     }
   }
-  SpanState::u_accumulator.set(u + n * u_step);
-  SpanState::v_accumulator.set(v + n * v_step);
+  SpanState::u_accumulator.set(m.moves_u ? u + n * u_step : u);
+  SpanState::v_accumulator.set(m.moves_v ? v + n * v_step : v);
   if (m.light == Use::walked) SpanState::light_accumulator.set(light_fraction + n * light_step);
   if (m.fog == Use::walked) SpanState::fog_accumulator.set(fog_fraction + n * fog_step);
 }
@@ -131,7 +148,14 @@ void draw_span(const Model& m, std::uint32_t edge, std::int32_t left, std::int32
 
 void run_span_model(unsigned group, unsigned kind,
                     const std::function<std::uint32_t()>& edge_advance) {
-  const Model m = model_of(group, kind);
+  Model m = model_of(group, kind);
+  if (m.switches) {
+    const std::uint32_t mode = SpanState::texture_stepping.get();
+    if (mode > 3) return;
+    m.moves_u = (mode & 1) != 0;
+    m.moves_v = (mode & 2) != 0;
+    m.still_texture_loop = group == 4 && kind == 10 && mode == 0 && SpanState::texel_step_x.get() == 0;
+  }
   for (;;) {
     const std::uint32_t edge = SpanState::edge_record.get();
     const std::int32_t left = EdgeRecord{edge}.xl().get() >> 16;

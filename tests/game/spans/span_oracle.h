@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <functional>
 
-// Draws as the routine of `kind` in `group` would; `edge_advance` stands for
-// the triangle's edge-advance routine.
+// Draws as the routine of `kind` in `group` that the scan set-up calls would,
+// a switch routine by the mode word; `edge_advance` stands for the triangle's
+// edge-advance routine.
 void run_span_model(unsigned group, unsigned kind,
                     const std::function<std::uint32_t()>& edge_advance);

@@ -1,12 +1,15 @@
 #include "tests/game/spans/span_test.h"
 
 #include <algorithm>
+#include <iterator>
+#include <sstream>
 #include <utility>
 
 #include "game/binding/game_function.h"
 #include "game/render3d/camera.h"
 #include "game/render3d/render_window.h"
 #include "game/render3d/span_state.h"
+#include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/support/bytes.h"
 
@@ -25,6 +28,23 @@ struct EdgeAdvanceScript {
   std::vector<std::uint32_t> returns;
 };
 EdgeAdvanceScript g_script;
+
+struct Region {
+  const char* name;
+  std::uint32_t start;
+  std::uint32_t bytes;
+};
+
+// `SpanState` and the `EdgeRecord` lie in one stretch of guest memory.
+constexpr std::uint32_t kStateStart = 0x636E14;
+constexpr std::uint32_t kStateEnd = 0x6370E8;
+
+const Region kRegions[] = {
+    {"window", SpanTest::kWindow, SpanTest::kWindowBytes},
+    {"depth buffer", SpanTest::kDepthBuffer, SpanTest::kDepthBytes},
+    {"row flags", RowFlags::kBase, SpanTest::kRowFlagCount},
+    {"span state", kStateStart, kStateEnd - kStateStart},
+};
 
 void write_scanline(const Scanline& line) {
   kEdgeRecord.xl().set(line.x_left);
@@ -58,6 +78,13 @@ std::uint32_t fake_edge_advance() {
   return scripted_edge_advance();
 }
 
+// The scan set-up calls the span routine through the map; its own entry
+// names it as the caller.
+std::uint32_t scan_set_up(unsigned group) {
+  return guest_address_of(span_group(group).depth_tested ? GameFn::start_spans_depth
+                                                         : GameFn::start_spans);
+}
+
 }  // namespace
 
 void SpanTest::SetUp() {
@@ -73,6 +100,11 @@ void SpanTest::SetUp() {
   kCamera.buffer_width().set(kDepthPitch);
   SpanState::edge_record.set(kEdgeRecord.address());
   SpanState::edge_advance.set(guest_address_of(GameFn::advance_edges_right));
+  for (const SpanEntry& entry : kSpanEntries) {
+    if (!is_switch_routine(entry)) continue;
+    for (std::uint32_t mode = 0; mode < kModeCount; ++mode)
+      wr32(address_of(entry) - kModeTableBytes + 4 * mode, address_of(case_entry(entry.group, entry.kind, mode)));
+  }
   fakes_.install(GameFn::advance_edges_right, &game_function<&fake_edge_advance>);
   g_script = {};
 }
@@ -115,11 +147,30 @@ void SpanTest::set_up(const Triangle& triangle, unsigned group) {
   SpanState::light_step_x_fraction.set(steps.light_fraction);
   SpanState::fog_step_x_rows.set(static_cast<std::int32_t>(steps.fog_rows));
   SpanState::fog_step_x_fraction.set(steps.fog_fraction);
+  SpanState::texture_stepping.set(triangle.mode.value_or((steps.u_fraction != 0 ? 1u : 0u) |
+                                                         (steps.v_fraction != 0 ? 2u : 0u)));
   write_scanline(triangle.scanlines.front());
 }
 
 void SpanTest::run(const SpanEntry& entry) {
-  game_call_address(guest_address_of(entry.function));
+  const std::uint32_t caller = scan_set_up(entry.group);
+  game_call_address_from(caller, caller, address_of(entry));
+}
+
+// The frame of the group with the depth test: locals by the kind, and the
+// depth step in ebx (kind 10) or ebp; the group without it has neither.
+void SpanTest::run_case_body(const SpanEntry& entry, const GeneralRegisters& saved,
+                             std::uint32_t depth_step) {
+  const bool depth_tested = entry.group == 4;
+  const std::uint32_t locals = !depth_tested ? 0 : entry.kind == 10 ? 56 : entry.kind == 13 ? 48 : 52;
+  const std::uint32_t caller = scan_set_up(entry.group);
+  g_cpu.esp -= 20;
+  poke_words(g_cpu.esp, {saved.ebp, saved.edi, saved.esi, saved.ebx, caller});
+  g_cpu.esp -= locals;
+  if (depth_tested) (entry.kind == 10 ? g_cpu.ebx : g_cpu.ebp) = depth_step;
+  // Entered as the dispatch's computed jump goes on, returning to the caller.
+  g_pending_return = caller;
+  rt_jump_indirect(address_of(entry), caller);
 }
 
 const std::vector<std::uint32_t>& SpanTest::edge_advance_returns() { return g_script.returns; }
@@ -143,6 +194,39 @@ void SpanTest::fill_random(std::uint32_t address, std::uint32_t bytes) {
   poke_bytes(address, data);
 }
 
+Snapshot take_snapshot() {
+  Snapshot snapshot;
+  for (const Region& region : kRegions) snapshot.push_back(peek_bytes(region.start, region.bytes));
+  return snapshot;
+}
+
+void restore(const Snapshot& snapshot) {
+  for (std::size_t i = 0; i < std::size(kRegions); ++i)
+    poke_bytes(kRegions[i].start, snapshot[i]);
+}
+
+std::string first_difference(const Snapshot& actual, const Snapshot& expected) {
+  if (actual == expected) return {};
+  for (std::size_t i = 0; i < std::size(kRegions); ++i) {
+    for (std::uint32_t at = 0; at < kRegions[i].bytes; ++at) {
+      if (actual[i][at] == expected[i][at]) continue;
+      std::ostringstream text;
+      text << kRegions[i].name << " at " << std::hex << kRegions[i].start + at << ": "
+           << int{actual[i][at]} << ", expected " << int{expected[i][at]};
+      return text.str();
+    }
+  }
+  return {};
+}
+
+void expect_registers_kept(const GuestCpuState& before, const std::string& what) {
+  EXPECT_EQ(g_cpu.ebx, before.ebx) << what;
+  EXPECT_EQ(g_cpu.esi, before.esi) << what;
+  EXPECT_EQ(g_cpu.edi, before.edi) << what;
+  EXPECT_EQ(g_cpu.ebp, before.ebp) << what;
+  EXPECT_EQ(g_cpu.esp, before.esp) << what;
+}
+
 Triangle triangle_of(std::vector<Scanline> scanlines, std::uint32_t first_row) {
   Triangle triangle;
   triangle.scanlines = std::move(scanlines);
@@ -150,14 +234,39 @@ Triangle triangle_of(std::vector<Scanline> scanlines, std::uint32_t first_row) {
   return triangle;
 }
 
-const SpanEntry& span_entry(unsigned group, unsigned kind) {
-  const auto found = std::find_if(kSpanEntries.begin(), kSpanEntries.end(), [&](const SpanEntry& e) {
-    return e.group == group && e.kind == kind;
-  });
+namespace {
+
+template <typename Predicate>
+const SpanEntry& find_entry(Predicate predicate) {
+  const auto found = std::find_if(kSpanEntries.begin(), kSpanEntries.end(), predicate);
   if (found != kSpanEntries.end()) return *found;
-  ADD_FAILURE() << "no span routine of kind " << kind << " in group " << group;
+  ADD_FAILURE() << "no such span entry";
   return kSpanEntries.front();
 }
+
+}  // namespace
+
+const SpanEntry& span_entry(unsigned group, unsigned kind) {
+  return find_entry([&](const SpanEntry& e) {
+    return e.group == group && e.kind == kind && !is_case_body(e);
+  });
+}
+
+const SpanEntry& case_entry(unsigned group, unsigned kind, std::uint32_t mode) {
+  return find_entry([&](const SpanEntry& e) {
+    return e.group == group && e.kind == kind && is_case_body(e) &&
+           static_cast<std::uint32_t>(e.stepping) == mode;
+  });
+}
+
+std::vector<SpanEntry> span_routines() {
+  std::vector<SpanEntry> routines;
+  std::copy_if(kSpanEntries.begin(), kSpanEntries.end(), std::back_inserter(routines),
+               [](const SpanEntry& entry) { return !is_case_body(entry); });
+  return routines;
+}
+
+std::uint32_t address_of(const SpanEntry& entry) { return guest_address_of(entry.function); }
 
 void PrintTo(const SpanEntry& entry, std::ostream* out) {
   *out << game_function_info(entry.function).name;

@@ -1,19 +1,23 @@
 // A guest machine laid out for the span routines: a window, a depth buffer
 // with its row flags, a texture, runs of light and fog rows and the colour
 // tables, all filled with bytes from a fixed seed; the camera and window
-// pitches; and a fake edge-advance routine that moves the `EdgeRecord`
-// through the scanlines that a test gives and notes the return address on the
-// guest stack at each call.
+// pitches; the mode tables of the switch routines as the game's image holds
+// them; and a fake edge-advance routine that moves the `EdgeRecord` through
+// the scanlines that a test gives and notes the return address on the guest
+// stack at each call.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "game/render3d/colour_tables.h"
 #include "game/spans/span_entries.h"
 #include "tests/game/support/game_function_fakes.h"
+#include "tests/support/bytes.h"
 #include "tests/support/guest_machine_test.h"
 
 // One scanline as the edge-advance routine leaves it in the `EdgeRecord`.
@@ -55,6 +59,9 @@ struct Triangle {
   TriangleSteps steps;
   // `SpanState`'s line count at the call; when absent, the scanline count.
   std::int64_t line_count = -1;
+  // The texture-step mode word; when absent, the scan set-up's: bit 0 for a
+  // u fraction step, bit 1 for a v fraction step.
+  std::optional<std::uint32_t> mode;
   // The 3D row of the first scanline.
   std::uint32_t first_row = 0;
 };
@@ -97,6 +104,12 @@ class SpanTest : public GuestMachineTest {
     set_up(triangle, entry.group);
     run(entry);
   }
+  // Calls a case body through the guest-to-host map on the frame that its
+  // switch routine leaves: `saved` as the saved ebx, esi, edi and ebp, the
+  // locals below them and, with the depth test, `depth_step` in the register
+  // where the case body looks for it.
+  void run_case_body(const SpanEntry& entry, const GeneralRegisters& saved,
+                     std::uint32_t depth_step);
 
   // The return addresses that the edge advance found on the stack, a call
   // each.
@@ -107,9 +120,13 @@ class SpanTest : public GuestMachineTest {
   static void restart_edge_advance();
 
   // The window byte of 3D row `row` and window column `column` in a group of
-  // single pixels, and the depth entry and flag of a 3D row.
+  // single pixels, the top left window byte of a 3D pixel in `group`, and the
+  // depth entry and flag of a 3D row.
   static std::uint32_t window_at(std::uint32_t row, std::uint32_t column) {
     return kWindow + row * kWindowPitch + column;
+  }
+  static std::uint32_t pixel_at(unsigned group, std::uint32_t row, std::uint32_t column) {
+    return span_group(group).doubled ? window_at(2 * row, 2 * column) : window_at(row, column);
   }
   static std::uint32_t depth_at(std::uint32_t row, std::uint32_t column) {
     return kDepthBuffer + 4 * (row * kDepthPitch + column);
@@ -132,8 +149,27 @@ Triangle triangle_of(std::vector<Scanline> scanlines, std::uint32_t first_row = 
 // Names the routine in test output.
 void PrintTo(const SpanEntry& entry, std::ostream* out);
 
-// The routine of `kind` in `group`.
+// The routine of `kind` in `group` that the scan set-up calls, and the case
+// body of `mode` of a switch routine.
 const SpanEntry& span_entry(unsigned group, unsigned kind);
+const SpanEntry& case_entry(unsigned group, unsigned kind, std::uint32_t mode);
+// Every routine that the scan set-up calls: all but the case bodies.
+std::vector<SpanEntry> span_routines();
+
+// The guest address of an entry.
+std::uint32_t address_of(const SpanEntry& entry);
+
+// What a span routine may write: the window, the depth buffer, the row flags,
+// and the stretch of guest memory that holds the `EdgeRecord` and
+// `SpanState`, a copy of each.
+using Snapshot = std::vector<Bytes>;
+Snapshot take_snapshot();
+void restore(const Snapshot& snapshot);
+// Where two snapshots first differ, or empty.
+std::string first_difference(const Snapshot& actual, const Snapshot& expected);
+
+// Expects ebx, esi, edi, ebp and esp as they were `before` a routine ran.
+void expect_registers_kept(const GuestCpuState& before, const std::string& what);
 
 // A 16.16 edge of a whole column.
 constexpr std::int32_t column_edge(std::int32_t column) { return column * 0x10000; }
