@@ -8,7 +8,6 @@ namespace {
 constexpr std::uint8_t kDmaWindowsEnhancedMode = 3;
 constexpr std::uint32_t kVdsRequestParagraphs = 32;  // 512 bytes
 constexpr std::uint32_t kVdsRegionSize = 4096;
-constexpr std::uint32_t kVdsRefused = 5;
 constexpr std::uint32_t kPageFrameMask = 0xFFFFF000;
 constexpr std::uint32_t kDmaBoundaryLastOffset = 0xFFFF;
 
@@ -21,8 +20,9 @@ struct DmaRequestBlock {
 
 // A 512-byte DOS block for a VDS request; none when DOS memory is short.
 bool alloc_vds_request_block(const DmaRequestBlock& block) {
-  return game_call<GameFn::dpmi_alloc_dos>(kVdsRequestParagraphs, block.selector,
-                                           block.segment) == 0;
+  const std::uint32_t failed =
+      game_call<GameFn::dpmi_alloc_dos>(kVdsRequestParagraphs, block.selector, block.segment);
+  return failed == 0;
 }
 
 std::uint32_t alloc_vds_dma_buffer(std::uint32_t linear, std::uint32_t second) {
@@ -76,7 +76,7 @@ std::uint32_t vds_alloc_dma_buffer(std::uint32_t far_pointer, std::uint32_t seco
                               std::uint32_t{0}, std::uint32_t{block_selector},
                               VdsDmaDescriptor::kBytes);
   game_call<GameFn::dpmi_free_dos_block>(std::uint32_t{block_selector});
-  if (refused != 0) return kVdsRefused;
+  if (refused != 0) return kSosVdsRefused;
 
   const GuestField<std::uint32_t> address = kSosVdsDmaDescriptor.physical_address();
   address.set(address.get() & kPageFrameMask);

@@ -20,6 +20,9 @@ class VdsDmaDescriptor : public GuestRecord {
 };
 inline constexpr VdsDmaDescriptor kSosVdsDmaDescriptor{0x611824};
 
+// The answer of `vds_alloc_dma_buffer` when VDS refused the buffer.
+inline constexpr std::uint32_t kSosVdsRefused = 5;
+
 // A buffer of `size` bytes: answers its far pointer (selector in edx, offset
 // 0 in eax) and stores its linear address (the physical one under VDS) at
 // `linear`; under VDS also the second value at `second`. The null far

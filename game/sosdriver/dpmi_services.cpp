@@ -8,18 +8,18 @@
 
 namespace {
 
-constexpr std::uint16_t kDpmiAllocateDescriptors = 0x0000;
-constexpr std::uint16_t kDpmiFreeDescriptor = 0x0001;
-constexpr std::uint16_t kDpmiGetSegmentBase = 0x0006;
-constexpr std::uint16_t kDpmiSetSegmentBase = 0x0007;
-constexpr std::uint16_t kDpmiSetSegmentLimit = 0x0008;
-constexpr std::uint16_t kDpmiSetAccessRights = 0x0009;
-constexpr std::uint16_t kDpmiAllocateDosMemory = 0x0100;
-constexpr std::uint16_t kDpmiFreeDosMemory = 0x0101;
-constexpr std::uint16_t kDpmiFreeMemoryInformation = 0x0500;
-constexpr std::uint16_t kDpmiAllocateMemoryBlock = 0x0501;
-constexpr std::uint16_t kDpmiFreeMemoryBlock = 0x0502;
-constexpr std::uint16_t kDpmiMapPhysicalAddress = 0x0800;
+constexpr std::uint16_t kSosDpmiAllocateDescriptors = 0x0000;
+constexpr std::uint16_t kSosDpmiFreeDescriptor = 0x0001;
+constexpr std::uint16_t kSosDpmiGetSegmentBase = 0x0006;
+constexpr std::uint16_t kSosDpmiSetSegmentBase = 0x0007;
+constexpr std::uint16_t kSosDpmiSetSegmentLimit = 0x0008;
+constexpr std::uint16_t kSosDpmiSetAccessRights = 0x0009;
+constexpr std::uint16_t kSosDpmiAllocateDosMemory = 0x0100;
+constexpr std::uint16_t kSosDpmiFreeDosMemory = 0x0101;
+constexpr std::uint16_t kSosDpmiFreeMemoryInformation = 0x0500;
+constexpr std::uint16_t kSosDpmiAllocateMemoryBlock = 0x0501;
+constexpr std::uint16_t kSosDpmiFreeMemoryBlock = 0x0502;
+constexpr std::uint16_t kSosDpmiMapPhysicalAddress = 0x0800;
 
 // Present, privilege 3, 32-bit and page granular: writable data and
 // execute/read code.
@@ -27,38 +27,38 @@ constexpr std::uint16_t kSosDataRights = 0xCFF3;
 constexpr std::uint16_t kSosCodeRights = 0xCFFB;
 
 constexpr std::uint32_t kSosBlockSlack = 80;
-constexpr std::uint32_t kSosDosLinearSlack = 256;      // paragraphs
+constexpr std::uint32_t kSosDosLinearSlack = 256;     // paragraphs
 constexpr std::uint32_t kSosPhysicalWindow = 0x4000;  // bytes
 constexpr std::uint32_t kSosFreeMemoryRecord = 0x58776C;
 constexpr std::uint32_t kSosValueTable = 0x5876BC;
 
 std::uint16_t new_sos_descriptor() {
   set_low_word(g_cpu.ecx, 1);
-  raise_sos_dpmi(kDpmiAllocateDescriptors);
+  raise_sos_dpmi(kSosDpmiAllocateDescriptors);
   return low_word(g_cpu.eax);
 }
 
 void set_sos_descriptor_base(std::uint16_t selector, std::uint32_t base) {
   set_low_word(g_cpu.ebx, selector);
   set_sos_register_pair(g_cpu.ecx, g_cpu.edx, base);
-  raise_sos_dpmi(kDpmiSetSegmentBase);
+  raise_sos_dpmi(kSosDpmiSetSegmentBase);
 }
 
 void set_sos_descriptor_limit(std::uint16_t selector, std::uint32_t limit) {
   set_low_word(g_cpu.ebx, selector);
   set_sos_register_pair(g_cpu.ecx, g_cpu.edx, limit);
-  raise_sos_dpmi(kDpmiSetSegmentLimit);
+  raise_sos_dpmi(kSosDpmiSetSegmentLimit);
 }
 
 void set_sos_descriptor_rights(std::uint16_t selector, std::uint16_t rights) {
   set_low_word(g_cpu.ebx, selector);
   set_low_word(g_cpu.ecx, rights);
-  raise_sos_dpmi(kDpmiSetAccessRights);
+  raise_sos_dpmi(kSosDpmiSetAccessRights);
 }
 
 void free_sos_descriptor(std::uint16_t selector) {
   set_low_word(g_cpu.ebx, selector);
-  raise_sos_dpmi(kDpmiFreeDescriptor);
+  raise_sos_dpmi(kSosDpmiFreeDescriptor);
 }
 
 // The routines that free something first point the segment registers they
@@ -71,7 +71,7 @@ void load_data_segment_into(std::initializer_list<SegmentRegister> registers) {
 void free_sos_dos_memory(std::uint32_t selector) {
   load_data_segment_into({SegmentRegister::gs, SegmentRegister::es, SegmentRegister::fs});
   g_cpu.edx = low_word(selector);
-  raise_sos_dpmi(kDpmiFreeDosMemory);
+  raise_sos_dpmi(kSosDpmiFreeDosMemory);
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ std::uint32_t dpmi_alloc_block(std::uint32_t size, std::uint32_t handle) {
   set_sos_descriptor_limit(selector, low_word(size));
   set_low_word(g_cpu.ebx, 0);
   set_low_word(g_cpu.ecx, static_cast<std::uint16_t>(size + kSosBlockSlack));
-  if (!raise_sos_dpmi(kDpmiAllocateMemoryBlock)) {
+  if (!raise_sos_dpmi(kSosDpmiAllocateMemoryBlock)) {
     free_sos_descriptor(selector);
     return answer_sos_far_pointer(0, 0);
   }
@@ -98,7 +98,7 @@ std::uint32_t dpmi_free_block(std::uint32_t, std::uint32_t selector, std::uint32
   load_data_segment_into({SegmentRegister::gs});
   set_low_word(g_cpu.esi, low_word(handle));
   set_low_word(g_cpu.edi, static_cast<std::uint16_t>(handle >> 16));
-  raise_sos_dpmi(kDpmiFreeMemoryBlock);
+  raise_sos_dpmi(kSosDpmiFreeMemoryBlock);
   free_sos_descriptor(low_word(selector));
   return g_cpu.eax;
 }
@@ -107,7 +107,7 @@ std::uint32_t dpmi_code_alias(std::uint32_t, std::uint32_t selector) {
   const LibraryRegisters kept(KeptByRoutine::with_ecx_and_segments);
   const std::uint16_t alias = new_sos_descriptor();
   set_low_word(g_cpu.ebx, low_word(selector));
-  raise_sos_dpmi(kDpmiGetSegmentBase);
+  raise_sos_dpmi(kSosDpmiGetSegmentBase);
   set_sos_descriptor_base(alias, sos_register_pair(g_cpu.ecx, g_cpu.edx));
   set_sos_descriptor_limit(alias, 0xFFFF);
   set_sos_descriptor_rights(alias, kSosCodeRights);
@@ -118,7 +118,7 @@ std::uint32_t dpmi_alloc_dos_linear(std::uint32_t paragraphs, std::uint32_t line
                                     std::uint32_t selector) {
   const LibraryRegisters kept(KeptByRoutine::with_ecx_and_segments);
   set_low_word(g_cpu.ebx, static_cast<std::uint16_t>(paragraphs + kSosDosLinearSlack));
-  const bool allocated = raise_sos_dpmi(kDpmiAllocateDosMemory);
+  const bool allocated = raise_sos_dpmi(kSosDpmiAllocateDosMemory);
   const std::uint32_t address = allocated ? std::uint32_t{low_word(g_cpu.eax)} * 16 : 0;
   wr32(linear, address);
   wr16(selector, allocated ? low_word(g_cpu.edx) : 0);
@@ -129,7 +129,7 @@ std::uint32_t dpmi_alloc_dos(std::uint32_t paragraphs, std::uint32_t selector,
                              std::uint32_t segment) {
   const LibraryRegisters kept(KeptByRoutine::with_ecx_and_segments);
   set_low_word(g_cpu.ebx, low_word(paragraphs));
-  if (!raise_sos_dpmi(kDpmiAllocateDosMemory)) return 1;
+  if (!raise_sos_dpmi(kSosDpmiAllocateDosMemory)) return 1;
   wr16(selector, low_word(g_cpu.edx));
   wr16(segment, low_word(g_cpu.eax));
   return 0;
@@ -151,7 +151,7 @@ std::uint16_t dpmi_map_physical_selector(std::uint32_t physical) {
   const LibraryRegisters kept(KeptByRoutine::with_ecx_and_segments);
   set_sos_register_pair(g_cpu.ebx, g_cpu.ecx, physical);
   set_sos_register_pair(g_cpu.esi, g_cpu.edi, kSosPhysicalWindow);
-  raise_sos_dpmi(kDpmiMapPhysicalAddress);
+  raise_sos_dpmi(kSosDpmiMapPhysicalAddress);
   const std::uint32_t linear = sos_register_pair(g_cpu.ebx, g_cpu.ecx);
   const std::uint16_t selector = new_sos_descriptor();
   set_sos_descriptor_base(selector, linear);
@@ -171,7 +171,7 @@ std::uint32_t dpmi_largest_free_block() {
   const LibraryRegisters kept(KeptByRoutine::with_ecx_and_segments);
   load_data_segment_into({SegmentRegister::es});
   g_cpu.edi = kSosFreeMemoryRecord;
-  raise_sos_dpmi(kDpmiFreeMemoryInformation);
+  raise_sos_dpmi(kSosDpmiFreeMemoryInformation);
   return rd32(kSosFreeMemoryRecord);
 }
 

@@ -8,7 +8,7 @@
 #include "runtime/machine/cpu_state.h"
 
 enum class KeptByRoutine {
-  callee_saved,  // ebx, esi, edi, ebp
+  callee_saved,           // ebx, esi, edi, ebp
   with_ecx_and_segments,  // and ecx, ES, FS, GS
 };
 

@@ -23,8 +23,7 @@ inline void raise_sos_multiplex() { rt_software_interrupt(0x2F, current_caller_a
 inline void raise_sos_virtual_dma() { rt_software_interrupt(0x4B, current_caller_address()); }
 
 // A 32-bit value split over two registers, high half first (BX:CX, CX:DX).
-inline void set_sos_register_pair(std::uint32_t& high, std::uint32_t& low,
-                                  std::uint32_t value) {
+inline void set_sos_register_pair(std::uint32_t& high, std::uint32_t& low, std::uint32_t value) {
   set_low_word(high, static_cast<std::uint16_t>(value >> 16));
   set_low_word(low, static_cast<std::uint16_t>(value));
 }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint32_t kSosNoSample = 0xFFFFFFFF;
 
-std::uint32_t sign_extended(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+std::uint32_t sos_sign_extended(std::int32_t value) { return static_cast<std::uint32_t>(value); }
 
 // The record that the table's entry (driver, sample) points at, reached
 // through GS; none outside the table.
@@ -34,7 +34,7 @@ std::uint32_t get_sos_setting(std::uint32_t driver, std::uint32_t sample,
                               SosSlotSetting<T> setting) {
   const LibraryRegisters kept(KeptByRoutine::callee_saved);
   const std::optional<SosSampleSlot> slot = sos_slot_in_use(driver, sample);
-  return slot ? sign_extended(((*slot).*setting)().get()) : 0;
+  return slot ? sos_sign_extended(((*slot).*setting)().get()) : 0;
 }
 
 template <typename T>
@@ -44,7 +44,7 @@ std::uint32_t set_sos_setting(std::uint32_t driver, std::uint32_t sample, std::u
   const std::optional<SosSampleSlot> slot = sos_slot_in_use(driver, sample);
   if (!slot) return 0;
   const GuestField<T> field = ((*slot).*setting)();
-  const std::uint32_t old = sign_extended(field.get());
+  const std::uint32_t old = sos_sign_extended(field.get());
   field.set(static_cast<T>(value));
   return old;
 }
@@ -95,14 +95,14 @@ std::uint32_t sos_get_setting_d(std::uint32_t driver, std::uint32_t sample) {
 std::uint32_t sos_get_sample_id(std::uint32_t driver, std::uint32_t sample) {
   const LibraryRegisters kept(KeptByRoutine::callee_saved);
   const std::optional<SosSampleSlot> slot = sos_slot_of(driver, sample);
-  return slot ? sign_extended(slot->sample_id().get()) : 0;
+  return slot ? sos_sign_extended(slot->sample_id().get()) : 0;
 }
 
 std::uint32_t sos_find_sample_by_id(std::uint32_t driver, std::uint32_t id) {
   const LibraryRegisters kept(KeptByRoutine::callee_saved);
   if (driver >= kSosDriverSlots) return kSosNoSample;
   for (std::uint32_t sample = 0; sample < kSosSamplesPerDriver; ++sample) {
-    if (sign_extended(sos_slot_of(driver, sample)->sample_id().get()) == id) return sample;
+    if (sos_sign_extended(sos_slot_of(driver, sample)->sample_id().get()) == id) return sample;
   }
   return kSosNoSample;
 }

@@ -14,7 +14,7 @@ constexpr std::uint16_t kVdsReleaseBuffer = 0x8108;
 constexpr std::uint16_t kVdsDisableTranslation = 0x810B;
 constexpr std::uint16_t kVdsEnableTranslation = 0x810C;
 constexpr std::uint16_t kVdsInterrupt = 0x4B;
-constexpr std::uint16_t kDpmiSimulateRealModeInterrupt = 0x0300;
+constexpr std::uint16_t kSosDpmiSimulateRealModeInterrupt = 0x0300;
 constexpr std::uint16_t kSosCarryFlag = 1;
 
 std::uint32_t change_dma_translation(std::uint16_t function, std::uint32_t channel) {
@@ -39,7 +39,7 @@ void simulate_vds_call(std::uint16_t function, std::uint32_t segment) {
   set_low_word(g_cpu.ecx, 0);
   rt_load_segment(SegmentRegister::es, g_cpu.ds);
   g_cpu.edi = kSosRealModeRegisters.address();
-  raise_sos_dpmi(kDpmiSimulateRealModeInterrupt);
+  raise_sos_dpmi(kSosDpmiSimulateRealModeInterrupt);
 }
 
 }  // namespace
@@ -51,8 +51,7 @@ std::uint32_t query_windows_mode() {
   return g_cpu.eax;
 }
 
-std::uint32_t check_windows_31(std::uint32_t, std::uint32_t, std::uint32_t,
-                               std::uint32_t answer) {
+std::uint32_t check_windows_31(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t answer) {
   const LibraryRegisters kept(KeptByRoutine::with_ecx_and_segments);
   const std::uint32_t mode = game_call<GameFn::query_windows_mode>();
   g_cpu.ZF = low_word(mode) == kWindows310EnhancedMode ? 1 : 0;

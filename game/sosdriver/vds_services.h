@@ -26,8 +26,7 @@ std::uint32_t query_windows_mode();
 
 // Makes the query; sets the zero flag when AX came back 0A03h (Windows 3.10
 // in enhanced mode) and answers its fourth argument.
-std::uint32_t check_windows_31(std::uint32_t, std::uint32_t, std::uint32_t,
-                               std::uint32_t answer);
+std::uint32_t check_windows_31(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t answer);
 
 // Under the enhanced mode: VDS 810Bh / 810Ch for `channel` (BX, DX = 0),
 // answering ax = 0; otherwise the query's answer.
