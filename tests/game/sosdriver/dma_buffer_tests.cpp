@@ -16,17 +16,15 @@
 
 namespace {
 
-constexpr std::uint32_t kFarOut = 0x500000;
-constexpr std::uint32_t kSecondOut = 0x500010;
-constexpr std::uint32_t kPhysicalOut = 0x500020;
+constexpr std::uint32_t kFarOut = kSosOutFirst;
+constexpr std::uint32_t kSecondOut = kSosOutSecond;
+constexpr std::uint32_t kPhysicalOut = kSosOutThird;
 constexpr std::uint32_t kGrantedPhysical = 0x00345ABC;
 
 class DmaBuffers : public SosDriverTest {
  protected:
   void SetUp() override {
     SosDriverTest::SetUp();
-    for (std::uint32_t out : {kFarOut, kFarOut + 4, kSecondOut, kPhysicalOut})
-      wr32(out, 0xEEEEEEEE);
     // The movie module's far copy: ascending, result the destination offset.
     recorder_.fake(GameFn::far_copy, 5, [](const RecordedCall& call) {
       const std::vector<std::uint32_t>& a = call.arguments;
@@ -58,8 +56,8 @@ TEST_F(DmaBuffers, AllocUnderTheEnhancedModeTakesTheVdsBufferOrNothing) {
     AnsweredFarPointer answer;
     std::uint32_t linear, second;
   };
-  for (const Case c :
-       {Case{0, {0, 0x77}, 0x123000, 0x55}, Case{kSosVdsRefused, {0, 0}, 0xEEEEEEEE, 0xEEEEEEEE}}) {
+  for (const Case c : {Case{0, {0, 0x77}, 0x123000, 0x55},
+                       Case{kSosVdsRefused, {0, 0}, kSosUnwritten, kSosUnwritten}}) {
     recorder_.fake(GameFn::query_windows_mode, 0, [](const RecordedCall&) { return 0x1603u; });
     recorder_.fake(GameFn::vds_alloc_dma_buffer, 3, [c](const RecordedCall& call) {
       poke_far_pointer(call.arguments[0], 0, 0x77);
@@ -67,8 +65,8 @@ TEST_F(DmaBuffers, AllocUnderTheEnhancedModeTakesTheVdsBufferOrNothing) {
       wr32(call.arguments[2], 0x123000);
       return c.status;
     });
-    wr32(kFarOut, 0xEEEEEEEE);
-    wr32(kSecondOut, 0xEEEEEEEE);
+    wr32(kFarOut, kSosUnwritten);
+    wr32(kSecondOut, kSosUnwritten);
     game_call<GameFn::alloc_dma_buffer>(4096u, kFarOut, kSecondOut);
     EXPECT_EQ(answered_far_pointer(), c.answer);
     EXPECT_EQ(rd32(kFarOut), c.linear);

@@ -15,16 +15,15 @@
 
 namespace {
 
-constexpr std::uint32_t kOutA = 0x500000;  // out arguments in the data segment
-constexpr std::uint32_t kOutB = 0x500010;
-constexpr std::uint32_t kOutC = 0x500020;
+constexpr std::uint32_t kOutA = kSosOutFirst;
+constexpr std::uint32_t kOutB = kSosOutSecond;
+constexpr std::uint32_t kOutC = kSosOutThird;
 
 class DpmiWrappers : public SosDriverTest {
  protected:
   void SetUp() override {
     SosDriverTest::SetUp();
-    set_env("MX_MEMLOG", "1");
-    for (std::uint32_t out : {kOutA, kOutB, kOutC}) wr32(out, 0xEEEEEEEE);
+    set_env("MX_MEMLOG", "1");  // logs the sizes of memory blocks
   }
 };
 
@@ -55,7 +54,7 @@ TEST_F(DpmiWrappers, AllocBlockWithoutAFreeHandleAnswersTheNullPointerAndStoresN
   descriptor_of(next_selector).present = false;
   game_call<GameFn::dpmi_alloc_block>(100u, kOutA);
   EXPECT_EQ(answered_far_pointer(), (AnsweredFarPointer{0, 0}));
-  EXPECT_EQ(rd32(kOutA), 0xEEEEEEEEu);
+  EXPECT_EQ(rd32(kOutA), kSosUnwritten);
   EXPECT_FALSE(descriptor_of(next_selector).present);
 }
 
@@ -164,13 +163,13 @@ TEST_F(DpmiWrappers, DmaBufferTakesTheFirstDosBlockThatCrossesNoBoundary) {
        }) {
     SCOPED_TRACE(testing::Message() << std::hex << c.start << " " << c.size);
     g_dos_memory_pointer = c.start;
-    wr32(kOutB, 0xEEEEEEEE);
+    wr32(kOutB, kSosUnwritten);
     game_call<GameFn::alloc_dma_buffer>(c.size, kOutA, kOutB);
     const AnsweredFarPointer buffer = answered_far_pointer();
     EXPECT_EQ(buffer.offset, 0u);
     EXPECT_EQ(descriptor_of(static_cast<std::uint16_t>(buffer.selector)).base, c.accepted);
     EXPECT_EQ(rd32(kOutA), c.accepted);
-    EXPECT_EQ(rd32(kOutB), 0xEEEEEEEEu);
+    EXPECT_EQ(rd32(kOutB), kSosUnwritten);
     EXPECT_EQ(g_dos_memory_pointer, c.accepted + (c.size / 16 + 4 + 256) * 16);
   }
 }

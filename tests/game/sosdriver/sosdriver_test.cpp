@@ -9,6 +9,8 @@ void SosDriverTest::SetUp() {
   for (SegmentRegister reg : {SegmentRegister::ds, SegmentRegister::es, SegmentRegister::fs,
                               SegmentRegister::gs, SegmentRegister::ss})
     rt_load_segment(reg, kSosTestDataSelector);
+  for (std::uint32_t out : {kSosOutFirst, kSosOutSecond, kSosOutThird})
+    for (std::uint32_t at = out; at < out + 16; at += 4) wr32(at, kSosUnwritten);
 }
 
 AnsweredFarPointer SosDriverTest::answered_far_pointer() { return {g_cpu.eax, g_cpu.edx}; }

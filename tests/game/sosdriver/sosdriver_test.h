@@ -1,5 +1,6 @@
 // A guest machine for the sound-driver library: the game's flat code and
-// data segments loaded, and helpers for the far pointers it follows and the
+// data segments loaded, out variables that show what a routine stored, and
+// helpers for the far pointers it follows and the
 // far pointers it answers.
 #pragma once
 
@@ -10,6 +11,13 @@
 
 inline constexpr std::uint16_t kSosTestCodeSelector = 0x10;
 inline constexpr std::uint16_t kSosTestDataSelector = 0x18;
+
+// Out variables in the data segment, 16 bytes apart, each filled with
+// kSosUnwritten before every test.
+inline constexpr std::uint32_t kSosUnwritten = 0xEEEEEEEE;
+inline constexpr std::uint32_t kSosOutFirst = 0x500000;
+inline constexpr std::uint32_t kSosOutSecond = 0x500010;
+inline constexpr std::uint32_t kSosOutThird = 0x500020;
 
 struct AnsweredFarPointer {
   std::uint32_t offset;
