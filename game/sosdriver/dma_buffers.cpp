@@ -2,10 +2,10 @@
 
 #include "game/sosdriver/library_registers.h"
 #include "game/sosdriver/machine_services.h"
+#include "game/sosdriver/vds_services.h"
 
 namespace {
 
-constexpr std::uint8_t kDmaWindowsEnhancedMode = 3;
 constexpr std::uint32_t kVdsRequestParagraphs = 32;  // 512 bytes
 constexpr std::uint32_t kVdsRegionSize = 4096;
 constexpr std::uint32_t kPageFrameMask = 0xFFFFF000;
@@ -53,7 +53,7 @@ std::uint32_t alloc_dos_dma_buffer(std::uint32_t size, std::uint32_t linear) {
 
 std::uint32_t alloc_dma_buffer(std::uint32_t size, std::uint32_t linear, std::uint32_t second) {
   const LibraryRegisters kept(KeptByRoutine::callee_saved);
-  if (low_byte(game_call<GameFn::query_windows_mode>()) == kDmaWindowsEnhancedMode)
+  if (low_byte(game_call<GameFn::query_windows_mode>()) == kSosWindowsEnhancedMode)
     return alloc_vds_dma_buffer(linear, second);
   return alloc_dos_dma_buffer(size, linear);
 }

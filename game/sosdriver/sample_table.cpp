@@ -51,8 +51,9 @@ std::uint32_t set_sos_setting(std::uint32_t driver, std::uint32_t sample, std::u
 
 }  // namespace
 
-void sos_sample_api_begin() { const LibraryRegisters kept(KeptByRoutine::callee_saved); }
-void sos_sample_api_end() { const LibraryRegisters kept(KeptByRoutine::callee_saved); }
+// Only their addresses matter: they bound the accessors' code for its lock.
+void sos_sample_api_begin() {}
+void sos_sample_api_end() {}
 
 std::uint32_t sos_get_driver_word(std::uint32_t driver) {
   const LibraryRegisters kept(KeptByRoutine::callee_saved);

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr std::uint16_t kWindowsModeQuery = 0x1600;
-constexpr std::uint8_t kWindowsEnhancedMode = 3;
 constexpr std::uint16_t kWindows310EnhancedMode = 0x0A03;
 
 constexpr std::uint16_t kVdsRequestBuffer = 0x8107;
@@ -20,7 +19,7 @@ constexpr std::uint16_t kSosCarryFlag = 1;
 std::uint32_t change_dma_translation(std::uint16_t function, std::uint32_t channel) {
   const LibraryRegisters kept(KeptByRoutine::with_ecx_and_segments);
   const std::uint32_t mode = game_call<GameFn::query_windows_mode>();
-  if (low_byte(mode) != kWindowsEnhancedMode) return mode;
+  if (low_byte(mode) != kSosWindowsEnhancedMode) return mode;
   set_low_word(g_cpu.eax, function);
   set_low_word(g_cpu.ebx, low_word(channel));
   set_low_word(g_cpu.edx, 0);

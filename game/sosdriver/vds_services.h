@@ -20,9 +20,10 @@ class SosRealModeRegisters : public GuestRecord {
 };
 inline constexpr SosRealModeRegisters kSosRealModeRegisters{0x5877A8};
 
-// The multiplex query: eax as int 2Fh answers AX = 1600h (AL = 3 under the
-// enhanced mode of Windows 3.x).
+// The multiplex query: eax as int 2Fh answers AX = 1600h, AL =
+// kSosWindowsEnhancedMode under the enhanced mode of Windows 3.x.
 std::uint32_t query_windows_mode();
+inline constexpr std::uint8_t kSosWindowsEnhancedMode = 3;
 
 // Makes the query; sets the zero flag when AX came back 0A03h (Windows 3.10
 // in enhanced mode) and answers its fourth argument.
