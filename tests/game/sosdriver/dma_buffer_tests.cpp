@@ -83,6 +83,7 @@ TEST_F(DmaBuffers, VdsAllocRequestsThroughA512ByteBlockAndMapsThePageOfTheBuffer
   EXPECT_EQ(recorder_.calls_of(GameFn::vds_request_buffer),
             (std::vector<RecordedCall>{{GameFn::vds_request_buffer, {block / 16}}}));
   EXPECT_EQ(region_size_at_request_, 4096u);
+  EXPECT_EQ(g_dos_memory_pointer, block + 512);
   const std::vector<RecordedCall> copies = recorder_.calls_of(GameFn::far_copy);
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(copies[0].arguments[0], kSosVdsDmaDescriptor.address());
