@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint32_t kVdsRequestParagraphs = 32;  // 512 bytes
 constexpr std::uint32_t kVdsRegionSize = 4096;
-constexpr std::uint32_t kPageFrameMask = 0xFFFFF000;
+constexpr std::uint32_t kVdsPageFrameMask = 0xFFFFF000;
 constexpr std::uint32_t kDmaBoundaryLastOffset = 0xFFFF;
 
 // Guest addresses of the two u16 locals that `dpmi_alloc_dos` fills for the
@@ -79,7 +79,7 @@ std::uint32_t vds_alloc_dma_buffer(std::uint32_t far_pointer, std::uint32_t seco
   if (refused != 0) return kSosVdsRefused;
 
   const GuestField<std::uint32_t> address = kSosVdsDmaDescriptor.physical_address();
-  address.set(address.get() & kPageFrameMask);
+  address.set(address.get() & kVdsPageFrameMask);
   const std::uint16_t selector =
       low_word(game_call<GameFn::dpmi_map_physical_selector>(address.get()));
   wr16(far_pointer + 4, selector);

@@ -63,13 +63,13 @@ void free_sos_descriptor(std::uint16_t selector) {
 
 // The routines that free something first point the segment registers they
 // name at the data segment, so that none of them holds what goes.
-void load_data_segment_into(std::initializer_list<SegmentRegister> registers) {
+void load_sos_data_segment_into(std::initializer_list<SegmentRegister> registers) {
   for (SegmentRegister reg : registers) rt_load_segment(reg, g_cpu.ds);
 }
 
 // 0101h with the selector in EDX.
 void free_sos_dos_memory(std::uint32_t selector) {
-  load_data_segment_into({SegmentRegister::gs, SegmentRegister::es, SegmentRegister::fs});
+  load_sos_data_segment_into({SegmentRegister::gs, SegmentRegister::es, SegmentRegister::fs});
   g_cpu.edx = low_word(selector);
   raise_sos_dpmi(kSosDpmiFreeDosMemory);
 }
@@ -95,7 +95,7 @@ std::uint32_t dpmi_alloc_block(std::uint32_t size, std::uint32_t handle) {
 
 std::uint32_t dpmi_free_block(std::uint32_t, std::uint32_t selector, std::uint32_t handle) {
   const LibraryRegisters kept(KeptByRoutine::with_ecx_and_segments);
-  load_data_segment_into({SegmentRegister::gs});
+  load_sos_data_segment_into({SegmentRegister::gs});
   set_low_word(g_cpu.esi, low_word(handle));
   set_low_word(g_cpu.edi, static_cast<std::uint16_t>(handle >> 16));
   raise_sos_dpmi(kSosDpmiFreeMemoryBlock);
@@ -162,14 +162,14 @@ std::uint16_t dpmi_map_physical_selector(std::uint32_t physical) {
 
 std::uint32_t dpmi_free_selector(std::uint32_t selector) {
   const LibraryRegisters kept(KeptByRoutine::with_ecx_and_segments);
-  load_data_segment_into({SegmentRegister::gs, SegmentRegister::fs, SegmentRegister::es});
+  load_sos_data_segment_into({SegmentRegister::gs, SegmentRegister::fs, SegmentRegister::es});
   free_sos_descriptor(low_word(selector));
   return g_cpu.eax;
 }
 
 std::uint32_t dpmi_largest_free_block() {
   const LibraryRegisters kept(KeptByRoutine::with_ecx_and_segments);
-  load_data_segment_into({SegmentRegister::es});
+  load_sos_data_segment_into({SegmentRegister::es});
   g_cpu.edi = kSosFreeMemoryRecord;
   raise_sos_dpmi(kSosDpmiFreeMemoryInformation);
   return rd32(kSosFreeMemoryRecord);
