@@ -1,0 +1,61 @@
+// Every built routine of the sound-driver library is bound: nothing in the
+// program calls them, so the guest-to-host map is their only way in.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/sosdriver/sosdriver_bindings.h"
+#include "tests/game/support/binding_checks.h"
+#include "tests/support/guest_machine_test.h"
+
+namespace {
+
+class SosDriverBindings : public GuestMachineTest {};
+
+TEST_F(SosDriverBindings, EveryBuiltRoutineIsBound) {
+  const GameFn functions[] = {
+      GameFn::sos_sample_api_begin,
+      GameFn::sos_get_driver_word,
+      GameFn::sos_set_setting_a,
+      GameFn::sos_get_setting_a,
+      GameFn::sos_set_setting_b,
+      GameFn::sos_get_setting_b,
+      GameFn::sos_get_setting_c,
+      GameFn::sos_get_setting_e,
+      GameFn::sos_set_setting_f,
+      GameFn::sos_get_setting_f,
+      GameFn::sos_set_setting_d,
+      GameFn::sos_get_setting_d,
+      GameFn::sos_get_sample_id,
+      GameFn::sos_find_sample_by_id,
+      GameFn::sos_sample_api_end,
+      GameFn::sos_sample_is_active,
+      GameFn::sos_fill_sample_row,
+      GameFn::sos_table_entry,
+      GameFn::dpmi_alloc_block,
+      GameFn::dpmi_free_block,
+      GameFn::dpmi_code_alias,
+      GameFn::dpmi_alloc_dos_linear,
+      GameFn::dpmi_free_dos,
+      GameFn::check_windows_31,
+      GameFn::vds_disable_dma_remap,
+      GameFn::vds_enable_dma_remap,
+      GameFn::dpmi_largest_free_block,
+      GameFn::query_windows_mode,
+      GameFn::dpmi_alloc_dos,
+      GameFn::dpmi_free_dos_block,
+      GameFn::vds_request_buffer,
+      GameFn::vds_release_buffer,
+      GameFn::dpmi_map_physical_selector,
+      GameFn::dpmi_free_selector,
+      GameFn::alloc_dma_buffer,
+      GameFn::vds_alloc_dma_buffer,
+      GameFn::free_dma_buffer,
+  };
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
+  EXPECT_EQ(sosdriver_bindings().size(), std::size(functions));
+}
+
+}  // namespace
