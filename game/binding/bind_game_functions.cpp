@@ -10,6 +10,7 @@
 #include "game/screen/screen_bindings.h"
 #include "game/scripts/script_bindings.h"
 #include "game/shell/shell_bindings.h"
+#include "game/sosdriver/timer_bindings.h"
 #include "game/sound/sound_bindings.h"
 #include "game/spans/span_bindings.h"
 #include "game/world/world_bindings.h"
@@ -40,6 +41,7 @@ void bind_game_functions() {
   install_game_bindings(render3d_bindings());
   install_game_bindings(span_bindings());
   install_game_bindings(sound_bindings());
+  install_game_bindings(sos_timer_bindings());
   install_game_bindings(sos_bindings());
   install_game_bindings(named_entry_bindings());
 }
