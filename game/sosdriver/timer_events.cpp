@@ -19,8 +19,8 @@ constexpr GuestField<std::uint8_t> kSosTimerUsesDpmiByte{kSosTimerUsesDpmi.addre
 
 // The dispatcher of the events and the event that chains, as far pointers
 // into the library's code.
-std::uint32_t dispatcher() { return guest_address_of(GameFn::sos_timer_dispatch); }
-std::uint32_t chain_event() { return guest_address_of(GameFn::sos_timer_chain_event); }
+std::uint32_t dispatcher_address() { return guest_address_of(GameFn::sos_timer_dispatch); }
+std::uint32_t chain_event_address() { return guest_address_of(GameFn::sos_timer_chain_event); }
 
 // Runs `change` on every used slot.
 template <typename Change>
@@ -69,7 +69,7 @@ std::uint32_t sos_timer_init(std::uint32_t chain_rate, std::uint32_t flags) {
   kSosTimerHookedByte.set(hook ? 1 : 0);
   if (hook) {
     game_call<GameFn::sos_timer_mask_irq>();
-    game_call<GameFn::sos_timer_install_handler>(kSosBiosDivisor, dispatcher(),
+    game_call<GameFn::sos_timer_install_handler>(kSosBiosDivisor, dispatcher_address(),
                                                  std::uint32_t{kSosCodeSelector});
     game_call<GameFn::sos_timer_unmask_irq>();
   }
@@ -80,7 +80,7 @@ std::uint32_t sos_timer_init(std::uint32_t chain_rate, std::uint32_t flags) {
   game_call<GameFn::sos_timer_set_divisor>(sos_timer_divisor_of(chain_rate));
   const SosTimerSlot slot(kSosTimerChainSlot);
   slot.rate().set(chain_rate);
-  slot.set_callback(kSosCodeSelector, chain_event());
+  slot.set_callback(kSosCodeSelector, chain_event_address());
   slot.increment().set(kSosOneCallPerInterrupt);
   return 0;
 }

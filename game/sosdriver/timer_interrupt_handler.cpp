@@ -49,7 +49,7 @@ class SosRunningCallback {
   SosRunningCallback& operator=(const SosRunningCallback&) = delete;
 };
 
-bool timer_hooked() { return kSosTimerHooked.get() != 0; }
+bool sos_timer_hooked() { return kSosTimerHooked.get() != 0; }
 
 void write_irq0_mask(bool masked) {
   const std::uint8_t mask = port_in(kSosPicMaskPort);
@@ -67,7 +67,7 @@ struct SosFarAddress {
   std::uint32_t offset;
 };
 
-SosFarAddress timer_vector() {
+SosFarAddress vector8_handler() {
   if (kSosTimerUsesDpmi.get() != 0) {
     set_low_word(g_cpu.eax, kSosDpmiGetVector);
     set_low_byte(g_cpu.ebx, kTimerVector);
@@ -79,7 +79,7 @@ SosFarAddress timer_vector() {
   return {g_cpu.es, g_cpu.ebx};
 }
 
-void set_timer_vector(SosFarAddress handler) {
+void set_vector8_handler(SosFarAddress handler) {
   g_cpu.edx = handler.offset;
   if (kSosTimerUsesDpmi.get() != 0) {
     set_low_word(g_cpu.eax, kSosDpmiSetVector);
@@ -95,19 +95,19 @@ void set_timer_vector(SosFarAddress handler) {
   rt_load_segment(SegmentRegister::ds, kept_ds);
 }
 
-void push_dword(std::uint32_t value) {
+void sos_push_dword(std::uint32_t value) {
   g_cpu.esp -= 4;
   wr32(g_cpu.esp, value);
 }
 
-std::uint32_t pop_dword() {
+std::uint32_t sos_pop_dword() {
   const std::uint32_t value = rd32(g_cpu.esp);
   g_cpu.esp += 4;
   return value;
 }
 
 void pop_segment_slot(SegmentRegister reg) {
-  rt_load_segment(reg, static_cast<std::uint16_t>(pop_dword()));
+  rt_load_segment(reg, static_cast<std::uint16_t>(sos_pop_dword()));
 }
 
 // The segment registers and the general registers but eax and ecx out of
@@ -117,24 +117,24 @@ void pop_frame_up_to_ecx() {
   pop_segment_slot(SegmentRegister::gs);
   pop_segment_slot(SegmentRegister::fs);
   pop_segment_slot(SegmentRegister::es);
-  g_cpu.edi = pop_dword();
-  g_cpu.esi = pop_dword();
-  g_cpu.ebp = pop_dword();
-  pop_dword();  // the esp pushed with the others is not loaded again
-  g_cpu.ebx = pop_dword();
-  g_cpu.edx = pop_dword();
+  g_cpu.edi = sos_pop_dword();
+  g_cpu.esi = sos_pop_dword();
+  g_cpu.ebp = sos_pop_dword();
+  sos_pop_dword();  // the esp pushed with the others is not loaded again
+  g_cpu.ebx = sos_pop_dword();
+  g_cpu.edx = sos_pop_dword();
 }
 
-void push_frame() {
+void push_interrupt_frame() {
   const std::uint32_t entry_esp = g_cpu.esp;
   for (const std::uint32_t value : {g_cpu.eax, g_cpu.ecx, g_cpu.edx, g_cpu.ebx, entry_esp,
                                     g_cpu.ebp, g_cpu.esi, g_cpu.edi})
-    push_dword(value);
+    sos_push_dword(value);
   for (const std::uint16_t selector : {g_cpu.es, g_cpu.fs, g_cpu.gs, g_cpu.ds})
-    push_dword(selector);
+    sos_push_dword(selector);
 }
 
-void switch_stack(std::uint16_t selector, std::uint32_t esp) {
+void switch_sos_stack(std::uint16_t selector, std::uint32_t esp) {
   rt_load_segment(SegmentRegister::ss, selector);
   g_cpu.esp = esp;
 }
@@ -153,7 +153,7 @@ void take_interrupted_flags(const GuestCpuState& interrupted) {
 // Whether the handler is still running the callback of an earlier
 // interrupt: the busy flag is read on the library's data selector, and ds
 // (with es, which the run-time library's restore loads as well) is put back.
-bool callback_running() {
+bool sos_callback_running() {
   const std::uint16_t kept_ds = g_cpu.ds;
   const std::uint16_t kept_es = g_cpu.es;
   game_call<GameFn::restore_data_segment>();
@@ -167,17 +167,17 @@ bool callback_running() {
 
 void sos_timer_irq_handler() {
   const GuestCpuState interrupted = g_cpu;
-  if (callback_running()) {
+  if (sos_callback_running()) {
     end_of_interrupt();  // the interrupt is dropped
     return;
   }
-  push_frame();
+  push_interrupt_frame();
   end_of_interrupt();
   game_call<GameFn::restore_data_segment>();
   kSosTimerBusy.set(1);
   kSosInterruptedEsp.set(g_cpu.esp);
   kSosInterruptedSs.set(g_cpu.ss);
-  switch_stack(kSosTimerStackSelector.get(), kSosTimerStackTop.get());
+  switch_sos_stack(kSosTimerStackSelector.get(), kSosTimerStackTop.get());
   try {
     SosRunningCallback running;
     far_call_sos_routine(kSosTimerCallbackSelector.get(), kSosTimerCallbackOffset.get());
@@ -188,20 +188,20 @@ void sos_timer_irq_handler() {
     g_current_game_function->left_by_jump = true;
     return;
   }
-  switch_stack(kSosInterruptedSs.get(), kSosInterruptedEsp.get());
+  switch_sos_stack(kSosInterruptedSs.get(), kSosInterruptedEsp.get());
   kSosTimerBusy.set(0);
   pop_frame_up_to_ecx();
-  g_cpu.ecx = pop_dword();
-  g_cpu.eax = pop_dword();
+  g_cpu.ecx = sos_pop_dword();
+  g_cpu.eax = sos_pop_dword();
   take_interrupted_flags(interrupted);
 }
 
 void sos_timer_chain_previous() {
-  if (!timer_hooked()) return;
+  if (!sos_timer_hooked()) return;
   if (g_sos_handler_callbacks == 0)
     rt_fatal("sos timer: an event chained to the previous handler outside the timer interrupt");
   kSosTimerBusy.set(0);
-  switch_stack(kSosInterruptedSs.get(), kSosInterruptedEsp.get());
+  switch_sos_stack(kSosInterruptedSs.get(), kSosInterruptedEsp.get());
   const std::uint32_t frame = g_cpu.esp;
   const std::uint32_t interrupted_ecx = rd32(frame + kSosFrameEcx);
   const std::uint32_t interrupted_eax = rd32(frame + kSosFrameEax);
@@ -213,14 +213,14 @@ void sos_timer_chain_previous() {
 
   // A far return into the previous handler, which finds the interrupt
   // return frame on top of the stack and returns to the interrupted code.
-  const std::uint32_t offset = pop_dword();
-  const auto selector = static_cast<std::uint16_t>(pop_dword());
+  const std::uint32_t offset = sos_pop_dword();
+  const auto selector = static_cast<std::uint16_t>(sos_pop_dword());
   rt_return_indirect(rt_selector_base(selector) + offset, current_caller_address());
   throw SosTimerChained{g_cpu};
 }
 
 void sos_timer_program_pit(std::uint32_t divisor) {
-  if (!timer_hooked()) return;
+  if (!sos_timer_hooked()) return;
   const KeptCpuState kept;
   write_irq0_mask(true);
   write_pit_divisor(divisor);
@@ -234,33 +234,33 @@ void sos_timer_install_handler(std::uint32_t divisor, std::uint32_t callback_off
   kSosTimerCallbackSelector.set(static_cast<std::uint16_t>(callback_selector));
   kSosTimerDataSelector.set(g_cpu.ds);
   kSosTimerStackSelector.set(g_cpu.ds);
-  if (!timer_hooked()) return;
+  if (!sos_timer_hooked()) return;
   write_irq0_mask(true);
-  const SosFarAddress previous = timer_vector();
+  const SosFarAddress previous = vector8_handler();
   kSosPreviousTimerOffset.set(previous.offset);
   kSosPreviousTimerSelector.set(previous.selector);
-  set_timer_vector({kSosCodeSelector, guest_address_of(GameFn::sos_timer_irq_handler)});
+  set_vector8_handler({kSosCodeSelector, guest_address_of(GameFn::sos_timer_irq_handler)});
   write_pit_divisor(divisor);
   write_irq0_mask(false);
 }
 
 void sos_timer_mask_irq() {
-  if (!timer_hooked()) return;
+  if (!sos_timer_hooked()) return;
   const KeptCpuState kept;
   write_irq0_mask(true);
 }
 
 void sos_timer_unmask_irq() {
-  if (!timer_hooked()) return;
+  if (!sos_timer_hooked()) return;
   const KeptCpuState kept;
   write_irq0_mask(false);
 }
 
 void sos_timer_remove_handler() {
-  if (!timer_hooked()) return;
+  if (!sos_timer_hooked()) return;
   const KeptCpuState kept;
   write_irq0_mask(true);
-  set_timer_vector({kSosPreviousTimerSelector.get(), kSosPreviousTimerOffset.get()});
+  set_vector8_handler({kSosPreviousTimerSelector.get(), kSosPreviousTimerOffset.get()});
   port_out(kSosPitCountPort, 0);  // count 0 is 65536: the BIOS rate
   port_out(kSosPitCountPort, 0);
   write_irq0_mask(false);

@@ -7,6 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/sosdriver/timer_events.h"
 #include "game/sosdriver/timer_globals.h"
+#include "runtime/machine/bios_data.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
@@ -216,7 +217,7 @@ TEST_F(SosTimerHandler, TheCallbackRunsOnThePrivateStackAboveAFrameOfTheInterrup
   expect_interrupted_code(interrupted);
 }
 
-TEST_F(SosTimerHandler, ATimerInterruptFromThePollReachesTheInstalledHandler) {
+TEST_F(SosTimerHandler, ATimerInterruptFromThePollReachesTheInstalledHandlerUntilTheServiceStops) {
   ASSERT_EQ(game_call<GameFn::sos_timer_init>(0u, 0u), 0u);
   ASSERT_EQ(rt_get_pm_vector(kTimerVector), sos_handler());
   poll_at(kSosTestFirstPoll);
@@ -226,6 +227,14 @@ TEST_F(SosTimerHandler, ATimerInterruptFromThePollReachesTheInstalledHandler) {
   EXPECT_EQ(g_callback_views[0].cpu.esp, kPrivateStackTop - 8);
   EXPECT_EQ(g_cpu.esp, kTestStackTop);
   EXPECT_EQ(kSosTimerBusy.get(), 0u);
+
+  EXPECT_EQ(game_call<GameFn::sos_timer_uninit>(), 0u);
+  EXPECT_EQ(rt_get_pm_vector(kTimerVector), kMagicBase + kTimerVector);
+  EXPECT_EQ(kSosTimerHooked.get(), 1u);
+  const std::uint32_t bios_ticks = rd32(kBiosTickCount);
+  poll_at(kSosTestFirstPoll + 3 * kSosTestBiosPeriod);
+  EXPECT_EQ(rd32(kBiosTickCount), bios_ticks + 1);
+  EXPECT_EQ(g_callback_views.size(), 1u);
 }
 
 TEST_F(SosTimerHandler, AnEventThatChainsEndsTheInterruptInThePreviousHandlerAndNothingAfterItRuns) {
