@@ -11,6 +11,7 @@
 #include "game/scripts/script_bindings.h"
 #include "game/shell/shell_bindings.h"
 #include "game/sosdriver/sosdriver_bindings.h"
+#include "game/sosdriver/timer_bindings.h"
 #include "game/sound/sound_bindings.h"
 #include "game/spans/span_bindings.h"
 #include "game/world/world_bindings.h"
@@ -42,6 +43,7 @@ void bind_game_functions() {
   install_game_bindings(span_bindings());
   install_game_bindings(sound_bindings());
   install_game_bindings(sosdriver_bindings());
+  install_game_bindings(sos_timer_bindings());
   install_game_bindings(sos_bindings());
   install_game_bindings(named_entry_bindings());
 }

@@ -30,6 +30,7 @@ struct PortAccess {
   PortDirection direction;
   std::uint16_t port;
   std::uint8_t value;  // written, or answered
+  friend bool operator==(const PortAccess&, const PortAccess&) = default;
 };
 using PortAccessObserver = void (*)(const PortAccess& access);
 
