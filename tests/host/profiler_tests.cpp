@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/binding/game_function.h"
 #include "runtime/machine/program.h"
@@ -149,26 +150,54 @@ TEST_F(Profiler, WithoutMxProfNoThreadStartsAndNothingIsWritten) {
 
 void do_nothing() {}
 
-// The game's main function of the profiled run: it spins in the known code
-// until the profiler has written its file.
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The samples of a written profile, whose lines are an offset from the load
+// address in hex and a count above 0; and the lines that are not.
+struct WrittenSamples {
+  SampleCounts counts;
+  std::vector<std::string> malformed;
+};
+
+WrittenSamples count_written_samples(const std::string& profile) {
+  std::istringstream lines(profile);
+  std::string line;
+  WrittenSamples written;
+  while (std::getline(lines, line)) {
+    unsigned offset = 0;
+    unsigned count = 0;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "%x %u%n", &offset, &count, &used) != 2 ||
+        static_cast<std::size_t>(used) != line.size() || count == 0) {
+      written.malformed.push_back(line);
+      continue;
+    }
+    written.counts.all += count;
+    if (in_spinning_code(load_address() + offset)) written.counts.spinning += count;
+  }
+  return written;
+}
+
+// The game's main function of the profiled run: it spins until the profiler has written a profile that
+// caught it spinning (a busy machine may take several two-second rounds), or
+// for at most 30 seconds.
 std::uint32_t spin_until_profile_written() {
   std::atomic<bool> written{false};
   std::thread watcher([&] {
     const auto give_up = std::chrono::steady_clock::now() + 30s;
-    while (!std::filesystem::exists("prof.txt") && std::chrono::steady_clock::now() < give_up)
+    while (count_written_samples(read_text("prof.txt")).counts.spinning == 0 &&
+           std::chrono::steady_clock::now() < give_up)
       std::this_thread::sleep_for(10ms);
     written = true;
   });
   spin_until(written);
   watcher.join();
   return 7;
-}
-
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST_F(Profiler, MerixWithMxProfSamplesTheGameThreadIntoProfTxt) {
@@ -196,25 +225,9 @@ TEST_F(Profiler, MerixWithMxProfSamplesTheGameThreadIntoProfTxt) {
 
   const std::string log = read_text(executable_folder() + "/merix.log");
   EXPECT_NE(log.find("prof: sampling the game thread\n"), std::string::npos);
-  std::istringstream lines(read_text(work.path() / "prof.txt"));
-  std::string line;
-  std::uint64_t samples = 0;
-  std::uint64_t spinning = 0;
-  int line_count = 0;
-  while (std::getline(lines, line)) {
-    SCOPED_TRACE(line);
-    ++line_count;
-    unsigned offset = 0;
-    unsigned count = 0;
-    int used = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(), "%x %u%n", &offset, &count, &used), 2);
-    EXPECT_EQ(static_cast<std::size_t>(used), line.size());
-    EXPECT_GT(count, 0u);
-    samples += count;
-    if (in_spinning_code(load_address() + offset)) spinning += count;
-  }
-  EXPECT_GT(line_count, 0);
-  EXPECT_GT(spinning, 0u) << "of " << samples << " samples";
+  const WrittenSamples written = count_written_samples(read_text(work.path() / "prof.txt"));
+  EXPECT_EQ(written.malformed, std::vector<std::string>{});
+  EXPECT_GT(written.counts.spinning, 0u) << "of " << written.counts.all << " samples";
 }
 
 }  // namespace
