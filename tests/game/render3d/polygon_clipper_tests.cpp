@@ -251,3 +251,234 @@ TEST_F(PolygonClipper, AVertexOnTheRightPlaneCountsAsOutsideAndOneOnTheLeftPlane
               screen_words(screen_vertex(kScreenClipArrayA, i)));
   }
 }
+
+TEST_F(PolygonClipper, NewVerticesGetExactlyTheAttributeWordsTheirPolygonModeMakesValid) {
+  struct Case {
+    std::uint32_t mode;
+    bool fog, light, texture;
+  };
+  const Case cases[] = {
+      {0, false, false, false}, {4, false, true, false},  {3, true, true, false},
+      {8, true, false, true},   {10, false, false, true}, {1, true, true, true},
+      {12, false, false, false},
+  };
+  // The near cut at (0, 0.5, 1) and the screen left cut at the bound, with
+  // every attribute word their modes carry.
+  const ScreenWords near_cut{0x8000, 0x8000, 0x40000, 0x90000};
+  const ScreenWords left_cut{0x6000, 0x3000, 0x30000, 3};
+  const ScreenWords crossing[] = {
+      {-3, 20, 1000, 0, 0, 0, 0}, {5, 236, 2000, 0x10000, 0x8000, 0x80000, 8}, {5, 100, 3000}};
+  for (const Case& c : cases) {
+    const auto expected = [&](const ScreenWords& cut) {
+      return std::array{c.fog ? cut[0] : kClipSentinel, c.light ? cut[1] : kClipSentinel,
+                        c.texture ? cut[2] : kClipSentinel, c.texture ? cut[3] : kClipSentinel};
+    };
+    const auto attributes = [](const ScreenVertex& vertex) {
+      return std::array{vertex.fog_level().get(), vertex.light_level().get(), vertex.u().get(),
+                        vertex.v().get()};
+    };
+    load_polygon(kNearCutTriangle);
+    fill_pair_b();
+    clip_near_into_b(c.mode, count_word(3));
+    EXPECT_EQ(attributes(screen_vertex(kScreenClipArrayB, 3)), expected(near_cut))
+        << "near, mode " << c.mode;
+    EXPECT_EQ(screen_vertex(kScreenClipArrayB, 3).sx().get(), 160);
+
+    set_screen_vertices(crossing);
+    fill_pair_b();
+    clip_screen_left(c.mode, 3, count_word(3));
+    EXPECT_EQ(attributes(screen_vertex(kScreenClipArrayB, 0)), expected(left_cut))
+        << "screen left, mode " << c.mode;
+    EXPECT_EQ(screen_vertex(kScreenClipArrayB, 0).depth().get(), 1375);
+  }
+}
+
+namespace {
+
+// Guest memory around the clip arrays and globals, filled with a pattern so
+// that a stray write of any value shows.
+constexpr std::uint32_t kWatchedStart = 0x600000;
+constexpr std::uint32_t kWatchedEnd = 0x670000;
+// The four arrays lie back to back, followed by the reject word.
+constexpr std::uint32_t kClipArraysStart = kViewClipArrayB;
+constexpr std::uint32_t kClipArraysEnd = kClipRejectWord.address() + 4;
+static_assert(kScreenClipArrayB == kViewClipArrayB + kViewArrayBytes &&
+              kScreenClipArrayA == kScreenClipArrayB + kScreenArrayBytes &&
+              kViewClipArrayA == kScreenClipArrayA + kScreenArrayBytes &&
+              kClipRejectWord.address() == kViewClipArrayA + kViewArrayBytes);
+
+bool is_clip_state(std::uint32_t address) {
+  return (address >= kClipArraysStart && address < kClipArraysEnd) ||
+         (address >= kPolygonClipMask.address() && address < kPolygonClipMask.address() + 4);
+}
+
+// Around the arrays and around the mask.
+void fill_watched_pattern() {
+  for (const auto& [start, end] : {std::pair{0x650000u, 0x670000u}, std::pair{0x636800u, 0x636B00u}}) {
+    for (std::uint32_t address = start; address < end; ++address) {
+      if (!is_clip_state(address)) wr8(address, static_cast<std::uint8_t>(0xA5 ^ address));
+    }
+  }
+}
+
+std::vector<std::uint8_t> watched_bytes() {
+  std::vector<std::uint8_t> bytes(kWatchedEnd - kWatchedStart);
+  guest_copy_out(bytes.data(), kWatchedStart, bytes.size());
+  return bytes;
+}
+
+// The first watched address outside the arrays and the two globals whose
+// byte differs, 0 for none.
+std::uint32_t first_stray_write(const std::vector<std::uint8_t>& before) {
+  const std::vector<std::uint8_t> after = watched_bytes();
+  for (std::uint32_t address = kWatchedStart; address < kWatchedEnd; ++address) {
+    if (!is_clip_state(address) && after[address - kWatchedStart] != before[address - kWatchedStart])
+      return address;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(PolygonClipper, RandomPolygonsComeBackAsClosedRingsInsideTheViewAndTouchNothingElse) {
+  fill_watched_pattern();
+  const std::vector<std::uint8_t> before = watched_bytes();
+  std::mt19937 random(50);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::uniform_int_distribution<std::int32_t> level(0, 0x20000);
+  const auto random_point = [&] {
+    const float z = random() % 4 == 0 ? -5.0f + 6.0f * (unit(random) + 1.0f) / 2.0f
+                                      : 1.0f + 39.0f * (unit(random) + 1.0f) / 2.0f;
+    return ClipTestPoint{unit(random) * 2.0f * std::fabs(z) + unit(random) * 2.0f,
+                         unit(random) * 1.6f * std::fabs(z) + unit(random) * 2.0f,
+                         z,
+                         level(random),
+                         level(random),
+                         level(random) * 8,
+                         level(random) * 8};
+  };
+  int clipped = 0, dropped = 0;
+  for (int polygon = 0; polygon < 4000; ++polygon) {
+    const std::int32_t n = 3 + polygon % 2;
+    std::vector<ClipTestPoint> points;
+    for (std::int32_t i = 0; i < n; ++i) points.push_back(random_point());
+    if (load_polygon(points) == 0) continue;
+    const std::uint32_t count = count_word(n);
+    const std::uint32_t result =
+        game_call<GameFn::clip_polygon>(static_cast<std::uint32_t>(polygon) & 0x1F, count);
+    if (result == 0) {
+      ++dropped;
+      EXPECT_EQ(rds32(count), n);
+      continue;
+    }
+    ++clipped;
+    ASSERT_TRUE(result == kScreenClipArrayA || result == kScreenClipArrayB) << polygon;
+    const std::int32_t clipped_count = rds32(count);
+    ASSERT_GE(clipped_count, 3) << polygon;
+    ASSERT_LE(clipped_count, kMostClippedVertices) << polygon;
+    EXPECT_EQ(screen_words(screen_vertex(result, clipped_count)),
+              screen_words(screen_vertex(result, 0)))
+        << polygon;
+    for (std::int32_t i = 0; i < clipped_count; ++i) {
+      const ScreenVertex vertex = screen_vertex(result, i);
+      EXPECT_TRUE(vertex.sx().get() >= kClipTestLeft && vertex.sx().get() <= kClipTestRight &&
+                  vertex.sy().get() >= kClipTestTop && vertex.sy().get() <= kClipTestBottom)
+          << "polygon " << polygon << " vertex " << i << " at " << vertex.sx().get() << ", "
+          << vertex.sy().get();
+    }
+  }
+  EXPECT_GT(clipped, 1000);
+  EXPECT_GT(dropped, 100);
+  EXPECT_EQ(first_stray_write(before), 0u);
+}
+
+TEST_F(PolygonClipper, BadCoordinatesNeverLeadToWritesOutsideTheClipState) {
+  fill_watched_pattern();
+  const std::vector<std::uint8_t> before = watched_bytes();
+  constexpr float kBad[] = {std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 3e38f, -3e38f, 1e-30f};
+  std::mt19937 random(5010);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  for (int polygon = 0; polygon < 2000; ++polygon) {
+    std::vector<ClipTestPoint> points;
+    for (int i = 0; i < 3 + polygon % 2; ++i) {
+      ClipTestPoint point{unit(random) * 40, unit(random) * 40, unit(random) * 20,
+                          static_cast<std::int32_t>(random()), static_cast<std::int32_t>(random()),
+                          static_cast<std::int32_t>(random()), static_cast<std::int32_t>(random())};
+      if (random() % 2 == 0) (&point.x)[random() % 3] = kBad[random() % std::size(kBad)];
+      points.push_back(point);
+    }
+    load_polygon(points);
+    const std::uint32_t count = count_word(static_cast<std::int32_t>(points.size()));
+    if (game_call<GameFn::clip_polygon>(static_cast<std::uint32_t>(polygon), count) != 0) {
+      EXPECT_GE(rds32(count), 3);
+      EXPECT_LE(rds32(count), kMostClippedVertices);
+    }
+  }
+  EXPECT_EQ(first_stray_write(before), 0u);
+}
+
+namespace {
+
+// n points around a circle that passes behind the near plane and beyond
+// every side of the view.
+std::vector<ClipTestPoint> ring_around_the_view(std::int32_t n) {
+  std::vector<ClipTestPoint> points;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double angle = 2 * std::numbers::pi * i / n;
+    points.push_back({static_cast<float>(10 * std::cos(angle)),
+                      static_cast<float>(10 * std::sin(angle)),
+                      static_cast<float>(3 + 8 * std::cos(angle))});
+  }
+  return points;
+}
+
+// n points, every other one behind the near plane.
+std::vector<ClipTestPoint> star_through_the_near_plane(std::int32_t n) {
+  std::vector<ClipTestPoint> points;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double angle = 2 * std::numbers::pi * i / n;
+    const double radius = i % 2 == 0 ? 2.0 : 0.5;
+    points.push_back({static_cast<float>(radius * std::cos(angle)),
+                      static_cast<float>(radius * std::sin(angle)), i % 2 == 0 ? -1.0f : 3.0f});
+  }
+  return points;
+}
+
+}  // namespace
+
+TEST_F(PolygonClipper, PolygonsOfUpToFortyVerticesAreClippedAndLargerOnesRefused) {
+  std::vector<ClipTestPoint> points = ring_around_the_view(41);
+  EXPECT_NE(load_polygon(points) & kOutsideNear, 0u);
+  fill_pair_b();
+  std::uint32_t count = count_word(41);
+  EXPECT_EQ(game_call<GameFn::clip_polygon>(1u, count), 0u);
+  EXPECT_EQ(rds32(count), 41);
+  EXPECT_TRUE(all_words_are(kScreenClipArrayB, kScreenArrayBytes, kClipSentinel));
+
+  points = ring_around_the_view(40);
+  load_polygon(points);
+  count = count_word(40);
+  const std::uint32_t result = game_call<GameFn::clip_polygon>(1u, count);
+  ASSERT_NE(result, 0u);
+  EXPECT_GE(rds32(count), 3);
+  EXPECT_LE(rds32(count), kMostClippedVertices);
+}
+
+TEST_F(PolygonClipper, APolygonWhoseClippedRingWouldOverflowTheArraysIsDropped) {
+  // Twenty points behind the near plane between twenty in front: the near
+  // cut alone would make sixty vertices.
+  const std::vector<ClipTestPoint> star = star_through_the_near_plane(40);
+  load_polygon(star);
+  std::vector<ScreenWords> input;
+  for (std::int32_t i = 0; i <= 40; ++i) input.push_back(screen_words(screen_vertex(kScreenClipArrayA, i)));
+  fill_watched_pattern();
+  const std::vector<std::uint8_t> before = watched_bytes();
+  const std::uint32_t count = count_word(40);
+  EXPECT_EQ(game_call<GameFn::clip_polygon>(1u, count), 0u);
+  EXPECT_EQ(rds32(count), 40);
+  for (std::int32_t i = 0; i <= 40; ++i)
+    EXPECT_EQ(screen_words(screen_vertex(kScreenClipArrayA, i)), input[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(first_stray_write(before), 0u);
+}
