@@ -342,7 +342,7 @@ std::uint32_t first_stray_write(const std::vector<std::uint8_t>& before) {
 
 TEST_F(PolygonClipper, RandomPolygonsComeBackAsClosedRingsInsideTheViewAndTouchNothingElse) {
   fill_watched_pattern();
-  const std::vector<std::uint8_t> before = watched_bytes();
+  std::vector<std::uint8_t> before = watched_bytes();
   std::mt19937 random(50);
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
   std::uniform_int_distribution<std::int32_t> level(0, 0x20000);
@@ -359,6 +359,14 @@ TEST_F(PolygonClipper, RandomPolygonsComeBackAsClosedRingsInsideTheViewAndTouchN
   };
   int clipped = 0, dropped = 0;
   for (int polygon = 0; polygon < 4000; ++polygon) {
+    // Focal scales above the focal length put the side planes further out,
+    // and the screen planes cut more.
+    if (polygon == 2000) {
+      EXPECT_EQ(first_stray_write(before), 0u);
+      ProjectionPlanes::horizontal_scale.set(1.5 * kClipTestFocalScale);
+      ProjectionPlanes::vertical_scale.set(2.0 * kClipTestFocalScale);
+      before = watched_bytes();
+    }
     const std::int32_t n = 3 + polygon % 2;
     std::vector<ClipTestPoint> points;
     for (std::int32_t i = 0; i < n; ++i) points.push_back(random_point());
