@@ -47,7 +47,7 @@ std::uint32_t side_plane_outcode(const ViewPoint& p, int first) {
 
 // Projects a point inside the near and side planes and answers its screen
 // bits.
-std::uint32_t project(const ViewPoint& p, const ScreenPoint& screen,
+std::uint32_t project_into(const ViewPoint& p, const ScreenPoint& screen,
                       const ProjectionConstants& constants) {
   const long double w = 1.0L / p.z;
   const long double rounding = constants.rounding_offset.get();
@@ -70,7 +70,7 @@ void classify_from(int first, const ClipVertex& vertex, const ScreenPoint& scree
                    const ProjectionConstants& constants) {
   const ViewPoint p = view_point(vertex.position());
   std::uint32_t outcode = side_plane_outcode(p, first);
-  if (outcode == 0) outcode = project(p, screen, constants);
+  if (outcode == 0) outcode = project_into(p, screen, constants);
   vertex.outcode().set(outcode);
 }
 
