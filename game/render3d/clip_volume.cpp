@@ -48,16 +48,16 @@ std::uint32_t side_plane_outcode(const ViewPoint& p, int first) {
 // Projects a point inside the near and side planes and answers its screen
 // bits.
 std::uint32_t project_into(const ViewPoint& p, const ScreenPoint& screen,
-                      const ProjectionConstants& constants) {
+                           const ProjectionConstants& constants) {
   const long double w = 1.0L / p.z;
   const long double rounding = constants.rounding_offset.get();
   const std::int32_t depth = x87_truncate<std::int32_t>(w * constants.depth_scale.get());
-  const std::int32_t sx = x87_truncate<std::int32_t>(
-      p.x * ProjectionPlanes::horizontal_scale.get() * w + rounding +
-      kCamera.buffer_centre_column().get());
-  const std::int32_t sy = x87_truncate<std::int32_t>(
-      p.y * ProjectionPlanes::vertical_scale.get() * w + rounding +
-      kCamera.buffer_centre_row().get());
+  const std::int32_t sx =
+      x87_truncate<std::int32_t>(p.x * ProjectionPlanes::horizontal_scale.get() * w + rounding +
+                                 kCamera.buffer_centre_column().get());
+  const std::int32_t sy =
+      x87_truncate<std::int32_t>(p.y * ProjectionPlanes::vertical_scale.get() * w + rounding +
+                                 kCamera.buffer_centre_row().get());
   screen.depth().set(depth > kNearestDepth ? kNearestDepth : depth);
   screen.sx().set(sx);
   screen.sy().set(sy);

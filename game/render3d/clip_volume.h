@@ -31,12 +31,13 @@ struct ViewBounds {
 // The screen bits of a projected point: left or else right, top or else
 // bottom.
 constexpr std::uint32_t screen_outcode(std::int32_t sx, std::int32_t sy, const ViewBounds& view) {
-  std::uint32_t outcode = 0;
-  if (sx < view.left) outcode |= kOutsideScreenLeft;
-  else if (sx > view.right) outcode |= kOutsideScreenRight;
-  if (sy < view.top) outcode |= kOutsideScreenTop;
-  else if (sy > view.bottom) outcode |= kOutsideScreenBottom;
-  return outcode;
+  const std::uint32_t x_bit = sx < view.left    ? kOutsideScreenLeft
+                              : sx > view.right ? kOutsideScreenRight
+                                                : 0;
+  const std::uint32_t y_bit = sy < view.top      ? kOutsideScreenTop
+                              : sy > view.bottom ? kOutsideScreenBottom
+                                                 : 0;
+  return x_bit | y_bit;
 }
 
 // The depth scale D and rounding offset R, doubles of the data, that one

@@ -27,7 +27,9 @@ struct ClipArrayPair {
 };
 
 void copy_record(std::uint32_t to, std::uint32_t from, std::uint32_t bytes) {
-  for (std::uint32_t offset = 0; offset < bytes; offset += 4) wr32(to + offset, rd32(from + offset));
+  for (std::uint32_t offset = 0; offset < bytes; offset += 4) {
+    wr32(to + offset, rd32(from + offset));
+  }
 }
 
 // An attribute of a new vertex: the base end's value plus the integer
@@ -41,7 +43,9 @@ std::int32_t interpolated(std::int32_t base, std::int32_t other, long double t) 
 void interpolate_attributes(std::uint32_t polygon_mode, const ScreenVertex& base,
                             const ScreenVertex& other, const ScreenVertex& made, long double t) {
   const PolygonAttributes valid = polygon_mode_attributes(polygon_mode);
-  if (valid.fog) made.fog_level().set(interpolated(base.fog_level().get(), other.fog_level().get(), t));
+  if (valid.fog) {
+    made.fog_level().set(interpolated(base.fog_level().get(), other.fog_level().get(), t));
+  }
   if (valid.light) {
     made.light_level().set(interpolated(base.light_level().get(), other.light_level().get(), t));
   }
@@ -93,7 +97,10 @@ template <const ViewClipRule& kRule>
 class ViewClipPlane {
  public:
   ViewClipPlane(std::uint32_t polygon_mode, ClipArrayPair in, ClipArrayPair out)
-      : polygon_mode_(polygon_mode), in_(in), out_(out), slope_(near() ? 0.0L : kRule.slope.get()) {}
+      : polygon_mode_(polygon_mode),
+        in_(in),
+        out_(out),
+        slope_(near() ? 0.0L : kRule.slope.get()) {}
 
   bool inside(std::int32_t index) const {
     const ViewCoordinates p = coordinates_of(in_.view_vertex(index));
@@ -106,7 +113,8 @@ class ViewClipPlane {
   std::uint32_t keep(std::int32_t index, std::int32_t k) const {
     copy_record(out_.screen_vertex(k).address(), in_.screen_vertex(index).address(),
                 ScreenVertex::kBytes);
-    copy_record(out_.view_vertex(k).address(), in_.view_vertex(index).address(), ClipVertex::kBytes);
+    copy_record(out_.view_vertex(k).address(), in_.view_vertex(index).address(),
+                ClipVertex::kBytes);
     return in_.view_vertex(index).outcode().get();
   }
 
@@ -182,9 +190,13 @@ template <const ScreenClipRule& kRule>
 class ScreenClipPlane {
  public:
   ScreenClipPlane(std::uint32_t polygon_mode, ClipArrayPair in, ClipArrayPair out)
-      : polygon_mode_(polygon_mode), in_(in), out_(out), view_(ViewBounds::current()),
-        bound_(kRule.axis == ClipAxis::x ? (kRule.side == ClipSide::lower ? view_.left : view_.right)
-                                         : (kRule.side == ClipSide::lower ? view_.top : view_.bottom)) {}
+      : polygon_mode_(polygon_mode),
+        in_(in),
+        out_(out),
+        view_(ViewBounds::current()),
+        bound_(kRule.axis == ClipAxis::x
+                   ? (kRule.side == ClipSide::lower ? view_.left : view_.right)
+                   : (kRule.side == ClipSide::lower ? view_.top : view_.bottom)) {}
 
   // A vertex on the bound is inside.
   bool inside(std::int32_t index) const {
@@ -209,8 +221,8 @@ class ScreenClipPlane {
     const ScreenVertex& b = from_q ? qv : pv;
     const ScreenVertex& o = from_q ? pv : qv;
     const std::int32_t base = coordinate(b);
-    const long double t = static_cast<long double>(wrapping_sub(bound_, base)) /
-                          wrapping_sub(coordinate(o), base);
+    const long double t =
+        static_cast<long double>(wrapping_sub(bound_, base)) / wrapping_sub(coordinate(o), base);
     const ScreenVertex made = out_.screen_vertex(k);
     const bool cuts_x = kRule.axis == ClipAxis::x;
     const std::int32_t sx = cuts_x ? bound_ : interpolated(b.sx().get(), o.sx().get(), t);
@@ -301,11 +313,11 @@ std::uint32_t clip_edges(const Plane& plane, std::uint32_t count) {
 }
 
 template <const ViewClipRule& kRule>
-std::uint32_t clip_in_view(std::uint32_t polygon_mode, std::uint32_t count,
-                           std::uint32_t in_screen, std::uint32_t out_screen,
-                           std::uint32_t in_view, std::uint32_t out_view) {
-  return clip_edges(ViewClipPlane<kRule>(polygon_mode, {in_screen, in_view}, {out_screen, out_view}),
-                    count);
+std::uint32_t clip_in_view(std::uint32_t polygon_mode, std::uint32_t count, std::uint32_t in_screen,
+                           std::uint32_t out_screen, std::uint32_t in_view,
+                           std::uint32_t out_view) {
+  return clip_edges(
+      ViewClipPlane<kRule>(polygon_mode, {in_screen, in_view}, {out_screen, out_view}), count);
 }
 
 template <const ScreenClipRule& kRule>
@@ -331,8 +343,8 @@ std::uint32_t call_view_clipper(std::uint32_t polygon_mode, std::uint32_t count,
 }
 
 template <GameFn kClipper>
-std::uint32_t call_screen_clipper(std::uint32_t polygon_mode, std::uint32_t count,
-                                  ClipArrayPair in, ClipArrayPair out) {
+std::uint32_t call_screen_clipper(std::uint32_t polygon_mode, std::uint32_t count, ClipArrayPair in,
+                                  ClipArrayPair out) {
   return game_call<kClipper>(polygon_mode, count, in.screen, out.screen);
 }
 
@@ -387,7 +399,8 @@ std::uint32_t clip_polygon_left(std::uint32_t polygon_mode, std::uint32_t count,
 std::uint32_t clip_polygon_right(std::uint32_t polygon_mode, std::uint32_t count,
                                  std::uint32_t in_screen, std::uint32_t out_screen,
                                  std::uint32_t in_view, std::uint32_t out_view) {
-  return clip_in_view<kRightClipRule>(polygon_mode, count, in_screen, out_screen, in_view, out_view);
+  return clip_in_view<kRightClipRule>(polygon_mode, count, in_screen, out_screen, in_view,
+                                      out_view);
 }
 
 std::uint32_t clip_polygon_top(std::uint32_t polygon_mode, std::uint32_t count,

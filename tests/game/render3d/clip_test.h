@@ -26,9 +26,9 @@ inline constexpr double kClipTestFocalScale = 128.0;
 inline constexpr double kClipTestDepthScale = 0x1p22;
 inline constexpr double kClipTestRoundingOffset = 0.5;
 
-inline constexpr std::array kClipTestProjections = {
-    kClassifyProjection,   kNearFinishProjection, kLeftFinishProjection,
-    kRightFinishProjection, kTopFinishProjection,  kBottomFinishProjection};
+inline constexpr std::array kClipTestProjections = {kClassifyProjection,   kNearFinishProjection,
+                                                    kLeftFinishProjection, kRightFinishProjection,
+                                                    kTopFinishProjection,  kBottomFinishProjection};
 
 // A polygon vertex as a test states it: its view-space position and the four
 // attribute words.

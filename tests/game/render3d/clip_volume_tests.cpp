@@ -58,7 +58,10 @@ TEST_F(ClipVolume, VerticesGetTheFirstPlaneTheyLieOutsideOrTheirProjectionAndScr
       // NaN compares unordered, so it passes every plane test; it converts to
       // the integer indefinite, which lies left of and above the view.
       {kNaN, 0.0f, 2.0f, {kOutsideScreenLeft, kIndefinite, 100, 0xFFFFF}},
-      {0.0f, 0.0f, kNaN, {kOutsideScreenLeft | kOutsideScreenTop, kIndefinite, kIndefinite, kIndefinite}},
+      {0.0f,
+       0.0f,
+       kNaN,
+       {kOutsideScreenLeft | kOutsideScreenTop, kIndefinite, kIndefinite, kIndefinite}},
       {kInfinity, 0.0f, 2.0f, {kOutsideRight, -1, -1, kUnwritten}},
       {0.0f, 0.0f, kInfinity, {0, 160, 100, 0}},
   };
@@ -87,8 +90,7 @@ TEST_F(ClipVolume, FinishingRoutinesTestOnlyTheSidePlanesAfterTheirOwn) {
       {GameFn::finish_clip_vertex_near, {kOutsideLeft, kUnwritten, kUnwritten, kUnwritten}},
       {GameFn::finish_clip_vertex_left, {kOutsideTop, kUnwritten, kUnwritten, kUnwritten}},
       {GameFn::finish_clip_vertex_right, {kOutsideTop, kUnwritten, kUnwritten, kUnwritten}},
-      {GameFn::finish_clip_vertex_top,
-       {kOutsideScreenLeft | kOutsideScreenTop, -31, -27, 0xFFFFF}},
+      {GameFn::finish_clip_vertex_top, {kOutsideScreenLeft | kOutsideScreenTop, -31, -27, 0xFFFFF}},
       {GameFn::finish_clip_vertex_bottom,
        {kOutsideScreenLeft | kOutsideScreenTop, -31, -27, 0xFFFFF}},
   };
@@ -109,9 +111,9 @@ TEST_F(ClipVolume, FinishingRoutinesTestOnlyTheSidePlanesAfterTheirOwn) {
 }
 
 TEST_F(ClipVolume, EveryProjectingRoutineReadsItsOwnDepthScaleAndRoundingOffset) {
-  const GameFn routines[] = {GameFn::classify_vertex,          GameFn::finish_clip_vertex_near,
-                             GameFn::finish_clip_vertex_left,  GameFn::finish_clip_vertex_right,
-                             GameFn::finish_clip_vertex_top,   GameFn::finish_clip_vertex_bottom};
+  const GameFn routines[] = {GameFn::classify_vertex,         GameFn::finish_clip_vertex_near,
+                             GameFn::finish_clip_vertex_left, GameFn::finish_clip_vertex_right,
+                             GameFn::finish_clip_vertex_top,  GameFn::finish_clip_vertex_bottom};
   for (std::uint32_t i = 0; i < kClipTestProjections.size(); ++i) {
     kClipTestProjections[i].depth_scale.set(1000.0 * (i + 1));
     kClipTestProjections[i].rounding_offset.set(0.5 * i);

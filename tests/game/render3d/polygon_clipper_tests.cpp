@@ -137,15 +137,16 @@ RightClipperCall g_right_clipper_call;
 std::uint32_t recording_right_clipper(std::uint32_t mode, std::uint32_t count,
                                       std::uint32_t in_screen, std::uint32_t out_screen,
                                       std::uint32_t in_view, std::uint32_t out_view) {
-  g_right_clipper_call = {g_right_clipper_call.calls + 1, mode, in_screen, out_screen, in_view,
-                          out_view, rds32(count)};
+  g_right_clipper_call = {
+      g_right_clipper_call.calls + 1, mode, in_screen, out_screen, in_view, out_view, rds32(count)};
   kClipRejectWord.set(0);
   return 0;
 }
 
 }  // namespace
 
-TEST_F(PolygonClipper, TheNearStepDropsAPolygonWhoseVerticesAllLieRightOfTheViewUnlessAnEdgeStaysInside) {
+TEST_F(PolygonClipper,
+       TheNearStepDropsAPolygonWhoseVerticesAllLieRightOfTheViewUnlessAnEdgeStaysInside) {
   const ScopedGameFunction right(GameFn::clip_polygon_right,
                                  &game_function<&recording_right_clipper>);
   g_right_clipper_call = {};
@@ -258,8 +259,8 @@ TEST_F(PolygonClipper, NewVerticesGetExactlyTheAttributeWordsTheirPolygonModeMak
     bool fog, light, texture;
   };
   const Case cases[] = {
-      {0, false, false, false}, {4, false, true, false},  {3, true, true, false},
-      {8, true, false, true},   {10, false, false, true}, {1, true, true, true},
+      {0, false, false, false},  {4, false, true, false},  {3, true, true, false},
+      {8, true, false, true},    {10, false, false, true}, {1, true, true, true},
       {12, false, false, false},
   };
   // The near cut at (0, 0.5, 1) and the screen left cut at the bound, with
@@ -314,7 +315,8 @@ bool is_clip_state(std::uint32_t address) {
 
 // Around the arrays and around the mask.
 void fill_watched_pattern() {
-  for (const auto& [start, end] : {std::pair{0x650000u, 0x670000u}, std::pair{0x636800u, 0x636B00u}}) {
+  for (const auto& [start, end] :
+       {std::pair{0x650000u, 0x670000u}, std::pair{0x636800u, 0x636B00u}}) {
     for (std::uint32_t address = start; address < end; ++address) {
       if (!is_clip_state(address)) wr8(address, static_cast<std::uint8_t>(0xA5 ^ address));
     }
@@ -332,7 +334,8 @@ std::vector<std::uint8_t> watched_bytes() {
 std::uint32_t first_stray_write(const std::vector<std::uint8_t>& before) {
   const std::vector<std::uint8_t> after = watched_bytes();
   for (std::uint32_t address = kWatchedStart; address < kWatchedEnd; ++address) {
-    if (!is_clip_state(address) && after[address - kWatchedStart] != before[address - kWatchedStart])
+    if (!is_clip_state(address) &&
+        after[address - kWatchedStart] != before[address - kWatchedStart])
       return address;
   }
   return 0;
@@ -405,15 +408,22 @@ TEST_F(PolygonClipper, BadCoordinatesNeverLeadToWritesOutsideTheClipState) {
   const std::vector<std::uint8_t> before = watched_bytes();
   constexpr float kBad[] = {std::numeric_limits<float>::quiet_NaN(),
                             std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(), 3e38f, -3e38f, 1e-30f};
+                            -std::numeric_limits<float>::infinity(),
+                            3e38f,
+                            -3e38f,
+                            1e-30f};
   std::mt19937 random(5010);
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
   for (int polygon = 0; polygon < 2000; ++polygon) {
     std::vector<ClipTestPoint> points;
     for (int i = 0; i < 3 + polygon % 2; ++i) {
-      ClipTestPoint point{unit(random) * 40, unit(random) * 40, unit(random) * 20,
-                          static_cast<std::int32_t>(random()), static_cast<std::int32_t>(random()),
-                          static_cast<std::int32_t>(random()), static_cast<std::int32_t>(random())};
+      ClipTestPoint point{unit(random) * 40,
+                          unit(random) * 40,
+                          unit(random) * 20,
+                          static_cast<std::int32_t>(random()),
+                          static_cast<std::int32_t>(random()),
+                          static_cast<std::int32_t>(random()),
+                          static_cast<std::int32_t>(random())};
       if (random() % 2 == 0) (&point.x)[random() % 3] = kBad[random() % std::size(kBad)];
       points.push_back(point);
     }
@@ -480,13 +490,15 @@ TEST_F(PolygonClipper, APolygonWhoseClippedRingWouldOverflowTheArraysIsDropped) 
   const std::vector<ClipTestPoint> star = star_through_the_near_plane(40);
   load_polygon(star);
   std::vector<ScreenWords> input;
-  for (std::int32_t i = 0; i <= 40; ++i) input.push_back(screen_words(screen_vertex(kScreenClipArrayA, i)));
+  for (std::int32_t i = 0; i <= 40; ++i)
+    input.push_back(screen_words(screen_vertex(kScreenClipArrayA, i)));
   fill_watched_pattern();
   const std::vector<std::uint8_t> before = watched_bytes();
   const std::uint32_t count = count_word(40);
   EXPECT_EQ(game_call<GameFn::clip_polygon>(1u, count), 0u);
   EXPECT_EQ(rds32(count), 40);
   for (std::int32_t i = 0; i <= 40; ++i)
-    EXPECT_EQ(screen_words(screen_vertex(kScreenClipArrayA, i)), input[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(screen_words(screen_vertex(kScreenClipArrayA, i)),
+              input[static_cast<std::size_t>(i)]);
   EXPECT_EQ(first_stray_write(before), 0u);
 }
