@@ -5,8 +5,10 @@
 #include "game/binding/game_function.h"
 #include "game/render3d/angle_maths.h"
 #include "game/render3d/camera_placement.h"
+#include "game/render3d/clip_volume.h"
 #include "game/render3d/object_operations.h"
 #include "game/render3d/orientation.h"
+#include "game/render3d/polygon_clipper.h"
 #include "game/render3d/vector_maths.h"
 #include "game/render3d/viewport.h"
 
@@ -47,6 +49,23 @@ constexpr std::array kRender3dBindings = {
     GameBinding{GameFn::vec3_to_view_axes, &game_function<&vec3_to_view_axes>},
     GameBinding{GameFn::vec3_from_view_axes, &game_function<&vec3_from_view_axes>},
     GameBinding{GameFn::set_object_angles, &game_function<&set_object_angles>},
+    GameBinding{GameFn::test_bounds_in_view, &game_function<&test_bounds_in_view>},
+    GameBinding{GameFn::classify_vertex, &game_function<&classify_vertex>},
+    GameBinding{GameFn::finish_clip_vertex_near, &game_function<&finish_clip_vertex_near>},
+    GameBinding{GameFn::finish_clip_vertex_left, &game_function<&finish_clip_vertex_left>},
+    GameBinding{GameFn::finish_clip_vertex_right, &game_function<&finish_clip_vertex_right>},
+    GameBinding{GameFn::finish_clip_vertex_top, &game_function<&finish_clip_vertex_top>},
+    GameBinding{GameFn::finish_clip_vertex_bottom, &game_function<&finish_clip_vertex_bottom>},
+    GameBinding{GameFn::clip_polygon, &game_function<&clip_polygon>},
+    GameBinding{GameFn::clip_polygon_near, &game_function<&clip_polygon_near>},
+    GameBinding{GameFn::clip_polygon_left, &game_function<&clip_polygon_left>},
+    GameBinding{GameFn::clip_polygon_right, &game_function<&clip_polygon_right>},
+    GameBinding{GameFn::clip_polygon_top, &game_function<&clip_polygon_top>},
+    GameBinding{GameFn::clip_polygon_bottom, &game_function<&clip_polygon_bottom>},
+    GameBinding{GameFn::clip_polygon_screen_left, &game_function<&clip_polygon_screen_left>},
+    GameBinding{GameFn::clip_polygon_screen_right, &game_function<&clip_polygon_screen_right>},
+    GameBinding{GameFn::clip_polygon_screen_top, &game_function<&clip_polygon_screen_top>},
+    GameBinding{GameFn::clip_polygon_screen_bottom, &game_function<&clip_polygon_screen_bottom>},
 };
 
 }  // namespace
