@@ -1,0 +1,112 @@
+#include "tests/game/support/dialog_fakes.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "game/binding/game_function.h"
+#include "game/interface/input_records.h"
+#include "game/interface/ui_control.h"
+#include "game/screen/game_clock.h"
+#include "runtime/machine/guest_memory.h"
+
+DialogFakes g_dialog_fakes;
+
+namespace {
+
+constexpr std::uint32_t kClockUnitsPerTenth = 29;
+
+void note(std::string line) { g_dialog_fakes.log.push_back(std::move(line)); }
+
+std::int32_t fake_control_set_layer(std::uint32_t control, std::int32_t layer) {
+  UiControl(control).layer().set(layer);
+  wr8(kUiStateFlags, rd8(kUiStateFlags) | kResortControls);
+  return layer;
+}
+
+void fake_wait_tenths(std::int16_t tenths) {
+  note("wait " + std::to_string(tenths));
+  wr32(kGameClock, rd32(kGameClock) + static_cast<std::uint32_t>(tenths) * kClockUnitsPerTenth);
+}
+
+void fake_scene_update(std::uint32_t, std::int32_t state) {
+  note("scene " + std::to_string(state));
+}
+void fake_sound_service() { note("sound"); }
+void fake_service_sound_and_ui(std::int32_t flag) { note("service " + std::to_string(flag)); }
+
+std::int32_t fake_push_pop_cursor(std::int32_t n) {
+  std::int32_t depth = rds32(kCursorStackDepth);
+  if (n > 0) {
+    if (depth >= kCursorStackLevels) game_call<GameFn::fatal_error>(1u, 0u, 0xFFFFFFFFu);
+    note("push");
+    ++depth;
+  } else if (n == 0 && depth > 0) {
+    note("pop");
+    --depth;
+  }
+  wr32(kCursorStackDepth, static_cast<std::uint32_t>(depth));
+  return depth;
+}
+
+void fake_mouse_input_read(std::uint32_t record) {
+  note("mouse");
+  if (++g_dialog_fakes.mouse_reads > kMaxMouseReads)
+    throw std::runtime_error("the dialog loop read the mouse too often");
+  const MouseInput input(record);
+  ScriptedMouse next{input.x().get(), input.y().get(), input.buttons_held().get()};
+  if (!g_dialog_fakes.mouse.empty()) {
+    next = g_dialog_fakes.mouse.front();
+    g_dialog_fakes.mouse.pop_front();
+  }
+  input.x().set(next.x);
+  input.y().set(next.y);
+  input.buttons_held().set(next.buttons_held);
+  input.left_presses().set(next.left_presses);
+  input.left_releases().set(next.left_releases);
+  input.right_presses().set(next.right_presses);
+  input.right_releases().set(next.right_releases);
+  if (g_dialog_fakes.after_mouse_read) g_dialog_fakes.after_mouse_read(g_dialog_fakes.mouse_reads);
+}
+
+void fake_mouse_wait_released(std::uint32_t) { note("released"); }
+
+std::uint32_t fake_key_poll_record() {
+  note("key");
+  ScriptedKey next;
+  if (!g_dialog_fakes.keys.empty()) {
+    next = g_dialog_fakes.keys.front();
+    g_dialog_fakes.keys.pop_front();
+  }
+  const KeyEvent key(kKeyEventRecord);
+  key.code().set(next.code);
+  key.scan().set(next.scan);
+  return kKeyEventRecord;
+}
+
+void fake_hr_flush() {
+  game_call<GameFn::flush_dirty_rows>();
+  note("flush");
+}
+
+constexpr std::array kFakes = {
+    GameBinding{GameFn::control_set_layer, &game_function<&fake_control_set_layer>},
+    GameBinding{GameFn::wait_tenths, &game_function<&fake_wait_tenths>},
+    GameBinding{GameFn::scene_update, &game_function<&fake_scene_update>},
+    GameBinding{GameFn::sound_service, &game_function<&fake_sound_service>},
+    GameBinding{GameFn::service_sound_and_ui, &game_function<&fake_service_sound_and_ui>},
+    GameBinding{GameFn::push_pop_cursor, &game_function<&fake_push_pop_cursor>},
+    GameBinding{GameFn::mouse_input_read, &game_function<&fake_mouse_input_read>},
+    GameBinding{GameFn::mouse_wait_released, &game_function<&fake_mouse_wait_released>},
+    GameBinding{GameFn::key_poll_record, &game_function<&fake_key_poll_record>},
+    GameBinding{GameFn::rt_hook_hr_flush, &game_function<&fake_hr_flush>},
+};
+
+}  // namespace
+
+std::span<const GameBinding> dialog_fake_bindings() { return kFakes; }
+
+void install_dialog_fakes(GameFunctionFakes& fakes) {
+  g_dialog_fakes = {};
+  wr32(kCursorStackDepth, 0);
+  fakes.install(dialog_fake_bindings());
+}
