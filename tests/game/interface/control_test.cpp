@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "game/binding/game_function.h"
-#include "game/interface/control_events.h"
-#include "game/interface/modal_dialog.h"
 #include "game/interface/ui_control.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/dialog_fakes.h"
@@ -38,13 +36,6 @@ constexpr std::array<HostFunction, sizeof...(Slot)> routine_hosts(std::index_seq
 constexpr auto kRoutineHosts = routine_hosts(std::make_index_sequence<kRoutineSlots.size()>{});
 
 }  // namespace
-
-void poke_control_case_tables() {
-  for (std::uint32_t i = 0; i < kEventKindCaseAddresses.size(); ++i)
-    wr32(kEventKindCases + 4 * i, kEventKindCaseAddresses[i]);
-  for (std::uint32_t i = 0; i < kDialogModeCaseAddresses.size(); ++i)
-    wr32(kDialogModeCases + 4 * i, kDialogModeCaseAddresses[i]);
-}
 
 void ControlTest::SetUp() {
   ScreenTest::SetUp();

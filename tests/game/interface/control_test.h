@@ -15,10 +15,6 @@
 #include "tests/game/support/game_function_fakes.h"
 #include "tests/support/video_fixture.h"
 
-// The case tables of the dispatch and the dialog loop, as the game's data
-// holds them.
-void poke_control_case_tables();
-
 // Where tests keep bitmaps and records of their own.
 inline constexpr std::uint32_t kControlTestData = 0x00600000;
 

@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "game/binding/game_function.h"
+#include "game/interface/control_events.h"
 #include "game/interface/input_records.h"
+#include "game/interface/modal_dialog.h"
 #include "game/interface/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
@@ -104,6 +106,13 @@ constexpr std::array kFakes = {
 }  // namespace
 
 std::span<const GameBinding> dialog_fake_bindings() { return kFakes; }
+
+void poke_control_case_tables() {
+  for (std::uint32_t i = 0; i < kEventKindCaseAddresses.size(); ++i)
+    wr32(kEventKindCases + 4 * i, kEventKindCaseAddresses[i]);
+  for (std::uint32_t i = 0; i < kDialogModeCaseAddresses.size(); ++i)
+    wr32(kDialogModeCases + 4 * i, kDialogModeCaseAddresses[i]);
+}
 
 void install_dialog_fakes(GameFunctionFakes& fakes) {
   g_dialog_fakes = {};

@@ -60,6 +60,10 @@ inline constexpr unsigned kMaxMouseReads = 1000;
 
 std::span<const GameBinding> dialog_fake_bindings();
 
+// The case tables of the dispatch and the dialog loop, as the game's data
+// holds them.
+void poke_control_case_tables();
+
 // Starts the fakes afresh (an empty log and scripts, cursor depth 0) and
 // installs them.
 void install_dialog_fakes(GameFunctionFakes& fakes);
