@@ -3,7 +3,8 @@
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <climits>
 
 #include "game/binding/game_function.h"
 #include "game/interface/control_tree.h"
@@ -59,48 +60,71 @@ class GuestSlots {
 };
 
 // The controls and their layers, read once: the comparison of two slots is
-// layer(later) - layer(slot i) in 32-bit arithmetic, above 0.
+// layer(later) - layer(slot i) in 32-bit arithmetic, above 0. While the
+// layers span less than 2^31 that difference never wraps, so "some later
+// slot compares above" is "the greatest later layer is greater", which the
+// greatest layer of every suffix answers at once.
 class LayerSlots {
  public:
-  LayerSlots(std::uint32_t base, std::uint32_t count) : controls_(count), layers_(count) {
+  LayerSlots(std::uint32_t base, std::uint32_t count) : count_(count) {
     for (std::uint32_t i = 0; i < count; ++i) {
       controls_[i] = rd32(base + 4 * i);
       layers_[i] = UiControl(controls_[i]).layer().get();
     }
+    const auto [low, high] = std::minmax_element(layers_.begin(), layers_.begin() + count);
+    ordinary_ = count == 0 || std::int64_t{*high} - std::int64_t{*low} <= INT32_MAX;
+    suffix_greatest_[count] = INT32_MIN;
+    refresh_suffixes(0, count);
   }
 
-  std::uint32_t next_above(std::uint32_t i, std::uint32_t from) const {
-    const auto count = static_cast<std::uint32_t>(layers_.size());
+  std::uint32_t next_above(std::uint32_t i, std::uint32_t from) {
     const std::int32_t layer = layers_[i];
+    if (from < stale_end_) {
+      refresh_suffixes(from, stale_end_);
+      stale_end_ = 0;
+    }
+    if (ordinary_ && (from >= count_ || suffix_greatest_[from] <= layer)) return count_;
     std::uint32_t j = from;
     const __m128i key = _mm_set1_epi32(layer);
     const __m128i zero = _mm_setzero_si128();
-    for (; j + 4 <= count; j += 4) {
-      const __m128i later =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(layers_.data() + j));
+    for (; j + 4 <= count_; j += 4) {
+      const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&layers_[j]));
       const int above = _mm_movemask_ps(
           _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_sub_epi32(later, key), zero)));
       if (above != 0) return j + static_cast<std::uint32_t>(__builtin_ctz(above));
     }
-    for (; j < count; ++j)
+    for (; j < count_; ++j)
       if (static_cast<std::int32_t>(static_cast<std::uint32_t>(layers_[j]) -
                                     static_cast<std::uint32_t>(layer)) > 0)
         return j;
-    return count;
+    return count_;
   }
 
   void rotate(std::uint32_t i, std::uint32_t j) {
     std::rotate(controls_.begin() + i, controls_.begin() + i + 1, controls_.begin() + j + 1);
     std::rotate(layers_.begin() + i, layers_.begin() + i + 1, layers_.begin() + j + 1);
+    // Slots i to j changed; the sort asks about them again only when it
+    // scans slot i anew, so their suffixes are brought up to date then.
+    stale_end_ = std::max(stale_end_, j + 1);
   }
 
   void store(std::uint32_t base) const {
-    for (std::uint32_t i = 0; i < controls_.size(); ++i) wr32(base + 4 * i, controls_[i]);
+    for (std::uint32_t i = 0; i < count_; ++i) wr32(base + 4 * i, controls_[i]);
   }
 
  private:
-  std::vector<std::uint32_t> controls_;
-  std::vector<std::int32_t> layers_;
+  // The greatest layer from each slot in [first, end) to the last.
+  void refresh_suffixes(std::uint32_t first, std::uint32_t end) {
+    for (std::uint32_t k = end; k-- > first;)
+      suffix_greatest_[k] = std::max(layers_[k], suffix_greatest_[k + 1]);
+  }
+
+  std::uint32_t count_;
+  bool ordinary_ = true;
+  std::uint32_t stale_end_ = 0;
+  std::array<std::uint32_t, kControlTableCapacity> controls_{};
+  std::array<std::int32_t, kControlTableCapacity> layers_{};
+  std::array<std::int32_t, kControlTableCapacity + 1> suffix_greatest_{};
 };
 
 }  // namespace
