@@ -267,3 +267,27 @@ TEST_F(ControlHandlers, SpriteAccessorsReadTheirFieldsAndShowSetsTheRedrawFlags)
   EXPECT_EQ(rd32(kSprite + 20), 0x101Cu);
   EXPECT_EQ(rd8(kSprite + 56), 0x41u);
 }
+
+TEST_F(ControlHandlers, AnInactiveButtonShowsItsThirdPictureAndNeverCallsBack) {
+  bool called = false;
+  const std::uint32_t callback = routine([&called](std::uint32_t, std::uint32_t, std::uint32_t) {
+    called = true;
+    return 0;
+  });
+  const std::uint32_t button = game_call<GameFn::mem_alloc_3>(UiButton::kBytes, 0u, 0u);
+  game_call<GameFn::create_button>(button, kScreenRoot, 10, 20, 30, 40, kNormal, kPressed,
+                                   kInactive, callback);
+  UiButton(button).add_flags(kControlInactive);
+  GameCallRecorder recorder;
+  recorder.fake(GameFn::draw_bitmap_keyed, 3);
+  recorder.fake(GameFn::mark_rect_dirty, 4);
+  redraw();
+  constexpr std::uint32_t kClick = kControlTestData;
+  poke_words(kClick + 12, {15, 25});
+  EXPECT_EQ(static_cast<std::int32_t>(
+                game_call<GameFn::dispatch_control_event>(kScreenRoot, 3u, kClick, 3u)),
+            -1);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(recorder.calls_of(GameFn::draw_bitmap_keyed),
+            (std::vector<RecordedCall>{{GameFn::draw_bitmap_keyed, {10, 20, kInactive}}}));
+}
