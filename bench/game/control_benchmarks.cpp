@@ -83,7 +83,8 @@ void RedrawAThirdMoving(benchmark::State& state) {
     for (std::uint32_t i = 0; i < made.size(); i += 3) {
       const UiControl button(made[i]);
       wr16(button.placement(), static_cast<std::uint16_t>(rds16(button.placement()) + step));
-      wr16(button.placement() + 4, static_cast<std::uint16_t>(rds16(button.placement() + 4) + step));
+      wr16(button.placement() + 4,
+           static_cast<std::uint16_t>(rds16(button.placement() + 4) + step));
       button.add_flags(kControlErase | kControlMoved | kControlRedraw);
     }
     step = static_cast<std::int16_t>(-step);

@@ -17,9 +17,7 @@ class UiButton : public UiControl {
   // Bitmaps, or 0 for none.
   constexpr GuestField<std::uint32_t> normal_picture() const { return field<std::uint32_t>(56); }
   constexpr GuestField<std::uint32_t> pressed_picture() const { return field<std::uint32_t>(60); }
-  constexpr GuestField<std::uint32_t> inactive_picture() const {
-    return field<std::uint32_t>(64);
-  }
+  constexpr GuestField<std::uint32_t> inactive_picture() const { return field<std::uint32_t>(64); }
   // 1 while the press entry runs.
   constexpr GuestField<std::uint32_t> pressed() const { return field<std::uint32_t>(68); }
   // The cursor stack's depth when the button was made.

@@ -32,7 +32,8 @@ bool is_hit(const UiControl& control, std::uint32_t event) {
 // Whether the entry's routine may run now; the hover bit follows the test.
 bool passes(const UiControl& control, EntryTest test, bool hit) {
   switch (test) {
-    case EntryTest::call: return true;
+    case EntryTest::call:
+      return true;
     case EntryTest::entered:
       if (!hit || control.has(kControlHover)) return false;
       control.add_flags(kControlHover);
@@ -41,18 +42,20 @@ bool passes(const UiControl& control, EntryTest test, bool hit) {
       if (hit || !control.has(kControlHover)) return false;
       control.clear_flags(kControlHover);
       return true;
-    case EntryTest::by_hit: return hit;
-    case EntryTest::unknown_case: break;
+    case EntryTest::by_hit:
+      return hit;
+    case EntryTest::unknown_case:
+      break;
   }
   return false;
 }
 
 // The outcome of a control's own entries.
 struct OwnEntries {
-  bool answered;       // a routine answered other than -1: `result` is the dispatch's
-  bool gone;           // the control left the table meanwhile: touch it no more
-  bool left_by_jump;   // the case table named no case
-  bool handled;        // a routine ran
+  bool answered;      // a routine answered other than -1: `result` is the dispatch's
+  bool gone;          // the control left the table meanwhile: touch it no more
+  bool left_by_jump;  // the case table named no case
+  bool handled;       // a routine ran
   std::int32_t result;
 };
 
@@ -69,14 +72,15 @@ OwnEntries run_own_entries(const UiControl& control, std::uint8_t kind, std::uin
   }
   GuestFrame copy(UiHandler::kBytes);
   for (std::int32_t i = 0; i < control.handler_count().get(); ++i) {
-    const UiHandler entry(control.handlers().get() + static_cast<std::uint32_t>(i) * UiHandler::kBytes);
+    const UiHandler entry(control.handlers().get() +
+                          static_cast<std::uint32_t>(i) * UiHandler::kBytes);
     if (entry.kind().get() != kind || !passes(control, test, hit)) continue;
     const std::uint32_t routine = entry.routine().get();
     if (routine == 0) continue;
     copy_guest_run(copy.address(), entry.address(), UiHandler::kBytes);
     const std::uint64_t generation = control_table_generation();
-    const auto answer =
-        static_cast<std::int32_t>(game_call_address(routine, control.address(), copy.address(), event));
+    const auto answer = static_cast<std::int32_t>(
+        game_call_address(routine, control.address(), copy.address(), event));
     outcome.handled = true;
     if (answer != kEventNotConsumed) {
       outcome.answered = true;

@@ -30,9 +30,9 @@ std::uint32_t control_add_handler(std::uint32_t address, std::uint32_t entry_tem
   const UiControl control(address);
   const auto count = static_cast<std::uint32_t>(control.handler_count().get());
   const std::uint64_t bytes = (std::uint64_t{count} + 1) * UiHandler::kBytes;
-  const std::uint32_t array =
-      bytes > UINT32_MAX ? 0
-                         : game_call<GameFn::mem_alloc_3>(static_cast<std::uint32_t>(bytes), 0u, 0u);
+  const std::uint32_t array = bytes > UINT32_MAX ? 0
+                                                 : game_call<GameFn::mem_alloc_3>(
+                                                       static_cast<std::uint32_t>(bytes), 0u, 0u);
   if (array == 0) fail_out_of_memory(GameFn::control_add_handler, bytes);
   if (const std::uint32_t old = control.handlers().get(); old != 0) {
     if (count != 0) game_call<GameFn::memcpy>(array, old, count * UiHandler::kBytes);
@@ -43,7 +43,8 @@ std::uint32_t control_add_handler(std::uint32_t address, std::uint32_t entry_tem
   UiHandler(entry_template).id().set(id);
   copy_guest_run(array + count * UiHandler::kBytes, entry_template, UiHandler::kBytes);
   control.handlers().set(array);
-  control.kind_mask().set(control.kind_mask().get() | kind_bit(UiHandler(entry_template).kind().get()));
+  control.kind_mask().set(control.kind_mask().get() |
+                          kind_bit(UiHandler(entry_template).kind().get()));
   control.handler_count().set(static_cast<std::int32_t>(count + 1));
   return id;
 }
@@ -70,8 +71,8 @@ std::uint32_t control_remove_handler(std::uint32_t address, std::uint32_t id) {
 void control_get_values(std::uint32_t control, std::uint32_t out1, std::uint32_t out2,
                         std::uint32_t out3) {
   const UiButton button(control);
-  const GuestField<std::uint32_t> pictures[] = {
-      button.normal_picture(), button.pressed_picture(), button.inactive_picture()};
+  const GuestField<std::uint32_t> pictures[] = {button.normal_picture(), button.pressed_picture(),
+                                                button.inactive_picture()};
   const std::uint32_t outs[] = {out1, out2, out3};
   for (std::uint32_t i = 0; i < 3; ++i) {
     if (outs[i] == 0) continue;
@@ -94,9 +95,7 @@ std::uint32_t destroy_control_group(std::uint32_t control) {
 }
 
 std::uint32_t sprite_get_state_flags(std::uint32_t sprite) { return rd32(sprite + kSpriteState); }
-std::uint32_t sprite_get_file_data(std::uint32_t sprite) {
-  return rd32(sprite + kSpriteFileData);
-}
+std::uint32_t sprite_get_file_data(std::uint32_t sprite) { return rd32(sprite + kSpriteFileData); }
 std::uint32_t sprite_get_linked_record(std::uint32_t sprite) {
   return rd32(sprite + kSpriteLinkedRecord);
 }

@@ -62,8 +62,7 @@ bool has_draw_handler(const UiControl& control) {
 bool layers_let_through(const UiControl& from, const UiControl& to, std::uint32_t flags,
                         std::int32_t include_behind) {
   const bool to_behind = from.layer().get() < to.layer().get();
-  if (include_behind == 0 && from.has(kControlOpaque) && (flags & kControlErase) == 0 &&
-      to_behind)
+  if (include_behind == 0 && from.has(kControlOpaque) && (flags & kControlErase) == 0 && to_behind)
     return false;
   const bool from_guarded = from.has(kControlLayerGuard);
   const bool to_guarded = to.has(kControlLayerGuard);
@@ -90,12 +89,6 @@ void clear_covered(std::uint32_t cover_slot, const ControlRect& cover, std::uint
     const UiControl behind(control_at(k));
     if (ControlRect::of(behind).inside(cover)) behind.clear_flags(bits);
   }
-}
-
-void derive_rectangles() {
-  for (std::uint32_t i = 0; i < control_count(); ++i)
-    if (const std::uint32_t control = control_at(i); control != kScreenRoot)
-      derive_absolute_rectangle(control);
 }
 
 void sort_when_asked() {
@@ -147,14 +140,16 @@ void erase_moved() {
 // it is large enough (the answer then says so), else a new one.
 bool background_with_room(const UiControl& control, std::uint64_t bytes) {
   const std::uint32_t old = control.background().get();
-  if (old != 0 && static_cast<std::int64_t>(SavedBackground(old).capacity().get()) >=
-                      static_cast<std::int64_t>(bytes) &&
+  if (old != 0 &&
+      static_cast<std::int64_t>(SavedBackground(old).capacity().get()) >=
+          static_cast<std::int64_t>(bytes) &&
       static_cast<std::int32_t>(SavedBackground(old).capacity().get()) >= 0)
     return true;
   if (old != 0) game_call<GameFn::mem_release>(old);
   control.background().set(0);
-  const std::uint32_t fresh =
-      bytes > UINT32_MAX ? 0 : game_call<GameFn::mem_alloc_3>(static_cast<std::uint32_t>(bytes), 0u, 0u);
+  const std::uint32_t fresh = bytes > UINT32_MAX ? 0
+                                                 : game_call<GameFn::mem_alloc_3>(
+                                                       static_cast<std::uint32_t>(bytes), 0u, 0u);
   if (fresh == 0) fail_out_of_memory(GameFn::redraw_controls, bytes);
   control.background().set(fresh);
   SavedBackground(fresh).capacity().set(static_cast<std::uint32_t>(bytes));
@@ -208,8 +203,7 @@ bool draw_requested(std::uint32_t result) {
       wr32(result, static_cast<std::uint32_t>(drawn));
       if (drawn >= 0) return false;
       // A draw that took its own control away leaves nothing to mark.
-      if (control_table_generation() != generation && !control_is_live(control.address()))
-        continue;
+      if (control_table_generation() != generation && !control_is_live(control.address())) continue;
       if (control.has(kControlRedraw) && drawn != kEventNoHandler) {
         const ControlRect rect = ControlRect::of(control);
         game_call<GameFn::mark_rect_dirty>(rect.x0, rect.y0, rect.x1, rect.y1);
@@ -238,8 +232,8 @@ void invalidate_control(std::uint32_t address, std::uint32_t flags, std::uint32_
       erase_under(other, area);
     if (!has_draw_handler(other) || other.has(kControlHidden)) continue;
     other.add_flags(spread_flags);
-    game_call<GameFn::invalidate_control>(other.address(), spread_flags,
-                                          other.absolute_rectangle(), 0);
+    game_call<GameFn::invalidate_control>(other.address(), spread_flags, other.absolute_rectangle(),
+                                          0);
   }
 }
 
@@ -258,8 +252,8 @@ void paint_saved_background(std::uint32_t address, std::uint32_t rectangle) {
   if (left > right) return;
   const auto bytes = static_cast<std::uint32_t>(right - left + 1);
   for (std::int64_t row = top; row <= bottom; ++row) {
-    const std::uint32_t source = background.pixels() + static_cast<std::uint32_t>(
-                                                           (row - y) * width + (left - x));
+    const std::uint32_t source =
+        background.pixels() + static_cast<std::uint32_t>((row - y) * width + (left - x));
     game_call<GameFn::memcpy>(frame_pixel_address(left, row), source, bytes);
   }
 }
@@ -268,7 +262,8 @@ void restore_control_background(std::uint32_t address, std::uint32_t position) {
   const UiControl control(address);
   const std::int32_t x = rds16(position), y = rds16(position + 2);
   const ControlRect area{x, y, x + rds16(position + 4) - 1, y + rds16(position + 6) - 1};
-  if (area.y0 < 0) call_fatal_error(GameFn::restore_control_background, 1, kRestoredBackgroundMessage);
+  if (area.y0 < 0)
+    call_fatal_error(GameFn::restore_control_background, 1, kRestoredBackgroundMessage);
   const GuestRect rect(area);
   game_call<GameFn::invalidate_control>(address, std::uint32_t{kControlRedraw}, rect.address(), 0);
   const std::uint32_t background = control.background().get();
@@ -282,7 +277,7 @@ void restore_control_background(std::uint32_t address, std::uint32_t position) {
 }
 
 void redraw_controls(std::uint32_t result) {
-  derive_rectangles();
+  derive_all_rectangles();
   sort_when_asked();
   spread_requests();
   erase_moved();

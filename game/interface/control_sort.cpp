@@ -23,8 +23,7 @@ void rotation_sort(Sequence& slots, std::uint32_t count) {
   std::uint32_t i = 0;
   while (i < count) {
     bool moved = false;
-    for (std::uint32_t j = slots.next_above(i, i + 1); j < count;
-         j = slots.next_above(i, j + 1)) {
+    for (std::uint32_t j = slots.next_above(i, i + 1); j < count; j = slots.next_above(i, j + 1)) {
       slots.rotate(i, j);
       moved = true;
     }
@@ -40,8 +39,7 @@ class GuestSlots {
 
   std::uint32_t next_above(std::uint32_t i, std::uint32_t from) const {
     for (std::uint32_t j = from; j < count_; ++j) {
-      const auto order =
-          static_cast<std::int32_t>(game_call_address(compare_, slot(i), slot(j)));
+      const auto order = static_cast<std::int32_t>(game_call_address(compare_, slot(i), slot(j)));
       if (order > 0) return j;
     }
     return count_;
@@ -89,8 +87,8 @@ class LayerSlots {
     const __m128i zero = _mm_setzero_si128();
     for (; j + 4 <= count_; j += 4) {
       const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&layers_[j]));
-      const int above = _mm_movemask_ps(
-          _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_sub_epi32(later, key), zero)));
+      const int above =
+          _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_sub_epi32(later, key), zero)));
       if (above != 0) return j + static_cast<std::uint32_t>(__builtin_ctz(above));
     }
     for (; j < count_; ++j)

@@ -29,8 +29,7 @@ std::uint64_t g_control_table_generation = 0;
 void check_table_room() {
   const std::uint32_t count = rd32(kControlCount);
   if (count >= kControlTableCapacity)
-    fail_with_message(GameFn::create_control, "Too many controls", "%s: %u in the table\n",
-                      count);
+    fail_with_message(GameFn::create_control, "Too many controls", "%s: %u in the table\n", count);
 }
 
 void append_to_table(std::uint32_t control) {
@@ -113,6 +112,12 @@ void derive_absolute_rectangle(std::uint32_t address) {
   wr16(control.absolute_rectangle() + 6, static_cast<std::uint16_t>(py + rd16(placement + 6)));
 }
 
+void derive_all_rectangles() {
+  for (std::uint32_t i = 0; i < control_count(); ++i)
+    if (const std::uint32_t control = control_at(i); control != kScreenRoot)
+      derive_absolute_rectangle(control);
+}
+
 void init_screen_root() {
   game_call<GameFn::cxx_register_static_dtors>(kScreenRootDestructorRecord);
   game_call<GameFn::create_control>(kScreenRoot, 0u, 0, 0, 639, 479, 0u);
@@ -128,8 +133,7 @@ std::uint32_t create_control(std::uint32_t address, std::uint32_t parent, std::i
   const std::int32_t layer = parent != 0 ? UiControl(parent).layer().get() - 1 : kRootLayer;
   game_call<GameFn::control_set_layer>(address, layer);
   const std::int16_t placement[] = {static_cast<std::int16_t>(rx0), static_cast<std::int16_t>(ry0),
-                                    static_cast<std::int16_t>(rx1),
-                                    static_cast<std::int16_t>(ry1)};
+                                    static_cast<std::int16_t>(rx1), static_cast<std::int16_t>(ry1)};
   for (std::uint32_t i = 0; i < 4; ++i) wr16(control.placement() + 2 * i, placement[i]);
   control.handler_count().set(0);
   control.handlers().set(0);
@@ -148,8 +152,7 @@ std::uint32_t create_control(std::uint32_t address, std::uint32_t parent, std::i
     UiControl(parent).last_child().set(address);
     raise_resort_flag();
   } else {
-    for (std::uint32_t i = 0; i < 4; ++i)
-      wr16(control.absolute_rectangle() + 2 * i, placement[i]);
+    for (std::uint32_t i = 0; i < 4; ++i) wr16(control.absolute_rectangle() + 2 * i, placement[i]);
   }
   return address;
 }
@@ -180,7 +183,9 @@ std::uint32_t get_control_table(std::uint32_t, std::uint32_t count) {
   return kControlTable;
 }
 
-std::uint32_t control_get_parent(std::uint32_t control) { return UiControl(control).parent().get(); }
+std::uint32_t control_get_parent(std::uint32_t control) {
+  return UiControl(control).parent().get();
+}
 std::uint32_t control_get_previous(std::uint32_t control) {
   return UiControl(control).previous().get();
 }

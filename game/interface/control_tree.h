@@ -41,6 +41,9 @@ void sort_control_table(std::uint32_t base, std::uint32_t count, std::uint32_t s
 // parent's rectangle, in 16-bit arithmetic; a control without a parent keeps
 // the rectangle it has.
 void derive_absolute_rectangle(std::uint32_t control);
+// The same for every control of the table but the screen root, in table
+// order.
+void derive_all_rectangles();
 
 // Changes whenever a control enters or leaves the control table, so that
 // code that called out can tell whether the table may have changed.

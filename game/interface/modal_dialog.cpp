@@ -37,9 +37,9 @@ std::int32_t dispatch_from_root(std::uint8_t kind, std::uint32_t event) {
 // How a mode starts the loop and ends it.
 struct ModeSetUp {
   std::int32_t loop_state;
-  bool runs;              // otherwise run = 0: one refresh and back
-  bool reads_mouse;       // waits for the buttons to be released, then reads
-  bool unplaced;          // the first pass sees a pointer movement
+  bool runs;         // otherwise run = 0: one refresh and back
+  bool reads_mouse;  // waits for the buttons to be released, then reads
+  bool unplaced;     // the first pass sees a pointer movement
   std::int32_t end_state;
   bool counts_as_mode_0;  // the end is that of mode 0: a redraw and a flush
   bool derives_only;      // a scene update and the rectangles, nothing more
@@ -77,13 +77,14 @@ class DialogLoop {
   std::uint32_t result_word() const { return locals_.address(); }
   std::uint32_t run_word() const { return locals_.address() + 4; }
   std::int32_t result() const { return rds32(result_word()); }
-  void set_result(std::int32_t value) const { wr32(result_word(), static_cast<std::uint32_t>(value)); }
+  void set_result(std::int32_t value) const {
+    wr32(result_word(), static_cast<std::uint32_t>(value));
+  }
   bool running() const { return rd32(run_word()) != 0; }
 
   // The mode's case, chosen through the game's table; null when the table
   // named no case and the loop was left through the jump dispatcher.
   const ModeSetUp* set_up() const;
-  void derive_all_rectangles() const;
 
   // One pass; true when it ends the loop.
   bool pass();
@@ -105,20 +106,13 @@ class DialogLoop {
 
 const ModeSetUp* DialogLoop::set_up() const {
   std::size_t chosen = kModeSetUps.size();
-  const auto& cases = kDialogModeCaseAddresses;
-  const auto mode_case = [&chosen, &cases](std::size_t mode) {
-    return guest_case(cases[mode], [&chosen, mode] { chosen = mode; });
+  const auto mode_case = [&chosen](std::size_t mode) {
+    return guest_case(kDialogModeCaseAddresses[mode], [&chosen, mode] { chosen = mode; });
   };
   guest_switch(rd32(kDialogModeCases + 4 * mode_), mode_case(0), mode_case(1), mode_case(2),
                mode_case(3), mode_case(4), mode_case(5), mode_case(6), mode_case(7), mode_case(8),
                mode_case(9));
   return chosen < kModeSetUps.size() ? &kModeSetUps[chosen] : nullptr;
-}
-
-void DialogLoop::derive_all_rectangles() const {
-  for (std::uint32_t i = 0; i < control_count(); ++i)
-    if (const std::uint32_t control = control_at(i); control != kScreenRoot)
-      derive_absolute_rectangle(control);
 }
 
 std::int32_t DialogLoop::run() {
@@ -228,9 +222,8 @@ bool DialogLoop::key_events() {
   // always did: a repeat is dropped only when the two happen to agree.
   const std::int32_t last = rds32(kLastKeyWord);
   const auto clock = static_cast<std::int32_t>(rd32(kGameClock));
-  if (key.code().get() == last &&
-      static_cast<std::int32_t>(game_call<GameFn::abs>(static_cast<std::uint32_t>(last - clock))) <=
-          kKeyRepeatUnits)
+  if (key.code().get() == last && static_cast<std::int32_t>(game_call<GameFn::abs>(
+                                      static_cast<std::uint32_t>(last - clock))) <= kKeyRepeatUnits)
     return false;
   wr32(kLastKeyWord, static_cast<std::uint32_t>(clock));
   set_result(dispatch_from_root(kKeyHandler, key.address()));

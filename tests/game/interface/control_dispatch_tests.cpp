@@ -153,6 +153,7 @@ TEST_F(ControlDispatch, AHandlerThatTakesItsOwnControlAwayIsTheLastToTouchIt) {
   const std::uint32_t handlers = UiControl(doomed).handlers().get();
   EXPECT_EQ(dispatch(kScreenRoot, 3, pointer_at(5, 5), 3), -1);
   EXPECT_EQ(log(), std::vector<std::string>{"gone 3"});
-  for (const auto& [block, bytes] : {std::pair{doomed, UiControl::kBytes}, std::pair{handlers, 40u}})
+  for (const auto& [block, bytes] :
+       {std::pair{doomed, UiControl::kBytes}, std::pair{handlers, 40u}})
     EXPECT_EQ(peek_bytes(block, bytes), std::vector<std::uint8_t>(bytes, kReleasedBlockPattern));
 }

@@ -52,11 +52,11 @@ TEST_F(ControlEndToEnd, AClickOnTheSecondButtonEndsTheDialogWithItsCallbacksAnsw
   const std::uint32_t inactive = poke_plain_bitmap(kControlTestData + 0x200, 0x23);
   std::vector<std::uint8_t> seen_by_callback;
   int clicks = 0;
-  const std::uint32_t on_click =
-      routine([&](std::uint32_t button, std::uint32_t, std::uint32_t) {
-        seen_by_callback.push_back(shown_at(UiControl(button).x0().get(), UiControl(button).y0().get()));
-        return ++clicks == 1 ? -1 : 7;
-      });
+  const std::uint32_t on_click = routine([&](std::uint32_t button, std::uint32_t, std::uint32_t) {
+    seen_by_callback.push_back(
+        shown_at(UiControl(button).x0().get(), UiControl(button).y0().get()));
+    return ++clicks == 1 ? -1 : 7;
+  });
   const std::uint32_t first_click =
       routine([](std::uint32_t, std::uint32_t, std::uint32_t) { return 1; });
   std::uint32_t buttons[2];
@@ -71,7 +71,7 @@ TEST_F(ControlEndToEnd, AClickOnTheSecondButtonEndsTheDialogWithItsCallbacksAnsw
   }
 
   std::vector<std::uint8_t> shown_between_clicks;
-  g_dialog_fakes.mouse = {{10, 10}, {150, 150}, {203, 102}, {203, 102, 0, 1, 1},
+  g_dialog_fakes.mouse = {{10, 10},   {150, 150},         {203, 102}, {203, 102, 0, 1, 1},
                           {203, 102}, {203, 102, 0, 1, 1}};
   g_dialog_fakes.after_mouse_read = [&](unsigned reads) {
     if (reads == 5) shown_between_clicks.push_back(shown_at(200, 100));

@@ -125,9 +125,9 @@ TEST_F(ControlHandlers, AButtonHasItsFourEntriesAndTheCursorDepthOfItsMaking) {
   const std::uint32_t id = rd32(kHandlerIdCounter);
   EXPECT_EQ(entries_of(button),
             (std::vector<EntryFields>{{8, id - 3, button, guest_address_of(GameFn::button_draw)},
-                                    {3, id - 2, 0x4A0000, guest_address_of(GameFn::button_press)},
-                                    {6, id - 1, 0, hover},
-                                    {7, id, 1, hover}}));
+                                      {3, id - 2, 0x4A0000, guest_address_of(GameFn::button_press)},
+                                      {6, id - 1, 0, hover},
+                                      {7, id, 1, hover}}));
 }
 
 TEST_F(ControlHandlers, AButtonDrawsThePictureOfItsStateAndFlushesWhenPressed) {
@@ -152,8 +152,8 @@ TEST_F(ControlHandlers, AButtonDrawsThePictureOfItsStateAndFlushesWhenPressed) {
     EXPECT_EQ(recorder.calls(),
               (std::vector<RecordedCall>{{GameFn::draw_bitmap_keyed, {10, 20, c.picture}},
                                          {GameFn::mark_rect_dirty, {10, 20, 30, 40}}}));
-    EXPECT_EQ(g_dialog_fakes.log, c.flushes ? std::vector<std::string>{"flush"}
-                                            : std::vector<std::string>{});
+    EXPECT_EQ(g_dialog_fakes.log,
+              c.flushes ? std::vector<std::string>{"flush"} : std::vector<std::string>{});
     EXPECT_EQ(UiButton(button).flags().get(), c.flags | (c.flushes ? 4u : 0u));
   }
   // No picture: nothing drawn, the rectangle still marked.
@@ -188,9 +188,9 @@ TEST_F(ControlHandlers, APressShowsThePressedPictureWaitsAndRedrawsOnlyOnANegati
     g_dialog_fakes.log.clear();
     GuestFrame entry(UiHandler::kBytes);
     UiHandler(entry.address()).caller_value().set(callback);
-    EXPECT_EQ(static_cast<std::int32_t>(
-                  game_call<GameFn::button_press>(button, entry.address(), 0x777u)),
-              answer);
+    EXPECT_EQ(
+        static_cast<std::int32_t>(game_call<GameFn::button_press>(button, entry.address(), 0x777u)),
+        answer);
     EXPECT_EQ(seen, (std::vector<std::uint32_t>{button, callback, 0x777, 1}));
     EXPECT_EQ(UiButton(button).pressed().get(), 0u);
     std::vector<RecordedCall> draws = {{GameFn::draw_bitmap_keyed, {0, 0, kPressed}},

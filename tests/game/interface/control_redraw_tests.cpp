@@ -31,7 +31,8 @@ std::uint8_t pixel(std::int32_t x, std::int32_t y) {
 void fill(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t colour) {
   for (std::int32_t y = y0; y <= y1; ++y)
     for (std::int32_t x = x0; x <= x1; ++x)
-      wr8(VideoFixture::kFrame + static_cast<std::uint32_t>(y) * kWidth + static_cast<std::uint32_t>(x),
+      wr8(VideoFixture::kFrame + static_cast<std::uint32_t>(y) * kWidth +
+              static_cast<std::uint32_t>(x),
           colour);
 }
 
@@ -131,9 +132,9 @@ TEST_F(ControlRedraw, ThinAndTinyControlsAreNotDrawnNorKeptButTheirFlagsClear) {
     std::int32_t x1, y1;
     bool drawn, kept;
   };
-  for (const Case& c : {Case{10, 10, false, false}, Case{10, 20, false, true},
-                        Case{20, 10, false, true}, Case{11, 10, false, true},
-                        Case{11, 11, true, true}}) {
+  for (const Case& c :
+       {Case{10, 10, false, false}, Case{10, 20, false, true}, Case{20, 10, false, true},
+        Case{11, 10, false, true}, Case{11, 11, true, true}}) {
     SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1);
     log().clear();
     const std::uint32_t control = painted(kScreenRoot, 10, 10, c.x1, c.y1, painter(1), 1);
@@ -148,7 +149,7 @@ TEST_F(ControlRedraw, ThinAndTinyControlsAreNotDrawnNorKeptButTheirFlagsClear) {
 
 TEST_F(ControlRedraw, ADrawWithoutADrawRoutineMarksNothing) {
   const std::uint32_t control = make_control(kScreenRoot, 0, 100, 50, 120);
-  add_entry(control, kDrawHandler, 0);  // an entry without a routine
+  add_entry(control, kDrawHandler, 0);         // an entry without a routine
   make_control(kScreenRoot, 0, 200, 50, 220);  // no entries at all
   redraw();
   for (const std::int32_t y : {100, 120, 200, 220}) EXPECT_FALSE(row_dirty(y)) << y;
@@ -197,10 +198,10 @@ TEST_F(ControlRedraw, TheLayerGuardLetsInvalidationThroughOnlyToTheFront) {
   const std::uint32_t to = painted(kScreenRoot, 0, 0, 50, 50, painter(2));
   GuestFrame rect(8);
   poke_bytes(rect.address(), {0, 0, 0, 0, 50, 0, 50, 0});
-  for (const Case& c : {Case{0, 0, -200, true}, Case{0, 0, 200, true},
-                        Case{0x400, 0, -200, true}, Case{0x400, 0, -101, true},
-                        Case{0x400, 0, 200, false}, Case{0, 0x400, -200, true},
-                        Case{0, 0x400, 200, false}, Case{0x400, 0x400, -200, false}}) {
+  for (const Case& c :
+       {Case{0, 0, -200, true}, Case{0, 0, 200, true}, Case{0x400, 0, -200, true},
+        Case{0x400, 0, -101, true}, Case{0x400, 0, 200, false}, Case{0, 0x400, -200, true},
+        Case{0, 0x400, 200, false}, Case{0x400, 0x400, -200, false}}) {
     SCOPED_TRACE(::testing::Message() << c.from_guard << " " << c.to_guard << " " << c.to_layer);
     UiControl(from).flags().set(c.from_guard);
     UiControl(to).flags().set(c.to_guard);
@@ -239,8 +240,8 @@ TEST_F(ControlRedraw, SavedBackgroundsArePaintedOnlyOntoTheFrame) {
   struct Case {
     std::int16_t x, y, width, height;
   };
-  for (const Case& c : {Case{-5, 470, 20, 20}, Case{630, -3, 20, 8}, Case{10, 10, -4, 5},
-                        Case{10, 10, 5, -4}}) {
+  for (const Case& c :
+       {Case{-5, 470, 20, 20}, Case{630, -3, 20, 8}, Case{10, 10, -4, 5}, Case{10, 10, 5, -4}}) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
     const std::vector<std::uint8_t> before_frame = peek_bytes(kFrame - 640, 640 * 482);
     const std::vector<std::uint8_t> stray = peek_bytes(rd32(0x550350 + 4 * 480), 640 * 4);

@@ -15,9 +15,8 @@ namespace {
 // Registry entries that the control tests never reach otherwise; their
 // guest addresses carry the tests' own routines.
 constexpr std::array kRoutineSlots = {
-    GameFn::menu_switch_option_button, GameFn::menu_level_option_button,
-    GameFn::menu_resume_button,        GameFn::menu_restart_button,
-    GameFn::menu_quit_button,          GameFn::menu_volume_button,
+    GameFn::menu_switch_option_button, GameFn::menu_level_option_button, GameFn::menu_resume_button,
+    GameFn::menu_restart_button,       GameFn::menu_quit_button,         GameFn::menu_volume_button,
     GameFn::menu_load_button,          GameFn::menu_save_button};
 
 std::array<std::function<std::int32_t(std::uint32_t, std::uint32_t, std::uint32_t)>,
@@ -97,6 +96,7 @@ std::uint32_t ControlTest::routine(Routine body) {
     return 0;
   }
   g_routine_bodies[slot] = std::move(body);
-  routines_.push_back(std::make_unique<ScopedGameFunction>(kRoutineSlots[slot], kRoutineHosts[slot]));
+  routines_.push_back(
+      std::make_unique<ScopedGameFunction>(kRoutineSlots[slot], kRoutineHosts[slot]));
   return guest_address_of(kRoutineSlots[slot]);
 }

@@ -191,8 +191,7 @@ TEST_F(ControlTree, TheSortMatchesItsStepsOnRandomLayersWithTies) {
       const auto expected = sorted_by_the_steps(named(layers));
       EXPECT_EQ(sorted_by_the_game(layers), expected);
       // The same through the map, with the layer accessor a stand-in.
-      ScopedGameFunction through_the_map(GameFn::control_get_layer,
-                                         &game_function<&counted_layer>);
+      ScopedGameFunction through_the_map(GameFn::control_get_layer, &game_function<&counted_layer>);
       EXPECT_EQ(sorted_by_the_game(layers), expected);
     }
   }

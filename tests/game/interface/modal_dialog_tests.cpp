@@ -114,9 +114,9 @@ TEST_F(ModalDialog, QueuedPressesAndReleasesAlternateWithARefreshAfterEachPair) 
   g_dialog_fakes.mouse = {{150, 150}, {150, 150, 0, 2, 2}};
   EXPECT_EQ(run(2), 0);
   const std::vector<std::string> expected = {
-      "released", "mouse",   "scene 1/1", "flush", "service 1", "mouse",   "press",
-      "release",  "scene 1/1", "sound",   "press", "release",   "scene 1/1", "sound",
-      "key",      "scene 1/1", "flush",   "service 1", "scene 1/1", "sound"};
+      "released", "mouse",     "scene 1/1", "flush",     "service 1", "mouse",     "press",
+      "release",  "scene 1/1", "sound",     "press",     "release",   "scene 1/1", "sound",
+      "key",      "scene 1/1", "flush",     "service 1", "scene 1/1", "sound"};
   EXPECT_EQ(log(), expected);
 }
 
@@ -152,8 +152,8 @@ TEST_F(ModalDialog, EnterClicksAtThePointer) {
   for (const std::uint8_t kind : {kPressHandler, kReleaseHandler})
     add_entry(target_, kind, routine([&seen](std::uint32_t, std::uint32_t, std::uint32_t event) {
                 const MouseInput record(event);
-                seen.insert(seen.end(), {record.x().get(), record.y().get(),
-                                         record.buttons_held().get()});
+                seen.insert(seen.end(),
+                            {record.x().get(), record.y().get(), record.buttons_held().get()});
                 return -1;
               }));
   answer_in_pass(3, 0);
@@ -187,9 +187,9 @@ TEST_F(ModalDialog, StoringZeroInTheRunWordEndsTheLoopAfterThePass) {
   g_dialog_fakes.mouse = {{150, 150}};
   EXPECT_EQ(run(1), -1);
   // The pass ran to its end; the end redraw drew nothing new.
-  EXPECT_EQ(log(), (std::vector<std::string>{"released", "mouse", "scene 0/0", "draw", "flush",
-                                             "service 1", "mouse", "key", "scene 1/0", "flush",
-                                             "sound"}));
+  EXPECT_EQ(log(),
+            (std::vector<std::string>{"released", "mouse", "scene 0/0", "draw", "flush",
+                                      "service 1", "mouse", "key", "scene 1/0", "flush", "sound"}));
 }
 
 TEST_F(ModalDialog, APassCallbackOrAClosingHandlerEndsTheLoop) {
