@@ -6,6 +6,7 @@
 #include "game/binding/game_function.h"
 #include "game/interface/buttons.h"
 #include "game/interface/ui_control.h"
+#include "game/locations/cursor_shape_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"
 #include "tests/game/support/dialog_fakes.h"
@@ -82,13 +83,13 @@ TEST_F(ControlEndToEnd, AClickOnTheSecondButtonEndsTheDialogWithItsCallbacksAnsw
   EXPECT_EQ(shown_at(100, 100), 0x21);
   EXPECT_EQ(shown_at(200, 100), 0x22);  // the answer left the pressed look
   EXPECT_EQ(VideoFixture::video_row(100)[100], scene[100 * 640 + 100]);  // transparent pixel
-  EXPECT_EQ(rd32(kCursorStackDepth), 1u);  // the pointer is still over the button
+  EXPECT_EQ(CursorShapeState::stack_depth.get(), 1);  // the pointer is still over the button
 
   for (const std::uint32_t button : buttons) {
     game_call<GameFn::destroy_control_group>(button);
     game_call<GameFn::mem_release>(button);
   }
-  EXPECT_EQ(rd32(kCursorStackDepth), 0u);
+  EXPECT_EQ(CursorShapeState::stack_depth.get(), 0);
   EXPECT_EQ(frame_bytes(), scene);
   EXPECT_TRUE(live_heap_blocks().empty());
 }

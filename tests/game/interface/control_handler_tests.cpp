@@ -8,6 +8,7 @@
 #include "game/interface/buttons.h"
 #include "game/interface/control_handlers.h"
 #include "game/interface/ui_control.h"
+#include "game/locations/cursor_shape_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/interface/control_test.h"
@@ -92,7 +93,7 @@ TEST_F(ControlHandlers, TheTemplateReceivesTheIdAndEachAdditionReplacesTheArray)
   entry.kind().set(37);  // kinds count modulo 32 in the mask
   game_call<GameFn::control_add_handler>(control, entry.address());
   EXPECT_EQ(entry.id().get(), first + 1);
-  EXPECT_EQ(g_shell_fakes.frees.back().block, old_array);
+  EXPECT_EQ(g_shell_fakes.releases.back(), old_array);
   EXPECT_EQ(g_shell_fakes.allocs.back().size, 40u);
   EXPECT_EQ(UiControl(control).kind_mask().get(), bit(5));
 }
@@ -110,7 +111,7 @@ TEST_F(ControlHandlers, NoEntryIsAddedToANullControlOrWithoutMemory) {
 }
 
 TEST_F(ControlHandlers, AButtonHasItsFourEntriesAndTheCursorDepthOfItsMaking) {
-  wr32(kCursorStackDepth, 2);
+  CursorShapeState::stack_depth.set(2);
   const std::uint32_t button = game_call<GameFn::mem_alloc_3>(UiButton::kBytes, 0u, 0u);
   EXPECT_EQ(game_call<GameFn::create_button>(button, kScreenRoot, 10, 20, 30, 40, kNormal, kPressed,
                                              kInactive, 0x4A0000u),
@@ -209,10 +210,10 @@ TEST_F(ControlHandlers, HoverEntriesPushAndPopTheCursor) {
   const UiHandler e(entry.address());
   e.caller_value().set(0);
   EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::button_hover>(0u, e.address(), 0u)), -1);
-  EXPECT_EQ(rd32(kCursorStackDepth), 1u);
+  EXPECT_EQ(CursorShapeState::stack_depth.get(), 1);
   e.caller_value().set(1);
   game_call<GameFn::button_hover>(0u, e.address(), 0u);
-  EXPECT_EQ(rd32(kCursorStackDepth), 0u);
+  EXPECT_EQ(CursorShapeState::stack_depth.get(), 0);
   EXPECT_EQ(g_dialog_fakes.log, (std::vector<std::string>{"push", "pop"}));
 }
 
@@ -240,18 +241,18 @@ TEST_F(ControlHandlers, GetValuesExchangesThePicturesWithTheGivenPointers) {
 TEST_F(ControlHandlers, DestroyingAGroupPopsTheCursorToTheButtonsDepthFirst) {
   const std::uint32_t button = game_call<GameFn::mem_alloc_3>(UiButton::kBytes, 0u, 0u);
   game_call<GameFn::create_button>(button, kScreenRoot, 0, 0, 9, 9, 0u, 0u, 0u, 0u);
-  wr32(kCursorStackDepth, 2);
+  CursorShapeState::stack_depth.set(2);
   g_dialog_fakes.log.clear();
   EXPECT_EQ(game_call<GameFn::destroy_control_group>(button), button);
   EXPECT_EQ(g_dialog_fakes.log, (std::vector<std::string>{"pop", "pop"}));
-  EXPECT_EQ(rd32(kCursorStackDepth), 0u);
+  EXPECT_EQ(CursorShapeState::stack_depth.get(), 0);
   EXPECT_EQ(table(), std::vector<std::uint32_t>{kScreenRoot});
   // A depth recorded below the stack's bottom pops what there is and stops.
   const std::uint32_t other = make_control(kScreenRoot, 0, 0, 9, 9, 0, UiButton::kBytes);
   UiButton(other).cursor_depth().set(-3);
-  wr32(kCursorStackDepth, 1);
+  CursorShapeState::stack_depth.set(1);
   game_call<GameFn::destroy_control_group>(other);
-  EXPECT_EQ(rd32(kCursorStackDepth), 0u);
+  EXPECT_EQ(CursorShapeState::stack_depth.get(), 0);
 }
 
 TEST_F(ControlHandlers, SpriteAccessorsReadTheirFieldsAndShowSetsTheRedrawFlags) {

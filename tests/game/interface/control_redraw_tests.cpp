@@ -220,7 +220,7 @@ TEST_F(ControlRedraw, FreeingTheBuffersMarksOnlyTheControlsThatHadOne) {
   EXPECT_EQ(UiControl(keeper).background().get(), 0u);
   EXPECT_EQ(UiControl(keeper).flags().get(), 0x114u);
   EXPECT_EQ(UiControl(plain).flags().get(), 0u);
-  EXPECT_EQ(g_shell_fakes.frees.back().block, buffer);
+  EXPECT_EQ(g_shell_fakes.releases.back(), buffer);
   EXPECT_TRUE(area_is(0, 0, 50, 50, 1));  // not painted back
 }
 

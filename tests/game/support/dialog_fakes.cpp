@@ -8,6 +8,7 @@
 #include "game/interface/input_records.h"
 #include "game/interface/modal_dialog.h"
 #include "game/interface/ui_control.h"
+#include "game/locations/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -37,16 +38,16 @@ void fake_sound_service() { note("sound"); }
 void fake_service_sound_and_ui(std::int32_t flag) { note("service " + std::to_string(flag)); }
 
 std::int32_t fake_push_pop_cursor(std::int32_t n) {
-  std::int32_t depth = rds32(kCursorStackDepth);
+  std::int32_t depth = CursorShapeState::stack_depth.get();
   if (n > 0) {
-    if (depth >= kCursorStackLevels) game_call<GameFn::fatal_error>(1u, 0u, 0xFFFFFFFFu);
+    if (depth >= CursorShapeState::kStackLevels) game_call<GameFn::fatal_error>(1u, 0u, 0xFFFFFFFFu);
     note("push");
     ++depth;
   } else if (n == 0 && depth > 0) {
     note("pop");
     --depth;
   }
-  wr32(kCursorStackDepth, static_cast<std::uint32_t>(depth));
+  CursorShapeState::stack_depth.set(depth);
   return depth;
 }
 
@@ -116,6 +117,6 @@ void poke_control_case_tables() {
 
 void install_dialog_fakes(GameFunctionFakes& fakes) {
   g_dialog_fakes = {};
-  wr32(kCursorStackDepth, 0);
+  CursorShapeState::stack_depth.set(0);
   fakes.install(dialog_fake_bindings());
 }

@@ -5,8 +5,8 @@
 // - `control_set_layer` stores the layer and raises the re-sort flag;
 // - `wait_tenths` moves the game clock on by the wait instead of waiting;
 // - `scene_update`, `sound_service` and `service_sound_and_ui` only log;
-// - `push_pop_cursor` keeps the cursor stack's depth at its guest address
-//   (a push at depth 20 is a fatal error);
+// - `push_pop_cursor` keeps only the cursor stack's depth (a push at depth
+//   20 is a fatal error);
 // - `mouse_input_read` fills the record from a script of mouse records, and
 //   once the script is used up leaves the pointer where it was with nothing
 //   queued; `mouse_wait_released` logs;
@@ -54,8 +54,6 @@ struct DialogFakes {
 
 extern DialogFakes g_dialog_fakes;
 
-inline constexpr std::uint32_t kCursorStackDepth = 0x60FED4;
-inline constexpr std::int32_t kCursorStackLevels = 20;
 inline constexpr unsigned kMaxMouseReads = 1000;
 
 std::span<const GameBinding> dialog_fake_bindings();
