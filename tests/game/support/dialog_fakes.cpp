@@ -7,7 +7,6 @@
 #include "game/interface/control_events.h"
 #include "game/interface/input_records.h"
 #include "game/interface/modal_dialog.h"
-#include "game/interface/ui_control.h"
 #include "game/locations/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
@@ -19,12 +18,6 @@ namespace {
 constexpr std::uint32_t kClockUnitsPerTenth = 29;
 
 void note(std::string line) { g_dialog_fakes.log.push_back(std::move(line)); }
-
-std::int32_t fake_control_set_layer(std::uint32_t control, std::int32_t layer) {
-  UiControl(control).layer().set(layer);
-  wr8(kUiStateFlags, rd8(kUiStateFlags) | kResortControls);
-  return layer;
-}
 
 void fake_wait_tenths(std::int16_t tenths) {
   note("wait " + std::to_string(tenths));
@@ -92,7 +85,6 @@ void fake_hr_flush() {
 }
 
 constexpr std::array kFakes = {
-    GameBinding{GameFn::control_set_layer, &game_function<&fake_control_set_layer>},
     GameBinding{GameFn::wait_tenths, &game_function<&fake_wait_tenths>},
     GameBinding{GameFn::scene_update, &game_function<&fake_scene_update>},
     GameBinding{GameFn::sound_service, &game_function<&fake_sound_service>},

@@ -2,7 +2,6 @@
 // shell, the sprite layer, the sound layer, the location screen and the input
 // routines promise them, for the tests of controls and of every dialog:
 //
-// - `control_set_layer` stores the layer and raises the re-sort flag;
 // - `wait_tenths` moves the game clock on by the wait instead of waiting;
 // - `scene_update`, `sound_service` and `service_sound_and_ui` only log;
 // - `push_pop_cursor` keeps only the cursor stack's depth (a push at depth
