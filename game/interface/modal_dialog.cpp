@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
+#include "game/debug/key_polling.h"
+#include "game/debug/mouse_input.h"
 #include "game/interface/control_events.h"
 #include "game/interface/control_tree.h"
-#include "game/interface/input_records.h"
 #include "game/interface/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "game/screen/guest_runs.h"
@@ -214,7 +215,8 @@ bool DialogLoop::right_button_events() {
 bool DialogLoop::key_events() {
   if (frozen()) return false;
   const KeyEvent key(game_call<GameFn::key_poll_record>());
-  if (key.code().get() <= 0 && key.scan().get() == 0) {
+  const auto code = static_cast<std::int32_t>(key.character().get());
+  if (code <= 0 && key.scan_word().get() == 0) {
     wr32(kLastKeyWord, 0);
     return false;
   }
@@ -222,16 +224,16 @@ bool DialogLoop::key_events() {
   // always did: a repeat is dropped only when the two happen to agree.
   const std::int32_t last = rds32(kLastKeyWord);
   const auto clock = static_cast<std::int32_t>(rd32(kGameClock));
-  if (key.code().get() == last && static_cast<std::int32_t>(game_call<GameFn::abs>(
-                                      static_cast<std::uint32_t>(last - clock))) <= kKeyRepeatUnits)
+  if (code == last && static_cast<std::int32_t>(game_call<GameFn::abs>(
+                          static_cast<std::uint32_t>(last - clock))) <= kKeyRepeatUnits)
     return false;
   wr32(kLastKeyWord, static_cast<std::uint32_t>(clock));
   set_result(dispatch_from_root(kKeyHandler, key.address()));
   if (ends_loop(result())) return true;
-  if (key.code().get() != kEnterKey) return false;
-  GuestFrame click(MouseInput::kBytes);
-  copy_guest_run(click.address(), kCurrentMouseInput, MouseInput::kBytes);
-  MouseInput(click.address()).buttons_held().set(0);
+  if (code != kEnterKey) return false;
+  GuestFrame click(kMouseInputBytes);
+  copy_guest_run(click.address(), kCurrentMouseInput, kMouseInputBytes);
+  MouseInput(click.address()).buttons().set(0);
   for (const std::uint8_t kind : {kPressHandler, kReleaseHandler}) {
     set_result(dispatch_from_root(kind, click.address()));
     if (ends_loop(result())) return true;
@@ -245,7 +247,7 @@ bool DialogLoop::pass() {
   set_result(dispatch_from_root(kPassHandler, run_word()));
   if (ends_loop(result())) return true;
 
-  copy_guest_run(kPreviousMouseInput, kCurrentMouseInput, MouseInput::kBytes);
+  copy_guest_run(kPreviousMouseInput, kCurrentMouseInput, kMouseInputBytes);
   game_call<GameFn::mouse_input_read>(kCurrentMouseInput);
   const MouseInput mouse(kCurrentMouseInput);
   if (repeat_) {
@@ -264,8 +266,7 @@ bool DialogLoop::pass() {
     dispatch_from_root(kEnterHandler, kCurrentMouseInput);
   }
   set_result(dispatch_from_root(
-      mouse.buttons_held().get() != 0 ? kPointerHeldHandler : kPointerFreeHandler,
-      kCurrentMouseInput));
+      mouse.buttons().get() != 0 ? kPointerHeldHandler : kPointerFreeHandler, kCurrentMouseInput));
   if (ends_loop(result())) return true;
   return key_events();
 }

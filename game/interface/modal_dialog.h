@@ -16,6 +16,14 @@ inline constexpr std::uint32_t kDialogFrozen = 0x58AA88;
 inline constexpr std::uint32_t kDialogPassCallback = 0x58AA8C;
 inline constexpr std::uint32_t kLastKeyWord = 0x58A634;
 
+// The loop's two mouse records: the one read in the previous pass and the
+// current one, which pointer and button events carry.
+inline constexpr std::uint32_t kPreviousMouseInput = 0x58AA90;
+inline constexpr std::uint32_t kCurrentMouseInput = 0x58AAC0;
+
+// The key code of Enter, which the loop also sends as a click at the pointer.
+inline constexpr std::int32_t kEnterKey = 13;
+
 // The scene record that every scene update of the loop is given.
 inline constexpr std::uint32_t kDialogScene = 0x60FA10;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/input_records.h"
+#include "game/debug/mouse_input.h"
 #include "game/interface/ui_control.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"

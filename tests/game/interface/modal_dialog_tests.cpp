@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/input_records.h"
+#include "game/debug/key_polling.h"
+#include "game/debug/mouse_input.h"
 #include "game/interface/modal_dialog.h"
 #include "game/interface/ui_control.h"
 #include "game/screen/game_clock.h"
@@ -152,8 +153,8 @@ TEST_F(ModalDialog, EnterClicksAtThePointer) {
   for (const std::uint8_t kind : {kPressHandler, kReleaseHandler})
     add_entry(target_, kind, routine([&seen](std::uint32_t, std::uint32_t, std::uint32_t event) {
                 const MouseInput record(event);
-                seen.insert(seen.end(),
-                            {record.x().get(), record.y().get(), record.buttons_held().get()});
+                seen.insert(seen.end(), {record.x().get(), record.y().get(),
+                                         static_cast<std::int32_t>(record.buttons().get())});
                 return -1;
               }));
   answer_in_pass(3, 0);
@@ -164,10 +165,11 @@ TEST_F(ModalDialog, EnterClicksAtThePointer) {
 }
 
 TEST_F(ModalDialog, KeysGoOutWithTheLastKeyWordHoldingTheirClock) {
-  add_entry(target_, kKeyHandler, routine([](std::uint32_t, std::uint32_t, std::uint32_t key) {
-              g_dialog_fakes.log.push_back("key " + std::to_string(KeyEvent(key).code().get()));
-              return -1;
-            }));
+  add_entry(
+      target_, kKeyHandler, routine([](std::uint32_t, std::uint32_t, std::uint32_t key) {
+        g_dialog_fakes.log.push_back("key " + std::to_string(KeyEvent(key).character().get()));
+        return -1;
+      }));
   answer_in_pass(5, 0);
   wr32(kGameClock, 500);
   // The third key equals the last key word (the clock) and comes within 72

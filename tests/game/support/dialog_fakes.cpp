@@ -4,8 +4,9 @@
 #include <stdexcept>
 
 #include "game/binding/game_function.h"
+#include "game/debug/key_polling.h"
+#include "game/debug/mouse_input.h"
 #include "game/interface/control_events.h"
-#include "game/interface/input_records.h"
 #include "game/interface/modal_dialog.h"
 #include "game/locations/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
@@ -33,7 +34,8 @@ void fake_service_sound_and_ui(std::int32_t flag) { note("service " + std::to_st
 std::int32_t fake_push_pop_cursor(std::int32_t n) {
   std::int32_t depth = CursorShapeState::stack_depth.get();
   if (n > 0) {
-    if (depth >= CursorShapeState::kStackLevels) game_call<GameFn::fatal_error>(1u, 0u, 0xFFFFFFFFu);
+    if (depth >= CursorShapeState::kStackLevels)
+      game_call<GameFn::fatal_error>(1u, 0u, 0xFFFFFFFFu);
     note("push");
     ++depth;
   } else if (n == 0 && depth > 0) {
@@ -49,14 +51,15 @@ void fake_mouse_input_read(std::uint32_t record) {
   if (++g_dialog_fakes.mouse_reads > kMaxMouseReads)
     throw std::runtime_error("the dialog loop read the mouse too often");
   const MouseInput input(record);
-  ScriptedMouse next{input.x().get(), input.y().get(), input.buttons_held().get()};
+  ScriptedMouse next{input.x().get(), input.y().get(),
+                     static_cast<std::int32_t>(input.buttons().get())};
   if (!g_dialog_fakes.mouse.empty()) {
     next = g_dialog_fakes.mouse.front();
     g_dialog_fakes.mouse.pop_front();
   }
   input.x().set(next.x);
   input.y().set(next.y);
-  input.buttons_held().set(next.buttons_held);
+  input.buttons().set(static_cast<std::uint32_t>(next.buttons_held));
   input.left_presses().set(next.left_presses);
   input.left_releases().set(next.left_releases);
   input.right_presses().set(next.right_presses);
@@ -73,10 +76,10 @@ std::uint32_t fake_key_poll_record() {
     next = g_dialog_fakes.keys.front();
     g_dialog_fakes.keys.pop_front();
   }
-  const KeyEvent key(kKeyEventRecord);
-  key.code().set(next.code);
-  key.scan().set(next.scan);
-  return kKeyEventRecord;
+  const KeyEvent key(kKeyEvent.address());
+  key.character().set(static_cast<std::uint32_t>(next.code));
+  key.scan_word().set(next.scan);
+  return kKeyEvent.address();
 }
 
 void fake_hr_flush() {
