@@ -46,7 +46,7 @@ std::vector<std::uint32_t>& buttons() {
     wr8(kPicture + 4 + i, static_cast<std::uint8_t>(0x20 + i));
   game_call<GameFn::init_screen_root>();
   for (std::uint32_t i = 0; i < kButtonCount; ++i) {
-    const std::uint32_t button = game_call<GameFn::mem_alloc_3>(UiButton::kBytes, 0u, 0u);
+    const std::uint32_t button = game_call<GameFn::mem_alloc_3>(kButtonBytes, 0u, 0u);
     const auto x = static_cast<std::int32_t>(20 + (i % 20) * 30);
     const auto y = static_cast<std::int32_t>(20 + (i / 20) * 40);
     game_call<GameFn::create_button>(button, kScreenRoot, x, y, x + kPictureWidth - 1,

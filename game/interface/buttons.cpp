@@ -32,7 +32,7 @@ std::uint32_t create_button(std::uint32_t address, std::uint32_t parent, std::in
     std::uint32_t value;
     GameFn routine;
   } entries[] = {{kDrawHandler, address, GameFn::button_draw},
-                 {kPressHandler, on_click, GameFn::button_press},
+                 {kMouseEventHandler, on_click, GameFn::button_press},
                  {kEnterHandler, kHoverEntered, GameFn::button_hover},
                  {kLeaveHandler, kHoverLeft, GameFn::button_hover}};
   for (const auto& e : entries) {
@@ -46,20 +46,20 @@ std::uint32_t create_button(std::uint32_t address, std::uint32_t parent, std::in
 
 std::int32_t button_draw(std::uint32_t address, std::uint32_t, std::uint32_t) {
   const UiButton button(address);
-  const bool inactive = button.has(kControlInactive);
+  const bool inactive = button.has(kControlDisabled);
   const bool pressed = button.pressed().get() != 0;
   const std::uint32_t picture = inactive  ? button.inactive_picture().get()
                                 : pressed ? button.pressed_picture().get()
                                           : button.normal_picture().get();
-  const std::int32_t x0 = button.x0().get(), y0 = button.y0().get();
+  const std::int32_t x0 = button.left().get(), y0 = button.top().get();
   if (picture != 0) game_call<GameFn::draw_bitmap_keyed>(x0, y0, picture);
-  game_call<GameFn::mark_rect_dirty>(x0, y0, std::int32_t{button.x1().get()},
-                                     std::int32_t{button.y1().get()});
+  game_call<GameFn::mark_rect_dirty>(x0, y0, std::int32_t{button.right().get()},
+                                     std::int32_t{button.bottom().get()});
   if (!inactive && pressed) {
     button.add_flags(kControlRedraw);
     game_call_named_entry<GameFn::N_hr_flush>();
   }
-  return kEventNotConsumed;
+  return kEventPassesOn;
 }
 
 std::int32_t button_press(std::uint32_t address, std::uint32_t entry, std::uint32_t event) {
@@ -81,5 +81,5 @@ std::int32_t button_hover(std::uint32_t, std::uint32_t entry, std::uint32_t) {
   const std::int32_t change =
       UiHandler(entry).caller_value().get() == kHoverEntered ? kCursorPush : kCursorPop;
   game_call<GameFn::push_pop_cursor>(change);
-  return kEventNotConsumed;
+  return kEventPassesOn;
 }

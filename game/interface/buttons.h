@@ -8,10 +8,9 @@
 
 #include "game/interface/ui_control.h"
 
-// `UiButton` (76 bytes, the caller's memory).
+// `UiButton` (kButtonBytes, the caller's memory).
 class UiButton : public UiControl {
  public:
-  static constexpr std::uint32_t kBytes = 76;
   using UiControl::UiControl;
 
   // Bitmaps, or 0 for none.

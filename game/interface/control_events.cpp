@@ -25,8 +25,8 @@ EntryTest test_of(std::uint8_t kind) {
 bool is_hit(const UiControl& control, std::uint32_t event) {
   const MouseInput pointer(event);
   const std::int32_t x = pointer.x().get(), y = pointer.y().get();
-  return control.x0().get() <= x && x <= control.x1().get() && control.y0().get() <= y &&
-         y <= control.y1().get();
+  return control.left().get() <= x && x <= control.right().get() && control.top().get() <= y &&
+         y <= control.bottom().get();
 }
 
 // Whether the entry's routine may run now; the hover bit follows the test.
@@ -64,7 +64,7 @@ struct OwnEntries {
 // again.
 OwnEntries run_own_entries(const UiControl& control, std::uint8_t kind, std::uint32_t event,
                            bool hit) {
-  OwnEntries outcome{false, false, false, false, kEventNotConsumed};
+  OwnEntries outcome{false, false, false, false, kEventPassesOn};
   const EntryTest test = test_of(kind);
   if (test == EntryTest::unknown_case) {
     outcome.left_by_jump = true;
@@ -82,7 +82,7 @@ OwnEntries run_own_entries(const UiControl& control, std::uint8_t kind, std::uin
     const auto answer = static_cast<std::int32_t>(
         game_call_address(routine, control.address(), copy.address(), event));
     outcome.handled = true;
-    if (answer != kEventNotConsumed) {
+    if (answer != kEventPassesOn) {
       outcome.answered = true;
       outcome.result = answer;
       return outcome;
@@ -107,7 +107,7 @@ std::int32_t dispatch_control_event(std::uint32_t address, std::uint32_t kind_wo
   const UiControl control(address);
   const auto kind = static_cast<std::uint8_t>(kind_word);
   if (address != kScreenRoot) derive_absolute_rectangle(address);
-  const bool inactive = control.has(kControlInactive);
+  const bool inactive = control.has(kControlDisabled);
   const bool has_entries = control.handler_count().get() != 0;
   bool handled = false;
 
@@ -117,9 +117,9 @@ std::int32_t dispatch_control_event(std::uint32_t address, std::uint32_t kind_wo
     const bool hit = has_entries && needs_hit && is_hit(control, event);
     if ((control.kind_mask().get() & (1u << (kind & 31))) != 0) {
       const OwnEntries own = run_own_entries(control, kind, event, hit);
-      if (own.left_by_jump) return kEventNotConsumed;
+      if (own.left_by_jump) return kEventPassesOn;
       if (own.answered) return own.result;
-      if (own.gone) return kEventNotConsumed;
+      if (own.gone) return kEventPassesOn;
       handled = own.handled;
     }
   }
@@ -130,17 +130,17 @@ std::int32_t dispatch_control_event(std::uint32_t address, std::uint32_t kind_wo
       if (const std::uint32_t child = control.last_child().get(); child != 0) {
         const std::uint64_t generation = control_table_generation();
         const auto answer = static_cast<std::int32_t>(dispatch_on(child, kind, event));
-        if (answer != kEventNotConsumed) return answer;
+        if (answer != kEventPassesOn) return answer;
         if (control_table_generation() != generation && !control_is_live(address))
-          return kEventNotConsumed;
+          return kEventPassesOn;
       }
     }
   }
   if ((mode & kDispatchSiblings) != 0) {
     const std::uint32_t previous = control.previous().get();
     return previous != 0 ? static_cast<std::int32_t>(dispatch_on(previous, kind, event))
-                         : kEventNotConsumed;
+                         : kEventPassesOn;
   }
-  if (mode != 0 || handled) return kEventNotConsumed;
-  return kEventNoHandler;
+  if (mode != 0 || handled) return kEventPassesOn;
+  return kEventConsumed;
 }

@@ -204,7 +204,7 @@ bool draw_requested(std::uint32_t result) {
       if (drawn >= 0) return false;
       // A draw that took its own control away leaves nothing to mark.
       if (control_table_generation() != generation && !control_is_live(control.address())) continue;
-      if (control.has(kControlRedraw) && drawn != kEventNoHandler) {
+      if (control.has(kControlRedraw) && drawn != kEventConsumed) {
         const ControlRect rect = ControlRect::of(control);
         game_call<GameFn::mark_rect_dirty>(rect.x0, rect.y0, rect.x1, rect.y1);
       }

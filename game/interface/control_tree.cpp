@@ -103,8 +103,8 @@ void derive_absolute_rectangle(std::uint32_t address) {
   const std::uint32_t parent_address = control.parent().get();
   if (parent_address == 0) return;
   const UiControl parent(parent_address);
-  const auto px = static_cast<std::uint16_t>(parent.x0().get());
-  const auto py = static_cast<std::uint16_t>(parent.y0().get());
+  const auto px = static_cast<std::uint16_t>(parent.left().get());
+  const auto py = static_cast<std::uint16_t>(parent.top().get());
   const std::uint32_t placement = control.placement();
   wr16(control.absolute_rectangle() + 0, static_cast<std::uint16_t>(px + rd16(placement + 0)));
   wr16(control.absolute_rectangle() + 2, static_cast<std::uint16_t>(py + rd16(placement + 2)));

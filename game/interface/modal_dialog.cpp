@@ -65,7 +65,7 @@ class DialogLoop {
  public:
   DialogLoop(std::uint32_t root, std::uint32_t mode)
       : root_(root), mode_(mode), locals_(8), caller_state_(rds32(kDialogLoopState)) {
-    set_result(kEventNotConsumed);
+    set_result(kEventPassesOn);
     wr32(run_word(), mode);
   }
   ~DialogLoop() { wr32(kDialogLoopState, static_cast<std::uint32_t>(caller_state_)); }
@@ -121,14 +121,14 @@ std::int32_t DialogLoop::run() {
   constexpr ModeSetUp kBeyondTable{0, true, false, false, 1, false, false};
   const bool in_table = mode_ < kModeSetUps.size();
   const ModeSetUp* setup = in_table ? set_up() : &kBeyondTable;
-  if (setup == nullptr) return kEventNotConsumed;
+  if (setup == nullptr) return kEventPassesOn;
   if (in_table) wr32(kDialogLoopState, static_cast<std::uint32_t>(setup->loop_state));
   loop_state_ = rds32(kDialogLoopState);
   end_state_ = setup->end_state;
   if (setup->derives_only) {
     update_scene(1);
     derive_all_rectangles();
-    return kEventNotConsumed;
+    return kEventPassesOn;
   }
   if (!setup->runs) wr32(run_word(), 0);
   if (setup->counts_as_mode_0) mode_ = 0;
@@ -172,7 +172,7 @@ bool DialogLoop::left_button_events() {
       if (frozen()) {
         mouse.left_presses().set(0);
       } else {
-        set_result(dispatch_from_root(kPressHandler, kCurrentMouseInput));
+        set_result(dispatch_from_root(kMouseEventHandler, kCurrentMouseInput));
         if (ends_loop(result())) return true;
         if (result() == kEventRepeatPress) repeat_ = true;
         if (result() == kEventDropPresses) {
@@ -234,7 +234,7 @@ bool DialogLoop::key_events() {
   GuestFrame click(kMouseInputBytes);
   copy_guest_run(click.address(), kCurrentMouseInput, kMouseInputBytes);
   MouseInput(click.address()).buttons().set(0);
-  for (const std::uint8_t kind : {kPressHandler, kReleaseHandler}) {
+  for (const std::uint8_t kind : {kMouseEventHandler, kReleaseHandler}) {
     set_result(dispatch_from_root(kind, click.address()));
     if (ends_loop(result())) return true;
   }
@@ -265,8 +265,8 @@ bool DialogLoop::pass() {
     dispatch_from_root(kLeaveHandler, kCurrentMouseInput);
     dispatch_from_root(kEnterHandler, kCurrentMouseInput);
   }
-  set_result(dispatch_from_root(
-      mouse.buttons().get() != 0 ? kPointerHeldHandler : kPointerFreeHandler, kCurrentMouseInput));
+  set_result(dispatch_from_root(mouse.buttons().get() != 0 ? kMouseHeldHandler : kMouseFreeHandler,
+                                kCurrentMouseInput));
   if (ends_loop(result())) return true;
   return key_events();
 }
@@ -276,7 +276,7 @@ void DialogLoop::finish() {
   update_scene(rd32(run_word()) == 1 ? kSceneStateAfterRun : end_state_);
   if (result() < 0 && (mode_ == 0 || mode_ == 1 || mode_ == 5)) {
     GuestFrame local(4);
-    wr32(local.address(), static_cast<std::uint32_t>(kEventNotConsumed));
+    wr32(local.address(), static_cast<std::uint32_t>(kEventPassesOn));
     game_call<GameFn::redraw_controls>(local.address());
     if (const std::int32_t drawn = rds32(local.address()); drawn >= 0) set_result(drawn);
     if (mode_ != 5) game_call_named_entry<GameFn::N_hr_flush>();

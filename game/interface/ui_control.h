@@ -36,10 +36,6 @@ class UiControl : public GuestRecord {
   constexpr GuestField<std::int16_t> top() const { return field<std::int16_t>(34); }
   constexpr GuestField<std::int16_t> right() const { return field<std::int16_t>(36); }
   constexpr GuestField<std::int16_t> bottom() const { return field<std::int16_t>(38); }
-  constexpr GuestField<std::int16_t> x0() const { return field<std::int16_t>(32); }
-  constexpr GuestField<std::int16_t> y0() const { return field<std::int16_t>(34); }
-  constexpr GuestField<std::int16_t> x1() const { return field<std::int16_t>(36); }
-  constexpr GuestField<std::int16_t> y1() const { return field<std::int16_t>(38); }
   // The handler entries: their number, bit k set for every kind k present,
   // and the array (0 when there is none).
   constexpr GuestField<std::int32_t> handler_count() const { return field<std::int32_t>(40); }
@@ -86,7 +82,6 @@ inline constexpr std::uint32_t kControlDialogRoot = 0x0800;
 // Inactive (a button shown disabled): only draw events reach its handlers,
 // and none its children.
 inline constexpr std::uint32_t kControlDisabled = 0x1000;
-inline constexpr std::uint32_t kControlInactive = 0x1000;
 // Covers everything behind it inside its rectangle.
 inline constexpr std::uint32_t kControlOpaque = 0x2000;
 // A dialog root (modal, and opaque).
@@ -115,9 +110,6 @@ class UiHandler : public GuestRecord {
 // sends, once per pass of the dialog loop, the right button pressed and
 // released.
 inline constexpr std::uint8_t kMouseHeldHandler = 1;
-inline constexpr std::uint8_t kPointerHeldHandler = 1;
-inline constexpr std::uint8_t kPointerFreeHandler = 2;
-inline constexpr std::uint8_t kPressHandler = 3;
 inline constexpr std::uint8_t kMouseFreeHandler = 2;
 inline constexpr std::uint8_t kMouseEventHandler = 3;
 inline constexpr std::uint8_t kReleaseHandler = 4;
@@ -147,8 +139,6 @@ class UiEvent : public GuestRecord {
 // -5 drops the queued presses.
 inline constexpr std::int32_t kEventPassesOn = -1;
 inline constexpr std::int32_t kEventConsumed = -2;
-inline constexpr std::int32_t kEventNotConsumed = -1;
-inline constexpr std::int32_t kEventNoHandler = -2;
 inline constexpr std::int32_t kEventClose = -3;
 inline constexpr std::int32_t kEventRepeatPress = -4;
 inline constexpr std::int32_t kEventDropPresses = -5;

@@ -103,7 +103,7 @@ TEST_F(ControlDispatch, AnInactiveControlGetsOnlyDrawEventsAndItsChildrenNone) {
   add_entry(parent, 3, logger("press parent"));
   add_entry(child, 3, logger("press child"));
   add_entry(child, 8, logger("draw child"));
-  UiControl(parent).add_flags(kControlInactive);
+  UiControl(parent).add_flags(kControlDisabled);
   dispatch(kScreenRoot, 3, pointer_at(5, 5), 3);
   dispatch(kScreenRoot, 10, 0, 3);
   dispatch(parent, 8, 0, 0);

@@ -55,7 +55,7 @@ TEST_F(ControlEndToEnd, AClickOnTheSecondButtonEndsTheDialogWithItsCallbacksAnsw
   int clicks = 0;
   const std::uint32_t on_click = routine([&](std::uint32_t button, std::uint32_t, std::uint32_t) {
     seen_by_callback.push_back(
-        shown_at(UiControl(button).x0().get(), UiControl(button).y0().get()));
+        shown_at(UiControl(button).left().get(), UiControl(button).top().get()));
     return ++clicks == 1 ? -1 : 7;
   });
   const std::uint32_t first_click =
@@ -63,7 +63,7 @@ TEST_F(ControlEndToEnd, AClickOnTheSecondButtonEndsTheDialogWithItsCallbacksAnsw
   std::uint32_t buttons[2];
   const std::int32_t left[2] = {100, 200};
   for (const int i : {0, 1}) {
-    buttons[i] = game_call<GameFn::mem_alloc_3>(UiButton::kBytes, 0u, 0u);
+    buttons[i] = game_call<GameFn::mem_alloc_3>(kButtonBytes, 0u, 0u);
     game_call<GameFn::create_button>(buttons[i], kScreenRoot, left[i], 100,
                                      left[i] + kButtonWidth - 1, 100 + kButtonHeight - 1, normal,
                                      pressed, inactive, i == 0 ? first_click : on_click);

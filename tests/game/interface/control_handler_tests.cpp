@@ -112,7 +112,7 @@ TEST_F(ControlHandlers, NoEntryIsAddedToANullControlOrWithoutMemory) {
 
 TEST_F(ControlHandlers, AButtonHasItsFourEntriesAndTheCursorDepthOfItsMaking) {
   CursorShapeState::stack_depth.set(2);
-  const std::uint32_t button = game_call<GameFn::mem_alloc_3>(UiButton::kBytes, 0u, 0u);
+  const std::uint32_t button = game_call<GameFn::mem_alloc_3>(kButtonBytes, 0u, 0u);
   EXPECT_EQ(game_call<GameFn::create_button>(button, kScreenRoot, 10, 20, 30, 40, kNormal, kPressed,
                                              kInactive, 0x4A0000u),
             button);
@@ -136,7 +136,7 @@ TEST_F(ControlHandlers, AButtonDrawsThePictureOfItsStateAndFlushesWhenPressed) {
     std::uint32_t flags, pressed, picture;
     bool flushes;
   };
-  const std::uint32_t button = game_call<GameFn::mem_alloc_3>(UiButton::kBytes, 0u, 0u);
+  const std::uint32_t button = game_call<GameFn::mem_alloc_3>(kButtonBytes, 0u, 0u);
   game_call<GameFn::create_button>(button, kScreenRoot, 10, 20, 30, 40, kNormal, kPressed,
                                    kInactive, 0u);
   redraw();  // places it
@@ -180,7 +180,7 @@ TEST_F(ControlHandlers, APressShowsThePressedPictureWaitsAndRedrawsOnlyOnANegati
           g_dialog_fakes.log.push_back("callback");
           return answer;
         });
-    const std::uint32_t button = game_call<GameFn::mem_alloc_3>(UiButton::kBytes, 0u, 0u);
+    const std::uint32_t button = game_call<GameFn::mem_alloc_3>(kButtonBytes, 0u, 0u);
     game_call<GameFn::create_button>(button, kScreenRoot, 10, 20, 30, 40, kNormal, kPressed,
                                      kInactive, callback);
     GameCallRecorder recorder;
@@ -218,7 +218,7 @@ TEST_F(ControlHandlers, HoverEntriesPushAndPopTheCursor) {
 }
 
 TEST_F(ControlHandlers, GetValuesExchangesThePicturesWithTheGivenPointers) {
-  const std::uint32_t button = game_call<GameFn::mem_alloc_3>(UiButton::kBytes, 0u, 0u);
+  const std::uint32_t button = game_call<GameFn::mem_alloc_3>(kButtonBytes, 0u, 0u);
   game_call<GameFn::create_button>(button, kScreenRoot, 0, 0, 9, 9, kNormal, kPressed, kInactive,
                                    0u);
   constexpr std::uint32_t kOut = kControlTestData;
@@ -239,7 +239,7 @@ TEST_F(ControlHandlers, GetValuesExchangesThePicturesWithTheGivenPointers) {
 }
 
 TEST_F(ControlHandlers, DestroyingAGroupPopsTheCursorToTheButtonsDepthFirst) {
-  const std::uint32_t button = game_call<GameFn::mem_alloc_3>(UiButton::kBytes, 0u, 0u);
+  const std::uint32_t button = game_call<GameFn::mem_alloc_3>(kButtonBytes, 0u, 0u);
   game_call<GameFn::create_button>(button, kScreenRoot, 0, 0, 9, 9, 0u, 0u, 0u, 0u);
   CursorShapeState::stack_depth.set(2);
   g_dialog_fakes.log.clear();
@@ -248,7 +248,7 @@ TEST_F(ControlHandlers, DestroyingAGroupPopsTheCursorToTheButtonsDepthFirst) {
   EXPECT_EQ(CursorShapeState::stack_depth.get(), 0);
   EXPECT_EQ(table(), std::vector<std::uint32_t>{kScreenRoot});
   // A depth recorded below the stack's bottom pops what there is and stops.
-  const std::uint32_t other = make_control(kScreenRoot, 0, 0, 9, 9, 0, UiButton::kBytes);
+  const std::uint32_t other = make_control(kScreenRoot, 0, 0, 9, 9, 0, kButtonBytes);
   UiButton(other).cursor_depth().set(-3);
   CursorShapeState::stack_depth.set(1);
   game_call<GameFn::destroy_control_group>(other);
@@ -275,10 +275,10 @@ TEST_F(ControlHandlers, AnInactiveButtonShowsItsThirdPictureAndNeverCallsBack) {
     called = true;
     return 0;
   });
-  const std::uint32_t button = game_call<GameFn::mem_alloc_3>(UiButton::kBytes, 0u, 0u);
+  const std::uint32_t button = game_call<GameFn::mem_alloc_3>(kButtonBytes, 0u, 0u);
   game_call<GameFn::create_button>(button, kScreenRoot, 10, 20, 30, 40, kNormal, kPressed,
                                    kInactive, callback);
-  UiButton(button).add_flags(kControlInactive);
+  UiButton(button).add_flags(kControlDisabled);
   GameCallRecorder recorder;
   recorder.fake(GameFn::draw_bitmap_keyed, 3);
   recorder.fake(GameFn::mark_rect_dirty, 4);

@@ -73,7 +73,7 @@ class ControlRedraw : public ControlTest {
   std::uint32_t painter(std::uint8_t colour, std::int32_t answer = -1) {
     return routine([colour, answer](std::uint32_t control, std::uint32_t, std::uint32_t) {
       const UiControl c(control);
-      fill(c.x0().get(), c.y0().get(), c.x1().get(), c.y1().get(), colour);
+      fill(c.left().get(), c.top().get(), c.right().get(), c.bottom().get(), colour);
       g_dialog_fakes.log.push_back("draw " + std::to_string(colour));
       return answer;
     });

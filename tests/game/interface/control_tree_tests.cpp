@@ -91,14 +91,14 @@ TEST_F(ControlTree, ARootTakesItsPlacementAndAChildItsParentsLayerLessOne) {
   const UiControl r(root);
   EXPECT_EQ(r.layer().get(), -100);
   EXPECT_EQ(r.flags().get(), 0x114u);
-  EXPECT_EQ(r.x0().get(), 10);
-  EXPECT_EQ(r.y1().get(), 40);
+  EXPECT_EQ(r.left().get(), 10);
+  EXPECT_EQ(r.bottom().get(), 40);
   wr8(kUiStateFlags, 0);
   const std::uint32_t child = make_control(root, 1, 2, 3, 4);
   const UiControl c(child);
   EXPECT_EQ(c.layer().get(), -101);
   EXPECT_EQ(c.flags().get(), 0x4u);
-  EXPECT_EQ(c.x0().get(), 0);  // left to the next redraw
+  EXPECT_EQ(c.left().get(), 0);  // left to the next redraw
   EXPECT_EQ(c.parent().get(), root);
   EXPECT_NE(rd8(kUiStateFlags) & kResortControls, 0);
   EXPECT_EQ(table(), (std::vector<std::uint32_t>{kScreenRoot, root, child}));

@@ -109,7 +109,7 @@ TEST_F(ModalDialog, ModeOneStartsWithThePointerNowhereSoHoverEventsGoOutAtOnce) 
 }
 
 TEST_F(ModalDialog, QueuedPressesAndReleasesAlternateWithARefreshAfterEachPair) {
-  add_entry(target_, kPressHandler, logger("press"));
+  add_entry(target_, kMouseEventHandler, logger("press"));
   add_entry(target_, kReleaseHandler, logger("release"));
   answer_in_pass(2, 0);
   g_dialog_fakes.mouse = {{150, 150}, {150, 150, 0, 2, 2}};
@@ -122,7 +122,7 @@ TEST_F(ModalDialog, QueuedPressesAndReleasesAlternateWithARefreshAfterEachPair) 
 }
 
 TEST_F(ModalDialog, ARepeatedPressComesBackUntilItsReleaseIsSwallowed) {
-  add_entry(target_, kPressHandler, logger("press", -4));
+  add_entry(target_, kMouseEventHandler, logger("press", -4));
   add_entry(target_, kReleaseHandler, logger("release"));
   answer_in_pass(5, 0);
   g_dialog_fakes.mouse = {{}, {150, 150, 1, 1, 0}, {150, 150, 1}, {150, 150, 0, 0, 1}, {150, 150}};
@@ -131,7 +131,7 @@ TEST_F(ModalDialog, ARepeatedPressComesBackUntilItsReleaseIsSwallowed) {
 }
 
 TEST_F(ModalDialog, DroppingPressesTakesTheQueuedOnesAndAsManyReleases) {
-  add_entry(target_, kPressHandler, logger("press", -5));
+  add_entry(target_, kMouseEventHandler, logger("press", -5));
   add_entry(target_, kReleaseHandler, logger("release"));
   answer_in_pass(3, 0);
   g_dialog_fakes.mouse = {{}, {150, 150, 0, 3, 3}};
@@ -150,7 +150,7 @@ TEST_F(ModalDialog, ThePointerLeavesAndComesBackOnceEachAndStillnessSendsNothing
 
 TEST_F(ModalDialog, EnterClicksAtThePointer) {
   std::vector<std::int32_t> seen;
-  for (const std::uint8_t kind : {kPressHandler, kReleaseHandler})
+  for (const std::uint8_t kind : {kMouseEventHandler, kReleaseHandler})
     add_entry(target_, kind, routine([&seen](std::uint32_t, std::uint32_t, std::uint32_t event) {
                 const MouseInput record(event);
                 seen.insert(seen.end(), {record.x().get(), record.y().get(),
@@ -200,7 +200,7 @@ TEST_F(ModalDialog, APassCallbackOrAClosingHandlerEndsTheLoop) {
        }));
   EXPECT_EQ(run(2, 0x1234), 6);
   wr32(kDialogPassCallback, 0);
-  add_entry(target_, kPressHandler, logger("press", -3));
+  add_entry(target_, kMouseEventHandler, logger("press", -3));
   g_dialog_fakes.mouse = {{}, {150, 150, 0, 1, 1}};
   log().clear();
   EXPECT_EQ(run(1), -3);
