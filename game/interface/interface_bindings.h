@@ -7,3 +7,7 @@
 
 // The font table, the numbered texts, word wrap and the text helpers.
 std::span<const GameBinding> interface_text_bindings();
+
+// The control tree, its redraw over saved backgrounds, the handler entries
+// and buttons, the event dispatch and the modal dialog loop.
+std::span<const GameBinding> control_bindings();

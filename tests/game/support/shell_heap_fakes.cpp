@@ -52,10 +52,13 @@ void mark_freed(std::uint32_t block) {
     const auto found = std::find_if(blocks.begin(), blocks.end(), [block](const HeapBlock& b) {
       return b.address == block && !b.freed;
     });
-    if (found == blocks.end())
+    if (found == blocks.end()) {
       g_shell_fakes.bad_frees.push_back(block);
-    else
-      found->freed = true;
+      return;
+    }
+    found->freed = true;
+    if (g_shell_fakes.fill_released)
+      for (std::uint32_t i = 0; i < found->size; ++i) wr8(block + i, kReleasedBlockPattern);
   }
 }
 

@@ -5,7 +5,9 @@
 //
 // A guarded heap places each block between guard bytes instead and keeps
 // which blocks are live, so that a test sees a write past a block, a block
-// left allocated and a release of something that was no live block.
+// left allocated and a release of something that was no live block; told
+// to, it fills every block given back with kReleasedBlockPattern, so that a
+// later use of the block shows.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +47,7 @@ struct ShellFakes {
   // Guarded heap only: every block handed out, and the releases of an
   // address that was no live block.
   bool guarded = false;
+  bool fill_released = false;
   std::vector<HeapBlock> blocks;
   std::vector<std::uint32_t> bad_frees;
 };
@@ -56,6 +59,7 @@ extern ShellFakes g_shell_fakes;
 // heap does.
 inline constexpr std::uint32_t kFakeHeapBase = 0x01000000;
 inline constexpr std::uint32_t kFakeHeapLimit = 0x04000000;
+inline constexpr std::uint8_t kReleasedBlockPattern = 0xDB;
 
 // Forgets the calls and starts the heap again at kFakeHeapBase.
 void reset_shell_heap_fakes(bool guarded = false);
