@@ -74,9 +74,6 @@ inline constexpr std::uint32_t kControlHidden = 0x0200;
 // control an invalidation reaches only one in front or at the same layer,
 // and two guarded controls never invalidate each other.
 inline constexpr std::uint32_t kControlLayerGuard = 0x0400;
-// Set at creation on controls of the game menu: 0x400 on those it draws
-// itself, 0x404 on its panel.
-inline constexpr std::uint32_t kControlSelfDrawn = 0x0400;
 // A dialog root: events other than draws and kind 9 stay in its subtree.
 inline constexpr std::uint32_t kControlDialogRoot = 0x0800;
 // Inactive (a button shown disabled): only draw events reach its handlers,

@@ -49,12 +49,12 @@ constexpr PlainMenuControl kRestartButton{{45, 284, 146, 301}, kRestartHandlers,
 constexpr PlainMenuControl kQuitButton{{273, 284, 374, 301}, kQuitHandlers, 0, 0};
 constexpr PlainMenuControl kVolumeButton{{34, 321, 176, 363}, kVolumeHandlers, 0, 0};
 constexpr PlainMenuControl kPanel{
-    {62, 40, 358, 245}, kPanelHandlers, kControlSelfDrawn | kControlRedraw, kMenuPanel};
+    {62, 40, 358, 245}, kPanelHandlers, kControlLayerGuard | kControlRedraw, kMenuPanel};
 constexpr PlainMenuControl kCancelBox{{166, 268, 257, 285}, kCancelBoxHandlers, 0, 0};
 constexpr PlainMenuControl kLightsControl{
-    {5, 5, 10, 10}, kLightsHandlers, kControlSelfDrawn, kMenuLightsControl};
+    {5, 5, 10, 10}, kLightsHandlers, kControlLayerGuard, kMenuLightsControl};
 constexpr PlainMenuControl kStatusLine{
-    {216, 21, 376, 37}, kStatusLineHandlers, kControlSelfDrawn, 0};
+    {216, 21, 376, 37}, kStatusLineHandlers, kControlLayerGuard, 0};
 
 constexpr MenuRectangle kSwitchButton{34, 369, 176, 411};
 constexpr MenuRectangle kLevelButton{184, 322, 384, 365};
