@@ -64,27 +64,35 @@ std::uint32_t distance_scratch() {
   return work_buffer != 0 ? work_buffer : kRenderWindow.first_pixel().get();
 }
 
+// k x (k - 1) for the k-th cell of a run along blue.
+constexpr std::array<std::int32_t, kColourGridSide> kBlueRunSquares = [] {
+  std::array<std::int32_t, kColourGridSide> squares{};
+  for (std::uint32_t k = 0; k < kColourGridSide; ++k)
+    squares[k] = static_cast<std::int32_t>(k * (k - 1));
+  return squares;
+}();
+
 // One palette entry's pass over the colour grid: every cell nearer to the
-// entry than to any earlier one takes it. Distances grow incrementally, the
-// first step along an axis adding 1 - 2c and every further step 2 more.
+// entry than to any earlier one takes it. Distances grow incrementally: the
+// first step along an axis adds 1 - 2c and every further step 2 more, so the
+// k-th cell of a run along blue lies start + k (1 - 2b) + k (k - 1) away.
 void claim_nearest_cells(std::vector<std::int16_t>& distances, std::vector<std::uint8_t>& inverse,
                          std::uint8_t entry, std::int32_t r, std::int32_t g, std::int32_t b) {
   std::int32_t red_distance = r * r + g * g + b * b;
   std::int32_t red_step = 1 - 2 * r;
-  std::uint32_t cell = 0;
+  const std::int32_t blue_step = 1 - 2 * b;
+  std::uint32_t run = 0;
   for (std::uint32_t red = 0; red < kColourGridSide; ++red) {
     std::int32_t green_distance = red_distance;
     std::int32_t green_step = 1 - 2 * g;
-    for (std::uint32_t green = 0; green < kColourGridSide; ++green) {
-      std::int32_t distance = green_distance;
-      std::int32_t blue_step = 1 - 2 * b;
-      for (std::uint32_t blue = 0; blue < kColourGridSide; ++blue, ++cell) {
-        if (static_cast<std::int16_t>(distance) < distances[cell]) {
-          distances[cell] = static_cast<std::int16_t>(distance);
-          inverse[cell] = entry;
+    for (std::uint32_t green = 0; green < kColourGridSide; ++green, run += kColourGridSide) {
+      for (std::uint32_t k = 0; k < kColourGridSide; ++k) {
+        const auto distance = static_cast<std::int16_t>(
+            green_distance + static_cast<std::int32_t>(k) * blue_step + kBlueRunSquares[k]);
+        if (distance < distances[run + k]) {
+          distances[run + k] = distance;
+          inverse[run + k] = entry;
         }
-        distance += blue_step;
-        blue_step += 2;
       }
       green_distance += green_step;
       green_step += 2;
