@@ -20,6 +20,7 @@ namespace {
 constexpr std::uint16_t kTestDacReadIndex = 0x3C7;
 constexpr std::uint16_t kTestDacWriteIndex = 0x3C8;
 constexpr std::uint16_t kTestDacData = 0x3C9;
+constexpr std::uint16_t kTestInputStatus = 0x3DA;
 constexpr std::uint32_t kUploadBytes = 768;
 
 class RenderPalette : public Render3dTest {
@@ -47,6 +48,27 @@ std::vector<std::uint8_t> shifted_down(std::vector<std::uint8_t> bytes) {
   return bytes;
 }
 
+// How many uploads (entry 0 selected for writing) come after a wait for the
+// start of a retrace since the previous one: a status read with the retrace
+// bit clear, then one with it set.
+std::size_t uploads_after_a_retrace(const std::vector<PortAccess>& accesses) {
+  std::size_t uploads = 0;
+  bool seen_clear = false;
+  bool waited = false;
+  for (const PortAccess& access : accesses) {
+    if (access.port == kTestInputStatus) {
+      const bool retrace = (access.value & 0x08) != 0;
+      seen_clear = seen_clear || !retrace;
+      waited = waited || (retrace && seen_clear);
+    } else if (access.port == kTestDacWriteIndex && access.value == 0) {
+      if (waited) ++uploads;
+      seen_clear = false;
+      waited = false;
+    }
+  }
+  return uploads;
+}
+
 // The 768 bytes of upload `k` among the DAC data written.
 std::vector<std::uint8_t> upload(const std::vector<std::uint8_t>& data, std::size_t k) {
   const auto first = data.begin() + static_cast<std::ptrdiff_t>(k * kUploadBytes);
@@ -69,6 +91,7 @@ TEST_F(RenderPalette, TheDacHoldsThePaletteInSixBitsEachEntrySelectedBeforeItsLe
   game_call<GameFn::set_render_palette>(palette_address_);
   const std::vector<std::uint8_t> palette = peek_bytes(palette_address_, kUploadBytes);
   EXPECT_EQ(dac_through_ports(), shifted_down(palette));
+  EXPECT_EQ(uploads_after_a_retrace(trace.accesses()), 1u);
   const std::vector<std::uint8_t> indexes = trace.written_to(kTestDacWriteIndex);
   ASSERT_EQ(indexes.size(), 256u);
   for (std::uint32_t i = 0; i < 256; ++i) EXPECT_EQ(indexes[i], i);
@@ -90,6 +113,7 @@ TEST_F(RenderPalette, TheFadeMakesAHundredUploadsFromThePlanesDownToBlack) {
   const std::vector<std::uint8_t> data = trace.written_to(kTestDacData);
   ASSERT_EQ(data.size(), 100 * kUploadBytes);
   EXPECT_EQ(trace.written_to(kTestDacWriteIndex).size(), 100 * 256u);
+  EXPECT_EQ(uploads_after_a_retrace(trace.accesses()), 100u);
   // Uploads go entry by entry: entry i's red, green and blue come from
   // planes + i, + 256 + i and + 512 + i.
   EXPECT_EQ(planes_of(upload(data, 0)), shifted_down(levels));
