@@ -19,7 +19,7 @@ constexpr std::uint32_t kLightUnitRow = 16;
 constexpr std::uint32_t kFogSteps = 16;
 constexpr std::int32_t kFullFog = 0x10000;
 
-using Plane = std::array<std::uint8_t, kPaletteEntries>;
+using Plane = std::array<std::uint8_t, kRenderPaletteEntries>;
 
 // The three levels of every palette entry, as the planes hold them.
 struct PaletteLevels {
@@ -29,9 +29,9 @@ struct PaletteLevels {
 
   static PaletteLevels read(const ColourPlanes& planes) {
     PaletteLevels levels;
-    guest_copy_out(levels.red.data(), planes.red, kPaletteEntries);
-    guest_copy_out(levels.green.data(), planes.green, kPaletteEntries);
-    guest_copy_out(levels.blue.data(), planes.blue, kPaletteEntries);
+    guest_copy_out(levels.red.data(), planes.red, kRenderPaletteEntries);
+    guest_copy_out(levels.green.data(), planes.green, kRenderPaletteEntries);
+    guest_copy_out(levels.blue.data(), planes.blue, kRenderPaletteEntries);
     return levels;
   }
 };
@@ -119,7 +119,7 @@ void build_fog_table() {
   const auto fog_level = [](GuestField<std::int32_t> field) {
     return static_cast<std::int32_t>(table_level(field.get()));
   };
-  for (std::uint32_t i = 0; i < kPaletteEntries; ++i) {
+  for (std::uint32_t i = 0; i < kRenderPaletteEntries; ++i) {
     FogWalk red(palette.red[i], fog_level(FogColour::red));
     FogWalk green(palette.green[i], fog_level(FogColour::green));
     FogWalk blue(palette.blue[i], fog_level(FogColour::blue));
@@ -151,7 +151,7 @@ void build_inverse_colour_table() {
   // cell is written.
   std::vector<std::uint8_t> inverse(kInverseColourTableBytes);
   const PaletteLevels palette = PaletteLevels::read(kPalettePlanes);
-  for (std::uint32_t i = 0; i < kPaletteEntries; ++i) {
+  for (std::uint32_t i = 0; i < kRenderPaletteEntries; ++i) {
     claim_nearest_cells(distances, inverse, static_cast<std::uint8_t>(i), palette.red[i] >> 3,
                         palette.green[i] >> 3, palette.blue[i] >> 3);
   }
@@ -162,20 +162,20 @@ void build_inverse_colour_table() {
 
 void build_half_blend_table() {
   const PaletteLevels palette = PaletteLevels::read(kPalettePlanes);
-  for (std::uint32_t a = 0; a < kPaletteEntries; ++a) {
-    for (std::uint32_t b = 0; b < kPaletteEntries; ++b) {
+  for (std::uint32_t a = 0; a < kRenderPaletteEntries; ++a) {
+    for (std::uint32_t b = 0; b < kRenderPaletteEntries; ++b) {
       const std::uint32_t code = colour_code((palette.red[a] + palette.red[b]) >> 1,
                                              (palette.green[a] + palette.green[b]) >> 1,
                                              (palette.blue[a] + palette.blue[b]) >> 1);
-      wr8(kHalfBlendTable + a * kPaletteEntries + b, nearest_index(code));
+      wr8(kHalfBlendTable + a * kRenderPaletteEntries + b, nearest_index(code));
     }
   }
 }
 
 void build_translucency_table() {
   const PaletteLevels palette = PaletteLevels::read(kPalettePlanes);
-  for (std::uint32_t n = 0; n < kTranslucencyRows; ++n) {
-    for (std::uint32_t i = 0; i < kPaletteEntries; ++i) {
+  for (std::uint32_t n = 0; n < kTranslucencyTableRows; ++n) {
+    for (std::uint32_t i = 0; i < kRenderPaletteEntries; ++i) {
       const std::uint32_t code = colour_code((n * palette.red[i]) >> 6, (n * palette.green[i]) >> 6,
                                              (n * palette.blue[i]) >> 6);
       wr16(kTranslucencyTable + kTranslucencyRowBytes * n + 2 * i, static_cast<std::uint16_t>(code));
@@ -197,8 +197,8 @@ void build_light_table() {
   const std::int32_t red_limit = LightLimits::red.get();
   const std::int32_t green_limit = LightLimits::green.get();
   const std::int32_t blue_limit = LightLimits::blue.get();
-  for (std::uint32_t row = 0; row < kLightRows; ++row) {
-    for (std::uint32_t i = 0; i < kPaletteEntries; ++i) {
+  for (std::uint32_t row = 0; row < kLightTableRows; ++row) {
+    for (std::uint32_t i = 0; i < kRenderPaletteEntries; ++i) {
       const std::uint32_t code = colour_code(lit_level(palette.red[i], row, red_limit),
                                              lit_level(palette.green[i], row, green_limit),
                                              lit_level(palette.blue[i], row, blue_limit));

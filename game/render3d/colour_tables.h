@@ -34,10 +34,10 @@ inline constexpr std::uint32_t kHalfBlendTableBytes = 65536;
 // colour.
 inline constexpr std::uint32_t kLightTable = 0x64E384;
 
-inline constexpr std::uint32_t kTranslucencyRows = 64;
-inline constexpr std::uint32_t kFogRows = 17;
-inline constexpr std::uint32_t kLightRows = 33;
-inline constexpr std::uint32_t kPaletteEntries = 256;
+inline constexpr std::uint32_t kTranslucencyTableRows = 64;
+inline constexpr std::uint32_t kFogTableRows = 17;
+inline constexpr std::uint32_t kLightTableRows = 33;
+inline constexpr std::uint32_t kRenderPaletteEntries = 256;
 // The largest 15-bit colour code.
 inline constexpr std::uint32_t kColourCodeMask = 0x7FFF;
 

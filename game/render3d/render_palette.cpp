@@ -32,7 +32,7 @@ void wait_for_retrace_start() {
 // Writes the 256 entries of three planes of 8-bit levels to the DAC as 6-bit
 // values, selecting each entry before its three components.
 void upload_planes(const ColourPlanes& planes) {
-  for (std::uint32_t i = 0; i < kPaletteEntries; ++i) {
+  for (std::uint32_t i = 0; i < kRenderPaletteEntries; ++i) {
     port_out(kPaletteDacWriteIndex, static_cast<std::uint8_t>(i));
     port_out(kPaletteDacData, rd8(planes.red + i) >> 2);
     port_out(kPaletteDacData, rd8(planes.green + i) >> 2);
@@ -43,7 +43,7 @@ void upload_planes(const ColourPlanes& planes) {
 // The largest level of a plane, in 8.8 fixed point, divided into 100 steps.
 std::int32_t fade_step(std::uint32_t plane) {
   std::uint8_t largest = 0;
-  for (std::uint32_t i = 0; i < kPaletteEntries; ++i) largest = std::max(largest, rd8(plane + i));
+  for (std::uint32_t i = 0; i < kRenderPaletteEntries; ++i) largest = std::max(largest, rd8(plane + i));
   return largest * 256 / static_cast<std::int32_t>(kFadeUploads);
 }
 
@@ -64,7 +64,7 @@ void set_render_palette(std::uint32_t palette) {
                                     std::int32_t{kWhiteLevel});
   game_call<GameFn::set_light_limits>(std::int32_t{kWhiteLevel}, std::int32_t{kWhiteLevel},
                                       std::int32_t{kWhiteLevel});
-  for (std::uint32_t i = 0; i < kPaletteEntries; ++i) {
+  for (std::uint32_t i = 0; i < kRenderPaletteEntries; ++i) {
     wr8(kPaletteCopy.red + i, rd8(palette + 3 * i));
     wr8(kPaletteCopy.green + i, rd8(palette + 3 * i + 1));
     wr8(kPaletteCopy.blue + i, rd8(palette + 3 * i + 2));
@@ -72,7 +72,7 @@ void set_render_palette(std::uint32_t palette) {
 }
 
 void load_render_palette(std::uint32_t palette) {
-  for (std::uint32_t i = 0; i < kPaletteEntries; ++i) {
+  for (std::uint32_t i = 0; i < kRenderPaletteEntries; ++i) {
     wr8(kPalettePlanes.red + i, rd8(palette + 3 * i));
     wr8(kPalettePlanes.green + i, rd8(palette + 3 * i + 1));
     wr8(kPalettePlanes.blue + i, rd8(palette + 3 * i + 2));
@@ -88,9 +88,9 @@ void load_render_palette(std::uint32_t palette) {
 }
 
 void fade_out_dac_palette(std::uint32_t buffer) {
-  const ColourPlanes planes{buffer, buffer + kPaletteEntries, buffer + 2 * kPaletteEntries};
+  const ColourPlanes planes{buffer, buffer + kRenderPaletteEntries, buffer + 2 * kRenderPaletteEntries};
   wait_for_retrace_start();
-  for (std::uint32_t i = 0; i < kPaletteEntries; ++i) {
+  for (std::uint32_t i = 0; i < kRenderPaletteEntries; ++i) {
     port_out(kPaletteDacReadIndex, static_cast<std::uint8_t>(i));
     wr8(planes.red + i, static_cast<std::uint8_t>(port_in(kPaletteDacData) * 4));
     wr8(planes.green + i, static_cast<std::uint8_t>(port_in(kPaletteDacData) * 4));
@@ -106,7 +106,7 @@ void fade_planes_to_black(std::uint32_t red, std::uint32_t green, std::uint32_t 
   for (std::size_t c = 0; c < sources.size(); ++c) steps[c] = fade_step(sources[c]);
   for (std::uint32_t k = 0; k < kFadeUploads; ++k) {
     for (std::size_t c = 0; c < sources.size(); ++c) {
-      for (std::uint32_t i = 0; i < kPaletteEntries; ++i)
+      for (std::uint32_t i = 0; i < kRenderPaletteEntries; ++i)
         wr8(targets[c] + i, faded_level(rd8(sources[c] + i), steps[c], k));
     }
     wait_for_retrace_start();

@@ -64,8 +64,8 @@ TEST_F(ColourTables, ARepeatedEntryIsFoundInNoTable) {
   const Table tables[] = {
       {"inverse", kInverseColourTable, kInverseColourTableBytes},
       {"half blend", kHalfBlendTable, kHalfBlendTableBytes},
-      {"fog", kFogTable, kFogRows * kColourTableRowBytes},
-      {"light", kLightTable, kLightRows * kColourTableRowBytes},
+      {"fog", kFogTable, kFogTableRows * kColourTableRowBytes},
+      {"light", kLightTable, kLightTableRows * kColourTableRowBytes},
   };
   for (const Table& table : tables) {
     for (const std::uint8_t index : table_bytes(table.address, table.bytes)) {
@@ -93,14 +93,14 @@ TEST_F(ColourTables, TranslucencyRowsScaleTheColourAndOppositeRowsAddUpToValidCo
   const auto row_code = [](std::uint32_t n, std::uint32_t i) {
     return rd16(kTranslucencyTable + kTranslucencyRowBytes * n + 2 * i);
   };
-  for (std::uint32_t n = 0; n < kTranslucencyRows; ++n) {
+  for (std::uint32_t n = 0; n < kTranslucencyTableRows; ++n) {
     for (std::uint32_t i = 0; i < 256; ++i) {
       const auto scaled = [n](std::int32_t level) { return static_cast<std::int32_t>(n) * level >> 6; };
       ASSERT_EQ(row_code(n, i), code_of({scaled(entry(i).red), scaled(entry(i).green),
                                          scaled(entry(i).blue)}));
     }
   }
-  for (std::uint32_t n = 1; n < kTranslucencyRows; ++n) {
+  for (std::uint32_t n = 1; n < kTranslucencyTableRows; ++n) {
     for (std::uint32_t i = 0; i < 256; ++i) {
       const std::uint32_t a = row_code(n, i);
       const std::uint32_t b = row_code(64 - n, 255 - i);

@@ -152,9 +152,9 @@ TEST_F(RenderPalette, AnotherColourModeBuildsNoTableAndLeavesTheDacAlone) {
   const Table tables[] = {
       {kInverseColourTable, kInverseColourTableBytes},
       {kHalfBlendTable, kHalfBlendTableBytes},
-      {kTranslucencyTable, kTranslucencyRows * kTranslucencyRowBytes},
-      {kFogTable, kFogRows * kColourTableRowBytes},
-      {kLightTable, kLightRows * kColourTableRowBytes},
+      {kTranslucencyTable, kTranslucencyTableRows * kTranslucencyRowBytes},
+      {kFogTable, kFogTableRows * kColourTableRowBytes},
+      {kLightTable, kLightTableRows * kColourTableRowBytes},
   };
   for (const Table& table : tables) {
     for (std::uint32_t i = 0; i < table.bytes; ++i) wr8(table.address + i, 0xA5);
