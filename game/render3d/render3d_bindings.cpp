@@ -6,9 +6,12 @@
 #include "game/render3d/angle_maths.h"
 #include "game/render3d/camera_placement.h"
 #include "game/render3d/clip_volume.h"
+#include "game/render3d/colour_table_builds.h"
+#include "game/render3d/lights.h"
 #include "game/render3d/object_operations.h"
 #include "game/render3d/orientation.h"
 #include "game/render3d/polygon_clipper.h"
+#include "game/render3d/render_palette.h"
 #include "game/render3d/vector_maths.h"
 #include "game/render3d/viewport.h"
 
@@ -66,6 +69,23 @@ constexpr std::array kRender3dBindings = {
     GameBinding{GameFn::clip_polygon_screen_right, &game_function<&clip_polygon_screen_right>},
     GameBinding{GameFn::clip_polygon_screen_top, &game_function<&clip_polygon_screen_top>},
     GameBinding{GameFn::clip_polygon_screen_bottom, &game_function<&clip_polygon_screen_bottom>},
+    GameBinding{GameFn::set_render_palette, &game_function<&set_render_palette>},
+    GameBinding{GameFn::load_render_palette, &game_function<&load_render_palette>},
+    GameBinding{GameFn::build_inverse_colour_table, &game_function<&build_inverse_colour_table>},
+    GameBinding{GameFn::build_half_blend_table, &game_function<&build_half_blend_table>},
+    GameBinding{GameFn::build_translucency_table, &game_function<&build_translucency_table>},
+    GameBinding{GameFn::set_fog_colour, &game_function<&set_fog_colour>},
+    GameBinding{GameFn::build_light_table, &game_function<&build_light_table>},
+    GameBinding{GameFn::set_light_limits, &game_function<&set_light_limits>},
+    GameBinding{GameFn::fog_colour, &game_function<&fog_colour>},
+    GameBinding{GameFn::fade_out_dac_palette, &game_function<&fade_out_dac_palette>},
+    GameBinding{GameFn::fade_planes_to_black, &game_function<&fade_planes_to_black>},
+    GameBinding{GameFn::set_ambient_light, &game_function<&set_ambient_light>},
+    GameBinding{GameFn::add_light, &game_function<&add_light>},
+    GameBinding{GameFn::reset_lights, &game_function<&reset_lights>},
+    GameBinding{GameFn::setup_object_lights, &game_function<&setup_object_lights>},
+    GameBinding{GameFn::light_face_colour, &game_function<&light_face_colour>},
+    GameBinding{GameFn::light_vertex_level, &game_function<&light_vertex_level>},
 };
 
 }  // namespace
