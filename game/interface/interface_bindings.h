@@ -11,3 +11,6 @@ std::span<const GameBinding> interface_text_bindings();
 // The control tree, its redraw over saved backgrounds, the handler entries
 // and buttons, the event dispatch and the modal dialog loop.
 std::span<const GameBinding> control_bindings();
+
+// 2D points and the beam effect between two objects.
+std::span<const GameBinding> beam_effect_bindings();

@@ -17,6 +17,9 @@ class Sprite : public GuestRecord {
   using GuestRecord::GuestRecord;
 
   constexpr GuestField<std::uint8_t> flags() const { return field<std::uint8_t>(56); }
+  // The sprite's position on the frame.
+  constexpr GuestField<std::int16_t> position_x() const { return field<std::int16_t>(80); }
+  constexpr GuestField<std::int16_t> position_y() const { return field<std::int16_t>(82); }
   // The area id of the last point of the route the sprite walks or walked.
   constexpr GuestField<std::int32_t> last_area() const { return field<std::int32_t>(172); }
   // The `SpritePath` record while the sprite walks, else 0.
