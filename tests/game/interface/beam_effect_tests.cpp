@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "game/binding/game_function.h"
+#include "game/interface/beam_effect.h"
+#include "game/interface/ui_control.h"
+#include "game/screen/game_clock.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/interface/beam_effect_test.h"
+#include "tests/game/support/game_call_recorder.h"
+#include "tests/game/support/shell_heap_fakes.h"
+#include "tests/support/video_fixture.h"
+
+namespace {
+
+using BeamSetup = BeamEffectTest;
+using BeamDrawing = BeamEffectTest;
+using BeamSteps = BeamEffectTest;
+
+const BeamEffect kEffect(kBeamEffect);
+
+struct Xy {
+  std::int32_t x, y;
+  friend bool operator==(const Xy&, const Xy&) = default;
+};
+
+std::vector<Xy> effect_points() {
+  std::vector<Xy> points;
+  for (std::int32_t i = 0; i <= kEffect.segments().get(); ++i) {
+    const Point2D p(kEffect.points().get() + 4 * static_cast<std::uint32_t>(i));
+    points.push_back({p.x().get(), p.y().get()});
+  }
+  return points;
+}
+
+RecordedCall line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                  std::uint32_t colour) {
+  return {GameFn::draw_line_in_clip,
+          {static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(y1),
+           static_cast<std::uint32_t>(x2), static_cast<std::uint32_t>(y2), colour}};
+}
+
+// A line in `colour`, with its two neighbours offset by (sx, sy) in
+// `side` when `wide`.
+void add_lines(std::vector<RecordedCall>& lines, Xy a, Xy b, bool wide, std::int32_t sx,
+               std::int32_t sy, std::uint32_t colour, std::uint32_t side) {
+  if (wide) lines.push_back(line(a.x - sx, a.y - sy, b.x - sx, b.y - sy, side));
+  lines.push_back(line(a.x, a.y, b.x, b.y, colour));
+  if (wide) lines.push_back(line(a.x + sx, a.y + sy, b.x + sx, b.y + sy, side));
+}
+
+}  // namespace
+
+TEST_F(BeamSetup, TheLinesSpanPicksTheSegmentsAndTheSideOffsetAndThePointsDivideIt) {
+  const struct {
+    Xy first, second;
+    std::int16_t segments, side_x, side_y;
+  } cases[] = {
+      {{100, 100}, {400, 300}, 64, 0, 1},  // dx + dy = 500
+      {{400, 300}, {100, 100}, 64, 0, 1},  // the same, ends swapped
+      {{100, 100}, {200, 150}, 16, 0, 1},  // 150
+      {{0, 240}, {480, 240}, 32, 0, 1},    // exactly 480, horizontal
+      {{0, 0}, {241, 0}, 32, 0, 1},        // 241
+      {{0, 0}, {240, 0}, 16, 0, 1},        // exactly 240
+      {{20, 10}, {20, 130}, 8, 1, 0},      // exactly 120, vertical
+      {{50, 50}, {110, 110}, 8, 1, 0},     // a square box
+      {{0, 0}, {121, 0}, 16, 0, 1},        // 121
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first.x << "," << c.first.y << " " << c.second.x << ","
+                                    << c.second.y);
+    wr32(kGameClock, 777);
+    set_up_effect(static_cast<std::int16_t>(c.first.x), static_cast<std::int16_t>(c.first.y),
+                  static_cast<std::int16_t>(c.second.x), static_cast<std::int16_t>(c.second.y));
+    EXPECT_EQ(kEffect.segments().get(), c.segments);
+    EXPECT_EQ(kEffect.side_x().get(), c.side_x);
+    EXPECT_EQ(kEffect.side_y().get(), c.side_y);
+    EXPECT_EQ(kEffect.min_x().get(), std::min(c.first.x, c.second.x));
+    EXPECT_EQ(kEffect.max_y().get(), std::max(c.first.y, c.second.y));
+    EXPECT_EQ(kEffect.width().get(), std::abs(c.second.x - c.first.x));
+    EXPECT_EQ(kEffect.height().get(), std::abs(c.second.y - c.first.y));
+    EXPECT_EQ((Xy{kEffect.first().x().get(), kEffect.first().y().get()}), c.first);
+    EXPECT_EQ((Xy{kEffect.second_x().get(), kEffect.second_y().get()}), c.second);
+    const std::vector<Xy> points = effect_points();
+    EXPECT_EQ(points.front(), c.first);
+    EXPECT_EQ(points.back(), c.second);
+    EXPECT_EQ(kEffect.active().get(), 1);
+    EXPECT_EQ(kEffect.phase().get(), 0);
+    EXPECT_EQ(kEffect.round().get(), 0);
+    EXPECT_EQ(kEffect.start_clock().get(), 777u);
+    EXPECT_EQ((std::vector<std::uint32_t>{rd32(kEffect.clip()), rd32(kEffect.clip() + 4),
+                                          rd32(kEffect.clip() + 8), rd32(kEffect.clip() + 12)}),
+              (std::vector<std::uint32_t>{0, 0, 639, 479}));
+    game_call<GameFn::mem_release>(kEffect.points().get());
+  }
+}
+
+TEST_F(BeamSetup, EachPointFollowsTheTruncatingDivisionOfItsShareOfTheLine) {
+  set_up_effect(0, 0, 10, -7);
+  ASSERT_EQ(kEffect.segments().get(), 8);
+  EXPECT_EQ(effect_points(), (std::vector<Xy>{{0, 0},
+                                              {1, 0},
+                                              {2, -1},
+                                              {3, -2},
+                                              {5, -3},
+                                              {6, -4},
+                                              {7, -5},
+                                              {8, -6},
+                                              {10, -7}}));
+  // The array came from the heap as n + 1 points.
+  EXPECT_EQ(g_shell_fakes.allocs.back().size, 9u * 4);
+}
+
+TEST_F(BeamSetup, WithoutMemoryForThePointsTheEffectStaysInactiveAndDrawsNothing) {
+  set_up_effect(100, 100, 140, 100);
+  const std::uint32_t earlier = kEffect.points().get();
+  g_shell_fakes.alloc_fails = true;
+  set_up_effect(100, 100, 400, 300);
+  g_shell_fakes.alloc_fails = false;
+  EXPECT_EQ(kEffect.points().get(), 0u);
+  EXPECT_EQ(kEffect.active().get(), 0);
+
+  GameCallRecorder recorder;
+  recorder.fake(GameFn::draw_line_in_clip, 5);
+  recorder.fake(GameFn::draw_picture_scaled, 7);
+  recorder.fake(GameFn::mark_rect_dirty, 4);
+  give_pictures(4);
+  draw();
+  EXPECT_TRUE(recorder.calls().empty());
+  game_call<GameFn::mem_release>(earlier);
+}
+
+TEST_F(BeamDrawing, EachPhaseDrawsItsLineAndStrokesOnEveryFourthSegmentButTheLast) {
+  set_up_effect(100, 100, 100, 200);  // n = 8, vertical: sides offset in x
+  ASSERT_EQ(kEffect.segments().get(), 8);
+  const std::vector<Xy> points = effect_points();
+  const struct {
+    std::vector<int> segments;
+  } phases[] = {{{0, 4}}, {{1, 5}}, {{2, 6}}, {{3}}};
+  GameCallRecorder recorder;
+  recorder.fake(GameFn::draw_line_in_clip, 5);
+  for (int phase = 0; phase < 4; ++phase) {
+    SCOPED_TRACE(phase);
+    const bool wide = phase % 2 == 0;
+    std::vector<RecordedCall> expected;
+    add_lines(expected, points.front(), points.back(), wide, 1, 0, 205, 166);
+    for (const int i : phases[phase].segments)
+      add_lines(expected, points[static_cast<std::size_t>(i)],
+                points[static_cast<std::size_t>(i) + 1], wide, 1, 0, 165, 167);
+    recorder.clear();
+    draw();
+    EXPECT_EQ(recorder.calls(), expected);
+  }
+  game_call<GameFn::mem_release>(kEffect.points().get());
+}
+
+TEST_F(BeamDrawing, APhaseZeroDrawPaintsTheWideLineAndStrokesAndMarksItsAreas) {
+  // Horizontal, n = 8: segments of two pixels; strokes on 10..12 and 18..20.
+  set_up_effect(10, 20, 26, 20);
+  GameCallRecorder recorder;
+  recorder.fake(GameFn::mark_rect_dirty, 4);
+  draw();
+  std::vector<std::uint8_t> expected(11 * 31, 0);
+  auto put = [&](int x, int y, std::uint8_t colour) {
+    expected[static_cast<std::size_t>((y - 15) * 31 + (x - 5))] = colour;
+  };
+  for (int x = 10; x <= 26; ++x) {
+    const bool stroke = (x >= 10 && x <= 12) || (x >= 18 && x <= 20);
+    put(x, 19, stroke ? 167 : 166);
+    put(x, 20, stroke ? 165 : 205);
+    put(x, 21, stroke ? 167 : 166);
+  }
+  std::vector<std::uint8_t> seen;
+  for (std::uint32_t y = 15; y <= 25; ++y) {
+    const auto row = peek_bytes(kFrame + y * VideoFixture::kWidth + 5, 31);
+    seen.insert(seen.end(), row.begin(), row.end());
+  }
+  EXPECT_EQ(seen, expected);
+  const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+  EXPECT_EQ(recorder.calls(),
+            (std::vector<RecordedCall>{{GameFn::mark_rect_dirty, {u(-46), u(-28), 66, 68}},
+                                       {GameFn::mark_rect_dirty, {10, 20, 26, 20}}}));
+  game_call<GameFn::mem_release>(kEffect.points().get());
+}
+
+TEST_F(BeamDrawing, LinesWithAnEndOutsideTheClipAreLeftOut) {
+  // Along the top row: the side lines above row 0 are not drawn.
+  set_up_effect(5, 0, 21, 0);
+  draw();
+  EXPECT_EQ(rd8(kFrame + 5), 165);
+  EXPECT_EQ(rd8(kFrame + 10), 205);
+  EXPECT_EQ(rd8(kFrame + VideoFixture::kWidth + 10), 166);
+  EXPECT_EQ(rd8(kFrame + VideoFixture::kWidth + 5), 167);
+  game_call<GameFn::mem_release>(kEffect.points().get());
+}
+
+TEST_F(BeamSteps, PicturesFollowTheStepsSpreadOverSixteenThenTheEffectEndsAndReleasesItsPoints) {
+  const struct {
+    std::int16_t count;
+    std::vector<int> shown;
+  } cases[] = {
+      {16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      {4, {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3}},
+      {0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    const std::vector<std::uint32_t> pictures = give_pictures(c.count);
+    set_up_effect(300, 200, 340, 230);
+    const std::uint32_t points = kEffect.points().get();
+    GameCallRecorder recorder;
+    recorder.fake(GameFn::draw_picture_scaled, 7);
+    for (int step = 0; step < 16; ++step) {
+      EXPECT_EQ(kEffect.active().get(), 1);
+      draw();
+    }
+    std::vector<RecordedCall> expected;
+    for (const int index : c.shown)
+      expected.push_back({GameFn::draw_picture_scaled,
+                          {300, 200, pictures[static_cast<std::size_t>(index)], 0, 128,
+                           static_cast<std::uint32_t>(-56), static_cast<std::uint32_t>(-48)}});
+    EXPECT_EQ(recorder.calls(), expected);
+    EXPECT_EQ(kEffect.active().get(), 0);
+    EXPECT_EQ(kEffect.points().get(), 0u);
+    EXPECT_EQ(g_shell_fakes.releases.back(), points);
+    recorder.clear();
+    draw();  // inactive: nothing
+    EXPECT_TRUE(recorder.calls().empty());
+  }
+}
+
+TEST_F(BeamSteps, ADrawFromTheControlMakesTheNextDrawOnlyClearTheSkip) {
+  give_pictures(16);
+  set_up_effect(300, 200, 340, 230);
+  GameCallRecorder recorder;
+  recorder.fake(GameFn::draw_picture_scaled, 7);
+  draw(0x101);  // only the low byte counts
+  EXPECT_EQ(kEffect.skip_next().get(), 1);
+  draw(0);
+  EXPECT_EQ(kEffect.skip_next().get(), 0);
+  EXPECT_EQ(kEffect.phase().get(), 1);
+  EXPECT_EQ(recorder.calls().size(), 1u);
+  draw(0x100);
+  EXPECT_EQ(kEffect.skip_next().get(), 0);
+  EXPECT_EQ(kEffect.phase().get(), 2);
+  game_call<GameFn::mem_release>(kEffect.points().get());
+}
