@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -10,6 +11,7 @@
 #include "game/interface/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/program.h"
 #include "tests/game/interface/beam_effect_test.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/shell_heap_fakes.h"
@@ -248,4 +250,175 @@ TEST_F(BeamSteps, ADrawFromTheControlMakesTheNextDrawOnlyClearTheSkip) {
   EXPECT_EQ(kEffect.skip_next().get(), 0);
   EXPECT_EQ(kEffect.phase().get(), 2);
   game_call<GameFn::mem_release>(kEffect.points().get());
+}
+
+namespace {
+
+using BeamAnchors = BeamEffectTest;
+using BeamControl = BeamEffectTest;
+using BeamPoints = BeamEffectTest;
+
+constexpr std::uint32_t kAnchorObject = kControlTestData + 0x800;
+constexpr std::uint32_t kAnchorSprite = kControlTestData + 0xA00;
+constexpr std::uint32_t kAnchorOut = kControlTestData + 0xC00;
+
+void poke_anchor(std::int32_t id, std::int32_t index, std::int16_t dx, std::int16_t dy,
+                 std::int16_t value) {
+  const auto entry = static_cast<std::uint32_t>(0x559924 + 72 * id + 6 * index);
+  wr16(entry, static_cast<std::uint16_t>(dx));
+  wr16(entry + 2, static_cast<std::uint16_t>(dy));
+  wr16(entry + 4, static_cast<std::uint16_t>(value));
+}
+
+struct AnchorObject {
+  std::int32_t id, x, y, offset_x, offset_y;
+  std::int16_t height;
+  bool sprite;
+};
+
+// The anchor of the object; the value it hands back.
+std::pair<Xy, std::int32_t> anchor_of(const AnchorObject& o, std::int32_t index) {
+  const std::vector<std::uint8_t> zeros(264, 0);
+  poke_bytes(kAnchorObject, zeros);
+  wr32(kAnchorObject, static_cast<std::uint32_t>(o.id));
+  wr32(kAnchorObject + 16, static_cast<std::uint32_t>(o.x));
+  wr32(kAnchorObject + 20, static_cast<std::uint32_t>(o.y));
+  wr32(kAnchorObject + 28, static_cast<std::uint32_t>(o.offset_x));
+  wr32(kAnchorObject + 32, static_cast<std::uint32_t>(o.offset_y));
+  wr16(kAnchorObject + 64, static_cast<std::uint16_t>(o.height));
+  wr32(kAnchorObject + 232, o.sprite ? kAnchorSprite : 0);
+  wr32(kAnchorOut + 4, 0xDEADBEEF);
+  game_call<GameFn::compute_object_anchor>(kAnchorSprite, kAnchorObject, kAnchorOut,
+                                           kAnchorOut + 4, index);
+  return {{Point2D(kAnchorOut).x().get(), Point2D(kAnchorOut).y().get()},
+          rds32(kAnchorOut + 4)};
+}
+
+}  // namespace
+
+TEST_F(BeamAnchors, ObjectsUpToFifteenTakeTheirScaledTableEntryOthersTheirOwnPlace) {
+  // The sprite at (200, 150) with the rectangle (10, 20) to (31, 45).
+  UiControl sprite(kAnchorSprite);
+  sprite.left().set(10);
+  sprite.top().set(20);
+  sprite.right().set(31);
+  sprite.bottom().set(45);
+  wr16(kAnchorSprite + 80, 200);
+  wr16(kAnchorSprite + 82, 150);
+  g_beam_sprite_scale = 384;  // 1.5
+  poke_anchor(3, 2, 10, -8, -2);
+  poke_anchor(15, 11, -3, 5, 9);
+  poke_anchor(0, 0, 7, 7, 1);
+
+  const struct {
+    const char* what;
+    AnchorObject object;
+    std::int32_t index;
+    Xy point;
+    std::int32_t value;
+  } cases[] = {
+      {"table entry", {3, 0, 0, -1, -1, 0, true}, 2, {215, 162}, -2},
+      {"shifts round down", {15, 0, 0, -1, -1, 0, true}, 11, {195, 143}, 9},
+      {"id 0", {0, 0, 0, 4, 4, 0, true}, 0, {210, 140}, 1},
+      {"offsets", {20, 300, 400, 4, 5, 0, true}, 0, {304, 405}, 6},
+      {"one offset missing: the sprite's centre", {20, 300, 400, -1, 5, 0, true}, 0, {20, 32}, 6},
+      {"no offsets, no sprite", {20, 300, 400, -1, -1, 31, false}, 0, {300, 385}, 6},
+      {"a negative height truncates", {20, 300, 400, 4, -1, -31, false}, 0, {300, 415}, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [point, value] = anchor_of(c.object, c.index);
+    EXPECT_EQ(point, c.point);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST_F(BeamControl, TheControlCoversTheLineAndThePicturesAreaUnderTheScreenRoot) {
+  const struct {
+    Xy first, second, top_left, bottom_right;
+  } cases[] = {
+      {{320, 240}, {320, 240}, {263, 191}, {377, 289}},
+      {{100, 100}, {400, 300}, {43, 51}, {401, 301}},
+      {{400, 300}, {100, 100}, {99, 99}, {457, 349}},
+  };
+  for (const auto& c : cases) {
+    const std::uint32_t first =
+        poke_points(static_cast<std::int16_t>(c.first.x), static_cast<std::int16_t>(c.first.y),
+                    static_cast<std::int16_t>(c.second.x), static_cast<std::int16_t>(c.second.y));
+    const std::uint32_t address =
+        game_call<GameFn::create_beam_effect_control>(first, first + 4);
+    ASSERT_NE(address, 0u);
+    const UiControl control(address);
+    EXPECT_EQ(control.parent().get(), kScreenRoot);
+    // Placed relative to the screen root at (0, 0).
+    const std::uint32_t placement = control.placement();
+    EXPECT_EQ((Xy{rds16(placement), rds16(placement + 2)}), c.top_left);
+    EXPECT_EQ((Xy{rds16(placement + 4), rds16(placement + 6)}), c.bottom_right);
+    EXPECT_TRUE(control.has(kControlKeepsBackground));
+    ASSERT_EQ(control.handler_count().get(), 1);
+    const UiHandler entry(control.handlers().get());
+    EXPECT_EQ(entry.kind().get(), kDrawHandler);
+    EXPECT_EQ(entry.caller_value().get(), 0u);
+    EXPECT_EQ(entry.routine().get(), 0x441B22u);
+    game_call<GameFn::destroy_control>(address);
+    game_call<GameFn::mem_release>(address);
+  }
+}
+
+TEST_F(BeamControl, WithoutMemoryThereIsNoControl) {
+  const std::vector<std::uint32_t> before = table();
+  g_shell_fakes.alloc_fails = true;
+  const std::uint32_t first = poke_points(320, 240, 330, 250);
+  EXPECT_EQ(game_call<GameFn::create_beam_effect_control>(first, first + 4), 0u);
+  g_shell_fakes.alloc_fails = false;
+  EXPECT_EQ(table(), before);
+}
+
+TEST_F(BeamPoints, AccessorsReadAndWriteTheSixteenBitCoordinates) {
+  constexpr std::uint32_t kPoint = 0x00620010;
+  wr32(kPoint, 0x1234FFFE);  // x = -2, y = 0x1234
+  EXPECT_EQ(game_call<GameFn::point_get_x>(kPoint), 0x0062FFFEu);
+  EXPECT_EQ(game_call<GameFn::point_get_y>(kPoint), 0x00621234u);
+  game_call<GameFn::point_set_x>(kPoint, 0xABCD0005u);
+  game_call<GameFn::point_set_y>(kPoint, 0xFFFF8000u);
+  EXPECT_EQ(rd32(kPoint), 0x80000005u);
+
+  constexpr std::uint32_t kCopy = kPoint + 8;
+  wr32(kCopy + 4, 0x77777777);
+  EXPECT_EQ(game_call<GameFn::point_assign>(kCopy, kPoint), kCopy);
+  EXPECT_EQ(rd32(kCopy), 0x80000005u);
+  EXPECT_EQ(rd32(kCopy + 4), 0x77777777u);  // nothing past the point
+  EXPECT_EQ(game_call<GameFn::point_destroy>(kCopy, 1u), kCopy);
+  EXPECT_EQ(rd32(kCopy), 0x80000005u);
+  EXPECT_EQ(game_call<GameFn::point_clear>(kCopy), kCopy);
+  EXPECT_EQ(rd32(kCopy), 0u);
+
+  wr16(kPoint + 80, 0xFF00);
+  wr16(kPoint + 82, 0x0102);
+  EXPECT_EQ(game_call<GameFn::sprite_get_x>(kPoint), 0xFFFFFF00u);
+  EXPECT_EQ(game_call<GameFn::sprite_get_y>(kPoint), 0x0102u);
+  wr16(kPoint + 4, 5);
+  EXPECT_EQ(game_call<GameFn::indexed_resource_count>(kPoint), 0x00620005u);
+}
+
+TEST_F(BeamPoints, TheRecordIsMadeBeforeTheGameAndItsPointsDestroyedAtExit) {
+  const std::vector<std::uint8_t> dirty(108, 0xEE);
+  poke_bytes(kBeamEffect, dirty);
+  // The destructor record as the data image holds it.
+  poke_words(0x559918, {0, 0x442D34, 0, kBeamEffect});
+  game_call<GameFn::beam_effect_static_init>();
+  EXPECT_EQ(rd32(0x5876B8), 0x559918u);
+  EXPECT_EQ(rd32(0x559920), 1u);
+  EXPECT_EQ(rd32(kEffect.first().address()), 0u);
+  EXPECT_EQ(rd32(kEffect.second().address()), 0u);
+  EXPECT_EQ(kEffect.pictures_loaded().get(), 0);
+  EXPECT_EQ(kEffect.active().get(), 0);
+  EXPECT_EQ(kEffect.skip_next().get(), 0);
+
+  GameCallRecorder recorder;
+  recorder.fake(GameFn::point_destroy, 2);
+  EXPECT_THROW(game_call<GameFn::exit>(0u), GuestProgramExit);
+  EXPECT_EQ(recorder.calls(),
+            (std::vector<RecordedCall>{{GameFn::point_destroy, {kBeamEffect + 32, 0}},
+                                       {GameFn::point_destroy, {kBeamEffect + 28, 0}}}));
 }
