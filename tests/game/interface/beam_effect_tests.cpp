@@ -422,3 +422,56 @@ TEST_F(BeamPoints, TheRecordIsMadeBeforeTheGameAndItsPointsDestroyedAtExit) {
             (std::vector<RecordedCall>{{GameFn::point_destroy, {kBeamEffect + 32, 0}},
                                        {GameFn::point_destroy, {kBeamEffect + 28, 0}}}));
 }
+
+TEST_F(BeamEffectTest, TheObjectAnimationsRunPlaysSixteenStepsUnderItsRedrawnControl) {
+  for (std::uint32_t y = 0; y < VideoFixture::kHeight; ++y)
+    for (std::uint32_t x = 0; x < VideoFixture::kWidth; ++x)
+      wr8(kFrame + y * VideoFixture::kWidth + x, static_cast<std::uint8_t>(x ^ (y * 3)));
+  const std::vector<std::uint8_t> scene = peek_bytes(kFrame, VideoFixture::kWidth *
+                                                                 VideoFixture::kHeight);
+  const std::vector<std::uint32_t> pictures = give_pictures(16);
+
+  // An object with an anchor row and its sprite at (300, 200); one without,
+  // placed by its anchor offsets.
+  wr16(kAnchorSprite + 80, 300);
+  wr16(kAnchorSprite + 82, 200);
+  poke_anchor(2, 0, 10, 20, 3);
+  const auto [from, from_value] = anchor_of({2, 0, 0, -1, -1, 0, true}, 0);
+  const auto [to, to_value] = anchor_of({20, 100, 100, 50, 60, 0, false}, 0);
+  EXPECT_EQ(from, (Xy{310, 180}));
+  EXPECT_EQ(to, (Xy{150, 160}));
+  EXPECT_EQ(from_value, 3);
+  EXPECT_EQ(to_value, 6);
+  const std::uint32_t first = poke_points(static_cast<std::int16_t>(from.x),
+                                          static_cast<std::int16_t>(from.y),
+                                          static_cast<std::int16_t>(to.x),
+                                          static_cast<std::int16_t>(to.y));
+
+  GameCallRecorder recorder;
+  recorder.fake(GameFn::draw_picture_scaled, 3);
+  game_call<GameFn::setup_beam_effect>(kBeamEffect, first, first + 4);
+  const std::uint32_t points = kEffect.points().get();
+  const std::uint32_t control = game_call<GameFn::create_beam_effect_control>(first, first + 4);
+  ASSERT_NE(control, 0u);
+  int loops = 0, skipped = 0;
+  while (kEffect.active().get() != 0 && loops < 100) {
+    redraw();
+    const std::int32_t step = kEffect.phase().get() + 4 * kEffect.round().get();
+    draw();
+    if (kEffect.phase().get() + 4 * kEffect.round().get() == step) ++skipped;
+    ++loops;
+  }
+  std::vector<std::uint32_t> shown;
+  for (const RecordedCall& call : recorder.calls()) shown.push_back(call.arguments[2]);
+  EXPECT_EQ(shown, pictures);
+  // The control's redraw took one step, and the loop's next draw only
+  // cleared the skip.
+  EXPECT_EQ(loops, 16);
+  EXPECT_EQ(skipped, 1);
+  EXPECT_EQ(g_shell_fakes.releases.back(), points);
+
+  game_call<GameFn::destroy_control>(control);
+  game_call<GameFn::mem_release>(control);
+  EXPECT_EQ(table(), std::vector<std::uint32_t>{kScreenRoot});
+  EXPECT_EQ(peek_bytes(kFrame, VideoFixture::kWidth * VideoFixture::kHeight), scene);
+}
