@@ -23,23 +23,23 @@ using BeamSetup = BeamEffectTest;
 using BeamDrawing = BeamEffectTest;
 using BeamSteps = BeamEffectTest;
 
-const BeamEffect kEffect(kBeamEffect);
+const BeamEffect kBeamTestEffect(kBeamEffect);
 
-struct Xy {
+struct BeamXy {
   std::int32_t x, y;
-  friend bool operator==(const Xy&, const Xy&) = default;
+  friend bool operator==(const BeamXy&, const BeamXy&) = default;
 };
 
-std::vector<Xy> effect_points() {
-  std::vector<Xy> points;
-  for (std::int32_t i = 0; i <= kEffect.segments().get(); ++i) {
-    const Point2D p(kEffect.points().get() + 4 * static_cast<std::uint32_t>(i));
+std::vector<BeamXy> beam_effect_points() {
+  std::vector<BeamXy> points;
+  for (std::int32_t i = 0; i <= kBeamTestEffect.segments().get(); ++i) {
+    const Point2D p(kBeamTestEffect.points().get() + 4 * static_cast<std::uint32_t>(i));
     points.push_back({p.x().get(), p.y().get()});
   }
   return points;
 }
 
-RecordedCall line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+RecordedCall beam_line_call(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                   std::uint32_t colour) {
   return {GameFn::draw_line_in_clip,
           {static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(y1),
@@ -48,18 +48,18 @@ RecordedCall line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_
 
 // A line in `colour`, with its two neighbours offset by (sx, sy) in
 // `side` when `wide`.
-void add_lines(std::vector<RecordedCall>& lines, Xy a, Xy b, bool wide, std::int32_t sx,
+void add_beam_lines(std::vector<RecordedCall>& lines, BeamXy a, BeamXy b, bool wide, std::int32_t sx,
                std::int32_t sy, std::uint32_t colour, std::uint32_t side) {
-  if (wide) lines.push_back(line(a.x - sx, a.y - sy, b.x - sx, b.y - sy, side));
-  lines.push_back(line(a.x, a.y, b.x, b.y, colour));
-  if (wide) lines.push_back(line(a.x + sx, a.y + sy, b.x + sx, b.y + sy, side));
+  if (wide) lines.push_back(beam_line_call(a.x - sx, a.y - sy, b.x - sx, b.y - sy, side));
+  lines.push_back(beam_line_call(a.x, a.y, b.x, b.y, colour));
+  if (wide) lines.push_back(beam_line_call(a.x + sx, a.y + sy, b.x + sx, b.y + sy, side));
 }
 
 }  // namespace
 
 TEST_F(BeamSetup, TheLinesSpanPicksTheSegmentsAndTheSideOffsetAndThePointsDivideIt) {
   const struct {
-    Xy first, second;
+    BeamXy first, second;
     std::int16_t segments, side_x, side_y;
   } cases[] = {
       {{100, 100}, {400, 300}, 64, 0, 1},  // dx + dy = 500
@@ -78,33 +78,33 @@ TEST_F(BeamSetup, TheLinesSpanPicksTheSegmentsAndTheSideOffsetAndThePointsDivide
     wr32(kGameClock, 777);
     set_up_effect(static_cast<std::int16_t>(c.first.x), static_cast<std::int16_t>(c.first.y),
                   static_cast<std::int16_t>(c.second.x), static_cast<std::int16_t>(c.second.y));
-    EXPECT_EQ(kEffect.segments().get(), c.segments);
-    EXPECT_EQ(kEffect.side_x().get(), c.side_x);
-    EXPECT_EQ(kEffect.side_y().get(), c.side_y);
-    EXPECT_EQ(kEffect.min_x().get(), std::min(c.first.x, c.second.x));
-    EXPECT_EQ(kEffect.max_y().get(), std::max(c.first.y, c.second.y));
-    EXPECT_EQ(kEffect.width().get(), std::abs(c.second.x - c.first.x));
-    EXPECT_EQ(kEffect.height().get(), std::abs(c.second.y - c.first.y));
-    EXPECT_EQ((Xy{kEffect.first().x().get(), kEffect.first().y().get()}), c.first);
-    EXPECT_EQ((Xy{kEffect.second_x().get(), kEffect.second_y().get()}), c.second);
-    const std::vector<Xy> points = effect_points();
+    EXPECT_EQ(kBeamTestEffect.segments().get(), c.segments);
+    EXPECT_EQ(kBeamTestEffect.side_x().get(), c.side_x);
+    EXPECT_EQ(kBeamTestEffect.side_y().get(), c.side_y);
+    EXPECT_EQ(kBeamTestEffect.min_x().get(), std::min(c.first.x, c.second.x));
+    EXPECT_EQ(kBeamTestEffect.max_y().get(), std::max(c.first.y, c.second.y));
+    EXPECT_EQ(kBeamTestEffect.width().get(), std::abs(c.second.x - c.first.x));
+    EXPECT_EQ(kBeamTestEffect.height().get(), std::abs(c.second.y - c.first.y));
+    EXPECT_EQ((BeamXy{kBeamTestEffect.first().x().get(), kBeamTestEffect.first().y().get()}), c.first);
+    EXPECT_EQ((BeamXy{kBeamTestEffect.second_x().get(), kBeamTestEffect.second_y().get()}), c.second);
+    const std::vector<BeamXy> points = beam_effect_points();
     EXPECT_EQ(points.front(), c.first);
     EXPECT_EQ(points.back(), c.second);
-    EXPECT_EQ(kEffect.active().get(), 1);
-    EXPECT_EQ(kEffect.phase().get(), 0);
-    EXPECT_EQ(kEffect.round().get(), 0);
-    EXPECT_EQ(kEffect.start_clock().get(), 777u);
-    EXPECT_EQ((std::vector<std::uint32_t>{rd32(kEffect.clip()), rd32(kEffect.clip() + 4),
-                                          rd32(kEffect.clip() + 8), rd32(kEffect.clip() + 12)}),
+    EXPECT_EQ(kBeamTestEffect.active().get(), 1);
+    EXPECT_EQ(kBeamTestEffect.phase().get(), 0);
+    EXPECT_EQ(kBeamTestEffect.round().get(), 0);
+    EXPECT_EQ(kBeamTestEffect.start_clock().get(), 777u);
+    EXPECT_EQ((std::vector<std::uint32_t>{rd32(kBeamTestEffect.clip()), rd32(kBeamTestEffect.clip() + 4),
+                                          rd32(kBeamTestEffect.clip() + 8), rd32(kBeamTestEffect.clip() + 12)}),
               (std::vector<std::uint32_t>{0, 0, 639, 479}));
-    game_call<GameFn::mem_release>(kEffect.points().get());
+    game_call<GameFn::mem_release>(kBeamTestEffect.points().get());
   }
 }
 
 TEST_F(BeamSetup, EachPointFollowsTheTruncatingDivisionOfItsShareOfTheLine) {
   set_up_effect(0, 0, 10, -7);
-  ASSERT_EQ(kEffect.segments().get(), 8);
-  EXPECT_EQ(effect_points(), (std::vector<Xy>{{0, 0},
+  ASSERT_EQ(kBeamTestEffect.segments().get(), 8);
+  EXPECT_EQ(beam_effect_points(), (std::vector<BeamXy>{{0, 0},
                                               {1, 0},
                                               {2, -1},
                                               {3, -2},
@@ -119,12 +119,12 @@ TEST_F(BeamSetup, EachPointFollowsTheTruncatingDivisionOfItsShareOfTheLine) {
 
 TEST_F(BeamSetup, WithoutMemoryForThePointsTheEffectStaysInactiveAndDrawsNothing) {
   set_up_effect(100, 100, 140, 100);
-  const std::uint32_t earlier = kEffect.points().get();
+  const std::uint32_t earlier = kBeamTestEffect.points().get();
   g_shell_fakes.alloc_fails = true;
   set_up_effect(100, 100, 400, 300);
   g_shell_fakes.alloc_fails = false;
-  EXPECT_EQ(kEffect.points().get(), 0u);
-  EXPECT_EQ(kEffect.active().get(), 0);
+  EXPECT_EQ(kBeamTestEffect.points().get(), 0u);
+  EXPECT_EQ(kBeamTestEffect.active().get(), 0);
 
   GameCallRecorder recorder;
   recorder.fake(GameFn::draw_line_in_clip, 5);
@@ -138,8 +138,8 @@ TEST_F(BeamSetup, WithoutMemoryForThePointsTheEffectStaysInactiveAndDrawsNothing
 
 TEST_F(BeamDrawing, EachPhaseDrawsItsLineAndStrokesOnEveryFourthSegmentButTheLast) {
   set_up_effect(100, 100, 100, 200);  // n = 8, vertical: sides offset in x
-  ASSERT_EQ(kEffect.segments().get(), 8);
-  const std::vector<Xy> points = effect_points();
+  ASSERT_EQ(kBeamTestEffect.segments().get(), 8);
+  const std::vector<BeamXy> points = beam_effect_points();
   const struct {
     std::vector<int> segments;
   } phases[] = {{{0, 4}}, {{1, 5}}, {{2, 6}}, {{3}}};
@@ -149,15 +149,15 @@ TEST_F(BeamDrawing, EachPhaseDrawsItsLineAndStrokesOnEveryFourthSegmentButTheLas
     SCOPED_TRACE(phase);
     const bool wide = phase % 2 == 0;
     std::vector<RecordedCall> expected;
-    add_lines(expected, points.front(), points.back(), wide, 1, 0, 205, 166);
+    add_beam_lines(expected, points.front(), points.back(), wide, 1, 0, 205, 166);
     for (const int i : phases[phase].segments)
-      add_lines(expected, points[static_cast<std::size_t>(i)],
+      add_beam_lines(expected, points[static_cast<std::size_t>(i)],
                 points[static_cast<std::size_t>(i) + 1], wide, 1, 0, 165, 167);
     recorder.clear();
     draw();
     EXPECT_EQ(recorder.calls(), expected);
   }
-  game_call<GameFn::mem_release>(kEffect.points().get());
+  game_call<GameFn::mem_release>(kBeamTestEffect.points().get());
 }
 
 TEST_F(BeamDrawing, APhaseZeroDrawPaintsTheWideLineAndStrokesAndMarksItsAreas) {
@@ -186,7 +186,7 @@ TEST_F(BeamDrawing, APhaseZeroDrawPaintsTheWideLineAndStrokesAndMarksItsAreas) {
   EXPECT_EQ(recorder.calls(),
             (std::vector<RecordedCall>{{GameFn::mark_rect_dirty, {u(-46), u(-28), 66, 68}},
                                        {GameFn::mark_rect_dirty, {10, 20, 26, 20}}}));
-  game_call<GameFn::mem_release>(kEffect.points().get());
+  game_call<GameFn::mem_release>(kBeamTestEffect.points().get());
 }
 
 TEST_F(BeamDrawing, LinesWithAnEndOutsideTheClipAreLeftOut) {
@@ -197,7 +197,7 @@ TEST_F(BeamDrawing, LinesWithAnEndOutsideTheClipAreLeftOut) {
   EXPECT_EQ(rd8(kFrame + 10), 205);
   EXPECT_EQ(rd8(kFrame + VideoFixture::kWidth + 10), 166);
   EXPECT_EQ(rd8(kFrame + VideoFixture::kWidth + 5), 167);
-  game_call<GameFn::mem_release>(kEffect.points().get());
+  game_call<GameFn::mem_release>(kBeamTestEffect.points().get());
 }
 
 TEST_F(BeamSteps, PicturesFollowTheStepsSpreadOverSixteenThenTheEffectEndsAndReleasesItsPoints) {
@@ -213,11 +213,11 @@ TEST_F(BeamSteps, PicturesFollowTheStepsSpreadOverSixteenThenTheEffectEndsAndRel
     SCOPED_TRACE(c.count);
     const std::vector<std::uint32_t> pictures = give_pictures(c.count);
     set_up_effect(300, 200, 340, 230);
-    const std::uint32_t points = kEffect.points().get();
+    const std::uint32_t points = kBeamTestEffect.points().get();
     GameCallRecorder recorder;
     recorder.fake(GameFn::draw_picture_scaled, 7);
     for (int step = 0; step < 16; ++step) {
-      EXPECT_EQ(kEffect.active().get(), 1);
+      EXPECT_EQ(kBeamTestEffect.active().get(), 1);
       draw();
     }
     std::vector<RecordedCall> expected;
@@ -226,8 +226,8 @@ TEST_F(BeamSteps, PicturesFollowTheStepsSpreadOverSixteenThenTheEffectEndsAndRel
                           {300, 200, pictures[static_cast<std::size_t>(index)], 0, 128,
                            static_cast<std::uint32_t>(-56), static_cast<std::uint32_t>(-48)}});
     EXPECT_EQ(recorder.calls(), expected);
-    EXPECT_EQ(kEffect.active().get(), 0);
-    EXPECT_EQ(kEffect.points().get(), 0u);
+    EXPECT_EQ(kBeamTestEffect.active().get(), 0);
+    EXPECT_EQ(kBeamTestEffect.points().get(), 0u);
     EXPECT_EQ(g_shell_fakes.releases.back(), points);
     recorder.clear();
     draw();  // inactive: nothing
@@ -241,15 +241,15 @@ TEST_F(BeamSteps, ADrawFromTheControlMakesTheNextDrawOnlyClearTheSkip) {
   GameCallRecorder recorder;
   recorder.fake(GameFn::draw_picture_scaled, 7);
   draw(0x101);  // only the low byte counts
-  EXPECT_EQ(kEffect.skip_next().get(), 1);
+  EXPECT_EQ(kBeamTestEffect.skip_next().get(), 1);
   draw(0);
-  EXPECT_EQ(kEffect.skip_next().get(), 0);
-  EXPECT_EQ(kEffect.phase().get(), 1);
+  EXPECT_EQ(kBeamTestEffect.skip_next().get(), 0);
+  EXPECT_EQ(kBeamTestEffect.phase().get(), 1);
   EXPECT_EQ(recorder.calls().size(), 1u);
   draw(0x100);
-  EXPECT_EQ(kEffect.skip_next().get(), 0);
-  EXPECT_EQ(kEffect.phase().get(), 2);
-  game_call<GameFn::mem_release>(kEffect.points().get());
+  EXPECT_EQ(kBeamTestEffect.skip_next().get(), 0);
+  EXPECT_EQ(kBeamTestEffect.phase().get(), 2);
+  game_call<GameFn::mem_release>(kBeamTestEffect.points().get());
 }
 
 namespace {
@@ -258,11 +258,11 @@ using BeamAnchors = BeamEffectTest;
 using BeamControl = BeamEffectTest;
 using BeamPoints = BeamEffectTest;
 
-constexpr std::uint32_t kAnchorObject = kControlTestData + 0x800;
-constexpr std::uint32_t kAnchorSprite = kControlTestData + 0xA00;
-constexpr std::uint32_t kAnchorOut = kControlTestData + 0xC00;
+constexpr std::uint32_t kBeamAnchorObject = kControlTestData + 0x800;
+constexpr std::uint32_t kBeamAnchorSprite = kControlTestData + 0xA00;
+constexpr std::uint32_t kBeamAnchorOut = kControlTestData + 0xC00;
 
-void poke_anchor(std::int32_t id, std::int32_t index, std::int16_t dx, std::int16_t dy,
+void poke_beam_anchor(std::int32_t id, std::int32_t index, std::int16_t dx, std::int16_t dy,
                  std::int16_t value) {
   const auto entry = static_cast<std::uint32_t>(0x559924 + 72 * id + 6 * index);
   wr16(entry, static_cast<std::uint16_t>(dx));
@@ -270,51 +270,51 @@ void poke_anchor(std::int32_t id, std::int32_t index, std::int16_t dx, std::int1
   wr16(entry + 4, static_cast<std::uint16_t>(value));
 }
 
-struct AnchorObject {
+struct BeamAnchorObject {
   std::int32_t id, x, y, offset_x, offset_y;
   std::int16_t height;
   bool sprite;
 };
 
 // The anchor of the object; the value it hands back.
-std::pair<Xy, std::int32_t> anchor_of(const AnchorObject& o, std::int32_t index) {
+std::pair<BeamXy, std::int32_t> beam_anchor_of(const BeamAnchorObject& o, std::int32_t index) {
   const std::vector<std::uint8_t> zeros(264, 0);
-  poke_bytes(kAnchorObject, zeros);
-  wr32(kAnchorObject, static_cast<std::uint32_t>(o.id));
-  wr32(kAnchorObject + 16, static_cast<std::uint32_t>(o.x));
-  wr32(kAnchorObject + 20, static_cast<std::uint32_t>(o.y));
-  wr32(kAnchorObject + 28, static_cast<std::uint32_t>(o.offset_x));
-  wr32(kAnchorObject + 32, static_cast<std::uint32_t>(o.offset_y));
-  wr16(kAnchorObject + 64, static_cast<std::uint16_t>(o.height));
-  wr32(kAnchorObject + 232, o.sprite ? kAnchorSprite : 0);
-  wr32(kAnchorOut + 4, 0xDEADBEEF);
-  game_call<GameFn::compute_object_anchor>(kAnchorSprite, kAnchorObject, kAnchorOut,
-                                           kAnchorOut + 4, index);
-  return {{Point2D(kAnchorOut).x().get(), Point2D(kAnchorOut).y().get()},
-          rds32(kAnchorOut + 4)};
+  poke_bytes(kBeamAnchorObject, zeros);
+  wr32(kBeamAnchorObject, static_cast<std::uint32_t>(o.id));
+  wr32(kBeamAnchorObject + 16, static_cast<std::uint32_t>(o.x));
+  wr32(kBeamAnchorObject + 20, static_cast<std::uint32_t>(o.y));
+  wr32(kBeamAnchorObject + 28, static_cast<std::uint32_t>(o.offset_x));
+  wr32(kBeamAnchorObject + 32, static_cast<std::uint32_t>(o.offset_y));
+  wr16(kBeamAnchorObject + 64, static_cast<std::uint16_t>(o.height));
+  wr32(kBeamAnchorObject + 232, o.sprite ? kBeamAnchorSprite : 0);
+  wr32(kBeamAnchorOut + 4, 0xDEADBEEF);
+  game_call<GameFn::compute_object_anchor>(kBeamAnchorSprite, kBeamAnchorObject, kBeamAnchorOut,
+                                           kBeamAnchorOut + 4, index);
+  return {{Point2D(kBeamAnchorOut).x().get(), Point2D(kBeamAnchorOut).y().get()},
+          rds32(kBeamAnchorOut + 4)};
 }
 
 }  // namespace
 
 TEST_F(BeamAnchors, ObjectsUpToFifteenTakeTheirScaledTableEntryOthersTheirOwnPlace) {
   // The sprite at (200, 150) with the rectangle (10, 20) to (31, 45).
-  UiControl sprite(kAnchorSprite);
+  UiControl sprite(kBeamAnchorSprite);
   sprite.left().set(10);
   sprite.top().set(20);
   sprite.right().set(31);
   sprite.bottom().set(45);
-  wr16(kAnchorSprite + 80, 200);
-  wr16(kAnchorSprite + 82, 150);
+  wr16(kBeamAnchorSprite + 80, 200);
+  wr16(kBeamAnchorSprite + 82, 150);
   g_beam_sprite_scale = 384;  // 1.5
-  poke_anchor(3, 2, 10, -8, -2);
-  poke_anchor(15, 11, -3, 5, 9);
-  poke_anchor(0, 0, 7, 7, 1);
+  poke_beam_anchor(3, 2, 10, -8, -2);
+  poke_beam_anchor(15, 11, -3, 5, 9);
+  poke_beam_anchor(0, 0, 7, 7, 1);
 
   const struct {
     const char* what;
-    AnchorObject object;
+    BeamAnchorObject object;
     std::int32_t index;
-    Xy point;
+    BeamXy point;
     std::int32_t value;
   } cases[] = {
       {"table entry", {3, 0, 0, -1, -1, 0, true}, 2, {215, 162}, -2},
@@ -327,7 +327,7 @@ TEST_F(BeamAnchors, ObjectsUpToFifteenTakeTheirScaledTableEntryOthersTheirOwnPla
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto [point, value] = anchor_of(c.object, c.index);
+    const auto [point, value] = beam_anchor_of(c.object, c.index);
     EXPECT_EQ(point, c.point);
     EXPECT_EQ(value, c.value);
   }
@@ -335,7 +335,7 @@ TEST_F(BeamAnchors, ObjectsUpToFifteenTakeTheirScaledTableEntryOthersTheirOwnPla
 
 TEST_F(BeamControl, TheControlCoversTheLineAndThePicturesAreaUnderTheScreenRoot) {
   const struct {
-    Xy first, second, top_left, bottom_right;
+    BeamXy first, second, top_left, bottom_right;
   } cases[] = {
       {{320, 240}, {320, 240}, {263, 191}, {377, 289}},
       {{100, 100}, {400, 300}, {43, 51}, {401, 301}},
@@ -352,8 +352,8 @@ TEST_F(BeamControl, TheControlCoversTheLineAndThePicturesAreaUnderTheScreenRoot)
     EXPECT_EQ(control.parent().get(), kScreenRoot);
     // Placed relative to the screen root at (0, 0).
     const std::uint32_t placement = control.placement();
-    EXPECT_EQ((Xy{rds16(placement), rds16(placement + 2)}), c.top_left);
-    EXPECT_EQ((Xy{rds16(placement + 4), rds16(placement + 6)}), c.bottom_right);
+    EXPECT_EQ((BeamXy{rds16(placement), rds16(placement + 2)}), c.top_left);
+    EXPECT_EQ((BeamXy{rds16(placement + 4), rds16(placement + 6)}), c.bottom_right);
     EXPECT_TRUE(control.has(kControlKeepsBackground));
     ASSERT_EQ(control.handler_count().get(), 1);
     const UiHandler entry(control.handlers().get());
@@ -409,11 +409,11 @@ TEST_F(BeamPoints, TheRecordIsMadeBeforeTheGameAndItsPointsDestroyedAtExit) {
   game_call<GameFn::beam_effect_static_init>();
   EXPECT_EQ(rd32(0x5876B8), 0x559918u);
   EXPECT_EQ(rd32(0x559920), 1u);
-  EXPECT_EQ(rd32(kEffect.first().address()), 0u);
-  EXPECT_EQ(rd32(kEffect.second().address()), 0u);
-  EXPECT_EQ(kEffect.pictures_loaded().get(), 0);
-  EXPECT_EQ(kEffect.active().get(), 0);
-  EXPECT_EQ(kEffect.skip_next().get(), 0);
+  EXPECT_EQ(rd32(kBeamTestEffect.first().address()), 0u);
+  EXPECT_EQ(rd32(kBeamTestEffect.second().address()), 0u);
+  EXPECT_EQ(kBeamTestEffect.pictures_loaded().get(), 0);
+  EXPECT_EQ(kBeamTestEffect.active().get(), 0);
+  EXPECT_EQ(kBeamTestEffect.skip_next().get(), 0);
 
   GameCallRecorder recorder;
   recorder.fake(GameFn::point_destroy, 2);
@@ -433,13 +433,13 @@ TEST_F(BeamEffectTest, TheObjectAnimationsRunPlaysSixteenStepsUnderItsRedrawnCon
 
   // An object with an anchor row and its sprite at (300, 200); one without,
   // placed by its anchor offsets.
-  wr16(kAnchorSprite + 80, 300);
-  wr16(kAnchorSprite + 82, 200);
-  poke_anchor(2, 0, 10, 20, 3);
-  const auto [from, from_value] = anchor_of({2, 0, 0, -1, -1, 0, true}, 0);
-  const auto [to, to_value] = anchor_of({20, 100, 100, 50, 60, 0, false}, 0);
-  EXPECT_EQ(from, (Xy{310, 180}));
-  EXPECT_EQ(to, (Xy{150, 160}));
+  wr16(kBeamAnchorSprite + 80, 300);
+  wr16(kBeamAnchorSprite + 82, 200);
+  poke_beam_anchor(2, 0, 10, 20, 3);
+  const auto [from, from_value] = beam_anchor_of({2, 0, 0, -1, -1, 0, true}, 0);
+  const auto [to, to_value] = beam_anchor_of({20, 100, 100, 50, 60, 0, false}, 0);
+  EXPECT_EQ(from, (BeamXy{310, 180}));
+  EXPECT_EQ(to, (BeamXy{150, 160}));
   EXPECT_EQ(from_value, 3);
   EXPECT_EQ(to_value, 6);
   const std::uint32_t first = poke_points(static_cast<std::int16_t>(from.x),
@@ -450,15 +450,15 @@ TEST_F(BeamEffectTest, TheObjectAnimationsRunPlaysSixteenStepsUnderItsRedrawnCon
   GameCallRecorder recorder;
   recorder.fake(GameFn::draw_picture_scaled, 3);
   game_call<GameFn::setup_beam_effect>(kBeamEffect, first, first + 4);
-  const std::uint32_t points = kEffect.points().get();
+  const std::uint32_t points = kBeamTestEffect.points().get();
   const std::uint32_t control = game_call<GameFn::create_beam_effect_control>(first, first + 4);
   ASSERT_NE(control, 0u);
   int loops = 0, skipped = 0;
-  while (kEffect.active().get() != 0 && loops < 100) {
+  while (kBeamTestEffect.active().get() != 0 && loops < 100) {
     redraw();
-    const std::int32_t step = kEffect.phase().get() + 4 * kEffect.round().get();
+    const std::int32_t step = kBeamTestEffect.phase().get() + 4 * kBeamTestEffect.round().get();
     draw();
-    if (kEffect.phase().get() + 4 * kEffect.round().get() == step) ++skipped;
+    if (kBeamTestEffect.phase().get() + 4 * kBeamTestEffect.round().get() == step) ++skipped;
     ++loops;
   }
   std::vector<std::uint32_t> shown;
