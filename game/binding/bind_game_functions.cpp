@@ -34,6 +34,7 @@ void bind_game_functions() {
   install_game_bindings(interface_text_bindings());
   install_game_bindings(control_bindings());
   install_game_bindings(beam_effect_bindings());
+  install_game_bindings(dialog_bindings());
   install_game_bindings(picture_file_bindings());
   install_game_bindings(picture_cache_bindings());
   install_game_bindings(world_bindings());

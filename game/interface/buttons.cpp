@@ -1,6 +1,7 @@
 #include "game/interface/buttons.h"
 
 #include "game/binding/game_function.h"
+#include "game/interface/control_handlers.h"
 #include "game/interface/control_tree.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -25,8 +26,6 @@ std::uint32_t create_button(std::uint32_t address, std::uint32_t parent, std::in
   button.cursor_depth().set(
       static_cast<std::int32_t>(game_call<GameFn::push_pop_cursor>(kCursorDepthQuery)));
 
-  GuestFrame frame(UiHandler::kBytes);
-  const UiHandler entry(frame.address());
   const struct {
     std::uint8_t kind;
     std::uint32_t value;
@@ -35,12 +34,7 @@ std::uint32_t create_button(std::uint32_t address, std::uint32_t parent, std::in
                  {kMouseEventHandler, on_click, GameFn::button_press},
                  {kEnterHandler, kHoverEntered, GameFn::button_hover},
                  {kLeaveHandler, kHoverLeft, GameFn::button_hover}};
-  for (const auto& e : entries) {
-    entry.kind().set(e.kind);
-    entry.caller_value().set(e.value);
-    entry.routine().set(guest_address_of(e.routine));
-    game_call<GameFn::control_add_handler>(address, entry.address());
-  }
+  for (const auto& e : entries) add_control_entry(address, e.kind, e.value, e.routine);
   return address;
 }
 

@@ -107,3 +107,13 @@ std::uint32_t sprite_show(std::uint32_t sprite) {
   control.add_flags(kControlRedraw | kControlErase | kControlMoved);
   return sprite;
 }
+
+std::uint32_t add_control_entry(std::uint32_t control, std::uint8_t kind, std::uint32_t value,
+                                GameFn routine) {
+  GuestFrame frame(UiHandler::kBytes);
+  const UiHandler entry(frame.address());
+  entry.kind().set(kind);
+  entry.caller_value().set(value);
+  entry.routine().set(guest_address_of(routine));
+  return game_call<GameFn::control_add_handler>(control, entry.address());
+}

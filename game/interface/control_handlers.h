@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "game/binding/registry.h"
+
 // The counter of handler ids; the first id is 1.
 inline constexpr std::uint32_t kHandlerIdCounter = 0x58AAF0;
 
@@ -30,3 +32,8 @@ std::uint32_t sprite_get_linked_record(std::uint32_t sprite);
 // Shows the sprite again and asks for its background to be painted back, a
 // new one taken and the sprite drawn; answers the sprite.
 std::uint32_t sprite_show(std::uint32_t sprite);
+
+// Adds the entry {kind, value, the game function `routine`} to a control
+// through `control_add_handler`; answers its id.
+std::uint32_t add_control_entry(std::uint32_t control, std::uint8_t kind, std::uint32_t value,
+                                GameFn routine);

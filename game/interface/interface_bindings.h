@@ -14,3 +14,7 @@ std::span<const GameBinding> control_bindings();
 
 // 2D points and the beam effect between two objects.
 std::span<const GameBinding> beam_effect_bindings();
+
+// The standard dialogs: the dialog root, its framed panel and border drag,
+// and the menu dialog.
+std::span<const GameBinding> dialog_bindings();

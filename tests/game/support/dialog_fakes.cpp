@@ -82,6 +82,22 @@ std::uint32_t fake_key_poll_record() {
   return kKeyEvent.address();
 }
 
+// Hands out the scripted keys' codes, one per call, then 0.
+std::uint32_t fake_key_poll_char() {
+  note("char");
+  if (g_dialog_fakes.keys.empty()) return 0;
+  const ScriptedKey next = g_dialog_fakes.keys.front();
+  g_dialog_fakes.keys.pop_front();
+  return static_cast<std::uint32_t>(next.code);
+}
+
+void fake_mouse_input_hide_cursor(std::uint32_t) { note("hide"); }
+void fake_mouse_input_show_cursor(std::uint32_t) { note("show"); }
+
+void fake_sprites_shift_timers(std::uint32_t sprites, std::uint32_t elapsed) {
+  note("shift " + std::to_string(sprites) + " " + std::to_string(elapsed));
+}
+
 void fake_hr_flush() {
   game_call<GameFn::flush_dirty_rows>();
   note("flush");
@@ -97,6 +113,10 @@ constexpr std::array kFakes = {
     GameBinding{GameFn::mouse_wait_released, &game_function<&fake_mouse_wait_released>},
     GameBinding{GameFn::key_poll_record, &game_function<&fake_key_poll_record>},
     GameBinding{GameFn::rt_hook_hr_flush, &game_function<&fake_hr_flush>},
+    GameBinding{GameFn::key_poll_char, &game_function<&fake_key_poll_char>},
+    GameBinding{GameFn::mouse_input_hide_cursor, &game_function<&fake_mouse_input_hide_cursor>},
+    GameBinding{GameFn::mouse_input_show_cursor, &game_function<&fake_mouse_input_show_cursor>},
+    GameBinding{GameFn::sprites_shift_timers, &game_function<&fake_sprites_shift_timers>},
 };
 
 }  // namespace

@@ -12,12 +12,16 @@
 // - `key_poll_record` fills the static key record from a script of keys, one
 //   per poll, and zeroes it once the script is used up;
 // - the runtime's replacement of `N_hr_flush` copies the dirty rows to video
-//   memory through `flush_dirty_rows` and logs.
+//   memory through `flush_dirty_rows` and logs;
+// - `key_poll_char` hands out the codes of the same key script, then 0;
+// - `mouse_input_hide_cursor` and `mouse_input_show_cursor` only log;
+// - `sprites_shift_timers` logs the sprite list and the span.
 //
 // What they did goes, in order, into one log of short lines ("scene 1",
 // "redraw", "flush", "sound", "service 1", "wait 1", "push", "pop",
-// "mouse", "released", "key"). A loop that reads the mouse more often than
-// kMaxMouseReads times is taken to hang and is stopped by an exception.
+// "mouse", "released", "key", "char", "hide", "show", "shift 6355472 29").
+// A loop that reads the mouse more often than kMaxMouseReads times is taken
+// to hang and is stopped by an exception.
 #pragma once
 
 #include <cstdint>

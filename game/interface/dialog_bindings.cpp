@@ -1,0 +1,27 @@
+#include <array>
+
+#include "game/binding/game_function.h"
+#include "game/interface/dialog_root.h"
+#include "game/interface/interface_bindings.h"
+#include "game/interface/menu_dialog.h"
+
+namespace {
+
+constexpr std::array kDialogBindings = {
+    GameBinding{GameFn::create_dialog_root, &game_function<&create_dialog_root>},
+    GameBinding{GameFn::close_dialog_root, &game_function<&close_dialog_root>},
+    GameBinding{GameFn::draw_dialog_frame, &game_function<&draw_dialog_frame>},
+    GameBinding{GameFn::dialog_drag_move, &game_function<&dialog_drag_move>},
+    GameBinding{GameFn::dialog_drag_end, &game_function<&dialog_drag_end>},
+    GameBinding{GameFn::dialog_drag_start, &game_function<&dialog_drag_start>},
+    GameBinding{GameFn::menu_item_choose, &game_function<&menu_item_choose>},
+    GameBinding{GameFn::create_dialog_panel, &game_function<&create_dialog_panel>},
+    GameBinding{GameFn::menu_item_draw, &game_function<&menu_item_draw>},
+    GameBinding{GameFn::menu_cancel, &game_function<&menu_cancel>},
+    GameBinding{GameFn::open_menu_dialog, &game_function<&open_menu_dialog>},
+    GameBinding{GameFn::close_menu_dialog, &game_function<&close_menu_dialog>},
+};
+
+}  // namespace
+
+std::span<const GameBinding> dialog_bindings() { return kDialogBindings; }
