@@ -52,12 +52,11 @@ std::int32_t dialog_drag_start(std::uint32_t, std::uint32_t entry, std::uint32_t
 std::int32_t dialog_drag_move(std::uint32_t, std::uint32_t entry, std::uint32_t event) {
   const UiDialog root(UiHandler(entry).caller_value().get());
   const std::int32_t dx = clamp_drag_offset(
-      UiEvent(event).mouse_x().get() - root.press_x().get(), root.left().get(),
-      root.right().get(), root.limit_left().get(), root.limit_right().get(), rds32(kScreenPitch));
+      UiEvent(event).mouse_x().get() - root.press_x().get(), root.left().get(), root.right().get(),
+      root.limit_left().get(), root.limit_right().get(), rds32(kScreenPitch));
   const std::int32_t dy = clamp_drag_offset(
-      UiEvent(event).mouse_y().get() - root.press_y().get(), root.top().get(),
-      root.bottom().get(), root.limit_top().get(), root.limit_bottom().get(),
-      rds32(kScreenHeight));
+      UiEvent(event).mouse_y().get() - root.press_y().get(), root.top().get(), root.bottom().get(),
+      root.limit_top().get(), root.limit_bottom().get(), rds32(kScreenHeight));
   draw_drag_outline(root, root.drag_dx().get(), root.drag_dy().get());
   root.drag_dx().set(dx);
   root.drag_dy().set(dy);

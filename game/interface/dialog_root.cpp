@@ -41,8 +41,7 @@ std::int32_t round_to_tiles(std::int32_t size, std::int32_t margins, std::int32_
 void draw_frame_piece(const FrameStyle& style, FrameStyle::Piece piece, std::int32_t x,
                       std::int32_t y) {
   const std::uint32_t bitmap = game_call<GameFn::get_bundle_item>(
-      NumberedTexts::interface_bundle.get(),
-      static_cast<std::int32_t>(style.item(piece).get()));
+      NumberedTexts::interface_bundle.get(), static_cast<std::int32_t>(style.item(piece).get()));
   game_call<GameFn::draw_picture_clipped>(x, y, bitmap);
 }
 

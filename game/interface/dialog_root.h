@@ -55,7 +55,14 @@ class FrameStyle : public GuestRecord {
  public:
   static constexpr std::uint32_t kBytes = 24;
   enum Piece : std::uint32_t {
-    kTopLeft, kTopRight, kBottomLeft, kBottomRight, kTopEdge, kBottomEdge, kLeftEdge, kRightEdge
+    kTopLeft,
+    kTopRight,
+    kBottomLeft,
+    kBottomRight,
+    kTopEdge,
+    kBottomEdge,
+    kLeftEdge,
+    kRightEdge
   };
   using GuestRecord::GuestRecord;
 
@@ -82,8 +89,7 @@ inline constexpr std::int32_t kDialogRootLayer = -2000;
 // The inner area of a panel is filled with this colour.
 inline constexpr std::uint8_t kDialogPanelColour = 0x80;
 // Redraw and mark dirty, paint the background back, the area changed.
-inline constexpr std::uint32_t kControlRedrawMoved =
-    kControlRedraw | kControlErase | kControlMoved;
+inline constexpr std::uint32_t kControlRedrawMoved = kControlRedraw | kControlErase | kControlMoved;
 
 // Clears the root's opaque bit and invalidates its area, so that what lies
 // behind the dialog is drawn again.

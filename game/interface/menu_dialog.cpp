@@ -25,9 +25,8 @@ std::uint32_t allocate_menu_control() {
 // The dialog's own copy of the caller's entries.
 std::uint32_t copy_menu_entries(std::uint32_t entries, std::int32_t number) {
   const std::uint64_t bytes = std::uint64_t{static_cast<std::uint32_t>(number)} * MenuEntry::kBytes;
-  const std::uint32_t copy =
-      game_call<GameFn::mem_alloc_3>(static_cast<std::uint32_t>(bytes), kNoSourceFile,
-                                     kNoSourceLine);
+  const std::uint32_t copy = game_call<GameFn::mem_alloc_3>(static_cast<std::uint32_t>(bytes),
+                                                            kNoSourceFile, kNoSourceLine);
   if (copy == 0 && bytes != 0) fail_out_of_memory(GameFn::open_menu_dialog, bytes);
   if (bytes != 0) game_call<GameFn::memcpy>(copy, entries, static_cast<std::uint32_t>(bytes));
   return copy;
@@ -124,7 +123,7 @@ std::int32_t menu_item_draw(std::uint32_t row, std::uint32_t entry, std::uint32_
   const UiDialog menu(game_call<GameFn::control_get_parent>(row));
   game_call<GameFn::save_text_state>();
   const std::uint8_t kind = UiHandler(entry).kind().get();
-  const std::int32_t highlight = kind == kEnterHandler  ? 1
+  const std::int32_t highlight = kind == kEnterHandler   ? 1
                                  : kind == kLeaveHandler ? 0
                                                          : (control.has(kControlHover) ? 1 : 0);
   game_call<GameFn::select_font>(menu.font().get() + highlight);

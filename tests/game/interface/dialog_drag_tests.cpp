@@ -25,11 +25,7 @@ class DialogDrag : public DialogTest {
     poke_square_style(kDialogFrameStyle, 8);
     dialog_ = new_dialog();
     game_call<GameFn::create_dialog_root>(dialog_, kScreenRoot, kLeft, kTop, kDialogFrameStyle);
-    GuestFrame size(8);
-    wr32(size.address(), 64);
-    wr32(size.address() + 4, 44);
-    game_call<GameFn::create_dialog_panel>(dialog_, size.address(), size.address() + 4,
-                                           kDialogFrameStyle);
+    make_panel(dialog_, 64, 44, kDialogFrameStyle);
     root().place_x1().set(kRight);
     root().place_y1().set(kBottom);
     redraw();
@@ -52,8 +48,8 @@ class DialogDrag : public DialogTest {
   }
   // Whether video memory shows the outline's top-left corner at (x, y).
   bool outline_at(std::int32_t x, std::int32_t y) const {
-    const std::size_t at = static_cast<std::size_t>(y) * VideoFixture::kWidth +
-                           static_cast<std::size_t>(x);
+    const std::size_t at =
+        static_cast<std::size_t>(y) * VideoFixture::kWidth + static_cast<std::size_t>(x);
     return video()[at] != shown_[at];
   }
 

@@ -26,30 +26,6 @@ std::uint32_t open_root(std::uint32_t dialog, std::int32_t x, std::int32_t y) {
   return game_call<GameFn::create_dialog_root>(dialog, kScreenRoot, x, y, kTestStyle);
 }
 
-// The panel of a content size; the inner size it answers.
-std::pair<std::int32_t, std::int32_t> panel(std::uint32_t dialog, std::int32_t width,
-                                            std::int32_t height) {
-  GuestFrame size(8);
-  wr32(size.address(), static_cast<std::uint32_t>(width));
-  wr32(size.address() + 4, static_cast<std::uint32_t>(height));
-  game_call<GameFn::create_dialog_panel>(dialog, size.address(), size.address() + 4, kTestStyle);
-  return {rds32(size.address()), rds32(size.address() + 4)};
-}
-
-std::vector<std::int16_t> placement_of(std::uint32_t control) {
-  const UiDialog c(control);
-  return {c.place_x0().get(), c.place_y0().get(), c.place_x1().get(), c.place_y1().get()};
-}
-
-// The children of a control, oldest first.
-std::vector<std::uint32_t> children_of(std::uint32_t control) {
-  std::vector<std::uint32_t> children;
-  for (std::uint32_t c = UiControl(control).last_child().get(); c != 0;
-       c = UiControl(c).previous().get())
-    children.insert(children.begin(), c);
-  return children;
-}
-
 }  // namespace
 
 TEST_F(DialogRoot, CreatingTheRootSetsTheDefaultsAndTheOpeningTime) {
@@ -64,12 +40,12 @@ TEST_F(DialogRoot, CreatingTheRootSetsTheDefaultsAndTheOpeningTime) {
   // The new control's first draw, its kept background and the root bits.
   EXPECT_EQ(root.flags().get(),
             kDialogRootFlags | kControlKeepsBackground | kControlMoved | kControlRedraw);
-  EXPECT_EQ(std::vector<std::int32_t>({root.font().get(), root.unit().get(),
-                                       root.line_height().get(), root.top_margin().get(),
-                                       root.bottom_margin().get(), root.left_margin().get(),
-                                       root.right_margin().get(), root.line_gap().get(),
-                                       root.press_x().get(), root.press_y().get()}),
-            (std::vector<std::int32_t>{2, 8, 16, 0, 0, 0, 0, 4, -1, -1}));
+  EXPECT_EQ(
+      std::vector<std::int32_t>(
+          {root.font().get(), root.unit().get(), root.line_height().get(), root.top_margin().get(),
+           root.bottom_margin().get(), root.left_margin().get(), root.right_margin().get(),
+           root.line_gap().get(), root.press_x().get(), root.press_y().get()}),
+      (std::vector<std::int32_t>{2, 8, 16, 0, 0, 0, 0, 4, -1, -1}));
   EXPECT_EQ(std::vector<std::int16_t>({root.limit_left().get(), root.limit_top().get(),
                                        root.limit_right().get(), root.limit_bottom().get()}),
             (std::vector<std::int16_t>{30, 40, 30, 40}));
@@ -84,10 +60,17 @@ TEST_F(DialogRoot, ThePanelRoundsTheContentWithItsMarginsUpToWholeTiles) {
     std::int8_t step;
     std::int32_t margin_a, margin_b, content, inner;
   } cases[] = {
-      {8, 2, 2, 50, 56}, {8, 2, 2, 52, 56}, {8, 2, 2, 53, 64}, {8, 0, 0, 0, 0},
-      {8, 0, 0, 1, 8},   {5, 1, 1, 3, 5},   {5, 1, 1, 4, 10},  {1, 3, 4, 7, 14},
+      {8, 2, 2, 50, 56},
+      {8, 2, 2, 52, 56},
+      {8, 2, 2, 53, 64},
+      {8, 0, 0, 0, 0},
+      {8, 0, 0, 1, 8},
+      {5, 1, 1, 3, 5},
+      {5, 1, 1, 4, 10},
+      {1, 3, 4, 7, 14},
       // Signed division rounds toward zero.
-      {8, 0, 0, -10, 0}, {8, 0, 0, -20, -8},
+      {8, 0, 0, -10, 0},
+      {8, 0, 0, -20, -8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.step) + " " + std::to_string(c.content));
@@ -99,7 +82,8 @@ TEST_F(DialogRoot, ThePanelRoundsTheContentWithItsMarginsUpToWholeTiles) {
     root.right_margin().set(c.margin_b);
     root.top_margin().set(c.margin_b);
     root.bottom_margin().set(c.margin_a);
-    EXPECT_EQ(panel(dialog, c.content, c.content), std::make_pair(c.inner, c.inner));
+    EXPECT_EQ(make_panel(dialog, c.content, c.content, kTestStyle),
+              std::make_pair(c.inner, c.inner));
     game_call<GameFn::close_dialog_root>(dialog);
     game_call<GameFn::mem_release>(dialog);
   }
@@ -118,7 +102,7 @@ TEST_F(DialogRoot, TheBorderStripsLieOverTheFourBorders) {
                                 {'r', 'r', 9, 1}});
   const std::uint32_t dialog = new_dialog();
   open_root(dialog, 100, 50);
-  EXPECT_EQ(panel(dialog, 20, 20), std::make_pair(20, 21));
+  EXPECT_EQ(make_panel(dialog, 20, 20, kTestStyle), std::make_pair(20, 21));
   const UiDialog root(dialog);
   EXPECT_EQ(std::vector<std::int16_t>({root.limit_left().get(), root.limit_top().get(),
                                        root.limit_right().get(), root.limit_bottom().get()}),
@@ -158,7 +142,7 @@ TEST_F(DialogRoot, ARootAboveTheScreenIsPlacedAtTheOrigin) {
   for (const auto& c : cases) {
     const std::uint32_t dialog = new_dialog();
     open_root(dialog, c.x, c.y);
-    panel(dialog, 10, 10);
+    make_panel(dialog, 10, 10, kTestStyle);
     EXPECT_EQ(placement_of(dialog), c.placed) << c.x << "," << c.y;
     game_call<GameFn::close_dialog_root>(dialog);
     game_call<GameFn::mem_release>(dialog);
@@ -169,7 +153,7 @@ TEST_F(DialogRoot, AZeroTileStepIsTheMachinesDivideError) {
   poke_square_style(kTestStyle, 0);
   const std::uint32_t dialog = new_dialog();
   open_root(dialog, 0, 0);
-  EXPECT_EXIT(panel(dialog, 10, 10), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(make_panel(dialog, 10, 10, kTestStyle), ::testing::ExitedWithCode(1), "");
   EXPECT_NE(log_text().find("FATAL: divide error at 0041d5cb"), std::string::npos);
 }
 
@@ -182,7 +166,7 @@ TEST_F(DialogRoot, AStripThatCannotBeAllocatedEndsTheGameBeforeAnyHandlerIsAdded
   g_shell_fakes.alloc_fails_for = [&](std::uint32_t size) {
     return size == UiControl::kBytes && ++strips == 2;
   };
-  EXPECT_THROW(panel(dialog, 10, 10), GuestProgramExit);
+  EXPECT_THROW(make_panel(dialog, 10, 10, kTestStyle), GuestProgramExit);
   EXPECT_EQ(g_service_fakes.fatals.size(), 1u);
   EXPECT_EQ(children_of(dialog).size(), 1u);
   g_shell_fakes.alloc_fails_for = nullptr;
@@ -195,7 +179,7 @@ TEST_F(DialogRoot, TheFrameIsTiledEdgesFirstAndCornersOverThem) {
   clear_frame();
   const std::uint32_t dialog = new_dialog();
   open_root(dialog, 10, 20);
-  EXPECT_EQ(panel(dialog, 8, 4), std::make_pair(8, 4));
+  EXPECT_EQ(make_panel(dialog, 8, 4, kTestStyle), std::make_pair(8, 4));
   const UiDialog root(dialog);
   root.left().set(10);
   root.top().set(20);
@@ -231,7 +215,7 @@ TEST_F(DialogRoot, ClosingRightAfterOpeningGivesTheTimeBackAndEmptiesTheKeys) {
   wr32(kGameClock, 1000);
   const std::uint32_t dialog = new_dialog();
   open_root(dialog, 10, 10);
-  panel(dialog, 30, 30);
+  make_panel(dialog, 30, 30, kTestStyle);
   const std::vector<std::uint32_t> strips = children_of(dialog);
   wr32(kGameClock, 1000 + 377);
   g_dialog_fakes.keys = {{'a'}, {'b'}, {27}};

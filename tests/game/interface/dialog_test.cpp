@@ -77,8 +77,8 @@ std::vector<std::string> DialogTest::frame_picture(std::int32_t x0, std::int32_t
   for (std::int32_t y = y0; y < y0 + height; ++y) {
     std::string row;
     for (std::int32_t x = x0; x < x0 + width; ++x) {
-      const std::uint8_t colour = rd8(kFrame + static_cast<std::uint32_t>(y) * 640 +
-                                      static_cast<std::uint32_t>(x));
+      const std::uint8_t colour =
+          rd8(kFrame + static_cast<std::uint32_t>(y) * 640 + static_cast<std::uint32_t>(x));
       row.push_back(colour == kDialogPanelColour ? '#' : static_cast<char>(colour));
     }
     rows.push_back(row);
@@ -89,4 +89,28 @@ std::vector<std::string> DialogTest::frame_picture(std::int32_t x0, std::int32_t
 void DialogTest::clear_frame() {
   for (std::uint32_t i = 0; i < VideoFixture::kWidth * VideoFixture::kHeight; ++i)
     wr8(kFrame + i, kBackground);
+}
+
+std::vector<std::int16_t> DialogTest::placement_of(std::uint32_t control) {
+  const UiDialog c(control);
+  return {c.place_x0().get(), c.place_y0().get(), c.place_x1().get(), c.place_y1().get()};
+}
+
+std::vector<std::uint32_t> DialogTest::children_of(std::uint32_t control) {
+  std::vector<std::uint32_t> children;
+  for (std::uint32_t c = UiControl(control).last_child().get(); c != 0;
+       c = UiControl(c).previous().get())
+    children.insert(children.begin(), c);
+  return children;
+}
+
+std::pair<std::int32_t, std::int32_t> DialogTest::make_panel(std::uint32_t dialog,
+                                                             std::int32_t width,
+                                                             std::int32_t height,
+                                                             std::uint32_t style) {
+  GuestFrame size(8);
+  wr32(size.address(), static_cast<std::uint32_t>(width));
+  wr32(size.address() + 4, static_cast<std::uint32_t>(height));
+  game_call<GameFn::create_dialog_panel>(dialog, size.address(), size.address() + 4, style);
+  return {rds32(size.address()), rds32(size.address() + 4)};
 }

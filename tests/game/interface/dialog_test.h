@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/interface/dialog_root.h"
@@ -44,6 +45,12 @@ class DialogTest : public ControlTest {
   // character, '#' for the panel colour.
   static std::vector<std::string> frame_picture(std::int32_t x0, std::int32_t y0,
                                                 std::int32_t width, std::int32_t height);
+  // `create_dialog_panel` on a content size; the inner size it answers.
+  static std::pair<std::int32_t, std::int32_t> make_panel(std::uint32_t dialog, std::int32_t width,
+                                                          std::int32_t height, std::uint32_t style);
+  // A control's placement words, and its children, oldest first.
+  static std::vector<std::int16_t> placement_of(std::uint32_t control);
+  static std::vector<std::uint32_t> children_of(std::uint32_t control);
   // Fills the frame with kBackground.
   static void clear_frame();
 };

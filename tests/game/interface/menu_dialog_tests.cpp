@@ -64,17 +64,6 @@ class MenuDialog : public DialogTest {
     return result;
   }
 
-  static std::vector<std::int16_t> placement_of(std::uint32_t control) {
-    const UiDialog c(control);
-    return {c.place_x0().get(), c.place_y0().get(), c.place_x1().get(), c.place_y1().get()};
-  }
-  static std::vector<std::uint32_t> children_of(std::uint32_t control) {
-    std::vector<std::uint32_t> children;
-    for (std::uint32_t c = UiControl(control).last_child().get(); c != 0;
-         c = UiControl(c).previous().get())
-      children.insert(children.begin(), c);
-    return children;
-  }
   // The kinds, values and routines of a control's entries.
   static std::vector<std::vector<std::uint32_t>> entries_of(std::uint32_t control) {
     std::vector<std::vector<std::uint32_t>> entries;
@@ -97,17 +86,16 @@ TEST_F(MenuDialog, OpeningBuildsThePanelTheRowsAndTheOutsidePressControl) {
   const std::uint32_t font_before = TextState::font.get();
   const std::uint32_t menu = open(50, 60);
   const UiMenuDialog dialog(menu);
-  EXPECT_EQ(placement_of(menu), (std::vector<std::int16_t>{50, 60, 50 + kOuterWidth - 1,
-                                                            60 + kOuterHeight - 1}));
+  EXPECT_EQ(placement_of(menu),
+            (std::vector<std::int16_t>{50, 60, 50 + kOuterWidth - 1, 60 + kOuterHeight - 1}));
   EXPECT_EQ(std::vector<std::int32_t>({dialog.left_margin().get(), dialog.right_margin().get(),
                                        dialog.top_margin().get(), dialog.bottom_margin().get()}),
             (std::vector<std::int32_t>{2, 2, 4, 4}));
   EXPECT_EQ(dialog.style().get(), kMenuFrameStyle);
   EXPECT_EQ(dialog.flags().get() & kControlRedrawMoved, kControlRedrawMoved);
-  EXPECT_EQ(entries_of(menu),
-            (std::vector<std::vector<std::uint32_t>>{
-                {kDrawHandler, 0, routine_of(GameFn::draw_dialog_frame)},
-                {kKeyHandler, 0, routine_of(GameFn::menu_cancel)}}));
+  EXPECT_EQ(entries_of(menu), (std::vector<std::vector<std::uint32_t>>{
+                                  {kDrawHandler, 0, routine_of(GameFn::draw_dialog_frame)},
+                                  {kKeyHandler, 0, routine_of(GameFn::menu_cancel)}}));
   EXPECT_EQ(dialog.entry_count().get(), 3);
   EXPECT_NE(dialog.entries().get(), kMenuTestEntries);
   EXPECT_EQ(peek_bytes(dialog.entries().get(), 24), peek_bytes(kMenuTestEntries, 24));
@@ -127,11 +115,12 @@ TEST_F(MenuDialog, OpeningBuildsThePanelTheRowsAndTheOutsidePressControl) {
     EXPECT_EQ(placement_of(row),
               (std::vector<std::int16_t>{8, top, 48, static_cast<std::int16_t>(top + 19)}));
     const std::uint32_t text = kMenuTestTexts + 16 * i, draw = routine_of(GameFn::menu_item_draw);
-    EXPECT_EQ(entries_of(row), (std::vector<std::vector<std::uint32_t>>{
-                                   {kEnterHandler, text, draw},
-                                   {kLeaveHandler, text, draw},
-                                   {kMouseEventHandler, 5 + i, routine_of(GameFn::menu_item_choose)},
-                                   {kDrawHandler, text, draw}}));
+    EXPECT_EQ(entries_of(row),
+              (std::vector<std::vector<std::uint32_t>>{
+                  {kEnterHandler, text, draw},
+                  {kLeaveHandler, text, draw},
+                  {kMouseEventHandler, 5 + i, routine_of(GameFn::menu_item_choose)},
+                  {kDrawHandler, text, draw}}));
   }
   EXPECT_EQ(MouseInput(kCurrentMouseInput).x().get(), -1);
   EXPECT_EQ(MouseInput(kCurrentMouseInput).y().get(), -1);
@@ -149,16 +138,19 @@ TEST_F(MenuDialog, OpeningBuildsThePanelTheRowsAndTheOutsidePressControl) {
 TEST_F(MenuDialog, APanelPastTheRightOrBottomEdgeMovesBackOntoTheScreen) {
   const struct {
     std::int32_t x, y, placed_x, placed_y;
-  } cases[] = {{600, 60, 640 - kOuterWidth, 60},  {-20, 60, -20, 60},
-               {50, 450, 50, 480 - kOuterHeight}, {584, 400, 584, 400},
-               {583, 399, 583, 399},              {50, -7, 50, -7}};
+  } cases[] = {{600, 60, 640 - kOuterWidth, 60},
+               {-20, 60, -20, 60},
+               {50, 450, 50, 480 - kOuterHeight},
+               {584, 400, 584, 400},
+               {583, 399, 583, 399},
+               {50, -7, 50, -7}};
   for (const auto& c : cases) {
     const std::uint32_t menu = open(c.x, c.y);
     EXPECT_EQ(placement_of(menu),
-              (std::vector<std::int16_t>{
-                  static_cast<std::int16_t>(c.placed_x), static_cast<std::int16_t>(c.placed_y),
-                  static_cast<std::int16_t>(c.placed_x + kOuterWidth - 1),
-                  static_cast<std::int16_t>(c.placed_y + kOuterHeight - 1)}))
+              (std::vector<std::int16_t>{static_cast<std::int16_t>(c.placed_x),
+                                         static_cast<std::int16_t>(c.placed_y),
+                                         static_cast<std::int16_t>(c.placed_x + kOuterWidth - 1),
+                                         static_cast<std::int16_t>(c.placed_y + kOuterHeight - 1)}))
         << c.x << "," << c.y;
     close(menu);
   }
@@ -177,12 +169,13 @@ TEST_F(MenuDialog, PressesAndKeysEndTheMenuWithARowsValueOrACancel) {
   } cases[] = {
       {"a click on the second row", {{70, 95}, {70, 95, 1, 1}, {70, 95, 0, 0, 1}}, {}, 6},
       {"press, hold, release",
-       {{70, 95}, {70, 95, 1, 1}, {70, 95, 1}, {70, 95, 1}, {70, 96, 0, 0, 1}}, {}, 6},
+       {{70, 95}, {70, 95, 1, 1}, {70, 95, 1}, {70, 95, 1}, {70, 96, 0, 0, 1}},
+       {},
+       6},
       {"Escape", {{70, 75}, {70, 75}}, {{kEscapeKey}}, kEventClose},
       {"Enter over the third row", {{70, 115}, {70, 115}}, {{kEnterKey}}, 7},
       {"Enter outside", {{5, 5}, {5, 5}}, {{kEnterKey}}, kEventClose},
-      {"another key, then Enter over the first row", {{70, 75}, {70, 75}}, {{'x'}, {kEnterKey}},
-       5},
+      {"another key, then Enter over the first row", {{70, 75}, {70, 75}}, {{'x'}, {kEnterKey}}, 5},
       {"a press on the border", {{53, 63}, {53, 63, 1, 1}}, {}, kEventClose},
       {"above the first row", {{70, 69}, {70, 69, 1, 1}}, {}, kEventClose},
       {"below the last row", {{70, 130}, {70, 130, 1, 1}}, {}, kEventClose},
