@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -187,4 +188,25 @@ TEST_F(DialogDrag, AReleaseWithoutAMoveLeavesTheDialogInPlaceAndStillMarksIt) {
   // The next pass draws it again where it was.
   redraw();
   EXPECT_EQ(root().flags().get() & kControlRedrawMoved, 0u);
+}
+
+TEST_F(DialogDrag, TheDialogLoopCarriesADragFromPressToRelease) {
+  std::vector<std::int16_t> placed;
+  add_entry(dialog_, kKeyHandler, routine([&](std::uint32_t, std::uint32_t, std::uint32_t) {
+              placed = placement();
+              return kEventClose;
+            }));
+  std::vector<bool> frozen;
+  g_dialog_fakes.after_mouse_read = [&](unsigned) { frozen.push_back(rd32(kDialogFrozen) != 0); };
+  // On the top strip; pressed; moved twice while held; released.
+  g_dialog_fakes.mouse = {
+      {150, 101}, {150, 101, 1, 1}, {170, 111, 1}, {190, 121, 1}, {190, 121, 0, 0, 1}};
+  g_dialog_fakes.keys = {{27}};
+  EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::run_modal_dialog>(dialog_, 1u)),
+            kEventClose);
+  EXPECT_EQ(placed, (std::vector<std::int16_t>{140, 120, 219, 179}));
+  EXPECT_EQ(frozen, (std::vector<bool>{false, false, true, true, true}));
+  EXPECT_EQ(rd32(kDialogFrozen), 0u);
+  EXPECT_EQ(std::count(g_dialog_fakes.log.begin(), g_dialog_fakes.log.end(), "hide"), 1);
+  EXPECT_EQ(std::count(g_dialog_fakes.log.begin(), g_dialog_fakes.log.end(), "show"), 1);
 }

@@ -20,19 +20,19 @@ namespace {
 
 using DialogRoot = DialogTest;
 
-constexpr std::uint32_t kTestStyle = kDialogFrameStyle;
+constexpr std::uint32_t kRootTestStyle = kDialogFrameStyle;
 
-std::uint32_t open_root(std::uint32_t dialog, std::int32_t x, std::int32_t y) {
-  return game_call<GameFn::create_dialog_root>(dialog, kScreenRoot, x, y, kTestStyle);
+std::uint32_t open_test_root(std::uint32_t dialog, std::int32_t x, std::int32_t y) {
+  return game_call<GameFn::create_dialog_root>(dialog, kScreenRoot, x, y, kRootTestStyle);
 }
 
 }  // namespace
 
 TEST_F(DialogRoot, CreatingTheRootSetsTheDefaultsAndTheOpeningTime) {
-  poke_square_style(kTestStyle, 8);
+  poke_square_style(kRootTestStyle, 8);
   wr32(kGameClock, 12345);
   const std::uint32_t dialog = new_dialog();
-  EXPECT_EQ(open_root(dialog, 30, 40), dialog);
+  EXPECT_EQ(open_test_root(dialog, 30, 40), dialog);
   const UiDialog root(dialog);
   EXPECT_EQ(root.parent().get(), kScreenRoot);
   EXPECT_EQ(placement_of(dialog), (std::vector<std::int16_t>{30, 40, 30, 40}));
@@ -49,7 +49,7 @@ TEST_F(DialogRoot, CreatingTheRootSetsTheDefaultsAndTheOpeningTime) {
   EXPECT_EQ(std::vector<std::int16_t>({root.limit_left().get(), root.limit_top().get(),
                                        root.limit_right().get(), root.limit_bottom().get()}),
             (std::vector<std::int16_t>{30, 40, 30, 40}));
-  EXPECT_EQ(root.style().get(), kTestStyle);
+  EXPECT_EQ(root.style().get(), kRootTestStyle);
   EXPECT_EQ(root.opened_at().get(), 12345u);
   game_call<GameFn::close_dialog_root>(dialog);
   game_call<GameFn::mem_release>(dialog);
@@ -74,15 +74,15 @@ TEST_F(DialogRoot, ThePanelRoundsTheContentWithItsMarginsUpToWholeTiles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.step) + " " + std::to_string(c.content));
-    poke_square_style(kTestStyle, c.step);
+    poke_square_style(kRootTestStyle, c.step);
     const std::uint32_t dialog = new_dialog();
-    open_root(dialog, 0, 0);
+    open_test_root(dialog, 0, 0);
     const UiDialog root(dialog);
     root.left_margin().set(c.margin_a);
     root.right_margin().set(c.margin_b);
     root.top_margin().set(c.margin_b);
     root.bottom_margin().set(c.margin_a);
-    EXPECT_EQ(make_panel(dialog, c.content, c.content, kTestStyle),
+    EXPECT_EQ(make_panel(dialog, c.content, c.content, kRootTestStyle),
               std::make_pair(c.inner, c.inner));
     game_call<GameFn::close_dialog_root>(dialog);
     game_call<GameFn::mem_release>(dialog);
@@ -92,17 +92,17 @@ TEST_F(DialogRoot, ThePanelRoundsTheContentWithItsMarginsUpToWholeTiles) {
 TEST_F(DialogRoot, TheBorderStripsLieOverTheFourBorders) {
   // Corners 2 x 2; top 4 high with step 5; bottom 6 high; left 3 wide with
   // step 7; right 9 wide.
-  poke_frame_style(kTestStyle, {{'A', 'A', 2, 2},
-                                {'B', 'B', 2, 2},
-                                {'C', 'C', 2, 2},
-                                {'D', 'D', 2, 2},
-                                {'t', 't', 5, 4},
-                                {'u', 'u', 1, 6},
-                                {'l', 'l', 3, 7},
-                                {'r', 'r', 9, 1}});
+  poke_frame_style(kRootTestStyle, {{'A', 'A', 2, 2},
+                                    {'B', 'B', 2, 2},
+                                    {'C', 'C', 2, 2},
+                                    {'D', 'D', 2, 2},
+                                    {'t', 't', 5, 4},
+                                    {'u', 'u', 1, 6},
+                                    {'l', 'l', 3, 7},
+                                    {'r', 'r', 9, 1}});
   const std::uint32_t dialog = new_dialog();
-  open_root(dialog, 100, 50);
-  EXPECT_EQ(make_panel(dialog, 20, 20, kTestStyle), std::make_pair(20, 21));
+  open_test_root(dialog, 100, 50);
+  EXPECT_EQ(make_panel(dialog, 20, 20, kRootTestStyle), std::make_pair(20, 21));
   const UiDialog root(dialog);
   EXPECT_EQ(std::vector<std::int16_t>({root.limit_left().get(), root.limit_top().get(),
                                        root.limit_right().get(), root.limit_bottom().get()}),
@@ -134,15 +134,15 @@ TEST_F(DialogRoot, TheBorderStripsLieOverTheFourBorders) {
 }
 
 TEST_F(DialogRoot, ARootAboveTheScreenIsPlacedAtTheOrigin) {
-  poke_square_style(kTestStyle, 8);
+  poke_square_style(kRootTestStyle, 8);
   const struct {
     std::int32_t x, y;
     std::vector<std::int16_t> placed;
   } cases[] = {{30, -5, {0, 0, 30, -5}}, {30, 0, {30, 0, 30, 0}}, {-30, 7, {-30, 7, -30, 7}}};
   for (const auto& c : cases) {
     const std::uint32_t dialog = new_dialog();
-    open_root(dialog, c.x, c.y);
-    make_panel(dialog, 10, 10, kTestStyle);
+    open_test_root(dialog, c.x, c.y);
+    make_panel(dialog, 10, 10, kRootTestStyle);
     EXPECT_EQ(placement_of(dialog), c.placed) << c.x << "," << c.y;
     game_call<GameFn::close_dialog_root>(dialog);
     game_call<GameFn::mem_release>(dialog);
@@ -150,23 +150,23 @@ TEST_F(DialogRoot, ARootAboveTheScreenIsPlacedAtTheOrigin) {
 }
 
 TEST_F(DialogRoot, AZeroTileStepIsTheMachinesDivideError) {
-  poke_square_style(kTestStyle, 0);
+  poke_square_style(kRootTestStyle, 0);
   const std::uint32_t dialog = new_dialog();
-  open_root(dialog, 0, 0);
-  EXPECT_EXIT(make_panel(dialog, 10, 10, kTestStyle), ::testing::ExitedWithCode(1), "");
+  open_test_root(dialog, 0, 0);
+  EXPECT_EXIT(make_panel(dialog, 10, 10, kRootTestStyle), ::testing::ExitedWithCode(1), "");
   EXPECT_NE(log_text().find("FATAL: divide error at 0041d5cb"), std::string::npos);
 }
 
 TEST_F(DialogRoot, AStripThatCannotBeAllocatedEndsTheGameBeforeAnyHandlerIsAdded) {
-  poke_square_style(kTestStyle, 8);
+  poke_square_style(kRootTestStyle, 8);
   const std::uint32_t dialog = new_dialog();
-  open_root(dialog, 0, 0);
+  open_test_root(dialog, 0, 0);
   // The second strip cannot be had.
   int strips = 0;
   g_shell_fakes.alloc_fails_for = [&](std::uint32_t size) {
     return size == UiControl::kBytes && ++strips == 2;
   };
-  EXPECT_THROW(make_panel(dialog, 10, 10, kTestStyle), GuestProgramExit);
+  EXPECT_THROW(make_panel(dialog, 10, 10, kRootTestStyle), GuestProgramExit);
   EXPECT_EQ(g_service_fakes.fatals.size(), 1u);
   EXPECT_EQ(children_of(dialog).size(), 1u);
   g_shell_fakes.alloc_fails_for = nullptr;
@@ -175,11 +175,11 @@ TEST_F(DialogRoot, AStripThatCannotBeAllocatedEndsTheGameBeforeAnyHandlerIsAdded
 }
 
 TEST_F(DialogRoot, TheFrameIsTiledEdgesFirstAndCornersOverThem) {
-  poke_square_style(kTestStyle, 4);
+  poke_square_style(kRootTestStyle, 4);
   clear_frame();
   const std::uint32_t dialog = new_dialog();
-  open_root(dialog, 10, 20);
-  EXPECT_EQ(make_panel(dialog, 8, 4, kTestStyle), std::make_pair(8, 4));
+  open_test_root(dialog, 10, 20);
+  EXPECT_EQ(make_panel(dialog, 8, 4, kRootTestStyle), std::make_pair(8, 4));
   const UiDialog root(dialog);
   root.left().set(10);
   root.top().set(20);
@@ -211,11 +211,11 @@ TEST_F(DialogRoot, TheFrameIsTiledEdgesFirstAndCornersOverThem) {
 }
 
 TEST_F(DialogRoot, ClosingRightAfterOpeningGivesTheTimeBackAndEmptiesTheKeys) {
-  poke_square_style(kTestStyle, 8);
+  poke_square_style(kRootTestStyle, 8);
   wr32(kGameClock, 1000);
   const std::uint32_t dialog = new_dialog();
-  open_root(dialog, 10, 10);
-  make_panel(dialog, 30, 30, kTestStyle);
+  open_test_root(dialog, 10, 10);
+  make_panel(dialog, 30, 30, kRootTestStyle);
   const std::vector<std::uint32_t> strips = children_of(dialog);
   wr32(kGameClock, 1000 + 377);
   g_dialog_fakes.keys = {{'a'}, {'b'}, {27}};

@@ -76,7 +76,7 @@ class MenuDialog : public DialogTest {
   }
 };
 
-std::uint32_t routine_of(GameFn fn) { return guest_address_of(fn); }
+std::uint32_t menu_routine(GameFn fn) { return guest_address_of(fn); }
 
 }  // namespace
 
@@ -94,8 +94,8 @@ TEST_F(MenuDialog, OpeningBuildsThePanelTheRowsAndTheOutsidePressControl) {
   EXPECT_EQ(dialog.style().get(), kMenuFrameStyle);
   EXPECT_EQ(dialog.flags().get() & kControlRedrawMoved, kControlRedrawMoved);
   EXPECT_EQ(entries_of(menu), (std::vector<std::vector<std::uint32_t>>{
-                                  {kDrawHandler, 0, routine_of(GameFn::draw_dialog_frame)},
-                                  {kKeyHandler, 0, routine_of(GameFn::menu_cancel)}}));
+                                  {kDrawHandler, 0, menu_routine(GameFn::draw_dialog_frame)},
+                                  {kKeyHandler, 0, menu_routine(GameFn::menu_cancel)}}));
   EXPECT_EQ(dialog.entry_count().get(), 3);
   EXPECT_NE(dialog.entries().get(), kMenuTestEntries);
   EXPECT_EQ(peek_bytes(dialog.entries().get(), 24), peek_bytes(kMenuTestEntries, 24));
@@ -108,18 +108,18 @@ TEST_F(MenuDialog, OpeningBuildsThePanelTheRowsAndTheOutsidePressControl) {
   EXPECT_EQ(placement_of(outside), (std::vector<std::int16_t>{-640, -480, 640, 480}));
   EXPECT_EQ(UiControl(outside).layer().get(), kMenuOutsideLayer);
   EXPECT_EQ(entries_of(outside), (std::vector<std::vector<std::uint32_t>>{
-                                     {kMouseEventHandler, 0, routine_of(GameFn::menu_cancel)}}));
+                                     {kMouseEventHandler, 0, menu_routine(GameFn::menu_cancel)}}));
   for (std::uint32_t i = 0; i < 3; ++i) {
     const std::uint32_t row = children[5 + i];
     const std::int16_t top = static_cast<std::int16_t>(kFirstRow + kRowPitch * i);
     EXPECT_EQ(placement_of(row),
               (std::vector<std::int16_t>{8, top, 48, static_cast<std::int16_t>(top + 19)}));
-    const std::uint32_t text = kMenuTestTexts + 16 * i, draw = routine_of(GameFn::menu_item_draw);
+    const std::uint32_t text = kMenuTestTexts + 16 * i, draw = menu_routine(GameFn::menu_item_draw);
     EXPECT_EQ(entries_of(row),
               (std::vector<std::vector<std::uint32_t>>{
                   {kEnterHandler, text, draw},
                   {kLeaveHandler, text, draw},
-                  {kMouseEventHandler, 5 + i, routine_of(GameFn::menu_item_choose)},
+                  {kMouseEventHandler, 5 + i, menu_routine(GameFn::menu_item_choose)},
                   {kDrawHandler, text, draw}}));
   }
   EXPECT_EQ(MouseInput(kCurrentMouseInput).x().get(), -1);
