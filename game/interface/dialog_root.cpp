@@ -1,9 +1,12 @@
 #include "game/interface/dialog_root.h"
 
+#include <algorithm>
+
 #include "game/binding/game_function.h"
 #include "game/interface/control_handlers.h"
 #include "game/interface/modal_dialog.h"
 #include "game/interface/numbered_texts.h"
+#include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/shell/out_of_memory.h"
@@ -140,8 +143,14 @@ std::int32_t draw_dialog_frame(std::uint32_t dialog, std::uint32_t, std::uint32_
   const std::int32_t br = style.right_border(), bb = style.bottom_border();
   const std::int32_t tw = style.tile_width(), th = style.tile_height();
 
-  game_call<GameFn::fill_screen_rect>(x0 + bl, y0 + bt, x1 - br, y1 - bb,
-                                      std::uint32_t{kDialogPanelColour});
+  // The fill does not clip: a dialog that reaches past the screen's edges
+  // would wrap into the neighbouring rows or write outside the frame.
+  const std::int32_t fill_x0 = std::max(x0 + bl, 0), fill_y0 = std::max(y0 + bt, 0);
+  const std::int32_t fill_x1 = std::min(x1 - br, rds32(kScreenPitch) - 1);
+  const std::int32_t fill_y1 = std::min(y1 - bb, rds32(kScreenHeight) - 1);
+  if (fill_x0 <= fill_x1 && fill_y0 <= fill_y1)
+    game_call<GameFn::fill_screen_rect>(fill_x0, fill_y0, fill_x1, fill_y1,
+                                        std::uint32_t{kDialogPanelColour});
   game_call<GameFn::set_blit_key_colour>(kFramePieceKeyColour);
   // A step of 0 or less would never leave the loop; the guest would spin.
   if (tw > 0)

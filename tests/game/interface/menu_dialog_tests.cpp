@@ -236,6 +236,32 @@ TEST_F(MenuDialog, AChosenEntryLeavesTheSceneAsItWas) {
   EXPECT_TRUE(live_heap_blocks().empty());
 }
 
+TEST_F(MenuDialog, AMenuOverTheScreensLeftEdgeIsDrawnAndTakenAwayInsideTheFrame) {
+  for (std::uint32_t i = 0; i < 640 * 480; ++i) wr8(kFrame + i, static_cast<std::uint8_t>(i % 251));
+  const std::vector<std::uint8_t> scene = peek_bytes(kFrame, 640 * 480);
+  game_call<GameFn::mark_rect_dirty>(0, 0, 639, 479);
+  game_call_named_entry<GameFn::N_hr_flush>();
+  // The frame's neighbours in guest memory stay as they were.
+  const std::vector<std::uint8_t> before = peek_bytes(kFrame - 4096, 4096);
+  const std::vector<std::uint8_t> after = peek_bytes(kFrame + 640 * 480, 4096);
+  std::vector<std::uint8_t> shown;
+  g_dialog_fakes.mouse = {{300, 300}, {300, 300}};
+  g_dialog_fakes.keys = {{0}, {kEscapeKey}};
+  g_dialog_fakes.after_mouse_read = [&](unsigned reads) {
+    if (reads == 2) shown = VideoFixture::video_row(0);
+  };
+  EXPECT_EQ(run_menu(-20, 0), kEventClose);
+  ASSERT_FALSE(shown.empty());
+  // The panel spans x -20 to 35: its top edge from the second tile on.
+  EXPECT_EQ(std::string(shown.begin(), shown.begin() + 6), "ttttTt");
+  EXPECT_EQ(shown[36], scene[36]);
+  EXPECT_EQ(peek_bytes(kFrame, 640 * 480), scene);
+  EXPECT_EQ(peek_bytes(kFrame - 4096, 4096), before);
+  EXPECT_EQ(peek_bytes(kFrame + 640 * 480, 4096), after);
+  game_call_named_entry<GameFn::N_hr_flush>();
+  EXPECT_EQ(VideoFixture::video_bytes(0, 640 * 480), scene);
+}
+
 TEST_F(MenuDialog, AControlOrCopyThatCannotBeAllocatedEndsTheGame) {
   // The 56-byte blocks are the four strips, the outside-press control and
   // the rows in turn; the entry copy is 24 bytes.
