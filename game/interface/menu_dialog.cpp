@@ -149,6 +149,6 @@ std::int32_t menu_item_choose(std::uint32_t, std::uint32_t entry, std::uint32_t 
 
 std::int32_t menu_cancel(std::uint32_t, std::uint32_t entry, std::uint32_t event) {
   if (UiHandler(entry).kind().get() == kKeyHandler)
-    return rds32(event) == kEscapeKey ? kEventClose : kEventConsumed;
+    return rds32(event) == kMenuEscapeKey ? kEventClose : kEventConsumed;
   return kEventClose;
 }

@@ -36,7 +36,7 @@ class UiMenuDialog : public UiDialog {
 // The outside-press control's layer: behind the rows, in front of the
 // scene.
 inline constexpr std::int32_t kMenuOutsideLayer = 10;
-inline constexpr std::int32_t kEscapeKey = 27;
+inline constexpr std::int32_t kMenuEscapeKey = 27;
 
 // Game functions (arguments and results as the guest sees them).
 

@@ -8,6 +8,7 @@
 #include "game/binding/game_function.h"
 #include "game/debug/mouse_input.h"
 #include "game/interface/dialog_root.h"
+#include "game/interface/menu_dialog.h"
 #include "game/interface/modal_dialog.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/dialog_test.h"
@@ -201,7 +202,7 @@ TEST_F(DialogDrag, TheDialogLoopCarriesADragFromPressToRelease) {
   // On the top strip; pressed; moved twice while held; released.
   g_dialog_fakes.mouse = {
       {150, 101}, {150, 101, 1, 1}, {170, 111, 1}, {190, 121, 1}, {190, 121, 0, 0, 1}};
-  g_dialog_fakes.keys = {{27}};
+  g_dialog_fakes.keys = {{kMenuEscapeKey}};
   EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::run_modal_dialog>(dialog_, 1u)),
             kEventClose);
   EXPECT_EQ(placed, (std::vector<std::int16_t>{140, 120, 219, 179}));

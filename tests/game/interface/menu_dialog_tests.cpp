@@ -172,7 +172,7 @@ TEST_F(MenuDialog, PressesAndKeysEndTheMenuWithARowsValueOrACancel) {
        {{70, 95}, {70, 95, 1, 1}, {70, 95, 1}, {70, 95, 1}, {70, 96, 0, 0, 1}},
        {},
        6},
-      {"Escape", {{70, 75}, {70, 75}}, {{kEscapeKey}}, kEventClose},
+      {"Escape", {{70, 75}, {70, 75}}, {{kMenuEscapeKey}}, kEventClose},
       {"Enter over the third row", {{70, 115}, {70, 115}}, {{kEnterKey}}, 7},
       {"Enter outside", {{5, 5}, {5, 5}}, {{kEnterKey}}, kEventClose},
       {"another key, then Enter over the first row", {{70, 75}, {70, 75}}, {{'x'}, {kEnterKey}}, 5},
@@ -202,7 +202,7 @@ TEST_F(MenuDialog, TheRowUnderThePointerIsHighlightedRightAfterOpening) {
   // Read before the first pass, in the first pass (which highlights), in the
   // second.
   g_dialog_fakes.mouse = {{70, 95}, {70, 95}};
-  g_dialog_fakes.keys = {{0}, {kEscapeKey}};
+  g_dialog_fakes.keys = {{0}, {kMenuEscapeKey}};
   g_dialog_fakes.after_mouse_read = [&](unsigned reads) {
     if (reads != 3) return;
     for (const std::int32_t top : {70, 90, 110})
@@ -246,7 +246,7 @@ TEST_F(MenuDialog, AMenuOverTheScreensLeftEdgeIsDrawnAndTakenAwayInsideTheFrame)
   const std::vector<std::uint8_t> after = peek_bytes(kFrame + 640 * 480, 4096);
   std::vector<std::uint8_t> shown;
   g_dialog_fakes.mouse = {{300, 300}, {300, 300}};
-  g_dialog_fakes.keys = {{0}, {kEscapeKey}};
+  g_dialog_fakes.keys = {{0}, {kMenuEscapeKey}};
   g_dialog_fakes.after_mouse_read = [&](unsigned reads) {
     if (reads == 2) shown = VideoFixture::video_row(0);
   };
