@@ -4,6 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/array_routines.h"
+#include "game/interface/control_handlers.h"
 #include "game/interface/ui_control.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
@@ -226,12 +227,7 @@ std::uint32_t create_beam_effect_control(std::uint32_t first, std::uint32_t seco
   if (control == 0) return 0;
   game_call<GameFn::create_control>(control, kScreenRoot, min_x - 1, min_y - 1, max_x + 1,
                                     max_y + 1, 1u);
-  GuestFrame frame(UiHandler::kBytes);
-  const UiHandler entry(frame.address());
-  entry.kind().set(kDrawHandler);
-  entry.caller_value().set(0);
-  entry.routine().set(guest_address_of(GameFn::draw_shared_framed_box));
-  game_call<GameFn::control_add_handler>(control, entry.address());
+  add_control_entry(control, kDrawHandler, 0, GameFn::draw_shared_framed_box);
   return control;
 }
 

@@ -111,6 +111,8 @@ std::uint32_t sprite_show(std::uint32_t sprite) {
 std::uint32_t add_control_entry(std::uint32_t control, std::uint8_t kind, std::uint32_t value,
                                 GameFn routine) {
   GuestFrame frame(UiHandler::kBytes);
+  for (std::uint32_t offset = 0; offset < UiHandler::kBytes; offset += 4)
+    wr32(frame.address() + offset, 0);
   const UiHandler entry(frame.address());
   entry.kind().set(kind);
   entry.caller_value().set(value);

@@ -1,6 +1,7 @@
 #include "game/shell/game_menu.h"
 
 #include "game/binding/game_function.h"
+#include "game/interface/control_handlers.h"
 #include "game/interface/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "game/screen/guest_runs.h"
@@ -94,8 +95,8 @@ std::uint32_t open_menu(std::uint32_t value) {
   game_call<GameFn::select_font>(kMenuFont);
   game_call<GameFn::set_text_colours>(kMenuTextColour, kMenuShadowColour);
   game_call<GameFn::build_game_menu_controls>(sprite, value);
-  add_menu_handler(sprite, kPassHandler, GameFn::menu_lights_tick);
-  add_menu_handler(sprite, kKeyHandler, GameFn::menu_key_input);
+  add_control_entry(sprite, kPassHandler, 0, GameFn::menu_lights_tick);
+  add_control_entry(sprite, kKeyHandler, 0, GameFn::menu_key_input);
   reset_lights(kMenuLightsTop, kMenuLightsTopCount);
   reset_lights(kMenuLightsBottom, kMenuLightsBottomCount);
   wr8(kMenuState, 0);

@@ -3,6 +3,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/binding/registry.h"
+#include "game/interface/control_handlers.h"
 #include "game/interface/ui_control.h"
 #include "game/shell/memory.h"
 #include "game/shell/menu_control_parts.h"
@@ -80,7 +81,7 @@ void make_plain_control(std::uint32_t parent, const PlainMenuControl& made) {
   const MenuRectangle& r = made.rectangle;
   game_call<GameFn::create_control>(control, parent, r.x0, r.y0, r.x1, r.y1, kPlainControlFlag);
   for (const MenuHandler& handler : made.handlers)
-    add_menu_handler(control, handler.kind, handler.routine);
+    add_control_entry(control, handler.kind, 0, handler.routine);
   UiControl(control).add_flags(made.flags);
 }
 

@@ -27,13 +27,3 @@ void show_frame_briefly() {
   game_call_named_entry<GameFn::N_hr_flush>();
   game_call<GameFn::wait_tenths>(1u);
 }
-
-void add_menu_handler(std::uint32_t control, std::uint8_t kind, GameFn routine) {
-  GuestFrame entry(UiHandler::kBytes);
-  for (std::uint32_t offset = 0; offset < UiHandler::kBytes; offset += 4)
-    wr32(entry.address() + offset, 0);
-  const UiHandler handler(entry.address());
-  handler.kind().set(kind);
-  handler.routine().set(guest_address_of(routine));
-  game_call<GameFn::control_add_handler>(control, entry.address());
-}

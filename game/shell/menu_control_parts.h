@@ -28,5 +28,3 @@ void redraw_menu_control(std::uint32_t global);
 void set_menu_sequence(std::uint32_t sequence);
 // Shows the frame and holds it a tenth of a second.
 void show_frame_briefly();
-// Adds a handler of `kind` with caller value 0 that calls `routine`.
-void add_menu_handler(std::uint32_t control, std::uint8_t kind, GameFn routine);
