@@ -1,5 +1,6 @@
 // Cost per pixel of turning a 640 x 480 guest frame into 32-bit pixels,
-// beside a plain copy of the 32-bit frame's bytes.
+// beside a plain copy of the 32-bit frame's bytes: through the loops this
+// processor is given, and through the loops every x86-64 processor runs.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "runtime/host/colour_conversion.h"
+#include "runtime/host/colour_conversion_loops.h"
 
 namespace {
 
@@ -43,30 +45,59 @@ void CopyFrameBytes(benchmark::State& state) {
 }
 BENCHMARK(CopyFrameBytes);
 
-void ConvertIndexedFrame(benchmark::State& state) {
+// Converts the same 8-bit frame through `convert` (the function or a loop of
+// the same parameters) at every iteration.
+template <typename Convert>
+void convert_indexed_frames(benchmark::State& state, Convert convert) {
   const std::vector<std::uint8_t> source = test_bytes(kPixels);
   Palette32 palette{};
   for (std::uint32_t i = 0; i < palette.size(); ++i) palette[i] = 0xFF000000 | i * 0x010203;
   std::vector<std::uint32_t> target(kPixels);
   for (auto _ : state) {
-    convert_indexed_pixels(source.data(), kPixels, palette, target.data());
+    convert(source.data(), kPixels, palette, target.data());
     benchmark::ClobberMemory();
   }
   count_pixels(state);
+}
+
+// Converts the same hi-colour frame, of the depth the benchmark's argument
+// gives, through `convert` at every iteration.
+template <typename Convert>
+void convert_hicolour_frames(benchmark::State& state, Convert convert) {
+  const std::vector<std::uint8_t> source = test_bytes(2 * kPixels);
+  std::vector<std::uint32_t> target(kPixels);
+  for (auto _ : state) {
+    convert(source.data(), kPixels, static_cast<int>(state.range(0)), target.data());
+    benchmark::ClobberMemory();
+  }
+  count_pixels(state);
+}
+
+void ConvertIndexedFrame(benchmark::State& state) {
+  convert_indexed_frames(state, convert_indexed_pixels);
 }
 BENCHMARK(ConvertIndexedFrame);
 
 void ConvertHicolourFrame(benchmark::State& state) {
-  const std::vector<std::uint8_t> source = test_bytes(2 * kPixels);
-  std::vector<std::uint32_t> target(kPixels);
-  for (auto _ : state) {
-    convert_hicolour_pixels(source.data(), kPixels, static_cast<int>(state.range(0)),
-                            target.data());
-    benchmark::ClobberMemory();
-  }
-  count_pixels(state);
+  convert_hicolour_frames(state, convert_hicolour_pixels);
 }
 BENCHMARK(ConvertHicolourFrame)->Arg(15)->Arg(16);
+
+void ConvertIndexedFrameOnAnyX86(benchmark::State& state) {
+  convert_indexed_frames(state, [](const std::uint8_t* source, std::size_t count,
+                                   const Palette32& palette, std::uint32_t* target) {
+    kBaselineLoops.indexed(source, count, palette.data(), target);
+  });
+}
+BENCHMARK(ConvertIndexedFrameOnAnyX86);
+
+void ConvertHicolourFrameOnAnyX86(benchmark::State& state) {
+  convert_hicolour_frames(
+      state, [](const std::uint8_t* source, std::size_t count, int bits, std::uint32_t* target) {
+        kBaselineLoops.hicolour(bits)(source, count, target);
+      });
+}
+BENCHMARK(ConvertHicolourFrameOnAnyX86)->Arg(15)->Arg(16);
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "runtime/host/colour_conversion_loops.h"
+
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000;
@@ -13,16 +15,9 @@ constexpr std::uint32_t argb(std::uint32_t red, std::uint32_t green, std::uint32
   return kOpaque | red << 16 | green << 8 | blue;
 }
 
-using HicolourTable = std::array<std::uint32_t, 0x10000>;
-
-HicolourTable build_hicolour_table(int bits) {
-  HicolourTable table;
-  for (std::uint32_t p = 0; p < table.size(); ++p) {
-    const std::uint32_t blue = widen5(p & 0x1F);
-    table[p] = bits == 15 ? argb(widen5((p >> 10) & 0x1F), widen5((p >> 5) & 0x1F), blue)
-                          : argb(widen5(p >> 11), widen6((p >> 5) & 0x3F), blue);
-  }
-  return table;
+const ConversionLoops& frame_loops() {
+  static const ConversionLoops& chosen = cpu_runs_avx2() ? kAvx2Loops : kBaselineLoops;
+  return chosen;
 }
 
 }  // namespace
@@ -35,25 +30,29 @@ void build_palette32(const DacPalette& dac, Palette32& palette) {
   for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = dac_colour_to_argb(dac.entries[i]);
 }
 
-const HicolourTable& hicolour_table(int bits) {
-  static const HicolourTable fifteen = build_hicolour_table(15);
-  static const HicolourTable sixteen = build_hicolour_table(16);
-  return bits == 15 ? fifteen : sixteen;
+std::uint32_t hicolour_to_argb(std::uint16_t pixel, int bits) {
+  const std::uint32_t blue = widen5(pixel & 0x1Fu);
+  if (bits == 15) return argb(widen5((pixel >> 10) & 0x1Fu), widen5((pixel >> 5) & 0x1Fu), blue);
+  return argb(widen5(pixel >> 11), widen6((pixel >> 5) & 0x3Fu), blue);
+}
+
+void convert_hicolour_one_by_one(const std::uint8_t* source, std::size_t count, int bits,
+                                 std::uint32_t* target) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint16_t pixel;
+    std::memcpy(&pixel, source + 2 * i, sizeof pixel);  // the guest is little-endian, as we are
+    target[i] = hicolour_to_argb(pixel, bits);
+  }
 }
 
 void convert_indexed_pixels(const std::uint8_t* source, std::size_t count,
                             const Palette32& palette, std::uint32_t* target) {
-  for (std::size_t i = 0; i < count; ++i) target[i] = palette[source[i]];
+  frame_loops().indexed(source, count, palette.data(), target);
 }
 
 void convert_hicolour_pixels(const std::uint8_t* source, std::size_t count, int bits,
                              std::uint32_t* target) {
-  const HicolourTable& table = hicolour_table(bits);
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint16_t pixel;
-    std::memcpy(&pixel, source + 2 * i, sizeof pixel);  // the guest is little-endian, as we are
-    target[i] = table[pixel];
-  }
+  frame_loops().hicolour(bits)(source, count, target);
 }
 
 void convert_masked_pixels(const std::uint8_t* indexes, const std::uint8_t* mask,

@@ -14,10 +14,13 @@ using Palette32 = std::array<std::uint32_t, 256>;
 std::uint32_t dac_colour_to_argb(const DacColour& colour);
 void build_palette32(const DacPalette& dac, Palette32& palette);
 
-// The 32-bit colour of every 16-bit pixel value for `bits` 15 (x1R5G5B5) or
-// 16 (R5G6B5); 5-bit values widen to (v << 3) | (v >> 2).
-const std::array<std::uint32_t, 0x10000>& hicolour_table(int bits);
+// The 32-bit colour of a 16-bit pixel for `bits` 15 (x1R5G5B5) or 16
+// (R5G6B5): 5-bit values widen to (v << 3) | (v >> 2), the 6-bit green of
+// 16-bit pixels to (v << 2) | (v >> 4); alpha is 0xFF.
+std::uint32_t hicolour_to_argb(std::uint16_t pixel, int bits);
 
+// Whole frames go through the fastest loop the processor runs (AVX2 where it
+// has it); every loop gives the same pixels.
 void convert_indexed_pixels(const std::uint8_t* source, std::size_t count,
                             const Palette32& palette, std::uint32_t* target);
 // `source` holds `count` little-endian 16-bit pixels.

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
+
+#include "runtime/host/colour_conversion_loops.h"
 
 namespace {
 
@@ -54,7 +59,7 @@ TEST(ColourConversion, HicolourPixelsWidenEachFieldByItsOwnWidth) {
       {16, 0x8000, 0xFF840000},
   };
   for (const HicolourCase& c : cases) {
-    EXPECT_EQ(hicolour_table(c.bits)[c.pixel], c.argb) << c.bits << " bits " << std::hex << c.pixel;
+    EXPECT_EQ(hicolour_to_argb(c.pixel, c.bits), c.argb) << c.bits << " bits " << std::hex << c.pixel;
     const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(c.pixel),
                                    static_cast<std::uint8_t>(c.pixel >> 8)};
     std::uint32_t converted = 0;
@@ -76,6 +81,91 @@ TEST(ColourConversion, IndexedAndMaskedPixelsGoThroughThePalette) {
   std::vector<std::uint32_t> overlay(indexes.size());
   convert_masked_pixels(indexes.data(), mask.data(), indexes.size(), palette, overlay.data());
   EXPECT_EQ(overlay, (std::vector<std::uint32_t>{0xFF000000, 0x00010101, 0xFF808080, 0x00FFFFFF}));
+}
+
+struct NamedLoops {
+  std::string name;
+  const ConversionLoops* loops;
+};
+
+// The baseline loops always; the AVX2 loops where this processor runs them.
+std::vector<NamedLoops> loops_this_processor_runs() {
+  std::vector<NamedLoops> all = {{"baseline", &kBaselineLoops}};
+  if (cpu_runs_avx2()) all.push_back({"avx2", &kAvx2Loops});
+  return all;
+}
+
+std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<std::uint8_t> bytes(count);
+  for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
+// Frame lengths around the vector widths and an odd-width frame, each with
+// the source and the target off their natural alignment.
+const std::size_t kCounts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 33, 63, 65, 317 * 3};
+constexpr std::size_t kLongestCount = 317 * 3;
+
+TEST(ColourConversion, EveryLoopLooksUpEachPixelInThePaletteLikeThePlainLoop) {
+  std::mt19937 random(7);
+  Palette32 random_colours;
+  for (std::uint32_t& colour : random_colours) colour = static_cast<std::uint32_t>(random());
+  Palette32 grey_ramp;
+  for (std::uint32_t i = 0; i < 256; ++i) grey_ramp[i] = 0xFF000000 | i * 0x010101;
+  const Palette32 palettes[] = {random_colours, grey_ramp, Palette32{}};
+
+  // Every index, then random ones; one byte in front puts the source off
+  // alignment.
+  std::vector<std::uint8_t> bytes(1 + kLongestCount);
+  for (std::size_t i = 0; i < 256; ++i) bytes[1 + i] = static_cast<std::uint8_t>(255 - i);
+  const std::vector<std::uint8_t> rest = random_bytes(kLongestCount - 256, 8);
+  std::copy(rest.begin(), rest.end(), bytes.begin() + 257);
+  const std::uint8_t* source = bytes.data() + 1;
+
+  for (const NamedLoops& path : loops_this_processor_runs()) {
+    for (const Palette32& palette : palettes) {
+      for (const std::size_t count : kCounts) {
+        std::vector<std::uint32_t> frame(count + 2, 0x12345678);
+        path.loops->indexed(source, count, palette.data(), frame.data() + 1);
+        std::vector<std::uint32_t> expected(count + 2, 0x12345678);
+        for (std::size_t i = 0; i < count; ++i) expected[i + 1] = palette[source[i]];
+        EXPECT_EQ(frame, expected) << path.name << " loop, " << count << " pixels";
+      }
+    }
+  }
+}
+
+TEST(ColourConversion, EveryLoopWidensEachHicolourPixelLikeThePlainLoop) {
+  // Every 16-bit value, then random ones, behind one byte that puts the
+  // source off alignment.
+  constexpr std::size_t kAllValues = 0x10000;
+  std::vector<std::uint8_t> bytes = random_bytes(1 + 2 * (kAllValues + kLongestCount), 9);
+  for (std::size_t value = 0; value < kAllValues; ++value) {
+    bytes[1 + 2 * value] = static_cast<std::uint8_t>(value);
+    bytes[2 + 2 * value] = static_cast<std::uint8_t>(value >> 8);
+  }
+  const std::uint8_t* source = bytes.data() + 1;
+
+  for (const NamedLoops& path : loops_this_processor_runs()) {
+    for (const int bits : {15, 16}) {
+      std::vector<std::uint32_t> expected(kAllValues + kLongestCount);
+      convert_hicolour_one_by_one(source, expected.size(), bits, expected.data());
+      std::vector<std::uint32_t> frame(expected.size());
+      path.loops->hicolour(bits)(source, frame.size(), frame.data());
+      EXPECT_EQ(frame, expected) << path.name << " loop, " << bits << " bits";
+
+      for (const std::size_t count : kCounts) {
+        const std::uint8_t* tail = source + 2 * kAllValues;
+        std::vector<std::uint32_t> part(count + 2, 0x12345678);
+        path.loops->hicolour(bits)(tail, count, part.data() + 1);
+        std::vector<std::uint32_t> part_expected(count + 2, 0x12345678);
+        convert_hicolour_one_by_one(tail, count, bits, part_expected.data() + 1);
+        EXPECT_EQ(part, part_expected) << path.name << " loop, " << bits << " bits, " << count
+                                       << " pixels";
+      }
+    }
+  }
 }
 
 }  // namespace
