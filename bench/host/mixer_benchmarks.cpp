@@ -1,5 +1,6 @@
 // The mixer's share of one core: one second of 44.1 kHz stereo output mixed
-// from 32 playing voices, beside a plain copy of the same source samples.
+// from 32 playing voices, played at their own rate or resampled, beside a
+// plain copy of the same source samples.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "runtime/host/mixer.h"
@@ -19,9 +21,18 @@ constexpr std::size_t kOutputFrames = 44100;  // one second
 constexpr std::size_t kCallbackFrames = 1024;  // the device's buffer
 constexpr std::size_t kVoices = 32;
 
-// 16-bit stereo voices at 44100 Hz that loop over one second of samples, so
-// that every output frame reads a fresh source frame of every voice.
-void start_voices() {
+constexpr std::uint64_t kSameRate = std::uint64_t{1} << 32;  // 32.32 source frames per frame
+
+// Source frames per output frame of the resampled voices: 22050, 11025 and
+// 32000 Hz samples, and a 44100 Hz sample raised by half.
+constexpr std::uint64_t kResamplingSteps[] = {kSameRate / 2, kSameRate / 4,
+                                              kSameRate * 32000 / 44100, kSameRate * 3 / 2};
+
+// 16-bit stereo voices that loop over 44100 frames of samples, each played
+// at the step `step_of` gives it; at the same rate every output frame reads a
+// fresh source frame of every voice.
+template <typename StepOf>
+void start_voices(StepOf step_of) {
   for (std::size_t v = 0; v < kVoices; ++v) {
     MixerVoice& voice = g_mixer.voices[v];
     voice.clear();
@@ -29,7 +40,7 @@ void start_voices() {
     voice.sixteen_bit = true;
     voice.stereo = true;
     voice.loop = true;
-    voice.step = std::uint64_t{1} << 32;
+    voice.step = step_of(v);
     voice.volume = 0x6000;
     voice.pan = static_cast<std::int32_t>(v * 0x800);
     VoiceBuffer buffer;
@@ -41,6 +52,10 @@ void start_voices() {
   }
 }
 
+void start_voices_at_their_own_rate() {
+  start_voices([](std::size_t) { return kSameRate; });
+}
+
 // Seconds of processor per second of sound.
 void report_share_of_real_time(benchmark::State& state) {
   state.counters["share_of_real_time"] = benchmark::Counter(
@@ -48,8 +63,7 @@ void report_share_of_real_time(benchmark::State& state) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void MixThirtyTwoVoicesForOneSecond(benchmark::State& state) {
-  start_voices();
+void mix_one_second_per_iteration(benchmark::State& state) {
   std::vector<std::uint8_t> stream(kCallbackFrames * 4);
   for (auto _ : state) {
     for (std::size_t done = 0; done < kOutputFrames; done += kCallbackFrames) {
@@ -61,10 +75,21 @@ void MixThirtyTwoVoicesForOneSecond(benchmark::State& state) {
   report_share_of_real_time(state);
   rt_stop_all_voices();
 }
+
+void MixThirtyTwoVoicesForOneSecond(benchmark::State& state) {
+  start_voices_at_their_own_rate();
+  mix_one_second_per_iteration(state);
+}
 BENCHMARK(MixThirtyTwoVoicesForOneSecond)->Unit(benchmark::kMillisecond);
 
+void MixThirtyTwoResamplingVoicesForOneSecond(benchmark::State& state) {
+  start_voices([](std::size_t v) { return kResamplingSteps[v % std::size(kResamplingSteps)]; });
+  mix_one_second_per_iteration(state);
+}
+BENCHMARK(MixThirtyTwoResamplingVoicesForOneSecond)->Unit(benchmark::kMillisecond);
+
 void CopyTheSameSamples(benchmark::State& state) {
-  start_voices();
+  start_voices_at_their_own_rate();
   std::vector<std::uint8_t> stream(kCallbackFrames * 4);
   for (auto _ : state) {
     for (std::size_t done = 0; done < kOutputFrames; done += kCallbackFrames) {
