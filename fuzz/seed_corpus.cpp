@@ -33,8 +33,6 @@ namespace {
 
 using Seeds = std::vector<std::pair<std::string, Bytes>>;
 
-void append(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
-
 void put_u16(Bytes& out, std::size_t value) {
   out.push_back(static_cast<std::uint8_t>(value));
   out.push_back(static_cast<std::uint8_t>(value >> 8));

@@ -15,27 +15,28 @@
 
 namespace {
 
-constexpr std::size_t kFrameBytes = std::size_t{VideoFixture::kWidth} * VideoFixture::kHeight;
+constexpr std::size_t kFixtureFrameBytes =
+    std::size_t{VideoFixture::kWidth} * VideoFixture::kHeight;
 
 // The video side started, with a test picture in the frame; made once.
 void start_video() {
   static bool started = false;
   if (started) return;
   start_video_machine();
-  for (std::size_t i = 0; i < kFrameBytes; ++i)
+  for (std::size_t i = 0; i < kFixtureFrameBytes; ++i)
     wr8(VideoFixture::kFrame + static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(i * 7));
   started = true;
 }
 
 void MemcpyFrame(benchmark::State& state) {
-  std::vector<std::uint8_t> frame(kFrameBytes, 0x5A);
-  std::vector<std::uint8_t> video(kFrameBytes);
+  std::vector<std::uint8_t> frame(kFixtureFrameBytes, 0x5A);
+  std::vector<std::uint8_t> video(kFixtureFrameBytes);
   for (auto _ : state) {
-    std::memcpy(video.data(), frame.data(), kFrameBytes);
+    std::memcpy(video.data(), frame.data(), kFixtureFrameBytes);
     benchmark::DoNotOptimize(video.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFrameBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFixtureFrameBytes));
 }
 BENCHMARK(MemcpyFrame);
 
@@ -45,7 +46,7 @@ void FlushWholeFrame(benchmark::State& state) {
     game_call<GameFn::mark_rect_dirty>(0, 0, 639, 479);
     game_call<GameFn::flush_dirty_rows>();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFrameBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFixtureFrameBytes));
 }
 BENCHMARK(FlushWholeFrame);
 

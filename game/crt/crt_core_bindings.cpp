@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::array kBindings = {
+constexpr std::array kCoreBindings = {
     GameBinding{GameFn::program_start, &game_function<&program_start>},
     GameBinding{GameFn::exit, &game_function<&crt_exit>},
     GameBinding{GameFn::atexit, &game_function<&crt_atexit>},
@@ -81,4 +81,4 @@ constexpr std::array kBindings = {
 
 }  // namespace
 
-std::span<const GameBinding> crt_core_bindings() { return kBindings; }
+std::span<const GameBinding> crt_core_bindings() { return kCoreBindings; }

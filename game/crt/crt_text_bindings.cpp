@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::array kBindings = {
+constexpr std::array kTextBindings = {
     GameBinding{GameFn::sprintf, &game_function<&crt_sprintf>},
     GameBinding{GameFn::vsprintf, &game_function<&crt_vsprintf>},
     GameBinding{GameFn::sscanf, &game_function<&crt_sscanf>},
@@ -54,4 +54,4 @@ constexpr std::array kBindings = {
 
 }  // namespace
 
-std::span<const GameBinding> crt_text_bindings() { return kBindings; }
+std::span<const GameBinding> crt_text_bindings() { return kTextBindings; }

@@ -7,6 +7,7 @@
 #include "game/crt/directory_search.h"
 #include "game/crt/guest_text.h"
 #include "game/crt/services.h"
+#include "runtime/machine/dos_attributes.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -14,8 +15,6 @@ namespace {
 constexpr std::uint32_t kCurrentDrive = 0x1900;
 constexpr std::uint32_t kGetAttributes = 0x4300;
 constexpr std::uint32_t kEveryEntry = 0x16;  // hidden, system and folders too
-constexpr std::uint8_t kReadOnly = 0x01;
-constexpr std::uint8_t kFolder = 0x10;
 constexpr std::uint16_t kOwnerRead = 0x0100;
 constexpr std::uint16_t kOwnerWrite = 0x0080;
 constexpr std::uint16_t kOwnerSearch = 0x0040;
@@ -33,9 +32,9 @@ std::uint32_t drive_of(const std::string& path) {
 void fill_record(std::uint32_t record, std::uint32_t drive, std::uint8_t attributes,
                  std::uint32_t size, std::int32_t written) {
   guest_zero_range(record, kStatRecordBytes);
-  const bool folder = (attributes & kFolder) != 0;
+  const bool folder = (attributes & kDosAttributeFolder) != 0;
   std::uint16_t mode = (folder ? kStatFolder | kOwnerSearch : kStatFile) | kOwnerRead;
-  if ((attributes & kReadOnly) == 0) mode |= kOwnerWrite;
+  if ((attributes & kDosAttributeReadOnly) == 0) mode |= kOwnerWrite;
   wr32(record + kStatDrive, drive);
   wr16(record + kStatMode, mode);
   wr16(record + kStatMode + 2, 1);

@@ -3,6 +3,7 @@
 #include "game/crt/services.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
+#include "runtime/machine/dos_attributes.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -17,7 +18,6 @@ constexpr std::uint32_t kSeek = 0x4200;
 constexpr std::uint32_t kAttributes = 0x4300;
 constexpr std::uint32_t kRename = 0x5600;
 constexpr std::uint16_t kFileNotFound = 2;
-constexpr std::uint16_t kReadOnly = 0x01;
 
 // The count the service answers in EAX, or -1 when it failed.
 std::int32_t dos_eax_or_fail(ServiceRegisters& registers) {
@@ -119,7 +119,7 @@ std::int32_t crt_access(std::uint32_t path, std::uint32_t mode) {
   ServiceRegisters registers{.eax = kAttributes, .edx = path};
   if (!crt_dos_service(registers)) return -1;
   const bool wants_write = (mode & 2) != 0;
-  return wants_write && (registers.ecx & kReadOnly) != 0 ? -1 : 0;
+  return wants_write && (registers.ecx & kDosAttributeReadOnly) != 0 ? -1 : 0;
 }
 
 std::uint32_t crt_dos_read(std::uint32_t handle, std::uint32_t buffer, std::uint32_t count,

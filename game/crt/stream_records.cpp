@@ -21,7 +21,6 @@ constexpr std::uint32_t kPushedBack = 24;
 constexpr std::uint32_t kPushedByte = 0x1FF;         // the pushed-back byte + 1
 constexpr std::uint32_t kPushedFromCrLf = 0x10000;  // the pushed "\n" was CR LF in the file
 constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kLineFeed = 0x0A;
 
 std::vector<std::uint32_t> g_open_streams;
 std::uint32_t g_standard_input = 0;

@@ -32,6 +32,7 @@ inline constexpr std::uint32_t kStreamInHeap = 0x0400;   // record from the heap
 inline constexpr std::uint32_t kStreamCrLfTaken = 0x0800;  // the last byte taken was CR LF
 
 inline constexpr int kEndOfFile = -1;
+inline constexpr std::uint8_t kLineFeed = 0x0A;  // ends a line of a text stream
 
 // No stream open, as before the program starts; the records in guest memory
 // are left as they are.

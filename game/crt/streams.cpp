@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::uint8_t kLineFeed = 0x0A;
-
 // What a mode text ("r", "w+", "ab", "rt" ...) asks for.
 struct OpenMode {
   bool valid = false;

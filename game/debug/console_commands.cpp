@@ -29,7 +29,7 @@ constexpr std::array<std::uint32_t, 9> kFreeMemoryFormats = {
     0x4F24C8, 0x4F24F5, 0x4F2522, 0x4F254F, 0x4F257C, 0x4F25A9, 0x4F25D6, 0x4F2603, 0x4F2630,
 };
 
-constexpr std::uint32_t kDpmiInterrupt = 0x31;
+constexpr std::uint32_t kDpmiVector = 0x31;
 constexpr std::uint32_t kGetFreeMemoryInformation = 0x0500;
 // Places in the library's register and segment blocks.
 constexpr std::uint32_t kBlockEax = 0;
@@ -44,7 +44,7 @@ void ask_free_memory_information() {
   wr32(registers + kBlockEax, kGetFreeMemoryInformation);
   wr32(registers + kBlockEdi, kFreeMemoryRecord);
   wr16(segments + kSegmentsEs, g_cpu.ds);
-  game_call<GameFn::int386x>(kDpmiInterrupt, registers, registers, segments);
+  game_call<GameFn::int386x>(kDpmiVector, registers, registers, segments);
 }
 
 }  // namespace

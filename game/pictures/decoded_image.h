@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
+#include "game/crt/files.h"
 #include "runtime/machine/guest_memory.h"
 
 // DecodedImage, the caller's memory.
@@ -27,6 +28,21 @@ inline constexpr std::uint64_t kLargestPixelBlock = 16u << 20;
 
 inline bool pixel_block_allowed(std::uint64_t bytes) {
   return bytes != 0 && bytes <= kLargestPixelBlock;
+}
+
+// The picture stream as the decoders read it: the next byte (below 0 at the
+// end), `n` bytes into guest memory (the count read), and a seek from one of
+// the library's origins (kSeekSet, kSeekCurrent, kSeekEnd).
+inline std::int32_t picture_next_byte() {
+  return static_cast<std::int32_t>(game_call<GameFn::picture_stream_getc>());
+}
+
+inline std::int32_t picture_read_bytes(std::uint32_t destination, std::int32_t n) {
+  return static_cast<std::int32_t>(game_call<GameFn::picture_stream_read>(destination, n));
+}
+
+inline void picture_seek(std::int32_t offset, std::uint32_t origin) {
+  game_call<GameFn::picture_stream_seek>(offset, static_cast<std::int32_t>(origin));
 }
 
 // Frees the block that a field of the record names (`picture_free`, nothing

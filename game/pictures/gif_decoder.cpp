@@ -24,14 +24,6 @@ constexpr std::int32_t kPlainTextBytes = 13;      // block size and its 12 bytes
 constexpr std::int32_t kApplicationBytes = 12;    // block size and 11 identifier bytes
 constexpr std::uint32_t kScratchBytes = 16;
 
-std::int32_t read_bytes(std::uint32_t destination, std::int32_t n) {
-  return static_cast<std::int32_t>(game_call<GameFn::picture_stream_read>(destination, n));
-}
-
-std::int32_t next_byte() {
-  return static_cast<std::int32_t>(game_call<GameFn::picture_stream_getc>());
-}
-
 // What one decode allocated into the record, given back when it fails.
 class DecodeBlocks {
  public:
@@ -44,7 +36,7 @@ class DecodeBlocks {
     const std::uint32_t table = game_call<GameFn::picture_alloc>(bytes);
     if (table == 0) return kGifNoMemory;
     wr32(image_ + kImagePalette, table);
-    return read_bytes(table, static_cast<std::int32_t>(bytes)) < static_cast<std::int32_t>(bytes)
+    return picture_read_bytes(table, static_cast<std::int32_t>(bytes)) < static_cast<std::int32_t>(bytes)
                ? kGifShortBlock
                : kGifDecoded;
   }
@@ -75,7 +67,7 @@ class DecodeBlocks {
 std::uint16_t decode_image(std::uint32_t image, DecodeBlocks& blocks) {
   GuestFrame frame(kScratchBytes);
   const std::uint32_t descriptor = frame.address();
-  if (read_bytes(descriptor, kDescriptorBytes) < kDescriptorBytes) return kGifShortBlock;
+  if (picture_read_bytes(descriptor, kDescriptorBytes) < kDescriptorBytes) return kGifShortBlock;
   // The image's left and top offsets are dropped.
   const std::uint16_t width = rd16(descriptor + 4);
   const std::uint16_t height = rd16(descriptor + 6);
@@ -94,7 +86,7 @@ std::uint16_t decode_image(std::uint32_t image, DecodeBlocks& blocks) {
       return status;
     wr16(image + kImageBits, static_cast<std::uint16_t>(bits));
   }
-  const std::int32_t code_size = next_byte();
+  const std::int32_t code_size = picture_next_byte();
   if (code_size < 0) return kGifNotGif;
   wr16(image + kImageFlags, packed);
   return static_cast<std::uint16_t>(game_call<GameFn::gif_decode_lzw>(code_size, image));
@@ -102,11 +94,11 @@ std::uint16_t decode_image(std::uint32_t image, DecodeBlocks& blocks) {
 
 void skip_bytes(std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i)
-    if (next_byte() < 0) return;
+    if (picture_next_byte() < 0) return;
 }
 
 void skip_sub_blocks() {
-  for (std::int32_t length = next_byte(); length > 0; length = next_byte()) skip_bytes(length);
+  for (std::int32_t length = picture_next_byte(); length > 0; length = picture_next_byte()) skip_bytes(length);
 }
 
 }  // namespace
@@ -116,7 +108,7 @@ std::uint32_t picture_decode_gif(std::uint32_t image) {
   {
     GuestFrame frame(kScratchBytes);
     const std::uint32_t screen = frame.address();
-    if (read_bytes(screen, kScreenBytes) < kScreenBytes) return kGifNotGif;
+    if (picture_read_bytes(screen, kScreenBytes) < kScreenBytes) return kGifNotGif;
     for (std::uint32_t i = 0; i < kSignatureBytes; ++i)
       if (rd8(screen + i) != rd8(kGifSignature + i)) return kGifNotGif;
     // The version, colour resolution, sort flag and aspect are not looked at.
@@ -135,7 +127,7 @@ std::uint32_t picture_decode_gif(std::uint32_t image) {
   // The block loop ends at the trailer, at the stream's end and at anything
   // it does not know.
   for (;;) {
-    const std::int32_t introducer = next_byte();
+    const std::int32_t introducer = picture_next_byte();
     if (introducer == kImageDescriptor) {
       const std::uint16_t status = decode_image(image, blocks);
       if (status != kGifDecoded) return blocks.fail(status);
@@ -150,22 +142,22 @@ std::uint32_t picture_decode_gif(std::uint32_t image) {
 void gif_skip_extension() {
   GuestFrame frame(kScratchBytes);
   const std::uint32_t scratch = frame.address();
-  switch (next_byte()) {
+  switch (picture_next_byte()) {
     case kGraphicControl:  // the transparent index is not used
-      read_bytes(scratch, kGraphicControlBytes);
+      picture_read_bytes(scratch, kGraphicControlBytes);
       return;
     case kComment:
       skip_sub_blocks();
       return;
     case kPlainText:
-      if (read_bytes(scratch, kPlainTextBytes) == kPlainTextBytes) skip_sub_blocks();
+      if (picture_read_bytes(scratch, kPlainTextBytes) == kPlainTextBytes) skip_sub_blocks();
       return;
     case kApplication:
-      if (read_bytes(scratch, kApplicationBytes) == kApplicationBytes) skip_sub_blocks();
+      if (picture_read_bytes(scratch, kApplicationBytes) == kApplicationBytes) skip_sub_blocks();
       return;
     default:
       // One sub-block; a further one is left to the block loop.
-      skip_bytes(next_byte());
+      skip_bytes(picture_next_byte());
       return;
   }
 }

@@ -56,12 +56,9 @@ class CodeReader {
   // stream's end, a failed or short read.
   bool step() {
     if (next_ == end_) {
-      const std::int32_t length =
-          static_cast<std::int32_t>(game_call<GameFn::picture_stream_getc>());
+      const std::int32_t length = picture_next_byte();
       if (length <= 0) return false;
-      const auto read =
-          static_cast<std::int32_t>(game_call<GameFn::picture_stream_read>(block_, length));
-      if (read < length) return false;
+      if (picture_read_bytes(block_, length) < length) return false;
       next_ = 0;
       end_ = static_cast<unsigned>(length);
     }

@@ -13,18 +13,8 @@ namespace {
 constexpr std::int32_t kFormHeaderBytes = 12;  // FORM, size, type
 constexpr std::uint32_t kFormType = 8;
 constexpr std::int32_t kWordBytes = 4;
-constexpr std::int32_t kSeekSet = 0;
-constexpr std::int32_t kSeekCurrent = 1;
 constexpr std::int32_t kLargestPlanes = 8;
 constexpr std::uint8_t kWithMaskPlane = 1;  // masking: a mask plane follows each row's planes
-
-std::int32_t read_bytes(std::uint32_t destination, std::int32_t n) {
-  return static_cast<std::int32_t>(game_call<GameFn::picture_stream_read>(destination, n));
-}
-
-void seek(std::int32_t offset, std::int32_t origin) {
-  game_call<GameFn::picture_stream_seek>(offset, origin);
-}
 
 std::uint32_t big_endian_at(std::uint32_t address) { return __builtin_bswap32(rd32(address)); }
 
@@ -32,7 +22,7 @@ bool same_id(std::uint32_t a, std::uint32_t b) { return rd32(a) == rd32(b); }
 
 // The next big-endian 32-bit word of the stream into `word`; false when the
 // member ends first.
-bool read_word(std::uint32_t word) { return read_bytes(word, kWordBytes) == kWordBytes; }
+bool read_four_bytes(std::uint32_t word) { return picture_read_bytes(word, kWordBytes) == kWordBytes; }
 
 // Walks the chunks from the first one after the FORM header to the one named
 // by the identifier text at `id`: its size, or none when the member ends
@@ -41,16 +31,16 @@ std::optional<std::uint32_t> find_chunk(std::uint32_t id) {
   GuestFrame frame(2 * kWordBytes);
   const std::uint32_t chunk_id = frame.address();
   const std::uint32_t chunk_size = chunk_id + kWordBytes;
-  seek(kFormHeaderBytes, kSeekSet);
+  picture_seek(kFormHeaderBytes, kSeekSet);
   for (;;) {
-    if (!read_word(chunk_id) || !read_word(chunk_size)) return std::nullopt;
+    if (!read_four_bytes(chunk_id) || !read_four_bytes(chunk_size)) return std::nullopt;
     const std::uint32_t size = big_endian_at(chunk_size);
     if (same_id(chunk_id, id)) return size;
     // Chunks are padded to an even length. No member reaches past 2 GB.
     const std::uint64_t skipped = std::uint64_t{size} + (size & 1);
     if (skipped > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
       return std::nullopt;
-    seek(static_cast<std::int32_t>(skipped), kSeekCurrent);
+    picture_seek(static_cast<std::int32_t>(skipped), kSeekCurrent);
   }
 }
 
@@ -58,13 +48,13 @@ std::optional<std::uint32_t> find_chunk(std::uint32_t id) {
 // allocated. A short chunk leaves the rest of the copy zero.
 std::uint32_t copy_chunk(std::uint32_t size) {
   const std::uint32_t copy = game_call<GameFn::picture_alloc>(size);
-  if (copy != 0) read_bytes(copy, static_cast<std::int32_t>(size));
+  if (copy != 0) picture_read_bytes(copy, static_cast<std::int32_t>(size));
   return copy;
 }
 
 void swap_word(std::uint32_t address) { wr16(address, __builtin_bswap16(rd16(address))); }
 
-void free_block(std::uint32_t block) { game_call<GameFn::picture_free>(block); }
+void free_decode_block(std::uint32_t block) { game_call<GameFn::picture_free>(block); }
 
 }  // namespace
 
@@ -81,14 +71,14 @@ std::uint32_t picture_decode_ilbm(std::uint32_t image) {
   const std::uint32_t colour_map = game_call<GameFn::ilbm_read_cmap>();
   wr32(kIlbmColourMap, colour_map);
   if (colour_map == 0) {
-    free_block(header);
+    free_decode_block(header);
     return kIlbmFailed;
   }
   wr32(image + kImagePalette, colour_map);
 
   const std::uint32_t pixels = game_call<GameFn::ilbm_read_body>();
   wr32(kIlbmPixels, pixels);
-  free_block(header);
+  free_decode_block(header);
   if (pixels == 0) {
     free_image_field(image, kImagePalette);
     return kIlbmFailed;
@@ -100,12 +90,12 @@ std::uint32_t picture_decode_ilbm(std::uint32_t image) {
 std::uint32_t ilbm_read_bmhd() {
   GuestFrame frame(kFormHeaderBytes);
   const std::uint32_t form = frame.address();
-  seek(0, kSeekSet);
+  picture_seek(0, kSeekSet);
   // The FORM identifier and size are not checked.
-  if (read_bytes(form, kFormHeaderBytes) != kFormHeaderBytes) return 0;
+  if (picture_read_bytes(form, kFormHeaderBytes) != kFormHeaderBytes) return 0;
   wr16(kIlbmChunky, same_id(form + kFormType, kIlbmChunkyType) ? 1 : 0);
   // BMHD must be the first chunk.
-  if (!read_word(form) || !same_id(form, kIlbmHeaderId) || !read_word(form)) return 0;
+  if (!read_four_bytes(form) || !same_id(form, kIlbmHeaderId) || !read_four_bytes(form)) return 0;
   const std::uint32_t size = big_endian_at(form);
   if (size < kBmhdBytes) return 0;  // its fields would lie past the copy
   const std::uint32_t header = copy_chunk(size);

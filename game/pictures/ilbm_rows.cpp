@@ -1,6 +1,7 @@
 // The rows of an ILBM BODY: reading one file row, raw or ByteRun1-packed,
 // and turning a row of bit planes into one byte a pixel.
 #include "game/binding/game_function.h"
+#include "game/pictures/decoded_image.h"
 #include "game/pictures/ilbm_decoder.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -9,10 +10,6 @@ namespace {
 constexpr std::int32_t kLiteralRunLast = 127;  // control bytes 0..127: c + 1 bytes follow
 constexpr std::int32_t kNoOperation = 128;     // 0x80: nothing
 constexpr std::int32_t kRepeatBase = 257;      // 0x81..0xFF: the next byte 257 - c times
-
-std::int32_t next_byte() {
-  return static_cast<std::int32_t>(game_call<GameFn::picture_stream_getc>());
-}
 
 // ByteRun1 into `destination` until `count` bytes are decoded; what a run
 // would write past them is dropped. The row ends early with the stream.
@@ -24,16 +21,16 @@ void read_packed_row(std::uint32_t destination, std::int32_t count) {
     ++n;
   };
   do {
-    const std::int32_t control = next_byte();
+    const std::int32_t control = picture_next_byte();
     if (control < 0) return;
     if (control <= kLiteralRunLast) {
       for (std::int32_t i = 0; i <= control; ++i) {
-        const std::int32_t value = next_byte();
+        const std::int32_t value = picture_next_byte();
         if (value < 0) return;
         store(value);
       }
     } else if (control != kNoOperation) {
-      const std::int32_t value = next_byte();
+      const std::int32_t value = picture_next_byte();
       if (value < 0) return;
       for (std::int32_t i = 0; i < kRepeatBase - control; ++i) store(value);
     }
@@ -45,7 +42,7 @@ void read_packed_row(std::uint32_t destination, std::int32_t count) {
 void ilbm_read_row(std::uint32_t destination, std::uint32_t count) {
   const std::int32_t bytes = static_cast<std::int16_t>(count);
   if (rd8(rd32(kIlbmHeader) + kBmhdCompression) == 0)
-    game_call<GameFn::picture_stream_read>(destination, bytes);
+    picture_read_bytes(destination, bytes);
   else
     read_packed_row(destination, bytes);
 }

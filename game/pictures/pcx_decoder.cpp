@@ -14,17 +14,11 @@ constexpr std::uint8_t kVersion = 5;
 constexpr std::uint32_t kXmin = 4, kYmin = 6, kXmax = 8, kYmax = 10, kHeaderBytesPerLine = 66;
 constexpr std::int32_t kPaletteMarker = 12;
 constexpr std::int32_t kPaletteBytes = 768;
-constexpr std::int32_t kSeekSet = 0;
-constexpr std::int32_t kSeekEnd = 2;
 constexpr std::uint16_t kBitsPerPixel = 8;
 constexpr std::int32_t kRun = 0xC0;
 constexpr std::int32_t kRunLength = 0x3F;
 // Room behind a row for a run that crosses its end.
 constexpr std::uint32_t kRowSlack = 64;
-
-std::int32_t next_byte() {
-  return static_cast<std::int32_t>(game_call<GameFn::picture_stream_getc>());
-}
 
 std::uint32_t allocate(std::uint32_t bytes) { return game_call<GameFn::picture_alloc>(bytes); }
 
@@ -32,15 +26,13 @@ std::uint32_t allocate(std::uint32_t bytes) { return game_call<GameFn::picture_a
 // The palette from the last 769 bytes of the member: its marker, then 768
 // bytes. kPcxDecoded with the palette in the record, or the failure.
 std::uint32_t read_palette(std::uint32_t image) {
-  game_call<GameFn::picture_stream_seek>(-(kPaletteBytes + 1), kSeekEnd);
+  picture_seek(-(kPaletteBytes + 1), kSeekEnd);
   const std::uint32_t palette = allocate(kPaletteBytes);
   wr32(image + kImagePalette, palette);
   if (palette == 0) return kPcxNoMemory;
   // Only a palette of which nothing is read fails; a failed read keeps what
   // was read.
-  if (next_byte() == kPaletteMarker &&
-      static_cast<std::int32_t>(game_call<GameFn::picture_stream_read>(palette, kPaletteBytes)) !=
-          0)
+  if (picture_next_byte() == kPaletteMarker && picture_read_bytes(palette, kPaletteBytes) != 0)
     return kPcxDecoded;
   free_image_field(image, kImagePalette);
   return kPcxBadFile;
@@ -58,14 +50,13 @@ void read_rows(std::uint32_t pixels, std::uint32_t row_buffer, std::uint32_t wid
 }  // namespace
 
 std::uint32_t picture_decode_pcx(std::uint32_t image) {
-  if (static_cast<std::int32_t>(game_call<GameFn::picture_stream_read>(
-          kPcxHeader, kPcxHeaderBytes)) < static_cast<std::int32_t>(kPcxHeaderBytes))
+  if (picture_read_bytes(kPcxHeader, kPcxHeaderBytes) < static_cast<std::int32_t>(kPcxHeaderBytes))
     return kPcxBadFile;
   if (rd8(kPcxHeader) != kManufacturer || rd8(kPcxHeader + 1) != kVersion) return kPcxBadFile;
   wr16(image + kImageBits, kBitsPerPixel);
   if (const std::uint32_t status = read_palette(image); status != kPcxDecoded) return status;
 
-  game_call<GameFn::picture_stream_seek>(static_cast<std::int32_t>(kPcxHeaderBytes), kSeekSet);
+  picture_seek(static_cast<std::int32_t>(kPcxHeaderBytes), kSeekSet);
   wr16(kPcxBytesPerLine, rd16(kPcxHeader + kHeaderBytesPerLine));
   // The offsets Xmin and Ymin are dropped.
   const auto width =
@@ -104,10 +95,10 @@ void pcx_read_row(std::uint32_t destination) {
     wr8(destination + static_cast<std::uint32_t>(n++), static_cast<std::uint8_t>(value));
   };
   do {
-    const std::int32_t c = next_byte();
+    const std::int32_t c = picture_next_byte();
     if (c < 0) return;
     if ((c & kRun) == kRun) {
-      const std::int32_t value = next_byte();
+      const std::int32_t value = picture_next_byte();
       if (value < 0) return;
       for (std::int32_t i = 0; i < (c & kRunLength); ++i) store(value);
     } else {

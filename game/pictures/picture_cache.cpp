@@ -11,16 +11,16 @@ namespace {
 // allocated.
 constexpr std::uint32_t kNoEntryLines[] = {0x502230, 0x502264};
 
-void free_block(std::uint32_t block) { game_call<GameFn::picture_free>(block); }
+void free_cache_block(std::uint32_t block) { game_call<GameFn::picture_free>(block); }
 
 // Frees the entry's picture, when it has one: its pixels, its second buffer
 // and the record.
 void free_cached_picture(const CacheEntry& entry) {
   const Picture picture(entry.item().get());
   if (picture.address() == 0) return;
-  free_block(picture.pixels().get());
-  free_block(picture.second_buffer().get());
-  free_block(picture.address());
+  free_cache_block(picture.pixels().get());
+  free_cache_block(picture.second_buffer().get());
+  free_cache_block(picture.address());
 }
 
 // Frees a list from its head: the head moves on to the next entry before
@@ -31,7 +31,7 @@ void free_list(GuestField<std::uint32_t> head, FreeContents free_contents) {
     const Entry entry(head.get());
     head.set(entry.next().get());
     free_contents(entry);
-    free_block(entry.address());
+    free_cache_block(entry.address());
   }
 }
 
@@ -52,9 +52,9 @@ std::uint32_t link_cache_entry(GuestField<std::uint32_t> list, std::uint32_t ite
 void free_cached_model(const CacheEntry& entry) {
   const Model model(entry.item().get());
   if (model.address() == 0) return;
-  free_block(model.palette().get());
+  free_cache_block(model.palette().get());
   game_call<GameFn::texture_table_release>(model.texture_entries().get());
-  free_block(model.address());
+  free_cache_block(model.address());
 }
 
 void free_texture_entries(std::uint32_t entries, std::int32_t count) {
@@ -66,7 +66,7 @@ void free_texture_entries(std::uint32_t entries, std::int32_t count) {
             .get();
     if (picture != 0) game_call<GameFn::picture_release>(picture);
   }
-  free_block(entries);
+  free_cache_block(entries);
 }
 
 void free_table_entries(const TextureTable& table) {
@@ -100,7 +100,7 @@ void cache_clear_all() {
 
 void cache_free_all() {
   free_list<BlockEntry>(CacheLists::blocks,
-                        [](const BlockEntry& entry) { free_block(entry.block().get()); });
+                        [](const BlockEntry& entry) { free_cache_block(entry.block().get()); });
   free_list<CacheEntry>(CacheLists::models, &free_cached_model);
   free_list<TextureTable>(CacheLists::texture_tables, &free_table_entries);
   free_list<CacheEntry>(CacheLists::pictures, &free_cached_picture);

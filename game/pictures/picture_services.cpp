@@ -8,20 +8,20 @@ namespace {
 // and releases, the format of its messages and its fixed text.
 constexpr std::uint32_t kAllocKind = 0x4FD896;
 constexpr std::uint32_t kAllocSource = 0x4FD884;
-constexpr std::uint32_t kAllocLine = 303;
+constexpr std::uint32_t kPictureAllocLine = 303;
 constexpr std::uint32_t kFreeSource = 0x4FD89E;
-constexpr std::uint32_t kFreeLine = 321;
+constexpr std::uint32_t kPictureFreeLine = 321;
 constexpr std::uint32_t kMessageFormat = 0x4FD880;
 constexpr std::uint32_t kStubText = 0x4FD946;
 
 }  // namespace
 
 std::uint32_t picture_alloc(std::uint32_t size) {
-  return game_call<GameFn::mem_alloc>(size, kAllocKind, kAllocSource, kAllocLine);
+  return game_call<GameFn::mem_alloc>(size, kAllocKind, kAllocSource, kPictureAllocLine);
 }
 
 void picture_free(std::uint32_t block) {
-  if (block != 0) game_call<GameFn::mem_free>(block, kFreeSource, kFreeLine);
+  if (block != 0) game_call<GameFn::mem_free>(block, kFreeSource, kPictureFreeLine);
 }
 
 std::uint32_t picture_strcpy(std::uint32_t destination, std::uint32_t source) {

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr std::int32_t kClosed = -1;
-constexpr std::uint32_t kBackslash = '\\';
+constexpr std::uint32_t kPathSeparator = '\\';
 
 // Texts of the game's data: the message of a refused open, the tags of the
 // buffer's allocation and release, and the report of a buffer that cannot be
@@ -25,19 +25,19 @@ constexpr AssertionFailure kNoBuffer{0x4FD8F3, 0x4FD8EC, 0x4FD909, 0x4FD8F7, 363
 
 constexpr auto kBufferBytes = static_cast<std::int32_t>(kPictureStreamBufferBytes);
 
-std::int32_t open_slot() { return rds32(kPictureStreamSlot); }
+std::int32_t picture_slot() { return rds32(kPictureStreamSlot); }
 
 // Up to `n` bytes of the member straight from the resource; what it answers.
 std::int32_t read_resource(std::uint32_t destination, std::int32_t n) {
-  return static_cast<std::int32_t>(game_call<GameFn::resource_read>(open_slot(), destination, n));
+  return static_cast<std::int32_t>(game_call<GameFn::resource_read>(picture_slot(), destination, n));
 }
 
 }  // namespace
 
 std::uint32_t picture_stream_open(std::uint32_t path, std::uint32_t mode) {
-  const std::uint32_t last_backslash = game_call<GameFn::strrchr>(path, kBackslash);
+  const std::uint32_t last_backslash = game_call<GameFn::strrchr>(path, kPathSeparator);
   const std::uint32_t name = last_backslash != 0 ? last_backslash + 1 : path;
-  if (open_slot() >= 0 || mode == 0) {
+  if (picture_slot() >= 0 || mode == 0) {
     game_call<GameFn::picture_message>(kBusyMessage);
     return 0;
   }
@@ -56,8 +56,8 @@ std::uint32_t picture_stream_open(std::uint32_t path, std::uint32_t mode) {
 }
 
 void picture_stream_close() {
-  if (open_slot() < 0) return;
-  game_call<GameFn::resource_close>(open_slot());
+  if (picture_slot() < 0) return;
+  game_call<GameFn::resource_close>(picture_slot());
   const std::uint32_t buffer = rd32(kPictureStreamBuffer);
   if (buffer != 0) {
     game_call<GameFn::mem_free>(buffer, kReleaseSource, kReleaseLine);
@@ -110,6 +110,6 @@ std::int32_t picture_stream_read(std::uint32_t destination, std::int32_t n) {
 
 std::uint32_t picture_stream_seek(std::int32_t offset, std::int32_t origin) {
   wr32(kPictureStreamUnread, 0);
-  game_call<GameFn::resource_seek>(open_slot(), offset, origin);
+  game_call<GameFn::resource_seek>(picture_slot(), offset, origin);
   return 1;
 }

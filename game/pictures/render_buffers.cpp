@@ -9,12 +9,12 @@
 
 namespace {
 
-void free_block(std::uint32_t block) { game_call<GameFn::picture_free>(block); }
+void free_buffer_block(std::uint32_t block) { game_call<GameFn::picture_free>(block); }
 
 // Frees the depth buffer; the span set-up is left none to draw into, so
 // that it never writes into a freed block.
 void free_depth_buffer() {
-  free_block(RenderBuffers::depth_buffer.get());
+  free_buffer_block(RenderBuffers::depth_buffer.get());
   RenderBuffers::depth_buffer.set(0);
   RenderBuffers::depth_size.set(0);
   DepthBuffer::base.set(0);
@@ -39,7 +39,7 @@ std::uint32_t view_buffer_resize() {
   if (size != RenderBuffers::depth_size.get()) {
     RenderBuffers::depth_size.set(size);
     if (RenderBuffers::external.get() == 0) {
-      free_block(RenderBuffers::depth_buffer.get());
+      free_buffer_block(RenderBuffers::depth_buffer.get());
       RenderBuffers::depth_buffer.set(game_call<GameFn::picture_alloc>(size));
       if (RenderBuffers::depth_buffer.get() == 0) {
         free_depth_buffer();
@@ -61,7 +61,7 @@ std::uint32_t render_startup() {
     }
   }
   if (game_call<GameFn::view_buffer_resize>() != 0) {
-    free_block(RenderBuffers::work_buffer.get());
+    free_buffer_block(RenderBuffers::work_buffer.get());
     RenderBuffers::work_buffer.set(0);
     return 1;
   }
@@ -85,7 +85,7 @@ void render_view_reset() {
 }
 
 void render_shutdown() {
-  free_block(RenderBuffers::work_buffer.get());
+  free_buffer_block(RenderBuffers::work_buffer.get());
   RenderBuffers::work_buffer.set(0);
   free_depth_buffer();
   game_call<GameFn::cache_free_all>();

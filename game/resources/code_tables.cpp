@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint32_t kTableKindText = 0x4F0F6B;
 constexpr std::uint32_t kAllocSourceFile = 0x4F0F58;
 constexpr std::uint32_t kAllocSourceLine = 503;
-constexpr std::uint32_t kFreeSourceFile = 0x4F0F70;
+constexpr std::uint32_t kTablesFreeSourceFile = 0x4F0F70;
 constexpr std::uint32_t kFreeSourceLine = 583;
 
 // The link entry's value: the next table of the chain.
@@ -194,7 +194,7 @@ std::uint32_t free_code_tables(std::uint32_t table) {
   while (table != 0) {
     const std::uint32_t block = table - kCodeEntryBytes;
     const std::uint32_t next = rd32(block + kLinkValue);
-    game_call<GameFn::mem_free>(block, kFreeSourceFile, kFreeSourceLine);
+    game_call<GameFn::mem_free>(block, kTablesFreeSourceFile, kFreeSourceLine);
     table = next;
   }
   return 0;

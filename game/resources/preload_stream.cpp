@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::int32_t kBlockBytes = 2048;
+constexpr std::int32_t kPreloadBlockBytes = 2048;
 constexpr std::int32_t kUnmeasured = -1;
 constexpr std::int32_t kNoPreload = -1;
 constexpr std::uint32_t kPreloadExitCode = 0;
@@ -21,7 +21,6 @@ constexpr AssertionFailure kFirstReadFailed{0x4F165B, 0x4F1641, 0x4F1671, 0x4F16
                                             0x4F1695};
 constexpr AssertionFailure kReadFailed{0x4F16C9, 0x4F16AF, 0x4F16DF, 0x4F16CD, 457, 0x4F1703};
 
-std::int32_t game_clock() { return rds32(kGameClock); }
 
 }  // namespace
 
@@ -40,7 +39,7 @@ std::uint32_t open_preload_resource(std::uint32_t name) {
 }
 
 std::uint32_t read_preload_chunk(std::int32_t budget, std::uint32_t count_address) {
-  const std::int32_t started = game_clock();
+  const auto started = static_cast<std::int32_t>(game_clock());
   const std::int32_t left = rds32(kPreloadBytesLeft);
   if (left < 1) {
     wr32(count_address, rd32(kPreloadBytesRead));
@@ -51,8 +50,8 @@ std::uint32_t read_preload_chunk(std::int32_t budget, std::uint32_t count_addres
   // measured time per block lets fit the budget.
   std::int32_t blocks = 1;
   if (!first_call) blocks = std::max(budget / std::max(rds32(kPreloadBlockTime), 1), 1);
-  const std::int64_t wanted = std::int64_t{blocks} * kBlockBytes;
-  const bool finished = first_call ? left < kBlockBytes : wanted >= left;
+  const std::int64_t wanted = std::int64_t{blocks} * kPreloadBlockBytes;
+  const bool finished = first_call ? left < kPreloadBlockBytes : wanted >= left;
   const std::int32_t count = finished ? left : static_cast<std::int32_t>(wanted);
 
   const auto result = static_cast<std::int32_t>(game_call<GameFn::stream_read_slot>(
@@ -62,7 +61,7 @@ std::uint32_t read_preload_chunk(std::int32_t budget, std::uint32_t count_addres
                    first_call ? kFirstReadFailed : kReadFailed);
   }
   if (!first_call || !finished)
-    wr32(kPreloadBlockTime, static_cast<std::uint32_t>((game_clock() - started) / blocks));
+    wr32(kPreloadBlockTime, static_cast<std::uint32_t>((static_cast<std::int32_t>(game_clock()) - started) / blocks));
 
   wr32(kPreloadWritePointer, rd32(kPreloadWritePointer) + static_cast<std::uint32_t>(count));
   wr32(kPreloadBytesLeft, static_cast<std::uint32_t>(left - count));

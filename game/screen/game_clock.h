@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "runtime/machine/guest_memory.h"
+
 // GameClock, all fields 32 bits wide unless noted. The installation locks
 // exactly these 32 bytes.
 inline constexpr std::uint32_t kGameClockRecord = 0x559550;
@@ -16,6 +18,7 @@ inline constexpr std::uint32_t kTimerInstalled = kGameClockRecord + 0;
 // The clock itself (unsigned): +4 per interrupt, rounded up to a multiple of
 // 16 whenever the timer rate is set.
 inline constexpr std::uint32_t kGameClock = kGameClockRecord + 4;
+inline std::uint32_t game_clock() { return rd32(kGameClock); }
 // 0 to 3: the interrupt on which it comes round to 0 goes to the replaced
 // handler.
 inline constexpr std::uint32_t kTimerChainCounter = kGameClockRecord + 8;

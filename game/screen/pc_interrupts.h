@@ -12,6 +12,10 @@
 #include "runtime/machine/io_ports.h"
 #include "runtime/machine/software_interrupt.h"
 
+// VESA BIOS functions (AX of int 10h).
+inline constexpr std::uint16_t kVbeModeInformation = 0x4F01;
+inline constexpr std::uint16_t kVbeSetMode = 0x4F02;
+
 inline void raise_video_interrupt() { rt_software_interrupt(0x10, current_caller_address()); }
 inline void raise_dos_interrupt() { rt_software_interrupt(0x21, current_caller_address()); }
 inline void raise_dpmi_interrupt() { rt_software_interrupt(0x31, current_caller_address()); }

@@ -7,7 +7,7 @@ namespace {
 constexpr std::uint16_t kDpmiGetSegmentBase = 0x0006;
 constexpr std::uint16_t kDpmiLockRegion = 0x0600;
 constexpr std::uint16_t kDpmiUnlockRegion = 0x0601;
-constexpr std::uint32_t kFailed = 0xFFFFFFFF;
+constexpr std::uint32_t kLockFailed = 0xFFFFFFFF;
 
 // DPMI 0006h for the segment's base, then `function` with BX:CX = the linear
 // address and SI:DI = the length.
@@ -36,7 +36,7 @@ std::uint32_t change_region(SegmentRegister segment, std::uint16_t function,
   g_cpu.ebx = kept_ebx;
   g_cpu.esi = kept_esi;
   g_cpu.edi = kept_edi;
-  return succeeded ? 0 : kFailed;
+  return succeeded ? 0 : kLockFailed;
 }
 
 }  // namespace

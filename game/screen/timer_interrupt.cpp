@@ -16,8 +16,6 @@ constexpr std::uint32_t kRateRounding = 16;
 constexpr std::uint16_t kDpmiFreeDescriptor = 0x0001;
 constexpr std::uint16_t kDpmiCreateAlias = 0x000A;
 
-constexpr std::uint16_t kPitChannel0 = 0x40;
-constexpr std::uint16_t kPitMode = 0x43;
 constexpr std::uint8_t kChannel0LowHighSquareWave = 0x36;
 
 std::uint32_t timer_handler() { return guest_address_of(GameFn::timer_irq_handler); }

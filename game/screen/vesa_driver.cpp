@@ -17,17 +17,15 @@ constexpr std::uint16_t kDpmiAllocateDosMemory = 0x0100;
 constexpr std::uint16_t kDpmiFreeDosMemory = 0x0101;
 constexpr std::uint16_t kDpmiRealModeInterrupt = 0x0300;
 constexpr std::uint16_t kDosBlockParagraphs = 16;
-constexpr std::uint8_t kVideoBios = 0x10;
+constexpr std::uint8_t kVideoBiosInterrupt = 0x10;
 
 constexpr std::uint32_t kVbeControllerInformation = 0x4F00;
-constexpr std::uint32_t kVbeModeInformation = 0x4F01;
-constexpr std::uint16_t kVbeSetMode = 0x4F02;
 constexpr std::uint16_t kVbeWindowControl = 0x4F05;
 
 // Controller information: the far pointer (offset, segment) of the mode list.
 constexpr std::uint32_t kModeListOffset = 14;
 constexpr std::uint32_t kModeListSegment = 16;
-constexpr std::uint16_t kModeListEnd = 0xFFFF;
+constexpr std::uint16_t kVbeModeListEnd = 0xFFFF;
 // A real-mode far pointer reaches no further.
 constexpr std::uint32_t kRealModeAddressEnd = 0x110000;
 
@@ -36,8 +34,6 @@ constexpr std::uint32_t kWindowAAttributes = 2;
 constexpr std::uint32_t kWindowBAttributes = 3;
 constexpr std::uint8_t kWindowWritable = 0x05;  // exists, writable
 constexpr std::uint8_t kWindowReadable = 0x03;  // exists, readable
-constexpr std::uint16_t kWindowA = 0;
-constexpr std::uint16_t kWindowB = 1;
 constexpr std::uint16_t kWindowQuery = 0x0100;
 
 bool allocate_dos_block() {
@@ -59,7 +55,7 @@ bool mode_101_listed() {
   for (; entry < kRealModeAddressEnd; entry += 2) {
     const std::uint16_t mode = rd16(entry);
     if (mode == kMode101) return true;
-    if (mode == kModeListEnd) return false;
+    if (mode == kVbeModeListEnd) return false;
   }
   return false;
 }
@@ -107,7 +103,7 @@ std::uint32_t vesa_dos_block() { return std::uint32_t{rd16(kRealModeCallEs)} * 1
 bool run_real_mode_video_bios() {
   rt_load_segment(SegmentRegister::es, g_cpu.ds);
   set_low_word(g_cpu.eax, kDpmiRealModeInterrupt);
-  set_low_word(g_cpu.ebx, kVideoBios);
+  set_low_word(g_cpu.ebx, kVideoBiosInterrupt);
   set_low_word(g_cpu.ecx, 0);
   g_cpu.edi = kRealModeCall;
   raise_dpmi_interrupt();

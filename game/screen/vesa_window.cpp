@@ -16,7 +16,6 @@ constexpr std::uint32_t kWindowBSegment = 10;
 constexpr std::uint32_t kBytesPerScanLine = 16;
 
 constexpr std::uint16_t kDefaultGranularity = 64;
-constexpr std::uint16_t kWindowB = 1;
 constexpr std::uint32_t kWindowSpan = kVgaWindowEnd - kVgaWindowStart;
 constexpr std::uint16_t kVesaWindowControl = 0x4F05;
 

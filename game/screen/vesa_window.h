@@ -10,6 +10,10 @@
 inline constexpr std::uint32_t kVgaWindowStart = 0xA0000;
 inline constexpr std::uint32_t kVgaWindowEnd = 0xB0000;
 
+// The VESA window numbers (the write window chosen is kept in kWriteWindow).
+inline constexpr std::uint16_t kWindowA = 0;
+inline constexpr std::uint16_t kWindowB = 1;
+
 // Builds the bank step, the window size and end and both row tables from the
 // VBE mode information block at `mode_information` and the write window
 // chosen. A granularity of 0 counts as 64 KB.

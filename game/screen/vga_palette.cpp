@@ -9,11 +9,7 @@
 
 namespace {
 
-constexpr std::uint16_t kInputStatus = 0x3DA;
 constexpr std::uint8_t kVerticalRetrace = 0x08;
-constexpr std::uint16_t kDacWriteIndex = 0x3C8;
-constexpr std::uint16_t kDacData = 0x3C9;
-constexpr std::uint16_t kPicMasterMask = 0x21;
 constexpr std::uint8_t kAllMasked = 0xFF;
 constexpr std::uint8_t kNoneMasked = 0x00;
 constexpr std::uint16_t kVideoBiosSetDacBlock = 0x1012;

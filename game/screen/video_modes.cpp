@@ -13,10 +13,8 @@ namespace {
 
 constexpr std::uint16_t kMode13 = 0x0013;
 constexpr std::uint32_t kMode13Width = 320;
-constexpr std::uint16_t kVbeSetMode = 0x4F02;
-constexpr std::uint32_t kVbeModeInformation = 0x4F01;
 constexpr std::uint16_t kVbeDone = 0x004F;
-constexpr std::uint32_t kBytesPerScanLine = 16;  // in the mode information
+constexpr std::uint32_t kModeBytesPerScanLine = 16;  // in the mode information
 
 std::uint32_t set_mode_13h() {
   const KeptRegisters kept;
@@ -36,7 +34,7 @@ std::optional<std::uint32_t> bytes_per_scan_line(std::uint16_t mode) {
   wr16(kRealModeCallSs, 0);
   run_real_mode_video_bios();
   if (rd16(kRealModeCallEax) != kVbeDone) return std::nullopt;
-  return rd16(vesa_dos_block() + kBytesPerScanLine);
+  return rd16(vesa_dos_block() + kModeBytesPerScanLine);
 }
 
 std::optional<std::uint32_t> try_vesa_mode(std::uint16_t mode) {

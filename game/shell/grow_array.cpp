@@ -17,7 +17,7 @@ constexpr std::uint32_t kAllocLine = 238;
 constexpr std::uint32_t kFreeSourceFile = 0x4F0C35;
 constexpr std::uint32_t kFreeLine = 249;
 constexpr std::uint32_t kOutOfMemoryMessage = 0x4F0C29;
-constexpr std::uint32_t kOutOfMemoryExitCode = 1;
+constexpr std::uint32_t kGrowFailedExitCode = 1;
 
 std::uint32_t own_address() { return game_function_info(GameFn::grow_array).guest_address; }
 
@@ -57,7 +57,7 @@ std::uint32_t grow_array(std::uint32_t block_address, std::uint32_t capacity_add
       game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(wrapping_bytes(capacity, size)),
                                    kind, kSourceFile, kAllocLine);
   if (new_block == 0)
-    call_fatal_error(GameFn::grow_array, kOutOfMemoryExitCode, kOutOfMemoryMessage);
+    call_fatal_error(GameFn::grow_array, kGrowFailedExitCode, kOutOfMemoryMessage);
 
   const std::uint32_t old_block = rd32(block_address);
   const std::int32_t old_bytes = wrapping_bytes(old_capacity, size);

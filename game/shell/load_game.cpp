@@ -19,7 +19,7 @@ namespace {
 // Texts of the game's data: the data file's name format and open mode, the
 // signature a data file must begin with, and the debug messages.
 constexpr std::uint32_t kNameFormat = 0x4F001F;
-constexpr std::uint32_t kReadMode = 0x4F0036;
+constexpr std::uint32_t kSaveFileReadMode = 0x4F0036;
 constexpr std::uint32_t kSignature = 0x4F0039;
 constexpr std::uint32_t kTagUnreadMessage = 0x4F0044;
 constexpr std::uint32_t kWrongTagMessage = 0x4F005C;
@@ -27,7 +27,7 @@ constexpr std::uint32_t kBadLengthMessage = 0x4F0073;
 constexpr std::uint32_t kChunkFailedMessage = 0x4F0091;  // with the chunk's index
 constexpr std::uint32_t kLoadFailedMessage = 0x4F00B2;
 
-constexpr std::int32_t kFailed = -1;
+constexpr std::int32_t kLoadFailed = -1;
 constexpr std::uint8_t kMenuStateAfterFailedLoad = 1;
 
 // Arguments of the neighbours: the busy cursor armed and put away, the
@@ -46,7 +46,7 @@ struct SavedGameFile {
   std::uint32_t word;
 };
 
-void report(std::uint32_t message) { game_call<GameFn::debug_printf>(message); }
+void print_load_line(std::uint32_t message) { game_call<GameFn::debug_printf>(message); }
 
 std::optional<std::uint32_t> read_word(const SavedGameFile& file) {
   if (game_call<GameFn::fread>(file.word, kSaveWordBytes, 1u, file.stream) != 1)
@@ -54,7 +54,7 @@ std::optional<std::uint32_t> read_word(const SavedGameFile& file) {
   return rd32(file.word);
 }
 
-std::int64_t stream_position(std::uint32_t stream) {
+std::int64_t file_position(std::uint32_t stream) {
   return static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
 }
 
@@ -62,7 +62,7 @@ std::int64_t stream_position(std::uint32_t stream) {
 // told.
 std::int64_t file_size(std::uint32_t stream) {
   if (game_call<GameFn::fseek>(stream, 0, kSeekEnd) != 0) return -1;
-  const std::int64_t size = stream_position(stream);
+  const std::int64_t size = file_position(stream);
   if (game_call<GameFn::fseek>(stream, 0, kSeekSet) != 0) return -1;
   return size;
 }
@@ -83,25 +83,25 @@ std::optional<std::int64_t> read_chunk(const SavedGameFile& file, std::uint32_t 
   const std::uint32_t entry = kSaveChunkTable + index * kSaveChunkEntryBytes;
   const std::optional<std::uint32_t> tag = read_word(file);
   if (!tag) {
-    report(kTagUnreadMessage);
+    print_load_line(kTagUnreadMessage);
     return std::nullopt;
   }
   if (*tag != rd32(entry + kSaveChunkTag)) {
-    report(kWrongTagMessage);
+    print_load_line(kWrongTagMessage);
     return std::nullopt;
   }
   // The length counts from its own field on.
   const std::optional<std::uint32_t> length = read_word(file);
   const std::int64_t end = position + kSaveWordBytes + length.value_or(0);
   if (!length || *length < kSaveWordBytes || end > file.size) {
-    report(kBadLengthMessage);
+    print_load_line(kBadLengthMessage);
     return std::nullopt;
   }
   const std::uint32_t data_size = *length - kSaveWordBytes;
   if (data_size == 0) return end;  // an empty chunk: nothing for the serializer to read
   const std::uint32_t serializer = rd32(entry + kSaveChunkSerializer);
   if (static_cast<std::int32_t>(game_call_address(serializer, file.stream, data_size)) < 0 ||
-      stream_position(file.stream) != end) {
+      file_position(file.stream) != end) {
     game_call<GameFn::debug_printf>(kChunkFailedMessage, index);
     return std::nullopt;
   }
@@ -123,7 +123,7 @@ bool read_data_file(std::int32_t slot) {
   GuestFrame frame(kSaveNameBufferBytes + kSaveWordBytes);
   const std::uint32_t name = frame.address();
   if (!format_save_file_name(name, kNameFormat, slot + 1)) return false;
-  const std::uint32_t stream = game_call<GameFn::fopen>(name, kReadMode);
+  const std::uint32_t stream = game_call<GameFn::fopen>(name, kSaveFileReadMode);
   if (stream == 0) return false;
   game_call<GameFn::mode0_screen_release>(kReleaseForLocation);
   game_call<GameFn::fade_sound_and_palette>(kFadeOut, kFadeSoundAndPalette);
@@ -140,9 +140,9 @@ std::int32_t load_game(std::int32_t slot) {
   const bool loaded = read_data_file(slot);
   game_call<GameFn::set_busy_cursor>(kDisarmBusyCursor);
   if (!loaded) {
-    report(kLoadFailedMessage);
+    print_load_line(kLoadFailedMessage);
     wr8(kMenuState, kMenuStateAfterFailedLoad);
-    return kFailed;
+    return kLoadFailed;
   }
   // Back to the loaded location.
   return static_cast<std::int32_t>(kBackToLocation | rd32(current_location() + kLocationNumber));

@@ -8,12 +8,12 @@
 namespace {
 
 // Resource names are made in buffers of 80 bytes.
-constexpr std::uint32_t kLongestName = 79;
+constexpr std::uint32_t kLongestMalformedName = 79;
 
 }  // namespace
 
 void fail_malformed_resource(GameFn reader, std::uint32_t resource_name, std::uint32_t address) {
   std::string message = "Malformed resource";
-  if (resource_name != 0) message += " " + read_guest_text(resource_name, kLongestName);
+  if (resource_name != 0) message += " " + read_guest_text(resource_name, kLongestMalformedName);
   fail_with_message(reader, message, "%s: read at %08x\n", address);
 }

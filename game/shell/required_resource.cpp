@@ -7,7 +7,7 @@
 namespace {
 
 // Resource names are made in buffers of 80 bytes.
-constexpr std::uint32_t kLongestName = 79;
+constexpr std::uint32_t kLongestRequiredName = 79;
 
 }  // namespace
 
@@ -15,7 +15,7 @@ std::uint32_t load_required_resource(GameFn caller, std::uint32_t name,
                                      std::uint32_t size_address) {
   const std::uint32_t block = game_call<GameFn::load_resource>(name, size_address);
   if (block == 0) {
-    fail_with_message(caller, "Cannot load resource " + read_guest_text(name, kLongestName),
+    fail_with_message(caller, "Cannot load resource " + read_guest_text(name, kLongestRequiredName),
                       "%s: name at %08x\n", name);
   }
   return block;

@@ -14,9 +14,9 @@ namespace {
 
 // Texts of the game's data: the data file's name format and open mode, the
 // signature, and the debug messages of the failing steps.
-constexpr std::uint32_t kNameFormat = 0x4F00D3;
+constexpr std::uint32_t kSaveNameFormat = 0x4F00D3;
 constexpr std::uint32_t kWriteMode = 0x4F00EA;
-constexpr std::uint32_t kSignature = 0x4F00ED;
+constexpr std::uint32_t kSaveSignature = 0x4F00ED;
 constexpr std::uint32_t kTagFailedMessage = 0x4F00F8;
 constexpr std::uint32_t kPlaceholderFailedMessage = 0x4F0111;
 constexpr std::uint32_t kSerializerFailedMessage = 0x4F0129;
@@ -36,38 +36,38 @@ bool seek_to(std::uint32_t stream, std::int32_t position) {
   return game_call<GameFn::fseek>(stream, position, kSeekSet) == 0;
 }
 
-void report(std::uint32_t message) { game_call<GameFn::debug_printf>(message); }
+void print_save_line(std::uint32_t message) { game_call<GameFn::debug_printf>(message); }
 
 // The tag, a placeholder length, the serializer's data, then the length over
 // the placeholder. `word` is a guest word for the length.
 bool write_chunk(std::uint32_t stream, std::uint32_t entry, std::uint32_t word) {
   if (!write_word(stream, entry + kSaveChunkTag)) {
-    report(kTagFailedMessage);
+    print_save_line(kTagFailedMessage);
     return false;
   }
   const auto start = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
   wr32(word, static_cast<std::uint32_t>(start));
   if (start < 0 || !write_word(stream, word)) {
-    report(kPlaceholderFailedMessage);
+    print_save_line(kPlaceholderFailedMessage);
     return false;
   }
   const std::uint32_t serializer = rd32(entry + kSaveChunkSerializer);
   if (static_cast<std::int32_t>(game_call_address(serializer, stream, 0u)) < 0) {
-    report(kSerializerFailedMessage);
+    print_save_line(kSerializerFailedMessage);
     return false;
   }
   const auto end = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
   wr32(word, static_cast<std::uint32_t>(end - start));
   if (end < start || !seek_to(stream, start) || !write_word(stream, word) ||
       !seek_to(stream, end)) {
-    report(kLengthFailedMessage);
+    print_save_line(kLengthFailedMessage);
     return false;
   }
   return true;
 }
 
 bool write_signature_and_chunks(std::uint32_t stream, std::uint32_t word) {
-  if (game_call<GameFn::fwrite>(kSignature, kSaveSignatureBytes, 1u, stream) != 1) return false;
+  if (game_call<GameFn::fwrite>(kSaveSignature, kSaveSignatureBytes, 1u, stream) != 1) return false;
   for (std::uint32_t i = 0; i < kSaveChunkCount; ++i)
     if (!write_chunk(stream, kSaveChunkTable + i * kSaveChunkEntryBytes, word)) return false;
   return true;
@@ -111,9 +111,9 @@ void save_game(std::int32_t slot) {
   const std::uint32_t name = frame.address();
   const std::uint32_t temporary = name + kSaveNameBufferBytes;
   const std::uint32_t word = temporary + kSaveNameBufferBytes;
-  if (!format_save_file_name(name, kNameFormat, slot + 1) ||
+  if (!format_save_file_name(name, kSaveNameFormat, slot + 1) ||
       !write_data_file(name, temporary, word)) {
-    report(kSaveFailedMessage);
+    print_save_line(kSaveFailedMessage);
     return;
   }
   if (slot != kNoSlotDirectory) write_slot_directory();

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::uint32_t kLineBufferBytes = 1024;  // a longer line goes on as the next one
+constexpr std::uint32_t kSettingsLineBytes = 1024;  // a longer line goes on as the next one
 constexpr std::uint32_t kNameBufferBytes = 512;
 // The longest directory text kept, and the longest that a backslash is
 // appended to, so that the text and its NUL stay inside the buffer.
@@ -31,7 +31,7 @@ constexpr std::uint32_t kFolderPathFormat = 0x4F039A;
 constexpr std::uint32_t kReadMode = 0x4F03A0;
 constexpr std::uint32_t kReadWrittenMode = 0x4F03A2;
 
-constexpr std::uint32_t kExitCode = 0;
+constexpr std::uint32_t kReadFailureExitCode = 0;
 constexpr AssertionFailure kUnopenable{0x4F03BB, 0x4F03A4, 0x4F03D2, 0x4F03BF, 175, 0x4F03F6};
 constexpr std::uint32_t kNoEqualsKeyFormat = 0x4F040D;
 constexpr AssertionFailure kNoEquals{0x4F0434, 0x4F041D, 0x4F044B, 0x4F0438, 197, 0x4F046F};
@@ -54,10 +54,10 @@ struct OwnTexts {
   std::uint32_t off_word, on_word, empty_directory_format;
 };
 
-bool is_blank(std::uint8_t c) { return game_call<GameFn::isspace>(std::uint32_t{c}) != 0; }
+bool is_blank_byte(std::uint8_t c) { return game_call<GameFn::isspace>(std::uint32_t{c}) != 0; }
 
-std::uint32_t skip_blanks(std::uint32_t text) {
-  while (is_blank(rd8(text))) ++text;
+std::uint32_t skip_guest_blanks(std::uint32_t text) {
+  while (is_blank_byte(rd8(text))) ++text;
   return text;
 }
 
@@ -92,7 +92,7 @@ std::uint32_t open_settings_file(std::uint32_t name) {
   if (stream != 0) return stream;
   game_call<GameFn::write_config_file>();
   const std::uint32_t written = game_call<GameFn::fopen>(rd32(kSettingsFileName), kReadWrittenMode);
-  if (written == 0) fail_assertion(GameFn::read_config_file, kExitCode, kUnopenable);
+  if (written == 0) fail_assertion(GameFn::read_config_file, kReadFailureExitCode, kUnopenable);
   return written;
 }
 
@@ -107,7 +107,7 @@ void read_switch(std::uint32_t value, std::uint32_t variable, const OwnTexts& ow
     wr8(variable, static_cast<std::uint8_t>(game_call<GameFn::strtol>(value, 0u, 0u)));
   } else {
     game_call<GameFn::debug_printf>(kBadSwitchValueFormat, value);
-    fail_assertion(GameFn::read_config_file, kExitCode, kBadSwitch);
+    fail_assertion(GameFn::read_config_file, kReadFailureExitCode, kBadSwitch);
   }
 }
 
@@ -121,7 +121,7 @@ void read_choice(std::uint32_t value, std::uint32_t list) {
     }
   }
   game_call<GameFn::debug_printf>(kBadChoiceValueFormat, value);
-  fail_assertion(GameFn::read_config_file, kExitCode, kBadChoice);
+  fail_assertion(GameFn::read_config_file, kReadFailureExitCode, kBadChoice);
 }
 
 bool ends_in_separator(const std::string& directory) {
@@ -134,7 +134,7 @@ void read_directory(std::uint32_t value, const SettingsKey& key, const OwnTexts&
   std::string directory;
   for (std::uint32_t at = value; directory.size() < kDirectoryLongest; ++at) {
     const std::uint8_t c = rd8(at);
-    if (c == 0 || is_blank(c)) break;
+    if (c == 0 || is_blank_byte(c)) break;
     directory += static_cast<char>(c);
   }
   if (directory.empty()) {
@@ -162,15 +162,15 @@ std::optional<SettingsKey> find_key(std::uint32_t line) {
 }
 
 void read_line(std::uint32_t line, const OwnTexts& own) {
-  if (rd8(skip_blanks(line)) == ';') return;
+  if (rd8(skip_guest_blanks(line)) == ';') return;
   const std::optional<SettingsKey> key = find_key(line);
   if (!key) return;
   const std::uint32_t after_name = line + text_length(key->name);
   if (rd8(after_name) != '=') {
     game_call<GameFn::debug_printf>(kNoEqualsKeyFormat, key->name);
-    fail_assertion(GameFn::read_config_file, kExitCode, kNoEquals);
+    fail_assertion(GameFn::read_config_file, kReadFailureExitCode, kNoEquals);
   }
-  const std::uint32_t value = skip_blanks(after_name + 1);
+  const std::uint32_t value = skip_guest_blanks(after_name + 1);
   switch (key->kind) {
     case kSwitchSetting: read_switch(value, key->value, own); break;
     case kNumberSetting: wr32(key->value, game_call<GameFn::strtol>(value, 0u, 0u)); break;
@@ -183,15 +183,15 @@ void read_line(std::uint32_t line, const OwnTexts& own) {
 }  // namespace
 
 void read_config_file() {
-  GuestFrame frame(kStatRecordBytes + kNameBufferBytes + kLineBufferBytes + kOwnTextBytes);
+  GuestFrame frame(kStatRecordBytes + kNameBufferBytes + kSettingsLineBytes + kOwnTextBytes);
   const std::uint32_t status = frame.address();
   const std::uint32_t name_buffer = status + kStatRecordBytes;
   const std::uint32_t line = name_buffer + kNameBufferBytes;
-  GuestTexts texts(line + kLineBufferBytes);
+  GuestTexts texts(line + kSettingsLineBytes);
   const OwnTexts own{texts.add(kOffWord), texts.add(kOnWord), texts.add(kEmptyDirectoryFormat)};
 
   const std::uint32_t stream = open_settings_file(settings_file_name(status, name_buffer));
-  while (game_call<GameFn::fgets>(line, kLineBufferBytes, stream) != 0) read_line(line, own);
+  while (game_call<GameFn::fgets>(line, kSettingsLineBytes, stream) != 0) read_line(line, own);
   game_call<GameFn::fclose>(stream);
   game_call<GameFn::set_resource_directory>(kInstallDirectoryText);
 }

@@ -3,6 +3,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
+#include "game/crt/stream_records.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/guest_format.h"
 #include "game/shell/settings_file.h"
@@ -12,7 +13,7 @@
 namespace {
 
 // Texts and formats of the game's data.
-constexpr std::uint32_t kWriteMode = 0x4F0569;
+constexpr std::uint32_t kSettingsWriteMode = 0x4F0569;
 constexpr std::uint32_t kHeader = 0x4F05D4;
 constexpr std::uint32_t kKeyFormat = 0x4F065B;
 constexpr std::uint32_t kOnText = 0x4F06CA;
@@ -23,22 +24,21 @@ constexpr std::uint32_t kChoiceNumberFormat = 0x4F06DB;
 constexpr std::uint32_t kEmptyDirectoryText = 0x4F06E0;
 constexpr std::uint32_t kValueFormat = 0x4F06E2;
 
-constexpr std::uint32_t kExitCode = 0;
+constexpr std::uint32_t kWriteFailureExitCode = 0;
 constexpr AssertionFailure kUncreatable{0x4F0582, 0x4F056B, 0x4F0599, 0x4F0586, 297, 0x4F05BD};
 constexpr AssertionFailure kHeaderFailed{0x4F0612, 0x4F0604, 0x4F0629, 0x4F0616, 301, 0x4F064D};
 constexpr AssertionFailure kKeyFailed{0x4F0677, 0x4F065F, 0x4F068E, 0x4F067B, 309, 0x4F06B2};
 constexpr AssertionFailure kValueFailed{0x4F06FE, 0x4F06E6, 0x4F0715, 0x4F0702, 355, 0x4F0739};
 
-constexpr std::int32_t kEndOfFile = -1;
 
-[[noreturn]] void fail(const AssertionFailure& failure) {
-  fail_assertion(GameFn::write_config_file, kExitCode, failure);
+[[noreturn]] void fail_writing(const AssertionFailure& failure) {
+  fail_assertion(GameFn::write_config_file, kWriteFailureExitCode, failure);
 }
 
 // Writes the value text and its line end.
 void write_value_text(std::uint32_t stream, std::uint32_t text) {
   if (static_cast<std::int32_t>(game_call<GameFn::fprintf>(stream, kValueFormat, text)) < 0)
-    fail(kValueFailed);
+    fail_writing(kValueFailed);
 }
 
 void write_number(std::uint32_t stream, std::uint32_t format, std::uint32_t number) {
@@ -79,7 +79,7 @@ void write_choice(std::uint32_t stream, std::uint32_t list) {
 void write_key(std::uint32_t stream, const SettingsKey& key) {
   if (key.kind > kDirectorySetting) return;
   if (static_cast<std::int32_t>(game_call<GameFn::fprintf>(stream, kKeyFormat, key.name)) < 0)
-    fail(kKeyFailed);
+    fail_writing(kKeyFailed);
   switch (key.kind) {
     case kSwitchSetting: write_switch(stream, rd8(key.value)); break;
     case kNumberSetting: write_number(stream, kNumberFormat, rd32(key.value)); break;
@@ -93,10 +93,10 @@ void write_key(std::uint32_t stream, const SettingsKey& key) {
 }  // namespace
 
 void write_config_file() {
-  const std::uint32_t stream = game_call<GameFn::fopen>(rd32(kSettingsFileName), kWriteMode);
-  if (stream == 0) fail(kUncreatable);
+  const std::uint32_t stream = game_call<GameFn::fopen>(rd32(kSettingsFileName), kSettingsWriteMode);
+  if (stream == 0) fail_writing(kUncreatable);
   if (static_cast<std::int32_t>(game_call<GameFn::fputs>(kHeader, stream)) == kEndOfFile)
-    fail(kHeaderFailed);
+    fail_writing(kHeaderFailed);
   for (std::uint32_t i = 0; i < kSettingsKeyCount; ++i) write_key(stream, settings_key(i));
   game_call<GameFn::fclose>(stream);
 }

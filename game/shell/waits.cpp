@@ -9,7 +9,6 @@ namespace {
 constexpr std::int32_t kUnitsPerSecond = 291;
 constexpr std::int32_t kTenthsPerSecond = 10;
 
-std::uint32_t game_clock() { return rd32(kGameClock); }
 
 }  // namespace
 

@@ -15,13 +15,13 @@ namespace {
 constexpr std::uint32_t kTextName = 0x4FED68;
 constexpr std::uint32_t kEntryFormat = 0x4FEDF5;
 
-constexpr std::uint32_t kAllocationKind = 0x4FED8C;
-constexpr std::uint32_t kAllocationSource = 0x4FED77;
-constexpr std::uint32_t kAllocationLine = 1207;
-constexpr AssertionFailure kNoMemory{0x4FEDA8, 0x4FED98, 0x4FEDC1, 0x4FEDAC, 1208, 0x4FEDE5};
+constexpr std::uint32_t kTableAllocationKind = 0x4FED8C;
+constexpr std::uint32_t kTableAllocationSource = 0x4FED77;
+constexpr std::uint32_t kTableAllocationLine = 1207;
+constexpr AssertionFailure kTableNoMemory{0x4FEDA8, 0x4FED98, 0x4FEDC1, 0x4FEDAC, 1208, 0x4FEDE5};
 
-constexpr std::uint8_t kComment = '#';
-constexpr std::uint8_t kLineFeed = '\n';
+constexpr std::uint8_t kCommentMark = '#';
+constexpr std::uint8_t kLineEnd = '\n';
 constexpr std::uint8_t kTextEnd = 0x1A;
 
 // The bytes of the text; a read at its end answers 0, as at a terminator.
@@ -38,7 +38,7 @@ class Text {
   std::optional<std::uint32_t> next_line(std::uint32_t position) const {
     for (; position < end_; ++position) {
       const std::uint8_t c = rd8(position);
-      if (c == kLineFeed) return position + 1;
+      if (c == kLineEnd) return position + 1;
       if (c == 0) break;
     }
     return std::nullopt;
@@ -56,7 +56,7 @@ std::uint32_t count_entries(const Text& text) {
   std::uint32_t count = 0;
   std::uint32_t line = text.start();
   for (;;) {
-    if (text.at(line) != kComment) ++count;
+    if (text.at(line) != kCommentMark) ++count;
     const std::optional<std::uint32_t> next = text.next_line(line);
     if (!next || *next >= text.end() || rd8(*next) == kTextEnd) return count;
     line = *next;
@@ -96,13 +96,13 @@ std::uint32_t object_table_load() {
   const std::uint32_t table =
       bytes > UINT32_MAX
           ? 0
-          : game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(bytes), kAllocationKind,
-                                         kAllocationSource, kAllocationLine);
-  if (table == 0) fail_assertion(GameFn::object_table_load, kAssertionExitCode, kNoMemory);
+          : game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(bytes), kTableAllocationKind,
+                                         kTableAllocationSource, kTableAllocationLine);
+  if (table == 0) fail_assertion(GameFn::object_table_load, kAssertionExitCode, kTableNoMemory);
   wr32(table + kNumberTableCount, count);
   std::uint32_t line = text.start();
   for (std::uint32_t i = 0; i < count;) {
-    if (text.at(line) != kComment) {
+    if (text.at(line) != kCommentMark) {
       wr32(table + kNumberTableValues + 4 * i, read_entry(text, line));
       ++i;
     }

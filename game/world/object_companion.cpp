@@ -21,7 +21,7 @@ constexpr std::uint16_t kScriptToken = 0x1139;
 
 // Companion fields by their offsets in the script header; the header's bytes
 // +0 to +13 are read.
-constexpr std::uint32_t kHeaderBytes = 14;
+constexpr std::uint32_t kCompanionHeaderBytes = 14;
 constexpr RecordField kHeaderFields[] = {
     {kCompanionValue0, 0, 4},  {kCompanionSavedValue, 4, 2}, {kCompanionCounterStart, 6, 1},
     {kCompanionCounter, 6, 1}, {kCompanionByte8, 8, 1},      {kCompanionThreshold, 8, 1},
@@ -42,7 +42,7 @@ constexpr std::array<ScriptSection, 3> kSections = {{
 }};
 
 constexpr AssertionFailure kNotAScript{0x4FEB71, 0x4FEB5F, 0x4FEB8A, 0x4FEB75, 1100, 0x4FEBAE};
-constexpr AssertionFailure kUnknownSection{0x4FED15, 0x4FECFF, 0x4FED2E, 0x4FED19, 1150, 0x4FED52};
+constexpr AssertionFailure kUnknownCompanionSection{0x4FED15, 0x4FECFF, 0x4FED2E, 0x4FED19, 1150, 0x4FED52};
 
 void read_sections(TokenReader& in, std::uint32_t end, std::uint32_t companion) {
   std::array<bool, kSections.size()> seen{};
@@ -52,7 +52,7 @@ void read_sections(TokenReader& in, std::uint32_t end, std::uint32_t companion) 
     std::size_t index = 0;
     while (index < kSections.size() && kSections[index].token != token) ++index;
     if (index == kSections.size())
-      fail_assertion(GameFn::object_companion_load, kAssertionExitCode, kUnknownSection);
+      fail_assertion(GameFn::object_companion_load, kAssertionExitCode, kUnknownCompanionSection);
     if (seen[index])
       fail_assertion(GameFn::object_companion_load, kAssertionExitCode, kSections[index].repeated);
     seen[index] = true;
@@ -81,7 +81,7 @@ std::uint32_t object_companion_load(std::uint32_t id) {
   if (in.word() != kScriptToken)
     fail_assertion(GameFn::object_companion_load, kAssertionExitCode, kNotAScript);
   const std::uint32_t header = in.take(in.length());
-  require_resource_bytes(header, kHeaderBytes, GameFn::object_companion_load);
+  require_resource_bytes(header, kCompanionHeaderBytes, GameFn::object_companion_load);
   copy_record_fields(companion, header, kHeaderFields);
   read_sections(in, resource->end, companion);
   game_call<GameFn::release_resource>(resource->block);

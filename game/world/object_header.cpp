@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr auto kWidened = FieldCopy::widened;
-constexpr auto kText = FieldCopy::text;
-
 constexpr RecordAllocation kAllocation{kObjectRecordBytes,
                                        0x4FEAD2,
                                        0x4FEABD,

@@ -37,6 +37,10 @@ enum class FieldCopy : std::uint8_t {
   text,     // a NUL-terminated text into a field of `bytes` bytes, cut to fit
 };
 
+// Short for the field tables of the builders.
+inline constexpr FieldCopy kWidened = FieldCopy::widened;
+inline constexpr FieldCopy kText = FieldCopy::text;
+
 struct RecordField {
   std::uint16_t record;   // offset in the record
   std::uint16_t payload;  // offset in the item

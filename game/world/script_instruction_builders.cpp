@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr auto kWidened = FieldCopy::widened;
-constexpr auto kText = FieldCopy::text;
-
 // The head that the payloads of opcodes 0 to 9 and 11 begin with.
 constexpr RecordField kCommonHead[] = {
     {kInstructionValue, 2, 4}, {kInstructionByte8, 6, 1}, {kInstructionByte9, 7, 1},

@@ -68,7 +68,7 @@ constexpr AssertionFailure kUnknownToken{0x4FE0AF, 0x4FE0A4, 0x4FE0C8, 0x4FE0B3,
 constexpr AssertionFailure kBadBlockWord{0x4FDFD8, 0x4FDFC4, 0x4FDFF1, 0x4FDFDC, 301, 0x4FE015};
 constexpr AssertionFailure kLastBlockTrigger{0x4FE048, 0x4FE029, 0x4FE061, 0x4FE04C, 306, 0x4FE085};
 constexpr AssertionFailure kNoEntryMemory{0x4FE184, 0x4FE176, 0x4FE19D, 0x4FE188, 407, 0x4FE1C1};
-constexpr RecordAllocation kEntryAllocation{kScriptEntryBytes, 0x4FE16D, 0x4FE158, 406,
+constexpr RecordAllocation kScriptEntryAllocation{kScriptEntryBytes, 0x4FE16D, 0x4FE158, 406,
                                                   kNoEntryMemory};
 
 // A question block's item is read into a scratch entry of two words: the
@@ -195,7 +195,7 @@ void script_item_parse(std::uint32_t entry, std::uint32_t cursor_address) {
 
 // The entry comes zeroed: no trigger and an empty instruction list.
 std::uint32_t script_entry_create(std::uint32_t, std::int32_t) {
-  return allocate_record(GameFn::script_entry_create, kEntryAllocation);
+  return allocate_record(GameFn::script_entry_create, kScriptEntryAllocation);
 }
 
 std::int32_t script_instruction_compare(std::uint32_t a, std::uint32_t b) {

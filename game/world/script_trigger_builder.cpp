@@ -6,11 +6,10 @@
 
 namespace {
 
-constexpr auto kWidened = FieldCopy::widened;
-
 constexpr std::uint32_t kPayloadBytes = 118;
-constexpr AssertionFailure kNoMemory{0x4FE469, 0x4FE45A, 0x4FE482, 0x4FE46D, 552, 0x4FE4A6};
-constexpr RecordAllocation kAllocation{kScriptTriggerBytes, 0x4FE455, 0x4FE440, 551, kNoMemory};
+constexpr AssertionFailure kTriggerNoMemory{0x4FE469, 0x4FE45A, 0x4FE482, 0x4FE46D, 552, 0x4FE4A6};
+constexpr RecordAllocation kTriggerAllocation{kScriptTriggerBytes, 0x4FE455, 0x4FE440, 551,
+                                             kTriggerNoMemory};
 
 // The record comes zeroed, so its byte +207, which the evaluator sets once it
 // has handled the use counter, starts as 0.
@@ -18,7 +17,7 @@ constexpr RecordAllocation kAllocation{kScriptTriggerBytes, 0x4FE455, 0x4FE440, 
 // The head bytes, the tool and actor tests, the world values, the point, the
 // radius, the use counter and its mode. The payload's 32-bit value at +2,
 // which instructions keep, is not taken: +0 to +7 stay 0.
-constexpr RecordField kFields[] = {
+constexpr RecordField kTriggerFields[] = {
     {kTriggerKey, 6, 1},
     {9, 7, 1},
     {10, 8, 1},
@@ -64,8 +63,8 @@ constexpr std::uint8_t kNoStateTest = 0xFF;
 
 std::uint32_t script_trigger_create(std::uint32_t payload) {
   const std::uint32_t record =
-      new_item_record(GameFn::script_trigger_create, payload, kPayloadBytes, kAllocation);
-  copy_record_fields(record, payload, kFields);
+      new_item_record(GameFn::script_trigger_create, payload, kPayloadBytes, kTriggerAllocation);
+  copy_record_fields(record, payload, kTriggerFields);
   for (std::uint32_t slot = 0; slot < kTriggerSlotCount; ++slot) {
     const std::uint32_t to = record + kTriggerSlots + slot * kTriggerSlotBytes;
     const std::uint32_t from = payload + kFirstSlotPayload + slot * kSlotPayloadBytes;

@@ -30,7 +30,6 @@ bool message_log() { return switched_on(g_diagnostic_entries.message_log, "MX_MS
 // The loggers follow only pointers into the game's part of guest memory.
 constexpr bool is_valid_pointer(std::uint32_t address) { return address - 1 < 0x0FFFFFFFu; }
 
-std::uint32_t game_clock() { return rd32(kGameClock); }
 
 __attribute__((format(printf, 2, 3))) void append(std::string& line, const char* format, ...) {
   char piece[256];

@@ -165,7 +165,7 @@ bool on_key_up(const SDL_KeyboardEvent& key) {
 
 // ---- pointer ----
 
-std::uint32_t button_bit(std::uint8_t button) { return 1u << (button & 31); }
+std::uint32_t pressed_bit(std::uint8_t button) { return 1u << (button & 31); }
 
 bool on_motion(const SDL_MouseMotionEvent& motion) {
   const MenuHit hit = menu_hit(strip_layout(), motion.x, motion.y);
@@ -196,12 +196,12 @@ bool on_button_down(const SDL_MouseButtonEvent& button) {
   } else if (hit.kind == MenuHit::Kind::nothing) {
     navigation.close();  // a click beside the menus only closes them
   }
-  g_strip->taken_buttons |= button_bit(button.button);
+  g_strip->taken_buttons |= pressed_bit(button.button);
   return true;
 }
 
 bool on_button_up(const SDL_MouseButtonEvent& button) {
-  const std::uint32_t bit = button_bit(button.button);
+  const std::uint32_t bit = pressed_bit(button.button);
   if ((g_strip->taken_buttons & bit) == 0) return false;
   g_strip->taken_buttons &= ~bit;
   const MenuHit hit = menu_hit(strip_layout(), button.x, button.y);

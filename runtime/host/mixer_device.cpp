@@ -10,7 +10,6 @@ Mixer g_mixer;
 
 namespace {
 
-constexpr int kOutputRate = 44100;
 constexpr Uint8 kOutputChannels = 2;
 constexpr Uint16 kDeviceFrames = 1024;
 constexpr const char* kCaptureName = "sound_out.wav";

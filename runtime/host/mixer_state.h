@@ -14,6 +14,7 @@
 #include "runtime/host/wav_writer.h"
 
 inline constexpr std::size_t kVoiceCount = 32;
+inline constexpr int kOutputRate = 44100;  // frames per second
 inline constexpr std::size_t kMixFrames = 8192;  // the most one callback mixes
 
 struct Mixer {

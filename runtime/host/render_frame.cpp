@@ -38,7 +38,7 @@ struct Renderer {
 // static destructor would run after SDL has shut the context down.
 Renderer& g_renderer = *new Renderer;
 
-TextureSize& size_of(Surface texture) { return g_renderer.textures[static_cast<int>(texture)]; }
+TextureSize& texture_size(Surface texture) { return g_renderer.textures[static_cast<int>(texture)]; }
 
 void release_all_textures() {
   for (int i = 0; i < kTextureCount; ++i)
@@ -58,13 +58,13 @@ bool reset_device(int client_width, int client_height) {
   return g_renderer.device->reset(g_renderer.back_width, g_renderer.back_height);
 }
 
-bool exists(Surface texture) { return size_of(texture).width != 0; }
+bool exists(Surface texture) { return texture_size(texture).width != 0; }
 
 bool recreate_texture(Surface texture, int width, int height) {
   if (exists(texture)) g_renderer.device->release_texture(texture);
-  size_of(texture) = {};
+  texture_size(texture) = {};
   if (!g_renderer.device->create_texture(texture, width, height)) return false;
-  size_of(texture) = {width, height};
+  texture_size(texture) = {width, height};
   return true;
 }
 
@@ -141,18 +141,18 @@ void rt_render_frame(const std::uint32_t* frame32, int width, int height,
   PixelRect out;
   g_renderer.window.output_rect(cw, ch, out.x, out.y, out.width, out.height);
 
-  if (size_of(Surface::source) != TextureSize{width, height}) {
+  if (texture_size(Surface::source) != TextureSize{width, height}) {
     if (!recreate_texture(Surface::source, width, height)) return;
     recreate_texture(Surface::aa_target, width, height);
   }
-  if (size_of(Surface::scaled_target) != TextureSize{out.width, out.height}) {
+  if (texture_size(Surface::scaled_target) != TextureSize{out.width, out.height}) {
     recreate_texture(Surface::scaled_target, out.width, out.height);
   }
   device.upload(Surface::source, frame32);
 
   const bool overlay_shown =
       overlay != nullptr &&
-      (size_of(Surface::overlay) == TextureSize{overlay_width, overlay_height} ||
+      (texture_size(Surface::overlay) == TextureSize{overlay_width, overlay_height} ||
        recreate_texture(Surface::overlay, overlay_width, overlay_height));
   if (overlay_shown) device.upload(Surface::overlay, overlay);
 

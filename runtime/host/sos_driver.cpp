@@ -17,7 +17,6 @@ namespace {
 constexpr unsigned kStartsAlwaysLogged = 40;
 constexpr std::uint32_t kVolumeHalves = 0x10000;
 constexpr double kPitchUnitRate = 22050.0;
-constexpr double kOutputRate = 44100.0;
 constexpr double kFixedPointOne = 4294967296.0;  // 2^32
 
 std::uint32_t far_address(std::uint32_t offset, std::uint32_t selector_word) {

@@ -9,7 +9,7 @@ constexpr std::uint32_t kUnknownSize = 0x7FFFFFFF;
 constexpr std::uint32_t kSampleRate = 44100;
 constexpr std::uint16_t kChannels = 2;
 constexpr std::uint16_t kBitsPerSample = 16;
-constexpr std::uint16_t kBytesPerFrame = kChannels * kBitsPerSample / 8;
+constexpr std::uint16_t kWavFrameBytes = kChannels * kBitsPerSample / 8;
 constexpr long kRiffSizeOffset = 4;
 constexpr long kDataSizeOffset = 40;
 constexpr std::uint32_t kHeaderBytesAfterRiffSize = 36;
@@ -20,31 +20,31 @@ void put_text(Header& header, std::size_t at, const char (&text)[5]) {
   std::copy(text, text + 4, header.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-void put_u16(Header& header, std::size_t at, std::uint16_t value) {
+void set_u16(Header& header, std::size_t at, std::uint16_t value) {
   header[at] = static_cast<std::uint8_t>(value);
   header[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-void put_u32(Header& header, std::size_t at, std::uint32_t value) {
-  put_u16(header, at, static_cast<std::uint16_t>(value));
-  put_u16(header, at + 2, static_cast<std::uint16_t>(value >> 16));
+void set_u32(Header& header, std::size_t at, std::uint32_t value) {
+  set_u16(header, at, static_cast<std::uint16_t>(value));
+  set_u16(header, at + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
 Header make_header() {
   Header header{};
   put_text(header, 0, "RIFF");
-  put_u32(header, 4, kUnknownSize);
+  set_u32(header, 4, kUnknownSize);
   put_text(header, 8, "WAVE");
   put_text(header, 12, "fmt ");
-  put_u32(header, 16, 16);
-  put_u16(header, 20, 1);  // PCM
-  put_u16(header, 22, kChannels);
-  put_u32(header, 24, kSampleRate);
-  put_u32(header, 28, kSampleRate * kBytesPerFrame);
-  put_u16(header, 32, kBytesPerFrame);
-  put_u16(header, 34, kBitsPerSample);
+  set_u32(header, 16, 16);
+  set_u16(header, 20, 1);  // PCM
+  set_u16(header, 22, kChannels);
+  set_u32(header, 24, kSampleRate);
+  set_u32(header, 28, kSampleRate * kWavFrameBytes);
+  set_u16(header, 32, kWavFrameBytes);
+  set_u16(header, 34, kBitsPerSample);
   put_text(header, 36, "data");
-  put_u32(header, 40, kUnknownSize);
+  set_u32(header, 40, kUnknownSize);
   return header;
 }
 

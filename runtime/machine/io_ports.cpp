@@ -9,20 +9,6 @@
 
 namespace {
 
-constexpr std::uint16_t kPicMasterCommand = 0x20;
-constexpr std::uint16_t kPicMasterMask = 0x21;
-constexpr std::uint16_t kPitChannel0 = 0x40;
-constexpr std::uint16_t kPitMode = 0x43;
-constexpr std::uint16_t kKeyboardData = 0x60;
-constexpr std::uint16_t kSystemControl = 0x61;
-constexpr std::uint16_t kKeyboardStatus = 0x64;
-constexpr std::uint16_t kPicSlaveCommand = 0xA0;
-constexpr std::uint16_t kPicSlaveMask = 0xA1;
-constexpr std::uint16_t kDacReadIndex = 0x3C7;
-constexpr std::uint16_t kDacWriteIndex = 0x3C8;
-constexpr std::uint16_t kDacData = 0x3C9;
-constexpr std::uint16_t kInputStatus = 0x3DA;
-
 constexpr std::uint8_t kSystemControlAnswer = 0x20;
 constexpr std::uint8_t kKeyboardStatusAnswer = 0x1C;
 // Flipping both the display-enable and the retrace bit on every read ends

@@ -10,6 +10,21 @@
 #include <cstdint>
 #include <optional>
 
+// The ports of the PC's chips that game code reaches.
+inline constexpr std::uint16_t kPicMasterCommand = 0x20;
+inline constexpr std::uint16_t kPicMasterMask = 0x21;
+inline constexpr std::uint16_t kPitChannel0 = 0x40;
+inline constexpr std::uint16_t kPitMode = 0x43;
+inline constexpr std::uint16_t kKeyboardData = 0x60;
+inline constexpr std::uint16_t kSystemControl = 0x61;
+inline constexpr std::uint16_t kKeyboardStatus = 0x64;
+inline constexpr std::uint16_t kPicSlaveCommand = 0xA0;
+inline constexpr std::uint16_t kPicSlaveMask = 0xA1;
+inline constexpr std::uint16_t kDacReadIndex = 0x3C7;
+inline constexpr std::uint16_t kDacWriteIndex = 0x3C8;
+inline constexpr std::uint16_t kDacData = 0x3C9;
+inline constexpr std::uint16_t kInputStatus = 0x3DA;
+
 enum class PortDirection : unsigned { in = 0, out = 1 };
 
 std::uint8_t rt_port_in_byte(std::uint16_t port, std::uint32_t site);

@@ -45,7 +45,7 @@ void set_mode() {
   answer(kVesaDone);
 }
 
-void current_mode() {
+void current_vesa_mode() {
   const int mode = g_video_bios.vesa_mode != 0 ? g_video_bios.vesa_mode : g_video_bios.bios_mode;
   set_low_word(g_cpu.ebx, static_cast<std::uint16_t>(mode));
   answer(kVesaDone);
@@ -104,7 +104,7 @@ void vesa_bios_extension() {
     case 0x00: return controller_information();
     case 0x01: return mode_information();
     case 0x02: return set_mode();
-    case 0x03: return current_mode();
+    case 0x03: return current_vesa_mode();
     case 0x05: return window_control();
     case 0x06: return scan_line_length();
     case 0x07: return display_start();

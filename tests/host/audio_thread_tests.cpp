@@ -31,9 +31,6 @@ constexpr int kOperationsBetweenPauses = 25;
 constexpr auto kPause = std::chrono::milliseconds(1);
 constexpr auto kLongestRun = std::chrono::seconds(20);
 
-// The game's sample callback lends its slot to the feeding callback below.
-constexpr std::uint32_t kCallback = 0x4235BC;
-
 class AudioThreads : public SoundTest {
  protected:
   void SetUp() override {
@@ -62,7 +59,7 @@ class AudioThreads : public SoundTest {
     if (action != static_cast<std::uint32_t>(SosAction::buffer_running_out)) return;
     TestSample more;
     more.bytes = counting_bytes(300);
-    more.callback = kCallback;
+    more.callback = kSampleCallback;
     continue_with(handle, more);
   }
 
@@ -75,7 +72,7 @@ class AudioThreads : public SoundTest {
     sample.volume = random() % 0x10000;
     sample.pitch = 0x8000 + random() % 0x30000;
     sample.pan = static_cast<std::uint16_t>(random());
-    sample.callback = random() % 2 != 0 ? kCallback : 0;
+    sample.callback = random() % 2 != 0 ? kSampleCallback : 0;
     return sample;
   }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Mixer = SoundTest;
+using MixerTest = SoundTest;
 
 struct MixCase {
   const char* what;
@@ -50,7 +50,7 @@ const MixCase kMixCases[] = {
 
 void PrintTo(const MixCase& c, std::ostream* out) { *out << c.what; }
 
-class MixTable : public Mixer, public ::testing::WithParamInterface<MixCase> {};
+class MixTable : public MixerTest, public ::testing::WithParamInterface<MixCase> {};
 
 }  // namespace
 
@@ -63,7 +63,7 @@ TEST_P(MixTable, VolumePanAndFormatGiveTheDocumentedSample) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MixTable, ::testing::ValuesIn(kMixCases));
 
-TEST_F(Mixer, ThirtyTwoFullScaleVoicesSaturateWithoutWrapping) {
+TEST_F(MixerTest, ThirtyTwoFullScaleVoicesSaturateWithoutWrapping) {
   const TestSample loud = with({0xFF, 0x7F, 0x00, 0x80}, k16, 2, 0x7FFF, 0);
   for (int i = 0; i < 32; ++i) ASSERT_EQ(start(loud), static_cast<std::uint32_t>(i));
   const std::vector<StereoFrame> frames = mix(4);  // 22050 Hz: two frames each
@@ -71,7 +71,7 @@ TEST_F(Mixer, ThirtyTwoFullScaleVoicesSaturateWithoutWrapping) {
   EXPECT_EQ(frames[2], (StereoFrame{-32768, -32768}));
 }
 
-TEST_F(Mixer, ALongRequestMixes8192FramesAndZeroesTheRest) {
+TEST_F(MixerTest, ALongRequestMixes8192FramesAndZeroesTheRest) {
   TestSample loop = with({0xFF}, 0x4020, 2, 0x7FFF, 0);
   start(loop);
   std::vector<std::uint8_t> stream(40000, 0xAA);
@@ -82,7 +82,7 @@ TEST_F(Mixer, ALongRequestMixes8192FramesAndZeroesTheRest) {
   for (std::size_t i = 8192 * 4; i < stream.size(); ++i) ASSERT_EQ(stream[i], 0) << i;
 }
 
-TEST_F(Mixer, PitchSetsTheSourceFramesPerOutputFrame) {
+TEST_F(MixerTest, PitchSetsTheSourceFramesPerOutputFrame) {
   struct PitchCase {
     std::uint32_t flags;
     std::uint32_t pitch;
@@ -105,7 +105,7 @@ TEST_F(Mixer, PitchSetsTheSourceFramesPerOutputFrame) {
   }
 }
 
-TEST_F(Mixer, ALoopingVoiceWrapsToTheStartOfItsBuffer) {
+TEST_F(MixerTest, ALoopingVoiceWrapsToTheStartOfItsBuffer) {
   struct LoopCase {
     std::uint32_t flags;
     std::uint32_t callback;
@@ -129,7 +129,7 @@ TEST_F(Mixer, ALoopingVoiceWrapsToTheStartOfItsBuffer) {
   }
 }
 
-TEST_F(Mixer, QueuedBuffersPlayOneAfterAnotherAndCountTheBytesPlayed) {
+TEST_F(MixerTest, QueuedBuffersPlayOneAfterAnotherAndCountTheBytesPlayed) {
   TestSample first = with(counting_bytes(3), 0x420, 2, 0x7FFF, 0);
   first.pitch = 0x20000;
   const std::uint32_t handle = start(first);
@@ -142,7 +142,7 @@ TEST_F(Mixer, QueuedBuffersPlayOneAfterAnotherAndCountTheBytesPlayed) {
   EXPECT_EQ(game_call<GameFn::rt_sos_get_sample_position>(0u, handle), 5u);
 }
 
-TEST_F(Mixer, SixteenBitStereoFramesCountFourBytesPlayed) {
+TEST_F(MixerTest, SixteenBitStereoFramesCountFourBytesPlayed) {
   TestSample sample = with({0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6}, 0x400, 3, 0x7FFF, 0);
   sample.pitch = 0x20000;
   const std::uint32_t handle = start(sample);
@@ -151,7 +151,7 @@ TEST_F(Mixer, SixteenBitStereoFramesCountFourBytesPlayed) {
   EXPECT_EQ(game_call<GameFn::rt_sos_get_sample_position>(0u, handle), 8u);
 }
 
-TEST_F(Mixer, AVoiceThatRunsOutHoldsUntilTheGameWasWarnedAndThenFinishes) {
+TEST_F(MixerTest, AVoiceThatRunsOutHoldsUntilTheGameWasWarnedAndThenFinishes) {
   open_driver();
   TestSample sample = with(counting_bytes(2), 0x420, 2, 0x7FFF, 0);
   sample.pitch = 0x20000;

@@ -19,7 +19,7 @@ std::vector<std::uint32_t> PresenterTest::window_pixels_;
 
 namespace {
 
-constexpr int kWindowWidth = 4;
+constexpr int kReadBackWidth = 4;  // of the window the fake reads back
 
 bool fake_create_device(SDL_Window*) { return true; }
 void fake_create_post_shaders() {}
@@ -69,8 +69,8 @@ void PresenterTest::SetUp() {
       [](std::vector<std::uint32_t>& pixels, int& width, int& height) {
         if (window_pixels_.empty()) return false;
         pixels = window_pixels_;
-        width = kWindowWidth;
-        height = static_cast<int>(window_pixels_.size()) / kWindowWidth;
+        width = kReadBackWidth;
+        height = static_cast<int>(window_pixels_.size()) / kReadBackWidth;
         return true;
       }};
   set_presenter_gpu(&fake);

@@ -13,9 +13,6 @@ namespace {
 
 using SampleCallbacks = SoundTest;
 
-// The game's sample callback lends its slot to the fakes below.
-constexpr std::uint32_t kCallback = 0x4235BC;
-
 struct CallbackCall {
   std::uint32_t driver, action, handle;
   std::uint32_t return_address, return_selector;
@@ -50,7 +47,7 @@ TestSample fed_sample(std::size_t frames) {
   sample.bytes = counting_bytes(frames);
   sample.flags = 0x420;
   sample.pitch = 0x20000;  // one source frame per output frame
-  sample.callback = kCallback;
+  sample.callback = kSampleCallback;
   return sample;
 }
 

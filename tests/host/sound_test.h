@@ -25,6 +25,10 @@ struct StereoFrame {
   bool operator==(const StereoFrame&) const = default;
 };
 
+// The game's sample callback, whose slot the tests lend to callbacks of their
+// own.
+inline constexpr std::uint32_t kSampleCallback = 0x4235BC;
+
 class SoundTest : public GuestMachineTest {
  protected:
   void SetUp() override;

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::uint16_t kCreate = 0x3C00;
-constexpr std::uint16_t kOpen = 0x3D00;
+constexpr std::uint16_t kCreateFile = 0x3C00;
+constexpr std::uint16_t kOpenFile = 0x3D00;
 constexpr std::uint16_t kDelete = 0x4100;
 constexpr std::uint16_t kGetAttributes = 0x4300;
 constexpr std::uint16_t kSetAttributes = 0x4301;
@@ -94,13 +94,13 @@ TEST_F(DosFileEntries, AReadOnlyFileIsNeitherDeletedNorEmptiedNorOpenedForWritin
     std::ifstream in(host("hd/Data/Locked.txt"));
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  for (const std::uint16_t ax : {kDelete, kCreate, std::uint16_t(kOpen | 1), std::uint16_t(kOpen | 2)}) {
+  for (const std::uint16_t ax : {kDelete, kCreateFile, std::uint16_t(kOpenFile | 1), std::uint16_t(kOpenFile | 2)}) {
     SCOPED_TRACE(ax);
     int21_with_path(ax, "C:\\DATA\\LOCKED.TXT");
     expect_error(5);
     EXPECT_EQ(file_text(), "locked");
   }
-  int21_with_path(kOpen, "C:\\DATA\\LOCKED.TXT");
+  int21_with_path(kOpenFile, "C:\\DATA\\LOCKED.TXT");
   EXPECT_EQ(g_cpu.CF, 0u) << "reading it is allowed";
 }
 

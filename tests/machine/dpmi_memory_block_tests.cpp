@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kHeapStart = 0x4000000;
 
 class DpmiMemoryBlocks : public GuestMachineTest {
  protected:

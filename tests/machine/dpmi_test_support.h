@@ -7,6 +7,9 @@
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dpmi.h"
 
+// Where the DPMI host hands out its first block.
+inline constexpr std::uint32_t kHeapStart = 0x4000000;
+
 inline void call_dpmi(std::uint16_t function) {
   set_low_word(g_cpu.eax, function);
   rt_int31_dpmi();

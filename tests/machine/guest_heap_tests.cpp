@@ -6,11 +6,11 @@
 #include "runtime/machine/guest_heap.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
+#include "tests/machine/dpmi_test_support.h"
 #include "tests/support/guest_machine_test.h"
 
 namespace {
 
-constexpr std::uint32_t kHeapStart = 0x4000000;
 
 using GuestHeap = GuestMachineTest;
 using DosMemory = GuestMachineTest;

@@ -13,6 +13,15 @@
 #include "tests/support/fake_host_clock.h"
 #include "tests/support/guest_machine_test.h"
 
+// The guest address of the code that the tests make their port accesses,
+// interrupts and polls from.
+inline constexpr std::uint32_t kCallSite = 0x410100;
+
+// The fake clock's time of the first poll, and the period of the BIOS timer
+// (a PIT count of 0x10000, 18.2 Hz).
+inline constexpr std::uint64_t kFirstPoll = 5'000'000;
+inline constexpr std::uint64_t kBiosPeriod = 1000 * 0x10000;
+
 // Guest entries of registry functions whose slots the tests lend to handlers.
 inline constexpr std::uint32_t kFirstHandler = 0x42B4C5;
 inline constexpr std::uint32_t kSecondHandler = 0x42B4FA;

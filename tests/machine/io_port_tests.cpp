@@ -11,10 +11,9 @@ namespace {
 
 using IoPorts = InterruptTest;
 
-constexpr std::uint32_t kSite = 0x410100;
 
-void out(std::uint16_t port, std::uint8_t value) { rt_port_out_byte(port, value, kSite); }
-std::uint8_t in(std::uint16_t port) { return rt_port_in_byte(port, kSite); }
+void out(std::uint16_t port, std::uint8_t value) { rt_port_out_byte(port, value, kCallSite); }
+std::uint8_t in(std::uint16_t port) { return rt_port_in_byte(port, kCallSite); }
 
 void expect_entry(unsigned index, DacColour expected) {
   const DacColour& entry = g_dac_palette.entries[index];
@@ -61,7 +60,7 @@ TEST_F(IoPorts, DacReadsGiveRedGreenBlueAndWrapToTheFirstEntry) {
 }
 
 TEST_F(IoPorts, OutWordWritesItsHighByteToTheNextPort) {
-  rt_port_out_word(0x3C8, 0x2A07, kSite);  // index 7, then red
+  rt_port_out_word(0x3C8, 0x2A07, kCallSite);  // index 7, then red
   out(0x3C9, 0x2B);
   out(0x3C9, 0x2C);
   expect_entry(7, {0x2A, 0x2B, 0x2C});
@@ -79,11 +78,11 @@ TEST_F(IoPorts, EmulatedReadsAnswerWithoutLogging) {
 
 TEST_F(IoPorts, UnemulatedPortsAnswerAllOnesAndAreLoggedOncePerDirection) {
   EXPECT_EQ(in(0x3B5), 0xFF);
-  EXPECT_EQ(rt_port_in_byte(0x3B5, kSite + 4), 0xFF);
+  EXPECT_EQ(rt_port_in_byte(0x3B5, kCallSite + 4), 0xFF);
   out(0x3B5, 1);
   out(0x3B5, 2);
-  EXPECT_EQ(rt_port_in_wide(0x3B4, kSite), 0xFFFFFFFFu);
-  rt_port_out_dword(0x3B4, 0x12345678, kSite);
+  EXPECT_EQ(rt_port_in_wide(0x3B4, kCallSite), 0xFFFFFFFFu);
+  rt_port_out_dword(0x3B4, 0x12345678, kCallSite);
   EXPECT_EQ(log_count("port in 03b5 first used at 00410100\n"), 1u);
   EXPECT_EQ(log_count("port out 03b5 first used at 00410100\n"), 1u);
   EXPECT_EQ(log_count("port in 03b4 first used at 00410100\n"), 1u);

@@ -16,8 +16,6 @@ namespace {
 
 using KeyboardInterrupts = InterruptTest;
 
-constexpr std::uint64_t kFirstPoll = 5'000'000;
-constexpr std::uint64_t kBiosPeriod = 1000 * 0x10000;
 
 void fake_pump() {
   g_events.push_back("pump");

@@ -16,7 +16,6 @@ namespace {
 
 using SoftwareInterrupt = InterruptTest;
 
-constexpr std::uint32_t kSite = 0x410100;
 
 void set_registers(std::uint32_t eax) {
   g_cpu.eax = eax;
@@ -35,7 +34,7 @@ TEST_F(SoftwareInterrupt, TimeOfDayFunctionZeroGivesTheTickCountAndNoMidnight) {
   for (const Case& c : {Case{0xAAAA0055, 0xAAAA0000, 0xBBBB0012, 0xCCCC0034},
                         Case{0xAAAA0155, 0xAAAA0155, 0xBBBB9999, 0xCCCC8888}}) {
     set_registers(c.eax);
-    rt_software_interrupt(0x1A, kSite);
+    rt_software_interrupt(0x1A, kCallSite);
     EXPECT_EQ(g_cpu.eax, c.eax_after);
     EXPECT_EQ(g_cpu.ecx, c.ecx_after);
     EXPECT_EQ(g_cpu.edx, c.edx_after);
@@ -44,7 +43,7 @@ TEST_F(SoftwareInterrupt, TimeOfDayFunctionZeroGivesTheTickCountAndNoMidnight) {
 
 TEST_F(SoftwareInterrupt, VirtualDmaServicesAnswerWithCarryAndNothingElse) {
   set_registers(0x8102);
-  rt_software_interrupt(0x4B, kSite);
+  rt_software_interrupt(0x4B, kCallSite);
   EXPECT_EQ(g_cpu.CF, 1u);
   EXPECT_EQ(g_cpu.eax, 0x8102u);
   EXPECT_EQ(g_cpu.ecx, 0xBBBB9999u);
@@ -52,8 +51,8 @@ TEST_F(SoftwareInterrupt, VirtualDmaServicesAnswerWithCarryAndNothingElse) {
 
 TEST_F(SoftwareInterrupt, AnUnknownInterruptIsLoggedTheFirstTimeOnlyAndChangesNothing) {
   set_registers(0x12345678);
-  rt_software_interrupt(0x05, kSite);
-  rt_software_interrupt(0x105, kSite + 2);  // the same number
+  rt_software_interrupt(0x05, kCallSite);
+  rt_software_interrupt(0x105, kCallSite + 2);  // the same number
   EXPECT_EQ(log_count("int 05 (ax=5678) at 00410100 not provided\n"), 1u);
   EXPECT_EQ(log_count("int 05"), 1u);
   EXPECT_EQ(g_cpu.eax, 0x12345678u);
@@ -62,8 +61,8 @@ TEST_F(SoftwareInterrupt, AnUnknownInterruptIsLoggedTheFirstTimeOnlyAndChangesNo
 
 TEST_F(SoftwareInterrupt, Int8WithoutAHandlerActsAsTheBiosTimer) {
   hook_recording_handler(kUserTickVector, "user tick");
-  rt_software_interrupt(kTimerVector, kSite);
-  rt_software_interrupt(kTimerVector, kSite);
+  rt_software_interrupt(kTimerVector, kCallSite);
+  rt_software_interrupt(kTimerVector, kCallSite);
   EXPECT_EQ(rd32(kBiosTickCount), 2u);
   EXPECT_EQ(g_events.size(), 2u);
   EXPECT_LE(log_count("int 08 "), 1u);
@@ -84,7 +83,7 @@ TEST_F(SoftwareInterrupt, AHookedVectorTakesTheInterruptInsteadOfTheRuntime) {
     rt_set_pm_vector(c.n, c.vector);
     set_registers(0);
     g_cpu.CF = 0;
-    rt_software_interrupt(c.n, kSite);
+    rt_software_interrupt(c.n, kCallSite);
     EXPECT_EQ(g_events.size(), c.handled_by_game ? 1u : 0u) << c.n << " " << c.vector;
     EXPECT_EQ(g_cpu.CF, c.handled_by_game ? 0u : 1u) << c.n << " " << c.vector;
     EXPECT_EQ(g_cpu.ecx, 0xBBBB9999u) << c.n;
@@ -95,7 +94,7 @@ TEST_F(SoftwareInterrupt, AHookedVectorTakesTheInterruptInsteadOfTheRuntime) {
 
 TEST_F(SoftwareInterrupt, TheFirstInterruptStartsTheMillisecondPollTimer) {
   allow_poll_timer(true);
-  rt_software_interrupt(0x4B, kSite);
+  rt_software_interrupt(0x4B, kCallSite);
   g_poll_flag.store(0);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (g_poll_flag.load() == 0 && std::chrono::steady_clock::now() < give_up)
@@ -105,7 +104,7 @@ TEST_F(SoftwareInterrupt, TheFirstInterruptStartsTheMillisecondPollTimer) {
 
 TEST_F(SoftwareInterrupt, AHookedVectorWithoutCodeIsFatal) {
   rt_set_pm_vector(0x60, 0x410004);
-  EXPECT_EXIT(rt_software_interrupt(0x60, kSite), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(rt_software_interrupt(0x60, kCallSite), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(log_count("irq: vector 60 -> 00410004\n"), 1u);
   EXPECT_EQ(log_count("FATAL: interrupt handler 00410004 has no code\n"), 1u);
 }

@@ -19,14 +19,11 @@ namespace {
 
 using Timer = InterruptTest;
 
-constexpr std::uint32_t kSite = 0x410100;
-constexpr std::uint64_t kFirstPoll = 5'000'000;
 constexpr std::uint64_t kOneSecond = FakeHostClock::kFrequency;
 constexpr std::uint64_t kGamePeriod = 1000 * 0x4000;  // 72.8 Hz
-constexpr std::uint64_t kBiosPeriod = 1000 * 0x10000;  // 18.2 Hz
 
 void write_ports(const std::vector<std::pair<std::uint16_t, std::uint8_t>>& writes) {
-  for (const auto& [port, value] : writes) rt_port_out_byte(port, value, kSite);
+  for (const auto& [port, value] : writes) rt_port_out_byte(port, value, kCallSite);
 }
 
 // Low byte then high byte, mode 3, divisor 0x4000: what the game writes.

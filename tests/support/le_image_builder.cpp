@@ -3,6 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/support/bytes.h"
+
 namespace {
 
 constexpr std::uint32_t kMzHeaderSize = 0x40;
@@ -16,10 +18,6 @@ void put(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t val
   for (unsigned i = 0; i < width; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void append(std::vector<std::uint8_t>& bytes, std::uint32_t value, unsigned width) {
-  put(bytes, bytes.size(), value, width);
-}
-
 void put_signature(std::vector<std::uint8_t>& bytes, std::size_t offset, const char* signature) {
   put(bytes, offset, static_cast<std::uint8_t>(signature[0]), 1);
   put(bytes, offset + 1, static_cast<std::uint8_t>(signature[1]), 1);
@@ -29,16 +27,16 @@ void append_record(std::vector<std::uint8_t>& records, const LeFixup& fixup) {
   if (!fixup.source_list && fixup.sources.size() != 1)
     throw std::invalid_argument("a single-source fixup needs exactly one source");
   if (fixup.sources.size() > 255) throw std::invalid_argument("at most 255 fixup sources");
-  append(records, (fixup.type & 0x0Fu) | (fixup.source_list ? 0x20u : 0u), 1);
-  append(records, (fixup.offset32 ? 0x10u : 0u) | (fixup.object16 ? 0x40u : 0u), 1);
+  put_le(records, (fixup.type & 0x0Fu) | (fixup.source_list ? 0x20u : 0u), 1);
+  put_le(records, (fixup.offset32 ? 0x10u : 0u) | (fixup.object16 ? 0x40u : 0u), 1);
   if (fixup.source_list)
-    append(records, static_cast<std::uint32_t>(fixup.sources.size()), 1);
+    put_le(records, static_cast<std::uint32_t>(fixup.sources.size()), 1);
   else
-    append(records, static_cast<std::uint16_t>(fixup.sources[0]), 2);
-  append(records, fixup.object, fixup.object16 ? 2 : 1);
-  if (fixup.type != 2) append(records, fixup.target_offset, fixup.offset32 ? 4 : 2);
+    put_le(records, static_cast<std::uint16_t>(fixup.sources[0]), 2);
+  put_le(records, fixup.object, fixup.object16 ? 2 : 1);
+  if (fixup.type != 2) put_le(records, fixup.target_offset, fixup.offset32 ? 4 : 2);
   if (fixup.source_list)
-    for (std::int16_t source : fixup.sources) append(records, static_cast<std::uint16_t>(source), 2);
+    for (std::int16_t source : fixup.sources) put_le(records, static_cast<std::uint16_t>(source), 2);
 }
 
 // Writes the headers in front of the MZ stub; returns where the stub starts.

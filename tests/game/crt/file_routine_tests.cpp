@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::uint32_t kBuffer = 0x40000;
+constexpr std::uint32_t kFileBuffer = 0x40000;
 constexpr std::int32_t kFailed = -1;
 
 // C:\KEEP.TXT and the read-only C:\LOCKED.TXT hold data the tests must not
@@ -196,17 +196,17 @@ TEST_F(CrtFileRoutines, DosReadStoresTheBytesReadOrAnswersTheDosError) {
   };
   make_file("hd/SIX.TXT", "abcdef");
   const std::int32_t handle = open_file("C:\\SIX.TXT", kOpenRead);
-  const std::uint32_t count_word = kBuffer + 0x100;
+  const std::uint32_t count_word = kFileBuffer + 0x100;
   std::string got;
   for (const Case& c : {Case{4, 0, 4}, Case{100, 0, 2}, Case{10, 0, 0}}) {
     wr32(count_word, 0xAAAAAAAA);
-    EXPECT_EQ(game_call<GameFn::dos_read>(handle, kBuffer, c.count, count_word), c.error);
+    EXPECT_EQ(game_call<GameFn::dos_read>(handle, kFileBuffer, c.count, count_word), c.error);
     EXPECT_EQ(rd32(count_word), c.read);
-    for (std::uint32_t i = 0; i < c.read; ++i) got += static_cast<char>(rd8(kBuffer + i));
+    for (std::uint32_t i = 0; i < c.read; ++i) got += static_cast<char>(rd8(kFileBuffer + i));
   }
   EXPECT_EQ(got, "abcdef");
   close(handle);
   wr32(count_word, 0xAAAAAAAA);
-  EXPECT_EQ(game_call<GameFn::dos_read>(handle, kBuffer, 4u, count_word), 6u);  // closed
+  EXPECT_EQ(game_call<GameFn::dos_read>(handle, kFileBuffer, 4u, count_word), 6u);  // closed
   EXPECT_EQ(rd32(count_word), 0xAAAAAAAAu);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-IlbmPicture picture(std::uint16_t width, std::uint16_t height, std::uint8_t planes,
+IlbmPicture ilbm_picture(std::uint16_t width, std::uint16_t height, std::uint8_t planes,
                     std::uint32_t seed) {
   IlbmPicture made;
   made.width = width;
@@ -63,7 +63,7 @@ class IlbmDecoder : public PictureTest {
 };
 
 TEST_F(IlbmDecoder, ChunkyPictureCopiesItsRowsAsTheyCome) {
-  IlbmPicture made = picture(320, 5, 8, 1);
+  IlbmPicture made = ilbm_picture(320, 5, 8, 1);
   made.chunky = true;
   made.transparent = 0x1234;
   expect_decodes(made, 320);
@@ -72,24 +72,24 @@ TEST_F(IlbmDecoder, ChunkyPictureCopiesItsRowsAsTheyCome) {
 }
 
 TEST_F(IlbmDecoder, PlanarPictureOfEightPlanesSkipsTheMaskPlane) {
-  IlbmPicture made = picture(21, 7, 8, 2);
+  IlbmPicture made = ilbm_picture(21, 7, 8, 2);
   made.masking = 1;
   expect_decodes(made, 24);
 }
 
 TEST_F(IlbmDecoder, FivePlanesAtWidth36GiveRows40BytesApart) {
-  expect_decodes(picture(36, 6, 5, 3), 40);
+  expect_decodes(ilbm_picture(36, 6, 5, 3), 40);
 }
 
 TEST_F(IlbmDecoder, OneToFourPlanesGiveRowsOfTheWidth) {
   for (const std::uint8_t planes : {1, 2, 3, 4}) {
     SCOPED_TRACE(int{planes});
-    expect_decodes(picture(13, 9, planes, planes), 13);
+    expect_decodes(ilbm_picture(13, 9, planes, planes), 13);
   }
 }
 
 TEST_F(IlbmDecoder, ByteRun1ControlBytesAndARunPastTheRow) {
-  IlbmPicture made = picture(8, 1, 8, 4);
+  IlbmPicture made = ilbm_picture(8, 1, 8, 4);
   made.chunky = true;
   made.compression = 1;
   // 0x80 nothing, 0xFF the next byte twice, 0x00 one byte, 0x03 four, and a
@@ -103,7 +103,7 @@ TEST_F(IlbmDecoder, ByteRun1ControlBytesAndARunPastTheRow) {
 }
 
 TEST_F(IlbmDecoder, ChunksComeInAnyOrderAfterTheHeaderAndOddOnesArePadded) {
-  IlbmPicture made = picture(16, 4, 4, 5);
+  IlbmPicture made = ilbm_picture(16, 4, 4, 5);
   const DecodedPicture decoded = decode_ilbm(iff_form(
       "ILBM", {iff_chunk("BMHD", bmhd_data(made)), iff_chunk("ANNO", {'o', 'd', 'd', '!', '!'}),
                iff_chunk("BODY", ilbm_body(made)), iff_chunk("DPI ", {0, 72, 0}),
@@ -118,7 +118,7 @@ TEST_F(IlbmDecoder, RowsThatEndWithTheFileLeaveTheRestAndDoNotWait) {
     SCOPED_TRACE(int{compression});
     reset_shell_heap_fakes(true);
     g_memory_resources.reads.clear();
-    IlbmPicture made = picture(64, 200, 8, 6);
+    IlbmPicture made = ilbm_picture(64, 200, 8, 6);
     made.chunky = true;
     made.compression = compression;
     Bytes file = build_ilbm(made);
@@ -137,7 +137,7 @@ TEST_F(IlbmDecoder, RowsThatEndWithTheFileLeaveTheRestAndDoNotWait) {
 TEST_F(IlbmDecoder, RunsPastTheLineBufferAreCutAtTheRowsEnd) {
   constexpr std::uint16_t kMarker = 0x5AA5;
   wr16(kPcxBytesPerLine, kMarker);  // the word behind the chunky flag
-  IlbmPicture made = picture(4096, 2, 8, 7);
+  IlbmPicture made = ilbm_picture(4096, 2, 8, 7);
   made.chunky = true;
   made.compression = 1;
   // Each row fills the line buffer: 31 runs of 128 and 127 literal bytes,
@@ -168,7 +168,7 @@ TEST_F(IlbmDecoder, RunsPastTheLineBufferAreCutAtTheRowsEnd) {
 }
 
 TEST_F(IlbmDecoder, BadFilesGiveStatusTwoAndFreeWhatTheyAllocated) {
-  const IlbmPicture good = picture(16, 4, 4, 8);
+  const IlbmPicture good = ilbm_picture(16, 4, 4, 8);
   const Bytes bmhd = iff_chunk("BMHD", bmhd_data(good));
   const Bytes cmap = iff_chunk("CMAP", good.colour_map);
   const Bytes body = iff_chunk("BODY", ilbm_body(good));

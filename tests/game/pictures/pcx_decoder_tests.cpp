@@ -13,7 +13,7 @@
 
 namespace {
 
-PcxPicture picture(std::uint16_t width, std::uint16_t height, std::uint32_t seed) {
+PcxPicture pcx_picture(std::uint16_t width, std::uint16_t height, std::uint32_t seed) {
   PcxPicture made;
   made.width = width;
   made.height = height;
@@ -52,18 +52,18 @@ class PcxDecoder : public PictureTest {
 };
 
 TEST_F(PcxDecoder, DecodesRunsAndLiteralsWithThePaletteFromTheMembersEnd) {
-  expect_picture(decode_pcx(build_pcx(picture(67, 23, 1))), picture(67, 23, 1));
+  expect_picture(decode_pcx(build_pcx(pcx_picture(67, 23, 1))), pcx_picture(67, 23, 1));
 }
 
 TEST_F(PcxDecoder, XminAndYminAreDropped) {
-  PcxPicture made = picture(10, 7, 2);
+  PcxPicture made = pcx_picture(10, 7, 2);
   made.xmin = 300;
   made.ymin = -4;
   expect_picture(decode_pcx(build_pcx(made)), made);
 }
 
 TEST_F(PcxDecoder, RunOfOneRunOfNoneAndLiteralsBelow0xC0) {
-  PcxPicture made = picture(6, 1, 3);
+  PcxPicture made = pcx_picture(6, 1, 3);
   // 0xC1 0x00 one zero; 0xC0 0x55 nothing; 0x3F a literal; three 7s; 0xC5
   // as a run of one.
   const Bytes row = {0xC1, 0x00, 0xC0, 0x55, 0x3F, 0xC3, 0x07, 0xC1, 0xC5};
@@ -72,28 +72,28 @@ TEST_F(PcxDecoder, RunOfOneRunOfNoneAndLiteralsBelow0xC0) {
 }
 
 TEST_F(PcxDecoder, BytesPerLineAboveTheWidthAreDecodedAndDropped) {
-  PcxPicture made = picture(319, 9, 4);
+  PcxPicture made = pcx_picture(319, 9, 4);
   made.bytes_per_line = 320;
   made.pad = 0xEE;
   expect_picture(decode_pcx(build_pcx(made)), made);
 }
 
 TEST_F(PcxDecoder, LastRowNeverWritesPastThePixels) {
-  PcxPicture made = picture(10, 2, 5);
+  PcxPicture made = pcx_picture(10, 2, 5);
   // Each row ends with a run that crosses its end by 62 bytes.
   made.pixels = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
   expect_picture(decode_pcx(with_rows(made, {0xC9, 1, 0xFF, 2, 0xC9, 1, 0xFF, 2})), made);
 }
 
 TEST_F(PcxDecoder, RowsThatEndWithTheFileDoNotWait) {
-  PcxPicture made = picture(200, 300, 6);
+  PcxPicture made = pcx_picture(200, 300, 6);
   const DecodedPicture decoded = decode_pcx(with_rows(made, {0xC5, 1}));
   EXPECT_EQ(decoded.status, kPcxDecoded);
   EXPECT_LT(g_memory_resources.reads.size(), 1000u);
 }
 
 TEST_F(PcxDecoder, BadFilesAndMissingMemoryGiveTheirStatusAndFreeWhatTheyAllocated) {
-  const PcxPicture good = picture(8, 4, 7);
+  const PcxPicture good = pcx_picture(8, 4, 7);
   const auto changed = [&](const std::function<void(PcxPicture&)>& change) {
     PcxPicture made = good;
     change(made);

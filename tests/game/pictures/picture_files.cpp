@@ -21,10 +21,6 @@ void put_be32(Bytes& out, std::uint32_t value) {
   put_be16(out, value & 0xFFFF);
 }
 
-void append(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
-
-void append(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
-
 // Codes of varying widths, least significant bit first.
 class BitPacker {
  public:

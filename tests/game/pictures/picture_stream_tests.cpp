@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t kSeekSet = 0;
-constexpr std::int32_t kSeekCurrent = 1;
-constexpr std::int32_t kSeekEnd = 2;
 
 Bytes counting_bytes(std::size_t size) {
   Bytes bytes(size);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::uint32_t kStaleDepthBuffer = 0xDEAD0000;
 
-std::uint32_t leave_program(const RecordedCall& exit) {
+std::uint32_t throw_program_exit(const RecordedCall& exit) {
   throw GuestProgramExit{static_cast<std::uint8_t>(exit.arguments[0])};
 }
 
@@ -34,7 +34,7 @@ class RenderBufferTest : public PictureTest {
          {GameFn::reset_lights, GameFn::clear_draw_script_bindings, GameFn::mouse_call,
           GameFn::video_shutdown, GameFn::remove_timer})
       recorder_.fake(neighbour, 0);
-    recorder_.fake(GameFn::exit, 1, &leave_program);
+    recorder_.fake(GameFn::exit, 1, &throw_program_exit);
     set_window(640, 480);
   }
 

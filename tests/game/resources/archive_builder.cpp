@@ -2,13 +2,9 @@
 
 #include <zlib.h>
 
+#include "tests/support/bytes.h"
+
 namespace {
-
-void put_le(Bytes& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-void append(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
 
 // Version, flags, method, time, date, CRC and both sizes: the fields that a
 // local header and a directory record share.

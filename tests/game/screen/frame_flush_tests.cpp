@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFrame = VideoFixture::kFrame;
 constexpr std::uint32_t kPitch = VideoFixture::kWidth;
 
 std::string words(std::initializer_list<std::uint32_t> values) {

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFrame = VideoFixture::kFrame;
-constexpr std::uint32_t kWidth = VideoFixture::kWidth;
-constexpr std::uint32_t kHeight = VideoFixture::kHeight;
 constexpr std::uint32_t kPalette = 0x00740000;
 
 using FrameToScreen = ScreenTest;

@@ -10,6 +10,12 @@
 #include "runtime/machine/cpu_state.h"
 #include "tests/support/fake_host_clock.h"
 #include "tests/support/guest_machine_test.h"
+#include "tests/support/video_fixture.h"
+
+// The video fixture's frame and its size, for the tests and their helpers.
+inline constexpr std::uint32_t kFrame = VideoFixture::kFrame;
+inline constexpr std::uint32_t kWidth = VideoFixture::kWidth;
+inline constexpr std::uint32_t kHeight = VideoFixture::kHeight;
 
 class ScreenTest : public GuestMachineTest {
  protected:

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFrame = VideoFixture::kFrame;
-constexpr std::uint32_t kWidth = VideoFixture::kWidth;
 constexpr std::uint32_t kFailed = 0xFFFFFFFF;
 
 // A picture that differs in every byte of a row and from row to row.

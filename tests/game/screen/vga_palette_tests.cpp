@@ -20,11 +20,8 @@
 
 namespace {
 
-constexpr std::uint32_t kPalette = 0x00740000;
+constexpr std::uint32_t kGuestPalette = 0x00740000;
 constexpr std::uint32_t kPackets = 0x00750000;
-constexpr std::uint16_t kInputStatus = 0x3DA;
-constexpr std::uint16_t kDacWriteIndex = 0x3C8;
-constexpr std::uint16_t kDacData = 0x3C9;
 constexpr std::uint16_t kPicMask = 0x21;
 
 std::uint8_t palette_byte(std::uint32_t at) {
@@ -72,7 +69,7 @@ class VgaPalette : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    for (std::uint32_t at = 0; at < 768; ++at) wr8(kPalette + at, palette_byte(at));
+    for (std::uint32_t at = 0; at < 768; ++at) wr8(kGuestPalette + at, palette_byte(at));
   }
 
   static std::vector<std::uint8_t> dac_bytes(std::uint32_t first, std::uint32_t count) {
@@ -102,14 +99,14 @@ TEST_F(VgaPalette, PortLoadsWriteTheFirstIndexAndTheEntriesAfterOneRetraceWait) 
     std::vector<std::uint8_t> data;
   };
   const Case cases[] = {
-      {"a range of the palette", [] { game_call<GameFn::set_palette>(kPalette, 16u, 240u); },
-       {"wait", "index 240", "48 data"}, peek_bytes(kPalette + 720, 48)},
+      {"a range of the palette", [] { game_call<GameFn::set_palette>(kGuestPalette, 16u, 240u); },
+       {"wait", "index 240", "48 data"}, peek_bytes(kGuestPalette + 720, 48)},
       {"count and first are 16-bit",
-       [] { game_call<GameFn::set_palette>(kPalette, 0xFFFF0002u, 0x12340003u); },
-       {"wait", "index 3", "6 data"}, peek_bytes(kPalette + 9, 6)},
+       [] { game_call<GameFn::set_palette>(kGuestPalette, 0xFFFF0002u, 0x12340003u); },
+       {"wait", "index 3", "6 data"}, peek_bytes(kGuestPalette + 9, 6)},
       {"entries from the buffer's start",
-       [] { game_call<GameFn::load_dac_entries>(kPalette + 30, 3, 5u); },
-       {"wait", "index 5", "9 data"}, peek_bytes(kPalette + 30, 9)},
+       [] { game_call<GameFn::load_dac_entries>(kGuestPalette + 30, 3, 5u); },
+       {"wait", "index 5", "9 data"}, peek_bytes(kGuestPalette + 30, 9)},
       {"two packets after one wait",
        [&] {
          poke_bytes(kPackets, packets);
@@ -128,9 +125,9 @@ TEST_F(VgaPalette, PortLoadsWriteTheFirstIndexAndTheEntriesAfterOneRetraceWait) 
        {"wait", "index 128", "48 data"}, peek_bytes(kBlock, 48)},
       {"counts of 0 and lists of no packets load nothing",
        [] {
-         game_call<GameFn::set_palette>(kPalette, 0u, 10u);
-         game_call<GameFn::load_dac_entries>(kPalette, 0, 10u);
-         game_call<GameFn::load_dac_entries>(kPalette, -5, 10u);
+         game_call<GameFn::set_palette>(kGuestPalette, 0u, 10u);
+         game_call<GameFn::load_dac_entries>(kGuestPalette, 0, 10u);
+         game_call<GameFn::load_dac_entries>(kGuestPalette, -5, 10u);
          wr8(kPackets, 0);
          game_call<GameFn::load_palette_packets>(kPackets);
        },
@@ -152,24 +149,24 @@ TEST_F(VgaPalette, TheBiosLoadMasksTheInterruptControllerAndClearsTheMaskAfterwa
   rt_port_out_byte(kPicMask, 0x04, 0);  // some interrupts were masked before
   poison_general_registers();
   const GuestCpuState before = g_cpu;
-  game_call<GameFn::set_palette_bios>(kPalette, 4u, 16u);
+  game_call<GameFn::set_palette_bios>(kGuestPalette, 4u, 16u);
   expect_general_registers(g_cpu, before);
   EXPECT_EQ(traffic(trace.accesses()),
             (std::vector<std::string>{"mask 4", "mask 255", "mask 0"}));
-  EXPECT_EQ(dac_bytes(16, 4), peek_bytes(kPalette + 48, 12));
+  EXPECT_EQ(dac_bytes(16, 4), peek_bytes(kGuestPalette + 48, 12));
   EXPECT_EQ(dac_bytes(15, 1), (std::vector<std::uint8_t>{0, 0, 0}));
   EXPECT_EQ(dac_bytes(20, 1), (std::vector<std::uint8_t>{0, 0, 0}));
 }
 
 TEST_F(VgaPalette, TheDacReadBackThroughTheVideoBiosHoldsTheLoadedPalette) {
-  game_call<GameFn::set_palette>(kPalette, 256u, 0u);
+  game_call<GameFn::set_palette>(kGuestPalette, 256u, 0u);
   constexpr std::uint32_t kReadBack = 0x00760000;
   g_cpu.eax = 0x1017;
   g_cpu.ebx = 0;
   g_cpu.ecx = 256;
   g_cpu.edx = kReadBack;
   rt_software_interrupt(0x10, 0);
-  EXPECT_EQ(peek_bytes(kReadBack, 768), peek_bytes(kPalette, 768));
+  EXPECT_EQ(peek_bytes(kReadBack, 768), peek_bytes(kGuestPalette, 768));
 }
 
 // The mouse handler, delivered by the poll between two entries of a load,
@@ -185,7 +182,7 @@ TEST_F(VgaPalette, AMouseEventDeliveredDuringALoadOnlySetsThePendingFlag) {
   cursor.install();
   g_data_writes = 0;
   set_port_access_observer(&move_pointer_on_entry_ten);
-  game_call<GameFn::set_palette>(kPalette, 256u, 0u);
+  game_call<GameFn::set_palette>(kGuestPalette, 256u, 0u);
   set_port_access_observer(nullptr);
 
   EXPECT_EQ(screen_log(), std::vector<std::string>{});
@@ -194,7 +191,7 @@ TEST_F(VgaPalette, AMouseEventDeliveredDuringALoadOnlySetsThePendingFlag) {
   EXPECT_EQ(rd32(kLastEventY), 30u);
   EXPECT_EQ(rd32(kCursorX), 20u);
   EXPECT_EQ(rd32(kVideoBusy), 0u);
-  EXPECT_EQ(dac_bytes(0, 256), peek_bytes(kPalette, 768));
+  EXPECT_EQ(dac_bytes(0, 256), peek_bytes(kGuestPalette, 768));
 }
 
 }  // namespace

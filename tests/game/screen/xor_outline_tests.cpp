@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kWidth = VideoFixture::kWidth;
-constexpr std::uint32_t kHeight = VideoFixture::kHeight;
-
 using Pixel = std::pair<std::uint32_t, std::uint32_t>;  // x, y
 
 // Every pixel on the border of the rectangle (x1 < x2, y1 < y2).

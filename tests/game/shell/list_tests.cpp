@@ -14,19 +14,17 @@ namespace {
 using Lists = ShellTest;
 using Words = std::vector<std::uint32_t>;
 
-constexpr std::uint32_t kFreeTag = 0x52464545;
-constexpr std::uint32_t kInUseTag = 0x53554445;
 
 std::uint32_t next_of(std::uint32_t node) { return rd32(node + 8); }
 bool is_free(std::uint32_t node) { return rd32(node - 4) == kFreeTag; }
 
-std::uint32_t append(std::uint32_t list, std::uint32_t value) {
+std::uint32_t append_value(std::uint32_t list, std::uint32_t value) {
   return game_call<GameFn::list_append>(list, value);
 }
 
 std::uint32_t make_list(const Words& values) {
   std::uint32_t list = 0;
-  for (std::uint32_t value : values) list = append(list, value);
+  for (std::uint32_t value : values) list = append_value(list, value);
   return list;
 }
 
@@ -75,7 +73,7 @@ TEST_F(Lists, PushAppendInsertAndPairBuildNodesFromThePool) {
   const std::uint32_t second = list;
   list = game_call<GameFn::list_push>(list, 1u);
   EXPECT_EQ(next_of(list), second);
-  EXPECT_EQ(append(list, 4), list);
+  EXPECT_EQ(append_value(list, 4), list);
   EXPECT_EQ(game_call<GameFn::list_insert_after>(second, 3u), second);
   EXPECT_EQ(values_of(list), (Words{1, 2, 3, 4}));
   for (std::uint32_t node : nodes_of(list)) {
@@ -83,7 +81,7 @@ TEST_F(Lists, PushAppendInsertAndPairBuildNodesFromThePool) {
     EXPECT_EQ(rd32(node + 4), 0u);
   }
 
-  const std::uint32_t alone = append(0, 9);
+  const std::uint32_t alone = append_value(0, 9);
   EXPECT_EQ(values_of(alone), Words{9});
 
   poke_words(0x9000, {7, 8});

@@ -16,8 +16,6 @@ namespace {
 using NodePool = ShellTest;
 
 constexpr std::uint32_t kCurrentChunk = 0x60FB8C;
-constexpr std::uint32_t kFreeTag = 0x52464545;
-constexpr std::uint32_t kInUseTag = 0x53554445;
 constexpr std::uint32_t kChunkBytes = 8224;
 
 // Chunks come from the fake heap one after another.

@@ -19,13 +19,13 @@ constexpr std::uint32_t kGamePalette = 0x60F6E8;
 constexpr std::uint32_t kStale = 0x5896C4;
 constexpr std::uint32_t kUpperHalfLoaded = 0x5896B0;
 constexpr std::uint32_t kUpperHalfName = 0x4F0C08;
-constexpr std::uint32_t kFrameBytes = 640 * 480;
-constexpr std::uint32_t kFrame = 0x00300000;
+constexpr std::uint32_t kScreenFrameBytes = 640 * 480;
+constexpr std::uint32_t kScreenFrame = 0x00300000;
 constexpr std::uint32_t kSource = 0x9000;
 constexpr std::uint32_t kName = 0x9C00;
 constexpr std::uint32_t kBlock = 0x00400000;
 constexpr std::uint32_t kSharedBlock = 0x00500000;
-constexpr std::uint8_t kUntouched = 0xEE;
+constexpr std::uint8_t kUntouchedByte = 0xEE;
 
 // Bytes that tell their position apart.
 Bytes pattern(std::size_t length, std::uint8_t seed) {
@@ -57,7 +57,7 @@ class Palette : public GuestMachineTest {
       throw GuestProgramExit{static_cast<std::uint8_t>(call.arguments[0])};
     });
     wr32(0x505340, 640);
-    wr32(0x50534C, kFrame);
+    wr32(0x50534C, kScreenFrame);
     poke_text(kUpperHalfName, "PAL.PAL");
     resources_["PAL.PAL"] = pattern(384, 100);
   }
@@ -156,7 +156,7 @@ TEST_F(Palette, APaletteResourceTakesItsPaletteAndPixelsByItsFlags) {
       {0x00, 1000, true, 0, 1000, {}},
       {0x03, 300, true, 0, 0, lower},                  // shorter than its palette
       {0x03, 384, true, 0, 0, lower},                  // a palette and no pixels
-      {0x00, kFrameBytes + 640, true, 0, kFrameBytes, {}},  // larger than a frame
+      {0x00, kScreenFrameBytes + 640, true, 0, kScreenFrameBytes, {}},  // larger than a frame
   };
   poke_text(kName, "TITLE.PIC");
   for (const Case& c : cases) {
@@ -164,7 +164,7 @@ TEST_F(Palette, APaletteResourceTakesItsPaletteAndPixelsByItsFlags) {
     wr32(kUpperHalfLoaded, 1);
     wr8(kStale, 0);
     poke_bytes(kGamePalette, Bytes(768, 0));
-    poke_bytes(kFrame, Bytes(kFrameBytes + 16, kUntouched));
+    poke_bytes(kScreenFrame, Bytes(kScreenFrameBytes + 16, kUntouchedByte));
     const Bytes resource = pattern(c.size, 9);
     resources_["TITLE.PIC"] = resource;
     recorder_.clear();
@@ -183,10 +183,10 @@ TEST_F(Palette, APaletteResourceTakesItsPaletteAndPixelsByItsFlags) {
               (c.flags & 0x20) != 0 ? pattern(384, 100) : Bytes(384, 0));
     EXPECT_EQ(rd8(kStale), 0u);
 
-    Bytes frame(kFrameBytes + 16, kUntouched);
+    Bytes frame(kScreenFrameBytes + 16, kUntouchedByte);
     std::copy(resource.begin() + c.pixels_from, resource.begin() + c.pixels_from + c.pixels,
               frame.begin());
-    EXPECT_EQ(peek_bytes(kFrame, frame.size()), frame);
+    EXPECT_EQ(peek_bytes(kScreenFrame, frame.size()), frame);
     EXPECT_EQ(recorder_.calls_of(GameFn::release_resource).back(),
               (RecordedCall{GameFn::release_resource, {kBlock}}));
   }
@@ -208,14 +208,14 @@ TEST_F(Palette, APaletteResourceLoadsClearsSendsAndReleasesInThatOrder) {
 
 TEST_F(Palette, APaletteResourceThatDoesNotLoadEndsTheGameNamingIt) {
   poke_text(kName, "GONE.PIC");
-  poke_bytes(kFrame, Bytes(64, kUntouched));
+  poke_bytes(kScreenFrame, Bytes(64, kUntouchedByte));
   EXPECT_THROW(game_call<GameFn::apply_palette_resource>(kName, 0x01u), GuestProgramExit);
   const std::vector<RecordedCall> fatals = recorder_.calls_of(GameFn::fatal_error);
   ASSERT_EQ(fatals.size(), 1u);
   EXPECT_EQ(fatals[0].arguments[0], 1u);
   EXPECT_EQ(peek_text(fatals[0].arguments[1]), "Cannot load resource GONE.PIC");
   EXPECT_EQ(fatals[0].arguments[2], 0xFFFFFFFFu);
-  EXPECT_EQ(peek_bytes(kFrame, 64), Bytes(64, kUntouched));
+  EXPECT_EQ(peek_bytes(kScreenFrame, 64), Bytes(64, kUntouchedByte));
   EXPECT_TRUE(recorder_.calls_of(GameFn::set_palette).empty());
   EXPECT_EQ(recorder_.calls_of(GameFn::release_resource).size(), 1u);  // the shared half
 

@@ -65,7 +65,7 @@ void fake_resource_close(std::int32_t slot) {
   if (MemoryResources::Slot* stream = open_slot(slot)) stream->open = false;
 }
 
-constexpr std::array kFakes = {
+constexpr std::array kMemoryResourceFakes = {
     GameBinding{GameFn::resource_open, &game_function<&fake_resource_open>},
     GameBinding{GameFn::resource_read, &game_function<&fake_resource_read>},
     GameBinding{GameFn::resource_seek, &game_function<&fake_resource_seek>},
@@ -74,4 +74,4 @@ constexpr std::array kFakes = {
 
 }  // namespace
 
-std::span<const GameBinding> memory_resource_bindings() { return kFakes; }
+std::span<const GameBinding> memory_resource_bindings() { return kMemoryResourceFakes; }

@@ -47,7 +47,7 @@ std::uint32_t fake_load_resource(std::uint32_t name, std::uint32_t size_address)
 
 void fake_release_resource(std::uint32_t block) { g_resource_blobs.releases.push_back(block); }
 
-constexpr std::array kFakes = {
+constexpr std::array kResourceBlobFakes = {
     GameBinding{GameFn::load_resource, &game_function<&fake_load_resource>},
     GameBinding{GameFn::release_resource, &game_function<&fake_release_resource>},
 };
@@ -100,4 +100,4 @@ bool behind_a_loaded_blob(std::uint32_t address) {
   });
 }
 
-std::span<const GameBinding> resource_blob_fake_bindings() { return kFakes; }
+std::span<const GameBinding> resource_blob_fake_bindings() { return kResourceBlobFakes; }

@@ -79,3 +79,6 @@ class ScriptPayload {
   const ScriptItemLayout* layout_;
   Bytes bytes_;
 };
+
+// An instruction of opcode 5 (token 0x1113) that carries `value`.
+inline ScriptPayload op5(std::int32_t value) { return ScriptPayload(0x1113).value(value); }

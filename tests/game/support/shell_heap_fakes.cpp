@@ -73,7 +73,7 @@ void fake_mem_release(std::uint32_t block) {
   mark_freed(block);
 }
 
-constexpr std::array kFakes = {
+constexpr std::array kHeapFakes = {
     GameBinding{GameFn::mem_alloc, &game_function<&fake_mem_alloc>},
     GameBinding{GameFn::mem_alloc_2, &game_function<&fake_mem_alloc>},
     GameBinding{GameFn::mem_alloc_3, &game_function<&fake_mem_alloc>},
@@ -89,7 +89,7 @@ void reset_shell_heap_fakes(bool guarded) {
   g_shell_fakes.guarded = guarded;
 }
 
-std::span<const GameBinding> shell_heap_fake_bindings() { return kFakes; }
+std::span<const GameBinding> shell_heap_fake_bindings() { return kHeapFakes; }
 
 void install_shell_fakes(GameFunctionFakes& fakes) {
   reset_shell_heap_fakes();

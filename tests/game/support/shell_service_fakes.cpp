@@ -31,11 +31,11 @@ void fake_fatal_error(std::uint32_t code, std::uint32_t message, std::uint32_t e
   if (!g_service_fakes.fatal_returns) throw GuestProgramExit{static_cast<std::uint8_t>(code)};
 }
 
-constexpr std::array kFakes = {
+constexpr std::array kServiceFakes = {
     GameBinding{GameFn::debug_printf, &game_function<&fake_debug_printf>},
     GameBinding{GameFn::fatal_error, &game_function<&fake_fatal_error>},
 };
 
 }  // namespace
 
-std::span<const GameBinding> shell_service_fake_bindings() { return kFakes; }
+std::span<const GameBinding> shell_service_fake_bindings() { return kServiceFakes; }

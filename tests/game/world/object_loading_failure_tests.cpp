@@ -18,8 +18,6 @@
 
 namespace {
 
-ScriptPayload op5(std::int32_t value) { return ScriptPayload(0x1113).value(value); }
-
 Bytes cut(const Bytes& bytes, std::size_t count) {
   return Bytes(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(count));
 }
@@ -39,7 +37,7 @@ DescriptionBuilder empty_section(std::uint16_t token) {
   return section;
 }
 
-constexpr std::uint32_t kObjectId = 0x30012;  // listed in the number table
+constexpr std::uint32_t kFailingObject = 0x30012;  // listed in the number table
 
 struct FailureCase {
   const char* name;
@@ -57,15 +55,15 @@ class ObjectLoadingFailures : public ObjectTest {
     ObjectTest::SetUp();
     add_number_table("196626\n");
   }
-  // Loads object kObjectId from these resources, expecting the game to end.
+  // Loads object kFailingObject from these resources, expecting the game to end.
   void load_to_the_end(const std::optional<Bytes>& description, const Bytes& script = {}) {
     g_service_fakes = {};
-    g_resource_blobs.blobs.erase(description_name(kObjectId));
-    g_resource_blobs.blobs.erase(script_name(kObjectId));
-    if (description) add_description(kObjectId, *description);
-    if (!script.empty()) add_script(kObjectId, script);
+    g_resource_blobs.blobs.erase(description_name(kFailingObject));
+    g_resource_blobs.blobs.erase(script_name(kFailingObject));
+    if (description) add_description(kFailingObject, *description);
+    if (!script.empty()) add_script(kFailingObject, script);
     wr32(kLoadedObjects, 0);
-    expect_game_end([] { game_call<GameFn::object_load>(kObjectId); });
+    expect_game_end([] { game_call<GameFn::object_load>(kFailingObject); });
   }
 };
 
@@ -128,7 +126,7 @@ TEST_F(ObjectLoadingFailures, EachDocumentedFailureEndsInItsAssertion) {
     load_to_the_end(c.description, c.script);
 
     std::vector<std::vector<std::uint32_t>> lines;
-    if (!c.script.empty()) lines.push_back({0x500561, kObjectId});
+    if (!c.script.empty()) lines.push_back({0x500561, kFailingObject});
     if (!c.first_line.empty()) lines.push_back(c.first_line);
     lines.push_back({c.assertion.message_format, c.assertion.message});
     lines.push_back({c.assertion.where_format, c.assertion.source_file, c.assertion.line});
@@ -200,7 +198,7 @@ TEST_F(ObjectLoadingFailures, ItemsAndLengthsPastTheResourcesEndNameTheResource)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     load_to_the_end(c.description, c.script);
-    expect_malformed(c.script.empty() ? description_name(kObjectId) : script_name(kObjectId),
+    expect_malformed(c.script.empty() ? description_name(kFailingObject) : script_name(kFailingObject),
                      c.reader);
   }
   EXPECT_FALSE(read_past_a_resource());

@@ -27,8 +27,6 @@ std::string dashed_conversation() {
   return name;
 }
 
-ScriptPayload op5(std::int32_t value) { return ScriptPayload(0x1113).value(value); }
-
 class ObjectLoading : public ObjectTest {};
 
 TEST_F(ObjectLoading, TheHeaderItemFillsTheRecordFieldByField) {

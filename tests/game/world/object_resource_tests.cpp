@@ -22,8 +22,6 @@ namespace {
 
 constexpr std::uint32_t kId = 0x30012;  // object 0x12 of location 3
 
-ScriptPayload op5(std::int32_t value) { return ScriptPayload(0x1113).value(value); }
-
 std::vector<std::int32_t> first_values(std::uint32_t groups) {
   std::vector<std::int32_t> values;
   for (std::uint32_t entry = groups; entry != 0; entry = rd32(entry + 8)) {

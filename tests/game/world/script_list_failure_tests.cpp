@@ -28,7 +28,6 @@ constexpr AssertionFailure kLastBlockTrigger{0x4FE048, 0x4FE029, 0x4FE061, 0x4FE
 constexpr AssertionFailure kNoEntryMemory{0x4FE184, 0x4FE176, 0x4FE19D, 0x4FE188, 407, 0x4FE1C1};
 constexpr std::uint32_t kModeOutOfRangeMessage = 0x4FE672;
 
-ScriptPayload op5(std::int32_t value) { return ScriptPayload(0x1113).value(value); }
 ScriptPayload question() { return ScriptPayload(0x1118); }
 
 // A group holding one item with the token `token` (and nothing after it).

@@ -4,14 +4,7 @@
 
 #include <stdexcept>
 
-namespace {
-
-void put_le(Bytes& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-}  // namespace
-
+#include "tests/support/bytes.h"
 
 ZipEntry stored_entry(std::string name, const Bytes& data) {
   return {std::move(name), 0, data, static_cast<std::uint32_t>(data.size()),
