@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint32_t kNotFoundLine = 0x501E34;
 constexpr NoBlockReport kNoImage{0x501E54, 0x501E74};
 constexpr VersionReport kVersionReport{0x501E94, 0x501FD7, 0x501EBC, 0x501EE0};
-constexpr std::uint32_t kNoEntryLines[] = {0x501FE0, 0x502010};
+constexpr std::uint32_t kModelNoEntryLines[] = {0x501FE0, 0x502010};
 
 // The two element counts of the header, which must not exceed the 3D
 // engine's room for one part: the lines that report a count, the room and
@@ -82,8 +82,8 @@ std::uint32_t model_load(std::uint32_t name) {
 
 void model_cache_add(std::uint32_t model, std::uint32_t name) {
   if (link_cache_entry(CacheLists::models, model, name) == 0) {
-    fail_picture_load(GameFn::model_cache_add, {LoadReportLine::text(kNoEntryLines[0]),
-                                                LoadReportLine::text(kNoEntryLines[1])});
+    fail_picture_load(GameFn::model_cache_add, {LoadReportLine::text(kModelNoEntryLines[0]),
+                                                LoadReportLine::text(kModelNoEntryLines[1])});
   }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using Fault = std::optional<std::string>;
 
-constexpr std::uint32_t kPointBytes = 12;  // three floats
+constexpr std::uint32_t kModelPointBytes = 12;  // three floats
 // The 3D engine's room for the points and the faces of one part.
 constexpr std::uint64_t kPartCapacity = ObjectWorkArea::kPartCapacity;
 
@@ -83,7 +83,7 @@ constexpr std::array<PartArray, 7> kPartArrays = {{
      }},
     {"vertex normals", [](const ModelPart& part) { return part.vertex_normals(); },
      [](const PartShape& shape) -> std::optional<std::uint64_t> {
-       return kPointBytes * shape.points;
+       return kModelPointBytes * shape.points;
      }},
     {"face normals", [](const ModelPart& part) { return part.face_normals(); },
      [](const PartShape& shape) -> std::optional<std::uint64_t> { return 12 * shape.faces; }},
@@ -126,7 +126,7 @@ Fault part_record_fault(std::uint32_t block, const ImageBounds& bounds,
     return part_fault(index, "has " + std::to_string(part.face_count().get()) +
                                  " faces, not 0 to " + std::to_string(kPartCapacity));
   }
-  if (!bounds.holds(part.points().get(), kPointBytes * shape.points)) {
+  if (!bounds.holds(part.points().get(), kModelPointBytes * shape.points)) {
     return part_fault(index, "points past the image");
   }
   for (const PartArray& array : kPartArrays) {

@@ -12,7 +12,7 @@
 namespace {
 
 // Texts of the game's data: the load report's lines.
-constexpr std::uint32_t kNotFoundLine = 0x501D64;
+constexpr std::uint32_t kListNotFoundLine = 0x501D64;
 constexpr NoBlockReport kNoBlock{0x501DA0, 0x501DC0};
 constexpr std::uint32_t kNoBlockEntryLines[] = {0x501DE0, 0x501E14};
 
@@ -21,7 +21,7 @@ constexpr std::uint32_t kCountBytes = 4;
 // Reads the list's file into a new block: the block and the count of
 // entries before the last.
 std::pair<std::uint32_t, std::uint32_t> read_model_list(std::uint32_t name) {
-  ModelLibraryFile file(GameFn::model_list_load, name, kNotFoundLine);
+  ModelLibraryFile file(GameFn::model_list_load, name, kListNotFoundLine);
   const std::uint32_t count = file.read_header_value(kCountBytes);
   const std::uint64_t bytes = (std::uint64_t{count} + 1) * ModelListEntry::kBytes;
   if (bytes > UINT32_MAX) {

@@ -15,7 +15,7 @@ void keyboard_service(std::uint32_t function) {
   rt_software_interrupt(kKeyboardBiosInterrupt, current_caller_address());
 }
 
-bool key_waiting() {
+bool key_available() {
   keyboard_service(kTestKey);
   return g_cpu.ZF == 0;
 }
@@ -27,7 +27,7 @@ std::uint32_t read_key_word() {
 
 // Reads keys while they wait; the last key word, or `key` when none waits.
 std::uint32_t drain_keys(std::uint32_t key) {
-  while (key_waiting()) key = read_key_word();
+  while (key_available()) key = read_key_word();
   return key;
 }
 
@@ -41,4 +41,4 @@ std::uint32_t picture_wait_key() {
   return key;
 }
 
-std::uint32_t picture_poll_key() { return key_waiting() ? drain_keys(0) : 0; }
+std::uint32_t picture_poll_key() { return key_available() ? drain_keys(0) : 0; }

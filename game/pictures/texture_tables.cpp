@@ -14,9 +14,9 @@
 namespace {
 
 // Texts of the game's data: the load report's lines.
-constexpr std::uint32_t kNotFoundLine = 0x502030;
+constexpr std::uint32_t kTextureNotFoundLine = 0x502030;
 constexpr NoBlockReport kNoEntries{0x502050, 0x502070};
-constexpr VersionReport kVersionReport{0x502090, 0x5020FB, 0x5020B8, 0x5020DC};
+constexpr VersionReport kTextureVersionReport{0x502090, 0x5020FB, 0x5020B8, 0x5020DC};
 constexpr std::uint32_t kNoTableLines[] = {0x5021D8, 0x502210};
 
 // A texture table file: its header, then the entries.
@@ -59,11 +59,11 @@ std::optional<std::string> table_fault(const Model& model, std::int32_t entries)
 // Reads the table's file into a new array, checked against the model; the
 // array and its entry count.
 std::pair<std::uint32_t, std::int32_t> read_texture_table(const Model& model, std::uint32_t name) {
-  ModelLibraryFile file(GameFn::model_load_textured, name, kNotFoundLine);
+  ModelLibraryFile file(GameFn::model_load_textured, name, kTextureNotFoundLine);
   const std::uint32_t size = file.read_header_value(kHeaderWordBytes);
   const std::uint32_t entries = file.allocate(size, kNoEntries);
   const std::uint32_t count = file.read_header_value(kHeaderWordBytes, entries);
-  file.check_version(file.read_header_value(kVersionBytes, entries), kVersionReport, entries);
+  file.check_version(file.read_header_value(kVersionBytes, entries), kTextureVersionReport, entries);
   file.seek(kEntriesOffset);
   file.read_block(entries, size);
   file.close();

@@ -16,7 +16,7 @@ constexpr std::int32_t kNoPreload = -1;
 constexpr std::uint32_t kPreloadExitCode = 0;
 
 constexpr AssertionFailure kOpenFailed{0x4F155C, 0x4F1546, 0x4F1572, 0x4F1560, 403, 0x4F1596};
-constexpr AssertionFailure kNoBlock{0x4F15E6, 0x4F15C5, 0x4F15FC, 0x4F15EA, 410, 0x4F1620};
+constexpr AssertionFailure kPreloadNoBlock{0x4F15E6, 0x4F15C5, 0x4F15FC, 0x4F15EA, 410, 0x4F1620};
 constexpr AssertionFailure kFirstReadFailed{0x4F165B, 0x4F1641, 0x4F1671, 0x4F165F, 438,
                                             0x4F1695};
 constexpr AssertionFailure kReadFailed{0x4F16C9, 0x4F16AF, 0x4F16DF, 0x4F16CD, 457, 0x4F1703};
@@ -33,7 +33,7 @@ std::uint32_t open_preload_resource(std::uint32_t name) {
   wr32(kPreloadBytesRead, 0);
   wr32(kPreloadBlockTime, static_cast<std::uint32_t>(kUnmeasured));
   const std::uint32_t block = game_call<GameFn::mem_alloc>(rd32(kPreloadBytesLeft));
-  if (block == 0) fail_assertion(GameFn::open_preload_resource, kPreloadExitCode, kNoBlock);
+  if (block == 0) fail_assertion(GameFn::open_preload_resource, kPreloadExitCode, kPreloadNoBlock);
   wr32(kPreloadWritePointer, block);
   return block;
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::uint8_t kDosSetVector = 0x25;
-constexpr std::uint8_t kDosGetVector = 0x35;
 constexpr std::uint16_t kDpmiGetRealModeVector = 0x0200;
 constexpr std::uint16_t kDpmiDisableVirtualInterrupts = 0x0900;
 

@@ -11,13 +11,11 @@
 
 namespace {
 
-constexpr std::uint16_t kSystemControl = 0x61;
 constexpr std::uint8_t kKeyboardClear = 0x80;  // bit 7 of port 61h, pulsed
 
 constexpr std::uint8_t kBreakBit = 0x80;
 constexpr std::uint8_t kExtendedPrefix = 0xE0;
 constexpr std::uint8_t kLastKnownCode = 83;
-constexpr std::uint8_t kFirstKeypadCode = 71;
 
 constexpr std::uint8_t kLeftShiftCode = 42;
 constexpr std::uint8_t kRightShiftCode = 54;
@@ -31,12 +29,10 @@ constexpr std::uint8_t kShiftFlags = kRightShiftFlag | kLeftShiftFlag;
 
 constexpr std::uint8_t kKeyboardVectorNumber = 0x09;
 constexpr std::uint8_t kCtrlBreakVector = 0x23;
-constexpr std::uint8_t kDosSetVector = 0x25;
-constexpr std::uint8_t kDosGetVector = 0x35;
 
 // Both handlers' code from the keyboard handler's entry, and the data the
 // keyboard handler reads: the replaced keyboard handler up to both tables.
-constexpr std::uint32_t kHandlerCodeBytes = 276;
+constexpr std::uint32_t kKeyboardHandlerCodeBytes = 276;
 constexpr std::uint32_t kHandlerDataBytes = 354;
 
 std::uint32_t keyboard_handler_address() { return guest_address_of(GameFn::keyboard_irq_handler); }
@@ -140,7 +136,7 @@ void install_keyboard() {
   game_call<GameFn::keyboard_locks_off>();
   wr16(kKeyboardDataSelector, kept.entry().ds);
   wr16(kKeypadTracking, 0);
-  game_call<GameFn::lock_code_region>(keyboard_handler_address(), kHandlerCodeBytes);
+  game_call<GameFn::lock_code_region>(keyboard_handler_address(), kKeyboardHandlerCodeBytes);
   game_call<GameFn::lock_data_region>(kReplacedKeyboardOffset, kHandlerDataBytes);
 
   read_vector(kCtrlBreakVector, kReplacedCtrlBreakOffset, kReplacedCtrlBreakSelector);
@@ -164,7 +160,7 @@ void remove_keyboard() {
     ++restored;
   }
   if (restored == 0) return;
-  game_call<GameFn::unlock_code_region>(keyboard_handler_address(), kHandlerCodeBytes);
+  game_call<GameFn::unlock_code_region>(keyboard_handler_address(), kKeyboardHandlerCodeBytes);
   game_call<GameFn::unlock_data_region>(kReplacedKeyboardOffset, kHandlerDataBytes);
 }
 

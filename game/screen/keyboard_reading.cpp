@@ -9,9 +9,8 @@ namespace {
 
 constexpr std::uint8_t kWaitForKey = 0;
 constexpr std::uint8_t kTestForKey = 1;
-constexpr std::uint8_t kFirstKeypadCode = 71;
 constexpr unsigned kKeypadKeys = 13;
-constexpr std::uint8_t kListEnd = 0xFF;
+constexpr std::uint8_t kKeyListEnd = 0xFF;
 
 bool key_waiting() { return rd16(kBiosKeyboardHead) != rd16(kBiosKeyboardTail); }
 
@@ -45,6 +44,6 @@ std::uint32_t held_keypad_keys() {
   std::uint32_t entry = kKeypadKeyList;
   for (unsigned k = 0; k < kKeypadKeys; ++k)
     if ((keys >> k & 1) != 0) wr8(entry++, static_cast<std::uint8_t>(kFirstKeypadCode + k));
-  wr8(entry, kListEnd);
+  wr8(entry, kKeyListEnd);
   return kKeypadKeyList;
 }

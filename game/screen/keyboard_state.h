@@ -9,6 +9,10 @@
 // for it.
 inline constexpr std::uint16_t kKeyboardDataPort = 0x60;
 
+// The scan code of the first keypad key (Home, 7); the keypad runs on to
+// Delete.
+inline constexpr std::uint8_t kFirstKeypadCode = 71;
+
 // The BIOS key ring: 16 words from 0x41E, head and tail offsets from 0x400
 // running 1Eh to 3Ch; empty when they are equal, so it holds 15 key words.
 inline constexpr std::uint32_t kBiosArea = 0x400;

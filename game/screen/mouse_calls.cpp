@@ -23,7 +23,6 @@ constexpr std::uint32_t kNoDriver = 0xFFFFFFFF;
 // Movement, left press and release, right press and release.
 constexpr std::uint16_t kHandledEvents = 0x001F;
 constexpr std::uint16_t kOneMickeyPerPixel = 1;
-constexpr std::uint32_t kUnitsPerPixel = 8;
 
 constexpr std::uint32_t kLeftFlag = 1;
 constexpr std::uint32_t kRightFlag = 2;
@@ -43,7 +42,7 @@ void mouse_driver(std::uint16_t function, std::uint16_t cx, std::uint16_t dx) {
   raise_mouse_interrupt();
 }
 
-std::uint16_t reset_driver() {
+std::uint16_t call_driver_reset() {
   set_low_word(g_cpu.eax, kResetDriver);
   raise_mouse_interrupt();
   return low_word(g_cpu.eax);
@@ -111,7 +110,7 @@ std::uint32_t query_buttons(const ButtonEvents& events, std::uint32_t flags, std
 
 std::uint32_t init_mouse() {
   const KeptRegisters kept;
-  if (reset_driver() == 0) return kNoDriver;
+  if (call_driver_reset() == 0) return kNoDriver;
   install_event_handler();
   const std::int32_t width = rds32(kScreenPitch);
   const std::int32_t height = rds32(kScreenHeight);
@@ -125,7 +124,7 @@ std::uint32_t init_mouse() {
 
 std::uint16_t mouse_call() {
   const KeptRegisters kept;
-  return reset_driver();
+  return call_driver_reset();
 }
 
 void mouse_set_x_range(std::uint32_t min, std::uint32_t max) {

@@ -18,7 +18,6 @@ constexpr std::uint32_t kLeftPressed = 0x02;
 constexpr std::uint32_t kLeftReleased = 0x04;
 constexpr std::uint32_t kRightPressed = 0x08;
 constexpr std::uint32_t kRightReleased = 0x10;
-constexpr std::uint32_t kUnitsPerPixel = 8;
 
 enum class Button { left, right };
 

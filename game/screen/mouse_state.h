@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// Mouse units per pixel of the game's positions.
+inline constexpr std::uint32_t kUnitsPerPixel = 8;
+
 // Where the cursor is drawn: the position the game reads.
 inline constexpr std::uint32_t kCursorX = 0x558384;
 inline constexpr std::uint32_t kCursorY = 0x558388;

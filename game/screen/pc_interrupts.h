@@ -12,6 +12,10 @@
 #include "runtime/machine/io_ports.h"
 #include "runtime/machine/software_interrupt.h"
 
+// DOS functions (AH of int 21h) that set and get an interrupt vector.
+inline constexpr std::uint8_t kDosSetVector = 0x25;
+inline constexpr std::uint8_t kDosGetVector = 0x35;
+
 // VESA BIOS functions (AX of int 10h).
 inline constexpr std::uint16_t kVbeModeInformation = 0x4F01;
 inline constexpr std::uint16_t kVbeSetMode = 0x4F02;
@@ -30,7 +34,6 @@ inline void port_out(std::uint16_t port, std::uint8_t value) {
 
 // The end-of-interrupt command to the master interrupt controller.
 inline void end_of_interrupt() {
-  constexpr std::uint16_t kPicMasterCommand = 0x20;
   constexpr std::uint8_t kEndOfInterrupt = 0x20;
   port_out(kPicMasterCommand, kEndOfInterrupt);
 }

@@ -16,8 +16,6 @@ constexpr std::uint32_t kCompanionSaveName = 0x501007;
 
 std::int32_t id_of(std::uint32_t object) { return rds32(object + kObjectId); }
 
-std::uint32_t game_clock() { return rd32(kGameClock); }
-
 }  // namespace
 
 std::uint32_t object_commit_changes(std::uint32_t object) {

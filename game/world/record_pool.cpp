@@ -45,7 +45,7 @@ bool has_room(std::uint32_t block, std::uint32_t size) {
          rds32(block + kPoolBlockCapacity);
 }
 
-bool matches(std::uint32_t record, std::int32_t owner, std::int32_t kind) {
+bool record_matches(std::uint32_t record, std::int32_t owner, std::int32_t kind) {
   if (rds32(record + kPoolRecordKind) != kind || rds32(record + kPoolRecordOwner) != owner)
     return false;
   const std::optional<PoolKindInfo> info = pool_kind_info(kind);
@@ -104,7 +104,7 @@ void record_pool_unlink(std::uint32_t record) {
 
 std::uint32_t record_pool_find(std::int32_t owner, std::int32_t kind) {
   for (std::uint32_t record = rd32(kPoolRecords); record != 0; record = next_record(record))
-    if (matches(record, owner, kind)) return record;
+    if (record_matches(record, owner, kind)) return record;
   return 0;
 }
 

@@ -19,7 +19,7 @@ constexpr std::uint32_t kSavingLine = 0x500E14;
 constexpr std::uint32_t kSavedTriggerLine = 0x500E44;
 constexpr std::uint32_t kRestoredTriggerLine = 0x500E7F;
 
-std::int32_t id_of(std::uint32_t object) { return rds32(object + kObjectId); }
+std::int32_t trigger_object_id(std::uint32_t object) { return rds32(object + kObjectId); }
 
 // Calls `visit(trigger, list)` for each trigger of the object's script
 // lists, in list order.
@@ -39,7 +39,7 @@ std::int32_t key_of(std::uint32_t trigger) { return rds8(trigger + kTriggerKey);
 }  // namespace
 
 void object_save_triggers(std::uint32_t object) {
-  const std::int32_t id = id_of(object);
+  const std::int32_t id = trigger_object_id(object);
   game_call<GameFn::debug_printf>(kSavingLine, id);
   const std::uint32_t save = pool_record_of(id, PoolKind::trigger_save, kTriggerSaveName);
   for_each_trigger(object, [&](std::uint32_t trigger, std::int32_t list) {
@@ -68,7 +68,7 @@ std::uint32_t trigger_save_find_item(std::uint32_t save, std::int32_t key, std::
 }
 
 void object_restore_triggers(std::uint32_t object) {
-  const std::int32_t id = id_of(object);
+  const std::int32_t id = trigger_object_id(object);
   const std::uint32_t save = find_pool_record(id, PoolKind::trigger_save);
   if (save == 0) return;
   // Freshly parsed triggers have not been consulted yet; each one with an

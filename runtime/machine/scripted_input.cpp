@@ -36,7 +36,7 @@ std::optional<Click> read_click(const std::string& text) {
   if (std::sscanf(text.c_str(), "%d,%d,%d", &click.x, &click.y, &click.time) != 3) return {};
   return click;
 }
-std::optional<Key> read_key(const std::string& text) {
+std::optional<Key> parse_key(const std::string& text) {
   Key key{};
   if (std::sscanf(text.c_str(), "%d:%x:%d", &key.time, &key.scan_code, &key.hold) != 3) return {};
   return key;
@@ -89,7 +89,7 @@ void load_scripts() {
   if (g_input.loaded) return;
   g_input.loaded = true;
   g_input.clicks = read_script("MX_CLICK", kClickScriptLimit, &read_click);
-  g_input.keys = read_script("MX_KEYS", kScriptLimit, &read_key);
+  g_input.keys = read_script("MX_KEYS", kScriptLimit, &parse_key);
   g_input.motions = read_script("MX_MOUSE", kScriptLimit, &read_motion);
 }
 

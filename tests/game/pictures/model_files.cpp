@@ -14,13 +14,6 @@ constexpr std::size_t kNameBytes = 20;
 constexpr std::size_t kTextureEntryBytes = 36;
 constexpr std::size_t kListEntryBytes = 52;
 
-void append(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
-
-void put_le(Bytes& out, std::size_t width, std::uint32_t value) {
-  for (std::size_t i = 0; i < width; ++i)
-    out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 // `count` bytes counting up from `first`.
 Bytes counting_bytes(std::size_t count, std::uint8_t first) {
   Bytes bytes(count);
@@ -62,9 +55,9 @@ class ImageLayout {
 Bytes face_records(const std::vector<FaceData>& faces) {
   Bytes out;
   for (const FaceData& face : faces) {
-    put_le(out, 2, face.material_word);
+    put_le(out, face.material_word, 2);
     for (const std::int16_t corner : face.corners)
-      put_le(out, 2, static_cast<std::uint16_t>(corner));
+      put_le(out, static_cast<std::uint16_t>(corner), 2);
   }
   return out;
 }
@@ -132,10 +125,10 @@ BuiltModel build_model(const ModelData& model) {
   }
 
   Bytes& image = layout.image();
-  put_le(built.file, 4, static_cast<std::uint32_t>(image.size()));
-  put_le(built.file, 2, model.version);
-  put_le(built.file, 2, model.first_count);
-  put_le(built.file, 2, model.second_count);
+  put_le(built.file, static_cast<std::uint32_t>(image.size()), 4);
+  put_le(built.file, model.version, 2);
+  put_le(built.file, model.first_count, 2);
+  put_le(built.file, model.second_count, 2);
   built.file.resize(BuiltModel::kHeaderBytes, 0xEE);  // bytes the loader does not read
   append(built.file, image);
   return built;
@@ -170,9 +163,9 @@ Bytes build_texture_table(const TextureTableData& table, std::uint32_t count) {
     append(entries, entry);
   }
   Bytes file;
-  put_le(file, 4, static_cast<std::uint32_t>(entries.size()));
-  put_le(file, 4, count);
-  put_le(file, 2, table.version);
+  put_le(file, static_cast<std::uint32_t>(entries.size()), 4);
+  put_le(file, count, 4);
+  put_le(file, table.version, 2);
   file.resize(30, 0xEE);
   append(file, entries);
   return file;
@@ -180,7 +173,7 @@ Bytes build_texture_table(const TextureTableData& table, std::uint32_t count) {
 
 Bytes build_model_list(const std::vector<ModelListEntryData>& entries) {
   Bytes file;
-  put_le(file, 4, static_cast<std::uint32_t>(entries.size()));
+  put_le(file, static_cast<std::uint32_t>(entries.size()), 4);
   for (const ModelListEntryData& data : entries) {
     Bytes entry = FieldBytes(kListEntryBytes)
                       .set(0, 4, data.distance_limit)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/crt/files.h"
 #include "game/pictures/picture_stream.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"

@@ -18,9 +18,9 @@ namespace {
 
 // Pictures with a palette of four colours (GIF) and of 256 (PCX), and one
 // without a palette.
-Bytes gif_file() { return build_gif(single_image_gif(2, 1, 2, {1, 2})); }
+Bytes texture_gif_file() { return build_gif(single_image_gif(2, 1, 2, {1, 2})); }
 
-Bytes pcx_file() {
+Bytes texture_pcx_file() {
   PcxPicture picture;
   picture.width = 2;
   picture.height = 2;
@@ -52,8 +52,8 @@ class TextureTables : public ModelTest {
     ModelTest::SetUp();
     add_member("SHIP.3D", build_model(three_part_model()).file);
     add_member("BOAT.3D", build_model(three_part_model()).file);
-    add_member("A.GIF", gif_file());
-    add_member("B.PCX", pcx_file());
+    add_member("A.GIF", texture_gif_file());
+    add_member("B.PCX", texture_pcx_file());
     TextureTableData table;
     table.entries = {{.picture = "A.GIF"}, {.picture = "B.PCX"}, {}};
     add_member("SHIP.TEX", build_texture_table(table));
@@ -125,7 +125,7 @@ TEST_F(TextureTables, TheFirstPictureDecodedWithAPaletteGivesItAndLaterPalettesA
 }
 
 TEST_F(TextureTables, PictureNamesOfTwentyCharactersAreUsedAsNineteen) {
-  add_member("ABCDEFGHIJKLMNO.GIF", gif_file());
+  add_member("ABCDEFGHIJKLMNO.GIF", texture_gif_file());
   TextureTableData table;
   table.entries = {{.picture = "ABCDEFGHIJKLMNO.GIFX"}, {}, {}};
   add_member("LONG.TEX", build_texture_table(table));

@@ -30,7 +30,8 @@ std::string words(std::initializer_list<std::uint32_t> values) {
 // The copy slot: logs "copy <row> <x> <bytes>" and checks what a copy sees.
 void record_copy() {
   EXPECT_EQ(rd32(kVideoBusy), 1u);
-  EXPECT_EQ(g_cpu.esi, kFrame + g_cpu.ebx * kPitch + g_cpu.eax) << "source of row " << g_cpu.ebx;
+  EXPECT_EQ(g_cpu.esi, kVideoFrame + g_cpu.ebx * kPitch + g_cpu.eax)
+      << "source of row " << g_cpu.ebx;
   screen_log().push_back("copy " + words({g_cpu.ebx, g_cpu.eax, g_cpu.ecx}));
   g_cpu.eax = g_cpu.ecx = g_cpu.edx = g_cpu.esi = g_cpu.edi = 0x66666666;  // as a slot may
 }

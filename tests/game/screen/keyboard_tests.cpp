@@ -24,7 +24,6 @@ namespace {
 using KeyWords = std::vector<std::uint16_t>;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint16_t kKeyboardData = 0x60;
 constexpr std::uint16_t kControllerCommand = 0x64;
 constexpr std::uint32_t kKeyboardHandler = 0x436D3F;
 constexpr std::uint32_t kCtrlBreakHandler = 0x436E52;

@@ -22,10 +22,10 @@ namespace {
 
 constexpr std::uint32_t kMouseHandler = 0x4348FD;
 constexpr std::uint32_t kMoved = 0x01;
-constexpr std::uint32_t kShape = kImageShapeSize;
-constexpr std::uint32_t kScreenBytes = VideoFixture::kWidth * VideoFixture::kHeight;
+constexpr std::uint32_t kMouseShape = kImageShapeSize;
+constexpr std::uint32_t kShownBytes = VideoFixture::kWidth * VideoFixture::kHeight;
 
-std::vector<std::uint8_t> screen() { return VideoFixture::video_bytes(0, kScreenBytes); }
+std::vector<std::uint8_t> shown_screen() { return VideoFixture::video_bytes(0, kShownBytes); }
 
 // Puts the host pointer on game pixel (x, y) once init_mouse has set the
 // ranges to eighths of a pixel: the driver maps host pixel q of the 640
@@ -81,7 +81,7 @@ TEST_F(MouseLayer, InitMouseInstallsTheHandlerSetsTheRangesAndDrawsTheCursorInTh
   EXPECT_EQ(rd32(kCursorX), 320u);
   EXPECT_EQ(rd32(kCursorY), 240u);
   EXPECT_EQ(rd32(kCursorHideCount), 0u);
-  EXPECT_EQ(screen(), with_cursor(picture_, kShape, kShape, 320, 240));
+  EXPECT_EQ(shown_screen(), with_cursor(picture_, kMouseShape, kMouseShape, 320, 240));
   EXPECT_EQ(rd32(kMouseIrqMask), 0xAAAAu);  // the driver reports no IRQ
 }
 
@@ -115,7 +115,7 @@ TEST_F(MouseLayer, SettingThePositionMovesPointerAndCursorAndShowsAHiddenCursor)
   EXPECT_EQ(g_host_pointer.x, 400);
   EXPECT_EQ(g_host_pointer.y, 100);
   EXPECT_EQ(rd32(kCursorHideCount), 0u);
-  EXPECT_EQ(screen(), with_cursor(picture_, kShape, kShape, 400, 100));
+  EXPECT_EQ(shown_screen(), with_cursor(picture_, kMouseShape, kMouseShape, 400, 100));
 }
 
 // Each press and release lands, at the game clock's time, in the slot of any
@@ -253,7 +253,7 @@ TEST_F(MouseLayer, AMoveRedrawsTheCursorOnlyWhileVideoMemoryIsFreeAndTheCursorSh
     if (c.hide_count != 0) game_call<GameFn::hide_mouse_cursor>();
     wr32(kVideoBusy, c.busy);
     wr32(kCursorMovePending, 0);
-    const std::vector<std::uint8_t> before = screen();
+    const std::vector<std::uint8_t> before = shown_screen();
     point_at(50, 30);
     rt_call_mouse_handler(kMoved, 0);
     wr32(kVideoBusy, 0);
@@ -261,8 +261,8 @@ TEST_F(MouseLayer, AMoveRedrawsTheCursorOnlyWhileVideoMemoryIsFreeAndTheCursorSh
     EXPECT_EQ(rd32(kCursorX), c.x);
     EXPECT_EQ(rd32(kCursorY), c.y);
     EXPECT_EQ(rd32(kCursorMovePending), c.pending);
-    EXPECT_EQ(screen(), c.pending != 0 ? before
-                                       : with_cursor(picture_, kShape, kShape, 50, 30));
+    EXPECT_EQ(shown_screen(),
+              c.pending != 0 ? before : with_cursor(picture_, kMouseShape, kMouseShape, 50, 30));
   }
 }
 
@@ -272,7 +272,7 @@ TEST_F(MouseLayer, AMoveRedrawsTheCursorOnlyWhileVideoMemoryIsFreeAndTheCursorSh
 // place only.
 TEST_F(MouseLayer, AMoveDuringTheFlushIsFinishedByTheFlushOverTheNewFrame) {
   init_mouse();
-  std::vector<std::uint8_t> frame(kScreenBytes);
+  std::vector<std::uint8_t> frame(kShownBytes);
   for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i * 5 / 3);
   guest_copy_in(VideoFixture::kFrame, frame.data(), frame.size());
   game_call<GameFn::mark_rect_dirty>(0, 0, 639, 479);
@@ -282,7 +282,7 @@ TEST_F(MouseLayer, AMoveDuringTheFlushIsFinishedByTheFlushOverTheNewFrame) {
   EXPECT_EQ(rd32(kCursorX), 400u);
   EXPECT_EQ(rd32(kCursorY), 250u);
   EXPECT_EQ(rd32(kCursorMovePending), 0u);
-  EXPECT_EQ(screen(), with_cursor(frame, kShape, kShape, 400, 250));
+  EXPECT_EQ(shown_screen(), with_cursor(frame, kMouseShape, kMouseShape, 400, 250));
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include "tests/support/video_fixture.h"
 
 // The video fixture's frame and its size, for the tests and their helpers.
-inline constexpr std::uint32_t kFrame = VideoFixture::kFrame;
-inline constexpr std::uint32_t kWidth = VideoFixture::kWidth;
-inline constexpr std::uint32_t kHeight = VideoFixture::kHeight;
+inline constexpr std::uint32_t kVideoFrame = VideoFixture::kFrame;
+inline constexpr std::uint32_t kVideoWidth = VideoFixture::kWidth;
+inline constexpr std::uint32_t kVideoHeight = VideoFixture::kHeight;
 
 class ScreenTest : public GuestMachineTest {
  protected:

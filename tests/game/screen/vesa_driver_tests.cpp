@@ -32,7 +32,8 @@ std::uint8_t picture(std::uint32_t x, std::uint32_t y) {
 
 void draw_picture() {
   for (std::uint32_t y = 0; y < VideoFixture::kHeight; ++y)
-    for (std::uint32_t x = 0; x < kWidth; ++x) wr8(kFrame + y * kWidth + x, picture(x, y));
+    for (std::uint32_t x = 0; x < kVideoWidth; ++x)
+      wr8(kVideoFrame + y * kVideoWidth + x, picture(x, y));
 }
 
 class VesaDriver : public ScreenTest {
@@ -56,7 +57,8 @@ TEST_F(VesaDriver, StartupDescribesTheFrameFromTheRuntimesVesaModeAndEmptiesEver
   for (std::uint32_t row = 0; row < 1024; ++row) {
     SCOPED_TRACE(row);
     const bool frame_row = row < 480;
-    EXPECT_EQ(rd32(kRowStartTable + 4 * row), frame_row ? kFrame + row * kWidth : 0x1000 + row);
+    EXPECT_EQ(rd32(kRowStartTable + 4 * row),
+              frame_row ? kVideoFrame + row * kVideoWidth : 0x1000 + row);
     EXPECT_EQ(rd32(kDirtyLow + 4 * row), frame_row ? 0xFFFFu : 0u);
     EXPECT_EQ(rd32(kDirtyEnd + 4 * row), frame_row ? 0u : 640u);
   }
@@ -206,8 +208,8 @@ TEST_F(VesaDriver, ARowThatCrossesTheWindowEndIsCopiedIntoBothBanks) {
   EXPECT_EQ(rd32(kCurrentBank), 1u);
   EXPECT_EQ(g_video.bank, 1);
   EXPECT_EQ(VideoFixture::video_row(102), VideoFixture::frame_row(102));
-  EXPECT_EQ(VideoFixture::video_row(101), std::vector<std::uint8_t>(kWidth, 0));
-  EXPECT_EQ(VideoFixture::video_row(103), std::vector<std::uint8_t>(kWidth, 0));
+  EXPECT_EQ(VideoFixture::video_row(101), std::vector<std::uint8_t>(kVideoWidth, 0));
+  EXPECT_EQ(VideoFixture::video_row(103), std::vector<std::uint8_t>(kVideoWidth, 0));
   EXPECT_EQ(g_video.bank, 1);  // the read-back selected the driver's bank again
 }
 
@@ -284,8 +286,8 @@ TEST_F(VesaDriver, ASplitRowGoesToTheBankOneStepOnAndConsecutiveSpansOfABankSwit
   for (const std::uint32_t row : {100u, 101u, 102u, 103u}) {
     g_cpu.eax = 0;
     g_cpu.ebx = row;
-    g_cpu.ecx = kWidth;
-    g_cpu.esi = kFrame + row * kWidth;
+    g_cpu.ecx = kVideoWidth;
+    g_cpu.esi = kVideoFrame + row * kVideoWidth;
     game_call<GameFn::vesa_copy_span>();
   }
   g_video_bios_screen = real_screen;
@@ -305,11 +307,11 @@ TEST_F(VesaDriver, ABitmapIsCopiedRowByRowWithItsExactWidth) {
 
   game_call<GameFn::vesa_draw_bitmap>(636, 101, kBitmap, 8u);
   // Row 101 runs past the screen's right edge into the start of row 102.
-  EXPECT_EQ(VideoFixture::video_bytes(101 * kWidth + 636, 8),
+  EXPECT_EQ(VideoFixture::video_bytes(101 * kVideoWidth + 636, 8),
             (std::vector<std::uint8_t>{0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x00, 0x00}));
-  EXPECT_EQ(VideoFixture::video_bytes(102 * kWidth + 636, 6),
+  EXPECT_EQ(VideoFixture::video_bytes(102 * kVideoWidth + 636, 6),
             (std::vector<std::uint8_t>{0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B}));
-  EXPECT_EQ(VideoFixture::video_bytes(103 * kWidth + 636, 6),
+  EXPECT_EQ(VideoFixture::video_bytes(103 * kVideoWidth + 636, 6),
             (std::vector<std::uint8_t>{0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x51}));
 
   // Two bytes a pixel on rows 1280 bytes apart, from byte 2 x.
@@ -318,18 +320,19 @@ TEST_F(VesaDriver, ABitmapIsCopiedRowByRowWithItsExactWidth) {
     std::vector<std::uint8_t> expected;
     for (std::uint32_t i = 0; i < 2 * kBitmapWidth; ++i)
       expected.push_back(static_cast<std::uint8_t>(0x40 + row * 2 * kBitmapWidth + i));
-    EXPECT_EQ(VideoFixture::video_bytes((1 + row) * 2 * kWidth + 4, 2 * kBitmapWidth), expected)
+    EXPECT_EQ(VideoFixture::video_bytes((1 + row) * 2 * kVideoWidth + 4, 2 * kBitmapWidth),
+              expected)
         << row;
   }
 
   // An empty bitmap draws nothing.
-  const std::vector<std::uint8_t> before = VideoFixture::video_bytes(0, 4 * kWidth);
+  const std::vector<std::uint8_t> before = VideoFixture::video_bytes(0, 4 * kVideoWidth);
   wr16(kBitmap, 0xFFFA);  // -6
   game_call<GameFn::vesa_draw_bitmap>(0, 0, kBitmap, 8u);
   wr16(kBitmap, kBitmapWidth);
   wr16(kBitmap + 2, 0);
   game_call<GameFn::vesa_draw_bitmap>(0, 0, kBitmap, 8u);
-  EXPECT_EQ(VideoFixture::video_bytes(0, 4 * kWidth), before);
+  EXPECT_EQ(VideoFixture::video_bytes(0, 4 * kVideoWidth), before);
 }
 
 constexpr std::uint32_t kCursorPixels = 0x00720000;
@@ -346,7 +349,7 @@ TEST_F(VesaDriver, CursorRowsSaveWhatTheyCoverAndGiveItBack) {
   const std::vector<std::uint16_t> pixels = {0x00FF, 0x2A00, 0x0F0F, 0xFF00,
                                              0x00FF, 0x1100, 0x00F0, 0x8000};
   for (std::uint32_t i = 0; i < pixels.size(); ++i) wr16(kCursorPixels + 2 * i, pixels[i]);
-  const std::vector<std::uint8_t> under = VideoFixture::video_bytes(102 * kWidth + 252, 8);
+  const std::vector<std::uint8_t> under = VideoFixture::video_bytes(102 * kVideoWidth + 252, 8);
 
   g_cpu.eax = 252;
   g_cpu.ebx = 102;
@@ -357,7 +360,7 @@ TEST_F(VesaDriver, CursorRowsSaveWhatTheyCoverAndGiveItBack) {
   std::vector<std::uint8_t> drawn;
   for (std::uint32_t i = 0; i < pixels.size(); ++i)
     drawn.push_back(static_cast<std::uint8_t>((under[i] & pixels[i]) ^ (pixels[i] >> 8)));
-  EXPECT_EQ(VideoFixture::video_bytes(102 * kWidth + 252, 8), drawn);
+  EXPECT_EQ(VideoFixture::video_bytes(102 * kVideoWidth + 252, 8), drawn);
   EXPECT_EQ(peek_bytes(kSaveArea, 8), under);
 
   g_cpu.eax = 252;
@@ -365,7 +368,7 @@ TEST_F(VesaDriver, CursorRowsSaveWhatTheyCoverAndGiveItBack) {
   g_cpu.ecx = 8;
   g_cpu.esi = kSaveArea;
   game_call<GameFn::vesa_restore_cursor_row>();
-  EXPECT_EQ(VideoFixture::video_bytes(102 * kWidth + 252, 8), under);
+  EXPECT_EQ(VideoFixture::video_bytes(102 * kVideoWidth + 252, 8), under);
 }
 
 // Runs of rows outside the table, and runs that the tables would place outside
@@ -379,7 +382,7 @@ TEST_F(VesaDriver, RunsOutsideTheScreenWriteNothingOutsideTheWindow) {
     g_cpu.eax = x;
     g_cpu.ebx = row;
     g_cpu.ecx = bytes;
-    g_cpu.esi = kFrame;
+    g_cpu.esi = kVideoFrame;
     game_call<GameFn::vesa_copy_span>();
   };
   draw_picture();
@@ -411,7 +414,7 @@ TEST_F(VesaRegisters, RegisterRoutinesChangeExactlyTheRegistersTheyAnswerIn) {
   constexpr std::uint32_t kPalette = 0x00740000;
   constexpr GeneralRegisters P = {0xA0A0A0A0, 0xC1C1C1C1, 0xD2D2D2D2, 0xB3B3B3B3,
                                   0xE5E5E5E5, 0x56565656, 0x57575757};
-  const std::uint32_t row_102 = kFrame + 102 * kWidth;
+  const std::uint32_t row_102 = kVideoFrame + 102 * kVideoWidth;
   wr32(kCursorShapeWidth, 16);
   wr32(kCursorFirstPixel, kCursorPixels);
   wr32(kCursorLeft, 20);
@@ -443,8 +446,8 @@ TEST_F(VesaRegisters, RegisterRoutinesChangeExactlyTheRegistersTheyAnswerIn) {
        {8, 7, P.edx, 3, P.ebp, row_102, P.edi},
        {8, 7, P.edx, 3, P.ebp, row_102 + 4, 0xA0000 + 3 * 640 + 12}, 1},
       {"wide span copy", GameFn::vesa_copy_span_wide,
-       {0, 1280, P.edx, 4 * 51, P.ebp, kFrame, P.edi},
-       {0, 1280, P.edx, 4 * 51, P.ebp, kFrame + 1280, 0xA0400}, 1},
+       {0, 1280, P.edx, 4 * 51, P.ebp, kVideoFrame, P.edi},
+       {0, 1280, P.edx, 4 * 51, P.ebp, kVideoFrame + 1280, 0xA0400}, 1},
       {"cursor row", GameFn::vesa_draw_cursor_row,
        {20, 8, P.edx, 5, P.ebp, kCursorPixels, kSaveArea},
        {20, 8, P.edx, 5, P.ebp, kCursorPixels + 16, kSaveArea + 8}, 1},

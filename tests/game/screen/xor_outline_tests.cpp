@@ -26,7 +26,7 @@ std::vector<Pixel> outline(std::uint32_t x1, std::uint32_t y1, std::uint32_t x2,
 std::vector<Pixel> columns(std::initializer_list<std::uint32_t> xs) {
   std::vector<Pixel> pixels;
   for (const std::uint32_t x : xs)
-    for (std::uint32_t y = 0; y < kHeight; ++y) pixels.emplace_back(x, y);
+    for (std::uint32_t y = 0; y < kVideoHeight; ++y) pixels.emplace_back(x, y);
   return pixels;
 }
 
@@ -35,11 +35,11 @@ class XorOutline : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     ASSERT_TRUE(VideoFixture::start());
-    for (std::uint32_t i = 0; i < kWidth * kHeight; ++i)
-      wr8(VideoFixture::kFrame + i, static_cast<std::uint8_t>(i * 5 + i / kWidth));
+    for (std::uint32_t i = 0; i < kVideoWidth * kVideoHeight; ++i)
+      wr8(VideoFixture::kFrame + i, static_cast<std::uint8_t>(i * 5 + i / kVideoWidth));
     game_call<GameFn::mark_rect_dirty>(0, 0, 639, 479);
     game_call<GameFn::flush_dirty_rows>();
-    screen_ = VideoFixture::video_bytes(0, kWidth * kHeight);
+    screen_ = VideoFixture::video_bytes(0, kVideoWidth * kVideoHeight);
   }
 
   std::vector<std::uint8_t> screen_;  // video memory before the outline
@@ -65,25 +65,26 @@ TEST_F(XorOutline, EachOutlinePixelIsInvertedOnceAndASecondCallRestoresTheScreen
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::uint8_t> expected = screen_;
-    for (const auto& [x, y] : c.inverted) expected[y * kWidth + x] ^= 0xFF;
+    for (const auto& [x, y] : c.inverted) expected[y * kVideoWidth + x] ^= 0xFF;
     const std::uint32_t bank = rd32(kCurrentBank);
 
     game_call<GameFn::draw_xor_frame>(c.x1, c.y1, c.x2, c.y2);
-    EXPECT_TRUE(VideoFixture::video_bytes(0, kWidth * kHeight) == expected);
+    EXPECT_TRUE(VideoFixture::video_bytes(0, kVideoWidth * kVideoHeight) == expected);
     EXPECT_EQ(rd32(kVideoBusy), 0u);
     EXPECT_EQ(rd32(kCurrentBank), bank);
     EXPECT_EQ(g_video.bank, static_cast<int>(bank));
 
     game_call<GameFn::draw_xor_frame>(c.x1, c.y1, c.x2, c.y2);
-    EXPECT_TRUE(VideoFixture::video_bytes(0, kWidth * kHeight) == screen_);
+    EXPECT_TRUE(VideoFixture::video_bytes(0, kVideoWidth * kVideoHeight) == screen_);
   }
 }
 
 TEST_F(XorOutline, TheOutlineLeavesTheFrameAndItsDirtyRowsAlone) {
-  const std::vector<std::uint8_t> frame = peek_bytes(VideoFixture::kFrame, kWidth * kHeight);
+  const std::vector<std::uint8_t> frame =
+      peek_bytes(VideoFixture::kFrame, kVideoWidth * kVideoHeight);
   game_call<GameFn::draw_xor_frame>(100, 100, 300, 200);
-  EXPECT_TRUE(peek_bytes(VideoFixture::kFrame, kWidth * kHeight) == frame);
-  for (std::uint32_t row = 0; row < kHeight; ++row) ASSERT_EQ(rd32(kDirtyEnd + 4 * row), 0u);
+  EXPECT_TRUE(peek_bytes(VideoFixture::kFrame, kVideoWidth * kVideoHeight) == frame);
+  for (std::uint32_t row = 0; row < kVideoHeight; ++row) ASSERT_EQ(rd32(kDirtyEnd + 4 * row), 0u);
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr std::int32_t kId = 0x30012;  // 196626, listed in the number table
+constexpr std::int32_t kRoundTripId = 0x30012;  // 196626, listed in the number table
 
 class ObjectStateRoundTrip : public PoolTest {
  protected:
-  static std::uint32_t resolve() { return game_call<GameFn::object_resolve>(kId); }
+  static std::uint32_t resolve() { return game_call<GameFn::object_resolve>(kRoundTripId); }
   static std::uint32_t trigger_of(std::uint32_t object) {
     return rd32(list_data(rd32(object + kObjectScripts + 4)).at(0) + kScriptEntryTrigger);
   }
@@ -45,7 +45,8 @@ TEST_F(ObjectStateRoundTrip, AnObjectTakenOutComesBackWithEveryChangeAndItsTimer
       .item(ScriptPayload(0x1106).fill(0xFF).set(kPayloadKey, 4).set(115, 3).set(117, 0))
       .item(ScriptPayload(0x1113).value(1))
       .end_group();
-  add_description(kId, description_with(header_item(kId).set(32, 1, 0x20), sections));
+  add_description(kRoundTripId,
+                  description_with(header_item(kRoundTripId).set(32, 1, 0x20), sections));
   set_clock(10000);
 
   const std::uint32_t object = resolve();
@@ -69,7 +70,7 @@ TEST_F(ObjectStateRoundTrip, AnObjectTakenOutComesBackWithEveryChangeAndItsTimer
 
   game_call<GameFn::object_commit_changes>(object);
   take_out(object);
-  EXPECT_EQ(kinds_of(kId), (std::vector<std::int32_t>{2, 32, 4}));
+  EXPECT_EQ(kinds_of(kRoundTripId), (std::vector<std::int32_t>{2, 32, 4}));
   set_clock(60000);
 
   const std::uint32_t again = resolve();

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::int32_t kId = 0x10001;
+constexpr std::int32_t kSavedId = 0x10001;
 
 // The Part's layouts once more, as the saved games will hold them: a save's
 // bytes at `save` hold the object's bytes at `object`.
@@ -102,12 +102,12 @@ TEST_F(ObjectStateSaves, CommitSavesByTheChangeWordAndClearsIt) {
       {"a character changes nothing", 15, std::nullopt, 0x23, true, {}, 0x23},
       {"nor does an id below 0", -1, std::nullopt, 0x02, false, {}, 0x02},
       {"an unchanged object gets a short save", 16, std::nullopt, 0, false, {1}, 0},
-      {"an action's mark", kId, std::nullopt, 0x01, false, {1}, 0},
-      {"0x02 makes a full save", kId, std::nullopt, 0x02, false, {2}, 0},
-      {"which drops the short one", kId, 0x00, 0x02, false, {2}, 0},
-      {"and is refreshed later without 0x02", kId, 0x02, 0x01, false, {2}, 0},
-      {"0x20 saves the triggers", kId, std::nullopt, 0x20, false, {1, 32}, 0},
-      {"a changed companion is saved", kId, std::nullopt, 0, true, {1, 4}, 0},
+      {"an action's mark", kSavedId, std::nullopt, 0x01, false, {1}, 0},
+      {"0x02 makes a full save", kSavedId, std::nullopt, 0x02, false, {2}, 0},
+      {"which drops the short one", kSavedId, 0x00, 0x02, false, {2}, 0},
+      {"and is refreshed later without 0x02", kSavedId, 0x02, 0x01, false, {2}, 0},
+      {"0x20 saves the triggers", kSavedId, std::nullopt, 0x20, false, {1, 32}, 0},
+      {"a changed companion is saved", kSavedId, std::nullopt, 0, true, {1, 4}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,13 +139,13 @@ TEST_F(ObjectStateSaves, CommitSavesByTheChangeWordAndClearsIt) {
 }
 
 TEST_F(ObjectStateSaves, AShortSaveHoldsTheFlagsStateAndPlacesInTheirWidths) {
-  const std::uint32_t object = patterned_object(kId);
+  const std::uint32_t object = patterned_object(kSavedId);
   commit(object, 0);
-  const std::uint32_t save = save_of(kId, PoolKind::short_save);
+  const std::uint32_t save = save_of(kSavedId, PoolKind::short_save);
   EXPECT_EQ(peek_bytes(save, 52), expected_save(object, PoolKind::short_save, kShortLayout));
 
   // Back into an object made afresh: the saved fields and nothing else.
-  const std::uint32_t fresh = filled_object(kId, 0xEE);
+  const std::uint32_t fresh = filled_object(kSavedId, 0xEE);
   Bytes expected = peek_bytes(fresh, kObjectRecordBytes);
   for (const SavedBytes& field : kShortLayout)
     for (std::uint32_t i = 0; i < field.bytes; ++i)
@@ -158,10 +158,10 @@ TEST_F(ObjectStateSaves, AShortSaveHoldsTheFlagsStateAndPlacesInTheirWidths) {
 
 TEST_F(ObjectStateSaves, AFullSaveHoldsNearlyTheWholeObjectWithItsNameCutToTheField) {
   set_clock(1000);
-  const std::uint32_t object = patterned_object(kId);
+  const std::uint32_t object = patterned_object(kSavedId);
   wr32(object + kObjectTime, 1100);
   commit(object, 0x02);
-  const std::uint32_t save = save_of(kId, PoolKind::full_save);
+  const std::uint32_t save = save_of(kSavedId, PoolKind::full_save);
 
   Bytes expected = expected_save(object, PoolKind::full_save, kFullLayout);
   expected[78 + 19] = 0;  // 19 characters of the name and its terminator
@@ -173,7 +173,7 @@ TEST_F(ObjectStateSaves, AFullSaveHoldsNearlyTheWholeObjectWithItsNameCutToTheFi
   // back cut to its field.
   for (std::uint32_t i = 0; i < 20; ++i) wr8(save + kSavedName + i, 'z');
   set_clock(70000);
-  const std::uint32_t fresh = filled_object(kId, 0xEE);
+  const std::uint32_t fresh = filled_object(kSavedId, 0xEE);
   Bytes restored = peek_bytes(fresh, kObjectRecordBytes);
   for (const SavedBytes& field : kFullLayout)
     for (std::uint32_t i = 0; i < field.bytes; ++i)
@@ -204,11 +204,11 @@ TEST_F(ObjectStateSaves, ATimerKeepsTheTimeItHadLeftAcrossARestoreAtAnotherClock
     SCOPED_TRACE(testing::Message() << c.due << " at " << c.clock_at_commit);
     forget_pool();
     set_clock(c.clock_at_commit);
-    const std::uint32_t object = patterned_object(kId);
+    const std::uint32_t object = patterned_object(kSavedId);
     wr32(object + kObjectTime, c.due);
     commit(object, 0x02);
     set_clock(c.clock_at_restore);
-    const std::uint32_t fresh = filled_object(kId, 0);
+    const std::uint32_t fresh = filled_object(kSavedId, 0);
     game_call<GameFn::object_restore_state>(fresh);
     EXPECT_EQ(rd32(fresh + kObjectTime), c.due_after);
   }
@@ -216,7 +216,7 @@ TEST_F(ObjectStateSaves, ATimerKeepsTheTimeItHadLeftAcrossARestoreAtAnotherClock
 
 TEST_F(ObjectStateSaves, TheCompanionsTimesAreSavedCrossedAndComeBackInTheirPlaces) {
   set_clock(500);
-  const std::uint32_t object = patterned_object(kId);
+  const std::uint32_t object = patterned_object(kSavedId);
   const std::uint32_t companion = fixture_block(kCompanionBytes);
   wr32(object + kObjectCompanion, companion);
   for (std::uint32_t at = 0; at < kCompanionBytes; ++at) wr8(companion + at, 0x40 + at);
@@ -226,10 +226,10 @@ TEST_F(ObjectStateSaves, TheCompanionsTimesAreSavedCrossedAndComeBackInTheirPlac
 
   EXPECT_EQ(game_call<GameFn::object_ext4_get>(object), companion);
 
-  const std::uint32_t save = save_of(kId, PoolKind::companion_save);
+  const std::uint32_t save = save_of(kSavedId, PoolKind::companion_save);
   ASSERT_NE(save, 0u);
   const Bytes expected = FieldBytes(36)
-                             .set(0, 4, kId)
+                             .set(0, 4, kSavedId)
                              .set(4, 4, 4)
                              .set(16, 2, 0x4544)
                              .set(18, 4, 0x49484746)
@@ -241,7 +241,7 @@ TEST_F(ObjectStateSaves, TheCompanionsTimesAreSavedCrossedAndComeBackInTheirPlac
   EXPECT_EQ(rd32(companion + kCompanionFlags), 0u);
 
   set_clock(9000);
-  const std::uint32_t fresh = filled_object(kId, 0);
+  const std::uint32_t fresh = filled_object(kSavedId, 0);
   const std::uint32_t fresh_companion = fixture_block(kCompanionBytes);
   wr32(fresh + kObjectCompanion, fresh_companion);
   for (std::uint32_t at = 0; at < kCompanionBytes; ++at) wr8(fresh_companion + at, 0xEE);
@@ -256,7 +256,7 @@ TEST_F(ObjectStateSaves, TheCompanionsTimesAreSavedCrossedAndComeBackInTheirPlac
 }
 
 TEST_F(ObjectStateSaves, TheCompanionSaveAsksForACompanion) {
-  const std::uint32_t object = patterned_object(kId);
+  const std::uint32_t object = patterned_object(kSavedId);
   EXPECT_EQ(game_call<GameFn::object_ext4_get>(object), object);
   EXPECT_EQ(game_call<GameFn::object_ext4_get>(0u), 0u);
   game_call<GameFn::object_restore_companion>(0u);
@@ -265,8 +265,8 @@ TEST_F(ObjectStateSaves, TheCompanionSaveAsksForACompanion) {
 }
 
 TEST_F(ObjectStateSaves, RestoringAnObjectWithoutSavesOnlyClearsItsChangeWord) {
-  const std::uint32_t object = patterned_object(kId);
-  commit(patterned_object(kId + 1), 0x02);  // another object's save
+  const std::uint32_t object = patterned_object(kSavedId);
+  commit(patterned_object(kSavedId + 1), 0x02);  // another object's save
   wr32(object + kObjectChanges, 0x23);
   Bytes expected = peek_bytes(object, kObjectRecordBytes);
   for (std::uint32_t i = 0; i < 4; ++i) expected[kObjectChanges + i] = 0;
@@ -346,7 +346,7 @@ class TriggerStateSaves : public ObjectStateSaves {
 };
 
 TEST_F(TriggerStateSaves, TheConsultedTriggersAreSavedByListAndKeyNewestFirst) {
-  const std::uint32_t object = patterned_object(kId);
+  const std::uint32_t object = patterned_object(kSavedId);
   const std::vector<std::uint32_t> triggers = add_triggers(
       object, {{1, 5, 3, 1, true},
                {1, 6, 9, 0, false},  // never consulted: not saved
@@ -356,9 +356,9 @@ TEST_F(TriggerStateSaves, TheConsultedTriggersAreSavedByListAndKeyNewestFirst) {
 
   commit(object, 0x20);
 
-  EXPECT_EQ(items_of(kId), (std::vector<std::vector<std::int32_t>>{
+  EXPECT_EQ(items_of(kSavedId), (std::vector<std::vector<std::int32_t>>{
                                {2, 5, -1, -1}, {1, 5, 3, 1}, {0, -128, 0x7FFF, 2}}));
-  const auto id = static_cast<std::uint32_t>(kId);
+  const auto id = static_cast<std::uint32_t>(kSavedId);
   const std::vector<std::vector<std::uint32_t>> lines = {
       {0x500E14, id}, {0x500E44, id, 0xFFFFFF80}, {0x500E44, id, 5}, {0x500E44, id, 5}};
   std::vector<std::vector<std::uint32_t>> trigger_lines;
@@ -367,14 +367,14 @@ TEST_F(TriggerStateSaves, TheConsultedTriggersAreSavedByListAndKeyNewestFirst) {
   EXPECT_EQ(trigger_lines, lines);
 
   // A later commit refreshes the items in place.
-  const std::uint32_t save = save_of(kId, PoolKind::trigger_save);
+  const std::uint32_t save = save_of(kSavedId, PoolKind::trigger_save);
   const std::uint32_t first_item = rd32(save + kTriggerSaveItems);
   set_state(triggers[0], {1, 5, 2, 0, true});
   commit(object, 0x20);
-  EXPECT_EQ(items_of(kId), (std::vector<std::vector<std::int32_t>>{
+  EXPECT_EQ(items_of(kSavedId), (std::vector<std::vector<std::int32_t>>{
                                {2, 5, -1, -1}, {1, 5, 2, 0}, {0, -128, 0x7FFF, 2}}));
   EXPECT_EQ(rd32(save + kTriggerSaveItems), first_item);
-  EXPECT_EQ(kinds_of(kId), (std::vector<std::int32_t>{1, 32}));
+  EXPECT_EQ(kinds_of(kSavedId), (std::vector<std::int32_t>{1, 32}));
 
   EXPECT_EQ(game_call<GameFn::trigger_save_find_item>(save, 5, 1), rd32(first_item));
   EXPECT_EQ(game_call<GameFn::trigger_save_find_item>(save, 5, 3), 0u);
@@ -382,11 +382,11 @@ TEST_F(TriggerStateSaves, TheConsultedTriggersAreSavedByListAndKeyNewestFirst) {
 }
 
 TEST_F(TriggerStateSaves, FreshlyParsedTriggersGetTheirCountersAndModesBack) {
-  const std::uint32_t object = patterned_object(kId);
+  const std::uint32_t object = patterned_object(kSavedId);
   add_triggers(object, {{1, 5, 3, 1, true}, {2, 5, -1, -1, true}, {3, 7, 4, 2, true}});
   commit(object, 0x20);
 
-  const std::uint32_t fresh = filled_object(kId, 0);
+  const std::uint32_t fresh = filled_object(kSavedId, 0);
   // Parsed afresh: not consulted yet, but for one; one trigger without an
   // item, and one whose key is saved for another list.
   const std::vector<std::uint32_t> triggers = add_triggers(
@@ -404,12 +404,12 @@ TEST_F(TriggerStateSaves, FreshlyParsedTriggersGetTheirCountersAndModesBack) {
                                          rd8(triggers[i] + kTriggerCounted)}),
               states[i]);
   }
-  const auto id = static_cast<std::uint32_t>(kId);
+  const auto id = static_cast<std::uint32_t>(kSavedId);
   EXPECT_EQ(g_service_fakes.prints, (std::vector<std::vector<std::uint32_t>>{
                                         {0x500E7F, id, 5}, {0x500E7F, id, 5}}));
 
   // Without a trigger save nothing is read.
-  const std::uint32_t unsaved = filled_object(kId + 1, 0);
+  const std::uint32_t unsaved = filled_object(kSavedId + 1, 0);
   const std::uint32_t trigger = add_triggers(unsaved, {{1, 5, 9, 9, false}})[0];
   game_call<GameFn::object_restore_triggers>(unsaved);
   EXPECT_EQ(rds16(trigger + kTriggerUses), 9);

@@ -49,8 +49,8 @@ struct BuilderCase {
 };
 
 constexpr std::uint32_t kNoOpcode = 0xFFFFFFFF;
-constexpr auto kWidened = Conversion::widened;
-constexpr auto kText = Conversion::text;
+constexpr auto kWideCopy = Conversion::widened;
+constexpr auto kTextCopy = Conversion::text;
 
 Field constant(std::uint32_t record, std::uint32_t width, std::uint32_t value) {
   return {record, width, 0, Conversion::constant, value};
@@ -64,12 +64,12 @@ std::vector<Field> trigger_fields() {
     const std::uint32_t payload = 23 + 19 * slot;
     fields.push_back({record, 4, payload});
     for (std::uint32_t i = 0; i < 6; ++i)
-      fields.push_back({record + 4 + 4 * i, 4, payload + 4 + 2 * i, kWidened});
+      fields.push_back({record + 4 + 4 * i, 4, payload + 4 + 2 * i, kWideCopy});
     fields.push_back({record + 28, 1, payload + 16});
     fields.push_back({record + 29, 1, payload + 17});
     fields.push_back({record + 32, 4, payload + 18, Conversion::state_byte});
   }
-  for (std::uint32_t i = 0; i < 6; ++i) fields.push_back({176 + 4 * i, 4, 99 + 2 * i, kWidened});
+  for (std::uint32_t i = 0; i < 6; ++i) fields.push_back({176 + 4 * i, 4, 99 + 2 * i, kWideCopy});
   fields.insert(fields.end(),
                 {{200, 2, 111}, {202, 2, 113, Conversion::no_zero}, {204, 2, 115}, {206, 1, 117}});
   return fields;
@@ -99,15 +99,15 @@ std::vector<BuilderCase> builder_cases() {
       {"opcode 0", GameFn::script_op0_create, 0x1107, 196, 0, true,
        {196, 0x4FE4CA, 0x4FE4B5, 606}, {0x4FE4E0, 0x4FE4D1, 0x4FE4F9, 0x4FE4E4, 607, 0x4FE51D},
        {{14, 2, 11}, {16, 2, 13}, {20, 4, 15}, {24, 2, 19}, {26, 2, 21}, {28, 2, 25},
-        {30, 1, 27}, {31, 1, 28}, {32, 4, 29, kWidened}, {36, 4, 31, kWidened},
-        {40, 4, 33, kWidened}, {44, 4, 35, kWidened}, {48, 4, 37, kWidened},
-        {52, 4, 39, kWidened}, {56, 20, 41, kText}, {76, 100, 61, kText}, {176, 1, 161},
+        {30, 1, 27}, {31, 1, 28}, {32, 4, 29, kWideCopy}, {36, 4, 31, kWideCopy},
+        {40, 4, 33, kWideCopy}, {44, 4, 35, kWideCopy}, {48, 4, 37, kWideCopy},
+        {52, 4, 39, kWideCopy}, {56, 20, 41, kTextCopy}, {76, 100, 61, kTextCopy}, {176, 1, 161},
         {177, 1, 162}, {178, 1, 163}, {179, 1, 164}, {180, 2, 23}, {184, 4, 165},
         {188, 4, 169}, {192, 2, 173}, {194, 1, 175}, {195, 1, 176}}},
       {"opcode 1", GameFn::script_op1_create, 0x1108, 48, 1, true,
        {48, 0x4FE541, 0x4FE52C, 660}, {0x4FE557, 0x4FE548, 0x4FE570, 0x4FE55B, 661, 0x4FE594},
-       {{20, 4, 15}, {24, 2, 19}, {26, 2, 21}, {28, 2, 23}, {32, 4, 29, kWidened},
-        {36, 4, 31, kWidened}, {40, 4, 33, kWidened}, {44, 1, 25}, {45, 1, 26}, {46, 1, 27},
+       {{20, 4, 15}, {24, 2, 19}, {26, 2, 21}, {28, 2, 23}, {32, 4, 29, kWideCopy},
+        {36, 4, 31, kWideCopy}, {40, 4, 33, kWideCopy}, {44, 1, 25}, {45, 1, 26}, {46, 1, 27},
         {47, 1, 28}}},
       // The test sets the mode byte to 4, which gives the third code, 2.
       {"opcode 2", GameFn::script_op2_create, 0x1109, 40, 2, true,
@@ -116,8 +116,8 @@ std::vector<BuilderCase> builder_cases() {
       {"opcode 3", GameFn::script_op3_create, 0x1110, 72, 3, true,
        {72, 0x4FE6A0, 0x4FE68B, 744}, {0x4FE6B7, 0x4FE6A8, 0x4FE6D0, 0x4FE6BB, 745, 0x4FE6F4},
        {{20, 2, 20}, {22, 1, 15}, {23, 1, 16}, {24, 1, 17}, {26, 2, 18}, {28, 2, 22},
-        {32, 4, 24}, {36, 1, 28}, {40, 4, 29}, {44, 4, 33}, {48, 4, 37, kWidened},
-        {52, 4, 39, kWidened}, constant(56, 2, 0xFFFF), constant(58, 2, 0xFFFF),
+        {32, 4, 24}, {36, 1, 28}, {40, 4, 29}, {44, 4, 33}, {48, 4, 37, kWideCopy},
+        {52, 4, 39, kWideCopy}, constant(56, 2, 0xFFFF), constant(58, 2, 0xFFFF),
         constant(60, 1, 0xFF), constant(61, 1, 0xFF), constant(62, 1, 0xFF), {64, 1, 44},
         {66, 2, 41}, {68, 1, 43}, {69, 1, 45}, {70, 2, 46}}},
       {"opcode 4", GameFn::script_op4_create, 0x1111, 284, 4, true,
@@ -141,12 +141,12 @@ std::vector<BuilderCase> builder_cases() {
       // Only the stop byte of the head: order 0 and the word 0x0A000000.
       {"opcode 10", GameFn::script_op10_create, 0x1122, 36, 10, false,
        {36, 0x4FEA5A, 0x4FEA45, 971}, {0x4FEA71, 0x4FEA62, 0x4FEA8A, 0x4FEA75, 972, 0x4FEAAE},
-       {{12, 1, 10}, {20, 4, 15, kWidened}, {24, 4, 17, kWidened}, {28, 4, 19, kWidened},
+       {{12, 1, 10}, {20, 4, 15, kWideCopy}, {24, 4, 17, kWideCopy}, {28, 4, 19, kWideCopy},
         {32, 1, 21}}},
       {"opcode 11", GameFn::script_op11_create, 0x1118, 172, 11, true,
        {172, 0x4FE9E2, 0x4FE9CD, 944}, {0x4FE9F9, 0x4FE9EA, 0x4FEA12, 0x4FE9FD, 945, 0x4FEA36},
-       {{20, 2, 15}, {22, 2, 17}, {24, 100, 19, kText}, {124, 16, 119, kText},
-        {140, 16, 135, kText}, {156, 4, 151}}},
+       {{20, 2, 15}, {22, 2, 17}, {24, 100, 19, kTextCopy}, {124, 16, 119, kTextCopy},
+        {140, 16, 135, kTextCopy}, {156, 4, 151}}},
   };
 }
 
