@@ -32,9 +32,6 @@ constexpr std::uint32_t kPicture = 0x00600000;
 constexpr std::uint32_t kDestination = 0x02000000;
 constexpr std::uint32_t kGuardBytes = 4096;
 constexpr std::uint8_t kGuard = 0xA5;
-constexpr BlitClip kBlitClip;
-constexpr BlitWork kWork;
-constexpr DrawState kDrawState;
 
 struct Parameters {
   std::uint16_t routine;
@@ -81,7 +78,7 @@ void prepare_frame(const Parameters& in) {
   guard(kFrame - kGuardBytes, kGuardBytes);
   guard(kFrame + kFrameBytes, kGuardBytes);
   guard(kStrayRows, kStrayRowsBytes);
-  guard(kWork.row_steps() + 2 * BlitWork::kRowSteps, 64);
+  guard(kBlitWork.row_steps() + 2 * BlitWork::kRowSteps, 64);
   kBlitClip.x_min().set(in.clip[0]);
   kBlitClip.y_min().set(in.clip[1]);
   kBlitClip.x_max().set(in.clip[2]);
@@ -150,7 +147,7 @@ std::uint32_t draw(const Parameters& in) {
       g_cpu.edi = wide(p[1], p[5]);
       g_cpu.ebp = wide(p[2], p[7]);
       g_cpu.ecx = static_cast<std::uint32_t>(s(3));
-      kWork.source_width().set(static_cast<std::int16_t>(p[7]));
+      kBlitWork.source_width().set(static_cast<std::int16_t>(p[7]));
       game_call<GameFn::blit_scaled_columns>();
       return 0;
   }
@@ -175,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_guard(kFrame - kGuardBytes, kGuardBytes, "a byte before the frame written");
   check_guard(kFrame + kFrameBytes, kGuardBytes, "a byte after the frame written");
   check_guard(kStrayRows, kStrayRowsBytes, "a row past the height written");
-  check_guard(kWork.row_steps() + 2 * BlitWork::kRowSteps, 64, "past the row step table written");
+  check_guard(kBlitWork.row_steps() + 2 * BlitWork::kRowSteps, 64,
+              "past the row step table written");
   if (written < 0x10000)
     check_guard(kDestination + written, 0x10000 - written, "past the destination written");
   return 0;

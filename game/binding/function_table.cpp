@@ -25,8 +25,8 @@ Table make_unbound_table() {
 
 // What binding installed in each entry, and what runs there: the newest fake
 // of the entry while one lives, else the bound function.
-Table g_bound = make_unbound_table();
-Table g_table = g_bound;
+Table g_installed = make_unbound_table();
+Table g_table = g_installed;
 // The living fakes of each faked entry, oldest first.
 std::map<GameFn, std::vector<const ScopedGameFunction*>> g_fakes;
 
@@ -36,7 +36,7 @@ std::size_t index_of(GameFn fn) { return static_cast<std::size_t>(fn); }
 void settle(GameFn fn) {
   const auto faked = g_fakes.find(fn);
   g_table[index_of(fn)] =
-      faked != g_fakes.end() ? faked->second.back()->replacement() : g_bound[index_of(fn)];
+      faked != g_fakes.end() ? faked->second.back()->replacement() : g_installed[index_of(fn)];
 }
 
 }  // namespace
@@ -47,14 +47,14 @@ HostFunction game_function_entry(GameFn fn) { return g_table[index_of(fn)]; }
 
 void install_game_bindings(std::span<const GameBinding> bindings) {
   for (const GameBinding& binding : bindings) {
-    g_bound[index_of(binding.function)] = binding.host;
+    g_installed[index_of(binding.function)] = binding.host;
     settle(binding.function);
   }
 }
 
 void unbind_game_functions() {
-  g_bound = make_unbound_table();
-  g_table = g_bound;
+  g_installed = make_unbound_table();
+  g_table = g_installed;
   for (const auto& faked : g_fakes) settle(faked.first);
 }
 

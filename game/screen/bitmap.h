@@ -7,6 +7,10 @@
 
 #include "runtime/machine/guest_record.h"
 
+// The pixel value that the keyed copies of a bitmap, plain and scaled, leave
+// transparent.
+inline constexpr std::uint8_t kBitmapTransparent = 0x0D;
+
 class Bitmap : public GuestRecord {
  public:
   constexpr explicit Bitmap(std::uint32_t address) : GuestRecord(address) {}

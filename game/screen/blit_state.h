@@ -24,6 +24,8 @@ class BlitClip : public GuestRecord {
   ClipBox box() const { return {x_min().get(), y_min().get(), x_max().get(), y_max().get()}; }
 };
 
+inline constexpr BlitClip kBlitClip;
+
 // Results passed between the routines of one draw; not kept between draws.
 class BlitWork : public GuestRecord {
  public:
@@ -70,3 +72,5 @@ class BlitWork : public GuestRecord {
   constexpr std::uint32_t column_steps() const { return address() + 0x40; }
   constexpr std::uint32_t row_steps() const { return column_steps() + 2 * kColumnSteps; }
 };
+
+inline constexpr BlitWork kBlitWork;

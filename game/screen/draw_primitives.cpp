@@ -3,15 +3,13 @@
 #include "game/screen/draw_state.h"
 #include "game/screen/frame_area.h"
 #include "game/screen/guest_runs.h"
+#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
 
-constexpr DrawState kState;
-
 std::int64_t low_signed(std::uint32_t value) { return static_cast<std::int16_t>(value); }
 std::int64_t low_unsigned(std::uint32_t value) { return value & 0xFFFF; }
-std::uint8_t low_byte(std::uint32_t value) { return static_cast<std::uint8_t>(value); }
 
 bool clip_holds(const ClipBox& clip, std::int64_t x, std::int64_t y) {
   return x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
@@ -20,17 +18,17 @@ bool clip_holds(const ClipBox& clip, std::int64_t x, std::int64_t y) {
 }  // namespace
 
 std::uint32_t set_clip_rect(std::uint32_t values) {
-  kState.clip_x_min().set(rds16(values));
-  kState.clip_y_min().set(rds16(values + 4));
-  kState.clip_x_max().set(rds16(values + 8));
-  kState.clip_y_max().set(rds16(values + 12));
+  kDrawState.clip_x_min().set(rds16(values));
+  kDrawState.clip_y_min().set(rds16(values + 4));
+  kDrawState.clip_x_max().set(rds16(values + 8));
+  kDrawState.clip_y_max().set(rds16(values + 12));
   return rd32(values + 12);
 }
 
 void put_pixel_clipped(std::uint32_t x, std::uint32_t y, std::uint32_t colour) {
   const std::int64_t column = low_signed(x);
   const std::int64_t row = low_signed(y);
-  if (clip_holds(kState.clip(), column, row))
+  if (clip_holds(kDrawState.clip(), column, row))
     put_frame_pixel(FrameArea::current(), column, row, low_byte(colour));
 }
 
@@ -52,17 +50,17 @@ void fill_hspan(std::uint32_t y, std::uint32_t x1, std::uint32_t x2, std::uint32
                  static_cast<std::uint64_t>(block.width));
 }
 
-void set_draw_colour(std::uint32_t colour) { kState.colour_byte().set(low_byte(colour)); }
+void set_draw_colour(std::uint32_t colour) { kDrawState.colour_byte().set(low_byte(colour)); }
 
 void set_dash_pattern(std::uint32_t on, std::uint32_t off) {
-  kState.dash_on().set(low_byte(on));
-  kState.dash_off().set(low_byte(off));
+  kDrawState.dash_on().set(low_byte(on));
+  kDrawState.dash_off().set(low_byte(off));
 }
 
 void draw_plus_marker(std::uint32_t x, std::uint32_t y, std::uint32_t centre, std::uint32_t arm) {
   const std::int64_t column = low_signed(x);
   const std::int64_t row = low_signed(y);
-  const ClipBox clip = kState.clip();
+  const ClipBox clip = kDrawState.clip();
   if (!clip_holds(clip, column - 1, row - 1) || !clip_holds(clip, column + 1, row + 1)) return;
   const FrameArea area = FrameArea::current();
   put_frame_pixel(area, column, row, low_byte(centre));

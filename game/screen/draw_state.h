@@ -29,3 +29,5 @@ class DrawState : public GuestRecord {
     return {clip_x_min().get(), clip_y_min().get(), clip_x_max().get(), clip_y_max().get()};
   }
 };
+
+inline constexpr DrawState kDrawState;

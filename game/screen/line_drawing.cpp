@@ -8,11 +8,11 @@
 #include "game/screen/draw_state.h"
 #include "game/screen/frame_area.h"
 #include "game/screen/guest_runs.h"
+#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
 
-constexpr DrawState kState;
 constexpr std::uint32_t kColourInEveryByte = 0x01010101;
 // Runs up to this many pixels are filled byte by byte.
 constexpr std::int64_t kBytewiseRun = 4;
@@ -24,7 +24,7 @@ struct LineEnds {
   std::int64_t x1, y1, x2, y2;
 };
 
-LineEnds read_line(std::uint32_t record) {
+LineEnds read_line_ends(std::uint32_t record) {
   return {rds32(record), rds32(record + 4), rds32(record + 8), rds32(record + 12)};
 }
 
@@ -98,13 +98,12 @@ void walk_line(const LineEnds& line, const FrameArea& area, Visit visit) {
   }
 }
 
-std::uint32_t register_of(std::int64_t value) { return static_cast<std::uint32_t>(value); }
 
 }  // namespace
 
 void draw_line_in_clip(std::uint32_t x1, std::uint32_t y1, std::uint32_t x2, std::uint32_t y2,
                        std::uint32_t colour) {
-  const ClipBox clip = kState.clip();
+  const ClipBox clip = kDrawState.clip();
   const auto inside = [&clip](std::uint32_t x, std::uint32_t y) {
     const std::int16_t column = static_cast<std::int16_t>(x);
     const std::int16_t row = static_cast<std::int16_t>(y);
@@ -125,12 +124,12 @@ void draw_dashed_line(std::uint32_t line) {
 }
 
 void draw_line_with_colour() {
-  kState.colour().set((g_cpu.eax & 0xFF) * kColourInEveryByte);
+  kDrawState.colour().set((g_cpu.eax & 0xFF) * kColourInEveryByte);
   game_call<GameFn::draw_line_record>();
 }
 
 void draw_line_record() {
-  const LineEnds line = in_drawing_order(read_line(g_cpu.esi));
+  const LineEnds line = in_drawing_order(read_line_ends(g_cpu.esi));
   const FrameArea area = FrameArea::current();
   if (line.y1 == line.y2) {
     if (line.y1 < 0 || line.y1 >= area.rows) return;
@@ -141,7 +140,7 @@ void draw_line_record() {
     game_call<GameFn::fill_line_span>();
     return;
   }
-  const std::uint8_t colour = kState.colour_byte().get();
+  const std::uint8_t colour = kDrawState.colour_byte().get();
   walk_line(line, area, [colour](std::int64_t, std::int64_t x, std::int64_t y) {
     wr8(frame_pixel_address(x, y), colour);
   });
@@ -153,7 +152,7 @@ void fill_line_span() {
   const std::int64_t last =
       std::min<std::int64_t>(static_cast<std::int32_t>(g_cpu.ecx), area.columns - 1);
   if (first > last) return;
-  const std::uint32_t colour = kState.colour().get();
+  const std::uint32_t colour = kDrawState.colour().get();
   const auto colour_byte = static_cast<std::uint8_t>(colour);
   std::uint32_t to = g_cpu.edi + register_of(first);
   std::int64_t pixels = last - first + 1;
@@ -170,10 +169,10 @@ void fill_line_span() {
 }
 
 void draw_dashed_line_record() {
-  const LineEnds line = in_drawing_order(read_line(g_cpu.esi));
-  const std::int64_t on = std::max<std::int64_t>(kState.dash_on().get(), 1);
-  const std::int64_t period = on + std::max<std::int64_t>(kState.dash_off().get(), 1);
-  const std::uint8_t colour = kState.colour_byte().get();
+  const LineEnds line = in_drawing_order(read_line_ends(g_cpu.esi));
+  const std::int64_t on = std::max<std::int64_t>(kDrawState.dash_on().get(), 1);
+  const std::int64_t period = on + std::max<std::int64_t>(kDrawState.dash_off().get(), 1);
+  const std::uint8_t colour = kDrawState.colour_byte().get();
   walk_line(line, FrameArea::current(), [=](std::int64_t i, std::int64_t x, std::int64_t y) {
     if (i % period < on) wr8(frame_pixel_address(x, y), colour);
   });

@@ -6,17 +6,10 @@
 #include "game/screen/blit_state.h"
 #include "game/screen/frame_area.h"
 #include "game/screen/guest_runs.h"
+#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
-
-constexpr BlitClip kClip;
-constexpr BlitWork kWork;
-// The transparent value of the keyed bitmap copy.
-constexpr std::uint8_t kTransparent = 0x0D;
-
-std::int32_t signed_of(std::uint32_t value) { return static_cast<std::int32_t>(value); }
-std::uint32_t register_of(std::int64_t value) { return static_cast<std::uint32_t>(value); }
 
 // Where a picture of `size` pixels starts when its middle column (or row),
 // size / 2 rounded down, is to lie at `centre`.
@@ -72,8 +65,8 @@ void draw_picture_clipped(std::int16_t x, std::int16_t y, std::uint32_t bitmap) 
   const std::int64_t cut_left = signed_of(g_cpu.ebx) - centred_start(x, picture.width());
   const std::int64_t cut_top = signed_of(g_cpu.edi) - centred_start(y, picture.height());
   g_cpu.esi = picture.pixels() + register_of(cut_left + cut_top * picture.width());
-  g_cpu.ebp = register_of(kWork.clip_width().get());
-  g_cpu.edx = register_of(kWork.clip_skip().get());
+  g_cpu.ebp = register_of(kBlitWork.clip_width().get());
+  g_cpu.edx = register_of(kBlitWork.clip_skip().get());
   game_call<GameFn::blit_keyed_rows>();
 }
 
@@ -85,15 +78,15 @@ void clip_blit_rect() {
   const std::int32_t height = picture.height();
   const VisibleBlock block = clip_block(centred_start(static_cast<std::int16_t>(in.ebx), width),
                                         centred_start(static_cast<std::int16_t>(in.edi), height),
-                                        width, height, kClip.box());
+                                        width, height, kBlitClip.box());
   if (block.empty()) {
     kept.answer(&RoutineRegisters::CF, 1);
     return;
   }
-  kWork.clip_offset().set(static_cast<std::int16_t>(block.cut_left + block.cut_top * width));
-  kWork.clip_width().set(static_cast<std::int16_t>(block.width));
-  kWork.clip_rows().set(static_cast<std::int16_t>(block.rows));
-  kWork.clip_skip().set(static_cast<std::int16_t>(width - block.width));
+  kBlitWork.clip_offset().set(static_cast<std::int16_t>(block.cut_left + block.cut_top * width));
+  kBlitWork.clip_width().set(static_cast<std::int16_t>(block.width));
+  kBlitWork.clip_rows().set(static_cast<std::int16_t>(block.rows));
+  kBlitWork.clip_skip().set(static_cast<std::int16_t>(width - block.width));
   kept.answer(&RoutineRegisters::ebx, register_of(block.x));
   kept.answer(&RoutineRegisters::edi, register_of(block.y));
   kept.answer(&RoutineRegisters::ecx, register_of(block.rows));
@@ -106,7 +99,7 @@ void blit_keyed_rows() {
       clip_block(signed_of(g_cpu.ebx), signed_of(g_cpu.edi), width,
                  static_cast<std::int16_t>(g_cpu.ecx), FrameArea::current().box());
   if (block.empty()) return;
-  const std::uint8_t key = kClip.key_colour().get();
+  const std::uint8_t key = kBlitClip.key_colour().get();
   for_each_visible_row(block, g_cpu.esi, width + signed_of(g_cpu.edx),
                        [key](std::uint32_t frame, std::uint32_t source, std::uint64_t bytes) {
                          copy_guest_run_keyed(frame, source, bytes, key);
@@ -123,7 +116,7 @@ void draw_bitmap_keyed(std::int32_t x, std::int32_t y, std::uint32_t bitmap) {
       rd32(kScreenFrame) + static_cast<std::uint32_t>(y) * pitch + static_cast<std::uint32_t>(x);
   std::uint32_t source = picture.pixels();
   for (std::int32_t row = 0; row < height; ++row, frame += pitch, source += register_of(width))
-    copy_guest_run_keyed(frame, source, static_cast<std::uint64_t>(width), kTransparent);
+    copy_guest_run_keyed(frame, source, static_cast<std::uint64_t>(width), kBitmapTransparent);
 }
 
 void grab_screen_rect(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h,
@@ -140,20 +133,20 @@ void grab_screen_rect(std::int16_t x, std::int16_t y, std::int16_t w, std::int16
 
 std::uint8_t set_blit_key_colour(std::uint32_t colour) {
   const auto key = static_cast<std::uint8_t>(colour);
-  kClip.key_colour().set(key);
+  kBlitClip.key_colour().set(key);
   return key;
 }
 
 void set_blit_clip(std::uint32_t values) {
-  kClip.x_min().set(rds16(values));
-  kClip.y_min().set(rds16(values + 2));
-  kClip.x_max().set(rds16(values + 4));
-  kClip.y_max().set(rds16(values + 6));
+  kBlitClip.x_min().set(rds16(values));
+  kBlitClip.y_min().set(rds16(values + 2));
+  kBlitClip.x_max().set(rds16(values + 4));
+  kBlitClip.y_max().set(rds16(values + 6));
 }
 
 void get_blit_clip(std::uint32_t values) {
-  wr16(values, static_cast<std::uint16_t>(kClip.x_min().get()));
-  wr16(values + 2, static_cast<std::uint16_t>(kClip.y_min().get()));
-  wr16(values + 4, static_cast<std::uint16_t>(kClip.x_max().get()));
-  wr16(values + 6, static_cast<std::uint16_t>(kClip.y_max().get()));
+  wr16(values, static_cast<std::uint16_t>(kBlitClip.x_min().get()));
+  wr16(values + 2, static_cast<std::uint16_t>(kBlitClip.y_min().get()));
+  wr16(values + 4, static_cast<std::uint16_t>(kBlitClip.x_max().get()));
+  wr16(values + 6, static_cast<std::uint16_t>(kBlitClip.y_max().get()));
 }

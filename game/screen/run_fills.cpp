@@ -6,6 +6,7 @@
 #include "game/binding/game_function.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/guest_runs.h"
+#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -13,20 +14,21 @@ namespace {
 // The unrolled stores: 32 word stores of 3 instruction bytes each, an entry
 // before every store and one after the last.
 constexpr std::uint32_t kUnrolledStores = 32;
-constexpr std::uint32_t kEntryBytes = 3;
-constexpr std::int64_t kBlockBytes = 4 * kUnrolledStores;
+constexpr std::uint32_t kStoreEntryBytes = 3;
+constexpr std::int64_t kStoreBlockBytes = 4 * kUnrolledStores;
 
-std::uint32_t register_of(std::int64_t value) { return static_cast<std::uint32_t>(value); }
 
 // The unrolled-store entry that leaves `stores` word stores.
 std::uint32_t entry_storing(std::uint32_t stores) {
   return guest_address_of(GameFn::store_words_unrolled_32) +
-         kEntryBytes * (kUnrolledStores - stores);
+         kStoreEntryBytes * (kUnrolledStores - stores);
 }
 
 // The bytes after the 128-byte blocks of a run of `count` bytes (1 or more):
 // 1 to 128.
-std::int64_t tail_of(std::int64_t count) { return count - (count - 1) / kBlockBytes * kBlockBytes; }
+std::int64_t tail_of(std::int64_t count) {
+  return count - (count - 1) / kStoreBlockBytes * kStoreBlockBytes;
+}
 
 // A run as a fill takes it from eax, edi and ecx.
 struct Run {
@@ -100,7 +102,7 @@ void fill_run_exact() {
 
 void store_words_unrolled() {
   const std::uint32_t entry = guest_address_of(g_current_game_function->self);
-  const std::uint32_t skipped = (entry - entry_storing(kUnrolledStores)) / kEntryBytes;
+  const std::uint32_t skipped = (entry - entry_storing(kUnrolledStores)) / kStoreEntryBytes;
   store_pattern_words(g_cpu.edi, g_cpu.eax, kUnrolledStores - skipped);
 }
 

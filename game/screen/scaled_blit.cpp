@@ -11,20 +11,16 @@
 #include "game/screen/blit_state.h"
 #include "game/screen/frame_area.h"
 #include "game/screen/guest_runs.h"
+#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
 
-constexpr BlitClip kClip;
-constexpr BlitWork kWork;
-constexpr std::uint8_t kTransparent = 0x0D;
 // The divisor that makes the 8.8 scale a factor.
 constexpr std::uint32_t kScaleOne = 256;
 // A scaled size that the draw refuses.
 constexpr std::uint32_t kRefusedScaledSize = 0x7FFF;
 
-std::int32_t signed_of(std::uint32_t value) { return static_cast<std::int32_t>(value); }
-std::uint32_t register_of(std::int64_t value) { return static_cast<std::uint32_t>(value); }
 std::uint32_t keep_high_word(std::uint32_t value, std::uint32_t low) {
   return (value & 0xFFFF0000u) | (low & 0xFFFFu);
 }
@@ -182,37 +178,38 @@ bool place_scaled_rect(const RoutineRegisters& in) {
   const auto y = static_cast<std::int16_t>(in.ebx);
   const auto anchor_x = static_cast<std::int16_t>(in.edx);
   const auto anchor_y = static_cast<std::int16_t>(in.ebp);
-  kWork.first_column().set(x);
-  kWork.first_row().set(y);
-  kWork.anchor_x().set(anchor_x);
-  kWork.anchor_y().set(anchor_y);
+  kBlitWork.first_column().set(x);
+  kBlitWork.first_row().set(y);
+  kBlitWork.anchor_x().set(anchor_x);
+  kBlitWork.anchor_y().set(anchor_y);
 
-  const std::int32_t width = kWork.source_width().get();
-  const std::int32_t height = kWork.source_height().get();
-  const std::optional<std::int32_t> scaled_width = scaled_size(kWork.width_product().get(), in.ecx);
+  const std::int32_t width = kBlitWork.source_width().get();
+  const std::int32_t height = kBlitWork.source_height().get();
+  const std::optional<std::int32_t> scaled_width =
+      scaled_size(kBlitWork.width_product().get(), in.ecx);
   const std::optional<std::int32_t> scaled_height =
-      scaled_size(kWork.height_product().get(), in.ecx);
+      scaled_size(kBlitWork.height_product().get(), in.ecx);
   if (!scaled_width || !scaled_height || width <= 0 || height <= 0) return false;
-  kWork.scaled_width().set(static_cast<std::int16_t>(*scaled_width));
-  kWork.scaled_height().set(static_cast<std::int16_t>(*scaled_height));
+  kBlitWork.scaled_width().set(static_cast<std::int16_t>(*scaled_width));
+  kBlitWork.scaled_height().set(static_cast<std::int16_t>(*scaled_height));
 
   const auto left = static_cast<std::int16_t>(x + anchor_x * *scaled_width / width);
   const auto top = static_cast<std::int16_t>(y + anchor_y * *scaled_height / height);
-  ClipBox box = kClip.box();
+  ClipBox box = kBlitClip.box();
   --box.bottom;  // the bottom edge is exclusive here
   box = intersect(box, FrameArea::current().box());
   box.right = std::min<std::int64_t>(box.right, box.left + BlitWork::kColumnSteps - 1);
   const VisibleBlock block = clip_block(left, top, *scaled_width, *scaled_height, box);
   if (block.empty()) return false;
 
-  kWork.cut_columns().set(static_cast<std::int16_t>(block.cut_left));
-  kWork.cut_rows().set(static_cast<std::int16_t>(block.cut_top));
-  kWork.visible_width().set(static_cast<std::int16_t>(block.width));
-  kWork.visible_height().set(static_cast<std::int16_t>(block.rows));
-  kWork.first_column().set(static_cast<std::int16_t>(block.x));
-  kWork.first_row().set(static_cast<std::int16_t>(block.y));
-  fill_step_table(block.cut_left, *scaled_width, width, kWork.column_steps(), block.width);
-  fill_step_table(block.cut_top, *scaled_height, height, kWork.row_steps(), block.rows);
+  kBlitWork.cut_columns().set(static_cast<std::int16_t>(block.cut_left));
+  kBlitWork.cut_rows().set(static_cast<std::int16_t>(block.cut_top));
+  kBlitWork.visible_width().set(static_cast<std::int16_t>(block.width));
+  kBlitWork.visible_height().set(static_cast<std::int16_t>(block.rows));
+  kBlitWork.first_column().set(static_cast<std::int16_t>(block.x));
+  kBlitWork.first_row().set(static_cast<std::int16_t>(block.y));
+  fill_step_table(block.cut_left, *scaled_width, width, kBlitWork.column_steps(), block.width);
+  fill_step_table(block.cut_top, *scaled_height, height, kBlitWork.row_steps(), block.rows);
   return true;
 }
 
@@ -221,7 +218,7 @@ bool place_scaled_rect(const RoutineRegisters& in) {
 void draw_picture_scaled(std::int16_t x, std::int16_t y, std::uint32_t bitmap, std::uint32_t,
                          std::int16_t scale, std::int16_t anchor_x, std::int16_t anchor_y) {
   const Bitmap picture(bitmap);
-  kWork.scaled_pixels().set(picture.pixels());
+  kBlitWork.scaled_pixels().set(picture.pixels());
   game_call<GameFn::blit_scaled_picture>(
       std::int32_t{x}, std::int32_t{y}, std::int32_t{scale}, std::int32_t{picture.width()},
       std::int32_t{picture.height()}, std::int32_t{anchor_x}, std::int32_t{anchor_y}, bitmap);
@@ -231,10 +228,10 @@ void blit_scaled_picture(std::int16_t x, std::int16_t y, std::int16_t scale, std
                          std::int16_t h, std::int16_t anchor_x, std::int16_t anchor_y,
                          std::uint32_t) {
   const KeptRegisters kept;
-  kWork.width_product().set(std::int32_t{w} * scale);
-  kWork.height_product().set(std::int32_t{h} * scale);
-  kWork.source_width().set(w);
-  kWork.source_height().set(h);
+  kBlitWork.width_product().set(std::int32_t{w} * scale);
+  kBlitWork.height_product().set(std::int32_t{h} * scale);
+  kBlitWork.source_width().set(w);
+  kBlitWork.source_height().set(h);
   g_cpu.eax = register_of(x);
   g_cpu.ebx = register_of(y);
   g_cpu.edx = register_of(anchor_x);
@@ -242,13 +239,13 @@ void blit_scaled_picture(std::int16_t x, std::int16_t y, std::int16_t scale, std
   g_cpu.ecx = kScaleOne;
   game_call<GameFn::clip_scaled_rect>();
   if (g_cpu.CF != 0) return;
-  g_cpu.esi = kWork.scaled_pixels().get();
-  g_cpu.eax = kWork.column_steps();
-  g_cpu.edx = kWork.row_steps();
-  g_cpu.ebx = register_of(kWork.first_column().get());
-  g_cpu.edi = register_of(kWork.first_row().get());
-  g_cpu.ebp = register_of(kWork.visible_width().get());
-  g_cpu.ecx = register_of(kWork.visible_height().get());
+  g_cpu.esi = kBlitWork.scaled_pixels().get();
+  g_cpu.eax = kBlitWork.column_steps();
+  g_cpu.edx = kBlitWork.row_steps();
+  g_cpu.ebx = register_of(kBlitWork.first_column().get());
+  g_cpu.edi = register_of(kBlitWork.first_row().get());
+  g_cpu.ebp = register_of(kBlitWork.visible_width().get());
+  g_cpu.ecx = register_of(kBlitWork.visible_height().get());
   game_call<GameFn::blit_scaled_columns>();
 }
 
@@ -266,7 +263,7 @@ void blit_scaled_columns() {
   const ScaledColumns scaled(g_cpu.eax + register_of(2 * block.cut_left), width);
   const std::uint32_t pixels = g_cpu.esi;
   const std::uint32_t row_steps = g_cpu.edx + register_of(2 * block.cut_top);
-  const auto source_width = static_cast<std::uint32_t>(kWork.source_width().get());
+  const auto source_width = static_cast<std::uint32_t>(kBlitWork.source_width().get());
   // Rows that repeat a source row repeat its line.
   std::array<std::uint8_t, ScaledColumns::kLineBytes> line;
   std::uint32_t picked_row = 0;
@@ -281,7 +278,8 @@ void blit_scaled_columns() {
       picked_row = source_row;
     }
     const std::uint32_t frame = frame_pixel_address(block.x, block.y + row);
-    copy_keyed(guest_ptr(frame), line.data(), guest_length_within(frame, width), kTransparent);
+    copy_keyed(guest_ptr(frame), line.data(), guest_length_within(frame, width),
+               kBitmapTransparent);
   }
 }
 

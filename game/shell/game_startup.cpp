@@ -40,7 +40,7 @@ constexpr std::uint32_t kStartSystemProfile = 4;
 
 bool negative(std::uint32_t result) { return static_cast<std::int32_t>(result) < 0; }
 
-[[noreturn]] void fail(std::uint32_t exit_code, std::uint32_t message) {
+[[noreturn]] void fail_startup(std::uint32_t exit_code, std::uint32_t message) {
   call_fatal_error(GameFn::game_startup, exit_code, message);
 }
 
@@ -70,14 +70,14 @@ void set_mouse_ranges() {
 void start_devices() {
   if (rd8(kVideoConfigurationSwitch) != 0 &&
       game_call<GameFn::video_config_load>(kVideoConfigurationName, kLoadVideoConfiguration) == 0)
-    fail(kDeviceFailed, kNoVideoConfigurationMessage);
+    fail_startup(kDeviceFailed, kNoVideoConfigurationMessage);
   game_call<GameFn::install_keyboard>();
   if (negative(game_call<GameFn::install_timer>())) {
     game_call<GameFn::puts>(kTimerFailedText);
-    fail(kDeviceFailed, kNoTimerMessage);
+    fail_startup(kDeviceFailed, kNoTimerMessage);
   }
-  if (negative(game_call<GameFn::video_startup>())) fail(kDeviceFailed, kNoVideoMessage);
-  if (negative(game_call<GameFn::init_mouse>())) fail(kDeviceFailed, kNoMouseMessage);
+  if (negative(game_call<GameFn::video_startup>())) fail_startup(kDeviceFailed, kNoVideoMessage);
+  if (negative(game_call<GameFn::init_mouse>())) fail_startup(kDeviceFailed, kNoMouseMessage);
   game_call<GameFn::set_timer_rate>(kGameTimerDivisor);
   set_mouse_ranges();
 }

@@ -30,14 +30,9 @@ constexpr std::uint32_t kLoadFailedMessage = 0x4F00B2;
 constexpr std::int32_t kLoadFailed = -1;
 constexpr std::uint8_t kMenuStateAfterFailedLoad = 1;
 
-// Arguments of the neighbours: the busy cursor armed and put away, the
-// mode-0 screen's release as before entering a location, and a fade out of
-// the sound volume (1) and the screen palette (2).
+// Arguments of the neighbours: the busy cursor armed and put away.
 constexpr std::uint32_t kArmBusyCursor = 1;
 constexpr std::uint32_t kDisarmBusyCursor = 0;
-constexpr std::uint32_t kReleaseForLocation = 1;
-constexpr std::uint32_t kFadeOut = 2;
-constexpr std::uint32_t kFadeSoundAndPalette = 3;
 
 // The open data file, what it holds and a guest word to read into.
 struct SavedGameFile {

@@ -3,6 +3,8 @@
 #include "game/binding/game_function.h"
 #include "game/resources/resource_layout.h"
 #include "game/shell/guest_format.h"
+#include "game/shell/memory.h"
+#include "game/shell/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/log.h"
@@ -15,12 +17,10 @@ namespace {
 constexpr std::uint32_t kAnimationPathFormat = 0x4F09E5;
 constexpr std::uint32_t kAnimationResource = 0x4F09F4;
 constexpr std::uint32_t kAllocationFile = 0x4F0A01;
-constexpr std::uint32_t kAllocationLine = 374;
+constexpr std::uint32_t kAnimationAllocationLine = 374;
 constexpr std::uint32_t kReleaseFile = 0x4F0A13;
-constexpr std::uint32_t kReleaseLine = 397;
+constexpr std::uint32_t kAnimationReleaseLine = 397;
 
-constexpr std::uint32_t kSpriteBytes = 184;
-constexpr std::uint32_t kNoKind = 0;
 constexpr std::uint32_t kNoName = 0;
 constexpr std::uint32_t kPlainSprite = 0;
 constexpr std::uint32_t kDeleteFlag = 0;
@@ -62,8 +62,8 @@ void LoadingAnimation::begin() {
   if (buffer_ == 0) return;
   // A file shorter than the opening part ends this phase when it is read.
   while (!read_chunk(kOpeningBudget) && bytes_read() < kOpeningBytes) rt_poll_if_requested();
-  const std::uint32_t block =
-      game_call<GameFn::mem_alloc>(kSpriteBytes, kNoKind, kAllocationFile, kAllocationLine);
+  const std::uint32_t block = game_call<GameFn::mem_alloc>(
+      kSpriteRecordBytes, kNoAllocationKind, kAllocationFile, kAnimationAllocationLine);
   if (block != 0) sprite_ = game_call<GameFn::sprite_create>(block, kNoName, kPlainSprite);
   if (sprite_ == 0) return;
   game_call<GameFn::sprite_attach_file>(sprite_, buffer_);
@@ -77,7 +77,7 @@ void LoadingAnimation::finish() {
   } else {
     while (!read_chunk(kMainBudget)) rt_poll_if_requested();
   }
-  game_call<GameFn::mem_free>(buffer_, kReleaseFile, kReleaseLine);
+  game_call<GameFn::mem_free>(buffer_, kReleaseFile, kAnimationReleaseLine);
   if (sprite_ != 0)
     game_call<GameFn::mem_release>(game_call<GameFn::sprite_delete>(sprite_, kDeleteFlag));
   game_call<GameFn::close_preload_resource>();

@@ -4,9 +4,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
+#include "game/shell/memory.h"
 #include "game/shell/message_end.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
+#include "game/shell/sprite_record.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
@@ -41,13 +43,11 @@ constexpr std::uint16_t kWorldPlaceTypeBits = 0xF0;
 constexpr std::uint16_t kWorldPlaceType4 = 0x40;
 
 constexpr std::uint32_t kLibraryRecordBytes = 856;
-constexpr std::uint32_t kSpriteBytes = 184;
-constexpr std::uint32_t kNoKind = 0;
 constexpr std::int32_t kMode0SpriteLayer = -100;
 constexpr std::int32_t kInitialSavedGame = -1;
 constexpr std::uint32_t kNoLocation = 95;
 
-constexpr std::uint32_t kFullVolume = 0x7FFF;
+constexpr std::uint32_t kFullMasterVolume = 0x7FFF;
 constexpr std::uint32_t kPopCursor = 0;
 constexpr std::uint32_t kEnterLocation = 11;
 constexpr std::uint32_t kQuitResult = 255;
@@ -61,9 +61,6 @@ constexpr std::uint32_t kPlainArrivalLocation = 6;
 constexpr std::uint32_t kPlacedObjectBytes = 16;
 
 // Arguments of the neighbours.
-constexpr std::uint32_t kReleaseForLocation = 1;
-constexpr std::uint32_t kFadeOut = 2;
-constexpr std::uint32_t kFadeSoundAndPalette = 3;
 constexpr std::uint32_t kSpaceEffectKind = 0;
 constexpr std::uint32_t kSpaceEffectChannel = 3;
 constexpr std::uint32_t kSpaceEffectValue = 8;
@@ -100,7 +97,7 @@ class MainLoop {
 
 void MainLoop::prepare() {
   const std::uint32_t library = game_call<GameFn::mem_alloc>(
-      kLibraryRecordBytes, kNoKind, kLibraryAllocationFile, kLibraryAllocationLine);
+      kLibraryRecordBytes, kNoAllocationKind, kLibraryAllocationFile, kLibraryAllocationLine);
   if (library == 0) fail_out_of_memory(GameFn::main_loop, kLibraryRecordBytes);
   wr32(kLibraryRecord, game_call<GameFn::library_bits_load>(library));
   game_call<GameFn::srand>(game_call<GameFn::time>(0u));
@@ -108,8 +105,8 @@ void MainLoop::prepare() {
   return_mode_ = 0;
   wr32(current_location() + kLocationNumber, kNoLocation);
   const std::uint32_t block = game_call<GameFn::mem_alloc>(
-      kSpriteBytes, kNoKind, kSpriteAllocationFile, kSpriteAllocationLine);
-  if (block == 0) fail_out_of_memory(GameFn::main_loop, kSpriteBytes);
+      kSpriteRecordBytes, kNoAllocationKind, kSpriteAllocationFile, kSpriteAllocationLine);
+  if (block == 0) fail_out_of_memory(GameFn::main_loop, kSpriteRecordBytes);
   const std::uint32_t sprite = game_call<GameFn::sprite_create>(block, kMode0SpriteFile, 0u);
   wr32(kMode0Sprite, sprite);
   game_call<GameFn::control_set_layer>(sprite, kMode0SpriteLayer);
@@ -119,7 +116,7 @@ void MainLoop::prepare() {
 
 void MainLoop::run_turn() {
   game_call<GameFn::music_play>(kTurnTrack, 0u, 0u, 0u);
-  game_call<GameFn::sound_set_master_volume>(kFullVolume);
+  game_call<GameFn::sound_set_master_volume>(kFullMasterVolume);
   while (static_cast<std::int32_t>(game_call<GameFn::push_pop_cursor>(kPopCursor)) >= 1)
     rt_poll_if_requested();
   const std::uint32_t parameter = (result_ >> 8) & 0xFF;

@@ -11,5 +11,12 @@
 // to the location screen of the current location.
 inline constexpr std::uint32_t kBackToLocation = 0xFF00;
 
+// What the loop, and a loaded game, do before entering a location: release
+// the mode-0 screen as for a location, and fade out (2) the sound volume and
+// the screen palette (1 | 2).
+inline constexpr std::uint32_t kReleaseForLocation = 1;
+inline constexpr std::uint32_t kFadeOut = 2;
+inline constexpr std::uint32_t kFadeSoundAndPalette = 3;
+
 // Game function.
 void main_loop();

@@ -81,3 +81,7 @@ inline void set_high_byte(std::uint32_t& reg, std::uint8_t value) {
 inline std::uint16_t low_word(std::uint32_t reg) { return static_cast<std::uint16_t>(reg); }
 inline std::uint8_t low_byte(std::uint32_t reg) { return static_cast<std::uint8_t>(reg); }
 inline std::uint8_t high_byte(std::uint32_t reg) { return static_cast<std::uint8_t>(reg >> 8); }
+// A register read as a signed value, and a value as a register holds it:
+// its low 32 bits.
+inline std::int32_t signed_of(std::uint32_t reg) { return static_cast<std::int32_t>(reg); }
+inline std::uint32_t register_of(std::int64_t value) { return static_cast<std::uint32_t>(value); }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr DrawState kState;
 constexpr std::uint8_t kInk = 0x3C;
 
 using Pixels = std::vector<std::pair<std::int32_t, std::int32_t>>;
@@ -88,7 +87,7 @@ TEST_F(DrawPrimitives, LinesCoverThePixelsOfTheirErrorTermWhicheverEndComesFirst
       else
         draw_line(c.x1 + offset, c.y1 + offset, c.x2 + offset, c.y2 + offset);
       for (const auto& [x, y] : c.pixels) expected(x + offset, y + offset) = kInk;
-      EXPECT_EQ(kState.colour().get(), 0x3C3C3C3Cu);
+      EXPECT_EQ(kDrawState.colour().get(), 0x3C3C3C3Cu);
       check_frame();
       reset_frame();
     }
@@ -112,10 +111,10 @@ TEST_F(DrawPrimitives, LinesLeavingTheFrameDrawItsPartOfTheWholeLine) {
       {"horizontal, below the frame", 0, 480, 100, 480},
       {"vertical, beyond the right edge", 640, 0, 640, 100},
   };
-  kState.clip_x_min().set(-32768);
-  kState.clip_y_min().set(-32768);
-  kState.clip_x_max().set(32767);
-  kState.clip_y_max().set(32767);
+  kDrawState.clip_x_min().set(-32768);
+  kDrawState.clip_y_min().set(-32768);
+  kDrawState.clip_x_max().set(32767);
+  kDrawState.clip_y_max().set(32767);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     draw_line(c.x1, c.y1, c.x2, c.y2);
@@ -172,10 +171,10 @@ TEST_F(DrawPrimitives, ClippedOperationsTestTheClipRectangle) {
   constexpr std::uint32_t kValues = kBuffer;
   poke_words(kValues, {0xFFFF0010, 20, 0x00010064, 0xABCD0050});  // 16, 20, 100, 80
   EXPECT_EQ(game_call<GameFn::set_clip_rect>(kValues), 0xABCD0050u);
-  EXPECT_EQ(kState.clip_x_min().get(), 16);
-  EXPECT_EQ(kState.clip_y_min().get(), 20);
-  EXPECT_EQ(kState.clip_x_max().get(), 100);
-  EXPECT_EQ(kState.clip_y_max().get(), 80);
+  EXPECT_EQ(kDrawState.clip_x_min().get(), 16);
+  EXPECT_EQ(kDrawState.clip_y_min().get(), 20);
+  EXPECT_EQ(kDrawState.clip_x_max().get(), 100);
+  EXPECT_EQ(kDrawState.clip_y_max().get(), 80);
 
   game_call<GameFn::put_pixel_clipped>(100, 80, 0x101u);
   game_call<GameFn::put_pixel_clipped>(101, 50, 0x102u);
@@ -264,7 +263,7 @@ TEST_F(DrawPrimitives, SpanFillStoresTheColourWordBetweenByteFilledEnds) {
 }
 
 TEST_F(DrawPrimitives, SpanFillWritesOnlyTheFramesColumns) {
-  kState.colour().set(0x3C3C3C3C);
+  kDrawState.colour().set(0x3C3C3C3C);
   g_cpu.ebx = 0xFFFFFFF0;  // -16
   g_cpu.ecx = 2000;
   g_cpu.edi = kFrame + 7 * kWidth;

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr BlitWork kWork;
-
 class DrawingRegisters : public DrawingTest {};
 
 // Each register routine of the drawing layer, entered through the map on
@@ -26,10 +24,10 @@ TEST_F(DrawingRegisters, RegisterRoutinesChangeExactlyTheRegistersTheyAnswerIn) 
   poke_words(kBuffer + 0x200, {10, 10, 20, 10});  // a horizontal line
   // The work area as the scaled draw leaves it for the clip of a 4 x 4
   // picture at scale 512.
-  kWork.width_product().set(4 * 512);
-  kWork.height_product().set(4 * 512);
-  kWork.source_width().set(4);
-  kWork.source_height().set(4);
+  kBlitWork.width_product().set(4 * 512);
+  kBlitWork.height_product().set(4 * 512);
+  kBlitWork.source_width().set(4);
+  kBlitWork.source_height().set(4);
   const RegisterCase cases[] = {
       {"clip, visible", GameFn::clip_blit_rect, {P.eax, P.ecx, P.edx, 10, P.ebp, kPicture, 10},
        {P.eax, 3, P.edx, 8, P.ebp, kPicture, 9}, 0},
@@ -45,8 +43,8 @@ TEST_F(DrawingRegisters, RegisterRoutinesChangeExactlyTheRegistersTheyAnswerIn) 
       {"scaled clip, divisor 0", GameFn::clip_scaled_rect, {100, 0, 0, 100, 0, P.esi, P.edi},
        {100, 0, 0, 100, 0, P.esi, P.edi}, 1},
       {"scaled columns", GameFn::blit_scaled_columns,
-       {kWork.column_steps(), 2, kWork.row_steps(), 100, 2, kPicture + 4, 100},
-       {kWork.column_steps(), 2, kWork.row_steps(), 100, 2, kPicture + 4, 100}, 1},
+       {kBlitWork.column_steps(), 2, kBlitWork.row_steps(), 100, 2, kPicture + 4, 100},
+       {kBlitWork.column_steps(), 2, kBlitWork.row_steps(), 100, 2, kPicture + 4, 100}, 1},
       {"step skip: one step, no move", GameFn::step_walk_skip,
        {P.eax, 0xC1C10001, 0xD2D20006, 0xB3B30004, P.ebp, 0x56560001, P.edi},
        {0xA0A00000, 0xC1C10001, 0xD2D20002, 0xB3B30004, P.ebp, 0x56560001, P.edi}, 1},

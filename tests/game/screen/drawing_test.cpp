@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr std::uint8_t kGuard = 0xA5;
-constexpr std::uint32_t kGuardBytes = 1024;
+constexpr std::uint8_t kFrameGuard = 0xA5;
+constexpr std::uint32_t kFrameGuardBytes = 1024;
 // The rows that the row-start table's entries from the height on point at:
 // guest memory that is not the frame.
 constexpr std::uint32_t kStrayRows = 0x00400000;
@@ -19,7 +19,7 @@ constexpr std::uint32_t kDirtyRowsBytes = 2 * 4 * kFrameTableRows;
 
 bool all_guard(std::uint32_t address, std::uint32_t count) {
   for (std::uint32_t at = address; at < address + count; ++at)
-    if (rd8(at) != kGuard) return false;
+    if (rd8(at) != kFrameGuard) return false;
   return true;
 }
 
@@ -31,10 +31,10 @@ void DrawingTest::SetUp() {
   VideoFixture::poke_drawing_image();
   for (std::uint32_t y = kFrameHeight; y < kFrameTableRows; ++y)
     wr32(kRowStartTable + 4 * y, kStrayRows + (y - kFrameHeight) * kFrameWidth);
-  for (std::uint32_t at = 0; at < kStrayRowsBytes; ++at) wr8(kStrayRows + at, kGuard);
-  for (std::uint32_t at = 0; at < kGuardBytes; ++at) {
-    wr8(kFrame - kGuardBytes + at, kGuard);
-    wr8(kFrame + kFrameBytes + at, kGuard);
+  for (std::uint32_t at = 0; at < kStrayRowsBytes; ++at) wr8(kStrayRows + at, kFrameGuard);
+  for (std::uint32_t at = 0; at < kFrameGuardBytes; ++at) {
+    wr8(kFrame - kFrameGuardBytes + at, kFrameGuard);
+    wr8(kFrame + kFrameBytes + at, kFrameGuard);
   }
   dirty_rows_ = peek_bytes(kDirtyLow, kDirtyRowsBytes);
   reset_frame();
@@ -86,8 +86,9 @@ void DrawingTest::check_frame() {
         expected_ = frame;
         return;
       }
-  EXPECT_TRUE(all_guard(kFrame - kGuardBytes, kGuardBytes)) << "bytes before the frame written";
-  EXPECT_TRUE(all_guard(kFrame + kFrameBytes, kGuardBytes)) << "bytes after the frame written";
+  EXPECT_TRUE(all_guard(kFrame - kFrameGuardBytes, kFrameGuardBytes))
+      << "bytes before the frame written";
+  EXPECT_TRUE(all_guard(kFrame + kFrameBytes, kFrameGuardBytes)) << "bytes after the frame written";
   EXPECT_TRUE(all_guard(kStrayRows, kStrayRowsBytes)) << "a row past the height written";
   EXPECT_TRUE(peek_bytes(kDirtyLow, kDirtyRowsBytes) == dirty_rows_) << "dirty rows marked";
 }

@@ -10,13 +10,11 @@
 
 namespace {
 
-constexpr BlitClip kClip;
-
 void set_clip(std::int16_t x_min, std::int16_t y_min, std::int16_t x_max, std::int16_t y_max) {
-  kClip.x_min().set(x_min);
-  kClip.y_min().set(y_min);
-  kClip.x_max().set(x_max);
-  kClip.y_max().set(y_max);
+  kBlitClip.x_min().set(x_min);
+  kBlitClip.y_min().set(y_min);
+  kBlitClip.x_max().set(x_max);
+  kBlitClip.y_max().set(y_max);
 }
 
 // A frame rectangle, inclusive.
@@ -266,16 +264,16 @@ TEST_F(PictureBlits, ClipAndKeyColourAreSetAndRead) {
   constexpr std::uint32_t kValues = kBuffer;
   poke_words(kValues, {0x00050003, 0x001E0014});  // 3, 5, 20, 30
   game_call<GameFn::set_blit_clip>(kValues);
-  EXPECT_EQ(kClip.x_min().get(), 3);
-  EXPECT_EQ(kClip.y_min().get(), 5);
-  EXPECT_EQ(kClip.x_max().get(), 20);
-  EXPECT_EQ(kClip.y_max().get(), 30);
+  EXPECT_EQ(kBlitClip.x_min().get(), 3);
+  EXPECT_EQ(kBlitClip.y_min().get(), 5);
+  EXPECT_EQ(kBlitClip.x_max().get(), 20);
+  EXPECT_EQ(kBlitClip.y_max().get(), 30);
   game_call<GameFn::get_blit_clip>(kValues + 8);
   EXPECT_EQ(peek_bytes(kValues + 8, 8), peek_bytes(kValues, 8));
 
   g_cpu.eax = 0x12345678;
   EXPECT_EQ(game_call<GameFn::set_blit_key_colour>(0xABCD00u), 0x12345600u);
-  EXPECT_EQ(kClip.key_colour().get(), 0);
+  EXPECT_EQ(kBlitClip.key_colour().get(), 0);
 }
 
 }  // namespace

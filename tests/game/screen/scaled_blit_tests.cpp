@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr BlitClip kClip;
-constexpr BlitWork kWork;
-
 using Steps = std::vector<std::uint16_t>;
 
 Steps table_at(std::uint32_t address, std::size_t entries) {
@@ -61,11 +58,11 @@ TEST_F(ScaledBlit, StepTablesMapDestinationToSourcePositions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    kClip.x_min().set(c.clip_left);
+    kBlitClip.x_min().set(c.clip_left);
     poke_test_picture(c.side, c.side);
     draw(c.x, 100, c.scale);
-    EXPECT_EQ(table_at(kWork.column_steps(), c.columns.size()), c.columns);
-    EXPECT_EQ(table_at(kWork.row_steps(), c.rows.size()), c.rows);
+    EXPECT_EQ(table_at(kBlitWork.column_steps(), c.columns.size()), c.columns);
+    EXPECT_EQ(table_at(kBlitWork.row_steps(), c.rows.size()), c.rows);
     expect_scaled(c.first_column, 100, c.columns, c.rows);
     check_frame();
     reset_frame();
@@ -144,8 +141,8 @@ TEST_F(ScaledBlit, PlacementAndEdges) {
   const Steps doubled = {0, 0, 1, 1, 2, 2, 3, 3};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    kClip.x_max().set(c.clip_right);
-    kClip.y_max().set(c.clip_bottom);
+    kBlitClip.x_max().set(c.clip_right);
+    kBlitClip.y_max().set(c.clip_bottom);
     draw(c.x, c.y, 512, c.anchor_x, c.anchor_y);
     expect_scaled(c.left, c.top, Steps(doubled.begin(), doubled.begin() + c.columns),
                   Steps(doubled.begin(), doubled.begin() + c.rows));
@@ -199,13 +196,13 @@ TEST_F(ScaledBlit, ALargePictureCutAtTheTopDrawsItsLowerRows) {
 TEST_F(ScaledBlit, TheColumnTableNeverGetsMoreEntriesThanItHolds) {
   wr32(kScreenPitch, 1100);
   wr32(kScreenHeight, 1);
-  kClip.x_max().set(2000);
+  kBlitClip.x_max().set(2000);
   poke_test_picture(32, 1);
-  const std::uint32_t after_rows = kWork.row_steps() + 2;
+  const std::uint32_t after_rows = kBlitWork.row_steps() + 2;
   for (std::uint32_t at = 0; at < 256; ++at) wr8(after_rows + at, 0x5C);
   draw(0, 0, 8960);  // W = 1120, H = 35
   const std::vector<std::uint8_t> row = peek_bytes(kFrame, 1100);
-  EXPECT_EQ(row[1023], picture_pixel(rd16(kWork.column_steps() + 2 * 1023), 0));
+  EXPECT_EQ(row[1023], picture_pixel(rd16(kBlitWork.column_steps() + 2 * 1023), 0));
   EXPECT_EQ(row[1024], background(1024 - kWidth, 1));
   EXPECT_EQ(peek_bytes(after_rows, 256), std::vector<std::uint8_t>(256, 0x5C));
 }
