@@ -81,7 +81,7 @@ void keyboard_send_byte() {
   for (unsigned attempt = 0; attempt < kSendAttempts && !sent; ++attempt) {
     wr8(kBiosKeyboardStatus, rd8(kBiosKeyboardStatus) & kCommandAnswerMask);
     game_call<GameFn::kbc_wait_ready>();
-    port_out(kKeyboardDataPort, byte);
+    port_out(kKeyboardData, byte);
     sent = acknowledged_in_time();
   }
   if (!sent) wr8(kBiosKeyboardStatus, rd8(kBiosKeyboardStatus) | kTransmitError);

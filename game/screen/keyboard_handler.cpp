@@ -167,7 +167,7 @@ void remove_keyboard() {
 void keyboard_irq_handler() {
   const GuestCpuState interrupted = g_cpu;
   rt_load_segment(SegmentRegister::ds, rd16(kKeyboardDataSelector));
-  take_keyboard_byte(port_in(kKeyboardDataPort));
+  take_keyboard_byte(port_in(kKeyboardData));
   acknowledge_keyboard_byte();
   restore_cpu_state_keeping_x87(interrupted);
 }

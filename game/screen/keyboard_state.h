@@ -5,10 +5,6 @@
 
 #include <cstdint>
 
-// The keyboard controller's data port: the byte from the keyboard, or a byte
-// for it.
-inline constexpr std::uint16_t kKeyboardDataPort = 0x60;
-
 // The scan code of the first keypad key (Home, 7); the keypad runs on to
 // Delete.
 inline constexpr std::uint8_t kFirstKeypadCode = 71;
