@@ -80,7 +80,7 @@ std::optional<std::uint32_t> kind_image(std::int32_t kind) {
 }
 
 constexpr std::int32_t kStartupKind = -1;
-constexpr std::int32_t kObjectKind = 3;
+constexpr std::int32_t kObjectCursorKind = 3;
 constexpr std::int32_t kNoCursorObject = -1;
 
 }  // namespace
@@ -159,7 +159,7 @@ void set_cursor_kind(std::int32_t kind, std::uint32_t variant) {
     game_call<GameFn::set_cursor_shape>(State::startup_shape.address());
     return;
   }
-  if (kind == kObjectKind && State::cursor_object_id.get() != kNoCursorObject) return;
+  if (kind == kObjectCursorKind && State::cursor_object_id.get() != kNoCursorObject) return;
   std::optional<std::uint32_t> index = kind_image(kind);
   if (!index) return;
   if (variant != 0) ++*index;

@@ -24,7 +24,7 @@ constexpr std::uint32_t kNoImageMemoryMessage = 0x4F46E8;
 constexpr std::uint32_t kNoFrameMessage = 0x4F46F8;
 constexpr std::uint32_t kFailureExitCode = 1;
 
-[[noreturn]] void fail(std::uint32_t message) {
+[[noreturn]] void fail_sprite_cursor(std::uint32_t message) {
   call_fatal_error(GameFn::cursor_from_sprite_frame, kFailureExitCode, message);
 }
 
@@ -81,7 +81,8 @@ void cursor_from_sprite_frame(std::uint32_t sprite, std::int32_t object_id) {
     game_call<GameFn::sprite_animate>(sprite);
     width = frame_width(sprite);
     height = frame_height(sprite);
-    if (width <= kSmallestSide || height <= kSmallestSide) fail(kFrameTooSmallMessage);
+    if (width <= kSmallestSide || height <= kSmallestSide)
+      fail_sprite_cursor(kFrameTooSmallMessage);
   }
 
   const CursorShape shape = State::sprite_shape;
@@ -94,11 +95,11 @@ void cursor_from_sprite_frame(std::uint32_t sprite, std::int32_t object_id) {
   // Both sides are at most 32767 here, so the sizes fit 32 bits.
   const auto pixels = static_cast<std::uint32_t>(width * height);
   const std::uint32_t image = game_call<GameFn::mem_alloc>(2 * pixels);
-  if (image == 0) fail(kNoImageMemoryMessage);
+  if (image == 0) fail_sprite_cursor(kNoImageMemoryMessage);
   shape.image().set(image);
 
   const std::uint32_t frame = game_call<GameFn::sprite_get_frame>(sprite);
-  if (frame == 0) fail(kNoFrameMessage);
+  if (frame == 0) fail_sprite_cursor(kNoFrameMessage);
   // Without the decoded frame's block the image stays as allocated.
   const std::uint32_t decoded = game_call<GameFn::mem_alloc_3>(pixels + kDecodedFrameExtraBytes);
   if (decoded != 0) {

@@ -7,6 +7,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
+#include "game/shell/memory.h"
 #include "game/shell/small_routines.h"
 #include "game/sound/adpcm_decoding.h"
 #include "game/sound/sound_entry.h"
@@ -29,13 +30,10 @@ void report_null_entry(const NullEntryReport& report) {
   game_call<GameFn::debug_printf>(report.format, report.message, report.source_file, report.line);
 }
 
-// The allocator reads only the size; the kind is the sound's name.
-constexpr std::uint32_t kNoSourceFile = 0;
-constexpr std::uint32_t kNoSourceLine = 0;
-
 // A block of `bytes` (worked out in 64 bits from a resource's size); 0 when
-// it cannot be had.
-std::uint32_t allocate(std::uint64_t bytes, std::uint32_t kind) {
+// it cannot be had. The allocator reads only the size; the kind is the
+// sound's name.
+std::uint32_t allocate_sound_block(std::uint64_t bytes, std::uint32_t kind) {
   if (bytes > std::numeric_limits<std::uint32_t>::max()) return 0;
   return game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(bytes), kind, kNoSourceFile,
                                       kNoSourceLine);
@@ -69,9 +67,9 @@ class LoadFrame {
 std::uint32_t load_decoded(std::int32_t slot, std::uint32_t name, std::uint32_t flags,
                            const LoadFrame& locals) {
   const std::uint64_t packed = locals.size();
-  const std::uint32_t entry = allocate(SoundEntry::kHeaderBytes + 4 * packed, name);
+  const std::uint32_t entry = allocate_sound_block(SoundEntry::kHeaderBytes + 4 * packed, name);
   if (entry == 0) return 0;
-  const std::uint32_t buffer = allocate(packed, name);
+  const std::uint32_t buffer = allocate_sound_block(packed, name);
   if (buffer == 0 || !read_whole(slot, buffer, static_cast<std::uint32_t>(packed))) {
     if (buffer != 0) free_block(buffer);
     free_block(entry);
@@ -88,7 +86,8 @@ std::uint32_t load_decoded(std::int32_t slot, std::uint32_t name, std::uint32_t 
 // The whole sound in `slot`, as its resource holds it, in a new entry's data
 // area; 0 when the block cannot be had or the read falls short.
 std::uint32_t load_plain(std::int32_t slot, std::uint32_t name, std::uint32_t size) {
-  const std::uint32_t entry = allocate(std::uint64_t{size} + SoundEntry::kHeaderBytes, name);
+  const std::uint32_t entry =
+      allocate_sound_block(std::uint64_t{size} + SoundEntry::kHeaderBytes, name);
   if (entry == 0) return 0;
   if (!read_whole(slot, SoundEntry(entry).header_end(), size)) {
     free_block(entry);

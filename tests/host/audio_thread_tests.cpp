@@ -59,7 +59,7 @@ class AudioThreads : public SoundTest {
     if (action != static_cast<std::uint32_t>(SosAction::buffer_running_out)) return;
     TestSample more;
     more.bytes = counting_bytes(300);
-    more.callback = kSampleCallback;
+    more.callback = kSampleDoneCallback;
     continue_with(handle, more);
   }
 
@@ -72,7 +72,7 @@ class AudioThreads : public SoundTest {
     sample.volume = random() % 0x10000;
     sample.pitch = 0x8000 + random() % 0x30000;
     sample.pan = static_cast<std::uint16_t>(random());
-    sample.callback = random() % 2 != 0 ? kSampleCallback : 0;
+    sample.callback = random() % 2 != 0 ? kSampleDoneCallback : 0;
     return sample;
   }
 

@@ -47,7 +47,7 @@ TestSample fed_sample(std::size_t frames) {
   sample.bytes = counting_bytes(frames);
   sample.flags = 0x420;
   sample.pitch = 0x20000;  // one source frame per output frame
-  sample.callback = kSampleCallback;
+  sample.callback = kSampleDoneCallback;
   return sample;
 }
 

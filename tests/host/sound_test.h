@@ -27,7 +27,7 @@ struct StereoFrame {
 
 // The game's sample callback, whose slot the tests lend to callbacks of their
 // own.
-inline constexpr std::uint32_t kSampleCallback = 0x4235BC;
+inline constexpr std::uint32_t kSampleDoneCallback = 0x4235BC;
 
 class SoundTest : public GuestMachineTest {
  protected:
