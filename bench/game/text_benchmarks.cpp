@@ -30,7 +30,7 @@ constexpr std::uint32_t kWrapWidth = 300;
 
 const std::string kLine = "Sixty characters of a caption, drawn in one go: 0123456789!?";
 
-enum Font : std::uint32_t { kOneBit = 0, kEightBit = 1 };
+enum FontDepth : std::uint32_t { kOneBit = 0, kEightBit = 1 };
 
 // Glyphs of 8 or 9 pixels with a pattern of set and clear pixels.
 Bytes one_bit_font_bytes() {
@@ -60,7 +60,7 @@ Bytes eight_bit_font_bytes() {
       {.first_code = kFirstCode, .height = kHeight, .row_length = 1, .cell_width = kCell}, glyphs);
 }
 
-const Bytes& font_bytes(Font font) {
+const Bytes& font_bytes(FontDepth font) {
   static const Bytes one_bit = one_bit_font_bytes();
   static const Bytes eight_bit = eight_bit_font_bytes();
   return font == kOneBit ? one_bit : eight_bit;
@@ -76,7 +76,7 @@ void prepare_text() {
   start_video_machine();
   static ScopedGameFunction sound(GameFn::sound_service, &game_function<&no_sound_service>);
   poke_white_space_classes();
-  for (const Font font : {kOneBit, kEightBit}) {
+  for (const FontDepth font : {kOneBit, kEightBit}) {
     const Bytes& bytes = font_bytes(font);
     const std::uint32_t address = kFontArea + 0x10000 * font;
     guest_copy_in(address, bytes.data(), bytes.size());
@@ -91,7 +91,7 @@ void prepare_text() {
   prepared = true;
 }
 
-void DrawText(benchmark::State& state, Font font) {
+void DrawText(benchmark::State& state, FontDepth font) {
   prepare_text();
   game_call<GameFn::select_font>(std::uint32_t{font});
   for (auto _ : state) game_call<GameFn::draw_text>(kX, kY, kLineText);
@@ -99,7 +99,7 @@ void DrawText(benchmark::State& state, Font font) {
 }
 
 // The same glyphs drawn from a host copy of the font into a host frame.
-void HostGlyphLoop(benchmark::State& state, Font font) {
+void HostGlyphLoop(benchmark::State& state, FontDepth font) {
   const Bytes& bytes = font_bytes(font);
   std::vector<std::uint8_t> frame(640 * 480);
   const std::uint8_t row_length = bytes[0];

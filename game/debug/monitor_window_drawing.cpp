@@ -45,7 +45,7 @@ constexpr std::int32_t kEntryContentPadding = 2;
 // text keeps to 78 characters.
 constexpr std::uint32_t kEntryLineBuffer = 0x60FB90;
 constexpr std::uint32_t kEntriesLineBuffer = 0x60FBE0;
-constexpr std::uint32_t kLineBufferBytes = 79;
+constexpr std::uint32_t kMonitorLineBytes = 79;
 
 // What the console view prints for a cell off the screen (game data).
 constexpr std::uint32_t kConsoleOffScreenText = 0x4F2F3B;
@@ -95,7 +95,7 @@ void put_piece(std::uint32_t buffer, std::int32_t column, std::int32_t row, std:
 // of that line; false when none are left.
 bool fill_line_buffer(std::uint32_t buffer, std::uint32_t text, std::int32_t start,
                       std::int32_t end, std::int32_t frame_right) {
-  copy_guest_text_bounded(buffer, text, kLineBufferBytes);
+  copy_guest_text_bounded(buffer, text, kMonitorLineBytes);
   if (end <= frame_right) return true;
   const std::int32_t room = frame_right - start;
   if (room < 1) return false;
@@ -125,13 +125,14 @@ void draw_one_entry(const MonitorWindow& window, const MonitorEntryView& entry,
 
   const std::uint32_t text = entry.text().get();
   if (text == 0) return;
-  const std::int32_t value_end = vx + static_cast<std::int32_t>(guest_text_length(text, kLineBufferBytes - 1));
+  const std::int32_t value_end =
+      vx + static_cast<std::int32_t>(guest_text_length(text, kMonitorLineBytes - 1));
   if (!fill_line_buffer(buffer, text, vx, value_end, right)) return;
   if (rd8(buffer) != 0) put_piece(buffer, vx, sy, x);
 }
 
 void clear_line_buffer(std::uint32_t buffer) {
-  game_call<GameFn::memset>(buffer, 0u, kLineBufferBytes);
+  game_call<GameFn::memset>(buffer, 0u, kMonitorLineBytes);
 }
 
 void draw_bars_if_asked(const MonitorWindow& window, std::uint32_t with_bars) {

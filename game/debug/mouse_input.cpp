@@ -39,7 +39,7 @@ struct ButtonQuery {
 };
 
 template <GameFn Query>
-ButtonQuery query_buttons(std::uint32_t flags) {
+ButtonQuery query_button_counts(std::uint32_t flags) {
   const GuestFrame outputs(12);
   const std::uint32_t x = outputs.address();
   const std::uint32_t y = x + 4;
@@ -56,7 +56,7 @@ void clear_counts(const MouseInput& input) {
 }
 
 std::int32_t release_count(std::uint32_t flags) {
-  return static_cast<std::int32_t>(query_buttons<GameFn::mouse_button_releases>(flags).count);
+  return static_cast<std::int32_t>(query_button_counts<GameFn::mouse_button_releases>(flags).count);
 }
 
 // The double-click rule for a click (or a button held) at `time`; the
@@ -96,8 +96,8 @@ void mouse_input_read(std::uint32_t record) {
   const MouseInput input(record);
   input.active().set(0);
 
-  const ButtonQuery left = query_buttons<GameFn::mouse_button_presses>(kLeftButtonFlag);
-  const ButtonQuery right = query_buttons<GameFn::mouse_button_presses>(kRightButtonFlag);
+  const ButtonQuery left = query_button_counts<GameFn::mouse_button_presses>(kLeftButtonFlag);
+  const ButtonQuery right = query_button_counts<GameFn::mouse_button_presses>(kRightButtonFlag);
   // Press times compare signed; equal times keep the left press.
   const bool right_is_latest =
       right.count != 0 && (left.count == 0 || static_cast<std::int32_t>(right.time) >
@@ -133,8 +133,8 @@ void mouse_input_read(std::uint32_t record) {
 
 void mouse_input_flush_clicks(std::uint32_t record) {
   const MouseInput input(record);
-  query_buttons<GameFn::mouse_button_presses>(kBothButtonFlags);
-  query_buttons<GameFn::mouse_button_presses>(kBothButtonFlags);
+  query_button_counts<GameFn::mouse_button_presses>(kBothButtonFlags);
+  query_button_counts<GameFn::mouse_button_presses>(kBothButtonFlags);
   input.buttons().set(0);
   input.active().set(0);
   input.armed().set(0);
@@ -146,7 +146,7 @@ void mouse_input_flush_clicks(std::uint32_t record) {
 // hold the game.
 void mouse_wait_released(std::uint32_t record) {
   for (unsigned poll = 0; poll < kReleaseWaitPolls; ++poll) {
-    const ButtonQuery pending = query_buttons<GameFn::mouse_button_presses>(kBothButtonFlags);
+    const ButtonQuery pending = query_button_counts<GameFn::mouse_button_presses>(kBothButtonFlags);
     if (rd32(kButtonsHeld) == 0 && pending.count == 0) break;
     rt_poll_if_requested();
   }

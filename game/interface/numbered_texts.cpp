@@ -27,7 +27,7 @@ constexpr std::uint32_t kDefaultText = 0x4F1189;
 constexpr std::uint32_t kNoMemoryExitCode = 1;
 
 constexpr std::uint32_t kBundleRecordBytes = 16;
-constexpr std::uint8_t kCommentMark = '#';
+constexpr std::uint8_t kTextCommentMark = '#';
 constexpr std::uint8_t kTextLineFeed = '\n';
 
 // The scan of a line reads at most this many bytes: room for the number,
@@ -45,7 +45,7 @@ struct TextResource {
   template <typename Visit>
   void for_each_entry_line(Visit visit) const {
     for (std::uint32_t line = start; line < end;) {
-      if (rd8(line) != kCommentMark) visit(line);
+      if (rd8(line) != kTextCommentMark) visit(line);
       const std::uint8_t* first = guest_ptr(line);
       const std::uint8_t* line_feed = std::find(first, first + (end - line), kTextLineFeed);
       line += static_cast<std::uint32_t>(line_feed - first) + 1;

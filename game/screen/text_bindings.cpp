@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array kTextBindings = {
+constexpr std::array kTextDrawingBindings = {
     GameBinding{GameFn::select_font, &game_function<&select_font>},
     GameBinding{GameFn::set_text_colours, &game_function<&set_text_colours>},
     GameBinding{GameFn::measure_text, &game_function<&measure_text>},
@@ -26,4 +26,4 @@ constexpr std::array kTextBindings = {
 
 }  // namespace
 
-std::span<const GameBinding> text_bindings() { return kTextBindings; }
+std::span<const GameBinding> text_bindings() { return kTextDrawingBindings; }

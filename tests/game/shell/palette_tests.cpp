@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/screen/frame_globals.h"
+#include "game/shell/palette.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/support/game_call_recorder.h"
@@ -15,12 +17,9 @@
 
 namespace {
 
-constexpr std::uint32_t kGamePalette = 0x60F6E8;
-constexpr std::uint32_t kStale = 0x5896C4;
-constexpr std::uint32_t kUpperHalfLoaded = 0x5896B0;
 constexpr std::uint32_t kUpperHalfName = 0x4F0C08;
 constexpr std::uint32_t kScreenFrameBytes = 640 * 480;
-constexpr std::uint32_t kScreenFrame = 0x00300000;
+constexpr std::uint32_t kPaletteTestFrame = 0x00300000;
 constexpr std::uint32_t kSource = 0x9000;
 constexpr std::uint32_t kName = 0x9C00;
 constexpr std::uint32_t kBlock = 0x00400000;
@@ -57,7 +56,7 @@ class Palette : public GuestMachineTest {
       throw GuestProgramExit{static_cast<std::uint8_t>(call.arguments[0])};
     });
     wr32(0x505340, 640);
-    wr32(0x50534C, kScreenFrame);
+    wr32(kScreenFrame, kPaletteTestFrame);
     poke_text(kUpperHalfName, "PAL.PAL");
     resources_["PAL.PAL"] = pattern(384, 100);
   }
@@ -83,11 +82,11 @@ TEST_F(Palette, ADirectRangeMakesTheNextRangeUpdateSendTheWholePalette) {
   poke_bytes(kSource, pattern(768, 1));
   poke_bytes(kGamePalette, pattern(768, 50));
   game_call<GameFn::set_palette_range>(kSource, 4u, 10u, 1u);
-  EXPECT_EQ(rd8(kStale), 1u);
+  EXPECT_EQ(rd8(kPaletteStale), 1u);
   EXPECT_EQ(peek_bytes(kGamePalette, 768), pattern(768, 50));  // the game palette stays
 
   game_call<GameFn::set_palette_range>(kSource, 2u, 5u, 0u);
-  EXPECT_EQ(rd8(kStale), 0u);
+  EXPECT_EQ(rd8(kPaletteStale), 0u);
   game_call<GameFn::set_palette_range>(kSource, 3u, 20u, 0u);
   EXPECT_EQ(recorder_.calls_of(GameFn::set_palette),
             (std::vector<RecordedCall>{{GameFn::set_palette, {kSource, 4, 10}},
@@ -113,11 +112,11 @@ TEST_F(Palette, TheSourceIsReadFromItsStartIndirectlyAndFromEntryFirstDirectly) 
 }
 
 TEST_F(Palette, ApplyPaletteSendsAllEntriesAndLeavesTheStaleFlag) {
-  wr8(kStale, 1);
+  wr8(kPaletteStale, 1);
   game_call<GameFn::apply_palette>();
   EXPECT_EQ(recorder_.calls(),
             (std::vector<RecordedCall>{{GameFn::set_palette, {kGamePalette, 256, 0}}}));
-  EXPECT_EQ(rd8(kStale), 1u);
+  EXPECT_EQ(rd8(kPaletteStale), 1u);
 }
 
 TEST_F(Palette, TheSharedUpperHalfIsLoadedOnceUntilAskedAgain) {
@@ -162,9 +161,9 @@ TEST_F(Palette, APaletteResourceTakesItsPaletteAndPixelsByItsFlags) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "flags " << std::hex << c.flags << " size " << c.size);
     wr32(kUpperHalfLoaded, 1);
-    wr8(kStale, 0);
+    wr8(kPaletteStale, 0);
     poke_bytes(kGamePalette, Bytes(768, 0));
-    poke_bytes(kScreenFrame, Bytes(kScreenFrameBytes + 16, kUntouchedByte));
+    poke_bytes(kPaletteTestFrame, Bytes(kScreenFrameBytes + 16, kUntouchedByte));
     const Bytes resource = pattern(c.size, 9);
     resources_["TITLE.PIC"] = resource;
     recorder_.clear();
@@ -181,12 +180,12 @@ TEST_F(Palette, APaletteResourceTakesItsPaletteAndPixelsByItsFlags) {
     }
     EXPECT_EQ(peek_bytes(kGamePalette + 384, 384),
               (c.flags & 0x20) != 0 ? pattern(384, 100) : Bytes(384, 0));
-    EXPECT_EQ(rd8(kStale), 0u);
+    EXPECT_EQ(rd8(kPaletteStale), 0u);
 
     Bytes frame(kScreenFrameBytes + 16, kUntouchedByte);
     std::copy(resource.begin() + c.pixels_from, resource.begin() + c.pixels_from + c.pixels,
               frame.begin());
-    EXPECT_EQ(peek_bytes(kScreenFrame, frame.size()), frame);
+    EXPECT_EQ(peek_bytes(kPaletteTestFrame, frame.size()), frame);
     EXPECT_EQ(recorder_.calls_of(GameFn::release_resource).back(),
               (RecordedCall{GameFn::release_resource, {kBlock}}));
   }
@@ -208,14 +207,14 @@ TEST_F(Palette, APaletteResourceLoadsClearsSendsAndReleasesInThatOrder) {
 
 TEST_F(Palette, APaletteResourceThatDoesNotLoadEndsTheGameNamingIt) {
   poke_text(kName, "GONE.PIC");
-  poke_bytes(kScreenFrame, Bytes(64, kUntouchedByte));
+  poke_bytes(kPaletteTestFrame, Bytes(64, kUntouchedByte));
   EXPECT_THROW(game_call<GameFn::apply_palette_resource>(kName, 0x01u), GuestProgramExit);
   const std::vector<RecordedCall> fatals = recorder_.calls_of(GameFn::fatal_error);
   ASSERT_EQ(fatals.size(), 1u);
   EXPECT_EQ(fatals[0].arguments[0], 1u);
   EXPECT_EQ(peek_text(fatals[0].arguments[1]), "Cannot load resource GONE.PIC");
   EXPECT_EQ(fatals[0].arguments[2], 0xFFFFFFFFu);
-  EXPECT_EQ(peek_bytes(kScreenFrame, 64), Bytes(64, kUntouchedByte));
+  EXPECT_EQ(peek_bytes(kPaletteTestFrame, 64), Bytes(64, kUntouchedByte));
   EXPECT_TRUE(recorder_.calls_of(GameFn::set_palette).empty());
   EXPECT_EQ(recorder_.calls_of(GameFn::release_resource).size(), 1u);  // the shared half
 

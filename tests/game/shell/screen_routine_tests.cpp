@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/screen/frame_globals.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/support/bytes.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::uint32_t kFrame = 0x00300000;
 constexpr std::uint32_t kPitch = 640;
-constexpr std::uint32_t kFrameBytes = 640 * 480;
 constexpr std::uint8_t kUntouched = 0xEE;
 
 // The frame routines over a frame of bytes 0xEE (and 16 more after it), with
