@@ -67,7 +67,7 @@ constexpr std::int32_t kVolumeButtonY1 = 363;
 // text screen (parameter 32), and the menu's result says the same.
 constexpr std::uint32_t kQuitMode = 254;
 constexpr std::uint32_t kQuitParameter = 32;
-constexpr std::int32_t kMenuQuitResult = 0x20FE;
+constexpr std::int32_t kPanelQuitResult = 0x20FE;
 constexpr std::int32_t kMenuInitialSavedGame = -1;
 
 UiControl menu_sprite() { return UiControl(rd32(kMenuSprite)); }
@@ -159,7 +159,7 @@ std::int32_t confirm(std::uint8_t state, std::uint8_t kind, const UiEvent& event
     wr32(location + kLocationNumber, 0);
     wr32(location + kLocationScene, kQuitMode);
     wr32(location + kLocationArrivalVariant, kQuitParameter);
-    return kMenuQuitResult;
+    return kPanelQuitResult;
   }
   if (kNoBoxArea.holds(x, y)) {
     wr8(kMenuState, kMenuIdle);
