@@ -17,8 +17,6 @@
 
 namespace {
 
-std::string name_of(const SpanEntry& entry) { return game_function_info(entry.function).name; }
-
 // Kinds 10 to 18 walk as kinds 1 to 9 do.
 bool walks_light(unsigned kind) {
   const unsigned base = kind > 9 ? kind - 9 : kind;

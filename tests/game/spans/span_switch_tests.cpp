@@ -17,8 +17,6 @@
 
 namespace {
 
-std::string name_of(const SpanEntry& entry) { return game_function_info(entry.function).name; }
-
 std::vector<SpanEntry> switch_routines() {
   std::vector<SpanEntry> routines;
   for (const SpanEntry& entry : kSpanEntries)

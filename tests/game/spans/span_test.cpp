@@ -268,6 +268,6 @@ std::vector<SpanEntry> span_routines() {
 
 std::uint32_t address_of(const SpanEntry& entry) { return guest_address_of(entry.function); }
 
-void PrintTo(const SpanEntry& entry, std::ostream* out) {
-  *out << game_function_info(entry.function).name;
-}
+std::string name_of(const SpanEntry& entry) { return game_function_info(entry.function).name; }
+
+void PrintTo(const SpanEntry& entry, std::ostream* out) { *out << name_of(entry); }

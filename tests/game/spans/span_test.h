@@ -156,8 +156,9 @@ const SpanEntry& case_entry(unsigned group, unsigned kind, std::uint32_t mode);
 // Every routine that the scan set-up calls: all but the case bodies.
 std::vector<SpanEntry> span_routines();
 
-// The guest address of an entry.
+// The guest address of an entry, and its game function's name.
 std::uint32_t address_of(const SpanEntry& entry);
+std::string name_of(const SpanEntry& entry);
 
 // What a span routine may write: the window, the depth buffer, the row flags,
 // and the stretch of guest memory that holds the `EdgeRecord` and
