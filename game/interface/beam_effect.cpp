@@ -35,7 +35,7 @@ std::int16_t beam_segments_for(std::int16_t span) {
   return kBeamFewestSegments;
 }
 
-std::int16_t signed_word(std::uint32_t eax) { return static_cast<std::int16_t>(eax); }
+std::int16_t signed_answer_word(std::uint32_t eax) { return static_cast<std::int16_t>(eax); }
 
 // The whole frame as the primitives' clip rectangle of the record.
 void store_frame_clip(const BeamEffect& effect) {
@@ -213,10 +213,10 @@ std::uint32_t setup_beam_effect(std::uint32_t box, std::uint32_t first, std::uin
 }
 
 std::uint32_t create_beam_effect_control(std::uint32_t first, std::uint32_t second) {
-  const std::int32_t x1 = signed_word(game_call<GameFn::point_get_x>(first));
-  const std::int32_t y1 = signed_word(game_call<GameFn::point_get_y>(first));
-  const std::int32_t x2 = signed_word(game_call<GameFn::point_get_x>(second));
-  const std::int32_t y2 = signed_word(game_call<GameFn::point_get_y>(second));
+  const std::int32_t x1 = signed_answer_word(game_call<GameFn::point_get_x>(first));
+  const std::int32_t y1 = signed_answer_word(game_call<GameFn::point_get_y>(first));
+  const std::int32_t x2 = signed_answer_word(game_call<GameFn::point_get_x>(second));
+  const std::int32_t y2 = signed_answer_word(game_call<GameFn::point_get_y>(second));
   const std::int32_t min_x = std::min({x1, x2, x1 - kBeamPictureReachX});
   const std::int32_t max_x = std::max({x1, x2, x1 + kBeamPictureReachX});
   const std::int32_t min_y = std::min({y1, y2, y1 - kBeamPictureReachY});
@@ -262,7 +262,7 @@ std::uint32_t load_indexed_resource(std::uint32_t box) {
   if (bundle != 0) game_call<GameFn::load_bundle>(bundle, kBeamPictureBundleName);
   // Without a bundle record there are no pictures to show.
   const std::int16_t count =
-      bundle != 0 ? signed_word(game_call<GameFn::indexed_resource_count>(bundle)) : 0;
+      bundle != 0 ? signed_answer_word(game_call<GameFn::indexed_resource_count>(bundle)) : 0;
   effect.picture_count().set(count);
   std::uint32_t table = 0;
   if (count > 0) {

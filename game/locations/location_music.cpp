@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
+#include "game/interface/ui_control.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/guest_format.h"
 #include "game/world/location_record.h"
@@ -15,8 +16,6 @@ using Flags = LocationMusicFlags;
 
 // The `Music` setting: non-zero while music is on.
 constexpr std::uint32_t kMusicOn = 0x589559;
-// The dialog list, root of the screen's controls.
-constexpr std::uint32_t kScreenRoot = 0x58AA44;
 
 constexpr std::uint32_t kSoundAndMusic = 0x01;
 constexpr std::uint32_t kDialogPass = 0x02;

@@ -75,7 +75,7 @@ std::uint32_t allocate_menu_block(std::uint32_t bytes) {
   return block;
 }
 
-void reset_lights(std::uint32_t row, std::uint32_t count) {
+void reset_menu_lights(std::uint32_t row, std::uint32_t count) {
   for (std::uint32_t light = 0; light < count; ++light) wr8(row + light, 0);
   wr8(row, kLitLight);
 }
@@ -97,8 +97,8 @@ std::uint32_t open_menu(std::uint32_t value) {
   game_call<GameFn::build_game_menu_controls>(sprite, value);
   add_control_entry(sprite, kPassHandler, 0, GameFn::menu_lights_tick);
   add_control_entry(sprite, kKeyHandler, 0, GameFn::menu_key_input);
-  reset_lights(kMenuLightsTop, kMenuLightsTopCount);
-  reset_lights(kMenuLightsBottom, kMenuLightsBottomCount);
+  reset_menu_lights(kMenuLightsTop, kMenuLightsTopCount);
+  reset_menu_lights(kMenuLightsBottom, kMenuLightsBottomCount);
   wr8(kMenuState, 0);
   wr32(kMenuSelectedSlot, 0);
   return sprite;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint8_t kEscapeKey = 27;
 constexpr std::uint8_t kBackspaceKey = 8;
-constexpr std::uint8_t kEnterKey = 13;
+constexpr std::uint8_t kMenuEnterKey = 13;
 // A description holds at most 30 characters and, before a character is
 // added, measures at most 256 pixels.
 constexpr std::uint32_t kDescriptionLimit = kSaveDescriptionBytes - 1;
@@ -39,7 +39,7 @@ std::int32_t menu_key_input(std::uint32_t, std::uint32_t, std::uint32_t event) {
   if (rd8(kMenuState) != kMenuSaving) return kEventConsumed;
 
   const std::uint32_t slot = rd32(kMenuSelectedSlot);
-  if (c == kEnterKey) {
+  if (c == kMenuEnterKey) {
     game_call<GameFn::save_game>(slot);
     return 0;
   }

@@ -103,7 +103,7 @@ void fake_hr_flush() {
   note("flush");
 }
 
-constexpr std::array kFakes = {
+constexpr std::array kDialogFakes = {
     GameBinding{GameFn::wait_tenths, &game_function<&fake_wait_tenths>},
     GameBinding{GameFn::scene_update, &game_function<&fake_scene_update>},
     GameBinding{GameFn::sound_service, &game_function<&fake_sound_service>},
@@ -121,7 +121,7 @@ constexpr std::array kFakes = {
 
 }  // namespace
 
-std::span<const GameBinding> dialog_fake_bindings() { return kFakes; }
+std::span<const GameBinding> dialog_fake_bindings() { return kDialogFakes; }
 
 void poke_control_case_tables() {
   for (std::uint32_t i = 0; i < kEventKindCaseAddresses.size(); ++i)
