@@ -2,6 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/control_handlers.h"
+#include "game/interface/dialog_root.h"
 #include "game/interface/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "game/screen/guest_runs.h"
@@ -35,7 +36,6 @@ constexpr std::uint32_t kLocationScreenStateByte = 0x60FD87;
 constexpr std::uint32_t kMenuRootBytes = 184;
 constexpr std::uint32_t kBundleBytes = 16;
 constexpr std::uint32_t kMenuSpriteWithFile = 1;
-constexpr std::int32_t kDialogRootLayer = -2000;
 constexpr std::uint32_t kMenuFont = 2;
 constexpr std::uint32_t kMenuTextColour = 146;
 constexpr std::uint32_t kMenuShadowColour = 0;
