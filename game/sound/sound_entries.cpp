@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 #include <string>
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/shell/memory.h"
 #include "game/shell/small_routines.h"
-#include "game/sound/adpcm_decoding.h"
+#include "game/sound/music.h"
 #include "game/sound/sound_entry.h"
+#include "game/sound/sound_loading.h"
 #include "game/sound/voice_slots.h"
 
 namespace {
@@ -30,56 +29,18 @@ void report_null_entry(const NullEntryReport& report) {
   game_call<GameFn::debug_printf>(report.format, report.message, report.source_file, report.line);
 }
 
-// A block of `bytes` (worked out in 64 bits from a resource's size); 0 when
-// it cannot be had. The allocator reads only the size; the kind is the
-// sound's name.
-std::uint32_t allocate_sound_block(std::uint64_t bytes, std::uint32_t kind) {
-  if (bytes > std::numeric_limits<std::uint32_t>::max()) return 0;
-  return game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(bytes), kind, kNoSourceFile,
-                                      kNoSourceLine);
-}
-
-void free_block(std::uint32_t block) {
-  game_call<GameFn::mem_free>(block, kNoSourceFile, kNoSourceLine);
-}
-
-bool read_whole(std::int32_t slot, std::uint32_t destination, std::uint32_t size) {
-  return game_call<GameFn::resource_read>(slot, destination, size) == size;
-}
-
-// A load's locals whose addresses are handed on: the resource's size and the
-// decoder state of data decoded at load.
-class LoadFrame {
- public:
-  LoadFrame() : frame_(4 + SoundEntry::kDecoderStatesBytes) {}
-
-  std::uint32_t size_word() const { return frame_.address(); }
-  std::uint32_t size() const { return rd32(size_word()); }
-  AdpcmDecoderState decoder_state() const { return AdpcmDecoderState(frame_.address() + 4); }
-
- private:
-  GuestFrame frame_;
-};
-
 // The whole 4-bit sound in `slot`, decoded into a new entry's data area
 // (4 bytes out for each byte in); 0 when a block cannot be had or the read
 // falls short, with nothing left allocated.
 std::uint32_t load_decoded(std::int32_t slot, std::uint32_t name, std::uint32_t flags,
-                           const LoadFrame& locals) {
-  const std::uint64_t packed = locals.size();
-  const std::uint32_t entry = allocate_sound_block(SoundEntry::kHeaderBytes + 4 * packed, name);
+                           const SoundLoadFrame& locals) {
+  const std::uint32_t entry =
+      allocate_sound_block(SoundEntry::kHeaderBytes + 4 * std::uint64_t{locals.size()}, name);
   if (entry == 0) return 0;
-  const std::uint32_t buffer = allocate_sound_block(packed, name);
-  if (buffer == 0 || !read_whole(slot, buffer, static_cast<std::uint32_t>(packed))) {
-    if (buffer != 0) free_block(buffer);
-    free_block(entry);
+  if (!read_decoded(slot, name, flags, locals, SoundEntry(entry).header_end())) {
+    free_sound_block(entry);
     return 0;
   }
-  const AdpcmDecoderState state = locals.decoder_state();
-  start_decoder_states(state, flags);
-  decode_adpcm(flags, buffer, SoundEntry(entry).header_end(),
-               static_cast<std::uint32_t>(4 * packed), state);
-  free_block(buffer);
   return entry;
 }
 
@@ -89,8 +50,8 @@ std::uint32_t load_plain(std::int32_t slot, std::uint32_t name, std::uint32_t si
   const std::uint32_t entry =
       allocate_sound_block(std::uint64_t{size} + SoundEntry::kHeaderBytes, name);
   if (entry == 0) return 0;
-  if (!read_whole(slot, SoundEntry(entry).header_end(), size)) {
-    free_block(entry);
+  if (!read_sound_bytes(slot, SoundEntry(entry).header_end(), size)) {
+    free_sound_block(entry);
     return 0;
   }
   return entry;
@@ -135,12 +96,6 @@ void queue_from(SoundEntry entry, SoundState loaded, SoundState queued) {
   queue_entry(entry, queued);
 }
 
-void start_music_record(SoundEntry entry) {
-  const std::uint32_t handle = game_call<GameFn::rt_sos_start_sample>(
-      sound_driver(), entry.header_end(), std::uint32_t{g_cpu.ds});
-  entry.voice().set(static_cast<std::int32_t>(handle));
-}
-
 // The driver's handle of the voice that plays the entry; none without one.
 bool voice_handle(SoundEntry entry, std::uint32_t& handle) {
   if (entry.state().get() == SoundState::music) {
@@ -179,7 +134,7 @@ std::uint8_t sample_flags_from_name(std::uint32_t name) {
 
 std::uint32_t sound_load(std::uint32_t name, std::uint8_t decode, std::uint8_t loop) {
   if (!sound_effects_on()) return 0;
-  const LoadFrame locals;
+  const SoundLoadFrame locals;
   const std::int32_t slot = static_cast<std::int32_t>(
       game_call<GameFn::resource_open>(name, locals.size_word()));
   if (slot < 0) return 0;
@@ -214,7 +169,7 @@ void sound_release(std::uint32_t address) {
   }
   unlink_active_sound(entry);
   if (entry.streamed()) game_call<GameFn::resource_close>(entry.stream_slot().get());
-  free_block(address);
+  free_sound_block(address);
 }
 
 std::uint32_t sound_entry_name(std::uint32_t entry) { return SoundEntry(entry).name(); }
