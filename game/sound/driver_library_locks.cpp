@@ -104,12 +104,10 @@ std::uint32_t change_far(std::uint16_t function, std::uint32_t offset, std::uint
   set_low_word(g_cpu.eax, kDpmiSegmentBase);
   set_low_word(g_cpu.ebx, low_half(selector));
   raise_dpmi();
-  // CX:DX + offset, low halves first, the carry into the high halves.
-  const std::uint32_t low_sum = std::uint32_t{low_word(g_cpu.edx)} + low_half(offset);
-  const std::uint32_t carry = low_sum >> 16;
-  set_low_word(g_cpu.ebx,
-               static_cast<std::uint16_t>(low_word(g_cpu.ecx) + high_half(offset) + carry));
-  set_low_word(g_cpu.ecx, static_cast<std::uint16_t>(low_sum));
+  const std::uint32_t linear =
+      far_linear_address(low_word(g_cpu.ecx), low_word(g_cpu.edx), offset);
+  set_low_word(g_cpu.ebx, high_half(linear));
+  set_low_word(g_cpu.ecx, low_half(linear));
   return change_linear_range(function, size);
 }
 
@@ -121,6 +119,14 @@ void change_library() {
 }
 
 }  // namespace
+
+std::uint32_t far_linear_address(std::uint16_t base_high, std::uint16_t base_low,
+                                 std::uint32_t offset) {
+  const std::uint32_t low_sum = std::uint32_t{base_low} + low_half(offset);
+  const std::uint32_t carry = low_sum >> 16;
+  const auto high = static_cast<std::uint16_t>(base_high + high_half(offset) + carry);
+  return std::uint32_t{high} << 16 | (low_sum & 0xFFFF);
+}
 
 void sos_lock_library() {
   change_library<GameFn::dpmi_lock_linear>();

@@ -25,6 +25,12 @@ std::uint32_t dpmi_unlock_linear(std::uint32_t address, std::uint32_t size);
 std::uint32_t dpmi_lock_far(std::uint32_t offset, std::uint32_t selector, std::uint32_t size);
 std::uint32_t dpmi_unlock_far(std::uint32_t offset, std::uint32_t selector, std::uint32_t size);
 
+// The linear address of `offset` in a segment whose base DPMI 0006h answered
+// in CX:DX, added as the far routines add it: low halves first, the carry
+// into the high halves.
+std::uint32_t far_linear_address(std::uint16_t base_high, std::uint16_t base_low,
+                                 std::uint32_t offset);
+
 // The empty routines that mark where a locked code range begins and ends
 // (the library's, and the sound layer's own around its interrupt-time code);
 // only their addresses matter.
