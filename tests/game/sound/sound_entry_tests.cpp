@@ -42,12 +42,6 @@ LoadedHeader loaded(SoundEntry entry, const std::string& name, std::int32_t leng
           data, name};
 }
 
-bool every_stream_closed() {
-  for (const MemoryResources::Slot& slot : g_memory_resources.slots)
-    if (slot.open) return false;
-  return true;
-}
-
 }  // namespace
 
 TEST_F(SoundEntries, FlagsComeFromTheLastAndTheThirdLastLetterOfTheName) {

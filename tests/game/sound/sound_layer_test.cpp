@@ -182,6 +182,11 @@ Bytes SoundLayerTest::fake_decoded(const Bytes& packed, unsigned copies) {
   return decoded;
 }
 
+bool every_stream_closed() {
+  return std::none_of(g_memory_resources.slots.begin(), g_memory_resources.slots.end(),
+                      [](const MemoryResources::Slot& slot) { return slot.open; });
+}
+
 Bytes counting_sound(std::size_t size, std::uint8_t seed) {
   Bytes bytes(size);
   for (std::size_t i = 0; i < size; ++i)

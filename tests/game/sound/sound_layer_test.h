@@ -102,6 +102,9 @@ class SoundLayerTest : public GuestMachineTest, protected GuestScratch {
   void fake_decoders();
 };
 
+// No stream of the resource stand-ins is left open.
+bool every_stream_closed();
+
 // A sound's bytes: the 256-byte runs of a 64 KB half differ from each other,
 // and each byte from the one at its place in the next half.
 Bytes counting_sound(std::size_t size, std::uint8_t seed = 0);
