@@ -3,8 +3,12 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/shell/small_routines.h"
+#include "game/sound/music.h"
 #include "game/sound/sound_entry.h"
+#include "game/sound/sound_setup.h"
 #include "game/sound/voice_slots.h"
+#include "runtime/machine/descriptors.h"
 #include "runtime/host/mixer.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/sound/sound_layer_test.h"
@@ -90,4 +94,101 @@ TEST_F(SoundPlayback, ASoundOfSeveralHalvesSoundsAsItsBytesDoInOneBuffer) {
     reference.insert(reference.end(), frames.begin(), frames.end());
   }
   EXPECT_TRUE(played == reference);
+}
+
+namespace {
+
+// Sound brought up by `sound_init` over the real driver and mixer; the
+// driver's timer service is reached through the layer's own timer hook.
+class SoundStartUp : public SoundTest {
+ protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    install_sound_neighbour_fakes(fakes_);
+    rt_load_segment(SegmentRegister::cs, kGameCodeSegment);
+    rt_load_segment(SegmentRegister::ds, kGameDataSegment);
+    rt_load_segment(SegmentRegister::ss, kGameDataSegment);
+    wr16(0x589558, 0x0101);  // effects and music on
+    wr32(kSoundVolume, 0x7FFF);
+    wr32(kMusicVolume, 0x7FFF);
+    wr32(kSoundDevice, 0xE016);
+    ASSERT_EQ(game_call<GameFn::sound_init>(), 0u);
+  }
+  void TearDown() override {
+    fakes_.clear();
+    SoundTest::TearDown();
+  }
+
+  // `count` mixes of kFramesPerMix frames, each followed by the timer hook
+  // and a pass of the sound service.
+  std::vector<StereoFrame> play_for(std::size_t count) {
+    std::vector<StereoFrame> played;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::vector<StereoFrame> frames = mix(kFramesPerMix);
+      played.insert(played.end(), frames.begin(), frames.end());
+      game_call<GameFn::sound_timer_tick>();
+      game_call<GameFn::sound_service>();
+    }
+    return played;
+  }
+
+ private:
+  GameFunctionFakes fakes_;
+};
+
+}  // namespace
+
+TEST_F(SoundStartUp, AStreamOfSeveralBuffersPlaysEveryByteOnceInOrder) {
+  EXPECT_EQ(rd32(kDriverTimerOffset), 0xFFF000F0u);
+  EXPECT_EQ(kDriverCapabilities.bits_per_sample().get(), 16u);
+  // Five read buffers and a bit.
+  const Bytes sound = stereo_sound(0x28400 / 4);
+  g_memory_resources.members["SPEECH.S2R"] = sound;
+  poke_text(0x28000, "SPEECH.S2R");
+  const SoundEntry entry(
+      game_call<GameFn::sound_open_stream>(9u, 0x28000u, 0u, 0u, 0x7FFFu));
+  ASSERT_NE(entry.address(), 0u);
+
+  const std::size_t mixes = 2 * sound.size() / 4 / kFramesPerMix + 8;
+  const std::vector<StereoFrame> played = play_for(mixes);
+  EXPECT_EQ(entry.state().get(), SoundState::loaded) << "played to its end";
+  EXPECT_EQ(rt_count_active_voices(), 0);
+
+  // The first record is empty: the sound starts with the first timer
+  // service, one mix in, and then runs as the same bytes in one buffer.
+  TestSample whole;
+  whole.bytes = sound;
+  whole.flags = 0x100;
+  whole.channels = 3;
+  start(whole);
+  std::vector<StereoFrame> reference(kFramesPerMix);
+  for (std::size_t i = 1; i < mixes; ++i) {
+    const std::vector<StereoFrame> frames = mix(kFramesPerMix);
+    reference.insert(reference.end(), frames.begin(), frames.end());
+  }
+  EXPECT_TRUE(played == reference);
+  game_call<GameFn::sound_release>(entry.address());
+  EXPECT_TRUE(every_stream_closed());
+}
+
+TEST_F(SoundStartUp, AShortWholeLoopingTrackSoundsPastItsEndAndShutdownStopsIt) {
+  // 1024 frames: 2048 output frames at the mixer's rate.
+  const Bytes track = stereo_sound(1024);
+  g_memory_resources.members["LOOP.S2R"] = track;
+  poke_text(0x28000, "LOOP.S2R");
+  game_call<GameFn::music_play>(0x28000u, 1u, 0u, 0x7FFFu);
+  const SoundEntry music(rd32(kMusicEntry));
+  ASSERT_NE(music.address(), 0u);
+  EXPECT_EQ(music.state().get(), SoundState::music);
+
+  const std::vector<StereoFrame> played = play_for(8);
+  ASSERT_NE(played[0], (StereoFrame{0, 0}));
+  for (std::size_t i = 2048; i < played.size(); ++i)
+    ASSERT_EQ(played[i], played[i % 2048]) << "frame " << i;
+  EXPECT_NE(game_call<GameFn::music_is_playing>(), 0u);
+
+  game_call<GameFn::sound_shutdown>();
+  EXPECT_EQ(rt_count_active_voices(), 0) << "the driver let go of every voice";
+  EXPECT_EQ(rd8(kSoundUp), 1u);
+  game_call<GameFn::sound_release>(music.address());
 }
