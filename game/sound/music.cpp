@@ -83,17 +83,7 @@ std::uint32_t flags_from_name(std::uint32_t name) {
 void prepare_music_record(SoundEntry entry, std::uint64_t bytes, bool loop) {
   const SosSampleRecord record(entry.header_end());
   std::memset(guest_ptr(record.address()), 0, SosSampleRecord::kBytes);
-  std::uint32_t flags = kSampleStarted;
-  if (entry.has_flag(kSampleOneChannel)) {
-    record.channels().set(2);
-  } else {
-    record.channels().set(kStereoChannels);
-    if (kDriverCapabilities.channels().get() == 0) flags |= kSampleMissingChannels;
-  }
-  record.volume().set(static_cast<std::uint32_t>(entry.volume().get()));
-  record.loop_count().set(loop ? -1 : 0);
-  if (loop) flags |= kSampleLoopsWithoutCallback;
-  record.flags().set(flags);
+  record.flags().set(describe_sample(entry, record, loop));
   record.in_use().set(kMusicRecordMark);
   record.point_at(entry.data_area().get(), g_cpu.ds);
   const auto length = static_cast<std::uint32_t>(bytes);

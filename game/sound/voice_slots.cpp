@@ -27,22 +27,13 @@ void stop_silent_entries(std::uint32_t starting) {
 // Record 1 as both records start: how to play the entry's halves, its
 // completion callback and no half yet.
 void prepare_first_record(SoundEntry entry, SosSampleRecord record, bool looping) {
-  std::uint32_t flags = kSampleStarted;
-  if (entry.has_flag(kSampleOneChannel)) {
-    record.channels().set(2);
-    if (rd32(kPanEnabled) != 0) {
-      record.pan_extra().set(0);
-      record.pan().set(rd32(kNextVoicePan));
-      flags |= kSamplePanValid;
-      wr32(kNextVoicePan, kDefaultVoicePan);
-    }
-  } else {
-    record.channels().set(kStereoChannels);
-    if (kDriverCapabilities.channels().get() == 0) flags |= kSampleMissingChannels;
+  std::uint32_t flags = describe_sample(entry, record, looping);
+  if (entry.has_flag(kSampleOneChannel) && rd32(kPanEnabled) != 0) {
+    record.pan_extra().set(0);
+    record.pan().set(rd32(kNextVoicePan));
+    flags |= kSamplePanValid;
+    wr32(kNextVoicePan, kDefaultVoicePan);
   }
-  record.volume().set(static_cast<std::uint32_t>(entry.volume().get()));
-  record.loop_count().set(looping ? -1 : 0);
-  if (looping) flags |= kSampleLoopsWithoutCallback;
   record.flags().set(flags);
   record.callback_offset().set(guest_address_of(GameFn::sound_sample_done));
   record.callback_selector().set(g_cpu.cs);
@@ -61,6 +52,20 @@ void start_decoding(SoundEntry entry) {
 }
 
 }  // namespace
+
+std::uint32_t describe_sample(SoundEntry entry, SosSampleRecord record, bool looping) {
+  std::uint32_t flags = kSampleStarted;
+  if (entry.has_flag(kSampleOneChannel)) {
+    record.channels().set(2);
+  } else {
+    record.channels().set(kStereoChannels);
+    if (kDriverCapabilities.channels().get() == 0) flags |= kSampleMissingChannels;
+  }
+  record.volume().set(static_cast<std::uint32_t>(entry.volume().get()));
+  record.loop_count().set(looping ? -1 : 0);
+  if (looping) flags |= kSampleLoopsWithoutCallback;
+  return flags;
+}
 
 std::uint32_t take_free_slot() {
   const std::uint32_t count = free_slot_count() - 1;

@@ -145,6 +145,11 @@ inline std::uint32_t voice_slot_of(SoundEntry entry) {
 inline constexpr std::uint32_t kMusicEntryHeaderBytes =
     SoundEntry::kHeaderBytes + SosSampleRecord::kBytes;
 
+// Writes the record's channel code (2 for one channel, else 3), the entry's
+// volume and the loop count (-1 looping, else 0); the sample flags for them:
+// started, channels missing when the driver reports none, and looping.
+std::uint32_t describe_sample(SoundEntry entry, SosSampleRecord record, bool looping);
+
 // Takes a slot off the free stack (there must be one).
 std::uint32_t take_free_slot();
 // Stops the voice that plays `entry`, releases both records of its slot and

@@ -23,7 +23,26 @@ namespace {
 
 constexpr std::size_t kFramesPerMix = 1024;
 
-class SoundPlayback : public SoundTest {
+// The driver's own playback of a sound's 16-bit stereo bytes started
+// directly as one buffer: what the layer's playing must sound like.
+class LayerOnDriver : public SoundTest {
+ protected:
+  static std::vector<StereoFrame> played_as_one_buffer(const Bytes& sound, std::size_t mixes) {
+    TestSample whole;
+    whole.bytes = sound;
+    whole.flags = 0x100;
+    whole.channels = 3;
+    start(whole);
+    std::vector<StereoFrame> played;
+    for (std::size_t i = 0; i < mixes; ++i) {
+      const std::vector<StereoFrame> frames = mix(kFramesPerMix);
+      played.insert(played.end(), frames.begin(), frames.end());
+    }
+    return played;
+  }
+};
+
+class SoundPlayback : public LayerOnDriver {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
@@ -82,17 +101,7 @@ TEST_F(SoundPlayback, ASoundOfSeveralHalvesSoundsAsItsBytesDoInOneBuffer) {
   for (std::uint32_t n = 0; n < kVoiceSlotCount; ++n) EXPECT_EQ(slot_handle(n).get(), -1);
   EXPECT_EQ(rt_count_active_voices(), 0);
 
-  // The same bytes started directly as one buffer.
-  TestSample whole;
-  whole.bytes = sound;
-  whole.flags = 0x100;
-  whole.channels = 3;
-  start(whole);
-  std::vector<StereoFrame> reference;
-  for (std::size_t i = 0; i < mixes; ++i) {
-    const std::vector<StereoFrame> frames = mix(kFramesPerMix);
-    reference.insert(reference.end(), frames.begin(), frames.end());
-  }
+  const std::vector<StereoFrame> reference = played_as_one_buffer(sound, mixes);
   EXPECT_TRUE(played == reference);
 }
 
@@ -100,7 +109,7 @@ namespace {
 
 // Sound brought up by `sound_init` over the real driver and mixer; the
 // driver's timer service is reached through the layer's own timer hook.
-class SoundStartUp : public SoundTest {
+class SoundStartUp : public LayerOnDriver {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
@@ -156,16 +165,9 @@ TEST_F(SoundStartUp, AStreamOfSeveralBuffersPlaysEveryByteOnceInOrder) {
 
   // The first record is empty: the sound starts with the first timer
   // service, one mix in, and then runs as the same bytes in one buffer.
-  TestSample whole;
-  whole.bytes = sound;
-  whole.flags = 0x100;
-  whole.channels = 3;
-  start(whole);
   std::vector<StereoFrame> reference(kFramesPerMix);
-  for (std::size_t i = 1; i < mixes; ++i) {
-    const std::vector<StereoFrame> frames = mix(kFramesPerMix);
-    reference.insert(reference.end(), frames.begin(), frames.end());
-  }
+  const std::vector<StereoFrame> rest = played_as_one_buffer(sound, mixes - 1);
+  reference.insert(reference.end(), rest.begin(), rest.end());
   EXPECT_TRUE(played == reference);
   game_call<GameFn::sound_release>(entry.address());
   EXPECT_TRUE(every_stream_closed());
