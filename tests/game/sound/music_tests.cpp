@@ -24,7 +24,6 @@ constexpr std::uint32_t kMusicSetting = 0x2000;
 constexpr std::int32_t kVolumeArgument = 0x4000;
 // 0x4000 x 0x2000 / 0x7FFF.
 constexpr std::int32_t kEffectiveVolume = 4096;
-constexpr std::uint32_t kMusicTag = 601;
 
 class Music : public SoundLayerTest {
  protected:
