@@ -12,13 +12,13 @@ namespace {
 // A stream's read buffer holds the whole sound up to this size, else this
 // many bytes.
 constexpr std::uint32_t kStreamWholeLimit = 0x7FFF;
-constexpr std::uint32_t kStreamBufferBytes = 0x8000;
+constexpr std::uint32_t kSoundStreamBufferBytes = 0x8000;
 // A music stream's buffer holds up to this many bytes.
 constexpr std::uint32_t kMusicBufferBytes = 0x10000;
 
 // The source line the music hands `sound_open_stream` as its tag.
 constexpr std::uint32_t kMusicStreamTag = 601;
-constexpr std::int32_t kFullScale = 0x7FFF;
+constexpr std::int32_t kMusicFullScale = 0x7FFF;
 // Written to the in-use word of a whole-loaded track's record.
 constexpr std::int32_t kMusicRecordMark = 20;
 
@@ -29,7 +29,7 @@ void set_current_track(std::uint32_t entry) { wr32(kMusicEntry, entry); }
 std::int32_t effective_music_volume(std::int32_t volume) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(volume) *
                                    rd32(kMusicVolume)) /
-         kFullScale;
+         kMusicFullScale;
 }
 
 // What a streamed entry is made from: the open stream, its buffer's
@@ -202,7 +202,7 @@ std::uint32_t sound_open_stream(std::uint32_t /*tag*/, std::uint32_t name, std::
       static_cast<std::int32_t>(game_call<GameFn::resource_open>(name, locals.size_word()));
   if (slot < 0) return 0;
   const std::uint32_t size = locals.size();
-  const std::uint32_t capacity = size <= kStreamWholeLimit ? size : kStreamBufferBytes;
+  const std::uint32_t capacity = size <= kStreamWholeLimit ? size : kSoundStreamBufferBytes;
   return open_stream_entry(
       {slot, size, capacity, name, flags_from_name(name), loop != 0, start, volume}, 2);
 }

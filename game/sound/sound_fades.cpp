@@ -17,7 +17,7 @@ constexpr std::int32_t kFadeUp = 1;
 constexpr std::uint32_t kFadeSound = 0x1;
 constexpr std::uint32_t kFadePalette = 0x2;
 constexpr std::uint32_t kClockUnitsPerStep = 2;
-constexpr std::uint32_t kPaletteBytes = 3 * kPaletteEntries;
+constexpr std::uint32_t kFadedPaletteBytes = 3 * kPaletteEntries;
 
 // A fade's direction and level in guest memory.
 struct Fade {
@@ -68,7 +68,7 @@ void palette_fade_step() {
   std::int32_t level = 0;
   if (!kPaletteFade.advance(level)) return;
   const auto scale = static_cast<std::uint32_t>(level);
-  for (std::uint32_t i = 0; i < kPaletteBytes; ++i)
+  for (std::uint32_t i = 0; i < kFadedPaletteBytes; ++i)
     wr8(kFadedPalette + i, static_cast<std::uint8_t>(scale * rd8(kGamePalette + i) / kFadeTopLevel));
   game_call<GameFn::set_palette_range>(kFadedPalette, kPaletteEntries, 0u, 1u);
 }

@@ -7,19 +7,19 @@
 namespace {
 
 // The allocator reads only the size and the kind.
-constexpr std::uint32_t kNoSourceFile = 0;
-constexpr std::uint32_t kNoSourceLine = 0;
+constexpr std::uint32_t kSoundAllocSourceFile = 0;
+constexpr std::uint32_t kSoundAllocSourceLine = 0;
 
 }  // namespace
 
 std::uint32_t allocate_sound_block(std::uint64_t bytes, std::uint32_t kind) {
   if (bytes > std::numeric_limits<std::uint32_t>::max()) return 0;
-  return game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(bytes), kind, kNoSourceFile,
-                                      kNoSourceLine);
+  return game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(bytes), kind, kSoundAllocSourceFile,
+                                      kSoundAllocSourceLine);
 }
 
 void free_sound_block(std::uint32_t block) {
-  game_call<GameFn::mem_free>(block, kNoSourceFile, kNoSourceLine);
+  game_call<GameFn::mem_free>(block, kSoundAllocSourceFile, kSoundAllocSourceLine);
 }
 
 bool read_sound_bytes(std::int32_t slot, std::uint32_t destination, std::uint32_t size) {

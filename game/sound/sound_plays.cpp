@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::int32_t kFullScale = 0x7FFF;
+constexpr std::int32_t kSpriteVolumeFullScale = 0x7FFF;
 constexpr std::int32_t kPercent = 100;
 
 // The sample block's fields.
@@ -58,7 +58,7 @@ std::uint32_t sound_play_sprite_sample(std::uint32_t block, std::int32_t length,
   if (!sound_effects_on()) return 0;
   if (length < static_cast<std::int32_t>(kSpriteSampleHeaderBytes)) return 0;
   const std::int32_t volume = signed_product_over(
-      static_cast<std::int32_t>(rd32(block + kBlockVolumePercent)), kFullScale, kPercent);
+      static_cast<std::int32_t>(rd32(block + kBlockVolumePercent)), kSpriteVolumeFullScale, kPercent);
   const std::uint32_t slot = choose_sprite_slot();
   if (slot == 0) return 0;
   const std::uint32_t address = allocate_sound_block(SoundEntry::kHeaderBytes, name);
@@ -84,7 +84,7 @@ std::uint32_t sound_play_sprite_sample(std::uint32_t block, std::int32_t length,
   entry.data_area().set(block + kBlockData);
   entry.read_position().set(block + kBlockData);
   entry.volume().set(
-      signed_product_over(volume, static_cast<std::int32_t>(rd32(kSoundVolume)), kFullScale));
+      signed_product_over(volume, static_cast<std::int32_t>(rd32(kSoundVolume)), kSpriteVolumeFullScale));
   push_active_sound(entry);
   game_call<GameFn::sound_service>();
   return address;

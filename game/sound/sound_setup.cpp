@@ -69,17 +69,17 @@ class DriverSettingsFrame {
   GuestFrame frame_;
 };
 
-std::uint32_t stack_segment() { return g_cpu.ss; }
-std::uint32_t data_segment() { return g_cpu.ds; }
+std::uint32_t driver_stack_selector() { return g_cpu.ss; }
+std::uint32_t driver_data_selector() { return g_cpu.ds; }
 
 // The driver's system initialisation from `path`, then the driver's; its
 // result.
 std::uint32_t initialise_driver(std::uint32_t path, const DriverSettingsFrame& locals) {
-  game_call<GameFn::rt_sos_noop_a>(path, data_segment(), 0u);
+  game_call<GameFn::rt_sos_noop_a>(path, driver_data_selector(), 0u);
   return game_call<GameFn::rt_sos_init_driver>(rd32(kSoundDevice), locals.hardware(),
-                                               stack_segment(), locals.settings(),
-                                               stack_segment(), kSoundDriverHandle,
-                                               data_segment());
+                                               driver_stack_selector(), locals.settings(),
+                                               driver_stack_selector(), kSoundDriverHandle,
+                                               driver_data_selector());
 }
 
 void empty_voice_slots() {
@@ -127,7 +127,7 @@ std::int32_t sound_init() {
   }
   wr32(kDriverHandleCopy, sound_driver());
   if (game_call<GameFn::rt_sos_get_capabilities>(sound_driver(), kSoundCapabilities,
-                                                 data_segment()) != 0)
+                                                 driver_data_selector()) != 0)
     return -1;
   game_call<GameFn::sos_lock_library>();
 

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr std::uint32_t kDriverHandleValue = 0x5A;
-constexpr std::uint32_t kMusicSetting = 0x5000;
+constexpr std::uint32_t kFadeDriverHandle = 0x5A;
+constexpr std::uint32_t kFadeMusicSetting = 0x5000;
 constexpr std::uint32_t kEffectsSetting = 0x3000;
 constexpr unsigned kGiveUpInterrupts = 200;
 constexpr GameFn kTimerHandlerSlot = GameFn::menu_resume_button;
@@ -47,8 +47,8 @@ class Fades : public SoundLayerTest {
     rt_set_pm_vector(kTimerVector, guest_address_of(kTimerHandlerSlot));
     rt_poll_timer_and_input();  // the first poll only sets the time of the first period
     g_fade_interrupts = 0;
-    wr32(kSoundDriverHandle, kDriverHandleValue);
-    wr32(kMusicVolume, kMusicSetting);
+    wr32(kSoundDriverHandle, kFadeDriverHandle);
+    wr32(kMusicVolume, kFadeMusicSetting);
     wr32(kSoundVolume, kEffectsSetting);
     for (std::uint32_t i = 0; i < 768; ++i) wr8(kGamePalette + i, static_cast<std::uint8_t>(i % 64));
     recorder_.fake(GameFn::rt_sos_set_master_volume, 2);
@@ -69,7 +69,7 @@ class Fades : public SoundLayerTest {
   std::vector<std::uint32_t> master_volumes() const {
     std::vector<std::uint32_t> volumes;
     for (const RecordedCall& call : recorder_.calls_of(GameFn::rt_sos_set_master_volume)) {
-      EXPECT_EQ(call.arguments[0], kDriverHandleValue);
+      EXPECT_EQ(call.arguments[0], kFadeDriverHandle);
       volumes.push_back(call.arguments[1]);
     }
     return volumes;
