@@ -28,7 +28,7 @@ void set_current_track(std::uint32_t entry) { wr32(kMusicEntry, entry); }
 // The track's volume argument scaled by the music volume setting.
 std::int32_t effective_music_volume(std::int32_t volume) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(volume) *
-                                   rd32(kMusicVolume)) /
+                                   rd32(kMusicVolumeSetting)) /
          kMusicFullScale;
 }
 

@@ -58,8 +58,6 @@ constexpr std::array kSoundBindings = {
     GameBinding{GameFn::sound_timer_code_end, &game_function<&code_range_marker>},
     GameBinding{GameFn::sos_play_code_begin, &game_function<&code_range_marker>},
     GameBinding{GameFn::sos_play_code_end, &game_function<&code_range_marker>},
-    GameBinding{GameFn::sos_sample_api_begin, &game_function<&code_range_marker>},
-    GameBinding{GameFn::sos_sample_api_end, &game_function<&code_range_marker>},
     GameBinding{GameFn::sos_driver_code_begin, &game_function<&code_range_marker>},
     GameBinding{GameFn::sos_driver_code_end, &game_function<&code_range_marker>},
     GameBinding{GameFn::sos_caps_code_begin, &game_function<&code_range_marker>},

@@ -102,9 +102,9 @@ class SoundEntry : public GuestRecord {
 
 // Sound settings of the game.
 inline constexpr std::uint32_t kSoundEffectsOn = 0x589558;  // byte
-inline constexpr std::uint32_t kMusicOn = 0x589559;         // byte
+inline constexpr std::uint32_t kMusicSwitch = 0x589559;         // byte
 // 0 to 0x7FFF, beside the effects volume of the shell.
-inline constexpr std::uint32_t kMusicVolume = 0x502AC0;
+inline constexpr std::uint32_t kMusicVolumeSetting = 0x502AC0;
 
 // The entries that the service starts and refills: a `ListNode` list, and
 // the flag that keeps the service from walking it twice at once.
@@ -115,7 +115,7 @@ inline constexpr std::uint32_t kSoundServiceBusy = 0x58EE74;
 inline constexpr std::uint32_t kSpriteSoundSlots[] = {0x58EE98, 0x58EE9C};
 
 inline bool sound_effects_on() { return rd8(kSoundEffectsOn) != 0; }
-inline bool music_on() { return rd8(kMusicOn) != 0; }
+inline bool music_on() { return rd8(kMusicSwitch) != 0; }
 
 // Puts the entry at the head of the active list, or takes it off.
 void push_active_sound(SoundEntry entry);

@@ -57,7 +57,7 @@ void sound_fade_step() {
   std::int32_t level = 0;
   if (!kSoundFade.advance(level)) return;
   const auto loudest = static_cast<std::int32_t>(std::min(
-      static_cast<std::int32_t>(rd32(kMusicVolume)), static_cast<std::int32_t>(rd32(kSoundVolume))));
+      static_cast<std::int32_t>(rd32(kMusicVolumeSetting)), static_cast<std::int32_t>(rd32(kSoundVolume))));
   const auto volume = static_cast<std::int16_t>(level * loudest / kFadeTopLevel);
   game_call<GameFn::rt_sos_set_master_volume>(sound_driver(),
                                               static_cast<std::uint32_t>(std::int32_t{volume}));

@@ -2,24 +2,17 @@
 
 #include <limits>
 
+#include "game/shell/memory.h"
 #include "game/sound/adpcm_decoding.h"
-
-namespace {
-
-// The allocator reads only the size and the kind.
-constexpr std::uint32_t kSoundAllocSourceFile = 0;
-constexpr std::uint32_t kSoundAllocSourceLine = 0;
-
-}  // namespace
 
 std::uint32_t allocate_sound_block(std::uint64_t bytes, std::uint32_t kind) {
   if (bytes > std::numeric_limits<std::uint32_t>::max()) return 0;
-  return game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(bytes), kind, kSoundAllocSourceFile,
-                                      kSoundAllocSourceLine);
+  return game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(bytes), kind, kNoSourceFile,
+                                      kNoSourceLine);
 }
 
 void free_sound_block(std::uint32_t block) {
-  game_call<GameFn::mem_free>(block, kSoundAllocSourceFile, kSoundAllocSourceLine);
+  game_call<GameFn::mem_free>(block, kNoSourceFile, kNoSourceLine);
 }
 
 bool read_sound_bytes(std::int32_t slot, std::uint32_t destination, std::uint32_t size) {

@@ -29,8 +29,8 @@ class Music : public SoundLayerTest {
  protected:
   void SetUp() override {
     SoundLayerTest::SetUp();
-    wr8(kMusicOn, 1);
-    wr32(kMusicVolume, kMusicSetting);
+    wr8(kMusicSwitch, 1);
+    wr32(kMusicVolumeSetting, kMusicSetting);
     recorder_.fake(GameFn::lock_data_region, 2);
     recorder_.fake(GameFn::set_busy_cursor, 1);
   }
@@ -242,7 +242,7 @@ TEST_F(Music, TheEmptyNameStopsTheMusic) {
 }
 
 TEST_F(Music, WithMusicOffTheTrackIsRecordedAndStartsWhenMusicResumes) {
-  wr8(kMusicOn, 0);
+  wr8(kMusicSwitch, 0);
   serve_track("TRACK.S2R", 0x1000);
   play_music("TRACK.S2R", 1, 0x20);
   EXPECT_EQ(current().address(), 0u);
@@ -254,7 +254,7 @@ TEST_F(Music, WithMusicOffTheTrackIsRecordedAndStartsWhenMusicResumes) {
 
   game_call<GameFn::music_set_active>(1u);
   EXPECT_EQ(current().address(), 0u) << "nothing while music is off";
-  wr8(kMusicOn, 1);
+  wr8(kMusicSwitch, 1);
   game_call<GameFn::music_set_active>(1u);
   const SoundEntry track = current();
   ASSERT_NE(track.address(), 0u);
@@ -345,7 +345,7 @@ TEST_F(Music, AFailedLoadLeavesNoTrack) {
 }
 
 TEST_F(Music, TheTrackNameIsCutToItsField) {
-  wr8(kMusicOn, 0);
+  wr8(kMusicSwitch, 0);
   play_music("AVERYLONGTRACKNAME.S2R", 1, 0x30);
   EXPECT_EQ(peek_text(kMusicTrackName), "AVERYLONGTRAC");
   EXPECT_EQ(rd8(kMusicLoop), 1u) << "the fields behind the name are its own";

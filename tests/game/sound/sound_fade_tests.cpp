@@ -48,7 +48,7 @@ class Fades : public SoundLayerTest {
     rt_poll_timer_and_input();  // the first poll only sets the time of the first period
     g_fade_interrupts = 0;
     wr32(kSoundDriverHandle, kFadeDriverHandle);
-    wr32(kMusicVolume, kFadeMusicSetting);
+    wr32(kMusicVolumeSetting, kFadeMusicSetting);
     wr32(kSoundVolume, kEffectsSetting);
     for (std::uint32_t i = 0; i < 768; ++i) wr8(kGamePalette + i, static_cast<std::uint8_t>(i % 64));
     recorder_.fake(GameFn::rt_sos_set_master_volume, 2);
@@ -121,7 +121,7 @@ TEST_F(Fades, TheVolumeIsTheSmallerSettingScaledAndCutToSixteenBitsSigned) {
                        Case{0x1C000, 0x1C000, 0xFFFFED2D},  // 60717 = 0xED2D
                        Case{0x20000, 0x30000, 0x0F0F}}) {   // 69391 = 0x10F0F
     recorder_.clear();
-    wr32(kMusicVolume, c.music);
+    wr32(kMusicVolumeSetting, c.music);
     wr32(kSoundVolume, c.effects);
     wr32(kSoundFadeDirection, 2);
     wr32(kSoundFadeLevel, 10);

@@ -119,7 +119,7 @@ class SoundStartUp : public LayerOnDriver {
     rt_load_segment(SegmentRegister::ss, kGameDataSegment);
     wr16(0x589558, 0x0101);  // effects and music on
     wr32(kSoundVolume, 0x7FFF);
-    wr32(kMusicVolume, 0x7FFF);
+    wr32(kMusicVolumeSetting, 0x7FFF);
     wr32(kSoundDevice, 0xE016);
     ASSERT_EQ(game_call<GameFn::sound_init>(), 0u);
   }
