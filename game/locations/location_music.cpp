@@ -6,6 +6,7 @@
 #include "game/interface/ui_control.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/guest_format.h"
+#include "game/sound/sound_entry.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -14,8 +15,6 @@ namespace {
 
 using Flags = LocationMusicFlags;
 
-// The `Music` setting: non-zero while music is on.
-constexpr std::uint32_t kMusicOn = 0x589559;
 
 constexpr std::uint32_t kSoundAndMusic = 0x01;
 constexpr std::uint32_t kDialogPass = 0x02;
@@ -141,7 +140,7 @@ Track location_6_track(std::uint32_t scene) {
 constexpr std::uint32_t kLocation5Level = 0x1FFF;
 
 bool silent_with_music_on() {
-  return (game_call<GameFn::music_is_playing>() & 0xFF) == 0 && rd8(kMusicOn) != 0;
+  return (game_call<GameFn::music_is_playing>() & 0xFF) == 0 && music_on();
 }
 
 }  // namespace

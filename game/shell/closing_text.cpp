@@ -4,6 +4,7 @@
 #include "game/screen/game_clock.h"
 #include "game/shell/palette.h"
 #include "game/shell/required_resource.h"
+#include "game/sound/sound_entry.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 
@@ -21,8 +22,6 @@ constexpr std::uint32_t kTextPalette = 0x502C8C;
 constexpr std::uint32_t kTextPaletteFirst = 120;
 constexpr std::uint32_t kTextPaletteBytes = 8 * 3;
 
-// The music volume setting, which the sound plays at.
-constexpr std::uint32_t kMusicVolume = 0x502AC0;
 
 constexpr std::uint32_t kClosingMasterVolume = 0x7FFF;
 constexpr std::uint32_t kBackgroundColour = 128;
@@ -181,7 +180,7 @@ void show_closing_text(std::uint32_t text_name, std::uint32_t sound_name) {
       game_call<GameFn::wrap_text_lines>(size != 0 ? text : empty_text, kWrapValue, kWrapWidth);
 
   ClosingTextScreen screen(
-      game_call<GameFn::sound_open_stream>(0u, sound_name, 0u, 0u, rd32(kMusicVolume)));
+      game_call<GameFn::sound_open_stream>(0u, sound_name, 0u, 0u, rd32(kMusicVolumeSetting)));
   if (screen.show(lines)) screen.play_out();
   screen.release_sound();
 

@@ -10,6 +10,7 @@
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/out_of_memory.h"
 #include "game/shell/saved_games.h"
+#include "game/sound/sound_entry.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 
@@ -26,9 +27,8 @@ constexpr std::uint32_t kMenuSpriteFile = 0x4F0361;
 constexpr std::uint32_t kMenuPictureBundle = 0x4F0383;
 constexpr std::uint32_t kLeavingTrack = 0x4F0390;
 
-// Settings and state of other subsystems: the `Music` setting (a byte), the
-// sprite list, and the location screen's state (a word and a byte).
-constexpr std::uint32_t kMusicSetting = 0x589559;
+// State of other subsystems: the sprite list, and the location screen's
+// state (a word and a byte).
 constexpr std::uint32_t kSpriteList = 0x60FA10;
 constexpr std::uint32_t kLocationScreenState = 0x60FD85;
 constexpr std::uint32_t kLocationScreenStateByte = 0x60FD87;
@@ -110,23 +110,23 @@ std::uint32_t open_menu(std::uint32_t value) {
 std::uint32_t run_menu_dialog(std::uint32_t sprite) {
   game_call<GameFn::push_pop_cursor>(kMenuPushCursor);
   game_call<GameFn::music_set_active>(0u);
-  const std::uint8_t music = rd8(kMusicSetting);
+  const std::uint8_t music = rd8(kMusicSwitch);
   const std::uint32_t opened_at = rd32(kGameClock);
-  wr8(kMusicSetting, 0);
+  wr8(kMusicSwitch, 0);
 
   const std::uint32_t result = game_call<GameFn::run_modal_dialog>(sprite, kRunUntilResult);
 
   if (menu_result_parameter(result) != 0) {
     wr16(kLocationScreenState, 1);
     wr8(kLocationScreenStateByte, 1);
-    wr8(kMusicSetting, music);
+    wr8(kMusicSwitch, music);
     game_call<GameFn::music_play>(kLeavingTrack, 0u, 0u, kLeavingTrackVolume);
     game_call<GameFn::music_set_active>(1u);
   } else {
     const std::uint32_t elapsed = rd32(kGameClock) - opened_at;
     wr32(kGameClock, opened_at);
     game_call<GameFn::sprites_shift_timers>(kSpriteList, elapsed);
-    wr8(kMusicSetting, music);
+    wr8(kMusicSwitch, music);
     if ((result & 0xFF) != kMusicOffResult) game_call<GameFn::music_set_active>(1u);
   }
   return result;

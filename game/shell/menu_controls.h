@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "game/shell/game_menu.h"
+#include "game/sound/sound_entry.h"
 
 // The menu's globals besides those of the menu screen.
 inline constexpr std::uint32_t kMenuSwitchButton = kMenuControlGroups[0];
@@ -32,10 +33,10 @@ inline constexpr std::uint8_t kMenuVolume = 4;
 inline constexpr std::uint8_t kMenuConfirmRestart = 5;
 inline constexpr std::uint8_t kMenuConfirmQuit = 6;
 
-// Settings the menu changes (variables of the settings file): the music and
-// sound-effects volumes (0 to 32767), a switch and a level (0, 1 or 2) shown
-// on the option buttons, and the byte that the sound bar switches on.
-inline constexpr std::uint32_t kMusicVolumeSetting = 0x502AC0;
+// Settings the menu changes (variables of the settings file), beside the
+// music volume of the sound layer: the sound-effects volume (0 to 32767), a
+// switch and a level (0, 1 or 2) shown on the option buttons, and the byte
+// that the sound bar switches on.
 inline constexpr std::uint32_t kMenuSwitchSetting = 0x502ABC;
 inline constexpr std::uint32_t kMenuLevelSetting = 0x58955C;
 inline constexpr std::uint32_t kVoicesSetting = 0x58955A;
