@@ -14,6 +14,7 @@
 #include "game/sosdriver/timer_bindings.h"
 #include "game/sound/sound_bindings.h"
 #include "game/spans/span_bindings.h"
+#include "game/sprites/sprite_bindings.h"
 #include "game/world/world_bindings.h"
 #include "runtime/host/named_entry_bindings.h"
 #include "runtime/host/sos_bindings.h"
@@ -44,6 +45,7 @@ void bind_game_functions() {
   install_game_bindings(walk_area_bindings());
   install_game_bindings(render3d_bindings());
   install_game_bindings(span_bindings());
+  install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());
   install_game_bindings(sosdriver_bindings());
   install_game_bindings(sos_timer_bindings());
