@@ -31,7 +31,7 @@ inline constexpr std::uint32_t kSpriteCompositeUnchanged = 0x80;
 // move, a new sequence or hotspot; redraw after a fixed picture or a frame
 // capture; hidden.
 inline constexpr std::uint32_t kSpriteMovedFlags =
-    kControlRedraw | kControlErase | kControlMoved;  // 0x1C
+    kControlRedraw | kControlErase | kControlMoved;                                   // 0x1C
 inline constexpr std::uint32_t kSpriteRepaintFlags = kControlRedraw | kControlErase;  // 0x0C
 inline constexpr std::uint32_t kSpriteHiddenFlags =
     kControlErase | kControlReleaseBackground | kControlHidden;  // 0x228
@@ -133,7 +133,9 @@ class Sprite : public UiControl {
   constexpr GuestField<std::uint32_t> next_sprite() const { return field<std::uint32_t>(180); }
 
   bool has_sprite_flag(std::uint32_t flag) const { return (sprite_flags().get() & flag) != 0; }
-  void add_sprite_flags(std::uint32_t bits) const { sprite_flags().set(sprite_flags().get() | bits); }
+  void add_sprite_flags(std::uint32_t bits) const {
+    sprite_flags().set(sprite_flags().get() | bits);
+  }
   void clear_sprite_flags(std::uint32_t bits) const {
     sprite_flags().set(sprite_flags().get() & ~bits);
   }

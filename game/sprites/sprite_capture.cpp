@@ -27,10 +27,9 @@ void draw_scaled(Sprite sprite, std::uint32_t frame, std::int32_t x, std::int32_
       std::int64_t{sprite.frame_width().get()} * std::int64_t{sprite.frame_height().get()};
   if (pixels <= 0) return;
   const auto bitmap_bytes = static_cast<std::uint32_t>(pixels + kCaptureBitmapHeaderBytes);
-  const std::uint32_t copy =
-      game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(pixels + kScaledFrameExtraBytes),
-                                   kScaledFrameKind, kSpriteModuleSourceText,
-                                   kScaledFrameAllocLine);
+  const std::uint32_t copy = game_call<GameFn::mem_alloc>(
+      static_cast<std::uint32_t>(pixels + kScaledFrameExtraBytes), kScaledFrameKind,
+      kSpriteModuleSourceText, kScaledFrameAllocLine);
   if (copy == 0) return;
   game_call<GameFn::decode_packed_picture>(sprite.frame_width().get(), sprite.frame_height().get(),
                                            frame, copy);

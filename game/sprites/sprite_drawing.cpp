@@ -109,9 +109,10 @@ void draw_at_alternate_point(Sprite sprite) {
   // writes the composite size.
   const std::int64_t pixels =
       std::max({stored_pixels(sprite), std::int64_t{width} * height, std::int64_t{0}});
-  const std::uint32_t copy = game_call<GameFn::mem_alloc>(
-      static_cast<std::uint32_t>(pixels + kDrawnBitmapHeaderBytes + DecodedFrameBuffer::kBlockExtraBytes),
-      kCompositeKind, kCompositeAllocSource, kCompositeAllocLine);
+  const std::uint32_t copy =
+      game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(pixels + kDrawnBitmapHeaderBytes +
+                                                              DecodedFrameBuffer::kBlockExtraBytes),
+                                   kCompositeKind, kCompositeAllocSource, kCompositeAllocLine);
   if (copy == 0) return;
   game_call<GameFn::decode_packed_picture>(width, height, sprite.frame().get(), copy);
   const std::int32_t scale = sprite.scale().get();
@@ -120,7 +121,8 @@ void draw_at_alternate_point(Sprite sprite) {
   if (drawn_width > kSmallestCompositeSide && drawn_height > kSmallestCompositeSide) {
     game_call<GameFn::draw_picture_scaled>(
         sprite.alternate_x().get() - drawn_width / 2, sprite.alternate_y().get() - drawn_height,
-        copy, static_cast<std::uint32_t>(stored_pixels(sprite) + kDrawnBitmapHeaderBytes), scale, 0, 0);
+        copy, static_cast<std::uint32_t>(stored_pixels(sprite) + kDrawnBitmapHeaderBytes), scale, 0,
+        0);
   }
   game_call<GameFn::mem_free>(copy, kCompositeFreeSource, kCompositeFreeLine);
 }

@@ -69,8 +69,7 @@ void sprite_names_load() {
 
 void sprite_names_free() {
   const std::uint32_t table = rd32(kSpriteNameTable);
-  if (table != 0)
-    game_call<GameFn::mem_free>(table, kSpriteModuleSourceText, kNameTableFreeLine);
+  if (table != 0) game_call<GameFn::mem_free>(table, kSpriteModuleSourceText, kNameTableFreeLine);
   const std::uint32_t list = rd32(kSpriteNameList);
   if (list != 0) game_call<GameFn::release_resource>(list);
 }

@@ -19,8 +19,8 @@ constexpr std::uint32_t kBadAttachedFileMessage = 0x4F1CCE;
 constexpr std::uint32_t kBadSpriteFileExitCode = 1;
 
 // Deleting a sprite that is not in the list.
-constexpr AssertionFailure kSpriteNotListed = {0x4F1CFE, 0x4F1CDE, 0x4F1D14,
-                                               kSpriteModuleSourceText, 236, 0x4F1D38};
+constexpr AssertionFailure kSpriteNotListed = {
+    0x4F1CFE, 0x4F1CDE, 0x4F1D14, kSpriteModuleSourceText, 236, 0x4F1D38};
 constexpr std::uint32_t kSpriteNotListedExitCode = 0;
 
 constexpr std::uint32_t kDecodeBufferFreeLine = 246;
@@ -39,8 +39,7 @@ constexpr std::int32_t kRecordUntracked = -1;
 // Reads the file's sequence table and script start into the sprite; a bad
 // file ends the game with `message`.
 void read_file_or_end(GameFn reader, Sprite sprite, std::uint32_t file,
-                      std::optional<std::uint32_t> size,
-                      std::uint32_t message) {
+                      std::optional<std::uint32_t> size, std::uint32_t message) {
   const std::optional<SpriteFileLayout> layout = read_sprite_file_layout(file, size);
   if (!layout) call_fatal_error(reader, kBadSpriteFileExitCode, message);
   sprite.sequence_table().set(layout->sequence_table);
@@ -112,8 +111,7 @@ void sprite_attach_file(std::uint32_t sprite, std::uint32_t file) {
   const Sprite target(sprite);
   target.file().set(file);
   // The caller's buffer carries no size: only the tag is checked.
-  read_file_or_end(GameFn::sprite_attach_file, target, file, std::nullopt,
-                   kBadAttachedFileMessage);
+  read_file_or_end(GameFn::sprite_attach_file, target, file, std::nullopt, kBadAttachedFileMessage);
 }
 
 void sprite_share_animation(std::uint32_t sprite, std::uint32_t source) {
@@ -188,9 +186,7 @@ std::int32_t sprite_sync_record(std::uint32_t sprite) {
 
 std::int32_t sprite_get_sequence(std::uint32_t sprite) { return Sprite(sprite).sequence().get(); }
 std::int32_t sprite_get_scale(std::uint32_t sprite) { return Sprite(sprite).scale().get(); }
-std::int32_t sprite_get_height(std::uint32_t sprite) {
-  return Sprite(sprite).shown_height().get();
-}
+std::int32_t sprite_get_height(std::uint32_t sprite) { return Sprite(sprite).shown_height().get(); }
 std::int32_t sprite_get_width(std::uint32_t sprite) { return Sprite(sprite).shown_width().get(); }
 
 void sprite_module_noop_1() {}

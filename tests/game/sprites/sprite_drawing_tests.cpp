@@ -53,17 +53,32 @@ TEST_F(SpriteDrawing, EachKindOfFrameIsDrawnItsOwnWay) {
     bool keeps_background;
     std::vector<RecordedCall> calls;
   } cases[] = {
-      {"opaque", 0, kOpaqueFrame, false,
+      {"opaque",
+       0,
+       kOpaqueFrame,
+       false,
        {{GameFn::draw_packed_picture, {95, 192, 10, 8, kOpaqueFrame}}}},
-      {"keyed", 0, kKeyedFrame, false,
+      {"keyed",
+       0,
+       kKeyedFrame,
+       false,
        {{GameFn::decode_packed_picture, {10, 8, kKeyedFrame, kDecoded}},
         {GameFn::draw_bitmap_keyed, {95, 192, kDecoded}}}},
-      {"scaled", kSpriteScaled, kOpaqueFrame, false,
+      {"scaled",
+       kSpriteScaled,
+       kOpaqueFrame,
+       false,
        {{GameFn::decode_packed_picture, {10, 8, kOpaqueFrame, kDecoded}},
         {GameFn::draw_picture_scaled, {98, 196, kDecoded, 84, 128, 0}}}},
-      {"still picture", kSpriteStillPicture, kOpaqueFrame, false,
+      {"still picture",
+       kSpriteStillPicture,
+       kOpaqueFrame,
+       false,
        {{GameFn::draw_picture_clipped, {100, 196, kOpaqueFrame}}}},
-      {"over its saved background", 0, kKeyedFrame, true,
+      {"over its saved background",
+       0,
+       kKeyedFrame,
+       true,
        {{GameFn::decode_packed_picture, {10, 8, kKeyedFrame, kDecoded}},
         {GameFn::draw_bitmap_keyed, {300, 100, kDecoded}}}},
   };
@@ -108,11 +123,13 @@ TEST_F(SpriteDrawing, NothingIsDrawnWithoutAShownFrameOrABox) {
 
 TEST_F(SpriteDrawing, AKeptKeyedFrameIsDecodedOnceAndItsBufferGrowsOnly) {
   EXPECT_EQ(draw_once().size(), 2u);
-  EXPECT_EQ(g_shell_fakes.allocs, (std::vector<AllocCall>{{10 * 8 + 15 + 16, 0x4F1EE1, 0x4F1ECF, 1011}}));
+  EXPECT_EQ(g_shell_fakes.allocs,
+            (std::vector<AllocCall>{{10 * 8 + 15 + 16, 0x4F1EE1, 0x4F1ECF, 1011}}));
   EXPECT_EQ(DecodedFrameBuffer(kBuffer).capacity().get(), 95);
   EXPECT_EQ(sprite_.decoded_frame().get(), kKeyedFrame);
 
-  EXPECT_EQ(draw_once(), (std::vector<RecordedCall>{{GameFn::draw_bitmap_keyed, {95, 192, kDecoded}}}))
+  EXPECT_EQ(draw_once(),
+            (std::vector<RecordedCall>{{GameFn::draw_bitmap_keyed, {95, 192, kDecoded}}}))
       << "drawn again without a decode";
 
   sprite_.frame().set(kOtherKeyedFrame);
@@ -123,8 +140,9 @@ TEST_F(SpriteDrawing, AKeptKeyedFrameIsDecodedOnceAndItsBufferGrowsOnly) {
   EXPECT_EQ(g_shell_fakes.allocs.size(), 1u);
 
   sprite_.frame().set(kOpaqueFrame);
-  EXPECT_EQ(draw_once(),
-            (std::vector<RecordedCall>{{GameFn::draw_packed_picture, {96, 192, 8, 8, kOpaqueFrame}}}));
+  EXPECT_EQ(
+      draw_once(),
+      (std::vector<RecordedCall>{{GameFn::draw_packed_picture, {96, 192, 8, 8, kOpaqueFrame}}}));
   EXPECT_EQ(g_shell_fakes.frees, (std::vector<FreeCall>{{kBuffer, 0x4F1E99, 986}}));
   EXPECT_EQ(sprite_.decode_buffer().get(), 0u);
   EXPECT_EQ(sprite_.decoded_frame().get(), 0u);
@@ -153,7 +171,8 @@ TEST_F(SpriteDrawing, AKeyedFrameAbove64KIsDrawnPackedUnlessTheSpriteIsScaled) {
 
 TEST_F(SpriteDrawing, AScaledFrameOfTwoByTwoIsNotDrawn) {
   sprite_.add_sprite_flags(kSpriteScaled);
-  for (const auto& [width, height, drawn] : {std::tuple{2, 2, false}, {2, 3, true}, {1, 4, false}}) {
+  for (const auto& [width, height, drawn] :
+       {std::tuple{2, 2, false}, {2, 3, true}, {1, 4, false}}) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
     sprite_.decoded_frame().set(0);
     sprite_.frame_width().set(static_cast<std::int16_t>(width));

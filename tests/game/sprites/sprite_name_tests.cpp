@@ -52,9 +52,8 @@ TEST_F(SpriteNames, AFileNameIsTheNameUpToItsBlankWithTheVariantsSuffix) {
     std::int32_t n, variant;
     const char* name;
   } cases[] = {
-      {0, 0, "MAN.SPR"},  {0, 1, "MANW.SP"},
-      {1, 2, "WOMANT.SP"}, {1, 3, "WOMAN"},
-      {1, -1, "WOMAN"},   {2, 0, "AVERYLONGSPRITENAME"} /* cut to the buffer */,
+      {0, 0, "MAN.SPR"}, {0, 1, "MANW.SP"}, {1, 2, "WOMANT.SP"},
+      {1, 3, "WOMAN"},   {1, -1, "WOMAN"},  {2, 0, "AVERYLONGSPRITENAME"} /* cut to the buffer */,
   };
   wr32(kSceneUpdateRunning, 0x11223344);
   for (const auto& c : cases) {

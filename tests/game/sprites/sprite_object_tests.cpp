@@ -152,7 +152,8 @@ TEST_F(SpriteObjects, AnAttachedFileGivesItsTableAndScriptAndKeepsTheRest) {
 }
 
 TEST_F(SpriteObjects, ASharedAnimationRunsTheSourcesScriptFromWhereItStands) {
-  const Sprite source(create(kSprite, "MAN.SPR", sprite_file(std::vector<std::uint32_t>{28}, kScript)));
+  const Sprite source(
+      create(kSprite, "MAN.SPR", sprite_file(std::vector<std::uint32_t>{28}, kScript)));
   source.sequence().set(0);
   source.script_position().set(source.file().get() + 30);
   const Sprite sharing(create_without_file(kOtherSprite));
@@ -207,8 +208,10 @@ TEST_F(SpriteObjects, DeletingUnlinksReleasesWhatTheSpriteOwnsAndFreesNothingOfI
     wr32(kSpriteListHead, 0);
     for (const std::uint32_t memory : {kThirdSprite, kSprite, kOtherSprite}) {
       guest_zero_range(memory, Sprite::kBytes);
-      if (c.owns_file) create(memory, "MAN.SPR", sprite_file(std::nullopt, kScript));
-      else create_without_file(memory);
+      if (c.owns_file)
+        create(memory, "MAN.SPR", sprite_file(std::nullopt, kScript));
+      else
+        create_without_file(memory);
     }
     const Sprite sprite(kSprite);
     sprite.sound().set(c.sound);

@@ -43,9 +43,25 @@ TEST_F(SpritePlacement, APositionPlacesTheAnchorAndTheRectangleFollowsThePoint) 
       {"plain", 0, 100, 200, 4, {104, 210}, {50, 60}, {40, 30}, {}, {84, 180, 123, 209}},
       {"x below 1", 0, 0, 100, 4, {324, 250}, {50, 60}, {40, 30}, {}, {304, 220, 343, 249}},
       {"y below 1", 0, 100, -5, 4, {324, 250}, {50, 60}, {40, 30}, {}, {304, 220, 343, 249}},
-      {"composite", kSpriteComposite, 100, 200, 4, {70, 80}, {104, 210}, {40, 30}, {},
+      {"composite",
+       kSpriteComposite,
+       100,
+       200,
+       4,
+       {70, 80},
+       {104, 210},
+       {40, 30},
+       {},
        {50, 50, 89, 79}},
-      {"scaled", kSpriteScaled, 100, 200, -3, {99, 205}, {50, 60}, {20, 15}, -215,
+      {"scaled",
+       kSpriteScaled,
+       100,
+       200,
+       -3,
+       {99, 205},
+       {50, 60},
+       {20, 15},
+       -215,
        {89, 190, 108, 204}},
   };
   for (const auto& c : cases) {
@@ -180,9 +196,8 @@ TEST_F(SpritePlacement, AFixedPictureShowsAtItsOwnSizeAndZeroRestartsTheSequence
   EXPECT_EQ((std::vector<std::int16_t>{sprite.shown_width().get(), sprite.shown_height().get(),
                                        sprite.frame_width().get(), sprite.frame_height().get()}),
             (std::vector<std::int16_t>{30, 20, 30, 20}));
-  EXPECT_EQ(sprite.sprite_flags().get(),
-            kSpriteShown | kSpriteScaled | kSpriteWaiting | kSpriteScriptEnded |
-                kSpriteStillPicture);
+  EXPECT_EQ(sprite.sprite_flags().get(), kSpriteShown | kSpriteScaled | kSpriteWaiting |
+                                             kSpriteScriptEnded | kSpriteStillPicture);
   EXPECT_EQ(sprite.flags().get(), 0x0Cu);
 
   for (const std::int32_t running : {0, -1}) {
@@ -234,11 +249,17 @@ TEST_F(SpriteCapture, TheFrameIsDrawnOnTheKeyColourGrabbedAndTheBackgroundPutBac
     bool has_background;
     std::vector<RecordedCall> drawn;  // between the fill and the grab
   } cases[] = {
-      {"plain, background asked for", 0, false,
+      {"plain, background asked for",
+       0,
+       false,
        {{GameFn::draw_packed_picture, {100, 50, 20, 15, kOpaqueFrame}}}},
-      {"composite", kSpriteComposite, true,
+      {"composite",
+       kSpriteComposite,
+       true,
        {{GameFn::draw_packed_picture, {100, 50, 20, 15, kMarkedFrame}}}},
-      {"scaled", kSpriteScaled, true,
+      {"scaled",
+       kSpriteScaled,
+       true,
        {{GameFn::decode_packed_picture, {40, 30, kOpaqueFrame, kFakeHeapBase}},
         {GameFn::draw_picture_scaled, {100, 50, kFakeHeapBase, 1204, 128, 0}}}},
   };

@@ -53,8 +53,8 @@ void SpriteTest::SetUp() {
   });
   fake_neighbour(GameFn::control_add_handler, [this](const RecordedCall& call) {
     const UiHandler entry(call.arguments[1]);
-    handlers_.push_back({call.arguments[0], entry.kind().get(), entry.caller_value().get(),
-                         entry.routine().get()});
+    handlers_.push_back(
+        {call.arguments[0], entry.kind().get(), entry.caller_value().get(), entry.routine().get()});
     return 7u;
   });
   fake_neighbour(GameFn::control_set_layer,
