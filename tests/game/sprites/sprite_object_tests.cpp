@@ -22,6 +22,8 @@ constexpr std::uint32_t kDrawHandlerAddress = 0x426358;
 constexpr std::uint32_t kBadCreatedFile = 0x4F1CBE;
 constexpr std::uint32_t kBadAttachedFile = 0x4F1CCE;
 constexpr std::uint32_t kNotFromReturnMinusOne = 0xFFFFFFFF;
+// A sprite file that its caller loaded.
+constexpr std::uint32_t kLoadedFile = 0x00A40000;
 
 const Bytes kScript = {'F', 'R', 'M', 'E', 1, 0, 0, 0, 'E', 'N', 'D', ' '};
 
@@ -132,21 +134,20 @@ TEST_F(SpriteObjects, ASpriteWithoutAFileOwnsNoneAndHasNoSequences) {
 TEST_F(SpriteObjects, AnAttachedFileGivesItsTableAndScriptAndKeepsTheRest) {
   const Sprite sprite(create_without_file(kSprite));
   sprite.file_name().set(0x777);
-  const std::uint32_t file = 0x00A40000;
-  poke_bytes(file, sprite_file(std::vector<std::uint32_t>{20, 24}, kScript));
+  poke_bytes(kLoadedFile, sprite_file(std::vector<std::uint32_t>{20, 24}, kScript));
 
-  game_call<GameFn::sprite_attach_file>(kSprite, file);
+  game_call<GameFn::sprite_attach_file>(kSprite, kLoadedFile);
 
-  EXPECT_EQ(sprite.file().get(), file);
-  EXPECT_EQ(sprite.sequence_table().get(), file + 24);
+  EXPECT_EQ(sprite.file().get(), kLoadedFile);
+  EXPECT_EQ(sprite.sequence_table().get(), kLoadedFile + 24);
   EXPECT_EQ(sprite.sequence_count().get(), 2);
-  EXPECT_EQ(sprite.script_position().get(), file + 32);
+  EXPECT_EQ(sprite.script_position().get(), kLoadedFile + 32);
   EXPECT_EQ(sprite.file_name().get(), 0x777u);
   EXPECT_EQ(sprite.sequence().get(), -1);
   EXPECT_EQ(sprite.sprite_flags().get(), kSpriteShown | kSpriteFileNotOwned);
 
-  wr8(file, 'X');
-  expect_game_end([file] { game_call<GameFn::sprite_attach_file>(kSprite, file); });
+  wr8(kLoadedFile, 'X');
+  expect_game_end([] { game_call<GameFn::sprite_attach_file>(kSprite, kLoadedFile); });
   EXPECT_EQ(g_service_fakes.fatals,
             (std::vector<FatalCall>{{1, kBadAttachedFile, kNotFromReturnMinusOne}}));
 }
