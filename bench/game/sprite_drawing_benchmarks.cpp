@@ -11,7 +11,7 @@
 #include "bench/support/ratio_main.h"
 #include "bench/support/video_machine.h"
 #include "game/binding/game_function.h"
-#include "game/sprites/sprite.h"
+#include "game/pictures/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/support/video_fixture.h"
 
@@ -44,7 +44,7 @@ void start_sprite(std::uint32_t flags) {
   wr8(kBenchFrame, kBenchKeyColour);
 
   const Sprite sprite(kBenchSprite);
-  sprite.sprite_flags().set(kSpriteShown | flags);
+  sprite.flags().set(Sprite::kShown | flags);
   sprite.scale().set(kHalfScale);
   sprite.frame().set(kBenchFrame);
   sprite.frame_width().set(kSide);
@@ -75,7 +75,7 @@ void SpriteKeptKeyedFrame(benchmark::State& state) {
 BENCHMARK(SpriteKeptKeyedFrame);
 
 void DrawPictureScaledStraight(benchmark::State& state) {
-  start_sprite(kSpriteScaled);
+  start_sprite(Sprite::kScaled);
   const std::uint32_t bitmap = DecodedFrameBuffer(kBenchBuffer).bitmap();
   for (auto _ : state)
     game_call<GameFn::draw_picture_scaled>(100, 100, bitmap, 0u, kHalfScale, 0, 0);
@@ -83,7 +83,7 @@ void DrawPictureScaledStraight(benchmark::State& state) {
 BENCHMARK(DrawPictureScaledStraight);
 
 void SpriteKeptScaledFrame(benchmark::State& state) {
-  start_sprite(kSpriteScaled);
+  start_sprite(Sprite::kScaled);
   for (auto _ : state)
     benchmark::DoNotOptimize(game_call<GameFn::sprite_draw_handler>(0u, kBenchEntry));
 }

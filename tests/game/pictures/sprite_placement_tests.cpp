@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/sprites/sprite.h"
+#include "game/pictures/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/sprites/sprite_files.h"
-#include "tests/game/sprites/sprite_test.h"
+#include "tests/game/pictures/sprite_files.h"
+#include "tests/game/pictures/sprite_test.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST_F(SpritePlacement, APositionPlacesTheAnchorAndTheRectangleFollowsThePoint) 
       {"x below 1", 0, 0, 100, 4, {324, 250}, {50, 60}, {40, 30}, {}, {304, 220, 343, 249}},
       {"y below 1", 0, 100, -5, 4, {324, 250}, {50, 60}, {40, 30}, {}, {304, 220, 343, 249}},
       {"composite",
-       kSpriteComposite,
+       Sprite::kComposite,
        100,
        200,
        4,
@@ -54,7 +54,7 @@ TEST_F(SpritePlacement, APositionPlacesTheAnchorAndTheRectangleFollowsThePoint) 
        {},
        {50, 50, 89, 79}},
       {"scaled",
-       kSpriteScaled,
+       Sprite::kScaled,
        100,
        200,
        -3,
@@ -67,8 +67,8 @@ TEST_F(SpritePlacement, APositionPlacesTheAnchorAndTheRectangleFollowsThePoint) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Sprite sprite(kSprite);
-    sprite.sprite_flags().set(kSpriteShown | c.flags);
-    sprite.flags().set(0);
+    sprite.flags().set(Sprite::kShown | c.flags);
+    sprite.control().flags().set(0);
     sprite.frame_width().set(40);
     sprite.frame_height().set(30);
     sprite.shown_width().set(40);
@@ -94,9 +94,9 @@ TEST_F(SpritePlacement, APositionPlacesTheAnchorAndTheRectangleFollowsThePoint) 
     } else {
       EXPECT_EQ(calls_of(GameFn::control_set_layer).size(), layers);
     }
-    EXPECT_EQ(rectangle(sprite.placement()), c.rectangle);
-    EXPECT_EQ(rectangle(sprite.absolute_rectangle()), c.rectangle);
-    EXPECT_EQ(sprite.flags().get(), 0x1Cu);
+    EXPECT_EQ(rectangle(sprite.control().placement()), c.rectangle);
+    EXPECT_EQ(rectangle(sprite.control().absolute_rectangle()), c.rectangle);
+    EXPECT_EQ(sprite.control().flags().get(), 0x1Cu);
   }
 }
 
@@ -113,14 +113,14 @@ TEST_F(SpritePlacement, AScaleFrom1To255ScalesTheShownSizeAnyOtherShowsFullSize)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scale);
     const Sprite sprite(kSprite);
-    sprite.sprite_flags().set(kSpriteShown | kSpriteScaled);
+    sprite.flags().set(Sprite::kShown | Sprite::kScaled);
     sprite.scale().set(77);
     sprite.frame_width().set(100);
     sprite.frame_height().set(50);
 
     game_call<GameFn::sprite_set_scale>(kSprite, c.scale);
 
-    EXPECT_EQ(sprite.has_sprite_flag(kSpriteScaled), c.scaled);
+    EXPECT_EQ(sprite.has_flag(Sprite::kScaled), c.scaled);
     EXPECT_EQ(sprite.scale().get(), c.kept_scale);
     EXPECT_EQ((Point{sprite.shown_width().get(), sprite.shown_height().get()}), c.shown);
   }
@@ -135,21 +135,21 @@ TEST_F(SpritePlacement, ASequenceStartsAtItsOffsetWithTheHotspotFoldedIntoThePoi
     bool starts;
     Point point, alternate;
   } cases[] = {
-      {"below 0", kSpriteShown, -1, -1, false, {100, 200}, {50, 60}},
-      {"past the count", kSpriteShown, -1, 3, false, {100, 200}, {50, 60}},
-      {"empty", kSpriteShown, -1, 1, false, {100, 200}, {50, 60}},
-      {"the running one", kSpriteShown, 2, 2, false, {100, 200}, {50, 60}},
-      {"plain", kSpriteShown, 2, 0, true, {96, 190}, {50, 60}},
+      {"below 0", Sprite::kShown, -1, -1, false, {100, 200}, {50, 60}},
+      {"past the count", Sprite::kShown, -1, 3, false, {100, 200}, {50, 60}},
+      {"empty", Sprite::kShown, -1, 1, false, {100, 200}, {50, 60}},
+      {"the running one", Sprite::kShown, 2, 2, false, {100, 200}, {50, 60}},
+      {"plain", Sprite::kShown, 2, 0, true, {96, 190}, {50, 60}},
       {"hidden", 0, -1, 0, true, {96, 190}, {50, 60}},
-      {"scaled", kSpriteShown | kSpriteScaled, -1, 0, true, {98, 195}, {50, 60}},
-      {"composite", kSpriteShown | kSpriteComposite, -1, 2, true, {98, 194}, {46, 50}},
+      {"scaled", Sprite::kShown | Sprite::kScaled, -1, 0, true, {98, 195}, {50, 60}},
+      {"composite", Sprite::kShown | Sprite::kComposite, -1, 2, true, {98, 194}, {46, 50}},
   };
   const Sprite sprite(create(kSprite, "MAN.SPR", file));
   const std::uint32_t loaded = sprite.file().get();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    sprite.sprite_flags().set(c.flags | kSpriteScriptEnded | kSpriteWaiting);
-    sprite.flags().set(0);
+    sprite.flags().set(c.flags | Sprite::kScriptEnded | Sprite::kWaiting);
+    sprite.control().flags().set(0);
     sprite.sequence().set(c.running);
     sprite.frame_counter().set(5);
     sprite.script_position().set(0x999);
@@ -171,11 +171,11 @@ TEST_F(SpritePlacement, ASequenceStartsAtItsOffsetWithTheHotspotFoldedIntoThePoi
     EXPECT_EQ(point(sprite), c.point);
     EXPECT_EQ(alternate(sprite), c.alternate);
     EXPECT_EQ(sprite.sequence().get(), c.starts ? c.n : c.running);
-    EXPECT_EQ(sprite.has_sprite_flag(kSpriteScriptEnded | kSpriteWaiting), !c.starts);
+    EXPECT_EQ(sprite.has_flag(Sprite::kScriptEnded | Sprite::kWaiting), !c.starts);
     EXPECT_EQ(sprite.hotspot_x().get(), c.starts ? 0 : 4);
     EXPECT_EQ(sprite.script_position().get(),
               c.starts ? loaded + 12 + (c.n == 0 ? 28u : 40u) : 0x999u);
-    EXPECT_EQ(sprite.flags().get(), c.starts && (c.flags & kSpriteShown) ? 0x1Cu : 0u);
+    EXPECT_EQ(sprite.control().flags().get(), c.starts && (c.flags & Sprite::kShown) ? 0x1Cu : 0u);
     EXPECT_EQ(calls_of(GameFn::sprite_sync_record).size(), syncs + (c.starts ? 1 : 0));
   }
 }
@@ -186,9 +186,9 @@ TEST_F(SpritePlacement, AFixedPictureShowsAtItsOwnSizeAndZeroRestartsTheSequence
   const std::uint32_t picture = 0x00A70000;
   wr16(picture, 30);
   wr16(picture + 2, 20);
-  sprite.sprite_flags().set(kSpriteShown | kSpriteScaled | kSpriteWaiting);
+  sprite.flags().set(Sprite::kShown | Sprite::kScaled | Sprite::kWaiting);
   sprite.scale().set(128);
-  sprite.flags().set(0);
+  sprite.control().flags().set(0);
 
   game_call<GameFn::sprite_show_picture>(kSprite, picture);
 
@@ -196,9 +196,9 @@ TEST_F(SpritePlacement, AFixedPictureShowsAtItsOwnSizeAndZeroRestartsTheSequence
   EXPECT_EQ((std::vector<std::int16_t>{sprite.shown_width().get(), sprite.shown_height().get(),
                                        sprite.frame_width().get(), sprite.frame_height().get()}),
             (std::vector<std::int16_t>{30, 20, 30, 20}));
-  EXPECT_EQ(sprite.sprite_flags().get(), kSpriteShown | kSpriteScaled | kSpriteWaiting |
-                                             kSpriteScriptEnded | kSpriteStillPicture);
-  EXPECT_EQ(sprite.flags().get(), 0x0Cu);
+  EXPECT_EQ(sprite.flags().get(), Sprite::kShown | Sprite::kScaled | Sprite::kWaiting |
+                                      Sprite::kScriptEnded | Sprite::kStillPicture);
+  EXPECT_EQ(sprite.control().flags().get(), 0x0Cu);
 
   for (const std::int32_t running : {0, -1}) {
     SCOPED_TRACE(running);
@@ -211,7 +211,7 @@ TEST_F(SpritePlacement, AFixedPictureShowsAtItsOwnSizeAndZeroRestartsTheSequence
     EXPECT_EQ(sprite.frame().get(), 0u);
     EXPECT_EQ(sprite.shown_width().get(), 0);
     EXPECT_EQ(sprite.frame_height().get(), 0);
-    EXPECT_EQ(sprite.sprite_flags().get(), kSpriteShown | kSpriteScaled);
+    EXPECT_EQ(sprite.flags().get(), Sprite::kShown | Sprite::kScaled);
     EXPECT_EQ(sprite.sequence().get(), running);
     EXPECT_EQ(sprite.frame_counter().get(), 0);
     EXPECT_EQ(sprite.script_position().get(), running == 0 ? sprite.file().get() + 28 : 0x999u);
@@ -226,7 +226,7 @@ class SpriteCapture : public SpriteTest {
   void SetUp() override {
     SpriteTest::SetUp();
     const Sprite sprite(kSprite);
-    sprite.sprite_flags().set(kSpriteShown);
+    sprite.flags().set(Sprite::kShown);
     sprite.frame().set(kOpaqueFrame);
     sprite.marked_frame().set(kMarkedFrame);
     sprite.frame_width().set(40);
@@ -254,11 +254,11 @@ TEST_F(SpriteCapture, TheFrameIsDrawnOnTheKeyColourGrabbedAndTheBackgroundPutBac
        false,
        {{GameFn::draw_packed_picture, {100, 50, 20, 15, kOpaqueFrame}}}},
       {"composite",
-       kSpriteComposite,
+       Sprite::kComposite,
        true,
        {{GameFn::draw_packed_picture, {100, 50, 20, 15, kMarkedFrame}}}},
       {"scaled",
-       kSpriteScaled,
+       Sprite::kScaled,
        true,
        {{GameFn::decode_packed_picture, {40, 30, kOpaqueFrame, kFakeHeapBase}},
         {GameFn::draw_picture_scaled, {100, 50, kFakeHeapBase, 1204, 128, 0}}}},
@@ -267,14 +267,14 @@ TEST_F(SpriteCapture, TheFrameIsDrawnOnTheKeyColourGrabbedAndTheBackgroundPutBac
     SCOPED_TRACE(c.what);
     reset_shell_heap_fakes();
     const Sprite sprite(kSprite);
-    sprite.sprite_flags().set(kSpriteShown | c.flags);
-    sprite.flags().set(0);
-    sprite.background().set(c.has_background ? kBackground : 0);
+    sprite.flags().set(Sprite::kShown | c.flags);
+    sprite.control().flags().set(0);
+    sprite.control().background().set(c.has_background ? kBackground : 0);
     int passes = 0;
     on_dialog_pass_ = [&passes, &sprite] {
       ++passes;
-      EXPECT_TRUE(sprite.has(kControlMoved));
-      sprite.background().set(kBackground);
+      EXPECT_TRUE(sprite.control().has(kControlMoved));
+      sprite.control().background().set(kBackground);
     };
     const std::size_t first = drawing_calls().size();
 
@@ -292,8 +292,8 @@ TEST_F(SpriteCapture, TheFrameIsDrawnOnTheKeyColourGrabbedAndTheBackgroundPutBac
     expected.push_back({GameFn::grab_screen_rect, {100, 50, 20, 15, kBitmap + 4, 0}});
     expected.push_back({GameFn::draw_picture, {100, 50, kBackground + 8}});
     EXPECT_EQ(calls, expected);
-    EXPECT_TRUE(sprite.has(kControlRedraw | kControlErase));
-    if (c.flags & kSpriteScaled) {
+    EXPECT_TRUE(sprite.control().has(kControlRedraw | kControlErase));
+    if (c.flags & Sprite::kScaled) {
       EXPECT_EQ(g_shell_fakes.allocs, (std::vector<AllocCall>{{1220, 0, 0x4F1D02, 362}}));
       EXPECT_EQ(g_shell_fakes.frees, (std::vector<FreeCall>{{kFakeHeapBase, 0x4F1D02, 375}}));
     }
@@ -301,7 +301,7 @@ TEST_F(SpriteCapture, TheFrameIsDrawnOnTheKeyColourGrabbedAndTheBackgroundPutBac
 }
 
 TEST_F(SpriteCapture, AFixedPictureGivesTheSizeWordsOnly) {
-  Sprite(kSprite).add_sprite_flags(kSpriteStillPicture);
+  Sprite(kSprite).set_flags(Sprite::kStillPicture);
 
   game_call<GameFn::sprite_draw_now>(kSprite, kBitmap, kOut);
 

@@ -1,13 +1,14 @@
-#include "game/sprites/sprite_objects.h"
+#include "game/pictures/sprite_objects.h"
 
 #include <optional>
 
 #include "game/binding/game_function.h"
+#include "game/pictures/sprite_file.h"
+#include "game/pictures/sprite_globals.h"
+#include "game/pictures/sprite_record.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/fatal_end.h"
-#include "game/sprites/sprite.h"
-#include "game/sprites/sprite_file.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -66,9 +67,9 @@ std::uint32_t sprite_create(std::uint32_t memory, std::uint32_t name, std::uint3
   sprite.next_sprite().set(rd32(kSpriteListHead));
   wr32(kSpriteListHead, memory);
 
-  sprite.sprite_flags().set(kSpriteShown);
-  sprite.x().set(kSpriteHomeX);
-  sprite.y().set(kSpriteHomeY);
+  sprite.flags().set(Sprite::kShown);
+  sprite.x().set(Sprite::kHomeX);
+  sprite.y().set(Sprite::kHomeY);
   sprite.hotspot_x().set(0);
   sprite.hotspot_y().set(0);
   sprite.script_x().set(0);
@@ -92,9 +93,9 @@ std::uint32_t sprite_create(std::uint32_t memory, std::uint32_t name, std::uint3
     const std::uint32_t script_start = sprite.script_position().get();
     game_call<GameFn::sprite_run_script>(memory);
     sprite.script_position().set(script_start);
-    sprite.sprite_flags().set(kSpriteShown);
+    sprite.flags().set(Sprite::kShown);
   } else {
-    sprite.add_sprite_flags(kSpriteFileNotOwned);
+    sprite.set_flags(Sprite::kFileNotOwned);
   }
 
   sprite.frame().set(0);
@@ -127,10 +128,10 @@ void sprite_share_animation(std::uint32_t sprite, std::uint32_t source) {
 
 void sprite_hide(std::uint32_t sprite) {
   const Sprite hidden(sprite);
-  hidden.clear_sprite_flags(kSpriteShown);
-  game_call<GameFn::invalidate_control>(sprite, kInvalidateRedraw, hidden.absolute_rectangle(),
-                                        kInvalidateWithBackgrounds);
-  hidden.add_flags(kSpriteHiddenFlags);
+  hidden.clear_flags(Sprite::kShown);
+  game_call<GameFn::invalidate_control>(
+      sprite, kInvalidateRedraw, hidden.control().absolute_rectangle(), kInvalidateWithBackgrounds);
+  hidden.control().add_flags(Sprite::kHiddenControlFlags);
   if (hidden.sound().get() != 0) game_call<GameFn::sound_stop>(hidden.sound().get());
   hidden.sequence().set(-1);
 }
@@ -147,7 +148,7 @@ std::uint32_t sprite_delete(std::uint32_t sprite, std::uint32_t /*flag*/) {
   wr32(link, deleted.next_sprite().get());
 
   if (deleted.sound().get() != 0) game_call<GameFn::sound_release>(deleted.sound().get());
-  if (!deleted.has_sprite_flag(kSpriteFileNotOwned))
+  if (!deleted.has_flag(Sprite::kFileNotOwned))
     game_call<GameFn::release_resource>(deleted.file().get());
   if (deleted.decode_buffer().get() != 0) {
     game_call<GameFn::mem_free>(deleted.decode_buffer().get(), kSpriteModuleSourceText,

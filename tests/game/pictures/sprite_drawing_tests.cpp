@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/sprites/sprite.h"
+#include "game/pictures/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/sprites/sprite_test.h"
+#include "tests/game/pictures/sprite_test.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class SpriteDrawing : public SpriteTest {
   void SetUp() override {
     SpriteTest::SetUp();
     // A 10 x 8 frame standing on 100, 200: its box is 95, 192, 10 x 8.
-    sprite_.sprite_flags().set(kSpriteShown);
+    sprite_.flags().set(Sprite::kShown);
     sprite_.frame().set(kKeyedFrame);
     set_frame_size(10, 8);
     sprite_.x().set(100);
@@ -65,13 +65,13 @@ TEST_F(SpriteDrawing, EachKindOfFrameIsDrawnItsOwnWay) {
        {{GameFn::decode_packed_picture, {10, 8, kKeyedFrame, kDecoded}},
         {GameFn::draw_bitmap_keyed, {95, 192, kDecoded}}}},
       {"scaled",
-       kSpriteScaled,
+       Sprite::kScaled,
        kOpaqueFrame,
        false,
        {{GameFn::decode_packed_picture, {10, 8, kOpaqueFrame, kDecoded}},
         {GameFn::draw_picture_scaled, {98, 196, kDecoded, 84, 128, 0}}}},
       {"still picture",
-       kSpriteStillPicture,
+       Sprite::kStillPicture,
        kOpaqueFrame,
        false,
        {{GameFn::draw_picture_clipped, {100, 196, kOpaqueFrame}}}},
@@ -92,9 +92,9 @@ TEST_F(SpriteDrawing, EachKindOfFrameIsDrawnItsOwnWay) {
     reset_shell_heap_fakes();
     sprite_.decode_buffer().set(0);
     sprite_.decoded_frame().set(0);
-    sprite_.sprite_flags().set(kSpriteShown | c.flags);
-    sprite_.flags().set(c.keeps_background ? kControlKeepsBackground : 0);
-    sprite_.background().set(c.keeps_background ? kBackground : 0);
+    sprite_.flags().set(Sprite::kShown | c.flags);
+    sprite_.control().flags().set(c.keeps_background ? kControlKeepsBackground : 0);
+    sprite_.control().background().set(c.keeps_background ? kBackground : 0);
     sprite_.frame().set(c.frame);
     set_frame_size(10, 8);
 
@@ -107,11 +107,11 @@ TEST_F(SpriteDrawing, NothingIsDrawnWithoutAShownFrameOrABox) {
     const char* what;
     void (*prepare)(const Sprite&);
   } cases[] = {
-      {"not shown", [](const Sprite& s) { s.clear_sprite_flags(kSpriteShown); }},
+      {"not shown", [](const Sprite& s) { s.clear_flags(Sprite::kShown); }},
       {"no frame", [](const Sprite& s) { s.frame().set(0); }},
       {"no width", [](const Sprite& s) { s.shown_width().set(0); }},
       {"no height", [](const Sprite& s) { s.shown_height().set(0); }},
-      {"a kept background not there", [](const Sprite& s) { s.flags().set(0x100); }},
+      {"a kept background not there", [](const Sprite& s) { s.control().flags().set(0x100); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,7 +160,7 @@ TEST_F(SpriteDrawing, AKeyedFrameAbove64KIsDrawnPackedUnlessTheSpriteIsScaled) {
   EXPECT_EQ(g_shell_fakes.frees, (std::vector<FreeCall>{{0x00A90000, 0x4F1EAB, 1001}}));
   EXPECT_TRUE(g_shell_fakes.allocs.empty());
 
-  sprite_.add_sprite_flags(kSpriteScaled);
+  sprite_.set_flags(Sprite::kScaled);
   set_frame_size(300, 300);
   const std::vector<RecordedCall> scaled = draw_once();
   ASSERT_EQ(scaled.size(), 2u);
@@ -170,7 +170,7 @@ TEST_F(SpriteDrawing, AKeyedFrameAbove64KIsDrawnPackedUnlessTheSpriteIsScaled) {
 }
 
 TEST_F(SpriteDrawing, AScaledFrameOfTwoByTwoIsNotDrawn) {
-  sprite_.add_sprite_flags(kSpriteScaled);
+  sprite_.set_flags(Sprite::kScaled);
   for (const auto& [width, height, drawn] :
        {std::tuple{2, 2, false}, {2, 3, true}, {1, 4, false}}) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
@@ -192,21 +192,21 @@ TEST_F(SpriteDrawing, ACompositeSpriteDrawsTheMarkedFrameAndTheCurrentOneAtTheAl
   sprite_.composite_height().set(4);
   const RecordedCall at_alternate = {GameFn::draw_packed_picture, {397, 296, 6, 4, kOpaqueFrame}};
 
-  sprite_.add_sprite_flags(kSpriteComposite);
+  sprite_.set_flags(Sprite::kComposite);
   EXPECT_EQ(draw_once(), (std::vector<RecordedCall>{
                              {GameFn::decode_packed_picture, {10, 8, kMarkedFrame, kDecoded}},
                              {GameFn::draw_bitmap_keyed, {95, 192, kDecoded}},
                              at_alternate}));
 
-  sprite_.add_sprite_flags(kSpriteCompositeUnchanged);
+  sprite_.set_flags(Sprite::kCompositeUnchanged);
   EXPECT_EQ(draw_once(), (std::vector<RecordedCall>{at_alternate}));
-  EXPECT_EQ(sprite_.sprite_flags().get(), kSpriteShown | kSpriteComposite);
+  EXPECT_EQ(sprite_.flags().get(), Sprite::kShown | Sprite::kComposite);
 }
 
 TEST_F(SpriteDrawing, AScaledCompositeFrameLargerThanTheStoredSizeStaysInsideItsBuffer) {
   reset_shell_heap_fakes(/*guarded=*/true);
-  sprite_.sprite_flags().set(kSpriteShown | kSpriteScaled | kSpriteComposite |
-                             kSpriteCompositeUnchanged);
+  sprite_.flags().set(Sprite::kShown | Sprite::kScaled | Sprite::kComposite |
+                      Sprite::kCompositeUnchanged);
   set_frame_size(4, 4);
   sprite_.frame().set(kOpaqueFrame);
   sprite_.alternate_x().set(400);
@@ -219,7 +219,7 @@ TEST_F(SpriteDrawing, AScaledCompositeFrameLargerThanTheStoredSizeStaysInsideIts
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     g_shell_fakes.allocs.clear();
     g_shell_fakes.frees.clear();
-    sprite_.add_sprite_flags(kSpriteCompositeUnchanged);
+    sprite_.set_flags(Sprite::kCompositeUnchanged);
     sprite_.composite_width().set(c.width);
     sprite_.composite_height().set(c.height);
 
@@ -256,13 +256,13 @@ TEST_F(SpriteDrawing, AFailedAllocationDrawsNothing) {
     std::uint32_t flags;
   } cases[] = {
       {"keyed", 0},
-      {"scaled", kSpriteScaled},
-      {"composite and scaled", kSpriteScaled | kSpriteComposite | kSpriteCompositeUnchanged},
+      {"scaled", Sprite::kScaled},
+      {"composite and scaled", Sprite::kScaled | Sprite::kComposite | Sprite::kCompositeUnchanged},
   };
   g_shell_fakes.alloc_fails = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    sprite_.sprite_flags().set(kSpriteShown | c.flags);
+    sprite_.flags().set(Sprite::kShown | c.flags);
     sprite_.composite_width().set(10);
     sprite_.composite_height().set(10);
     set_frame_size(10, 8);

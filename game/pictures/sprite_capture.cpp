@@ -1,9 +1,10 @@
-#include "game/sprites/sprite_capture.h"
+#include "game/pictures/sprite_capture.h"
 
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/sprites/sprite.h"
+#include "game/pictures/sprite_globals.h"
+#include "game/pictures/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -43,13 +44,13 @@ void sprite_draw_now(std::uint32_t sprite, std::uint32_t bitmap, std::uint32_t b
   const Sprite captured(sprite);
   wr16(bitmap, static_cast<std::uint16_t>(game_call<GameFn::sprite_get_width>(sprite)));
   wr16(bitmap + 2, static_cast<std::uint16_t>(game_call<GameFn::sprite_get_height>(sprite)));
-  if (captured.has_sprite_flag(kSpriteStillPicture)) return;
+  if (captured.has_flag(Sprite::kStillPicture)) return;
 
-  if (captured.background().get() == 0) {
-    captured.add_flags(kControlMoved);
+  if (captured.control().background().get() == 0) {
+    captured.control().add_flags(kControlMoved);
     game_call<GameFn::run_modal_dialog>(kScreenRoot, kDialogPassForBackground);
   }
-  const std::uint32_t record = captured.background().get();
+  const std::uint32_t record = captured.control().background().get();
   wr32(background_out, record);
   // Without a saved background there is no place to draw on.
   if (record == 0) return;
@@ -59,11 +60,10 @@ void sprite_draw_now(std::uint32_t sprite, std::uint32_t bitmap, std::uint32_t b
   game_call<GameFn::fill_screen_rect>(x, y, x + std::max(background.width().get() - 1, 1),
                                       y + std::max(background.height().get() - 1, 1), kKeyColour);
 
-  const std::uint32_t frame = captured.has_sprite_flag(kSpriteComposite)
-                                  ? captured.marked_frame().get()
-                                  : captured.frame().get();
+  const std::uint32_t frame = captured.has_flag(Sprite::kComposite) ? captured.marked_frame().get()
+                                                                    : captured.frame().get();
   if (frame != 0) {
-    if (captured.has_sprite_flag(kSpriteScaled)) {
+    if (captured.has_flag(Sprite::kScaled)) {
       draw_scaled(captured, frame, x, y);
     } else {
       game_call<GameFn::draw_packed_picture>(x, y, background.width().get(),
@@ -74,5 +74,5 @@ void sprite_draw_now(std::uint32_t sprite, std::uint32_t bitmap, std::uint32_t b
                                       captured.shown_height().get(),
                                       bitmap + kCaptureBitmapHeaderBytes, kFrameSelector);
   game_call<GameFn::draw_picture>(x, y, record + kBackgroundPicture);
-  captured.add_flags(kSpriteRepaintFlags);
+  captured.control().add_flags(Sprite::kRepaintControlFlags);
 }

@@ -1,13 +1,13 @@
-#include "game/sprites/sprite_bindings.h"
+#include "game/pictures/sprite_bindings.h"
 
 #include <array>
 
 #include "game/binding/game_function.h"
-#include "game/sprites/sprite_capture.h"
-#include "game/sprites/sprite_drawing.h"
-#include "game/sprites/sprite_names.h"
-#include "game/sprites/sprite_objects.h"
-#include "game/sprites/sprite_placement.h"
+#include "game/pictures/sprite_capture.h"
+#include "game/pictures/sprite_drawing.h"
+#include "game/pictures/sprite_names.h"
+#include "game/pictures/sprite_objects.h"
+#include "game/pictures/sprite_placement.h"
 
 namespace {
 

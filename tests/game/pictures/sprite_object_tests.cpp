@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/pictures/sprite_globals.h"
+#include "game/pictures/sprite_record.h"
 #include "game/screen/game_clock.h"
-#include "game/sprites/sprite.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/sprites/sprite_files.h"
-#include "tests/game/sprites/sprite_test.h"
+#include "tests/game/pictures/sprite_files.h"
+#include "tests/game/pictures/sprite_test.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(SpriteObjects, CreationReadsTheFileRunsOneStepAndPutsTheScriptBack) {
     guest_zero_range(kSprite, Sprite::kBytes);
     // The step shows the first frame and leaves the script elsewhere.
     on_script_step_ = [](std::uint32_t stepped) {
-      Sprite(stepped).add_sprite_flags(kSpriteScriptEnded | kSpriteWaiting | kSpriteScaled);
+      Sprite(stepped).set_flags(Sprite::kScriptEnded | Sprite::kWaiting | Sprite::kScaled);
       Sprite(stepped).script_position().set(0x1111);
       Sprite(stepped).frame_width().set(33);
     };
@@ -70,7 +71,7 @@ TEST_F(SpriteObjects, CreationReadsTheFileRunsOneStepAndPutsTheScriptBack) {
     EXPECT_EQ(sprite.sequence_table().get(), c.table_offset == 0 ? 0 : file + c.table_offset);
     EXPECT_EQ(sprite.sequence_count().get(), c.offsets ? 3 : 0);
     EXPECT_EQ(sprite.script_position().get(), file + c.script_offset);
-    EXPECT_EQ(sprite.sprite_flags().get(), kSpriteShown);
+    EXPECT_EQ(sprite.flags().get(), Sprite::kShown);
     EXPECT_EQ(sprite.frame_width().get(), 33) << "what the step set stays";
     EXPECT_EQ(calls_of(GameFn::sprite_run_script).back().arguments[0], kSprite);
     EXPECT_EQ(calls_of(GameFn::create_control).back().arguments,
@@ -120,7 +121,7 @@ TEST_F(SpriteObjects, ABadSpriteFileEndsTheGameBeforeItsScriptRuns) {
 
 TEST_F(SpriteObjects, ASpriteWithoutAFileOwnsNoneAndHasNoSequences) {
   const Sprite sprite(create_without_file(kSprite, 0));
-  EXPECT_EQ(sprite.sprite_flags().get(), kSpriteShown | kSpriteFileNotOwned);
+  EXPECT_EQ(sprite.flags().get(), Sprite::kShown | Sprite::kFileNotOwned);
   EXPECT_TRUE(g_resource_blobs.loads.empty());
   EXPECT_TRUE(calls_of(GameFn::sprite_run_script).empty());
 
@@ -144,7 +145,7 @@ TEST_F(SpriteObjects, AnAttachedFileGivesItsTableAndScriptAndKeepsTheRest) {
   EXPECT_EQ(sprite.script_position().get(), kLoadedFile + 32);
   EXPECT_EQ(sprite.file_name().get(), 0x777u);
   EXPECT_EQ(sprite.sequence().get(), -1);
-  EXPECT_EQ(sprite.sprite_flags().get(), kSpriteShown | kSpriteFileNotOwned);
+  EXPECT_EQ(sprite.flags().get(), Sprite::kShown | Sprite::kFileNotOwned);
 
   wr8(kLoadedFile, 'X');
   expect_game_end([] { game_call<GameFn::sprite_attach_file>(kSprite, kLoadedFile); });
@@ -169,23 +170,23 @@ TEST_F(SpriteObjects, ASharedAnimationRunsTheSourcesScriptFromWhereItStands) {
     EXPECT_EQ(mine, theirs);
   EXPECT_EQ(sharing.sequence_count().get(), 1);
   EXPECT_EQ(sharing.sequence().get(), 0);
-  EXPECT_EQ(sharing.sprite_flags().get(), kSpriteShown | kSpriteFileNotOwned);
+  EXPECT_EQ(sharing.flags().get(), Sprite::kShown | Sprite::kFileNotOwned);
 }
 
 TEST_F(SpriteObjects, HidingInvalidatesTheSpriteStopsItsSoundAndItsSequence) {
   for (const std::uint32_t sound : {0u, 0x00A50000u}) {
     SCOPED_TRACE(sound);
     const Sprite sprite(kSprite);
-    sprite.sprite_flags().set(kSpriteShown | kSpriteScaled);
-    sprite.flags().set(0x4);
+    sprite.flags().set(Sprite::kShown | Sprite::kScaled);
+    sprite.control().flags().set(0x4);
     sprite.sound().set(sound);
     sprite.sequence().set(2);
     const std::size_t stops = calls_of(GameFn::sound_stop).size();
 
     game_call<GameFn::sprite_hide>(kSprite);
 
-    EXPECT_EQ(sprite.sprite_flags().get(), kSpriteScaled);
-    EXPECT_EQ(sprite.flags().get(), 0x22Cu);
+    EXPECT_EQ(sprite.flags().get(), Sprite::kScaled);
+    EXPECT_EQ(sprite.control().flags().get(), 0x22Cu);
     EXPECT_EQ(first_words(calls_of(GameFn::invalidate_control).back(), 4),
               (std::vector<std::uint32_t>{kSprite, 4, kSprite + 32, 1}));
     EXPECT_EQ(calls_of(GameFn::sound_stop).size(), stops + (sound != 0 ? 1 : 0));
@@ -301,7 +302,7 @@ TEST_F(SpriteObjects, TheLinkedRecordTakesTheAnchorAndTheSizesItTracks) {
   sprite.linked_record().set(kRecord);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    sprite.sprite_flags().set(c.scaled ? kSpriteScaled : 0);
+    sprite.flags().set(c.scaled ? Sprite::kScaled : 0);
     wr32(kRecord + 28, static_cast<std::uint32_t>(c.mode));
     wr16(kRecord + 62, static_cast<std::uint16_t>(c.width));
     wr16(kRecord + 64, static_cast<std::uint16_t>(c.height));

@@ -1,9 +1,9 @@
-#include "game/sprites/sprite_drawing.h"
+#include "game/pictures/sprite_drawing.h"
 
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/sprites/sprite.h"
+#include "game/pictures/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -55,9 +55,9 @@ struct DrawBox {
 };
 
 bool find_box(Sprite sprite, DrawBox& box) {
-  if (sprite.has(kControlKeepsBackground)) {
-    if (sprite.background().get() == 0) return false;
-    const SavedBackground background(sprite.background().get());
+  if (sprite.control().has(kControlKeepsBackground)) {
+    if (sprite.control().background().get() == 0) return false;
+    const SavedBackground background(sprite.control().background().get());
     box = {background.x().get(), background.y().get(), background.width().get(),
            background.height().get()};
     return true;
@@ -78,7 +78,7 @@ bool decode_for_drawing(Sprite sprite, std::uint32_t frame, std::uint32_t force)
 void draw_at_point(Sprite sprite, std::uint32_t frame, const DrawBox& box) {
   if (frame == 0) return;
   const std::int64_t bitmap_bytes = stored_pixels(sprite) + kDrawnBitmapHeaderBytes;
-  if (sprite.has_sprite_flag(kSpriteScaled)) {
+  if (sprite.has_flag(Sprite::kScaled)) {
     if (bitmap_bytes <= kSmallestScaledBitmap || !decode_for_drawing(sprite, frame, 1)) return;
     const std::uint32_t buffer = sprite.decode_buffer().get();
     game_call<GameFn::draw_picture_scaled>(box.x, box.y, DecodedFrameBuffer(buffer).bitmap(),
@@ -99,7 +99,7 @@ void draw_at_point(Sprite sprite, std::uint32_t frame, const DrawBox& box) {
 void draw_at_alternate_point(Sprite sprite) {
   const std::int32_t width = sprite.composite_width().get();
   const std::int32_t height = sprite.composite_height().get();
-  if (!sprite.has_sprite_flag(kSpriteScaled)) {
+  if (!sprite.has_flag(Sprite::kScaled)) {
     game_call<GameFn::draw_packed_picture>(sprite.alternate_x().get() - width / 2,
                                            sprite.alternate_y().get() - height, width, height,
                                            sprite.frame().get());
@@ -166,22 +166,22 @@ std::int32_t sprite_draw_handler(std::uint32_t /*unused*/, std::uint32_t entry) 
   const Sprite sprite(UiHandler(entry).caller_value().get());
   DrawBox box{};
   if (!find_box(sprite, box)) return kDrawHandlerResult;
-  if (box.width == 0 || box.height == 0 || !sprite.has_sprite_flag(kSpriteShown) ||
+  if (box.width == 0 || box.height == 0 || !sprite.has_flag(Sprite::kShown) ||
       sprite.frame().get() == 0)
     return kDrawHandlerResult;
 
-  if (sprite.has_sprite_flag(kSpriteStillPicture)) {
+  if (sprite.has_flag(Sprite::kStillPicture)) {
     game_call<GameFn::draw_picture_clipped>(box.x + box.width / 2, box.y + box.height / 2,
                                             sprite.frame().get());
     return kDrawHandlerResult;
   }
-  const bool composite = sprite.has_sprite_flag(kSpriteComposite);
-  if (!composite || !sprite.has_sprite_flag(kSpriteCompositeUnchanged)) {
+  const bool composite = sprite.has_flag(Sprite::kComposite);
+  if (!composite || !sprite.has_flag(Sprite::kCompositeUnchanged)) {
     draw_at_point(sprite, composite ? sprite.marked_frame().get() : sprite.frame().get(), box);
   }
   if (composite) {
     draw_at_alternate_point(sprite);
-    sprite.clear_sprite_flags(kSpriteCompositeUnchanged);
+    sprite.clear_flags(Sprite::kCompositeUnchanged);
   }
   return kDrawHandlerResult;
 }

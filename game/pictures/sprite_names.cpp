@@ -1,4 +1,4 @@
-#include "game/sprites/sprite_names.h"
+#include "game/pictures/sprite_names.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
+#include "game/pictures/sprite_globals.h"
+#include "game/pictures/sprite_record.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/malformed_resource.h"
 #include "game/shell/required_resource.h"
-#include "game/sprites/sprite.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/sprites/sprite_file.h"
+#include "game/pictures/sprite_file.h"
 
 #include "runtime/machine/guest_memory.h"
 

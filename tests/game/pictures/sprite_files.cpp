@@ -1,4 +1,4 @@
-#include "tests/game/sprites/sprite_files.h"
+#include "tests/game/pictures/sprite_files.h"
 
 namespace {
 

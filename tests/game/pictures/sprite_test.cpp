@@ -1,4 +1,4 @@
-#include "tests/game/sprites/sprite_test.h"
+#include "tests/game/pictures/sprite_test.h"
 
 #include <utility>
 

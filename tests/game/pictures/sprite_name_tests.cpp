@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/sprites/sprite.h"
+#include "game/pictures/sprite_globals.h"
+#include "game/pictures/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/sprites/sprite_files.h"
-#include "tests/game/sprites/sprite_test.h"
+#include "tests/game/pictures/sprite_files.h"
+#include "tests/game/pictures/sprite_test.h"
 
 namespace {
 
