@@ -29,7 +29,8 @@ constexpr std::uint32_t kDestroyWithChildren = 1;
 constexpr std::uint32_t kCreatedLayer = 0;
 constexpr std::uint32_t kInvalidateRedraw = kControlRedraw;
 constexpr std::uint32_t kInvalidateWithBackgrounds = 1;
-// A linked record's words that say it tracks the sprite's size.
+// The linked record's anchor, and the words by which it tracks the sprite's
+// shown size (-1: not tracked).
 constexpr std::uint32_t kRecordX = 16;
 constexpr std::uint32_t kRecordY = 20;
 constexpr std::uint32_t kRecordSizeMode = 28;
