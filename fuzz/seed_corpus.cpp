@@ -19,6 +19,7 @@
 #include "tests/game/locations/cursor_resources.h"
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/picture_files.h"
+#include "tests/game/pictures/sprite_files.h"
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
@@ -429,6 +430,24 @@ Seeds text_resources_seeds() {
            text_resources_input(fixed_width_font(6), -3, -1, 45, 0, "1 a b c\r\n2 x")}};
 }
 
+// The name list's size and bytes, then a sprite file.
+Seeds sprite_files_seeds() {
+  const Bytes names = sprite_name_list({"MAN walks", "WOMAN", "DOG"});
+  const Bytes script = {'F', 'R', 'M', 'E', 1, 0, 0, 0, 'E', 'N', 'D', ' '};
+  Seeds seeds;
+  for (const auto& [name, file] :
+       {std::pair<const char*, Bytes>{"with_sequences",
+                                      sprite_file(packed_sequence_offsets(3, 12, 1), Bytes(48, 0))},
+        {"without_sequences", sprite_file(std::nullopt, script)}}) {
+    Bytes input;
+    put_u16(input, names.size());
+    append(input, names);
+    append(input, file);
+    seeds.emplace_back(name, input);
+  }
+  return seeds;
+}
+
 void write_seeds(const std::filesystem::path& folder, const std::string& target,
                  const Seeds& seeds) {
   const std::filesystem::path target_folder = folder / target;
@@ -471,6 +490,7 @@ int main(int argc, char** argv) {
       {"text_resources_fuzz", text_resources_seeds()},
       {"walk_area_fuzz", walk_area_seeds()},
       {"area_flag_chunk_fuzz", area_flag_chunk_seeds()},
+      {"sprite_files_fuzz", sprite_files_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

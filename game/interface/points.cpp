@@ -45,9 +45,9 @@ std::uint32_t point_get_y(std::uint32_t point) {
   return word_under_argument(point, Point2D(point).y().get());
 }
 
-std::int32_t sprite_get_x(std::uint32_t sprite) { return Sprite(sprite).position_x().get(); }
+std::int32_t sprite_get_x(std::uint32_t sprite) { return Sprite(sprite).x().get(); }
 
-std::int32_t sprite_get_y(std::uint32_t sprite) { return Sprite(sprite).position_y().get(); }
+std::int32_t sprite_get_y(std::uint32_t sprite) { return Sprite(sprite).y().get(); }
 
 std::uint32_t indexed_resource_count(std::uint32_t bundle) {
   return word_under_argument(bundle, static_cast<std::int16_t>(rd16(bundle + kBundleCount)));

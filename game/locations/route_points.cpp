@@ -141,4 +141,4 @@ std::int32_t route_add_point(std::uint32_t buffer, std::uint32_t count, std::int
   return added;
 }
 
-std::int32_t sprite_get_area(std::uint32_t sprite) { return Sprite(sprite).last_area().get(); }
+std::int32_t sprite_get_area(std::uint32_t sprite) { return Sprite(sprite).waypoint_key().get(); }

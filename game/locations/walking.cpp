@@ -67,13 +67,11 @@ std::int32_t sprite_is_walking(std::uint32_t sprite) {
 }
 
 void sprite_clear_done_flags(std::uint32_t sprite) {
-  const GuestField<std::uint8_t> flags = Sprite(sprite).flags();
-  flags.set(flags.get() & ~(Sprite::kScriptDone | Sprite::kSecondDone));
+  Sprite(sprite).clear_flags(Sprite::kScriptEnded | Sprite::kWaiting);
 }
 
 void sprite_mark_script_done(std::uint32_t sprite) {
-  const GuestField<std::uint8_t> flags = Sprite(sprite).flags();
-  flags.set(flags.get() | Sprite::kScriptDone);
+  Sprite(sprite).set_flags(Sprite::kScriptEnded);
 }
 
 std::int32_t walk_path_flag() { return 1; }

@@ -81,7 +81,7 @@ TEST_F(WalkFromFiles, TheRouteThroughTheLoadedAreasReachesTheSprite) {
   wr32(walker + kObjectY, 50);
   wr32(walker + kObjectWalkArea, 1);
   wr32(walker + kObjectSprite, sprite.address());
-  sprite.last_area().set(-1);
+  sprite.waypoint_key().set(-1);
   poke_words(kEndToEndTarget, {250 | (50 << 16)});
 
   EXPECT_EQ(game_call<GameFn::walk_object_to>(walker, kEndToEndTarget, kEndToEndArrival), 1u);

@@ -171,7 +171,7 @@ TEST_F(WalkAreaTest, SpriteFlagsAreReadAndSetInTheirBits) {
   EXPECT_EQ(sprite.flags().get(), 0xDB);
   game_call<GameFn::sprite_mark_script_done>(sprite.address());
   EXPECT_EQ(sprite.flags().get(), 0xDF);
-  sprite.last_area().set(-7);
+  sprite.waypoint_key().set(-7);
   EXPECT_EQ(game_call<GameFn::sprite_get_area>(sprite.address()), 0xFFFFFFF9u);
   EXPECT_EQ(game_call<GameFn::walk_path_flag>(), 1u);
 }

@@ -87,7 +87,7 @@ std::uint32_t WalkAreaTest::make_walker(std::int32_t id, std::int32_t x, std::in
   wr32(object + kObjectWalkArea, static_cast<std::uint32_t>(own_area));
   if (with_sprite) {
     const Sprite sprite(fixture_block(Sprite::kBytes));
-    sprite.last_area().set(sprite_area);
+    sprite.waypoint_key().set(sprite_area);
     wr32(object + kObjectSprite, sprite.address());
   }
   return object;

@@ -1,0 +1,44 @@
+#include "game/pictures/sprite_bindings.h"
+
+#include <array>
+
+#include "game/binding/game_function.h"
+#include "game/pictures/sprite_capture.h"
+#include "game/pictures/sprite_drawing.h"
+#include "game/pictures/sprite_names.h"
+#include "game/pictures/sprite_objects.h"
+#include "game/pictures/sprite_placement.h"
+
+namespace {
+
+constexpr std::array kSpriteBindings = {
+    GameBinding{GameFn::sprite_names_load, &game_function<&sprite_names_load>},
+    GameBinding{GameFn::sprite_names_free, &game_function<&sprite_names_free>},
+    GameBinding{GameFn::sprite_create, &game_function<&sprite_create>},
+    GameBinding{GameFn::sprite_attach_file, &game_function<&sprite_attach_file>},
+    GameBinding{GameFn::sprite_share_animation, &game_function<&sprite_share_animation>},
+    GameBinding{GameFn::sprite_hide, &game_function<&sprite_hide>},
+    GameBinding{GameFn::sprite_delete, &game_function<&sprite_delete>},
+    GameBinding{GameFn::sprite_set_position, &game_function<&sprite_set_position>},
+    GameBinding{GameFn::sprite_set_sequence, &game_function<&sprite_set_sequence>},
+    GameBinding{GameFn::sprite_set_scale, &game_function<&sprite_set_scale>},
+    GameBinding{GameFn::sprite_draw_now, &game_function<&sprite_draw_now>},
+    GameBinding{GameFn::sprite_show_picture, &game_function<&sprite_show_picture>},
+    GameBinding{GameFn::sprite_file_name, &game_function<&sprite_file_name>},
+    GameBinding{GameFn::sprites_release_sounds, &game_function<&sprites_release_sounds>},
+    GameBinding{GameFn::sprite_sync_record, &game_function<&sprite_sync_record>},
+    GameBinding{GameFn::sprite_decode_frame, &game_function<&sprite_decode_frame>},
+    GameBinding{GameFn::sprite_draw_handler, &game_function<&sprite_draw_handler>},
+    GameBinding{GameFn::sprite_get_sequence, &game_function<&sprite_get_sequence>},
+    GameBinding{GameFn::sprite_get_scale, &game_function<&sprite_get_scale>},
+    GameBinding{GameFn::sprite_get_height, &game_function<&sprite_get_height>},
+    GameBinding{GameFn::sprite_get_width, &game_function<&sprite_get_width>},
+    GameBinding{GameFn::sprite_module_noop_1, &game_function<&sprite_module_noop_1>},
+    GameBinding{GameFn::sprite_module_noop_2, &game_function<&sprite_module_noop_2>},
+    GameBinding{GameFn::sprite_module_noop_3, &game_function<&sprite_module_noop_3>},
+    GameBinding{GameFn::sprite_module_noop_4, &game_function<&sprite_module_noop_4>},
+};
+
+}  // namespace
+
+std::span<const GameBinding> sprite_bindings() { return kSpriteBindings; }
