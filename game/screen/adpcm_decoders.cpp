@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "game/screen/adpcm_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -38,7 +39,7 @@ struct AdpcmChannel {
   }
 
   // The sample value of the 4-bit `code`.
-  std::int32_t decode(unsigned code, const AdpcmTables &tables) {
+  std::int32_t decode(unsigned code, const AdpcmTables& tables) {
     std::int32_t difference = (2 * static_cast<std::int32_t>(code & 7) + 1) * step >> 3;
     if ((code & 8) != 0) difference = -difference;
     predictor = std::clamp(predictor + difference, -32768, 32767);
@@ -48,29 +49,67 @@ struct AdpcmChannel {
   }
 };
 
-// Writes a sample at `to` and answers the address after it.
-template <bool SixteenBit>
-std::uint32_t write_sample(std::uint32_t to, std::int32_t sample) {
-  if constexpr (SixteenBit) {
-    wr16(to, static_cast<std::uint16_t>(sample));
-    return to + 2;
-  } else {
-    wr8(to, static_cast<std::uint8_t>((sample + 32768) >> 8));
-    return to + 1;
+// Bytes read and samples written through guest addresses, which wrap at
+// 2^32.
+struct GuestBytes {
+  std::uint32_t at;
+  std::uint8_t take() { return rd8(at++); }
+  void put8(std::uint8_t value) { wr8(at++, value); }
+  void put16(std::uint16_t value) {
+    wr16(at, value);
+    at += 2;
   }
+};
+
+// The same through a host pointer, for a range that does not wrap: the
+// compiler then keeps the place in a register.
+struct HostBytes {
+  std::uint8_t* at;
+  std::uint8_t take() { return *at++; }
+  void put8(std::uint8_t value) { *at++ = value; }
+  void put16(std::uint16_t value) {
+    std::memcpy(at, &value, 2);
+    at += 2;
+  }
+};
+
+template <bool SixteenBit, typename Out>
+void write_sample(Out& out, std::int32_t sample) {
+  if constexpr (SixteenBit)
+    out.put16(static_cast<std::uint16_t>(sample));
+  else
+    out.put8(static_cast<std::uint8_t>((sample + 32768) >> 8));
 }
 
 bool sixteen_bit_output(AdpcmState first_channel) {
   return first_channel.output_width().get() == AdpcmState::kSixteenBitOutput;
 }
 
-template <bool SixteenBit>
-void decode_mono(std::uint32_t from, std::uint32_t to, std::int32_t bytes, AdpcmChannel &channel,
-                 const AdpcmTables &tables) {
+// Runs `decode(in, out)` on host pointers when neither the `in_bytes` bytes
+// from `from` nor the `out_bytes` bytes from `to` wrap, else on guest
+// addresses.
+template <typename Decode>
+void with_byte_cursors(std::uint32_t from, std::uint64_t in_bytes, std::uint32_t to,
+                       std::uint64_t out_bytes, Decode decode) {
+  if (guest_length_within(from, in_bytes) == in_bytes &&
+      guest_length_within(to, out_bytes) == out_bytes) {
+    HostBytes in{guest_ptr(from)};
+    HostBytes out{guest_ptr(to)};
+    decode(in, out);
+  } else {
+    GuestBytes in{from};
+    GuestBytes out{to};
+    decode(in, out);
+  }
+}
+
+template <bool SixteenBit, typename In, typename Out>
+void decode_mono(In& in, Out& out, std::int32_t bytes, AdpcmChannel& channel,
+                 const AdpcmTables& tables) {
   for (std::int32_t i = 0; i < bytes; ++i) {
-    const std::uint8_t byte = rd8(from++);
-    to = write_sample<SixteenBit>(to, channel.decode(byte & 0xFu, tables));
-    to = write_sample<SixteenBit>(to, channel.decode(byte >> 4, tables));
+    const std::uint8_t byte = in.take();
+    write_sample<SixteenBit>(out, channel.decode(byte & 0xFu, tables));
+    write_sample<SixteenBit>(out, channel.decode(byte >> 4, tables));
   }
 }
 
@@ -95,22 +134,23 @@ struct StereoChannel {
 
   // The channel's next code: the low nibble of a byte it reads now, or the
   // high nibble of its pending byte.
-  unsigned next_code(std::uint32_t &from) {
+  template <typename In>
+  unsigned next_code(In& in) {
     phase ^= 1;
     if ((phase & 1) != 0) {
-      pending_byte = rd8(from++);
+      pending_byte = in.take();
       return pending_byte & 0xFu;
     }
     return (pending_byte >> 4) & 0xFu;
   }
 };
 
-template <bool SixteenBit>
-void decode_stereo(std::uint32_t from, std::uint32_t to, std::uint32_t pairs,
-                   std::array<StereoChannel, 2> &channels, const AdpcmTables &tables) {
+template <bool SixteenBit, typename In, typename Out>
+void decode_stereo(In& in, Out& out, std::uint32_t pairs, std::array<StereoChannel, 2>& channels,
+                   const AdpcmTables& tables) {
   for (std::uint32_t pair = 0; pair < pairs; ++pair)
-    for (StereoChannel &c : channels)
-      to = write_sample<SixteenBit>(to, c.channel.decode(c.next_code(from), tables));
+    for (StereoChannel& c : channels)
+      write_sample<SixteenBit>(out, c.channel.decode(c.next_code(in), tables));
 }
 
 }  // namespace
@@ -123,10 +163,15 @@ void decode_adpcm_mono(std::uint32_t source, std::uint32_t destination, std::int
   const std::int32_t bytes = samples > 0 ? (samples + 1) / 2 : 0;
   const AdpcmTables tables = AdpcmTables::of_image();
   AdpcmChannel channel = AdpcmChannel::of(record);
-  if (sixteen_bit_output(record))
-    decode_mono<true>(source, destination, bytes, channel, tables);
-  else
-    decode_mono<false>(source, destination, bytes, channel, tables);
+  const bool sixteen_bit = sixteen_bit_output(record);
+  const auto in_bytes = static_cast<std::uint64_t>(bytes);
+  with_byte_cursors(source, in_bytes, destination, in_bytes * (sixteen_bit ? 4 : 2),
+                    [&](auto& in, auto& out) {
+                      if (sixteen_bit)
+                        decode_mono<true>(in, out, bytes, channel, tables);
+                      else
+                        decode_mono<false>(in, out, bytes, channel, tables);
+                    });
   channel.store(record);
 }
 
@@ -138,9 +183,14 @@ void decode_adpcm_stereo(std::uint32_t source, std::uint32_t destination, std::u
   const AdpcmTables tables = AdpcmTables::of_image();
   std::array<StereoChannel, 2> channels{StereoChannel(first),
                                         StereoChannel(first.second_channel())};
-  if (sixteen_bit_output(first))
-    decode_stereo<true>(source, destination, pairs, channels, tables);
-  else
-    decode_stereo<false>(source, destination, pairs, channels, tables);
-  for (const StereoChannel &c : channels) c.store();
+  const bool sixteen_bit = sixteen_bit_output(first);
+  // A pair reads at most two bytes.
+  with_byte_cursors(source, 2ull * pairs, destination, pairs * (sixteen_bit ? 4ull : 2ull),
+                    [&](auto& in, auto& out) {
+                      if (sixteen_bit)
+                        decode_stereo<true>(in, out, pairs, channels, tables);
+                      else
+                        decode_stereo<false>(in, out, pairs, channels, tables);
+                    });
+  for (const StereoChannel& c : channels) c.store();
 }

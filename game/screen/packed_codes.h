@@ -93,7 +93,7 @@ constexpr std::uint32_t delta_colour(std::uint32_t current, bool down, std::uint
 // decoder's actions.
 template <PrefixActions Actions>
 std::optional<DecodedCode> decode_prefix_code(std::uint32_t action, std::uint32_t a,
-                                              std::uint32_t &current, std::uint32_t base,
+                                              std::uint32_t& current, std::uint32_t base,
                                               std::int32_t width) {
   DecodedCode code{};
   switch (action) {
@@ -125,7 +125,8 @@ std::optional<DecodedCode> decode_prefix_code(std::uint32_t action, std::uint32_
       current = base;
       code = {{width, base}, 7, RunStore::words};
       break;
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
   return code;
 }
@@ -136,12 +137,15 @@ std::optional<DecodedCode> decode_two_bit_code(std::uint32_t action, std::uint32
                                                std::uint32_t base) {
   const std::uint32_t payload = code_bits(a, 29, 22);
   switch (action) {
-    case Actions.base_run: return DecodedCode{{1 + payload, base}, 10, RunStore::words};
-    case Actions.single_pixel: return DecodedCode{{1, replicated(payload)}, 10, RunStore::exact};
+    case Actions.base_run:
+      return DecodedCode{{1 + payload, base}, 10, RunStore::words};
+    case Actions.single_pixel:
+      return DecodedCode{{1, replicated(payload)}, 10, RunStore::exact};
     case Actions.short_run:
       return DecodedCode{{1 + code_bits(a, 21, 19), replicated(payload)}, 13, RunStore::exact};
     case Actions.long_run:
       return DecodedCode{{1 + code_bits(a, 21, 14), replicated(payload)}, 18, RunStore::words};
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }

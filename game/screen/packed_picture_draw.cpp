@@ -61,7 +61,7 @@ enum class DrawEnd { finished, left_by_jump };
 template <DrawnKind K>
 class FrameDrawing {
  public:
-  explicit FrameDrawing(const FrameDecoder &state)
+  explicit FrameDrawing(const FrameDecoder& state)
       : s_(state), area_(FrameArea::current()), loop_head_(loop_head()) {}
 
   DrawEnd run() {
@@ -146,7 +146,7 @@ class FrameDrawing {
 };
 
 template <DrawnKind K>
-void finish_drawing(const FrameDecoder &state) {
+void finish_drawing(const FrameDecoder& state) {
   FrameDrawing<K> drawing(state);
   if (drawing.run() == DrawEnd::finished) leave_decoder_frame();
 }

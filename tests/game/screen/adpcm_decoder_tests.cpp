@@ -127,9 +127,10 @@ TEST_F(AdpcmDecoders, MonoReadsBytesWhileTwiceTheBytesReadStayBelowHalfOfN) {
     for (const std::uint16_t width : {16, 8}) {
       poke_record(kState, start_record(width));
       Channel channel;
-      const Bytes expected = adpcm_test::reference_decode_mono(
+      Bytes expected = adpcm_test::sample_room(2 * c.bytes_read, width == 16);
+      adpcm_test::reference_decode_mono(
           Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(c.bytes_read)), channel,
-          width == 16);
+          width == 16, expected.data());
       guard_output(expected.size());
       mono(c.n);
       expect_output(expected);
@@ -207,7 +208,8 @@ TEST_F(AdpcmDecoders, ALongStreamDecodedInRandomPiecesEqualsOnePiece) {
     const bool sixteen = width == 16;
     const std::uint32_t sample_bytes = sixteen ? 2 : 1;
 
-    const Bytes mono_expected = adpcm_test::reference_decode_mono(mono_data, {}, sixteen);
+    Bytes mono_expected = adpcm_test::sample_room(2 * mono_data.size(), sixteen);
+    adpcm_test::reference_decode_mono(mono_data, {}, sixteen, mono_expected.data());
     poke_bytes(kSource, mono_data);
     poke_record(kState, start_record(width));
     guard_output(mono_expected.size());
@@ -220,7 +222,8 @@ TEST_F(AdpcmDecoders, ALongStreamDecodedInRandomPiecesEqualsOnePiece) {
     }
     expect_output(mono_expected);
 
-    const Bytes stereo_expected = adpcm_test::reference_decode_stereo(stereo_data, {}, {}, sixteen);
+    Bytes stereo_expected = adpcm_test::sample_room(2 * stereo_data.size(), sixteen);
+    adpcm_test::reference_decode_stereo(stereo_data, {}, {}, sixteen, stereo_expected.data());
     poke_bytes(kSource, stereo_data);
     poke_record(kState, start_record(width));
     poke_record(kState + 16, start_record(width));
@@ -249,8 +252,9 @@ TEST_F(AdpcmDecoders, AnEncodedSignalDecodesAsTheHostTranscriptionAtBothWidths) 
   poke_bytes(kSource, data);
   for (const std::uint16_t width : {16, 8}) {
     poke_record(kState, {1000, 0, 50, 20, width, 0});
-    const Bytes expected =
-        adpcm_test::reference_decode_mono(data, channel_of(peek_record(kState)), width == 16);
+    Bytes expected = adpcm_test::sample_room(2 * data.size(), width == 16);
+    adpcm_test::reference_decode_mono(data, channel_of(peek_record(kState)), width == 16,
+                                      expected.data());
     guard_output(expected.size());
     mono(static_cast<std::int32_t>(4 * data.size()));
     expect_output(expected);

@@ -22,13 +22,15 @@ constexpr std::array<std::int16_t, 89> kStepSizes = {
     3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
     12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
-void put_sample(Bytes& out, std::int32_t predictor, bool sixteen_bit) {
+// Writes a sample at `out` and answers the place after it.
+std::uint8_t* put_sample(std::uint8_t* out, std::int32_t predictor, bool sixteen_bit) {
   if (!sixteen_bit) {
-    out.push_back(eight_bit_sample(predictor));
-    return;
+    *out = eight_bit_sample(predictor);
+    return out + 1;
   }
-  out.push_back(static_cast<std::uint8_t>(predictor));
-  out.push_back(static_cast<std::uint8_t>(predictor >> 8));
+  out[0] = static_cast<std::uint8_t>(predictor);
+  out[1] = static_cast<std::uint8_t>(predictor >> 8);
+  return out + 2;
 }
 
 }  // namespace
@@ -97,24 +99,26 @@ std::vector<std::int32_t> test_signal(std::uint32_t seed, std::size_t count) {
   return samples;
 }
 
-Bytes reference_decode_mono(const Bytes& data, Channel channel, bool sixteen_bit) {
-  Bytes out;
-  for (const std::uint8_t byte : data) {
-    put_sample(out, channel.decode(byte & 15u), sixteen_bit);
-    put_sample(out, channel.decode(byte >> 4), sixteen_bit);
-  }
-  return out;
+Bytes sample_room(std::size_t samples, bool sixteen_bit) {
+  return Bytes(samples * (sixteen_bit ? 2 : 1));
 }
 
-Bytes reference_decode_stereo(const Bytes& data, Channel first, Channel second, bool sixteen_bit) {
-  Bytes out;
-  for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-    put_sample(out, first.decode(data[i] & 15u), sixteen_bit);
-    put_sample(out, second.decode(data[i + 1] & 15u), sixteen_bit);
-    put_sample(out, first.decode(data[i] >> 4), sixteen_bit);
-    put_sample(out, second.decode(data[i + 1] >> 4), sixteen_bit);
+void reference_decode_mono(const Bytes& data, Channel channel, bool sixteen_bit,
+                           std::uint8_t* out) {
+  for (const std::uint8_t byte : data) {
+    out = put_sample(out, channel.decode(byte & 15u), sixteen_bit);
+    out = put_sample(out, channel.decode(byte >> 4), sixteen_bit);
   }
-  return out;
+}
+
+void reference_decode_stereo(const Bytes& data, Channel first, Channel second, bool sixteen_bit,
+                             std::uint8_t* out) {
+  for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+    out = put_sample(out, first.decode(data[i] & 15u), sixteen_bit);
+    out = put_sample(out, second.decode(data[i + 1] & 15u), sixteen_bit);
+    out = put_sample(out, first.decode(data[i] >> 4), sixteen_bit);
+    out = put_sample(out, second.decode(data[i + 1] >> 4), sixteen_bit);
+  }
 }
 
 }  // namespace adpcm_test

@@ -40,9 +40,13 @@ Bytes interleave_channels(const Bytes& first, const Bytes& second);
 // A smooth test signal with bursts of noise: `count` samples.
 std::vector<std::int32_t> test_signal(std::uint32_t seed, std::size_t count);
 
-// The host decoder: the samples (16-bit little-endian, or 8-bit) of one
-// channel's bytes, or of two channels' interleaved bytes.
-Bytes reference_decode_mono(const Bytes& data, Channel channel, bool sixteen_bit);
-Bytes reference_decode_stereo(const Bytes& data, Channel first, Channel second, bool sixteen_bit);
+// Room for `samples` samples of a width.
+Bytes sample_room(std::size_t samples, bool sixteen_bit);
+// The host decoder: writes the samples (16-bit little-endian, or 8-bit) of
+// one channel's bytes (2 per byte), or of two channels' interleaved bytes (2
+// per byte, channel 0 then channel 1), from `out` on.
+void reference_decode_mono(const Bytes& data, Channel channel, bool sixteen_bit, std::uint8_t* out);
+void reference_decode_stereo(const Bytes& data, Channel first, Channel second, bool sixteen_bit,
+                             std::uint8_t* out);
 
 }  // namespace adpcm_test
