@@ -94,7 +94,7 @@ const DecoderData& decoder_data() {
   return data;
 }
 
-void count_pixels(benchmark::State& state, std::int64_t per_iteration) {
+void count_items(benchmark::State& state, std::int64_t per_iteration) {
   state.SetItemsProcessed(state.iterations() * per_iteration);
   state.counters["ns_per_item"] =
       benchmark::Counter(static_cast<double>(state.iterations() * per_iteration),
@@ -115,7 +115,7 @@ void host_decode(benchmark::State& state, const Bytes& picture) {
     benchmark::DoNotOptimize(bitmap.data());
     benchmark::ClobberMemory();
   }
-  count_pixels(state, kPixels);
+  count_items(state, kPixels);
 }
 
 void HostPrefixCodedIntoMemory(benchmark::State& state) {
@@ -149,7 +149,7 @@ void HostPrefixCodedOntoFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
   }
-  count_pixels(state, kPixels);
+  count_items(state, kPixels);
 }
 BENCHMARK(HostPrefixCodedOntoFrame);
 
@@ -164,7 +164,7 @@ void host_adpcm(benchmark::State& state, bool stereo) {
     benchmark::DoNotOptimize(samples.data());
     benchmark::ClobberMemory();
   }
-  count_pixels(state, 2 * kAdpcmBytes);
+  count_items(state, 2 * kAdpcmBytes);
 }
 
 void HostAdpcmMono(benchmark::State& state) { host_adpcm(state, false); }
@@ -178,7 +178,7 @@ void GamePrefixCodedIntoMemory(benchmark::State& state) {
   decoder_data();
   for (auto _ : state)
     game_call<GameFn::decode_packed_picture>(kSide, kSide, kPrefixPicture, kBitmap);
-  count_pixels(state, kPixels);
+  count_items(state, kPixels);
 }
 BENCHMARK(GamePrefixCodedIntoMemory);
 
@@ -186,7 +186,7 @@ void GameTwoBitIntoMemory(benchmark::State& state) {
   decoder_data();
   for (auto _ : state)
     game_call<GameFn::decode_packed_picture>(kSide, kSide, kTwoBitPicture, kBitmap);
-  count_pixels(state, kPixels);
+  count_items(state, kPixels);
 }
 BENCHMARK(GameTwoBitIntoMemory);
 
@@ -194,7 +194,7 @@ void GamePrefixCodedOntoFrame(benchmark::State& state) {
   decoder_data();
   for (auto _ : state)
     game_call<GameFn::draw_packed_picture>(kDrawX, kDrawY, kSide, kSide, kPrefixPicture);
-  count_pixels(state, kPixels);
+  count_items(state, kPixels);
 }
 BENCHMARK(GamePrefixCodedOntoFrame);
 
@@ -208,7 +208,7 @@ void game_adpcm(benchmark::State& state, GameFn decoder, const Bytes& data) {
     game_call_address(guest_address_of(decoder), kAdpcmData, kAdpcmSamples,
                       static_cast<std::uint32_t>(4 * data.size()), kAdpcmState);
   }
-  count_pixels(state, 2 * kAdpcmBytes);
+  count_items(state, 2 * kAdpcmBytes);
 }
 
 void GameAdpcmMono(benchmark::State& state) {

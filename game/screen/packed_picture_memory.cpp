@@ -84,25 +84,13 @@ struct PrefixDecoder {
     g_cpu.edi = out.cursor;
   }
 
-  MemoryDecodeEnd run() {
-    const std::uint32_t loop_head = guest_address_of(GameFn::resume_decode_packed_picture);
-    while (out.remaining > 0) {
-      reader.refill();
-      const std::uint32_t action = prefix_code_entry(kPrefixMemoryCodes, reader.accumulator);
-      const std::optional<DecodedCode> code = decode_prefix_code<kPrefixMemoryActions>(
-          action, reader.accumulator, current, base, width);
-      if (!code) {
-        to_frame();
-        leave_by_jump(action);
-        return MemoryDecodeEnd::left_by_jump;
-      }
-      reader.consume(code->bits);
-      // Only a width run of a width below 1 has no pixels; nothing could
-      // ever end such a picture.
-      if (code->run.length <= 0) break;
-      out.write(code->run, code->store, loop_head);
-    }
-    return MemoryDecodeEnd::finished;
+  static std::uint32_t loop_head() {
+    return guest_address_of(GameFn::resume_decode_packed_picture);
+  }
+  std::uint32_t action() const { return prefix_code_entry(kPrefixMemoryCodes, reader.accumulator); }
+  std::optional<DecodedCode> decode(std::uint32_t action) {
+    return decode_prefix_code<kPrefixMemoryActions>(action, reader.accumulator, current, base,
+                                                    width);
   }
 };
 
@@ -128,28 +116,43 @@ struct TwoBitDecoder {
     g_cpu.edi = out.cursor;
   }
 
-  MemoryDecodeEnd run() {
-    const std::uint32_t loop_head = guest_address_of(GameFn::resume_decode_two_bit_picture);
-    while (out.remaining > 0) {
-      reader.refill();
-      const std::uint32_t action = two_bit_code_entry(kTwoBitMemoryCodes, reader.accumulator);
-      const std::optional<DecodedCode> code =
-          decode_two_bit_code<kTwoBitMemoryActions>(action, reader.accumulator, base);
-      if (!code) {
-        to_frame();
-        leave_by_jump(action);
-        return MemoryDecodeEnd::left_by_jump;
-      }
-      reader.consume(code->bits);
-      out.write(code->run, code->store, loop_head);
-    }
-    return MemoryDecodeEnd::finished;
+  static std::uint32_t loop_head() {
+    return guest_address_of(GameFn::resume_decode_two_bit_picture);
+  }
+  std::uint32_t action() const {
+    return two_bit_code_entry(kTwoBitMemoryCodes, reader.accumulator);
+  }
+  std::optional<DecodedCode> decode(std::uint32_t action) const {
+    return decode_two_bit_code<kTwoBitMemoryActions>(action, reader.accumulator, base);
   }
 };
 
+// Runs a decoder from its loop head, the end test, until the bitmap is full;
+// a table entry that is none of its actions leaves through the jump
+// dispatcher with the decoder's state in its frame and registers.
+template <typename Decoder>
+MemoryDecodeEnd run_memory_decoder(Decoder& decoder) {
+  while (decoder.out.remaining > 0) {
+    decoder.reader.refill();
+    const std::uint32_t action = decoder.action();
+    const std::optional<DecodedCode> code = decoder.decode(action);
+    if (!code) {
+      decoder.to_frame();
+      leave_by_jump(action);
+      return MemoryDecodeEnd::left_by_jump;
+    }
+    decoder.reader.consume(code->bits);
+    // Only a width run of a width below 1 has no pixels; nothing could ever
+    // end such a picture.
+    if (code->run.length <= 0) break;
+    decoder.out.write(code->run, code->store, Decoder::loop_head());
+  }
+  return MemoryDecodeEnd::finished;
+}
+
 template <typename Decoder>
 void finish_memory_decode(Decoder& decoder) {
-  if (decoder.run() == MemoryDecodeEnd::finished) leave_decoder_frame();
+  if (run_memory_decoder(decoder) == MemoryDecodeEnd::finished) leave_decoder_frame();
 }
 
 // Runs the kind-1 or kind-2 decoder into memory on a frame of `locals`.
