@@ -69,7 +69,7 @@ constexpr std::uint32_t code_bits(std::uint32_t accumulator, int high, int low) 
 }
 
 // A run of `length` pixels of the replicated `colour`.
-struct Run {
+struct PixelRun {
   std::int64_t length;
   std::uint32_t colour;
 };
@@ -78,7 +78,7 @@ struct Run {
 enum class RunStore { words, exact };
 
 struct DecodedCode {
-  Run run;
+  PixelRun run;
   std::int32_t bits;  // taken from the stream, code and payload
   RunStore store;
 };

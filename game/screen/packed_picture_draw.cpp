@@ -106,7 +106,7 @@ class FrameDrawing {
 
   // Places a run from the cursor, wrapping into the following rows; false
   // when the picture's last row is done.
-  bool place(Run run) {
+  bool place(PixelRun run) {
     std::int64_t n = run.length;
     while (true) {
       if (n < s_.columns_left) {

@@ -24,7 +24,7 @@ struct MemoryOutput {
   // may store up to 3 bytes after the run, so a run that ends within 3 bytes
   // of the bitmap's end goes through fill_run_exact instead; short runs
   // exactly. The fills return to the decoder's loop head.
-  void write(const Run& run, RunStore store, std::uint32_t loop_head) {
+  void write(const PixelRun& run, RunStore store, std::uint32_t loop_head) {
     const std::int64_t count = std::min<std::int64_t>(run.length, remaining);
     if (store == RunStore::words) {
       g_cpu.eax = run.colour;

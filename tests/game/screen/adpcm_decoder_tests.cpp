@@ -15,15 +15,15 @@ namespace {
 using adpcm_test::Bytes;
 using adpcm_test::Channel;
 
-constexpr std::uint32_t kSource = 0x00600000;
-constexpr std::uint32_t kDestination = 0x00700000;
-constexpr std::uint32_t kState = 0x00680000;
-constexpr std::uint8_t kGuard = 0xEE;
-constexpr std::uint32_t kGuardBytes = 32;
+constexpr std::uint32_t kAdpcmSource = 0x00600000;
+constexpr std::uint32_t kAdpcmOutput = 0x00700000;
+constexpr std::uint32_t kAdpcmRecords = 0x00680000;
+constexpr std::uint8_t kAdpcmGuard = 0xEE;
+constexpr std::uint32_t kAdpcmGuardBytes = 32;
 
 // A channel's record: predictor, pending byte, step, step index, output
 // width, nibble phase.
-struct Record {
+struct AdpcmRecordValues {
   std::int32_t predictor;
   std::uint16_t pending;
   std::int16_t step, step_index;
@@ -31,7 +31,7 @@ struct Record {
   std::uint8_t phase;
 };
 
-void poke_record(std::uint32_t address, const Record& r) {
+void poke_adpcm_record(std::uint32_t address, const AdpcmRecordValues& r) {
   wr32(address, static_cast<std::uint32_t>(r.predictor));
   wr16(address + 4, r.pending);
   wr16(address + 8, static_cast<std::uint16_t>(r.step));
@@ -40,16 +40,18 @@ void poke_record(std::uint32_t address, const Record& r) {
   wr8(address + 14, r.phase);
 }
 
-Record peek_record(std::uint32_t address) {
+AdpcmRecordValues peek_adpcm_record(std::uint32_t address) {
   return {rds32(address),      rd16(address + 4),  rds16(address + 8),
           rds16(address + 10), rd16(address + 12), rd8(address + 14)};
 }
 
-Record start_record(std::uint16_t width) { return {0, 0, 7, 0, width, 0}; }
+AdpcmRecordValues starting_adpcm_record(std::uint16_t width) { return {0, 0, 7, 0, width, 0}; }
 
-Channel channel_of(const Record& r) { return {r.predictor, r.step, r.step_index}; }
+Channel channel_of_record(const AdpcmRecordValues& r) {
+  return {r.predictor, r.step, r.step_index};
+}
 
-std::vector<std::int32_t> samples16(const Bytes& bytes) {
+std::vector<std::int32_t> sixteen_bit_samples(const Bytes& bytes) {
   std::vector<std::int32_t> samples;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
     samples.push_back(static_cast<std::int16_t>(bytes[i] | bytes[i + 1] << 8));
@@ -64,19 +66,19 @@ class AdpcmDecoders : public GuestMachineTest {
   }
 
   static void guard_output(std::size_t bytes) {
-    poke_bytes(kDestination, Bytes(bytes + kGuardBytes, kGuard));
+    poke_bytes(kAdpcmOutput, Bytes(bytes + kAdpcmGuardBytes, kAdpcmGuard));
   }
   static void expect_output(const Bytes& bytes) {
-    EXPECT_EQ(peek_bytes(kDestination, bytes.size()), bytes);
-    EXPECT_EQ(peek_bytes(kDestination + static_cast<std::uint32_t>(bytes.size()), kGuardBytes),
-              Bytes(kGuardBytes, kGuard))
+    EXPECT_EQ(peek_bytes(kAdpcmOutput, bytes.size()), bytes);
+    EXPECT_EQ(peek_bytes(kAdpcmOutput + static_cast<std::uint32_t>(bytes.size()), kAdpcmGuardBytes),
+              Bytes(kAdpcmGuardBytes, kAdpcmGuard))
         << "written past the samples";
   }
   static void mono(std::int32_t n) {
-    game_call<GameFn::decode_adpcm_mono>(kSource, kDestination, n, kState);
+    game_call<GameFn::decode_adpcm_mono>(kAdpcmSource, kAdpcmOutput, n, kAdpcmRecords);
   }
   static void stereo(std::uint32_t source, std::uint32_t destination, std::uint32_t n) {
-    game_call<GameFn::decode_adpcm_stereo>(source, destination, n, kState);
+    game_call<GameFn::decode_adpcm_stereo>(source, destination, n, kAdpcmRecords);
   }
 };
 
@@ -102,21 +104,21 @@ TEST_F(AdpcmDecoders, FirstCodesSaturationAndEightBitOutputFollowTheFormulas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const std::uint16_t width : {16, 8}) {
-      poke_record(kState, {c.predictor, 0, c.step, 0, width, 0});
-      wr8(kSource, c.code);  // the second sample, code 0, is not looked at
+      poke_adpcm_record(kAdpcmRecords, {c.predictor, 0, c.step, 0, width, 0});
+      wr8(kAdpcmSource, c.code);  // the second sample, code 0, is not looked at
       guard_output(4);
       mono(4);
       if (width == 16)
-        EXPECT_EQ(static_cast<std::int16_t>(rd16(kDestination)), c.sample);
+        EXPECT_EQ(static_cast<std::int16_t>(rd16(kAdpcmOutput)), c.sample);
       else
-        EXPECT_EQ(rd8(kDestination), c.eight_bit);
+        EXPECT_EQ(rd8(kAdpcmOutput), c.eight_bit);
     }
   }
 }
 
 TEST_F(AdpcmDecoders, MonoReadsBytesWhileTwiceTheBytesReadStayBelowHalfOfN) {
   const Bytes data{0x17, 0x9F, 0x33, 0x44};
-  poke_bytes(kSource, data);
+  poke_bytes(kAdpcmSource, data);
   struct Case {
     std::int32_t n;
     std::size_t bytes_read;
@@ -125,7 +127,7 @@ TEST_F(AdpcmDecoders, MonoReadsBytesWhileTwiceTheBytesReadStayBelowHalfOfN) {
                        Case{0, 0}, Case{-8, 0}}) {
     SCOPED_TRACE("n = " + std::to_string(c.n));
     for (const std::uint16_t width : {16, 8}) {
-      poke_record(kState, start_record(width));
+      poke_adpcm_record(kAdpcmRecords, starting_adpcm_record(width));
       Channel channel;
       Bytes expected = adpcm_test::sample_room(2 * c.bytes_read, width == 16);
       adpcm_test::reference_decode_mono(
@@ -136,7 +138,7 @@ TEST_F(AdpcmDecoders, MonoReadsBytesWhileTwiceTheBytesReadStayBelowHalfOfN) {
       expect_output(expected);
       for (std::size_t i = 0; i < c.bytes_read; ++i)
         channel.decode(data[i] & 15u), channel.decode(data[i] >> 4);
-      const Record after = peek_record(kState);
+      const AdpcmRecordValues after = peek_adpcm_record(kAdpcmRecords);
       EXPECT_EQ(after.predictor, channel.predictor);
       EXPECT_EQ(after.step, channel.step);
       EXPECT_EQ(after.step_index, channel.step_index);
@@ -145,19 +147,19 @@ TEST_F(AdpcmDecoders, MonoReadsBytesWhileTwiceTheBytesReadStayBelowHalfOfN) {
 }
 
 TEST_F(AdpcmDecoders, StereoTakesEachChannelsBytesInTurnLowNibbleFirst) {
-  poke_bytes(kSource, {0x21, 0x43});
-  poke_record(kState, start_record(16));
-  poke_record(kState + 16, start_record(16));
+  poke_bytes(kAdpcmSource, {0x21, 0x43});
+  poke_adpcm_record(kAdpcmRecords, starting_adpcm_record(16));
+  poke_adpcm_record(kAdpcmRecords + 16, starting_adpcm_record(16));
   guard_output(8);
-  stereo(kSource, kDestination, 8);
+  stereo(kAdpcmSource, kAdpcmOutput, 8);
   Channel first;
   Channel second;
   const std::vector<std::int32_t> pairs{first.decode(1), second.decode(3), first.decode(2),
                                         second.decode(4)};
-  EXPECT_EQ(samples16(peek_bytes(kDestination, 8)), pairs);
-  EXPECT_EQ(peek_bytes(kDestination + 8, kGuardBytes), Bytes(kGuardBytes, kGuard));
-  const Record channel0 = peek_record(kState);
-  const Record channel1 = peek_record(kState + 16);
+  EXPECT_EQ(sixteen_bit_samples(peek_bytes(kAdpcmOutput, 8)), pairs);
+  EXPECT_EQ(peek_bytes(kAdpcmOutput + 8, kAdpcmGuardBytes), Bytes(kAdpcmGuardBytes, kAdpcmGuard));
+  const AdpcmRecordValues channel0 = peek_adpcm_record(kAdpcmRecords);
+  const AdpcmRecordValues channel1 = peek_adpcm_record(kAdpcmRecords + 16);
   EXPECT_EQ(channel0.pending, 0x21);
   EXPECT_EQ(channel1.pending, 0x43);
   EXPECT_EQ(channel0.phase, 0);
@@ -166,26 +168,26 @@ TEST_F(AdpcmDecoders, StereoTakesEachChannelsBytesInTurnLowNibbleFirst) {
 }
 
 TEST_F(AdpcmDecoders, AStereoPieceThatEndsInMidByteGoesOnWithThePendingHighNibbles) {
-  poke_bytes(kSource, {0x21, 0x43, 0x65, 0x87});
-  poke_record(kState, start_record(16));
-  poke_record(kState + 16, start_record(16));
+  poke_bytes(kAdpcmSource, {0x21, 0x43, 0x65, 0x87});
+  poke_adpcm_record(kAdpcmRecords, starting_adpcm_record(16));
+  poke_adpcm_record(kAdpcmRecords + 16, starting_adpcm_record(16));
   guard_output(0);
-  stereo(kSource, kDestination, 3);  // below one pair: nothing
+  stereo(kAdpcmSource, kAdpcmOutput, 3);  // below one pair: nothing
   expect_output({});
-  stereo(kSource, kDestination, 4);  // one pair, the low nibbles
-  Record channel0 = peek_record(kState);
+  stereo(kAdpcmSource, kAdpcmOutput, 4);  // one pair, the low nibbles
+  AdpcmRecordValues channel0 = peek_adpcm_record(kAdpcmRecords);
   EXPECT_EQ(channel0.phase, 1);
   EXPECT_EQ(channel0.pending, 0x21);
-  EXPECT_EQ(peek_record(kState + 16).phase, 1);
+  EXPECT_EQ(peek_adpcm_record(kAdpcmRecords + 16).phase, 1);
   // The next piece reads no byte for its first pair: its source is past the
   // two bytes already taken.
-  stereo(kSource + 2, kDestination + 4, 8);
+  stereo(kAdpcmSource + 2, kAdpcmOutput + 4, 8);
   Channel first;
   Channel second;
   const std::vector<std::int32_t> samples{first.decode(1),  second.decode(3), first.decode(2),
                                           second.decode(4), first.decode(5),  second.decode(7)};
-  EXPECT_EQ(samples16(peek_bytes(kDestination, 12)), samples);
-  channel0 = peek_record(kState);
+  EXPECT_EQ(sixteen_bit_samples(peek_bytes(kAdpcmOutput, 12)), samples);
+  channel0 = peek_adpcm_record(kAdpcmRecords);
   EXPECT_EQ(channel0.phase, 1);
   EXPECT_EQ(channel0.pending, 0x65);
 }
@@ -210,30 +212,30 @@ TEST_F(AdpcmDecoders, ALongStreamDecodedInRandomPiecesEqualsOnePiece) {
 
     Bytes mono_expected = adpcm_test::sample_room(2 * mono_data.size(), sixteen);
     adpcm_test::reference_decode_mono(mono_data, {}, sixteen, mono_expected.data());
-    poke_bytes(kSource, mono_data);
-    poke_record(kState, start_record(width));
+    poke_bytes(kAdpcmSource, mono_data);
+    poke_adpcm_record(kAdpcmRecords, starting_adpcm_record(width));
     guard_output(mono_expected.size());
     for (std::uint32_t at = 0; at < mono_data.size();) {
       const std::uint32_t bytes = std::min<std::uint32_t>(
           1 + random() % 700, static_cast<std::uint32_t>(mono_data.size()) - at);
-      game_call<GameFn::decode_adpcm_mono>(kSource + at, kDestination + at * 2 * sample_bytes,
-                                           static_cast<std::int32_t>(4 * bytes), kState);
+      game_call<GameFn::decode_adpcm_mono>(kAdpcmSource + at, kAdpcmOutput + at * 2 * sample_bytes,
+                                           static_cast<std::int32_t>(4 * bytes), kAdpcmRecords);
       at += bytes;
     }
     expect_output(mono_expected);
 
     Bytes stereo_expected = adpcm_test::sample_room(2 * stereo_data.size(), sixteen);
     adpcm_test::reference_decode_stereo(stereo_data, {}, {}, sixteen, stereo_expected.data());
-    poke_bytes(kSource, stereo_data);
-    poke_record(kState, start_record(width));
-    poke_record(kState + 16, start_record(width));
+    poke_bytes(kAdpcmSource, stereo_data);
+    poke_adpcm_record(kAdpcmRecords, starting_adpcm_record(width));
+    poke_adpcm_record(kAdpcmRecords + 16, starting_adpcm_record(width));
     guard_output(stereo_expected.size());
     // Pieces of any number of pairs; each goes on where the last one left.
-    std::uint32_t source = kSource;
+    std::uint32_t source = kAdpcmSource;
     const std::uint32_t pairs = static_cast<std::uint32_t>(stereo_data.size());
     for (std::uint32_t pair = 0; pair < pairs;) {
       const std::uint32_t count = std::min<std::uint32_t>(1 + random() % 900, pairs - pair);
-      stereo(source, kDestination + pair * 2 * sample_bytes, 4 * count);
+      stereo(source, kAdpcmOutput + pair * 2 * sample_bytes, 4 * count);
       // A channel reads a byte at every other pair, channel 0 first.
       source += 2 * ((pair + count + 1) / 2 - (pair + 1) / 2);
       pair += count;
@@ -249,12 +251,12 @@ TEST_F(AdpcmDecoders, AnEncodedSignalDecodesAsTheHostTranscriptionAtBothWidths) 
   for (const std::int32_t sample : signal)
     codes.push_back(adpcm_test::encode_sample(encoder, sample));
   const Bytes data = adpcm_test::pack_codes(codes);
-  poke_bytes(kSource, data);
+  poke_bytes(kAdpcmSource, data);
   for (const std::uint16_t width : {16, 8}) {
-    poke_record(kState, {1000, 0, 50, 20, width, 0});
+    poke_adpcm_record(kAdpcmRecords, {1000, 0, 50, 20, width, 0});
     Bytes expected = adpcm_test::sample_room(2 * data.size(), width == 16);
-    adpcm_test::reference_decode_mono(data, channel_of(peek_record(kState)), width == 16,
-                                      expected.data());
+    adpcm_test::reference_decode_mono(data, channel_of_record(peek_adpcm_record(kAdpcmRecords)),
+                                      width == 16, expected.data());
     guard_output(expected.size());
     mono(static_cast<std::int32_t>(4 * data.size()));
     expect_output(expected);

@@ -23,7 +23,7 @@ constexpr std::array<std::int16_t, 89> kStepSizes = {
     12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 // Writes a sample at `out` and answers the place after it.
-std::uint8_t* put_sample(std::uint8_t* out, std::int32_t predictor, bool sixteen_bit) {
+std::uint8_t* put_reference_sample(std::uint8_t* out, std::int32_t predictor, bool sixteen_bit) {
   if (!sixteen_bit) {
     *out = eight_bit_sample(predictor);
     return out + 1;
@@ -106,18 +106,18 @@ Bytes sample_room(std::size_t samples, bool sixteen_bit) {
 void reference_decode_mono(const Bytes& data, Channel channel, bool sixteen_bit,
                            std::uint8_t* out) {
   for (const std::uint8_t byte : data) {
-    out = put_sample(out, channel.decode(byte & 15u), sixteen_bit);
-    out = put_sample(out, channel.decode(byte >> 4), sixteen_bit);
+    out = put_reference_sample(out, channel.decode(byte & 15u), sixteen_bit);
+    out = put_reference_sample(out, channel.decode(byte >> 4), sixteen_bit);
   }
 }
 
 void reference_decode_stereo(const Bytes& data, Channel first, Channel second, bool sixteen_bit,
                              std::uint8_t* out) {
   for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-    out = put_sample(out, first.decode(data[i] & 15u), sixteen_bit);
-    out = put_sample(out, second.decode(data[i + 1] & 15u), sixteen_bit);
-    out = put_sample(out, first.decode(data[i] >> 4), sixteen_bit);
-    out = put_sample(out, second.decode(data[i + 1] >> 4), sixteen_bit);
+    out = put_reference_sample(out, first.decode(data[i] & 15u), sixteen_bit);
+    out = put_reference_sample(out, second.decode(data[i + 1] & 15u), sixteen_bit);
+    out = put_reference_sample(out, first.decode(data[i] >> 4), sixteen_bit);
+    out = put_reference_sample(out, second.decode(data[i + 1] >> 4), sixteen_bit);
   }
 }
 

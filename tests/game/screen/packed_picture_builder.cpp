@@ -11,14 +11,14 @@ namespace packed_test {
 namespace {
 
 // A code: its value and its length in bits.
-struct Code {
+struct PrefixCodeBits {
   std::uint32_t value;
   int bits;
 };
 
 // The tests' kind-1 codes, in the order delta pixel, delta run, high pair,
 // base run, high run, long run, width run, and the decoders' actions.
-constexpr Code kPrefixCodes[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {0, 6}};
+constexpr PrefixCodeBits kPrefixCodes[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {0, 6}};
 constexpr std::uint32_t kPrefixMemoryActionAddresses[] = {0x4335BC, 0x433570, 0x433535, 0x43350E,
                                                           0x4334CA, 0x43348F, 0x433471};
 constexpr std::uint32_t kPrefixFrameActionAddresses[] = {0x4339BA, 0x43397B, 0x43394A, 0x43392B,
@@ -31,7 +31,7 @@ constexpr std::uint32_t kTwoBitFrameActionAddresses[] = {0x4336A1, 0x4336C2, 0x4
 
 void poke_prefix_table(std::uint32_t table, const std::uint32_t (&actions)[7]) {
   for (std::size_t action = 0; action < 7; ++action) {
-    const Code code = kPrefixCodes[action];
+    const PrefixCodeBits code = kPrefixCodes[action];
     const std::uint32_t first = code.value << (6 - code.bits);
     const std::uint32_t entries = 1u << (6 - code.bits);
     for (std::uint32_t index = first; index < first + entries; ++index)
@@ -125,7 +125,7 @@ void TwoBitStream::long_run(std::uint8_t colour, std::uint32_t length) {
 namespace {
 
 // The pixels equal to pixels[at] from `at` on.
-std::size_t run_at(const Bytes& pixels, std::size_t at) {
+std::size_t same_pixels_from(const Bytes& pixels, std::size_t at) {
   std::size_t end = at;
   while (end < pixels.size() && pixels[end] == pixels[at]) ++end;
   return end - at;
@@ -170,7 +170,7 @@ Bytes encode_prefix_coded(const Bytes& pixels, std::int32_t width, std::uint8_t 
   std::uint8_t current = 0xFF;
   for (std::size_t at = 0; at < pixels.size();) {
     const std::uint8_t colour = pixels[at];
-    std::size_t left = run_at(pixels, at);
+    std::size_t left = same_pixels_from(pixels, at);
     while (left > 0) {
       std::size_t coded = 0;
       if (colour != base) {
@@ -194,7 +194,8 @@ Bytes encode_two_bit(const Bytes& pixels, std::uint8_t base) {
   TwoBitStream stream;
   for (std::size_t at = 0; at < pixels.size();) {
     const std::uint8_t colour = pixels[at];
-    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(run_at(pixels, at), 256));
+    const auto length =
+        static_cast<std::uint32_t>(std::min<std::size_t>(same_pixels_from(pixels, at), 256));
     if (colour == base)
       stream.base_run(length);
     else if (length == 1)

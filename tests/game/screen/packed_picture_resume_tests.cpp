@@ -19,13 +19,13 @@ using packed_test::Bytes;
 using packed_test::PrefixStream;
 using packed_test::TwoBitStream;
 
-constexpr std::int32_t kPictureWidth = 20;
-constexpr std::int32_t kPictureHeight = 6;
-constexpr std::int32_t kPixels = kPictureWidth * kPictureHeight;
-constexpr std::int32_t kDrawX = 30;
-constexpr std::int32_t kDrawY = 40;
-constexpr std::uint8_t kBase = 0x07;
-constexpr std::uint32_t kRowStarts = 0x550350;
+constexpr std::int32_t kSplitWidth = 20;
+constexpr std::int32_t kSplitHeight = 6;
+constexpr std::int32_t kSplitPixels = kSplitWidth * kSplitHeight;
+constexpr std::int32_t kSplitDrawX = 30;
+constexpr std::int32_t kSplitDrawY = 40;
+constexpr std::uint8_t kSplitBase = 0x07;
+constexpr std::uint32_t kResumeRowStarts = 0x550350;
 
 // The caller's return address, frame pointer and kept registers.
 constexpr std::uint32_t kCallerReturn = 0x00401234;
@@ -65,9 +65,9 @@ SplitPicture prefix_coded_split() {
   whole.long_run(0x44, 23);
   PrefixStream part;
   first(part);
-  fill_with_base_runs(part, kPixels - kPixelsBeforeSplit);
-  return {packed_test::packed_picture(1, kBase, whole.bytes()),
-          packed_test::packed_picture(1, kBase, part.bytes()), split, 0x85858585};
+  fill_with_base_runs(part, kSplitPixels - kPixelsBeforeSplit);
+  return {packed_test::packed_picture(1, kSplitBase, whole.bytes()),
+          packed_test::packed_picture(1, kSplitBase, part.bytes()), split, 0x85858585};
 }
 
 SplitPicture two_bit_split() {
@@ -83,17 +83,17 @@ SplitPicture two_bit_split() {
   whole.long_run(0x13, 92);
   TwoBitStream part;
   first(part);
-  part.base_run(kPixels - kPixelsBeforeSplit);
-  return {packed_test::packed_picture(2, kBase, whole.bytes()),
-          packed_test::packed_picture(2, kBase, part.bytes()), split, 0};
+  part.base_run(kSplitPixels - kPixelsBeforeSplit);
+  return {packed_test::packed_picture(2, kSplitBase, whole.bytes()),
+          packed_test::packed_picture(2, kSplitBase, part.bytes()), split, 0};
 }
 
 // The bit reader's state at a bit of the stream: accumulator, count and
 // source cursor.
-struct ReaderState {
+struct SplitReaderState {
   std::uint32_t accumulator, count, source;
 };
-ReaderState reader_at(const Bytes& picture, std::uint32_t address, std::size_t bit) {
+SplitReaderState reader_at_bit(const Bytes& picture, std::uint32_t address, std::size_t bit) {
   const std::size_t byte = bit / 8;
   const auto used = static_cast<std::uint32_t>(bit % 8);
   const std::uint32_t data = address + 4;
@@ -161,33 +161,33 @@ TEST_F(DecoderLoopHeads, AMemoryDecoderResumedMidPictureFinishesItAsAWholeDecode
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     poke_bytes(kPicture, c.picture.whole);
-    game_call<GameFn::decode_packed_picture>(kPictureWidth, kPictureHeight, kPicture, kWhole);
+    game_call<GameFn::decode_packed_picture>(kSplitWidth, kSplitHeight, kPicture, kWhole);
     poke_bytes(kPicture + 0x1000, c.picture.first_part);
-    game_call<GameFn::decode_packed_picture>(kPictureWidth, kPictureHeight, kPicture + 0x1000,
+    game_call<GameFn::decode_packed_picture>(kSplitWidth, kSplitHeight, kPicture + 0x1000,
                                              kResumed);
 
-    const ReaderState reader = reader_at(c.picture.whole, kPicture, c.picture.split_bit);
-    const std::uint32_t remaining = kPixels - kPixelsBeforeSplit;
+    const SplitReaderState reader = reader_at_bit(c.picture.whole, kPicture, c.picture.split_bit);
+    const std::uint32_t remaining = kSplitPixels - kPixelsBeforeSplit;
     const bool prefix = c.loop_head == GameFn::resume_decode_packed_picture;
     const std::uint32_t ebp =
-        build_frame({kPictureWidth, kPictureHeight, kPicture, kResumed}, prefix ? 6 : 3);
+        build_frame({kSplitWidth, kSplitHeight, kPicture, kResumed}, prefix ? 6 : 3);
     if (prefix) {
       local(ebp, 1, reader.accumulator);
       local(ebp, 2, reader.count);
       local(ebp, 3, reader.source);
       local(ebp, 4, remaining);
       local(ebp, 5, c.picture.colour_at_split);
-      local(ebp, 6, kBase * 0x01010101u);
+      local(ebp, 6, kSplitBase * 0x01010101u);
     } else {
       local(ebp, 1, reader.source);
       local(ebp, 2, remaining);
-      local(ebp, 3, kBase * 0x01010101u);
+      local(ebp, 3, kSplitBase * 0x01010101u);
       g_cpu.esi = reader.accumulator;
       g_cpu.edx = reader.count;
     }
     g_cpu.edi = kResumed + 4 + kPixelsBeforeSplit;
     enter_and_expect_return(c.loop_head, ebp);
-    EXPECT_EQ(peek_bytes(kResumed, 4 + kPixels), peek_bytes(kWhole, 4 + kPixels));
+    EXPECT_EQ(peek_bytes(kResumed, 4 + kSplitPixels), peek_bytes(kWhole, 4 + kSplitPixels));
   }
 }
 
@@ -205,27 +205,28 @@ TEST_F(DecoderLoopHeads, AFrameDecoderResumedMidPictureFinishesItAsAWholeDrawDoe
     SCOPED_TRACE(c.what);
     reset_frame();
     poke_bytes(kPicture, c.picture.whole);
-    game_call<GameFn::draw_packed_picture>(kDrawX, kDrawY, kPictureWidth, kPictureHeight, kPicture);
+    game_call<GameFn::draw_packed_picture>(kSplitDrawX, kSplitDrawY, kSplitWidth, kSplitHeight,
+                                           kPicture);
     const Bytes whole = peek_bytes(kFrame, kWidth * kHeight);
     reset_frame();
     poke_bytes(kPicture + 0x1000, c.picture.first_part);
-    game_call<GameFn::draw_packed_picture>(kDrawX, kDrawY, kPictureWidth, kPictureHeight,
+    game_call<GameFn::draw_packed_picture>(kSplitDrawX, kSplitDrawY, kSplitWidth, kSplitHeight,
                                            kPicture + 0x1000);
 
-    const ReaderState reader = reader_at(c.picture.whole, kPicture, c.picture.split_bit);
-    const std::int32_t row = kDrawY + kPixelsBeforeSplit / kPictureWidth;
-    const std::int32_t column = kPixelsBeforeSplit % kPictureWidth;
+    const SplitReaderState reader = reader_at_bit(c.picture.whole, kPicture, c.picture.split_bit);
+    const std::int32_t row = kSplitDrawY + kPixelsBeforeSplit / kSplitWidth;
+    const std::int32_t column = kPixelsBeforeSplit % kSplitWidth;
     const std::uint32_t ebp =
-        build_frame({kDrawX, kDrawY, kPictureWidth, kPictureHeight, kPicture}, 8);
+        build_frame({kSplitDrawX, kSplitDrawY, kSplitWidth, kSplitHeight, kPicture}, 8);
     local(ebp, 1, reader.accumulator);
     local(ebp, 2, reader.count);
     local(ebp, 3, reader.source);
     local(ebp, 4, c.picture.colour_at_split);
-    local(ebp, 5, kBase * 0x01010101u);
-    local(ebp, 6, static_cast<std::uint32_t>(kPictureHeight - (row - kDrawY)));
-    local(ebp, 7, kRowStarts + 4 * static_cast<std::uint32_t>(row));
-    local(ebp, 8, static_cast<std::uint32_t>(kPictureWidth - column));
-    g_cpu.edi = kFrame + static_cast<std::uint32_t>(row * kWidth + kDrawX + column);
+    local(ebp, 5, kSplitBase * 0x01010101u);
+    local(ebp, 6, static_cast<std::uint32_t>(kSplitHeight - (row - kSplitDrawY)));
+    local(ebp, 7, kResumeRowStarts + 4 * static_cast<std::uint32_t>(row));
+    local(ebp, 8, static_cast<std::uint32_t>(kSplitWidth - column));
+    g_cpu.edi = kFrame + static_cast<std::uint32_t>(row * kWidth + kSplitDrawX + column);
     enter_and_expect_return(c.loop_head, ebp);
     EXPECT_EQ(peek_bytes(kFrame, kWidth * kHeight), whole);
   }
@@ -253,9 +254,9 @@ TEST_F(DecoderLoopHeads, ATableEntryThatTheMapBindsContinuesThereWithTheDecoders
   PrefixStream stream;
   stream.long_run(0x31, 5);
   stream.width_run();
-  poke_bytes(kPicture, packed_test::packed_picture(1, kBase, stream.bytes()));
-  game_call<GameFn::decode_packed_picture>(kPictureWidth, kPictureHeight, kPicture, kBuffer);
-  EXPECT_EQ(g_seen_remaining, static_cast<std::uint32_t>(kPixels - 5));
+  poke_bytes(kPicture, packed_test::packed_picture(1, kSplitBase, stream.bytes()));
+  game_call<GameFn::decode_packed_picture>(kSplitWidth, kSplitHeight, kPicture, kBuffer);
+  EXPECT_EQ(g_seen_remaining, static_cast<std::uint32_t>(kSplitPixels - 5));
   EXPECT_EQ(g_seen_cursor, kBuffer + 4 + 5);
   EXPECT_EQ(g_seen_count, 26u);  // refilled, nothing taken
   EXPECT_EQ(g_cpu.esp, kTestStackTop);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,26 +18,28 @@ using packed_test::Bytes;
 using packed_test::PrefixStream;
 using packed_test::TwoBitStream;
 
-constexpr std::uint8_t kGuard = 0xEE;
-constexpr std::uint32_t kGuardBytes = 64;
-constexpr std::uint16_t kPrefixCoded = 1;
-constexpr std::uint16_t kTwoBitCoded = 2;
-constexpr std::uint16_t kKeyedRaw = 4;
+constexpr std::uint8_t kBitmapGuard = 0xEE;
+constexpr std::uint32_t kBitmapGuardBytes = 64;
+constexpr std::uint16_t kPrefixCodedKind = 1;
+constexpr std::uint16_t kTwoBitKind = 2;
+constexpr std::uint16_t kKeyedRawKind = 4;
 
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
+Bytes joined(std::initializer_list<Bytes> parts) {
+  Bytes bytes;
+  for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+  return bytes;
 }
 
-Bytes bitmap_bytes(std::int32_t width, std::int32_t height, const Bytes& pixels) {
-  return Bytes{static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-               static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8)} +
-         pixels;
+Bytes expected_bitmap(std::int32_t width, std::int32_t height, const Bytes& pixels) {
+  return joined({{static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
+                  static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8)},
+                 pixels});
 }
 
-Bytes encode(std::uint16_t kind, const Bytes& image, std::int32_t width, std::uint8_t base) {
+Bytes encode_picture(std::uint16_t kind, const Bytes& image, std::int32_t width,
+                     std::uint8_t base) {
   return packed_test::packed_picture(kind, base,
-                                     kind == kPrefixCoded
+                                     kind == kPrefixCodedKind
                                          ? packed_test::encode_prefix_coded(image, width, base)
                                          : packed_test::encode_two_bit(image, base));
 }
@@ -50,15 +53,16 @@ class PackedPictures : public DrawingTest {
     packed_test::poke_code_tables();
   }
 
-  // Guard bytes over the destination, its bitmap and kGuardBytes after it.
-  static void guard_destination(std::size_t bitmap_bytes) {
-    poke_bytes(kDestination, Bytes(bitmap_bytes + kGuardBytes, kGuard));
+  // Guard bytes over the destination, its bitmap and kBitmapGuardBytes after it.
+  static void guard_destination(std::size_t expected_bitmap) {
+    poke_bytes(kDestination, Bytes(expected_bitmap + kBitmapGuardBytes, kBitmapGuard));
   }
   // Expects `bytes` at the destination and guard bytes after them.
   static void expect_destination(const Bytes& bytes) {
     EXPECT_EQ(peek_bytes(kDestination, bytes.size()), bytes);
-    EXPECT_EQ(peek_bytes(kDestination + static_cast<std::uint32_t>(bytes.size()), kGuardBytes),
-              Bytes(kGuardBytes, kGuard))
+    EXPECT_EQ(
+        peek_bytes(kDestination + static_cast<std::uint32_t>(bytes.size()), kBitmapGuardBytes),
+        Bytes(kBitmapGuardBytes, kBitmapGuard))
         << "written past the bitmap";
   }
 
@@ -86,18 +90,18 @@ TEST_F(PackedPictures, RandomImagesDecodeToTheExactBitmapWithNothingWrittenAfter
     std::uint8_t base;
   };
   const Case cases[] = {
-      {kPrefixCoded, GameFn::decode_packed_picture, 1, 64, 48, 0x00},
-      {kPrefixCoded, GameFn::decode_packed_picture, 2, 17, 31, 0x85},
-      {kPrefixCoded, GameFn::decode_packed_picture, 3, 301, 7, 0x2A},
-      {kPrefixCoded, GameFn::decode_packed_picture, 4, 1, 200, 0xFF},
-      {kTwoBitCoded, GameFn::decode_packed_picture, 5, 64, 48, 0x00},
-      {kTwoBitCoded, GameFn::decode_packed_picture, 6, 23, 9, 0x90},
-      {kTwoBitCoded, GameFn::decode_two_bit_picture, 7, 100, 30, 0x11},
+      {kPrefixCodedKind, GameFn::decode_packed_picture, 1, 64, 48, 0x00},
+      {kPrefixCodedKind, GameFn::decode_packed_picture, 2, 17, 31, 0x85},
+      {kPrefixCodedKind, GameFn::decode_packed_picture, 3, 301, 7, 0x2A},
+      {kPrefixCodedKind, GameFn::decode_packed_picture, 4, 1, 200, 0xFF},
+      {kTwoBitKind, GameFn::decode_packed_picture, 5, 64, 48, 0x00},
+      {kTwoBitKind, GameFn::decode_packed_picture, 6, 23, 9, 0x90},
+      {kTwoBitKind, GameFn::decode_two_bit_picture, 7, 100, 30, 0x11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("seed " + std::to_string(c.seed));
     const Bytes image = packed_test::random_image(c.seed, c.width, c.height, c.base);
-    const Bytes picture = encode(c.kind, image, c.width, c.base);
+    const Bytes picture = encode_picture(c.kind, image, c.width, c.base);
     ASSERT_EQ(packed_test::reference_decode(picture, c.width, c.height), image);
     poke_bytes(kPicture, picture);
     guard_destination(4 + image.size());
@@ -105,7 +109,7 @@ TEST_F(PackedPictures, RandomImagesDecodeToTheExactBitmapWithNothingWrittenAfter
       game_call<GameFn::decode_packed_picture>(c.width, c.height, kPicture, kDestination);
     else
       game_call<GameFn::decode_two_bit_picture>(c.width, c.height, kPicture, kDestination);
-    expect_destination(bitmap_bytes(c.width, c.height, image));
+    expect_destination(expected_bitmap(c.width, c.height, image));
   }
 }
 
@@ -118,16 +122,16 @@ TEST_F(PackedPictures, RandomImagesDrawOntoTheFrameLeavingTheBaseColourAndTheRow
     std::uint8_t base;
   };
   const Case cases[] = {
-      {kPrefixCoded, GameFn::draw_packed_picture, 11, 0, 0, 64, 48, 0x00},
-      {kPrefixCoded, GameFn::draw_packed_picture, 12, 101, 37, 77, 20, 0x85},
-      {kPrefixCoded, GameFn::draw_packed_picture, 13, 600, 450, 40, 60, 0x2A},  // 30 rows show
-      {kTwoBitCoded, GameFn::draw_packed_picture, 14, 3, 5, 64, 48, 0x00},
-      {kTwoBitCoded, GameFn::draw_two_bit_picture, 15, 500, 470, 140, 30, 0x90},
+      {kPrefixCodedKind, GameFn::draw_packed_picture, 11, 0, 0, 64, 48, 0x00},
+      {kPrefixCodedKind, GameFn::draw_packed_picture, 12, 101, 37, 77, 20, 0x85},
+      {kPrefixCodedKind, GameFn::draw_packed_picture, 13, 600, 450, 40, 60, 0x2A},  // 30 rows show
+      {kTwoBitKind, GameFn::draw_packed_picture, 14, 3, 5, 64, 48, 0x00},
+      {kTwoBitKind, GameFn::draw_two_bit_picture, 15, 500, 470, 140, 30, 0x90},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("seed " + std::to_string(c.seed));
     const Bytes image = packed_test::random_image(c.seed, c.width, c.height, c.base);
-    poke_bytes(kPicture, encode(c.kind, image, c.width, c.base));
+    poke_bytes(kPicture, encode_picture(c.kind, image, c.width, c.base));
     if (c.drawer == GameFn::draw_packed_picture)
       game_call<GameFn::draw_packed_picture>(c.x, c.y, c.width, c.height, kPicture);
     else
@@ -145,7 +149,7 @@ TEST_F(PackedPictures, AWidthRunStartedInMidRowWrapsIntoTheNextRow) {
   stream.long_run(0x31, 4);
   stream.width_run();
   stream.long_run(0x32, 6);
-  const Bytes picture = packed_test::packed_picture(kPrefixCoded, 0x07, stream.bytes());
+  const Bytes picture = packed_test::packed_picture(kPrefixCodedKind, 0x07, stream.bytes());
   poke_bytes(kPicture, picture);
   game_call<GameFn::draw_packed_picture>(20, 30, 10, 2, kPicture);
   for (std::int32_t i = 0; i < 4; ++i) expected(20 + i, 30) = 0x31;
@@ -154,71 +158,75 @@ TEST_F(PackedPictures, AWidthRunStartedInMidRowWrapsIntoTheNextRow) {
 
   guard_destination(4 + 20);
   game_call<GameFn::decode_packed_picture>(10, 2, kPicture, kDestination);
-  expect_destination(bitmap_bytes(10, 2, Bytes(4, 0x31) + Bytes(10, 0x07) + Bytes(6, 0x32)));
+  expect_destination(
+      expected_bitmap(10, 2, joined({Bytes(4, 0x31), Bytes(10, 0x07), Bytes(6, 0x32)})));
 }
 
 // The codes' edge cases, into memory.
 
-struct MemoryCase {
+struct PackedMemoryCase {
   const char* what;
   Bytes picture;
   std::int32_t width, height;
   std::optional<Bytes> bitmap;  // none: nothing written
 };
 
-Bytes prefix_picture(std::uint8_t base, void (*codes)(PrefixStream&), std::uint8_t unexamined = 0) {
+Bytes prefix_coded_picture(std::uint8_t base, void (*codes)(PrefixStream&),
+                           std::uint8_t unexamined = 0) {
   PrefixStream stream;
   codes(stream);
-  return packed_test::packed_picture(kPrefixCoded, base, stream.bytes(), unexamined);
+  return packed_test::packed_picture(kPrefixCodedKind, base, stream.bytes(), unexamined);
 }
 
 TEST_F(PackedPictures, CodesDecodeAsTheFormatSays) {
-  const MemoryCase cases[] = {
+  const PackedMemoryCase cases[] = {
       {"a first delta pixel up by 1 starts from 0xFF",
-       prefix_picture(0x40, [](PrefixStream& s) { s.delta_pixel(false, 0); }), 1, 1, Bytes{0x00}},
+       prefix_coded_picture(0x40, [](PrefixStream& s) { s.delta_pixel(false, 0); }), 1, 1,
+       Bytes{0x00}},
       {"a first delta pixel down by 4",
-       prefix_picture(0x40, [](PrefixStream& s) { s.delta_pixel(true, 3); }), 1, 1, Bytes{0xFB}},
+       prefix_coded_picture(0x40, [](PrefixStream& s) { s.delta_pixel(true, 3); }), 1, 1,
+       Bytes{0xFB}},
       {"a delta run after a base run counts from the base colour",
-       prefix_picture(0x40,
-                      [](PrefixStream& s) {
-                        s.long_run(0x10, 1);
-                        s.base_run(2);
-                        s.delta_run(false, 1, 3);
-                        s.delta_run(true, 0, 1);
-                      }),
+       prefix_coded_picture(0x40,
+                            [](PrefixStream& s) {
+                              s.long_run(0x10, 1);
+                              s.base_run(2);
+                              s.delta_run(false, 1, 3);
+                              s.delta_run(true, 0, 1);
+                            }),
        7, 1, Bytes{0x10, 0x40, 0x40, 0x42, 0x42, 0x42, 0x41}},
       {"a high pair of two, then a run after it",
-       prefix_picture(0x40,
-                      [](PrefixStream& s) {
-                        s.high_pair(5, 2);
-                        s.high_run(0x7F, 3);
-                        s.high_pair(0, 1);
-                      }),
+       prefix_coded_picture(0x40,
+                            [](PrefixStream& s) {
+                              s.high_pair(5, 2);
+                              s.high_run(0x7F, 3);
+                              s.high_pair(0, 1);
+                            }),
        6, 1, Bytes{0x85, 0x85, 0xFF, 0xFF, 0xFF, 0x80}},
       {"the header byte 1 has no effect",
-       prefix_picture(
+       prefix_coded_picture(
            0x40, [](PrefixStream& s) { s.long_run(0x22, 3); }, 0xC3),
        3, 1, Bytes{0x22, 0x22, 0x22}},
       {"width x height of 0: the header only",
-       prefix_picture(0x40, [](PrefixStream& s) { s.long_run(0x22, 3); }), 0, 5, Bytes{}},
+       prefix_coded_picture(0x40, [](PrefixStream& s) { s.long_run(0x22, 3); }), 0, 5, Bytes{}},
       {"a kind not 1 to 4 writes nothing", packed_test::packed_picture(5, 0, Bytes(8, 0x11)), 2, 2,
        std::nullopt},
       {"kind 0 writes nothing", packed_test::packed_picture(0, 0, Bytes(8, 0x11)), 2, 2,
        std::nullopt},
   };
-  for (const MemoryCase& c : cases) {
+  for (const PackedMemoryCase& c : cases) {
     SCOPED_TRACE(c.what);
-    poke_bytes(kPicture, c.picture + Bytes(8, 0));
+    poke_bytes(kPicture, joined({c.picture, Bytes(8, 0)}));
     const std::size_t pixels = static_cast<std::size_t>(c.width * c.height);
     guard_destination(4 + pixels);
     game_call<GameFn::decode_packed_picture>(c.width, c.height, kPicture, kDestination);
-    expect_destination(c.bitmap ? bitmap_bytes(c.width, c.height, *c.bitmap) : Bytes{});
+    expect_destination(c.bitmap ? expected_bitmap(c.width, c.height, *c.bitmap) : Bytes{});
   }
 }
 
 TEST_F(PackedPictures, AnAliasIsFollowedOnceAndItsParameterHasNoEffect) {
   constexpr std::uint32_t kTargetDistance = 0x100;
-  const Bytes target = prefix_picture(0x40, [](PrefixStream& s) {
+  const Bytes target = prefix_coded_picture(0x40, [](PrefixStream& s) {
     s.long_run(0x22, 2);
     s.base_run(1);
   });
@@ -229,7 +237,7 @@ TEST_F(PackedPictures, AnAliasIsFollowedOnceAndItsParameterHasNoEffect) {
   };
   const Case cases[] = {
       {"an alias of a kind-1 picture", target, Bytes{0x22, 0x22, 0x40}},
-      {"an alias of a kind-4 picture", packed_test::packed_picture(kKeyedRaw, 0, Bytes(3, 1)),
+      {"an alias of a kind-4 picture", packed_test::packed_picture(kKeyedRawKind, 0, Bytes(3, 1)),
        std::nullopt},
       {"an alias of an alias", packed_test::alias_picture(0x10), std::nullopt},
   };
@@ -239,7 +247,7 @@ TEST_F(PackedPictures, AnAliasIsFollowedOnceAndItsParameterHasNoEffect) {
     poke_bytes(kPicture, packed_test::alias_picture(kTargetDistance, 0x99));
     guard_destination(4 + 3);
     game_call<GameFn::decode_packed_picture>(3, 1, kPicture, kDestination);
-    expect_destination(c.bitmap ? bitmap_bytes(3, 1, *c.bitmap) : Bytes{});
+    expect_destination(c.bitmap ? expected_bitmap(3, 1, *c.bitmap) : Bytes{});
 
     game_call<GameFn::draw_packed_picture>(5, 6, 3, 1, kPicture);
     if (c.bitmap) expected(5, 6) = expected(6, 6) = 0x22;
@@ -248,7 +256,8 @@ TEST_F(PackedPictures, AnAliasIsFollowedOnceAndItsParameterHasNoEffect) {
 }
 
 TEST_F(PackedPictures, TheAliasResolvedIsStoredInTheDataArgument) {
-  poke_bytes(kPicture - 0x20, prefix_picture(0x40, [](PrefixStream& s) { s.long_run(1, 1); }));
+  poke_bytes(kPicture - 0x20,
+             prefix_coded_picture(0x40, [](PrefixStream& s) { s.long_run(1, 1); }));
   poke_bytes(kPicture, packed_test::alias_picture(0x20));
   const std::uint32_t esp = g_cpu.esp;
   game_call<GameFn::decode_packed_picture>(1, 1, kPicture, kDestination);
@@ -259,19 +268,20 @@ TEST_F(PackedPictures, TheAliasResolvedIsStoredInTheDataArgument) {
 
 TEST_F(PackedPictures, TheKeyedCopyKeepsTheDestinationUnderKeyPixels) {
   const Bytes pixels{0x05, 0x0D, 0x07, 0x0D, 0x0D, 0x0A};
-  poke_bytes(kPicture, packed_test::packed_picture(kKeyedRaw, 0x0D, pixels, 0x55));
+  poke_bytes(kPicture, packed_test::packed_picture(kKeyedRawKind, 0x0D, pixels, 0x55));
   for (const GameFn copy : {GameFn::decode_packed_picture, GameFn::decode_keyed_picture}) {
     guard_destination(4 + pixels.size());
     if (copy == GameFn::decode_packed_picture)
       game_call<GameFn::decode_packed_picture>(3, 2, kPicture, kDestination);
     else
       game_call<GameFn::decode_keyed_picture>(3, 2, kPicture, kDestination);
-    expect_destination(bitmap_bytes(3, 2, {0x05, kGuard, 0x07, kGuard, kGuard, 0x0A}));
+    expect_destination(
+        expected_bitmap(3, 2, {0x05, kBitmapGuard, 0x07, kBitmapGuard, kBitmapGuard, 0x0A}));
   }
   for (const std::int32_t height : {0, -2}) {
     guard_destination(4);
     game_call<GameFn::decode_keyed_picture>(3, height, kPicture, kDestination);
-    expect_destination(bitmap_bytes(3, height, {}));
+    expect_destination(expected_bitmap(3, height, {}));
   }
 }
 
@@ -282,7 +292,7 @@ TEST_F(PackedPictures, ALongRunWrapsRowsAndStopsAfterTheRowsLeft) {
   PrefixStream stream;
   stream.long_run(0x33, 250);
   stream.long_run(0x34, 50);
-  poke_bytes(kPicture, packed_test::packed_picture(kPrefixCoded, 0, stream.bytes()));
+  poke_bytes(kPicture, packed_test::packed_picture(kPrefixCodedKind, 0, stream.bytes()));
   game_call<GameFn::draw_packed_picture>(0, 10, 100, 3, kPicture);
   for (std::int32_t at = 0; at < 300; ++at)
     expected(at % 100, 10 + at / 100) = at < 250 ? 0x33 : 0x34;
@@ -301,7 +311,7 @@ TEST_F(PackedPictures, RunsThatComeOutInTheBaseColourLeaveTheFrame) {
   stream.long_run(0x3F, 1);
   stream.delta_pixel(false, 0);  // lands on the base colour
   stream.delta_run(false, 0, 2);
-  poke_bytes(kPicture, packed_test::packed_picture(kPrefixCoded, 0x40, stream.bytes()));
+  poke_bytes(kPicture, packed_test::packed_picture(kPrefixCodedKind, 0x40, stream.bytes()));
   game_call<GameFn::draw_packed_picture>(50, 60, 7, 1, kPicture);
   expected(53, 60) = 0x3F;
   expected(55, 60) = expected(56, 60) = 0x41;
@@ -309,7 +319,7 @@ TEST_F(PackedPictures, RunsThatComeOutInTheBaseColourLeaveTheFrame) {
 }
 
 TEST_F(PackedPictures, KindFourOnTheFrameDrawsNothing) {
-  poke_bytes(kPicture, packed_test::packed_picture(kKeyedRaw, 0, Bytes(16, 0x22)));
+  poke_bytes(kPicture, packed_test::packed_picture(kKeyedRawKind, 0, Bytes(16, 0x22)));
   game_call<GameFn::draw_packed_picture>(0, 0, 4, 4, kPicture);
   check_frame();
 }
@@ -330,13 +340,14 @@ TEST_F(PackedPictures, OverlongRunsAndStreamsThatEndEarlyWriteNothingPastTheBitm
     Bytes pixels;
   };
   const Case cases[] = {
-      {"kind 1", packed_test::packed_picture(kPrefixCoded, 0, overlong.bytes()),
-       Bytes(5, 0x21) + Bytes(10, 0x22)},
-      {"kind 2", packed_test::packed_picture(kTwoBitCoded, 0, overlong_two.bytes()),
+      {"kind 1", packed_test::packed_picture(kPrefixCodedKind, 0, overlong.bytes()),
+       joined({Bytes(5, 0x21), Bytes(10, 0x22)})},
+      {"kind 2", packed_test::packed_picture(kTwoBitKind, 0, overlong_two.bytes()),
        Bytes(15, 0x23)},
       // Other codes follow the picture's data.
       {"a stream that ends early",
-       packed_test::packed_picture(kPrefixCoded, 0, early) + Bytes(16, 0xFF), Bytes(7, 0x24)},
+       joined({packed_test::packed_picture(kPrefixCodedKind, 0, early), Bytes(16, 0xFF)}),
+       Bytes(7, 0x24)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -345,13 +356,14 @@ TEST_F(PackedPictures, OverlongRunsAndStreamsThatEndEarlyWriteNothingPastTheBitm
     game_call<GameFn::decode_packed_picture>(5, 3, kPicture, kDestination);
     const Bytes written = peek_bytes(kDestination + 4, c.pixels.size());
     EXPECT_EQ(written, c.pixels);
-    EXPECT_EQ(peek_bytes(kDestination + 4 + 15, kGuardBytes), Bytes(kGuardBytes, kGuard));
+    EXPECT_EQ(peek_bytes(kDestination + 4 + 15, kBitmapGuardBytes),
+              Bytes(kBitmapGuardBytes, kBitmapGuard));
   }
 }
 
 TEST_F(PackedPictures, PicturesPartlyOutsideTheFrameDrawOnlyTheirPartInside) {
   const Bytes image = packed_test::random_image(21, 60, 10, 0x00);
-  poke_bytes(kPicture, encode(kPrefixCoded, image, 60, 0x00));
+  poke_bytes(kPicture, encode_picture(kPrefixCodedKind, image, 60, 0x00));
   struct Case {
     std::int32_t x, y;
   };
@@ -373,7 +385,7 @@ TEST_F(PackedPictures, PicturesPartlyOutsideTheFrameDrawOnlyTheirPartInside) {
 
 TEST_F(PackedPictures, ATableEntryThatIsNoActionGoesToTheJumpDispatcher) {
   wr32(0x503F88 + 4 * 32, 0x410004);  // the delta pixel's entries
-  poke_bytes(kPicture, prefix_picture(0, [](PrefixStream& s) { s.delta_pixel(false, 0); }));
+  poke_bytes(kPicture, prefix_coded_picture(0, [](PrefixStream& s) { s.delta_pixel(false, 0); }));
   EXPECT_EXIT(game_call<GameFn::decode_packed_picture>(1, 1, kPicture, kDestination),
               ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(log_count("FATAL: jump to unknown code 00410004"), 1u);
