@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint32_t kSource = 0x00600000;
 constexpr std::uint32_t kState = 0x00700000;
 constexpr std::uint32_t kStateBytes = 32;
-constexpr std::uint32_t kSamples = 0x00800000;
+constexpr std::uint32_t kSamples = 0x01000000;  // above the guest stack
 constexpr std::uint32_t kGuardBytes = 4096;
 constexpr std::uint32_t kSampleRoom = 0x00100000;
 constexpr std::uint8_t kGuard = 0xA5;

@@ -42,7 +42,9 @@ struct AdpcmChannel {
   std::int32_t decode(unsigned code, const AdpcmTables& tables) {
     std::int32_t difference = (2 * static_cast<std::int32_t>(code & 7) + 1) * step >> 3;
     if ((code & 8) != 0) difference = -difference;
-    predictor = std::clamp(predictor + difference, -32768, 32767);
+    // In 64 bits: a record from outside may hold any predictor.
+    predictor = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{predictor} + difference, -32768, 32767));
     step_index = std::clamp(step_index + tables.index_adjustments[code], 0, kAdpcmLastStepIndex);
     step = tables.step_sizes[static_cast<std::size_t>(step_index)];
     return predictor;

@@ -98,6 +98,8 @@ TEST_F(AdpcmDecoders, FirstCodesSaturationAndEightBitOutputFollowTheFormulas) {
       {"code 8", 0, 7, 0x8, 0, 0x80},
       {"saturates at the top", 32760, 100, 0x7, 32767, 0xFF},
       {"saturates at the bottom", -32760, 100, 0xF, -32768, 0x00},
+      {"a predictor far outside the range", -2147483392, 32767, 0xF, -32768, 0x00},
+      {"far outside above", 2147483392, 32767, 0x7, 32767, 0xFF},
       {"8-bit of -1", -1, 0, 0x0, -1, 0x7F},
       {"8-bit of 255", 255, 0, 0x0, 255, 0x80},
   };
