@@ -5,10 +5,13 @@
 // table's entries past the height point at guarded rows, and guarded bytes
 // follow the scaled draw's row step table and each grab's destination; the
 // target stops on a changed guard byte.
+// The compressed-picture decoders take the picture's width and height from
+// the low bytes of two parameters (signed), so that their w x h bitmap stays
+// small, and find their codes through the tests' code tables.
 // Input: the routine (modulo the routines), eight 16-bit parameters, the clip
 // rectangle (four 16-bit values, for the blits and the primitives), then the
-// picture (its 16-bit width and height, then pixels) or, for the register
-// routines, the step tables.
+// picture (its 16-bit width and height, then pixels; a compressed picture for
+// the decoders) or, for the register routines, the step tables.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,7 @@
 #include "game/screen/draw_state.h"
 #include "game/screen/frame_globals.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/screen/packed_picture_builder.h"
 
 namespace {
 
@@ -90,13 +94,23 @@ void prepare_frame(const Parameters& in) {
   kDrawState.clip_y_max().set(in.clip[3]);
   kDrawState.dash_on().set(static_cast<std::uint8_t>(in.p[7]));
   kDrawState.dash_off().set(static_cast<std::uint8_t>(in.p[7] >> 8));
+  packed_test::poke_code_tables();
+}
+
+// The bytes that a decoder into memory may write: the Bitmap header and
+// width x height pixels.
+std::uint32_t bitmap_bytes(std::int32_t width, std::int32_t height) {
+  const std::int32_t pixels = width * height;
+  return 4 + static_cast<std::uint32_t>(pixels > 0 ? pixels : 0);
 }
 
 // Runs the routine; answers the bytes that it may write at kDestination.
 std::uint32_t draw(const Parameters& in) {
   const std::uint16_t* p = in.p;
   const auto s = [p](int i) { return static_cast<std::int32_t>(static_cast<std::int16_t>(p[i])); };
-  switch (in.routine % 13) {
+  const std::int32_t w = static_cast<std::int8_t>(p[2]);
+  const std::int32_t h = static_cast<std::int8_t>(p[3]);
+  switch (in.routine % 18) {
     case 0:
       game_call<GameFn::draw_picture>(s(0), s(1), kPicture);
       return 0;
@@ -137,6 +151,21 @@ std::uint32_t draw(const Parameters& in) {
       return 16;
     case 11:
       game_call<GameFn::draw_plus_marker>(s(0), s(1), 7u, 8u);
+      return 0;
+    case 13:
+      game_call<GameFn::decode_packed_picture>(w, h, kPicture, kDestination);
+      return bitmap_bytes(w, h);
+    case 14:
+      game_call<GameFn::decode_two_bit_picture>(w, h, kPicture, kDestination);
+      return bitmap_bytes(w, h);
+    case 15:
+      game_call<GameFn::decode_keyed_picture>(w, h, kPicture, kDestination);
+      return bitmap_bytes(w, h);
+    case 16:
+      game_call<GameFn::draw_packed_picture>(s(0), s(1), w, h, kPicture);
+      return 0;
+    case 17:
+      game_call<GameFn::draw_two_bit_picture>(s(0), s(1), w, h, kPicture);
       return 0;
     default:
       // The scaled columns straight from the step tables of the input.

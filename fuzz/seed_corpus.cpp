@@ -21,6 +21,8 @@
 #include "tests/game/pictures/picture_files.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/resources/archive_builder.h"
+#include "tests/game/screen/adpcm_streams.h"
+#include "tests/game/screen/packed_picture_builder.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/field_bytes.h"
@@ -355,17 +357,37 @@ Seeds pool_records_seeds() {
   return {{"saves", saves}, {"scenes", scenes}};
 }
 
-// The routine, eight parameters and the clip rectangle, then a 6 x 5 picture.
-Bytes drawing_input(std::size_t routine, const std::vector<int>& parameters) {
+// The routine, eight parameters and the clip rectangle.
+Bytes drawing_parameters(std::size_t routine, const std::vector<int>& parameters) {
   Bytes out;
   put_u16(out, routine);
   for (std::size_t i = 0; i < 8; ++i)
     put_u16(out, static_cast<std::uint16_t>(i < parameters.size() ? parameters[i] : 0));
   for (const int edge : {0, 0, 639, 479}) put_u16(out, static_cast<std::uint16_t>(edge));
+  return out;
+}
+
+// The routine, eight parameters and the clip rectangle, then a 6 x 5 picture.
+Bytes drawing_input(std::size_t routine, const std::vector<int>& parameters) {
+  Bytes out = drawing_parameters(routine, parameters);
   put_u16(out, 6);
   put_u16(out, 5);
   for (std::size_t pixel = 0; pixel < 30; ++pixel)
     out.push_back(static_cast<std::uint8_t>(pixel % 7 == 3 ? 0x0D : 0x40 + pixel));
+  return out;
+}
+
+// A compressed picture of the tests' encoder, 24 x 10, as the decoder
+// `routine` takes it; a picture of kind 4 holds its pixels raw.
+Bytes packed_drawing_input(std::size_t routine, std::uint16_t kind, int x, int y) {
+  constexpr int kWidth = 24;
+  constexpr int kHeight = 10;
+  const Bytes image = packed_test::random_image(7, kWidth, kHeight, 0x40);
+  const Bytes data = kind == 1   ? packed_test::encode_prefix_coded(image, kWidth, 0x40)
+                     : kind == 2 ? packed_test::encode_two_bit(image, 0x40)
+                                 : image;
+  Bytes out = drawing_parameters(routine, {x, y, kWidth, kHeight});
+  append(out, packed_test::packed_picture(kind, 0x40, data));
   return out;
 }
 
@@ -383,7 +405,40 @@ Seeds drawing_seeds() {
           {"line", drawing_input(9, {0, 0, 639, 479, 0, 0, 0, 0})},
           {"dashed_line", drawing_input(10, {10, 400, 630, 20, 0, 0, 0, 0x0102})},
           {"plus", drawing_input(11, {1, 1})},
-          {"scaled_columns", drawing_input(12, {600, 470, 64, 20, 0, 0, 8, 6})}};
+          {"scaled_columns", drawing_input(12, {600, 470, 64, 20, 0, 0, 8, 6})},
+          {"packed_picture", packed_drawing_input(13, 1, 0, 0)},
+          {"two_bit_picture", packed_drawing_input(14, 2, 0, 0)},
+          {"keyed_picture", packed_drawing_input(15, 4, 0, 0)},
+          {"packed_picture_drawn", packed_drawing_input(16, 1, 620, 470)},
+          {"two_bit_picture_drawn", packed_drawing_input(17, 2, -5, 10)}};
+}
+
+// A one-channel and a two-channel stream of a test signal, with the records
+// that the sound layer starts them from.
+Seeds adpcm_seeds() {
+  const std::vector<std::int32_t> signal = adpcm_test::test_signal(2, 96);
+  adpcm_test::Channel channel;
+  std::vector<unsigned> codes;
+  for (const std::int32_t sample : signal)
+    codes.push_back(adpcm_test::encode_sample(channel, sample));
+  const Bytes data = adpcm_test::pack_codes(codes);
+  const auto input = [&data](std::size_t decoder, std::size_t n, std::uint8_t width) {
+    Bytes out;
+    put_u16(out, decoder);
+    put_u16(out, n);
+    for (int record = 0; record < 2; ++record) {
+      Bytes state(16);
+      state[8] = 7;
+      state[12] = width;
+      append(out, state);
+    }
+    append(out, data);
+    return out;
+  };
+  return {{"mono_16", input(0, 4 * data.size(), 16)},
+          {"mono_8", input(0, 4 * data.size() - 2, 8)},
+          {"stereo_16", input(1, 4 * data.size() - 4, 16)},
+          {"stereo_8", input(1, 4 * data.size() - 7, 8)}};
 }
 
 // The pointer set's size and bytes, then the busy set's bytes.
@@ -491,6 +546,7 @@ int main(int argc, char** argv) {
       {"walk_area_fuzz", walk_area_seeds()},
       {"area_flag_chunk_fuzz", area_flag_chunk_seeds()},
       {"sprite_files_fuzz", sprite_files_seeds()},
+      {"adpcm_fuzz", adpcm_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

@@ -31,6 +31,7 @@ void bind_game_functions() {
   install_game_bindings(input_bindings());
   install_game_bindings(drawing_bindings());
   install_game_bindings(text_bindings());
+  install_game_bindings(decoder_bindings());
   install_game_bindings(debug_bindings());
   install_game_bindings(interface_text_bindings());
   install_game_bindings(control_bindings());

@@ -24,3 +24,7 @@ std::span<const GameBinding> drawing_bindings();
 // Fonts and text drawing, with the cursor-pixel and high-nibble conversions
 // beside them.
 std::span<const GameBinding> text_bindings();
+
+// The data decoders: compressed pictures into memory and onto the frame,
+// with their loop heads, and the 4-bit ADPCM sound decoders.
+std::span<const GameBinding> decoder_bindings();
