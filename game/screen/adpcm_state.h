@@ -37,4 +37,17 @@ class AdpcmState : public GuestRecord {
   constexpr GuestField<std::uint8_t> nibble_phase() const { return field<std::uint8_t>(14); }
 
   constexpr AdpcmState second_channel() const { return record<AdpcmState>(kBytes); }
+
+  // A sound's first sample: predictor 0, step 7, step index 0, the output
+  // width the driver plays, and the two-channel phase cleared.
+  void start(std::uint16_t width) const {
+    predictor().set(0);
+    step().set(kStartStep);
+    step_index().set(0);
+    output_width().set(width);
+    field<std::uint16_t>(14).set(0);  // the nibble phase and the byte after it
+  }
+
+ private:
+  static constexpr std::int16_t kStartStep = 7;
 };

@@ -8,14 +8,14 @@
 #include "game/sound/sound_entry.h"
 
 // The width of the samples the driver plays: 8 or 16 bits.
-std::int16_t decoder_output_width();
+std::uint16_t decoder_output_width();
 
 // Sets the decoder state of a sound's first sample; a sound of two channels
 // hands the second channel the first one's predictor, step and step index.
-void start_decoder_states(AdpcmDecoderState state, std::uint32_t sample_flags);
+void start_decoder_states(AdpcmState state, std::uint32_t sample_flags);
 
 // Decodes `output_bytes` bytes of samples from the 4-bit data at `source`
 // into `destination` (one byte in gives 4 out), with the mono or the stereo
 // decoder by the sample flags, going on from `state`.
 void decode_adpcm(std::uint32_t sample_flags, std::uint32_t source, std::uint32_t destination,
-                  std::uint32_t output_bytes, AdpcmDecoderState state);
+                  std::uint32_t output_bytes, AdpcmState state);

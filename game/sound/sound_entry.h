@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/screen/adpcm_state.h"
 #include "runtime/machine/guest_record.h"
 
 // The state of an entry (its byte +92).
@@ -25,33 +26,6 @@ inline constexpr std::uint32_t kSampleAdpcm = 0x1;      // 4-bit data
 inline constexpr std::uint32_t kSampleOneChannel = 0x2;
 inline constexpr std::uint32_t kSampleVoice = 0x4;      // plays at half the volume
 
-// What the ADPCM decoders keep of one channel between two calls (16 bytes);
-// the second channel's state follows the first.
-class AdpcmDecoderState : public GuestRecord {
- public:
-  static constexpr std::uint32_t kBytes = 16;
-  static constexpr std::uint32_t kStartStep = 7;
-  using GuestRecord::GuestRecord;
-
-  constexpr GuestField<std::int32_t> predictor() const { return field<std::int32_t>(0); }
-  constexpr GuestField<std::int16_t> step() const { return field<std::int16_t>(8); }
-  constexpr GuestField<std::int16_t> step_index() const { return field<std::int16_t>(10); }
-  // 8: unsigned 8-bit samples, else 16-bit.
-  constexpr GuestField<std::int16_t> output_width() const { return field<std::int16_t>(12); }
-  constexpr GuestField<std::int16_t> unused_word() const { return field<std::int16_t>(14); }
-  constexpr AdpcmDecoderState second_channel() const { return record<AdpcmDecoderState>(kBytes); }
-
-  // A sound's first sample: predictor 0, step 7, step index 0, the output
-  // width the driver plays.
-  void start(std::int16_t width) const {
-    predictor().set(0);
-    step().set(static_cast<std::int16_t>(kStartStep));
-    step_index().set(0);
-    output_width().set(width);
-    unused_word().set(0);
-  }
-};
-
 // What the two-channel decoder is handed for its second channel: the first
 // channel's predictor, step and step index.
 inline constexpr std::uint32_t kCopiedChannelStateBytes = 12;
@@ -60,7 +34,7 @@ class SoundEntry : public GuestRecord {
  public:
   static constexpr std::uint32_t kHeaderBytes = 136;
   static constexpr std::uint32_t kNameBytes = 16;
-  static constexpr std::uint32_t kDecoderStatesBytes = 2 * AdpcmDecoderState::kBytes;
+  static constexpr std::uint32_t kDecoderStatesBytes = 2 * AdpcmState::kBytes;
   using GuestRecord::GuestRecord;
 
   // The voice slot 0..3 while a voice plays it, -1 for none; in the `music`
@@ -68,9 +42,9 @@ class SoundEntry : public GuestRecord {
   constexpr GuestField<std::int32_t> voice() const { return field<std::int32_t>(0); }
   // The decoder state of data decoded while it plays, and the copy taken at
   // the voice's start that a looping sound goes back to.
-  constexpr AdpcmDecoderState decoder_state() const { return record<AdpcmDecoderState>(4); }
-  constexpr AdpcmDecoderState saved_decoder_state() const {
-    return record<AdpcmDecoderState>(36);
+  constexpr AdpcmState decoder_state() const { return record<AdpcmState>(4); }
+  constexpr AdpcmState saved_decoder_state() const {
+    return record<AdpcmState>(36);
   }
   // Resource stream slot of a streamed entry, -1 for one held whole.
   constexpr GuestField<std::int32_t> stream_slot() const { return field<std::int32_t>(68); }

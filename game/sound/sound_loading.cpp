@@ -28,7 +28,7 @@ bool read_decoded(std::int32_t slot, std::uint32_t kind, std::uint32_t flags,
     free_sound_block(buffer);
     return false;
   }
-  const AdpcmDecoderState state = locals.decoder_state();
+  const AdpcmState state = locals.decoder_state();
   start_decoder_states(state, flags);
   decode_adpcm(flags, buffer, destination, static_cast<std::uint32_t>(4 * std::uint64_t{packed}),
                state);

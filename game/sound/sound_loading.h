@@ -16,7 +16,7 @@ class SoundLoadFrame {
 
   std::uint32_t size_word() const { return frame_.address(); }
   std::uint32_t size() const { return rd32(size_word()); }
-  AdpcmDecoderState decoder_state() const { return AdpcmDecoderState(frame_.address() + 4); }
+  AdpcmState decoder_state() const { return AdpcmState(frame_.address() + 4); }
 
  private:
   GuestFrame frame_;

@@ -115,12 +115,12 @@ void SoundLayerTest::fake_decoders() {
       const std::uint32_t source = call.arguments[0];
       const std::uint32_t destination = call.arguments[1];
       const std::uint32_t output_bytes = call.arguments[2];
-      const AdpcmDecoderState state(call.arguments[3]);
+      const AdpcmState state(call.arguments[3]);
       const std::int16_t width = state.output_width().get();
       DecoderCall recorded{decoder, source, destination, output_bytes, state.predictor().get(),
                            state.step().get(), state.step_index().get(), width};
       if (decoder == GameFn::decode_adpcm_stereo) {
-        const AdpcmDecoderState second = state.second_channel();
+        const AdpcmState second = state.second_channel();
         recorded.second_predictor = second.predictor().get();
         recorded.second_step = second.step().get();
         recorded.second_step_index = second.step_index().get();
