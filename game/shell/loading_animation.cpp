@@ -1,10 +1,10 @@
 #include "game/shell/loading_animation.h"
 
 #include "game/binding/game_function.h"
+#include "game/pictures/sprite_record.h"
 #include "game/resources/resource_layout.h"
 #include "game/shell/guest_format.h"
 #include "game/shell/memory.h"
-#include "game/shell/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/log.h"
@@ -63,7 +63,7 @@ void LoadingAnimation::begin() {
   // A file shorter than the opening part ends this phase when it is read.
   while (!read_chunk(kOpeningBudget) && bytes_read() < kOpeningBytes) rt_poll_if_requested();
   const std::uint32_t block = game_call<GameFn::mem_alloc>(
-      kSpriteRecordBytes, kNoAllocationKind, kAllocationFile, kAnimationAllocationLine);
+      Sprite::kBytes, kNoAllocationKind, kAllocationFile, kAnimationAllocationLine);
   if (block != 0) sprite_ = game_call<GameFn::sprite_create>(block, kNoName, kPlainSprite);
   if (sprite_ == 0) return;
   game_call<GameFn::sprite_attach_file>(sprite_, buffer_);

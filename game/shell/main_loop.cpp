@@ -3,12 +3,12 @@
 #include <string>
 
 #include "game/binding/game_function.h"
+#include "game/pictures/sprite_record.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/shell/message_end.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
-#include "game/shell/sprite_record.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
@@ -105,8 +105,8 @@ void MainLoop::prepare() {
   return_mode_ = 0;
   wr32(current_location() + kLocationNumber, kNoLocation);
   const std::uint32_t block = game_call<GameFn::mem_alloc>(
-      kSpriteRecordBytes, kNoAllocationKind, kSpriteAllocationFile, kSpriteAllocationLine);
-  if (block == 0) fail_out_of_memory(GameFn::main_loop, kSpriteRecordBytes);
+      Sprite::kBytes, kNoAllocationKind, kSpriteAllocationFile, kSpriteAllocationLine);
+  if (block == 0) fail_out_of_memory(GameFn::main_loop, Sprite::kBytes);
   const std::uint32_t sprite = game_call<GameFn::sprite_create>(block, kMode0SpriteFile, 0u);
   wr32(kMode0Sprite, sprite);
   game_call<GameFn::control_set_layer>(sprite, kMode0SpriteLayer);
