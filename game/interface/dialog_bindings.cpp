@@ -1,9 +1,11 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/interface/conversation_window.h"
 #include "game/interface/dialog_root.h"
 #include "game/interface/interface_bindings.h"
 #include "game/interface/menu_dialog.h"
+#include "game/interface/message_box.h"
 
 namespace {
 
@@ -20,6 +22,11 @@ constexpr std::array kDialogBindings = {
     GameBinding{GameFn::menu_cancel, &game_function<&menu_cancel>},
     GameBinding{GameFn::open_menu_dialog, &game_function<&open_menu_dialog>},
     GameBinding{GameFn::close_menu_dialog, &game_function<&close_menu_dialog>},
+    GameBinding{GameFn::set_conversation_anchor, &game_function<&set_conversation_anchor>},
+    GameBinding{GameFn::set_conversation_layout, &game_function<&set_conversation_layout>},
+    GameBinding{GameFn::draw_dialog_text_lines, &game_function<&draw_dialog_text_lines>},
+    GameBinding{GameFn::draw_portrait_frame, &game_function<&draw_portrait_frame>},
+    GameBinding{GameFn::draw_message_box_button, &game_function<&draw_message_box_button>},
 };
 
 }  // namespace
