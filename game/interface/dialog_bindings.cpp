@@ -27,6 +27,8 @@ constexpr std::array kDialogBindings = {
     GameBinding{GameFn::draw_dialog_text_lines, &game_function<&draw_dialog_text_lines>},
     GameBinding{GameFn::draw_portrait_frame, &game_function<&draw_portrait_frame>},
     GameBinding{GameFn::draw_message_box_button, &game_function<&draw_message_box_button>},
+    GameBinding{GameFn::open_message_box, &game_function<&open_message_box>},
+    GameBinding{GameFn::close_message_box, &game_function<&close_message_box>},
 };
 
 }  // namespace

@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
+#include "game/interface/buttons.h"
+#include "game/interface/control_handlers.h"
 #include "game/interface/dialog_root.h"
+#include "game/interface/dialog_text_panel.h"
+#include "game/interface/modal_dialog.h"
+#include "runtime/machine/guest_memory.h"
 #include "game/interface/numbered_texts.h"
 #include "game/interface/ui_control.h"
 
@@ -16,6 +21,20 @@ constexpr std::int32_t kMessageButtonIconX = 11, kMessageButtonIconY = 5;
 constexpr std::int32_t kMessageButtonLabelX = 22;
 // The button's redraw mark reaches this far above its top.
 constexpr std::int32_t kMessageButtonMarkAbove = 4;
+// The row of buttons under the text: its height, and how far above the text
+// area's bottom the buttons start.
+constexpr std::int32_t kMessageButtonRowHeight = 20;
+constexpr std::int32_t kMessageButtonTop = 21;
+
+// The label group's width beside a label of this width.
+std::int32_t button_group_width(const UiDialog& box, std::int32_t label_width) {
+  return label_width + box.unit().get() / 2 + kButtonGroupPadding;
+}
+
+std::int32_t measure_label(std::uint32_t label) {
+  return static_cast<std::int32_t>(
+      game_call<GameFn::measure_text>(label, game_call<GameFn::strlen>(label)));
+}
 
 }  // namespace
 
@@ -33,10 +52,7 @@ std::int32_t draw_message_box_button(std::uint32_t button, std::uint32_t entry, 
 
   const std::uint32_t label = handler.caller_value().get();
   const std::int32_t half_unit = box.unit().get() / 2;
-  const std::int32_t group =
-      static_cast<std::int32_t>(
-          game_call<GameFn::measure_text>(label, game_call<GameFn::strlen>(label))) +
-      half_unit + kButtonGroupPadding;
+  const std::int32_t group = button_group_width(box, measure_label(label));
   const std::int32_t x0 = control.left().get(), y0 = control.top().get();
   const std::int32_t left = std::max((control.right().get() - group - x0) / 2, 0) + x0;
   game_call<GameFn::draw_picture_clipped>(
@@ -48,4 +64,87 @@ std::int32_t draw_message_box_button(std::uint32_t button, std::uint32_t entry, 
                                      control.bottom().get());
   game_call<GameFn::restore_text_state>();
   return kEventPassesOn;
+}
+
+std::uint32_t open_message_box(std::uint32_t record, std::int32_t x, std::int32_t y,
+                               std::uint32_t text, std::uint32_t labels, std::int32_t portrait,
+                               std::uint32_t voice) {
+  const std::uint32_t root =
+      game_call<GameFn::create_dialog_root>(record, kScreenRoot, x, y, kDialogFrameStyle);
+  const MessageBox box(
+      game_call<GameFn::sprite_create>(root + kPortraitSpriteOffset,
+                                       game_call<GameFn::get_numbered_text>(portrait), 0u) -
+      kPortraitSpriteOffset);
+  const std::uint32_t sprite = box.address() + kPortraitSpriteOffset;
+  box.voice().set(0);
+  game_call<GameFn::sprite_set_sequence>(sprite, 0);
+  game_call<GameFn::sprite_show>(sprite);
+  game_call<GameFn::control_set_layer>(
+      sprite, static_cast<std::int32_t>(game_call<GameFn::control_get_layer>(box.address())) -
+                  kPortraitLayerInFront);
+
+  game_call<GameFn::save_text_state>();
+  game_call<GameFn::select_font>(box.font().get());
+  box.left_margin().set(kDialogLeftMargin);
+  box.right_margin().set(box.unit().get());
+  box.top_margin().set(box.line_height().get());
+  box.bottom_margin().set(box.line_height().get());
+  box.line_gap().set(box.line_height().get() / 2);
+  box.lines().set(game_call<GameFn::wrap_text_lines>(
+      text, static_cast<std::int16_t>(box.unit().get()), kDialogWrapWidth));
+  TextExtent extent = measure_dialog_lines(box, box.lines().get());
+  extent.height = raise_short_text_margin(box, extent.height) + kMessageButtonRowHeight;
+
+  // The buttons share the text's width, or widen the text to their own.
+  std::int32_t label_width = 0, count = 0;
+  for (std::uint32_t label = labels; rd32(label) != 0; label += 4, ++count)
+    label_width = std::max(label_width, measure_label(rd32(label)));
+  std::int32_t button_width = button_group_width(box, label_width);
+  if (count == 0)
+    button_width = 0;
+  else if (count * button_width <= extent.width)
+    button_width = extent.width / count;
+  else
+    extent.width = count * button_width;
+
+  GuestFrame size(8);
+  const std::uint32_t width = size.address(), height = size.address() + 4;
+  wr32(width, static_cast<std::uint32_t>(extent.width));
+  wr32(height, static_cast<std::uint32_t>(extent.height));
+  game_call<GameFn::create_dialog_panel>(box.address(), width, height, kDialogFrameStyle);
+  const std::int32_t inner_width = rds32(width), inner_height = rds32(height);
+
+  const std::uint32_t area =
+      add_portrait_and_text_area(box, inner_width, inner_height, GameFn::open_message_box);
+  add_control_entry(area, kDrawHandler, box.lines().get(), GameFn::draw_dialog_text_lines);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint32_t label = rd32(labels + 4 * static_cast<std::uint32_t>(i));
+    const std::int32_t left = i * button_width + box.left_margin().get();
+    const std::uint32_t button = allocate_dialog_control(GameFn::open_message_box);
+    game_call<GameFn::create_control>(button, area, left, inner_height - kMessageButtonTop,
+                                      left + button_width, inner_height, 0u);
+    add_control_entry(button, kEnterHandler, label, GameFn::draw_message_box_button);
+    add_control_entry(button, kLeaveHandler, label, GameFn::draw_message_box_button);
+    add_control_entry(button, kMouseEventHandler, static_cast<std::uint32_t>(i),
+                      GameFn::menu_item_choose);
+    add_control_entry(button, kDrawHandler, label, GameFn::draw_message_box_button);
+  }
+  place_text_dialog(box, x, y, inner_width, inner_height);
+
+  box.voice().set(start_dialog_voice(voice));
+  game_call<GameFn::restore_text_state>();
+  game_call<GameFn::push_pop_cursor>(kCursorPush);
+  return box.address();
+}
+
+std::uint32_t close_message_box(std::uint32_t record) {
+  const MessageBox box(record);
+  if (const std::uint32_t voice = box.voice().get(); voice != 0)
+    game_call<GameFn::sound_release>(voice);
+  wr32(kDialogPassCallback, 0);
+  game_call<GameFn::free_text_lines>(box.lines().get());
+  game_call<GameFn::push_pop_cursor>(kCursorPop);
+  const std::uint32_t sprite =
+      game_call<GameFn::sprite_delete>(box.address() + kPortraitSpriteOffset, 0u);
+  return game_call<GameFn::close_dialog_root>(sprite - kPortraitSpriteOffset, 1u);
 }

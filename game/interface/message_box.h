@@ -4,6 +4,20 @@
 
 #include <cstdint>
 
+#include "game/interface/dialog_root.h"
+
+// `MessageBox` (332 bytes, the caller's memory); the portrait sprite lives
+// inside it.
+class MessageBox : public UiDialog {
+ public:
+  static constexpr std::uint32_t kMessageBoxBytes = 332;
+  using UiDialog::UiDialog;
+
+  constexpr GuestField<std::uint32_t> voice() const { return field<std::uint32_t>(324); }
+  // The text's wrapped lines.
+  constexpr GuestField<std::uint32_t> lines() const { return field<std::uint32_t>(328); }
+};
+
 // The button icons of the interface bundle, and the label group's padding
 // beyond the label's own width (before half the dialog's unit is added).
 inline constexpr std::int32_t kButtonIconHighlighted = 9;
@@ -11,6 +25,15 @@ inline constexpr std::int32_t kButtonIconNormal = 10;
 inline constexpr std::int32_t kButtonGroupPadding = 33;
 
 // Game functions (arguments and results as the guest sees them).
+
+// Builds the box at (x, y), moved left and up where it would leave the
+// screen, with one button for each label of the null-ended array, and
+// starts the voice; answers the box.
+std::uint32_t open_message_box(std::uint32_t box, std::int32_t x, std::int32_t y,
+                               std::uint32_t text, std::uint32_t labels, std::int32_t portrait,
+                               std::uint32_t voice);
+// Takes the box down; answers the record, which is the caller's to free.
+std::uint32_t close_message_box(std::uint32_t box);
 
 // A button's handler of the pointer entering and leaving and of its redraw:
 // the icon and the entry's label centred in the button, in the highlight

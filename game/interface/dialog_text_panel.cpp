@@ -1,0 +1,97 @@
+#include "game/interface/dialog_text_panel.h"
+
+#include <algorithm>
+
+#include "game/binding/game_function.h"
+#include "game/interface/control_handlers.h"
+#include "game/screen/frame_globals.h"
+#include "game/shell/memory.h"
+#include "game/shell/menu_controls.h"
+#include "game/shell/out_of_memory.h"
+#include "game/shell/small_routines.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+// The portrait frame's box (31 by 58) and its place left of the panel.
+constexpr std::int32_t kPortraitFrameLeft = -25;
+constexpr std::int32_t kPortraitFrameAboveMiddle = 19;
+constexpr std::int32_t kPortraitFrameWidth = 30, kPortraitFrameHeight = 57;
+// How often the sound layer is serviced while waiting for a voice to start.
+constexpr int kVoiceStartRounds = 100;
+
+}  // namespace
+
+TextExtent measure_dialog_lines(const UiDialog& dialog, std::uint32_t lines) {
+  TextExtent extent{0, 0};
+  for (std::uint32_t line = lines; rd32(line) != 0; line += 4) {
+    const std::uint32_t text = rd32(line);
+    extent.width = std::max(extent.width, static_cast<std::int32_t>(game_call<GameFn::measure_text>(
+                                              text, game_call<GameFn::strlen>(text))));
+    extent.height += dialog.line_height().get() + dialog.line_gap().get();
+  }
+  extent.height -= dialog.line_gap().get();
+  return extent;
+}
+
+std::int32_t raise_short_text_margin(const UiDialog& dialog, std::int32_t text_height) {
+  const std::int32_t total =
+      dialog.top_margin().get() + text_height + dialog.bottom_margin().get();
+  if (total >= kDialogShortTextHeight) return text_height;
+  dialog.top_margin().set(dialog.top_margin().get() + (kDialogShortTextHeight - total) / 3);
+  return dialog.bottom_margin().get() + total - dialog.top_margin().get();
+}
+
+std::uint32_t allocate_dialog_control(GameFn owner) {
+  const std::uint32_t control =
+      game_call<GameFn::mem_alloc_2>(UiControl::kBytes, kNoSourceFile, kNoSourceLine);
+  if (control == 0) fail_out_of_memory(owner, UiControl::kBytes);
+  return control;
+}
+
+std::uint32_t add_portrait_and_text_area(const UiDialog& dialog, std::int32_t inner_width,
+                                         std::int32_t inner_height, GameFn owner) {
+  const std::uint32_t frame = allocate_dialog_control(owner);
+  const std::int32_t frame_top = inner_height / 2 - kPortraitFrameAboveMiddle;
+  game_call<GameFn::create_control>(frame, dialog.address(), kPortraitFrameLeft, frame_top, 0, 0,
+                                    1u);
+  const UiDialog frame_view(frame);
+  frame_view.place_x1().set(static_cast<std::int16_t>(kPortraitFrameLeft + kPortraitFrameWidth));
+  frame_view.place_y1().set(static_cast<std::int16_t>(frame_top + kPortraitFrameHeight));
+  dialog.limit_left().set(kPortraitDragLimit);
+  add_control_entry(frame, kDrawHandler, dialog.address() + kPortraitSpriteOffset,
+                    GameFn::draw_portrait_frame);
+
+  const FrameStyle style(kDialogFrameStyle);
+  const std::int32_t bl = style.left_border(), bt = style.top_border();
+  const std::uint32_t area = allocate_dialog_control(owner);
+  game_call<GameFn::create_control>(area, dialog.address(), bl, bt, bl + inner_width,
+                                    bt + inner_height, 0u);
+  return area;
+}
+
+void place_text_dialog(const UiDialog& dialog, std::int32_t x, std::int32_t y,
+                       std::int32_t inner_width, std::int32_t inner_height) {
+  const FrameStyle style(kDialogFrameStyle);
+  const std::int32_t width = inner_width + style.left_border() + style.right_border();
+  const std::int32_t height = inner_height + style.top_border() + style.bottom_border();
+  if (x + width > rds32(kScreenPitch)) x = rds32(kScreenPitch) - width;
+  if (y + height > rds32(kScreenHeight)) y = rds32(kScreenHeight) - height;
+  dialog.place_x0().set(static_cast<std::int16_t>(x));
+  dialog.place_y0().set(static_cast<std::int16_t>(y));
+  dialog.place_x1().set(static_cast<std::int16_t>(x + width - 1));
+  dialog.place_y1().set(static_cast<std::int16_t>(y + height - 1));
+  dialog.add_flags(kControlRedrawMoved);
+}
+
+std::uint32_t start_dialog_voice(std::uint32_t voice) {
+  if (rd8(kVoicesSetting) == 0 || voice == 0 || game_call<GameFn::resource_exists>(voice) == 0)
+    return 0;
+  const std::uint32_t sound = game_call<GameFn::sound_load>(voice, 0u, 0u);
+  game_call<GameFn::sound_play>(sound, rds32(kSoundVolume));
+  for (int round = 0; round < kVoiceStartRounds; ++round) {
+    game_call<GameFn::sound_service>();
+    if (game_call<GameFn::sound_is_playing>(sound) != 0) break;
+  }
+  return sound;
+}
