@@ -27,6 +27,11 @@ constexpr std::array kDialogBindings = {
     GameBinding{GameFn::draw_dialog_text_lines, &game_function<&draw_dialog_text_lines>},
     GameBinding{GameFn::draw_portrait_frame, &game_function<&draw_portrait_frame>},
     GameBinding{GameFn::draw_message_box_button, &game_function<&draw_message_box_button>},
+    GameBinding{GameFn::open_conversation_window, &game_function<&open_conversation_window>},
+    GameBinding{GameFn::close_conversation_window, &game_function<&close_conversation_window>},
+    GameBinding{GameFn::conversation_stop_talking, &game_function<&conversation_stop_talking>},
+    GameBinding{GameFn::conversation_input_handler, &game_function<&conversation_input_handler>},
+    GameBinding{GameFn::conversation_pass_check, &game_function<&conversation_pass_check>},
     GameBinding{GameFn::open_message_box, &game_function<&open_message_box>},
     GameBinding{GameFn::close_message_box, &game_function<&close_message_box>},
 };

@@ -146,5 +146,5 @@ std::uint32_t close_message_box(std::uint32_t record) {
   game_call<GameFn::push_pop_cursor>(kCursorPop);
   const std::uint32_t sprite =
       game_call<GameFn::sprite_delete>(box.address() + kPortraitSpriteOffset, 0u);
-  return game_call<GameFn::close_dialog_root>(sprite - kPortraitSpriteOffset, 1u);
+  return game_call<GameFn::close_dialog_root>(sprite - kPortraitSpriteOffset);
 }

@@ -8,49 +8,23 @@
 #include "game/debug/mouse_input.h"
 #include "game/interface/dialog_text_panel.h"
 #include "game/interface/message_box.h"
+#include "game/interface/control_tree.h"
 #include "game/interface/modal_dialog.h"
 #include "game/locations/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/menu_controls.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/interface/dialog_test.h"
+#include "tests/game/interface/text_dialog_test.h"
 #include "tests/game/support/dialog_fakes.h"
-#include "tests/game/support/game_call_recorder.h"
 
 namespace {
 
-constexpr std::uint32_t kBoxTexts = kControlTestData + 0x30000;
+constexpr std::uint32_t kBoxTexts = kControlTestData + 0x30000;  // as TextDialogTest's
 constexpr std::uint32_t kBoxLabels = kBoxTexts + 0x800;
-constexpr std::uint32_t kBoxVoiceName = kBoxTexts + 0xC00;
-constexpr std::uint32_t kBoxVoiceEntry = 0x00673000;
-constexpr std::uint32_t kBoxPortraitName = kBoxTexts + 0xD00;
 
-// A box in a style of 8-pixel tiles and borders; the test font's glyphs are
-// 6 pixels wide. The sprite and sound layers are faked: the portrait is the
-// record's own memory, the voice plays after a number of services.
-class MessageBoxTest : public DialogTest {
+// The test font's glyphs are 6 pixels wide.
+class MessageBoxTest : public TextDialogTest {
  protected:
-  void SetUp() override {
-    DialogTest::SetUp();
-    poke_square_style(kDialogFrameStyle, 8);
-    poke_text(kBoxPortraitName, "FACE");
-    recorder_.fake(GameFn::get_numbered_text, 1, [](const RecordedCall&) { return kBoxPortraitName; });
-    recorder_.fake(GameFn::sprite_create, 3, [](const RecordedCall& c) { return c.arguments[0]; });
-    recorder_.fake(GameFn::sprite_delete, 2, [](const RecordedCall& c) { return c.arguments[0]; });
-    for (GameFn fn : {GameFn::sprite_set_sequence, GameFn::sprite_show, GameFn::control_set_layer,
-                      GameFn::sprite_set_position, GameFn::get_bundle_item,
-                      GameFn::draw_picture_clipped})
-      recorder_.fake(fn, 2);
-    recorder_.fake(GameFn::resource_exists, 1, [this](const RecordedCall&) { return exists_; });
-    recorder_.fake(GameFn::sound_load, 3, [this](const RecordedCall&) { return loaded_; });
-    recorder_.fake(GameFn::sound_play, 2);
-    recorder_.fake(GameFn::sound_release, 1);
-    recorder_.fake(GameFn::sound_is_playing, 1, [this](const RecordedCall&) {
-      return ++polls_ > starts_after_ ? 1u : 0u;
-    });
-    wr8(kVoicesSetting, 1);
-  }
-
   void set_labels(const std::vector<std::string>& labels) {
     for (std::uint32_t i = 0; i < labels.size(); ++i) {
       poke_text(kBoxTexts + 0x100 + 0x80 * i, labels[i]);
@@ -69,15 +43,6 @@ class MessageBoxTest : public DialogTest {
   static void close(std::uint32_t box) {
     game_call<GameFn::mem_release>(game_call<GameFn::close_message_box>(box));
   }
-  std::size_t services() const {
-    std::size_t n = 0;
-    for (const std::string& line : g_dialog_fakes.log) n += line == "sound";
-    return n;
-  }
-
-  GameCallRecorder recorder_;
-  std::uint32_t exists_ = 1, loaded_ = kBoxVoiceEntry;
-  unsigned polls_ = 0, starts_after_ = 0;
 };
 
 TEST_F(MessageBoxTest, ButtonsShareTheTextWidthOrWidenIt) {
@@ -149,7 +114,6 @@ TEST_F(MessageBoxTest, ABoxWithoutLabelsHasNoButtons) {
 
 TEST_F(MessageBoxTest, TheVoiceStartsWithinBoundedServicesAndCloseReleasesIt) {
   set_labels({"A"});
-  poke_text(kBoxVoiceName, "LINE");
   const struct {
     const char* what;
     std::uint8_t voices;
@@ -158,11 +122,11 @@ TEST_F(MessageBoxTest, TheVoiceStartsWithinBoundedServicesAndCloseReleasesIt) {
     std::uint32_t voice;
     std::size_t services;
   } cases[] = {
-      {"plays after three services", 1, 1, kBoxVoiceEntry, kBoxVoiceName, 2, kBoxVoiceEntry, 3},
-      {"never loads", 1, 1, 0, kBoxVoiceName, 1000, 0, 100},
-      {"voices off", 0, 1, kBoxVoiceEntry, kBoxVoiceName, 0, 0, 0},
-      {"no such resource", 1, 0, kBoxVoiceEntry, kBoxVoiceName, 0, 0, 0},
-      {"no name", 1, 1, kBoxVoiceEntry, 0, 0, 0, 0},
+      {"plays after three services", 1, 1, kTextDialogVoice, kTextDialogVoiceName, 2, kTextDialogVoice, 3},
+      {"never loads", 1, 1, 0, kTextDialogVoiceName, 1000, 0, 100},
+      {"voices off", 0, 1, kTextDialogVoice, kTextDialogVoiceName, 0, 0, 0},
+      {"no such resource", 1, 0, kTextDialogVoice, kTextDialogVoiceName, 0, 0, 0},
+      {"no name", 1, 1, kTextDialogVoice, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,37 @@
+#include "tests/game/interface/text_dialog_test.h"
+
+#include "game/interface/dialog_root.h"
+#include "game/shell/menu_controls.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/support/dialog_fakes.h"
+
+void TextDialogTest::SetUp() {
+  DialogTest::SetUp();
+  poke_square_style(kDialogFrameStyle, 8);
+  poke_text(kTextDialogText + 0xD00, "FACE");
+  poke_text(kTextDialogVoiceName, "LINE");
+  recorder_.fake(GameFn::get_numbered_text, 1,
+                 [](const RecordedCall&) { return kTextDialogText + 0xD00; });
+  recorder_.fake(GameFn::sprite_create, 3, [](const RecordedCall& c) { return c.arguments[0]; });
+  recorder_.fake(GameFn::sprite_delete, 2, [](const RecordedCall& c) { return c.arguments[0]; });
+  for (GameFn fn : {GameFn::sprite_set_sequence, GameFn::sprite_show, GameFn::sprite_hide,
+                    GameFn::control_set_layer, GameFn::get_bundle_item,
+                    GameFn::draw_picture_clipped, GameFn::fill_screen_rect,
+                    GameFn::dialogue_play_voice})
+    recorder_.fake(fn, 2);
+  recorder_.fake(GameFn::sprite_set_position, 4);
+  recorder_.fake(GameFn::resource_exists, 1, [this](const RecordedCall&) { return exists_; });
+  recorder_.fake(GameFn::sound_load, 3, [this](const RecordedCall&) { return loaded_; });
+  recorder_.fake(GameFn::sound_play, 2);
+  recorder_.fake(GameFn::sound_release, 1);
+  recorder_.fake(GameFn::sound_is_playing, 1, [this](const RecordedCall&) {
+    return ++polls_ > starts_after_ ? 1u : 0u;
+  });
+  wr8(kVoicesSetting, 1);
+}
+
+std::size_t TextDialogTest::services() {
+  std::size_t n = 0;
+  for (const std::string& line : g_dialog_fakes.log) n += line == "sound";
+  return n;
+}

@@ -1,0 +1,27 @@
+// A guest machine for the dialogs with a portrait, a text and a voice: the
+// standard dialogs' machine in a style of 8-pixel tiles and borders, with
+// the sprite and sound layers faked and recorded. The portrait is the
+// record's own memory; the voice plays after a number of polls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tests/game/interface/dialog_test.h"
+#include "tests/game/support/game_call_recorder.h"
+
+class TextDialogTest : public DialogTest {
+ protected:
+  static constexpr std::uint32_t kTextDialogText = kControlTestData + 0x30000;
+  static constexpr std::uint32_t kTextDialogVoiceName = kTextDialogText + 0xC00;
+  static constexpr std::uint32_t kTextDialogVoice = 0x00673000;
+
+  void SetUp() override;
+
+  // The number of sound-layer services so far.
+  static std::size_t services();
+
+  GameCallRecorder recorder_;
+  std::uint32_t exists_ = 1, loaded_ = kTextDialogVoice;
+  unsigned polls_ = 0, starts_after_ = 0;
+};
