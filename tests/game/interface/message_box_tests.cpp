@@ -14,8 +14,11 @@
 #include "game/screen/game_clock.h"
 #include "game/shell/menu_controls.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/program.h"
 #include "tests/game/interface/text_dialog_test.h"
 #include "tests/game/support/dialog_fakes.h"
+#include "tests/game/support/shell_heap_fakes.h"
+#include "tests/game/support/shell_service_fakes.h"
 
 namespace {
 
@@ -188,6 +191,23 @@ TEST_F(MessageBoxTest, APressOnAButtonEndsTheLoopWithItsIndex) {
       highlighted |= call.arguments[1] == 9;
     EXPECT_TRUE(highlighted);
     recorder_.clear();
+  }
+}
+
+TEST_F(MessageBoxTest, AControlThatCannotBeAllocatedEndsTheGame) {
+  // The 56-byte blocks are the root's four strips, the portrait frame, the
+  // text area and the buttons in turn.
+  set_labels({"A", "B"});
+  for (int nth : {5, 6, 8}) {
+    SCOPED_TRACE(nth);
+    g_service_fakes.fatals.clear();
+    int seen = 0;
+    g_shell_fakes.alloc_fails_for = [&](std::uint32_t size) {
+      return size == UiControl::kBytes && ++seen == nth;
+    };
+    EXPECT_THROW(open(10, 10, "AB"), GuestProgramExit);
+    EXPECT_EQ(g_service_fakes.fatals.size(), 1u);
+    g_shell_fakes.alloc_fails_for = nullptr;
   }
 }
 
