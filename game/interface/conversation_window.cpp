@@ -103,12 +103,7 @@ void build_text_presentation(const ConversationWindow& window, std::int32_t x, s
   TextExtent extent = measure_dialog_lines(window, window.lines().get());
   extent.height = raise_short_text_margin(window, extent.height);
 
-  GuestFrame size(8);
-  const std::uint32_t width = size.address(), height = size.address() + 4;
-  wr32(width, static_cast<std::uint32_t>(extent.width));
-  wr32(height, static_cast<std::uint32_t>(extent.height));
-  game_call<GameFn::create_dialog_panel>(window.address(), width, height, kDialogFrameStyle);
-  const std::int32_t inner_width = rds32(width), inner_height = rds32(height);
+  const auto [inner_width, inner_height] = make_text_panel(window, extent);
   const std::uint32_t area = add_portrait_and_text_area(window, inner_width, inner_height,
                                                         GameFn::open_conversation_window);
   add_control_entry(area, kDrawHandler, window.lines().get(), GameFn::draw_dialog_text_lines);

@@ -34,6 +34,15 @@ TextExtent measure_dialog_lines(const UiDialog& dialog, std::uint32_t lines) {
   return extent;
 }
 
+TextExtent make_text_panel(const UiDialog& dialog, TextExtent contents) {
+  GuestFrame size(8);
+  const std::uint32_t width = size.address(), height = size.address() + 4;
+  wr32(width, static_cast<std::uint32_t>(contents.width));
+  wr32(height, static_cast<std::uint32_t>(contents.height));
+  game_call<GameFn::create_dialog_panel>(dialog.address(), width, height, kDialogFrameStyle);
+  return {rds32(width), rds32(height)};
+}
+
 std::int32_t raise_short_text_margin(const UiDialog& dialog, std::int32_t text_height) {
   const std::int32_t total =
       dialog.top_margin().get() + text_height + dialog.bottom_margin().get();

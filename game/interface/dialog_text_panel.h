@@ -30,6 +30,9 @@ struct TextExtent {
 // The widest line and the lines' height (line height plus gap for each,
 // less one gap) of a null-ended line array, in the selected font.
 TextExtent measure_dialog_lines(const UiDialog& dialog, std::uint32_t lines);
+// The dialog's framed panel around contents of this size; answers the
+// inner size (margins added, whole tiles).
+TextExtent make_text_panel(const UiDialog& dialog, TextExtent contents);
 // Raises the top margin of a text whose panel would be shorter than the
 // least height; answers the text height the panel is sized by.
 std::int32_t raise_short_text_margin(const UiDialog& dialog, std::int32_t text_height);

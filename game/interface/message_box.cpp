@@ -107,12 +107,7 @@ std::uint32_t open_message_box(std::uint32_t record, std::int32_t x, std::int32_
   else
     extent.width = count * button_width;
 
-  GuestFrame size(8);
-  const std::uint32_t width = size.address(), height = size.address() + 4;
-  wr32(width, static_cast<std::uint32_t>(extent.width));
-  wr32(height, static_cast<std::uint32_t>(extent.height));
-  game_call<GameFn::create_dialog_panel>(box.address(), width, height, kDialogFrameStyle);
-  const std::int32_t inner_width = rds32(width), inner_height = rds32(height);
+  const auto [inner_width, inner_height] = make_text_panel(box, extent);
 
   const std::uint32_t area =
       add_portrait_and_text_area(box, inner_width, inner_height, GameFn::open_message_box);
