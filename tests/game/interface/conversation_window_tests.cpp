@@ -50,7 +50,8 @@ class ConversationWindowTest : public TextDialogTest {
     recorder_.fake(GameFn::sprite_get_linked_record, 1,
                    [](const RecordedCall&) { return kTalkPartnerRecord; });
     recorder_.fake(GameFn::sprite_get_state_flags, 1, [](const RecordedCall&) { return 1u; });
-    recorder_.fake(GameFn::sprite_get_flags, 1, [](const RecordedCall&) { return 1u; });
+    recorder_.fake(GameFn::sprite_get_flags, 1,
+                   [this](const RecordedCall&) { return scene_shown_ ? 1u : 0u; });
     recorder_.fake(GameFn::invalidate_control, 4);
     wr32(kTalkObject + kObjectSprite, kTalkObjectSprite);
     wr32(kTalkObject + kObjectSpriteState, 1);
@@ -75,6 +76,7 @@ class ConversationWindowTest : public TextDialogTest {
   }
 
   std::int32_t object_speaker_ = -100;
+  bool scene_shown_ = true;
 };
 
 TEST_F(ConversationWindowTest, AOneLineTextRaisesTheTopMarginAndSizesThePanel) {
@@ -138,8 +140,9 @@ TEST_F(ConversationWindowTest, TheTalkingSpriteIsTheLayoutThePartnerOrTheResolve
     std::int32_t speaker, layout_speaker;
     std::uint32_t partner;
     std::int32_t partner_speaker, object_speaker;
-    std::uint32_t talker;     // the sprite playing 2 and 1, or the portrait (0)
-    std::uint32_t scene;      // the scene sprite playing 30 and 32, or 0
+    std::uint32_t talker;  // the sprite playing 2 and 1, or the portrait (0)
+    std::uint32_t scene;   // the scene sprite playing 30 and 32, or 0
+    bool shown = true;
   };
   const Case cases[] = {
       {"layout", 5, 5, 0, 0, -100, kTalkLayoutSprite, 0},
@@ -149,6 +152,7 @@ TEST_F(ConversationWindowTest, TheTalkingSpriteIsTheLayoutThePartnerOrTheResolve
        kTalkObjectSprite},
       {"the resolved object", 20, 9, kTalkPartner, 20, 20, 0, kTalkObjectSprite},
       {"nobody in the scene", 3, 9, 0, 0, -100, 0, 0},
+      {"the partner not shown", 3, 9, kTalkPartner, 3, -100, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -156,6 +160,7 @@ TEST_F(ConversationWindowTest, TheTalkingSpriteIsTheLayoutThePartnerOrTheResolve
     ConversationSettings::dialogue_partner.set(c.partner);
     wr32(kTalkPartnerRecord, word(c.partner_speaker));
     object_speaker_ = c.object_speaker;
+    scene_shown_ = c.shown;
     recorder_.clear();
     const std::uint32_t window = open(100, 50, "ABCDEFGHIJ", c.speaker);
     const std::uint32_t talker = c.talker != 0 ? c.talker : window + portrait_offset;
@@ -282,6 +287,7 @@ TEST_F(ConversationWindowTest, TheDialogueEnginesThreeStepsLeaveNothingBehind) {
   loaded_ = kTextDialogVoice;
   starts_after_ = 0;
   const std::uint32_t controls = control_count();
+  const std::size_t blocks = live_heap_blocks().size();
   wr32(kGameClock, 900);
   g_dialog_fakes.mouse_reads = 0;
   const std::uint32_t window = open(320, 240, "Hello there, traveller.", 3, kTextDialogVoiceName);
@@ -294,6 +300,7 @@ TEST_F(ConversationWindowTest, TheDialogueEnginesThreeStepsLeaveNothingBehind) {
   g_dialog_fakes.after_mouse_read = nullptr;
   EXPECT_EQ(rd32(kGameClock), 900u);
   EXPECT_EQ(control_count(), controls);
+  EXPECT_EQ(live_heap_blocks().size(), blocks);
   EXPECT_EQ(CursorShapeState::stack_depth.get(), 0);
   EXPECT_EQ(recorder_.calls_of(GameFn::sound_release).size(), 1u);
 }
