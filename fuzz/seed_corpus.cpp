@@ -301,7 +301,7 @@ Seeds object_description_seeds() {
 }
 
 // The four coordinates of the points asked about, then the area resource.
-Bytes walk_area_input(std::vector<std::uint16_t> points, const std::vector<AreaSpec>& areas) {
+Bytes walk_area_input(std::vector<std::uint16_t> points, const std::vector<AreaPlan>& areas) {
   Bytes input;
   for (const std::uint16_t point : points) put_u16(input, point);
   append(input, area_resource(areas));
@@ -309,10 +309,10 @@ Bytes walk_area_input(std::vector<std::uint16_t> points, const std::vector<AreaS
 }
 
 Seeds walk_area_seeds() {
-  const std::vector<AreaSpec> row = {{1, rectangle(0, 0, 100, 100), {{3, 1}}},
+  const std::vector<AreaPlan> row = {{1, rectangle(0, 0, 100, 100), {{3, 1}}},
                                      {3, rectangle(100, 0, 200, 100), {{1, 3}, {2, 1}}},
                                      {2, rectangle(200, 0, 300, 100), {{3, 3}}}};
-  std::vector<AreaSpec> mixed = {
+  std::vector<AreaPlan> mixed = {
       {1, {{100, 0, 80}, {300, 0, 120}, {300, 100, 160}, {300, 200, 200}, {100, 300, 300}},
        {{2, 2}, {9, 0}}},
       {2, rectangle(300, 0, 500, 300, 400), {{1, 3}}, 0},

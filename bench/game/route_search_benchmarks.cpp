@@ -49,12 +49,12 @@ constexpr std::int32_t kObstacleId = 40;
 constexpr ScreenPoint kObstacleAt{580, 290};
 constexpr std::int16_t kObstacleWidth = 80;
 
-std::vector<AreaSpec> two_rows() {
-  std::vector<AreaSpec> areas;
+std::vector<AreaPlan> two_rows() {
+  std::vector<AreaPlan> areas;
   for (std::int8_t row = 0; row < 2; ++row)
     for (std::int8_t column = 0; column < kColumns; ++column) {
       const auto id = static_cast<std::int8_t>(1 + row * kColumns + column);
-      std::vector<AreaLinkSpec> links;
+      std::vector<AreaLinkPlan> links;
       if (column + 1 < kColumns) links.push_back({static_cast<std::int8_t>(id + 1), kRightEdge});
       if (column > 0) links.push_back({static_cast<std::int8_t>(id - 1), kLeftEdge});
       if (row == 0) links.push_back({static_cast<std::int8_t>(id + kColumns), kBottomEdge});
@@ -83,7 +83,7 @@ struct Stop {
 struct HostArea {
   std::int32_t id;
   std::vector<ScreenPoint> vertices;
-  std::vector<AreaLinkSpec> links;
+  std::vector<AreaLinkPlan> links;
   std::uint8_t enabled;
   std::uint8_t mark = 0;
 };
@@ -96,11 +96,11 @@ struct HostObstacle {
 
 class HostRouteSearch {
  public:
-  HostRouteSearch(const std::vector<AreaSpec>& specs, std::vector<HostObstacle> obstacles)
+  HostRouteSearch(const std::vector<AreaPlan>& plans, std::vector<HostObstacle> obstacles)
       : obstacles_(std::move(obstacles)) {
-    for (const AreaSpec& spec : specs) {
-      HostArea area{spec.id, {}, spec.links, spec.enabled};
-      for (const AreaVertexSpec& vertex : spec.vertices) area.vertices.push_back({vertex.x, vertex.y});
+    for (const AreaPlan& plan : plans) {
+      HostArea area{plan.id, {}, plan.links, plan.enabled};
+      for (const AreaVertexPlan& vertex : plan.vertices) area.vertices.push_back({vertex.x, vertex.y});
       areas_.push_back(area);
     }
     for (std::uint32_t i = 0; i < kHeadingEntries; ++i) headings_[i] = {kCompassSectorLimits[i], i};
@@ -319,7 +319,7 @@ class HostRouteSearch {
     ScreenPoint first, second;
   };
 
-  static std::optional<Door> door_of(const HostArea& area, const AreaLinkSpec& link) {
+  static std::optional<Door> door_of(const HostArea& area, const AreaLinkPlan& link) {
     const auto n = static_cast<std::int32_t>(area.vertices.size());
     if (link.edge < 0 || link.edge >= n) return std::nullopt;
     return Door{area.vertices[static_cast<std::size_t>(link.edge)],
@@ -390,12 +390,12 @@ class HostRouteSearch {
         count_ -= added;
         return 1;
       }
-      for (const AreaLinkSpec& link : area.links)
+      for (const AreaLinkPlan& link : area.links)
         if (link.area_id == goal_id)
           if (const std::optional<Door> door = door_of(area, link))
             return pass_door_to_goal(goal_id, *door, target);
     }
-    for (const AreaLinkSpec& link : area.links)
+    for (const AreaLinkPlan& link : area.links)
       if (const std::optional<Door> door = door_of(area, link))
         follow_link(from, link.area_id, *door, goal, depth, target);
     try_vertices_as_ends(from, target);
@@ -442,7 +442,7 @@ void place_object(std::uint32_t object, std::int32_t id, ScreenPoint at, std::in
 // The view loaded as `load_location_areas` leaves it: the relocated table
 // and the view's flag record with the areas' defaults; the obstacle among
 // the placed objects.
-void prepare_game(const std::vector<AreaSpec>& areas) {
+void prepare_game(const std::vector<AreaPlan>& areas) {
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
@@ -503,7 +503,7 @@ bool same_as_other_side(benchmark::State& state, const std::vector<Stop>& route)
 }
 
 void run_game(benchmark::State& state) {
-  const std::vector<AreaSpec> areas = two_rows();
+  const std::vector<AreaPlan> areas = two_rows();
   prepare_game(areas);
   for (auto _ : state) {
     game_call<GameFn::route_search>(kStart.x, kStart.y, kTarget.x, kTarget.y, kCount, kRoute,
@@ -514,7 +514,7 @@ void run_game(benchmark::State& state) {
 }
 
 void run_host(benchmark::State& state) {
-  const std::vector<AreaSpec> areas = two_rows();
+  const std::vector<AreaPlan> areas = two_rows();
   prepare_game(areas);  // the data image's heading constants
   HostRouteSearch search(areas, {{kObstacleId, kObstacleAt, kObstacleWidth}});
   std::vector<Stop> route;

@@ -32,13 +32,13 @@ void DialogTest::SetUp() {
   TextState::style.set(0);
 }
 
-void DialogTest::poke_frame_style(std::uint32_t style, const std::vector<FramePieceSpec>& pieces) {
+void DialogTest::poke_frame_style(std::uint32_t style, const std::vector<FramePiecePlan>& pieces) {
   // The bundle: a 16-bit count, the offsets from the data's start, then
   // bitmaps of a 16-bit width and height and the pixels.
   std::vector<std::uint8_t> data(2 + 4 * pieces.size());
   data[0] = static_cast<std::uint8_t>(pieces.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const FramePieceSpec& piece = pieces[i];
+    const FramePiecePlan& piece = pieces[i];
     const auto offset = static_cast<std::uint32_t>(data.size());
     for (int b = 0; b < 4; ++b) data[2 + 4 * i + b] = static_cast<std::uint8_t>(offset >> (8 * b));
     data.insert(data.end(), {static_cast<std::uint8_t>(piece.width), 0,

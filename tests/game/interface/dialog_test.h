@@ -15,7 +15,7 @@
 // One frame piece of a style: its picture's colour (the first column of an
 // edge tile is `mark`, so tiles can be counted), its size and its size as
 // the style states it.
-struct FramePieceSpec {
+struct FramePiecePlan {
   std::uint8_t colour;
   std::uint8_t mark;
   std::int8_t width, height;
@@ -35,7 +35,7 @@ class DialogTest : public ControlTest {
 
   // Pokes a style whose pieces, in the style's order, are given, and the
   // matching interface bundle; tile steps and borders come from the pieces.
-  static void poke_frame_style(std::uint32_t style, const std::vector<FramePieceSpec>& pieces);
+  static void poke_frame_style(std::uint32_t style, const std::vector<FramePiecePlan>& pieces);
   // A style whose corners and tiles are all `size` square.
   static void poke_square_style(std::uint32_t style, std::int8_t size);
 

@@ -22,15 +22,15 @@ constexpr std::uint32_t kUnknownLinkMessage = 0x4F4735;
 
 // Area 1 lies left of x = 300, its edge 2 the door from (300, 100) to
 // (300, 200) into area 2 on the right.
-std::vector<AreaSpec> door_areas() {
-  const std::vector<AreaVertexSpec> left = {{100, 0, 256},   {300, 0, 256},   {300, 100, 256},
+std::vector<AreaPlan> door_areas() {
+  const std::vector<AreaVertexPlan> left = {{100, 0, 256},   {300, 0, 256},   {300, 100, 256},
                                             {300, 200, 256}, {300, 300, 256}, {100, 300, 256}};
   return {{1, left, {{2, 2}}}, {2, rectangle(300, 0, 500, 300), {{1, 3}}}};
 }
 
 // Areas 1, 3 and 2 in a row of squares 100 wide, each linked to its
 // neighbours through their shared edge: 1 and 2 meet only through 3.
-std::vector<AreaSpec> row_of_three() {
+std::vector<AreaPlan> row_of_three() {
   return {{1, rectangle(0, 0, 100, 100), {{3, 1}}},
           {3, rectangle(100, 0, 200, 100), {{1, 3}, {2, 1}}},
           {2, rectangle(200, 0, 300, 100), {{3, 3}}}};
@@ -118,7 +118,7 @@ TEST_F(RouteSearch, AreasBetweenAddTheirDoorPoints) {
 }
 
 TEST_F(RouteSearch, AnUnreachableGoalGivesTheRouteEndingNearestToTheTarget) {
-  std::vector<AreaSpec> areas = row_of_three();
+  std::vector<AreaPlan> areas = row_of_three();
   areas[1].links.pop_back();  // 3 no longer leads to 2
   load_areas(areas);
   // Area 3's corner (200, 0), 70 from the target, is the nearest end.
@@ -127,7 +127,7 @@ TEST_F(RouteSearch, AnUnreachableGoalGivesTheRouteEndingNearestToTheTarget) {
 }
 
 TEST_F(RouteSearch, ADisabledAreaBetweenIsNotPassed) {
-  std::vector<AreaSpec> areas = row_of_three();
+  std::vector<AreaPlan> areas = row_of_three();
   areas[1].enabled = 0;
   load_areas(areas);
   // Area 1's corner (100, 0) is the nearest end; a vertex counts as inside.
@@ -142,7 +142,7 @@ TEST_F(RouteSearch, ATargetOutsideEveryAreaMovesOntoTheNearestEdgeAndInside) {
 }
 
 TEST_F(RouteSearch, ALinkToAnAreaNotInTheTableIsSkippedWithADebugLine) {
-  std::vector<AreaSpec> areas = row_of_three();
+  std::vector<AreaPlan> areas = row_of_three();
   areas[0].links.insert(areas[0].links.begin(), {77, 1});
   load_areas(areas);
   g_service_fakes.prints.clear();
@@ -152,7 +152,7 @@ TEST_F(RouteSearch, ALinkToAnAreaNotInTheTableIsSkippedWithADebugLine) {
 }
 
 TEST_F(RouteSearch, ALinkWhoseEdgeIsNoEdgeOfTheAreaIsSkipped) {
-  std::vector<AreaSpec> areas = row_of_three();
+  std::vector<AreaPlan> areas = row_of_three();
   areas[0].links = {{3, 4}, {3, -1}};
   load_areas(areas);
   // Only area 1's corners remain.
@@ -233,8 +233,8 @@ TEST_F(RouteSearch, WithoutAnAreaTableThereIsNoRoute) {
 
 // A row of `areas` areas 10 wide, each linked to its neighbours; the route
 // from the first to the last passes a door point in each area between.
-std::vector<AreaSpec> chain(std::int32_t areas) {
-  std::vector<AreaSpec> chain;
+std::vector<AreaPlan> chain(std::int32_t areas) {
+  std::vector<AreaPlan> chain;
   for (std::int32_t i = 1; i <= areas; ++i) {
     const auto left = static_cast<std::int16_t>(10 * (i - 1));
     chain.push_back({i, rectangle(left, 0, static_cast<std::int16_t>(left + 10), 50),
@@ -278,7 +278,7 @@ TEST_F(RouteSearch, AnAreaThatLinksToItselfIsPassedOnce) {
 // Areas 4 and 5 share one record, which links to area 7, a dead end, then
 // to area 5 and back to area 1; area 9, the goal, has no link.
 TEST_F(RouteSearch, TwoEntriesOfOneRecordAreOneArea) {
-  std::vector<AreaSpec> areas = {{1, rectangle(0, 0, 100, 100), {{4, 1}}},
+  std::vector<AreaPlan> areas = {{1, rectangle(0, 0, 100, 100), {{4, 1}}},
                                  {4, rectangle(100, 0, 200, 100), {{7, 1}, {5, 3}, {1, 3}}},
                                  {5, rectangle(100, 0, 200, 100)},
                                  {7, rectangle(200, 0, 300, 100)},
@@ -298,7 +298,7 @@ TEST_F(RouteSearch, TwoEntriesOfOneRecordAreOneArea) {
 // goal: every door point is the start point again, so the route never grows,
 // but a route through more areas than a route has points is a dead end.
 TEST_F(RouteSearch, ARouteThroughMoreThanSixtyThreeAreasIsADeadEnd) {
-  std::vector<AreaSpec> areas;
+  std::vector<AreaPlan> areas;
   for (std::int8_t i = 1; i <= 70; ++i)
     areas.push_back({i, rectangle(100, 100, 200, 200), {{static_cast<std::int8_t>(i + 1), 0}}});
   areas.push_back({71, rectangle(0, 0, 100, 100)});

@@ -27,7 +27,7 @@ constexpr std::uint32_t kNoSuchViewFatalMessage = 0x4F47FC;
 constexpr std::uint32_t kNoAreasMessage = 0x4F482B;
 constexpr std::uint32_t kNoFlagRecordMessage = 0x4F4823;
 
-std::vector<AreaSpec> two_areas() {
+std::vector<AreaPlan> two_areas() {
   return {{1, rectangle(100, 100, 300, 200), {{2, 1}}},
           {2, rectangle(300, 100, 500, 200), {{1, 3}}, 0}};
 }
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedAreaResource, ::testing::ValuesIn(damage_
                          [](const auto& test) { return test.param.name; });
 
 TEST_F(WalkAreaLoading, AreasWithoutOutlineAndWithoutLinksAndSharedRecordsAreWellFormed) {
-  std::vector<AreaSpec> areas = two_areas();
+  std::vector<AreaPlan> areas = two_areas();
   areas[0].outline = false;
   areas.push_back({3, rectangle(0, 0, 10, 10)});
   Bytes bytes = area_resource(areas);
@@ -194,7 +194,7 @@ TEST_F(WalkAreaLoading, AreasWithoutOutlineAndWithoutLinksAndSharedRecordsAreWel
 // Damaged copies of a rich resource either load or end the game naming it;
 // what loads answers lookups and searches without a read behind it.
 TEST_F(WalkAreaLoading, DamagedResourcesNeverLeadToAReadBehindThem) {
-  const std::vector<AreaSpec> areas = {
+  const std::vector<AreaPlan> areas = {
       {1, rectangle(10, 10, 200, 100), {{2, 1}, {3, 2}}},
       {2, rectangle(200, 10, 400, 100), {{1, 3}, {3, 2}, {9, 0}}},
       {3, {{10, 100, 120}, {400, 100, 200}, {300, 300, 280}, {100, 300, 260}}, {{1, 0}, {2, 0}}},

@@ -26,7 +26,7 @@ constexpr std::uint32_t kUntouched = 0x5A5A5A5A;
 
 // Area 1 holds (100, 100) to (300, 200); area 2, disabled by default, holds
 // (300, 100) to (500, 200); area 3 is a small square (200, 300) to (220, 320).
-std::vector<AreaSpec> three_areas() {
+std::vector<AreaPlan> three_areas() {
   return {{1, rectangle(100, 100, 300, 200)},
           {2, rectangle(300, 100, 500, 200), {}, 0},
           {3, rectangle(200, 300, 220, 320)}};
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, WalkAreaScale,
 // Area 2 is disabled and holds (400, 150); area 1, enabled, ends 100 pixels
 // to the left, and a third area, enabled, holds (400, 155) and below.
 TEST_F(WalkAreas, TheModesTreatADisabledAreaThatHoldsThePointEachInItsWay) {
-  std::vector<AreaSpec> areas = three_areas();
+  std::vector<AreaPlan> areas = three_areas();
   areas.push_back({5, rectangle(350, 155, 450, 180)});
   load_areas(areas);
   EXPECT_EQ(find_at(400, 150, 0), 0u);

@@ -27,14 +27,14 @@ struct Step {
 
 // An entry of a walk case: what its trigger test answers (none: no trigger)
 // and its instructions.
-struct EntrySpec {
+struct EntryPlan {
   std::optional<std::uint32_t> trigger_answer;
   std::vector<Step> steps;
 };
 
 struct WalkCase {
   std::string name;
-  std::vector<EntrySpec> entries;
+  std::vector<EntryPlan> entries;
   std::vector<std::uint32_t> ran;  // labels, in the order the handlers got them
   std::uint32_t result;
   friend void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
@@ -81,16 +81,16 @@ class ScriptWalk : public ScriptTest {
     context_ = make_context(2, make_object(0x20100), -1, 3);
   }
 
-  std::uint32_t make_script(const std::vector<EntrySpec>& entries) {
+  std::uint32_t make_script(const std::vector<EntryPlan>& entries) {
     std::vector<std::uint32_t> made;
-    for (const EntrySpec& spec : entries) {
+    for (const EntryPlan& plan : entries) {
       std::uint32_t trigger = 0;
-      if (spec.trigger_answer) {
+      if (plan.trigger_answer) {
         trigger = fixture_block(4);
-        wr32(trigger, *spec.trigger_answer);
+        wr32(trigger, *plan.trigger_answer);
       }
       std::vector<std::uint32_t> instructions;
-      for (const Step& step : spec.steps) {
+      for (const Step& step : plan.steps) {
         instructions.push_back(make_instruction(step.opcode, step.answer));
         wr32(instructions.back() + kLabel, step.label);
       }

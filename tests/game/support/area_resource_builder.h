@@ -16,24 +16,24 @@
 
 #include "tests/support/bytes.h"
 
-struct AreaVertexSpec {
+struct AreaVertexPlan {
   std::int16_t x, y;
   std::int16_t scale = 256;
 };
 
-struct AreaLinkSpec {
+struct AreaLinkPlan {
   std::int8_t area_id;
   std::int8_t edge;  // the edge from vertex edge to vertex edge + 1
 };
 
-struct AreaSpec {
-  AreaSpec(std::int32_t id_, std::vector<AreaVertexSpec> vertices_,
-           std::vector<AreaLinkSpec> links_ = {}, std::uint8_t enabled_ = 1)
+struct AreaPlan {
+  AreaPlan(std::int32_t id_, std::vector<AreaVertexPlan> vertices_,
+           std::vector<AreaLinkPlan> links_ = {}, std::uint8_t enabled_ = 1)
       : id(id_), vertices(std::move(vertices_)), links(std::move(links_)), enabled(enabled_) {}
 
   std::int32_t id;
-  std::vector<AreaVertexSpec> vertices;
-  std::vector<AreaLinkSpec> links;
+  std::vector<AreaVertexPlan> vertices;
+  std::vector<AreaLinkPlan> links;
   std::uint8_t enabled;
   // False: a negative vertex count, an area without an outline (its record
   // is the header alone).
@@ -42,27 +42,27 @@ struct AreaSpec {
 
 // The corners (x1, y1), (x2, y1), (x2, y2), (x1, y2), all at one scale; the
 // edges run top, right, bottom, left (edges 0 to 3).
-std::vector<AreaVertexSpec> rectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2,
+std::vector<AreaVertexPlan> rectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2,
                                       std::int16_t y2, std::int16_t scale = 256);
 
-Bytes area_resource(const std::vector<AreaSpec>& areas);
+Bytes area_resource(const std::vector<AreaPlan>& areas);
 // The `AreaRecord` of one area, as the resource holds it.
-Bytes area_record(const AreaSpec& area);
+Bytes area_record(const AreaPlan& area);
 
 // One `AreaFlagRecord` as a saved game holds it: location, view, area
 // count, the enabled bytes and three zero bytes.
-struct AreaFlagSpec {
+struct AreaFlagPlan {
   std::int32_t location, view;
   Bytes enabled;
 };
-Bytes area_flag_record(const AreaFlagSpec& record);
+Bytes area_flag_record(const AreaFlagPlan& record);
 // The saved-game chunk of flag records: each record behind its byte count,
 // then the end mark 0xFFFFFFFF.
-Bytes area_flag_chunk(const std::vector<AreaFlagSpec>& records);
+Bytes area_flag_chunk(const std::vector<AreaFlagPlan>& records);
 
 // Where the record of area k begins in the resource that `area_resource`
 // makes of `areas`.
-std::uint32_t area_record_offset(const std::vector<AreaSpec>& areas, std::size_t k);
+std::uint32_t area_record_offset(const std::vector<AreaPlan>& areas, std::size_t k);
 
 // The heading table that walking tests poke: a heading below 23 degrees gives
 // code 0 (up), below 68 code 1, and so on to code 7 below 338; 338 and above

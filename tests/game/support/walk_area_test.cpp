@@ -52,7 +52,7 @@ std::uint32_t WalkAreaTest::add_view(std::int32_t id, std::string_view palette,
   return view.address();
 }
 
-void WalkAreaTest::load_areas(const std::vector<AreaSpec>& areas) {
+void WalkAreaTest::load_areas(const std::vector<AreaPlan>& areas) {
   load_area_bytes(area_resource(areas));
 }
 

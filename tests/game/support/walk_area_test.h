@@ -43,7 +43,7 @@ class WalkAreaTest : public ScriptTest {
   // 10 v + p)).
   std::uint32_t add_view(std::int32_t id, std::string_view palette, std::string_view areas);
   // Serves the resource as the test view's areas and loads the view.
-  void load_areas(const std::vector<AreaSpec>& areas);
+  void load_areas(const std::vector<AreaPlan>& areas);
   void load_area_bytes(const Bytes& resource);
   static void load_view(std::int32_t location, std::int32_t view);
 
