@@ -286,4 +286,138 @@ TEST_F(SpriteScriptTest, ScriptsStepOneSceneUpdateAtATime) {
   }
 }
 
+TEST_F(SpriteScriptTest, BitCommandsActOnTheScriptBitsAndTheHiddenBitUpToTheirLimit) {
+  const struct {
+    const char* word;
+    std::int32_t bit;
+    std::uint32_t script_bits, control_flags;
+  } cases[] = {
+      {"SETF", 0, 0x00000001, 0},      {"SETF", 31, 0x80000000, 0},
+      {"SETF", 32, 0, kControlHidden}, {"SETF", 33, 0x00000002, 0},
+      {"UNSE", 0, 0xFFFFFFFE, 0x0300}, {"UNSE", 32, 0xFFFFFFFF, 0x0100},
+      {"UNSE", 33, 0xFFFFFFFD, 0x0300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.bit));
+    SpriteScriptBuilder script;
+    script.command(c.word[0] == 'S' ? "SETF" : "UNSE", {c.bit}).command("EXAT", {});
+    const Sprite s = sprite_with(script);
+    const bool setting = c.word[0] == 'S';
+    s.script_bits().set(setting ? 0 : 0xFFFFFFFF);
+    s.control().flags().set(setting ? 0 : 0x0300);
+    step();
+    EXPECT_EQ(s.script_bits().get(), c.script_bits);
+    EXPECT_EQ(s.control().flags().get(), c.control_flags);
+  }
+}
+
+TEST_F(SpriteScriptTest, ABitNumberAboveTheLimitEndsTheGameWithTheCommandsAssertion) {
+  const struct {
+    const char* word;
+    AssertionFailure failure;
+  } cases[] = {
+      {"UNSE", {0x4F1DDE, 0x4F1DC8, 0x4F1DF4, 0x4F1DE2, 641, 0x4F1E18}},
+      {"SETF", {0x4F1E44, 0x4F1E2E, 0x4F1E5A, 0x4F1E48, 661, 0x4F1E7E}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    g_service_fakes = {};
+    arm_assertion(c.failure);
+    SpriteScriptBuilder script;
+    script.command(c.word[0] == 'S' ? "SETF" : "UNSE", {34});
+    sprite_with(script);
+    expect_game_end([] { step(); });
+    expect_assertion(c.failure);
+  }
+}
+
+TEST_F(SpriteScriptTest, ARandomWaitDrawsFromTheLibrarysGenerator) {
+  SpriteScriptBuilder script;
+  script.command("RAND", {160, 320}).command("EXAT", {});
+  const Sprite s = sprite_with(script);
+  crt_srand(7);
+  const std::int32_t drawn = crt_rand() >> 4;
+  crt_srand(7);
+  step();
+  EXPECT_EQ(s.next_step_time().get(), static_cast<std::int32_t>(kStartClock) + 20 + drawn % 10);
+  EXPECT_TRUE(s.has_flag(Sprite::kWaiting));
+  EXPECT_EQ(s.script_position().get(), script_at(16));
+}
+
+TEST_F(SpriteScriptTest, ScriptsOutsideTheFormatEndWithoutADivideErrorOrAnEndlessStep) {
+  SpriteScriptBuilder short_length;
+  short_length.command("MPOS", {3, 4}).command("POSN", {1, 1}, 4);
+  SpriteScriptBuilder small_range;
+  small_range.command("RAND", {15, 32}).command("EXAT", {});
+  SpriteScriptBuilder jump_outside;
+  jump_outside.command("LIST", {1, 20}).command("JUMP", {1}).command("MPOS", {5, 5});
+  SpriteScriptBuilder jump_without_table;
+  jump_without_table.command("JUMP", {0});
+  SpriteScriptBuilder endless;
+  endless.command("LIST", {1, 16}).command("JUMP", {0});
+  const struct {
+    const char* what;
+    const SpriteScriptBuilder& script;
+    std::uint32_t position;
+    bool ended;
+  } cases[] = {
+      {"a length below 8 ends the script on it", short_length, 16, true},
+      {"a range below 16 divides by 1", small_range, 16, false},
+      {"a jump past the sequence count ends the script", jump_outside, 16, true},
+      {"a jump without a sequence table ends the script", jump_without_table, 0, true},
+      {"a step that never yields stops after its limit", endless, 16, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::uint32_t i = 0; i < Sprite::kBytes; i += 4) wr32(kScriptSprite + i, 0);
+    const Sprite s = sprite_with(c.script);
+    step();
+    EXPECT_EQ(s.script_position().get(), script_at(c.position));
+    EXPECT_EQ(s.has_flag(Sprite::kScriptEnded), c.ended);
+  }
+}
+
+TEST_F(SpriteScriptTest, AnimatingStepsAtOnceWhateverTheFlagsSay) {
+  SpriteScriptBuilder script;
+  script.command("MPOS", {3, 4}).command("OBJS", {0});
+  const Sprite s = sprite_with(script);
+  const std::uint32_t flags = Sprite::kShown | Sprite::kScriptEnded | Sprite::kWaiting;
+  s.flags().set(flags);
+  s.next_step_time().set(kStartClock + 500);
+  game_call<GameFn::sprite_animate>(kScriptSprite);
+  EXPECT_EQ(s.script_x().get(), 3);
+  EXPECT_EQ(s.flags().get(), flags);
+  EXPECT_EQ(s.script_position().get(), script_at(16 + 12));
+}
+
+TEST_F(SpriteScriptTest, AStepNestedInsideASoundCommandLeavesTheOuterStepIntact) {
+  SpriteScriptBuilder outer;
+  outer.command("SNDF", {100, 0}, ScriptBytes{'A', '.', 'R', 'A', 'W', 0, 0, 0})
+      .command("MPOS", {6, 7})
+      .command("EXAT", {});
+  const Sprite s = sprite_with(outer);
+  constexpr std::uint32_t kInnerSprite = kScriptSprite + 0x1000;
+  constexpr std::uint32_t kInnerScript = kScriptStart + 0x1000;
+  SpriteScriptBuilder inner;
+  inner.command("MPOS", {1, 2}).command("TIME", {32});
+  for (std::uint32_t i = 0; i < inner.size(); ++i) wr8(kInnerScript + i, inner.bytes()[i]);
+  Sprite(kInnerSprite).script_position().set(kInnerScript);
+  fake_neighbour(GameFn::sound_open_stream, [](const RecordedCall&) {
+    game_call<GameFn::sprite_run_script>(kInnerSprite);
+    return kScriptSound;
+  });
+  step();
+  EXPECT_EQ(Sprite(kInnerSprite).script_x().get(), 1);
+  EXPECT_EQ(Sprite(kInnerSprite).script_position().get(), kInnerScript + 28);
+  EXPECT_EQ(s.script_x().get(), 6);
+  EXPECT_EQ(s.sound().get(), kScriptSound);
+  EXPECT_EQ(s.script_position().get(), script_at(24 + 16));
+  EXPECT_TRUE(s.has_flag(Sprite::kScriptEnded));
+}
+
+TEST(SpriteScriptEntries, AHandlerEntryReachedOutsideAStepEndsTheProgramNamingIt) {
+  EXPECT_EXIT(sprite_script_entry<GameFn::sprite_script_time>(), ::testing::ExitedWithCode(1),
+              "");
+}
+
 }  // namespace
