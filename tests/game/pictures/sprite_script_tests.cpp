@@ -58,6 +58,10 @@ class SpriteScriptTest : public WorldTest {
   }
   static void step() { game_call<GameFn::sprite_run_script>(kScriptSprite); }
 
+  static std::vector<std::uint32_t> first_three(const RecordedCall& call) {
+    return {call.arguments.begin(), call.arguments.begin() + 3};
+  }
+
   std::uint32_t playing_ = 0;
 };
 
@@ -418,6 +422,157 @@ TEST_F(SpriteScriptTest, AStepNestedInsideASoundCommandLeavesTheOuterStepIntact)
 TEST(SpriteScriptEntries, AHandlerEntryReachedOutsideAStepEndsTheProgramNamingIt) {
   EXPECT_EXIT(sprite_script_entry<GameFn::sprite_script_time>(), ::testing::ExitedWithCode(1),
               "");
+}
+
+ScriptBytes text_bytes(const std::string& text) {
+  ScriptBytes bytes(text.begin(), text.end());
+  bytes.resize((text.size() + 4) & ~std::size_t{3}, 0);
+  return bytes;
+}
+
+TEST_F(SpriteScriptTest, NamedSoundsOpenAStreamOrRestartTheSoundOfTheSameName) {
+  constexpr std::uint32_t kHeldSound = 0x00A50400;
+  constexpr std::uint32_t kHeldName = 0x00A50500;
+  const std::string held = "DOOR.RAW";
+  for (std::uint32_t i = 0; i <= held.size(); ++i) wr8(kHeldName + i, i < held.size() ? held[i] : 0);
+  fake_neighbour(GameFn::sound_entry_name, kHeldName);
+  const struct {
+    const char* what;
+    std::int32_t volume;
+    std::string name;
+    std::uint32_t held_sound, menu;
+    std::vector<GameFn> calls;
+    std::uint32_t sound_after;
+    std::int32_t opened_volume;
+  } cases[] = {
+      {"full volume", 100, "BELL.RAW", 0, 0, {GameFn::sound_open_stream}, kScriptSound, 32767},
+      {"half volume", 50, "BELL.RAW", 0, 0, {GameFn::sound_open_stream}, kScriptSound, 16383},
+      {"a volume whose product wraps", 0x10000 + 100, "BELL.RAW", 0, 0,
+       {GameFn::sound_open_stream}, kScriptSound, -21442724},
+      {"another name releases the held sound", 100, "BELL.RAW", kHeldSound, 0,
+       {GameFn::sound_entry_name, GameFn::sound_release, GameFn::sound_open_stream},
+       kScriptSound, 32767},
+      {"the same name restarts the held sound", 100, "DOOR.RAW", kHeldSound, 0,
+       {GameFn::sound_entry_name, GameFn::sound_stop, GameFn::get_sound_volume,
+        GameFn::sound_play},
+       kHeldSound, 0},
+      {"the game menu blocks a new sound", 100, "BELL.RAW", 0, 0x00A60000, {}, 0, 0},
+      {"the game menu releases the held sound", 100, "DOOR.RAW", kHeldSound, 0x00A60000,
+       {GameFn::sound_entry_name, GameFn::sound_release}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpriteScriptBuilder script;
+    script.command("SNDF", {c.volume, -1}, text_bytes(c.name)).command("EXAT", {});
+    const Sprite s = sprite_with(script);
+    s.sound().set(c.held_sound);
+    wr32(kMenuSprite, c.menu);
+    const std::size_t before = neighbour_calls().size();
+    step();
+    std::vector<GameFn> called;
+    for (std::size_t i = before; i < neighbour_calls().size(); ++i)
+      called.push_back(neighbour_calls()[i].function);
+    EXPECT_EQ(called, c.calls);
+    EXPECT_EQ(s.sound().get(), c.sound_after);
+    if (c.opened_volume != 0) {
+      const RecordedCall open = calls_of(GameFn::sound_open_stream).back();
+      EXPECT_EQ(open.arguments[0], 0u);
+      EXPECT_EQ(open.arguments[1], script_at(16));
+      EXPECT_EQ(static_cast<std::int32_t>(open.arguments[2]), -1);
+      EXPECT_EQ(static_cast<std::int32_t>(open.arguments[4]), c.opened_volume);
+    }
+    if (!c.calls.empty() && c.calls.back() == GameFn::sound_play) {
+      EXPECT_EQ(first_three(calls_of(GameFn::sound_play).back())[1], 77u);
+    }
+  }
+}
+
+TEST_F(SpriteScriptTest, AnEmbeddedSampleIsNamedByTheFileOrTheDefaultText) {
+  constexpr std::uint32_t kFileNameText = 0x00A50600;
+  const ScriptBytes block(20, 0x11);
+  const struct {
+    const char* what;
+    std::uint32_t file_name, menu, expected_name;
+    bool played;
+  } cases[] = {
+      {"the file's name", kFileNameText, 0, kFileNameText, true},
+      {"the default name", 0, 0, 0x4F1E94, true},
+      {"the game menu blocks it", kFileNameText, 0x00A60000, 0, false},
+  };
+  fake_neighbour(GameFn::sound_play_sprite_sample, kScriptSound);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t plays_before = calls_of(GameFn::sound_play_sprite_sample).size();
+    SpriteScriptBuilder script;
+    script.command("DAGA", {}, block).command("EXAT", {});
+    const Sprite s = sprite_with(script);
+    s.file_name().set(c.file_name);
+    s.sound().set(0x00A50700);
+    wr32(kMenuSprite, c.menu);
+    step();
+    EXPECT_EQ(calls_of(GameFn::sound_release).back().arguments[0], 0x00A50700u);
+    const std::vector<RecordedCall> plays = calls_of(GameFn::sound_play_sprite_sample);
+    ASSERT_EQ(plays.size() - plays_before, c.played ? 1u : 0u);
+    if (c.played) {
+      EXPECT_EQ(first_three(plays.back()),
+                (std::vector<std::uint32_t>{script_at(8), 20, c.expected_name}));
+    }
+    EXPECT_EQ(s.sound().get(), c.played ? kScriptSound : 0u);
+  }
+}
+
+TEST_F(SpriteScriptTest, TheSoundSlotIsPlayedSilencedAndWaitedFor) {
+  SpriteScriptBuilder script;
+  script.command("PLAY", {}).command("SNDW", {}).command("SILE", {}).command("PLAY", {}).command(
+      "SNDW", {}).command("EXAT", {});
+  const Sprite s = sprite_with(script);
+  s.sound().set(kScriptSound);
+  playing_ = 0x100;  // only the lowest byte counts
+  step();
+  EXPECT_EQ(calls_of(GameFn::sound_play).size(), 1u);
+  EXPECT_EQ(calls_of(GameFn::sound_release).back().arguments[0], kScriptSound);
+  EXPECT_EQ(s.sound().get(), 0u);
+  EXPECT_EQ(calls_of(GameFn::sound_is_playing).back().arguments[0], 0u);
+  EXPECT_TRUE(s.has_flag(Sprite::kScriptEnded));
+}
+
+TEST_F(SpriteScriptTest, ACompleteFrameAsksForAMoveOnlyWhenTheSavedBackgroundDiffers) {
+  const struct {
+    const char* what;
+    std::int16_t left;
+    std::uint32_t control_flags;
+  } cases[] = {
+      {"the same place", 98, kControlRedraw},
+      {"another place", 97, kControlRedraw | kControlErase | kControlMoved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpriteScriptBuilder script;
+    script.command("COMP", {4, 3}, kFramePicture).command("EXAT", {});
+    const Sprite s = sprite_with(script);
+    s.x().set(98), s.y().set(50);
+    const std::int16_t background[] = {0, 0, c.left, 50, 4, 3};
+    for (std::uint32_t i = 0; i < 6; ++i)
+      wr16(kScriptBackground + 2 * i, static_cast<std::uint16_t>(background[i]));
+    s.control().background().set(kScriptBackground);
+    s.control().flags().set(0);
+    s.path().set(kScriptPath);
+    step();
+    EXPECT_EQ(s.control().flags().get(), c.control_flags);
+    EXPECT_EQ(rd16(kScriptPath + 4), 4);
+    EXPECT_EQ(rd16(kScriptPath + 6), 3);
+    EXPECT_EQ(rds16(kScriptPath + 0), 98);
+    EXPECT_FALSE(s.has_flag(Sprite::kCompositeUnchanged));
+  }
+}
+
+TEST_F(SpriteScriptTest, APaletteCommandSetsAllEntriesFromItsOperand) {
+  SpriteScriptBuilder script;
+  script.command("RGBP", {}, ScriptBytes(768, 9)).command("EXAT", {});
+  sprite_with(script);
+  step();
+  EXPECT_EQ(first_three(calls_of(GameFn::set_palette_range).back()),
+            (std::vector<std::uint32_t>{script_at(8), 256, 0}));
 }
 
 }  // namespace
