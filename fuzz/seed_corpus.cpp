@@ -20,6 +20,7 @@
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/picture_files.h"
 #include "tests/game/pictures/sprite_files.h"
+#include "tests/game/pictures/sprite_scripts.h"
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/screen/adpcm_streams.h"
 #include "tests/game/screen/packed_picture_builder.h"
@@ -503,6 +504,39 @@ Seeds sprite_files_seeds() {
   return seeds;
 }
 
+// Sprite scripts: frames with waits, marked and composite frames, a
+// sequence table with jumps, sounds and bits.
+Seeds sprite_script_seeds() {
+  const ScriptBytes frame = {4, 0, 3, 0, 0, 0, 0, 0};
+  SpriteScriptBuilder frames;
+  frames.command("COMP", {4, 3}, frame)
+      .command("TIME", {32})
+      .command("MARK", {})
+      .command("COMP", {6, 5}, frame)
+      .command("SCOM", {2, 2}, frame)
+      .command("RAND", {160, 320})
+      .command("EXAT", {});
+  SpriteScriptBuilder sequences;
+  sequences.command("LIST", {2, 20, 36})
+      .command("POSN", {100, 120})
+      .command("RPOS", {3, 4})
+      .command("JUMP", {1})
+      .command("MOVE", {-2, 7})
+      .command("SETF", {32})
+      .command("UNSE", {3})
+      .command("OBJS", {5})
+      .command("JUMP", {0});
+  SpriteScriptBuilder sounds;
+  sounds.command("SNDF", {50, 1}, ScriptBytes{'A', '.', 'R', 'A', 'W', 0, 0, 0})
+      .command("STAT", {})
+      .command("SNDW", {})
+      .command("PLAY", {})
+      .command("SILE", {})
+      .command("DAGA", {}, ScriptBytes(16, 1))
+      .command("PAUS", {});
+  return {{"frames", frames.bytes()}, {"sequences", sequences.bytes()}, {"sounds", sounds.bytes()}};
+}
+
 void write_seeds(const std::filesystem::path& folder, const std::string& target,
                  const Seeds& seeds) {
   const std::filesystem::path target_folder = folder / target;
@@ -546,6 +580,7 @@ int main(int argc, char** argv) {
       {"walk_area_fuzz", walk_area_seeds()},
       {"area_flag_chunk_fuzz", area_flag_chunk_seeds()},
       {"sprite_files_fuzz", sprite_files_seeds()},
+      {"sprite_script_fuzz", sprite_script_seeds()},
       {"adpcm_fuzz", adpcm_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
