@@ -5,6 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/sosdriver/dma_buffers.h"
 #include "game/sosdriver/dpmi_services.h"
+#include "game/sosdriver/driver_files.h"
 #include "game/sosdriver/sample_table.h"
 #include "game/sosdriver/vds_services.h"
 
@@ -48,6 +49,13 @@ constexpr std::array kSosDriverBindings = {
     GameBinding{GameFn::alloc_dma_buffer, &game_function<&alloc_dma_buffer>},
     GameBinding{GameFn::vds_alloc_dma_buffer, &game_function<&vds_alloc_dma_buffer>},
     GameBinding{GameFn::free_dma_buffer, &game_function<&free_dma_buffer>},
+    GameBinding{GameFn::sos_load_driver, &game_function<&sos_load_driver>},
+    GameBinding{GameFn::sos_unload_driver, &game_function<&sos_unload_driver>},
+    GameBinding{GameFn::sos_load_aux_driver, &game_function<&sos_load_aux_driver>},
+    GameBinding{GameFn::sos_unload_aux_driver, &game_function<&sos_unload_aux_driver>},
+    GameBinding{GameFn::sos_return_zero, &game_function<&sos_return_zero>},
+    GameBinding{GameFn::sos_count_active_samples, &game_function<&sos_count_active_samples>},
+    GameBinding{GameFn::sos_set_driver_value, &game_function<&sos_set_driver_value>},
 };
 
 }  // namespace

@@ -53,6 +53,13 @@ TEST_F(SosDriverBindings, EveryBuiltRoutineIsBound) {
       GameFn::alloc_dma_buffer,
       GameFn::vds_alloc_dma_buffer,
       GameFn::free_dma_buffer,
+      GameFn::sos_load_driver,
+      GameFn::sos_unload_driver,
+      GameFn::sos_load_aux_driver,
+      GameFn::sos_unload_aux_driver,
+      GameFn::sos_return_zero,
+      GameFn::sos_count_active_samples,
+      GameFn::sos_set_driver_value,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
   EXPECT_EQ(sosdriver_bindings().size(), std::size(functions));

@@ -1,0 +1,330 @@
+// Driver files and driver slots: the C library's file routines faked over a
+// driver file built in memory, the memory blocks and selectors from the
+// runtime's DPMI host, locks and releases recorded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/binding/game_function.h"
+#include "game/crt/guest_text.h"
+#include "game/sosdriver/driver_files.h"
+#include "game/sosdriver/sample_table.h"
+#include "runtime/machine/descriptors.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/sosdriver/sosdriver_test.h"
+#include "tests/game/support/game_call_recorder.h"
+
+namespace {
+
+constexpr std::uint32_t kDriverFileHandle = 5;
+constexpr std::uint32_t kNoDriverFile = 0xFFFFFFFF;
+
+struct DriverImage {
+  std::uint32_t device_id;
+  std::uint8_t kind;
+  std::vector<std::uint8_t> bytes;
+};
+
+std::vector<std::uint8_t> image_bytes(std::size_t size, std::uint8_t first) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);
+  return bytes;
+}
+
+void put_u32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// A driver file in the library's format; the header's other bytes and the
+// entries' other bytes hold 0xA5.
+std::vector<std::uint8_t> driver_file(std::uint32_t last_entry,
+                                      const std::vector<DriverImage>& images) {
+  std::vector<std::uint8_t> file(kSosDriverHeaderBytes, 0xA5);
+  put_u32(file, 32, last_entry);
+  for (const DriverImage& image : images) {
+    const std::size_t entry = file.size();
+    file.resize(entry + kSosDriverEntryBytes, 0xA5);
+    put_u32(file, entry + 36, static_cast<std::uint32_t>(image.bytes.size()));
+    put_u32(file, entry + 40, image.device_id);
+    file[entry + 45] = image.kind;
+    file.insert(file.end(), image.bytes.begin(), image.bytes.end());
+  }
+  return file;
+}
+
+// Slot `slot` of a far-pointer table as (offset, selector).
+AnsweredFarPointer slot_pointer(std::uint32_t table, std::uint32_t slot) {
+  const std::uint32_t at = table + slot * 6;
+  return {rd32(at), rd16(at + 4)};
+}
+
+class DriverFiles : public SosDriverTest {
+ protected:
+  void SetUp() override {
+    SosDriverTest::SetUp();
+    write_guest_text(kSosDriverPathPrefix, "C:\\GAME\\");
+    write_guest_text(kSosDriverFileName, "DRIVERS.BIN");
+    recorder_.fake(GameFn::open, 2, [this](const RecordedCall& call) {
+      opened_path_ = read_guest_text(call.arguments[0]);
+      position_ = 0;
+      return file_present_ ? kDriverFileHandle : kNoDriverFile;
+    });
+    recorder_.fake(GameFn::read, 3, [this](const RecordedCall& call) {
+      return copy_from_file(call.arguments[1], call.arguments[2]);
+    });
+    recorder_.fake(GameFn::dos_read, 4, [this](const RecordedCall& call) {
+      wr32(call.arguments[3], copy_from_file(call.arguments[1], call.arguments[2]));
+      return 0u;
+    });
+    recorder_.fake(GameFn::lseek, 3, [this](const RecordedCall& call) {
+      position_ += static_cast<std::int32_t>(call.arguments[1]);
+      return static_cast<std::uint32_t>(position_);
+    });
+    recorder_.fake(GameFn::close, 1, [](const RecordedCall&) { return 0u; });
+    recorder_.fake(GameFn::dpmi_lock_far, 3, [](const RecordedCall&) { return 0u; });
+  }
+
+  std::uint32_t copy_from_file(std::uint32_t buffer, std::uint32_t count) {
+    const std::size_t left = position_ < file_.size() ? file_.size() - position_ : 0;
+    const std::uint32_t moved = static_cast<std::uint32_t>(std::min<std::size_t>(count, left));
+    guest_copy_in(rt_selector_base(kSosTestDataSelector) + buffer, file_.data() + position_,
+                  moved);
+    position_ += moved;
+    return moved;
+  }
+
+  // Loads into the slot's own table entries, as the library's callers do.
+  std::uint32_t load_device(std::uint32_t device_id, std::uint32_t slot) {
+    return game_call<GameFn::sos_load_driver>(
+        device_id, slot, kSosDeviceCodePointers + slot * 6, kSosTestDataSelector,
+        kSosDeviceDataPointers + slot * 6, kSosTestDataSelector, kSosDeviceHandles + slot * 4);
+  }
+  std::uint32_t load_auxiliary(std::uint32_t device_id, std::uint32_t slot) {
+    return game_call<GameFn::sos_load_aux_driver>(
+        device_id, slot, kSosAuxiliaryCodePointers + slot * 6, kSosTestDataSelector,
+        kSosAuxiliaryDataPointers + slot * 6, kSosTestDataSelector,
+        kSosAuxiliaryHandles + slot * 4);
+  }
+
+  // The bytes of the block behind a slot's data pointer.
+  static std::vector<std::uint8_t> block_bytes(AnsweredFarPointer data, std::size_t count) {
+    const std::uint8_t* at =
+        guest_ptr(rt_selector_base(static_cast<std::uint16_t>(data.selector)) + data.offset);
+    return {at, at + count};
+  }
+
+  std::vector<std::uint32_t> dos_read_counts() const {
+    std::vector<std::uint32_t> counts;
+    for (const RecordedCall& call : recorder_.calls_of(GameFn::dos_read))
+      counts.push_back(call.arguments[2]);
+    return counts;
+  }
+
+  GameCallRecorder recorder_;
+  std::vector<std::uint8_t> file_;
+  std::size_t position_ = 0;
+  bool file_present_ = true;
+  std::string opened_path_;
+};
+
+TEST_F(DriverFiles, DeviceIdsAtAndJustOutsideBothRanges) {
+  file_ = driver_file(3, {{0xE000, kSosDeviceImage, image_bytes(8, 1)},
+                          {0xE200, kSosDeviceImage, image_bytes(8, 2)},
+                          {0x1000, kSosAuxiliaryImage, image_bytes(8, 3)},
+                          {0x1023, kSosAuxiliaryImage, image_bytes(8, 4)}});
+  struct Case {
+    bool auxiliary;
+    std::uint32_t device_id;
+    std::uint32_t answer;
+  };
+  for (const Case c : {Case{false, 0xE000, 0}, Case{false, 0xE200, 0}, Case{false, 0xDFFF, 6},
+                       Case{false, 0xE201, 6}, Case{true, 0x1000, 0}, Case{true, 0x1023, 0},
+                       Case{true, 0x0FFF, 6}, Case{true, 0x1024, 6}}) {
+    SCOPED_TRACE(c.device_id);
+    wr32(kSosDeviceLoaded, 0);
+    EXPECT_EQ(c.auxiliary ? load_auxiliary(c.device_id, 0) : load_device(c.device_id, 0),
+              c.answer);
+    if (!c.auxiliary) {
+      EXPECT_EQ(rd32(kSosDeviceLoaded), c.answer == 0 ? 1u : 0u);
+    }
+  }
+}
+
+TEST_F(DriverFiles, LoadCopiesTheFirstImageOfTheDeviceAndKindIntoALockedBlock) {
+  const std::vector<std::uint8_t> wanted = image_bytes(40, 0x30);
+  file_ = driver_file(2, {{0xE100, kSosAuxiliaryImage, image_bytes(24, 0x90)},
+                          {0xE100, kSosDeviceImage, wanted},
+                          {0xE100, kSosDeviceImage, image_bytes(40, 0x60)}});
+  ASSERT_EQ(load_device(0xE100, 2), 0u);
+  EXPECT_EQ(opened_path_, "C:\\GAME\\DRIVERS.BIN");
+  EXPECT_EQ(recorder_.calls_of(GameFn::open)[0].arguments[1], 0x200u);
+  const AnsweredFarPointer data = slot_pointer(kSosDeviceDataPointers, 2);
+  const AnsweredFarPointer code = slot_pointer(kSosDeviceCodePointers, 2);
+  EXPECT_EQ(data.offset, 0u);
+  EXPECT_EQ(code.offset, 0u);
+  EXPECT_NE(code.selector, data.selector);
+  EXPECT_EQ(rt_selector_base(static_cast<std::uint16_t>(code.selector)),
+            rt_selector_base(static_cast<std::uint16_t>(data.selector)));
+  EXPECT_EQ(block_bytes(data, wanted.size()), wanted);
+  EXPECT_EQ(recorder_.calls_of(GameFn::dpmi_lock_far),
+            (std::vector<RecordedCall>{{GameFn::dpmi_lock_far, {0, data.selector, 40}}}));
+  EXPECT_EQ(recorder_.calls_of(GameFn::lseek).size(), 1u);
+  EXPECT_EQ(recorder_.calls_of(GameFn::close).size(), 1u);
+  EXPECT_EQ(rd32(kSosDeviceImageSizes + 8), 40u);
+  EXPECT_EQ(rd32(kSosDeviceIds + 8), 0xE100u);
+  EXPECT_EQ(rd32(kSosDeviceLoaded + 8), 1u);
+  EXPECT_NE(rd32(kSosDeviceHandles + 8), 0u);
+}
+
+TEST_F(DriverFiles, RefusalsLeaveTheSlotAndTheOutputsAlone) {
+  struct Case {
+    const char* what;
+    std::uint32_t last_entry;
+    std::uint32_t slot;
+    bool present;
+    std::uint8_t kind;
+    std::uint32_t answer;
+    std::uint32_t opens;
+  };
+  for (const Case c : {Case{"slot 5", 1, 5, true, kSosDeviceImage, 10, 0},
+                       Case{"missing file", 1, 1, false, kSosDeviceImage, 15, 1},
+                       Case{"no image of the kind", 1, 1, true, kSosAuxiliaryImage, 10, 1},
+                       Case{"last index 0 examines one entry", 0, 1, true, kSosDeviceImage, 10,
+                            1}}) {
+    SCOPED_TRACE(c.what);
+    recorder_.clear();
+    file_present_ = c.present;
+    file_ = driver_file(c.last_entry, {{0xE001, kSosDeviceImage, image_bytes(8, 1)},
+                                       {0xE100, c.kind, image_bytes(8, 2)}});
+    EXPECT_EQ(game_call<GameFn::sos_load_driver>(0xE100u, c.slot, kSosOutFirst,
+                                                 kSosTestDataSelector, kSosOutSecond,
+                                                 kSosTestDataSelector, kSosOutThird),
+              c.answer);
+    EXPECT_EQ(recorder_.calls_of(GameFn::open).size(), c.opens);
+    EXPECT_EQ(recorder_.calls_of(GameFn::close).size(), c.present ? c.opens : 0u);
+    EXPECT_TRUE(recorder_.calls_of(GameFn::dos_read).empty());
+    for (std::uint32_t out : {kSosOutFirst, kSosOutSecond, kSosOutThird})
+      EXPECT_EQ(rd32(out), kSosUnwritten);
+    for (std::uint32_t slot = 0; slot < 5; ++slot) EXPECT_EQ(rd32(kSosDeviceLoaded + slot * 4), 0u);
+  }
+}
+
+TEST_F(DriverFiles, ALoadedSlotAnswers9AndKeepsItsImage) {
+  file_ = driver_file(1, {{0xE000, kSosDeviceImage, image_bytes(8, 1)},
+                          {0xE001, kSosDeviceImage, image_bytes(8, 2)}});
+  ASSERT_EQ(load_device(0xE000, 3), 0u);
+  recorder_.clear();
+  EXPECT_EQ(load_device(0xE001, 3), 9u);
+  EXPECT_TRUE(recorder_.calls_of(GameFn::open).empty());
+  EXPECT_EQ(rd32(kSosDeviceIds + 12), 0xE000u);
+  EXPECT_EQ(block_bytes(slot_pointer(kSosDeviceDataPointers, 3), 8), image_bytes(8, 1));
+}
+
+TEST_F(DriverFiles, AuxiliaryLoadReadsTheImageAndUpTo16384FurtherBytes) {
+  struct Case {
+    std::size_t after;
+    std::uint32_t moved;
+  };
+  for (const Case c : {Case{100, 16 + 100}, Case{20000, 16 + 16384}}) {
+    SCOPED_TRACE(c.after);
+    recorder_.clear();
+    file_ = driver_file(0, {{0x1010, kSosAuxiliaryImage, image_bytes(16, 7)}});
+    const std::vector<std::uint8_t> after = image_bytes(c.after, 0x40);
+    file_.insert(file_.end(), after.begin(), after.end());
+    ASSERT_EQ(load_auxiliary(0x1010, 4), 0u);
+    EXPECT_EQ(dos_read_counts(), std::vector<std::uint32_t>{16 + 16384});
+    EXPECT_EQ(position_, file_.size() - c.after + (c.moved - 16));
+    std::vector<std::uint8_t> expected = image_bytes(16, 7);
+    expected.insert(expected.end(), after.begin(), after.begin() + (c.moved - 16));
+    EXPECT_EQ(block_bytes(slot_pointer(kSosAuxiliaryDataPointers, 4), c.moved), expected);
+    EXPECT_EQ(rd32(kSosAuxiliaryBlockSizes + 16), 16u + 16384u);
+  }
+}
+
+TEST_F(DriverFiles, TheImageReadStopsAtTheBlockTheHostGave) {
+  // 65460 + 80 counts to 4 in the 16 bits of the block size.
+  file_ = driver_file(0, {{0xE000, kSosDeviceImage, image_bytes(65460, 0)}});
+  ASSERT_EQ(load_device(0xE000, 0), 0u);
+  EXPECT_EQ(dos_read_counts(), std::vector<std::uint32_t>{4});
+  EXPECT_EQ(rd32(kSosDeviceImageSizes), 65460u);
+}
+
+TEST_F(DriverFiles, UnloadingUnlocksAndFreesTheBlockAndBothSelectors) {
+  file_ = driver_file(1, {{0xE000, kSosDeviceImage, image_bytes(8, 1)},
+                          {0x1000, kSosAuxiliaryImage, image_bytes(8, 2)}});
+  ASSERT_EQ(load_device(0xE000, 1), 0u);
+  ASSERT_EQ(load_auxiliary(0x1000, 1), 0u);
+  for (GameFn fn : {GameFn::dpmi_unlock_far, GameFn::dpmi_free_block})
+    recorder_.fake(fn, 3, [](const RecordedCall&) { return 0u; });
+  recorder_.fake(GameFn::dpmi_free_selector, 1, [](const RecordedCall&) { return 0u; });
+  struct Case {
+    bool auxiliary;
+    std::uint32_t data_table, code_table, handle_table, size;
+  };
+  for (const Case c :
+       {Case{false, kSosDeviceDataPointers, kSosDeviceCodePointers, kSosDeviceHandles, 8},
+        Case{true, kSosAuxiliaryDataPointers, kSosAuxiliaryCodePointers, kSosAuxiliaryHandles,
+             8 + 16384}}) {
+    recorder_.clear();
+    const AnsweredFarPointer data = slot_pointer(c.data_table, 1);
+    EXPECT_EQ(c.auxiliary ? game_call<GameFn::sos_unload_aux_driver>(1u)
+                          : game_call<GameFn::sos_unload_driver>(1u),
+              0u);
+    EXPECT_EQ(recorder_.calls(),
+              (std::vector<RecordedCall>{
+                  {GameFn::dpmi_unlock_far, {data.offset, data.selector, c.size}},
+                  {GameFn::dpmi_free_block, {data.offset, data.selector, rd32(c.handle_table + 4)}},
+                  {GameFn::dpmi_free_selector, {slot_pointer(c.code_table, 1).selector}}}));
+  }
+  EXPECT_EQ(rd32(kSosDeviceLoaded + 4), 0u);
+  recorder_.clear();
+  EXPECT_EQ(game_call<GameFn::sos_unload_driver>(1u), 10u);
+  EXPECT_EQ(game_call<GameFn::sos_unload_driver>(5u), 10u);
+  EXPECT_EQ(game_call<GameFn::sos_unload_aux_driver>(5u), 10u);
+  EXPECT_TRUE(recorder_.calls().empty());
+}
+
+TEST_F(DriverFiles, TheNameIsCutToItsBuffer) {
+  const std::string prefix(250, 'P');
+  write_guest_text(kSosDriverPathPrefix, prefix);
+  wr8(kSosDriverNameBuffer + kSosDriverNameBytes, 0x5A);
+  file_present_ = false;
+  EXPECT_EQ(load_device(0xE000, 0), 15u);
+  EXPECT_EQ(opened_path_, prefix + "DRIV");
+  EXPECT_EQ(rd8(kSosDriverNameBuffer + kSosDriverNameBytes), 0x5A);
+}
+
+TEST_F(DriverFiles, ValuesAndCountsOfDriverSlots) {
+  constexpr std::uint32_t kRecords = 0x510000;
+  for (std::uint32_t sample = 0; sample < 32; ++sample) {
+    poke_far_pointer(kSosSampleTable + kSosSampleRowBytes + sample * 6,
+                     kRecords + sample * kSosSampleSlotBytes, kSosTestDataSelector);
+    poke_far_pointer(kSosSampleTable + 2 * kSosSampleRowBytes + sample * 6,
+                     kRecords + sample * kSosSampleSlotBytes, kSosTestDataSelector);
+    wr16(kRecords + sample * kSosSampleSlotBytes + 48, 0x8001);
+  }
+  EXPECT_EQ(game_call<GameFn::sos_count_active_samples>(1u), 32u);
+  for (std::uint32_t sample = 0; sample < 32; ++sample)
+    wr16(kRecords + sample * kSosSampleSlotBytes + 48, sample == 31 ? 0x8000 : 0x7FFF);
+  EXPECT_EQ(game_call<GameFn::sos_count_active_samples>(2u), 1u);
+  for (std::uint32_t sample = 0; sample < 32; ++sample)
+    wr16(kRecords + sample * kSosSampleSlotBytes + 48, 0x7FFF);
+  EXPECT_EQ(game_call<GameFn::sos_count_active_samples>(1u), 0u);
+  EXPECT_EQ(game_call<GameFn::sos_count_active_samples>(5u), 0u);
+
+  wr32(kSosDeviceValues + 8, kSosUnwritten);
+  EXPECT_EQ(game_call<GameFn::sos_set_driver_value>(2u, 77u), 1u);
+  EXPECT_EQ(rd32(kSosDeviceValues + 8), kSosUnwritten);
+  wr32(kSosDeviceLoaded + 8, 1);
+  EXPECT_EQ(game_call<GameFn::sos_set_driver_value>(2u, 77u), 0u);
+  EXPECT_EQ(rd32(kSosDeviceValues + 8), 77u);
+  wr32(kSosDeviceValues + 20, kSosUnwritten);
+  EXPECT_EQ(game_call<GameFn::sos_set_driver_value>(5u, 77u), 1u);
+  EXPECT_EQ(rd32(kSosDeviceValues + 20), kSosUnwritten);
+  EXPECT_EQ(game_call<GameFn::sos_return_zero>(), 0u);
+}
+
+}  // namespace
