@@ -5,6 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/sosdriver/dma_buffers.h"
 #include "game/sosdriver/dpmi_services.h"
+#include "game/sosdriver/driver_calls.h"
 #include "game/sosdriver/driver_files.h"
 #include "game/sosdriver/sample_table.h"
 #include "game/sosdriver/vds_services.h"
@@ -56,6 +57,23 @@ constexpr std::array kSosDriverBindings = {
     GameBinding{GameFn::sos_return_zero, &game_function<&sos_return_zero>},
     GameBinding{GameFn::sos_count_active_samples, &game_function<&sos_count_active_samples>},
     GameBinding{GameFn::sos_set_driver_value, &game_function<&sos_set_driver_value>},
+    GameBinding{GameFn::sos_driver_copy_record_8, &game_function<&sos_driver_copy_record_8>},
+    GameBinding{GameFn::sos_driver_get_caps_8, &game_function<&sos_driver_get_caps_8>},
+    GameBinding{GameFn::sos_driver_call_5, &game_function<&sos_driver_call_5>},
+    GameBinding{GameFn::sos_driver_detect, &game_function<&sos_driver_detect>},
+    GameBinding{GameFn::sos_driver_query_settings, &game_function<&sos_driver_query_settings>},
+    GameBinding{GameFn::sos_driver_get_caps, &game_function<&sos_driver_get_caps>},
+    GameBinding{GameFn::sos_driver_verify_settings, &game_function<&sos_driver_verify_settings>},
+    GameBinding{GameFn::sos_driver_call_1, &game_function<&sos_driver_call_1>},
+    GameBinding{GameFn::sos_driver_call_10, &game_function<&sos_driver_call_10>},
+    GameBinding{GameFn::sos_driver_call_0_ext, &game_function<&sos_driver_call_0_ext>},
+    GameBinding{GameFn::sos_driver_call_4_ext, &game_function<&sos_driver_call_4_ext>},
+    GameBinding{GameFn::sos_driver_call_2_ext, &game_function<&sos_driver_call_2_ext>},
+    GameBinding{GameFn::sos_driver_call_3_bx8, &game_function<&sos_driver_call_3_bx8>},
+    GameBinding{GameFn::sos_driver_get_env_tables, &game_function<&sos_driver_get_env_tables>},
+    GameBinding{GameFn::sos_driver_env_name, &game_function<&sos_driver_env_name>},
+    GameBinding{GameFn::sos_driver_set_env_value, &game_function<&sos_driver_set_env_value>},
+    GameBinding{GameFn::sos_driver_link, &game_function<&sos_driver_link>},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,21 @@ TEST_F(DriverFiles, ValuesAndCountsOfDriverSlots) {
   EXPECT_EQ(game_call<GameFn::sos_set_driver_value>(5u, 77u), 1u);
   EXPECT_EQ(rd32(kSosDeviceValues + 20), kSosUnwritten);
   EXPECT_EQ(game_call<GameFn::sos_return_zero>(), 0u);
+}
+
+using DriverFilesDeathTest = DriverFiles;
+
+TEST_F(DriverFilesDeathTest, ACallIntoALoadedImageEndsAtTheMapNamingItsAddress) {
+  file_ = driver_file(0, {{0xE000, kSosDeviceImage, image_bytes(64, 0x90)}});
+  ASSERT_EQ(load_device(0xE000, 0), 0u);
+  const AnsweredFarPointer code = slot_pointer(kSosDeviceCodePointers, 0);
+  const AnsweredFarPointer data = slot_pointer(kSosDeviceDataPointers, 0);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "call to unknown code %08x",
+                rt_selector_base(static_cast<std::uint16_t>(code.selector)) + code.offset);
+  EXPECT_EXIT(game_call<GameFn::sos_driver_detect>(code.offset, code.selector, data.offset,
+                                                   data.selector),
+              ::testing::ExitedWithCode(1), expected);
 }
 
 }  // namespace

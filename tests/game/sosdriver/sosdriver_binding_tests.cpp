@@ -60,6 +60,23 @@ TEST_F(SosDriverBindings, EveryBuiltRoutineIsBound) {
       GameFn::sos_return_zero,
       GameFn::sos_count_active_samples,
       GameFn::sos_set_driver_value,
+      GameFn::sos_driver_copy_record_8,
+      GameFn::sos_driver_get_caps_8,
+      GameFn::sos_driver_call_5,
+      GameFn::sos_driver_detect,
+      GameFn::sos_driver_query_settings,
+      GameFn::sos_driver_get_caps,
+      GameFn::sos_driver_verify_settings,
+      GameFn::sos_driver_call_1,
+      GameFn::sos_driver_call_10,
+      GameFn::sos_driver_call_0_ext,
+      GameFn::sos_driver_call_4_ext,
+      GameFn::sos_driver_call_2_ext,
+      GameFn::sos_driver_call_3_bx8,
+      GameFn::sos_driver_get_env_tables,
+      GameFn::sos_driver_env_name,
+      GameFn::sos_driver_set_env_value,
+      GameFn::sos_driver_link,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
   EXPECT_EQ(sosdriver_bindings().size(), std::size(functions));
