@@ -7,6 +7,7 @@
 #include "game/sosdriver/dpmi_services.h"
 #include "game/sosdriver/driver_calls.h"
 #include "game/sosdriver/driver_files.h"
+#include "game/sosdriver/hardware_detection.h"
 #include "game/sosdriver/sample_table.h"
 #include "game/sosdriver/vds_services.h"
 
@@ -74,6 +75,14 @@ constexpr std::array kSosDriverBindings = {
     GameBinding{GameFn::sos_driver_env_name, &game_function<&sos_driver_env_name>},
     GameBinding{GameFn::sos_driver_set_env_value, &game_function<&sos_driver_set_env_value>},
     GameBinding{GameFn::sos_driver_link, &game_function<&sos_driver_link>},
+    GameBinding{GameFn::sos_detect_open, &game_function<&sos_detect_open>},
+    GameBinding{GameFn::sos_detect_close, &game_function<&sos_detect_close>},
+    GameBinding{GameFn::sos_detect_find_hardware, &game_function<&sos_detect_find_hardware>},
+    GameBinding{GameFn::sos_detect_get_caps, &game_function<&sos_detect_get_caps>},
+    GameBinding{GameFn::sos_detect_find_first, &game_function<&sos_detect_find_first>},
+    GameBinding{GameFn::sos_detect_find_next, &game_function<&sos_detect_find_next>},
+    GameBinding{GameFn::sos_detect_get_settings, &game_function<&sos_detect_get_settings>},
+    GameBinding{GameFn::sos_detect_verify_settings, &game_function<&sos_detect_verify_settings>},
 };
 
 }  // namespace

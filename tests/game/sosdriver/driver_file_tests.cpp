@@ -1,4 +1,4 @@
-// Driver files and driver slots: the C library's file routines faked over a
+// Driver files, driver slots and hardware detection: the C library's file routines faked over a
 // driver file built in memory, the memory blocks and selectors from the
 // runtime's DPMI host, locks and releases recorded.
 #include <gtest/gtest.h>
@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/binding/registry.h"
+#include "game/crt/files.h"
 #include "game/crt/guest_text.h"
+#include "game/sosdriver/driver_calls.h"
 #include "game/sosdriver/driver_files.h"
+#include "game/sosdriver/hardware_detection.h"
 #include "game/sosdriver/sample_table.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
@@ -81,7 +85,8 @@ class DriverFiles : public SosDriverTest {
       return 0u;
     });
     recorder_.fake(GameFn::lseek, 3, [this](const RecordedCall& call) {
-      position_ += static_cast<std::int32_t>(call.arguments[1]);
+      const std::size_t from = call.arguments[2] == kSeekCurrent ? position_ : 0;
+      position_ = from + static_cast<std::int32_t>(call.arguments[1]);
       return static_cast<std::uint32_t>(position_);
     });
     recorder_.fake(GameFn::close, 1, [](const RecordedCall&) { return 0u; });
@@ -91,6 +96,7 @@ class DriverFiles : public SosDriverTest {
   std::uint32_t copy_from_file(std::uint32_t buffer, std::uint32_t count) {
     const std::size_t left = position_ < file_.size() ? file_.size() - position_ : 0;
     const std::uint32_t moved = static_cast<std::uint32_t>(std::min<std::size_t>(count, left));
+    if (moved == 0) return 0;
     guest_copy_in(rt_selector_base(kSosTestDataSelector) + buffer, file_.data() + position_,
                   moved);
     position_ += moved;
@@ -341,6 +347,192 @@ TEST_F(DriverFilesDeathTest, ACallIntoALoadedImageEndsAtTheMapNamingItsAddress) 
   EXPECT_EXIT(game_call<GameFn::sos_driver_detect>(code.offset, code.selector, data.offset,
                                                    data.selector),
               ::testing::ExitedWithCode(1), expected);
+}
+
+// Detection images stand in as fakes of the driver calls: an image is known
+// by its first byte, and its detect answer comes from `detect_answers_`.
+class HardwareDetection : public DriverFiles {
+ protected:
+  void SetUp() override {
+    DriverFiles::SetUp();
+    write_guest_text(kSosDetectFileName, "DETECT.BIN");
+    recorder_.fake(GameFn::sos_driver_get_caps, 6, [this](const RecordedCall& call) {
+      const std::uint32_t to = rt_selector_base(static_cast<std::uint16_t>(call.arguments[5])) +
+                               call.arguments[4];
+      for (std::uint32_t i = 0; i < kSosDeviceCapsBytes; ++i) wr8(to + i, 0);
+      wr8(to + 60, caps_byte_60_);
+      wr8(to + 61, caps_byte_61_);
+      poke_far_pointer(to + 72, kChannels, kSosTestDataSelector);
+      return 0u;
+    });
+    recorder_.fake(GameFn::sos_driver_detect, 4, [this](const RecordedCall& call) {
+      const std::uint8_t image =
+          rd8(rt_selector_base(static_cast<std::uint16_t>(call.arguments[3])) + call.arguments[2]);
+      return detect_answers_[image];
+    });
+    for (GameFn fn : {GameFn::vds_disable_dma_remap, GameFn::vds_enable_dma_remap})
+      recorder_.fake(fn, 1, [](const RecordedCall&) { return 0u; });
+    wr16(kChannels, 1);
+    wr16(kChannels + 2, 5);
+    wr16(kChannels + 4, 0xFFFF);
+  }
+
+  void open_detection() {
+    ASSERT_EQ(game_call<GameFn::sos_detect_open>(0u, 0u), 0u);
+    recorder_.clear();
+  }
+  std::uint32_t find(GameFn function) {
+    return game_call_address(guest_address_of(function), kSosOutFirst,
+                             std::uint32_t{kSosTestDataSelector}, kSosOutSecond,
+                             std::uint32_t{kSosTestDataSelector});
+  }
+
+  static constexpr std::uint32_t kChannels = 0x518000;
+  std::uint8_t caps_byte_60_ = 0;
+  std::uint8_t caps_byte_61_ = 0;
+  std::uint32_t detect_answers_[256] = {};
+};
+
+TEST_F(HardwareDetection, OpenBuildsTheNameOnceAndCloseReleasesTheBlock) {
+  file_ = driver_file(0, {{0xE000, kSosDeviceImage, image_bytes(8, 1)}});
+  file_present_ = false;
+  EXPECT_EQ(game_call<GameFn::sos_detect_open>(0u, 0u), 15u);
+  EXPECT_EQ(opened_path_, "DETECT.BIN");
+  EXPECT_EQ(kSosDetectOpen.get(), 0u);
+  file_present_ = true;
+  write_guest_text(0x517000, "D:\\SND\\");
+  EXPECT_EQ(game_call<GameFn::sos_detect_open>(0x517000u, std::uint32_t{kSosTestDataSelector}), 0u);
+  EXPECT_EQ(opened_path_, "D:\\SND\\DETECT.BIN");
+  EXPECT_EQ(kSosDetectOpen.get(), 1u);
+  const std::uint32_t data_selector = rd16(kSosDetectDataPointer + 4);
+  const std::uint32_t code_selector = rd16(kSosDetectCodePointer + 4);
+  EXPECT_NE(data_selector, 0u);
+  EXPECT_NE(code_selector, 0u);
+  recorder_.clear();
+  EXPECT_EQ(game_call<GameFn::sos_detect_open>(0u, 0u), 3u);
+  EXPECT_TRUE(recorder_.calls().empty());
+  EXPECT_EQ(rd16(kSosDetectDataPointer + 4), data_selector);
+
+  recorder_.fake(GameFn::dpmi_free_block, 3, [](const RecordedCall&) { return 0u; });
+  recorder_.fake(GameFn::dpmi_free_selector, 1, [](const RecordedCall&) { return 0u; });
+  EXPECT_EQ(game_call<GameFn::sos_detect_close>(), 0u);
+  EXPECT_EQ(recorder_.calls(),
+            (std::vector<RecordedCall>{
+                {GameFn::close, {kDriverFileHandle}},
+                {GameFn::dpmi_free_block, {0, data_selector, rd32(kSosDetectHandle)}},
+                {GameFn::dpmi_free_selector, {code_selector}}}));
+  EXPECT_EQ(kSosDetectOpen.get(), 0u);
+}
+
+TEST_F(HardwareDetection, FindHardwareLoadsTheDevicesImageAndAsksItToDetect) {
+  file_ = driver_file(2, {{0xE001, kSosAuxiliaryImage, image_bytes(8, 1)},
+                          {0xE001, kSosDeviceImage, image_bytes(8, 2)},
+                          {0xE002, kSosAuxiliaryImage, image_bytes(8, 3)}});
+  open_detection();
+  const auto find_hardware = [](std::uint32_t device_id) {
+    return game_call<GameFn::sos_detect_find_hardware>(device_id, kSosOutFirst,
+                                                       std::uint32_t{kSosTestDataSelector},
+                                                       kSosOutSecond,
+                                                       std::uint32_t{kSosTestDataSelector});
+  };
+  EXPECT_EQ(find_hardware(0xE002), 7u);
+  EXPECT_TRUE(recorder_.calls_among({GameFn::sos_driver_get_caps, GameFn::sos_driver_detect}).empty());
+  EXPECT_EQ(find_hardware(0xE001), 8u);
+  EXPECT_EQ(rd32(kSosOutSecond), kSosUnwritten);
+  EXPECT_EQ(game_call<GameFn::sos_detect_find_hardware>(0xE001u, 0u, 0u, kSosOutSecond, 0u), 2u);
+  EXPECT_EQ(find_hardware(0xE201), 6u);
+
+  detect_answers_[2] = 0x44;
+  caps_byte_61_ = 1;
+  recorder_.fake(GameFn::sos_driver_get_env_tables, 4, [](const RecordedCall&) { return 0u; });
+  recorder_.fake(GameFn::sos_driver_env_name, 1, [](const RecordedCall& call) {
+    const std::uint32_t names[] = {0x519000, 0x519100, 0};
+    return names[call.arguments[0]];
+  });
+  recorder_.fake(GameFn::getenv, 1, [](const RecordedCall& call) {
+    return call.arguments[0] == 0x519000 ? 0x519200u : 0u;
+  });
+  recorder_.fake(GameFn::sos_driver_set_env_value, 2, [](const RecordedCall&) { return 0u; });
+  recorder_.clear();
+  EXPECT_EQ(find_hardware(0xE001), 0u);
+  EXPECT_EQ(rd32(kSosOutSecond), 0x44u);
+  EXPECT_EQ(recorder_.calls_of(GameFn::sos_driver_set_env_value),
+            (std::vector<RecordedCall>{{GameFn::sos_driver_set_env_value, {0, 0x519200}},
+                                       {GameFn::sos_driver_set_env_value, {1, 0}}}));
+  EXPECT_EQ(recorder_.calls_of(GameFn::sos_driver_get_caps).back().arguments[4], kSosOutFirst);
+  EXPECT_EQ(rd32(kSosDetectCallerCaps), kSosOutFirst);
+  EXPECT_EQ(kSosDetectEntryPosition.get(), kSosDriverHeaderBytes + kSosDriverEntryBytes + 8);
+}
+
+TEST_F(HardwareDetection, TheSearchGoesOnPastImagesThatFindNothing) {
+  file_ = driver_file(3, {{0xE000, kSosDeviceImage, image_bytes(8, 1)},
+                          {0x1000, kSosAuxiliaryImage, image_bytes(8, 2)},
+                          {0xE001, kSosDeviceImage, image_bytes(8, 3)},
+                          {0xE002, kSosDeviceImage, image_bytes(8, 4)}});
+  detect_answers_[3] = 0x33;
+  detect_answers_[4] = 0x34;
+  open_detection();
+  EXPECT_EQ(find(GameFn::sos_detect_find_first), 0u);
+  EXPECT_EQ(rd32(kSosOutSecond), 0x33u);
+  EXPECT_EQ(kSosDetectSearchIndex.get(), 2u);
+  EXPECT_EQ(recorder_.calls_of(GameFn::sos_driver_detect).size(), 2u);
+  EXPECT_EQ(find(GameFn::sos_detect_find_next), 0u);
+  EXPECT_EQ(rd32(kSosOutSecond), 0x34u);
+  EXPECT_EQ(find(GameFn::sos_detect_find_next), 7u);
+  EXPECT_EQ(find(GameFn::sos_detect_find_first), 0u);
+  EXPECT_EQ(rd32(kSosOutSecond), 0x33u);
+}
+
+TEST_F(HardwareDetection, SettingsAreReadAroundTheDmaChannelsAndTheirIrqChecked) {
+  file_ = driver_file(0, {{0xE000, kSosDeviceImage, image_bytes(8, 1)}});
+  open_detection();
+  std::uint32_t irq = 1;
+  recorder_.fake(GameFn::sos_driver_query_settings, 4, [&irq](const RecordedCall&) {
+    wr32(0x5877F8, 0x220);
+    wr32(0x5877FC, 3);
+    wr32(0x587800, irq);
+    wr32(0x587804, 0x99);
+    return 0u;
+  });
+  recorder_.fake(GameFn::sos_driver_verify_settings, 7, [](const RecordedCall&) { return 0x5Au; });
+  struct Case {
+    std::uint8_t caps_byte_60;
+    std::uint32_t irq;
+    std::uint32_t answer;
+  };
+  for (const Case c : {Case{0, 1, 17}, Case{0, 2, 0}, Case{0, 15, 0}, Case{0, 16, 17},
+                       Case{1, 1, 0}, Case{1, 16, 0}}) {
+    SCOPED_TRACE(c.irq);
+    caps_byte_60_ = c.caps_byte_60;
+    ASSERT_EQ(game_call<GameFn::sos_detect_get_caps>(0xE000u, 0x518100u,
+                                                     std::uint32_t{kSosTestDataSelector}),
+              0u);
+    // The library's own copy of the record holds the IRQ rule.
+    wr8(kSosDetectCaps + 60, c.caps_byte_60);
+    irq = c.irq;
+    recorder_.clear();
+    EXPECT_EQ(game_call<GameFn::sos_detect_get_settings>(kSosOutFirst,
+                                                         std::uint32_t{kSosTestDataSelector}),
+              c.answer);
+    const SosDeviceSettings settings(kSosOutFirst);
+    EXPECT_EQ(settings.port().get(), 0x220u);
+    EXPECT_EQ(settings.irq().get(), c.irq);
+    EXPECT_EQ(settings.dma().get(), 3u);
+    EXPECT_EQ(settings.parameter().get(), 0x99u);
+    EXPECT_EQ(recorder_.calls_among({GameFn::vds_disable_dma_remap, GameFn::vds_enable_dma_remap,
+                                     GameFn::sos_driver_query_settings}).size(),
+              5u);
+    EXPECT_EQ(recorder_.calls_of(GameFn::vds_disable_dma_remap)[1].arguments[0], 5u);
+
+    recorder_.clear();
+    EXPECT_EQ(game_call<GameFn::sos_detect_verify_settings>(kSosOutFirst,
+                                                            std::uint32_t{kSosTestDataSelector}),
+              c.answer == 0 ? 0x5Au : 17u);
+    EXPECT_EQ(recorder_.calls_of(GameFn::sos_driver_verify_settings).size(),
+              c.answer == 0 ? 1u : 0u);
+  }
+  EXPECT_EQ(game_call<GameFn::sos_detect_get_settings>(0u, 0u), 2u);
+  EXPECT_EQ(game_call<GameFn::sos_detect_verify_settings>(0u, 0u), 2u);
 }
 
 }  // namespace

@@ -77,6 +77,14 @@ TEST_F(SosDriverBindings, EveryBuiltRoutineIsBound) {
       GameFn::sos_driver_env_name,
       GameFn::sos_driver_set_env_value,
       GameFn::sos_driver_link,
+      GameFn::sos_detect_open,
+      GameFn::sos_detect_close,
+      GameFn::sos_detect_find_hardware,
+      GameFn::sos_detect_get_caps,
+      GameFn::sos_detect_find_first,
+      GameFn::sos_detect_find_next,
+      GameFn::sos_detect_get_settings,
+      GameFn::sos_detect_verify_settings,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
   EXPECT_EQ(sosdriver_bindings().size(), std::size(functions));
