@@ -483,6 +483,16 @@ TEST_F(HardwareDetection, TheSearchGoesOnPastImagesThatFindNothing) {
   EXPECT_EQ(rd32(kSosOutSecond), 0x33u);
 }
 
+TEST_F(HardwareDetection, AnImageLargerThanTheBlockIsCutAndTheRestPassedOver) {
+  file_ = driver_file(1, {{0xE000, kSosDeviceImage, image_bytes(5000, 1)},
+                          {0xE001, kSosDeviceImage, image_bytes(8, 3)}});
+  detect_answers_[3] = 0x33;
+  open_detection();
+  EXPECT_EQ(find(GameFn::sos_detect_find_first), 0u);
+  EXPECT_EQ(rd32(kSosOutSecond), 0x33u);
+  EXPECT_EQ(dos_read_counts(), (std::vector<std::uint32_t>{4096, 8}));
+}
+
 TEST_F(HardwareDetection, SettingsAreReadAroundTheDmaChannelsAndTheirIrqChecked) {
   file_ = driver_file(0, {{0xE000, kSosDeviceImage, image_bytes(8, 1)}});
   open_detection();
