@@ -2,14 +2,11 @@
 
 #include "game/sosdriver/far_routines.h"
 #include "game/sosdriver/library_registers.h"
+#include "game/sosdriver/machine_services.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
-
-std::uint32_t sos_linear(std::uint32_t selector, std::uint32_t offset) {
-  return rt_selector_base(low_word(selector)) + offset;
-}
 
 std::uint32_t sos_sign_extended_byte(std::uint8_t value) {
   return static_cast<std::uint32_t>(static_cast<std::int8_t>(value));
@@ -52,10 +49,11 @@ std::uint32_t copy_sos_driver_record(std::uint32_t entry_offset, std::uint32_t e
   const LibraryRegisters kept(KeptByRoutine::with_ecx_and_segments);
   load_sos_driver_data(data_offset, data_selector);
   call_sos_driver(entry_offset, entry_selector, function);
-  const std::uint32_t to = sos_linear(to_selector, to_offset);
-  move_sos_bytes(to, sos_linear(data_selector, g_cpu.edx), kSosDeviceCapsBytes);
+  const std::uint32_t to = sos_far_linear({to_offset, to_selector});
+  move_sos_bytes(to, sos_far_linear({g_cpu.edx, data_selector}), kSosDeviceCapsBytes);
   if (fix_selectors)
-    for (std::uint32_t pointer : kSosDeviceCapsPointers) wr16(to + pointer + 4, low_word(data_selector));
+    for (std::uint32_t pointer : kSosDeviceCapsPointers)
+      wr16(to + pointer + 4, low_word(data_selector));
   return g_cpu.eax;
 }
 
@@ -206,17 +204,18 @@ std::uint32_t sos_driver_link(std::uint32_t a1, std::uint32_t a2, std::uint32_t 
 
 std::uint32_t sos_driver_env_name(std::uint32_t n) {
   const LibraryRegisters kept(KeptByRoutine::callee_saved);
-  const std::uint32_t entry = rd32(sos_linear(kSosEnvNameSelector.get(), kSosEnvNameTable.get() + 4 * n));
+  const std::uint32_t entry =
+      rd32(sos_far_linear({kSosEnvNameTable.get() + 4 * n, kSosEnvNameSelector.get()}));
   if (entry == kSosEnvNamesEnd) return 0;
-  move_sos_bytes(g_cpu.ds_base + kSosEnvNameBuffer, sos_linear(kSosEnvNameSelector.get(), entry),
-                    kSosEnvNameBytes);
+  move_sos_bytes(g_cpu.ds_base + kSosEnvNameBuffer,
+                 sos_far_linear({entry, kSosEnvNameSelector.get()}), kSosEnvNameBytes);
   return kSosEnvNameBuffer;
 }
 
 std::uint32_t sos_driver_set_env_value(std::uint32_t n, std::uint32_t offset) {
   const LibraryRegisters kept(KeptByRoutine::callee_saved);
   const std::uint32_t value =
-      sos_linear(kSosEnvValueSelector.get(), kSosEnvValueTable.get() + 6 * n);
+      sos_far_linear({kSosEnvValueTable.get() + 6 * n, kSosEnvValueSelector.get()});
   wr32(value, offset);
   wr16(value + 4, g_cpu.ds);
   return offset;

@@ -16,11 +16,6 @@ namespace {
 
 constexpr std::uint32_t kSosNoFile = 0xFFFFFFFF;
 
-struct SosFarPointer {
-  std::uint32_t offset;
-  std::uint16_t selector;
-};
-
 // What a loader wants of an entry, and how much room the image gets.
 struct SosImageRequest {
   std::uint32_t device_id;
@@ -46,22 +41,20 @@ SosFarPointer answered_sos_far_pointer(std::uint32_t offset) {
 }
 
 void store_sos_far_pointer(SosFarPointer out, SosFarPointer value) {
-  const std::uint32_t at = follow_sos_far_pointer(out.selector, out.offset);
-  wr32(at, value.offset);
-  wr16(at + 4, value.selector);
+  write_sos_far_pointer(follow_sos_far_pointer(low_word(out.selector), out.offset), value);
 }
 
 // Allocates, aliases, locks and reads the image at the file's position.
 // False when the host has no block for it.
 bool read_sos_image(std::uint32_t file, const SosImageRequest& request, std::uint32_t size) {
-  const SosFarPointer data = answered_sos_far_pointer(
-      game_call<GameFn::dpmi_alloc_block>(size, request.handle_out));
-  if (data.selector == 0) return false;
+  const SosFarPointer data =
+      answered_sos_far_pointer(game_call<GameFn::dpmi_alloc_block>(size, request.handle_out));
+  if (low_word(data.selector) == 0) return false;
   const SosFarPointer code =
       answered_sos_far_pointer(game_call<GameFn::dpmi_code_alias>(data.offset, data.selector));
   game_call<GameFn::dpmi_lock_far>(data.offset, data.selector, size);
   const GuestFrame bytes_read(4);
-  const std::uint32_t block = rt_selector_base(data.selector) + data.offset - g_cpu.ds_base;
+  const std::uint32_t block = sos_far_linear(data) - g_cpu.ds_base;
   game_call<GameFn::dos_read>(file, block, std::min(size, sos_block_bytes(size)),
                               bytes_read.address());
   store_sos_far_pointer(request.code_out, code);
@@ -109,16 +102,15 @@ bool sos_device_loaded(std::uint32_t slot) {
 }
 
 // Unlocks and frees a slot's block and both selectors.
-void release_sos_image(std::uint32_t data_table, std::uint32_t code_table,
-                       std::uint32_t size_table, std::uint32_t handle_table, std::uint32_t slot) {
-  const std::uint32_t data = sos_slot_pointer(data_table, slot);
-  const std::uint32_t data_offset = rd32(data);
-  const std::uint16_t data_selector = rd16(data + 4);
-  game_call<GameFn::dpmi_unlock_far>(data_offset, data_selector,
+void release_sos_image(std::uint32_t data_table, std::uint32_t code_table, std::uint32_t size_table,
+                       std::uint32_t handle_table, std::uint32_t slot) {
+  const SosFarPointer data = read_sos_far_pointer(sos_slot_pointer(data_table, slot));
+  game_call<GameFn::dpmi_unlock_far>(data.offset, data.selector,
                                      rd32(sos_slot_word(size_table, slot)));
-  game_call<GameFn::dpmi_free_block>(data_offset, data_selector,
+  game_call<GameFn::dpmi_free_block>(data.offset, data.selector,
                                      rd32(sos_slot_word(handle_table, slot)));
-  game_call<GameFn::dpmi_free_selector>(rd16(sos_slot_pointer(code_table, slot) + 4));
+  game_call<GameFn::dpmi_free_selector>(
+      read_sos_far_pointer(sos_slot_pointer(code_table, slot)).selector);
 }
 
 }  // namespace
@@ -140,10 +132,13 @@ std::uint32_t sos_load_driver(std::uint32_t device_id, std::uint32_t slot,
   if (sos_device_loaded(slot)) return kSosDriverSlotTaken;
   if (device_id < kSosFirstDeviceId || device_id > kSosLastDeviceId) return kSosDriverBadDevice;
   std::optional<SosLoadedImage> loaded;
-  const std::uint32_t result = load_sos_driver_file(
-      {device_id, kSosDeviceImage, 0, {code_offset, low_word(code_selector)},
-       {data_offset, low_word(data_selector)}, handle},
-      loaded);
+  const std::uint32_t result = load_sos_driver_file({device_id,
+                                                     kSosDeviceImage,
+                                                     0,
+                                                     {code_offset, code_selector},
+                                                     {data_offset, data_selector},
+                                                     handle},
+                                                    loaded);
   if (result != 0) return result;
   wr32(sos_slot_word(kSosDeviceImageSizes, slot), loaded->image_size);
   wr32(sos_slot_word(kSosDeviceIds, slot), loaded->device_id);
@@ -169,10 +164,13 @@ std::uint32_t sos_load_aux_driver(std::uint32_t device_id, std::uint32_t slot,
   if (device_id < kSosFirstAuxiliaryId || device_id > kSosLastAuxiliaryId)
     return kSosDriverBadDevice;
   std::optional<SosLoadedImage> loaded;
-  const std::uint32_t result = load_sos_driver_file(
-      {device_id, kSosAuxiliaryImage, kSosAuxiliarySpare, {code_offset, low_word(code_selector)},
-       {data_offset, low_word(data_selector)}, handle},
-      loaded);
+  const std::uint32_t result = load_sos_driver_file({device_id,
+                                                     kSosAuxiliaryImage,
+                                                     kSosAuxiliarySpare,
+                                                     {code_offset, code_selector},
+                                                     {data_offset, data_selector},
+                                                     handle},
+                                                    loaded);
   if (result != 0) return result;
   wr32(sos_slot_word(kSosAuxiliaryBlockSizes, slot), loaded->image_size + kSosAuxiliarySpare);
   return 0;

@@ -81,34 +81,55 @@ TEST_F(DriverCalls, EachCallLoadsItsFunctionAndDataPointer) {
   };
   const auto none = [](const GuestCpuState&) {};
   const Case cases[] = {
-      {"call_5", [](std::uint32_t e, std::uint16_t s) {
-         return game_call<GameFn::sos_driver_call_5>(e, 0x10u, 0x40u, std::uint32_t{s}); },
+      {"call_5",
+       [](std::uint32_t e, std::uint16_t s) {
+         return game_call<GameFn::sos_driver_call_5>(e, 0x10u, 0x40u, std::uint32_t{s});
+       },
        5, 0x40, none},
-      {"detect", [](std::uint32_t e, std::uint16_t s) {
-         return game_call<GameFn::sos_driver_detect>(e, 0x10u, 0x40u, std::uint32_t{s}); },
+      {"detect",
+       [](std::uint32_t e, std::uint16_t s) {
+         return game_call<GameFn::sos_driver_detect>(e, 0x10u, 0x40u, std::uint32_t{s});
+       },
        0, 0x40, none},
-      {"call_1", [](std::uint32_t e, std::uint16_t s) {
-         return game_call<GameFn::sos_driver_call_1>(e, 0x10u, 0x40u, std::uint32_t{s}); },
+      {"call_1",
+       [](std::uint32_t e, std::uint16_t s) {
+         return game_call<GameFn::sos_driver_call_1>(e, 0x10u, 0x40u, std::uint32_t{s});
+       },
        1, 0x40, none},
-      {"call_3_bx8", [](std::uint32_t e, std::uint16_t s) {
-         return game_call<GameFn::sos_driver_call_3_bx8>(e, 0x10u, 0x40u, std::uint32_t{s}); },
+      {"call_3_bx8",
+       [](std::uint32_t e, std::uint16_t s) {
+         return game_call<GameFn::sos_driver_call_3_bx8>(e, 0x10u, 0x40u, std::uint32_t{s});
+       },
        3, 0x40, [](const GuestCpuState& c) { EXPECT_EQ(c.ebx, 0xB0B00008u); }},
-      {"call_2_ext", [](std::uint32_t e, std::uint16_t s) {
-         return game_call<GameFn::sos_driver_call_2_ext>(e, 0x10u, 0x40u, std::uint32_t{s}, 0x12345678u); },
+      {"call_2_ext",
+       [](std::uint32_t e, std::uint16_t s) {
+         return game_call<GameFn::sos_driver_call_2_ext>(e, 0x10u, 0x40u, std::uint32_t{s},
+                                                         0x12345678u);
+       },
        2, 0x40, [](const GuestCpuState& c) { EXPECT_EQ(c.ebx, 0x12345678u); }},
-      {"call_4_ext", [](std::uint32_t e, std::uint16_t s) {
-         return game_call<GameFn::sos_driver_call_4_ext>(e, 0x10u, 0x99u, std::uint32_t{s}, 0x40u, 0x87654321u); },
+      {"call_4_ext",
+       [](std::uint32_t e, std::uint16_t s) {
+         return game_call<GameFn::sos_driver_call_4_ext>(e, 0x10u, 0x99u, std::uint32_t{s}, 0x40u,
+                                                         0x87654321u);
+       },
        4, 0x40, [](const GuestCpuState& c) { EXPECT_EQ(c.ecx, 0x87654321u); }},
-      {"verify_settings", [](std::uint32_t e, std::uint16_t s) {
-         return game_call<GameFn::sos_driver_verify_settings>(e, 0x10u, 0x220u, 0x105u, 0x201u, 0x40u, std::uint32_t{s}); },
-       3, 0x40, [](const GuestCpuState& c) {
+      {"verify_settings",
+       [](std::uint32_t e, std::uint16_t s) {
+         return game_call<GameFn::sos_driver_verify_settings>(e, 0x10u, 0x220u, 0x105u, 0x201u,
+                                                              0x40u, std::uint32_t{s});
+       },
+       3, 0x40,
+       [](const GuestCpuState& c) {
          EXPECT_EQ(c.ebx, 0x220u);
          EXPECT_EQ(c.ecx, 0xC0C00501u);
        }},
-      {"call_0_ext", [](std::uint32_t e, std::uint16_t s) {
-         return game_call<GameFn::sos_driver_call_0_ext>(e, 0x10u, 0x40u, std::uint32_t{s}, 0x11112222u, 0x33u,
-                                                         0x4455u, 0u, 0u, 0x66667777u); },
-       0, 0x40, [](const GuestCpuState& c) {
+      {"call_0_ext",
+       [](std::uint32_t e, std::uint16_t s) {
+         return game_call<GameFn::sos_driver_call_0_ext>(
+             e, 0x10u, 0x40u, std::uint32_t{s}, 0x11112222u, 0x33u, 0x4455u, 0u, 0u, 0x66667777u);
+       },
+       0, 0x40,
+       [](const GuestCpuState& c) {
          EXPECT_EQ(c.ebx, 0xB0B02222u);
          EXPECT_EQ(c.ecx, 0xC0C05533u);
          EXPECT_EQ(c.edx & 0xFFFF, 0x4455u);
@@ -118,8 +139,14 @@ TEST_F(DriverCalls, EachCallLoadsItsFunctionAndDataPointer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_driver_entries.clear();
-    g_driver_answer = [] { g_cpu.eax = 0xA1A1A1A1; g_cpu.edx = 0xD2D2D2D2; g_cpu.ebx = 0; g_cpu.ecx = 0;
-                           g_cpu.esi = 0; g_cpu.edi = 0; };
+    g_driver_answer = [] {
+      g_cpu.eax = 0xA1A1A1A1;
+      g_cpu.edx = 0xD2D2D2D2;
+      g_cpu.ebx = 0;
+      g_cpu.ecx = 0;
+      g_cpu.esi = 0;
+      g_cpu.edi = 0;
+    };
     const GuestCpuState before = g_cpu;
     EXPECT_EQ(c.call(entry(), data_selector_), 0xA1A1A1A1u);
     EXPECT_EQ(g_cpu.edx, 0xD2D2D2D2u);
@@ -135,22 +162,23 @@ TEST_F(DriverCalls, EachCallLoadsItsFunctionAndDataPointer) {
 TEST_F(DriverCalls, TheRecordCopiesTake106BytesAndTheCapsFormPointsIntoTheDriver) {
   constexpr std::uint32_t kRecordOffset = 0x100;
   constexpr std::uint32_t kOut = 0x530000;
-  for (std::uint32_t i = 0; i < kDriverDataBytes; ++i) wr8(kDriverDataBase + i, static_cast<std::uint8_t>(i * 7));
+  for (std::uint32_t i = 0; i < kDriverDataBytes; ++i)
+    wr8(kDriverDataBase + i, static_cast<std::uint8_t>(i * 7));
   g_driver_answer = [] { g_cpu.edx = kRecordOffset; };
   struct Case {
     GameFn function;
     std::uint32_t number;
     bool fixed;
   };
-  for (const Case c : {Case{GameFn::sos_driver_copy_record_8, 8, false},
-                       Case{GameFn::sos_driver_get_caps_8, 8, true},
-                       Case{GameFn::sos_driver_get_caps, 2, true}}) {
+  for (const Case c :
+       {Case{GameFn::sos_driver_copy_record_8, 8, false},
+        Case{GameFn::sos_driver_get_caps_8, 8, true}, Case{GameFn::sos_driver_get_caps, 2, true}}) {
     SCOPED_TRACE(game_function_info(c.function).name);
     g_driver_entries.clear();
     for (std::uint32_t i = 0; i < 112; ++i) wr8(kOut + i, 0xEE);
     const std::uint16_t ds = g_cpu.ds;
-    game_call_address(guest_address_of(c.function), entry(), 0x10u, 0x40u, std::uint32_t{data_selector_},
-                      kOut, std::uint32_t{kSosTestDataSelector});
+    game_call_address(guest_address_of(c.function), entry(), 0x10u, 0x40u,
+                      std::uint32_t{data_selector_}, kOut, std::uint32_t{kSosTestDataSelector});
     EXPECT_EQ(seen().eax, c.number);
     EXPECT_EQ(g_cpu.ds, ds);
     for (std::uint32_t i = 0; i < 106; ++i) {
@@ -171,9 +199,13 @@ TEST_F(DriverCalls, QuerySettingsStoresTheReplySignExtended) {
   };
   for (const Case c : {Case{0x0A05, 5, 10}, Case{0x8081, 0xFF81, 0xFF80}}) {
     wr32(0x5877FC, 0xEEEEEEEE);
-    g_driver_answer = [c] { g_cpu.eax = 0x12340220; g_cpu.ecx = c.ecx; g_cpu.edx = 0x0007; };
+    g_driver_answer = [c] {
+      g_cpu.eax = 0x12340220;
+      g_cpu.ecx = c.ecx;
+      g_cpu.edx = 0x0007;
+    };
     EXPECT_EQ(game_call<GameFn::sos_driver_query_settings>(entry(), 0x10u, 0x40u,
-                                                            std::uint32_t{data_selector_}),
+                                                           std::uint32_t{data_selector_}),
               0x12340000u | c.dma);
     EXPECT_EQ(kSosReplyPort.get(), 0x220);
     EXPECT_EQ(kSosReplyDma.get(), c.dma);
@@ -185,10 +217,15 @@ TEST_F(DriverCalls, QuerySettingsStoresTheReplySignExtended) {
 
 TEST_F(DriverCalls, Call10StoresThreeFarPointersAndAnswersTheDataSelector) {
   constexpr std::uint32_t kOut = 0x540000;
-  g_driver_answer = [] { g_cpu.eax = 0xAAAA0000; g_cpu.edi = 0x1111; g_cpu.ecx = 0x2222; g_cpu.esi = 0x3333; };
-  EXPECT_EQ(game_call<GameFn::sos_driver_call_10>(entry(), 0x10u, 0u, std::uint32_t{data_selector_}, 0x40u,
-                                                   std::uint32_t{kSosTestDataSelector}, 0x77u, 0x88u,
-                                                   0x99u, kOut),
+  g_driver_answer = [] {
+    g_cpu.eax = 0xAAAA0000;
+    g_cpu.edi = 0x1111;
+    g_cpu.ecx = 0x2222;
+    g_cpu.esi = 0x3333;
+  };
+  EXPECT_EQ(game_call<GameFn::sos_driver_call_10>(entry(), 0x10u, 0u, std::uint32_t{data_selector_},
+                                                  0x40u, std::uint32_t{kSosTestDataSelector}, 0x77u,
+                                                  0x88u, 0x99u, kOut),
             0xAAAA0000u | data_selector_);
   EXPECT_EQ(seen().eax, 10u);
   EXPECT_EQ(seen().edi, 0x40u);
@@ -217,9 +254,9 @@ TEST_F(DriverCalls, LinkHandsTheFirstDriversFarPointerToTheSecond) {
     }
   };
   const GuestCpuState before = g_cpu;
-  EXPECT_EQ(game_call<GameFn::sos_driver_link>(entry(), 0x10u, 0x30u, std::uint32_t{kSosTestDataSelector},
-                                                guest_address_of(kSecondFakeDriver), 0x10u, 0x70u,
-                                                std::uint32_t{data_selector_}),
+  EXPECT_EQ(game_call<GameFn::sos_driver_link>(
+                entry(), 0x10u, 0x30u, std::uint32_t{kSosTestDataSelector},
+                guest_address_of(kSecondFakeDriver), 0x10u, 0x70u, std::uint32_t{data_selector_}),
             0x5050u);
   EXPECT_EQ(g_cpu.edx, 0x6060u);
   ASSERT_EQ(g_driver_entries.size(), 2u);
@@ -239,11 +276,16 @@ TEST_F(DriverCalls, EnvironmentTablesNamesAndValues) {
   wr32(kDriverDataBase + 0x10, 0x40);
   wr32(kDriverDataBase + 0x14, 0x90);
   wr32(kDriverDataBase + 0x18, kSosEnvNamesEnd);
-  for (std::uint32_t i = 0; i < 80; ++i) wr8(kDriverDataBase + 0x40 + i, static_cast<std::uint8_t>(i + 1));
+  for (std::uint32_t i = 0; i < 80; ++i)
+    wr8(kDriverDataBase + 0x40 + i, static_cast<std::uint8_t>(i + 1));
   write_guest_text(kDriverDataBase + 0x90, "CARDPORT");
-  g_driver_answer = [] { g_cpu.eax = 0xBEEF0000; g_cpu.esi = 0x10; g_cpu.edi = 0x200; };
+  g_driver_answer = [] {
+    g_cpu.eax = 0xBEEF0000;
+    g_cpu.esi = 0x10;
+    g_cpu.edi = 0x200;
+  };
   EXPECT_EQ(game_call<GameFn::sos_driver_get_env_tables>(entry(), 0x10u, 0x40u,
-                                                          std::uint32_t{data_selector_}),
+                                                         std::uint32_t{data_selector_}),
             0xBEEF0000u | data_selector_);
   EXPECT_EQ(seen().eax, 4u);
   EXPECT_EQ(kSosEnvNameTable.get(), 0x10u);

@@ -97,8 +97,7 @@ class DriverFiles : public SosDriverTest {
     const std::size_t left = position_ < file_.size() ? file_.size() - position_ : 0;
     const std::uint32_t moved = static_cast<std::uint32_t>(std::min<std::size_t>(count, left));
     if (moved == 0) return 0;
-    guest_copy_in(rt_selector_base(kSosTestDataSelector) + buffer, file_.data() + position_,
-                  moved);
+    guest_copy_in(rt_selector_base(kSosTestDataSelector) + buffer, file_.data() + position_, moved);
     position_ += moved;
     return moved;
   }
@@ -152,8 +151,7 @@ TEST_F(DriverFiles, DeviceIdsAtAndJustOutsideBothRanges) {
                        Case{true, 0x0FFF, 6}, Case{true, 0x1024, 6}}) {
     SCOPED_TRACE(c.device_id);
     wr32(kSosDeviceLoaded, 0);
-    EXPECT_EQ(c.auxiliary ? load_auxiliary(c.device_id, 0) : load_device(c.device_id, 0),
-              c.answer);
+    EXPECT_EQ(c.auxiliary ? load_auxiliary(c.device_id, 0) : load_device(c.device_id, 0), c.answer);
     if (!c.auxiliary) {
       EXPECT_EQ(rd32(kSosDeviceLoaded), c.answer == 0 ? 1u : 0u);
     }
@@ -196,20 +194,20 @@ TEST_F(DriverFiles, RefusalsLeaveTheSlotAndTheOutputsAlone) {
     std::uint32_t answer;
     std::uint32_t opens;
   };
-  for (const Case c : {Case{"slot 5", 1, 5, true, kSosDeviceImage, 10, 0},
-                       Case{"missing file", 1, 1, false, kSosDeviceImage, 15, 1},
-                       Case{"no image of the kind", 1, 1, true, kSosAuxiliaryImage, 10, 1},
-                       Case{"last index 0 examines one entry", 0, 1, true, kSosDeviceImage, 10,
-                            1}}) {
+  for (const Case c :
+       {Case{"slot 5", 1, 5, true, kSosDeviceImage, 10, 0},
+        Case{"missing file", 1, 1, false, kSosDeviceImage, 15, 1},
+        Case{"no image of the kind", 1, 1, true, kSosAuxiliaryImage, 10, 1},
+        Case{"last index 0 examines one entry", 0, 1, true, kSosDeviceImage, 10, 1}}) {
     SCOPED_TRACE(c.what);
     recorder_.clear();
     file_present_ = c.present;
     file_ = driver_file(c.last_entry, {{0xE001, kSosDeviceImage, image_bytes(8, 1)},
                                        {0xE100, c.kind, image_bytes(8, 2)}});
-    EXPECT_EQ(game_call<GameFn::sos_load_driver>(0xE100u, c.slot, kSosOutFirst,
-                                                 kSosTestDataSelector, kSosOutSecond,
-                                                 kSosTestDataSelector, kSosOutThird),
-              c.answer);
+    EXPECT_EQ(
+        game_call<GameFn::sos_load_driver>(0xE100u, c.slot, kSosOutFirst, kSosTestDataSelector,
+                                           kSosOutSecond, kSosTestDataSelector, kSosOutThird),
+        c.answer);
     EXPECT_EQ(recorder_.calls_of(GameFn::open).size(), c.opens);
     EXPECT_EQ(recorder_.calls_of(GameFn::close).size(), c.present ? c.opens : 0u);
     EXPECT_TRUE(recorder_.calls_of(GameFn::dos_read).empty());
@@ -344,9 +342,9 @@ TEST_F(DriverFilesDeathTest, ACallIntoALoadedImageEndsAtTheMapNamingItsAddress) 
   char expected[64];
   std::snprintf(expected, sizeof expected, "call to unknown code %08x",
                 rt_selector_base(static_cast<std::uint16_t>(code.selector)) + code.offset);
-  EXPECT_EXIT(game_call<GameFn::sos_driver_detect>(code.offset, code.selector, data.offset,
-                                                   data.selector),
-              ::testing::ExitedWithCode(1), expected);
+  EXPECT_EXIT(
+      game_call<GameFn::sos_driver_detect>(code.offset, code.selector, data.offset, data.selector),
+      ::testing::ExitedWithCode(1), expected);
 }
 
 // Detection images stand in as fakes of the driver calls: an image is known
@@ -357,8 +355,8 @@ class HardwareDetection : public DriverFiles {
     DriverFiles::SetUp();
     write_guest_text(kSosDetectFileName, "DETECT.BIN");
     recorder_.fake(GameFn::sos_driver_get_caps, 6, [this](const RecordedCall& call) {
-      const std::uint32_t to = rt_selector_base(static_cast<std::uint16_t>(call.arguments[5])) +
-                               call.arguments[4];
+      const std::uint32_t to =
+          rt_selector_base(static_cast<std::uint16_t>(call.arguments[5])) + call.arguments[4];
       for (std::uint32_t i = 0; i < kSosDeviceCapsBytes; ++i) wr8(to + i, 0);
       wr8(to + 60, caps_byte_60_);
       wr8(to + 61, caps_byte_61_);
@@ -430,13 +428,13 @@ TEST_F(HardwareDetection, FindHardwareLoadsTheDevicesImageAndAsksItToDetect) {
                           {0xE002, kSosAuxiliaryImage, image_bytes(8, 3)}});
   open_detection();
   const auto find_hardware = [](std::uint32_t device_id) {
-    return game_call<GameFn::sos_detect_find_hardware>(device_id, kSosOutFirst,
-                                                       std::uint32_t{kSosTestDataSelector},
-                                                       kSosOutSecond,
-                                                       std::uint32_t{kSosTestDataSelector});
+    return game_call<GameFn::sos_detect_find_hardware>(
+        device_id, kSosOutFirst, std::uint32_t{kSosTestDataSelector}, kSosOutSecond,
+        std::uint32_t{kSosTestDataSelector});
   };
   EXPECT_EQ(find_hardware(0xE002), 7u);
-  EXPECT_TRUE(recorder_.calls_among({GameFn::sos_driver_get_caps, GameFn::sos_driver_detect}).empty());
+  EXPECT_TRUE(
+      recorder_.calls_among({GameFn::sos_driver_get_caps, GameFn::sos_driver_detect}).empty());
   EXPECT_EQ(find_hardware(0xE001), 8u);
   EXPECT_EQ(rd32(kSosOutSecond), kSosUnwritten);
   EXPECT_EQ(game_call<GameFn::sos_detect_find_hardware>(0xE001u, 0u, 0u, kSosOutSecond, 0u), 2u);
@@ -529,8 +527,10 @@ TEST_F(HardwareDetection, SettingsAreReadAroundTheDmaChannelsAndTheirIrqChecked)
     EXPECT_EQ(settings.irq().get(), c.irq);
     EXPECT_EQ(settings.dma().get(), 3u);
     EXPECT_EQ(settings.parameter().get(), 0x99u);
-    EXPECT_EQ(recorder_.calls_among({GameFn::vds_disable_dma_remap, GameFn::vds_enable_dma_remap,
-                                     GameFn::sos_driver_query_settings}).size(),
+    EXPECT_EQ(recorder_
+                  .calls_among({GameFn::vds_disable_dma_remap, GameFn::vds_enable_dma_remap,
+                                GameFn::sos_driver_query_settings})
+                  .size(),
               5u);
     EXPECT_EQ(recorder_.calls_of(GameFn::vds_disable_dma_remap)[1].arguments[0], 5u);
 
