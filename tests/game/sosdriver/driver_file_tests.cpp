@@ -19,6 +19,7 @@
 #include "game/sosdriver/sample_table.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/sosdriver/driver_file_builder.h"
 #include "tests/game/sosdriver/sosdriver_test.h"
 #include "tests/game/support/game_call_recorder.h"
 
@@ -26,39 +27,6 @@ namespace {
 
 constexpr std::uint32_t kDriverFileHandle = 5;
 constexpr std::uint32_t kNoDriverFile = 0xFFFFFFFF;
-
-struct DriverImage {
-  std::uint32_t device_id;
-  std::uint8_t kind;
-  std::vector<std::uint8_t> bytes;
-};
-
-std::vector<std::uint8_t> image_bytes(std::size_t size, std::uint8_t first) {
-  std::vector<std::uint8_t> bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);
-  return bytes;
-}
-
-void put_u32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-// A driver file in the library's format; the header's other bytes and the
-// entries' other bytes hold 0xA5.
-std::vector<std::uint8_t> driver_file(std::uint32_t last_entry,
-                                      const std::vector<DriverImage>& images) {
-  std::vector<std::uint8_t> file(kSosDriverHeaderBytes, 0xA5);
-  put_u32(file, 32, last_entry);
-  for (const DriverImage& image : images) {
-    const std::size_t entry = file.size();
-    file.resize(entry + kSosDriverEntryBytes, 0xA5);
-    put_u32(file, entry + 36, static_cast<std::uint32_t>(image.bytes.size()));
-    put_u32(file, entry + 40, image.device_id);
-    file[entry + 45] = image.kind;
-    file.insert(file.end(), image.bytes.begin(), image.bytes.end());
-  }
-  return file;
-}
 
 // Slot `slot` of a far-pointer table as (offset, selector).
 AnsweredFarPointer slot_pointer(std::uint32_t table, std::uint32_t slot) {
