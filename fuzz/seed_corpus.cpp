@@ -24,6 +24,7 @@
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/screen/adpcm_streams.h"
 #include "tests/game/screen/packed_picture_builder.h"
+#include "tests/game/sosdriver/driver_file_builder.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/field_bytes.h"
@@ -328,6 +329,16 @@ Seeds area_flag_chunk_seeds() {
           {"empty", area_flag_chunk({})}};
 }
 
+// Driver files: images of both kinds for the loaders' and detection's ids,
+// one passed over, one larger than the detection block.
+Seeds sos_driver_file_seeds() {
+  return {{"both_kinds", driver_file(2, {{0x1000, 0x40, image_bytes(16, 1)},
+                                         {0xE000, 0x80, image_bytes(32, 2)},
+                                         {0xE001, 0x80, image_bytes(8, 3)}})},
+          {"large_image", driver_file(0, {{0xE000, 0x80, image_bytes(5000, 4)}})},
+          {"no_entries", driver_file(0, {})}};
+}
+
 Seeds number_table_seeds() {
   return {{"ids", bytes_of("# objects listed\n196626\n7\n\n#\n  300\n")},
           {"end_mark", bytes_of("1\n2\n\x1A\n3\n")},
@@ -582,6 +593,7 @@ int main(int argc, char** argv) {
       {"sprite_files_fuzz", sprite_files_seeds()},
       {"sprite_script_fuzz", sprite_script_seeds()},
       {"adpcm_fuzz", adpcm_seeds()},
+      {"sos_driver_file_fuzz", sos_driver_file_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

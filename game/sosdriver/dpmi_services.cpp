@@ -26,7 +26,6 @@ constexpr std::uint16_t kSosDpmiMapPhysicalAddress = 0x0800;
 constexpr std::uint16_t kSosDataRights = 0xCFF3;
 constexpr std::uint16_t kSosCodeRights = 0xCFFB;
 
-constexpr std::uint32_t kSosBlockSlack = 80;
 constexpr std::uint32_t kSosDosLinearSlack = 256;     // paragraphs
 constexpr std::uint32_t kSosPhysicalWindow = 0x4000;  // bytes
 constexpr std::uint32_t kSosFreeMemoryRecord = 0x58776C;
@@ -81,7 +80,7 @@ std::uint32_t dpmi_alloc_block(std::uint32_t size, std::uint32_t handle) {
   const std::uint16_t selector = new_sos_descriptor();
   set_sos_descriptor_limit(selector, low_word(size));
   set_low_word(g_cpu.ebx, 0);
-  set_low_word(g_cpu.ecx, static_cast<std::uint16_t>(size + kSosBlockSlack));
+  set_low_word(g_cpu.ecx, static_cast<std::uint16_t>(sos_block_bytes(size)));
   if (!raise_sos_dpmi(kSosDpmiAllocateMemoryBlock)) {
     free_sos_descriptor(selector);
     return answer_sos_far_pointer(0, 0);

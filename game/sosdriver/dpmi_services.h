@@ -14,6 +14,12 @@
 // nothing stored and the descriptor freed, when the host has no block.
 std::uint32_t dpmi_alloc_block(std::uint32_t size, std::uint32_t handle);
 
+// The bytes of the block that `dpmi_alloc_block` asks the host for when
+// `size` is wanted: size + 80, counted in 16 bits.
+inline constexpr std::uint32_t sos_block_bytes(std::uint32_t size) {
+  return (size + 80) & 0xFFFF;
+}
+
 // Frees the memory block of `handle` (its two words, by value) and then the
 // descriptor `selector`; answers eax of the last service.
 std::uint32_t dpmi_free_block(std::uint32_t offset, std::uint32_t selector, std::uint32_t handle);

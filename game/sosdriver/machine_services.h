@@ -9,6 +9,7 @@
 #include "game/binding/game_function.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
+#include "runtime/machine/guest_memory.h"
 #include "runtime/machine/software_interrupt.h"
 
 // DPMI `function` (AX) with the other registers as they stand. True when the
@@ -43,4 +44,24 @@ inline std::uint32_t follow_sos_far_pointer(std::uint16_t selector, std::uint32_
 inline std::uint32_t answer_sos_far_pointer(std::uint16_t selector, std::uint32_t offset) {
   g_cpu.edx = selector;
   return offset;
+}
+
+// A far pointer as the library keeps it in memory: a u32 offset, then a u16
+// selector (of a selector argument only the low 16 bits count).
+struct SosFarPointer {
+  std::uint32_t offset;
+  std::uint32_t selector;
+};
+
+inline SosFarPointer read_sos_far_pointer(std::uint32_t at) { return {rd32(at), rd16(at + 4)}; }
+inline void write_sos_far_pointer(std::uint32_t at, SosFarPointer value) {
+  wr32(at, value.offset);
+  wr16(at + 4, low_word(value.selector));
+}
+inline bool is_null_sos_far_pointer(SosFarPointer pointer) {
+  return pointer.offset == 0 && low_word(pointer.selector) == 0;
+}
+// The guest address it names, without loading a segment register.
+inline std::uint32_t sos_far_linear(SosFarPointer pointer) {
+  return rt_selector_base(low_word(pointer.selector)) + pointer.offset;
 }

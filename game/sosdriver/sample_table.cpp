@@ -11,17 +11,8 @@ constexpr std::uint32_t kSosNoSample = 0xFFFFFFFF;
 
 std::uint32_t sos_sign_extended(std::int32_t value) { return static_cast<std::uint32_t>(value); }
 
-// The record that the table's entry (driver, sample) points at, reached
-// through GS; none outside the table.
-std::optional<SosSampleSlot> sos_slot_of(std::uint32_t driver, std::uint32_t sample) {
-  if (driver >= kSosDriverSlots || sample >= kSosSamplesPerDriver) return std::nullopt;
-  const std::uint32_t entry =
-      kSosSampleTable + driver * kSosSampleRowBytes + sample * kSosFarPointerBytes;
-  return SosSampleSlot(follow_sos_far_pointer(rd16(entry + 4), rd32(entry)));
-}
-
 std::optional<SosSampleSlot> sos_slot_in_use(std::uint32_t driver, std::uint32_t sample) {
-  const std::optional<SosSampleSlot> slot = sos_slot_of(driver, sample);
+  const std::optional<SosSampleSlot> slot = sos_sample_slot(driver, sample);
   if (!slot || (slot->flags().get() & kSosSampleInUse) == 0) return std::nullopt;
   return slot;
 }
@@ -50,6 +41,13 @@ std::uint32_t set_sos_setting(std::uint32_t driver, std::uint32_t sample, std::u
 }
 
 }  // namespace
+
+std::optional<SosSampleSlot> sos_sample_slot(std::uint32_t driver, std::uint32_t sample) {
+  if (driver >= kSosDriverSlots || sample >= kSosSamplesPerDriver) return std::nullopt;
+  const std::uint32_t entry =
+      kSosSampleTable + driver * kSosSampleRowBytes + sample * kSosFarPointerBytes;
+  return SosSampleSlot(follow_sos_far_pointer(rd16(entry + 4), rd32(entry)));
+}
 
 // Only their addresses matter: they bound the accessors' code for its lock.
 void sos_sample_api_begin() {}
@@ -95,7 +93,7 @@ std::uint32_t sos_get_setting_d(std::uint32_t driver, std::uint32_t sample) {
 
 std::uint32_t sos_get_sample_id(std::uint32_t driver, std::uint32_t sample) {
   const LibraryRegisters kept(KeptByRoutine::callee_saved);
-  const std::optional<SosSampleSlot> slot = sos_slot_of(driver, sample);
+  const std::optional<SosSampleSlot> slot = sos_sample_slot(driver, sample);
   return slot ? sos_sign_extended(slot->sample_id().get()) : 0;
 }
 
@@ -103,7 +101,7 @@ std::uint32_t sos_find_sample_by_id(std::uint32_t driver, std::uint32_t id) {
   const LibraryRegisters kept(KeptByRoutine::callee_saved);
   if (driver >= kSosDriverSlots) return kSosNoSample;
   for (std::uint32_t sample = 0; sample < kSosSamplesPerDriver; ++sample) {
-    if (sos_sign_extended(sos_slot_of(driver, sample)->sample_id().get()) == id) return sample;
+    if (sos_sign_extended(sos_sample_slot(driver, sample)->sample_id().get()) == id) return sample;
   }
   return kSosNoSample;
 }
@@ -111,7 +109,7 @@ std::uint32_t sos_find_sample_by_id(std::uint32_t driver, std::uint32_t id) {
 std::uint32_t sos_sample_is_active(std::uint32_t driver, std::uint32_t sample) {
   const LibraryRegisters kept(KeptByRoutine::callee_saved);
   if (sample >= kSosSamplesPerDriver) return kSosBadHandle;
-  const std::optional<SosSampleSlot> slot = sos_slot_of(driver, sample);
+  const std::optional<SosSampleSlot> slot = sos_sample_slot(driver, sample);
   if (!slot) return 0;
   const std::uint16_t flags = slot->flags().get();
   if ((flags & kSosSampleHeld) != 0) return 0;

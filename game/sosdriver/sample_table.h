@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "runtime/machine/guest_record.h"
 
@@ -38,6 +39,10 @@ class SosSampleSlot : public GuestRecord {
   GuestField<std::int16_t> setting_e() const { return field<std::int16_t>(84); }
   GuestField<std::int16_t> setting_f() const { return field<std::int16_t>(86); }
 };
+
+// The record that the table's entry (driver, sample) points at, reached
+// through GS; none outside the table.
+std::optional<SosSampleSlot> sos_sample_slot(std::uint32_t driver, std::uint32_t sample);
 
 // Empty routines that mark the start and the end of the accessors' code.
 void sos_sample_api_begin();

@@ -5,6 +5,9 @@
 #include "game/binding/game_function.h"
 #include "game/sosdriver/dma_buffers.h"
 #include "game/sosdriver/dpmi_services.h"
+#include "game/sosdriver/driver_calls.h"
+#include "game/sosdriver/driver_files.h"
+#include "game/sosdriver/hardware_detection.h"
 #include "game/sosdriver/sample_table.h"
 #include "game/sosdriver/vds_services.h"
 
@@ -48,6 +51,38 @@ constexpr std::array kSosDriverBindings = {
     GameBinding{GameFn::alloc_dma_buffer, &game_function<&alloc_dma_buffer>},
     GameBinding{GameFn::vds_alloc_dma_buffer, &game_function<&vds_alloc_dma_buffer>},
     GameBinding{GameFn::free_dma_buffer, &game_function<&free_dma_buffer>},
+    GameBinding{GameFn::sos_load_driver, &game_function<&sos_load_driver>},
+    GameBinding{GameFn::sos_unload_driver, &game_function<&sos_unload_driver>},
+    GameBinding{GameFn::sos_load_aux_driver, &game_function<&sos_load_aux_driver>},
+    GameBinding{GameFn::sos_unload_aux_driver, &game_function<&sos_unload_aux_driver>},
+    GameBinding{GameFn::sos_return_zero, &game_function<&sos_return_zero>},
+    GameBinding{GameFn::sos_count_active_samples, &game_function<&sos_count_active_samples>},
+    GameBinding{GameFn::sos_set_driver_value, &game_function<&sos_set_driver_value>},
+    GameBinding{GameFn::sos_driver_copy_record_8, &game_function<&sos_driver_copy_record_8>},
+    GameBinding{GameFn::sos_driver_get_caps_8, &game_function<&sos_driver_get_caps_8>},
+    GameBinding{GameFn::sos_driver_call_5, &game_function<&sos_driver_call_5>},
+    GameBinding{GameFn::sos_driver_detect, &game_function<&sos_driver_detect>},
+    GameBinding{GameFn::sos_driver_query_settings, &game_function<&sos_driver_query_settings>},
+    GameBinding{GameFn::sos_driver_get_caps, &game_function<&sos_driver_get_caps>},
+    GameBinding{GameFn::sos_driver_verify_settings, &game_function<&sos_driver_verify_settings>},
+    GameBinding{GameFn::sos_driver_call_1, &game_function<&sos_driver_call_1>},
+    GameBinding{GameFn::sos_driver_call_10, &game_function<&sos_driver_call_10>},
+    GameBinding{GameFn::sos_driver_call_0_ext, &game_function<&sos_driver_call_0_ext>},
+    GameBinding{GameFn::sos_driver_call_4_ext, &game_function<&sos_driver_call_4_ext>},
+    GameBinding{GameFn::sos_driver_call_2_ext, &game_function<&sos_driver_call_2_ext>},
+    GameBinding{GameFn::sos_driver_call_3_bx8, &game_function<&sos_driver_call_3_bx8>},
+    GameBinding{GameFn::sos_driver_get_env_tables, &game_function<&sos_driver_get_env_tables>},
+    GameBinding{GameFn::sos_driver_env_name, &game_function<&sos_driver_env_name>},
+    GameBinding{GameFn::sos_driver_set_env_value, &game_function<&sos_driver_set_env_value>},
+    GameBinding{GameFn::sos_driver_link, &game_function<&sos_driver_link>},
+    GameBinding{GameFn::sos_detect_open, &game_function<&sos_detect_open>},
+    GameBinding{GameFn::sos_detect_close, &game_function<&sos_detect_close>},
+    GameBinding{GameFn::sos_detect_find_hardware, &game_function<&sos_detect_find_hardware>},
+    GameBinding{GameFn::sos_detect_get_caps, &game_function<&sos_detect_get_caps>},
+    GameBinding{GameFn::sos_detect_find_first, &game_function<&sos_detect_find_first>},
+    GameBinding{GameFn::sos_detect_find_next, &game_function<&sos_detect_find_next>},
+    GameBinding{GameFn::sos_detect_get_settings, &game_function<&sos_detect_get_settings>},
+    GameBinding{GameFn::sos_detect_verify_settings, &game_function<&sos_detect_verify_settings>},
 };
 
 }  // namespace
