@@ -7,6 +7,7 @@
 #include "game/render3d/camera_placement.h"
 #include "game/render3d/clip_volume.h"
 #include "game/render3d/colour_table_builds.h"
+#include "game/render3d/edge_stepping.h"
 #include "game/render3d/lights.h"
 #include "game/render3d/object_operations.h"
 #include "game/render3d/orientation.h"
@@ -86,6 +87,24 @@ constexpr std::array kRender3dBindings = {
     GameBinding{GameFn::setup_object_lights, &game_function<&setup_object_lights>},
     GameBinding{GameFn::light_face_colour, &game_function<&light_face_colour>},
     GameBinding{GameFn::light_vertex_level, &game_function<&light_vertex_level>},
+    GameBinding{GameFn::advance_edges_right, &game_function<&advance_edges_right>},
+    GameBinding{GameFn::advance_edges_left, &game_function<&advance_edges_left>},
+    GameBinding{GameFn::advance_edges_right_depth, &game_function<&advance_edges_right_depth>},
+    GameBinding{GameFn::advance_edges_left_depth, &game_function<&advance_edges_left_depth>},
+    GameBinding{GameFn::step_left_edge_lft, &game_function<&step_left_edge_lft>},
+    GameBinding{GameFn::step_left_edge_lt, &game_function<&step_left_edge_lt>},
+    GameBinding{GameFn::step_left_edge_ft, &game_function<&step_left_edge_ft>},
+    GameBinding{GameFn::step_left_edge_t, &game_function<&step_left_edge_t>},
+    GameBinding{GameFn::step_left_edge_lf, &game_function<&step_left_edge_lf>},
+    GameBinding{GameFn::step_left_edge_l, &game_function<&step_left_edge_l>},
+    GameBinding{GameFn::step_left_edge_none, &game_function<&step_left_edge_none>},
+    GameBinding{GameFn::turn_left_edge_lft, &game_function<&turn_left_edge_lft>},
+    GameBinding{GameFn::turn_left_edge_lt, &game_function<&turn_left_edge_lt>},
+    GameBinding{GameFn::turn_left_edge_ft, &game_function<&turn_left_edge_ft>},
+    GameBinding{GameFn::turn_left_edge_t, &game_function<&turn_left_edge_t>},
+    GameBinding{GameFn::turn_left_edge_lf, &game_function<&turn_left_edge_lf>},
+    GameBinding{GameFn::turn_left_edge_l, &game_function<&turn_left_edge_l>},
+    GameBinding{GameFn::turn_left_edge_none, &game_function<&turn_left_edge_none>},
 };
 
 }  // namespace
