@@ -12,6 +12,7 @@
 #include "game/render3d/object_operations.h"
 #include "game/render3d/orientation.h"
 #include "game/render3d/polygon_clipper.h"
+#include "game/render3d/polygon_scan.h"
 #include "game/render3d/render_palette.h"
 #include "game/render3d/vector_maths.h"
 #include "game/render3d/viewport.h"
@@ -87,6 +88,18 @@ constexpr std::array kRender3dBindings = {
     GameBinding{GameFn::setup_object_lights, &game_function<&setup_object_lights>},
     GameBinding{GameFn::light_face_colour, &game_function<&light_face_colour>},
     GameBinding{GameFn::light_vertex_level, &game_function<&light_vertex_level>},
+    GameBinding{GameFn::scan_polygon, &game_function<&scan_polygon>},
+    GameBinding{GameFn::scan_polygon_no_depth, &game_function<&scan_polygon_no_depth>},
+    GameBinding{GameFn::sort_triangle, &game_function<&sort_triangle>},
+    GameBinding{GameFn::set_up_triangle, &game_function<&set_up_triangle>},
+    GameBinding{GameFn::compute_edge_slopes, &game_function<&compute_edge_slopes>},
+    GameBinding{GameFn::compute_depth_gradients, &game_function<&compute_depth_gradients>},
+    GameBinding{GameFn::set_up_light_gradients, &game_function<&set_up_light_gradients>},
+    GameBinding{GameFn::set_up_fog_gradients, &game_function<&set_up_fog_gradients>},
+    GameBinding{GameFn::set_up_texture_gradients, &game_function<&set_up_texture_gradients>},
+    GameBinding{GameFn::make_attribute_steps, &game_function<&make_attribute_steps>},
+    GameBinding{GameFn::start_spans_depth, &game_function<&start_spans_depth>},
+    GameBinding{GameFn::start_spans, &game_function<&start_spans>},
     GameBinding{GameFn::advance_edges_right, &game_function<&advance_edges_right>},
     GameBinding{GameFn::advance_edges_left, &game_function<&advance_edges_left>},
     GameBinding{GameFn::advance_edges_right_depth, &game_function<&advance_edges_right_depth>},

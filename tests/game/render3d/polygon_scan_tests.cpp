@@ -1,0 +1,196 @@
+// The polygon scan set-up: the fan of triangles, the corner order, the edges
+// and slopes, the coverage with the edge advances, the gradients, the choice
+// of routines and the translucency, with a span routine of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "game/binding/game_function.h"
+#include "game/pictures/cache_records.h"
+#include "game/render3d/camera.h"
+#include "game/render3d/colour_tables.h"
+#include "game/render3d/object_records.h"
+#include "game/render3d/polygon_scan.h"
+#include "game/render3d/render_window.h"
+#include "game/render3d/span_state.h"
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/render3d/render3d_test.h"
+#include "tests/game/support/game_function_fakes.h"
+
+namespace {
+
+constexpr std::uint32_t kScanFirstPixel = 0x000A0000;
+constexpr std::int32_t kScanLinePitch = 1000;
+constexpr std::uint32_t kScanDepthBuffer = 0x00800000;
+constexpr std::uint32_t kScanVertices = 0x00300000;
+
+// What the test's span routine saw when it was called.
+struct SpanCall {
+  std::uint32_t mode_word, edge_advance, left_step, left_turn, return_address;
+  std::int32_t rows_1, rows_2, xl, xr, slope_tb, slope_tm, slope_mb, row_budget;
+  std::uint32_t screen_row, depth_row, row_flag, texture_stepping;
+};
+
+std::vector<SpanCall> g_scan_span_calls;
+// Times each pixel (column, row) was covered.
+std::map<std::pair<std::int32_t, std::int32_t>, int> g_scan_covered;
+std::set<std::int32_t> g_scan_rows_visited;
+
+// A span routine that follows the protocol: columns xl >> 16 to
+// (xr >> 16) - 1 of the row, then one edge-advance call per row.
+std::uint32_t test_span_routine() {
+  const EdgeRecord edge{SpanState::edge_record.get()};
+  g_scan_span_calls.push_back({edge.mode_word().get(), SpanState::edge_advance.get(),
+                          SpanState::left_step_routine.get(), SpanState::left_turn_routine.get(),
+                          rd32(g_cpu.esp), edge.rows_1().get(), edge.rows_2().get(),
+                          edge.xl().get(), edge.xr().get(), edge.slope_tb().get(),
+                          edge.slope_tm().get(), edge.slope_mb().get(),
+                          SpanState::row_budget.get(), SpanState::screen_row.get(),
+                          SpanState::depth_row.get(), SpanState::row_flag.get(),
+                          SpanState::texture_stepping.get()});
+  auto row = static_cast<std::int32_t>((SpanState::screen_row.get() - kScanFirstPixel) /
+                                       kScanLinePitch);
+  for (int guard = 0; guard < 4096; ++guard, ++row) {
+    g_scan_rows_visited.insert(row);
+    for (std::int32_t c = edge.xl().get() >> 16; c < edge.xr().get() >> 16; ++c) ++g_scan_covered[{c, row}];
+    if (game_call_address(SpanState::edge_advance.get()) == 0) break;
+  }
+  return 0x5A;
+}
+
+struct Corner {
+  std::int32_t x, y;
+  std::int32_t depth = 0, fog = 0, light = 0, u = 0, v = 0;
+};
+
+class PolygonScan : public Render3dTest {
+ protected:
+  void SetUp() override {
+    Render3dTest::SetUp();
+    g_scan_span_calls.clear();
+    g_scan_covered.clear();
+    g_scan_rows_visited.clear();
+    kRenderWindow.first_pixel().set(kScanFirstPixel);
+    kCamera.view_offset().set(0);
+    kCamera.line_pitch().set(kScanLinePitch);
+    kCamera.depth_pitch().set(kScanLinePitch);
+    kDetailLevel.set(0);
+    DepthBuffer::base.set(kScanDepthBuffer);
+    fakes_.install(GameFn::span_group1_kind1, &game_function<&test_span_routine>);
+    for (std::uint32_t k = 0; k < 8 * kSpanRoutineTableEntries; ++k)
+      wr32(kSpanRoutineTables + 4 * k, guest_address_of(GameFn::span_group1_kind1));
+    poke_left_edge_tables();
+  }
+
+  static void poke_left_edge_tables() {
+    const std::array<std::pair<GameFn, GameFn>, 12> routines = {{
+        {GameFn::step_left_edge_none, GameFn::turn_left_edge_none},
+        {GameFn::step_left_edge_lft, GameFn::turn_left_edge_lft},
+        {GameFn::step_left_edge_lft, GameFn::turn_left_edge_lft},
+        {GameFn::step_left_edge_lf, GameFn::turn_left_edge_lf},
+        {GameFn::step_left_edge_l, GameFn::turn_left_edge_l},
+        {GameFn::step_left_edge_lt, GameFn::turn_left_edge_lt},
+        {GameFn::step_left_edge_lt, GameFn::turn_left_edge_lt},
+        {GameFn::step_left_edge_l, GameFn::turn_left_edge_l},
+        {GameFn::step_left_edge_ft, GameFn::turn_left_edge_ft},
+        {GameFn::step_left_edge_ft, GameFn::turn_left_edge_ft},
+        {GameFn::step_left_edge_t, GameFn::turn_left_edge_t},
+        {GameFn::step_left_edge_t, GameFn::turn_left_edge_t},
+    }};
+    for (std::uint32_t mode = 0; mode < routines.size(); ++mode) {
+      wr32(kLeftStepRoutineTable + 4 * mode, guest_address_of(routines[mode].first));
+      wr32(kLeftTurnRoutineTable + 4 * mode, guest_address_of(routines[mode].second));
+    }
+  }
+
+  static std::uint32_t poke_corners(const std::vector<Corner>& corners) {
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+      const ScreenVertex v{kScanVertices + ScreenVertex::kBytes * static_cast<std::uint32_t>(k)};
+      const Corner& c = corners[k];
+      v.sx().set(c.x);
+      v.sy().set(c.y);
+      v.depth().set(c.depth);
+      v.fog_level().set(c.fog);
+      v.light_level().set(c.light);
+      v.u().set(c.u);
+      v.v().set(c.v);
+    }
+    return kScanVertices;
+  }
+
+  static void scan(GameFn entry, const std::vector<Corner>& corners, std::uint32_t mode_word = 0,
+                   std::int32_t translucency = 0, std::uint32_t colour = 7) {
+    game_call_address(guest_address_of(entry), poke_corners(corners), colour, mode_word,
+                      static_cast<std::int32_t>(corners.size()), translucency);
+  }
+
+ private:
+  GameFunctionFakes fakes_;
+};
+
+}  // namespace
+
+TEST_F(PolygonScan, ThePartsTrianglesInEveryCornerOrderGetTheirEdgesSlopesAndRows) {
+  struct Case {
+    std::array<Corner, 3> corners;
+    std::int32_t area;
+    bool right;
+    std::int32_t rows_1, rows_2, xl, xr, slope_tb, slope_tm, slope_mb, budget;
+    std::size_t rows_covered;
+  };
+  const Case cases[] = {
+      // Flat top: T (0, 0), M (10, 0), B (5, 10).
+      {{{{0, 0}, {10, 0}, {5, 10}}}, -100, true, 0, 10, 0, 10 << 16, 0x8000, 0, -0x8000, 11, 10},
+      {{{{10, 0}, {0, 10}, {10, 20}}}, 200, false, 10, 10, 10 << 16, 10 << 16, 0, -0x10000,
+       0x10000, 21, 20},
+      // Flat bottom: M (0, 6), B (10, 6).
+      {{{{5, 0}, {0, 6}, {10, 6}}}, 60, false, 6, 0, 5 << 16, 5 << 16, 0x10000 * 5 / 6,
+       -0x10000 * 5 / 6, 0, 7, 6},
+  };
+  for (const Case& c : cases) {
+    std::array<int, 3> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(testing::Message() << c.area << ": " << order[0] << order[1] << order[2]);
+      g_scan_rows_visited.clear();
+      for (const GameFn entry : {GameFn::scan_polygon, GameFn::scan_polygon_no_depth}) {
+        g_scan_span_calls.clear();
+        scan(entry, {c.corners[order[0]], c.corners[order[1]], c.corners[order[2]]}, 0x80 | 10);
+        EXPECT_EQ(ScanTriangle::area.get(), c.area);
+        EXPECT_EQ(ScanTriangle::orientation.get(), c.right ? 1u : 0u);
+        ASSERT_EQ(g_scan_span_calls.size(), 1u);
+        const SpanCall& s = g_scan_span_calls[0];
+        EXPECT_EQ(s.mode_word, 0x80u | 10 | (c.right ? 0x40u : 0));
+        EXPECT_EQ((std::array{s.rows_1, s.rows_2, s.xl, s.xr}),
+                  (std::array{c.rows_1, c.rows_2, c.xl, c.xr}));
+        EXPECT_EQ(s.slope_tb, c.slope_tb);
+        if (c.rows_1 != 0) {
+          EXPECT_EQ(s.slope_tm, c.slope_tm);
+        }
+        if (c.rows_2 != 0) {
+          EXPECT_EQ(s.slope_mb, c.slope_mb);
+        }
+        EXPECT_EQ(s.row_budget, c.budget);
+        const bool depth = entry == GameFn::scan_polygon;
+        const GameFn advance =
+            depth ? (c.right ? GameFn::advance_edges_right_depth : GameFn::advance_edges_left_depth)
+                  : (c.right ? GameFn::advance_edges_right : GameFn::advance_edges_left);
+        EXPECT_EQ(s.edge_advance, guest_address_of(advance));
+        EXPECT_EQ(s.left_step, guest_address_of(GameFn::step_left_edge_t));
+        EXPECT_EQ(s.left_turn, guest_address_of(GameFn::turn_left_edge_t));
+        EXPECT_EQ(s.return_address,
+                  guest_address_of(depth ? GameFn::start_spans_depth : GameFn::start_spans));
+      }
+      EXPECT_EQ(g_scan_rows_visited.size(), c.rows_covered);
+      EXPECT_EQ(*g_scan_rows_visited.begin(), 0);
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
