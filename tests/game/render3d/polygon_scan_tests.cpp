@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -193,4 +194,140 @@ TEST_F(PolygonScan, ThePartsTrianglesInEveryCornerOrderGetTheirEdgesSlopesAndRow
       EXPECT_EQ(*g_scan_rows_visited.begin(), 0);
     } while (std::next_permutation(order.begin(), order.end()));
   }
+}
+
+TEST_F(PolygonScan, TheFanDrawsEveryTriangleButTheCollinearOnes) {
+  struct Case {
+    const char* name;
+    std::vector<Corner> corners;
+    std::size_t span_calls;
+  };
+  const Case cases[] = {
+      {"count 3", {{0, 0}, {4, 0}, {0, 4}}, 1},
+      {"quad", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 2},
+      {"one row", {{0, 3}, {4, 3}, {9, 3}}, 0},
+      {"collinear", {{0, 0}, {2, 2}, {5, 5}}, 0},
+      {"coinciding", {{3, 3}, {3, 3}, {8, 1}}, 0},
+      {"collinear first of two", {{0, 0}, {5, 0}, {9, 0}, {4, 6}}, 1},
+  };
+  for (const Case& c : cases) {
+    g_scan_span_calls.clear();
+    scan(GameFn::scan_polygon, c.corners);
+    EXPECT_EQ(g_scan_span_calls.size(), c.span_calls) << c.name;
+  }
+}
+
+TEST_F(PolygonScan, AQuadCoversEachOfItsPixelsOnce) {
+  scan(GameFn::scan_polygon_no_depth, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  std::map<std::pair<std::int32_t, std::int32_t>, int> square;
+  for (std::int32_t y = 0; y < 10; ++y) {
+    for (std::int32_t x = 0; x < 10; ++x) square[{x, y}] = 1;
+  }
+  EXPECT_EQ(g_scan_covered, square);
+}
+
+namespace {
+
+// Rounded corners on a circle can turn inwards; such polygons are left out.
+bool strictly_convex(const std::vector<Corner>& polygon) {
+  const std::size_t n = polygon.size();
+  int sign = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const Corner& a = polygon[k];
+    const Corner& b = polygon[(k + 1) % n];
+    const Corner& c = polygon[(k + 2) % n];
+    const std::int64_t cross = std::int64_t{b.x - a.x} * (c.y - b.y) - std::int64_t{b.y - a.y} * (c.x - b.x);
+    const int this_sign = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+    if (this_sign == 0 || (sign != 0 && this_sign != sign)) return false;
+    sign = this_sign;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST_F(PolygonScan, ConvexFansSharingEdgesLeaveNoOverlapAndNoGap) {
+  std::mt19937 random(52);
+  std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+  std::uniform_int_distribution<int> corners(3, 9);
+  int convex = 0;
+  for (int polygon = 0; polygon < 200; ++polygon) {
+    std::vector<double> angles(static_cast<std::size_t>(corners(random)));
+    for (double& a : angles) a = angle(random);
+    std::sort(angles.begin(), angles.end());
+    std::vector<Corner> fan;
+    for (const double a : angles) {
+      const Corner c{static_cast<std::int32_t>(std::lround(60 + 50 * std::cos(a))),
+                     static_cast<std::int32_t>(std::lround(60 + 50 * std::sin(a)))};
+      if (fan.empty() || c.x != fan.back().x || c.y != fan.back().y) fan.push_back(c);
+    }
+    if (fan.size() < 3 || !strictly_convex(fan)) continue;
+    ++convex;
+    g_scan_covered.clear();
+    scan(GameFn::scan_polygon, fan);
+    // Each row of a convex polygon is one run of pixels, each covered once.
+    std::map<std::int32_t, std::vector<std::int32_t>> rows;
+    for (const auto& [pixel, times] : g_scan_covered) {
+      EXPECT_EQ(times, 1) << polygon;
+      rows[pixel.second].push_back(pixel.first);
+    }
+    for (const auto& [row, columns] : rows)
+      EXPECT_EQ(columns.back() - columns.front() + 1, static_cast<std::int32_t>(columns.size()))
+          << "polygon " << polygon << " row " << row;
+  }
+  EXPECT_GT(convex, 100);
+}
+
+TEST_F(PolygonScan, TranslucencyPicksTheBlendRowsOrSkipsThePolygon) {
+  struct Case {
+    std::int32_t translucency;
+    bool drawn, blended;
+    std::uint32_t level;
+  };
+  const Case cases[] = {
+      {0xFF, true, false, 0}, {-5, true, false, 0}, {0x100, true, true, 1},
+      {0x3FFF, true, true, 63}, {0x4000, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.translucency);
+    g_scan_span_calls.clear();
+    ScanTriangle::translucency_row_on_screen.set(0x1234);
+    ScanTriangle::translucency_row_new.set(0x5678);
+    kEdgeRecord.translucency_row_on_screen().set(0);
+    scan(GameFn::scan_polygon, {{0, 0}, {4, 0}, {0, 4}}, 10, c.translucency);
+    ASSERT_EQ(g_scan_span_calls.size(), c.drawn ? 1u : 0u);
+    if (!c.drawn) {
+      EXPECT_EQ(kEdgeRecord.translucency_row_on_screen().get(), 0u);
+      continue;
+    }
+    EXPECT_EQ(g_scan_span_calls[0].mode_word & kBlendBit, c.blended ? kBlendBit : 0);
+    const std::uint32_t on_screen = c.blended ? kTranslucencyTable + 512 * c.level : 0x1234;
+    const std::uint32_t fresh = c.blended ? kTranslucencyTable + 512 * (64 - c.level) : 0x5678;
+    EXPECT_EQ(kEdgeRecord.translucency_row_on_screen().get(), on_screen);
+    EXPECT_EQ(kEdgeRecord.translucency_row_new().get(), fresh);
+  }
+}
+
+TEST_F(PolygonScan, WithoutADepthBufferOnlyTheUntestedEntryDraws) {
+  DepthBuffer::base.set(0);
+  scan(GameFn::scan_polygon, {{0, 0}, {4, 0}, {0, 4}});
+  EXPECT_TRUE(g_scan_span_calls.empty());
+  scan(GameFn::scan_polygon_no_depth, {{0, 0}, {4, 0}, {0, 4}});
+  EXPECT_EQ(g_scan_span_calls.size(), 1u);
+}
+
+TEST_F(PolygonScan, RowAddressesStartAtTheTopRow) {
+  kCamera.view_offset().set(24);
+  scan(GameFn::scan_polygon, {{3, 7}, {9, 7}, {3, 12}});
+  ASSERT_EQ(g_scan_span_calls.size(), 1u);
+  EXPECT_EQ(g_scan_span_calls[0].screen_row, kScanFirstPixel + 24 + 7 * kScanLinePitch);
+  EXPECT_EQ(g_scan_span_calls[0].depth_row, kScanDepthBuffer + 4 * 7 * kScanLinePitch);
+  EXPECT_EQ(g_scan_span_calls[0].row_flag, RowFlags::kBase + 7);
+}
+
+using PolygonScanDeathTest = PolygonScan;
+
+TEST_F(PolygonScanDeathTest, ASlopeBeyond32BitsIsADivideErrorOfTheSlopeStep) {
+  EXPECT_EXIT(scan(GameFn::scan_polygon, {{0, 0}, {40000, 1}, {0, 2}}),
+              ::testing::ExitedWithCode(1), "divide error at 004bd1d8");
 }
