@@ -39,6 +39,7 @@ struct SpanCall {
   std::uint32_t mode_word, edge_advance, left_step, left_turn, return_address;
   std::int32_t rows_1, rows_2, xl, xr, slope_tb, slope_tm, slope_mb, row_budget;
   std::uint32_t screen_row, depth_row, row_flag, texture_stepping;
+  std::uint32_t light_row, fog_row, texel;
 };
 
 std::vector<SpanCall> g_scan_span_calls;
@@ -57,7 +58,8 @@ std::uint32_t test_span_routine() {
                           edge.slope_tm().get(), edge.slope_mb().get(),
                           SpanState::row_budget.get(), SpanState::screen_row.get(),
                           SpanState::depth_row.get(), SpanState::row_flag.get(),
-                          SpanState::texture_stepping.get()});
+                          SpanState::texture_stepping.get(), edge.light().row().get(),
+                          edge.fog().row().get(), edge.texel().get()});
   auto row = static_cast<std::int32_t>((SpanState::screen_row.get() - kScanFirstPixel) /
                                        kScanLinePitch);
   for (int guard = 0; guard < 4096; ++guard, ++row) {
@@ -330,4 +332,141 @@ using PolygonScanDeathTest = PolygonScan;
 TEST_F(PolygonScanDeathTest, ASlopeBeyond32BitsIsADivideErrorOfTheSlopeStep) {
   EXPECT_EXIT(scan(GameFn::scan_polygon, {{0, 0}, {40000, 1}, {0, 2}}),
               ::testing::ExitedWithCode(1), "divide error at 004bd1d8");
+}
+
+namespace {
+
+// Leaves only one entry of the span tables naming the test's routine; any
+// other choice ends with a call to unknown code.
+void only_span_entry(std::uint32_t table, std::uint32_t entry) {
+  for (std::uint32_t k = 0; k < 8 * kSpanRoutineTableEntries; ++k) wr32(kSpanRoutineTables + 4 * k, 0x00400001);
+  wr32(kSpanRoutineTables + kSpanRoutineTableBytes * table + 4 * entry,
+       guest_address_of(GameFn::span_group1_kind1));
+}
+
+std::int64_t step_value(const FixedStep& step) { return step.value().get(); }
+
+}  // namespace
+
+TEST_F(PolygonScan, ATexturedLitFoggedTriangleGetsItsGradientsAndItsSpanRoutine) {
+  constexpr std::uint32_t kPicture = 0x00310000;
+  constexpr std::uint32_t kPixels = 0x00320000;
+  const Picture picture{kPicture};
+  picture.width().set(64);
+  picture.pixels().set(kPixels);
+  // Depth tested, single pixels, no blend: table 3; mode 1 with light and
+  // fog varying along the rows: entry 7.
+  only_span_entry(3, 7);
+  // Levels and texels that round to: light 0, 16, 32; fog 16, 0, 0; u 0,
+  // 16, 0; v 0, 0, 32.
+  scan(GameFn::scan_polygon,
+       {{0, 0, 0, 0x10000, 0, 0, 0},
+        {16, 0, 0, 0x7FF, 0x10000 - 0x800, 0x100000 - 0x8000, 0},
+        {0, 16, 0, -0x7FF, 0x20000 + 0x7FF, 0x7FFF, 0x200000}},
+       1, 0, kPicture);
+  ASSERT_EQ(g_scan_span_calls.size(), 1u);
+  const ColourRowWalk light = kEdgeRecord.light();
+  EXPECT_EQ(step_value(light.step_x()), std::int64_t{256} << 32);  // 1 row a column
+  EXPECT_EQ(step_value(light.step()), std::int64_t{512} << 32);    // 2 rows a row
+  EXPECT_EQ(step_value(light.step_2()), std::int64_t{512} << 32);
+  const SpanCall& at_start = g_scan_span_calls[0];
+  EXPECT_EQ(at_start.light_row, kLightTable);
+  EXPECT_EQ(light.row_of_m().get(), kLightTable + 16 * 256);
+  EXPECT_EQ(light.fraction().get(), 0x80000000u);
+  EXPECT_EQ(light.fraction_of_m().get(), 0x80000000u);
+  const ColourRowWalk fog = kEdgeRecord.fog();
+  EXPECT_EQ(step_value(fog.step_x()), std::int64_t{-256} * (std::int64_t{1} << 32));
+  EXPECT_EQ(step_value(fog.step()), std::int64_t{-256} * (std::int64_t{1} << 32));
+  EXPECT_EQ(at_start.fog_row, kFogTable + 16 * 256);
+  EXPECT_EQ(fog.row_of_m().get(), kFogTable);
+  EXPECT_EQ(step_value(kEdgeRecord.u_step_x()), std::int64_t{1} << 32);
+  EXPECT_EQ(step_value(kEdgeRecord.u_step()), 0);
+  EXPECT_EQ(kEdgeRecord.v_step_x().texel_step().get(), 1);     // one texel right
+  EXPECT_EQ(kEdgeRecord.v_step().texel_step().get(), 2 * 64);  // two rows down
+  EXPECT_EQ(kEdgeRecord.v_step_2().texel_step().get(), 2 * 64);
+  for (const TexelStep& step : {kEdgeRecord.v_step_x(), kEdgeRecord.v_step(), kEdgeRecord.v_step_2()})
+    EXPECT_EQ(step.row_length().get(), 64);
+  EXPECT_EQ(at_start.texel, kPixels);
+  EXPECT_EQ(kEdgeRecord.texel_of_m().get(), kPixels + 16);
+  EXPECT_EQ(kEdgeRecord.u_fraction_of_m().get(), 0x80000000u);
+  EXPECT_EQ(SpanState::light_step_x_rows.get(), 256);
+  EXPECT_EQ(SpanState::fog_step_x_rows.get(), -256);
+  EXPECT_EQ(SpanState::texel_step_x.get(), 1);
+  EXPECT_EQ(SpanState::v_carry_step.get(), 64);
+  EXPECT_EQ(at_start.texture_stepping, 0u);
+}
+
+TEST_F(PolygonScan, AttributeStepsAddTheColumnGradientAlongTheLeftEdge) {
+  constexpr std::int64_t kRow = std::int64_t{0x18000} << 16;  // 1.5 a row
+  constexpr std::int64_t kHalf = 0x8000;                       // 0.5 a column
+  constexpr std::int32_t kTb = 0x30000, kTm = -0x20000, kMb = 0x4000;
+  struct Case {
+    std::uint32_t orientation;
+    std::int32_t dy_tm, dy_mb, column_gradient;
+    std::int64_t column, first, second;
+  };
+  const Case cases[] = {
+      {1, 4, 4, 0x8000, kHalf << 16, kRow + kHalf * kTb, kRow},
+      {0, 4, 4, 0x8000, kHalf << 16, kRow + kHalf * kTm, kRow + kHalf * kMb},
+      {0, 4, 0, 0x8000, kHalf << 16, kRow + kHalf * kTm, kRow},
+      {0, 0, 4, 0x8000, kHalf << 16, kRow + kHalf * kMb, kRow},
+      {1, 4, 4, 0, 0, kRow, kRow},
+  };
+  const FixedStep column{0x00330000}, first{0x00330010}, second{0x00330020};
+  kEdgeRecord.slope_tb().set(kTb);
+  kEdgeRecord.slope_tm().set(kTm);
+  kEdgeRecord.slope_mb().set(kMb);
+  ScanTriangle::row_gradient.set(0x18000);
+  for (const Case& c : cases) {
+    ScanTriangle::orientation.set(c.orientation);
+    ScanTriangle::dy_tm.set(c.dy_tm);
+    ScanTriangle::dy_mb.set(c.dy_mb);
+    ScanTriangle::column_gradient.set(c.column_gradient);
+    column.value().set(-1);
+    game_call<GameFn::make_attribute_steps>(column.address(), first.address(), second.address());
+    EXPECT_EQ((std::array{column.value().get(), first.value().get(), second.value().get()}),
+              (std::array{c.column, c.first, c.second}));
+  }
+}
+
+TEST_F(PolygonScan, ModeFourSetsUpTheLightGradientButLoadsNoColumnStep) {
+  only_span_entry(3, 16);
+  SpanState::light_step_x_rows.set(0x777);
+  SpanState::light_step_x_fraction.set(0x888);
+  scan(GameFn::scan_polygon, {{0, 0, 0, 0, 0}, {16, 0, 0, 0, 0x10000}, {0, 16, 0, 0, 0x20000}}, 4);
+  ASSERT_EQ(g_scan_span_calls.size(), 1u);
+  EXPECT_EQ(kEdgeRecord.light().row_of_m().get(), kLightTable + 16 * 256);
+  EXPECT_EQ(step_value(kEdgeRecord.light().step()), std::int64_t{512} << 32);
+  EXPECT_EQ(SpanState::light_step_x_rows.get(), 0x777);
+  EXPECT_EQ(SpanState::light_step_x_fraction.get(), 0x888u);
+}
+
+TEST_F(PolygonScan, DetailLevelOneDrawsWithTheDoubledTables) {
+  struct Case {
+    std::int32_t level;
+    GameFn entry;
+    std::uint32_t table;
+  };
+  const Case cases[] = {
+      {1, GameFn::scan_polygon, 1}, {0, GameFn::scan_polygon, 3}, {2, GameFn::scan_polygon, 3},
+      {3, GameFn::scan_polygon, 3}, {1, GameFn::scan_polygon_no_depth, 5},
+      {0, GameFn::scan_polygon_no_depth, 7},
+  };
+  for (const Case& c : cases) {
+    g_scan_span_calls.clear();
+    only_span_entry(c.table, 0);
+    kDetailLevel.set(c.level);
+    scan(c.entry, {{0, 0}, {4, 0}, {0, 4}});
+    EXPECT_EQ(g_scan_span_calls.size(), 1u) << c.level;
+  }
+}
+
+TEST_F(PolygonScan, DepthGradientsOfA2560ColumnTriangleDoNotWrap) {
+  // T (0, 0) at depth 0, M (0, 1) at the nearest depth, B (2559, 1): the row
+  // bracket 2559 x 0xFFFFF is beyond 31 bits.
+  scan(GameFn::scan_polygon, {{0, 0, 0}, {0, 1, 0xFFFFF}, {2559, 1, 0}});
+  ASSERT_EQ(g_scan_span_calls.size(), 1u);
+  EXPECT_EQ(ScanTriangle::inverse_area.get(), (1 << 30) / 2559);
+  EXPECT_EQ(kEdgeRecord.depth_step_2().get(), 2147480044);
+  EXPECT_EQ(kEdgeRecord.depth_of_m().get(), 0xFFFFFu << 11);
 }
