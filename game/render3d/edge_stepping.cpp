@@ -1,6 +1,7 @@
 #include "game/render3d/edge_stepping.h"
 
 #include "game/binding/game_function.h"
+#include "game/render3d/machine_arithmetic.h"
 #include "game/render3d/object_records.h"
 #include "game/render3d/span_state.h"
 
@@ -95,8 +96,8 @@ std::uint32_t advance_edges() {
   // Both edges one row down their current slopes, the left edge's values with them.
   const auto step_along = [&](GuestField<std::int32_t> left_slope,
                               GuestField<std::int32_t> right_slope) {
-    edge.xl().set(edge.xl().get() + left_slope.get());
-    edge.xr().set(edge.xr().get() + right_slope.get());
+    edge.xl().set(wrapping_add(edge.xl().get(), left_slope.get()));
+    edge.xr().set(wrapping_add(edge.xr().get(), right_slope.get()));
     move_depth();
     call_left_edge_routine(Self, SpanState::left_step_routine);
     return 1u;
@@ -112,11 +113,11 @@ std::uint32_t advance_edges() {
     // The row of M: the edge that turns there starts exactly at M.
     if constexpr (Side == EdgeSide::right) {
       edge.xr().set(edge.x_of_m().get());
-      edge.xl().set(edge.xl().get() + edge.slope_tb().get());
+      edge.xl().set(wrapping_add(edge.xl().get(), edge.slope_tb().get()));
       move_depth();
       call_left_edge_routine(Self, SpanState::left_step_routine);
     } else {
-      edge.xr().set(edge.xr().get() + edge.slope_tb().get());
+      edge.xr().set(wrapping_add(edge.xr().get(), edge.slope_tb().get()));
       if constexpr (Depth == EdgeDepth::moved) {
         edge.depth().set(edge.depth_of_m().get());
         edge.depth_step().set(edge.depth_step_2().get());

@@ -7,6 +7,7 @@
 #include "game/pictures/cache_records.h"
 #include "game/render3d/camera.h"
 #include "game/render3d/colour_tables.h"
+#include "game/render3d/machine_arithmetic.h"
 #include "game/render3d/object_records.h"
 #include "game/render3d/render_window.h"
 #include "game/render3d/span_state.h"
@@ -20,18 +21,6 @@ constexpr std::uint32_t kHalfFraction = 0x80000000;
 constexpr std::uint32_t kScanColourRowBytes = 256;
 constexpr std::uint32_t kDepthFractionBits = 11;
 
-std::int32_t wrapped(std::int64_t value) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
-}
-
-// 32-bit differences and products as the machine forms them: modulo 2^32.
-std::int32_t difference(std::int32_t a, std::int32_t b) {
-  return wrapped(static_cast<std::int64_t>(a) - b);
-}
-std::int32_t product(std::int32_t a, std::int32_t b) {
-  return wrapped(static_cast<std::int64_t>(a) * b);
-}
-
 ScreenVertex scan_corner(GuestField<std::uint32_t> slot) { return ScreenVertex{slot.get()}; }
 
 // A gradient of an attribute over the triangle: a bracket of corner products
@@ -39,7 +28,7 @@ ScreenVertex scan_corner(GuestField<std::uint32_t> slot) { return ScreenVertex{s
 // area, shifted right, its low 32 bits kept.
 std::int32_t gradient(std::int64_t bracket, int shift) {
   const __int128 scaled = static_cast<__int128>(bracket) * ScanTriangle::inverse_area.get();
-  return wrapped(static_cast<std::int64_t>(scaled >> shift));
+  return low_word(static_cast<std::int64_t>(scaled >> shift));
 }
 
 // The column and row gradients of values at T, M and B.
@@ -60,7 +49,7 @@ Gradients triangle_gradients(std::int32_t at, std::int32_t am, std::int32_t ab, 
 
 // The low 32 bits of a 64-bit product shifted right by 16.
 std::int32_t scaled_by_slope(std::int32_t step, std::int32_t slope) {
-  return wrapped((static_cast<std::int64_t>(step) * slope) >> 16);
+  return low_word((static_cast<std::int64_t>(step) * slope) >> 16);
 }
 
 bool turns_at_m() { return ScanTriangle::orientation.get() == 0; }
@@ -109,12 +98,12 @@ void set_up_mode_gradients(std::uint32_t mode) {
 // A colour-table level of a vertex word, 16.16, rounded to the nearest.
 // A level below 0 (a negative ambient light) is the table's first row.
 std::int32_t colour_level(std::int32_t value) {
-  return std::max(wrapped(static_cast<std::int64_t>(value) + 0x800) >> 12, 0);
+  return std::max(low_word(static_cast<std::int64_t>(value) + 0x800) >> 12, 0);
 }
 
 // A whole texel of a 16.16 texture coordinate, rounded to the nearest.
 std::int32_t whole_texel(std::int32_t value) {
-  return wrapped(static_cast<std::int64_t>(value) + 0x8000) >> 16;
+  return low_word(static_cast<std::int64_t>(value) + 0x8000) >> 16;
 }
 
 struct CornerValues {
@@ -147,18 +136,18 @@ void set_up_colour_walk(const ColourRowWalk& walk, const CornerValues& levels,
   walk.row().set(colour_row(table, levels.t));
   walk.row_of_m().set(colour_row(table, levels.m));
   for (const FixedStep& step : {walk.step_2(), walk.step(), walk.step_x()})
-    step.whole().set(product(step.whole().get(), static_cast<std::int32_t>(kScanColourRowBytes)));
+    step.whole().set(wrapping_mul(step.whole().get(), static_cast<std::int32_t>(kScanColourRowBytes)));
 }
 
 std::uint32_t texel_address(std::uint32_t pixels, std::int32_t row_length, std::int32_t u,
                             std::int32_t v) {
-  return pixels + static_cast<std::uint32_t>(product(v, row_length)) + static_cast<std::uint32_t>(u);
+  return pixels + static_cast<std::uint32_t>(wrapping_mul(v, row_length)) + static_cast<std::uint32_t>(u);
 }
 
 // Folds the whole u step into the texel step of v.
 void fold_texel_step(const FixedStep& u_step, const TexelStep& v_step, std::int32_t row_length) {
-  v_step.texel_step().set(wrapped(static_cast<std::int64_t>(u_step.whole().get()) +
-                                  product(row_length, v_step.texel_step().get())));
+  v_step.texel_step().set(low_word(static_cast<std::int64_t>(u_step.whole().get()) +
+                                  wrapping_mul(row_length, v_step.texel_step().get())));
   v_step.row_length().set(row_length);
 }
 
@@ -200,7 +189,7 @@ void scan(DepthTest depth, std::uint32_t vertices, std::uint32_t colour, std::ui
     SpanState::screen_row.set(static_cast<std::uint32_t>(kCamera.view_offset().get()) +
                               kRenderWindow.first_pixel().get() +
                               top_row * static_cast<std::uint32_t>(kCamera.line_pitch().get()));
-    const std::int32_t row_budget = difference(bottom, top) + 1;
+    const std::int32_t row_budget = wrapping_sub(bottom, top) + 1;
     if (depth == DepthTest::tested) {
       SpanState::depth_row.set(DepthBuffer::base.get() +
                                4 * top_row * static_cast<std::uint32_t>(kCamera.depth_pitch().get()));
@@ -283,18 +272,18 @@ std::uint32_t sort_triangle() {
   const ScreenVertex& t = corners[0];
   const ScreenVertex& m = corners[1];
   const ScreenVertex& b = corners[2];
-  ScanTriangle::dy_mb.set(difference(b.sy().get(), m.sy().get()));
-  ScanTriangle::dx_mb.set(difference(b.sx().get(), m.sx().get()));
-  ScanTriangle::dy_tb.set(difference(b.sy().get(), t.sy().get()));
-  ScanTriangle::dx_tb.set(difference(b.sx().get(), t.sx().get()));
-  ScanTriangle::dy_tm.set(difference(m.sy().get(), t.sy().get()));
-  ScanTriangle::dx_tm.set(difference(m.sx().get(), t.sx().get()));
+  ScanTriangle::dy_mb.set(wrapping_sub(b.sy().get(), m.sy().get()));
+  ScanTriangle::dx_mb.set(wrapping_sub(b.sx().get(), m.sx().get()));
+  ScanTriangle::dy_tb.set(wrapping_sub(b.sy().get(), t.sy().get()));
+  ScanTriangle::dx_tb.set(wrapping_sub(b.sx().get(), t.sx().get()));
+  ScanTriangle::dy_tm.set(wrapping_sub(m.sy().get(), t.sy().get()));
+  ScanTriangle::dx_tm.set(wrapping_sub(m.sx().get(), t.sx().get()));
   ScanTriangle::corner_t.set(t.address());
   ScanTriangle::corner_m.set(m.address());
   ScanTriangle::corner_b.set(b.address());
   const std::int32_t area =
-      difference(product(ScanTriangle::dy_tm.get(), ScanTriangle::dx_tb.get()),
-                 product(ScanTriangle::dx_tm.get(), ScanTriangle::dy_tb.get()));
+      wrapping_sub(wrapping_mul(ScanTriangle::dy_tm.get(), ScanTriangle::dx_tb.get()),
+                 wrapping_mul(ScanTriangle::dx_tm.get(), ScanTriangle::dy_tb.get()));
   ScanTriangle::area.set(area);
   return static_cast<std::uint32_t>(area);
 }
@@ -302,7 +291,7 @@ std::uint32_t sort_triangle() {
 void set_up_triangle() {
   const std::int32_t area = ScanTriangle::area.get();
   if (area == 0) rt_fail_divide_error(guest_address_of(GameFn::set_up_triangle));
-  ScanTriangle::inverse_area.set(wrapped((std::int64_t{1} << 30) / area));
+  ScanTriangle::inverse_area.set(low_word((std::int64_t{1} << 30) / area));
   std::uint32_t mode_word = kEdgeRecord.mode_word().get();
   const bool right = area <= 0;
   ScanTriangle::orientation.set(right ? 1 : 0);

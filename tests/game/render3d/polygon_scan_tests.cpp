@@ -470,3 +470,12 @@ TEST_F(PolygonScan, DepthGradientsOfA2560ColumnTriangleDoNotWrap) {
   EXPECT_EQ(kEdgeRecord.depth_step_2().get(), 2147480044);
   EXPECT_EQ(kEdgeRecord.depth_of_m().get(), 0xFFFFFu << 11);
 }
+
+TEST_F(PolygonScan, ANegativeLightLevelReadsTheLightTablesFirstRow) {
+  scan(GameFn::scan_polygon, {{0, 0, 0, 0, -0x8000}, {16, 0, 0, 0, -0x10000}, {0, 16, 0, 0, 0x20000}},
+       7);
+  ASSERT_EQ(g_scan_span_calls.size(), 1u);
+  EXPECT_EQ(g_scan_span_calls[0].light_row, kLightTable);
+  EXPECT_EQ(kEdgeRecord.light().row_of_m().get(), kLightTable);
+  EXPECT_EQ(step_value(kEdgeRecord.light().step()), std::int64_t{512} << 32);
+}
