@@ -18,8 +18,8 @@ bool add_fraction(GuestField<std::uint32_t> fraction, std::uint32_t step) {
 
 void step_colour_row_walk(const ColourRowWalk& walk) {
   const bool carried = add_fraction(walk.fraction(), walk.step().fraction().get());
-  const std::uint32_t rows = static_cast<std::uint32_t>(walk.step().whole().get()) +
-                             (carried ? kEdgeColourRowBytes : 0);
+  const std::uint32_t rows =
+      static_cast<std::uint32_t>(walk.step().whole().get()) + (carried ? kEdgeColourRowBytes : 0);
   walk.row().set(walk.row().get() + rows);
 }
 
@@ -34,7 +34,8 @@ void step_texture(const EdgeRecord& edge) {
   const bool u_carried = add_fraction(edge.u_fraction(), edge.u_step().fraction().get());
   const bool v_carried = add_fraction(edge.v_fraction(), edge.v_step().fraction().get());
   // Guest address arithmetic: modulo 2^32.
-  std::uint32_t texels = static_cast<std::uint32_t>(edge.v_step().texel_step().get()) + (u_carried ? 1 : 0);
+  std::uint32_t texels =
+      static_cast<std::uint32_t>(edge.v_step().texel_step().get()) + (u_carried ? 1 : 0);
   if (v_carried) texels += static_cast<std::uint32_t>(edge.v_step().row_length().get());
   edge.texel().set(edge.texel().get() + texels);
 }

@@ -78,7 +78,9 @@ void set_up_mode_gradients(std::uint32_t mode) {
       game_call<GameFn::set_up_light_gradients>();
       return;
     case 4:  // the kind-4 faces light every corner, as the smooth lit ones
-    case 7: game_call<GameFn::set_up_light_gradients>(); return;
+    case 7:
+      game_call<GameFn::set_up_light_gradients>();
+      return;
     case 5:
     case 6:
       game_call<GameFn::set_up_light_gradients>();
@@ -90,8 +92,11 @@ void set_up_mode_gradients(std::uint32_t mode) {
       game_call<GameFn::set_up_texture_gradients>();
       return;
     case 10:
-    case 11: game_call<GameFn::set_up_texture_gradients>(); return;
-    default: return;
+    case 11:
+      game_call<GameFn::set_up_texture_gradients>();
+      return;
+    default:
+      return;
   }
 }
 
@@ -136,18 +141,20 @@ void set_up_colour_walk(const ColourRowWalk& walk, const CornerValues& levels,
   walk.row().set(colour_row(table, levels.t));
   walk.row_of_m().set(colour_row(table, levels.m));
   for (const FixedStep& step : {walk.step_2(), walk.step(), walk.step_x()})
-    step.whole().set(wrapping_mul(step.whole().get(), static_cast<std::int32_t>(kScanColourRowBytes)));
+    step.whole().set(
+        wrapping_mul(step.whole().get(), static_cast<std::int32_t>(kScanColourRowBytes)));
 }
 
 std::uint32_t texel_address(std::uint32_t pixels, std::int32_t row_length, std::int32_t u,
                             std::int32_t v) {
-  return pixels + static_cast<std::uint32_t>(wrapping_mul(v, row_length)) + static_cast<std::uint32_t>(u);
+  return pixels + static_cast<std::uint32_t>(wrapping_mul(v, row_length)) +
+         static_cast<std::uint32_t>(u);
 }
 
 // Folds the whole u step into the texel step of v.
 void fold_texel_step(const FixedStep& u_step, const TexelStep& v_step, std::int32_t row_length) {
   v_step.texel_step().set(low_word(static_cast<std::int64_t>(u_step.whole().get()) +
-                                  wrapping_mul(row_length, v_step.texel_step().get())));
+                                   wrapping_mul(row_length, v_step.texel_step().get())));
   v_step.row_length().set(row_length);
 }
 
@@ -192,7 +199,8 @@ void scan(DepthTest depth, std::uint32_t vertices, std::uint32_t colour, std::ui
     const std::int32_t row_budget = wrapping_sub(bottom, top) + 1;
     if (depth == DepthTest::tested) {
       SpanState::depth_row.set(DepthBuffer::base.get() +
-                               4 * top_row * static_cast<std::uint32_t>(kCamera.depth_pitch().get()));
+                               4 * top_row *
+                                   static_cast<std::uint32_t>(kCamera.depth_pitch().get()));
       SpanState::row_flag.set(the_flag_base() + top_row);
       game_call<GameFn::start_spans_depth>(row_budget);
     } else {
@@ -264,11 +272,12 @@ std::uint32_t sort_triangle() {
                                          scan_corner(ScanTriangle::corner_m),
                                          scan_corner(ScanTriangle::corner_b)};
   // By row; the smaller column first among corners of one row.
-  std::stable_sort(corners.begin(), corners.end(), [](const ScreenVertex& a, const ScreenVertex& b) {
-    const std::int32_t ay = a.sy().get();
-    const std::int32_t by = b.sy().get();
-    return ay != by ? ay < by : a.sx().get() < b.sx().get();
-  });
+  std::stable_sort(corners.begin(), corners.end(),
+                   [](const ScreenVertex& a, const ScreenVertex& b) {
+                     const std::int32_t ay = a.sy().get();
+                     const std::int32_t by = b.sy().get();
+                     return ay != by ? ay < by : a.sx().get() < b.sx().get();
+                   });
   const ScreenVertex& t = corners[0];
   const ScreenVertex& m = corners[1];
   const ScreenVertex& b = corners[2];
@@ -283,7 +292,7 @@ std::uint32_t sort_triangle() {
   ScanTriangle::corner_b.set(b.address());
   const std::int32_t area =
       wrapping_sub(wrapping_mul(ScanTriangle::dy_tm.get(), ScanTriangle::dx_tb.get()),
-                 wrapping_mul(ScanTriangle::dx_tm.get(), ScanTriangle::dy_tb.get()));
+                   wrapping_mul(ScanTriangle::dx_tm.get(), ScanTriangle::dy_tb.get()));
   ScanTriangle::area.set(area);
   return static_cast<std::uint32_t>(area);
 }
@@ -309,7 +318,8 @@ void compute_edge_slopes() {
   const auto x_top = static_cast<std::int32_t>(static_cast<std::uint32_t>(t.sx().get()) << 16);
   kEdgeRecord.xl().set(x_top);
   kEdgeRecord.xr().set(x_top);
-  kEdgeRecord.x_of_m().set(static_cast<std::int32_t>(static_cast<std::uint32_t>(m.sx().get()) << 16));
+  kEdgeRecord.x_of_m().set(
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(m.sx().get()) << 16));
   kEdgeRecord.slope_tb().set(edge_slope(ScanTriangle::dx_tb.get(), ScanTriangle::dy_tb.get()));
   const std::int32_t dy_mb = ScanTriangle::dy_mb.get();
   if (ScanTriangle::dy_tm.get() != 0) {
@@ -333,7 +343,8 @@ void compute_depth_gradients() {
     step += scaled_by_slope(g.x, kEdgeRecord.slope_mb().get());
   } else {
     step += scaled_by_slope(g.x, kEdgeRecord.slope_tm().get());
-    if (ScanTriangle::dy_mb.get() != 0) step_2 += scaled_by_slope(g.x, kEdgeRecord.slope_mb().get());
+    if (ScanTriangle::dy_mb.get() != 0)
+      step_2 += scaled_by_slope(g.x, kEdgeRecord.slope_mb().get());
   }
   kEdgeRecord.depth_step().set(step);
   kEdgeRecord.depth_step_2().set(step_2);
@@ -342,20 +353,24 @@ void compute_depth_gradients() {
 }
 
 void set_up_light_gradients() {
-  set_up_colour_walk(kEdgeRecord.light(),
-                     corner_values([](const ScreenVertex& v) { return colour_level(v.light_level().get()); }),
+  set_up_colour_walk(kEdgeRecord.light(), corner_values([](const ScreenVertex& v) {
+                       return colour_level(v.light_level().get());
+                     }),
                      kLightTable);
 }
 
 void set_up_fog_gradients() {
-  set_up_colour_walk(kEdgeRecord.fog(),
-                     corner_values([](const ScreenVertex& v) { return colour_level(v.fog_level().get()); }),
+  set_up_colour_walk(kEdgeRecord.fog(), corner_values([](const ScreenVertex& v) {
+                       return colour_level(v.fog_level().get());
+                     }),
                      kFogTable);
 }
 
 void set_up_texture_gradients() {
-  const CornerValues u = corner_values([](const ScreenVertex& v) { return whole_texel(v.u().get()); });
-  const CornerValues v = corner_values([](const ScreenVertex& c) { return whole_texel(c.v().get()); });
+  const CornerValues u =
+      corner_values([](const ScreenVertex& v) { return whole_texel(v.u().get()); });
+  const CornerValues v =
+      corner_values([](const ScreenVertex& c) { return whole_texel(c.v().get()); });
   make_steps(u, kEdgeRecord.u_step_x().address(), kEdgeRecord.u_step().address(),
              kEdgeRecord.u_step_2().address());
   make_steps(v, kEdgeRecord.v_step_x().address(), kEdgeRecord.v_step().address(),
@@ -389,8 +404,9 @@ void make_attribute_steps(std::uint32_t column_slot, std::uint32_t first_part_sl
   }
   column.value().set(static_cast<std::int64_t>(per_column) * 65536);
   const auto add_slope = [per_column](const FixedStep& slot, std::int32_t slope) {
-    const std::uint64_t sum = static_cast<std::uint64_t>(slot.value().get()) +
-                              static_cast<std::uint64_t>(static_cast<std::int64_t>(per_column) * slope);
+    const std::uint64_t sum =
+        static_cast<std::uint64_t>(slot.value().get()) +
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(per_column) * slope);
     slot.value().set(static_cast<std::int64_t>(sum));
   };
   if (!turns_at_m()) {

@@ -110,19 +110,46 @@ TEST_F(EdgeStepping, TrianglesCoverTheRowsFromTopToAboveTheBottomTurningExactlyA
   }
   const std::vector<EdgeCase> cases = {
       // (0, 0), (10, 0), (5, 10): flat top, every call in the second part.
-      {"flat top", right, 0, 10, 0, 10 << 16, 0x8000, 0, -0x8000,
-       {{0, 10}, {0, 9}, {1, 9}, {1, 8}, {2, 8}, {2, 7}, {3, 7}, {3, 6}, {4, 6}, {4, 5}}, 0},
+      {"flat top",
+       right,
+       0,
+       10,
+       0,
+       10 << 16,
+       0x8000,
+       0,
+       -0x8000,
+       {{0, 10}, {0, 9}, {1, 9}, {1, 8}, {2, 8}, {2, 7}, {3, 7}, {3, 6}, {4, 6}, {4, 5}},
+       0},
       // (10, 0), (0, 10), (10, 20): the left edge turns at M, xl = 0 exactly.
       {"turn at M", left, 10, 10, 10 << 16, 0, 0, -0x10000, 0x10000,
        joined(columns_from(10, -1, 10, 10), columns_from(0, 1, 10, 10)), 10},
       // (5, 0), (0, 6), (10, 6): flat bottom, the sixth call ends it.
-      {"flat bottom", left, 6, 0, 5 << 16, 0, 5 * 65536 / 6, -5 * 65536 / 6, 0,
-       {{5, 5}, {4, 5}, {3, 6}, {2, 7}, {1, 8}, {0, 9}}, 0},
+      {"flat bottom",
+       left,
+       6,
+       0,
+       5 << 16,
+       0,
+       5 * 65536 / 6,
+       -5 * 65536 / 6,
+       0,
+       {{5, 5}, {4, 5}, {3, 6}, {2, 7}, {1, 8}, {0, 9}},
+       0},
       {"one row, flat", right, 0, 1, 0, 4 << 16, 0, 0, 0, {{0, 4}}, 0},
       {"one row, first part", left, 1, 0, 0, 0, 0, 0, 0, {{0, 0}}, 0},
       // (0, 0), (10, 5), (0, 10): M right of the long edge, xr = x of M at yM.
-      {"right with both parts", right, 5, 5, 0, 10 << 16, 0, 0x20000, -0x20000,
-       {{0, 0}, {0, 2}, {0, 4}, {0, 6}, {0, 8}, {0, 10}, {0, 8}, {0, 6}, {0, 4}, {0, 2}}, 0},
+      {"right with both parts",
+       right,
+       5,
+       5,
+       0,
+       10 << 16,
+       0,
+       0x20000,
+       -0x20000,
+       {{0, 0}, {0, 2}, {0, 4}, {0, 6}, {0, 8}, {0, 10}, {0, 8}, {0, 6}, {0, 4}, {0, 2}},
+       0},
       // The fan (0, 0), (10, 0), (10, 10), (0, 10): its two triangles.
       {"quad, first triangle", right, 0, 10, 0, 10 << 16, 0x10000, 0, 0, quad_right, 0},
       {"quad, second triangle", left, 10, 0, 0, 0, 0x10000, 0, 0, quad_left, 0},
@@ -207,12 +234,14 @@ struct RecordWords {
 
 RecordWords read_edge_record() {
   RecordWords record{};
-  for (std::uint32_t k = 0; k < record.words.size(); ++k) record.words[k] = rd32(kEdgeRecord.address() + 4 * k);
+  for (std::uint32_t k = 0; k < record.words.size(); ++k)
+    record.words[k] = rd32(kEdgeRecord.address() + 4 * k);
   return record;
 }
 
 void write_edge_record(const RecordWords& record) {
-  for (std::uint32_t k = 0; k < record.words.size(); ++k) wr32(kEdgeRecord.address() + 4 * k, record.words[k]);
+  for (std::uint32_t k = 0; k < record.words.size(); ++k)
+    wr32(kEdgeRecord.address() + 4 * k, record.words[k]);
 }
 
 struct AttributeSet {
@@ -253,8 +282,10 @@ void model_turn(RecordWords& r, const AttributeSet& set) {
 // A record of distinct words whose left-edge fractions all carry, or none.
 RecordWords sentinel_record(std::uint32_t seed, bool carries) {
   RecordWords r{};
-  for (std::uint32_t k = 0; k < r.words.size(); ++k) r.words[k] = seed * 0x9E3779B9u + 0x01010101u * k;
-  for (const std::uint32_t fraction : {64u, 104u, 144u, 148u}) r.at(fraction) = carries ? 0xF0000000 : 0x10000000;
+  for (std::uint32_t k = 0; k < r.words.size(); ++k)
+    r.words[k] = seed * 0x9E3779B9u + 0x01010101u * k;
+  for (const std::uint32_t fraction : {64u, 104u, 144u, 148u})
+    r.at(fraction) = carries ? 0xF0000000 : 0x10000000;
   for (const std::uint32_t step : {80u, 120u, 172u, 208u}) r.at(step) = 0x20000000;
   return r;
 }
@@ -284,8 +315,10 @@ TEST_F(EdgeStepping, EachLeftEdgeRoutineMovesExactlyTheFieldsOfItsAttributeSet) 
         RecordWords expected = sentinel_record(guest_address_of(set.step), carries);
         write_edge_record(expected);
         game_call_address(guest_address_of(turn ? set.turn : set.step));
-        if (turn) model_turn(expected, set);
-        else model_step(expected, set);
+        if (turn)
+          model_turn(expected, set);
+        else
+          model_step(expected, set);
         EXPECT_EQ(read_edge_record(), expected);
       }
     }

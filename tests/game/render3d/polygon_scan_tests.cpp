@@ -51,20 +51,32 @@ std::set<std::int32_t> g_scan_rows_visited;
 // (xr >> 16) - 1 of the row, then one edge-advance call per row.
 std::uint32_t test_span_routine() {
   const EdgeRecord edge{SpanState::edge_record.get()};
-  g_scan_span_calls.push_back({edge.mode_word().get(), SpanState::edge_advance.get(),
-                          SpanState::left_step_routine.get(), SpanState::left_turn_routine.get(),
-                          rd32(g_cpu.esp), edge.rows_1().get(), edge.rows_2().get(),
-                          edge.xl().get(), edge.xr().get(), edge.slope_tb().get(),
-                          edge.slope_tm().get(), edge.slope_mb().get(),
-                          SpanState::row_budget.get(), SpanState::screen_row.get(),
-                          SpanState::depth_row.get(), SpanState::row_flag.get(),
-                          SpanState::texture_stepping.get(), edge.light().row().get(),
-                          edge.fog().row().get(), edge.texel().get()});
-  auto row = static_cast<std::int32_t>((SpanState::screen_row.get() - kScanFirstPixel) /
-                                       kScanLinePitch);
+  g_scan_span_calls.push_back({edge.mode_word().get(),
+                               SpanState::edge_advance.get(),
+                               SpanState::left_step_routine.get(),
+                               SpanState::left_turn_routine.get(),
+                               rd32(g_cpu.esp),
+                               edge.rows_1().get(),
+                               edge.rows_2().get(),
+                               edge.xl().get(),
+                               edge.xr().get(),
+                               edge.slope_tb().get(),
+                               edge.slope_tm().get(),
+                               edge.slope_mb().get(),
+                               SpanState::row_budget.get(),
+                               SpanState::screen_row.get(),
+                               SpanState::depth_row.get(),
+                               SpanState::row_flag.get(),
+                               SpanState::texture_stepping.get(),
+                               edge.light().row().get(),
+                               edge.fog().row().get(),
+                               edge.texel().get()});
+  auto row =
+      static_cast<std::int32_t>((SpanState::screen_row.get() - kScanFirstPixel) / kScanLinePitch);
   for (int guard = 0; guard < 4096; ++guard, ++row) {
     g_scan_rows_visited.insert(row);
-    for (std::int32_t c = edge.xl().get() >> 16; c < edge.xr().get() >> 16; ++c) ++g_scan_covered[{c, row}];
+    for (std::int32_t c = edge.xl().get() >> 16; c < edge.xr().get() >> 16; ++c)
+      ++g_scan_covered[{c, row}];
     if (game_call_address(SpanState::edge_advance.get()) == 0) break;
   }
   return 0x5A;
@@ -153,11 +165,31 @@ TEST_F(PolygonScan, ThePartsTrianglesInEveryCornerOrderGetTheirEdgesSlopesAndRow
   const Case cases[] = {
       // Flat top: T (0, 0), M (10, 0), B (5, 10).
       {{{{0, 0}, {10, 0}, {5, 10}}}, -100, true, 0, 10, 0, 10 << 16, 0x8000, 0, -0x8000, 11, 10},
-      {{{{10, 0}, {0, 10}, {10, 20}}}, 200, false, 10, 10, 10 << 16, 10 << 16, 0, -0x10000,
-       0x10000, 21, 20},
+      {{{{10, 0}, {0, 10}, {10, 20}}},
+       200,
+       false,
+       10,
+       10,
+       10 << 16,
+       10 << 16,
+       0,
+       -0x10000,
+       0x10000,
+       21,
+       20},
       // Flat bottom: M (0, 6), B (10, 6).
-      {{{{5, 0}, {0, 6}, {10, 6}}}, 60, false, 6, 0, 5 << 16, 5 << 16, 0x10000 * 5 / 6,
-       -0x10000 * 5 / 6, 0, 7, 6},
+      {{{{5, 0}, {0, 6}, {10, 6}}},
+       60,
+       false,
+       6,
+       0,
+       5 << 16,
+       5 << 16,
+       0x10000 * 5 / 6,
+       -0x10000 * 5 / 6,
+       0,
+       7,
+       6},
   };
   for (const Case& c : cases) {
     std::array<int, 3> order = {0, 1, 2};
@@ -238,7 +270,8 @@ bool strictly_convex(const std::vector<Corner>& polygon) {
     const Corner& a = polygon[k];
     const Corner& b = polygon[(k + 1) % n];
     const Corner& c = polygon[(k + 2) % n];
-    const std::int64_t cross = std::int64_t{b.x - a.x} * (c.y - b.y) - std::int64_t{b.y - a.y} * (c.x - b.x);
+    const std::int64_t cross =
+        std::int64_t{b.x - a.x} * (c.y - b.y) - std::int64_t{b.y - a.y} * (c.x - b.x);
     const int this_sign = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
     if (this_sign == 0 || (sign != 0 && this_sign != sign)) return false;
     sign = this_sign;
@@ -287,7 +320,7 @@ TEST_F(PolygonScan, TranslucencyPicksTheBlendRowsOrSkipsThePolygon) {
     std::uint32_t level;
   };
   const Case cases[] = {
-      {0xFF, true, false, 0}, {-5, true, false, 0}, {0x100, true, true, 1},
+      {0xFF, true, false, 0},   {-5, true, false, 0},      {0x100, true, true, 1},
       {0x3FFF, true, true, 63}, {0x4000, false, false, 0},
   };
   for (const Case& c : cases) {
@@ -339,7 +372,8 @@ namespace {
 // Leaves only one entry of the span tables naming the test's routine; any
 // other choice ends with a call to unknown code.
 void only_span_entry(std::uint32_t table, std::uint32_t entry) {
-  for (std::uint32_t k = 0; k < 8 * kSpanRoutineTableEntries; ++k) wr32(kSpanRoutineTables + 4 * k, 0x00400001);
+  for (std::uint32_t k = 0; k < 8 * kSpanRoutineTableEntries; ++k)
+    wr32(kSpanRoutineTables + 4 * k, 0x00400001);
   wr32(kSpanRoutineTables + kSpanRoutineTableBytes * table + 4 * entry,
        guest_address_of(GameFn::span_group1_kind1));
 }
@@ -384,7 +418,8 @@ TEST_F(PolygonScan, ATexturedLitFoggedTriangleGetsItsGradientsAndItsSpanRoutine)
   EXPECT_EQ(kEdgeRecord.v_step_x().texel_step().get(), 1);     // one texel right
   EXPECT_EQ(kEdgeRecord.v_step().texel_step().get(), 2 * 64);  // two rows down
   EXPECT_EQ(kEdgeRecord.v_step_2().texel_step().get(), 2 * 64);
-  for (const TexelStep& step : {kEdgeRecord.v_step_x(), kEdgeRecord.v_step(), kEdgeRecord.v_step_2()})
+  for (const TexelStep& step :
+       {kEdgeRecord.v_step_x(), kEdgeRecord.v_step(), kEdgeRecord.v_step_2()})
     EXPECT_EQ(step.row_length().get(), 64);
   EXPECT_EQ(at_start.texel, kPixels);
   EXPECT_EQ(kEdgeRecord.texel_of_m().get(), kPixels + 16);
@@ -398,7 +433,7 @@ TEST_F(PolygonScan, ATexturedLitFoggedTriangleGetsItsGradientsAndItsSpanRoutine)
 
 TEST_F(PolygonScan, AttributeStepsAddTheColumnGradientAlongTheLeftEdge) {
   constexpr std::int64_t kRow = std::int64_t{0x18000} << 16;  // 1.5 a row
-  constexpr std::int64_t kHalf = 0x8000;                       // 0.5 a column
+  constexpr std::int64_t kHalf = 0x8000;                      // 0.5 a column
   constexpr std::int32_t kTb = 0x30000, kTm = -0x20000, kMb = 0x4000;
   struct Case {
     std::uint32_t orientation;
@@ -448,9 +483,9 @@ TEST_F(PolygonScan, DetailLevelOneDrawsWithTheDoubledTables) {
     std::uint32_t table;
   };
   const Case cases[] = {
-      {1, GameFn::scan_polygon, 1}, {0, GameFn::scan_polygon, 3}, {2, GameFn::scan_polygon, 3},
-      {3, GameFn::scan_polygon, 3}, {1, GameFn::scan_polygon_no_depth, 5},
-      {0, GameFn::scan_polygon_no_depth, 7},
+      {1, GameFn::scan_polygon, 1},          {0, GameFn::scan_polygon, 3},
+      {2, GameFn::scan_polygon, 3},          {3, GameFn::scan_polygon, 3},
+      {1, GameFn::scan_polygon_no_depth, 5}, {0, GameFn::scan_polygon_no_depth, 7},
   };
   for (const Case& c : cases) {
     g_scan_span_calls.clear();
@@ -472,8 +507,8 @@ TEST_F(PolygonScan, DepthGradientsOfA2560ColumnTriangleDoNotWrap) {
 }
 
 TEST_F(PolygonScan, ANegativeLightLevelReadsTheLightTablesFirstRow) {
-  scan(GameFn::scan_polygon, {{0, 0, 0, 0, -0x8000}, {16, 0, 0, 0, -0x10000}, {0, 16, 0, 0, 0x20000}},
-       7);
+  scan(GameFn::scan_polygon,
+       {{0, 0, 0, 0, -0x8000}, {16, 0, 0, 0, -0x10000}, {0, 16, 0, 0, 0x20000}}, 7);
   ASSERT_EQ(g_scan_span_calls.size(), 1u);
   EXPECT_EQ(g_scan_span_calls[0].light_row, kLightTable);
   EXPECT_EQ(kEdgeRecord.light().row_of_m().get(), kLightTable);
