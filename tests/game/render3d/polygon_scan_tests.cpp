@@ -40,6 +40,7 @@ struct SpanCall {
   std::int32_t rows_1, rows_2, xl, xr, slope_tb, slope_tm, slope_mb, row_budget;
   std::uint32_t screen_row, depth_row, row_flag, texture_stepping;
   std::uint32_t light_row, fog_row, texel;
+  std::int32_t depth_step;
 };
 
 std::vector<SpanCall> g_scan_span_calls;
@@ -70,7 +71,8 @@ std::uint32_t test_span_routine() {
                                SpanState::texture_stepping.get(),
                                edge.light().row().get(),
                                edge.fog().row().get(),
-                               edge.texel().get()});
+                               edge.texel().get(),
+                               edge.depth_step().get()});
   auto row =
       static_cast<std::int32_t>((SpanState::screen_row.get() - kScanFirstPixel) / kScanLinePitch);
   for (int guard = 0; guard < 4096; ++guard, ++row) {
@@ -513,4 +515,26 @@ TEST_F(PolygonScan, ANegativeLightLevelReadsTheLightTablesFirstRow) {
   EXPECT_EQ(g_scan_span_calls[0].light_row, kLightTable);
   EXPECT_EQ(kEdgeRecord.light().row_of_m().get(), kLightTable);
   EXPECT_EQ(step_value(kEdgeRecord.light().step()), std::int64_t{512} << 32);
+}
+
+TEST_F(PolygonScan, TheDepthStepAlongTheLeftEdgeAddsTheColumnChangeOfItsEdge) {
+  struct Case {
+    const char* name;
+    std::vector<Corner> corners;
+    std::int32_t step_x, step, step_2;
+  };
+  const Case cases[] = {
+      // M left of the long edge, nearer: the left edge turns at M.
+      {"turning", {{10, 0, 0}, {0, 10, 1000}, {10, 20, 0}}, -204800, 204800, -204800},
+      // Flat top, M right: the left edge is the long edge T-B.
+      {"flat top", {{0, 0, 0}, {10, 0, 1000}, {5, 10, 0}}, 204799, -1, -102400},
+  };
+  for (const Case& c : cases) {
+    g_scan_span_calls.clear();
+    scan(GameFn::scan_polygon, c.corners);
+    ASSERT_EQ(g_scan_span_calls.size(), 1u) << c.name;
+    EXPECT_EQ(kEdgeRecord.depth_step_x().get(), c.step_x) << c.name;
+    EXPECT_EQ(g_scan_span_calls[0].depth_step, c.step) << c.name;
+    EXPECT_EQ(kEdgeRecord.depth_step_2().get(), c.step_2) << c.name;
+  }
 }
