@@ -7,10 +7,12 @@
 #include "game/render3d/camera_placement.h"
 #include "game/render3d/clip_volume.h"
 #include "game/render3d/colour_table_builds.h"
+#include "game/render3d/edge_stepping.h"
 #include "game/render3d/lights.h"
 #include "game/render3d/object_operations.h"
 #include "game/render3d/orientation.h"
 #include "game/render3d/polygon_clipper.h"
+#include "game/render3d/polygon_scan.h"
 #include "game/render3d/render_palette.h"
 #include "game/render3d/vector_maths.h"
 #include "game/render3d/viewport.h"
@@ -86,6 +88,36 @@ constexpr std::array kRender3dBindings = {
     GameBinding{GameFn::setup_object_lights, &game_function<&setup_object_lights>},
     GameBinding{GameFn::light_face_colour, &game_function<&light_face_colour>},
     GameBinding{GameFn::light_vertex_level, &game_function<&light_vertex_level>},
+    GameBinding{GameFn::scan_polygon, &game_function<&scan_polygon>},
+    GameBinding{GameFn::scan_polygon_no_depth, &game_function<&scan_polygon_no_depth>},
+    GameBinding{GameFn::sort_triangle, &game_function<&sort_triangle>},
+    GameBinding{GameFn::set_up_triangle, &game_function<&set_up_triangle>},
+    GameBinding{GameFn::compute_edge_slopes, &game_function<&compute_edge_slopes>},
+    GameBinding{GameFn::compute_depth_gradients, &game_function<&compute_depth_gradients>},
+    GameBinding{GameFn::set_up_light_gradients, &game_function<&set_up_light_gradients>},
+    GameBinding{GameFn::set_up_fog_gradients, &game_function<&set_up_fog_gradients>},
+    GameBinding{GameFn::set_up_texture_gradients, &game_function<&set_up_texture_gradients>},
+    GameBinding{GameFn::make_attribute_steps, &game_function<&make_attribute_steps>},
+    GameBinding{GameFn::start_spans_depth, &game_function<&start_spans_depth>},
+    GameBinding{GameFn::start_spans, &game_function<&start_spans>},
+    GameBinding{GameFn::advance_edges_right, &game_function<&advance_edges_right>},
+    GameBinding{GameFn::advance_edges_left, &game_function<&advance_edges_left>},
+    GameBinding{GameFn::advance_edges_right_depth, &game_function<&advance_edges_right_depth>},
+    GameBinding{GameFn::advance_edges_left_depth, &game_function<&advance_edges_left_depth>},
+    GameBinding{GameFn::step_left_edge_lft, &game_function<&step_left_edge_lft>},
+    GameBinding{GameFn::step_left_edge_lt, &game_function<&step_left_edge_lt>},
+    GameBinding{GameFn::step_left_edge_ft, &game_function<&step_left_edge_ft>},
+    GameBinding{GameFn::step_left_edge_t, &game_function<&step_left_edge_t>},
+    GameBinding{GameFn::step_left_edge_lf, &game_function<&step_left_edge_lf>},
+    GameBinding{GameFn::step_left_edge_l, &game_function<&step_left_edge_l>},
+    GameBinding{GameFn::step_left_edge_none, &game_function<&step_left_edge_none>},
+    GameBinding{GameFn::turn_left_edge_lft, &game_function<&turn_left_edge_lft>},
+    GameBinding{GameFn::turn_left_edge_lt, &game_function<&turn_left_edge_lt>},
+    GameBinding{GameFn::turn_left_edge_ft, &game_function<&turn_left_edge_ft>},
+    GameBinding{GameFn::turn_left_edge_t, &game_function<&turn_left_edge_t>},
+    GameBinding{GameFn::turn_left_edge_lf, &game_function<&turn_left_edge_lf>},
+    GameBinding{GameFn::turn_left_edge_l, &game_function<&turn_left_edge_l>},
+    GameBinding{GameFn::turn_left_edge_none, &game_function<&turn_left_edge_none>},
 };
 
 }  // namespace
