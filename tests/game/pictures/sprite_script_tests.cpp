@@ -566,6 +566,42 @@ TEST_F(SpriteScriptTest, ACompleteFrameAsksForAMoveOnlyWhenTheSavedBackgroundDif
   }
 }
 
+TEST_F(SpriteScriptTest, ACompositeFrameKeepsItsBackgroundOnlyWhereTheMarkedFrameWas) {
+  const struct {
+    const char* what;
+    std::int16_t left_shift;
+    std::uint32_t control_flags;
+    bool unchanged;
+  } cases[] = {
+      {"the marked frame's place", 0, kControlRedraw, true},
+      {"another place", 1, kControlRedraw | kControlErase | kControlMoved, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpriteScriptBuilder script;
+    script.command("COMP", {10, 20}, kFramePicture)
+        .command("MARK", {})
+        .command("COMP", {4, 3}, kFramePicture)
+        .command("SCOM", {8, 9}, kFramePicture)
+        .command("EXAT", {});
+    const Sprite s = sprite_with(script);
+    s.x().set(100), s.y().set(200);
+    step();
+    const std::int16_t background[] = {
+        0, 0, static_cast<std::int16_t>(s.marked_x().get() + c.left_shift),
+        s.marked_y().get(), 10, 20};
+    for (std::uint32_t i = 0; i < 6; ++i)
+      wr16(kScriptBackground + 2 * i, static_cast<std::uint16_t>(background[i]));
+    s.control().background().set(kScriptBackground);
+    s.control().flags().set(0);
+    s.clear_flags(Sprite::kWaiting);
+    step();
+    EXPECT_TRUE(s.has_flag(Sprite::kComposite));
+    EXPECT_EQ(s.control().flags().get(), c.control_flags);
+    EXPECT_EQ(s.has_flag(Sprite::kCompositeUnchanged), c.unchanged);
+  }
+}
+
 TEST_F(SpriteScriptTest, APaletteCommandSetsAllEntriesFromItsOperand) {
   SpriteScriptBuilder script;
   script.command("RGBP", {}, ScriptBytes(768, 9)).command("EXAT", {});
