@@ -50,7 +50,6 @@ constexpr std::uint32_t kNoLocation = 95;
 constexpr std::uint32_t kFullMasterVolume = 0x7FFF;
 constexpr std::uint32_t kPopCursor = 0;
 constexpr std::uint32_t kEnterLocation = 11;
-constexpr std::uint32_t kQuitResult = 255;
 constexpr std::uint32_t kBackParameter = 255;
 constexpr std::uint32_t kLocationScreenMode = 0xFF00;
 // The location that the location number 8 stands for when it is entered.

@@ -11,6 +11,9 @@
 // to the location screen of the current location.
 inline constexpr std::uint32_t kBackToLocation = 0xFF00;
 
+// The result word that ends the loop: the game quits.
+inline constexpr std::uint32_t kQuitResult = 255;
+
 // What the loop, and a loaded game, do before entering a location: release
 // the mode-0 screen as for a location, and fade out (2) the sound volume and
 // the screen palette (1 | 2).

@@ -4,6 +4,7 @@
 #include "game/screen/frame_globals.h"
 #include "game/shell/closing_text.h"
 #include "game/shell/game_menu.h"
+#include "game/shell/main_loop.h"
 #include "game/shell/message_end.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
@@ -23,8 +24,6 @@ constexpr std::uint32_t kMenuSceneObject = 0x5F0106;
 constexpr std::uint8_t kMenuSceneObjectFlag = 0x20;
 constexpr std::uint32_t kMenuConversationObject = 95;
 constexpr std::uint32_t kNoDialogueArgument = 0xFFFFFFFF;
-
-constexpr std::uint32_t kMenuQuitResult = 255;
 
 // Mode 254's two closing text screens (a text resource and a sound, for the
 // parameters 3 and 32) and its menu scene: the picture, and what the lead
@@ -74,7 +73,7 @@ std::uint32_t game_menu_loop(std::uint32_t value) {
 
   for (;;) {
     const std::uint32_t result = game_call<GameFn::run_game_menu>(0u);
-    if (result == kMenuQuitResult || menu_result_parameter(result) != 0) return result;
+    if (result == kQuitResult || menu_result_parameter(result) != 0) return result;
     rt_poll_if_requested();
   }
 }
@@ -83,11 +82,11 @@ std::uint32_t mode254_screen_run(std::uint32_t n) {
   while (game_call<GameFn::key_poll_char>() != 0) rt_poll_if_requested();
   if (n == 3) {
     game_call<GameFn::show_closing_text>(kClosingText3, kClosingSound3);
-    return kMenuQuitResult;
+    return kQuitResult;
   }
   if (n == 32) {
     game_call<GameFn::show_closing_text>(kClosingText32, kClosingSound32);
-    return kMenuQuitResult;
+    return kQuitResult;
   }
   if (n == 4) n = 1;
   game_call<GameFn::apply_palette_resource>(kMenuScenePicture, kMenuScenePictureFlags);
