@@ -4,6 +4,7 @@
 #include "game/interface/control_handlers.h"
 #include "game/interface/dialog_root.h"
 #include "game/interface/ui_control.h"
+#include "game/pictures/sprite_record.h"
 #include "game/screen/game_clock.h"
 #include "game/screen/guest_runs.h"
 #include "game/shell/guest_format.h"
@@ -33,7 +34,6 @@ constexpr std::uint32_t kSpriteList = 0x60FA10;
 constexpr std::uint32_t kLocationScreenState = 0x60FD85;
 constexpr std::uint32_t kLocationScreenStateByte = 0x60FD87;
 
-constexpr std::uint32_t kMenuRootBytes = 184;
 constexpr std::uint32_t kBundleBytes = 16;
 constexpr std::uint32_t kMenuSpriteWithFile = 1;
 constexpr std::uint32_t kMenuFont = 2;
@@ -82,7 +82,7 @@ void reset_menu_lights(std::uint32_t row, std::uint32_t count) {
 
 std::uint32_t open_menu(std::uint32_t value) {
   const std::uint32_t sprite = game_call<GameFn::sprite_create>(
-      allocate_menu_block(kMenuRootBytes), kMenuSpriteFile, kMenuSpriteWithFile);
+      allocate_menu_block(Sprite::kBytes), kMenuSpriteFile, kMenuSpriteWithFile);
   wr32(kMenuSprite, sprite);
   const std::uint32_t bundle = allocate_menu_block(kBundleBytes);
   game_call<GameFn::load_bundle>(bundle, kMenuPictureBundle);
