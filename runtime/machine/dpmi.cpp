@@ -179,7 +179,7 @@ void allocate_memory_block() {
 }
 
 void free_memory_block() {
-  const DpmiError error = dpmi_free_block(low_word(g_cpu.esi));
+  const DpmiError error = dpmi_release_block(low_word(g_cpu.esi));
   if (error != DpmiError::none) fail(error);
 }
 

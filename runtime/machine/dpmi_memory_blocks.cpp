@@ -52,7 +52,7 @@ DpmiBlockAnswer dpmi_allocate_block(std::uint32_t size) {
   return {DpmiError::none, address, static_cast<std::uint16_t>(slot + kDpmiFirstHandle)};
 }
 
-DpmiError dpmi_free_block(std::uint16_t handle) {
+DpmiError dpmi_release_block(std::uint16_t handle) {
   ++g_memory_free_counts.dpmi;
   if (memory_log_enabled())
     rt_log_printf("dpmi: free handle %u\n",

@@ -17,7 +17,7 @@ struct DpmiBlockAnswer {
 };
 
 DpmiBlockAnswer dpmi_allocate_block(std::uint32_t size);
-DpmiError dpmi_free_block(std::uint16_t handle);
+DpmiError dpmi_release_block(std::uint16_t handle);
 // A block that grows past its pages moves, taking its bytes along; one that
 // fits stays where it is.
 DpmiBlockAnswer dpmi_resize_block(std::uint16_t handle, std::uint32_t size);
