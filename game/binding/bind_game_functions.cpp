@@ -6,6 +6,7 @@
 #include "game/locations/location_bindings.h"
 #include "game/pictures/picture_bindings.h"
 #include "game/pictures/sprite_bindings.h"
+#include "game/planets/planet_surface_bindings.h"
 #include "game/render3d/render3d_bindings.h"
 #include "game/resources/resource_bindings.h"
 #include "game/screen/screen_bindings.h"
@@ -44,6 +45,7 @@ void bind_game_functions() {
   install_game_bindings(cursor_bindings());
   install_game_bindings(location_music_bindings());
   install_game_bindings(walk_area_bindings());
+  install_game_bindings(planet_surface_bindings());
   install_game_bindings(render3d_bindings());
   install_game_bindings(span_bindings());
   install_game_bindings(sprite_bindings());

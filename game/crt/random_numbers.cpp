@@ -15,4 +15,6 @@ std::int32_t crt_rand() {
 
 void crt_srand(std::uint32_t seed) { g_seed = seed; }
 
+std::uint32_t crt_random_seed() { return g_seed; }
+
 void crt_reset_random_seed() { g_seed = kFirstSeed; }

@@ -7,6 +7,9 @@
 
 std::int32_t crt_rand();
 void crt_srand(std::uint32_t seed);
+// The seed as it stands, for code that must put it back after a call that
+// may draw (crt_srand does).
+std::uint32_t crt_random_seed();
 
 // Back to the first seed, as before the program starts.
 void crt_reset_random_seed();

@@ -13,8 +13,6 @@
 
 namespace {
 
-std::int32_t wrapping_abs(std::int32_t value) { return value < 0 ? wrapping_neg(value) : value; }
-
 // The objects of the scene that may stand in the way: the placed objects,
 // then the walkers, each pushed onto the front of a new list.
 std::uint32_t detour_candidates() {

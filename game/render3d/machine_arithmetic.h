@@ -20,6 +20,9 @@ constexpr std::int32_t wrapping_mul(std::int32_t a, std::int32_t b) {
 
 constexpr std::int32_t wrapping_neg(std::int32_t a) { return wrapping_sub(0, a); }
 
+// The absolute value as the machine forms it: the most negative value stays.
+constexpr std::int32_t wrapping_abs(std::int32_t a) { return a < 0 ? wrapping_neg(a) : a; }
+
 // The low 32 bits of a 64-bit value.
 constexpr std::int32_t low_word(std::int64_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));

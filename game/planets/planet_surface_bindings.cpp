@@ -1,0 +1,34 @@
+#include "game/planets/planet_surface_bindings.h"
+
+#include <array>
+
+#include "game/binding/game_function.h"
+#include "game/planets/height_map.h"
+#include "game/planets/palette_remap.h"
+#include "game/planets/planet_palette.h"
+#include "game/planets/planet_view.h"
+#include "game/planets/surface_generator.h"
+
+namespace {
+
+constexpr std::array kPlanetSurfaceBindings = {
+    GameBinding{GameFn::planet_view_construct, &game_function<&planet_view_construct>},
+    GameBinding{GameFn::planet_alloc_picture, &game_function<&planet_alloc_picture>},
+    GameBinding{GameFn::planet_free_picture, &game_function<&planet_free_picture>},
+    GameBinding{GameFn::planet_globe_buffer, &game_function<&planet_globe_buffer>},
+    GameBinding{GameFn::globe_stamp_time, &game_function<&globe_stamp_time>},
+    GameBinding{GameFn::planet_add_tally, &game_function<&planet_add_tally>},
+    GameBinding{GameFn::planet_false_stub, &game_function<&planet_false_stub>},
+    GameBinding{GameFn::planet_remap_surface, &game_function<&planet_remap_surface>},
+    GameBinding{GameFn::remap_picture_to_palette, &game_function<&remap_picture_to_palette>},
+    GameBinding{GameFn::generate_planet_surface, &game_function<&generate_planet_surface>},
+    GameBinding{GameFn::planet_build_palette, &game_function<&planet_build_palette>},
+    GameBinding{GameFn::planet_set_palette_entry, &game_function<&planet_set_palette_entry>},
+    GameBinding{GameFn::height_map_generate, &game_function<&height_map_generate>},
+    GameBinding{GameFn::height_subdivide, &game_function<&height_subdivide>},
+    GameBinding{GameFn::height_displace_point, &game_function<&height_displace_point>},
+};
+
+}  // namespace
+
+std::span<const GameBinding> planet_surface_bindings() { return kPlanetSurfaceBindings; }
