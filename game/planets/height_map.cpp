@@ -37,8 +37,9 @@ std::uint8_t corner_height(std::int32_t levels) {
   if (levels == 0 || (levels == -1 && drawn == std::numeric_limits<std::int32_t>::min())) {
     rt_fail_divide_error(kHeightMapGenerateEntry);
   }
-  const std::int32_t scaled = arithmetic_shift(wrapping_mul(drawn / levels, wrapping_sub(levels, 1)),
-                                               kHeightShift.get() - kCornerShiftReduction);
+  const std::int32_t scaled =
+      arithmetic_shift(wrapping_mul(drawn / levels, wrapping_sub(levels, 1)),
+                       kHeightShift.get() - kCornerShiftReduction);
   return static_cast<std::uint8_t>(wrapping_add(scaled, 1));
 }
 
@@ -57,7 +58,8 @@ std::int32_t edge_midpoint(std::int32_t xa, std::int32_t ya, std::int32_t xm, st
                            std::int32_t xb, std::int32_t yb) {
   const std::uint8_t height = height_at(xm, ym);
   if (height != 0) return height;
-  return static_cast<std::int32_t>(game_call<GameFn::height_displace_point>(xa, ya, xm, ym, xb, yb));
+  return static_cast<std::int32_t>(
+      game_call<GameFn::height_displace_point>(xa, ya, xm, ym, xb, yb));
 }
 
 // A centre still 0 becomes the rounded mean of the edge midpoints, or, on
@@ -73,8 +75,9 @@ void set_centre(std::int32_t xm, std::int32_t ym, std::int32_t sum) {
 }  // namespace
 
 void height_map_generate(std::uint32_t view) {
-  kHeightAmplitude.set(x87_truncate<std::int32_t>(static_cast<long double>(kHeightAmplitudeBase.get()) *
-                                                  static_cast<long double>(kHeightScale.get())));
+  kHeightAmplitude.set(
+      x87_truncate<std::int32_t>(static_cast<long double>(kHeightAmplitudeBase.get()) *
+                                 static_cast<long double>(kHeightScale.get())));
   kHeightShift.set(kDisplacementShift);
   const std::int32_t levels = kHeightLevels.get();
   const std::uint8_t top = corner_height(levels);
@@ -108,12 +111,14 @@ void height_subdivide(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::in
 
 std::int32_t height_displace_point(std::int32_t xa, std::int32_t ya, std::int32_t xm,
                                    std::int32_t ym, std::int32_t xb, std::int32_t yb) {
-  std::int32_t displacement = wrapping_mul(kHeightAmplitude.get(), wrapping_sub(draw(), kRandomMiddle));
+  std::int32_t displacement =
+      wrapping_mul(kHeightAmplitude.get(), wrapping_sub(draw(), kRandomMiddle));
   const std::int32_t distance =
       wrapping_add(wrapping_abs(wrapping_sub(xa, xb)), wrapping_abs(wrapping_sub(ya, yb)));
   displacement = wrapping_mul(displacement, distance);
   displacement = arithmetic_shift(displacement, kHeightShift.get() & 0xFFu);
-  std::int32_t height = wrapping_add(displacement, (height_at(xb, yb) + height_at(xa, ya) + 1) >> 1);
+  std::int32_t height =
+      wrapping_add(displacement, (height_at(xb, yb) + height_at(xa, ya) + 1) >> 1);
   const std::int32_t levels = kHeightLevels.get();
   if (height <= 0) height = 1;
   if (height >= levels) height = wrapping_sub(levels, 1);

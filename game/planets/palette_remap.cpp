@@ -27,9 +27,10 @@ std::uint8_t nearest_game_colour(std::uint32_t rgb) {
   std::uint8_t best_index = 0;
   for (std::uint32_t j = 0; j < kPaletteEntries; ++j) {
     const std::uint32_t entry = kGamePalette + 3 * j;
-    const auto distance = static_cast<std::int16_t>(component_distance(rd8(rgb), rd8(entry)) +
-                                                    component_distance(rd8(rgb + 1), rd8(entry + 1)) +
-                                                    component_distance(rd8(rgb + 2), rd8(entry + 2)));
+    const auto distance =
+        static_cast<std::int16_t>(component_distance(rd8(rgb), rd8(entry)) +
+                                  component_distance(rd8(rgb + 1), rd8(entry + 1)) +
+                                  component_distance(rd8(rgb + 2), rd8(entry + 2)));
     if (distance < best_distance) {
       best_distance = distance;
       best_index = static_cast<std::uint8_t>(j);
@@ -67,7 +68,8 @@ void remap_picture_to_palette(std::uint32_t picture, std::uint32_t rgb, std::int
   const std::int64_t begin = std::max<std::int64_t>(0, -std::int64_t{first});
   const std::int64_t end = std::min<std::int64_t>(count, std::ssize(map) - first);
   for (std::int64_t i = begin; i < end; ++i) {
-    map[static_cast<std::size_t>(first + i)] = nearest_game_colour(rgb + 3 * static_cast<std::uint32_t>(i));
+    map[static_cast<std::size_t>(first + i)] =
+        nearest_game_colour(rgb + 3 * static_cast<std::uint32_t>(i));
   }
   map[kRemapKeptColour] = kRemapKeptColour;
   const std::uint32_t pixels = static_cast<std::uint32_t>(rd16(picture)) * rd16(picture + 2);

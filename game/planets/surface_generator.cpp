@@ -61,7 +61,8 @@ void run_class_passes(std::uint8_t letter, std::uint32_t view) {
 // The 8-bit components become the DAC's 6-bit ones.
 void narrow_palette_to_dac_levels(const PlanetView& view) {
   const std::uint32_t palette = view.colour(0);
-  for (std::uint32_t i = 0; i < 3 * kPlanetColourCount; ++i) wr8(palette + i, rd8(palette + i) >> 2);
+  for (std::uint32_t i = 0; i < 3 * kPlanetColourCount; ++i)
+    wr8(palette + i, rd8(palette + i) >> 2);
 }
 
 }  // namespace
