@@ -263,4 +263,16 @@ TEST_F(GeneratedPlanet, TheSameIdentityGivesTheSameBytesWhateverTheBackgroundSer
   }
 }
 
+TEST_F(GeneratedPlanet, IdentitiesOutsideTheClassTableReadWhateverGuestMemoryHolds) {
+  // Classes far below and far above the table, whose palette code 0 names a
+  // palette table entry of 0: the colours are the bytes at guest address 0.
+  poke_bytes(0, {4, 8, 12, 16, 20, 24});
+  for (const std::int16_t word : {std::int16_t{-32768}, std::int16_t{32767}}) {
+    const std::vector<std::uint8_t> made = planet(word, word, word);
+    EXPECT_EQ(std::vector<std::uint8_t>(made.begin(), made.begin() + kPlanetSurfacePixelCount),
+              std::vector<std::uint8_t>(kPlanetSurfacePixelCount, 0));
+    EXPECT_EQ(colours().at(5), 6) << word;
+  }
+}
+
 }  // namespace
