@@ -3,7 +3,11 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/scripts/dialogue_chunk.h"
+#include "game/scripts/dialogue_loader.h"
+#include "game/scripts/dialogue_tables.h"
 #include "game/scripts/location_object_list.h"
+#include "game/scripts/misc_globals_chunk.h"
 #include "game/scripts/script_interpreter.h"
 #include "game/scripts/script_triggers.h"
 
@@ -16,6 +20,10 @@ constexpr std::array kScriptBindings = {
     GameBinding{GameFn::location_list_add_object, &game_function<&location_list_add_object>},
     GameBinding{GameFn::points_within_distance, &game_function<&points_within_distance>},
     GameBinding{GameFn::script_entry_evaluate, &game_function<&script_entry_evaluate>},
+    GameBinding{GameFn::dialogue_load_script, &game_function<&dialogue_load_script>},
+    GameBinding{GameFn::dialogue_unload_script, &game_function<&dialogue_unload_script>},
+    GameBinding{GameFn::dialogue_tables_serialize, &game_function<&dialogue_tables_serialize>},
+    GameBinding{GameFn::misc_globals_serialize, &game_function<&misc_globals_serialize>},
 };
 
 }  // namespace

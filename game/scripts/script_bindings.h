@@ -1,4 +1,5 @@
-// The built game functions of the object-script interpreter.
+// The built game functions of the object-script interpreter and of the
+// dialogue engine.
 #pragma once
 
 #include <span>

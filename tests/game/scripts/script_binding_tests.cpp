@@ -17,6 +17,8 @@ TEST_F(ScriptBindings, EveryBuiltFunctionIsBound) {
       GameFn::object_run_scripts,     GameFn::script_run,
       GameFn::script_records_free,    GameFn::script_entry_evaluate,
       GameFn::points_within_distance, GameFn::location_list_add_object,
+      GameFn::dialogue_load_script,   GameFn::dialogue_unload_script,
+      GameFn::dialogue_tables_serialize, GameFn::misc_globals_serialize,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
