@@ -6,10 +6,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/binding/registry.h"
 #include "tests/game/crt/crt_test.h"
 #include "tests/game/support/game_function_fakes.h"
+
+// The dialogue engine's state as a test compares it: the nine globals of
+// the tables, each table's used bytes, the history's blocks in order and the
+// voice-name buffers.
+struct DialogueSnapshot {
+  std::vector<std::uint32_t> globals;
+  std::vector<std::string> tables;
+  std::vector<std::string> history;
+  std::vector<std::string> voice_names;
+  friend bool operator==(const DialogueSnapshot&, const DialogueSnapshot&) = default;
+};
+DialogueSnapshot dialogue_snapshot();
 
 // The little-endian bytes of a 32-bit word, as a chunk holds them.
 std::string chunk_word(std::uint32_t value);

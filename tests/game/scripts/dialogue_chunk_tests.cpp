@@ -11,7 +11,6 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_chunk.h"
 #include "game/scripts/dialogue_records.h"
-#include "game/shell/node_pool.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
@@ -34,21 +33,6 @@ constexpr std::size_t kStateCapacityAt = 21;
 constexpr std::size_t kScriptTableAt = 25;
 constexpr std::size_t kNodePoolAt = kScriptTableAt + 2 * 12;
 constexpr std::size_t kHistoryAt = kNodePoolAt + 3 * 12 + 5;
-
-// The dialogue state as a test compares it: the nine globals, each table's
-// used bytes, the history's blocks in order and the voice names.
-struct DialogueSnapshot {
-  std::vector<std::uint32_t> globals;
-  std::vector<std::string> tables;
-  std::vector<std::string> history;
-  std::vector<std::string> voice_names;
-  friend bool operator==(const DialogueSnapshot&, const DialogueSnapshot&) = default;
-};
-
-std::string guest_string(std::uint32_t address, std::uint32_t bytes) {
-  const Bytes raw = peek_bytes(address, bytes);
-  return {raw.begin(), raw.end()};
-}
 
 class DialogueChunk : public ChunkFileTest {
  protected:
@@ -117,23 +101,6 @@ class DialogueChunk : public ChunkFileTest {
     set_voice_names({"VOICE1", "VOICE22", "VOICE333"});
   }
 
-  static DialogueSnapshot snapshot() {
-    DialogueSnapshot shot;
-    for (std::uint32_t address = 0x611520; address <= 0x611540; address += 4)
-      shot.globals.push_back(rd32(address));
-    shot.tables = {
-        guest_string(kDialogueScriptTable.block.get(), kDialogueScriptTable.count.get() * 12),
-        guest_string(kDialogueNodePool.block.get(), kDialogueNodePool.count.get() * 12),
-        guest_string(kDialogueStatePool.block.get(), kDialogueStatePool.count.get())};
-    for (std::uint32_t node = rd32(kDialogueHistory); node != 0; node = rd32(node + kListNodeNext)) {
-      const std::uint32_t block = rd32(node + kListNodeData);
-      shot.history.push_back(guest_string(block, rd32(block)));
-    }
-    for (std::uint32_t i = 0; i < kVoiceNameCount; ++i)
-      shot.voice_names.push_back(guest_string(kVoiceBuffers + 16 * i, kVoiceNameBytes));
-    return shot;
-  }
-
   static void clear_state() {
     for (std::uint32_t address = 0x611520; address <= 0x611540; address += 4) wr32(address, 0);
     wr32(kDialogueHistory, 0);
@@ -163,7 +130,7 @@ TEST_F(DialogueChunk, AnEmptyStateSavesAsItsSeventyOneBytesAndLoadsBackEmpty) {
   for (std::uint32_t address = 0x611520; address <= 0x611540; address += 4)
     EXPECT_EQ(rd32(address), 0u) << std::hex << address;
   EXPECT_EQ(rd32(kDialogueHistory), 0u);
-  EXPECT_EQ(snapshot().voice_names, (std::vector<std::string>(3, std::string(kVoiceNameBytes, '\0'))));
+  EXPECT_EQ(dialogue_snapshot().voice_names, (std::vector<std::string>(3, std::string(kVoiceNameBytes, '\0'))));
   // The tables and the history's blocks were given back.
   EXPECT_EQ(live_heap_blocks().size(), 1u);  // the list node pool
   for (const std::uint32_t block : old_blocks)
@@ -183,7 +150,7 @@ TEST_F(DialogueChunk, ATableWithCapacityButNoCountIsAllocatedOnLoading) {
 
 TEST_F(DialogueChunk, TablesHistoryAndVoiceNamesRoundTrip) {
   make_tables();
-  const DialogueSnapshot saved = snapshot();
+  const DialogueSnapshot saved = dialogue_snapshot();
   const std::string file = written();
   EXPECT_EQ(file.size(), kEmptyDialogueChunkBytes + 2 * 12 + 3 * 12 + 5 + (4 + 15) + (4 + 9));
   EXPECT_EQ(file.substr(kHistoryAt, 8), chunk_word(2) + chunk_word(15));
@@ -192,7 +159,7 @@ TEST_F(DialogueChunk, TablesHistoryAndVoiceNamesRoundTrip) {
   const ChunkRead loaded = read(file);
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.position, static_cast<std::int32_t>(file.size()));
-  const DialogueSnapshot back = snapshot();
+  const DialogueSnapshot back = dialogue_snapshot();
   EXPECT_EQ(back.history, saved.history);
   EXPECT_EQ(back.voice_names, saved.voice_names);
   EXPECT_EQ(back.tables[2], saved.tables[2]);
@@ -268,12 +235,12 @@ TEST_F(DialogueChunk, ADamagedChunkFailsAndKeepsTheRunningState) {
        whole},
       {"a node count past the node pool", with_word(good, kNodeCountAt, 1), whole},
   };
-  const DialogueSnapshot before = snapshot();
+  const DialogueSnapshot before = dialogue_snapshot();
   const std::size_t live_before = live_heap_blocks().size();
   for (const DamagedDialogueChunk& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(read_chunk(GameFn::dialogue_tables_serialize, c.file, c.size).result, -1);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(dialogue_snapshot(), before);
     EXPECT_EQ(live_heap_blocks().size(), live_before);
   }
   EXPECT_TRUE(g_service_fakes.fatals.empty());
