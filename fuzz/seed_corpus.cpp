@@ -27,6 +27,7 @@
 #include "tests/game/sosdriver/driver_file_builder.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
+#include "tests/game/support/dialogue_script_builder.h"
 #include "tests/game/support/field_bytes.h"
 #include "tests/game/support/font_builder.h"
 #include "tests/host/cd_track_files.h"
@@ -339,6 +340,42 @@ Seeds sos_driver_file_seeds() {
           {"no_entries", driver_file(0, {})}};
 }
 
+Seeds dialogue_script_seeds() {
+  return {{"rich", rich_dialogue_script().bytes()},
+          {"one_line", DialogueScriptBuilder().line(2, DialogueLinePlan(3).text("Yes.").state(1)).end().bytes()}};
+}
+
+// The dialogue chunk's length, the dialogue chunk and the six-globals chunk.
+Bytes dialogue_chunks_input(const Bytes& dialogue, const Bytes& globals) {
+  Bytes input;
+  put_u16(input, dialogue.size());
+  append(input, dialogue);
+  append(input, globals);
+  return input;
+}
+
+Seeds dialogue_chunks_seeds() {
+  // One pooled script of one node with two state bytes, one history block.
+  Bytes dialogue = {0};
+  for (const std::uint32_t word : {1u, 1u, 1u, 1u, 2u, 2u}) put_le(dialogue, word, 4);
+  append(dialogue, FieldBytes(12).set(0, 1, 7).set(1, 1, 1).set(2, 2, 1).bytes());
+  append(dialogue, FieldBytes(12).set(0, 2, 2).bytes());
+  append(dialogue, Bytes{1, 4});
+  put_le(dialogue, 1, 4);
+  put_le(dialogue, 8, 4);
+  append(dialogue, FieldBytes(8).set(0, 4, 8).set(4, 4, 0x01020307).bytes());
+  append(dialogue, Bytes(42, 'V'));
+  Bytes globals;
+  const std::uint32_t value_bytes[] = {4, 4, 32, 4, 1, 4};
+  for (std::uint32_t tag = 0; tag < 6; ++tag) {
+    put_le(globals, tag, 4);
+    append(globals, Bytes(value_bytes[tag], static_cast<std::uint8_t>(tag + 1)));
+  }
+  put_le(globals, 0xFFFFFFFF, 4);
+  return {{"running_state", dialogue_chunks_input(dialogue, globals)},
+          {"empty", dialogue_chunks_input(Bytes(71, 0), globals)}};
+}
+
 Seeds number_table_seeds() {
   return {{"ids", bytes_of("# objects listed\n196626\n7\n\n#\n  300\n")},
           {"end_mark", bytes_of("1\n2\n\x1A\n3\n")},
@@ -594,6 +631,8 @@ int main(int argc, char** argv) {
       {"sprite_script_fuzz", sprite_script_seeds()},
       {"adpcm_fuzz", adpcm_seeds()},
       {"sos_driver_file_fuzz", sos_driver_file_seeds()},
+      {"dialogue_script_fuzz", dialogue_script_seeds()},
+      {"dialogue_chunks_fuzz", dialogue_chunks_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;
