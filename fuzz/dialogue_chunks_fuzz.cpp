@@ -10,19 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
-#include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
-#include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_chunk.h"
 #include "game/scripts/dialogue_records.h"
 #include "game/shell/node_pool.h"
-#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/program.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
 namespace {
@@ -66,16 +61,13 @@ std::int32_t read_chunk(GameFn serializer, std::uint32_t stream, std::int32_t at
   // A chunk of no bytes reaches no serializer.
   if (size == 0) return 0;
   game_call<GameFn::fseek>(stream, at, 0);
-  const std::uint32_t esp = g_cpu.esp;
   std::int32_t result = -1;
-  try {
-    result = static_cast<std::int32_t>(
-        game_call_address(guest_address_of(serializer), stream, size));
-  } catch (const GuestProgramExit&) {
-    // A table too large for the heap ends the game, as the game does.
-    g_cpu.esp = esp;
+  // A table too large for the heap ends the game, as the game does.
+  if (!ran_to_its_end([&] {
+        result = static_cast<std::int32_t>(
+            game_call_address(guest_address_of(serializer), stream, size));
+      }))
     return -1;
-  }
   const auto position = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
   if (position > at + size) fail("a reader passed its chunk's end");
   if (result == 0 && position != at + size) fail("a reader took a chunk it did not read to its end");
@@ -91,13 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> chunks = input.rest();
 
   reset_game_machine();
-  static const auto heap = [] {
-    std::vector<std::unique_ptr<ScopedGameFunction>> installed;
-    for (const GameBinding& fake : shell_heap_fake_bindings())
-      installed.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
-    return installed;
-  }();
-  reset_shell_heap_fakes(true);
+  use_guarded_heap();
   wr32(kCurrentNodeChunk, 0);
   guest_zero_range(kChunkDialogueGlobals, kChunkDialogueGlobalsBytes);
   wr32(kDialogueHistory, 0);

@@ -10,6 +10,7 @@
 #include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/crt/stream_records.h"
+#include "tests/game/support/shell_heap_fakes.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -79,4 +80,14 @@ std::uint32_t guest_text_copy(std::string_view text) {
 void poke_text(std::uint32_t address, std::string_view text) {
   guest_copy_in(address, text.data(), text.size());
   wr8(address + static_cast<std::uint32_t>(text.size()), 0);
+}
+
+void use_guarded_heap() {
+  static const auto heap = [] {
+    std::vector<std::unique_ptr<ScopedGameFunction>> installed;
+    for (const GameBinding& fake : shell_heap_fake_bindings())
+      installed.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
+    return installed;
+  }();
+  reset_shell_heap_fakes(true);
 }

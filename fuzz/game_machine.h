@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "runtime/machine/cpu_state.h"
+#include "runtime/machine/program.h"
+
 // Before each input (the first call also sets the machine up): the machine's
 // state and the CPU record afresh, no open DOS files, and the library as its
 // start-up leaves it, with an empty heap.
@@ -25,3 +28,22 @@ std::uint32_t guest_text_copy(std::string_view text);
 // Writes the text and a NUL at `address`, where game code reads a text of
 // the game's data.
 void poke_text(std::uint32_t address, std::string_view text);
+
+// The game's allocation served by the tests' guarded heap fake, started
+// afresh (the fakes are installed at the first call): a target then sees a
+// write outside a block through overrun_heap_blocks().
+void use_guarded_heap();
+
+// Runs `call`; false when the game ended itself (its fatal error), which is
+// an answer too.
+template <typename Call>
+bool ran_to_its_end(Call call) {
+  const std::uint32_t esp = g_cpu.esp;
+  try {
+    call();
+    return true;
+  } catch (const GuestProgramExit&) {
+    g_cpu.esp = esp;
+    return false;
+  }
+}

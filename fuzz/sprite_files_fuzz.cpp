@@ -65,19 +65,6 @@ void install_fakes() {
   std::abort();
 }
 
-// Runs `call`; an end of the game is an answer too.
-template <typename Call>
-bool ran_to_its_end(Call call) {
-  const std::uint32_t esp = g_cpu.esp;
-  try {
-    call();
-    return true;
-  } catch (const GuestProgramExit&) {
-    g_cpu.esp = esp;
-    return false;
-  }
-}
-
 void make_file_names() {
   constexpr std::uint32_t kGlobalBehind = 0x5A5A5A5A;
   wr32(kSceneUpdateRunning, kGlobalBehind);
