@@ -1,6 +1,8 @@
 #include "game/scripts/dialogue_loader.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
