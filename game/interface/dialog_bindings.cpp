@@ -1,9 +1,11 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/interface/choice_list.h"
 #include "game/interface/conversation_window.h"
 #include "game/interface/dialog_root.h"
 #include "game/interface/interface_bindings.h"
+#include "game/interface/list_dialog.h"
 #include "game/interface/menu_dialog.h"
 #include "game/interface/message_box.h"
 
@@ -34,6 +36,18 @@ constexpr std::array kDialogBindings = {
     GameBinding{GameFn::conversation_pass_check, &game_function<&conversation_pass_check>},
     GameBinding{GameFn::open_message_box, &game_function<&open_message_box>},
     GameBinding{GameFn::close_message_box, &game_function<&close_message_box>},
+    GameBinding{GameFn::choice_list_pointer_enter, &game_function<&choice_list_pointer_enter>},
+    GameBinding{GameFn::choice_list_pointer_leave, &game_function<&choice_list_pointer_leave>},
+    GameBinding{GameFn::set_choice_list_layout, &game_function<&set_choice_list_layout>},
+    GameBinding{GameFn::choice_list_scroll_up, &game_function<&choice_list_scroll_up>},
+    GameBinding{GameFn::choice_list_scroll_down, &game_function<&choice_list_scroll_down>},
+    GameBinding{GameFn::choice_list_fill, &game_function<&choice_list_fill>},
+    GameBinding{GameFn::choice_list_draw, &game_function<&choice_list_draw>},
+    GameBinding{GameFn::choice_list_key, &game_function<&choice_list_key>},
+    GameBinding{GameFn::open_choice_list, &game_function<&open_choice_list>},
+    GameBinding{GameFn::close_choice_list, &game_function<&close_choice_list>},
+    GameBinding{GameFn::open_list_dialog, &game_function<&open_list_dialog>},
+    GameBinding{GameFn::close_list_dialog, &game_function<&close_list_dialog>},
 };
 
 }  // namespace

@@ -58,19 +58,27 @@ std::uint32_t allocate_dialog_control(GameFn owner) {
   return control;
 }
 
+std::uint32_t add_portrait_box(const UiDialog& dialog, std::int32_t inner_height, GameFn owner) {
+  const std::uint32_t box = allocate_dialog_control(owner);
+  const std::int32_t box_top = inner_height / 2 - kPortraitFrameAboveMiddle;
+  game_call<GameFn::create_control>(box, dialog.address(), kPortraitFrameLeft, box_top, 0, 0, 1u);
+  const UiDialog box_view(box);
+  box_view.place_x1().set(static_cast<std::int16_t>(kPortraitFrameLeft + kPortraitFrameWidth));
+  box_view.place_y1().set(static_cast<std::int16_t>(box_top + kPortraitFrameHeight));
+  dialog.limit_left().set(kPortraitDragLimit);
+  return box;
+}
+
 std::uint32_t add_portrait_and_text_area(const UiDialog& dialog, std::int32_t inner_width,
                                          std::int32_t inner_height, GameFn owner) {
-  const std::uint32_t frame = allocate_dialog_control(owner);
-  const std::int32_t frame_top = inner_height / 2 - kPortraitFrameAboveMiddle;
-  game_call<GameFn::create_control>(frame, dialog.address(), kPortraitFrameLeft, frame_top, 0, 0,
-                                    1u);
-  const UiDialog frame_view(frame);
-  frame_view.place_x1().set(static_cast<std::int16_t>(kPortraitFrameLeft + kPortraitFrameWidth));
-  frame_view.place_y1().set(static_cast<std::int16_t>(frame_top + kPortraitFrameHeight));
-  dialog.limit_left().set(kPortraitDragLimit);
+  const std::uint32_t frame = add_portrait_box(dialog, inner_height, owner);
   add_control_entry(frame, kDrawHandler, dialog.address() + kPortraitSpriteOffset,
                     GameFn::draw_portrait_frame);
+  return add_text_area(dialog, inner_width, inner_height, owner);
+}
 
+std::uint32_t add_text_area(const UiDialog& dialog, std::int32_t inner_width,
+                            std::int32_t inner_height, GameFn owner) {
   const FrameStyle style(kDialogFrameStyle);
   const std::int32_t bl = style.left_border(), bt = style.top_border();
   const std::uint32_t area = allocate_dialog_control(owner);
@@ -79,18 +87,24 @@ std::uint32_t add_portrait_and_text_area(const UiDialog& dialog, std::int32_t in
   return area;
 }
 
+void place_dialog_on_screen(const UiDialog& dialog, std::int32_t x, std::int32_t y,
+                            std::int32_t outer_width, std::int32_t outer_height,
+                            std::int32_t right_gap) {
+  const std::int32_t room_right = rds32(kScreenPitch) - right_gap;
+  if (x + outer_width > room_right) x = room_right - outer_width;
+  if (y + outer_height > rds32(kScreenHeight)) y = rds32(kScreenHeight) - outer_height;
+  dialog.place_x0().set(static_cast<std::int16_t>(x));
+  dialog.place_y0().set(static_cast<std::int16_t>(y));
+  dialog.place_x1().set(static_cast<std::int16_t>(x + outer_width - 1));
+  dialog.place_y1().set(static_cast<std::int16_t>(y + outer_height - 1));
+  dialog.add_flags(kControlRedrawMoved);
+}
+
 void place_text_dialog(const UiDialog& dialog, std::int32_t x, std::int32_t y,
                        std::int32_t inner_width, std::int32_t inner_height) {
   const FrameStyle style(kDialogFrameStyle);
-  const std::int32_t width = inner_width + style.left_border() + style.right_border();
-  const std::int32_t height = inner_height + style.top_border() + style.bottom_border();
-  if (x + width > rds32(kScreenPitch)) x = rds32(kScreenPitch) - width;
-  if (y + height > rds32(kScreenHeight)) y = rds32(kScreenHeight) - height;
-  dialog.place_x0().set(static_cast<std::int16_t>(x));
-  dialog.place_y0().set(static_cast<std::int16_t>(y));
-  dialog.place_x1().set(static_cast<std::int16_t>(x + width - 1));
-  dialog.place_y1().set(static_cast<std::int16_t>(y + height - 1));
-  dialog.add_flags(kControlRedrawMoved);
+  place_dialog_on_screen(dialog, x, y, inner_width + style.left_border() + style.right_border(),
+                         inner_height + style.top_border() + style.bottom_border(), 0);
 }
 
 std::uint32_t start_dialog_voice(std::uint32_t voice) {

@@ -1,6 +1,7 @@
-// The pieces the conversation window and the message box build alike: the
-// text's wrapped lines measured, the margins of a short text, the portrait
-// frame and the text area, the placement on the screen and the voice.
+// The pieces the conversation window, the message box and the list dialog
+// build alike: the text's wrapped lines measured, the margins of a short
+// text, the portrait frame and the text area, the placement on the screen
+// and the voice.
 #pragma once
 
 #include <cstdint>
@@ -38,12 +39,24 @@ TextExtent make_text_panel(const UiDialog& dialog, TextExtent contents);
 std::int32_t raise_short_text_margin(const UiDialog& dialog, std::int32_t text_height);
 // A 56-byte control from the heap; the game ends when there is none.
 std::uint32_t allocate_dialog_control(GameFn owner);
-// The portrait frame at the panel's left edge, for an inner panel height,
-// and the text area over the inner panel; answers the text area.
+// The box at the panel's left edge where a portrait stands (31 by 58,
+// centred on the inner panel's height), without handlers; answers it.
+std::uint32_t add_portrait_box(const UiDialog& dialog, std::int32_t inner_height, GameFn owner);
+// The portrait frame (the box drawn with the dialog's portrait sprite) and
+// the text area over the inner panel; answers the text area.
 std::uint32_t add_portrait_and_text_area(const UiDialog& dialog, std::int32_t inner_width,
                                          std::int32_t inner_height, GameFn owner);
-// Moves the dialog of the inner size back onto the screen where it would
-// leave it at the right or bottom, places it and marks it for the redraw.
+// The text area over the inner panel, inside the standard style's borders.
+std::uint32_t add_text_area(const UiDialog& dialog, std::int32_t inner_width,
+                            std::int32_t inner_height, GameFn owner);
+// Places a dialog of the outer size at (x, y), moved left where it would
+// come closer than `right_gap` to the screen's right edge and up where it
+// would leave the screen at the bottom, and marks it for the redraw.
+void place_dialog_on_screen(const UiDialog& dialog, std::int32_t x, std::int32_t y,
+                            std::int32_t outer_width, std::int32_t outer_height,
+                            std::int32_t right_gap);
+// The same for a dialog in the standard style of the inner size, with no
+// gap at the right.
 void place_text_dialog(const UiDialog& dialog, std::int32_t x, std::int32_t y,
                        std::int32_t inner_width, std::int32_t inner_height);
 // Loads and starts the named voice when voices are on and it exists, and

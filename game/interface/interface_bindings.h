@@ -16,5 +16,6 @@ std::span<const GameBinding> control_bindings();
 std::span<const GameBinding> beam_effect_bindings();
 
 // The standard dialogs: the dialog root, its framed panel and border drag,
-// and the menu dialog.
+// the menu dialog, the conversation window, the message box, the choice list
+// and the list dialog.
 std::span<const GameBinding> dialog_bindings();

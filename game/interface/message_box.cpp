@@ -38,6 +38,57 @@ std::int32_t measure_label(std::uint32_t label) {
 
 }  // namespace
 
+void build_labelled_text_panel(const UiDialog& dialog, GuestField<std::uint32_t> lines,
+                               std::int32_t x, std::int32_t y, std::uint32_t text,
+                               std::uint32_t labels, bool portrait, GameFn owner) {
+  dialog.left_margin().set(kDialogLeftMargin);
+  dialog.right_margin().set(dialog.unit().get());
+  dialog.top_margin().set(dialog.line_height().get());
+  dialog.bottom_margin().set(dialog.line_height().get());
+  dialog.line_gap().set(dialog.line_height().get() / 2);
+  lines.set(game_call<GameFn::wrap_text_lines>(
+      text, static_cast<std::int16_t>(dialog.unit().get()), kDialogWrapWidth));
+  TextExtent extent = measure_dialog_lines(dialog, lines.get());
+  extent.height = raise_short_text_margin(dialog, extent.height) + kMessageButtonRowHeight;
+
+  // The buttons share the text's width, or widen the text to their own; no
+  // labels make no buttons.
+  std::int32_t label_width = 0, count = 0;
+  for (std::uint32_t label = labels; rd32(label) != 0; label += 4, ++count)
+    label_width = std::max(label_width, measure_label(rd32(label)));
+  std::int32_t button_width = button_group_width(dialog, label_width);
+  if (count == 0)
+    button_width = 0;
+  else if (count * button_width <= extent.width)
+    button_width = extent.width / count;
+  else
+    extent.width = count * button_width;
+
+  const auto [inner_width, inner_height] = make_text_panel(dialog, extent);
+
+  std::uint32_t area = 0;
+  if (portrait) {
+    area = add_portrait_and_text_area(dialog, inner_width, inner_height, owner);
+  } else {
+    add_portrait_box(dialog, inner_height, owner);
+    area = add_text_area(dialog, inner_width, inner_height, owner);
+  }
+  add_control_entry(area, kDrawHandler, lines.get(), GameFn::draw_dialog_text_lines);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint32_t label = rd32(labels + 4 * static_cast<std::uint32_t>(i));
+    const std::int32_t left = i * button_width + dialog.left_margin().get();
+    const std::uint32_t button = allocate_dialog_control(owner);
+    game_call<GameFn::create_control>(button, area, left, inner_height - kMessageButtonTop,
+                                      left + button_width, inner_height, 0u);
+    add_control_entry(button, kEnterHandler, label, GameFn::draw_message_box_button);
+    add_control_entry(button, kLeaveHandler, label, GameFn::draw_message_box_button);
+    add_control_entry(button, kMouseEventHandler, static_cast<std::uint32_t>(i),
+                      GameFn::menu_item_choose);
+    add_control_entry(button, kDrawHandler, label, GameFn::draw_message_box_button);
+  }
+  place_text_dialog(dialog, x, y, inner_width, inner_height);
+}
+
 std::int32_t draw_message_box_button(std::uint32_t button, std::uint32_t entry, std::uint32_t) {
   const UiControl control(button);
   const UiDialog box(game_call<GameFn::control_get_parent>(
@@ -85,47 +136,7 @@ std::uint32_t open_message_box(std::uint32_t record, std::int32_t x, std::int32_
 
   game_call<GameFn::save_text_state>();
   game_call<GameFn::select_font>(box.font().get());
-  box.left_margin().set(kDialogLeftMargin);
-  box.right_margin().set(box.unit().get());
-  box.top_margin().set(box.line_height().get());
-  box.bottom_margin().set(box.line_height().get());
-  box.line_gap().set(box.line_height().get() / 2);
-  box.lines().set(game_call<GameFn::wrap_text_lines>(
-      text, static_cast<std::int16_t>(box.unit().get()), kDialogWrapWidth));
-  TextExtent extent = measure_dialog_lines(box, box.lines().get());
-  extent.height = raise_short_text_margin(box, extent.height) + kMessageButtonRowHeight;
-
-  // The buttons share the text's width, or widen the text to their own.
-  std::int32_t label_width = 0, count = 0;
-  for (std::uint32_t label = labels; rd32(label) != 0; label += 4, ++count)
-    label_width = std::max(label_width, measure_label(rd32(label)));
-  std::int32_t button_width = button_group_width(box, label_width);
-  if (count == 0)
-    button_width = 0;
-  else if (count * button_width <= extent.width)
-    button_width = extent.width / count;
-  else
-    extent.width = count * button_width;
-
-  const auto [inner_width, inner_height] = make_text_panel(box, extent);
-
-  const std::uint32_t area =
-      add_portrait_and_text_area(box, inner_width, inner_height, GameFn::open_message_box);
-  add_control_entry(area, kDrawHandler, box.lines().get(), GameFn::draw_dialog_text_lines);
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::uint32_t label = rd32(labels + 4 * static_cast<std::uint32_t>(i));
-    const std::int32_t left = i * button_width + box.left_margin().get();
-    const std::uint32_t button = allocate_dialog_control(GameFn::open_message_box);
-    game_call<GameFn::create_control>(button, area, left, inner_height - kMessageButtonTop,
-                                      left + button_width, inner_height, 0u);
-    add_control_entry(button, kEnterHandler, label, GameFn::draw_message_box_button);
-    add_control_entry(button, kLeaveHandler, label, GameFn::draw_message_box_button);
-    add_control_entry(button, kMouseEventHandler, static_cast<std::uint32_t>(i),
-                      GameFn::menu_item_choose);
-    add_control_entry(button, kDrawHandler, label, GameFn::draw_message_box_button);
-  }
-  place_text_dialog(box, x, y, inner_width, inner_height);
-
+  build_labelled_text_panel(box, box.lines(), x, y, text, labels, true, GameFn::open_message_box);
   box.voice().set(start_dialog_voice(voice));
   game_call<GameFn::restore_text_state>();
   game_call<GameFn::push_pop_cursor>(kCursorPush);

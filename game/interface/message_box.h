@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/binding/function_table.h"
 #include "game/interface/dialog_root.h"
 
 // `MessageBox` (332 bytes, the caller's memory); the portrait sprite lives
@@ -23,6 +24,17 @@ class MessageBox : public UiDialog {
 inline constexpr std::int32_t kButtonIconHighlighted = 9;
 inline constexpr std::int32_t kButtonIconNormal = 10;
 inline constexpr std::int32_t kButtonGroupPadding = 33;
+
+// What the message box and the list dialog build alike once the dialog's
+// font is selected: the margins, the text wrapped into `lines`, the framed
+// panel around the text and a row of equal buttons under it (one for each
+// label of the null-ended array, ending the dialog with its index), the box
+// at the panel's left edge (drawn as a portrait frame when `portrait`), and
+// the placement on the screen. A control that cannot be allocated ends the
+// game in the name of `owner`.
+void build_labelled_text_panel(const UiDialog& dialog, GuestField<std::uint32_t> lines,
+                               std::int32_t x, std::int32_t y, std::uint32_t text,
+                               std::uint32_t labels, bool portrait, GameFn owner);
 
 // Game functions (arguments and results as the guest sees them).
 
