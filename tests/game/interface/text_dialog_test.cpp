@@ -30,6 +30,14 @@ void TextDialogTest::SetUp() {
   wr8(kVoicesSetting, 1);
 }
 
+void TextDialogTest::record_panel_contents() {
+  recorder_.fake(GameFn::create_dialog_panel, 4, [this](const RecordedCall& c) {
+    panel_content_ = {rds32(c.arguments[1]), rds32(c.arguments[2])};
+    create_dialog_panel(c.arguments[0], c.arguments[1], c.arguments[2], c.arguments[3]);
+    return 0u;
+  });
+}
+
 std::size_t TextDialogTest::services() {
   std::size_t n = 0;
   for (const std::string& line : g_dialog_fakes.log) n += line == "sound";

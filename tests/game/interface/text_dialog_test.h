@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/interface/dialog_text_panel.h"
 #include "tests/game/interface/dialog_test.h"
 #include "tests/game/support/game_call_recorder.h"
 
@@ -20,8 +21,12 @@ class TextDialogTest : public DialogTest {
 
   // The number of sound-layer services so far.
   static std::size_t services();
+  // From now on `create_dialog_panel` keeps the content size it is given in
+  // panel_content_ before it sizes the panel.
+  void record_panel_contents();
 
   GameCallRecorder recorder_;
   std::uint32_t exists_ = 1, loaded_ = kTextDialogVoice;
   unsigned polls_ = 0, starts_after_ = 0;
+  TextExtent panel_content_{-1, -1};
 };

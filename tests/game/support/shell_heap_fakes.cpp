@@ -113,3 +113,16 @@ std::vector<HeapBlock> overrun_heap_blocks() {
                });
   return overrun;
 }
+
+std::vector<HeapBlock> written_released_heap_blocks() {
+  std::vector<HeapBlock> written;
+  if (!g_shell_fakes.fill_released) return written;
+  std::copy_if(g_shell_fakes.blocks.begin(), g_shell_fakes.blocks.end(),
+               std::back_inserter(written), [](const HeapBlock& b) {
+                 if (!b.freed) return false;
+                 for (std::uint32_t i = 0; i < b.size; ++i)
+                   if (rd8(b.address + i) != kReleasedBlockPattern) return true;
+                 return false;
+               });
+  return written;
+}

@@ -74,3 +74,6 @@ void install_shell_fakes(GameFunctionFakes& fakes);
 // not) whose guard bytes before or after them changed.
 std::vector<HeapBlock> live_heap_blocks();
 std::vector<HeapBlock> overrun_heap_blocks();
+// Of a guarded heap that fills released blocks: the released blocks that no
+// longer hold the fill, because something wrote to them after their release.
+std::vector<HeapBlock> written_released_heap_blocks();
