@@ -93,8 +93,9 @@ TextExtent measure_answers(const ChoiceList& list) {
     for (std::int32_t j = 0;; ++j) {
       const std::uint32_t line = answer_line(list, i, j);
       if (line == 0) break;
-      extent.width = std::max(extent.width, static_cast<std::int32_t>(game_call<GameFn::measure_text>(
-                                                line, game_call<GameFn::strlen>(line))));
+      extent.width =
+          std::max(extent.width, static_cast<std::int32_t>(game_call<GameFn::measure_text>(
+                                     line, game_call<GameFn::strlen>(line))));
       extent.height += line_step;
     }
   }
@@ -167,8 +168,8 @@ void redraw_after_scroll(std::uint32_t button) {
 
 }  // namespace
 
-void set_choice_list_layout(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1,
-                            std::uint32_t y1, std::uint32_t button_x, std::uint32_t button_y) {
+void set_choice_list_layout(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
+                            std::uint32_t button_x, std::uint32_t button_y) {
   ChoiceListSettings::layout_x0.set(static_cast<std::int16_t>(x0));
   ChoiceListSettings::layout_y0.set(static_cast<std::int16_t>(y0));
   ChoiceListSettings::layout_x1.set(static_cast<std::int16_t>(x1));
@@ -251,8 +252,7 @@ std::uint32_t open_choice_list(std::uint32_t record, std::int32_t x, std::int32_
   return list.address();
 }
 
-std::int32_t choice_list_draw(std::uint32_t list_control, std::uint32_t,
-                              std::uint32_t highlight) {
+std::int32_t choice_list_draw(std::uint32_t list_control, std::uint32_t, std::uint32_t highlight) {
   const UiDialog control(list_control);
   const ChoiceList list(game_call<GameFn::control_get_parent>(list_control));
   if (highlight != 0) list.highlighted().set(rds32(highlight));
@@ -262,8 +262,7 @@ std::int32_t choice_list_draw(std::uint32_t list_control, std::uint32_t,
     game_call<GameFn::mem_release>(game_call<GameFn::destroy_control>(area));
 
   const std::int32_t line_height = list.line_height().get();
-  const std::int32_t limit = control.place_y1().get() - line_height -
-                             list.bottom_margin().get() -
+  const std::int32_t limit = control.place_y1().get() - line_height - list.bottom_margin().get() -
                              FrameStyle(kDialogFrameStyle).bottom_border();
   const bool single = list.answer_count().get() == 1;
   const std::int32_t x = list.left_margin().get();

@@ -54,8 +54,8 @@ inline constexpr std::uint32_t kFixedChoiceListStyle = 0x502F4C;
 // Game functions (arguments and results as the guest sees them).
 
 // Stores the fixed layout (the low 16 bits of each value).
-void set_choice_list_layout(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1,
-                            std::uint32_t y1, std::uint32_t button_x, std::uint32_t button_y);
+void set_choice_list_layout(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
+                            std::uint32_t button_x, std::uint32_t button_y);
 // Builds the list of the `count` answer texts at (x, y), or where the player
 // last dragged one, or into the fixed layout; answers the list.
 std::uint32_t open_choice_list(std::uint32_t list, std::int32_t x, std::int32_t y,

@@ -8,9 +8,9 @@
 #include "game/interface/dialog_root.h"
 #include "game/interface/dialog_text_panel.h"
 #include "game/interface/modal_dialog.h"
-#include "runtime/machine/guest_memory.h"
 #include "game/interface/numbered_texts.h"
 #include "game/interface/ui_control.h"
+#include "runtime/machine/guest_memory.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ void build_labelled_text_panel(const UiDialog& dialog, GuestField<std::uint32_t>
   dialog.top_margin().set(dialog.line_height().get());
   dialog.bottom_margin().set(dialog.line_height().get());
   dialog.line_gap().set(dialog.line_height().get() / 2);
-  lines.set(game_call<GameFn::wrap_text_lines>(
-      text, static_cast<std::int16_t>(dialog.unit().get()), kDialogWrapWidth));
+  lines.set(game_call<GameFn::wrap_text_lines>(text, static_cast<std::int16_t>(dialog.unit().get()),
+                                               kDialogWrapWidth));
   TextExtent extent = measure_dialog_lines(dialog, lines.get());
   extent.height = raise_short_text_margin(dialog, extent.height) + kMessageButtonRowHeight;
 

@@ -94,8 +94,7 @@ class ChoiceListTest : public TextDialogTest {
     count_ = static_cast<std::int32_t>(lines.size());
   }
   std::uint32_t open(std::int32_t x, std::int32_t y) const {
-    const std::uint32_t list =
-        game_call<GameFn::mem_alloc_2>(ChoiceList::kChoiceListBytes, 0u, 0u);
+    const std::uint32_t list = game_call<GameFn::mem_alloc_2>(ChoiceList::kChoiceListBytes, 0u, 0u);
     EXPECT_EQ(game_call<GameFn::open_choice_list>(list, x, y, kAnswerArray, count_), list);
     return list;
   }
@@ -119,10 +118,10 @@ class ChoiceListTest : public TextDialogTest {
         highlight = call.arguments[0] == 3;
         continue;
       }
-      lines.push_back({peek_text(call.arguments[2]),
-                       static_cast<std::int32_t>(call.arguments[1]) -
-                           UiControl(list.list().get()).top().get(),
-                       highlight});
+      lines.push_back(
+          {peek_text(call.arguments[2]),
+           static_cast<std::int32_t>(call.arguments[1]) - UiControl(list.list().get()).top().get(),
+           highlight});
     }
     return lines;
   }
@@ -175,7 +174,7 @@ TEST_F(ChoiceListTest, AListKeepsThirtyPixelsOffTheRightEdgeAndItsLastRowOnTheSc
       {100, 100, {100, 100, 403, 243}},
       {600, 450, {306, 336, 609, 479}},
       {306, 336, {306, 336, 609, 479}},
-      {-50, -20, {-50, -20, 253, 123}},
+      {-50, 20, {-50, 20, 253, 163}},
   };
   for (const auto& c : cases) {
     const std::uint32_t record = open(c.x, c.y);
@@ -186,12 +185,14 @@ TEST_F(ChoiceListTest, AListKeepsThirtyPixelsOffTheRightEdgeAndItsLastRowOnTheSc
     EXPECT_TRUE(UiControl(list.list().get()).has(kControlOpaque | kControlLayerGuard));
     // The buttons stand on the middle of the right border, one above the
     // other.
-    EXPECT_EQ(placement_of(list.up_button().get()),
-              (std::vector<std::int16_t>{271, 43, 329, 72}));
+    EXPECT_EQ(placement_of(list.up_button().get()), (std::vector<std::int16_t>{271, 43, 329, 72}));
     EXPECT_EQ(placement_of(list.down_button().get()),
               (std::vector<std::int16_t>{271, 73, 329, 102}));
     for (const std::uint32_t button : {list.up_button().get(), list.down_button().get()})
       EXPECT_TRUE(UiControl(button).has(0x2110));
+    // Drawn, also where it reaches past the screen's left edge.
+    redraw();
+    EXPECT_EQ(hit_areas(list).size(), 3u);
     EXPECT_EQ(list.limit_right().get(), 29);
     EXPECT_EQ(list.highlighted().get(), -1);
     EXPECT_EQ(CursorShapeState::stack_depth.get(), 1);
@@ -232,16 +233,15 @@ TEST_F(ChoiceListTest, TheFixedLayoutPlacesTheListInItsRectangleOnAPlainBackgrou
             (std::vector<std::int16_t>{0, 0, 0, 0}));
   // Around (574, 426) on the screen.
   EXPECT_EQ(placement_of(list.up_button().get()), (std::vector<std::int16_t>{482, 11, 540, 40}));
-  EXPECT_EQ(placement_of(list.down_button().get()),
-            (std::vector<std::int16_t>{482, 41, 540, 70}));
+  EXPECT_EQ(placement_of(list.down_button().get()), (std::vector<std::int16_t>{482, 41, 540, 70}));
   std::vector<std::uint32_t> items;
   for (const RecordedCall& call : recorder_.calls_of(GameFn::get_bundle_item))
     items.push_back(call.arguments[1]);
   EXPECT_EQ(items, (std::vector<std::uint32_t>{25, 26, 27, 28, 29, 30}));
   // No border strips: nothing to drag by.
-  EXPECT_EQ(children_of(record), (std::vector<std::uint32_t>{list.up_button().get(),
-                                                             list.down_button().get(),
-                                                             list.list().get()}));
+  EXPECT_EQ(children_of(record),
+            (std::vector<std::uint32_t>{list.up_button().get(), list.down_button().get(),
+                                        list.list().get()}));
 
   redraw();
   EXPECT_EQ(recorder_.calls_of(GameFn::fill_screen_rect),
@@ -273,6 +273,7 @@ TEST_F(ChoiceListTest, HitAreasCoverTheAnswersRowsWithoutGapsAndOnlyOneOfSeveral
        0,
        {{answer_line_text(0, 0), 16, false}, {answer_line_text(0, 1), 37, false}},
        {{8, 16, right, 57}}},
+      {"no answers", {}, -1, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -359,9 +360,9 @@ TEST_F(LongChoiceListTest, TheButtonsScrollALineAClickAndTheDialogRedraws) {
     list.clear_flags(kControlRedraw);
     const std::uint32_t button = c.down ? list.down_button().get() : list.up_button().get();
     const auto scroll = c.down ? GameFn::choice_list_scroll_down : GameFn::choice_list_scroll_up;
-    EXPECT_EQ(static_cast<std::int32_t>(game_call_address(guest_address_of(scroll), button,
-                                                          0u, 0u)),
-              kEventRepeatPress);
+    EXPECT_EQ(
+        static_cast<std::int32_t>(game_call_address(guest_address_of(scroll), button, 0u, 0u)),
+        kEventRepeatPress);
     EXPECT_EQ(std::make_pair(list.first_answer().get(), list.first_line().get()), c.to);
     EXPECT_EQ(recorder_.calls_of(GameFn::sound_play),
               (std::vector<RecordedCall>{{GameFn::sound_play, {kClickSound, kClickVolume}}}));
@@ -369,9 +370,9 @@ TEST_F(LongChoiceListTest, TheButtonsScrollALineAClickAndTheDialogRedraws) {
     redraw();
     const std::vector<DrawnLine> drawn = drawn_lines(list);
     ASSERT_FALSE(drawn.empty());
-    EXPECT_EQ(drawn.front(), (DrawnLine{answer_line_text(static_cast<std::size_t>(c.to.first),
-                                                         c.to.second),
-                                        16, false}));
+    EXPECT_EQ(drawn.front(),
+              (DrawnLine{answer_line_text(static_cast<std::size_t>(c.to.first), c.to.second), 16,
+                         false}));
     close(list.address());
   }
 }
@@ -453,8 +454,7 @@ TEST_F(LongChoiceListTest, TheDialogueEnginesRunScrollsWhileHeldChoosesAndLeaves
   const std::size_t live = live_heap_blocks().size();
   const std::uint32_t controls = control_count();
   wr32(kGameClock, 5000);
-  const std::uint32_t record =
-      game_call<GameFn::mem_alloc_2>(ChoiceList::kChoiceListBytes, 0u, 0u);
+  const std::uint32_t record = game_call<GameFn::mem_alloc_2>(ChoiceList::kChoiceListBytes, 0u, 0u);
   const ChoiceList list(record);
   // The first shown answer and line, and the highlight, as each pass reads
   // the mouse.
@@ -467,17 +467,17 @@ TEST_F(LongChoiceListTest, TheDialogueEnginesRunScrollsWhileHeldChoosesAndLeaves
     lines_drawn.push_back(recorder_.calls_of(GameFn::draw_text).size());
   };
   g_dialog_fakes.mouse.assign({
-      {0, 0},                    // the loop's first read
-      {600, 350},                // over the down button
-      {600, 350, 1, 1},          // pressed: one line
-      {600, 350, 1},             // held: one more
-      {600, 350, 1},             // and one more
-      {600, 350, 0, 0, 1},       // released
-      {400, 230},                // onto answer 2's first line
-      {401, 231},                // resting on it
-      {402, 232},                //
-      {402, 232, 1, 1},          // pressed
-      {402, 232, 0, 0, 1},       // released
+      {0, 0},               // the loop's first read
+      {600, 350},           // over the down button
+      {600, 350, 1, 1},     // pressed: one line
+      {600, 350, 1},        // held: one more
+      {600, 350, 1},        // and one more
+      {600, 350, 0, 0, 1},  // released
+      {400, 230},           // onto answer 2's first line
+      {401, 231},           // resting on it
+      {402, 232},           //
+      {402, 232, 1, 1},     // pressed
+      {402, 232, 0, 0, 1},  // released
   });
   EXPECT_EQ(game_call<GameFn::open_choice_list>(record, 320, 200, kAnswerArray, count_), record);
   EXPECT_EQ(placement_of(record)[0], 306);

@@ -15,11 +15,9 @@
 #include "game/shell/menu_controls.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/program.h"
 #include "tests/game/interface/text_dialog_test.h"
 #include "tests/game/support/dialog_fakes.h"
 #include "tests/game/support/shell_heap_fakes.h"
-#include "tests/game/support/shell_service_fakes.h"
 
 namespace {
 
@@ -308,17 +306,7 @@ TEST_F(ConversationWindowTest, TheDialogueEnginesThreeStepsLeaveNothingBehind) {
 TEST_F(ConversationWindowTest, AControlThatCannotBeAllocatedEndsTheGame) {
   // The 56-byte blocks are the catcher, the portrait frame and the text
   // area in turn (the root's four strips come first).
-  for (int nth : {5, 6, 7}) {
-    SCOPED_TRACE(nth);
-    g_service_fakes.fatals.clear();
-    int seen = 0;
-    g_shell_fakes.alloc_fails_for = [&](std::uint32_t size) {
-      return size == UiControl::kBytes && ++seen == nth;
-    };
-    EXPECT_THROW(open(100, 50, "ABC"), GuestProgramExit);
-    EXPECT_EQ(g_service_fakes.fatals.size(), 1u);
-    g_shell_fakes.alloc_fails_for = nullptr;
-  }
+  expect_end_when_control_fails([] { open(100, 50, "ABC"); }, {5, 6, 7});
 }
 
 }  // namespace

@@ -10,16 +10,11 @@
 #include "game/locations/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/program.h"
 #include "tests/game/interface/text_dialog_test.h"
 #include "tests/game/support/dialog_fakes.h"
 #include "tests/game/support/shell_heap_fakes.h"
-#include "tests/game/support/shell_service_fakes.h"
 
 namespace {
-
-constexpr std::uint32_t kListTexts = kControlTestData + 0x40000;
-constexpr std::uint32_t kListLabels = kListTexts + 0x800;
 
 // The test font's glyphs are 6 pixels wide; the style's tiles and borders
 // are 8 pixels.
@@ -29,18 +24,12 @@ class ListDialogTest : public TextDialogTest {
     TextDialogTest::SetUp();
     record_panel_contents();
   }
-  static void set_labels(const std::vector<std::string>& labels) {
-    for (std::uint32_t i = 0; i < labels.size(); ++i) {
-      poke_text(kListTexts + 0x100 + 0x80 * i, labels[i]);
-      wr32(kListLabels + 4 * i, kListTexts + 0x100 + 0x80 * i);
-    }
-    wr32(kListLabels + 4 * static_cast<std::uint32_t>(labels.size()), 0);
-  }
   static std::uint32_t open(std::int32_t x, std::int32_t y, const std::string& text) {
-    poke_text(kListTexts, text);
+    poke_text(kTextDialogText, text);
     const std::uint32_t dialog =
         game_call<GameFn::mem_alloc_2>(ListDialog::kListDialogBytes, 0u, 0u);
-    EXPECT_EQ(game_call<GameFn::open_list_dialog>(dialog, x, y, kListTexts, kListLabels), dialog);
+    EXPECT_EQ(game_call<GameFn::open_list_dialog>(dialog, x, y, kTextDialogText, kTextDialogLabels),
+              dialog);
     return dialog;
   }
   static void close(std::uint32_t dialog) {
@@ -85,14 +74,7 @@ TEST_F(ListDialogTest, TheTextAndTheButtonRowSizeThePanel) {
     EXPECT_EQ(placement_of(box), (std::vector<std::int16_t>{-25, 33, 5, 90}));
     EXPECT_EQ(UiControl(box).handler_count().get(), 0);
     EXPECT_EQ(list.limit_left().get(), -24);
-    const std::vector<std::uint32_t> buttons = children_of(text_area(dialog));
-    ASSERT_EQ(buttons.size(), c.labels.size());
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-      const auto left = static_cast<std::int16_t>(29 + i * c.button_width);
-      EXPECT_EQ(placement_of(buttons[i]),
-                (std::vector<std::int16_t>{left, 83,
-                                           static_cast<std::int16_t>(left + c.button_width), 104}));
-    }
+    expect_button_row(text_area(dialog), c.labels.size(), c.button_width);
     close(dialog);
   }
 }
@@ -136,8 +118,7 @@ TEST_F(ListDialogTest, ThePressedButtonsIndexEndsTheLoopWhereverItIsReleased) {
     wr32(kGameClock, 900);
     const std::uint32_t dialog = open(10, 10, std::string(33, 'A'));
     EXPECT_EQ(CursorShapeState::stack_depth.get(), 1);
-    EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::run_modal_dialog>(dialog, 6u)),
-              c.result);
+    EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::run_modal_dialog>(dialog, 6u)), c.result);
     close(dialog);
     EXPECT_TRUE(g_dialog_fakes.mouse.empty());
     EXPECT_EQ(rd32(kGameClock), 900u);
@@ -160,17 +141,7 @@ TEST_F(ListDialogTest, AControlThatCannotBeAllocatedEndsTheGame) {
   // The 56-byte blocks are the root's four strips, the empty box, the text
   // area and the buttons in turn.
   set_labels({"A", "B"});
-  for (int nth : {5, 6, 8}) {
-    SCOPED_TRACE(nth);
-    g_service_fakes.fatals.clear();
-    int seen = 0;
-    g_shell_fakes.alloc_fails_for = [&](std::uint32_t size) {
-      return size == UiControl::kBytes && ++seen == nth;
-    };
-    EXPECT_THROW(open(10, 10, "AB"), GuestProgramExit);
-    EXPECT_EQ(g_service_fakes.fatals.size(), 1u);
-    g_shell_fakes.alloc_fails_for = nullptr;
-  }
+  expect_end_when_control_fails([] { open(10, 10, "AB"); }, {5, 6, 8});
 }
 
 }  // namespace

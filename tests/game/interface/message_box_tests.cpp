@@ -6,41 +6,29 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/mouse_input.h"
+#include "game/interface/control_tree.h"
 #include "game/interface/dialog_text_panel.h"
 #include "game/interface/message_box.h"
-#include "game/interface/control_tree.h"
 #include "game/interface/modal_dialog.h"
 #include "game/locations/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/menu_controls.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/program.h"
 #include "tests/game/interface/text_dialog_test.h"
 #include "tests/game/support/dialog_fakes.h"
-#include "tests/game/support/shell_heap_fakes.h"
-#include "tests/game/support/shell_service_fakes.h"
 
 namespace {
-
-constexpr std::uint32_t kBoxTexts = kControlTestData + 0x30000;  // as TextDialogTest's
-constexpr std::uint32_t kBoxLabels = kBoxTexts + 0x800;
 
 // The test font's glyphs are 6 pixels wide.
 class MessageBoxTest : public TextDialogTest {
  protected:
-  void set_labels(const std::vector<std::string>& labels) {
-    for (std::uint32_t i = 0; i < labels.size(); ++i) {
-      poke_text(kBoxTexts + 0x100 + 0x80 * i, labels[i]);
-      wr32(kBoxLabels + 4 * i, kBoxTexts + 0x100 + 0x80 * i);
-    }
-    wr32(kBoxLabels + 4 * static_cast<std::uint32_t>(labels.size()), 0);
-  }
   static std::uint32_t open(std::int32_t x, std::int32_t y, const std::string& text,
                             std::uint32_t voice = 0) {
-    poke_text(kBoxTexts, text);
-    const std::uint32_t box =
-        game_call<GameFn::mem_alloc_2>(MessageBox::kMessageBoxBytes, 0u, 0u);
-    EXPECT_EQ(game_call<GameFn::open_message_box>(box, x, y, kBoxTexts, kBoxLabels, 4, voice), box);
+    poke_text(kTextDialogText, text);
+    const std::uint32_t box = game_call<GameFn::mem_alloc_2>(MessageBox::kMessageBoxBytes, 0u, 0u);
+    EXPECT_EQ(game_call<GameFn::open_message_box>(box, x, y, kTextDialogText, kTextDialogLabels, 4,
+                                                  voice),
+              box);
     return box;
   }
   static void close(std::uint32_t box) {
@@ -72,14 +60,7 @@ TEST_F(MessageBoxTest, ButtonsShareTheTextWidthOrWidenIt) {
     EXPECT_EQ(placement_of(area), (std::vector<std::int16_t>{8, 8, static_cast<std::int16_t>(
                                                                        8 + c.inner_width), 112}));
     EXPECT_EQ(MessageBox(box).top_margin().get(), 26);
-    const std::vector<std::uint32_t> buttons = children_of(area);
-    ASSERT_EQ(buttons.size(), c.labels.size());
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-      const auto left = static_cast<std::int16_t>(29 + i * c.button_width);
-      EXPECT_EQ(placement_of(buttons[i]),
-                (std::vector<std::int16_t>{left, 83,
-                                           static_cast<std::int16_t>(left + c.button_width), 104}));
-    }
+    expect_button_row(area, c.labels.size(), c.button_width);
     EXPECT_EQ(placement_of(children[children.size() - 2]),
               (std::vector<std::int16_t>{-25, 33, 5, 90}));
     EXPECT_EQ(MessageBox(box).limit_left().get(), -24);
@@ -198,17 +179,7 @@ TEST_F(MessageBoxTest, AControlThatCannotBeAllocatedEndsTheGame) {
   // The 56-byte blocks are the root's four strips, the portrait frame, the
   // text area and the buttons in turn.
   set_labels({"A", "B"});
-  for (int nth : {5, 6, 8}) {
-    SCOPED_TRACE(nth);
-    g_service_fakes.fatals.clear();
-    int seen = 0;
-    g_shell_fakes.alloc_fails_for = [&](std::uint32_t size) {
-      return size == UiControl::kBytes && ++seen == nth;
-    };
-    EXPECT_THROW(open(10, 10, "AB"), GuestProgramExit);
-    EXPECT_EQ(g_service_fakes.fatals.size(), 1u);
-    g_shell_fakes.alloc_fails_for = nullptr;
-  }
+  expect_end_when_control_fails([] { open(10, 10, "AB"); }, {5, 6, 8});
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "tests/game/interface/text_dialog_test.h"
 
+#include <gtest/gtest.h>
+
 #include "game/interface/dialog_root.h"
 #include "game/shell/menu_controls.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/program.h"
 #include "tests/game/support/dialog_fakes.h"
+#include "tests/game/support/shell_heap_fakes.h"
+#include "tests/game/support/shell_service_fakes.h"
 
 void TextDialogTest::SetUp() {
   DialogTest::SetUp();
@@ -28,6 +33,40 @@ void TextDialogTest::SetUp() {
     return ++polls_ > starts_after_ ? 1u : 0u;
   });
   wr8(kVoicesSetting, 1);
+}
+
+void TextDialogTest::expect_end_when_control_fails(const std::function<void()>& open,
+                                                   std::initializer_list<int> nths) {
+  for (const int nth : nths) {
+    SCOPED_TRACE(nth);
+    g_service_fakes.fatals.clear();
+    int seen = 0;
+    g_shell_fakes.alloc_fails_for = [&](std::uint32_t size) {
+      return size == UiControl::kBytes && ++seen == nth;
+    };
+    EXPECT_THROW(open(), GuestProgramExit);
+    EXPECT_EQ(g_service_fakes.fatals.size(), 1u);
+    g_shell_fakes.alloc_fails_for = nullptr;
+  }
+}
+
+void TextDialogTest::expect_button_row(std::uint32_t area, std::size_t count,
+                                       std::int32_t width) {
+  const std::vector<std::uint32_t> buttons = children_of(area);
+  ASSERT_EQ(buttons.size(), count);
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const auto left = static_cast<std::int16_t>(29 + static_cast<std::int32_t>(i) * width);
+    EXPECT_EQ(placement_of(buttons[i]),
+              (std::vector<std::int16_t>{left, 83, static_cast<std::int16_t>(left + width), 104}));
+  }
+}
+
+void TextDialogTest::set_labels(const std::vector<std::string>& labels) {
+  for (std::uint32_t i = 0; i < labels.size(); ++i) {
+    poke_text(kTextDialogText + 0x100 + 0x80 * i, labels[i]);
+    wr32(kTextDialogLabels + 4 * i, kTextDialogText + 0x100 + 0x80 * i);
+  }
+  wr32(kTextDialogLabels + 4 * static_cast<std::uint32_t>(labels.size()), 0);
 }
 
 void TextDialogTest::record_panel_contents() {

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "game/interface/dialog_text_panel.h"
 #include "tests/game/interface/dialog_test.h"
@@ -16,9 +19,20 @@ class TextDialogTest : public DialogTest {
   static constexpr std::uint32_t kTextDialogText = kControlTestData + 0x30000;
   static constexpr std::uint32_t kTextDialogVoiceName = kTextDialogText + 0xC00;
   static constexpr std::uint32_t kTextDialogVoice = 0x00673000;
+  static constexpr std::uint32_t kTextDialogLabels = kTextDialogText + 0x800;
 
   void SetUp() override;
 
+  // For each n, runs `open` with the nth allocation of a control from now
+  // on failing, and expects the game to end through one fatal error.
+  static void expect_end_when_control_fails(const std::function<void()>& open,
+                                            std::initializer_list<int> nths);
+  // Expects the text area of a one-line text (a 104-pixel panel) to hold
+  // `count` buttons of `width` side by side from the left margin, along
+  // its bottom.
+  static void expect_button_row(std::uint32_t area, std::size_t count, std::int32_t width);
+  // Pokes the label texts and their null-ended array at kTextDialogLabels.
+  static void set_labels(const std::vector<std::string>& labels);
   // The number of sound-layer services so far.
   static std::size_t services();
   // From now on `create_dialog_panel` keeps the content size it is given in
