@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
+#include "game/interface/choice_list.h"
+#include "game/interface/conversation_window.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -19,8 +21,8 @@ struct CarriedGlobal {
   std::uint32_t address, bytes;
 };
 constexpr std::array<CarriedGlobal, 6> kCarriedGlobals = {{
-    {0x502F14, 4},   // the choice list's position, x and y
-    {0x502F18, 4},   // the conversation window's position, x and y
+    {ChoiceListSettings::remembered_x.address(), 4},    // and y
+    {ConversationSettings::remembered_x.address(), 4},  // and y
     {0x611568, 32},  // the pending script request
     {0x610350, 4},   // the game-state flag
     {0x559EBC, 1},   // the world module's counter
