@@ -7,14 +7,17 @@
 #include "game/render3d/camera_placement.h"
 #include "game/render3d/clip_volume.h"
 #include "game/render3d/colour_table_builds.h"
+#include "game/render3d/draw_script.h"
 #include "game/render3d/edge_stepping.h"
 #include "game/render3d/lights.h"
 #include "game/render3d/object_operations.h"
 #include "game/render3d/orientation.h"
+#include "game/render3d/pass_start.h"
 #include "game/render3d/polygon_clipper.h"
 #include "game/render3d/polygon_scan.h"
 #include "game/render3d/render_palette.h"
 #include "game/render3d/vector_maths.h"
+#include "game/render3d/view_upscale.h"
 #include "game/render3d/viewport.h"
 
 namespace {
@@ -118,6 +121,11 @@ constexpr std::array kRender3dBindings = {
     GameBinding{GameFn::turn_left_edge_lf, &game_function<&turn_left_edge_lf>},
     GameBinding{GameFn::turn_left_edge_l, &game_function<&turn_left_edge_l>},
     GameBinding{GameFn::turn_left_edge_none, &game_function<&turn_left_edge_none>},
+    GameBinding{GameFn::run_draw_script, &game_function<&run_draw_script>},
+    GameBinding{GameFn::clear_draw_script_bindings, &game_function<&clear_draw_script_bindings>},
+    GameBinding{GameFn::N_hr_begin, &game_function<&N_hr_begin>},
+    GameBinding{GameFn::upscale_3d_view, &game_function<&upscale_3d_view>},
+    GameBinding{GameFn::upscale_3d_view_entry, &game_function<&upscale_3d_view_entry>},
 };
 
 }  // namespace
