@@ -21,6 +21,7 @@
 #include "tests/game/pictures/picture_files.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/pictures/sprite_scripts.h"
+#include "tests/game/render3d/draw_script_programs.h"
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/screen/adpcm_streams.h"
 #include "tests/game/screen/packed_picture_builder.h"
@@ -585,6 +586,34 @@ Seeds sprite_script_seeds() {
   return {{"frames", frames.bytes()}, {"sequences", sequences.bytes()}, {"sounds", sounds.bytes()}};
 }
 
+// Flags, part limit, binding count, the variables and the bindings with
+// their lengths, then the program; each sample program at draw time with two
+// bindings and a limit of 4 parts, and at load time without either.
+Seeds draw_script_seeds() {
+  Bytes variables;
+  for (const std::uint32_t value : {5u, 7u, float_operand(1.5f), float_operand(-2.0f)}) {
+    put_le(variables, 0, 4);
+    put_le(variables, value, 4);
+  }
+  Bytes bindings;
+  for (const std::uint32_t word : {0u, 2u, 1u, 9u}) put_le(bindings, word, 4);
+  Seeds seeds;
+  for (const auto& [name, program] : sample_script_programs()) {
+    for (const bool draw_time : {true, false}) {
+      Bytes input = {static_cast<std::uint8_t>(draw_time ? 3 : 0)};
+      put_u16(input, 4);
+      put_u16(input, draw_time ? 2 : 0);
+      put_u16(input, variables.size());
+      append(input, variables);
+      put_u16(input, draw_time ? bindings.size() : 0);
+      if (draw_time) append(input, bindings);
+      append(input, script_program_bytes(program));
+      seeds.emplace_back(name + (draw_time ? "_draw" : "_load"), input);
+    }
+  }
+  return seeds;
+}
+
 void write_seeds(const std::filesystem::path& folder, const std::string& target,
                  const Seeds& seeds) {
   const std::filesystem::path target_folder = folder / target;
@@ -633,6 +662,7 @@ int main(int argc, char** argv) {
       {"sos_driver_file_fuzz", sos_driver_file_seeds()},
       {"dialogue_script_fuzz", dialogue_script_seeds()},
       {"dialogue_chunks_fuzz", dialogue_chunks_seeds()},
+      {"draw_script_fuzz", draw_script_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;
