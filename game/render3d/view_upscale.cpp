@@ -14,13 +14,10 @@ namespace {
 // levels above repeat the even rows.
 constexpr std::int32_t kRowBlendingDetail = 2;
 
-// The palette index nearest to the mean of a (left or upper) and b.
-std::uint8_t half_blend(std::uint8_t a, std::uint8_t b) {
-  return rd8(kHalfBlendTable + a * kColourTableRowBytes + b);
-}
-
 // One source row y and the destination rows 2y and 2y + 1 that it becomes,
-// with row 2y + 2, written before it.
+// with row 2y + 2, written before it. Pixels are reached through one host
+// pointer to guest memory held for the whole image, with guest addresses
+// that wrap as the accessors' do.
 class UpscaleRows {
  public:
   UpscaleRows(std::uint32_t origin, std::uint32_t pitch, std::uint32_t y)
@@ -32,27 +29,36 @@ class UpscaleRows {
   // Row 2y + 1 repeats row 2y: each pixel and the blend with its right
   // neighbour, the last pixel twice.
   void repeat(std::uint32_t x, bool last) const {
-    const std::uint8_t s = rd8(source_ + x);
-    const std::uint8_t right = last ? s : half_blend(s, rd8(source_ + x + 1));
+    const std::uint8_t s = pixel(source_ + x);
+    const std::uint8_t right = last ? s : half_blend(s, pixel(source_ + x + 1));
     for (const std::uint32_t row : {even_, odd_}) {
-      wr8(row + 2 * x, s);
-      wr8(row + 2 * x + 1, right);
+      set_pixel(row + 2 * x, s);
+      set_pixel(row + 2 * x + 1, right);
     }
   }
 
   // Row 2y + 1 blends row 2y with row 2y + 2.
   void blend_below(std::uint32_t x, bool last) const {
-    const std::uint8_t s = rd8(source_ + x);
-    const std::uint8_t right = last ? s : half_blend(s, rd8(source_ + x + 1));
-    wr8(even_ + 2 * x, s);
-    wr8(even_ + 2 * x + 1, right);
-    const std::uint8_t below = half_blend(s, rd8(even_below_ + 2 * x));
-    wr8(odd_ + 2 * x, below);
-    wr8(odd_ + 2 * x + 1,
-        last ? below : half_blend(rd8(even_ + 2 * x + 1), rd8(even_below_ + 2 * x + 1)));
+    const std::uint8_t s = pixel(source_ + x);
+    const std::uint8_t right = last ? s : half_blend(s, pixel(source_ + x + 1));
+    set_pixel(even_ + 2 * x, s);
+    set_pixel(even_ + 2 * x + 1, right);
+    const std::uint8_t below = half_blend(s, pixel(even_below_ + 2 * x));
+    set_pixel(odd_ + 2 * x, below);
+    set_pixel(odd_ + 2 * x + 1,
+              last ? below : half_blend(pixel(even_ + 2 * x + 1), pixel(even_below_ + 2 * x + 1)));
   }
 
  private:
+  std::uint8_t pixel(std::uint32_t address) const { return memory_[address]; }
+  void set_pixel(std::uint32_t address, std::uint8_t value) const { memory_[address] = value; }
+
+  // The palette index nearest to the mean of a (left or upper) and b.
+  std::uint8_t half_blend(std::uint8_t a, std::uint8_t b) const {
+    return pixel(kHalfBlendTable + a * kColourTableRowBytes + b);
+  }
+
+  std::uint8_t* memory_ = guest_ptr(0);
   std::uint32_t source_, even_, odd_, even_below_;
 };
 
