@@ -1,6 +1,7 @@
 #include "game/render3d/span_state.h"
 
 #include "game/render3d/camera.h"
+#include "runtime/host/hires_pass.h"
 
 namespace {
 
@@ -24,4 +25,9 @@ std::uint32_t span_routine(DepthTest depth, std::int32_t detail_level, std::uint
   const std::uint32_t entry =
       4 * mode + (stepped.light && light_varies ? 2 : 0) + (stepped.fog && fog_varies ? 1 : 0);
   return rd32(span_routine_table(depth, detail_level, mode_word) + 4 * entry);
+}
+
+std::uint32_t row_flag_base() {
+  const std::uint32_t pass_flags = rt_hires_row_table();
+  return pass_flags != 0 ? pass_flags : RowFlags::kBase;
 }

@@ -169,6 +169,10 @@ struct RowFlags {
   static constexpr std::uint32_t kRows = 1024;
 };
 
+// The row flags in use: those of the runtime's high-resolution pass while one
+// is open, else the engine's own.
+std::uint32_t row_flag_base();
+
 // The depth buffer: 32-bit unsigned entries, a cleared entry 0; a pixel is
 // drawn where its depth is greater than the stored one.
 struct DepthBuffer {
