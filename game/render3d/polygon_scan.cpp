@@ -11,7 +11,6 @@
 #include "game/render3d/object_records.h"
 #include "game/render3d/render_window.h"
 #include "game/render3d/span_state.h"
-#include "runtime/host/hires_pass.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 
@@ -158,11 +157,6 @@ void fold_texel_step(const FixedStep& u_step, const TexelStep& v_step, std::int3
   v_step.row_length().set(row_length);
 }
 
-std::uint32_t the_flag_base() {
-  const std::uint32_t pass_flags = rt_hires_row_table();
-  return pass_flags != 0 ? pass_flags : RowFlags::kBase;
-}
-
 void scan(DepthTest depth, std::uint32_t vertices, std::uint32_t colour, std::uint32_t mode_word,
           std::int32_t count, std::int32_t translucency) {
   if (translucency >= kBlendTranslucency) {
@@ -201,7 +195,7 @@ void scan(DepthTest depth, std::uint32_t vertices, std::uint32_t colour, std::ui
       SpanState::depth_row.set(DepthBuffer::base.get() +
                                4 * top_row *
                                    static_cast<std::uint32_t>(kCamera.depth_pitch().get()));
-      SpanState::row_flag.set(the_flag_base() + top_row);
+      SpanState::row_flag.set(row_flag_base() + top_row);
       game_call<GameFn::start_spans_depth>(row_budget);
     } else {
       game_call<GameFn::start_spans>(row_budget);
