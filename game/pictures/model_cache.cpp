@@ -8,6 +8,7 @@
 #include "game/pictures/model_image.h"
 #include "game/pictures/model_library_file.h"
 #include "game/pictures/picture_cache.h"
+#include "game/render3d/draw_script.h"
 #include "game/render3d/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -75,6 +76,7 @@ std::uint32_t model_load(std::uint32_t name) {
   if (model.part_count().get() < 0) {
     const std::uint32_t flags = model_part_flags(model);
     for (std::uint32_t i = 0; i < model_part_total(model); ++i) wr8(flags + i, 0);
+    const DrawScriptPartLimit parts(static_cast<std::int32_t>(model_part_total(model)));
     game_call<GameFn::run_draw_script>(model.part_flags_or_script().get(), 0u);
   }
   return model.address();

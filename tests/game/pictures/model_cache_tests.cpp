@@ -11,6 +11,7 @@
 #include "game/pictures/cache_records.h"
 #include "game/pictures/model_records.h"
 #include "game/pictures/picture_stream.h"
+#include "game/render3d/draw_script.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/model_test.h"
@@ -133,6 +134,30 @@ TEST_F(ModelCache, AScriptedModelClearsItsPartFlagsAndRunsTheLoadCodeOnce) {
   EXPECT_EQ(peek_bytes(script.draw_code().get(), data.script_draw_code.size()),
             data.script_draw_code);
   expect_parts(model, data);
+}
+
+TEST_F(ModelCache, TheLoadCodeOfAScriptedModelHidesOnlyPartsTheModelHas) {
+  ModelData data = three_part_model();
+  data.scripted = true;
+  data.part_flags = {7, 7, 7, 7};  // a fourth byte past the model's parts
+  // Push 3 (no such part) and 1, hide both, end.
+  data.script_load_code.clear();
+  const std::int32_t load_code[] = {DrawScriptCode::integer_immediate, 3,
+                                    DrawScriptCode::integer_immediate, 1,
+                                    DrawScriptCode::hide_parts,        2,
+                                    DrawScriptCode::end,               0};
+  for (const std::int32_t word : load_code)
+    for (int shift = 0; shift < 32; shift += 8)
+      data.script_load_code.push_back(static_cast<std::uint8_t>(word >> shift));
+  add_member("SHIP.3D", build_model(data).file);
+  recorder_.fake(GameFn::run_draw_script, 2, [](const RecordedCall& call) {
+    run_draw_script(call.arguments[0], static_cast<std::int32_t>(call.arguments[1]));
+    return 0u;
+  });
+
+  const Model model(load_model("SHIP.3D"));
+  const DrawScript script(model.part_flags_or_script().get());
+  EXPECT_EQ(peek_bytes(script.part_flags().get(), 4), (Bytes{0, 1, 0, 7}));
 }
 
 TEST_F(ModelCache, TheSameNameTwiceSharesOneBlockAndTheLastReleaseFreesItWithPaletteAndTable) {
