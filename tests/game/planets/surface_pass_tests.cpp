@@ -107,6 +107,39 @@ TEST_F(SurfacePasses, CratersDrawFourNumbersADentInThreeFieldsBetweenTheServiceC
   }
 }
 
+TEST_F(SurfacePasses, EachMarkTakesItsDrawsInOrder) {
+  struct Case {
+    GameFn pass, mark;
+    std::size_t draws_before;
+    std::vector<std::uint32_t> mark_draws;
+    std::vector<std::uint32_t> arguments;
+  };
+  // The draws before the first mark are 0 but for the noise pass's and the
+  // crater pass's counts of 1. x = 300 and y = 200 wrap to 44 and 32.
+  const Case cases[] = {
+      {GameFn::surface_pass_cratered, GameFn::surface_dent_disc, 0, {1, 300, 200, 0x1FF, 0x3F},
+       {kTestView, 44, 32, 31, 255}},
+      {GameFn::surface_pass_banded_spots, GameFn::surface_blend_spot, 25, {300, 200, 0x1FF, 0x3F},
+       {kTestView, 44, 32, 7, 127}},
+      {GameFn::surface_pass_banded_trails, GameFn::surface_darken_walk, 25,
+       {300, 200, 0x3F, 0x1FF}, {kTestView, 44, 32, 127, 15}},
+      {GameFn::surface_pass_banded_noise, GameFn::surface_blend_spot, 7 + 1 + 42752,
+       {1, 300, 200, 0x1FF, 0x3F}, {kTestView, 44, 32, 7, 127}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> script(c.draws_before, 0);
+    script.insert(script.end(), c.mark_draws.begin(), c.mark_draws.end());
+    recorder_.clear();
+    draw_script(script);
+    recorder_.fake(c.mark, 5);
+    recorder_.fake(GameFn::service_sound_and_ui, 1);
+    run(c.pass);
+    ASSERT_FALSE(recorder_.calls_of(c.mark).empty());
+    EXPECT_EQ(recorder_.calls_of(c.mark).front().arguments, c.arguments)
+        << game_function_info(c.pass).name;
+  }
+}
+
 TEST_F(SurfacePasses, TheCraterReliefComparesEachPointWithTheOneTwoAheadWrappingAtTheEdges) {
   // No dents: the surface stays 240 but for the pixels set here.
   struct Set {
