@@ -24,13 +24,9 @@ class SurfacePasses : public PlanetTest {
  protected:
   void SetUp() override {
     PlanetTest::SetUp();
-    view().width().set(256);
-    view().height().set(168);
+    set_generated_extent(kPassSurface);
     view().surface_pixels().set(kPassSurface);
     view().height_map().set(kPassHeightMap);
-    kSurfaceWidth.set(256);
-    kSurfaceHeight.set(168);
-    kSurfaceWorkMap.set(kPassSurface);
     for (const std::uint32_t map : {kPassSurface, kPassHeightMap})
       poke_bytes(map, std::vector<std::uint8_t>(kSurfaceMapBytes, kPassUntouchedByte));
   }

@@ -27,11 +27,7 @@ class SurfacePrimitives : public PlanetTest {
  protected:
   void SetUp() override {
     PlanetTest::SetUp();
-    view().width().set(256);
-    view().height().set(168);
-    kSurfaceWidth.set(256);
-    kSurfaceHeight.set(168);
-    kSurfaceWorkMap.set(kPrimitiveMap);
+    set_generated_extent(kPrimitiveMap);
     poke_bytes(kPrimitiveMap - kPrimitiveGuardBytes,
                std::vector<std::uint8_t>(kSurfaceMapBytes + 2 * kPrimitiveGuardBytes,
                                          kPrimitiveGuardByte));
