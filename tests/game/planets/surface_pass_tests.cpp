@@ -373,18 +373,34 @@ TEST_F(SurfacePasses, EachBandedPassDrawsWhatItsMarksNeedAndEndsWithTheRowFilter
   }
 }
 
-TEST_F(SurfacePasses, DenseNoiseMarksEveryPixelAndTheOneBelowIt) {
-  // Sparseness 0, then 5 for every pixel.
-  draw_script({0, 0, 0, 0, 0, 0, 0, 0}, 5);
-  recorder_.fake(GameFn::surface_fill_row, 3);
-  recorder_.fake(GameFn::surface_smooth_box, 2);
-  recorder_.fake(GameFn::surface_smooth_row4, 2);
-  poke_bytes(kPassSurface, std::vector<std::uint8_t>(kSurfaceMapBytes, 250));
-  run(GameFn::surface_pass_banded_noise);
-  EXPECT_EQ(pixel(kPassSurface, 7, 0), 255);
-  EXPECT_EQ(pixel(kPassSurface, 7, 1), 4) << "byte additions wrap";
-  EXPECT_EQ(pixel(kPassSurface, 7, 167), 255);
-  EXPECT_EQ(pixel(kPassSurface, 7, 168), 250);
+TEST_F(SurfacePasses, NoiseMarksOnePixelIn2PowerSAndThePixelBelowIt) {
+  struct Case {
+    std::uint32_t sparseness, drawn;
+    std::uint8_t added;
+  };
+  // Every pixel draws the same number: either all of them are marked or
+  // none is.
+  const Case cases[] = {
+      {0, 5, 5}, {0, 0x45, 5}, {4, 0x7FFF, 31}, {1, 5, 0}, {1, 6, 6}, {3, 8, 8}, {3, 12, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> script(7, 0);  // the bands
+    script.push_back(c.sparseness);
+    draw_script(script, c.drawn);
+    recorder_.fake(GameFn::surface_fill_row, 3);
+    recorder_.fake(GameFn::surface_smooth_box, 2);
+    recorder_.fake(GameFn::surface_smooth_row4, 2);
+    recorder_.fake(GameFn::surface_blend_spot, 5);
+    poke_bytes(kPassSurface, std::vector<std::uint8_t>(kSurfaceMapBytes, 250));
+    run(GameFn::surface_pass_banded_noise);
+    const auto once = static_cast<std::uint8_t>(250 + c.added);
+    const auto twice = static_cast<std::uint8_t>(250 + 2 * c.added);
+    EXPECT_EQ(pixel(kPassSurface, 7, 0), once) << c.sparseness << " " << c.drawn;
+    EXPECT_EQ(pixel(kPassSurface, 7, 1), twice) << "byte additions wrap";
+    EXPECT_EQ(pixel(kPassSurface, 255, 166), twice);
+    EXPECT_EQ(pixel(kPassSurface, 7, 167), once);
+    EXPECT_EQ(pixel(kPassSurface, 7, 168), 250);
+  }
 }
 
 }  // namespace
