@@ -38,8 +38,7 @@ void build_cloud_palette(const PlanetView& view) {
   constexpr std::int32_t kLastStep = kCloudStepsToWhite - 1;
   for (std::uint32_t i = 0; i < kPlanetColourCount; ++i) {
     const auto step = static_cast<std::int32_t>(i % kCloudStepsToWhite);
-    const std::uint32_t base =
-        3 * (i - i % kCloudStepsToWhite + kCloudBaseColourInGroup);
+    const std::uint32_t base = 3 * (i - i % kCloudStepsToWhite + kCloudBaseColourInGroup);
     std::array<std::uint32_t, 3> rgb{};
     for (std::uint32_t c = 0; c < rgb.size(); ++c) {
       const std::int32_t level = old[base + c];
@@ -69,10 +68,10 @@ void combine_heights_and_clouds(const PlanetView& view) {
     for (std::int32_t x = 0; x < width; ++x) {
       const std::uint32_t pixel = surface_map_pixel(surface, x, y);
       const std::int32_t group = dithered_band(rd8(pixel), draw_surface_random(),
-                                                kCloudHeightBandBits, kCloudTopHeightBand);
-      const std::int32_t cover = dithered_band(rd8(surface_map_pixel(clouds, x, y)),
-                                               draw_surface_random(), kCloudCoverBandBits,
-                                               kCloudTopCoverBand);
+                                               kCloudHeightBandBits, kCloudTopHeightBand);
+      const std::int32_t cover =
+          dithered_band(rd8(surface_map_pixel(clouds, x, y)), draw_surface_random(),
+                        kCloudCoverBandBits, kCloudTopCoverBand);
       const std::int32_t colour = group * static_cast<std::int32_t>(kCloudStepsToWhite) + cover;
       wr8(pixel, static_cast<std::uint8_t>(colour == 0 ? 1 : colour));
     }

@@ -53,10 +53,10 @@ void surface_fill_row(std::int16_t row, std::int16_t count, std::int16_t value) 
   // below 1 fills nothing.
   if (row < 0 || static_cast<std::uint32_t>(row) >= kSurfaceMapStride || count <= 0) return;
   const std::uint32_t start = kSurfaceMapStride * static_cast<std::uint32_t>(row);
-  const std::uint32_t bytes = std::min<std::uint32_t>(static_cast<std::uint32_t>(count),
-                                                      kSurfaceMapBytes - start);
-  game_call<GameFn::memset>(kSurfaceWorkMap.get() + start,
-                            static_cast<std::uint32_t>(value & 0xFF), bytes);
+  const std::uint32_t bytes =
+      std::min<std::uint32_t>(static_cast<std::uint32_t>(count), kSurfaceMapBytes - start);
+  game_call<GameFn::memset>(kSurfaceWorkMap.get() + start, static_cast<std::uint32_t>(value & 0xFF),
+                            bytes);
 }
 
 void surface_halve(std::uint32_t view) {

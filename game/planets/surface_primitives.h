@@ -36,5 +36,5 @@ void surface_blend_spot(std::uint32_t view, std::int16_t x, std::int16_t y, std:
                         std::int16_t colour);
 // Walks `steps` random steps from (x, y), darkening each pixel it stands on
 // by 4 (pixels below 4 keep their value) before it moves on.
-void surface_darken_walk(std::uint32_t view, std::uint32_t x, std::uint32_t y,
-                         std::uint32_t unused, std::int16_t steps);
+void surface_darken_walk(std::uint32_t view, std::uint32_t x, std::uint32_t y, std::uint32_t unused,
+                         std::int16_t steps);

@@ -22,8 +22,9 @@ inline std::uint32_t surface_map_point(std::uint32_t map, std::int32_t x, std::i
 // wild coordinate) wraps round inside it, so that no pass writes outside its
 // map; every point inside the map is the byte above.
 inline std::uint32_t surface_map_pixel(std::uint32_t map, std::int32_t x, std::int32_t y) {
-  return map + ((kSurfaceMapStride * static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(x)) &
-                (kSurfaceMapBytes - 1));
+  return map +
+         ((kSurfaceMapStride * static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(x)) &
+          (kSurfaceMapBytes - 1));
 }
 
 // The next number of the library's random generator, which every pass of

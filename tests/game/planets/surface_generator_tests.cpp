@@ -303,16 +303,15 @@ TEST_F(GeneratedPlanetOfItsOwnPasses, EveryClassGivesTheSameBytesForTheSameIdent
     const auto [lowest, highest] = std::ranges::minmax(pixels);
     EXPECT_GE(lowest, c.lowest) << c.letter;
     EXPECT_LE(highest, 127) << c.letter;
-    EXPECT_GT(std::ranges::count_if(pixels, [&](std::uint8_t p) { return p != pixels[0]; }),
-              20000)
+    EXPECT_GT(std::ranges::count_if(pixels, [&](std::uint8_t p) { return p != pixels[0]; }), 20000)
         << c.letter;
 
     g_service_draws = true;
     EXPECT_EQ(planet(0, planet_class, 3), first) << c.letter;
     const std::vector<std::uint8_t> neighbour = planet(0, planet_class, 4);
-    EXPECT_NE(std::vector<std::uint8_t>(neighbour.begin(),
-                                        neighbour.begin() + kPlanetSurfacePixelCount),
-              pixels)
+    EXPECT_NE(
+        std::vector<std::uint8_t>(neighbour.begin(), neighbour.begin() + kPlanetSurfacePixelCount),
+        pixels)
         << c.letter;
     ++planet_class;
   }

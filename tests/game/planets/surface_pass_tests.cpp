@@ -48,15 +48,18 @@ class SurfacePasses : public PlanetTest {
 
   // rand answers the numbers of `script` in turn, then `rest`.
   void draw_script(std::vector<std::uint32_t> script, std::uint32_t rest = 0) {
-    recorder_.fake(GameFn::rand, 0, [script, rest, next = std::size_t{0}](const RecordedCall&) mutable {
-      return next < script.size() ? script[next++] : rest;
-    });
+    recorder_.fake(GameFn::rand, 0,
+                   [script, rest, next = std::size_t{0}](const RecordedCall&) mutable {
+                     return next < script.size() ? script[next++] : rest;
+                   });
   }
 
   static std::uint8_t pixel(std::uint32_t map, std::int32_t x, std::int32_t y) {
     return rd8(surface_map_point(map, x, y));
   }
-  static std::vector<std::uint8_t> surface_rows() { return peek_bytes(kPassSurface, kPassSurfacePixels); }
+  static std::vector<std::uint8_t> surface_rows() {
+    return peek_bytes(kPassSurface, kPassSurfacePixels);
+  }
 };
 
 TEST_F(SurfacePasses, CratersDrawFourNumbersADentInThreeFieldsBetweenTheServiceCalls) {
@@ -92,9 +95,8 @@ TEST_F(SurfacePasses, CratersDrawFourNumbersADentInThreeFieldsBetweenTheServiceC
     }
     // The service before the first field, after it, and after the last.
     std::vector<std::size_t> services;
-    const std::vector<RecordedCall> order =
-        recorder_.calls_among({GameFn::surface_dent_disc, GameFn::service_sound_and_ui,
-                               GameFn::surface_smooth_box});
+    const std::vector<RecordedCall> order = recorder_.calls_among(
+        {GameFn::surface_dent_disc, GameFn::service_sound_and_ui, GameFn::surface_smooth_box});
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (order[i].function == GameFn::service_sound_and_ui) services.push_back(i);
     }
@@ -113,14 +115,26 @@ TEST_F(SurfacePasses, EachMarkTakesItsDrawsInOrder) {
   // The draws before the first mark are 0 but for the noise pass's and the
   // crater pass's counts of 1. x = 300 and y = 200 wrap to 44 and 32.
   const Case cases[] = {
-      {GameFn::surface_pass_cratered, GameFn::surface_dent_disc, 0, {1, 300, 200, 0x1FF, 0x3F},
+      {GameFn::surface_pass_cratered,
+       GameFn::surface_dent_disc,
+       0,
+       {1, 300, 200, 0x1FF, 0x3F},
        {kTestView, 44, 32, 31, 255}},
-      {GameFn::surface_pass_banded_spots, GameFn::surface_blend_spot, 25, {300, 200, 0x1FF, 0x3F},
+      {GameFn::surface_pass_banded_spots,
+       GameFn::surface_blend_spot,
+       25,
+       {300, 200, 0x1FF, 0x3F},
        {kTestView, 44, 32, 7, 127}},
-      {GameFn::surface_pass_banded_trails, GameFn::surface_darken_walk, 25,
-       {300, 200, 0x3F, 0x1FF}, {kTestView, 44, 32, 127, 15}},
-      {GameFn::surface_pass_banded_noise, GameFn::surface_blend_spot, 7 + 1 + 42752,
-       {1, 300, 200, 0x1FF, 0x3F}, {kTestView, 44, 32, 7, 127}},
+      {GameFn::surface_pass_banded_trails,
+       GameFn::surface_darken_walk,
+       25,
+       {300, 200, 0x3F, 0x1FF},
+       {kTestView, 44, 32, 127, 15}},
+      {GameFn::surface_pass_banded_noise,
+       GameFn::surface_blend_spot,
+       7 + 1 + 42752,
+       {1, 300, 200, 0x1FF, 0x3F},
+       {kTestView, 44, 32, 7, 127}},
   };
   for (const Case& c : cases) {
     std::vector<std::uint32_t> script(c.draws_before, 0);
@@ -142,8 +156,8 @@ TEST_F(SurfacePasses, TheCraterReliefComparesEachPointWithTheOneTwoAheadWrapping
     std::int32_t x, y;
     std::uint8_t value;
   };
-  static const Set kSet[] = {{1, 1, 250}, {0, 0, 200}, {1, 12, 100}, {12, 1, 244},
-                             {40, 10, 0},  {42, 12, 255}, {60, 20, 255}, {62, 22, 0}};
+  static const Set kSet[] = {{1, 1, 250}, {0, 0, 200},   {1, 12, 100},  {12, 1, 244},
+                             {40, 10, 0}, {42, 12, 255}, {60, 20, 255}, {62, 22, 0}};
   recorder_.fake(GameFn::surface_dent_disc, 5, [](const RecordedCall&) {
     for (const Set& s : kSet) wr8(surface_map_point(kPassSurface, s.x, s.y), s.value);
     return 0u;
@@ -158,16 +172,15 @@ TEST_F(SurfacePasses, TheCraterReliefComparesEachPointWithTheOneTwoAheadWrapping
     std::uint8_t relief;
   };
   const Case cases[] = {
-      {255, 167, 192 + 5},  // compares (1, 1): half the rise of 10
-      {254, 166, 192 - 40},  // compares (0, 0): the whole fall of 40
-      {0, 0, 192 + 20},
-      {255, 10, 192 - 140},  // the column wraps alone
-      {10, 167, 192 + 2},    // the row wraps alone
-      {253, 165, 192},
-      {40, 10, 255},  // a rise of 255 clamps
-      {60, 20, 0},    // a fall of 255 clamps
+      {255, 167, 192 + 5},                         // compares (1, 1): half the rise of 10
+      {254, 166, 192 - 40},                        // compares (0, 0): the whole fall of 40
+      {0, 0, 192 + 20},     {255, 10, 192 - 140},  // the column wraps alone
+      {10, 167, 192 + 2},                          // the row wraps alone
+      {253, 165, 192},      {40, 10, 255},         // a rise of 255 clamps
+      {60, 20, 0},                                 // a fall of 255 clamps
   };
-  for (const Case& c : cases) EXPECT_EQ(pixel(kPassHeightMap, c.x, c.y), c.relief) << c.x << "," << c.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(pixel(kPassHeightMap, c.x, c.y), c.relief) << c.x << "," << c.y;
   EXPECT_EQ(pixel(kPassHeightMap, 0, 168), kPassUntouchedByte) << "168 rows of relief";
   EXPECT_EQ(pixel(kPassSurface, 100, 167), 240);
   EXPECT_EQ(pixel(kPassSurface, 0, 168), kPassUntouchedByte) << "width x height bytes filled";
@@ -237,10 +250,10 @@ TEST_F(CloudedSurface, HeightsAndCoverRiseABandWhenTheDrawnBitsLieBelowTheirOwn)
     std::uint8_t colour;
   };
   const Case cases[] = {
-      {0x15, 0, 4, 0, 16},        {0x15, 0, 5, 0, 8},     {0x15, 0, 0x7FF4, 0, 16},
-      {0xF5, 0, 0, 0, 120},       {0xEF, 0, 0, 0, 120},   {0, 0x25, 0, 4, 2},
-      {0, 0x25, 0, 5, 1},         {0, 0xE5, 0, 0, 7},     {0, 0, 0, 0, 1},
-      {0xFF, 0xFF, 0, 0, 127},    {0x40, 0x40, 31, 31, 32 + 2},
+      {0x15, 0, 4, 0, 16},     {0x15, 0, 5, 0, 8},           {0x15, 0, 0x7FF4, 0, 16},
+      {0xF5, 0, 0, 0, 120},    {0xEF, 0, 0, 0, 120},         {0, 0x25, 0, 4, 2},
+      {0, 0x25, 0, 5, 1},      {0, 0xE5, 0, 0, 7},           {0, 0, 0, 0, 1},
+      {0xFF, 0xFF, 0, 0, 127}, {0x40, 0x40, 31, 31, 32 + 2},
   };
   for (const Case& c : cases) {
     cover_ = c.cover;
@@ -268,11 +281,10 @@ const BandCase kBandCases[] = {
 };
 
 TEST_F(SurfacePasses, BandsStartAtTheirOwnValueAndRunTowardTheNextCoveringEveryRow) {
-  const std::vector<std::uint32_t> script = {0x1234, 0x7FFF, 0x0101, 0x2A2A, 0x0C0C, 0x7F00,
-                                             0x3333, 0x4444, 0x5555, 0x6666, 0x0707, 0x0808,
-                                             0x1919, 0x2020, 0x3131, 0x4242, 0x5353, 0x6464,
-                                             0x7575, 0x0606, 0x1717, 0x2828, 0x3939, 0x4A4A,
-                                             0x5B5B};
+  const std::vector<std::uint32_t> script = {0x1234, 0x7FFF, 0x0101, 0x2A2A, 0x0C0C, 0x7F00, 0x3333,
+                                             0x4444, 0x5555, 0x6666, 0x0707, 0x0808, 0x1919, 0x2020,
+                                             0x3131, 0x4242, 0x5353, 0x6464, 0x7575, 0x0606, 0x1717,
+                                             0x2828, 0x3939, 0x4A4A, 0x5B5B};
   for (const BandCase& c : kBandCases) {
     recorder_.clear();
     draw_script(script);
@@ -322,11 +334,10 @@ TEST_F(SurfacePasses, EachBandedPassDrawsWhatItsMarksNeedAndEndsWithTheRowFilter
   };
   // Noise: one sparseness draw, one per pixel of 167 rows, one spot count.
   const Case cases[] = {
-      {GameFn::surface_pass_banded_noise, GameFn::surface_blend_spot, 7, 1 + 42752 + 1, 0, 127,
-       7, 127},
+      {GameFn::surface_pass_banded_noise, GameFn::surface_blend_spot, 7, 1 + 42752 + 1, 0, 127, 7,
+       127},
       {GameFn::surface_pass_banded_spots, GameFn::surface_blend_spot, 25, 0, 40, 40, 7, 127},
-      {GameFn::surface_pass_banded_trails, GameFn::surface_darken_walk, 25, 0, 160, 160, 127,
-       15},
+      {GameFn::surface_pass_banded_trails, GameFn::surface_darken_walk, 25, 0, 160, 160, 127, 15},
   };
   for (const Case& c : cases) {
     for (const std::uint32_t seed : {3u, 4u, 1000u}) {
@@ -364,7 +375,8 @@ TEST_F(SurfacePasses, EachBandedPassDrawsWhatItsMarksNeedAndEndsWithTheRowFilter
       const std::vector<RecordedCall> filters =
           recorder_.calls_among({GameFn::surface_smooth_box, GameFn::surface_smooth_row4});
       ASSERT_FALSE(filters.empty());
-      EXPECT_EQ(filters.back(), (RecordedCall{GameFn::surface_smooth_row4, {kTestView, kPassSurface}}));
+      EXPECT_EQ(filters.back(),
+                (RecordedCall{GameFn::surface_smooth_row4, {kTestView, kPassSurface}}));
       if (c.pass == GameFn::surface_pass_banded_noise) {
         EXPECT_EQ(filters.front(),
                   (RecordedCall{GameFn::surface_smooth_box, {kTestView, kPassHeightMap}}));

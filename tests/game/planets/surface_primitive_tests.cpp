@@ -56,12 +56,12 @@ class SurfacePrimitives : public PlanetTest {
 
 TEST_F(SurfacePrimitives, ThePrimitivesFiltersAndPassesAreBound) {
   const GameFn functions[] = {
-      GameFn::surface_fill_row,          GameFn::surface_halve,
-      GameFn::surface_dent_disc,         GameFn::surface_blend_spot,
-      GameFn::surface_darken_walk,       GameFn::surface_smooth_box,
-      GameFn::surface_smooth_row4,       GameFn::surface_smear_row8,
-      GameFn::surface_pass_cratered,     GameFn::surface_pass_clouded,
-      GameFn::surface_pass_banded_noise, GameFn::surface_pass_banded_spots,
+      GameFn::surface_fill_row,           GameFn::surface_halve,
+      GameFn::surface_dent_disc,          GameFn::surface_blend_spot,
+      GameFn::surface_darken_walk,        GameFn::surface_smooth_box,
+      GameFn::surface_smooth_row4,        GameFn::surface_smear_row8,
+      GameFn::surface_pass_cratered,      GameFn::surface_pass_clouded,
+      GameFn::surface_pass_banded_noise,  GameFn::surface_pass_banded_spots,
       GameFn::surface_pass_banded_trails,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
@@ -184,7 +184,12 @@ TEST_F(SurfacePrimitives, AWalkDarkensEachPointItStandsOnAndWrapsAsUnsignedWords
   const Case cases[] = {
       {"up from row 0 lands on row 15", 5, 0, 3, 8, {{5, 0}, {5, 15}, {5, 14}}},
       {"left from column 0 lands on column 255", 0, 7, 2, 2, {{0, 7}, {255, 7}}},
-      {"bit 0 wins over bit 1, bit 2 over bit 3", 254, 166, 3, 0xF, {{254, 166}, {255, 167}, {0, 0}}},
+      {"bit 0 wins over bit 1, bit 2 over bit 3",
+       254,
+       166,
+       3,
+       0xF,
+       {{254, 166}, {255, 167}, {0, 0}}},
       {"no bits, no move", 9, 9, 4, 0x7FF0, {{9, 9}, {9, 9}, {9, 9}, {9, 9}}},
       {"only the low words count", 0x10005, 0xFFFF0002, 1, 0, {{5, 2}}},
       {"no steps", 5, 5, 0, 1, {}},
@@ -232,7 +237,8 @@ TEST_F(SurfacePrimitives, AFilterWritesAllRowsButTheLastAndMakesItsDestinationTh
     game_call_address(guest_address_of(filter), kTestView, kPrimitiveOtherMap);
     const std::vector<std::uint8_t> result = map_bytes(kPrimitiveOtherMap);
     const std::vector<std::uint8_t> kept(result.begin() + 167 * 256, result.end());
-    EXPECT_EQ(kept, std::vector<std::uint8_t>(kept.size(), 0xAB)) << game_function_info(filter).name;
+    EXPECT_EQ(kept, std::vector<std::uint8_t>(kept.size(), 0xAB))
+        << game_function_info(filter).name;
     EXPECT_GT(std::count_if(result.begin(), result.begin() + 167 * 256,
                             [](std::uint8_t b) { return b != 0xAB; }),
               40000);
@@ -258,17 +264,28 @@ TEST_F(SurfacePrimitives, FiltersWrapTheirColumnsAndInPlaceReadTheNewValues) {
   };
   // Row 0: 100 200 40 0 ... 0 8 16; row 1: 8 at column 0, 20 at column 255.
   const Case cases[] = {
-      {"box", GameFn::surface_smooth_box, false,
-       {{{255, 0}, (16 + 20 + 100 + 8) >> 2}, {{0, 0}, (100 + 8 + 200) >> 2},
+      {"box",
+       GameFn::surface_smooth_box,
+       false,
+       {{{255, 0}, (16 + 20 + 100 + 8) >> 2},
+        {{0, 0}, (100 + 8 + 200) >> 2},
         {{254, 0}, (8 + 16 + 20) >> 2}}},
-      {"row4 into another map", GameFn::surface_smooth_row4, false,
+      {"row4 into another map",
+       GameFn::surface_smooth_row4,
+       false,
        {{{0, 0}, 110}, {{1, 0}, 110}, {{253, 0}, 6}, {{254, 0}, 33}, {{255, 0}, 83}}},
       // Columns 254 and 255 read the new values of columns 0 and 1.
-      {"row4 in place", GameFn::surface_smooth_row4, true,
+      {"row4 in place",
+       GameFn::surface_smooth_row4,
+       true,
        {{{0, 0}, 110}, {{1, 0}, 110}, {{253, 0}, 6}, {{254, 0}, 35}, {{255, 0}, 63}}},
       // Eight pixels three apart leftward: column 0 reads 253, 250 ... 235.
-      {"smear", GameFn::surface_smear_row8, false,
-       {{{0, 0}, 100 >> 3}, {{1, 0}, (200 + 8) >> 3}, {{2, 0}, (40 + 16) >> 3},
+      {"smear",
+       GameFn::surface_smear_row8,
+       false,
+       {{{0, 0}, 100 >> 3},
+        {{1, 0}, (200 + 8) >> 3},
+        {{2, 0}, (40 + 16) >> 3},
         {{255, 0}, 16 >> 3}}},
   };
   for (const Case& c : cases) {
