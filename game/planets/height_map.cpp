@@ -28,11 +28,9 @@ std::int32_t arithmetic_shift(std::int32_t value, std::uint32_t count) {
   return value >> (count & 31);
 }
 
-std::int32_t draw() { return static_cast<std::int32_t>(game_call<GameFn::rand>()); }
-
 // A corner height from one draw: at least 1, below the number of levels.
 std::uint8_t corner_height(std::int32_t levels) {
-  const std::int32_t drawn = draw();
+  const std::int32_t drawn = draw_surface_random();
   // The machine's signed division faults on these two.
   if (levels == 0 || (levels == -1 && drawn == std::numeric_limits<std::int32_t>::min())) {
     rt_fail_divide_error(kHeightMapGenerateEntry);
@@ -112,7 +110,7 @@ void height_subdivide(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::in
 std::int32_t height_displace_point(std::int32_t xa, std::int32_t ya, std::int32_t xm,
                                    std::int32_t ym, std::int32_t xb, std::int32_t yb) {
   std::int32_t displacement =
-      wrapping_mul(kHeightAmplitude.get(), wrapping_sub(draw(), kRandomMiddle));
+      wrapping_mul(kHeightAmplitude.get(), wrapping_sub(draw_surface_random(), kRandomMiddle));
   const std::int32_t distance =
       wrapping_add(wrapping_abs(wrapping_sub(xa, xb)), wrapping_abs(wrapping_sub(ya, yb)));
   displacement = wrapping_mul(displacement, distance);

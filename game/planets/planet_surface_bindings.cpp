@@ -3,11 +3,16 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/planets/banded_surfaces.h"
+#include "game/planets/clouded_surface.h"
+#include "game/planets/cratered_surface.h"
 #include "game/planets/height_map.h"
 #include "game/planets/palette_remap.h"
 #include "game/planets/planet_palette.h"
 #include "game/planets/planet_view.h"
+#include "game/planets/surface_filters.h"
 #include "game/planets/surface_generator.h"
+#include "game/planets/surface_primitives.h"
 
 namespace {
 
@@ -27,6 +32,19 @@ constexpr std::array kPlanetSurfaceBindings = {
     GameBinding{GameFn::height_map_generate, &game_function<&height_map_generate>},
     GameBinding{GameFn::height_subdivide, &game_function<&height_subdivide>},
     GameBinding{GameFn::height_displace_point, &game_function<&height_displace_point>},
+    GameBinding{GameFn::surface_fill_row, &game_function<&surface_fill_row>},
+    GameBinding{GameFn::surface_halve, &game_function<&surface_halve>},
+    GameBinding{GameFn::surface_dent_disc, &game_function<&surface_dent_disc>},
+    GameBinding{GameFn::surface_blend_spot, &game_function<&surface_blend_spot>},
+    GameBinding{GameFn::surface_darken_walk, &game_function<&surface_darken_walk>},
+    GameBinding{GameFn::surface_smooth_box, &game_function<&surface_smooth_box>},
+    GameBinding{GameFn::surface_smooth_row4, &game_function<&surface_smooth_row4>},
+    GameBinding{GameFn::surface_smear_row8, &game_function<&surface_smear_row8>},
+    GameBinding{GameFn::surface_pass_cratered, &game_function<&surface_pass_cratered>},
+    GameBinding{GameFn::surface_pass_clouded, &game_function<&surface_pass_clouded>},
+    GameBinding{GameFn::surface_pass_banded_noise, &game_function<&surface_pass_banded_noise>},
+    GameBinding{GameFn::surface_pass_banded_spots, &game_function<&surface_pass_banded_spots>},
+    GameBinding{GameFn::surface_pass_banded_trails, &game_function<&surface_pass_banded_trails>},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The built game functions of the planet record, its palette, the height map
-// and the surface generator.
+// The built game functions of the planet record, its palette, the height map,
+// the surface generator and its passes.
 #pragma once
 
 #include <span>

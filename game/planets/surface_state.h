@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "game/binding/game_function.h"
 #include "runtime/machine/guest_record.h"
+#include "runtime/machine/log.h"
 
 // Every map of the generator is 256 rows of 256 bytes, whatever the
 // surface's width and height: row r starts 256 x r bytes after the map.
@@ -13,6 +15,31 @@ inline constexpr std::uint32_t kSurfaceMapBytes = kSurfaceMapStride * kSurfaceMa
 
 inline std::uint32_t surface_map_point(std::uint32_t map, std::int32_t x, std::int32_t y) {
   return map + kSurfaceMapStride * static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(x);
+}
+
+// The byte of the map at column x, row y, for the passes and their drawing
+// primitives. A point past either end of the map (a negative remainder, a
+// wild coordinate) wraps round inside it, so that no pass writes outside its
+// map; every point inside the map is the byte above.
+inline std::uint32_t surface_map_pixel(std::uint32_t map, std::int32_t x, std::int32_t y) {
+  return map +
+         ((kSurfaceMapStride * static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(x)) &
+          (kSurfaceMapBytes - 1));
+}
+
+// The next number of the library's random generator, which every pass of
+// the generator draws from.
+inline std::int32_t draw_surface_random() {
+  return static_cast<std::int32_t>(game_call<GameFn::rand>());
+}
+
+// The signed remainder of a coordinate and the surface's width or height, as
+// the machine's signed division forms it; a divisor of 0 is the machine's
+// divide error at `site`. The dividends stay far from the 32-bit minimum.
+inline std::int32_t surface_remainder(std::int32_t value, std::int32_t divisor,
+                                      std::uint32_t site) {
+  if (divisor == 0) rt_fail_divide_error(site);
+  return value % divisor;
 }
 
 // Copies of the view's width and height.
@@ -30,6 +57,8 @@ inline constexpr GuestField<double> kHeightScaleBase{0x4F64DC};
 inline constexpr GuestField<float> kHeightAmplitudeBase{0x4F64D8};
 // Heights stay below it.
 inline constexpr GuestField<std::int32_t> kHeightLevels{0x55A4C8};
+// The clouded pass multiplies the height scale by it.
+inline constexpr GuestField<double> kCloudScaleFactor{0x4F6514};
 // Pointers to palettes of 128 R, G, B triples, by palette code.
 inline constexpr std::uint32_t kPlanetPaletteTable = 0x55B0D0;
 

@@ -20,6 +20,14 @@ void PlanetTest::set_identity(std::int16_t high, std::int16_t mid, std::int16_t 
   view().seed_low().set(low);
 }
 
+void PlanetTest::set_generated_extent(std::uint32_t work_map) {
+  view().width().set(kPlanetSurfaceWidth);
+  view().height().set(kPlanetSurfaceHeight);
+  kSurfaceWidth.set(kPlanetSurfaceWidth);
+  kSurfaceHeight.set(kPlanetSurfaceHeight);
+  kSurfaceWorkMap.set(work_map);
+}
+
 PlanetClass PlanetTest::poke_class(std::int32_t seed, std::int16_t palette_code, char letter,
                                    ClassColour first, ClassColour second) {
   const PlanetClass entry = PlanetClass::of_seed(seed);

@@ -33,6 +33,9 @@ class PlanetTest : public GuestMachineTest {
 
   static PlanetView view() { return PlanetView(kTestView); }
   static void set_identity(std::int16_t high, std::int16_t mid, std::int16_t low);
+  // The view and the generator's copies at 256 x 168, as the generator sets
+  // them before its passes, with `work_map` as the work map.
+  static void set_generated_extent(std::uint32_t work_map);
   // The class entry that the seed `seed` selects, given a palette code, a
   // letter and its two colours.
   static PlanetClass poke_class(std::int32_t seed, std::int16_t palette_code, char letter,

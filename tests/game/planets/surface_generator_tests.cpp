@@ -7,6 +7,8 @@
 #include "game/binding/game_function.h"
 #include "game/crt/random_numbers.h"
 #include "game/planets/background_service.h"
+#include "game/planets/clouded_surface.h"
+#include "game/planets/surface_primitives.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/planets/planet_test.h"
 #include "tests/game/support/shell_heap_fakes.h"
@@ -272,6 +274,46 @@ TEST_F(GeneratedPlanet, IdentitiesOutsideTheClassTableReadWhateverGuestMemoryHol
     EXPECT_EQ(std::vector<std::uint8_t>(made.begin(), made.begin() + kPlanetSurfacePixelCount),
               std::vector<std::uint8_t>(kPlanetSurfacePixelCount, 0));
     EXPECT_EQ(colours().at(5), 6) << word;
+  }
+}
+
+// The whole generator with every pass of its own.
+class GeneratedPlanetOfItsOwnPasses : public GeneratedPlanet {
+ protected:
+  void SetUp() override {
+    GeneratedPlanet::SetUp();
+    fakes_.install(GameFn::surface_halve, &game_function<&surface_halve>);
+    fakes_.install(GameFn::surface_pass_clouded, &game_function<&surface_pass_clouded>);
+    kCloudScaleFactor.set(0.75);
+  }
+};
+
+TEST_F(GeneratedPlanetOfItsOwnPasses, EveryClassGivesTheSameBytesForTheSameIdentityInItsRange) {
+  struct Case {
+    char letter;
+    std::uint8_t lowest;
+  };
+  const Case cases[] = {{'m', 1}, {'b', 0}, {'c', 1}, {'a', 0}, {'y', 0}, {'n', 1}, {'s', 1}};
+  std::int16_t planet_class = 1;
+  for (const Case& c : cases) {
+    poke_class(256 * planet_class, 8001, c.letter).scale().set(1.25);
+    g_service_draws = false;
+    const std::vector<std::uint8_t> first = planet(0, planet_class, 3);
+    const std::vector<std::uint8_t> pixels(first.begin(), first.begin() + kPlanetSurfacePixelCount);
+    const auto [lowest, highest] = std::ranges::minmax(pixels);
+    EXPECT_GE(lowest, c.lowest) << c.letter;
+    EXPECT_LE(highest, 127) << c.letter;
+    EXPECT_GT(std::ranges::count_if(pixels, [&](std::uint8_t p) { return p != pixels[0]; }), 20000)
+        << c.letter;
+
+    g_service_draws = true;
+    EXPECT_EQ(planet(0, planet_class, 3), first) << c.letter;
+    const std::vector<std::uint8_t> neighbour = planet(0, planet_class, 4);
+    EXPECT_NE(
+        std::vector<std::uint8_t>(neighbour.begin(), neighbour.begin() + kPlanetSurfacePixelCount),
+        pixels)
+        << c.letter;
+    ++planet_class;
   }
 }
 
