@@ -47,6 +47,7 @@ const Region kRegions[] = {
 };
 
 void write_scanline(const Scanline& line) {
+  kEdgeRecord.colour().set(line.colour);
   kEdgeRecord.xl().set(line.x_left);
   kEdgeRecord.xr().set(line.x_right);
   kEdgeRecord.depth().set(line.depth);

@@ -22,6 +22,8 @@
 
 // One scanline as the edge-advance routine leaves it in the `EdgeRecord`.
 struct Scanline {
+  // The polygon's colour word; the flat kinds read it once per call.
+  std::uint32_t colour = 0;
   std::int32_t x_left = 0;  // 16.16
   std::int32_t x_right = 0;
   std::uint32_t depth = 1;
