@@ -11,7 +11,7 @@ namespace {
 
 enum class Use { none, fixed, walked };
 
-struct Model {
+struct SpanModel {
   bool depth_tested;
   bool doubled;
   bool blended;
@@ -33,8 +33,8 @@ struct Model {
   bool still_texture_loop = false;
 };
 
-Model model_of(unsigned group, unsigned kind) {
-  Model m{};
+SpanModel model_of(unsigned group, unsigned kind) {
+  SpanModel m{};
   m.depth_tested = group <= 4;
   m.doubled = group == 1 || group == 2 || group == 5 || group == 6;
   m.blended = group % 2 == 1;
@@ -85,7 +85,7 @@ struct PolygonColour {
   std::uint32_t front = 0;
 };
 
-void draw_span(const Model& m, std::uint32_t edge, std::int32_t left, std::int32_t width,
+void draw_span(const SpanModel& m, std::uint32_t edge, std::int32_t left, std::int32_t width,
                const PolygonColour& polygon) {
   const EdgeRecord e{edge};
   if (m.depth_tested) {
@@ -174,7 +174,7 @@ void draw_span(const Model& m, std::uint32_t edge, std::int32_t left, std::int32
 
 void run_span_model(unsigned group, unsigned kind,
                     const std::function<std::uint32_t()>& edge_advance) {
-  Model m = model_of(group, kind);
+  SpanModel m = model_of(group, kind);
   if (m.switches) {
     const std::uint32_t mode = SpanState::texture_stepping.get();
     if (mode > 3) return;

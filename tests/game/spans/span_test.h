@@ -162,6 +162,9 @@ std::vector<SpanEntry> span_routines();
 std::uint32_t address_of(const SpanEntry& entry);
 std::string name_of(const SpanEntry& entry);
 
+// The mode tables of the switch routines, as the game's image holds them.
+void poke_switch_mode_tables();
+
 // What a span routine may write: the window, the depth buffer, the row flags,
 // and the stretch of guest memory that holds the `EdgeRecord` and
 // `SpanState`, a copy of each.
