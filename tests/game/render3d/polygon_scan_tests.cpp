@@ -538,3 +538,33 @@ TEST_F(PolygonScan, TheDepthStepAlongTheLeftEdgeAddsTheColumnChangeOfItsEdge) {
     EXPECT_EQ(kEdgeRecord.depth_step_2().get(), c.step_2) << c.name;
   }
 }
+
+// T (0, 0), M (16, 0), B (0, 16): u and v change along a row by M's texel
+// over 16 columns, so a fraction of a texel per column is M's value / 16.
+TEST_F(PolygonScan, FractionalTextureStepsAlongARowMakeTheTextureSteppingWord) {
+  constexpr std::uint32_t kPicture = 0x00310000;
+  const Picture picture{kPicture};
+  picture.width().set(64);
+  picture.pixels().set(0x00320000);
+  struct Case {
+    std::int32_t u_of_m, v_of_m;
+    std::uint32_t u_fraction, v_fraction, stepping;
+  };
+  const Case cases[] = {
+      {16, 0, 0, 0, 0},                      // whole texels
+      {8, 0, 0x80000000, 0, 1},              // half a texel of u
+      {0, 4, 0, 0x40000000, 2},              // a quarter of v
+      {8, 12, 0x80000000, 0xC0000000, 3},
+  };
+  for (const GameFn entry : {GameFn::scan_polygon, GameFn::scan_polygon_no_depth}) {
+    for (const Case& c : cases) {
+      g_scan_span_calls.clear();
+      scan(entry, {{0, 0}, {16, 0, 0, 0, 0, c.u_of_m << 16, c.v_of_m << 16}, {0, 16}}, 10, 0,
+           kPicture);
+      ASSERT_EQ(g_scan_span_calls.size(), 1u);
+      EXPECT_EQ(g_scan_span_calls[0].texture_stepping, c.stepping) << c.u_of_m << " " << c.v_of_m;
+      EXPECT_EQ(SpanState::u_step_x_fraction.get(), c.u_fraction) << c.u_of_m;
+      EXPECT_EQ(SpanState::v_step_x_fraction.get(), c.v_fraction) << c.v_of_m;
+    }
+  }
+}
