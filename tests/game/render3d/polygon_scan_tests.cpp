@@ -26,6 +26,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/render3d/render3d_test.h"
 #include "tests/game/support/game_function_fakes.h"
+#include "tests/game/support/screen_corners.h"
 
 namespace {
 
@@ -84,10 +85,7 @@ std::uint32_t test_span_routine() {
   return 0x5A;
 }
 
-struct Corner {
-  std::int32_t x, y;
-  std::int32_t depth = 0, fog = 0, light = 0, u = 0, v = 0;
-};
+using Corner = ScreenCorner;
 
 class PolygonScan : public Render3dTest {
  protected:
@@ -129,24 +127,9 @@ class PolygonScan : public Render3dTest {
     }
   }
 
-  static std::uint32_t poke_corners(const std::vector<Corner>& corners) {
-    for (std::size_t k = 0; k < corners.size(); ++k) {
-      const ScreenVertex v{kScanVertices + ScreenVertex::kBytes * static_cast<std::uint32_t>(k)};
-      const Corner& c = corners[k];
-      v.sx().set(c.x);
-      v.sy().set(c.y);
-      v.depth().set(c.depth);
-      v.fog_level().set(c.fog);
-      v.light_level().set(c.light);
-      v.u().set(c.u);
-      v.v().set(c.v);
-    }
-    return kScanVertices;
-  }
-
   static void scan(GameFn entry, const std::vector<Corner>& corners, std::uint32_t mode_word = 0,
                    std::int32_t translucency = 0, std::uint32_t colour = 7) {
-    game_call_address(guest_address_of(entry), poke_corners(corners), colour, mode_word,
+    game_call_address(guest_address_of(entry), poke_screen_corners(kScanVertices, corners), colour, mode_word,
                       static_cast<std::int32_t>(corners.size()), translucency);
   }
 

@@ -24,6 +24,7 @@
 #include "game/render3d/span_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/spans/span_test.h"
+#include "tests/game/support/screen_corners.h"
 #include "tests/support/guest_machine_test.h"
 
 namespace {
@@ -47,10 +48,7 @@ constexpr std::int32_t kScanArea = 128;
 
 using ScanPixel = std::pair<std::int32_t, std::int32_t>;  // column, row
 
-struct ScanCorner {
-  std::int32_t x, y;
-  std::int32_t depth = 1000, fog = 0, light = 0x10000, u = 0, v = 0;
-};
+using ScanCorner = ScreenCorner;
 
 // The span kinds that the test's tables name for a polygon mode, by
 // 2 x (light varies along a row) + (fog varies along a row): transparent
@@ -211,19 +209,8 @@ class ScanToSpans : public GuestMachineTest {
   // The polygon's colour word is the picture in the textured modes.
   static void scan(GameFn entry, const std::vector<ScanCorner>& corners, std::uint32_t mode,
                    bool blended, std::uint32_t colour_code = 0x1234) {
-    for (std::size_t k = 0; k < corners.size(); ++k) {
-      const ScreenVertex v{kScanCorners + ScreenVertex::kBytes * static_cast<std::uint32_t>(k)};
-      const ScanCorner& c = corners[k];
-      v.sx().set(c.x);
-      v.sy().set(c.y);
-      v.depth().set(c.depth);
-      v.fog_level().set(c.fog);
-      v.light_level().set(c.light);
-      v.u().set(c.u);
-      v.v().set(c.v);
-    }
     const std::uint32_t colour = polygon_mode_attributes(mode).texture ? kScanPicture : colour_code;
-    game_call_address(guest_address_of(entry), kScanCorners, colour, mode,
+    game_call_address(guest_address_of(entry), poke_screen_corners(kScanCorners, corners), colour, mode,
                       static_cast<std::int32_t>(corners.size()), blended ? 0x2000 : 0);
   }
 
@@ -255,7 +242,7 @@ class ScanToSpans : public GuestMachineTest {
 
 TEST_F(ScanToSpans, EveryModeDrawsAQuadAndConvexFansOverExactlyTheirCoveredPixels) {
   std::vector<std::vector<ScanCorner>> polygons = {
-      {{10, 10, 500, 0, 0, 0, 0}, {50, 10, 700}, {50, 50, 900}, {10, 50, 1100}}};
+      {{10, 10, 500, 0, 0x10000}, {50, 10, 700, 0, 0x10000}, {50, 50, 900, 0, 0x10000}, {10, 50, 1100, 0, 0x10000}}};
   for (int k = 0; k < 6; ++k) polygons.push_back(random_convex_polygon(random_));
   for (std::uint32_t mode = 0; mode < kScanModes; ++mode) {
     for (const GameFn entry : {GameFn::scan_polygon, GameFn::scan_polygon_no_depth}) {
