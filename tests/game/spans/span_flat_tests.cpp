@@ -21,7 +21,6 @@
 namespace {
 
 constexpr unsigned kFirstFlatKind = 19;
-constexpr unsigned kLastFlatKind = 25;
 // The colour code whose palette index the tests look for, and that index.
 constexpr std::uint32_t kFlatColourCode = 0x1234;
 constexpr std::uint8_t kFlatIndex = 0x30;
