@@ -2,9 +2,15 @@
 // guest-to-host map as the scan set-up calls them, beside a memset of the
 // same window bytes. Every span routine benchmark reports its span group and
 // kind, the span width in pixels (a 2 x 2 block counts as one), the time per
-// pixel and its time over the memset's; the ratios are printed at the end.
+// pixel and its time over the memset's; the ratios are printed at the end,
+// with the geometric mean of the time per pixel over every span routine
+// benchmark at 640 and at 2560 pixels, for comparing one build with another.
 //
 //   span/group<g>/kind<k>/<width>     memset/<single or doubled>/<width>
+//
+// The textured kinds 1 to 18 run in groups 2, 3, 4 and 8; the flat kinds 19
+// to 25 in groups 3, 4, 6 and 8, and also 64 pixels wide, the fills of the
+// opaque groups without the depth test being the memset's closest kin.
 //
 // A switch routine runs with mode word 3 on the texture steps of the others,
 // and with mode word 0 on a texture that moves by whole texels, where its
@@ -17,10 +23,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/guest_machine.h"
@@ -45,8 +55,15 @@ constexpr std::uint32_t kLightRows = 0x02400000;
 constexpr std::uint32_t kFogRows = 0x02800000;
 constexpr std::uint32_t kRunBytes = 0x200000;
 
-constexpr unsigned kGroups[] = {2, 3, 4, 8};
-constexpr std::int32_t kWidths[] = {8, 640, 2560};
+constexpr unsigned kTexturedGroups[] = {2, 3, 4, 8};
+constexpr unsigned kFlatGroups[] = {3, 4, 6, 8};
+constexpr unsigned kFirstFlatKind = 19;
+constexpr std::int32_t kTexturedWidths[] = {8, 640, 2560};
+constexpr std::int32_t kFlatWidths[] = {8, 64, 640, 2560};
+// The widths over which the geometric means are taken.
+constexpr std::int32_t kMeanWidths[] = {640, 2560};
+// A 15-bit colour code for the flat kinds.
+constexpr std::uint32_t kFlatColourCode = 0x2D6B;
 
 // How the texture moves along a row, and the mode word that the routine
 // finds.
@@ -68,7 +85,7 @@ constexpr Texturing kWholeTexelsGeneral = {"mode0_general", 0, 0, 1, 3};
 // Scanlines per triangle: enough pixels that the call through the map is
 // shared out, few enough that the rows stay in the cache.
 constexpr std::uint32_t scanlines_of(std::int32_t width) {
-  return width <= 8 ? 64 : width <= 640 ? 16 : 4;
+  return width <= 8 ? 64 : width <= 64 ? 32 : width <= 640 ? 16 : 4;
 }
 
 std::uint32_t g_scanlines_left = 0;
@@ -113,6 +130,7 @@ void prepare_scene() {
   SpanState::light_step_x_fraction.set(0x05000000);
   SpanState::fog_step_x_rows.set(0);
   SpanState::fog_step_x_fraction.set(0x07000000);
+  kEdgeRecord.colour().set(kFlatColourCode);
   kEdgeRecord.xl().set(0);
   kEdgeRecord.depth_step_x().set(0);
   kEdgeRecord.light().row().set(kLightRows + kRunBytes / 2);
@@ -212,18 +230,41 @@ class SpanReporter : public bench_support::RatioReporter {
     if (reference > 0) run.counters["x_memset"] = time / reference;
     const double general = time_of(general_of(run.run_name.str()));
     if (general > 0) run.counters["x_general"] = time / general;
+    const bool median_or_single =
+        run.run_type != Run::RT_Aggregate || run.aggregate_name == "median";
+    if (run.run_name.str().rfind("span/", 0) == 0 && median_or_single)
+      ns_per_px_[run.run_name.str()] = {width, run.counters["ns_per_px"].value};
   }
+
+  void Finalize() override {
+    RatioReporter::Finalize();
+    for (const std::int32_t width : kMeanWidths) {
+      double log_sum = 0;
+      int count = 0;
+      for (const auto& [name, measured] : ns_per_px_) {
+        if (measured.first != width || measured.second <= 0) continue;
+        log_sum += std::log(measured.second);
+        ++count;
+      }
+      if (count > 0)
+        std::printf("geometric mean ns_per_px at %d pixels: %.3f over %d span routines\n", width,
+                    std::exp(log_sum / count), count);
+    }
+  }
+
+  // Width and time per pixel of each span routine benchmark.
+  std::map<std::string, std::pair<std::int32_t, double>> ns_per_px_;
 };
 
 void register_benchmarks() {
-  for (const std::int32_t width : kWidths) {
+  for (const std::int32_t width : kFlatWidths) {
     for (const bool doubled : {false, true})
       benchmark::RegisterBenchmark(memset_name(doubled, width).c_str(), Memset, doubled, width)
           ->Unit(benchmark::kNanosecond);
   }
-  for (const unsigned group : kGroups) {
+  for (const unsigned group : kTexturedGroups) {
     for (const SpanEntry& entry : kSpanEntries) {
-      if (entry.group != group || is_case_body(entry)) continue;
+      if (entry.group != group || is_case_body(entry) || entry.kind >= kFirstFlatKind) continue;
       // The general stepping of a texture first, so that a case body's
       // ratio to it is known when the case body is reported.
       const std::vector<Texturing> texturings =
@@ -231,11 +272,20 @@ void register_benchmarks() {
               ? std::vector<Texturing>{kSwitchedSlanted, kWholeTexelsGeneral, kWholeTexels}
               : std::vector<Texturing>{kSlanted};
       for (const Texturing& texturing : texturings) {
-        for (const std::int32_t width : kWidths)
+        for (const std::int32_t width : kTexturedWidths)
           benchmark::RegisterBenchmark(span_name(entry, texturing, width).c_str(), SpanRoutine,
                                        entry, width, texturing)
               ->Unit(benchmark::kNanosecond);
       }
+    }
+  }
+  for (const unsigned group : kFlatGroups) {
+    for (const SpanEntry& entry : kSpanEntries) {
+      if (entry.group != group || entry.kind < kFirstFlatKind) continue;
+      for (const std::int32_t width : kFlatWidths)
+        benchmark::RegisterBenchmark(span_name(entry, kSlanted, width).c_str(), SpanRoutine, entry,
+                                     width, kSlanted)
+            ->Unit(benchmark::kNanosecond);
     }
   }
 }

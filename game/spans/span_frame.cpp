@@ -18,6 +18,13 @@ void clear_depth_row_on_first_use() {
   std::memset(guest_ptr(start), 0, guest_length_within(start, bytes));
 }
 
+void fill_window_bytes(std::uint32_t address, std::uint64_t bytes, std::uint8_t colour) {
+  const std::uint32_t start = g_cpu.es_base + address;
+  const std::uint64_t below_top = guest_length_within(start, bytes);
+  std::memset(guest_ptr(start), colour, below_top);
+  std::memset(guest_ptr(0), colour, bytes - below_top);
+}
+
 std::uint32_t call_edge_advance(std::uint32_t return_address) {
   return game_call_address_from(return_address - kEdgeAdvanceCallBytes, return_address,
                                 SpanState::edge_advance.get());

@@ -18,6 +18,11 @@ inline constexpr std::uint32_t kDepthEntryBytes = 4;
 // store. A row whose flag is set is left as it is.
 void clear_depth_row_on_first_use();
 
+// Fills `bytes` window bytes from `address` with `colour`, storing through
+// ES upwards like the game's string store (whatever the direction flag);
+// past the top of the address space the store goes on at 0.
+void fill_window_bytes(std::uint32_t address, std::uint64_t bytes, std::uint8_t colour);
+
 // Calls the triangle's edge-advance routine through the guest-to-host map
 // from the call instruction before `return_address`; its result: 0 when the
 // triangle is done.

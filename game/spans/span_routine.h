@@ -52,7 +52,9 @@ inline void store32(std::uint8_t* memory, std::uint32_t address, std::uint32_t v
 }
 
 // What stays the same along one span: the per-pixel steps, the tables of
-// the output stage and, in a span of one colour, that colour.
+// the output stage and the span's colour: in a span of one colour that
+// colour and its part of a blend, in a polygon colour whose rows walk the
+// index that goes into them.
 struct SpanSteps {
   std::uint32_t depth = 0;
   std::uint32_t u_fraction = 0;
@@ -67,6 +69,15 @@ struct SpanSteps {
   std::uint32_t translucency_on_screen = 0;
   std::uint32_t translucency_new = 0;
   std::uint32_t colour = 0;
+  std::uint32_t front_word = 0;
+};
+
+// What a polygon colour makes once per call: the palette index of the
+// polygon's 15-bit colour and, where that is the colour of every span, its
+// part of a blend.
+struct CallColour {
+  std::uint32_t index = 0;
+  std::uint32_t front_word = 0;
 };
 
 // What moves from one pixel of a span to the next.
@@ -92,9 +103,11 @@ SpanCursor start_span(EdgeRecord edge, std::int32_t left) {
     cursor.depth_entry = SpanState::depth_row.get() + kDepthEntryBytes * column;
     cursor.depth = edge.depth().get();
   }
-  cursor.texel = edge.texel().get();
-  cursor.u_fraction = edge.u_fraction().get();
-  cursor.v_fraction = edge.v_fraction().get();
+  if constexpr (reads_texture(Kind)) {
+    cursor.texel = edge.texel().get();
+    cursor.u_fraction = edge.u_fraction().get();
+    cursor.v_fraction = edge.v_fraction().get();
+  }
   if constexpr (Kind.light != RowUse::none) cursor.light_row = edge.light().row().get();
   if constexpr (Kind.light == RowUse::walked) cursor.light_fraction = edge.light().fraction().get();
   if constexpr (Kind.fog != RowUse::none) cursor.fog_row = edge.fog().row().get();
@@ -113,10 +126,12 @@ template <SpanGroup Group, SpanKind Kind, DepthStepSource DepthStep>
 SpanSteps span_steps(EdgeRecord edge) {
   SpanSteps steps;
   if constexpr (Group.depth_tested) steps.depth = depth_step<DepthStep>(edge);
-  steps.u_fraction = SpanState::u_step_x_fraction.get();
-  steps.v_fraction = SpanState::v_step_x_fraction.get();
-  steps.texel = static_cast<std::uint32_t>(SpanState::texel_step_x.get());
-  steps.v_carry = static_cast<std::uint32_t>(SpanState::v_carry_step.get());
+  if constexpr (reads_texture(Kind)) {
+    steps.u_fraction = SpanState::u_step_x_fraction.get();
+    steps.v_fraction = SpanState::v_step_x_fraction.get();
+    steps.texel = static_cast<std::uint32_t>(SpanState::texel_step_x.get());
+    steps.v_carry = static_cast<std::uint32_t>(SpanState::v_carry_step.get());
+  }
   if constexpr (Kind.light == RowUse::walked) {
     steps.light_row = static_cast<std::uint32_t>(SpanState::light_step_x_rows.get());
     steps.light_fraction = SpanState::light_step_x_fraction.get();
@@ -160,12 +175,17 @@ inline void draw_pixel(std::uint8_t* memory, const SpanCursor& cursor, const Spa
   }
   if constexpr (kSource == ColourSource::opaque_texel) texel = memory[cursor.texel];
   std::uint32_t colour = steps.colour;
-  if constexpr (kSource != ColourSource::span_colour)
+  if constexpr (kSource == ColourSource::polygon_colour)
+    colour = texel_colour<Kind, NeutralFog>(memory, cursor, colour);
+  else if constexpr (kSource != ColourSource::span_colour)
     colour = texel_colour<Kind, NeutralFog>(memory, cursor, texel);
   if constexpr (Group.blended) {
     const std::uint32_t under = memory[cursor.screen];
+    const std::uint32_t front = colour_per_span(Kind)
+                                    ? steps.front_word
+                                    : load16(memory, steps.translucency_new + 2 * colour);
     colour = memory[kInverseColourTable + load16(memory, steps.translucency_on_screen + 2 * under) +
-                    load16(memory, steps.translucency_new + 2 * colour)];
+                    front];
   }
   const auto out = static_cast<std::uint8_t>(colour);
   memory[cursor.screen] = out;
@@ -192,7 +212,7 @@ inline void step_pixel(SpanCursor& cursor, const SpanSteps& steps) {
     cursor.depth += steps.depth;
   }
   cursor.screen += Group.doubled ? 2 : 1;
-  if constexpr (Kind.source != ColourSource::span_colour) {
+  if constexpr (reads_texture(Kind) && Kind.source != ColourSource::span_colour) {
     std::uint32_t texel_step = steps.texel;
     if constexpr (moves_u_fraction(Stepping)) {
       cursor.u_fraction += steps.u_fraction;
@@ -213,8 +233,10 @@ inline void step_pixel(SpanCursor& cursor, const SpanSteps& steps) {
 // The fractions that the span routine keeps in `SpanState`.
 template <SpanKind Kind>
 void store_running_fractions(const SpanCursor& cursor) {
-  SpanState::u_accumulator.set(cursor.u_fraction);
-  SpanState::v_accumulator.set(cursor.v_fraction);
+  if constexpr (reads_texture(Kind)) {
+    SpanState::u_accumulator.set(cursor.u_fraction);
+    SpanState::v_accumulator.set(cursor.v_fraction);
+  }
   if constexpr (Kind.light == RowUse::walked) SpanState::light_accumulator.set(cursor.light_fraction);
   if constexpr (Kind.fog == RowUse::walked) SpanState::fog_accumulator.set(cursor.fog_fraction);
 }
@@ -238,26 +260,98 @@ void draw_pixels(SpanCursor& span, const SpanSteps& span_steps, std::int32_t wid
   span = cursor;
 }
 
+// The colour of a whole span, with its part of a blend.
+template <SpanGroup Group>
+void set_span_colour(SpanSteps& steps, std::uint32_t colour) {
+  steps.colour = colour;
+  if constexpr (Group.blended) steps.front_word = rd16(steps.translucency_new + 2 * colour);
+}
+
+// The pixels of a span, by the loop without the fog lookup where the kind
+// has that shortcut and the span's fog row is the neutral one.
+template <SpanGroup Group, SpanKind Kind, TextureStepping Stepping>
+void draw_pixels_of_span(SpanCursor& cursor, const SpanSteps& steps, std::int32_t width) {
+  constexpr bool kShortcut = Kind.neutral_fog_shortcut && !Group.blended;
+  if (kShortcut && cursor.fog_row == kFogTable)
+    draw_pixels<Group, Kind, Stepping, kShortcut>(cursor, steps, width);
+  else
+    draw_pixels<Group, Kind, Stepping, false>(cursor, steps, width);
+}
+
+// Fills the window bytes of a span of one colour: a row of them, or two
+// rows of twice as many for doubled pixels.
+template <SpanGroup Group>
+void fill_span(const SpanCursor& cursor, const SpanSteps& steps, std::int32_t width) {
+  const auto colour = static_cast<std::uint8_t>(steps.colour);
+  const auto pixels = static_cast<std::uint32_t>(width);
+  if constexpr (Group.doubled) {
+    fill_window_bytes(cursor.screen, 2 * std::uint64_t{pixels}, colour);
+    fill_window_bytes(cursor.screen + steps.window_pitch, 2 * std::uint64_t{pixels}, colour);
+  } else {
+    fill_window_bytes(cursor.screen, pixels, colour);
+  }
+}
+
+// A span of a polygon colour: the rows that stay fixed before the first
+// walked one are looked up once, at the span start; without a walked row
+// that is the span's colour, written as a fill where the group allows.
+template <SpanGroup Group, SpanKind Kind>
+void draw_polygon_colour_span(SpanCursor& cursor, SpanSteps& steps, std::int32_t width,
+                              const CallColour& call) {
+  constexpr SpanKind kPerPixel = rows_per_pixel(Kind);
+  const std::uint8_t* const memory = g_guest_base;
+  std::uint32_t colour = call.index;
+  if constexpr (Kind.light == RowUse::fixed) colour = memory[cursor.light_row + colour];
+  if constexpr (Kind.fog == RowUse::fixed && kPerPixel.fog == RowUse::none)
+    colour = memory[cursor.fog_row + colour];
+  if constexpr (colour_per_call(Kind)) {
+    steps.colour = colour;
+    steps.front_word = call.front_word;
+  } else if constexpr (colour_per_span(Kind)) {
+    set_span_colour<Group>(steps, colour);
+  } else {
+    steps.colour = colour;
+  }
+  if constexpr (fills_spans(Group, Kind))
+    fill_span<Group>(cursor, steps, width);
+  else
+    draw_pixels_of_span<Group, kPerPixel, TextureStepping::general>(cursor, steps, width);
+}
+
 // One scanline of positive width. With `StillTexture` the texel does not
 // move along the span: its colour is made once, through the fog row even
 // where that is the neutral one, and every pixel that passes the depth test
 // takes it.
 template <SpanGroup Group, SpanKind Kind, TextureStepping Stepping, DepthStepSource DepthStep,
           bool StillTexture>
-void draw_span(EdgeRecord edge, std::int32_t left, std::int32_t width) {
+void draw_span(EdgeRecord edge, std::int32_t left, std::int32_t width, const CallColour& call) {
   if constexpr (Group.depth_tested) clear_depth_row_on_first_use();
   SpanCursor cursor = start_span<Group, Kind>(edge, left);
   SpanSteps steps = span_steps<Group, Kind, DepthStep>(edge);
-  constexpr bool kShortcut = Kind.neutral_fog_shortcut && !Group.blended;
   if constexpr (StillTexture) {
-    steps.colour = texel_colour<Kind, false>(g_guest_base, cursor, rd8(cursor.texel));
+    set_span_colour<Group>(steps, texel_colour<Kind, false>(g_guest_base, cursor, rd8(cursor.texel)));
     draw_pixels<Group, kSpanColourKind, Stepping, false>(cursor, steps, width);
-  } else if (kShortcut && cursor.fog_row == kFogTable) {
-    draw_pixels<Group, Kind, Stepping, kShortcut>(cursor, steps, width);
+  } else if constexpr (Kind.source == ColourSource::polygon_colour) {
+    draw_polygon_colour_span<Group, Kind>(cursor, steps, width, call);
   } else {
-    draw_pixels<Group, Kind, Stepping, false>(cursor, steps, width);
+    draw_pixels_of_span<Group, Kind, Stepping>(cursor, steps, width);
   }
   store_running_fractions<Kind>(cursor);
+}
+
+// The palette index of a polygon colour, read once per call from the
+// `EdgeRecord` of the first scanline; a colour word beyond 15 bits is taken
+// without its high bits, so the lookup stays inside the inverse table.
+template <SpanGroup Group, SpanKind Kind>
+CallColour colour_of_call() {
+  CallColour call;
+  if constexpr (Kind.source == ColourSource::polygon_colour) {
+    const EdgeRecord edge{SpanState::edge_record.get()};
+    call.index = rd8(kInverseColourTable + (edge.colour().get() & kColourCodeMask));
+    if constexpr (Group.blended && colour_per_call(Kind))
+      call.front_word = rd16(edge.translucency_row_new().get() + 2 * call.index);
+  }
+  return call;
 }
 
 // The scanline loop, from the triangle's current scanline to its last.
@@ -265,13 +359,14 @@ template <SpanEntry Entry, bool StillTexture>
 void fill_scanlines(std::uint32_t edge_advance_return) {
   constexpr SpanGroup kGroup = span_group(Entry.group);
   constexpr SpanKind kKind = span_kind(Entry.kind);
+  const CallColour call = colour_of_call<kGroup, kKind>();
   for (;;) {
     const EdgeRecord edge{SpanState::edge_record.get()};
     const std::int32_t left = edge.xl().get() >> 16;
     const std::int32_t width = (edge.xr().get() >> 16) - left;
     if (width > 0) {
-      draw_span<kGroup, kKind, Entry.stepping, depth_step_source(Entry), StillTexture>(edge, left,
-                                                                                       width);
+      draw_span<kGroup, kKind, Entry.stepping, depth_step_source(Entry), StillTexture>(
+          edge, left, width, call);
     }
     if (call_edge_advance(edge_advance_return) == 0) return;
     step_screen_row();

@@ -40,7 +40,10 @@ enum class ColourSource : std::uint8_t {
                             // pixel has passed the depth test
   opaque_texel_read_first,  // the same, read before the depth test
   span_colour,              // one colour for the whole span, made before its first pixel
+  polygon_colour,           // no texture: the palette index of the polygon's 15-bit
+                            // colour, made once per call, through the kind's rows
 };
+
 
 // How a span uses one of its two colour rows (256 palette indexes each).
 enum class RowUse : std::uint8_t {
@@ -62,7 +65,7 @@ struct SpanKind {
 };
 
 // Span kinds from 1 on, in the order of the routines within a group.
-inline constexpr std::array<SpanKind, 18> kSpanKinds = {{
+inline constexpr std::array<SpanKind, 25> kSpanKinds = {{
     // source, light row, fog row, neutral fog shortcut
     {ColourSource::transparent_texel, RowUse::fixed, RowUse::fixed, true},
     {ColourSource::transparent_texel, RowUse::fixed, RowUse::walked, false},
@@ -82,7 +85,46 @@ inline constexpr std::array<SpanKind, 18> kSpanKinds = {{
     {ColourSource::opaque_texel, RowUse::fixed, RowUse::none, false},
     {ColourSource::opaque_texel, RowUse::walked, RowUse::none, false},
     {ColourSource::opaque_texel, RowUse::none, RowUse::none, false},
+    {ColourSource::polygon_colour, RowUse::fixed, RowUse::fixed, false},
+    {ColourSource::polygon_colour, RowUse::fixed, RowUse::walked, false},
+    {ColourSource::polygon_colour, RowUse::walked, RowUse::fixed, true},
+    {ColourSource::polygon_colour, RowUse::walked, RowUse::walked, false},
+    {ColourSource::polygon_colour, RowUse::fixed, RowUse::none, false},
+    {ColourSource::polygon_colour, RowUse::walked, RowUse::none, false},
+    {ColourSource::polygon_colour, RowUse::none, RowUse::none, false},
 }};
+
+constexpr bool reads_texture(const SpanKind& kind) {
+  return kind.source != ColourSource::polygon_colour;
+}
+
+// One colour for a whole span: a span colour, or a polygon colour whose rows
+// do not walk. Through no row at all, a polygon colour is one colour for the
+// whole call.
+constexpr bool colour_per_span(const SpanKind& kind) {
+  return kind.source == ColourSource::span_colour ||
+         (kind.source == ColourSource::polygon_colour && kind.light != RowUse::walked &&
+          kind.fog != RowUse::walked);
+}
+constexpr bool colour_per_call(const SpanKind& kind) {
+  return kind.source == ColourSource::polygon_colour && kind.light == RowUse::none &&
+         kind.fog == RowUse::none;
+}
+
+// The rows of a polygon colour still to look up at each pixel once the span
+// start has looked up those that stay fixed before the first walked one.
+constexpr SpanKind rows_per_pixel(SpanKind kind) {
+  if (kind.light == RowUse::fixed) kind.light = RowUse::none;
+  if (kind.fog == RowUse::fixed && kind.light == RowUse::none && !kind.neutral_fog_shortcut)
+    kind.fog = RowUse::none;
+  return kind;
+}
+
+// Without the depth test and without blending, a span of one colour is
+// written as a fill of its window bytes rather than pixel by pixel.
+constexpr bool fills_spans(const SpanGroup& group, const SpanKind& kind) {
+  return colour_per_span(kind) && !group.depth_tested && !group.blended;
+}
 
 constexpr SpanKind span_kind(unsigned number) { return kSpanKinds.at(number - 1); }
 

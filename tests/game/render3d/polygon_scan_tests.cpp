@@ -26,6 +26,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/render3d/render3d_test.h"
 #include "tests/game/support/game_function_fakes.h"
+#include "tests/game/support/screen_corners.h"
 
 namespace {
 
@@ -84,10 +85,7 @@ std::uint32_t test_span_routine() {
   return 0x5A;
 }
 
-struct Corner {
-  std::int32_t x, y;
-  std::int32_t depth = 0, fog = 0, light = 0, u = 0, v = 0;
-};
+using Corner = ScreenCorner;
 
 class PolygonScan : public Render3dTest {
  protected:
@@ -129,24 +127,9 @@ class PolygonScan : public Render3dTest {
     }
   }
 
-  static std::uint32_t poke_corners(const std::vector<Corner>& corners) {
-    for (std::size_t k = 0; k < corners.size(); ++k) {
-      const ScreenVertex v{kScanVertices + ScreenVertex::kBytes * static_cast<std::uint32_t>(k)};
-      const Corner& c = corners[k];
-      v.sx().set(c.x);
-      v.sy().set(c.y);
-      v.depth().set(c.depth);
-      v.fog_level().set(c.fog);
-      v.light_level().set(c.light);
-      v.u().set(c.u);
-      v.v().set(c.v);
-    }
-    return kScanVertices;
-  }
-
   static void scan(GameFn entry, const std::vector<Corner>& corners, std::uint32_t mode_word = 0,
                    std::int32_t translucency = 0, std::uint32_t colour = 7) {
-    game_call_address(guest_address_of(entry), poke_corners(corners), colour, mode_word,
+    game_call_address(guest_address_of(entry), poke_screen_corners(kScanVertices, corners), colour, mode_word,
                       static_cast<std::int32_t>(corners.size()), translucency);
   }
 
@@ -536,5 +519,35 @@ TEST_F(PolygonScan, TheDepthStepAlongTheLeftEdgeAddsTheColumnChangeOfItsEdge) {
     EXPECT_EQ(kEdgeRecord.depth_step_x().get(), c.step_x) << c.name;
     EXPECT_EQ(g_scan_span_calls[0].depth_step, c.step) << c.name;
     EXPECT_EQ(kEdgeRecord.depth_step_2().get(), c.step_2) << c.name;
+  }
+}
+
+// T (0, 0), M (16, 0), B (0, 16): u and v change along a row by M's texel
+// over 16 columns, so a fraction of a texel per column is M's value / 16.
+TEST_F(PolygonScan, FractionalTextureStepsAlongARowMakeTheTextureSteppingWord) {
+  constexpr std::uint32_t kPicture = 0x00310000;
+  const Picture picture{kPicture};
+  picture.width().set(64);
+  picture.pixels().set(0x00320000);
+  struct Case {
+    std::int32_t u_of_m, v_of_m;
+    std::uint32_t u_fraction, v_fraction, stepping;
+  };
+  const Case cases[] = {
+      {16, 0, 0, 0, 0},                      // whole texels
+      {8, 0, 0x80000000, 0, 1},              // half a texel of u
+      {0, 4, 0, 0x40000000, 2},              // a quarter of v
+      {8, 12, 0x80000000, 0xC0000000, 3},
+  };
+  for (const GameFn entry : {GameFn::scan_polygon, GameFn::scan_polygon_no_depth}) {
+    for (const Case& c : cases) {
+      g_scan_span_calls.clear();
+      scan(entry, {{0, 0}, {16, 0, 0, 0, 0, c.u_of_m << 16, c.v_of_m << 16}, {0, 16}}, 10, 0,
+           kPicture);
+      ASSERT_EQ(g_scan_span_calls.size(), 1u);
+      EXPECT_EQ(g_scan_span_calls[0].texture_stepping, c.stepping) << c.u_of_m << " " << c.v_of_m;
+      EXPECT_EQ(SpanState::u_step_x_fraction.get(), c.u_fraction) << c.u_of_m;
+      EXPECT_EQ(SpanState::v_step_x_fraction.get(), c.v_fraction) << c.v_of_m;
+    }
   }
 }

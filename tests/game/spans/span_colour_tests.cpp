@@ -28,7 +28,8 @@ bool walks_fog(unsigned kind) {
 }
 bool takes_neutral_fog_shortcut(const SpanEntry& entry) {
   const unsigned kind = entry.kind;
-  const bool fixed_fog_row = kind == 1 || kind == 3 || kind == 5 || kind == 10 || kind == 12 || kind == 14;
+  const bool fixed_fog_row =
+      kind == 1 || kind == 3 || kind == 5 || kind == 10 || kind == 12 || kind == 14 || kind == 21;
   return fixed_fog_row && entry.group % 2 == 0;
 }
 
@@ -78,7 +79,7 @@ TEST_F(SpanColour, ATexelOf0IsDrawnLikeAnyOtherInKinds10To18) {
   wr8(line.fog_row, 0x42);
   wr8(line.fog_row + 0x21, 0x63);
   for (const SpanEntry& entry : span_routines()) {
-    if (entry.kind <= 9) continue;
+    if (entry.kind <= 9 || entry.kind > 18) continue;
     const unsigned base_kind = entry.kind - 9;
     const bool light = base_kind == 1 || base_kind == 2 || base_kind == 3 || base_kind == 4 ||
                        base_kind == 7 || base_kind == 8;
@@ -124,7 +125,7 @@ TEST_F(SpanColour, KindsReadTheTexelBeforeOrAfterTheDepthStoreAsTheirPipelineSay
 
 // The neutral fog row is recognised by its address: a copy of it elsewhere
 // is looked up like any other row.
-TEST_F(SpanColour, TheNeutralFogRowIsLeftOutOnlyByKinds1_3_5_10_12_14WithoutBlendingAndByItsAddressOnly) {
+TEST_F(SpanColour, TheNeutralFogRowIsLeftOutOnlyByKinds1_3_5_10_12_14_21WithoutBlendingAndByItsAddressOnly) {
   constexpr std::uint32_t kCopy = kFogRows + 0x1000;
   for (std::uint32_t at = 0; at < kColourTableRowBytes; ++at) wr8(kCopy + at, rd8(kFogTable + at));
   const Bytes background = peek_bytes(kWindow, 4 * kWindowPitch);

@@ -1,7 +1,9 @@
 // Every span routine against the plain model on random triangles: what each
 // leaves in the window, the depth buffer, the row flags, the `EdgeRecord` and
 // `SpanState`, and the guest registers that it must keep. The switch routines
-// get mode words that match the steps, that do not, and that are above 3.
+// get mode words that match the steps, that do not, and that are above 3;
+// the flat kinds colour words of any 32 bits, changing from one scanline to
+// the next.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,8 @@ class SpanRoutineAgainstModel : public SpanTest, public ::testing::WithParamInte
     const std::int32_t first = static_cast<std::int32_t>(below(64)) - 3;
     const std::int32_t width = static_cast<std::int32_t>(below(43)) - 2;
     Scanline line;
+    // Any word: a colour code with bit 15 or higher bits set too.
+    line.colour = word();
     line.x_left = column_edge(first) + static_cast<std::int32_t>(below(0x10000));
     line.x_right = column_edge(first + width) + static_cast<std::int32_t>(below(0x10000));
     line.depth = below(6) == 0 ? word() : below(9);

@@ -11,12 +11,17 @@ namespace {
 
 enum class Use { none, fixed, walked };
 
-struct Model {
+struct SpanModel {
   bool depth_tested;
   bool doubled;
   bool blended;
   bool transparent;
   bool texel_first;  // read before the depth test
+  // No texture: the polygon's colour, made once per call, goes through the
+  // rows in place of a texel.
+  bool flat;
+  // The blend's part of the polygon colour, taken once per call.
+  bool front_per_call;
   Use light;
   Use fog;
   bool fog_shortcut;
@@ -28,14 +33,25 @@ struct Model {
   bool still_texture_loop = false;
 };
 
-Model model_of(unsigned group, unsigned kind) {
-  Model m{};
+SpanModel model_of(unsigned group, unsigned kind) {
+  SpanModel m{};
   m.depth_tested = group <= 4;
   m.doubled = group == 1 || group == 2 || group == 5 || group == 6;
   m.blended = group % 2 == 1;
   m.transparent = kind <= 9;
   m.texel_first = kind <= 9 || kind == 14 || kind == 15;
   m.switches = (group == 4 || group == 8) && kind >= 10 && kind <= 13;
+  if (kind >= 19) {
+    m.flat = true;
+    m.texel_first = false;
+    m.front_per_call = kind == 25;
+    m.light = kind == 19 || kind == 20 || kind == 23 ? Use::fixed
+              : kind == 25                           ? Use::none
+                                                     : Use::walked;
+    m.fog = kind == 19 || kind == 21 ? Use::fixed : kind == 20 || kind == 22 ? Use::walked : Use::none;
+    m.fog_shortcut = kind == 21 && !m.blended;
+    return m;
+  }
   // Kinds 10 to 18 make their colour as kinds 1 to 9 do.
   if (kind > 9) kind -= 9;
   switch (kind) {
@@ -63,7 +79,14 @@ std::uint32_t walked_row(std::uint32_t row, std::uint32_t row_step, std::uint32_
   return row + j * row_step + 256 * carries(fraction, fraction_step, j);
 }
 
-void draw_span(const Model& m, std::uint32_t edge, std::int32_t left, std::int32_t width) {
+// What a flat kind takes from the `EdgeRecord` once per call.
+struct PolygonColour {
+  std::uint8_t index = 0;
+  std::uint32_t front = 0;
+};
+
+void draw_span(const SpanModel& m, std::uint32_t edge, std::int32_t left, std::int32_t width,
+               const PolygonColour& polygon) {
   const EdgeRecord e{edge};
   if (m.depth_tested) {
     const std::uint32_t flag = SpanState::row_flag.get();
@@ -107,7 +130,7 @@ void draw_span(const Model& m, std::uint32_t edge, std::int32_t left, std::int32
     const std::uint32_t t_address = texel + j * texel_step +
                                     (m.moves_u ? carries(u, u_step, j) : 0) +
                                     (m.moves_v ? v_carry * carries(v, v_step, j) : 0);
-    std::uint8_t t = m.texel_first ? rd8(t_address) : 0;
+    std::uint8_t t = m.flat ? polygon.index : m.texel_first ? rd8(t_address) : 0;
     if (m.transparent && t == 0) continue;
     if (m.depth_tested) {
       const std::uint32_t z = depth_entries + 4 * j;
@@ -115,7 +138,7 @@ void draw_span(const Model& m, std::uint32_t edge, std::int32_t left, std::int32
       if (!(d > rd32(z))) continue;
       wr32(z, d);
     }
-    if (!m.texel_first) t = rd8(t_address);
+    if (!m.texel_first && !m.flat) t = rd8(t_address);
     std::uint8_t c = t;
     if (m.light == Use::fixed) c = rd8(light_row + c);
     if (m.light == Use::walked) c = rd8(walked_row(light_row, light_rows, light_fraction, light_step, j) + c);
@@ -128,7 +151,8 @@ void draw_span(const Model& m, std::uint32_t edge, std::int32_t left, std::int32
     if (m.blended) {
       const std::uint8_t b = rd8(p);
       const std::uint32_t back = rd16(e.translucency_row_on_screen().get() + 2u * b);
-      const std::uint32_t front = rd16(e.translucency_row_new().get() + 2u * c);
+      const std::uint32_t front =
+          m.front_per_call ? polygon.front : rd16(e.translucency_row_new().get() + 2u * c);
       c = rd8(kInverseColourTable + back + front);
     }
     wr8(p, c);
@@ -138,8 +162,10 @@ void draw_span(const Model& m, std::uint32_t edge, std::int32_t left, std::int32
       wr8(p + pitch + 1, c);
     }
   }
-  SpanState::u_accumulator.set(m.moves_u ? u + n * u_step : u);
-  SpanState::v_accumulator.set(m.moves_v ? v + n * v_step : v);
+  if (!m.flat) {
+    SpanState::u_accumulator.set(m.moves_u ? u + n * u_step : u);
+    SpanState::v_accumulator.set(m.moves_v ? v + n * v_step : v);
+  }
   if (m.light == Use::walked) SpanState::light_accumulator.set(light_fraction + n * light_step);
   if (m.fog == Use::walked) SpanState::fog_accumulator.set(fog_fraction + n * fog_step);
 }
@@ -148,7 +174,7 @@ void draw_span(const Model& m, std::uint32_t edge, std::int32_t left, std::int32
 
 void run_span_model(unsigned group, unsigned kind,
                     const std::function<std::uint32_t()>& edge_advance) {
-  Model m = model_of(group, kind);
+  SpanModel m = model_of(group, kind);
   if (m.switches) {
     const std::uint32_t mode = SpanState::texture_stepping.get();
     if (mode > 3) return;
@@ -156,11 +182,17 @@ void run_span_model(unsigned group, unsigned kind,
     m.moves_v = (mode & 2) != 0;
     m.still_texture_loop = group == 4 && kind == 10 && mode == 0 && SpanState::texel_step_x.get() == 0;
   }
+  PolygonColour polygon;
+  if (m.flat) {
+    const EdgeRecord e{SpanState::edge_record.get()};
+    polygon.index = rd8(kInverseColourTable + e.colour().get() % 0x8000);
+    polygon.front = rd16(e.translucency_row_new().get() + 2u * polygon.index);
+  }
   for (;;) {
     const std::uint32_t edge = SpanState::edge_record.get();
     const std::int32_t left = EdgeRecord{edge}.xl().get() >> 16;
     const std::int32_t width = (EdgeRecord{edge}.xr().get() >> 16) - left;
-    if (width > 0) draw_span(m, edge, left, width);
+    if (width > 0) draw_span(m, edge, left, width, polygon);
     if (edge_advance() == 0) return;
     const auto line_pitch = static_cast<std::uint32_t>(kCamera.line_pitch().get());
     const auto depth_pitch = static_cast<std::uint32_t>(kCamera.depth_pitch().get());

@@ -1,8 +1,9 @@
 // A plain model of the span routines to test them against: one pixel at a
 // time, with the properties of the span group and the span kind looked up at
 // run time, and every walk and texel address computed in closed form from
-// the pixel's position in its span. It works on guest memory as a routine
-// does, with no poll.
+// the pixel's position in its span; a flat kind's colour goes through the
+// rows in place of a texel. It works on guest memory as a routine does, with
+// no poll.
 #pragma once
 
 #include <cstdint>

@@ -47,6 +47,7 @@ const Region kRegions[] = {
 };
 
 void write_scanline(const Scanline& line) {
+  kEdgeRecord.colour().set(line.colour);
   kEdgeRecord.xl().set(line.x_left);
   kEdgeRecord.xr().set(line.x_right);
   kEdgeRecord.depth().set(line.depth);
@@ -100,11 +101,7 @@ void SpanTest::SetUp() {
   kCamera.buffer_width().set(kDepthPitch);
   SpanState::edge_record.set(kEdgeRecord.address());
   SpanState::edge_advance.set(guest_address_of(GameFn::advance_edges_right));
-  for (const SpanEntry& entry : kSpanEntries) {
-    if (!is_switch_routine(entry)) continue;
-    for (std::uint32_t mode = 0; mode < kModeCount; ++mode)
-      wr32(address_of(entry) - kModeTableBytes + 4 * mode, address_of(case_entry(entry.group, entry.kind, mode)));
-  }
+  poke_switch_mode_tables();
   fakes_.install(GameFn::advance_edges_right, &game_function<&fake_edge_advance>);
   g_script = {};
 }
@@ -192,6 +189,14 @@ void SpanTest::fill_random(std::uint32_t address, std::uint32_t bytes) {
       data[at + b] = static_cast<std::uint8_t>(word >> (8 * b));
   }
   poke_bytes(address, data);
+}
+
+void poke_switch_mode_tables() {
+  for (const SpanEntry& entry : kSpanEntries) {
+    if (!is_switch_routine(entry)) continue;
+    for (std::uint32_t mode = 0; mode < kModeCount; ++mode)
+      wr32(address_of(entry) - kModeTableBytes + 4 * mode, address_of(case_entry(entry.group, entry.kind, mode)));
+  }
 }
 
 Snapshot take_snapshot() {

@@ -22,6 +22,8 @@
 
 // One scanline as the edge-advance routine leaves it in the `EdgeRecord`.
 struct Scanline {
+  // The polygon's colour word; the flat kinds read it once per call.
+  std::uint32_t colour = 0;
   std::int32_t x_left = 0;  // 16.16
   std::int32_t x_right = 0;
   std::uint32_t depth = 1;
@@ -159,6 +161,9 @@ std::vector<SpanEntry> span_routines();
 // The guest address of an entry, and its game function's name.
 std::uint32_t address_of(const SpanEntry& entry);
 std::string name_of(const SpanEntry& entry);
+
+// The mode tables of the switch routines, as the game's image holds them.
+void poke_switch_mode_tables();
 
 // What a span routine may write: the window, the depth buffer, the row flags,
 // and the stretch of guest memory that holds the `EdgeRecord` and

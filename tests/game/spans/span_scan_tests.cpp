@@ -1,0 +1,292 @@
+// The span routines behind the real scan set-up and edge advances: span and
+// left-edge tables of the test's own route every polygon mode to span
+// routines of the matching group, and a drawn polygon covers exactly the
+// pixels that the coverage rule of its triangles gives.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "game/binding/game_function.h"
+#include "game/pictures/cache_records.h"
+#include "game/render3d/camera.h"
+#include "game/render3d/colour_tables.h"
+#include "game/render3d/object_records.h"
+#include "game/render3d/polygon_scan.h"
+#include "game/render3d/render_window.h"
+#include "game/render3d/span_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/spans/span_test.h"
+#include "tests/game/support/screen_corners.h"
+#include "tests/support/guest_machine_test.h"
+
+namespace {
+
+constexpr std::uint32_t kScanWindow = 0x01000000;
+constexpr std::uint32_t kScanWindowPitch = 512;
+constexpr std::uint32_t kScanWindowRows = 256;
+constexpr std::uint32_t kScanDepth = 0x01100000;
+constexpr std::int32_t kScanDepthPitch = 256;
+constexpr std::uint32_t kScanCorners = 0x01200000;
+constexpr std::uint32_t kScanPicture = 0x01300000;
+constexpr std::uint32_t kScanTexels = 0x01400000;
+constexpr std::int32_t kScanTextureWidth = 256;
+// Texels, colour rows and tables hold no 0, so every drawn pixel shows.
+constexpr std::uint32_t kScanTexelArea = kScanTexels - 0x10000;
+constexpr std::uint32_t kScanTexelAreaBytes = 0x30000;
+constexpr std::uint32_t kScanTablesStart = 0x63C000;
+constexpr std::uint32_t kScanTablesEnd = 0x670000;
+// The 3D pixels looked at: every polygon lies inside.
+constexpr std::int32_t kScanArea = 128;
+
+using ScanPixel = std::pair<std::int32_t, std::int32_t>;  // column, row
+
+using ScanCorner = ScreenCorner;
+
+// The span kinds that the test's tables name for a polygon mode, by
+// 2 x (light varies along a row) + (fog varies along a row): transparent
+// textures for modes 1, 5 and 10 and most fog, opaque ones for 2, 6, 9 and
+// 11, and the flat kinds for the untextured modes.
+constexpr std::array<std::array<std::uint8_t, 4>, 12> kScanKindsByMode = {{
+    {25, 25, 25, 25},
+    {1, 2, 3, 4},
+    {10, 11, 12, 13},
+    {19, 20, 21, 22},
+    {23, 23, 23, 23},
+    {7, 7, 8, 8},
+    {16, 16, 17, 17},
+    {23, 23, 24, 24},
+    {5, 6, 5, 6},
+    {14, 15, 14, 15},
+    {9, 9, 9, 9},
+    {18, 18, 18, 18},
+}};
+constexpr std::uint32_t kScanModes = kScanKindsByMode.size();
+
+// The span tables: with the depth buffer first, doubled pixels first, blended
+// first, the order of the span groups.
+void poke_span_tables() {
+  for (std::uint32_t table = 0; table < 8; ++table) {
+    for (std::uint32_t mode = 0; mode < kScanModes; ++mode) {
+      for (std::uint32_t variation = 0; variation < 4; ++variation) {
+        const SpanEntry& entry = span_entry(table + 1, kScanKindsByMode[mode][variation]);
+        wr32(kSpanRoutineTables + kSpanRoutineTableBytes * table + 4 * (4 * mode + variation),
+             address_of(entry));
+      }
+    }
+  }
+}
+
+// The left-edge routines of each mode step the attributes that it uses.
+std::pair<GameFn, GameFn> left_edge_routines(const PolygonAttributes& a) {
+  if (a.light && a.fog && a.texture) return {GameFn::step_left_edge_lft, GameFn::turn_left_edge_lft};
+  if (a.light && a.texture) return {GameFn::step_left_edge_lt, GameFn::turn_left_edge_lt};
+  if (a.fog && a.texture) return {GameFn::step_left_edge_ft, GameFn::turn_left_edge_ft};
+  if (a.texture) return {GameFn::step_left_edge_t, GameFn::turn_left_edge_t};
+  if (a.light && a.fog) return {GameFn::step_left_edge_lf, GameFn::turn_left_edge_lf};
+  if (a.light) return {GameFn::step_left_edge_l, GameFn::turn_left_edge_l};
+  return {GameFn::step_left_edge_none, GameFn::turn_left_edge_none};
+}
+
+void poke_left_edge_tables() {
+  for (std::uint32_t mode = 0; mode < kScanModes; ++mode) {
+    const auto [step, turn] = left_edge_routines(polygon_mode_attributes(mode));
+    wr32(kLeftStepRoutineTable + 4 * mode, guest_address_of(step));
+    wr32(kLeftTurnRoutineTable + 4 * mode, guest_address_of(turn));
+  }
+}
+
+void fill_without_zero(std::mt19937& random, std::uint32_t address, std::uint32_t bytes) {
+  for (std::uint32_t at = 0; at < bytes; ++at)
+    wr8(address + at, static_cast<std::uint8_t>(1 + random() % 255));
+}
+
+// The pixels of one triangle by the coverage rule: rows yT to yB - 1, each
+// from xl >> 16 up to xr >> 16, the edges stepped from their upper corners by
+// their 16.16 slopes, truncated toward zero.
+void cover_triangle(std::array<ScanCorner, 3> c, std::set<ScanPixel>& pixels) {
+  std::stable_sort(c.begin(), c.end(), [](const ScanCorner& a, const ScanCorner& b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+  });
+  const ScanCorner& t = c[0];
+  const ScanCorner& m = c[1];
+  const ScanCorner& b = c[2];
+  const std::int64_t area = std::int64_t{m.y - t.y} * (b.x - t.x) - std::int64_t{m.x - t.x} * (b.y - t.y);
+  if (area == 0) return;
+  const auto slope = [](std::int32_t dx, std::int32_t dy) {
+    return dy == 0 ? 0 : std::int64_t{dx} * 65536 / dy;
+  };
+  const std::int64_t long_slope = slope(b.x - t.x, b.y - t.y);
+  const std::int64_t upper_slope = slope(m.x - t.x, m.y - t.y);
+  const std::int64_t lower_slope = slope(b.x - m.x, b.y - m.y);
+  for (std::int32_t y = t.y; y < b.y; ++y) {
+    const std::int64_t long_edge = (std::int64_t{t.x} << 16) + (y - t.y) * long_slope;
+    const std::int64_t short_edge = y < m.y ? (std::int64_t{t.x} << 16) + (y - t.y) * upper_slope
+                                            : (std::int64_t{m.x} << 16) + (y - m.y) * lower_slope;
+    // M right of the long edge: the long edge is the left one.
+    const bool m_right = area < 0;
+    const std::int64_t left = m_right ? long_edge : short_edge;
+    const std::int64_t right = m_right ? short_edge : long_edge;
+    for (std::int64_t x = left >> 16; x < right >> 16; ++x) pixels.insert({static_cast<std::int32_t>(x), y});
+  }
+}
+
+std::set<ScanPixel> cover_fan(const std::vector<ScanCorner>& corners) {
+  std::set<ScanPixel> pixels;
+  for (std::size_t k = 1; k + 1 < corners.size(); ++k)
+    cover_triangle({corners[0], corners[k], corners[k + 1]}, pixels);
+  return pixels;
+}
+
+// The convex hull of random points, without collinear corners.
+std::vector<ScanCorner> random_convex_polygon(std::mt19937& random) {
+  std::vector<ScanCorner> points(3 + random() % 8, ScanCorner{0, 0});
+  for (ScanCorner& p : points) {
+    p.x = 8 + static_cast<std::int32_t>(random() % 100);
+    p.y = 8 + static_cast<std::int32_t>(random() % 100);
+  }
+  std::sort(points.begin(), points.end(),
+            [](const ScanCorner& a, const ScanCorner& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  const auto turns_left = [](const ScanCorner& o, const ScanCorner& a, const ScanCorner& b) {
+    return std::int64_t{a.x - o.x} * (b.y - o.y) - std::int64_t{a.y - o.y} * (b.x - o.x) > 0;
+  };
+  std::vector<ScanCorner> hull;
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::size_t base = hull.size();
+    for (const ScanCorner& p : points) {
+      while (hull.size() >= base + 2 && !turns_left(hull[hull.size() - 2], hull.back(), p)) hull.pop_back();
+      hull.push_back(p);
+    }
+    hull.pop_back();
+    std::reverse(points.begin(), points.end());
+  }
+  for (ScanCorner& corner : hull) {
+    corner.depth = 100 + static_cast<std::int32_t>(random() % 4000);
+    corner.fog = static_cast<std::int32_t>(random() % 0x10001);
+    corner.light = static_cast<std::int32_t>(random() % 0x20001);
+    corner.u = static_cast<std::int32_t>(random() % (kScanTextureWidth << 16));
+    corner.v = static_cast<std::int32_t>(random() % (kScanTextureWidth << 16));
+  }
+  return hull;
+}
+
+class ScanToSpans : public GuestMachineTest {
+ protected:
+  void SetUp() override {
+    GuestMachineTest::SetUp();
+    fill_without_zero(random_, kScanTablesStart, kScanTablesEnd - kScanTablesStart);
+    fill_without_zero(random_, kScanTexelArea, kScanTexelAreaBytes);
+    const Picture picture{kScanPicture};
+    picture.width().set(kScanTextureWidth);
+    picture.pixels().set(kScanTexels);
+    kRenderWindow.first_pixel().set(kScanWindow);
+    kRenderWindow.pitch().set(kScanWindowPitch);
+    kCamera.view_offset().set(0);
+    kCamera.depth_pitch().set(kScanDepthPitch);
+    kCamera.buffer_width().set(kScanDepthPitch);
+    DepthBuffer::base.set(kScanDepth);
+    poke_span_tables();
+    poke_left_edge_tables();
+    poke_switch_mode_tables();
+  }
+
+  // A new 3D pass at a detail level: a clear window and stale depth rows.
+  static void start_pass(std::int32_t detail_level) {
+    kDetailLevel.set(detail_level);
+    const bool doubled = detail_level == 1;
+    kCamera.line_pitch().set(static_cast<std::int32_t>(doubled ? 2 * kScanWindowPitch : kScanWindowPitch));
+    std::memset(guest_ptr(kScanWindow), 0, kScanWindowPitch * kScanWindowRows);
+    std::memset(guest_ptr(RowFlags::kBase), 0, RowFlags::kRows);
+  }
+
+  // The polygon's colour word is the picture in the textured modes.
+  static void scan(GameFn entry, const std::vector<ScanCorner>& corners, std::uint32_t mode,
+                   bool blended, std::uint32_t colour_code = 0x1234) {
+    const std::uint32_t colour = polygon_mode_attributes(mode).texture ? kScanPicture : colour_code;
+    game_call_address(guest_address_of(entry), poke_screen_corners(kScanCorners, corners), colour, mode,
+                      static_cast<std::int32_t>(corners.size()), blended ? 0x2000 : 0);
+  }
+
+  // The top left window byte of a 3D pixel.
+  static std::uint32_t window_byte(std::int32_t column, std::int32_t row) {
+    const bool doubled = kDetailLevel.get() == 1;
+    const auto c = static_cast<std::uint32_t>(column);
+    const auto r = static_cast<std::uint32_t>(row);
+    return kScanWindow + (doubled ? 2 * r * kScanWindowPitch + 2 * c : r * kScanWindowPitch + c);
+  }
+
+  // The 3D pixels drawn; a doubled pixel counts when all four bytes are.
+  static std::set<ScanPixel> drawn_pixels() {
+    std::set<ScanPixel> pixels;
+    for (std::int32_t row = 0; row < kScanArea; ++row)
+      for (std::int32_t column = 0; column < kScanArea; ++column)
+        if (rd8(window_byte(column, row)) != 0) pixels.insert({column, row});
+    return pixels;
+  }
+
+  static std::size_t window_bytes_drawn() {
+    const auto* window = guest_ptr(kScanWindow);
+    return static_cast<std::size_t>(kScanWindowPitch * kScanWindowRows -
+                                    std::count(window, window + kScanWindowPitch * kScanWindowRows, 0));
+  }
+
+  std::mt19937 random_{55};
+};
+
+TEST_F(ScanToSpans, EveryModeDrawsAQuadAndConvexFansOverExactlyTheirCoveredPixels) {
+  std::vector<std::vector<ScanCorner>> polygons = {
+      {{10, 10, 500, 0, 0x10000}, {50, 10, 700, 0, 0x10000}, {50, 50, 900, 0, 0x10000}, {10, 50, 1100, 0, 0x10000}}};
+  for (int k = 0; k < 6; ++k) polygons.push_back(random_convex_polygon(random_));
+  for (std::uint32_t mode = 0; mode < kScanModes; ++mode) {
+    for (const GameFn entry : {GameFn::scan_polygon, GameFn::scan_polygon_no_depth}) {
+      for (const std::int32_t detail_level : {0, 1}) {
+        for (const bool blended : {false, true}) {
+          for (std::size_t p = 0; p < polygons.size(); ++p) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (entry == GameFn::scan_polygon ? ", depth" : "")
+                                            << ", detail " << detail_level << (blended ? ", blended" : "")
+                                            << ", polygon " << p);
+            start_pass(detail_level);
+            scan(entry, polygons[p], mode, blended);
+            const std::set<ScanPixel> covered = cover_fan(polygons[p]);
+            ASSERT_EQ(drawn_pixels(), covered);
+            ASSERT_EQ(window_bytes_drawn(), covered.size() * (detail_level == 1 ? 4 : 1));
+          }
+        }
+      }
+    }
+  }
+}
+
+// The nearer square is drawn first in colour 0x11; the farther one, drawn
+// second in 0x22 (or blended), shows only where the nearer one is not.
+TEST_F(ScanToSpans, TheDepthTestHidesAFartherPolygonDrawnSecond) {
+  wr8(kInverseColourTable + 0x0111, 0x11);
+  wr8(kInverseColourTable + 0x0222, 0x22);
+  const std::vector<ScanCorner> nearer = {{20, 20, 3000}, {40, 20, 3000}, {40, 40, 3000}, {20, 40, 3000}};
+  const std::vector<ScanCorner> farther = {{10, 10, 1000}, {50, 10, 1000}, {50, 50, 1000}, {10, 50, 1000}};
+  const std::set<ScanPixel> near_pixels = cover_fan(nearer);
+  for (const std::int32_t detail_level : {0, 1}) {
+    for (const bool blended : {false, true}) {
+      start_pass(detail_level);
+      scan(GameFn::scan_polygon, nearer, 0, false, 0x0111);
+      scan(GameFn::scan_polygon, farther, 0, blended, 0x0222);
+      for (const ScanPixel& pixel : cover_fan(farther)) {
+        const std::uint8_t drawn = rd8(window_byte(pixel.first, pixel.second));
+        if (near_pixels.contains(pixel)) {
+          ASSERT_EQ(drawn, 0x11) << pixel.first << ", " << pixel.second;
+        } else {
+          ASSERT_EQ(blended ? drawn != 0 : drawn == 0x22, true) << pixel.first << ", " << pixel.second;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
