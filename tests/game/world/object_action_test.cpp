@@ -53,7 +53,7 @@ void ObjectActionTest::SetUp() {
     fake_neighbour(neighbour);
 }
 
-void ObjectActionTest::poke_action_tables() {
+void poke_action_tables() {
   for (std::uint32_t kind = 0; kind < kActionKindCount; ++kind)
     wr32(kActionBodies + 4 * kind, guest_address_of(kBodyOfKind[kind]));
   for (std::uint32_t mode = 0; mode < 4; ++mode)
@@ -101,7 +101,7 @@ std::vector<ScriptRun> ObjectActionTest::pending(std::uint32_t list) {
   return requests;
 }
 
-ScriptRun ObjectActionTest::request_at(std::uint32_t address, std::uint32_t script) {
+ScriptRun request_at(std::uint32_t address, std::uint32_t script) {
   const ActionRequest request(address);
   return {script,
           request.kind().get(),

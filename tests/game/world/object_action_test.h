@@ -26,12 +26,15 @@ struct ScriptRun {
 };
 void PrintTo(const ScriptRun& run, std::ostream* out);
 
+// The request at `address`, as a run of `script`.
+ScriptRun request_at(std::uint32_t address, std::uint32_t script = 0);
+// Pokes the game's tables of action bodies by kind and of the pending
+// lists' bodies by mode as the game's data holds them.
+void poke_action_tables();
+
 class ObjectActionTest : public ScriptTest {
  protected:
   void SetUp() override;
-
-  // Pokes the body table and the mode table with the game's addresses.
-  static void poke_action_tables();
 
   // An object on the loaded list, without a proxy.
   std::uint32_t make_thing(std::int32_t id, std::int32_t x = 0, std::int32_t y = 0);
@@ -53,7 +56,6 @@ class ObjectActionTest : public ScriptTest {
 
   // The requests on a pending list, newest first.
   static std::vector<ScriptRun> pending(std::uint32_t list);
-  static ScriptRun request_at(std::uint32_t request, std::uint32_t script = 0);
 
  private:
   std::vector<ScriptRun> script_runs_;
