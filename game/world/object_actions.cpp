@@ -8,6 +8,7 @@
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
 #include "game/world/object_state_saves.h"
+#include "game/world/pending_actions.h"
 #include "game/world/record_fields.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -48,8 +49,7 @@ constexpr std::int16_t kTalkStepBelow = 2;
 constexpr char kActorSpeaksMark = '@';
 constexpr char kActorSpeaksMark2 = '!';
 
-constexpr std::uint32_t kArrivalList = 0;
-constexpr std::int32_t kNoActorRef = -1;
+constexpr auto kArrivalList = static_cast<std::uint32_t>(PendingMode::arrival);
 
 // A point of two i16, as `walk_object_to` reads it.
 constexpr std::uint32_t kWalkPointBytes = 4;
@@ -81,7 +81,7 @@ std::uint32_t resolve_proxy(std::uint32_t object, GameFn body, std::uint32_t lin
 // goes onto the arrival list; the actor stays.
 void queue_arrival_action(ActionRequest request, std::uint8_t kind, std::uint32_t object,
                           WalkTarget point) {
-  request.set(kind, object, kNoActorRef, request.actor().get(), point.x, point.y);
+  request.set(kind, object, kNoObject, request.actor().get(), point.x, point.y);
   queue_on_arrival(request);
 }
 
@@ -104,7 +104,7 @@ std::uint32_t follow_walk(ActionRequest request, std::uint32_t actor, WalkTarget
     return 0;
   }
   if (rds32(actor + kObjectX) == target.x && rds32(actor + kObjectY) == target.y) {
-    game_call<GameFn::object_run_pending>(actor, 0u);
+    game_call<GameFn::object_run_pending>(actor, kArrivalList);
     return 0;
   }
   return kActionNotThere;
@@ -148,7 +148,7 @@ struct ActionCall {
     const ActionRequest request(frame.address());
     request.set(kind, object, tool, actor, x, y);
     const std::uint32_t loaded_actor =
-        actor == kNoActorRef ? 0 : game_call<GameFn::object_find>(actor);
+        actor == kNoObject ? 0 : game_call<GameFn::object_find>(actor);
     print_request(request, kActionDumpLines);
     result = game_call<Body>(request.address(), loaded_actor);
     performed = true;
@@ -167,8 +167,7 @@ void rebuild_scene() {
       wr32(rd32(node + kListNodeData) + kObjectWalkArea, static_cast<std::uint32_t>(-1));
   game_call<GameFn::location_setup_scene>(rd32(current_location() + kLocationScene), 0u);
   const std::int32_t location = current_location_number();
-  if (location != 0 && location != kNoLocationScreen)
-    game_call<GameFn::redraw_location_screen>();
+  if (location != 0 && location != kNoLocationScreen) game_call<GameFn::redraw_location_screen>();
 }
 
 }  // namespace
@@ -187,17 +186,16 @@ std::uint32_t object_do_action(std::uint32_t object, std::uint32_t kind_word, st
     kOutermostActor.set(actor);
     kOutermostObject.set(object);
   }
-  game_call<GameFn::debug_printf>(kActionStartLine, object_id_or_none(object),
-                                  std::uint32_t{kind}, actor, tool, x, y);
+  game_call<GameFn::debug_printf>(kActionStartLine, object_id_or_none(object), std::uint32_t{kind},
+                                  actor, tool, x, y);
 
   ActionCall call{object, kind, actor, tool, x, y};
-  guest_switch(rd32(kActionBodies + 4 * std::uint32_t{kind}),
-               body_case<GameFn::object_action_use>(call),
-               body_case<GameFn::object_action_scripts>(call),
-               body_case<GameFn::object_action_scripts_or_talk>(call),
-               body_case<GameFn::object_action_walk>(call),
-               body_case<GameFn::object_action_talk>(call),
-               body_case<GameFn::object_action_scripts_2>(call));
+  guest_switch(
+      rd32(kActionBodies + 4 * std::uint32_t{kind}), body_case<GameFn::object_action_use>(call),
+      body_case<GameFn::object_action_scripts>(call),
+      body_case<GameFn::object_action_scripts_or_talk>(call),
+      body_case<GameFn::object_action_walk>(call), body_case<GameFn::object_action_talk>(call),
+      body_case<GameFn::object_action_scripts_2>(call));
   // A table entry that names no body left through the jump dispatcher.
   if (!call.performed) return 0;
   const std::uint32_t result = call.result;
@@ -240,7 +238,7 @@ std::uint32_t object_action_scripts_or_talk(std::uint32_t request_address, std::
   }
   if (!location_filter_passes(object)) return met_sound_object;
   const std::uint32_t result = run_scripts_of_kind(request, object);
-  if (rds32(object + kObjectProxy) != kNoActorRef) {
+  if (rds32(object + kObjectProxy) != kNoObject) {
     const std::uint32_t proxy = resolve_proxy(object, GameFn::object_action_scripts_or_talk,
                                               kScriptsProxyLine, kScriptsProxyMissing);
     queue_arrival_action(request, kActOnObject, proxy, place_of(proxy));
@@ -256,11 +254,11 @@ std::uint32_t object_action_walk(std::uint32_t request_address, std::uint32_t) {
   const std::uint32_t object = request.object().get();
   WalkTarget target{static_cast<std::int16_t>(request.x().get()),
                     static_cast<std::int16_t>(request.y().get())};
-  if (object != 0 && rds32(object + kObjectProxy) == kNoActorRef) {
+  if (object != 0 && rds32(object + kObjectProxy) == kNoObject) {
     target = place_of(object);
   } else if (object != 0) {
-    const std::uint32_t proxy = resolve_proxy(object, GameFn::object_action_walk, kWalkProxyLine,
-                                              kWalkProxyMissing);
+    const std::uint32_t proxy =
+        resolve_proxy(object, GameFn::object_action_walk, kWalkProxyLine, kWalkProxyMissing);
     target = place_of(proxy);
     queue_arrival_action(request, kActOnObject, proxy, target);
   }
@@ -281,8 +279,8 @@ std::uint32_t object_action_talk(std::uint32_t request_address, std::uint32_t lo
     return 0;
   }
   const std::int32_t actor = request.actor().get();
-  const bool talks_in_place = current_location_number() >= kFirstTalkInPlaceLocation ||
-                              request.kind().get() == kTalkAtOnce;
+  const bool talks_in_place =
+      current_location_number() >= kFirstTalkInPlaceLocation || request.kind().get() == kTalkAtOnce;
   const std::int32_t object_x = rds32(object + kObjectX);
   const std::int32_t object_y = rds32(object + kObjectY);
   const std::int32_t actor_x = rds32(loaded_actor + kObjectX);

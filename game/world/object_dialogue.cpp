@@ -27,8 +27,7 @@ std::uint32_t answering_entry(std::uint32_t actor_code, std::uint32_t object) {
        node = rd32(node + kListNodeNext)) {
     const std::uint32_t entry = rd32(node + kListNodeData);
     for (std::uint32_t key = 0; key < kDialogueKeyBytes; ++key) {
-      if (rd8(entry + kDialogueKeys + key) == actor_code &&
-          rd8(entry + kDialogueConversation) != 0)
+      if (rd8(entry + kDialogueKeys + key) == actor_code && rd8(entry + kDialogueConversation) != 0)
         return entry;
       rt_poll_if_requested();
     }
@@ -47,16 +46,16 @@ std::uint32_t object_start_dialogue(std::uint32_t actor_code, std::uint32_t obje
     wr8(name.address(), static_cast<std::uint8_t>(kEntryNameMark));
     copy_guest_text_bounded(name.address() + 1, entry + kDialogueConversation,
                             kDialogueNameBytes - 1);
-    return game_call<GameFn::dialogue_run>(
-        current_location_number(), 0u, actor_code, name.address(), rds32(entry + kDialogueSecondValue),
-        std::int32_t{rds16(entry + kDialogueThirdValue)}, rds32(entry + kDialogueFirstValue));
+    return game_call<GameFn::dialogue_run>(current_location_number(), 0u, actor_code,
+                                           name.address(), rds32(entry + kDialogueSecondValue),
+                                           std::int32_t{rds16(entry + kDialogueThirdValue)},
+                                           rds32(entry + kDialogueFirstValue));
   }
-  const std::uint32_t reply =
-      game_call<GameFn::dialogue_find_response>(kReplyKind, actor_code, 0u);
+  const std::uint32_t reply = game_call<GameFn::dialogue_find_response>(kReplyKind, actor_code, 0u);
   wr32(kDialogueReplyFlag, 0);
   const std::uint32_t result =
-      game_call<GameFn::dialogue_run>(current_location_number(), 0u, actor_code, reply, kNoDialogueValue,
-                                      kNoDialogueValue, kNoDialogueValue);
+      game_call<GameFn::dialogue_run>(current_location_number(), 0u, actor_code, reply,
+                                      kNoDialogueValue, kNoDialogueValue, kNoDialogueValue);
   wr32(kDialogueReplyFlag, 1);
   return result;
 }

@@ -53,8 +53,7 @@ std::uint32_t object_pick_preferred(std::uint32_t list) {
     const std::uint32_t preferred = rd32(kPreferredObjects + 4 * i);
     // A node without an object is passed over.
     for (std::uint32_t node = list; node != 0; node = node_next(node))
-      if (node_data(node) != 0 && rd32(node_data(node) + kObjectId) == preferred)
-        return preferred;
+      if (node_data(node) != 0 && rd32(node_data(node) + kObjectId) == preferred) return preferred;
   }
   if (list == 0 || node_data(list) == 0) return 0;
   return rd32(node_data(list) + kObjectId);

@@ -21,9 +21,11 @@ constexpr std::uint32_t kCancelledLine = 0x500B2E;
 constexpr std::uint32_t kDeferredLine = 0x500B52;
 constexpr std::uint32_t kClearedLine = 0x500B70;
 
-constexpr RecordAllocation kPendingRecord{
-    ActionRequest::kBytes, 0x500BB7, 0x500BA2, 1884,
-    {0x500BCB, 0x500BBB, 0x500BE4, 0x500BCF, 1889, 0x500C08}};
+constexpr RecordAllocation kPendingRecord{ActionRequest::kBytes,
+                                          0x500BB7,
+                                          0x500BA2,
+                                          1884,
+                                          {0x500BCB, 0x500BBB, 0x500BE4, 0x500BCF, 1889, 0x500C08}};
 
 // The source-file texts and lines that the frees of records name: an
 // arrival action performed or a walk marker, an actor's arrival actions
@@ -178,12 +180,12 @@ void object_queue_action(std::uint32_t request_address, std::uint32_t mode) {
 
 void object_run_pending(std::uint32_t object, std::uint32_t mode) {
   if (mode >= 4) return;
-  guest_switch(
-      rd32(kPendingModeBodies + 4 * mode),
-      guest_case(guest_address_of(GameFn::object_run_arrivals),
-                 [object] { game_call<GameFn::object_run_arrivals>(object); }),
-      guest_case(kDeferredBody, &run_deferred),
-      guest_case(kCancelBody, [object] { cancel(object); }), guest_case(kClearBody, &clear_lists));
+  guest_switch(rd32(kPendingModeBodies + 4 * mode),
+               guest_case(guest_address_of(GameFn::object_run_arrivals),
+                          [object] { game_call<GameFn::object_run_arrivals>(object); }),
+               guest_case(kDeferredBody, &run_deferred),
+               guest_case(kCancelBody, [object] { cancel(object); }),
+               guest_case(kClearBody, &clear_lists));
 }
 
 void object_run_arrivals(std::uint32_t object) {

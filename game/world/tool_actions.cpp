@@ -1,8 +1,8 @@
 // The use body of the object actions: the built-in effects of the tool
 // objects on characters, and the plain use through the objects' scripts.
 #include "game/binding/game_function.h"
-#include "game/scripts/script_result.h"
 #include "game/screen/game_clock.h"
+#include "game/scripts/script_result.h"
 #include "game/shell/guest_format.h"
 #include "game/world/action_steps.h"
 #include "game/world/location_record.h"
@@ -33,14 +33,10 @@ struct ToolName {
 };
 // By variant 1 to 4 (see `name_variant`), for the greeting tool and the name
 // tool.
-constexpr ToolName kGreetingNames[] = {{0x5008F3, false, 0},
-                                       {0x500906, false, 0},
-                                       {0x50092D, true, 15},
-                                       {0x500919, true, 15}};
-constexpr ToolName kNamingNames[] = {{0x5008FC, true, 6},
-                                     {0x50090F, true, 15},
-                                     {0x500937, true, 33},
-                                     {0x500923, true, 24}};
+constexpr ToolName kGreetingNames[] = {
+    {0x5008F3, false, 0}, {0x500906, false, 0}, {0x50092D, true, 15}, {0x500919, true, 15}};
+constexpr ToolName kNamingNames[] = {
+    {0x5008FC, true, 6}, {0x50090F, true, 15}, {0x500937, true, 33}, {0x500923, true, 24}};
 // The name tool used by a character on itself.
 constexpr std::uint32_t kOwnNameText = 0x500941;
 
@@ -128,8 +124,8 @@ std::uint32_t tool_on_character(ActionRequest request, std::uint32_t character) 
       game_call<GameFn::object_activate>(character, 1);
     game_call<GameFn::object_ext4_get>(character);
   }
-  if (actor == id && tool == kNameTool) copy_guest_text_bounded(name.address(), kOwnNameText,
-                                                                kToolNameBytes);
+  if (actor == id && tool == kNameTool)
+    copy_guest_text_bounded(name.address(), kOwnNameText, kToolNameBytes);
   if (rd8(name.address()) != 0)
     game_call<GameFn::dialogue_run>(id >> 16, character, actor, name.address(), -1, -1, -1);
   return kScriptPassed;

@@ -4,8 +4,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/world/location_bound_records.h"
-#include "game/world/object_actions.h"
 #include "game/world/number_table.h"
+#include "game/world/object_actions.h"
 #include "game/world/object_companion.h"
 #include "game/world/object_dialogue.h"
 #include "game/world/object_header.h"

@@ -53,8 +53,7 @@ class ActionEndToEnd : public WalkAreaTest {
 };
 
 TEST_F(ActionEndToEnd, AnActionForAFarActorWaitsForItsWalkAndRunsOnceOnArrival) {
-  EXPECT_EQ(game_call<GameFn::object_do_action>(door_, 0u, kWalker, -1, -1, -1) &
-                kActionNotThere,
+  EXPECT_EQ(game_call<GameFn::object_do_action>(door_, 0u, kWalker, -1, -1, -1) & kActionNotThere,
             kActionNotThere);
   EXPECT_TRUE(seen_.empty());
   EXPECT_EQ(calls_of(GameFn::sprite_follow_path).size(), 1u);

@@ -11,11 +11,13 @@
 namespace {
 
 // The kind table as the game's data holds it.
-constexpr GameFn kBodyOfKind[kActionKindCount] = {
-    GameFn::object_action_use,  GameFn::object_action_scripts,
-    GameFn::object_action_scripts_or_talk, GameFn::object_action_scripts_2,
-    GameFn::object_action_walk, GameFn::object_action_talk,
-    GameFn::object_action_talk};
+constexpr GameFn kBodyOfKind[kActionKindCount] = {GameFn::object_action_use,
+                                                  GameFn::object_action_scripts,
+                                                  GameFn::object_action_scripts_or_talk,
+                                                  GameFn::object_action_scripts_2,
+                                                  GameFn::object_action_walk,
+                                                  GameFn::object_action_talk,
+                                                  GameFn::object_action_talk};
 constexpr std::uint32_t kModeBodies[] = {0x4AA4DD, 0x4AA79D, 0x4AA6B4, 0x4AA86D};
 
 // A recording script: its answer behind a word that marks it.

@@ -23,14 +23,14 @@ constexpr std::int32_t kOtherThing = 0x30021;
 
 TEST_F(ObjectActionTest, EveryActionFunctionIsBound) {
   const GameFn functions[] = {
-      GameFn::object_do_action,      GameFn::object_action_use,
-      GameFn::object_action_scripts, GameFn::object_action_scripts_or_talk,
-      GameFn::object_action_walk,    GameFn::object_action_talk,
+      GameFn::object_do_action,        GameFn::object_action_use,
+      GameFn::object_action_scripts,   GameFn::object_action_scripts_or_talk,
+      GameFn::object_action_walk,      GameFn::object_action_talk,
       GameFn::object_action_scripts_2, GameFn::object_queue_action,
-      GameFn::object_run_pending,    GameFn::object_run_arrivals,
-      GameFn::object_actions_pending, GameFn::object_walk_ended,
-      GameFn::objects_test_condition, GameFn::objects_commit_all,
-      GameFn::location_find_object,  GameFn::object_pick_preferred,
+      GameFn::object_run_pending,      GameFn::object_run_arrivals,
+      GameFn::object_actions_pending,  GameFn::object_walk_ended,
+      GameFn::objects_test_condition,  GameFn::objects_commit_all,
+      GameFn::location_find_object,    GameFn::object_pick_preferred,
       GameFn::object_start_dialogue};
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
@@ -80,17 +80,16 @@ TEST_P(LocationFilter, LetsTheScriptsOfTheLocationsObjectsRun) {
   EXPECT_EQ(act(object, 1), 0x8000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LocationFilter,
-    ::testing::Values(FilterCase{"OwnLocation", 3, 0x31234, true},
-                      FilterCase{"OtherLocation", 3, 0x51234, false},
-                      FilterCase{"ObjectOfNoLocation", 3, 0x1234, true},
-                      FilterCase{"ObjectOfLocation95", 3, 0x5F1234, true},
-                      FilterCase{"NoLocationEntered", 0, 0x51234, true},
-                      FilterCase{"Location9Filters", 9, 0x51234, false},
-                      FilterCase{"Location10", 10, 0x51234, true},
-                      FilterCase{"Location95", 95, 0x51234, true}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, LocationFilter,
+                         ::testing::Values(FilterCase{"OwnLocation", 3, 0x31234, true},
+                                           FilterCase{"OtherLocation", 3, 0x51234, false},
+                                           FilterCase{"ObjectOfNoLocation", 3, 0x1234, true},
+                                           FilterCase{"ObjectOfLocation95", 3, 0x5F1234, true},
+                                           FilterCase{"NoLocationEntered", 0, 0x51234, true},
+                                           FilterCase{"Location9Filters", 9, 0x51234, false},
+                                           FilterCase{"Location10", 10, 0x51234, true},
+                                           FilterCase{"Location95", 95, 0x51234, true}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(ObjectActionTest, UseWithoutToolOrScriptsGivesNothing) {
   const std::uint32_t object = make_thing(kThing);
@@ -253,8 +252,9 @@ TEST_F(ObjectActionTest, AProxyThatDoesNotResolveEndsTheGame) {
   make_thing(kActor);
   wr32(object + kObjectProxy, 0x700000);
   give_script(object, 2, 0x8000);
-  for (const ProxyEnd& end : {ProxyEnd{2, {0x5009B4, 0x5009A7, 0x5009CD, 0x5009B8, 1460, 0x5009F1}},
-                              ProxyEnd{4, {0x500A40, 0x500A33, 0x500A59, 0x500A44, 1505, 0x500A7D}}}) {
+  for (const ProxyEnd& end :
+       {ProxyEnd{2, {0x5009B4, 0x5009A7, 0x5009CD, 0x5009B8, 1460, 0x5009F1}},
+        ProxyEnd{4, {0x500A40, 0x500A33, 0x500A59, 0x500A44, 1505, 0x500A7D}}}) {
     arm_assertion(end.assertion);
     g_service_fakes = {};
     expect_game_end([&] { act(object, end.kind); });
@@ -351,8 +351,8 @@ class TalkAction : public WalkAction {
     return words;
   }
   static std::vector<std::uint32_t> talk_of(std::uint32_t object, std::int32_t speaker) {
-    return {3, object, static_cast<std::uint32_t>(speaker), object + kObjectConversation, 22,
-            0xFFFFFFFE};
+    return {3,  object,    static_cast<std::uint32_t>(speaker), object + kObjectConversation,
+            22, 0xFFFFFFFE};
   }
 };
 
@@ -388,9 +388,8 @@ TEST_F(TalkAction, BeyondTheDistanceTheActorWalksBesideTheObjectFirst) {
   game_call<GameFn::object_run_pending>(0u, 3u);
   EXPECT_EQ(act(left, 5), 0u);
   EXPECT_EQ(walked_to_, (std::vector<Point>{{370, 102}, {40, 302}}));
-  EXPECT_EQ(pending(kArrivalActions),
-            (std::vector<ScriptRun>{{0, 4, actor_, -1, kActor, 40, 302},
-                                    {0, 6, left, -1, kActor, -1, -1}}));
+  EXPECT_EQ(pending(kArrivalActions), (std::vector<ScriptRun>{{0, 4, actor_, -1, kActor, 40, 302},
+                                                              {0, 6, left, -1, kActor, -1, -1}}));
   EXPECT_TRUE(calls_of(GameFn::dialogue_run).empty());
 }
 

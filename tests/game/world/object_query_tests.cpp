@@ -169,15 +169,14 @@ TEST_P(DialogueChoice, TheFirstEntryWithTextThatListsTheActorIsSpoken) {
   EXPECT_EQ(talks_, (std::vector<Talk>{{c.spoken, c.spoken == "reply" ? 0u : 7u}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DialogueChoice,
-    ::testing::Values(ChoiceCase{"FirstInDescriptionOrderWins", 3, "|second"},
-                      ChoiceCase{"AnEmptyTextIsPassedOver", 9, "reply"},
-                      // Every entry without text ends in zeros among its keys.
-                      ChoiceCase{"ActorCodeZeroMatchesAZeroKey", 0, "|second"},
-                      ChoiceCase{"AKeyByteIsUnsigned", 0xFF, "|fourth"},
-                      ChoiceCase{"ACodeAbove255NeverMatches", 0x103, "reply"}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DialogueChoice,
+                         ::testing::Values(ChoiceCase{"FirstInDescriptionOrderWins", 3, "|second"},
+                                           ChoiceCase{"AnEmptyTextIsPassedOver", 9, "reply"},
+                                           // Every entry without text ends in zeros among its keys.
+                                           ChoiceCase{"ActorCodeZeroMatchesAZeroKey", 0, "|second"},
+                                           ChoiceCase{"AKeyByteIsUnsigned", 0xFF, "|fourth"},
+                                           ChoiceCase{"ACodeAbove255NeverMatches", 0x103, "reply"}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(ObjectDialogue, TheChosenEntryHandsItsValuesToTheConversation) {
   add_entry({5}, "text");

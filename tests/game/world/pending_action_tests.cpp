@@ -196,15 +196,15 @@ TEST_P(Cancel, StopsAShownObjectsWalkAndDropsItsEntries) {
   EXPECT_TRUE(script_runs().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Cancel,
-    ::testing::Values(CancelCase{"StandingCharacter", 4, 0, 1, true, true},
-                      CancelCase{"CharacterInState2", 4, 2, 1, true, false},
-                      CancelCase{"CharacterInState3", 4, 3, 1, true, false},
-                      CancelCase{"CharacterInState1", 15, 1, 1, true, true},
-                      CancelCase{"AnObjectThatIsNoCharacter", 0x30200, 0, 1, true, false},
-                      CancelCase{"AHotspot", 4, 0, 0, false, false}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, Cancel,
+                         ::testing::Values(CancelCase{"StandingCharacter", 4, 0, 1, true, true},
+                                           CancelCase{"CharacterInState2", 4, 2, 1, true, false},
+                                           CancelCase{"CharacterInState3", 4, 3, 1, true, false},
+                                           CancelCase{"CharacterInState1", 15, 1, 1, true, true},
+                                           CancelCase{"AnObjectThatIsNoCharacter", 0x30200, 0, 1,
+                                                      true, false},
+                                           CancelCase{"AHotspot", 4, 0, 0, false, false}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(PendingActions, ACancelWithAnEmptyArrivalListLeavesTheWalkerWalking) {
   wr32(actor_ + kObjectSprite, fixture_block(256));

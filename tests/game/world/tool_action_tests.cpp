@@ -96,9 +96,8 @@ TEST_F(ToolAction, TheConversationRunsInTheCharactersLocationWithTheActor) {
   EXPECT_EQ(act(character, 0, 7, kGreetingTool), 0x8000u);
   const std::vector<NeighbourCall> talk = calls_of(GameFn::dialogue_run);
   ASSERT_EQ(talk.size(), 1u);
-  EXPECT_EQ(talk[0].arguments,
-            (std::vector<std::uint32_t>{0, character, 7, talk[0].arguments[3], 0xFFFFFFFF,
-                                        0xFFFFFFFF}));
+  EXPECT_EQ(talk[0].arguments, (std::vector<std::uint32_t>{0, character, 7, talk[0].arguments[3],
+                                                           0xFFFFFFFF, 0xFFFFFFFF}));
 }
 
 TEST_F(ToolAction, AToolThatIsNotCarriedOrACharacterWithoutCounterHasNoEffect) {
