@@ -59,6 +59,18 @@ TEST_F(ObjectActionTest, TheBodyComesFromTheGamesTable) {
   EXPECT_EQ(script_runs(), (std::vector<ScriptRun>{{script, 1, object, -1, kActor, -1, -1}}));
 }
 
+using ObjectActionDeathTest = ObjectActionTest;
+
+TEST_F(ObjectActionDeathTest, TableEntriesThatNameNoBodyGoToTheJumpDispatcher) {
+  const std::uint32_t object = make_thing(kThing);
+  wr32(kActionBodies + 4 * 2, 0x4A9300);
+  EXPECT_EXIT(act(object, 2), ::testing::ExitedWithCode(1),
+              "jump to unknown code 004a9300 from 004a92ee");
+  wr32(kPendingModeBodies + 4 * 3, 0x4AA870);
+  EXPECT_EXIT(game_call<GameFn::object_run_pending>(0u, 3u), ::testing::ExitedWithCode(1),
+              "jump to unknown code 004aa870 from 004aa4bf");
+}
+
 struct FilterCase {
   std::string name;
   std::int32_t location, id;
