@@ -12,7 +12,7 @@ namespace {
 
 // The conversation's name is the mark, then the entry's text, in a buffer
 // of this size.
-constexpr std::uint32_t kDialogueNameBytes = 256;
+constexpr std::uint32_t kEntryConversationNameBytes = 256;
 constexpr char kEntryNameMark = '|';
 
 // The general reply is asked of the response table for this kind, with no
@@ -42,10 +42,10 @@ std::uint32_t object_start_dialogue(std::uint32_t actor_code, std::uint32_t obje
   // An object that is not given has no entries.
   const std::uint32_t entry = object == 0 ? 0 : answering_entry(actor_code, object);
   if (entry != 0) {
-    const GuestFrame name(kDialogueNameBytes);
+    const GuestFrame name(kEntryConversationNameBytes);
     wr8(name.address(), static_cast<std::uint8_t>(kEntryNameMark));
     copy_guest_text_bounded(name.address() + 1, entry + kDialogueConversation,
-                            kDialogueNameBytes - 1);
+                            kEntryConversationNameBytes - 1);
     return game_call<GameFn::dialogue_run>(current_location_number(), 0u, actor_code,
                                            name.address(), rds32(entry + kDialogueSecondValue),
                                            std::int32_t{rds16(entry + kDialogueThirdValue)},
