@@ -26,8 +26,6 @@ constexpr std::uint32_t kExt8FoundLine = 0x5010A6;
 // The value that the walk of `object_ext8_next` was last asked for.
 constexpr std::uint32_t kExt8WalkValue = 0x568480;
 
-std::uint32_t current_location_number() { return rd32(current_location() + kLocationNumber); }
-
 std::uint32_t find_ext8(std::int32_t id) { return find_pool_record(id, PoolKind::ext8); }
 
 std::uint32_t find_ext16(std::uint32_t placement) {
@@ -76,12 +74,12 @@ void object_ext8_add(std::uint32_t object, std::int32_t value) {
       return;
     }
     wr32(record + kExt8Value, static_cast<std::uint32_t>(value));
-    wr32(record + kPoolRecordLocation, current_location_number());
+    wr32(record + kPoolRecordLocation, static_cast<std::uint32_t>(current_location_number()));
   } else {
     record = new_pool_record(id, PoolKind::ext8, kExt8Name);
     wr32(record + kExt8Stamp, static_cast<std::uint32_t>(rds8(object + kObjectScene)));
     wr32(record + kExt8Value, static_cast<std::uint32_t>(value));
-    wr32(record + kPoolRecordLocation, current_location_number());
+    wr32(record + kPoolRecordLocation, static_cast<std::uint32_t>(current_location_number()));
   }
   game_call<GameFn::debug_printf>(kExt8SetLine, id, value);
 }
@@ -142,7 +140,7 @@ void object_ext16_save(std::uint32_t placement) {
     record = new_pool_record(id, PoolKind::ext16, kExt16Name);
     write_ext16_defaults(record, id);
   }
-  wr32(record + kPoolRecordLocation, current_location_number());
+  wr32(record + kPoolRecordLocation, static_cast<std::uint32_t>(current_location_number()));
   copy_record_fields(record, placement, kExt16Fields);
   for (const RecordField& field : kExt16MarkedFields)
     if (!holds_no_value(placement + field.payload, field.bytes))

@@ -26,6 +26,9 @@ inline constexpr std::uint32_t kLocationValue28 = 28;
 inline constexpr std::uint32_t kLocationScene = 32;
 // The current location; 0 or 95: none entered, -1 until the main loop runs.
 inline constexpr std::uint32_t kLocationNumber = 36;
+inline std::int32_t current_location_number() {
+  return rds32(current_location() + kLocationNumber);
+}
 // Low 4 bits the spot variant, bit 0x80 lets placed objects walk.
 inline constexpr std::uint32_t kLocationArrivalVariant = 40;
 inline constexpr std::uint32_t kLocationValue44 = 44;

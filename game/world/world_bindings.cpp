@@ -5,12 +5,16 @@
 #include "game/binding/game_function.h"
 #include "game/world/location_bound_records.h"
 #include "game/world/number_table.h"
+#include "game/world/object_actions.h"
 #include "game/world/object_companion.h"
+#include "game/world/object_dialogue.h"
 #include "game/world/object_header.h"
 #include "game/world/object_loading.h"
 #include "game/world/object_manager.h"
+#include "game/world/object_queries.h"
 #include "game/world/object_references.h"
 #include "game/world/object_state_saves.h"
+#include "game/world/pending_actions.h"
 #include "game/world/record_pool.h"
 #include "game/world/script_instruction_builders.h"
 #include "game/world/script_list_parser.h"
@@ -84,6 +88,24 @@ constexpr std::array kWorldBindings = {
     GameBinding{GameFn::object_ext16_save, &game_function<&object_ext16_save>},
     GameBinding{GameFn::object_ext16_restore, &game_function<&object_ext16_restore>},
     GameBinding{GameFn::object_has_ext16, &game_function<&object_has_ext16>},
+    GameBinding{GameFn::object_do_action, &game_function<&object_do_action>},
+    GameBinding{GameFn::object_action_use, &game_function<&object_action_use>},
+    GameBinding{GameFn::object_action_scripts, &game_function<&object_action_scripts>},
+    GameBinding{GameFn::object_action_scripts_or_talk,
+                &game_function<&object_action_scripts_or_talk>},
+    GameBinding{GameFn::object_action_walk, &game_function<&object_action_walk>},
+    GameBinding{GameFn::object_action_talk, &game_function<&object_action_talk>},
+    GameBinding{GameFn::object_action_scripts_2, &game_function<&object_action_scripts_2>},
+    GameBinding{GameFn::object_queue_action, &game_function<&object_queue_action>},
+    GameBinding{GameFn::object_run_pending, &game_function<&object_run_pending>},
+    GameBinding{GameFn::object_run_arrivals, &game_function<&object_run_arrivals>},
+    GameBinding{GameFn::object_actions_pending, &game_function<&object_actions_pending>},
+    GameBinding{GameFn::object_walk_ended, &game_function<&object_walk_ended>},
+    GameBinding{GameFn::objects_test_condition, &game_function<&objects_test_condition>},
+    GameBinding{GameFn::objects_commit_all, &game_function<&objects_commit_all>},
+    GameBinding{GameFn::location_find_object, &game_function<&location_find_object>},
+    GameBinding{GameFn::object_pick_preferred, &game_function<&object_pick_preferred>},
+    GameBinding{GameFn::object_start_dialogue, &game_function<&object_start_dialogue>},
 };
 
 }  // namespace
