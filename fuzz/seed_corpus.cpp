@@ -25,6 +25,7 @@
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/screen/adpcm_streams.h"
 #include "tests/game/screen/packed_picture_builder.h"
+#include "tests/game/shell/saved_game_bytes.h"
 #include "tests/game/sosdriver/driver_file_builder.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
@@ -329,6 +330,20 @@ Seeds walk_area_seeds() {
 Seeds area_flag_chunk_seeds() {
   return {{"two_records", area_flag_chunk({{7, 2, {1, 0, 1}}, {9, 4, {0}}})},
           {"empty", area_flag_chunk({})}};
+}
+
+Bytes text_bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// Saved games of nine chunks: one with data in most, one with every chunk
+// empty, and one whose fourth chunk fails (a first byte of 0xFF).
+Seeds saved_game_seeds() {
+  const std::string failing = "\xFF" "flags";
+  return {{"nine_chunks", text_bytes(saved_game_file({"scene", "", "globals:0123456789", "\x01\x02",
+                                                      "space", "world", "movies", "library",
+                                                      "log"}))},
+          {"empty_chunks", text_bytes(saved_game_file(std::vector<std::string>(9)))},
+          {"failing_chunk", text_bytes(saved_game_file({"a", "b", "c", failing, "e", "f", "g",
+                                                        "h", "i"}))}};
 }
 
 // Driver files: images of both kinds for the loaders' and detection's ids,
@@ -663,6 +678,7 @@ int main(int argc, char** argv) {
       {"dialogue_script_fuzz", dialogue_script_seeds()},
       {"dialogue_chunks_fuzz", dialogue_chunks_seeds()},
       {"draw_script_fuzz", draw_script_seeds()},
+      {"saved_game_fuzz", saved_game_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

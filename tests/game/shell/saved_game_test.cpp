@@ -43,7 +43,6 @@ constexpr ImageText kImageTexts[] = {
     {0x4F01A2, "wb"},
 };
 constexpr std::uint32_t kImageTextsEnd = 0x4F01A5;
-static_assert(sizeof(kSignatureText) == kSaveSignatureBytes);
 
 // The serializers the chunk table names, in its order.
 constexpr GameFn kSerializers[kSaveChunkCount] = {
@@ -133,12 +132,6 @@ std::string guest_bytes(std::uint32_t address, std::uint32_t count) {
   return bytes;
 }
 
-std::string word_bytes(std::uint32_t word) {
-  std::string bytes(4, '\0');
-  for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>(word >> (8 * i));
-  return bytes;
-}
-
 }  // namespace
 
 void SavedGameTest::SetUp() {
@@ -169,17 +162,13 @@ void SavedGameTest::TearDown() {
 
 std::string SavedGameTest::chunk_bytes(std::uint32_t tag, std::uint32_t length,
                                        const std::string& data) {
-  return word_bytes(tag) + word_bytes(length) + data;
+  return saved_game_chunk(tag, length, data);
 }
 
 std::string SavedGameTest::saved_game_bytes() {
-  std::string bytes(kSignatureText, kSaveSignatureBytes);
-  for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) {
-    const std::string& data = g_serializers[i].data;
-    bytes += chunk_bytes(save_chunk_tag(i), kSaveWordBytes + static_cast<std::uint32_t>(data.size()),
-                         data);
-  }
-  return bytes;
+  std::vector<std::string> chunk_data;
+  for (const FakeSerializer& serializer : g_serializers) chunk_data.push_back(serializer.data);
+  return saved_game_file(chunk_data);
 }
 
 std::vector<std::string> SavedGameTest::load_events(std::uint32_t loaded) {

@@ -1,0 +1,21 @@
+// The bytes of a saved game's data file as the game writes it: the
+// signature, then each chunk as its tag, its length (which counts itself and
+// the data) and its data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The signature that both the writer's and the reader's text hold.
+inline constexpr char kSignatureText[] = "SAVEGAME01";
+
+// The tag of chunk `chunk` in the chunk table of the tests' image.
+inline std::uint32_t save_chunk_tag(std::uint32_t chunk) { return 0x4B4E0030 + chunk; }
+
+// One chunk, its length as given.
+std::string saved_game_chunk(std::uint32_t tag, std::uint32_t length, const std::string& data);
+
+// A whole data file: the signature, then chunk i with the tag
+// save_chunk_tag(i) and the data `chunk_data[i]`.
+std::string saved_game_file(const std::vector<std::string>& chunk_data);
