@@ -16,6 +16,7 @@
 
 #include "fuzz/small_disc.h"
 #include "runtime/host/cd_audio_track_file.h"
+#include "setup/core/game_files.h"
 #include "tests/game/locations/cursor_resources.h"
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/picture_files.h"
@@ -344,6 +345,17 @@ Seeds saved_game_seeds() {
           {"empty_chunks", text_bytes(saved_game_file(std::vector<std::string>(9)))},
           {"failing_chunk", text_bytes(saved_game_file({"a", "b", "c", failing, "e", "f", "g",
                                                         "h", "i"}))}};
+}
+
+// The settings file that setup installs, and one with comments, blanks, a
+// number in a switch and long directories.
+Seeds settings_file_seeds() {
+  const std::string installed(default_settings_text());
+  const std::string long_directory(150, 'x');
+  return {{"installed", text_bytes(installed)},
+          {"varied", text_bytes("; comment\n  ; indented\nAudio=wave\nVideo= HI16\nSound=off\n"
+                                "Music=7\nPort=0x330\nPath=" + long_directory + "\nCD=E:\n"
+                                "UniVESA=ON\nUnknown=1\n")}};
 }
 
 // Driver files: images of both kinds for the loaders' and detection's ids,
@@ -679,6 +691,7 @@ int main(int argc, char** argv) {
       {"dialogue_chunks_fuzz", dialogue_chunks_seeds()},
       {"draw_script_fuzz", draw_script_seeds()},
       {"saved_game_fuzz", saved_game_seeds()},
+      {"settings_file_fuzz", settings_file_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;
