@@ -19,7 +19,6 @@
 #include "fuzz/game_machine.h"
 #include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
 #include "game/resources/resource_layout.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/saved_games.h"
@@ -43,15 +42,6 @@ constexpr std::pair<std::uint32_t, const char*> kSavedGameTexts[] = {
     {0x4F0036, "rb"},             {0x4F0039, kSignatureText}, {0x4F0044, "no tag\n"},
     {0x4F005C, "wrong tag\n"},    {0x4F0073, "bad length\n"}, {0x4F0091, "chunk %d failed\n"},
     {0x4F00B2, "load failed\n"},
-};
-
-// The serializers the chunk table names, in its order.
-constexpr GameFn kSavedChunkSerializers[kSaveChunkCount] = {
-    GameFn::scene_state_serialize,     GameFn::dialogue_tables_serialize,
-    GameFn::misc_globals_serialize,    GameFn::serialize_area_flags,
-    GameFn::space_state_serializer,    GameFn::world_serialize_chunk,
-    GameFn::movie_catalogue_serialize, GameFn::library_save_chunk,
-    GameFn::message_log_serialize,
 };
 
 std::int64_t g_file_size = 0;
@@ -84,7 +74,7 @@ template <std::size_t... Chunk>
 std::vector<std::unique_ptr<ScopedGameFunction>> install_fakes(std::index_sequence<Chunk...>) {
   std::vector<std::unique_ptr<ScopedGameFunction>> fakes;
   (fakes.push_back(std::make_unique<ScopedGameFunction>(
-       kSavedChunkSerializers[Chunk], &game_function<&fake_chunk_serializer<Chunk>>)),
+       kSaveChunkSerializers[Chunk], &game_function<&fake_chunk_serializer<Chunk>>)),
    ...);
   fakes.push_back(std::make_unique<ScopedGameFunction>(GameFn::set_busy_cursor,
                                                        &game_function<&quiet_neighbour>));
@@ -98,11 +88,7 @@ std::vector<std::unique_ptr<ScopedGameFunction>> install_fakes(std::index_sequen
 void set_up_image() {
   for (const auto& [address, text] : kSavedGameTexts) poke_text(address, text);
   poke_text(kInstallDirectoryText, "C:\\");
-  for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) {
-    const std::uint32_t entry = kSaveChunkTable + i * kSaveChunkEntryBytes;
-    wr32(entry + kSaveChunkTag, save_chunk_tag(i));
-    wr32(entry + kSaveChunkSerializer, game_function_info(kSavedChunkSerializers[i]).guest_address);
-  }
+  poke_save_chunk_table();
   wr32(kCurrentLocation, kSavedLocation);
   wr32(kSavedLocation + kLocationNumber, kSavedLocationNumber);
   wr8(kMenuState, 0);

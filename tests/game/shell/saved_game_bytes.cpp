@@ -2,7 +2,8 @@
 
 #include <cstddef>
 
-#include "game/shell/saved_games.h"
+#include "game/binding/registry.h"
+#include "runtime/machine/guest_memory.h"
 
 namespace {
 
@@ -13,6 +14,14 @@ std::string saved_game_word(std::uint32_t word) {
 }
 
 }  // namespace
+
+void poke_save_chunk_table() {
+  for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) {
+    const std::uint32_t entry = kSaveChunkTable + i * kSaveChunkEntryBytes;
+    wr32(entry + kSaveChunkTag, save_chunk_tag(i));
+    wr32(entry + kSaveChunkSerializer, game_function_info(kSaveChunkSerializers[i]).guest_address);
+  }
+}
 
 std::string saved_game_chunk(std::uint32_t tag, std::uint32_t length, const std::string& data) {
   return saved_game_word(tag) + saved_game_word(length) + data;
