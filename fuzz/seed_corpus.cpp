@@ -16,6 +16,9 @@
 
 #include "fuzz/small_disc.h"
 #include "runtime/host/cd_audio_track_file.h"
+#include "setup/core/game_files.h"
+#include "setup/core/uninstall_entry.h"
+#include "setup/platform/key_file.h"
 #include "tests/game/locations/cursor_resources.h"
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/picture_files.h"
@@ -25,6 +28,7 @@
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/screen/adpcm_streams.h"
 #include "tests/game/screen/packed_picture_builder.h"
+#include "tests/game/shell/saved_game_bytes.h"
 #include "tests/game/sosdriver/driver_file_builder.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
@@ -33,6 +37,7 @@
 #include "tests/game/support/font_builder.h"
 #include "tests/host/cd_track_files.h"
 #include "tests/setup/support/disc_images.h"
+#include "tests/setup/support/pbm_builder.h"
 #include "tests/setup/support/zip_builder.h"
 #include "tests/support/le_image_builder.h"
 
@@ -329,6 +334,54 @@ Seeds walk_area_seeds() {
 Seeds area_flag_chunk_seeds() {
   return {{"two_records", area_flag_chunk({{7, 2, {1, 0, 1}}, {9, 4, {0}}})},
           {"empty", area_flag_chunk({})}};
+}
+
+Bytes text_bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// Saved games of nine chunks: one with data in most, one with every chunk
+// empty, and one whose fourth chunk fails (a first byte of 0xFF).
+Seeds saved_game_seeds() {
+  const std::string failing = "\xFF" "flags";
+  return {{"nine_chunks", text_bytes(saved_game_file({"scene", "", "globals:0123456789", "\x01\x02",
+                                                      "space", "world", "movies", "library",
+                                                      "log"}))},
+          {"empty_chunks", text_bytes(saved_game_file(std::vector<std::string>(9)))},
+          {"failing_chunk", text_bytes(saved_game_file({"a", "b", "c", failing, "e", "f", "g",
+                                                        "h", "i"}))}};
+}
+
+// The settings file that setup installs, and one with comments, blanks, a
+// number in a switch and long directories.
+Seeds settings_file_seeds() {
+  const std::string installed(default_settings_text());
+  const std::string long_directory(150, 'x');
+  return {{"installed", text_bytes(installed)},
+          {"varied", text_bytes("; comment\n  ; indented\nAudio=wave\nVideo= HI16\nSound=off\n"
+                                "Music=7\nPort=0x330\nPath=" + long_directory + "\nCD=E:\n"
+                                "UniVESA=ON\nUnknown=1\n")}};
+}
+
+// Uninstall records of the root folder: one as setup writes it with a
+// manifest (a line that climbs among them), one without a manifest.
+Seeds uninstall_record_seeds() {
+  const std::string values = uninstall_entry_text("/", 600'000'000);
+  const std::string manifest = std::string("\n[") + kManifestGroup + "]\n" +
+                               key_file_line(kCreatedFolderKey, "data") +
+                               key_file_line(kWrittenFileKey, "data/game.dat") +
+                               key_file_line(kWrittenFileKey, "../outside") +
+                               key_file_line(kCreatedFolderKey, "saves\\old");
+  return {{"with_manifest", text_bytes(values + manifest)}, {"without_manifest", text_bytes(values)}};
+}
+
+// Emblems: plain and packed, with opaque and transparent colours.
+Seeds game_icon_seeds() {
+  const Bytes palette = {0, 0, 0, 255, 0, 0, 255, 255, 255};
+  Bytes plain(6 * 5, 0);
+  for (std::size_t i = 7; i < plain.size(); i += 3) plain[i] = static_cast<std::uint8_t>(1 + i % 2);
+  const Bytes packed = {2, 0, 1, 2, 0xFE, 1, 0x80, 0xFD, 0, 1, 2, 1};
+  return {{"plain", pbm(6, 5, palette, plain, false)},
+          {"packed", pbm(3, 3, palette, packed, true)},
+          {"odd_width", pbm(5, 3, palette, Bytes(18, 2), false)}};
 }
 
 // Driver files: images of both kinds for the loaders' and detection's ids,
@@ -663,6 +716,10 @@ int main(int argc, char** argv) {
       {"dialogue_script_fuzz", dialogue_script_seeds()},
       {"dialogue_chunks_fuzz", dialogue_chunks_seeds()},
       {"draw_script_fuzz", draw_script_seeds()},
+      {"saved_game_fuzz", saved_game_seeds()},
+      {"settings_file_fuzz", settings_file_seeds()},
+      {"uninstall_record_fuzz", uninstall_record_seeds()},
+      {"game_icon_fuzz", game_icon_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

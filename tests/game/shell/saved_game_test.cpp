@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
 #include "game/crt/guest_text.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
@@ -43,16 +42,6 @@ constexpr ImageText kImageTexts[] = {
     {0x4F01A2, "wb"},
 };
 constexpr std::uint32_t kImageTextsEnd = 0x4F01A5;
-static_assert(sizeof(kSignatureText) == kSaveSignatureBytes);
-
-// The serializers the chunk table names, in its order.
-constexpr GameFn kSerializers[kSaveChunkCount] = {
-    GameFn::scene_state_serialize,     GameFn::dialogue_tables_serialize,
-    GameFn::misc_globals_serialize,    GameFn::serialize_area_flags,
-    GameFn::space_state_serializer,    GameFn::world_serialize_chunk,
-    GameFn::movie_catalogue_serialize, GameFn::library_save_chunk,
-    GameFn::message_log_serialize,
-};
 
 // Data of different sizes; chunk 1 has none.
 constexpr std::string_view kSerializerData[kSaveChunkCount] = {
@@ -102,15 +91,7 @@ std::int32_t fake_serializer(std::uint32_t stream, std::int32_t size) {
 
 template <std::size_t... Chunk>
 void install_serializers(GameFunctionFakes& fakes, std::index_sequence<Chunk...>) {
-  (fakes.install(kSerializers[Chunk], &game_function<&fake_serializer<Chunk>>), ...);
-}
-
-void poke_chunk_table() {
-  for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) {
-    const std::uint32_t entry = kSaveChunkTable + i * kSaveChunkEntryBytes;
-    wr32(entry + kSaveChunkTag, save_chunk_tag(i));
-    wr32(entry + kSaveChunkSerializer, game_function_info(kSerializers[i]).guest_address);
-  }
+  (fakes.install(kSaveChunkSerializers[Chunk], &game_function<&fake_serializer<Chunk>>), ...);
 }
 
 // The game menu's block with a default text in every description, its
@@ -133,12 +114,6 @@ std::string guest_bytes(std::uint32_t address, std::uint32_t count) {
   return bytes;
 }
 
-std::string word_bytes(std::uint32_t word) {
-  std::string bytes(4, '\0');
-  for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>(word >> (8 * i));
-  return bytes;
-}
-
 }  // namespace
 
 void SavedGameTest::SetUp() {
@@ -155,7 +130,7 @@ void SavedGameTest::SetUp() {
   fakes_.install(GameFn::fade_sound_and_palette, &game_function<&fake_fade_sound_and_palette>);
   install_serializers(fakes_, std::make_index_sequence<kSaveChunkCount>{});
   poke_image_texts(kImageTexts, kImageTextsEnd);
-  poke_chunk_table();
+  poke_save_chunk_table();
   poke_description_block();
   poke_text(kGameDirectory, "C:\\");
   wr32(kCurrentLocation, kLocationRecord);
@@ -169,17 +144,13 @@ void SavedGameTest::TearDown() {
 
 std::string SavedGameTest::chunk_bytes(std::uint32_t tag, std::uint32_t length,
                                        const std::string& data) {
-  return word_bytes(tag) + word_bytes(length) + data;
+  return saved_game_chunk(tag, length, data);
 }
 
 std::string SavedGameTest::saved_game_bytes() {
-  std::string bytes(kSignatureText, kSaveSignatureBytes);
-  for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) {
-    const std::string& data = g_serializers[i].data;
-    bytes += chunk_bytes(save_chunk_tag(i), kSaveWordBytes + static_cast<std::uint32_t>(data.size()),
-                         data);
-  }
-  return bytes;
+  std::vector<std::string> chunk_data;
+  for (const FakeSerializer& serializer : g_serializers) chunk_data.push_back(serializer.data);
+  return saved_game_file(chunk_data);
 }
 
 std::vector<std::string> SavedGameTest::load_events(std::uint32_t loaded) {

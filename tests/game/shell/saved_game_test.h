@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/shell/saved_games.h"
+#include "tests/game/shell/saved_game_bytes.h"
 #include "tests/game/crt/crt_test.h"
 #include "tests/game/support/game_function_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
@@ -31,9 +32,6 @@ inline constexpr std::uint32_t kWriterNameFormat = 0x4F00D3;
 // The game directory text, "C:\\" unless a test sets another.
 inline constexpr std::uint32_t kGameDirectory = 0x589560;
 
-// The signature that both the writer's and the reader's text hold.
-inline constexpr char kSignatureText[] = "SAVEGAME01";
-
 // Where the current location record lies, and the location number it holds
 // before a load.
 inline constexpr std::uint32_t kLocationRecord = 0xA10000;
@@ -48,9 +46,6 @@ struct FakeSerializer {
   std::vector<std::int32_t> sizes;  // the size of every call
   std::string read;                 // the bytes of its last read
 };
-
-// The tag of chunk `chunk` in the image's table.
-inline std::uint32_t save_chunk_tag(std::uint32_t chunk) { return 0x4B4E0030 + chunk; }
 
 extern std::array<FakeSerializer, kSaveChunkCount> g_serializers;
 

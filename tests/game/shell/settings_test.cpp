@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
 #include <string>
 
 #include "game/binding/game_function.h"
@@ -84,78 +83,10 @@ constexpr std::uint32_t kImageTextsEnd = 0x4F0760;
 constexpr std::uint32_t kHeaderText = 0x4F05D4;
 constexpr std::uint32_t kHeaderEnd = 0x4F0604;
 
-struct Choice {
-  std::string_view name;
-  std::uint32_t value;
-};
-
-struct Key {
-  std::string_view name;
-  std::uint8_t kind;
-  std::uint32_t variable;  // a choice key's is the list's
-};
-
 constexpr std::uint32_t kSwitchVariables[] = {kSound,   kMusic, kVoices, kMovies,
                                               kDialogs, kScale, kDPixel, kUniVesa};
 constexpr std::uint32_t kWordVariables[] = {kAudio, kPort,   kIrq,      kDma,
                                             kVideo, kAdvice, kVolMusic, kVolSound};
-
-constexpr Choice kAudioChoices[] = {{"NONE", kAudioNone}, {"SB16", kAudioSb16}, {"WAVE", kAudioWave}};
-constexpr Choice kVideoChoices[] = {{"LO8", kVideoLo8}, {"HI8", kVideoHi8}, {"HI16", kVideoHi16}};
-
-constexpr std::uint32_t kFileNameText = 0xA00100;
-constexpr std::uint32_t kKeyNameTexts = 0xA00200;  // 16 bytes each
-constexpr std::uint32_t kAudioChoiceList = 0xA00400;
-constexpr std::uint32_t kVideoChoiceList = 0xA00500;
-constexpr std::uint32_t kChoiceNameTexts = 0xA00600;  // 16 bytes each
-
-constexpr Key kKeys[kSettingsKeyCount] = {
-    {"Audio", kChoiceSetting, kAudioChoiceList},
-    {"Port", kNumberSetting, kPort},
-    {"IRQ", kNumberSetting, kIrq},
-    {"DMA", kNumberSetting, kDma},
-    {"Video", kChoiceSetting, kVideoChoiceList},
-    {"Sound", kSwitchSetting, kSound},
-    {"Music", kSwitchSetting, kMusic},
-    {"Voices", kSwitchSetting, kVoices},
-    {"Movies", kSwitchSetting, kMovies},
-    {"Advice", kNumberSetting, kAdvice},
-    {"VolMusic", kNumberSetting, kVolMusic},
-    {"VolSound", kNumberSetting, kVolSound},
-    {"Dialogs", kSwitchSetting, kDialogs},
-    {"Scale", kSwitchSetting, kScale},
-    {"DPixel", kSwitchSetting, kDPixel},
-    {"Path", kDirectorySetting, kPath},
-    {"CD", kDirectorySetting, kCd},
-    {"UniVESA", kSwitchSetting, kUniVesa},
-};
-
-std::uint32_t g_next_choice_name = 0;
-
-void poke_choice_list(std::uint32_t list, std::uint32_t variable,
-                      std::span<const Choice> choices) {
-  wr32(list + kChoiceListVariable, variable);
-  wr32(list + kChoiceListCount, static_cast<std::uint32_t>(choices.size()));
-  for (std::uint32_t i = 0; i < choices.size(); ++i) {
-    poke_text(g_next_choice_name, choices[i].name);
-    wr32(choice_entry(list, i) + kChoiceName, g_next_choice_name);
-    wr32(choice_entry(list, i) + kChoiceValue, choices[i].value);
-    g_next_choice_name += 16;
-  }
-}
-
-void poke_key_table() {
-  for (std::uint32_t i = 0; i < kSettingsKeyCount; ++i) {
-    const std::uint32_t entry = kSettingsKeyTable + i * kSettingsKeyBytes;
-    poke_text(kKeyNameTexts + 16 * i, kKeys[i].name);
-    wr32(entry + kSettingsKeyName, kKeyNameTexts + 16 * i);
-    wr8(entry + kSettingsKeyKind, kKeys[i].kind);
-    wr32(entry + kSettingsKeyValue, kKeys[i].variable);
-  }
-  g_next_choice_name = kChoiceNameTexts;
-  poke_choice_list(kAudioChoiceList, kAudio, kAudioChoices);
-  poke_choice_list(kVideoChoiceList, kVideo, kVideoChoices);
-}
 
 }  // namespace
 
@@ -166,9 +97,7 @@ void SettingsTest::SetUp() {
   fakes_.install(shell_service_fake_bindings());
   fakes_.install(GameFn::set_resource_directory, &game_function<&note_resource_directory>);
   poke_image_texts(kImageTexts, kImageTextsEnd);
-  poke_text(kFileNameText, "MERIX.INI");
-  wr32(kSettingsFileName, kFileNameText);
-  poke_key_table();
+  poke_settings_key_table();
 }
 
 void SettingsTest::TearDown() {
@@ -224,4 +153,4 @@ void SettingsTest::set_header(std::string_view text) {
   poke_text(kHeaderText, text);
 }
 
-std::uint32_t SettingsTest::key_name(std::uint32_t index) { return kKeyNameTexts + 16 * index; }
+std::uint32_t SettingsTest::key_name(std::uint32_t index) { return settings_key_name_text(index); }
