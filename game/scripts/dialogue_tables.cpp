@@ -80,6 +80,20 @@ void free_line(DialogueLine line) {
   game_call<GameFn::mem_release>(line.address());
 }
 
+// Frees the line records of every node of the node array at `nodes`.
+void free_script_lines(DialogueScriptEntry entry, std::uint32_t nodes) {
+  const std::int16_t node_count = entry.node_count().get();
+  for (std::int32_t i = 0; i < node_count; ++i) {
+    const DialogueNode node(nodes + static_cast<std::uint32_t>(i) * DialogueNode::kBytes);
+    for (std::uint32_t line = node.lines().get(); line != 0;) {
+      const std::uint32_t next = DialogueLine(line).next().get();
+      free_line(DialogueLine(line));
+      line = next;
+    }
+    node.lines().set(0);
+  }
+}
+
 }  // namespace
 
 std::uint32_t dialogue_entry_nodes(DialogueScriptEntry entry) {
@@ -100,15 +114,17 @@ std::uint32_t dialogue_pooled_node_states(DialogueNode node) {
 void dialogue_unload_script(std::uint32_t entry_address) {
   const DialogueScriptEntry entry(entry_address);
   if (entry.first_node().get() == DialogueScriptEntry::kNotPooled) pool_script(entry);
-  const std::uint32_t nodes = dialogue_entry_nodes(entry);
-  const std::int16_t node_count = entry.node_count().get();
-  for (std::int32_t i = 0; i < node_count; ++i) {
-    const DialogueNode node(nodes + static_cast<std::uint32_t>(i) * DialogueNode::kBytes);
-    for (std::uint32_t line = node.lines().get(); line != 0;) {
-      const std::uint32_t next = DialogueLine(line).next().get();
-      free_line(DialogueLine(line));
-      line = next;
-    }
-    node.lines().set(0);
-  }
+  free_script_lines(entry, dialogue_entry_nodes(entry));
+}
+
+void dialogue_release_own_script(DialogueScriptEntry entry) {
+  const std::uint32_t nodes = entry.nodes().get();
+  free_script_lines(entry, nodes);
+  for (std::int32_t i = 0; i < entry.node_count().get(); ++i)
+    release_if_set(DialogueNode(nodes + static_cast<std::uint32_t>(i) * DialogueNode::kBytes)
+                       .states()
+                       .get());
+  release_if_set(nodes);
+  entry.node_count().set(0);
+  entry.nodes().set(0);
 }
