@@ -6,6 +6,7 @@
 #include "game/scripts/dialogue_chunk.h"
 #include "game/scripts/dialogue_history_lines.h"
 #include "game/scripts/dialogue_loader.h"
+#include "game/scripts/dialogue_start.h"
 #include "game/scripts/dialogue_tables.h"
 #include "game/scripts/dialogue_text_block.h"
 #include "game/scripts/dialogue_voices.h"
@@ -27,6 +28,9 @@ constexpr std::array kScriptBindings = {
     GameBinding{GameFn::dialogue_unload_script, &game_function<&dialogue_unload_script>},
     GameBinding{GameFn::dialogue_tables_serialize, &game_function<&dialogue_tables_serialize>},
     GameBinding{GameFn::misc_globals_serialize, &game_function<&misc_globals_serialize>},
+    GameBinding{GameFn::dialogue_start, &game_function<&dialogue_start>},
+    GameBinding{GameFn::dialogue_run_script, &game_function<&dialogue_run_script>},
+    GameBinding{GameFn::dialogue_set_line_state, &game_function<&dialogue_set_line_state>},
     GameBinding{GameFn::dialogue_text_begin, &game_function<&dialogue_text_begin>},
     GameBinding{GameFn::dialogue_text_commit, &game_function<&dialogue_text_commit>},
     GameBinding{GameFn::dialogue_text_add, &game_function<&dialogue_text_add>},
