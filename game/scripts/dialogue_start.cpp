@@ -17,9 +17,8 @@ constexpr std::uint32_t kDialogueSceneMode = 2;
 // Closing sequences from this number on are waited for.
 constexpr std::int32_t kWaitedClosingSequence = 12;
 constexpr std::uint32_t kClosingWaitMode = 4;
-constexpr std::uint32_t kSpriteAnimates = 0x01;
 constexpr std::uint32_t kLineStateLocked = 4;
-constexpr std::uint32_t kNodeOutOfRangeExitCode = 0;
+constexpr std::uint32_t kLineStateNodeExitCode = 0;
 
 bool runs(std::int32_t run) { return (static_cast<std::uint32_t>(run) & 0xFFu) != 0; }
 
@@ -61,14 +60,10 @@ void close_speaker_talk() {
   const std::uint32_t sprite = kDialogueSpeakerSprite.get();
   const std::int32_t sequence = kDialogueClosingSequence.get();
   if (sprite == 0 || sequence == -1) return;
-  game_call<GameFn::sprite_set_sequence>(sprite, sequence);
-  if (sequence >= kWaitedClosingSequence && kDialogueSpeakerSprite.get() != 0 &&
-      (game_call<GameFn::sprite_get_flags>(sprite) & kSpriteAnimates) != 0) {
-    while (static_cast<std::int32_t>(game_call<GameFn::sprite_get_sequence>(sprite)) == sequence) {
-      game_call<GameFn::run_modal_dialog>(sprite, kClosingWaitMode);
-      game_call_named_entry<GameFn::N_hr_flush>();
-    }
-  }
+  if (sequence >= kWaitedClosingSequence)
+    play_dialogue_sprite_sequence(sprite, sequence, kClosingWaitMode);
+  else
+    game_call<GameFn::sprite_set_sequence>(sprite, sequence);
   reset_speaker();
 }
 
@@ -92,6 +87,15 @@ void dialogue_debug_line(const char* format, Words... words) {
 }
 
 }  // namespace
+
+void play_dialogue_sprite_sequence(std::uint32_t sprite, std::int32_t sequence, std::uint32_t mode) {
+  game_call<GameFn::sprite_set_sequence>(sprite, sequence);
+  if ((game_call<GameFn::sprite_get_flags>(sprite) & kDialogueSpriteAnimates) == 0) return;
+  while (static_cast<std::int32_t>(game_call<GameFn::sprite_get_sequence>(sprite)) == sequence) {
+    game_call<GameFn::run_modal_dialog>(sprite, mode);
+    game_call_named_entry<GameFn::N_hr_flush>();
+  }
+}
 
 DialogueNode dialogue_entry_node(DialogueScriptEntry entry, std::int32_t index) {
   const DialogueNode node(dialogue_entry_nodes(entry) +
@@ -167,7 +171,7 @@ void dialogue_set_line_state(std::int32_t first_key, std::int32_t second_key, st
   }
   if (node >= entry.node_count().get())
     fail_with_message(GameFn::dialogue_set_line_state, "Dialogue node out of range",
-                      "%s: node %d\n", static_cast<std::uint32_t>(node), kNodeOutOfRangeExitCode);
+                      "%s: node %d\n", static_cast<std::uint32_t>(node), kLineStateNodeExitCode);
   const DialogueNode at = dialogue_entry_node(entry, node);
   if (line < 0 || line >= at.state_count().get()) {
     dialogue_debug_line("dialogue %d,%d node %d: no line %d\n", first_key, second_key, node, line);

@@ -35,3 +35,7 @@ void dialogue_set_line_state(std::int32_t first_key, std::int32_t second_key, st
 // set from the pool for a pooled entry); nothing is set for an index
 // outside the entry's nodes.
 DialogueNode dialogue_entry_node(DialogueScriptEntry entry, std::int32_t index);
+
+// Starts `sequence` on `sprite` and, when the sprite animates, runs passes
+// of the dialog loop on it in `mode` until the sequence is over.
+void play_dialogue_sprite_sequence(std::uint32_t sprite, std::int32_t sequence, std::uint32_t mode);

@@ -14,6 +14,8 @@ inline constexpr GuestField<std::int32_t> kDialogueNesting{0x6114D8};
 // it plays when the conversation ends (-1: none).
 inline constexpr GuestField<std::uint32_t> kDialogueSpeakerSprite{0x6114DC};
 inline constexpr GuestField<std::int32_t> kDialogueClosingSequence{0x6114E0};
+// Bit 0 of a sprite's flags: it animates, so a sequence started on it ends.
+inline constexpr std::uint32_t kDialogueSpriteAnimates = 0x01;
 // The two talk sequences handed to the conversation window.
 inline constexpr GuestField<std::int32_t> kDialogueTalkSequence{0x5683AC};
 inline constexpr GuestField<std::int32_t> kDialogueTalkSequenceEnd{0x5683B0};

@@ -19,3 +19,5 @@ inline constexpr std::uint8_t kVoiceFieldCutMark = 127;
 // opening '@' or without two blanks before it is left as it is. True when
 // the text was cut.
 bool cut_voice_field(std::uint32_t text);
+// The voice code of a sample named by a participant's group of the field.
+inline constexpr std::int32_t kVoiceFieldGroupCode = 254;

@@ -4,6 +4,7 @@
 #include "game/crt/guest_text.h"
 #include "game/interface/ui_control.h"
 #include "game/scripts/dialogue_chunk.h"
+#include "game/scripts/dialogue_voice_field.h"
 #include "game/shell/guest_format.h"
 #include "game/shell/small_routines.h"
 #include "runtime/machine/guest_memory.h"
@@ -16,7 +17,6 @@ constexpr std::uint32_t kVoiceNameBuffer = 0x6115E0;
 constexpr std::uint32_t kVoiceGroupFormat = 0x501414;
 constexpr std::uint32_t kVoiceLetterFormat = 0x501429;
 constexpr std::uint32_t kVoicePlainFormat = 0x50143F;
-constexpr std::int32_t kVoiceGroupCode = 254;
 constexpr std::int32_t kNoVoiceValue = -1;
 // Speakers 0 to 9 are named by their digit; every other by this number.
 constexpr std::uint32_t kVoiceNamedSpeakers = 10;
@@ -33,8 +33,8 @@ std::uint32_t dialogue_voice_name(std::int32_t letter, std::int32_t speaker, std
   const std::uint32_t named = static_cast<std::uint32_t>(speaker) < kVoiceNamedSpeakers
                                   ? static_cast<std::uint32_t>(speaker)
                                   : kVoiceOtherSpeaker;
-  if (code == kVoiceGroupCode)
-    format_guest_words_into(kVoiceNameBuffer, kVoiceNameBytes, kVoiceGroupFormat, kVoiceGroupCode,
+  if (code == kVoiceFieldGroupCode)
+    format_guest_words_into(kVoiceNameBuffer, kVoiceNameBytes, kVoiceGroupFormat, kVoiceFieldGroupCode,
                             named, value_1, value_2);
   else if (letter != 0)
     format_guest_words_into(kVoiceNameBuffer, kVoiceNameBytes, kVoiceLetterFormat, code, letter,

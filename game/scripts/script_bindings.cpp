@@ -6,6 +6,7 @@
 #include "game/scripts/dialogue_chunk.h"
 #include "game/scripts/dialogue_history_lines.h"
 #include "game/scripts/dialogue_loader.h"
+#include "game/scripts/dialogue_play_node.h"
 #include "game/scripts/dialogue_start.h"
 #include "game/scripts/dialogue_tables.h"
 #include "game/scripts/dialogue_text_block.h"
@@ -28,6 +29,7 @@ constexpr std::array kScriptBindings = {
     GameBinding{GameFn::dialogue_unload_script, &game_function<&dialogue_unload_script>},
     GameBinding{GameFn::dialogue_tables_serialize, &game_function<&dialogue_tables_serialize>},
     GameBinding{GameFn::misc_globals_serialize, &game_function<&misc_globals_serialize>},
+    GameBinding{GameFn::dialogue_play_node, &game_function<&dialogue_play_node>},
     GameBinding{GameFn::dialogue_start, &game_function<&dialogue_start>},
     GameBinding{GameFn::dialogue_run_script, &game_function<&dialogue_run_script>},
     GameBinding{GameFn::dialogue_set_line_state, &game_function<&dialogue_set_line_state>},

@@ -24,7 +24,7 @@ TEST_F(ScriptBindings, EveryBuiltFunctionIsBound) {
       GameFn::dialogue_append_line,   GameFn::dialogue_format_lines,
       GameFn::dialogue_voice_name,    GameFn::dialogue_play_voice,
       GameFn::dialogue_start,         GameFn::dialogue_run_script,
-      GameFn::dialogue_set_line_state,
+      GameFn::dialogue_set_line_state, GameFn::dialogue_play_node,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
