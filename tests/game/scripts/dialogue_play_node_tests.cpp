@@ -88,7 +88,7 @@ TEST_F(DialogueSelection, WithoutCandidatesNothingIsShownAndWaitingLinesStayAvai
   serve(script);
   prepare_script();
   add_object(3, "Speaker");
-  add_object(2, "Partner");  // present, but without its flag
+  wr32(add_object(2, "Partner") + kObjectFlags, 0);  // placed, but without its flag
   EXPECT_EQ(play(0, 3, 1), -1);
   EXPECT_TRUE(windows.empty());
   EXPECT_EQ(table_states(0), "2");

@@ -22,6 +22,9 @@ constexpr TalkText kTalkTexts[] = {
     {0x501414, "G%d_%d_%d_%d"}, {0x501429, "%d%c%d_%d_%d"}, {0x50143F, "P%d_%d_%d_%d"},
 };
 
+// The flag of an object present in its location.
+constexpr std::uint32_t kPresentObjectFlag = 0x20;
+
 std::map<std::int32_t, std::uint32_t>& talk_objects() {
   static std::map<std::int32_t, std::uint32_t> objects;
   return objects;
@@ -52,6 +55,7 @@ std::uint32_t DialogueTalkTest::add_object(std::int32_t ref, std::string_view na
   poke_text(object + kObjectName, name);
   talk_objects()[ref] = object;
   if (present) {
+    wr32(object + kObjectFlags, kPresentObjectFlag);
     const std::uint32_t list = kTalkLocation + location_list(LocationList::placed);
     wr32(list, game_call<GameFn::list_push>(rd32(list), object));
   }

@@ -21,7 +21,7 @@ class DialogueTalkTest : public DialogueTest {
   void SetUp() override;
 
   // An object that `object_resolve` gives for `ref`, named `name`; present
-  // ones are in the location's placed-object list.
+  // ones are in the location's placed-object list and flagged present.
   static std::uint32_t add_object(std::int32_t ref, std::string_view name, bool present = true);
   // The three voice-name buffers, newest first.
   static std::vector<std::string> voice_names();
