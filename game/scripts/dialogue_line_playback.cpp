@@ -7,6 +7,7 @@
 #include "game/interface/ui_control.h"
 #include "game/scripts/dialogue_start.h"
 #include "game/scripts/dialogue_state.h"
+#include "game/scripts/dialogue_tables.h"
 #include "game/scripts/dialogue_text_block.h"
 #include "game/scripts/dialogue_voice_field.h"
 #include "game/scripts/script_context.h"
@@ -230,31 +231,19 @@ class LinePlayback {
     show_text(partner, buffer, partner_number, voice_of(reply.voice()), partner_talk(partner));
   }
 
-  // The entry found again by its keys, and the node being played, after a
+  // The entry at `index` of the table, and the node being played, after a
   // call that may have started another conversation.
   void repoint(std::int32_t index) {
     if (index < 0) return;
-    const DialogueScriptEntry moved(kDialogueScriptTable.block.get() +
-                                    static_cast<std::uint32_t>(index) * DialogueScriptEntry::kBytes);
+    const DialogueScriptEntry moved = dialogue_script_at(index);
     wr32(play_.entry_word, moved.address());
     dialogue_entry_node(moved, play_.node);
   }
 
-  std::int32_t entry_index() const {
-    const std::uint32_t count = kDialogueScriptTable.count.get();
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const DialogueScriptEntry at(kDialogueScriptTable.block.get() + i * DialogueScriptEntry::kBytes);
-      if (at.first_key().get() == entry().first_key().get() &&
-          at.second_key().get() == entry().second_key().get())
-        return static_cast<std::int32_t>(i);
-    }
-    return -1;
-  }
-
   void run_effects() {
-    const std::int32_t index = entry_index();
     const std::int32_t first_key = static_cast<std::int8_t>(entry().first_key().get());
     const std::int32_t second_key = static_cast<std::int8_t>(entry().second_key().get());
+    const std::int32_t index = dialogue_script_index(first_key, second_key);
     for (int list = 0; list < DialogueLine::kStateChangeLists; ++list) {
       for (std::uint32_t change = line_.state_changes(list).get(); change != 0;) {
         const DialogueStateChange item(change);

@@ -25,19 +25,16 @@ bool runs(std::int32_t run) { return (static_cast<std::uint32_t>(run) & 0xFFu) !
 // The entry of the keys; a new one at the end of the table when there is
 // none. Its node `node` through the pointer rule.
 DialogueScriptEntry find_script(std::int32_t first_key, std::int32_t second_key, std::int32_t node) {
-  const std::uint32_t count = kDialogueScriptTable.count.get();
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const DialogueScriptEntry entry(kDialogueScriptTable.block.get() + i * DialogueScriptEntry::kBytes);
-    if (static_cast<std::int8_t>(entry.first_key().get()) == first_key &&
-        static_cast<std::int8_t>(entry.second_key().get()) == second_key) {
-      dialogue_entry_node(entry, node);
-      return entry;
-    }
+  if (const std::int32_t index = dialogue_script_index(first_key, second_key); index >= 0) {
+    const DialogueScriptEntry entry = dialogue_script_at(index);
+    dialogue_entry_node(entry, node);
+    return entry;
   }
+  const std::uint32_t count = kDialogueScriptTable.count.get();
   game_call<GameFn::grow_array>(kDialogueScriptTable.block.address(),
                                 kDialogueScriptTable.capacity.address(), count + 1,
                                 DialogueScriptEntry::kBytes, kNoAllocationKind);
-  const DialogueScriptEntry entry(kDialogueScriptTable.block.get() + count * DialogueScriptEntry::kBytes);
+  const DialogueScriptEntry entry = dialogue_script_at(static_cast<std::int32_t>(count));
   entry.first_key().set(static_cast<std::uint8_t>(first_key));
   entry.second_key().set(static_cast<std::uint8_t>(second_key));
   entry.node_count().set(0);

@@ -128,3 +128,19 @@ void dialogue_release_own_script(DialogueScriptEntry entry) {
   entry.node_count().set(0);
   entry.nodes().set(0);
 }
+
+std::int32_t dialogue_script_index(std::int32_t first_key, std::int32_t second_key) {
+  const auto count = static_cast<std::int32_t>(kDialogueScriptTable.count.get());
+  for (std::int32_t i = 0; i < count; ++i) {
+    const DialogueScriptEntry entry = dialogue_script_at(i);
+    if (static_cast<std::int8_t>(entry.first_key().get()) == first_key &&
+        static_cast<std::int8_t>(entry.second_key().get()) == second_key)
+      return i;
+  }
+  return -1;
+}
+
+DialogueScriptEntry dialogue_script_at(std::int32_t index) {
+  return DialogueScriptEntry(kDialogueScriptTable.block.get() +
+                             static_cast<std::uint32_t>(index) * DialogueScriptEntry::kBytes);
+}

@@ -24,3 +24,9 @@ void dialogue_unload_script(std::uint32_t entry);
 // pooled (its own node array and state bytes) leaves no trace in the pools.
 // The entry ends not loaded (node count 0, no node array).
 void dialogue_release_own_script(DialogueScriptEntry entry);
+
+// The index in the script table of the first entry whose key bytes, read as
+// signed bytes, equal the two keys; -1 when there is none.
+std::int32_t dialogue_script_index(std::int32_t first_key, std::int32_t second_key);
+// The script table's entry `index`.
+DialogueScriptEntry dialogue_script_at(std::int32_t index);

@@ -20,7 +20,6 @@
 #include "tests/game/scripts/chunk_file_test.h"
 #include "tests/game/support/dialogue_script_builder.h"
 #include "tests/game/support/game_call_recorder.h"
-#include "tests/game/support/script_payloads.h"
 
 namespace {
 
@@ -157,12 +156,7 @@ TEST_F(DialogueEndToEnd, AConversationIsPlayedFromItsFileAndRecorded) {
       .participants({16})
       .replies({DialogueReplyPlan("Answer")})
       .state_changes(2, {{1, 0}})
-      .scripts(DescriptionBuilder()
-                   .count(1)
-                   .group()
-                   .item(ScriptPayload(0x1106))
-                   .list({ScriptPayload(0x1114)})
-                   .end_group())
+      .scripts(one_group_script_list())
       .line(0, DialogueLinePlan(1).text("Tell").state(2).partner(-1).next_node(-1))
       .participants({16})
       .line(1, DialogueLinePlan(0).text("Thanks").state(0).partner(-1))

@@ -14,7 +14,6 @@
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/dialogue_play_test.h"
-#include "tests/game/support/script_payloads.h"
 
 namespace {
 
@@ -190,12 +189,7 @@ TEST_F(DialogueLinePlayback, TheEntryIsRepointedAfterScriptsThatStartedOtherConv
   DialogueScriptBuilder script;
   script.line(0, line("hi"))
       .participants({16})
-      .scripts(DescriptionBuilder()
-                   .count(1)
-                   .group()
-                   .item(ScriptPayload(0x1106))
-                   .list({ScriptPayload(0x1114)})
-                   .end_group())
+      .scripts(one_group_script_list())
       .line(0, DialogueLinePlan(1).text("other").state(0).partner(-1))
       .end();
   serve(script);

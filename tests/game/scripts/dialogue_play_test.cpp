@@ -74,13 +74,7 @@ void DialoguePlayTest::prepare_script() {
 }
 
 DialogueScriptEntry DialoguePlayTest::table_script() {
-  const std::uint32_t count = kDialogueScriptTable.count.get();
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const DialogueScriptEntry entry(kDialogueScriptTable.block.get() + i * DialogueScriptEntry::kBytes);
-    if (entry.first_key().get() == kTestFirstKey && entry.second_key().get() == kTestSecondKey)
-      return entry;
-  }
-  return DialogueScriptEntry(0);
+  return dialogue_script_at(dialogue_script_index(kTestFirstKey, static_cast<std::int8_t>(kTestSecondKey)));
 }
 
 std::int32_t DialoguePlayTest::play(std::int32_t node, std::int32_t participant, std::int32_t in_out) {
