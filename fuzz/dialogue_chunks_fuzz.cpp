@@ -2,7 +2,8 @@
 // six globals, read one after the other from a file through the library's
 // stream over a running dialogue state. A chunk may be refused, but a reader
 // may neither pass its chunk's end nor write outside a block, and a chunk
-// taken must have been read to its end.
+// taken must have been read to its end. The history read is then formatted
+// as it is shown, which may write nothing outside a block either.
 // Input: the dialogue chunk's length (u16), the dialogue chunk, the
 // six-globals chunk.
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_chunk.h"
 #include "game/scripts/dialogue_records.h"
+#include "game/scripts/dialogue_state.h"
 #include "game/shell/node_pool.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"
@@ -103,5 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   read_chunk(GameFn::misc_globals_serialize, stream, first,
              static_cast<std::int32_t>(chunks.size()) - first);
   game_call<GameFn::fclose>(stream);
+
+  for (std::int32_t n = 0; n < kDialogueHistoryBlocks; ++n) {
+    if (!ran_to_its_end([n] { game_call<GameFn::dialogue_format_lines>(n); })) break;
+    if (!overrun_heap_blocks().empty()) fail("formatting the history wrote outside a block");
+  }
   return 0;
 }

@@ -121,3 +121,12 @@ inline constexpr DialogueTable kDialogueScriptTable{GuestField<std::uint32_t>(0x
                                                     GuestField<std::uint32_t>(0x61153C),
                                                     GuestField<std::uint32_t>(0x611540)};
 
+
+// The partner number of a line's partner code as its replies use it: codes
+// ' ' to '0' name partners 0 to 16, '1' to '@' partners 1 to 16, any other
+// code is the number itself.
+constexpr std::int32_t dialogue_reply_partner(std::int32_t code) {
+  if (code >= 32 && code <= 48) return code - 32;
+  if (code >= 49 && code <= 64) return code - 48;
+  return code;
+}

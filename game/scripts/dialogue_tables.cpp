@@ -80,6 +80,20 @@ void free_line(DialogueLine line) {
   game_call<GameFn::mem_release>(line.address());
 }
 
+// Frees the line records of every node of the node array at `nodes`.
+void free_script_lines(DialogueScriptEntry entry, std::uint32_t nodes) {
+  const std::int16_t node_count = entry.node_count().get();
+  for (std::int32_t i = 0; i < node_count; ++i) {
+    const DialogueNode node(nodes + static_cast<std::uint32_t>(i) * DialogueNode::kBytes);
+    for (std::uint32_t line = node.lines().get(); line != 0;) {
+      const std::uint32_t next = DialogueLine(line).next().get();
+      free_line(DialogueLine(line));
+      line = next;
+    }
+    node.lines().set(0);
+  }
+}
+
 }  // namespace
 
 std::uint32_t dialogue_entry_nodes(DialogueScriptEntry entry) {
@@ -100,15 +114,33 @@ std::uint32_t dialogue_pooled_node_states(DialogueNode node) {
 void dialogue_unload_script(std::uint32_t entry_address) {
   const DialogueScriptEntry entry(entry_address);
   if (entry.first_node().get() == DialogueScriptEntry::kNotPooled) pool_script(entry);
-  const std::uint32_t nodes = dialogue_entry_nodes(entry);
-  const std::int16_t node_count = entry.node_count().get();
-  for (std::int32_t i = 0; i < node_count; ++i) {
-    const DialogueNode node(nodes + static_cast<std::uint32_t>(i) * DialogueNode::kBytes);
-    for (std::uint32_t line = node.lines().get(); line != 0;) {
-      const std::uint32_t next = DialogueLine(line).next().get();
-      free_line(DialogueLine(line));
-      line = next;
-    }
-    node.lines().set(0);
+  free_script_lines(entry, dialogue_entry_nodes(entry));
+}
+
+void dialogue_release_own_script(DialogueScriptEntry entry) {
+  const std::uint32_t nodes = entry.nodes().get();
+  free_script_lines(entry, nodes);
+  for (std::int32_t i = 0; i < entry.node_count().get(); ++i)
+    release_if_set(DialogueNode(nodes + static_cast<std::uint32_t>(i) * DialogueNode::kBytes)
+                       .states()
+                       .get());
+  release_if_set(nodes);
+  entry.node_count().set(0);
+  entry.nodes().set(0);
+}
+
+std::int32_t dialogue_script_index(std::int32_t first_key, std::int32_t second_key) {
+  const auto count = static_cast<std::int32_t>(kDialogueScriptTable.count.get());
+  for (std::int32_t i = 0; i < count; ++i) {
+    const DialogueScriptEntry entry = dialogue_script_at(i);
+    if (static_cast<std::int8_t>(entry.first_key().get()) == first_key &&
+        static_cast<std::int8_t>(entry.second_key().get()) == second_key)
+      return i;
   }
+  return -1;
+}
+
+DialogueScriptEntry dialogue_script_at(std::int32_t index) {
+  return DialogueScriptEntry(kDialogueScriptTable.block.get() +
+                             static_cast<std::uint32_t>(index) * DialogueScriptEntry::kBytes);
 }

@@ -4,8 +4,13 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_chunk.h"
+#include "game/scripts/dialogue_history_lines.h"
 #include "game/scripts/dialogue_loader.h"
+#include "game/scripts/dialogue_play_node.h"
+#include "game/scripts/dialogue_start.h"
 #include "game/scripts/dialogue_tables.h"
+#include "game/scripts/dialogue_text_block.h"
+#include "game/scripts/dialogue_voices.h"
 #include "game/scripts/location_object_list.h"
 #include "game/scripts/misc_globals_chunk.h"
 #include "game/scripts/script_interpreter.h"
@@ -24,6 +29,18 @@ constexpr std::array kScriptBindings = {
     GameBinding{GameFn::dialogue_unload_script, &game_function<&dialogue_unload_script>},
     GameBinding{GameFn::dialogue_tables_serialize, &game_function<&dialogue_tables_serialize>},
     GameBinding{GameFn::misc_globals_serialize, &game_function<&misc_globals_serialize>},
+    GameBinding{GameFn::dialogue_play_node, &game_function<&dialogue_play_node>},
+    GameBinding{GameFn::dialogue_start, &game_function<&dialogue_start>},
+    GameBinding{GameFn::dialogue_run_script, &game_function<&dialogue_run_script>},
+    GameBinding{GameFn::dialogue_set_line_state, &game_function<&dialogue_set_line_state>},
+    GameBinding{GameFn::dialogue_text_begin, &game_function<&dialogue_text_begin>},
+    GameBinding{GameFn::dialogue_text_commit, &game_function<&dialogue_text_commit>},
+    GameBinding{GameFn::dialogue_text_add, &game_function<&dialogue_text_add>},
+    GameBinding{GameFn::dialogue_text_reset, &game_function<&dialogue_text_reset>},
+    GameBinding{GameFn::dialogue_append_line, &game_function<&dialogue_append_line>},
+    GameBinding{GameFn::dialogue_format_lines, &game_function<&dialogue_format_lines>},
+    GameBinding{GameFn::dialogue_voice_name, &game_function<&dialogue_voice_name>},
+    GameBinding{GameFn::dialogue_play_voice, &game_function<&dialogue_play_voice>},
 };
 
 }  // namespace

@@ -11,11 +11,15 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_chunk.h"
 #include "game/scripts/dialogue_records.h"
+#include "game/scripts/dialogue_state.h"
 #include "game/scripts/dialogue_tables.h"
+#include "game/world/location_record.h"
+#include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/resources/resource_test.h"
 #include "tests/game/scripts/chunk_file_test.h"
 #include "tests/game/support/dialogue_script_builder.h"
+#include "tests/game/support/game_call_recorder.h"
 
 namespace {
 
@@ -135,6 +139,80 @@ TEST_F(DialogueEndToEnd, TablesHistoryAndGlobalsComeBackFromASavedGame) {
   const DialogueNode node(dialogue_entry_nodes(back) + DialogueNode::kBytes);
   EXPECT_NE(node.lines().get(), 0u);
   EXPECT_EQ(rd8(dialogue_pooled_node_states(node) + 2), 4);
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
+}
+
+// A conversation from a loose file: the player picks the second of two
+// lines, its partner answers, its state change and its script run, and the
+// history shows what was said.
+TEST_F(DialogueEndToEnd, AConversationIsPlayedFromItsFileAndRecorded) {
+  constexpr std::uint32_t kLocation = 0x00B00000;
+  constexpr std::uint32_t kObjects = 0x00B10000;
+  const std::pair<std::uint32_t, const char*> texts[] = {
+      {0x4FDDC0, "\n"}, {0x4FDDC9, "%s:"}, {0x4FDDCD, "%s>"}, {0x50143F, "V%d_%d_%d_%d"}};
+  for (const auto& [address, text] : texts) poke_text(address, text);
+  DialogueScriptBuilder script;
+  script.line(0, DialogueLinePlan(0).text("Ask").state(2).partner('2').next_node(-1))
+      .participants({16})
+      .replies({DialogueReplyPlan("Answer")})
+      .state_changes(2, {{1, 0}})
+      .scripts(one_group_script_list())
+      .line(0, DialogueLinePlan(1).text("Tell").state(2).partner(-1).next_node(-1))
+      .participants({16})
+      .line(1, DialogueLinePlan(0).text("Thanks").state(0).partner(-1))
+      .end();
+  add_loose_file("hd/GAME/D7_1.DLG", "D7_1.DLG", 0x40, script.bytes());
+
+  wr32(kCurrentLocation, kLocation);
+  wr32(kLocation + kLocationNumber, 5);
+  for (const auto& [ref, name] : {std::pair<std::uint32_t, const char*>{0, "Ann"}, {2, "Bob"}}) {
+    const std::uint32_t object = kObjects + ref * 0x200;
+    poke_text(object + kObjectName, name);
+    wr32(object + kObjectFlags, 0x20);
+    const std::uint32_t placed = kLocation + location_list(LocationList::placed);
+    wr32(placed, game_call<GameFn::list_push>(rd32(placed), object));
+  }
+  kDialogueLogSwitch.set(1);
+
+  GameCallRecorder neighbours;
+  neighbours.fake(GameFn::object_resolve, 1, [](const RecordedCall& call) {
+    return call.arguments[0] == 0 || call.arguments[0] == 2 ? kObjects + call.arguments[0] * 0x200 : 0u;
+  });
+  std::vector<std::string> listed, shown;
+  neighbours.fake(GameFn::open_choice_list, 5, [&](const RecordedCall& call) {
+    for (std::uint32_t i = 0; i < call.arguments[4]; ++i)
+      listed.push_back(peek_text(rd32(call.arguments[3] + 4 * i)));
+    return call.arguments[0];
+  });
+  neighbours.fake(GameFn::close_choice_list, 1, [](const RecordedCall& call) { return call.arguments[0]; });
+  neighbours.fake(GameFn::open_conversation_window, 6, [&](const RecordedCall& call) {
+    shown.push_back(peek_text(call.arguments[3]));
+    return call.arguments[0];
+  });
+  neighbours.fake(GameFn::close_conversation_window, 1,
+                  [](const RecordedCall& call) { return call.arguments[0]; });
+  neighbours.fake(GameFn::run_modal_dialog, 2, [](const RecordedCall&) { return 1u; });
+  neighbours.fake(GameFn::sound_set_volume, 2);
+  neighbours.fake(GameFn::N_hr_flush, 0);
+  neighbours.fake(GameFn::scene_update, 2);
+  neighbours.fake(GameFn::object_run_scripts, 2);
+
+  const std::uint32_t said = guest_text("?");
+  const DialogueScriptEntry entry(game_call<GameFn::dialogue_start>(7, 1, 0, 0, 1, said));
+  EXPECT_EQ(rd8(said), 1);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Tell", "Ask"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Ask", "Answer"}));
+  ASSERT_EQ(neighbours.calls_of(GameFn::object_run_scripts).size(), 1u);
+  EXPECT_NE(neighbours.calls_of(GameFn::object_run_scripts)[0].arguments[1], 0u);
+  // The script is unloaded and pooled again; the answered line set the other.
+  EXPECT_EQ(entry.node_count().get(), 2);
+  const DialogueNode other(dialogue_entry_nodes(entry) + DialogueNode::kBytes);
+  EXPECT_EQ(rd8(dialogue_pooled_node_states(other)), 2);
+  EXPECT_EQ(other.lines().get(), 0u);
+
+  const std::uint32_t text = game_call<GameFn::dialogue_format_lines>(0);
+  ASSERT_NE(text, 0u);
+  EXPECT_EQ(peek_text(text), "Ann: Ask\nBob> Answer\n");
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
 

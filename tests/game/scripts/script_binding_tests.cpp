@@ -19,6 +19,12 @@ TEST_F(ScriptBindings, EveryBuiltFunctionIsBound) {
       GameFn::points_within_distance, GameFn::location_list_add_object,
       GameFn::dialogue_load_script,   GameFn::dialogue_unload_script,
       GameFn::dialogue_tables_serialize, GameFn::misc_globals_serialize,
+      GameFn::dialogue_text_begin,    GameFn::dialogue_text_commit,
+      GameFn::dialogue_text_add,      GameFn::dialogue_text_reset,
+      GameFn::dialogue_append_line,   GameFn::dialogue_format_lines,
+      GameFn::dialogue_voice_name,    GameFn::dialogue_play_voice,
+      GameFn::dialogue_start,         GameFn::dialogue_run_script,
+      GameFn::dialogue_set_line_state, GameFn::dialogue_play_node,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }

@@ -122,6 +122,15 @@ DialogueScriptBuilder& DialogueScriptBuilder::raw(const Bytes& bytes) {
   return *this;
 }
 
+DescriptionBuilder one_group_script_list() {
+  return DescriptionBuilder()
+      .count(1)
+      .group()
+      .item(ScriptPayload(0x1106))
+      .list({ScriptPayload(0x1114)})
+      .end_group();
+}
+
 DialogueScriptBuilder rich_dialogue_script() {
   DialogueScriptBuilder script;
   script
@@ -137,12 +146,7 @@ DialogueScriptBuilder rich_dialogue_script() {
       .state_changes(0, {{1, 0}, {1, 2}})
       .state_changes(3, {{0, 1}})
       .replies({DialogueReplyPlan("Evening.").voice(1, 2, 3), DialogueReplyPlan("Hm.").voice(4, 5, 6)})
-      .scripts(DescriptionBuilder()
-                   .count(1)
-                   .group()
-                   .item(ScriptPayload(0x1106))
-                   .list({ScriptPayload(0x1114)})
-                   .end_group())
+      .scripts(one_group_script_list())
       .line(0, DialogueLinePlan(0).text("Bye.").state(2).next_node(-1))
       .participants({16})
       .word(kListEndWord)

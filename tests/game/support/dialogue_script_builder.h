@@ -91,6 +91,9 @@ class DialogueScriptBuilder {
   Bytes bytes_;
 };
 
+// An embedded script list of one group: a trigger and one instruction.
+DescriptionBuilder one_group_script_list();
+
 // A script with every kind of item: node 0 holds line 1 (with a participant
 // list, state-change lists 1 and 4, two replies and an embedded script
 // list) and line 0 (every participant), node 1 holds line 2 (state-change
