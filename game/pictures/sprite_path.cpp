@@ -16,7 +16,6 @@ constexpr std::int32_t kFewestWaypoints = 2;
 // The kind of lookup that asks the walk areas for a point's scale.
 constexpr std::int32_t kWalkAreaScaleLookup = 2;
 
-
 void release_path(const Sprite& sprite) {
   const std::uint32_t path = sprite.path().get();
   if (path == 0) return;
@@ -34,8 +33,8 @@ void fill_scales_from_areas(const Sprite& sprite, const SpritePath& path) {
   scale.set(sprite.scale().get());
   for (std::int32_t i = 1; i < path.count().get(); ++i) {
     const SpritePathPoint point = path.waypoint(i);
-    game_call<GameFn::locate_walk_area>(kWalkAreaScaleLookup, point.x().get(), point.y().get(),
-                                        0u, scale.address());
+    game_call<GameFn::locate_walk_area>(kWalkAreaScaleLookup, point.x().get(), point.y().get(), 0u,
+                                        scale.address());
     point.scale().set(low_16(scale.get()));
   }
 }
@@ -47,13 +46,13 @@ void sprite_follow_path(std::uint32_t sprite, std::int32_t count, std::uint32_t 
   const Sprite walker(sprite);
   release_path(walker);
   if (count < kFewestWaypoints) return;
-  const std::uint64_t waypoint_bytes = std::uint64_t{static_cast<std::uint32_t>(count)} *
-                                       SpritePathPoint::kBytes;
+  const std::uint64_t waypoint_bytes =
+      std::uint64_t{static_cast<std::uint32_t>(count)} * SpritePathPoint::kBytes;
   if (waypoint_bytes > std::numeric_limits<std::uint32_t>::max())
     fail_out_of_memory(GameFn::sprite_follow_path, waypoint_bytes);
 
-  const std::uint32_t record = game_call<GameFn::mem_alloc_2>(
-      SpritePath::kBytes, kSpriteModuleSourceText, kPathRecordLine);
+  const std::uint32_t record =
+      game_call<GameFn::mem_alloc_2>(SpritePath::kBytes, kSpriteModuleSourceText, kPathRecordLine);
   if (record == 0) fail_out_of_memory(GameFn::sprite_follow_path, SpritePath::kBytes);
   guest_zero_range(record, SpritePath::kBytes);
   walker.path().set(record);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/pictures/sprite_record.h"
+#include "game/render3d/machine_arithmetic.h"
 #include "runtime/machine/guest_record.h"
 
 // `SpritePathPoint` (16 bytes): one waypoint, copied from the caller's array.
@@ -55,8 +56,8 @@ class SpritePath : public GuestRecord {
   }
   // The sequence shown on the leg that ends at waypoint `index`.
   std::int32_t walking_sequence_to(std::int32_t index) const {
-    return waypoint(index).walking_sequence().get() +
-           kSequencesPerWalkingSet * walking_set().get();
+    return wrapping_add(waypoint(index).walking_sequence().get(),
+                        wrapping_mul(kSequencesPerWalkingSet, walking_set().get()));
   }
 };
 

@@ -49,7 +49,8 @@ struct PathStride {
 
 // The stride toward the target: the scaled width over 8 or 10 (at least 1)
 // along the longer axis, the shorter one in proportion.
-PathStride stride_toward(const Sprite& sprite, const SpritePath& path, const SpritePathPoint& target) {
+PathStride stride_toward(const Sprite& sprite, const SpritePath& path,
+                         const SpritePathPoint& target) {
   const std::int32_t dx = wrapping_sub(target.x().get(), path.x().get());
   const std::int32_t dy = wrapping_sub(target.y().get(), path.y().get());
   const std::int32_t ax = machine_abs(dx);
@@ -82,17 +83,18 @@ void advance_along_leg(const SpritePath& path, const SpritePathPoint& from,
   if (machine_abs(lx) <= machine_abs(ly)) {
     path.y().set(low_16(path.y().get() + stride.y));
     const std::int32_t along = machine_abs(wrapping_sub(path.y().get(), from.y().get()));
-    path.x().set(low_16(wrapping_add(from.x().get(), machine_divide(wrapping_mul(along, lx),
-                                                             machine_abs(ly)))));
+    path.x().set(low_16(
+        wrapping_add(from.x().get(), machine_divide(wrapping_mul(along, lx), machine_abs(ly)))));
   } else {
     path.x().set(low_16(path.x().get() + stride.x));
     const std::int32_t along = machine_abs(wrapping_sub(path.x().get(), from.x().get()));
-    path.y().set(low_16(wrapping_add(from.y().get(), machine_divide(wrapping_mul(along, ly),
-                                                             machine_abs(lx)))));
+    path.y().set(low_16(
+        wrapping_add(from.y().get(), machine_divide(wrapping_mul(along, ly), machine_abs(lx)))));
   }
 }
 
-void hold_at_target(const SpritePath& path, const SpritePathPoint& target, const PathStride& stride) {
+void hold_at_target(const SpritePath& path, const SpritePathPoint& target,
+                    const PathStride& stride) {
   const std::int32_t tx = target.x().get();
   const std::int32_t ty = target.y().get();
   if ((stride.x < 0 && path.x().get() < tx) || (stride.x > 0 && path.x().get() > tx))
@@ -124,7 +126,8 @@ void jump_when_leaving_screen(const Sprite& sprite, const SpritePath& path,
                               const SpritePathPoint& target) {
   const std::int32_t x = path.x().get();
   const std::int32_t half = sprite.shown_width().get() / 2;
-  const bool partly_off = x - half < 0 || x + half >= static_cast<std::int32_t>(rd32(kScreenPitch)) ||
+  const bool partly_off = x - half < 0 ||
+                          x + half >= static_cast<std::int32_t>(rd32(kScreenPitch)) ||
                           path.y().get() - sprite.shown_height().get() < 0;
   if (!partly_off) return;
   if ((x > kScreenMiddleX && x < target.x().get()) ||
@@ -140,9 +143,10 @@ void mark_old_place(const Sprite& sprite) {
   game_call<GameFn::invalidate_control>(sprite.address(), kPathInvalidateFlags,
                                         control.absolute_rectangle(), kPathInvalidateMode);
   const std::uint32_t placement = control.placement();
-  game_call<GameFn::mark_rect_dirty>(
-      static_cast<std::int32_t>(rds16(placement + 0)), static_cast<std::int32_t>(rds16(placement + 2)),
-      static_cast<std::int32_t>(rds16(placement + 4)), static_cast<std::int32_t>(rds16(placement + 6)));
+  game_call<GameFn::mark_rect_dirty>(static_cast<std::int32_t>(rds16(placement + 0)),
+                                     static_cast<std::int32_t>(rds16(placement + 2)),
+                                     static_cast<std::int32_t>(rds16(placement + 4)),
+                                     static_cast<std::int32_t>(rds16(placement + 6)));
 }
 
 // The point follows the path; the linked record learns the sprite walks.
@@ -151,7 +155,8 @@ void place_on_path(const Sprite& sprite, const SpritePath& path) {
   sprite.y().set(low_16(path.y().get() + sprite.scaled(sprite.hotspot_y().get())));
   game_call<GameFn::sprite_sync_record>(sprite.address());
   const std::uint32_t record = game_call<GameFn::sprite_get_linked_record>(sprite.address());
-  if (record != 0) wr32(record + kLinkedRecordKey, static_cast<std::uint32_t>(kLinkedRecordWalking));
+  if (record != 0)
+    wr32(record + kLinkedRecordKey, static_cast<std::uint32_t>(kLinkedRecordWalking));
   const std::int32_t half = sprite.shown_width().get() / 2;
   if (sprite.x().get() < half) sprite.x().set(low_16(half));
   if (sprite.y().get() < sprite.shown_height().get()) sprite.y().set(sprite.shown_height().get());
@@ -173,7 +178,7 @@ void start_next_leg(const Sprite& sprite, const SpritePath& path) {
 
 void end_walk(const Sprite& sprite, const SpritePath& path, std::int32_t mode) {
   if (mode == kStopAtObjectsMode) {
-    path.target().set(path.target().get() - 1);
+    path.target().set(wrapping_sub(path.target().get(), 1));
     game_call<GameFn::sprite_set_sequence>(sprite.address(), kStoppedSequence);
     return;
   }
@@ -190,7 +195,7 @@ void step_sprite_path(Sprite sprite, std::int32_t mode) {
   const std::int32_t target_index = path.target().get();
   const SpritePathPoint target = path.waypoint(target_index);
   const bool on_a_leg = target_index != 0;
-  const SpritePathPoint from = path.waypoint(target_index - 1);
+  const SpritePathPoint from = path.waypoint(wrapping_sub(target_index, 1));
 
   const PathStride stride = stride_toward(sprite, path, target);
   if (on_a_leg) advance_along_leg(path, from, target, stride);
@@ -218,7 +223,7 @@ void step_sprite_path(Sprite sprite, std::int32_t mode) {
 
   if (path.x().get() != target.x().get() || path.y().get() != target.y().get()) return;
   game_call<GameFn::sprite_show>(sprite.address());
-  path.target().set(target_index + 1);
+  path.target().set(wrapping_add(target_index, 1));
   if (path.target().get() >= path.count().get())
     end_walk(sprite, path, mode);
   else

@@ -10,7 +10,9 @@
 namespace {
 
 // Sequence k of the shared table starts this far into the file's body.
-std::uint32_t scene_sequence_offset(std::int32_t k) { return 0x100 + 16 * static_cast<std::uint32_t>(k); }
+std::uint32_t scene_sequence_offset(std::int32_t k) {
+  return 0x100 + 16 * static_cast<std::uint32_t>(k);
+}
 
 }  // namespace
 
@@ -28,7 +30,8 @@ void SceneTest::SetUp() {
   fake_neighbour(GameFn::control_set_layer);
   fake_neighbour(GameFn::invalidate_control);
   fake_neighbour(GameFn::mark_rect_dirty);
-  fake_neighbour(GameFn::destroy_control, [](const RecordedCall& call) { return call.arguments[0]; });
+  fake_neighbour(GameFn::destroy_control,
+                 [](const RecordedCall& call) { return call.arguments[0]; });
   // As the control framework promises: shown, its hidden bits cleared, a
   // redraw asked for.
   fake_neighbour(GameFn::sprite_show, [](const RecordedCall& call) {
@@ -88,15 +91,16 @@ Sprite SceneTest::add_sprite(std::uint32_t address, std::int16_t x, std::int16_t
 void SceneTest::follow(const Sprite& sprite, const std::vector<Waypoint>& waypoints,
                        std::uint32_t use_areas) {
   for (std::size_t i = 0; i < waypoints.size(); ++i) {
-    const SpritePathPoint point(kCallerWaypoints + static_cast<std::uint32_t>(i) * SpritePathPoint::kBytes);
+    const SpritePathPoint point(kCallerWaypoints +
+                                static_cast<std::uint32_t>(i) * SpritePathPoint::kBytes);
     point.x().set(waypoints[i].x);
     point.y().set(waypoints[i].y);
     point.walking_sequence().set(waypoints[i].sequence);
     point.key().set(waypoints[i].key);
     point.scale().set(waypoints[i].scale);
   }
-  game_call<GameFn::sprite_follow_path>(sprite.address(), static_cast<std::int32_t>(waypoints.size()),
-                                        kCallerWaypoints, use_areas);
+  game_call<GameFn::sprite_follow_path>(
+      sprite.address(), static_cast<std::int32_t>(waypoints.size()), kCallerWaypoints, use_areas);
 }
 
 std::uint32_t SceneTest::update(std::int32_t mode) {

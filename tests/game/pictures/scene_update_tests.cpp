@@ -50,9 +50,9 @@ class SceneUpdate : public SceneTest {
 
   static std::vector<std::int16_t> rectangle(const Sprite& s) {
     const UiControl c = s.control();
-    return {rds16(c.placement()), rds16(c.placement() + 2), rds16(c.placement() + 4),
-            rds16(c.placement() + 6), c.left().get(), c.top().get(), c.right().get(),
-            c.bottom().get()};
+    return {rds16(c.placement()),     rds16(c.placement() + 2), rds16(c.placement() + 4),
+            rds16(c.placement() + 6), c.left().get(),           c.top().get(),
+            c.right().get(),          c.bottom().get()};
   }
 };
 
@@ -145,8 +145,8 @@ TEST_F(SceneUpdate, TheModeTablePicksThePathCase) {
   const CaseRun runs[] = {
       {"stand without a record", 0, 5, 0, 0, kStoppedSequence, false, true},
       {"stand leaves a record of a later kind alone", 0, 5, 16, 0, 5, false, true},
-      {"stand stops a record of a later kind with bit 7 of +5", 0, 5, 16, 0x80,
-       kStoppedSequence, false, true},
+      {"stand stops a record of a later kind with bit 7 of +5", 0, 5, 16, 0x80, kStoppedSequence,
+       false, true},
       {"stand stops a record of kind 15", 0, 5, 15, 0, kStoppedSequence, false, true},
       {"hold", 1, 5, 0, 0, 5, false, true},
       {"face if walking, walking", 2, 11, 0, 0, 3, false, false},
@@ -188,10 +188,9 @@ TEST_F(SceneUpdate, ATableEntryOfOtherCodeGoesOnThroughTheJumpDispatcher) {
 }
 
 TEST_F(SceneUpdate, ACaseReachedThroughTheMapOutsideAnUpdateStopsWithItsName) {
-  for (const GameFn scene_case :
-       {GameFn::scene_update_case_stand, GameFn::scene_update_case_hold,
-        GameFn::scene_update_case_face_if_walking, GameFn::scene_update_case_face,
-        GameFn::scene_update_case_move}) {
+  for (const GameFn scene_case : {GameFn::scene_update_case_stand, GameFn::scene_update_case_hold,
+                                  GameFn::scene_update_case_face_if_walking,
+                                  GameFn::scene_update_case_face, GameFn::scene_update_case_move}) {
     const std::string name = game_function_info(scene_case).name;
     EXPECT_EXIT(game_call_address(guest_address_of(scene_case)), ::testing::ExitedWithCode(1), "");
     EXPECT_NE(log_text().find("scene update case " + name + " entered through the map"),
@@ -287,8 +286,8 @@ TEST_F(SceneUpdate, WaitingForAScriptsEndRunsDialogPassesAndTheFlushUntilItEnds)
     }
     calls.push_back({call.function, {}});
   }
-  EXPECT_EQ(calls, (std::vector<RecordedCall>{pass[0], pass[1], pass[0], pass[1], pass[0],
-                                              pass[1]}))
+  EXPECT_EQ(calls,
+            (std::vector<RecordedCall>{pass[0], pass[1], pass[0], pass[1], pass[0], pass[1]}))
       << "the flush reaches the runtime's replacement, never the game's own body directly";
 
   game_call<GameFn::sprite_wait_script_end>(kSpriteModuleContext, kWalker);

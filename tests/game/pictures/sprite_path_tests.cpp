@@ -193,7 +193,8 @@ TEST_F(SpritePaths, WalkAreasGiveTheScaleOfEveryWaypointPastTheFirst) {
   EXPECT_EQ(path.waypoint(3).scale().get(), 200);
   const std::vector<RecordedCall> lookups = calls_of(GameFn::locate_walk_area);
   ASSERT_EQ(lookups.size(), 3u);
-  EXPECT_EQ(std::vector<std::uint32_t>(lookups[2].arguments.begin(), lookups[2].arguments.begin() + 4),
+  const std::vector<std::uint32_t>& last = lookups[2].arguments;
+  EXPECT_EQ(std::vector<std::uint32_t>(last.begin(), last.begin() + 4),
             (std::vector<std::uint32_t>{2, 200, 90, 0}));
 }
 

@@ -71,9 +71,8 @@ class SpriteWalk : public SoundLayerTest {
     wr32(kScenePathModeTable + 4 * kOrdinaryMode, guest_address_of(GameFn::scene_update_case_move));
     wr32(kGameClock, kWalkClockStart);
     wr32(kScreenPitch, kFrameWidth);
-    recorder_.fake(GameFn::create_control, 1, [](const RecordedCall& call) {
-      return call.arguments[0];
-    });
+    recorder_.fake(GameFn::create_control, 1,
+                   [](const RecordedCall& call) { return call.arguments[0]; });
     for (const GameFn fn : {GameFn::control_add_handler, GameFn::invalidate_control,
                             GameFn::mark_rect_dirty, kWalkEnded})
       recorder_.fake(fn, 1);
@@ -98,7 +97,8 @@ TEST_F(SpriteWalk, ASpriteWalksItsPathFrameByFrameToTheCallbackWithItsStepSound)
   }
   game_call<GameFn::sprite_follow_path>(kWalkingSprite, 3, kWalkWaypoints, 0u);
   game_call<GameFn::sprite_path_set_callback>(kWalkingSprite, 0u, guest_address_of(kWalkEnded));
-  const std::uint32_t path_blocks[] = {s.path().get(), SpritePath(s.path().get()).waypoints().get()};
+  const std::uint32_t path_blocks[] = {s.path().get(),
+                                       SpritePath(s.path().get()).waypoints().get()};
 
   std::vector<std::pair<std::int16_t, std::int16_t>> points;
   for (int frame = 0; frame < 200 && s.path().get() != 0; ++frame) {
@@ -120,8 +120,8 @@ TEST_F(SpriteWalk, ASpriteWalksItsPathFrameByFrameToTheCallbackWithItsStepSound)
   EXPECT_EQ(s.path().get(), 0u);
   EXPECT_EQ(points.back(), (std::pair<std::int16_t, std::int16_t>{120, 280}));
   EXPECT_EQ(points.size(), 14u) << "a stride of 3 per shown frame: 7 along x, 7 up";
-  EXPECT_EQ(std::count(points.begin(), points.end(), std::pair<std::int16_t, std::int16_t>{120, 300}),
-            1);
+  EXPECT_EQ(
+      std::count(points.begin(), points.end(), std::pair<std::int16_t, std::int16_t>{120, 300}), 1);
   const std::vector<RecordedCall> ends = recorder_.calls_of(kWalkEnded);
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_EQ(ends[0].arguments[0], kWalkingRecord);
