@@ -8,6 +8,7 @@
 #include "game/pictures/sprite_record.h"
 #include "game/render3d/machine_arithmetic.h"
 #include "game/screen/game_clock.h"
+#include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 
@@ -21,11 +22,10 @@ constexpr std::int32_t kSceneModeWithoutSpeedUp = 5;
 constexpr std::int32_t kOrdinarySceneMode = 1;
 // Shift speeds walking up on this many frames, then rests one.
 constexpr std::int32_t kShiftFramesBeforeRest = 63;
-// A stand case leaves a record of a later kind alone unless bit 7 of its
-// byte +5 is set.
-constexpr std::int32_t kStandingRecordKinds = 15;
-constexpr std::uint32_t kRecordStateByte = 5;
-constexpr std::uint8_t kRecordStandsAnyway = 0x80;
+// The stand case leaves an object that is no character alone, unless it
+// accompanies the player.
+constexpr std::int32_t kLastCharacterId = kCharacterCount - 1;
+constexpr std::uint32_t kObjectAccompaniesPlayer = 0x8000;
 constexpr std::uint32_t kWaitLoopMode = 9;
 
 bool shift_speeds_up_walks(std::int32_t mode) {
@@ -148,8 +148,8 @@ class SceneWalk {
 
   static void stand(const Sprite& sprite) {
     const std::uint32_t record = sprite.linked_record().get();
-    if (record != 0 && rds32(record) > kStandingRecordKinds &&
-        (rd8(record + kRecordStateByte) & kRecordStandsAnyway) == 0)
+    if (record != 0 && rds32(record + kObjectId) > kLastCharacterId &&
+        (rd32(record + kObjectFlags) & kObjectAccompaniesPlayer) == 0)
       return;
     game_call<GameFn::sprite_set_sequence>(sprite.address(), kStoppedSequence);
   }

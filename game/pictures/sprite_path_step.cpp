@@ -7,6 +7,7 @@
 #include "game/pictures/sprite_path.h"
 #include "game/render3d/machine_arithmetic.h"
 #include "game/screen/frame_globals.h"
+#include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/x87_convert.h"
 
@@ -21,12 +22,8 @@ constexpr std::int32_t kLargeSpriteStrideDivisor = 10;
 constexpr std::int32_t kScreenMiddleX = 320;
 constexpr std::uint32_t kPathInvalidateFlags = kControlRedrawOnly;
 constexpr std::uint32_t kPathInvalidateMode = 0;
-// The linked record's anchor, and its key word, which says "walking" while
-// the sprite moves it.
-constexpr std::uint32_t kLinkedRecordX = 16;
-constexpr std::uint32_t kLinkedRecordY = 20;
-constexpr std::uint32_t kLinkedRecordKey = 196;
-constexpr std::int32_t kLinkedRecordWalking = -1;
+// The linked object's walk area while the sprite moves it.
+constexpr std::int32_t kLinkedObjectWalking = -1;
 
 std::int32_t machine_abs(std::int32_t value) { return value < 0 ? wrapping_neg(value) : value; }
 
@@ -156,7 +153,7 @@ void place_on_path(const Sprite& sprite, const SpritePath& path) {
   game_call<GameFn::sprite_sync_record>(sprite.address());
   const std::uint32_t record = game_call<GameFn::sprite_get_linked_record>(sprite.address());
   if (record != 0)
-    wr32(record + kLinkedRecordKey, static_cast<std::uint32_t>(kLinkedRecordWalking));
+    wr32(record + kObjectWalkArea, static_cast<std::uint32_t>(kLinkedObjectWalking));
   const std::int32_t half = sprite.shown_width().get() / 2;
   if (sprite.x().get() < half) sprite.x().set(low_16(half));
   if (sprite.y().get() < sprite.shown_height().get()) sprite.y().set(sprite.shown_height().get());
@@ -211,8 +208,8 @@ void step_sprite_path(Sprite sprite, std::int32_t mode) {
   if (target_index > 0) sprite.waypoint_key().set(from.key().get());
   const std::uint32_t record = sprite.linked_record().get();
   if (record != 0) {
-    sprite.record_x_before_step().set(low_16(rds32(record + kLinkedRecordX)));
-    sprite.record_y_before_step().set(low_16(rds32(record + kLinkedRecordY)));
+    sprite.record_x_before_step().set(low_16(rds32(record + kObjectX)));
+    sprite.record_y_before_step().set(low_16(rds32(record + kObjectY)));
   }
   if (mode == kStopAtObjectsMode && record != 0 &&
       game_call<GameFn::location_find_object>(sprite.waypoint_key().get()) != 0) {

@@ -137,17 +137,17 @@ TEST_F(SceneUpdate, TheModeTablePicksThePathCase) {
     const char* what;
     std::int32_t mode;
     std::int32_t sequence_before;
-    std::uint32_t record_kind;
-    std::uint8_t record_state;
+    std::uint32_t object_id;
+    std::uint8_t flags_byte_5;
     std::int32_t sequence_after;
     bool moved, placed;
   };
   const CaseRun runs[] = {
       {"stand without a record", 0, 5, 0, 0, kStoppedSequence, false, true},
-      {"stand leaves a record of a later kind alone", 0, 5, 16, 0, 5, false, true},
-      {"stand stops a record of a later kind with bit 7 of +5", 0, 5, 16, 0x80, kStoppedSequence,
+      {"stand leaves an object that is no character alone", 0, 5, 16, 0, 5, false, true},
+      {"stand stops an object that accompanies the player", 0, 5, 16, 0x80, kStoppedSequence,
        false, true},
-      {"stand stops a record of kind 15", 0, 5, 15, 0, kStoppedSequence, false, true},
+      {"stand stops the last character", 0, 5, 15, 0, kStoppedSequence, false, true},
       {"hold", 1, 5, 0, 0, 5, false, true},
       {"face if walking, walking", 2, 11, 0, 0, 3, false, false},
       {"face if walking, not walking", 2, 12, 0, 0, 12, false, false},
@@ -161,9 +161,9 @@ TEST_F(SceneUpdate, TheModeTablePicksThePathCase) {
     const Sprite s = add_sprite(kWalker, 100, 100);
     follow(s, {{0, 0}, {200, 100, 3}});
     s.sequence().set(run.sequence_before);
-    if (run.record_kind != 0) {
-      wr32(kSceneRecord, run.record_kind);
-      wr8(kSceneRecord + 5, run.record_state);
+    if (run.object_id != 0) {
+      wr32(kSceneRecord, run.object_id);
+      wr8(kSceneRecord + 5, run.flags_byte_5);
       s.linked_record().set(kSceneRecord);
     }
     update(run.mode);
