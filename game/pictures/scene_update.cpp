@@ -24,7 +24,6 @@ constexpr std::int32_t kOrdinarySceneMode = 1;
 constexpr std::int32_t kShiftFramesBeforeRest = 63;
 // The stand case leaves an object that is no character alone, unless it
 // accompanies the player.
-constexpr std::int32_t kLastCharacterId = kCharacterCount - 1;
 constexpr std::uint32_t kObjectAccompaniesPlayer = 0x8000;
 constexpr std::uint32_t kWaitLoopMode = 9;
 
