@@ -2,8 +2,8 @@
 // waypoints come from a route search over the location's data: the sprite
 // follows the waypoints and is brought on by scene updates in the given
 // mode while the game clock runs. Every update must end; the walk must never
-// aim past its waypoints, and nothing beside the sprite and its linked record
-// may change.
+// aim past its waypoints, and nothing beside the sprite, its linked record
+// and the path's blocks (on the guarded heap) may change.
 // Input: the scene mode (a signed byte), a byte whose low 3 bits give the
 // number of waypoints (bit 3: scales from the walk areas, bit 4: the sprite
 // is scaled), the sprite's point and scale (three 16-bit words), the
@@ -25,8 +25,8 @@
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/program.h"
 #include "tests/game/pictures/sprite_scripts.h"
+#include "tests/game/support/shell_heap_fakes.h"
 
 namespace {
 
@@ -112,6 +112,7 @@ bool aims_past_its_waypoints(const Sprite& sprite) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
+  use_guarded_heap();
   install_walk_fakes();
   poke_sprite_script_opcode_table();
   point_sequences_at_script();
@@ -125,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto y = static_cast<std::int16_t>(input.take_u16());
   const auto scale = static_cast<std::int16_t>(input.take_u16());
   const std::int32_t count = bits & 7;
-  const auto waypoints = input.take_bytes(static_cast<std::size_t>(count) * SpritePathPoint::kBytes);
+  const auto waypoints =
+      input.take_bytes(static_cast<std::size_t>(count) * SpritePathPoint::kBytes);
   for (std::uint32_t i = 0; i < waypoints.size(); ++i) wr8(kWalkFuzzWaypoints + i, waypoints[i]);
   const auto script = input.rest();
   for (std::uint32_t i = 0; i < script.size(); ++i) wr8(kWalkFuzzScript + i, script[i]);
@@ -135,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   guard(kWalkFuzzSprite, Sprite::kBytes);
   guard(kWalkFuzzRecord, kWalkFuzzRecordBytes);
   const Sprite sprite(kWalkFuzzSprite);
-  sprite.flags().set(Sprite::kShown | Sprite::kFileNotOwned | ((bits & 0x10) != 0 ? Sprite::kScaled : 0));
+  const std::uint32_t scaled = (bits & 0x10) != 0 ? Sprite::kScaled : 0;
+  sprite.flags().set(Sprite::kShown | Sprite::kFileNotOwned | scaled);
   sprite.x().set(x);
   sprite.y().set(y);
   sprite.scale().set(scale);
@@ -146,8 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sprite.linked_record().set(kWalkFuzzRecord);
   wr32(kSpriteListHead, kWalkFuzzSprite);
 
-  const std::uint32_t esp = g_cpu.esp;
-  try {
+  ran_to_its_end([&] {
     game_call<GameFn::sprite_follow_path>(kWalkFuzzSprite, count, kWalkFuzzWaypoints,
                                           std::uint32_t{(bits & 0x08) != 0});
     game_call<GameFn::sprite_path_set_callback>(kWalkFuzzSprite, 0u,
@@ -158,10 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       sprite.control().flags().set(sprite.control().flags().get() & kControlPassMask);
       wr32(kGameClock, game_clock() + kWalkFuzzClockStep);
     }
-  } catch (const GuestProgramExit&) {
-    g_cpu.esp = esp;
-  }
+  });
   if (!guarded(kWalkFuzzSprite, Sprite::kBytes) || !guarded(kWalkFuzzRecord, kWalkFuzzRecordBytes))
     walk_fuzz_stop("a write beside the sprite or its linked record");
+  if (!overrun_heap_blocks().empty()) walk_fuzz_stop("a write outside a heap block");
   return 0;
 }
