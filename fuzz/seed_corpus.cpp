@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -667,6 +668,36 @@ Seeds draw_script_seeds() {
   return seeds;
 }
 
+// Walks: the mode, the waypoint count and flags, the sprite's point and
+// scale, the waypoints, then a walking script of two frames with waits.
+Seeds sprite_walk_seeds() {
+  const ScriptBytes frame = {4, 0, 3, 0, 0, 0, 0, 0};
+  SpriteScriptBuilder walking;
+  walking.command("COMP", {24, 32}, frame)
+      .command("TIME", {16 << 4})
+      .command("COMP", {26, 32}, frame)
+      .command("RPOS", {2, -3})
+      .command("TIME", {16 << 4})
+      .command("JUMP", {0});
+  const auto walk = [&walking](std::uint8_t mode, std::uint8_t flags,
+                               const std::vector<std::array<std::int32_t, 5>>& points) {
+    Bytes bytes = {mode, static_cast<std::uint8_t>(flags | points.size()), 100, 0, 44, 1, 128, 0};
+    for (const auto& [x, y, sequence, key, scale] : points) {
+      for (const std::int32_t word : {x, y}) put_le(bytes, static_cast<std::uint32_t>(word), 4);
+      for (const std::int32_t half : {sequence, 0, key, scale})
+        put_le(bytes, static_cast<std::uint32_t>(half), 2);
+    }
+    append(bytes, walking.bytes());
+    return bytes;
+  };
+  return {{"walk", walk(7, 0, {{0, 0, 0, 0, 128}, {130, 300, 1, 0, 100}, {130, 260, 2, 0, 200}})},
+          {"stops_at_objects",
+           walk(6, 0x10, {{0, 0, 0, 1, 128}, {160, 300, 3, 3, 128}, {200, 280, 3, 0, 128}})},
+          {"areas_and_cases",
+           walk(2, 0x18,
+                {{0, 0, 0, 0, 0}, {630, 300, 13, 0, 0}, {700, 300, 0, 0, 0}, {5, 5, 1, 0, 0}})}};
+}
+
 void write_seeds(const std::filesystem::path& folder, const std::string& target,
                  const Seeds& seeds) {
   const std::filesystem::path target_folder = folder / target;
@@ -711,6 +742,7 @@ int main(int argc, char** argv) {
       {"area_flag_chunk_fuzz", area_flag_chunk_seeds()},
       {"sprite_files_fuzz", sprite_files_seeds()},
       {"sprite_script_fuzz", sprite_script_seeds()},
+      {"sprite_walk_fuzz", sprite_walk_seeds()},
       {"adpcm_fuzz", adpcm_seeds()},
       {"sos_driver_file_fuzz", sos_driver_file_seeds()},
       {"dialogue_script_fuzz", dialogue_script_seeds()},

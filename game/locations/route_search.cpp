@@ -17,8 +17,6 @@ constexpr std::uint32_t kNoStartAreaMessage = 0x4F474B;
 constexpr std::uint32_t kUnknownLinkMessage = 0x4F4735;
 
 constexpr std::int32_t kNoAreaId = -1;
-// Objects with higher ids keep a disabled area that they stand in.
-constexpr std::int32_t kLastCharacterId = 15;
 constexpr std::int8_t kFindNearby = 2;
 
 void copy_route(std::uint32_t from, std::uint32_t to, std::int32_t points) {
@@ -279,6 +277,7 @@ std::uint32_t start_area(const SearchFrame& words, std::uint32_t object) {
     const std::int32_t area_id = rds32(object + kObjectWalkArea);
     if (snaps_into(words, area_id)) start = area_id;
   }
+  // Objects other than the characters keep a disabled area that they stand in.
   if (start && (rds32(object + kObjectId) > kLastCharacterId || enabled_exactly(*start))) {
     const auto index = static_cast<std::int32_t>(game_call<GameFn::area_find_index>(*start));
     return AreaTable(current_area_table().get()).entry(index).address();

@@ -3,10 +3,12 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/pictures/scene_update.h"
 #include "game/pictures/sprite_capture.h"
 #include "game/pictures/sprite_drawing.h"
 #include "game/pictures/sprite_names.h"
 #include "game/pictures/sprite_objects.h"
+#include "game/pictures/sprite_path.h"
 #include "game/pictures/sprite_placement.h"
 #include "game/pictures/sprite_script.h"
 
@@ -25,6 +27,9 @@ constexpr std::array kSpriteBindings = {
     GameBinding{GameFn::sprite_set_scale, &game_function<&sprite_set_scale>},
     GameBinding{GameFn::sprite_draw_now, &game_function<&sprite_draw_now>},
     GameBinding{GameFn::sprite_show_picture, &game_function<&sprite_show_picture>},
+    GameBinding{GameFn::sprite_follow_path, &game_function<&sprite_follow_path>},
+    GameBinding{GameFn::sprite_free_path, &game_function<&sprite_free_path>},
+    GameBinding{GameFn::sprite_path_set_callback, &game_function<&sprite_path_set_callback>},
     GameBinding{GameFn::sprite_file_name, &game_function<&sprite_file_name>},
     GameBinding{GameFn::sprites_release_sounds, &game_function<&sprites_release_sounds>},
     GameBinding{GameFn::sprite_sync_record, &game_function<&sprite_sync_record>},
@@ -84,6 +89,21 @@ constexpr std::array kSpriteBindings = {
                 &game_function<&sprite_script_entry<GameFn::sprite_script_move>>},
     GameBinding{GameFn::sprite_script_skip,
                 &game_function<&sprite_script_entry<GameFn::sprite_script_skip>>},
+    GameBinding{GameFn::scene_update, &game_function<&scene_update>},
+    GameBinding{GameFn::scene_update_case_stand,
+                &game_function<&scene_update_case_entry<GameFn::scene_update_case_stand>>},
+    GameBinding{GameFn::scene_update_case_hold,
+                &game_function<&scene_update_case_entry<GameFn::scene_update_case_hold>>},
+    GameBinding{
+        GameFn::scene_update_case_face_if_walking,
+        &game_function<&scene_update_case_entry<GameFn::scene_update_case_face_if_walking>>},
+    GameBinding{GameFn::scene_update_case_face,
+                &game_function<&scene_update_case_entry<GameFn::scene_update_case_face>>},
+    GameBinding{GameFn::scene_update_case_move,
+                &game_function<&scene_update_case_entry<GameFn::scene_update_case_move>>},
+    GameBinding{GameFn::sprites_shift_timers, &game_function<&sprites_shift_timers>},
+    GameBinding{GameFn::sprite_wait_script_end, &game_function<&sprite_wait_script_end>},
+    GameBinding{GameFn::N_hr_flush, &game_function<&games_own_hr_flush>},
     GameBinding{GameFn::sprite_get_sequence, &game_function<&sprite_get_sequence>},
     GameBinding{GameFn::sprite_get_scale, &game_function<&sprite_get_scale>},
     GameBinding{GameFn::sprite_get_height, &game_function<&sprite_get_height>},

@@ -8,16 +8,15 @@ namespace {
 
 constexpr std::uint32_t kRectangleBytes = 8;
 
-std::int16_t short_word(std::int32_t value) { return static_cast<std::int16_t>(value); }
-
 // The shown size from the stored one, under the sprite's scale flag.
 void update_shown_size(Sprite sprite) {
-  sprite.shown_width().set(short_word(sprite.scaled(sprite.frame_width().get())));
-  sprite.shown_height().set(short_word(sprite.scaled(sprite.frame_height().get())));
+  sprite.shown_width().set(low_16(sprite.scaled(sprite.frame_width().get())));
+  sprite.shown_height().set(low_16(sprite.scaled(sprite.frame_height().get())));
 }
 
-// The control's rectangle around the frame that stands on the point.
-void place_rectangle(Sprite sprite) {
+}  // namespace
+
+void place_sprite_rectangle(Sprite sprite) {
   const std::int32_t width = sprite.shown_width().get();
   const std::int32_t x0 = sprite.x().get() - width / 2;
   const std::int32_t bottom = sprite.y().get();
@@ -30,8 +29,6 @@ void place_rectangle(Sprite sprite) {
     wr16(sprite.control().absolute_rectangle() + i, rd16(placement + i));
 }
 
-}  // namespace
-
 void sprite_set_position(std::uint32_t sprite, std::int32_t x, std::int32_t y) {
   const Sprite placed(sprite);
   if (x < 1 || y < 1) {
@@ -41,17 +38,17 @@ void sprite_set_position(std::uint32_t sprite, std::int32_t x, std::int32_t y) {
   const std::int32_t point_x = x + placed.scaled(placed.hotspot_x().get());
   const std::int32_t point_y = y + placed.scaled(placed.hotspot_y().get());
   if (placed.has_flag(Sprite::kComposite)) {
-    placed.alternate_x().set(short_word(point_x));
-    placed.alternate_y().set(short_word(point_y));
+    placed.alternate_x().set(low_16(point_x));
+    placed.alternate_y().set(low_16(point_y));
   } else {
-    placed.x().set(short_word(point_x));
-    placed.y().set(short_word(point_y));
+    placed.x().set(low_16(point_x));
+    placed.y().set(low_16(point_y));
   }
   if (placed.has_flag(Sprite::kScaled)) {
     update_shown_size(placed);
     game_call<GameFn::control_set_layer>(sprite, -(placed.y().get() + placed.hotspot_y().get()));
   }
-  place_rectangle(placed);
+  place_sprite_rectangle(placed);
   placed.control().add_flags(Sprite::kMovedControlFlags);
 }
 
@@ -66,7 +63,7 @@ void sprite_set_sequence(std::uint32_t sprite, std::int32_t n) {
   animated.clear_flags(Sprite::kScriptEnded | Sprite::kWaiting);
   // The point goes back to the anchor: the new sequence sets its own hotspot.
   const auto fold = [&animated](GuestField<std::int16_t> coordinate, std::int32_t hotspot) {
-    coordinate.set(short_word(coordinate.get() - animated.scaled(hotspot)));
+    coordinate.set(low_16(coordinate.get() - animated.scaled(hotspot)));
   };
   if (animated.has_flag(Sprite::kComposite)) {
     fold(animated.alternate_x(), animated.hotspot_x().get());

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/pictures/sprite_record.h"
+
 // Game functions (arguments and results as the guest sees them).
 
 // Places the sprite's anchor (its point less the scaled hotspot) at x, y, or
@@ -21,3 +23,7 @@ void sprite_set_scale(std::uint32_t sprite, std::int32_t scale);
 // Shows the fixed picture (its first two 16-bit words are its size,
 // unscaled), or with 0 goes back to the animation, restarting its sequence.
 void sprite_show_picture(std::uint32_t sprite, std::uint32_t picture);
+
+// Puts the control's rectangle around the frame that stands on the sprite's
+// point, and copies it to the absolute rectangle.
+void place_sprite_rectangle(Sprite sprite);

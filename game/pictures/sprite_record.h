@@ -17,6 +17,9 @@ constexpr std::int32_t scaled_by(std::int32_t value, std::int32_t scale) {
   return static_cast<std::int32_t>(product) >> 8;
 }
 
+// The low 16 bits of a value, as the module's 16-bit fields store it.
+constexpr std::int16_t low_16(std::int32_t value) { return static_cast<std::int16_t>(value); }
+
 class Sprite : public GuestRecord {
  public:
   static constexpr std::uint32_t kBytes = 184;

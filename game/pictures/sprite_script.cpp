@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/pictures/sprite_path.h"
 #include "game/pictures/sprite_record.h"
 #include "game/render3d/machine_arithmetic.h"
 #include "game/screen/game_clock.h"
@@ -65,7 +66,6 @@ struct ScriptStep {
   std::int16_t short_operand(std::uint32_t offset) const { return rds16(command + offset); }
 };
 
-std::int16_t low_16(std::int32_t value) { return static_cast<std::int16_t>(value); }
 std::int32_t clock_now() { return static_cast<std::int32_t>(game_clock()); }
 
 // The steps running now; a step can nest inside another through the sound
@@ -90,8 +90,9 @@ GuestField<std::int16_t> target_y(const Sprite& s) {
 
 void write_path_size(const ScriptStep& step) {
   if (step.path == 0) return;
-  wr16(step.path + 4, static_cast<std::uint16_t>(step.sprite.shown_width().get()));
-  wr16(step.path + 6, static_cast<std::uint16_t>(step.sprite.shown_height().get()));
+  const SpritePath path(step.path);
+  path.shown_width().set(step.sprite.shown_width().get());
+  path.shown_height().set(step.sprite.shown_height().get());
 }
 
 // A frame command's end: when another frame command follows, the frame stays
@@ -441,10 +442,9 @@ std::uint32_t handler_for(std::uint32_t word) {
 void write_path_anchor(const ScriptStep& step) {
   if (step.path == 0) return;
   const Sprite& s = step.sprite;
-  wr16(step.path + 0,
-       static_cast<std::uint16_t>(s.x().get() - s.scaled(s.hotspot_x().get())));
-  wr16(step.path + 2,
-       static_cast<std::uint16_t>(s.y().get() - s.scaled(s.hotspot_y().get())));
+  const SpritePath path(step.path);
+  path.x().set(low_16(s.x().get() - s.scaled(s.hotspot_x().get())));
+  path.y().set(low_16(s.y().get() - s.scaled(s.hotspot_y().get())));
 }
 
 void run_step(ScriptStep& step) {

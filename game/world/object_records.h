@@ -12,6 +12,7 @@
 inline constexpr std::int32_t kLastObjectId = 0x610000;
 inline constexpr std::int32_t kActingObjectRef = 16;
 inline constexpr std::int32_t kCharacterCount = 16;
+inline constexpr std::int32_t kLastCharacterId = kCharacterCount - 1;
 
 // Head of the chain of `ListNode`s whose data words point to the loaded
 // `ObjectRecord`s, the most recently loaded first.
