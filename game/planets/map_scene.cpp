@@ -96,9 +96,10 @@ void map3d_draw_wire_scene(std::uint32_t nx, std::uint32_t ny, std::uint32_t nz,
   const auto cells_z = static_cast<std::int16_t>(nz);
   const auto cy = static_cast<std::int32_t>(corner.words[1]);
   const auto cz = static_cast<std::int32_t>(corner.words[2]);
-  const MapCoordinates planes = {plane_through_cell(lx), plane_through_cell(ly),
-                                 plane_through_cell(lz)};
-  const auto [xl, yl, zl] = planes;
+  const std::int32_t xl = plane_through_cell(lx);
+  const std::int32_t yl = plane_through_cell(ly);
+  const std::int32_t zl = plane_through_cell(lz);
+  const MapCoordinates planes = {xl, yl, zl};
   const std::int32_t far_x = kSceneCell * cells_x;
   const std::int32_t far_y = kSceneCell * cells_y;
   const std::int32_t far_z = kSceneCell * cells_z;
