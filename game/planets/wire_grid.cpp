@@ -39,7 +39,7 @@ std::int16_t grid_entry_count(std::int16_t nx, std::int16_t ny, std::int16_t nz)
 
 WireGridBuffers::WireGridBuffers(GameFn owner, std::int16_t count, std::int32_t minimum,
                                  Allocation points, Allocation screen)
-    : count_(count), capacity_(std::max<std::int32_t>(count, minimum)) {
+    : count_(count), capacity_(count > 0 ? std::max<std::int32_t>(count, minimum) : count) {
   const auto capacity = static_cast<std::uint32_t>(capacity_);
   points_ = game_call<GameFn::mem_alloc_3>(capacity * MapPoint3::kBytes, kNoSourceFile,
                                            points.source_line);

@@ -29,7 +29,8 @@ using MapCoordinates = std::array<std::int32_t, 3>;
 
 // Point and screen buffers of a grid, allocated with `mem_alloc_3` by the
 // game function `owner` (the screen points constructed as `Point2D`s) for
-// `count` entries, or `minimum` when that is more. A failed allocation ends
+// `count` entries, or `minimum` when the count is positive but smaller (a
+// negative count asks for more memory than there is). A failed allocation ends
 // the game with exit code 6 and the message given for that buffer.
 class WireGridBuffers {
  public:

@@ -181,6 +181,16 @@ TEST_F(WireDrawing, CellNumbersThatOutrunTheBuffersWriteNothingOutsideThem) {
   }
 }
 
+TEST_F(WireDrawing, AFewCellsStillLeaveTheSceneRoomForItsFramesAndANegativeCountEndsTheGame) {
+  draw_scene(1, {0, 0, 0});
+  EXPECT_EQ(g_shell_fakes.allocs[0].size, 36u * 12);
+  EXPECT_EQ(g_shell_fakes.allocs[1].size, 36u * 4);
+  expect_heap_clean();
+  EXPECT_THROW(draw_box(7, -10, 0, 0, 20, {0, 0, 0}), GuestProgramExit);
+  EXPECT_EQ(g_service_fakes.fatals,
+            (std::vector<FatalCall>{{6, kWireBoxPointsNoMemoryMessage, 0xFFFFFFFF}}));
+}
+
 TEST_F(WireDrawing, AFailedAllocationEndsTheGameWithCode6BeforeAnythingIsDrawn) {
   struct Case {
     bool scene;
