@@ -5,13 +5,7 @@
 
 #include <cstdint>
 
-// The identity words of the planet view record (+4, +6, +8) and its
-// 128-colour palette (+388).
-inline constexpr std::uint32_t kPlanetSeedHighOffset = 4;
-inline constexpr std::uint32_t kPlanetSeedMidOffset = 6;
-inline constexpr std::uint32_t kPlanetSeedLowOffset = 8;
-inline constexpr std::uint32_t kPlanetViewPaletteOffset = 388;
-
+// Setters of a `PlanetView`'s identity words and the address of its palette.
 // Stores the value's low byte, sign-extended, as the high identity word;
 // answers that word in ax.
 std::uint16_t planet_set_seed_high(std::uint32_t view, std::uint32_t value);
