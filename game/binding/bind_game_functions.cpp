@@ -7,6 +7,7 @@
 #include "game/pictures/picture_bindings.h"
 #include "game/pictures/sprite_bindings.h"
 #include "game/planets/planet_surface_bindings.h"
+#include "game/planets/world_map_bindings.h"
 #include "game/render3d/render3d_bindings.h"
 #include "game/resources/resource_bindings.h"
 #include "game/screen/screen_bindings.h"
@@ -48,6 +49,7 @@ void bind_game_functions() {
   install_game_bindings(planet_surface_bindings());
   install_game_bindings(render3d_bindings());
   install_game_bindings(span_bindings());
+  install_game_bindings(world_map_bindings());
   install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());
   install_game_bindings(sosdriver_bindings());

@@ -13,6 +13,7 @@
 // names the caller in a backtrace.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <tuple>
@@ -52,6 +53,14 @@ struct GuestVarArgs {
   std::uint32_t address;
 };
 
+// A structure passed by value: the caller copies its `Words` 32-bit words
+// onto the guest stack as one argument, and the callee reads them from there.
+template <std::uint32_t Words>
+struct GuestByValue {
+  static constexpr std::uint32_t kWords = Words;
+  std::array<std::uint32_t, Words> words;
+};
+
 // A floating-point result, returned on the x87 register stack in ST(0) as the
 // DOS program's run-time library returns its doubles; eax stays as it was.
 struct X87Result {
@@ -80,17 +89,27 @@ concept StackDoubleWord = std::is_same_v<T, double>;
 template <typename T>
 concept StackVarArgs = std::is_same_v<T, GuestVarArgs>;
 template <typename T>
-concept StackArgument = StackWord<T> || StackDoubleWord<T> || StackVarArgs<T>;
+concept StackByValue = std::is_same_v<T, GuestByValue<T::kWords>>;
+template <typename T>
+concept StackArgument = StackWord<T> || StackDoubleWord<T> || StackVarArgs<T> || StackByValue<T>;
 
 template <StackArgument T>
 constexpr std::uint32_t words_of() {
-  return StackVarArgs<T> ? 0 : StackDoubleWord<T> ? 2 : 1;
+  if constexpr (StackByValue<T>) {
+    return T::kWords;
+  } else {
+    return StackVarArgs<T> ? 0 : StackDoubleWord<T> ? 2 : 1;
+  }
 }
 
 template <StackArgument T>
 T read_argument(std::uint32_t address) {
   if constexpr (StackVarArgs<T>) {
     return GuestVarArgs{address};
+  } else if constexpr (StackByValue<T>) {
+    T value;
+    for (std::uint32_t i = 0; i < T::kWords; ++i) value.words[i] = rd32(address + 4 * i);
+    return value;
   } else if constexpr (StackDoubleWord<T> || std::is_same_v<T, float>) {
     return guest_read<T>(address);
   } else {
@@ -101,7 +120,9 @@ T read_argument(std::uint32_t address) {
 template <StackArgument T>
 void write_argument(std::uint32_t address, T value) {
   static_assert(!StackVarArgs<T>, "a caller passes the variable arguments themselves");
-  if constexpr (StackDoubleWord<T> || std::is_same_v<T, float>) {
+  if constexpr (StackByValue<T>) {
+    for (std::uint32_t i = 0; i < T::kWords; ++i) wr32(address + 4 * i, value.words[i]);
+  } else if constexpr (StackDoubleWord<T> || std::is_same_v<T, float>) {
     guest_write<T>(address, value);
   } else {
     wr32(address, static_cast<std::uint32_t>(value));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,15 @@ void clobber_ebx() {
 }
 void pop_four_too_many() { g_cpu.esp += 4; }
 void chain_to_the_default_keyboard_handler() { leave_by_jump(0xFFF00009); }
+GuestByValue<3> g_seen_record{};
+std::uint32_t g_seen_after = 0;
+std::uint32_t take_record_between(std::uint32_t before, GuestByValue<3> record,
+                                  std::uint32_t after) {
+  g_seen_esp = g_cpu.esp;
+  g_seen_record = record;
+  g_seen_after = after;
+  return before;
+}
 
 }  // namespace
 
@@ -72,6 +82,18 @@ TEST_F(GameCall, ArgumentsComeFromTheStackAndTheResultGoesToEax) {
   EXPECT_EQ(g_cpu.esp, esp);
   EXPECT_EQ(g_seen_esp, esp - 12);  // two arguments and the return address
   EXPECT_EQ(g_seen_return, 0u);     // the test itself is no game function
+}
+
+TEST_F(GameCall, AStructurePassedByValueLiesOnTheStackWordByWordBetweenItsNeighbours) {
+  ScopedGameFunction fake(GameFn::list_push, &game_function<&take_record_between>);
+  const std::uint32_t esp = g_cpu.esp;
+  EXPECT_EQ(game_call<GameFn::list_push>(7u, GuestByValue<3>{{1, 2, 3}}, 9u), 7u);
+  EXPECT_EQ(g_seen_esp, esp - 24);  // five argument words and the return address
+  EXPECT_EQ(rd32(g_seen_esp + 8), 1u);
+  EXPECT_EQ(rd32(g_seen_esp + 16), 3u);
+  EXPECT_EQ(g_seen_record.words, (std::array<std::uint32_t, 3>{1, 2, 3}));
+  EXPECT_EQ(g_seen_after, 9u);
+  EXPECT_EQ(g_cpu.esp, esp);
 }
 
 TEST_F(GameCall, ANestedCallPushesTheCallersEntryAddress) {
