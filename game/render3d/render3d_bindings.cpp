@@ -9,6 +9,7 @@
 #include "game/render3d/colour_table_builds.h"
 #include "game/render3d/draw_script.h"
 #include "game/render3d/edge_stepping.h"
+#include "game/render3d/face_drawing.h"
 #include "game/render3d/lights.h"
 #include "game/render3d/object_operations.h"
 #include "game/render3d/orientation.h"
@@ -123,6 +124,7 @@ constexpr std::array kRender3dBindings = {
     GameBinding{GameFn::turn_left_edge_none, &game_function<&turn_left_edge_none>},
     GameBinding{GameFn::run_draw_script, &game_function<&run_draw_script>},
     GameBinding{GameFn::clear_draw_script_bindings, &game_function<&clear_draw_script_bindings>},
+    GameBinding{GameFn::draw_part_faces, &game_function<&draw_part_faces>},
     GameBinding{GameFn::N_hr_begin, &game_function<&N_hr_begin>},
     GameBinding{GameFn::upscale_3d_view, &game_function<&upscale_3d_view>},
     GameBinding{GameFn::upscale_3d_view_entry, &game_function<&upscale_3d_view_entry>},
