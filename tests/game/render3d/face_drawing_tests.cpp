@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -164,4 +163,199 @@ TEST_F(FaceDrawing, ModeAndColourArgumentPerKindAndFlags) {
     EXPECT_EQ(scans(), (std::vector<RecordedCall>{
                            {GameFn::scan_polygon, {kScreenClipArrayA, colour, c.mode, 4, 0}}}));
   }
+}
+
+TEST_F(FaceDrawing, APartWithoutFacesCallsNothing) {
+  draw();
+  EXPECT_TRUE(recorder_.calls().empty());
+}
+
+TEST_F(FaceDrawing, UnseenAndUndrawableFacesAdvanceEveryPointer) {
+  add_face(0, 0);  // not seen
+  add_face(7);     // no kind of the drawer
+  add_face(0x4000);
+  PolygonFace(faces_ + 20).corner(0).set(2);  // the drawn face starts at point 2
+  PolygonFace(faces_ + 20).corner(2).set(0);
+  draw();
+  EXPECT_EQ(recorder_.calls_of(GameFn::light_face_colour),
+            (std::vector<RecordedCall>{{GameFn::light_face_colour,
+                                        {normals_ + 24, kFaceTestColour}}}));
+  ASSERT_EQ(scans().size(), 1u);
+  EXPECT_EQ(ScreenVertex(kScreenClipArrayA).sx().get(), 50);
+  EXPECT_EQ(ScreenVertex(kScreenClipArrayA).sy().get(), 50);
+}
+
+TEST_F(FaceDrawing, OnlyTheFivePlanesRejectAndAnyOutcodeGoesToTheClipper) {
+  struct Case {
+    const char* name;
+    std::uint32_t outcodes[4];
+    bool clipped;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"all inside", {0, 0, 0, 0}, false, true},
+      {"one behind the near plane", {kOutsideNear, 0, 0, 0}, true, true},
+      {"all left", {kOutsideLeft, kOutsideLeft, kOutsideLeft | kOutsideTop, kOutsideLeft}, false, false},
+      {"all below", {kOutsideBottom, kOutsideBottom, kOutsideBottom, kOutsideBottom}, false, false},
+      {"all past the screen's left edge",
+       {kOutsideScreenLeft, kOutsideScreenLeft, kOutsideScreenLeft, kOutsideScreenLeft}, true, true},
+      {"left and right, no common plane", {kOutsideLeft, kOutsideRight, kOutsideLeft, 0}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder_.clear();
+    ModelPart(part_).face_count().set(0);
+    add_face(0x4100);
+    std::uint32_t any = 0;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+      ObjectWorkArea::vertex(i).view().outcode().set(c.outcodes[i]);
+      any |= c.outcodes[i];
+    }
+    draw();
+    EXPECT_EQ(kPolygonClipMask.get(), any);
+    EXPECT_EQ(recorder_.calls_of(GameFn::clip_polygon).size(), c.clipped ? 1u : 0u);
+    EXPECT_EQ(scans().size(), c.drawn ? 1u : 0u);
+    EXPECT_EQ(recorder_.calls_of(GameFn::widen_draw_bounds).size(), c.drawn ? 1u : 0u);
+  }
+}
+
+TEST_F(FaceDrawing, AClippedPolygonIsScannedFromTheClippersBufferWithItsCount) {
+  add_face(0x4100);
+  ObjectWorkArea::vertex(1).view().outcode().set(kOutsideNear);
+  clip_answer_ = kScreenClipArrayB;
+  recorder_.fake(GameFn::clip_polygon, 2, [](const RecordedCall& call) {
+    EXPECT_EQ(rd32(call.arguments[1]), 4u);
+    EXPECT_EQ(ClipVertex(kViewClipArrayA + 4 * ClipVertex::kBytes).position().get(),
+              ClipVertex(kViewClipArrayA).position().get());
+    wr32(call.arguments[1], 5);
+    return kScreenClipArrayB;
+  });
+  draw();
+  EXPECT_EQ(recorder_.calls_among({GameFn::widen_draw_bounds, GameFn::scan_polygon}),
+            (std::vector<RecordedCall>{
+                {GameFn::widen_draw_bounds, {kScreenClipArrayB, 5}},
+                {GameFn::scan_polygon, {kScreenClipArrayB, kFaceTestColour, 0x4100, 5, 0}}}));
+
+  recorder_.clear();
+  recorder_.fake(GameFn::clip_polygon, 2, [](const RecordedCall&) { return 0u; });
+  draw();
+  EXPECT_TRUE(scans().empty());
+  EXPECT_TRUE(recorder_.calls_of(GameFn::widen_draw_bounds).empty());
+}
+
+TEST_F(FaceDrawing, ABackSideIsLitWithTheNegatedNormalAndTheStoredOneStays) {
+  add_face(3, 2);
+  std::vector<Vec3fValue> seen;
+  recorder_.fake(GameFn::light_face_colour, 2, [&seen](const RecordedCall& call) {
+    seen.push_back(Vec3f(call.arguments[0]).get());
+    return call.arguments[1];
+  });
+  draw();
+  EXPECT_EQ(seen, (std::vector<Vec3fValue>{{-0.0f, -0.0f, 1.0f}}));
+  EXPECT_EQ(Vec3f(normals_).get(), (Vec3fValue{0.0f, 0.0f, -1.0f}));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(seen[0][0]), 0x80000000u);
+
+  // A textured back side lit as a whole takes the negated normal too.
+  recorder_.clear();
+  ModelPart(part_).face_count().set(0);
+  add_face(1, 2, picture_);
+  recorder_.fake(GameFn::light_vertex_level, 1, [&seen](const RecordedCall& call) {
+    seen.push_back(Vec3f(call.arguments[0]).get());
+    return static_cast<std::uint32_t>(kFaceLevel);
+  });
+  draw();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1], (Vec3fValue{-0.0f, -0.0f, 1.0f}));
+  for (std::uint32_t k = 0; k < 4; ++k) EXPECT_EQ(ScreenVertex(kScreenClipArrayA + 28 * k).light_level().get(), kFaceLevel);
+}
+
+TEST_F(FaceDrawing, FogLevelByDistance) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float near_distance, far_distance, scale, factor, distance;
+    std::int32_t level;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0},           // the game's values: distance 0
+      {0.0f, 0.0f, 0.0f, 1.0f, 10.0f, 0x10000},    // ... and any other distance: full fog
+      {5.0f, 20.0f, 2.0f, 1000.0f, 5.0f, 0},       // at the near distance
+      {5.0f, 20.0f, 2.0f, 1000.0f, 20.0f, 0x10000},  // at the far distance
+      {5.0f, 20.0f, 2.0f, 1000.0f, 7.25f, 4500},   // between, truncated product
+      {5.0f, 20.0f, 1.0f, -0.3f, 8.0f, 0},         // -0.9 truncates toward zero
+      {5.0f, 20.0f, 2.0f, 1000.0f, nan, 0},        // unordered
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    FogDistances::near_distance.set(c.near_distance);
+    FogDistances::far_distance.set(c.far_distance);
+    FogDistances::scale.set(c.scale);
+    FogDistances::factor.set(c.factor);
+    distance_ = c.distance;
+    recorder_.clear();
+    ModelPart(part_).face_count().set(0);
+    add_face(0x0103);  // smooth drawn flat: one fogging of the first point
+    add_face(0x0101, 1, picture_);  // textured unlit: a fog level per corner
+    draw();
+    EXPECT_EQ(recorder_.calls_of(GameFn::fog_colour).at(0).arguments[0],
+              static_cast<std::uint32_t>(c.level));
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      EXPECT_EQ(ScreenVertex(kScreenClipArrayA + 28 * k).fog_level().get(), c.level);
+    }
+    EXPECT_EQ(recorder_.calls_of(GameFn::vec3_length).at(0).arguments[0],
+              ObjectWorkArea::vertex(0).view().address());
+  }
+}
+
+TEST_F(FaceDrawing, CornerAttributesFollowTheMode) {
+  add_face(1, 1, picture_);  // textured, lit per corner, fogged
+  PolygonFace(faces_).corner(3).set(-1);  // below the array: read, never a host fault
+  ObjectWorkArea::vertex(0xFFFFFFFF).view().outcode().set(0);
+  draw();
+  for (std::uint32_t k = 0; k < 3; ++k) {
+    const ScreenVertex vertex(kScreenClipArrayA + 28 * k);
+    SCOPED_TRACE(k);
+    EXPECT_EQ(vertex.depth().get(), static_cast<std::int32_t>(1000 + k));
+    EXPECT_EQ(vertex.light_level().get(), static_cast<std::int32_t>(k + 1));
+    EXPECT_EQ(vertex.fog_level().get(), 0x10000);
+    EXPECT_EQ(vertex.u().get(), static_cast<std::int32_t>(64 * 0x100 * k));
+    EXPECT_EQ(vertex.v().get(), 32 * 0x80);
+  }
+  std::vector<std::uint8_t> first(28), closing(28);
+  guest_copy_out(first.data(), kScreenClipArrayA, 28);
+  guest_copy_out(closing.data(), kScreenClipArrayA + 4 * 28, 28);
+  EXPECT_EQ(first, closing);
+
+  ModelPart(part_).face_count().set(0);
+  add_face(4);  // the stored values as light levels
+  draw();
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(ScreenVertex(kScreenClipArrayA + 28 * k).light_level().get(),
+              static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(k) - 2) << 16));
+  }
+}
+
+TEST_F(FaceDrawing, TranslucencyAndDepthFlagsReachTheScan) {
+  add_face(0x4100, 1, 0, 300);
+  add_face(0x4500, 1, 0, 300);
+  ObjectWorkArea::render_flags.set(0x8000);
+  draw();
+  EXPECT_EQ(scans(), (std::vector<RecordedCall>{
+                         {GameFn::scan_polygon_no_depth, {kScreenClipArrayA, kFaceTestColour, 0x4100, 4, 300}},
+                         {GameFn::scan_polygon_no_depth, {kScreenClipArrayA, kFaceTestColour, 0x4500, 4, 0}}}));
+  recorder_.clear();
+  ObjectWorkArea::render_flags.set(0x0400);
+  draw();
+  EXPECT_EQ(scans().at(0), (RecordedCall{GameFn::scan_polygon, {kScreenClipArrayA, kFaceTestColour, 0x4100, 4, 0}}));
+}
+
+TEST_F(FaceDrawing, PartsOfNeitherTrianglesNorQuadranglesDrawNothing) {
+  add_face(0x4100);
+  for (const std::int32_t kind : {0, 1, 4, -1}) {
+    ModelPart(part_).kind().set(kind);
+    draw();
+  }
+  EXPECT_TRUE(recorder_.calls().empty());
+  ModelPart(part_).kind().set(2);
+  draw();
+  EXPECT_EQ(scans().at(0).arguments[3], 3u);
 }
