@@ -9,8 +9,10 @@
 #include "game/binding/game_function.h"
 #include "game/pictures/model_records.h"
 #include "game/render3d/camera.h"
+#include "game/render3d/draw_script.h"
 #include "game/render3d/object_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/render3d/draw_script_programs.h"
 #include "tests/game/render3d/render3d_test.h"
 #include "tests/game/support/game_call_recorder.h"
 
@@ -277,4 +279,27 @@ TEST_F(ObjectDrawing, ABillboardTurnsOnlyWithTheCameraRollAndTheMatrixStays) {
             (std::vector<RecordedCall>{{GameFn::inverse_matrix_from_angles,
                                         {0, 0, 0x1000, ObjectWorkArea::object_to_view.address()}}}));
   EXPECT_EQ(recorder_.calls_of(GameFn::classify_vertex).size(), 3u);
+}
+
+TEST_F(ObjectDrawing, TheScriptMayHideOnlyTheModelsParts) {
+  const Model model(guest_buffer(64));
+  model.parts().set(guest_buffer(ModelPart::kBytes * 2));  // kind 0: never drawn
+  const DrawScript script(guest_buffer(16));
+  const std::uint32_t flags = guest_buffer(4);
+  script.part_flags().set(flags);
+  script.variables().set(guest_buffer(16));
+  using C = DrawScriptCode;
+  const Bytes program = script_program_bytes(
+      {{C::integer_immediate, 1}, {C::integer_immediate, 2}, {C::hide_parts, 2}, {C::end}});
+  const std::uint32_t code = guest_buffer(static_cast<std::uint32_t>(program.size()));
+  guest_copy_in(code, program.data(), program.size());
+  script.draw_code().set(code);
+  model.part_count().set(-2);
+  model.part_flags_or_script().set(script.address());
+  for (const GameFn fn : {GameFn::inverse_matrix_from_angles, GameFn::setup_object_lights}) {
+    recorder_.fake(fn, 1);
+  }
+  game_call<GameFn::draw_model_parts>(model.address(), 0);
+  EXPECT_EQ(rd8(flags + 1), 1);  // part 1 hidden
+  EXPECT_EQ(rd8(flags + 2), 0);  // part 2 is not the model's: left alone
 }
