@@ -359,3 +359,21 @@ TEST_F(FaceDrawing, PartsOfNeitherTrianglesNorQuadranglesDrawNothing) {
   draw();
   EXPECT_EQ(scans().at(0).arguments[3], 3u);
 }
+
+TEST_F(FaceDrawing, FallbacksToFlatAndSmoothKeepTheirColours) {
+  // A vertex-valued face without an argument is lit and fogged as a flat face.
+  ObjectWorkArea::part_kind4_argument.set(0);
+  add_face(4);
+  draw();
+  EXPECT_EQ(scans().at(0).arguments[1], kFaceTestColour | kLitColourMark | kFoggedColourMark);
+  EXPECT_EQ(scans().at(0).arguments[2], 0u);
+
+  // A textured face without a picture leaves 0 as the current picture.
+  kCurrentFacePicture.set(picture_);
+  recorder_.clear();
+  ModelPart(part_).face_count().set(0);
+  add_face(1);
+  draw();
+  EXPECT_EQ(kCurrentFacePicture.get(), 0u);
+  EXPECT_EQ(recorder_.calls_of(GameFn::light_vertex_level).size(), 4u);
+}
