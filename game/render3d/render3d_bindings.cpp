@@ -9,7 +9,9 @@
 #include "game/render3d/colour_table_builds.h"
 #include "game/render3d/draw_script.h"
 #include "game/render3d/edge_stepping.h"
+#include "game/render3d/face_drawing.h"
 #include "game/render3d/lights.h"
+#include "game/render3d/object_drawing.h"
 #include "game/render3d/object_operations.h"
 #include "game/render3d/orientation.h"
 #include "game/render3d/pass_start.h"
@@ -123,6 +125,12 @@ constexpr std::array kRender3dBindings = {
     GameBinding{GameFn::turn_left_edge_none, &game_function<&turn_left_edge_none>},
     GameBinding{GameFn::run_draw_script, &game_function<&run_draw_script>},
     GameBinding{GameFn::clear_draw_script_bindings, &game_function<&clear_draw_script_bindings>},
+    GameBinding{GameFn::draw_object_3d, &game_function<&draw_object_3d>},
+    GameBinding{GameFn::draw_model_parts, &game_function<&draw_model_parts>},
+    GameBinding{GameFn::cull_part_faces, &game_function<&cull_part_faces>},
+    GameBinding{GameFn::transform_part_points, &game_function<&transform_part_points>},
+    GameBinding{GameFn::transform_all_part_points, &game_function<&transform_all_part_points>},
+    GameBinding{GameFn::draw_part_faces, &game_function<&draw_part_faces>},
     GameBinding{GameFn::N_hr_begin, &game_function<&N_hr_begin>},
     GameBinding{GameFn::upscale_3d_view, &game_function<&upscale_3d_view>},
     GameBinding{GameFn::upscale_3d_view_entry, &game_function<&upscale_3d_view_entry>},
