@@ -1,5 +1,5 @@
 // The span routines behind the real scan set-up and edge advances: span and
-// left-edge tables of the test's own route every polygon mode to span
+// left-edge tables route every polygon mode to span
 // routines of the matching group, and a drawn polygon covers exactly the
 // pixels that the coverage rule of its triangles gives.
 
@@ -50,58 +50,7 @@ using ScanPixel = std::pair<std::int32_t, std::int32_t>;  // column, row
 
 using ScanCorner = ScreenCorner;
 
-// The span kinds that the test's tables name for a polygon mode, by
-// 2 x (light varies along a row) + (fog varies along a row): transparent
-// textures for modes 1, 5 and 10 and most fog, opaque ones for 2, 6, 9 and
-// 11, and the flat kinds for the untextured modes.
-constexpr std::array<std::array<std::uint8_t, 4>, 12> kScanKindsByMode = {{
-    {25, 25, 25, 25},
-    {1, 2, 3, 4},
-    {10, 11, 12, 13},
-    {19, 20, 21, 22},
-    {23, 23, 23, 23},
-    {7, 7, 8, 8},
-    {16, 16, 17, 17},
-    {23, 23, 24, 24},
-    {5, 6, 5, 6},
-    {14, 15, 14, 15},
-    {9, 9, 9, 9},
-    {18, 18, 18, 18},
-}};
-constexpr std::uint32_t kScanModes = kScanKindsByMode.size();
-
-// The span tables: with the depth buffer first, doubled pixels first, blended
-// first, the order of the span groups.
-void poke_span_tables() {
-  for (std::uint32_t table = 0; table < 8; ++table) {
-    for (std::uint32_t mode = 0; mode < kScanModes; ++mode) {
-      for (std::uint32_t variation = 0; variation < 4; ++variation) {
-        const SpanEntry& entry = span_entry(table + 1, kScanKindsByMode[mode][variation]);
-        wr32(kSpanRoutineTables + kSpanRoutineTableBytes * table + 4 * (4 * mode + variation),
-             address_of(entry));
-      }
-    }
-  }
-}
-
-// The left-edge routines of each mode step the attributes that it uses.
-std::pair<GameFn, GameFn> left_edge_routines(const PolygonAttributes& a) {
-  if (a.light && a.fog && a.texture) return {GameFn::step_left_edge_lft, GameFn::turn_left_edge_lft};
-  if (a.light && a.texture) return {GameFn::step_left_edge_lt, GameFn::turn_left_edge_lt};
-  if (a.fog && a.texture) return {GameFn::step_left_edge_ft, GameFn::turn_left_edge_ft};
-  if (a.texture) return {GameFn::step_left_edge_t, GameFn::turn_left_edge_t};
-  if (a.light && a.fog) return {GameFn::step_left_edge_lf, GameFn::turn_left_edge_lf};
-  if (a.light) return {GameFn::step_left_edge_l, GameFn::turn_left_edge_l};
-  return {GameFn::step_left_edge_none, GameFn::turn_left_edge_none};
-}
-
-void poke_left_edge_tables() {
-  for (std::uint32_t mode = 0; mode < kScanModes; ++mode) {
-    const auto [step, turn] = left_edge_routines(polygon_mode_attributes(mode));
-    wr32(kLeftStepRoutineTable + 4 * mode, guest_address_of(step));
-    wr32(kLeftTurnRoutineTable + 4 * mode, guest_address_of(turn));
-  }
-}
+constexpr std::uint32_t kScanModeCount = 12;
 
 void fill_without_zero(std::mt19937& random, std::uint32_t address, std::uint32_t bytes) {
   for (std::uint32_t at = 0; at < bytes; ++at)
@@ -192,9 +141,7 @@ class ScanToSpans : public GuestMachineTest {
     kCamera.depth_pitch().set(kScanDepthPitch);
     kCamera.buffer_width().set(kScanDepthPitch);
     DepthBuffer::base.set(kScanDepth);
-    poke_span_tables();
-    poke_left_edge_tables();
-    poke_switch_mode_tables();
+    poke_span_routing();
   }
 
   // A new 3D pass at a detail level: a clear window and stale depth rows.
@@ -244,7 +191,7 @@ TEST_F(ScanToSpans, EveryModeDrawsAQuadAndConvexFansOverExactlyTheirCoveredPixel
   std::vector<std::vector<ScanCorner>> polygons = {
       {{10, 10, 500, 0, 0x10000}, {50, 10, 700, 0, 0x10000}, {50, 50, 900, 0, 0x10000}, {10, 50, 1100, 0, 0x10000}}};
   for (int k = 0; k < 6; ++k) polygons.push_back(random_convex_polygon(random_));
-  for (std::uint32_t mode = 0; mode < kScanModes; ++mode) {
+  for (std::uint32_t mode = 0; mode < kScanModeCount; ++mode) {
     for (const GameFn entry : {GameFn::scan_polygon, GameFn::scan_polygon_no_depth}) {
       for (const std::int32_t detail_level : {0, 1}) {
         for (const bool blended : {false, true}) {

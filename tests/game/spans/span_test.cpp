@@ -191,14 +191,6 @@ void SpanTest::fill_random(std::uint32_t address, std::uint32_t bytes) {
   poke_bytes(address, data);
 }
 
-void poke_switch_mode_tables() {
-  for (const SpanEntry& entry : kSpanEntries) {
-    if (!is_switch_routine(entry)) continue;
-    for (std::uint32_t mode = 0; mode < kModeCount; ++mode)
-      wr32(address_of(entry) - kModeTableBytes + 4 * mode, address_of(case_entry(entry.group, entry.kind, mode)));
-  }
-}
-
 Snapshot take_snapshot() {
   Snapshot snapshot;
   for (const Region& region : kRegions) snapshot.push_back(peek_bytes(region.start, region.bytes));
@@ -239,39 +231,12 @@ Triangle triangle_of(std::vector<Scanline> scanlines, std::uint32_t first_row) {
   return triangle;
 }
 
-namespace {
-
-template <typename Predicate>
-const SpanEntry& find_entry(Predicate predicate) {
-  const auto found = std::find_if(kSpanEntries.begin(), kSpanEntries.end(), predicate);
-  if (found != kSpanEntries.end()) return *found;
-  ADD_FAILURE() << "no such span entry";
-  return kSpanEntries.front();
-}
-
-}  // namespace
-
-const SpanEntry& span_entry(unsigned group, unsigned kind) {
-  return find_entry([&](const SpanEntry& e) {
-    return e.group == group && e.kind == kind && !is_case_body(e);
-  });
-}
-
-const SpanEntry& case_entry(unsigned group, unsigned kind, std::uint32_t mode) {
-  return find_entry([&](const SpanEntry& e) {
-    return e.group == group && e.kind == kind && is_case_body(e) &&
-           static_cast<std::uint32_t>(e.stepping) == mode;
-  });
-}
-
 std::vector<SpanEntry> span_routines() {
   std::vector<SpanEntry> routines;
   std::copy_if(kSpanEntries.begin(), kSpanEntries.end(), std::back_inserter(routines),
                [](const SpanEntry& entry) { return !is_case_body(entry); });
   return routines;
 }
-
-std::uint32_t address_of(const SpanEntry& entry) { return guest_address_of(entry.function); }
 
 std::string name_of(const SpanEntry& entry) { return game_function_info(entry.function).name; }
 

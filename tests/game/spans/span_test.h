@@ -17,6 +17,7 @@
 #include "game/render3d/colour_tables.h"
 #include "game/spans/span_entries.h"
 #include "tests/game/support/game_function_fakes.h"
+#include "tests/game/support/span_routing.h"
 #include "tests/support/bytes.h"
 #include "tests/support/guest_machine_test.h"
 
@@ -151,19 +152,11 @@ Triangle triangle_of(std::vector<Scanline> scanlines, std::uint32_t first_row = 
 // Names the routine in test output.
 void PrintTo(const SpanEntry& entry, std::ostream* out);
 
-// The routine of `kind` in `group` that the scan set-up calls, and the case
-// body of `mode` of a switch routine.
-const SpanEntry& span_entry(unsigned group, unsigned kind);
-const SpanEntry& case_entry(unsigned group, unsigned kind, std::uint32_t mode);
 // Every routine that the scan set-up calls: all but the case bodies.
 std::vector<SpanEntry> span_routines();
 
-// The guest address of an entry, and its game function's name.
-std::uint32_t address_of(const SpanEntry& entry);
+// The game function's name of an entry.
 std::string name_of(const SpanEntry& entry);
-
-// The mode tables of the switch routines, as the game's image holds them.
-void poke_switch_mode_tables();
 
 // What a span routine may write: the window, the depth buffer, the row flags,
 // and the stretch of guest memory that holds the `EdgeRecord` and

@@ -1,0 +1,105 @@
+#include "tests/game/support/span_routing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "game/binding/game_function.h"
+#include "game/render3d/polygon_scan.h"
+#include "game/render3d/span_state.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+// The span kinds that the routed tables name for a polygon mode, by
+// 2 x (light varies along a row) + (fog varies along a row): transparent
+// textures for modes 1, 5 and 10 and most fog, opaque ones for 2, 6, 9 and
+// 11, and the flat kinds for the untextured modes.
+constexpr std::array<std::array<std::uint8_t, 4>, 12> kRoutedKindsByMode = {{
+    {25, 25, 25, 25},
+    {1, 2, 3, 4},
+    {10, 11, 12, 13},
+    {19, 20, 21, 22},
+    {23, 23, 23, 23},
+    {7, 7, 8, 8},
+    {16, 16, 17, 17},
+    {23, 23, 24, 24},
+    {5, 6, 5, 6},
+    {14, 15, 14, 15},
+    {9, 9, 9, 9},
+    {18, 18, 18, 18},
+}};
+constexpr std::uint32_t kRoutedModes = kRoutedKindsByMode.size();
+
+template <typename Predicate>
+const SpanEntry& find_entry(Predicate predicate) {
+  const auto found = std::find_if(kSpanEntries.begin(), kSpanEntries.end(), predicate);
+  if (found != kSpanEntries.end()) return *found;
+  ADD_FAILURE() << "no such span entry";
+  return kSpanEntries.front();
+}
+
+}  // namespace
+
+const SpanEntry& span_entry(unsigned group, unsigned kind) {
+  return find_entry([&](const SpanEntry& e) {
+    return e.group == group && e.kind == kind && !is_case_body(e);
+  });
+}
+
+const SpanEntry& case_entry(unsigned group, unsigned kind, std::uint32_t mode) {
+  return find_entry([&](const SpanEntry& e) {
+    return e.group == group && e.kind == kind && is_case_body(e) &&
+           static_cast<std::uint32_t>(e.stepping) == mode;
+  });
+}
+
+// The span tables: with the depth buffer first, doubled pixels first, blended
+// first, the order of the span groups.
+void poke_span_tables() {
+  for (std::uint32_t table = 0; table < 8; ++table) {
+    for (std::uint32_t mode = 0; mode < kRoutedModes; ++mode) {
+      for (std::uint32_t variation = 0; variation < 4; ++variation) {
+        const SpanEntry& entry = span_entry(table + 1, kRoutedKindsByMode[mode][variation]);
+        wr32(kSpanRoutineTables + kSpanRoutineTableBytes * table + 4 * (4 * mode + variation),
+             address_of(entry));
+      }
+    }
+  }
+}
+
+namespace {
+
+// The left-edge routines of each mode step the attributes that it uses.
+std::pair<GameFn, GameFn> routed_left_edge_routines(const PolygonAttributes& a) {
+  if (a.light && a.fog && a.texture) return {GameFn::step_left_edge_lft, GameFn::turn_left_edge_lft};
+  if (a.light && a.texture) return {GameFn::step_left_edge_lt, GameFn::turn_left_edge_lt};
+  if (a.fog && a.texture) return {GameFn::step_left_edge_ft, GameFn::turn_left_edge_ft};
+  if (a.texture) return {GameFn::step_left_edge_t, GameFn::turn_left_edge_t};
+  if (a.light && a.fog) return {GameFn::step_left_edge_lf, GameFn::turn_left_edge_lf};
+  if (a.light) return {GameFn::step_left_edge_l, GameFn::turn_left_edge_l};
+  return {GameFn::step_left_edge_none, GameFn::turn_left_edge_none};
+}
+
+}  // namespace
+
+void poke_left_edge_tables() {
+  for (std::uint32_t mode = 0; mode < kRoutedModes; ++mode) {
+    const auto [step, turn] = routed_left_edge_routines(polygon_mode_attributes(mode));
+    wr32(kLeftStepRoutineTable + 4 * mode, guest_address_of(step));
+    wr32(kLeftTurnRoutineTable + 4 * mode, guest_address_of(turn));
+  }
+}
+
+std::uint32_t address_of(const SpanEntry& entry) { return guest_address_of(entry.function); }
+
+void poke_switch_mode_tables() {
+  for (const SpanEntry& entry : kSpanEntries) {
+    if (!is_switch_routine(entry)) continue;
+    for (std::uint32_t mode = 0; mode < kModeCount; ++mode)
+      wr32(address_of(entry) - kModeTableBytes + 4 * mode, address_of(case_entry(entry.group, entry.kind, mode)));
+  }
+}
+

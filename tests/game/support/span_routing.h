@@ -1,0 +1,33 @@
+// Span and left-edge tables that route every polygon mode to real span
+// routines of the matching group, as the game's image would hold them, and
+// the span routines by group and kind.
+#pragma once
+
+#include <cstdint>
+
+#include "game/spans/span_entries.h"
+
+// The routine of `kind` in `group` that the scan set-up calls, and the case
+// body of `mode` of a switch routine.
+const SpanEntry& span_entry(unsigned group, unsigned kind);
+const SpanEntry& case_entry(unsigned group, unsigned kind, std::uint32_t mode);
+
+// The guest address of an entry.
+std::uint32_t address_of(const SpanEntry& entry);
+
+// The mode tables of the switch routines, as the game's image holds them.
+void poke_switch_mode_tables();
+
+// The span tables, every polygon mode of every table to a routine of the
+// table's group: textured modes to routines that step the texture, light and
+// fog varying along a row to routines that step them.
+void poke_span_tables();
+// The left-edge tables: each mode's routines step the attributes it uses.
+void poke_left_edge_tables();
+
+// All three.
+inline void poke_span_routing() {
+  poke_span_tables();
+  poke_left_edge_tables();
+  poke_switch_mode_tables();
+}
