@@ -184,7 +184,7 @@ TEST_F(ObjectDrawing, PartsDrawnAndSkipped) {
   EXPECT_EQ(flags_at_run, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0xAA}));
   EXPECT_EQ(recorder_.calls_of(GameFn::run_draw_script),
             (std::vector<RecordedCall>{{GameFn::run_draw_script, {script, 1}}}));
-  // Part 0 and the billboard part 5 are drawn; 1 hidden, 2 and 4 too large, 3 no face part.
+  // Model part 0 and the billboard part 5 are drawn; 1 hidden, 2 and 4 too large, 3 no face part.
   EXPECT_EQ(recorder_.calls_among({GameFn::cull_part_faces, GameFn::transform_part_points,
                                    GameFn::draw_part_faces}),
             (std::vector<RecordedCall>{{GameFn::cull_part_faces, {parts}},
