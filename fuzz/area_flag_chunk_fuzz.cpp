@@ -7,11 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
-#include <vector>
 
 #include "fuzz/game_machine.h"
-#include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
 #include "game/world/location_record.h"
@@ -31,13 +28,7 @@ void fail(const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
-  static const auto heap = [] {
-    std::vector<std::unique_ptr<ScopedGameFunction>> installed;
-    for (const GameBinding& fake : shell_heap_fake_bindings())
-      installed.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
-    return installed;
-  }();
-  reset_shell_heap_fakes(true);
+  use_guarded_heap();
   wr32(kCurrentNodeChunk, 0);
   guest_zero_range(kLocation, 0x100);
   wr32(kCurrentLocation, kLocation);

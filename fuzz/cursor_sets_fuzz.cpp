@@ -29,8 +29,6 @@ void convert(std::uint32_t bitmap, std::uint32_t pixels) {
 void install_fakes() {
   static std::vector<std::unique_ptr<ScopedGameFunction>> fakes;
   if (!fakes.empty()) return;
-  for (const GameBinding& fake : shell_heap_fake_bindings())
-    fakes.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
   fakes.push_back(std::make_unique<ScopedGameFunction>(GameFn::bitmap_to_cursor_pixels,
                                                        &game_function<&convert>));
 }
@@ -41,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_game_machine();
   reset_world_resources();
   install_fakes();
-  reset_shell_heap_fakes(/*guarded=*/true);
+  use_guarded_heap();
   poke_text(kPointerSetName, "ARROWS.CUR");
   poke_text(kBusySetName, "WAIT.CUR");
   FuzzInput input(data, size);

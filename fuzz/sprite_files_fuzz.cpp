@@ -46,8 +46,6 @@ void fake_sprite_step(std::uint32_t) {}
 void install_fakes() {
   static std::vector<std::unique_ptr<ScopedGameFunction>> fakes;
   if (!fakes.empty()) return;
-  for (const GameBinding& fake : shell_heap_fake_bindings())
-    fakes.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
   const GameBinding neighbours[] = {
       {GameFn::create_control, &game_function<&fake_create_control>},
       {GameFn::control_add_handler, &game_function<&fake_add_handler>},
@@ -115,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_game_machine();
   reset_world_resources();
   install_fakes();
-  reset_shell_heap_fakes(/*guarded=*/true);
+  use_guarded_heap();
   poke_text(kNameListName, "SPRITES.LST");
   FuzzInput input(data, size);
   const std::uint16_t list_bytes = input.take_u16();

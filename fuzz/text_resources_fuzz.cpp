@@ -11,14 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
-#include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/interface/numbered_texts.h"
@@ -96,14 +93,7 @@ void check_wrapped(const std::string& text, std::uint32_t lines) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   reset_world_resources();
-  // Installed once the machine has bound the game's functions.
-  static const auto heap_fakes = [] {
-    std::vector<std::unique_ptr<ScopedGameFunction>> fakes;
-    for (const GameBinding& fake : shell_heap_fake_bindings())
-      fakes.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
-    return fakes;
-  }();
-  reset_shell_heap_fakes(/*guarded=*/true);
+  use_guarded_heap();
   poke_game_data();
   prepare_frame();
 
