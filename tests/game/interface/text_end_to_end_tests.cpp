@@ -12,7 +12,6 @@
 #include "runtime/machine/descriptors.h"
 #include "tests/game/resources/resource_test.h"
 #include "tests/game/support/font_builder.h"
-#include "tests/game/support/game_flush_fake.h"
 #include "tests/game/support/image_texts.h"
 #include "tests/support/video_fixture.h"
 
@@ -57,11 +56,9 @@ class TextEndToEnd : public ResourceTest {
     }
     add_loose_file("hd/GAME/TEXT.TXT", "TEXT.TXT", kGameFileDirectory,
                    text_file_bytes("# shown by the test\n7 HI\n8 I\n"));
-    fakes_.install(game_flush_fake_bindings());
   }
 
   VideoFixture video_;
-  GameFunctionFakes fakes_;
 };
 
 }  // namespace
