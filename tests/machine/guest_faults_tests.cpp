@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/support/guest_machine_test.h"
@@ -53,7 +55,12 @@ TEST_F(GuestFaults, WatchStopsAfterItsHits) {
   set_env("MX_WATCH", "5595A0,10,3");
   rt_arm_watch();
   EXPECT_NE(log_text().find("watch: armed on 005595a0-005595b0"), std::string::npos);
-  for (std::uint32_t i = 0; i < 5; ++i) wr32(0x5595A0 + 4 * (i % 4), i);
+  // The watch counts store instructions through page faults; the fence keeps
+  // the compiler from folding the five plain stores into fewer.
+  for (std::uint32_t i = 0; i < 5; ++i) {
+    wr32(0x5595A0 + 4 * (i % 4), i);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
   EXPECT_EQ(log_count("watch: write"), 3u);
   EXPECT_EQ(rd32(0x5595A0), 4u);
 }
