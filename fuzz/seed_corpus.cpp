@@ -401,21 +401,14 @@ Seeds dialogue_script_seeds() {
           {"one_line", DialogueScriptBuilder().line(2, DialogueLinePlan(3).text("Yes.").state(1)).end().bytes()}};
 }
 
-// The dialogue chunk's length, the dialogue chunk and the six-globals chunk.
-Bytes dialogue_chunks_input(const Bytes& dialogue, const Bytes& globals) {
+// The first part's length (u16), the first part, then the rest: the dialogue
+// chunk and the six-globals chunk, or the initial-events resource and the
+// saved event sections.
+Bytes sized_then(const Bytes& first, const Bytes& rest) {
   Bytes input;
-  put_u16(input, dialogue.size());
-  append(input, dialogue);
-  append(input, globals);
-  return input;
-}
-
-// The initial-events resource behind its length, then the saved sections.
-Bytes event_sections_input(const Bytes& resource, const Bytes& sections) {
-  Bytes input;
-  put_u16(input, resource.size());
-  append(input, resource);
-  append(input, sections);
+  put_u16(input, first.size());
+  append(input, first);
+  append(input, rest);
   return input;
 }
 
@@ -430,8 +423,8 @@ Seeds event_sections_seeds() {
   append(created, created_event(event_header(2, 0x60FFFF).set(28, 4, 0x5F0100).set(32, 4, -1)
                                     .set(36, 1, 1),
                                 body));
-  return {{"changed_and_created", event_sections_input(resource, event_sections({{2, 0}, {9, 1}}, created))},
-          {"empty", event_sections_input(resource, event_sections({}, {}))}};
+  return {{"changed_and_created", sized_then(resource, event_sections({{2, 0}, {9, 1}}, created))},
+          {"empty", sized_then(resource, event_sections({}, {}))}};
 }
 
 Seeds dialogue_chunks_seeds() {
@@ -452,8 +445,8 @@ Seeds dialogue_chunks_seeds() {
     append(globals, Bytes(value_bytes[tag], static_cast<std::uint8_t>(tag + 1)));
   }
   put_le(globals, 0xFFFFFFFF, 4);
-  return {{"running_state", dialogue_chunks_input(dialogue, globals)},
-          {"empty", dialogue_chunks_input(Bytes(71, 0), globals)}};
+  return {{"running_state", sized_then(dialogue, globals)},
+          {"empty", sized_then(Bytes(71, 0), globals)}};
 }
 
 Seeds number_table_seeds() {
