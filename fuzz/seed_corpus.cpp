@@ -34,6 +34,7 @@
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/dialogue_script_builder.h"
+#include "tests/game/support/event_bytes.h"
 #include "tests/game/support/field_bytes.h"
 #include "tests/game/support/font_builder.h"
 #include "tests/host/cd_track_files.h"
@@ -400,13 +401,30 @@ Seeds dialogue_script_seeds() {
           {"one_line", DialogueScriptBuilder().line(2, DialogueLinePlan(3).text("Yes.").state(1)).end().bytes()}};
 }
 
-// The dialogue chunk's length, the dialogue chunk and the six-globals chunk.
-Bytes dialogue_chunks_input(const Bytes& dialogue, const Bytes& globals) {
+// The first part's length (u16), the first part, then the rest: the dialogue
+// chunk and the six-globals chunk, or the initial-events resource and the
+// saved event sections.
+Bytes sized_then(const Bytes& first, const Bytes& rest) {
   Bytes input;
-  put_u16(input, dialogue.size());
-  append(input, dialogue);
-  append(input, globals);
+  put_u16(input, first.size());
+  append(input, first);
+  append(input, rest);
   return input;
+}
+
+Seeds event_sections_seeds() {
+  Bytes resource;
+  for (std::uint32_t kind = 0; kind < 4; ++kind) append(resource, event_header(kind, kind + 1).bytes());
+  Bytes created = created_event(event_header(1, 20, 1).set(20, 4, 9).set(28, 4, 0x1234), Bytes(5, 7));
+  // The world's body: its name pointer from the run that saved, its routine.
+  Bytes body = FieldBytes(48).set(0, 4, 0x12345678).set(44, 4, 0x456789).bytes();
+  append(body, std::string_view("Drifting hulk"));
+  body.push_back(0);
+  append(created, created_event(event_header(2, 0x60FFFF).set(28, 4, 0x5F0100).set(32, 4, -1)
+                                    .set(36, 1, 1),
+                                body));
+  return {{"changed_and_created", sized_then(resource, event_sections({{2, 0}, {9, 1}}, created))},
+          {"empty", sized_then(resource, event_sections({}, {}))}};
 }
 
 Seeds dialogue_chunks_seeds() {
@@ -427,8 +445,8 @@ Seeds dialogue_chunks_seeds() {
     append(globals, Bytes(value_bytes[tag], static_cast<std::uint8_t>(tag + 1)));
   }
   put_le(globals, 0xFFFFFFFF, 4);
-  return {{"running_state", dialogue_chunks_input(dialogue, globals)},
-          {"empty", dialogue_chunks_input(Bytes(71, 0), globals)}};
+  return {{"running_state", sized_then(dialogue, globals)},
+          {"empty", sized_then(Bytes(71, 0), globals)}};
 }
 
 Seeds number_table_seeds() {
@@ -747,6 +765,7 @@ int main(int argc, char** argv) {
       {"sos_driver_file_fuzz", sos_driver_file_seeds()},
       {"dialogue_script_fuzz", dialogue_script_seeds()},
       {"dialogue_chunks_fuzz", dialogue_chunks_seeds()},
+      {"event_sections_fuzz", event_sections_seeds()},
       {"draw_script_fuzz", draw_script_seeds()},
       {"saved_game_fuzz", saved_game_seeds()},
       {"settings_file_fuzz", settings_file_seeds()},

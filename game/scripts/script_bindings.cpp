@@ -11,6 +11,9 @@
 #include "game/scripts/dialogue_tables.h"
 #include "game/scripts/dialogue_text_block.h"
 #include "game/scripts/dialogue_voices.h"
+#include "game/scripts/due_events.h"
+#include "game/scripts/event_list.h"
+#include "game/scripts/event_sections.h"
 #include "game/scripts/location_object_list.h"
 #include "game/scripts/misc_globals_chunk.h"
 #include "game/scripts/script_interpreter.h"
@@ -41,6 +44,24 @@ constexpr std::array kScriptBindings = {
     GameBinding{GameFn::dialogue_format_lines, &game_function<&dialogue_format_lines>},
     GameBinding{GameFn::dialogue_voice_name, &game_function<&dialogue_voice_name>},
     GameBinding{GameFn::dialogue_play_voice, &game_function<&dialogue_play_voice>},
+    GameBinding{GameFn::event_create, &game_function<&event_create>},
+    GameBinding{GameFn::event_remove, &game_function<&event_remove>},
+    GameBinding{GameFn::event_find, &game_function<&event_find>},
+    GameBinding{GameFn::event_discard, &game_function<&event_discard>},
+    GameBinding{GameFn::events_free, &game_function<&events_free>},
+    GameBinding{GameFn::events_load_initial, &game_function<&events_load_initial>},
+    GameBinding{GameFn::events_run_due, &game_function<&events_run_due>},
+    GameBinding{GameFn::events_set_context, &game_function<&events_set_context>},
+    GameBinding{GameFn::event_test_always, &game_function<&event_test_always>},
+    GameBinding{GameFn::event_test_period, &game_function<&event_test_period>},
+    GameBinding{GameFn::event_test_proximity, &game_function<&event_test_proximity>},
+    GameBinding{GameFn::event_test_arm, &game_function<&event_test_arm>},
+    GameBinding{GameFn::invoke_record_callback, &game_function<&invoke_record_callback>},
+    GameBinding{GameFn::get_record_callback, &game_function<&get_record_callback>},
+    GameBinding{GameFn::events_save, &game_function<&events_save>},
+    GameBinding{GameFn::events_load, &game_function<&events_load>},
+    GameBinding{GameFn::events_save_changed, &game_function<&events_save_changed>},
+    GameBinding{GameFn::events_save_created, &game_function<&events_save_created>},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The built game functions of the object-script interpreter and of the
-// dialogue engine.
+// The built game functions of the object-script interpreter, of the timed
+// events and of the dialogue engine.
 #pragma once
 
 #include <span>

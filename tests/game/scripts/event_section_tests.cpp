@@ -1,0 +1,256 @@
+// The event list's two sections in a saved game, written to and read from a
+// real stream of the library: their exact bytes, a round trip, the ends of a
+// damaged section and the save's limits.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/binding/game_function.h"
+#include "game/scripts/event_records.h"
+#include "game/scripts/event_sections.h"
+#include "game/shell/node_pool.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/program.h"
+#include "tests/game/scripts/chunk_file_test.h"
+#include "tests/game/support/event_bytes.h"
+#include "tests/game/support/resource_blob_fakes.h"
+#include "tests/game/support/shell_heap_fakes.h"
+#include "tests/game/support/shell_service_fakes.h"
+#include "tests/support/guest_machine_test.h"
+
+namespace {
+
+constexpr const char* kSectionsBlob = "EVENTS.DAT";
+constexpr const char* kSectionsFile = "C:\\EVENTS.SAV";
+constexpr const char* kSectionsHostFile = "hd/EVENTS.SAV";
+constexpr std::uint32_t kNodeChunkBytes = 8224;
+
+std::string text_of(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+Bytes records_of(const std::vector<FieldBytes>& records) {
+  Bytes bytes;
+  for (const FieldBytes& record : records) append(bytes, record.bytes());
+  return bytes;
+}
+
+std::vector<std::uint32_t> listed_events() {
+  std::vector<std::uint32_t> records;
+  for (std::uint32_t node = kEventList.get(); node != 0; node = rd32(node + kListNodeNext))
+    records.push_back(rd32(node + kListNodeData));
+  return records;
+}
+
+std::vector<std::uint32_t> listed_ids() {
+  std::vector<std::uint32_t> ids;
+  for (const std::uint32_t record : listed_events()) ids.push_back(rd32(record));
+  return ids;
+}
+
+class EventSections : public ChunkFileTest {
+ protected:
+  void SetUp() override {
+    ChunkFileTest::SetUp();
+    g_shell_fakes.fill_released = true;
+    reset_resource_blobs();
+    blob_fakes_.install(resource_blob_fake_bindings());
+    poke_text(kInitialEventsName, kSectionsBlob);
+  }
+  void TearDown() override {
+    for (const HeapBlock& block : written_released_heap_blocks())
+      ADD_FAILURE() << "a write into the freed block at " << std::hex << block.address;
+    EXPECT_TRUE(g_shell_fakes.bad_frees.empty());
+    blob_fakes_.clear();
+    ChunkFileTest::TearDown();
+  }
+
+  static void use_initial_events(const std::vector<FieldBytes>& records) {
+    g_resource_blobs.blobs[kSectionsBlob] = records_of(records);
+    game_call<GameFn::events_load_initial>();
+  }
+  std::string save() {
+    const std::uint32_t stream =
+        game_call<GameFn::fopen>(guest_text(kSectionsFile), guest_text("wb"));
+    game_call_address(guest_address_of(GameFn::events_save), stream);
+    game_call<GameFn::fclose>(stream);
+    return host_file(kSectionsHostFile);
+  }
+  ChunkRead load(const std::string& file) { return read_chunk(GameFn::events_load, file); }
+
+  // After the list is freed, only the node pool's chunks are left.
+  static void expect_nothing_left() {
+    game_call<GameFn::events_free>();
+    for (const HeapBlock& block : live_heap_blocks()) EXPECT_EQ(block.size, kNodeChunkBytes);
+    EXPECT_TRUE(unreleased_blobs().empty());
+  }
+
+ private:
+  GameFunctionFakes blob_fakes_;
+};
+
+TEST_F(EventSections, AnEmptyListSavesTheMarkersAlone) {
+  EXPECT_EQ(save(), text_of(event_sections({}, {})));
+  EXPECT_EQ(save().size(), 24u);
+  EXPECT_EQ(kChangedEvents.get(), 0u);
+  EXPECT_EQ(kCreatedEvents.get(), 0u);
+  expect_nothing_left();
+}
+
+TEST_F(EventSections, ChangedResourceRecordsSaveTheirFlagAndCreatedRecordsThemselves) {
+  use_initial_events({event_header(0, 6), event_header(1, 7, 0, 0), event_header(0, 8)});
+  const EventRecord changed(listed_events()[1]);
+  changed.active().set(1);
+  changed.changed().set(1);
+  const std::uint32_t created = game_call<GameFn::event_create>(2u, 60u);
+  poke_bytes(created, event_header(2, 0x60FFFF).set(4, 1, 60).set(36, 1, 1).bytes());
+  const std::string saved = save();
+  const Bytes record = peek_bytes(created, 100);
+  EXPECT_EQ(saved, text_of(event_sections({{7, 1}}, record)));
+  EXPECT_EQ(saved.substr(8, 8), std::string("\x07\0\0\0\x01\0\0\0", 8));
+  EXPECT_EQ(kChangedEventCount.get(), 0u);
+  EXPECT_EQ(kCreatedEventsEnd.get(), 0u);
+  expect_nothing_left();
+}
+
+TEST_F(EventSections, ARoundTripKeepsCreatedRecordsAndTheChangedFlags) {
+  const std::vector<FieldBytes> resource = {event_header(0, 7),
+                                            event_header(1, 8).set(20, 4, 3).set(24, 4, 0)};
+  use_initial_events(resource);
+  EventRecord(listed_events()[0]).active().set(0);
+  EventRecord(listed_events()[0]).changed().set(1);
+  EventRecord(listed_events()[1]).period_start().set(999);
+  Bytes timer_data = {1, 2, 3, 4, 5};
+  const std::uint32_t timer = game_call<GameFn::event_create>(1u, 5u);
+  poke_bytes(timer, event_header(1, 20, 1).set(4, 1, 5).set(5, 1, 1).set(20, 4, 9)
+                        .set(24, 4, 0xFFFFF000).set(28, 4, 0x1234).bytes());
+  poke_bytes(timer + 32, timer_data);
+  const std::string name = "Drifting hulk";
+  const auto data_length = static_cast<std::uint32_t>(name.size() + 49);
+  const std::uint32_t world = game_call<GameFn::event_create>(2u, data_length);
+  poke_bytes(world, event_header(2, 0x60FFFF).set(4, 1, data_length).set(24, 2, 300)
+                        .set(28, 4, 0x5F0100).set(32, 4, -1).set(36, 1, 1).set(37, 1, 1)
+                        .bytes());
+  wr32(world + 40, 0x12345678);  // the name pointer of the run that saved
+  wr32(world + 84, 0x00456789);  // the body's routine
+  poke_text(world + 88, name);
+  const Bytes timer_saved = peek_bytes(timer, 37);
+  const Bytes world_saved = peek_bytes(world, 40 + data_length);
+
+  const std::string file = save() + "TAIL";
+  game_call<GameFn::event_create>(0u, 9u);  // played on after the save
+  const ChunkRead read = load(file);
+  EXPECT_EQ(read.result, 0);
+  EXPECT_EQ(read.position, static_cast<std::int32_t>(file.size() - 4)) << "the rest is the chunk's";
+
+  EXPECT_EQ(listed_ids(), (std::vector<std::uint32_t>{7, 8, 20, 0x60FFFF}));
+  const std::vector<std::uint32_t> records = listed_events();
+  EXPECT_EQ(rd8(records[0] + 16), 0u);
+  EXPECT_EQ(rd8(records[0] + 5), 1u);
+  EXPECT_EQ(peek_bytes(records[1], 32), resource[1].bytes()) << "fresh from the resource";
+  Bytes timer_expected = timer_saved;
+  timer_expected[5] = 0;
+  EXPECT_EQ(peek_bytes(records[2], 37), timer_expected);
+  Bytes world_expected = world_saved;
+  const std::uint32_t name_copy = records[3] + 88;
+  for (int i = 0; i < 4; ++i) world_expected[40 + i] = static_cast<std::uint8_t>(name_copy >> (8 * i));
+  EXPECT_EQ(peek_bytes(records[3], 40 + data_length), world_expected);
+  EXPECT_EQ(peek_text(rd32(records[3] + 40)), name);
+  expect_nothing_left();
+}
+
+// A damaged section: where the read ends and what the list holds then.
+struct DamagedCase {
+  std::string name;
+  std::string file;
+  std::vector<std::uint32_t> ids;
+};
+
+TEST_F(EventSections, ADamagedSectionEndsTheReadSafely) {
+  const Bytes good = created_event(event_header(0, 30), Bytes(4, 'g'));
+  const Bytes kind5 = created_event(event_header(5, 31), Bytes(4, 'b'));
+  const Bytes unmarked = event_header(0, 32).bytes();
+  Bytes cut_record = created_event(event_header(1, 33), Bytes(20, 'c'));
+  cut_record.resize(cut_record.size() - 6);
+  const std::string whole = text_of(event_sections({{1, 0}}, good));
+  const std::vector<DamagedCase> cases = {
+      {"a wrong first marker", "xxxx" + whole.substr(4), {1, 2}},
+      {"a count larger than the chunk", whole.substr(0, 4) + std::string("\x00\x00\x01\x00", 4) +
+                                            whole.substr(8), {1, 2}},
+      {"a wrong end marker after the entries", whole.substr(0, 16) + "xxxx" + whole.substr(20),
+       {1, 2}},
+      {"a length beyond the chunk", text_of(event_sections({}, good)).substr(0, 20) + "\x10",
+       {1, 2}},
+      {"a created record of kind 5", text_of(event_sections({}, {})).substr(0, 16) +
+                                         std::string("\x1C\0\0\0", 4) + text_of(kind5) + "\6\6\6\6",
+       {1, 2}},
+      {"a created record without its mark", text_of(event_sections({}, unmarked)), {1, 2}},
+      {"a record cut by the block's end", text_of(event_sections({}, good)).substr(0, 16) +
+                                              std::string(1, static_cast<char>(good.size() + cut_record.size())) +
+                                              std::string(3, '\0') + text_of(good) +
+                                              text_of(cut_record) + "\6\6\6\6",
+       {1, 2}},
+      {"no end marker after the created records", whole.substr(0, whole.size() - 4), {1, 2, 30}},
+      {"an end marker cut by the chunk's end", whole.substr(0, 18), {1, 2}},
+  };
+  for (const DamagedCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    g_resource_blobs.blobs[kSectionsBlob] = records_of({event_header(0, 1), event_header(0, 2)});
+    const ChunkRead read = load(test.file);
+    EXPECT_EQ(read.result, -1);
+    EXPECT_LE(read.position, static_cast<std::int32_t>(test.file.size()));
+    EXPECT_EQ(listed_ids(), test.ids);
+    expect_nothing_left();
+  }
+}
+
+TEST_F(EventSections, ASavedIdThatNamesNoRecordIsPassedOver) {
+  g_resource_blobs.blobs[kSectionsBlob] = records_of({event_header(0, 1, 0, 0), event_header(0, 2)});
+  const ChunkRead read = load(text_of(event_sections({{9, 1}, {1, 1}, {2, 0}}, {})));
+  EXPECT_EQ(read.result, 0);
+  const std::vector<std::uint32_t> records = listed_events();
+  EXPECT_EQ(rd8(records[0] + 16), 1u);
+  EXPECT_EQ(rd8(records[1] + 16), 0u);
+  expect_nothing_left();
+}
+
+TEST_F(EventSections, TheSaveEndsTheGameWhenItsTablesWouldFill) {
+  struct LimitCase {
+    std::string name;
+    std::uint32_t changed, created;
+    bool ends;
+  };
+  const std::vector<LimitCase> cases = {{"899 changed records", 899, 0, false},
+                                        {"900 changed records", 900, 0, true},
+                                        {"25 created records of 287 bytes", 0, 25, false},
+                                        {"26 created records of 287 bytes", 0, 26, true}};
+  for (const LimitCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    g_service_fakes = {};
+    std::vector<FieldBytes> resource;
+    for (std::uint32_t i = 0; i < test.changed; ++i) resource.push_back(event_header(0, i));
+    use_initial_events(resource);
+    for (const std::uint32_t record : listed_events()) wr8(record + 5, 1);
+    for (std::uint32_t i = 0; i < test.created; ++i) {
+      const std::uint32_t record = game_call<GameFn::event_create>(1u, 255u);
+      wr32(record + 8, 1);
+    }
+    const std::uint32_t esp = g_cpu.esp;
+    if (test.ends) {
+      EXPECT_THROW(save(), GuestProgramExit);
+      g_cpu.esp = esp;
+      ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
+      EXPECT_EQ(g_service_fakes.fatals[0].code, 0u);
+      for (const std::uint32_t block : {kChangedEvents.get(), kCreatedEvents.get()})
+        if (block != 0) game_call<GameFn::mem_free>(block, 0u, 0u);
+      kChangedEvents.set(0);
+      kCreatedEvents.set(0);
+    } else {
+      EXPECT_EQ(save().size(), 24 + 8 * test.changed + 287 * test.created);
+      EXPECT_TRUE(g_service_fakes.fatals.empty());
+    }
+    expect_nothing_left();
+  }
+}
+
+}  // namespace

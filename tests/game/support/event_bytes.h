@@ -1,0 +1,21 @@
+// Timed event records as the initial-events resource and the saved sections
+// hold them: a header of the kind's size written field by field, created
+// records with their data areas, and the two saved sections around them.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tests/game/support/field_bytes.h"
+
+// A header of `kind` (0 to 3; another kind gives 24 bytes) with its id, its
+// context and its active flag.
+FieldBytes event_header(std::uint32_t kind, std::uint32_t id, std::uint8_t context = 0,
+                        std::uint8_t active = 1);
+// A created record: the header with its created mark, then `data`.
+Bytes created_event(const FieldBytes& header, const Bytes& data);
+// Both saved sections: the changed records as {id, active}, then the
+// created records' bytes.
+Bytes event_sections(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& changed,
+                     const Bytes& created);
