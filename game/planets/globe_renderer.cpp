@@ -19,13 +19,13 @@ constexpr std::int32_t kGlobeColumnMask = 255;
 // The 64-bit constants of the table computation in the game's data, read at
 // their (unaligned) addresses.
 struct SphereConstants {
-  double offset;             // added to a column or row number: the pixel's x or y
-  double disc_limit;         // inside the disc while x^2 + y^2 is not above it
-  double sphere_square;      // z^2 = sphere_square - x^2 - y^2
-  double angle_numerator;    // also the latitude divisor
+  double offset;           // added to a column or row number: the pixel's x or y
+  double disc_limit;       // inside the disc while x^2 + y^2 is not above it
+  double sphere_square;    // z^2 = sphere_square - x^2 - y^2
+  double angle_numerator;  // also the latitude divisor
   double angle_denominator;
   double longitude_divisor;
-  double angle_offset;       // added to both angles
+  double angle_offset;  // added to both angles
 
   static SphereConstants from_image() {
     return {guest_read<double>(0x4F6537), guest_read<double>(0x4F653F),
@@ -35,13 +35,17 @@ struct SphereConstants {
   }
 };
 
-double library_sqrt(double value) { return static_cast<double>(game_call_x87<GameFn::sqrt>(value)); }
-double library_atan(double value) { return static_cast<double>(game_call_x87<GameFn::atan>(value)); }
+double library_sqrt(double value) {
+  return static_cast<double>(game_call_x87<GameFn::sqrt>(value));
+}
+double library_atan(double value) {
+  return static_cast<double>(game_call_x87<GameFn::atan>(value));
+}
 
-void allocate_row_tables(const PlanetView& view) {
+void allocate_row_tables(const PlanetView &view) {
   for (std::uint32_t k = 0; k < kGlobeHalfRows; ++k) {
-    const std::uint32_t table = game_call<GameFn::mem_alloc>(
-        kGlobeRowTableBytes, kNoAllocationKind, kNoSourceFile, kNoSourceLine);
+    const std::uint32_t table = game_call<GameFn::mem_alloc>(kGlobeRowTableBytes, kNoAllocationKind,
+                                                             kNoSourceFile, kNoSourceLine);
     if (table == 0) fail_out_of_memory(GameFn::build_sphere_tables, kGlobeRowTableBytes);
     view.sphere_columns(k).set(table);
   }
@@ -70,12 +74,12 @@ void build_sphere_tables(std::uint32_t view) {
         continue;
       }
       const double z = library_sqrt(k.sphere_square - x_square - y_square);
-      const auto longitude = static_cast<double>(library_atan(x / z) * angle_scale /
-                                                 k.angle_denominator);
+      const auto longitude =
+          static_cast<double>(library_atan(x / z) * angle_scale / k.angle_denominator);
       const std::int32_t surface_column =
           chop_to_int32(width / k.longitude_divisor * (k.angle_offset + longitude));
-      const auto latitude = static_cast<double>(
-          library_atan(y / library_sqrt(x_square + z * z)) * angle_scale / k.angle_denominator);
+      const auto latitude = static_cast<double>(library_atan(y / library_sqrt(x_square + z * z)) *
+                                                angle_scale / k.angle_denominator);
       const std::int32_t surface_row =
           chop_to_int32(height / angle_scale * (k.angle_offset + latitude));
       wr16(entry, static_cast<std::uint16_t>(surface_column));
@@ -102,9 +106,11 @@ void planet_render_globe(std::uint32_t view, std::uint32_t background) {
     const std::uint32_t k = upper ? row : 2 * kGlobeHalfRows - 1 - row;
     const std::int32_t table_row = record.sphere_row(k).get();
     const std::int32_t surface_row = upper ? table_row : kGlobeMirrorRow - table_row;
-    const std::uint32_t source = surface + kGlobeSurfaceStride * static_cast<std::uint32_t>(surface_row);
+    const std::uint32_t source =
+        surface + kGlobeSurfaceStride * static_cast<std::uint32_t>(surface_row);
     const std::uint32_t table = record.sphere_columns(k).get();
-    for (std::uint32_t column = 0; column < static_cast<std::uint32_t>(kGlobeSize); ++column, ++out) {
+    for (std::uint32_t column = 0; column < static_cast<std::uint32_t>(kGlobeSize);
+         ++column, ++out) {
       const auto entry = static_cast<std::int16_t>(rd16(table + 2 * column));
       if (entry == kGlobeOutside) {
         if (fill != 0) wr8(out, fill);

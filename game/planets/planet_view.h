@@ -18,6 +18,10 @@ inline constexpr std::uint32_t kPlanetSurfacePixelCount = 256 * 168;
 inline constexpr std::uint32_t kPlanetGlobePictureOffset = 43012;
 inline constexpr std::uint32_t kPlanetColourCount = 128;
 
+// The world module's one planet view, in which the world screens and the
+// solar-system bodies generate their planets.
+inline constexpr std::uint32_t kWorldPlanetView = 0x61035C;
+
 class PlanetView : public GuestRecord {
  public:
   using GuestRecord::GuestRecord;

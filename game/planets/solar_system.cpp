@@ -27,8 +27,8 @@ class SolarSystemStream {
         game_call<GameFn::resource_open>(kSolarSystemResourceName, size_word()));
     if (slot_ < 0) fail_required_resource(GameFn::load_solar_system, kSolarSystemResourceName);
   }
-  SolarSystemStream(const SolarSystemStream&) = delete;
-  SolarSystemStream& operator=(const SolarSystemStream&) = delete;
+  SolarSystemStream(const SolarSystemStream &) = delete;
+  SolarSystemStream &operator=(const SolarSystemStream &) = delete;
 
   std::uint32_t member_size() const { return rd32(size_word()); }
 
@@ -87,7 +87,7 @@ class SolarSystemStream {
   std::int32_t slot_ = -1;
 };
 
-void check_coordinates(const std::array<std::int32_t, 3>& position) {
+void check_coordinates(const std::array<std::int32_t, 3> &position) {
   for (std::size_t i = 0; i < position.size(); ++i) {
     if (position[i] < 0 || position[i] >= kWorldUnits)
       call_fatal_error(GameFn::load_solar_system, kCoordinateExitCode, kCoordinateMessages[i]);
@@ -95,7 +95,9 @@ void check_coordinates(const std::array<std::int32_t, 3>& position) {
 }
 
 std::uint32_t sector_of(std::int32_t x, std::int32_t y, std::int32_t z) {
-  const auto cell = [](std::int32_t units) { return static_cast<std::uint32_t>(units / kSectorUnits); };
+  const auto cell = [](std::int32_t units) {
+    return static_cast<std::uint32_t>(units / kSectorUnits);
+  };
   return (cell(z) * kSectorsPerSide + cell(y)) * kSectorsPerSide + cell(x);
 }
 

@@ -1,10 +1,11 @@
+#include "game/planets/solar_system.h"
+
 #include <cstdint>
 
 #include "game/binding/game_function.h"
 #include "game/planets/globe_renderer.h"
 #include "game/planets/library_chop.h"
 #include "game/planets/planet_view.h"
-#include "game/planets/solar_system.h"
 #include "game/planets/surface_state.h"
 #include "game/render3d/machine_arithmetic.h"
 #include "game/shell/fatal_end.h"
@@ -15,9 +16,6 @@
 #include "runtime/machine/guest_memory.h"
 
 namespace {
-
-// The world module's one planet view: every planet and moon is generated in it.
-constexpr std::uint32_t kWorldPlanetView = 0x61035C;
 
 constexpr std::uint32_t kSunSizeTable = 0x55A18C;
 constexpr std::uint32_t kBodySizeTable = 0x55A1A8;
@@ -69,7 +67,7 @@ SystemBody allocate_body(std::int16_t side) {
   return body;
 }
 
-std::uint32_t picture_bytes(const SystemBody& body) {
+std::uint32_t picture_bytes(const SystemBody &body) {
   const std::uint32_t picture = body.picture().get();
   return kPlanetPictureHeaderBytes + std::uint32_t{rd16(picture)} * rd16(picture + 2);
 }
@@ -81,13 +79,13 @@ std::int32_t drawn_size(std::int32_t base_size, std::int32_t base_factor, std::i
 }
 
 // Shows the picture in the screen's top-left corner at once.
-void show_progress(const SystemBody& body) {
+void show_progress(const SystemBody &body) {
   game_call<GameFn::draw_picture>(0, 0, body.picture().get());
   game_call<GameFn::mark_rect_dirty>(0, 0, kProgressArea, kProgressArea);
   game_call_named_entry<GameFn::N_hr_flush>();
 }
 
-SystemBody build_sun(const SolarSystemRecord& system) {
+SystemBody build_sun(const SolarSystemRecord &system) {
   const SystemBody sun = allocate_body(kSunPictureSide);
   const std::int32_t type = system.sun_type().get();
   const std::int32_t kind = type / kSunTypesPerKind;
@@ -104,8 +102,8 @@ SystemBody build_sun(const SolarSystemRecord& system) {
   game_call<GameFn::free_bundle>(bundle);
   game_call<GameFn::mem_release>(record);
   show_progress(sun);
-  const std::uint32_t colours = load_required_resource(
-      GameFn::build_system_bodies, kSunColoursName, game_call<GameFn::stub_return_zero>());
+  const std::uint32_t colours = load_required_resource(GameFn::build_system_bodies, kSunColoursName,
+                                                       game_call<GameFn::stub_return_zero>());
   game_call<GameFn::remap_picture_to_palette>(sun.picture().get(), colours, kSunColourCount,
                                               kSunColourCount);
   game_call<GameFn::release_resource>(colours);
@@ -114,7 +112,7 @@ SystemBody build_sun(const SolarSystemRecord& system) {
 }
 
 // The orbit's distance from the sun in the orbit's own units.
-std::int32_t orbit_units_from_sun(const OrbitRecord& orbit) {
+std::int32_t orbit_units_from_sun(const OrbitRecord &orbit) {
   return wrapping_add(
       wrapping_add(orbit.orbit_units().get(), wrapping_mul(60, orbit.orbit_sixties().get())),
       wrapping_mul(3600, orbit.orbit_3600s().get()));
@@ -122,7 +120,7 @@ std::int32_t orbit_units_from_sun(const OrbitRecord& orbit) {
 
 // Places the body at a drawn angle on its orbit. No drawn angle lies on an
 // axis: 0, 90, 180 and 270 become one degree more.
-void place_on_orbit(const SystemBody& body, std::int32_t radius, std::uint32_t angle_pairs) {
+void place_on_orbit(const SystemBody &body, std::int32_t radius, std::uint32_t angle_pairs) {
   std::int32_t angle = draw_surface_random() % kDegreesPerTurn;
   if (angle == 0 || angle == 90 || angle == 180 || angle == 270) ++angle;
   body.z().set(0);
@@ -149,7 +147,7 @@ struct OrbitingBody {
 
 // A planet or moon: placed, sized, generated from its identity in the world's
 // planet view and its globe copied into its own picture.
-SystemBody build_orbiting_body(const OrbitingBody& orbiting) {
+SystemBody build_orbiting_body(const OrbitingBody &orbiting) {
   const SystemBody body = allocate_body(kGlobeSize);
   place_on_orbit(body, orbiting.radius, orbiting.angle_pairs);
   body.x().set(wrapping_add(body.x().get(), orbiting.centre_x));
@@ -178,7 +176,8 @@ std::uint32_t build_system_bodies(std::uint32_t system) {
   const SystemBody sun = build_sun(record);
   std::uint32_t list = game_call<GameFn::list_push>(0, sun.address());
   const std::int32_t sector = wrapping_add(
-      record.x().get(), wrapping_add(wrapping_mul(8, record.y().get()), wrapping_mul(64, record.z().get())));
+      record.x().get(),
+      wrapping_add(wrapping_mul(8, record.y().get()), wrapping_mul(64, record.z().get())));
   record.cleared_first().set(0);
   record.cleared_second().set(0);
   game_call<GameFn::system_generate_bodies>(system, sector);
@@ -191,13 +190,13 @@ std::uint32_t build_system_bodies(std::uint32_t system) {
          kPlanetAnglePairs, 0, 0});
     list = game_call<GameFn::list_push>(list, planet_body.address());
     for (std::int32_t j = 0; j < planet.moon_count().get(); ++j) {
-      const MoonRecord moon(planet.moons().get() + MoonRecord::kBytes * static_cast<std::uint32_t>(j));
+      const MoonRecord moon(planet.moons().get() +
+                            MoonRecord::kBytes * static_cast<std::uint32_t>(j));
       const SystemBody moon_body = build_orbiting_body(
           {moon, moon.type().get(),
-           wrapping_mul(kOrbitScale, wrapping_sub(orbit_units_from_sun(moon),
-                                                  orbit_units_from_sun(planet))),
-           kMoonAnglePairs,
-           planet_body.x().get(), planet_body.y().get()});
+           wrapping_mul(kOrbitScale,
+                        wrapping_sub(orbit_units_from_sun(moon), orbit_units_from_sun(planet))),
+           kMoonAnglePairs, planet_body.x().get(), planet_body.y().get()});
       list = game_call<GameFn::list_push>(list, moon_body.address());
     }
   }

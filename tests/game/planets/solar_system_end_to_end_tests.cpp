@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <vector>
@@ -34,7 +35,7 @@ constexpr std::uint32_t kSunBundleItemBytes = 10004;
 struct BodyMade {
   std::int32_t x, y, z, size;
   Bytes picture;
-  friend bool operator==(const BodyMade&, const BodyMade&) = default;
+  friend bool operator==(const BodyMade &, const BodyMade &) = default;
 };
 
 // Seven sun pictures of 100 x 100, picture n in colours n to n + 9.
@@ -45,7 +46,8 @@ Bytes sun_bundle() {
   for (std::uint32_t n = 0; n < 7; ++n) {
     put_le(bundle, 100, 2);
     put_le(bundle, 100, 2);
-    for (std::uint32_t i = 0; i < 10000; ++i) bundle.push_back(static_cast<std::uint8_t>(n + i % 10));
+    for (std::uint32_t i = 0; i < 10000; ++i)
+      bundle.push_back(static_cast<std::uint8_t>(n + i % 10));
   }
   return bundle;
 }
@@ -53,7 +55,8 @@ Bytes sun_bundle() {
 // 128 colours of 6-bit levels, a ramp of reds.
 Bytes sun_colours() {
   Bytes colours;
-  for (std::uint32_t i = 0; i < 128; ++i) append(colours, Bytes{static_cast<std::uint8_t>(i / 2), 8, 4});
+  for (std::uint32_t i = 0; i < 128; ++i)
+    append(colours, Bytes{static_cast<std::uint8_t>(i / 2), 8, 4});
   return colours;
 }
 
@@ -69,7 +72,7 @@ void write_body(std::uint32_t address, std::uint32_t identity, std::int8_t type,
 
 // The world list's body generation: seeds the generator from the record and
 // gives two planets, the first with one moon.
-std::uint32_t two_planets_one_moon(const RecordedCall& call) {
+std::uint32_t two_planets_one_moon(const RecordedCall &call) {
   const SolarSystemRecord system(call.arguments[0]);
   game_call<GameFn::srand>(system.seed().get());
   write_body(kWorldPlanetArray, 0x005, 1, PlanetRecord::kTypeOffset, 30, 2);
@@ -104,7 +107,8 @@ class SolarSystemFromFiles : public ResourceTest {
     poke_text(0x4F601E, "SUNS.PAL");
     add_loose_file("hd/GAME/SOLAR.DAT", "SOLAR.DAT", 0x40,
                    solar_system_member({{3 * 64 + 2 * 8 + 1,
-                                         {{31, 50, 70, 12, 1}, {30, 50, 71, kSunTypeOfTheFiles, 99},
+                                         {{31, 50, 70, 12, 1},
+                                          {30, 50, 71, kSunTypeOfTheFiles, 99},
                                           {30, 50, 70, kSunTypeOfTheFiles, 1234}}}}));
     add_loose_file("hd/GAME/SUNS.BND", "SUNS.BND", 0x40, sun_bundle());
     add_loose_file("hd/GAME/SUNS.PAL", "SUNS.PAL", 0x40, sun_colours());
@@ -133,7 +137,8 @@ class SolarSystemFromFiles : public ResourceTest {
     kHeightAmplitudeBase.set(4.0f);
     kHeightLevels.set(256);
     for (std::uint32_t j = 0; j < 256; ++j)
-      for (std::uint32_t c = 0; c < 3; ++c) wr8(kGamePalette + 3 * j + c, static_cast<std::uint8_t>(j / 4));
+      for (std::uint32_t c = 0; c < 3; ++c)
+        wr8(kGamePalette + 3 * j + c, static_cast<std::uint8_t>(j / 4));
     poke_globe_disc_constants();
   }
 
@@ -150,7 +155,7 @@ class SolarSystemFromFiles : public ResourceTest {
 
   static std::vector<std::uint32_t> live_addresses() {
     std::vector<std::uint32_t> addresses;
-    for (const HeapBlock& block : live_heap_blocks()) addresses.push_back(block.address);
+    for (const HeapBlock &block : live_heap_blocks()) addresses.push_back(block.address);
     return addresses;
   }
 
@@ -167,12 +172,13 @@ TEST_F(SolarSystemFromFiles, TheSystemsBodiesAreTheSameOnEveryLoadAndAllGoAgain)
   // The second planet, the first planet's moon, the first planet, the sun.
   const std::int32_t sizes_per_mille[] = {60, 70, 50, 900};
   for (std::size_t i = 0; i < first.size(); ++i) {
-    const BodyMade& body = first[i];
+    const BodyMade &body = first[i];
     const std::uint16_t side = i + 1 == first.size() ? 100 : 120;
     EXPECT_EQ(body.picture[0] | body.picture[1] << 8, side) << i;
     EXPECT_EQ(body.picture.size(), 4u + side * side) << i;
-    EXPECT_GT(std::ranges::count_if(body.picture, [&](std::uint8_t b) { return b != body.picture[4]; }),
-              1000)
+    EXPECT_GT(
+        std::ranges::count_if(body.picture, [&](std::uint8_t b) { return b != body.picture[4]; }),
+        1000)
         << i;
     EXPECT_EQ(body.z, 0);
     EXPECT_GE(body.size, sizes_per_mille[i] * 3 / 4) << i;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::uint32_t kWorldView = 0x61035C;
+constexpr std::uint32_t kWorldPlanetView = 0x61035C;
 constexpr std::uint32_t kSystem = 0x2F0000;
 constexpr std::uint32_t kPlanetArray = 0x300000;
 constexpr std::uint32_t kMoonArrays = 0x310000;
@@ -50,12 +50,12 @@ struct PlanetPlan {
 struct BodyAt {
   std::int32_t x, y, z, size;
   std::uint8_t first_pixel;
-  friend bool operator==(const BodyAt&, const BodyAt&) = default;
+  friend bool operator==(const BodyAt &, const BodyAt &) = default;
 };
 
-void PrintTo(const BodyAt& body, std::ostream* out) {
-  *out << "(" << body.x << ", " << body.y << ", " << body.z << ", size " << body.size
-       << ", pixel " << int{body.first_pixel} << ")";
+void PrintTo(const BodyAt &body, std::ostream *out) {
+  *out << "(" << body.x << ", " << body.y << ", " << body.z << ", size " << body.size << ", pixel "
+       << int{body.first_pixel} << ")";
 }
 
 // Where an orbit of radius r puts a body at a drawn angle, with the pairs
@@ -64,14 +64,14 @@ void PrintTo(const BodyAt& body, std::ostream* out) {
 std::pair<std::int32_t, std::int32_t> orbit_place(std::int32_t angle, std::int32_t radius,
                                                   long double divisor) {
   const int quadrant = angle < 90 ? 0 : angle < 180 ? 1 : angle < 270 ? 2 : 3;
-  const auto turn = static_cast<double>(angle * std::numbers::pi_v<long double> /
-                                        (divisor * (quadrant + 1)));
+  const auto turn =
+      static_cast<double>(angle * std::numbers::pi_v<long double> / (divisor * (quadrant + 1)));
   const long double sign_x = quadrant == 0 || quadrant == 3 ? 1 : -1;
   const long double sign_y = quadrant < 2 ? 1 : -1;
-  return {static_cast<std::int32_t>(
-              std::trunc(sign_x * radius * static_cast<double>(std::cos(static_cast<long double>(turn))))),
-          static_cast<std::int32_t>(
-              std::trunc(sign_y * radius * static_cast<double>(std::sin(static_cast<long double>(turn)))))};
+  return {static_cast<std::int32_t>(std::trunc(
+              sign_x * radius * static_cast<double>(std::cos(static_cast<long double>(turn))))),
+          static_cast<std::int32_t>(std::trunc(
+              sign_y * radius * static_cast<double>(std::sin(static_cast<long double>(turn)))))};
 }
 
 class SystemBodies : public PlanetTest {
@@ -101,25 +101,25 @@ class SystemBodies : public PlanetTest {
   }
 
   void fake_neighbours() {
-    recorder_.fake(GameFn::rand, 0, [this](const RecordedCall&) {
+    recorder_.fake(GameFn::rand, 0, [this](const RecordedCall &) {
       if (draws_.empty()) return static_cast<std::uint32_t>(crt_rand());
       const std::uint32_t drawn = draws_.front();
       draws_.pop_front();
       return drawn;
     });
     recorder_.fake(GameFn::load_bundle, 2,
-                   [](const RecordedCall& call) { return call.arguments[0]; });
-    recorder_.fake(GameFn::get_bundle_item, 2, [](const RecordedCall& call) {
+                   [](const RecordedCall &call) { return call.arguments[0]; });
+    recorder_.fake(GameFn::get_bundle_item, 2, [](const RecordedCall &call) {
       return kSunItems + call.arguments[1] * kSunItemBytes;
     });
     recorder_.fake(GameFn::free_bundle, 1);
-    recorder_.fake(GameFn::load_resource, 2, [](const RecordedCall&) { return kSunColours; });
+    recorder_.fake(GameFn::load_resource, 2, [](const RecordedCall &) { return kSunColours; });
     recorder_.fake(GameFn::release_resource, 1);
     recorder_.fake(GameFn::remap_picture_to_palette, 4);
     recorder_.fake(GameFn::draw_picture, 3);
     recorder_.fake(GameFn::mark_rect_dirty, 4);
     recorder_.fake(GameFn::rt_hook_hr_flush, 0);
-    recorder_.fake(GameFn::system_generate_bodies, 2, [this](const RecordedCall& call) {
+    recorder_.fake(GameFn::system_generate_bodies, 2, [this](const RecordedCall &call) {
       const SolarSystemRecord system(call.arguments[0]);
       game_call<GameFn::srand>(system.seed().get());
       system.planet_count().set(static_cast<std::int32_t>(planets_.size()));
@@ -128,16 +128,17 @@ class SystemBodies : public PlanetTest {
     });
     recorder_.fake(GameFn::system_free_bodies, 1);
     // The generator reseeds from the identity; the globe shows the low word.
-    recorder_.fake(GameFn::generate_planet_surface, 2, [](const RecordedCall&) {
-      const PlanetView world(kWorldView);
-      EXPECT_EQ(rd16(kWorldView), 0x0101);
+    recorder_.fake(GameFn::generate_planet_surface, 2, [](const RecordedCall &) {
+      const PlanetView world(kWorldPlanetView);
+      EXPECT_EQ(rd16(kWorldPlanetView), 0x0101);
       game_call<GameFn::srand>(static_cast<std::uint32_t>(world.seed_low().get()));
       return 0u;
     });
-    recorder_.fake(GameFn::planet_render_globe, 2, [](const RecordedCall&) {
-      const PlanetView world(kWorldView);
-      poke_bytes(world.picture().get() + kPlanetGlobePictureOffset + 4,
-                 std::vector<std::uint8_t>(14400, static_cast<std::uint8_t>(world.seed_low().get())));
+    recorder_.fake(GameFn::planet_render_globe, 2, [](const RecordedCall &) {
+      const PlanetView world(kWorldPlanetView);
+      poke_bytes(
+          world.picture().get() + kPlanetGlobePictureOffset + 4,
+          std::vector<std::uint8_t>(14400, static_cast<std::uint8_t>(world.seed_low().get())));
       return 0u;
     });
   }
@@ -153,7 +154,7 @@ class SystemBodies : public PlanetTest {
     system.cleared_second().set(0xBEEF);
   }
 
-  static void write_orbit(std::uint32_t address, const MoonPlan& plan, std::uint32_t type_offset) {
+  static void write_orbit(std::uint32_t address, const MoonPlan &plan, std::uint32_t type_offset) {
     const OrbitRecord orbit(address);
     orbit.identity().set(plan.identity);
     orbit.orbit_units().set(plan.units);
@@ -162,7 +163,7 @@ class SystemBodies : public PlanetTest {
     wr8(address + type_offset, static_cast<std::uint8_t>(plan.type));
   }
 
-  void plan(const std::vector<PlanetPlan>& planets) {
+  void plan(const std::vector<PlanetPlan> &planets) {
     planets_ = planets;
     for (std::uint32_t i = 0; i < planets.size(); ++i) {
       const PlanetRecord planet(kPlanetArray + PlanetRecord::kBytes * i);
@@ -200,7 +201,8 @@ TEST_F(SystemBodies, ASunOnlySystemIsTheSunsPictureRemappedAndShown) {
   ASSERT_EQ(bodies(list), (std::vector<BodyAt>{{0, 0, 0, 4000 * 940 / 1000, 0xA3}}));
   const SystemBody sun(rd32(list + kListNodeData));
   const std::uint32_t picture = sun.picture().get();
-  EXPECT_EQ(peek_bytes(picture, kSunItemBytes), peek_bytes(kSunItems + 3 * kSunItemBytes, kSunItemBytes));
+  EXPECT_EQ(peek_bytes(picture, kSunItemBytes),
+            peek_bytes(kSunItems + 3 * kSunItemBytes, kSunItemBytes));
   const std::uint32_t bundle = recorder_.calls_of(GameFn::load_bundle).at(0).arguments[0];
   const std::vector<RecordedCall> expected = {
       {GameFn::rand, {}},
@@ -225,7 +227,7 @@ TEST_F(SystemBodies, ASunOnlySystemIsTheSunsPictureRemappedAndShown) {
   EXPECT_EQ(SolarSystemRecord(kSystem).cleared_second().get(), 0u);
   // The world's planet picture was there for the planets and is gone again.
   EXPECT_EQ(g_shell_fakes.allocs.back().size, kPlanetPictureBlockBytes);
-  EXPECT_EQ(PlanetView(kWorldView).picture().get(), 0u);
+  EXPECT_EQ(PlanetView(kWorldPlanetView).picture().get(), 0u);
 }
 
 TEST_F(SystemBodies, TheSunTypesTensDigitSelectsPictureAndSizeWithinItsRange) {
@@ -234,7 +236,7 @@ TEST_F(SystemBodies, TheSunTypesTensDigitSelectsPictureAndSizeWithinItsRange) {
     std::uint32_t kind;
   };
   const Case cases[] = {{-9, 0}, {-5, 0}, {0, 0}, {9, 0}, {10, 1}, {69, 6}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     set_system(0, 0, 0, c.type);
     const std::vector<BodyAt> made = bodies(build({0}));
     ASSERT_EQ(made.size(), 1u);
@@ -256,15 +258,15 @@ TEST_F(SystemBodies, EachPlanetsMoonsComeBeforeItTheLastPlanetFirstAndTheSunLast
         {{0x430, 4, 20, 0, 0}, {{0x531, 5, 21, 0, 0}}}});
   const std::vector<BodyAt> made = bodies(build({}));
   std::vector<std::uint8_t> order;
-  for (const BodyAt& body : made) order.push_back(body.first_pixel);
+  for (const BodyAt &body : made) order.push_back(body.first_pixel);
   EXPECT_EQ(order, (std::vector<std::uint8_t>{0x31, 0x30, 0x22, 0x21, 0x10, 0xA3}));
-  for (const RecordedCall& call : recorder_.calls_of(GameFn::generate_planet_surface))
-    EXPECT_EQ(call.arguments, (std::vector<std::uint32_t>{kWorldView, 1}));
-  for (const RecordedCall& call : recorder_.calls_of(GameFn::planet_render_globe))
-    EXPECT_EQ(call.arguments, (std::vector<std::uint32_t>{kWorldView, 13}));
+  for (const RecordedCall &call : recorder_.calls_of(GameFn::generate_planet_surface))
+    EXPECT_EQ(call.arguments, (std::vector<std::uint32_t>{kWorldPlanetView, 1}));
+  for (const RecordedCall &call : recorder_.calls_of(GameFn::planet_render_globe))
+    EXPECT_EQ(call.arguments, (std::vector<std::uint32_t>{kWorldPlanetView, 13}));
   // Per body: the angle, the size factor, then the generation and the globe.
   std::vector<GameFn> sequence;
-  for (const RecordedCall& call : recorder_.calls_among(
+  for (const RecordedCall &call : recorder_.calls_among(
            {GameFn::rand, GameFn::generate_planet_surface, GameFn::planet_render_globe}))
     sequence.push_back(call.function);
   std::vector<GameFn> expected = {GameFn::rand};
@@ -272,7 +274,7 @@ TEST_F(SystemBodies, EachPlanetsMoonsComeBeforeItTheLastPlanetFirstAndTheSunLast
     expected.insert(expected.end(), {GameFn::rand, GameFn::rand, GameFn::generate_planet_surface,
                                      GameFn::planet_render_globe});
   EXPECT_EQ(sequence, expected);
-  const PlanetView world(kWorldView);
+  const PlanetView world(kWorldPlanetView);
   EXPECT_EQ(world.seed_high().get(), 5);
   EXPECT_EQ(world.seed_mid().get(), 5);
   EXPECT_EQ(world.seed_low().get(), 0x31);
@@ -285,11 +287,10 @@ TEST_F(SystemBodies, AnAngleOnAnAxisMovesOnByOneAndEachQuadrantHasItsSigns) {
     std::int32_t angle;
     int sign_x, sign_y;
   };
-  const Case cases[] = {{0, 1, 1, 1},       {90, 91, -1, 1},   {180, 181, -1, -1},
-                        {270, 271, 1, -1},  {45, 45, 1, 1},    {135, 135, -1, 1},
-                        {225, 225, -1, -1}, {315, 315, 1, -1}, {359, 359, 1, -1},
-                        {450, 91, -1, 1},   {32767, 7, 1, 1}};
-  for (const Case& c : cases) {
+  const Case cases[] = {{0, 1, 1, 1},      {90, 91, -1, 1},   {180, 181, -1, -1}, {270, 271, 1, -1},
+                        {45, 45, 1, 1},    {135, 135, -1, 1}, {225, 225, -1, -1}, {315, 315, 1, -1},
+                        {359, 359, 1, -1}, {450, 91, -1, 1},  {32767, 7, 1, 1}};
+  for (const Case &c : cases) {
     const std::vector<BodyAt> made = bodies(build({0, c.drawn, 250}));
     ASSERT_EQ(made.size(), 2u);
     const auto [x, y] = orbit_place(c.angle, 3000, 720.0L);
