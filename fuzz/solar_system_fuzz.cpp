@@ -21,14 +21,14 @@ namespace {
 
 constexpr std::uint32_t kSolarResourceName = 0x4F5F58;
 
-[[noreturn]] void fail(const std::string &what) {
+[[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "solar system fault: %s\n", what.c_str());
   std::abort();
 }
 
 // The body builder's place: the record must lie inside a live block.
 std::uint32_t check_handed_record(std::uint32_t system) {
-  for (const HeapBlock &block : g_shell_fakes.blocks) {
+  for (const HeapBlock& block : g_shell_fakes.blocks) {
     if (block.freed || system < block.address) continue;
     if (std::uint64_t{system} + SolarSystemRecord::kBytes <=
         std::uint64_t{block.address} + block.size)
@@ -48,7 +48,7 @@ void install_fakes() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   use_guarded_heap();
   install_fakes();
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     game_call<GameFn::load_solar_system>(coordinates[0], coordinates[1], coordinates[2]);
   });
 
-  for (const AllocCall &call : g_shell_fakes.allocs)
+  for (const AllocCall& call : g_shell_fakes.allocs)
     if (call.size > member.size()) fail("an allocation larger than the member");
   if (!overrun_heap_blocks().empty()) fail("a write past a block");
   if (!live_heap_blocks().empty()) fail("a block left allocated");

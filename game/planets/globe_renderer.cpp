@@ -42,7 +42,7 @@ double library_atan(double value) {
   return static_cast<double>(game_call_x87<GameFn::atan>(value));
 }
 
-void allocate_row_tables(const PlanetView &view) {
+void allocate_row_tables(const PlanetView& view) {
   for (std::uint32_t k = 0; k < kGlobeHalfRows; ++k) {
     const std::uint32_t table = game_call<GameFn::mem_alloc>(kGlobeRowTableBytes, kNoAllocationKind,
                                                              kNoSourceFile, kNoSourceLine);

@@ -27,8 +27,8 @@ class SolarSystemStream {
         game_call<GameFn::resource_open>(kSolarSystemResourceName, size_word()));
     if (slot_ < 0) fail_required_resource(GameFn::load_solar_system, kSolarSystemResourceName);
   }
-  SolarSystemStream(const SolarSystemStream &) = delete;
-  SolarSystemStream &operator=(const SolarSystemStream &) = delete;
+  SolarSystemStream(const SolarSystemStream&) = delete;
+  SolarSystemStream& operator=(const SolarSystemStream&) = delete;
 
   std::uint32_t member_size() const { return rd32(size_word()); }
 
@@ -48,6 +48,7 @@ class SolarSystemStream {
     if (block == 0) fail_out_of_memory(GameFn::load_solar_system, bytes);
     seek(start);
     if (!read(block, bytes)) {
+      close();
       free_block(block);
       fail_required_resource(GameFn::load_solar_system, kSolarSystemResourceName);
     }
@@ -87,7 +88,7 @@ class SolarSystemStream {
   std::int32_t slot_ = -1;
 };
 
-void check_coordinates(const std::array<std::int32_t, 3> &position) {
+void check_coordinates(const std::array<std::int32_t, 3>& position) {
   for (std::size_t i = 0; i < position.size(); ++i) {
     if (position[i] < 0 || position[i] >= kWorldUnits)
       call_fatal_error(GameFn::load_solar_system, kCoordinateExitCode, kCoordinateMessages[i]);

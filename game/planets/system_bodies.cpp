@@ -67,7 +67,7 @@ SystemBody allocate_body(std::int16_t side) {
   return body;
 }
 
-std::uint32_t picture_bytes(const SystemBody &body) {
+std::uint32_t picture_bytes(const SystemBody& body) {
   const std::uint32_t picture = body.picture().get();
   return kPlanetPictureHeaderBytes + std::uint32_t{rd16(picture)} * rd16(picture + 2);
 }
@@ -79,13 +79,13 @@ std::int32_t drawn_size(std::int32_t base_size, std::int32_t base_factor, std::i
 }
 
 // Shows the picture in the screen's top-left corner at once.
-void show_progress(const SystemBody &body) {
+void show_progress(const SystemBody& body) {
   game_call<GameFn::draw_picture>(0, 0, body.picture().get());
   game_call<GameFn::mark_rect_dirty>(0, 0, kProgressArea, kProgressArea);
   game_call_named_entry<GameFn::N_hr_flush>();
 }
 
-SystemBody build_sun(const SolarSystemRecord &system) {
+SystemBody build_sun(const SolarSystemRecord& system) {
   const SystemBody sun = allocate_body(kSunPictureSide);
   const std::int32_t type = system.sun_type().get();
   const std::int32_t kind = type / kSunTypesPerKind;
@@ -112,7 +112,7 @@ SystemBody build_sun(const SolarSystemRecord &system) {
 }
 
 // The orbit's distance from the sun in the orbit's own units.
-std::int32_t orbit_units_from_sun(const OrbitRecord &orbit) {
+std::int32_t orbit_units_from_sun(const OrbitRecord& orbit) {
   return wrapping_add(
       wrapping_add(orbit.orbit_units().get(), wrapping_mul(60, orbit.orbit_sixties().get())),
       wrapping_mul(3600, orbit.orbit_3600s().get()));
@@ -120,7 +120,7 @@ std::int32_t orbit_units_from_sun(const OrbitRecord &orbit) {
 
 // Places the body at a drawn angle on its orbit. No drawn angle lies on an
 // axis: 0, 90, 180 and 270 become one degree more.
-void place_on_orbit(const SystemBody &body, std::int32_t radius, std::uint32_t angle_pairs) {
+void place_on_orbit(const SystemBody& body, std::int32_t radius, std::uint32_t angle_pairs) {
   std::int32_t angle = draw_surface_random() % kDegreesPerTurn;
   if (angle == 0 || angle == 90 || angle == 180 || angle == 270) ++angle;
   body.z().set(0);
@@ -147,7 +147,7 @@ struct OrbitingBody {
 
 // A planet or moon: placed, sized, generated from its identity in the world's
 // planet view and its globe copied into its own picture.
-SystemBody build_orbiting_body(const OrbitingBody &orbiting) {
+SystemBody build_orbiting_body(const OrbitingBody& orbiting) {
   const SystemBody body = allocate_body(kGlobeSize);
   place_on_orbit(body, orbiting.radius, orbiting.angle_pairs);
   body.x().set(wrapping_add(body.x().get(), orbiting.centre_x));

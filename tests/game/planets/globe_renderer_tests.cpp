@@ -40,7 +40,7 @@ class GlobeRenderer : public PlanetTest {
     game_call<GameFn::planet_alloc_picture>(kTestView);
   }
 
-  static void paint_surface(const std::function<std::uint8_t(int column, int row)> &colour) {
+  static void paint_surface(const std::function<std::uint8_t(int column, int row)>& colour) {
     const std::uint32_t pixels = view().picture().get() + kPlanetPictureHeaderBytes;
     for (int row = 0; row < kPlanetSurfaceHeight; ++row)
       for (int column = 0; column < kPlanetSurfaceWidth; ++column)
@@ -58,7 +58,7 @@ class GlobeRenderer : public PlanetTest {
     return peek_bytes(view().picture().get() + kPlanetGlobePictureOffset + 4, kGlobePixels);
   }
 
-  static std::uint8_t pixel(const std::vector<std::uint8_t> &globe, int row, int column) {
+  static std::uint8_t pixel(const std::vector<std::uint8_t>& globe, int row, int column) {
     return globe[static_cast<std::size_t>(kGlobeSide * row + column)];
   }
 
@@ -67,7 +67,7 @@ class GlobeRenderer : public PlanetTest {
   }
 };
 
-double double_argument(const RecordedCall &call) {
+double double_argument(const RecordedCall& call) {
   return std::bit_cast<double>(std::uint64_t{call.arguments[1]} << 32 | call.arguments[0]);
 }
 
@@ -104,7 +104,7 @@ TEST_F(GlobeRenderer, TheTablesHoldEachPixelsSurfaceColumnAndEachRowsSurfaceRow)
   };
   const Case cases[] = {{59, 60, 64}, {59, 59, 63}, {59, 0, 5},   {59, 119, 122}, {0, 60, 66},
                         {0, 52, 9},   {0, 51, -1},  {0, 67, 118}, {0, 68, -1}};
-  for (const Case &c : cases)
+  for (const Case& c : cases)
     EXPECT_EQ(table_entry(c.k, c.column), c.surface_column) << c.k << ", " << c.column;
   EXPECT_EQ(view().sphere_row(59).get(), 83);
   EXPECT_EQ(view().sphere_row(30).get(), 56);
@@ -112,20 +112,20 @@ TEST_F(GlobeRenderer, TheTablesHoldEachPixelsSurfaceColumnAndEachRowsSurfaceRow)
 }
 
 TEST_F(GlobeRenderer, TheTablesAreComputedThroughTheLibraryPixelByPixel) {
-  recorder_.fake(GameFn::sqrt, 2, [](const RecordedCall &call) {
+  recorder_.fake(GameFn::sqrt, 2, [](const RecordedCall& call) {
     x87_push(std::sqrt(static_cast<long double>(double_argument(call))));
     return 0u;
   });
-  recorder_.fake(GameFn::atan, 2, [](const RecordedCall &call) {
+  recorder_.fake(GameFn::atan, 2, [](const RecordedCall& call) {
     x87_push(std::atan(static_cast<long double>(double_argument(call))));
     return 0u;
   });
-  recorder_.fake(GameFn::float_chop_to_int, 0, [](const RecordedCall &) {
+  recorder_.fake(GameFn::float_chop_to_int, 0, [](const RecordedCall&) {
     crt_float_chop_to_int();
     return 0u;
   });
   render(0, 0);
-  const std::vector<RecordedCall> &calls = recorder_.calls();
+  const std::vector<RecordedCall>& calls = recorder_.calls();
   ASSERT_EQ(calls.size(), 6u * 5652);
   const GameFn per_pixel[] = {GameFn::sqrt, GameFn::atan, GameFn::float_chop_to_int,
                               GameFn::sqrt, GameFn::atan, GameFn::float_chop_to_int};
@@ -160,7 +160,7 @@ TEST_F(GlobeRenderer, ARotationTurnsTheGlobeByWholeSurfaceColumnsModulo256) {
   };
   const Case cases[] = {{256, 0}, {-256, 0},   {5, 5},      {-5, 251},
                         {261, 5}, {-32768, 0}, {32767, 255}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     const std::vector<std::uint8_t> turned = render(c.rotation, 0);
     for (int row = 0; row < kGlobeSide; ++row) {
       for (int column = 0; column < kGlobeSide; ++column) {
@@ -194,7 +194,7 @@ TEST_F(GlobeRenderer, TheTablesAreBuiltOnceAndALaterRenderAllocatesNothing) {
   g_shell_fakes.allocs.clear();
   render(0, 0);
   ASSERT_EQ(g_shell_fakes.allocs.size(), 60u);
-  for (const AllocCall &call : g_shell_fakes.allocs) EXPECT_EQ(call.size, 240u);
+  for (const AllocCall& call : g_shell_fakes.allocs) EXPECT_EQ(call.size, 240u);
   const std::vector<std::uint8_t> first = globe();
   poke_bytes(0x4F6537, std::vector<std::uint8_t>(56, 0));  // the constants are not read again
   render(0, 0);

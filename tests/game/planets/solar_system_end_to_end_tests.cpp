@@ -35,7 +35,7 @@ constexpr std::uint32_t kSunBundleItemBytes = 10004;
 struct BodyMade {
   std::int32_t x, y, z, size;
   Bytes picture;
-  friend bool operator==(const BodyMade &, const BodyMade &) = default;
+  friend bool operator==(const BodyMade&, const BodyMade&) = default;
 };
 
 // Seven sun pictures of 100 x 100, picture n in colours n to n + 9.
@@ -72,7 +72,7 @@ void write_body(std::uint32_t address, std::uint32_t identity, std::int8_t type,
 
 // The world list's body generation: seeds the generator from the record and
 // gives two planets, the first with one moon.
-std::uint32_t two_planets_one_moon(const RecordedCall &call) {
+std::uint32_t two_planets_one_moon(const RecordedCall& call) {
   const SolarSystemRecord system(call.arguments[0]);
   game_call<GameFn::srand>(system.seed().get());
   write_body(kWorldPlanetArray, 0x005, 1, PlanetRecord::kTypeOffset, 30, 2);
@@ -155,7 +155,7 @@ class SolarSystemFromFiles : public ResourceTest {
 
   static std::vector<std::uint32_t> live_addresses() {
     std::vector<std::uint32_t> addresses;
-    for (const HeapBlock &block : live_heap_blocks()) addresses.push_back(block.address);
+    for (const HeapBlock& block : live_heap_blocks()) addresses.push_back(block.address);
     return addresses;
   }
 
@@ -172,7 +172,7 @@ TEST_F(SolarSystemFromFiles, TheSystemsBodiesAreTheSameOnEveryLoadAndAllGoAgain)
   // The second planet, the first planet's moon, the first planet, the sun.
   const std::int32_t sizes_per_mille[] = {60, 70, 50, 900};
   for (std::size_t i = 0; i < first.size(); ++i) {
-    const BodyMade &body = first[i];
+    const BodyMade& body = first[i];
     const std::uint16_t side = i + 1 == first.size() ? 100 : 120;
     EXPECT_EQ(body.picture[0] | body.picture[1] << 8, side) << i;
     EXPECT_EQ(body.picture.size(), 4u + side * side) << i;

@@ -20,10 +20,10 @@ inline constexpr std::uint32_t kSolarSectorCount = 512;
 inline constexpr std::uint32_t kSolarOffsetTableBytes = 4 * (kSolarSectorCount + 1);
 
 // One sector's block with its count and records.
-Bytes solar_sector_block(const std::vector<SolarSystemEntry> &systems);
+Bytes solar_sector_block(const std::vector<SolarSystemEntry>& systems);
 // The whole member: the given sectors' systems, no system in the others.
-Bytes solar_system_member(const std::map<std::uint32_t, std::vector<SolarSystemEntry>> &sectors);
+Bytes solar_system_member(const std::map<std::uint32_t, std::vector<SolarSystemEntry>>& sectors);
 
 // The offset table's entry `index` of a member, and a new value for it.
-std::uint32_t solar_offset(const Bytes &member, std::uint32_t index);
-void set_solar_offset(Bytes &member, std::uint32_t index, std::uint32_t value);
+std::uint32_t solar_offset(const Bytes& member, std::uint32_t index);
+void set_solar_offset(Bytes& member, std::uint32_t index, std::uint32_t value);

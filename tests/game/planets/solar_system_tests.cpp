@@ -30,7 +30,7 @@ class SolarSystemLookup : public PlanetTest {
     g_memory_resources = {};
     fakes_.install(memory_resource_bindings());
     recorder_.fake(GameFn::build_system_bodies, 1,
-                   [](const RecordedCall &) { return kFoundBodyList; });
+                   [](const RecordedCall&) { return kFoundBodyList; });
   }
 
   static void use_member(Bytes member) {
@@ -56,7 +56,7 @@ class SolarSystemLookup : public PlanetTest {
   // Ends the game as the load of (x, y, z) must, with exit code 1 and the
   // message; nothing allocated for the member stays so.
   void expect_fatal_load(std::int32_t x, std::int32_t y, std::int32_t z,
-                         const std::string &message) {
+                         const std::string& message) {
     g_service_fakes.fatals.clear();
     expect_game_end([&] { load(x, y, z); });
     ASSERT_EQ(g_service_fakes.fatals.size(), 1u) << message;
@@ -80,9 +80,9 @@ TEST_F(SolarSystemLookup, TheCoordinatesSelectTheirSectorsBlock) {
                         {{159, 159, 159, 6}, 511},
                         {{45, 70, 130, 7}, 6 * 64 + 3 * 8 + 2}};
   std::map<std::uint32_t, std::vector<SolarSystemEntry>> sectors;
-  for (const Case &c : cases) sectors[c.sector].push_back(c.at);
+  for (const Case& c : cases) sectors[c.sector].push_back(c.at);
   use_member(solar_system_member(sectors));
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     EXPECT_EQ(load(c.at.x, c.at.y, c.at.z), kFoundBodyList) << c.sector;
     EXPECT_EQ(built_system(), (std::vector<std::int32_t>{c.at.x, c.at.y, c.at.z, c.at.sun_type}));
     ASSERT_EQ(g_shell_fakes.allocs.size(), 1u);
@@ -97,7 +97,7 @@ TEST_F(SolarSystemLookup, OnlyASystemAtAllThreeCoordinatesIsBuilt) {
       {{0, {{5, 6, 8, 1}, {5, 7, 7, 2}, {6, 6, 7, 3}, {5, 6, 7, 4}, {5, 6, 7, 5}}}}));
   EXPECT_EQ(load(5, 6, 7), kFoundBodyList);
   EXPECT_EQ(built_system(), (std::vector<std::int32_t>{5, 6, 7, 4})) << "the first match";
-  for (const SolarSystemEntry &elsewhere :
+  for (const SolarSystemEntry& elsewhere :
        {SolarSystemEntry{5, 6, 9}, SolarSystemEntry{4, 6, 7}, SolarSystemEntry{25, 6, 7}}) {
     EXPECT_EQ(load(elsewhere.x, elsewhere.y, elsewhere.z), 0u);
     EXPECT_TRUE(recorder_.calls_of(GameFn::build_system_bodies).empty());
@@ -112,13 +112,13 @@ TEST_F(SolarSystemLookup, CoordinatesOutsideTheWorldEndTheGameWithTheirMessage) 
   poke_text(0x4F5F48, "z out of range");
   struct Case {
     std::int32_t x, y, z;
-    const char *message;
+    const char* message;
   };
   const Case cases[] = {{-1, 0, 0, "x out of range"},     {160, 0, 0, "x out of range"},
                         {0, -1, 0, "y out of range"},     {0, 160, 0, "y out of range"},
                         {0, 0, -1, "z out of range"},     {0, 0, 160, "z out of range"},
                         {-5, 999, 999, "x out of range"}, {0, 200, -3, "y out of range"}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     g_memory_resources.opens.clear();
     expect_fatal_load(c.x, c.y, c.z, c.message);
     EXPECT_EQ(g_service_fakes.fatals[0].extra, 0xFFFFFFFFu);
@@ -130,21 +130,21 @@ TEST_F(SolarSystemLookup, ABlockThatDoesNotFitTheMemberEndsTheGameNamingIt) {
   const Bytes good = solar_system_member({{9, {{1, 21, 0}, {2, 22, 0}}}});
   const std::uint32_t block_9 = solar_offset(good, 9);
   struct Case {
-    const char *what;
+    const char* what;
     std::uint32_t sector;
-    std::function<void(Bytes &)> spoil;
+    std::function<void(Bytes&)> spoil;
   };
   const Case cases[] = {
-      {"end before start", 9, [&](Bytes &m) { set_solar_offset(m, 10, block_9 - 1); }},
+      {"end before start", 9, [&](Bytes& m) { set_solar_offset(m, 10, block_9 - 1); }},
       {"end past the member", 511,
-       [](Bytes &m) { set_solar_offset(m, 512, static_cast<std::uint32_t>(m.size()) + 1); }},
-      {"a count that does not fit", 9, [&](Bytes &m) { m[block_9 + 4] = 3; }},
-      {"a huge count", 9, [&](Bytes &m) { m[block_9 + 7] = 0x40; }},
+       [](Bytes& m) { set_solar_offset(m, 512, static_cast<std::uint32_t>(m.size()) + 1); }},
+      {"a count that does not fit", 9, [&](Bytes& m) { m[block_9 + 4] = 3; }},
+      {"a huge count", 9, [&](Bytes& m) { m[block_9 + 7] = 0x40; }},
       {"a block shorter than its header", 9,
-       [&](Bytes &m) { set_solar_offset(m, 10, block_9 + 35); }},
-      {"an offset table cut short", 300, [](Bytes &m) { m.resize(1202); }},
+       [&](Bytes& m) { set_solar_offset(m, 10, block_9 + 35); }},
+      {"an offset table cut short", 300, [](Bytes& m) { m.resize(1202); }},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     Bytes member = good;
     c.spoil(member);
     use_member(member);
@@ -154,7 +154,7 @@ TEST_F(SolarSystemLookup, ABlockThatDoesNotFitTheMemberEndsTheGameNamingIt) {
     SCOPED_TRACE(c.what);
     expect_fatal_load(x, y, z, "Malformed resource SOLAR.DAT");
     EXPECT_EQ(g_memory_resources.closes.size(), 1u);
-    for (const AllocCall &call : g_shell_fakes.allocs) EXPECT_LE(call.size, member.size());
+    for (const AllocCall& call : g_shell_fakes.allocs) EXPECT_LE(call.size, member.size());
   }
   // A negative count is no system at all.
   Bytes member = good;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr std::uint32_t kWorldPlanetView = 0x61035C;
 constexpr std::uint32_t kSystem = 0x2F0000;
 constexpr std::uint32_t kPlanetArray = 0x300000;
 constexpr std::uint32_t kMoonArrays = 0x310000;
@@ -50,10 +49,10 @@ struct PlanetPlan {
 struct BodyAt {
   std::int32_t x, y, z, size;
   std::uint8_t first_pixel;
-  friend bool operator==(const BodyAt &, const BodyAt &) = default;
+  friend bool operator==(const BodyAt&, const BodyAt&) = default;
 };
 
-void PrintTo(const BodyAt &body, std::ostream *out) {
+void PrintTo(const BodyAt& body, std::ostream* out) {
   *out << "(" << body.x << ", " << body.y << ", " << body.z << ", size " << body.size << ", pixel "
        << int{body.first_pixel} << ")";
 }
@@ -101,25 +100,25 @@ class SystemBodies : public PlanetTest {
   }
 
   void fake_neighbours() {
-    recorder_.fake(GameFn::rand, 0, [this](const RecordedCall &) {
+    recorder_.fake(GameFn::rand, 0, [this](const RecordedCall&) {
       if (draws_.empty()) return static_cast<std::uint32_t>(crt_rand());
       const std::uint32_t drawn = draws_.front();
       draws_.pop_front();
       return drawn;
     });
     recorder_.fake(GameFn::load_bundle, 2,
-                   [](const RecordedCall &call) { return call.arguments[0]; });
-    recorder_.fake(GameFn::get_bundle_item, 2, [](const RecordedCall &call) {
+                   [](const RecordedCall& call) { return call.arguments[0]; });
+    recorder_.fake(GameFn::get_bundle_item, 2, [](const RecordedCall& call) {
       return kSunItems + call.arguments[1] * kSunItemBytes;
     });
     recorder_.fake(GameFn::free_bundle, 1);
-    recorder_.fake(GameFn::load_resource, 2, [](const RecordedCall &) { return kSunColours; });
+    recorder_.fake(GameFn::load_resource, 2, [](const RecordedCall&) { return kSunColours; });
     recorder_.fake(GameFn::release_resource, 1);
     recorder_.fake(GameFn::remap_picture_to_palette, 4);
     recorder_.fake(GameFn::draw_picture, 3);
     recorder_.fake(GameFn::mark_rect_dirty, 4);
     recorder_.fake(GameFn::rt_hook_hr_flush, 0);
-    recorder_.fake(GameFn::system_generate_bodies, 2, [this](const RecordedCall &call) {
+    recorder_.fake(GameFn::system_generate_bodies, 2, [this](const RecordedCall& call) {
       const SolarSystemRecord system(call.arguments[0]);
       game_call<GameFn::srand>(system.seed().get());
       system.planet_count().set(static_cast<std::int32_t>(planets_.size()));
@@ -128,13 +127,13 @@ class SystemBodies : public PlanetTest {
     });
     recorder_.fake(GameFn::system_free_bodies, 1);
     // The generator reseeds from the identity; the globe shows the low word.
-    recorder_.fake(GameFn::generate_planet_surface, 2, [](const RecordedCall &) {
+    recorder_.fake(GameFn::generate_planet_surface, 2, [](const RecordedCall&) {
       const PlanetView world(kWorldPlanetView);
       EXPECT_EQ(rd16(kWorldPlanetView), 0x0101);
       game_call<GameFn::srand>(static_cast<std::uint32_t>(world.seed_low().get()));
       return 0u;
     });
-    recorder_.fake(GameFn::planet_render_globe, 2, [](const RecordedCall &) {
+    recorder_.fake(GameFn::planet_render_globe, 2, [](const RecordedCall&) {
       const PlanetView world(kWorldPlanetView);
       poke_bytes(
           world.picture().get() + kPlanetGlobePictureOffset + 4,
@@ -154,7 +153,7 @@ class SystemBodies : public PlanetTest {
     system.cleared_second().set(0xBEEF);
   }
 
-  static void write_orbit(std::uint32_t address, const MoonPlan &plan, std::uint32_t type_offset) {
+  static void write_orbit(std::uint32_t address, const MoonPlan& plan, std::uint32_t type_offset) {
     const OrbitRecord orbit(address);
     orbit.identity().set(plan.identity);
     orbit.orbit_units().set(plan.units);
@@ -163,7 +162,7 @@ class SystemBodies : public PlanetTest {
     wr8(address + type_offset, static_cast<std::uint8_t>(plan.type));
   }
 
-  void plan(const std::vector<PlanetPlan> &planets) {
+  void plan(const std::vector<PlanetPlan>& planets) {
     planets_ = planets;
     for (std::uint32_t i = 0; i < planets.size(); ++i) {
       const PlanetRecord planet(kPlanetArray + PlanetRecord::kBytes * i);
@@ -236,7 +235,7 @@ TEST_F(SystemBodies, TheSunTypesTensDigitSelectsPictureAndSizeWithinItsRange) {
     std::uint32_t kind;
   };
   const Case cases[] = {{-9, 0}, {-5, 0}, {0, 0}, {9, 0}, {10, 1}, {69, 6}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     set_system(0, 0, 0, c.type);
     const std::vector<BodyAt> made = bodies(build({0}));
     ASSERT_EQ(made.size(), 1u);
@@ -258,15 +257,15 @@ TEST_F(SystemBodies, EachPlanetsMoonsComeBeforeItTheLastPlanetFirstAndTheSunLast
         {{0x430, 4, 20, 0, 0}, {{0x531, 5, 21, 0, 0}}}});
   const std::vector<BodyAt> made = bodies(build({}));
   std::vector<std::uint8_t> order;
-  for (const BodyAt &body : made) order.push_back(body.first_pixel);
+  for (const BodyAt& body : made) order.push_back(body.first_pixel);
   EXPECT_EQ(order, (std::vector<std::uint8_t>{0x31, 0x30, 0x22, 0x21, 0x10, 0xA3}));
-  for (const RecordedCall &call : recorder_.calls_of(GameFn::generate_planet_surface))
+  for (const RecordedCall& call : recorder_.calls_of(GameFn::generate_planet_surface))
     EXPECT_EQ(call.arguments, (std::vector<std::uint32_t>{kWorldPlanetView, 1}));
-  for (const RecordedCall &call : recorder_.calls_of(GameFn::planet_render_globe))
+  for (const RecordedCall& call : recorder_.calls_of(GameFn::planet_render_globe))
     EXPECT_EQ(call.arguments, (std::vector<std::uint32_t>{kWorldPlanetView, 13}));
   // Per body: the angle, the size factor, then the generation and the globe.
   std::vector<GameFn> sequence;
-  for (const RecordedCall &call : recorder_.calls_among(
+  for (const RecordedCall& call : recorder_.calls_among(
            {GameFn::rand, GameFn::generate_planet_surface, GameFn::planet_render_globe}))
     sequence.push_back(call.function);
   std::vector<GameFn> expected = {GameFn::rand};
@@ -290,7 +289,7 @@ TEST_F(SystemBodies, AnAngleOnAnAxisMovesOnByOneAndEachQuadrantHasItsSigns) {
   const Case cases[] = {{0, 1, 1, 1},      {90, 91, -1, 1},   {180, 181, -1, -1}, {270, 271, 1, -1},
                         {45, 45, 1, 1},    {135, 135, -1, 1}, {225, 225, -1, -1}, {315, 315, 1, -1},
                         {359, 359, 1, -1}, {450, 91, -1, 1},  {32767, 7, 1, 1}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     const std::vector<BodyAt> made = bodies(build({0, c.drawn, 250}));
     ASSERT_EQ(made.size(), 2u);
     const auto [x, y] = orbit_place(c.angle, 3000, 720.0L);
