@@ -143,6 +143,7 @@ TEST_F(SolarSystemLookup, ABlockThatDoesNotFitTheMemberEndsTheGameNamingIt) {
       {"a block shorter than its header", 9,
        [&](Bytes& m) { set_solar_offset(m, 10, block_9 + 35); }},
       {"an offset table cut short", 300, [](Bytes& m) { m.resize(1202); }},
+      {"an empty member", 56, [](Bytes& m) { m.clear(); }},
   };
   for (const Case& c : cases) {
     Bytes member = good;
