@@ -25,6 +25,7 @@
 #include "tests/game/pictures/picture_files.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/pictures/sprite_scripts.h"
+#include "tests/game/planets/solar_system_member.h"
 #include "tests/game/render3d/draw_script_programs.h"
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/screen/adpcm_streams.h"
@@ -688,6 +689,19 @@ Seeds draw_script_seeds() {
 
 // Walks: the mode, the waypoint count and flags, the sprite's point and
 // scale, the waypoints, then a walking script of two frames with waits.
+// x, y and z, then the member.
+Seeds solar_system_seeds() {
+  const auto at = [](std::uint8_t x, std::uint8_t y, std::uint8_t z, const Bytes& member) {
+    Bytes input{x, y, z};
+    append(input, member);
+    return input;
+  };
+  return {{"found", at(30, 50, 70, solar_system_member({{3 * 64 + 2 * 8 + 1,
+                                                          {{31, 50, 70, 12, 1},
+                                                           {30, 50, 70, 42, 1234}}}}))},
+          {"elsewhere", at(0, 0, 0, solar_system_member({{0, {{1, 2, 3}}}, {9, {{20, 20, 0}}}}))}};
+}
+
 Seeds sprite_walk_seeds() {
   const ScriptBytes frame = {4, 0, 3, 0, 0, 0, 0, 0};
   SpriteScriptBuilder walking;
@@ -771,6 +785,7 @@ int main(int argc, char** argv) {
       {"settings_file_fuzz", settings_file_seeds()},
       {"uninstall_record_fuzz", uninstall_record_seeds()},
       {"game_icon_fuzz", game_icon_seeds()},
+      {"solar_system_fuzz", solar_system_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

@@ -6,10 +6,12 @@
 #include "game/planets/banded_surfaces.h"
 #include "game/planets/clouded_surface.h"
 #include "game/planets/cratered_surface.h"
+#include "game/planets/globe_renderer.h"
 #include "game/planets/height_map.h"
 #include "game/planets/palette_remap.h"
 #include "game/planets/planet_palette.h"
 #include "game/planets/planet_view.h"
+#include "game/planets/solar_system.h"
 #include "game/planets/surface_filters.h"
 #include "game/planets/surface_generator.h"
 #include "game/planets/surface_primitives.h"
@@ -45,6 +47,11 @@ constexpr std::array kPlanetSurfaceBindings = {
     GameBinding{GameFn::surface_pass_banded_noise, &game_function<&surface_pass_banded_noise>},
     GameBinding{GameFn::surface_pass_banded_spots, &game_function<&surface_pass_banded_spots>},
     GameBinding{GameFn::surface_pass_banded_trails, &game_function<&surface_pass_banded_trails>},
+    GameBinding{GameFn::build_sphere_tables, &game_function<&build_sphere_tables>},
+    GameBinding{GameFn::planet_render_globe, &game_function<&planet_render_globe>},
+    GameBinding{GameFn::load_solar_system, &game_function<&load_solar_system>},
+    GameBinding{GameFn::build_system_bodies, &game_function<&build_system_bodies>},
+    GameBinding{GameFn::free_system_bodies, &game_function<&free_system_bodies>},
 };
 
 }  // namespace

@@ -18,6 +18,10 @@ inline constexpr std::uint32_t kPlanetSurfacePixelCount = 256 * 168;
 inline constexpr std::uint32_t kPlanetGlobePictureOffset = 43012;
 inline constexpr std::uint32_t kPlanetColourCount = 128;
 
+// The world module's one planet view, in which the world screens and the
+// solar-system bodies generate their planets.
+inline constexpr std::uint32_t kWorldPlanetView = 0x61035C;
+
 class PlanetView : public GuestRecord {
  public:
   using GuestRecord::GuestRecord;
@@ -42,6 +46,15 @@ class PlanetView : public GuestRecord {
   GuestField<std::uint32_t> picture() const { return field<std::uint32_t>(20); }
   // The globe's longitude offset in surface columns.
   GuestField<std::int16_t> rotation() const { return field<std::int16_t>(26); }
+  // The globe's sphere tables, for the 60 rows of its upper half: the surface
+  // row that globe row k shows, and the table of the surface columns of its
+  // 120 pixels (16-bit each).
+  GuestField<std::int16_t> sphere_row(std::uint32_t k) const {
+    return field<std::int16_t>(28 + 2 * k);
+  }
+  GuestField<std::uint32_t> sphere_columns(std::uint32_t k) const {
+    return field<std::uint32_t>(148 + 4 * k);
+  }
   // The surface's pixels (the picture block's first pixel) and the second
   // map that the generator uses while it runs (0 otherwise).
   GuestField<std::uint32_t> surface_pixels() const { return field<std::uint32_t>(772); }

@@ -11,3 +11,6 @@
 // resource <name>". `caller` is the game function that needs the resource.
 std::uint32_t load_required_resource(GameFn caller, std::uint32_t name,
                                      std::uint32_t size_address);
+
+// The same end for a resource that cannot be opened or read by any means.
+[[noreturn]] void fail_required_resource(GameFn caller, std::uint32_t name);

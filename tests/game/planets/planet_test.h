@@ -23,6 +23,11 @@ struct ClassColour {
   std::uint8_t saturation, value;
 };
 
+// The globe's sphere constants for a disc of radius 60 sampled at the pixels'
+// centres, with angles in degrees: the longitude spread over 360 degrees of
+// the surface's width, the latitude over 180 degrees of its height.
+void poke_globe_disc_constants();
+
 class PlanetTest : public GuestMachineTest {
  public:
   static constexpr std::uint32_t kTestView = 0x00200000;

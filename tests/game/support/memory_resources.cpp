@@ -46,6 +46,8 @@ std::int32_t fake_resource_read(std::int32_t slot, std::uint32_t buffer, std::in
   const auto& fail_at = g_memory_resources.fail_reads_at;
   if (count > 0 && fail_at && stream->position <= *fail_at && *fail_at < stream->position + count)
     return -1;
+  // A position at or past the end delivers nothing (and forms no pointer past the data).
+  if (count == 0) return 0;
   guest_copy_in(buffer, data.data() + stream->position, static_cast<std::uint64_t>(count));
   stream->position += count;
   return static_cast<std::int32_t>(count);
