@@ -55,22 +55,24 @@ void enable_button(std::uint32_t which, bool enabled) {
   shown.add_flags(kControlRedraw);
 }
 
-// The four numbers, and the buttons that move from the page and the entry.
+// Position `at` of `count` in a number box and a count box, and the buttons
+// that step back and forward from it.
+void show_place(std::uint32_t number_box, std::uint32_t count_box, std::uint32_t back,
+                std::uint32_t forward, std::int32_t at, std::int32_t count) {
+  draw_box_number(number_box, at);
+  draw_box_number(count_box, count);
+  mark_box_dirty(number_box);
+  mark_box_dirty(count_box);
+  enable_button(back, at > 1);
+  enable_button(forward, at < count);
+}
+
+// The page and the entry (counted from 1) in the numbers' font.
 void show_position(std::int32_t page, std::int32_t pages, std::int32_t entry,
                    std::int32_t entries) {
   game_call<GameFn::select_font>(kTextListNumberFont);
-  draw_box_number(kPageNumberBox, page);
-  draw_box_number(kPageCountBox, pages);
-  mark_box_dirty(kPageNumberBox);
-  mark_box_dirty(kPageCountBox);
-  enable_button(kPageBack, page > 1);
-  enable_button(kPageForward, page < pages);
-  draw_box_number(kEntryNumberBox, entry);
-  draw_box_number(kEntryCountBox, entries);
-  mark_box_dirty(kEntryNumberBox);
-  mark_box_dirty(kEntryCountBox);
-  enable_button(kEntryBack, entry > 1);
-  enable_button(kEntryForward, entry < entries);
+  show_place(kPageNumberBox, kPageCountBox, kPageBack, kPageForward, page, pages);
+  show_place(kEntryNumberBox, kEntryCountBox, kEntryBack, kEntryForward, entry, entries);
   game_call<GameFn::select_font>(kTextListFont);
 }
 

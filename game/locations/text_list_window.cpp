@@ -100,6 +100,15 @@ void read_group_entries(std::int32_t category, std::uint32_t group) {
   }
 }
 
+// No text, one empty page, no entries: what the window shows until a load
+// gives it a text.
+void show_no_text() {
+  release_text_list_lines();
+  TextListWindow::page.set(0);
+  TextListWindow::page_breaks.set(0);
+  TextListWindow::last_entry.set(-1);
+}
+
 void close_text_list_window() {
   for (std::uint32_t i = 0; i < kTextListButtonPlans.size(); ++i) {
     const std::uint32_t button = rd32(text_list_button_global(i));
@@ -120,16 +129,12 @@ void close_text_list_window() {
     TextListWindow::text_area.set(0);
     for (std::uint32_t i = 0; i < kNumberBoxRects.size(); ++i) wr32(text_list_box_global(i), 0);
   }
-  release_text_list_lines();
   if (const std::uint32_t record = TextListWindow::entry_record.get(); record != 0) {
     game_call<GameFn::mem_free>(record, kNoSourceFile, kNoSourceLine);
     TextListWindow::entry_record.set(0);
   }
-  // Nothing is shown until the next opening loads a text.
+  show_no_text();
   TextListWindow::category_count.set(0);
-  TextListWindow::last_entry.set(-1);
-  TextListWindow::page.set(0);
-  TextListWindow::page_breaks.set(0);
   game_call<GameFn::restore_text_state>();
 }
 
@@ -166,9 +171,7 @@ void run_text_list_window(std::int32_t category, std::int32_t n) {
   game_call<GameFn::control_set_layer>(window, kTextListLayer);
   TextListWindow::mode.set(0);
   TextListWindow::current_entry.set(0);
-  TextListWindow::last_entry.set(-1);
-  release_text_list_lines();
-  paginate_text_lines();
+  show_no_text();
   game_call<GameFn::build_text_list_controls>(window);
   UiControl(window).add_flags(kDialogRootFlags);
   game_call<GameFn::save_text_state>();

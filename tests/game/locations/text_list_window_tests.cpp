@@ -32,12 +32,6 @@ std::vector<std::string> words(int from, int to) {
   return lines;
 }
 
-std::vector<std::uint32_t> live_addresses() {
-  std::vector<std::uint32_t> live;
-  for (const HeapBlock& block : live_heap_blocks()) live.push_back(block.address);
-  return live;
-}
-
 class TextListSounds {
  public:
   explicit TextListSounds(const GameCallRecorder& recorder) : recorder_(recorder) {
