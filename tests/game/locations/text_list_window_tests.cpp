@@ -400,3 +400,14 @@ TEST_F(TextListWindowTest, EveryFunctionIsBound) {
   EXPECT_TRUE(unbound_game_functions(functions).empty());
   EXPECT_EQ(game_call<GameFn::get_library_read_list>(0x680000u), 0x680000u + 556);
 }
+
+TEST_F(TextListWindowTest, ANumberLongerThanItsBufferIsCutToElevenCharacters) {
+  poke_text(0x4F48D4, "entries: %d and more");
+  library_ = {{30011, {1}}};
+  read_before({30011});
+  open(3, kShowReadEntries, [&] {
+    draw_area();
+    EXPECT_EQ(number_in(kEntryCountBox), "entries: 1 ");
+    EXPECT_EQ(number_in(kPageNumberBox), "1");
+  });
+}
