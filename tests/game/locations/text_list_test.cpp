@@ -210,7 +210,7 @@ void TextListTest::set_history(const std::vector<std::string>& texts) {
 
 std::vector<std::string> TextListTest::area_lines() const {
   std::vector<std::string> lines;
-  for (const DrawnText& text : texts_)
+  for (const TextListDrawnText& text : texts_)
     if (text.x == kTextListAreaLeft + 4) lines.push_back(text.text);
   return lines;
 }
@@ -218,7 +218,7 @@ std::vector<std::string> TextListTest::area_lines() const {
 std::string TextListTest::number_in(std::uint32_t box) const {
   const UiControl shown(rd32(TextListWindow::kNumberBoxes + 4 * box));
   std::string found = "?";
-  for (const DrawnText& text : texts_)
+  for (const TextListDrawnText& text : texts_)
     if (text.y == shown.top().get() + 3 && text.x >= shown.left().get() - 40 &&
         text.x <= shown.right().get())
       found = text.text;

@@ -27,16 +27,16 @@ struct LibraryEntryPlan {
 // The word of line i of an entry's text.
 std::string text_list_line_word(int i);
 
-struct DrawnText {
+struct TextListDrawnText {
   std::int32_t x, y;
   std::string text;
-  friend bool operator==(const DrawnText&, const DrawnText&) = default;
+  friend bool operator==(const TextListDrawnText&, const TextListDrawnText&) = default;
 };
 
-struct DrawnPicture {
+struct TextListDrawnPicture {
   std::int32_t x, y;
   std::uint32_t picture;
-  friend bool operator==(const DrawnPicture&, const DrawnPicture&) = default;
+  friend bool operator==(const TextListDrawnPicture&, const TextListDrawnPicture&) = default;
 };
 
 class TextListTest : public DialogTest {
@@ -80,6 +80,6 @@ class TextListTest : public DialogTest {
   std::map<std::uint32_t, LibraryEntryPlan> library_;
   std::vector<std::string> history_;
   GameCallRecorder recorder_;
-  std::vector<DrawnText> texts_;
-  std::vector<DrawnPicture> pictures_;
+  std::vector<TextListDrawnText> texts_;
+  std::vector<TextListDrawnPicture> pictures_;
 };

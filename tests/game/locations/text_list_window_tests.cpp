@@ -246,7 +246,7 @@ TEST_F(TextListWindowTest, TheSwitchShowsTheConversationRecordNodeByNode) {
     open(3, kShowReadEntries, [&] {
       press(GameFn::text_list_entry_forward);
       draw_switch();
-      EXPECT_EQ(pictures_, (std::vector<DrawnPicture>{
+      EXPECT_EQ(pictures_, (std::vector<TextListDrawnPicture>{
                                {49, 298, game_call<GameFn::get_bundle_item>(
                                              TextListWindow::bundle.get(), 0u)}}));
       for (std::size_t i = 0; i < c.shown.size(); ++i) {
