@@ -14,3 +14,6 @@ std::span<const GameBinding> location_music_bindings();
 // The walk areas with their geometry, the route search and walking to a
 // point.
 std::span<const GameBinding> walk_area_bindings();
+
+// The scrolling text-list window and the shared framed box's draw handler.
+std::span<const GameBinding> text_list_bindings();
