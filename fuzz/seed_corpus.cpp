@@ -687,9 +687,7 @@ Seeds draw_script_seeds() {
   return seeds;
 }
 
-// Walks: the mode, the waypoint count and flags, the sprite's point and
-// scale, the waypoints, then a walking script of two frames with waits.
-// x, y and z, then the member.
+// The solar systems: the sector's x, y and z, then the member.
 Seeds solar_system_seeds() {
   const auto at = [](std::uint8_t x, std::uint8_t y, std::uint8_t z, const Bytes& member) {
     Bytes input{x, y, z};
@@ -702,6 +700,8 @@ Seeds solar_system_seeds() {
           {"elsewhere", at(0, 0, 0, solar_system_member({{0, {{1, 2, 3}}}, {9, {{20, 20, 0}}}}))}};
 }
 
+// Walks: the mode, the waypoint count and flags, the sprite's point and
+// scale, the waypoints, then a walking script of two frames with waits.
 Seeds sprite_walk_seeds() {
   const ScriptBytes frame = {4, 0, 3, 0, 0, 0, 0, 0};
   SpriteScriptBuilder walking;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/crt/files.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/malformed_resource.h"
 #include "game/shell/memory.h"
@@ -17,7 +18,6 @@ constexpr std::uint32_t kSolarSystemResourceName = 0x4F5F58;
 constexpr std::array<std::uint32_t, 3> kCoordinateMessages = {0x4F5F28, 0x4F5F38, 0x4F5F48};
 constexpr std::uint32_t kCoordinateExitCode = 1;
 constexpr std::uint32_t kSectorOffsetBytes = 4;
-constexpr std::uint32_t kSeekFromStart = 0;
 
 // The stream of the resource while a sector's block is read from it.
 class SolarSystemStream {
@@ -70,7 +70,7 @@ class SolarSystemStream {
   std::uint32_t end_word() const { return locals_.address() + 8; }
 
   void seek(std::uint32_t offset) const {
-    game_call<GameFn::resource_seek>(slot_, offset, kSeekFromStart);
+    game_call<GameFn::resource_seek>(slot_, offset, kSeekSet);
   }
   bool read(std::uint32_t destination, std::uint32_t bytes) const {
     return game_call<GameFn::resource_read>(slot_, destination, bytes) == bytes;

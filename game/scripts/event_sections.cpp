@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/binding/game_function.h"
+#include "game/crt/files.h"
 #include "game/scripts/event_list.h"
 #include "game/scripts/event_records.h"
 #include "game/shell/guest_texts.h"
@@ -20,8 +21,6 @@ constexpr std::int32_t kSectionsRead = 0;
 constexpr std::int32_t kSectionsDamaged = -1;
 constexpr std::uint32_t kSaveEndsExitCode = 0;
 constexpr std::uint32_t kSectionWordBytes = 4;
-constexpr std::uint32_t kSeekFromStart = 0;
-constexpr std::uint32_t kSeekFromEnd = 2;
 
 // The game's data holds no texts for these lines: they are laid out on the
 // guest stack.
@@ -198,10 +197,10 @@ std::int32_t read_event_sections(SectionReader& in) {
 // The bytes from the stream's position to its end.
 std::int64_t bytes_to_stream_end(std::uint32_t stream) {
   const auto here = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
-  if (here < 0 || static_cast<std::int32_t>(game_call<GameFn::fseek>(stream, 0, kSeekFromEnd)) != 0)
+  if (here < 0 || static_cast<std::int32_t>(game_call<GameFn::fseek>(stream, 0, kSeekEnd)) != 0)
     return -1;
   const auto end = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
-  game_call<GameFn::fseek>(stream, here, kSeekFromStart);
+  game_call<GameFn::fseek>(stream, here, kSeekSet);
   return std::int64_t{end} - here;
 }
 
