@@ -10,11 +10,18 @@
 inline constexpr std::uint32_t kCurrentLocationScenes = 0x61154C;
 inline constexpr std::uint32_t kGlobalScenes = 0x611550;
 
+// The scene set up last: its `LocationScene` (0 none) and number (-1 none),
+// and the number of the location whose scene list is loaded (-1 none).
+inline constexpr std::uint32_t kCurrentSceneRecord = 0x611544;
+inline constexpr std::uint32_t kLastSceneNumber = 0x5683C4;
+inline constexpr std::uint32_t kLoadedLocationNumber = 0x5683CC;
+
 // `LocationScene` (48 bytes and 4 per object id).
 inline constexpr std::uint32_t kSceneNumber = 0;  // i32
 inline constexpr std::uint32_t kSceneObjectCount = 4;
 inline constexpr std::uint32_t kScenePlacement = 8;
 inline constexpr std::uint32_t kSceneObjects = 44;  // count x ObjectRef
+inline constexpr std::uint32_t kSceneHeaderBytes = 48;
 
 // `LocationPlacement` (36 bytes).
 inline constexpr std::uint32_t kPlacementBytes = 36;

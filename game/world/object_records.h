@@ -24,6 +24,9 @@ inline constexpr std::uint32_t kObjectId = 0;  // the object's ObjectRef
 // i32; bits 0x20 present in its location, 0x40 carried, 0x80 shown only with
 // 0x20, 0x8000 accompanies the player.
 inline constexpr std::uint32_t kObjectFlags = 4;
+inline constexpr std::uint32_t kObjectPresent = 0x20;
+inline constexpr std::uint32_t kObjectCarried = 0x40;
+inline constexpr std::uint32_t kObjectAccompanying = 0x8000;
 // Signed byte: the object's state; a character's condition, 0 to 3.
 inline constexpr std::uint32_t kObjectState = 8;
 inline constexpr std::uint32_t kObjectLayer = 10;         // i16; -1: the y position
@@ -31,6 +34,7 @@ inline constexpr std::uint32_t kObjectSequence = 12;      // i16; -1: 0, -2 and 
 inline constexpr std::uint32_t kObjectSpriteNumber = 14;  // i16; -1 and -2: no sprite
 inline constexpr std::uint32_t kObjectX = 16;             // i32; -1: not placed
 inline constexpr std::uint32_t kObjectY = 20;             // i32, the foot of its box
+inline constexpr std::int32_t kObjectNotPlaced = -1;
 inline constexpr std::uint32_t kObjectDepth = 24;         // i32
 // i32 each: place values of moves; +28 and +32 are also the anchor offsets
 // from x and y of objects that are not characters (-1: none).
@@ -63,11 +67,15 @@ inline constexpr std::uint32_t kObjectByte193 = 193;
 inline constexpr std::uint32_t kObjectWalkArea = 196;  // i32
 inline constexpr std::uint32_t kObjectByte200 = 200;
 inline constexpr std::uint32_t kObjectKind = 201;   // byte: 0 ordinary, 1 walker, 3 area object
+inline constexpr std::uint8_t kOrdinaryObject = 0;
+inline constexpr std::uint8_t kWalkerObject = 1;
+inline constexpr std::uint8_t kAreaObject = 3;
 inline constexpr std::uint32_t kObjectProxy = 204;  // ObjectRef, -1 none
 // i16: the skill number, diced digit by digit against what a trigger asks.
 inline constexpr std::uint32_t kObjectSkill = 208;
 // i16: the period of a timed object in steps of 291 clock units; -1 not timed.
 inline constexpr std::uint32_t kObjectPeriod = 210;
+inline constexpr std::int32_t kObjectPeriodUnits = 291;  // clock units of one period step
 // List of `ObjectDialogueEntry` records, in description order.
 inline constexpr std::uint32_t kObjectDialogues = 212;
 // Lists of `ScriptEntry` groups of action kinds 0 to 3, at +216 + 4 * kind.

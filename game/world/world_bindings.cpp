@@ -4,18 +4,25 @@
 
 #include "game/binding/game_function.h"
 #include "game/world/location_bound_records.h"
+#include "game/world/location_data.h"
+#include "game/world/location_entering.h"
 #include "game/world/number_table.h"
 #include "game/world/object_actions.h"
 #include "game/world/object_companion.h"
+#include "game/world/object_deactivation.h"
 #include "game/world/object_dialogue.h"
 #include "game/world/object_header.h"
 #include "game/world/object_loading.h"
 #include "game/world/object_manager.h"
+#include "game/world/object_placement.h"
 #include "game/world/object_queries.h"
 #include "game/world/object_references.h"
+#include "game/world/object_sprites.h"
 #include "game/world/object_state_saves.h"
 #include "game/world/pending_actions.h"
 #include "game/world/record_pool.h"
+#include "game/world/scene_object_sets.h"
+#include "game/world/scene_setup.h"
 #include "game/world/script_instruction_builders.h"
 #include "game/world/script_list_parser.h"
 #include "game/world/script_trigger_builder.h"
@@ -106,6 +113,18 @@ constexpr std::array kWorldBindings = {
     GameBinding{GameFn::location_find_object, &game_function<&location_find_object>},
     GameBinding{GameFn::object_pick_preferred, &game_function<&object_pick_preferred>},
     GameBinding{GameFn::object_start_dialogue, &game_function<&object_start_dialogue>},
+    GameBinding{GameFn::location_load, &game_function<&location_load>},
+    GameBinding{GameFn::location_enter, &game_function<&location_enter>},
+    GameBinding{GameFn::global_objects_load, &game_function<&global_objects_load>},
+    GameBinding{GameFn::location_setup_scene, &game_function<&location_setup_scene>},
+    GameBinding{GameFn::location_place_object, &game_function<&location_place_object>},
+    GameBinding{GameFn::objects_remove_sprites, &game_function<&objects_remove_sprites>},
+    GameBinding{GameFn::scene_load_objects, &game_function<&scene_load_objects>},
+    GameBinding{GameFn::scene_unload_objects, &game_function<&scene_unload_objects>},
+    GameBinding{GameFn::object_setup_sprite, &game_function<&object_setup_sprite>},
+    GameBinding{GameFn::object_has_flags, &game_function<&object_has_flags>},
+    GameBinding{GameFn::object_deactivate, &game_function<&object_deactivate>},
+    GameBinding{GameFn::objects_deactivate_all, &game_function<&objects_deactivate_all>},
 };
 
 }  // namespace
