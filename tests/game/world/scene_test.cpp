@@ -70,6 +70,21 @@ std::uint32_t SceneTest::give_sprite(std::uint32_t object) {
   return sprite;
 }
 
+std::uint32_t SceneTest::make_scene(std::int32_t number, const std::vector<std::int32_t>& ids) {
+  const auto count = static_cast<std::uint32_t>(ids.size());
+  const std::uint32_t scene = fixture_block(kSceneHeaderBytes + 4 * count);
+  wr32(scene + kSceneNumber, static_cast<std::uint32_t>(number));
+  wr32(scene + kSceneObjectCount, count);
+  const std::uint32_t placement = scene + kScenePlacement;
+  wr16(placement + kPlacementId, static_cast<std::uint16_t>(number));
+  wr32(placement + kPlacementActionObject, 0xFFFFFFFF);
+  wr16(placement + kPlacementFirstText, 0xFFFF);
+  wr16(placement + kPlacementSecondText, 0xFFFF);
+  for (std::uint32_t k = 0; k < count; ++k)
+    wr32(scene + kSceneObjects + 4 * k, static_cast<std::uint32_t>(ids[k]));
+  return scene;
+}
+
 void SceneTest::set_list(LocationList list, const std::vector<std::uint32_t>& objects) {
   wr32(kTestLocation + location_list(list), make_list(objects));
 }

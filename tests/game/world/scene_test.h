@@ -36,6 +36,10 @@ class SceneTest : public ScriptTest {
   // Gives the object a sprite (a fixture block) in state 1.
   std::uint32_t give_sprite(std::uint32_t object);
 
+  // A `LocationScene` of scene `number` naming `ids`, its placement zeroed
+  // but for the placement id `number` and no entry action or text entries.
+  std::uint32_t make_scene(std::int32_t number, const std::vector<std::int32_t>& ids);
+
   static void set_list(LocationList list, const std::vector<std::uint32_t>& objects);
   static std::vector<std::uint32_t> list_of(LocationList list);
   static std::uint32_t head_of(LocationList list);
