@@ -65,21 +65,19 @@ class SceneObjectSetTest : public SceneTest {
   std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> walks_;
 };
 
-constexpr std::int32_t kA = static_cast<std::int32_t>(location_object_id(0x20));
-constexpr std::int32_t kB = static_cast<std::int32_t>(location_object_id(0x21));
 
 TEST_F(SceneObjectSetTest, AnObjectMovedIntoAnotherSceneIsLoadedWithThatScene) {
-  const std::uint32_t scene_3 = make_scene(3, {kA, kB});
+  const std::uint32_t scene_3 = make_scene(3, {kFirstSceneObject, kSecondSceneObject});
   const std::uint32_t scene_5 = make_scene(5, {});
   const std::uint32_t scenes = make_list({scene_3, scene_5});
-  move(kA, 5);
+  move(kFirstSceneObject, 5);
   EXPECT_EQ(game_call<GameFn::scene_load_objects>(3, scenes), scene_3);
-  EXPECT_EQ(loaded_ids(), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(kB)}));
-  EXPECT_EQ(rd8(game_call<GameFn::object_find>(kB) + kObjectScene), 3);
+  EXPECT_EQ(loaded_ids(), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(kSecondSceneObject)}));
+  EXPECT_EQ(rd8(game_call<GameFn::object_find>(kSecondSceneObject) + kObjectScene), 3);
   EXPECT_EQ(game_call<GameFn::scene_load_objects>(5, scenes), scene_5);
-  EXPECT_EQ(loaded_ids(), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(kB),
-                                                      static_cast<std::uint32_t>(kA)}));
-  EXPECT_EQ(rd8(game_call<GameFn::object_find>(kA) + kObjectScene), 5);
+  EXPECT_EQ(loaded_ids(), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(kSecondSceneObject),
+                                                      static_cast<std::uint32_t>(kFirstSceneObject)}));
+  EXPECT_EQ(rd8(game_call<GameFn::object_find>(kFirstSceneObject) + kObjectScene), 5);
   // Each walk of the moved objects runs to its end.
   using Walk = std::pair<std::uint32_t, std::uint32_t>;
   EXPECT_EQ(walk_calls(), (std::vector<Walk>{{3, kSceneLocation}, {5, kSceneLocation},
@@ -145,7 +143,7 @@ TEST_F(SceneObjectSetTest, WaitingObjectsAreShownHiddenOrBroughtIntoPlayByTheirC
 TEST_F(SceneObjectSetTest, AnUnknownSceneLoadsNothingButStillStampsTheAccompanyingObjects) {
   const std::uint32_t follower = make_scene_object(location_object_id(0x30));
   set_list(LocationList::accompanying, {follower});
-  const std::uint32_t scenes = make_list({make_scene(2, {kA})});
+  const std::uint32_t scenes = make_list({make_scene(2, {kFirstSceneObject})});
   EXPECT_EQ(game_call<GameFn::scene_load_objects>(7, scenes), 0u);
   EXPECT_TRUE(loaded_ids().empty());
   EXPECT_TRUE(walk_calls().empty());
@@ -154,7 +152,7 @@ TEST_F(SceneObjectSetTest, AnUnknownSceneLoadsNothingButStillStampsTheAccompanyi
 }
 
 TEST_F(SceneObjectSetTest, UnloadingTakesTheObjectsOutAndOnlyHidesMovedCharacters) {
-  const std::uint32_t loaded = make_scene_object(static_cast<std::uint32_t>(kA));
+  const std::uint32_t loaded = make_scene_object(static_cast<std::uint32_t>(kFirstSceneObject));
   const std::uint32_t area_user = make_scene_object(location_object_id(0x30));
   set_list(LocationList::area_objects, {area_user});
   const std::uint32_t character = make_scene_object(5);
@@ -163,7 +161,7 @@ TEST_F(SceneObjectSetTest, UnloadingTakesTheObjectsOutAndOnlyHidesMovedCharacter
   move(5, kShownScene);
   move(static_cast<std::int32_t>(location_object_id(0x50)), kShownScene);
   move(static_cast<std::int32_t>(location_object_id(0x51)), kShownScene);  // not loaded
-  game_call<GameFn::scene_unload_objects>(make_scene(kShownScene, {kA, kB}), kShownScene);
+  game_call<GameFn::scene_unload_objects>(make_scene(kShownScene, {kFirstSceneObject, kSecondSceneObject}), kShownScene);
 
   EXPECT_EQ(head_of(LocationList::area_objects), 0u);
   std::vector<std::uint32_t> deactivated;
@@ -173,7 +171,7 @@ TEST_F(SceneObjectSetTest, UnloadingTakesTheObjectsOutAndOnlyHidesMovedCharacter
   EXPECT_EQ(words(calls_of(GameFn::sprite_hide).at(0), 1),
             (std::vector<std::uint32_t>{character_sprite}));
   EXPECT_EQ(g_service_fakes.prints,
-            (std::vector<std::vector<std::uint32_t>>{{kNotLoadedFormat, static_cast<std::uint32_t>(kB)}}));
+            (std::vector<std::vector<std::uint32_t>>{{kNotLoadedFormat, static_cast<std::uint32_t>(kSecondSceneObject)}}));
   // The moved objects are looked for in the home location of the last
   // object taken out.
   EXPECT_EQ(walk_calls().front(),
@@ -181,7 +179,7 @@ TEST_F(SceneObjectSetTest, UnloadingTakesTheObjectsOutAndOnlyHidesMovedCharacter
 }
 
 TEST_F(SceneObjectSetTest, UnloadingASceneOfUnloadedObjectsLooksForMovedOnesInLocation0) {
-  game_call<GameFn::scene_unload_objects>(make_scene(kShownScene, {kA}), kShownScene);
+  game_call<GameFn::scene_unload_objects>(make_scene(kShownScene, {kFirstSceneObject}), kShownScene);
   using Walk = std::pair<std::uint32_t, std::uint32_t>;
   EXPECT_EQ(walk_calls(), (std::vector<Walk>{{kShownScene, 0}}));
   EXPECT_TRUE(calls_of(GameFn::object_deactivate).empty());

@@ -23,6 +23,10 @@ constexpr std::uint32_t location_object_id(std::uint32_t n, std::int32_t locatio
   return (static_cast<std::uint32_t>(location) << 16) | n;
 }
 
+// Two objects of the test location that scenes name.
+inline constexpr std::int32_t kFirstSceneObject = static_cast<std::int32_t>(location_object_id(0x20));
+inline constexpr std::int32_t kSecondSceneObject = static_cast<std::int32_t>(location_object_id(0x21));
+
 class SceneTest : public ScriptTest {
  protected:
   void SetUp() override;
