@@ -8,6 +8,7 @@
 #include "game/world/location_scene.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/binding_checks.h"
 #include "tests/game/world/scene_test.h"
 
 namespace {
@@ -150,6 +151,18 @@ TEST_F(LocationEnteringTest, GlobalObjectsWithoutTheirScenesEndTheGame) {
     expect_game_end([] { game_call<GameFn::global_objects_load>(); });
     expect_assertion(c.failure);
   }
+}
+
+class SceneBindings : public GuestMachineTest {};
+
+TEST_F(SceneBindings, EveryFunctionOfTheLocationsAndScenesIsBound) {
+  const GameFn functions[] = {
+      GameFn::location_load,          GameFn::location_enter,        GameFn::global_objects_load,
+      GameFn::location_setup_scene,   GameFn::location_place_object, GameFn::objects_remove_sprites,
+      GameFn::scene_load_objects,     GameFn::scene_unload_objects,  GameFn::object_setup_sprite,
+      GameFn::object_has_flags,       GameFn::object_deactivate,     GameFn::objects_deactivate_all,
+  };
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
 }  // namespace

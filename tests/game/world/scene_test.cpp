@@ -1,6 +1,7 @@
 #include "tests/game/world/scene_test.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/binding/game_function.h"
 #include "game/world/location_scene.h"
@@ -9,38 +10,44 @@
 #include "game/world/world_bindings.h"
 #include "runtime/machine/guest_memory.h"
 
-namespace {
+void fake_scene_drawing(const FakeNeighbour& fake) {
+  // Sprites and controls are made in the memory given, or given back for
+  // release.
+  for (const GameFn neighbour : {GameFn::sprite_create, GameFn::sprite_delete,
+                                 GameFn::destroy_control, GameFn::create_control})
+    fake(neighbour, [](const RecordedCall& call) { return call.arguments[0]; });
+  for (const GameFn neighbour :
+       {GameFn::sprite_show, GameFn::sprite_hide, GameFn::sprite_free_path,
+        GameFn::sprite_set_position, GameFn::sprite_set_scale, GameFn::sprite_set_sequence,
+        GameFn::sprite_get_sequence, GameFn::control_set_layer, GameFn::sprite_set_script_value,
+        GameFn::object_activate, GameFn::set_location_text_entry})
+    fake(neighbour, [](const RecordedCall&) { return 0u; });
+  fake(GameFn::sprite_file_name, [](const RecordedCall&) { return kSpriteFileName; });
+}
 
-// Neighbours that answer their first argument: the sprite or control made
-// in the memory given, or given back for release.
-constexpr GameFn kEchoingNeighbours[] = {GameFn::sprite_create, GameFn::sprite_delete,
-                                         GameFn::destroy_control, GameFn::create_control};
-constexpr GameFn kQuietNeighbours[] = {
-    GameFn::sprite_show,         GameFn::sprite_hide,          GameFn::sprite_free_path,
-    GameFn::sprite_set_position, GameFn::sprite_set_scale,     GameFn::sprite_set_sequence,
-    GameFn::sprite_get_sequence, GameFn::control_set_layer,    GameFn::sprite_set_script_value,
-    GameFn::locate_walk_area,    GameFn::location_find_spot,   GameFn::object_commit_changes,
-    GameFn::object_do_action,    GameFn::object_run_pending,   GameFn::object_activate,
-    GameFn::object_queue_action, GameFn::set_location_text_entry};
-
-}  // namespace
-
-void SceneTest::SetUp() {
-  ScriptTest::SetUp();
+void poke_location_name_formats() {
   poke_text(kSpotTableNameFormat, "L%d.SPT");
   poke_text(kTextBlockNameFormat, "L%d.TXT");
   poke_text(kSceneInfoNameFormat, "L%d.INF");
   poke_text(kSceneIndexNameFormat, "L%d.IDX");
   poke_text(kSceneObjectsNameFormat, "L%dS%d.OBL");
+}
+
+void SceneTest::SetUp() {
+  ScriptTest::SetUp();
+  poke_location_name_formats();
   guest_zero_range(kTestLocation, kLocationRecordBytes);
   wr32(kTestLocation + kLocationNumber, kSceneLocation);
   wr32(kTestLocation + kLocationScene, kShownScene);
   wr32(kLoadedLocationNumber, 0xFFFFFFFF);
   wr32(kLastSceneNumber, 0xFFFFFFFF);
-  for (const GameFn neighbour : kEchoingNeighbours)
-    fake_neighbour(neighbour, [](const RecordedCall& call) { return call.arguments[0]; });
-  for (const GameFn neighbour : kQuietNeighbours) fake_neighbour(neighbour);
-  fake_neighbour(GameFn::sprite_file_name, kSpriteFileName);
+  fake_scene_drawing([this](GameFn function, GameCallRecorder::Action action) {
+    fake_neighbour(function, std::move(action));
+  });
+  for (const GameFn neighbour :
+       {GameFn::locate_walk_area, GameFn::location_find_spot, GameFn::object_commit_changes,
+        GameFn::object_do_action, GameFn::object_run_pending, GameFn::object_queue_action})
+    fake_neighbour(neighbour);
 }
 
 void SceneTest::use_real(GameFn function) {

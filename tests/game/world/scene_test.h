@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game/binding/function_table.h"
 #include "game/world/location_record.h"
+#include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/script_test.h"
 
@@ -17,6 +19,16 @@ inline constexpr std::int32_t kSceneLocation = 3;
 inline constexpr std::int32_t kShownScene = 4;
 // Where the fake `sprite_file_name` keeps its name.
 inline constexpr std::uint32_t kSpriteFileName = 0x60F9E8;
+
+// Fakes the neighbours that draw the scene's objects (sprites and hotspot
+// controls) and the two of other subsystems that are not built: those that
+// make or give back a sprite or control answer their first argument,
+// `sprite_file_name` answers kSpriteFileName, the others 0.
+using FakeNeighbour = std::function<void(GameFn, GameCallRecorder::Action)>;
+void fake_scene_drawing(const FakeNeighbour& fake);
+// Pokes the name formats of a location's resources as the builder names
+// them.
+void poke_location_name_formats();
 
 // The id of object n of the test location.
 constexpr std::uint32_t location_object_id(std::uint32_t n, std::int32_t location = kSceneLocation) {
