@@ -4,11 +4,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,6 +40,7 @@
 #include "tests/game/support/event_bytes.h"
 #include "tests/game/support/field_bytes.h"
 #include "tests/game/support/font_builder.h"
+#include "tests/game/support/location_data_builder.h"
 #include "tests/host/cd_track_files.h"
 #include "tests/setup/support/disc_images.h"
 #include "tests/setup/support/pbm_builder.h"
@@ -456,6 +459,48 @@ Seeds number_table_seeds() {
           {"last_line", bytes_of("5\r\n6")}};
 }
 
+// The location's choice, then its spot table, text block, scene info and
+// scene index, then the object lists of scenes 0, 1, 2 ..., each behind
+// its length.
+Bytes location_data_input(std::uint8_t location, const LocationPlan& plan) {
+  const std::map<std::string, Bytes> resources = location_resources(location, plan);
+  const auto sized = [](Bytes& out, const Bytes& bytes) {
+    put_le(out, static_cast<std::uint32_t>(bytes.size()), 2);
+    append(out, bytes);
+  };
+  Bytes input{location};
+  const std::string number = std::to_string(location);
+  for (const char* suffix : {".SPT", ".TXT", ".INF", ".IDX"})
+    sized(input, resources.at("L" + number + suffix));
+  std::int32_t last_scene = -1;
+  for (const auto& [scene, ids] : plan.objects) last_scene = std::max(last_scene, scene);
+  for (std::int32_t scene = 0; scene <= last_scene; ++scene) {
+    const auto list = plan.objects.find(scene);
+    sized(input, list == plan.objects.end() ? Bytes{} : scene_object_list(list->second));
+  }
+  return input;
+}
+
+Seeds location_data_seeds() {
+  LocationPlan rich;
+  rich.views = {{4, 2}, {5, 1}};
+  rich.texts = "texts of the location";
+  rich.info.resize(4);
+  rich.info[2].action_object = 0x30020;
+  rich.info[2].x = 120;
+  rich.info[2].y = -1;
+  rich.index = {2, -1, 0, 3};
+  rich.objects[0] = {0x30020, -1, 0x30021};
+  rich.objects[2] = {-1};
+  rich.objects[3] = {};
+  LocationPlan bare;
+  bare.info.resize(1);
+  bare.index = {0};
+  bare.objects[0] = {0x10};
+  return {{"rich_location", location_data_input(3, rich)},
+          {"location_without_spots", location_data_input(10, bare)}};
+}
+
 // The current location, then records as a saved game holds them: each its
 // kind word and its bytes.
 Seeds pool_records_seeds() {
@@ -766,6 +811,7 @@ int main(int argc, char** argv) {
       {"cd_track_header_fuzz", cd_track_header_seeds()},
       {"object_description_fuzz", object_description_seeds()},
       {"number_table_fuzz", number_table_seeds()},
+      {"location_data_fuzz", location_data_seeds()},
       {"pool_records_fuzz", pool_records_seeds()},
       {"drawing_fuzz", drawing_seeds()},
       {"cursor_sets_fuzz", cursor_sets_seeds()},
