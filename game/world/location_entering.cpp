@@ -26,13 +26,6 @@ constexpr std::int32_t kGlobalObjectsScene = 0;
 constexpr std::int32_t kUnlistedGlobalObject = 9;
 constexpr std::int32_t kKeptObjectsScene = 112;
 
-void release_location_resource(std::uint32_t field) {
-  const std::uint32_t address = current_location() + field;
-  if (rd32(address) == 0) return;
-  game_call<GameFn::release_resource>(rd32(address));
-  wr32(address, 0);
-}
-
 // The table is the same for every location.
 void load_number_table_once() {
   if (rd32(current_location() + kLocationNumberTable) != 0) return;
@@ -63,6 +56,13 @@ std::uint32_t load_global_scene(std::int32_t scene, const AssertionFailure& miss
 }
 
 }  // namespace
+
+void release_location_resource(std::uint32_t field) {
+  const std::uint32_t address = current_location() + field;
+  if (rd32(address) == 0) return;
+  game_call<GameFn::release_resource>(rd32(address));
+  wr32(address, 0);
+}
 
 std::uint8_t location_enter(std::int32_t location, std::uint8_t force) {
   // A location that is loaded keeps its spot table and text block: nothing

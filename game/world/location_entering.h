@@ -15,3 +15,10 @@ std::uint8_t location_enter(std::int32_t location, std::uint8_t force);
 // Loads location 0's scene list once and fills the location record's lists
 // of the global objects (scene 0) and of scene 112's objects.
 void global_objects_load();
+
+// Native helpers of the object world.
+
+// Releases the resource that the location record's field `field` (the spot
+// table, the text block or the walk areas) holds, and clears the field;
+// nothing when it holds none.
+void release_location_resource(std::uint32_t field);

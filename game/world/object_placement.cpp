@@ -63,15 +63,6 @@ std::uint32_t sprite_of(std::uint32_t object) {
 
 bool present(std::uint32_t object) { return (rd32(object + kObjectFlags) & kObjectPresent) != 0; }
 
-// The scale of the walk area under the object, full scale outside every area.
-std::int32_t walk_area_scale(std::uint32_t object) {
-  GuestFrame scale(4);
-  wr32(scale.address(), kFullScale);
-  game_call<GameFn::locate_walk_area>(2, rds32(object + kObjectX), rds32(object + kObjectY),
-                                      object + kObjectWalkArea, scale.address());
-  return rds32(scale.address());
-}
-
 void place_at_spot(std::uint32_t object, std::int32_t point) {
   const std::uint32_t variant = rd32(current_location() + kLocationArrivalVariant) & kSpotVariantMask;
   game_call<GameFn::location_find_spot>(shown_scene(), variant, point % kSpotPoints,

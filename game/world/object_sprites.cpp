@@ -224,6 +224,14 @@ bool object_is_carried(std::uint32_t object) {
   return (game_call<GameFn::object_has_flags>(object, kObjectCarried) & 0xFF) == 1;
 }
 
+std::int32_t walk_area_scale(std::uint32_t object) {
+  GuestFrame scale(4);
+  wr32(scale.address(), kFullScale);
+  game_call<GameFn::locate_walk_area>(2, rds32(object + kObjectX), rds32(object + kObjectY),
+                                      object + kObjectWalkArea, scale.address());
+  return rds32(scale.address());
+}
+
 bool companion_past_limit(std::uint32_t object) {
   const std::uint32_t companion = rd32(object + kObjectCompanion);
   return companion != 0 &&

@@ -33,6 +33,9 @@ bool object_is_carried(std::uint32_t object);
 // object is left with neither (+232 0, state -1). Nothing happens without
 // one.
 void drop_object_sprite(std::uint32_t object);
+// The scale of the walk area under the object's foot point, which also
+// stores the area's number in the object; full scale outside every area.
+std::int32_t walk_area_scale(std::uint32_t object);
 // True when the object has a companion whose counter byte is above its
 // limit byte, both signed.
 bool companion_past_limit(std::uint32_t object);

@@ -17,14 +17,6 @@ constexpr std::uint32_t kSceneObjectNotLoadedLine = 0x4FF213;
 constexpr std::int32_t kNeverMoved = -1;
 constexpr std::int32_t kEndOfMoves = -1;
 
-std::uint32_t find_scene(std::int32_t scene, std::uint32_t scenes) {
-  for (std::uint32_t node = scenes; node != 0; node = rd32(node + kListNodeNext))
-    if (const std::uint32_t record = rd32(node + kListNodeData);
-        rds32(record + kSceneNumber) == scene)
-      return record;
-  return 0;
-}
-
 void load_and_stamp(std::int32_t id, std::int32_t scene) {
   const std::uint32_t object = game_call<GameFn::object_load>(id);
   wr8(object + kObjectScene, static_cast<std::uint8_t>(scene));
@@ -43,10 +35,7 @@ void show_waiting_object(std::uint32_t object) {
   const std::int32_t x = rds32(object + kObjectX);
   const std::int32_t y = rds32(object + kObjectY);
   game_call<GameFn::sprite_show>(sprite);
-  GuestFrame scale(4);
-  wr32(scale.address(), kFullScale);
-  game_call<GameFn::locate_walk_area>(2, x, y, object + kObjectWalkArea, scale.address());
-  game_call<GameFn::sprite_set_scale>(sprite, rd32(scale.address()));
+  game_call<GameFn::sprite_set_scale>(sprite, walk_area_scale(object));
   if (x != -1 && y != -1) game_call<GameFn::sprite_set_position>(sprite, x, y);
   game_call<GameFn::control_set_layer>(sprite, -y);
 }
@@ -73,8 +62,16 @@ void update_waiting_objects() {
 
 }  // namespace
 
+std::uint32_t find_location_scene(std::int32_t scene, std::uint32_t scenes) {
+  for (std::uint32_t node = scenes; node != 0; node = rd32(node + kListNodeNext))
+    if (const std::uint32_t record = rd32(node + kListNodeData);
+        rds32(record + kSceneNumber) == scene)
+      return record;
+  return 0;
+}
+
 std::uint32_t scene_load_objects(std::int32_t scene, std::uint32_t scenes) {
-  const std::uint32_t record = find_scene(scene, scenes);
+  const std::uint32_t record = find_location_scene(scene, scenes);
   if (record != 0) {
     const std::uint32_t count = rd32(record + kSceneObjectCount);
     for (std::uint32_t k = 0; k < count; ++k) {

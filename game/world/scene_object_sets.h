@@ -15,3 +15,9 @@ std::uint32_t scene_load_objects(std::int32_t scene, std::uint32_t scenes);
 // Takes the objects of `scene_record`, set up as scene `scene`, out again;
 // characters moved into it are only hidden.
 void scene_unload_objects(std::uint32_t scene_record, std::int32_t scene);
+
+// Native helpers of the object world.
+
+// The first `LocationScene` of the list `scenes` whose number is `scene`, 0
+// when there is none.
+std::uint32_t find_location_scene(std::int32_t scene, std::uint32_t scenes);

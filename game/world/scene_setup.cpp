@@ -7,10 +7,12 @@
 #include "game/screen/frame_globals.h"
 #include "game/shell/node_pool.h"
 #include "game/world/action_request.h"
+#include "game/world/location_entering.h"
 #include "game/world/location_lists.h"
 #include "game/world/location_scene.h"
 #include "game/world/object_records.h"
 #include "game/world/pending_actions.h"
+#include "game/world/scene_object_sets.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -25,14 +27,6 @@ constexpr std::int32_t kLeftLocation = 95;
 constexpr std::int32_t kNoSceneOrLocation = -1;
 constexpr std::uint32_t kSceneMasterVolume = 0x7FFF;
 
-void release_location_field(std::uint32_t field) {
-  const std::uint32_t address = current_location() + field;
-  if (const std::uint32_t resource = rd32(address); resource != 0) {
-    game_call<GameFn::release_resource>(resource);
-    wr32(address, 0);
-  }
-}
-
 // Leaving every location: the accompanying objects go, and so do the
 // location's resources.
 void leave_locations() {
@@ -43,9 +37,9 @@ void leave_locations() {
     game_call<GameFn::object_deactivate>(object);
   }
   set_location_list_head(LocationList::accompanying, 0);
-  release_location_field(kLocationSpots);
-  release_location_field(kLocationTexts);
-  release_location_field(kLocationAreas);
+  release_location_resource(kLocationSpots);
+  release_location_resource(kLocationTexts);
+  release_location_resource(kLocationAreas);
   wr32(current_location() + kLocationNumber, kLeftLocation);
   wr32(kLoadedLocationNumber, static_cast<std::uint32_t>(kNoSceneOrLocation));
   wr32(kLastSceneNumber, static_cast<std::uint32_t>(kNoSceneOrLocation));
@@ -53,12 +47,9 @@ void leave_locations() {
 
 // The placement of the first scene of the loaded list numbered `scene`.
 std::optional<std::uint32_t> find_placement(std::int32_t scene) {
-  for (std::uint32_t node = rd32(kCurrentLocationScenes); node != 0;
-       node = rd32(node + kListNodeNext))
-    if (const std::uint32_t record = rd32(node + kListNodeData);
-        rds32(record + kSceneNumber) == scene)
-      return record + kScenePlacement;
-  return std::nullopt;
+  const std::uint32_t record = find_location_scene(scene, rd32(kCurrentLocationScenes));
+  if (record == 0) return std::nullopt;
+  return record + kScenePlacement;
 }
 
 bool hides_objects(std::optional<std::uint32_t> placement) {

@@ -44,6 +44,13 @@ class LocationDataTest : public SceneTest {
   static void add_location(std::int32_t location, const LocationPlan& plan) {
     for (auto& [name, bytes] : location_resources(location, plan)) g_resource_blobs.blobs[name] = bytes;
   }
+  // The rich plan's resources alone, nothing loaded or printed yet.
+  static void fresh_rich_location() {
+    g_resource_blobs.blobs.clear();
+    forget_resource_loads();
+    g_service_fakes = {};
+    add_location(3, rich_plan());
+  }
   static std::uint32_t load(std::int32_t location) {
     return game_call<GameFn::location_load>(location);
   }
@@ -139,10 +146,7 @@ TEST_F(LocationDataTest, MissingResourcesAndMemoryEndTheGameAsDocumented) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_resource_blobs.blobs.clear();
-    forget_resource_loads();
-    g_service_fakes = {};
-    add_location(3, rich_plan());
+    fresh_rich_location();
     g_resource_blobs.blobs.erase(c.missing);
     g_shell_fakes.alloc_fails_for = [&c](std::uint32_t size) {
       return c.missing.empty() && size == kSceneHeaderBytes + 8;
@@ -183,10 +187,7 @@ TEST_F(LocationDataTest, DamagedLocationDataIsMalformedAndNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_resource_blobs.blobs.clear();
-    forget_resource_loads();
-    g_service_fakes = {};
-    add_location(3, rich_plan());
+    fresh_rich_location();
     g_resource_blobs.blobs[scene_objects_name(3, -5)] = scene_object_list({});
     c.damage(g_resource_blobs.blobs[c.resource]);
     expect_game_end([] { load(3); });
