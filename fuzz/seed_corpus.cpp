@@ -464,10 +464,7 @@ Seeds number_table_seeds() {
 // its length.
 Bytes location_data_input(std::uint8_t location, const LocationPlan& plan) {
   const std::map<std::string, Bytes> resources = location_resources(location, plan);
-  const auto sized = [](Bytes& out, const Bytes& bytes) {
-    put_le(out, static_cast<std::uint32_t>(bytes.size()), 2);
-    append(out, bytes);
-  };
+  const auto sized = [](Bytes& out, const Bytes& bytes) { append(out, sized_then(bytes, {})); };
   Bytes input{location};
   const std::string number = std::to_string(location);
   for (const char* suffix : {".SPT", ".TXT", ".INF", ".IDX"})
