@@ -1,5 +1,6 @@
 #include "game/world/location_data.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -107,16 +108,19 @@ std::uint32_t load_or_fail(const LocationResource& resource, const AssertionFail
   return resource.block();
 }
 
-// Turns the spot table's record offsets into addresses; every record must
-// lie whole inside the table.
+// Turns the spot table's record offsets into addresses. Every record must
+// lie whole inside the table, behind the entries: the addresses written into
+// the entries would otherwise change a record that overlaps them.
 void relocate_spots(const LocationResource& spots) {
   spots.require(spots.block(), kSpotCountBytes);
   const ViewTable table(spots.block());
-  const std::int32_t count = table.count().get();
+  const std::int32_t count = std::max<std::int32_t>(table.count().get(), 0);
+  const std::uint64_t entries_bytes =
+      kSpotCountBytes + std::uint64_t{ViewTable::kEntryBytes} * static_cast<std::uint32_t>(count);
+  spots.require(spots.block(), entries_bytes);
   for (std::int32_t k = 0; k < count; ++k) {
-    spots.require(table.view_id(k).address(), ViewTable::kEntryBytes);
     const std::uint32_t offset = table.view(k).get();
-    if (offset > spots.size()) spots.fail_at(table.view(k).address());
+    if (offset < entries_bytes || offset > spots.size()) spots.fail_at(table.view(k).address());
     const LocationView view(spots.block() + offset);
     spots.require(view.address(), kSpotRecordHeaderBytes);
     if (const std::uint8_t sets = view.spot_set_count().get(); sets != 0) {

@@ -172,6 +172,8 @@ TEST_F(LocationDataTest, DamagedLocationDataIsMalformedAndNamed) {
        [&](Bytes& b) { put32(b, 6, static_cast<std::uint32_t>(b.size() + 1)); }},
       {"spot record behind the table's end", spot_table_name(3),
        [&](Bytes& b) { put32(b, 6, static_cast<std::uint32_t>(b.size())); }},
+      {"spot record over the entries", spot_table_name(3),
+       [&](Bytes& b) { put32(b, 6, 2 + 8 + 3); }},
       {"spot sets past the table", spot_table_name(3),
        [&](Bytes& b) { b[spot_view_offset(rich_plan().views, 1) + 28] = 3; }},
       {"more spot entries than the table holds", spot_table_name(3),
