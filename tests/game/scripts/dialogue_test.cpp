@@ -3,6 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_tables.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
 namespace {
@@ -19,9 +20,7 @@ void DialogueTest::SetUp() {
 }
 
 void DialogueTest::TearDown() {
-  for (const HeapBlock& block : overrun_heap_blocks())
-    ADD_FAILURE() << "a write outside the block of " << block.size << " bytes at " << std::hex
-                  << block.address;
+  expect_no_heap_overruns();
   WorldTest::TearDown();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ios>
 
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/program.h"
@@ -30,4 +31,11 @@ inline void expect_out_of_memory_end(std::uint32_t size, int nth,
   ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
   EXPECT_EQ(g_service_fakes.fatals[0].code, 1u);
   EXPECT_EQ(peek_text(g_service_fakes.fatals[0].message), "Out of memory");
+}
+
+// Adds a test failure for each overrun block of a guarded heap, naming it.
+inline void expect_no_heap_overruns() {
+  for (const HeapBlock& block : overrun_heap_blocks())
+    ADD_FAILURE() << "a write outside the block of " << block.size << " bytes at " << std::hex
+                  << block.address;
 }
