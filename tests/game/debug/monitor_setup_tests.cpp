@@ -14,7 +14,6 @@
 #include "game/debug/monitor_records.h"
 #include "game/debug/monitor_window.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/program.h"
 #include "tests/game/debug/monitor_test.h"
 #include "tests/game/debug/port_devices.h"
 #include "tests/game/support/image_texts.h"
@@ -278,10 +277,8 @@ TEST_F(MonitorSetup, TheArenaHandsOutBytesInOrderAndStartsANewBlockWhenOneIsFull
   EXPECT_EQ(game_call<GameFn::monitor_arena_alloc>(924u), eleventh + 100);
   EXPECT_EQ(MonitorArenaBlock(blocks[0]).bytes_left().get(), 0u);
 
-  const std::uint32_t esp = g_cpu.esp;
-  EXPECT_THROW(game_call<GameFn::monitor_arena_alloc>(1025u), GuestProgramExit)
-      << "no block holds more than 1024 bytes";
-  g_cpu.esp = esp;
+  // No block holds more than 1024 bytes.
+  expect_game_end([] { game_call<GameFn::monitor_arena_alloc>(1025u); });
   ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
   EXPECT_EQ(g_service_fakes.fatals[0].code, 1u);
   EXPECT_EQ(list_data(state.arena().get()).size(), 2u);

@@ -8,8 +8,6 @@
 #include <functional>
 #include <ios>
 
-#include "runtime/machine/cpu_state.h"
-#include "runtime/machine/program.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/guest_machine_test.h"
@@ -24,9 +22,7 @@ inline void expect_out_of_memory_end(std::uint32_t size, int nth,
   g_service_fakes.fatals.clear();
   int seen = 0;
   g_shell_fakes.alloc_fails_for = [&](std::uint32_t bytes) { return bytes == size && ++seen == nth; };
-  const std::uint32_t esp = g_cpu.esp;
-  EXPECT_THROW(run(), GuestProgramExit);
-  g_cpu.esp = esp;
+  expect_game_end(run);
   g_shell_fakes.alloc_fails_for = nullptr;
   ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
   EXPECT_EQ(g_service_fakes.fatals[0].code, 1u);
