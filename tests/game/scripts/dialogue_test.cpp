@@ -57,9 +57,12 @@ std::vector<std::int32_t> DialogueTest::line_numbers(int node_index) {
   return numbers;
 }
 
-std::string DialogueTest::states(int node_index) {
-  const DialogueNode at = node(node_index);
-  const std::uint32_t bytes = entry().first_node().get() == DialogueScriptEntry::kNotPooled
+std::string DialogueTest::states(int node_index) { return states(entry(), node_index); }
+
+std::string DialogueTest::states(DialogueScriptEntry script, int node_index) {
+  const DialogueNode at(dialogue_entry_nodes(script) +
+                        static_cast<std::uint32_t>(node_index) * DialogueNode::kBytes);
+  const std::uint32_t bytes = script.first_node().get() == DialogueScriptEntry::kNotPooled
                                   ? at.states().get()
                                   : dialogue_pooled_node_states(at);
   std::string digits;
