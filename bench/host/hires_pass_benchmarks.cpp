@@ -8,6 +8,7 @@
 
 #include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
+#include "bench/support/test_bytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -34,15 +35,6 @@ constexpr std::size_t kFramePixels = kFrameWidth * kFrameHeight;
 
 std::size_t target_bytes(int scale) {
   return kFramePixels * static_cast<std::size_t>(scale) * static_cast<std::size_t>(scale);
-}
-
-std::vector<std::uint8_t> test_bytes(std::size_t count, std::uint32_t seed) {
-  std::vector<std::uint8_t> bytes(count);
-  for (std::uint8_t& byte : bytes) {
-    seed = seed * 1103515245 + 12345;
-    byte = static_cast<std::uint8_t>(seed >> 16);
-  }
-  return bytes;
 }
 
 void game_function_without_effect() {}
