@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/ratio_main.h"
+#include "bench/support/test_bytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -24,16 +25,6 @@ void count_pixels(benchmark::State& state) {
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-std::vector<std::uint8_t> test_bytes(std::size_t count) {
-  std::vector<std::uint8_t> bytes(count);
-  std::uint32_t seed = 12345;
-  for (std::uint8_t& byte : bytes) {
-    seed = seed * 1103515245 + 12345;
-    byte = static_cast<std::uint8_t>(seed >> 16);
-  }
-  return bytes;
-}
-
 void CopyFrameBytes(benchmark::State& state) {
   const std::vector<std::uint32_t> source(kPixels, 0xFF123456);
   std::vector<std::uint32_t> target(kPixels);
@@ -49,7 +40,7 @@ BENCHMARK(CopyFrameBytes);
 // the same parameters) at every iteration.
 template <typename Convert>
 void convert_indexed_frames(benchmark::State& state, Convert convert) {
-  const std::vector<std::uint8_t> source = test_bytes(kPixels);
+  const std::vector<std::uint8_t> source = test_bytes(kPixels, 12345);
   Palette32 palette{};
   for (std::uint32_t i = 0; i < palette.size(); ++i) palette[i] = 0xFF000000 | i * 0x010203;
   std::vector<std::uint32_t> target(kPixels);
@@ -64,7 +55,7 @@ void convert_indexed_frames(benchmark::State& state, Convert convert) {
 // gives, through `convert` at every iteration.
 template <typename Convert>
 void convert_hicolour_frames(benchmark::State& state, Convert convert) {
-  const std::vector<std::uint8_t> source = test_bytes(2 * kPixels);
+  const std::vector<std::uint8_t> source = test_bytes(2 * kPixels, 12345);
   std::vector<std::uint32_t> target(kPixels);
   for (auto _ : state) {
     convert(source.data(), kPixels, static_cast<int>(state.range(0)), target.data());

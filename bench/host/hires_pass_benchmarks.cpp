@@ -8,6 +8,7 @@
 
 #include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
+#include "bench/support/test_bytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/platform/host_clock.h"
+#include "tests/support/fake_host_clock.h"
 
 namespace {
 
@@ -31,26 +33,8 @@ constexpr std::uint32_t kFrame = 0x00200000;
 constexpr std::uint32_t kScreenInfoFrame = 0x50534C;
 constexpr std::size_t kFramePixels = kFrameWidth * kFrameHeight;
 
-// The overlay lives for a quarter second after the close; this clock keeps
-// every iteration inside it.
-class StillClock final : public HostClock {
- public:
-  std::uint64_t counter() const override { return 1000; }
-  std::uint64_t counter_frequency() const override { return 1000; }
-  std::uint64_t milliseconds() const override { return 1000; }
-};
-
 std::size_t target_bytes(int scale) {
   return kFramePixels * static_cast<std::size_t>(scale) * static_cast<std::size_t>(scale);
-}
-
-std::vector<std::uint8_t> test_bytes(std::size_t count, std::uint32_t seed) {
-  std::vector<std::uint8_t> bytes(count);
-  for (std::uint8_t& byte : bytes) {
-    seed = seed * 1103515245 + 12345;
-    byte = static_cast<std::uint8_t>(seed >> 16);
-  }
-  return bytes;
 }
 
 void game_function_without_effect() {}
@@ -58,7 +42,9 @@ void game_function_without_effect() {}
 // A space scene whose 3D window is the whole frame, with the game's own
 // functions behind the entries doing nothing.
 void prepare_scene(int scale) {
-  static const StillClock clock;
+  // The overlay lives for a quarter second after the close; a clock that
+  // stands still keeps every iteration inside it.
+  static const ManualClock clock;
   static bool machine_ready = false;
   if (!machine_ready) {
     prepare_guest_machine();

@@ -72,8 +72,7 @@ void flush_from(std::uint32_t return_address) {
 
 void show_frame() {
   constexpr std::uint64_t kBytes = kFrameWidth * kFrameHeight;
-  std::vector<std::uint8_t> frame(kBytes);
-  guest_copy_out(frame.data(), kFrame, kBytes);
+  const std::vector<std::uint8_t> frame = peek_bytes(kFrame, kBytes);
   guest_copy_in(kLinearFrameBuffer, frame.data(), kBytes);
   guest_copy_in(kVgaWindow, frame.data(), kVgaWindowSize);
 }

@@ -7,16 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/platform/host_clock.h"
+#include "tests/support/fake_host_clock.h"
 #include "tests/support/guest_machine_test.h"
-
-class ManualClock final : public HostClock {
- public:
-  std::uint64_t counter() const override { return now_ms; }
-  std::uint64_t counter_frequency() const override { return 1000; }
-  std::uint64_t milliseconds() const override { return now_ms; }
-  std::uint64_t now_ms = 1000;
-};
 
 struct RenderedFrame {
   std::vector<std::uint32_t> pixels;

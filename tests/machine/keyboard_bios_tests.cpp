@@ -10,22 +10,12 @@
 #include "runtime/machine/keyboard_bios.h"
 #include "runtime/platform/host_clock.h"
 #include "tests/machine/input_test.h"
+#include "tests/support/fake_host_clock.h"
 
 namespace {
 
 using KeyboardBios = InputTest;
 using DosConsoleInput = InputTest;
-
-// A host clock one millisecond further on at every reading.
-class TickingClock final : public HostClock {
- public:
-  std::uint64_t counter() const override { return 0; }
-  std::uint64_t counter_frequency() const override { return 1000; }
-  std::uint64_t milliseconds() const override { return ms_++; }
-
- private:
-  mutable std::uint64_t ms_ = 0;
-};
 
 void int16(std::uint32_t eax) {
   g_cpu.eax = eax;
@@ -84,7 +74,7 @@ TEST_F(KeyboardBios, ShiftFlagsAreAlwaysNoneAndOtherFunctionsDoNothing) {
 }
 
 TEST_F(KeyboardBios, AReadWaitsPollingUntilAKeyArrives) {
-  TickingClock clock;
+  const SteppingClock clock(1);
   set_host_clock(&clock);
   set_env("MX_KEYS", "40:1c:5");
   const auto started = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 #include "runtime/machine/host_pointer.h"
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/platform/host_clock.h"
+#include "tests/support/fake_host_clock.h"
 #include "tests/support/guest_machine_test.h"
 
 namespace {
@@ -77,14 +78,6 @@ void host_button(std::uint32_t bit, bool pressed) {
   rt_mouse_button(bit, pressed);
 }
 
-class FakeMilliseconds final : public HostClock {
- public:
-  std::uint64_t counter() const override { return 0; }
-  std::uint64_t counter_frequency() const override { return 1000; }
-  std::uint64_t milliseconds() const override { return milliseconds_; }
-  std::uint64_t milliseconds_ = 0;
-};
-
 class MouseDriver : public GuestMachineTest {
  protected:
   void SetUp() override {
@@ -105,7 +98,7 @@ class MouseDriver : public GuestMachineTest {
     GuestMachineTest::TearDown();
   }
 
-  FakeMilliseconds clock_;
+  ManualClock clock_;
 };
 
 }  // namespace
@@ -430,7 +423,7 @@ TEST_F(MouseDriver, PressAndReleaseInformationAnswersTheCountSinceAndThePointOfT
 }
 
 TEST_F(MouseDriver, MotionCountersAnswerClampedMickeysAndStartAgainFromZero) {
-  clock_.milliseconds_ = 1234;
+  clock_.now_ms = 1234;
   rt_mouse_motion(10, -6);
   EXPECT_EQ(int33({0x000B, 0, 0xCCCC0000, 0xDDDD0000}),
             (Registers{0x000B, 0, 0xCCCC0002, 0xDDDDFFFF}));

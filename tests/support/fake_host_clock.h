@@ -1,6 +1,6 @@
-// Host clocks for tests: one that the test moves by hand, for the timer
-// periods and the poll's diagnostics, and one that moves on by itself each
-// time it is read, for game code that waits for the timer.
+// Host clocks for tests: ones that the test moves by hand, for the timer
+// periods, the poll's diagnostics and the presenter's timing, and ones that
+// move on by themselves each time they are read, for code that waits.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,33 @@ class FakeHostClock final : public HostClock {
 
   std::uint64_t counter_ = 0;
   std::uint64_t milliseconds_ = 0;
+};
+
+// A millisecond clock that stands where the test sets it; its counter counts
+// the same milliseconds.
+class ManualClock final : public HostClock {
+ public:
+  std::uint64_t counter() const override { return now_ms; }
+  std::uint64_t counter_frequency() const override { return 1000; }
+  std::uint64_t milliseconds() const override { return now_ms; }
+
+  std::uint64_t now_ms = 1000;
+};
+
+// A millisecond clock that moves on by `step` each time its milliseconds are
+// read; its counter stands still, so no timer period passes.
+class SteppingClock final : public HostClock {
+ public:
+  explicit SteppingClock(std::uint64_t step) : step_(step) {}
+
+  std::uint64_t counter() const override { return 0; }
+  std::uint64_t counter_frequency() const override { return 1000; }
+  std::uint64_t milliseconds() const override { return now_ms_ += step_; }
+  std::uint64_t now() const { return now_ms_; }
+
+ private:
+  std::uint64_t step_;
+  mutable std::uint64_t now_ms_ = 0;
 };
 
 // A host counter that moves on by one timer period (at the BIOS rate) each

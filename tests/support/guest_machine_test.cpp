@@ -113,6 +113,12 @@ std::vector<std::uint8_t> peek_bytes(std::uint32_t address, std::size_t length) 
   return bytes;
 }
 
+std::string peek_string(std::uint32_t address, std::size_t length) {
+  std::string bytes(length, '\0');
+  guest_copy_out(bytes.data(), address, length);
+  return bytes;
+}
+
 void poke_guest_environment(const std::vector<std::string>& variables) {
   constexpr std::uint32_t kEnvironmentSelectorInPrefix = 0x2C;
   wr16(rt_selector_base(kPspSelector) + kEnvironmentSelectorInPrefix, kEnvironmentSelector);

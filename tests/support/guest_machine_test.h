@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/program.h"
 
 class GuestMachineTest : public ::testing::Test {
  protected:
@@ -47,8 +48,19 @@ void poke_bytes(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
 void poke_text(std::uint32_t address, std::string_view text);
 void poke_words(std::uint32_t address, const std::vector<std::uint32_t>& words);
 std::string peek_text(std::uint32_t address);
-// The `length` bytes of guest memory at `address`.
+// The `length` bytes of guest memory at `address`, as bytes or as a string
+// (NULs and all, where peek_text stops at the first).
 std::vector<std::uint8_t> peek_bytes(std::uint32_t address, std::size_t length);
+std::string peek_string(std::uint32_t address, std::size_t length);
+// Runs `call` and expects the game to end inside it; the end leaves the
+// guest stack where it was, so esp is put back as it was before the call.
+template <typename Call>
+void expect_game_end(Call call) {
+  const std::uint32_t esp = g_cpu.esp;
+  EXPECT_THROW(call(), GuestProgramExit);
+  g_cpu.esp = esp;
+}
+
 // Makes the variables ("NAME=value" each) the program's environment: the
 // block of the environment selector, named in the program segment prefix.
 void poke_guest_environment(const std::vector<std::string>& variables);

@@ -202,7 +202,7 @@ TEST_F(CrtFileRoutines, DosReadStoresTheBytesReadOrAnswersTheDosError) {
     wr32(count_word, 0xAAAAAAAA);
     EXPECT_EQ(game_call<GameFn::dos_read>(handle, kFileBuffer, c.count, count_word), c.error);
     EXPECT_EQ(rd32(count_word), c.read);
-    for (std::uint32_t i = 0; i < c.read; ++i) got += static_cast<char>(rd8(kFileBuffer + i));
+    got += peek_string(kFileBuffer, c.read);
   }
   EXPECT_EQ(got, "abcdef");
   close(handle);

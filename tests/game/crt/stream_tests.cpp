@@ -168,9 +168,7 @@ TEST_F(CrtStreams, BinaryBlocksLargerThanTheBufferGoThroughWhole) {
   game_call<GameFn::ungetc>(first, in);
   EXPECT_EQ(game_call<GameFn::fread>(copy, 100u, 200u, in), size / 100);  // whole items only
   EXPECT_EQ(game_call<GameFn::feof>(in), 1u);
-  std::string read_back(size, '\0');
-  guest_copy_out(read_back.data(), copy, size);
-  EXPECT_TRUE(read_back == content);
+  EXPECT_TRUE(peek_string(copy, size) == content);
   game_call<GameFn::fclose>(in);
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/machine/keyboard_bios.h"
 #include "runtime/platform/host_clock.h"
 #include "tests/game/crt/crt_test.h"
+#include "tests/support/fake_host_clock.h"
 
 namespace {
 
@@ -22,20 +23,6 @@ using CrtSystem = CrtTest;
 constexpr std::uint32_t kBlock = 0x40000;
 constexpr std::uint32_t kSegments = 0x40100;
 constexpr std::uint32_t kEnvironment = 0x1200;  // selector 2Ch, named at PSP +2Ch
-
-// A host clock that moves on by `step` milliseconds each time it is read.
-class SteppingClock final : public HostClock {
- public:
-  explicit SteppingClock(std::uint64_t step) : step_(step) {}
-  std::uint64_t counter() const override { return 0; }
-  std::uint64_t counter_frequency() const override { return 1000; }
-  std::uint64_t milliseconds() const override { return now_ += step_; }
-  std::uint64_t now() const { return now_; }
-
- private:
-  std::uint64_t step_;
-  mutable std::uint64_t now_ = 0;
-};
 
 }  // namespace
 

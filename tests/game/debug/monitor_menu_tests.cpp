@@ -7,7 +7,6 @@
 #include "game/binding/game_function.h"
 #include "game/debug/monitor_records.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/program.h"
 #include "tests/game/debug/monitor_test.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
@@ -97,9 +96,7 @@ TEST_F(MonitorMenus, ANameOfTwentyCharactersOrAFailedAllocationEndsTheGameWithTh
     poke_text(c.failure.where_format, "%s %d\n");
     g_service_fakes = {};
     g_shell_fakes.alloc_fails = c.allocation_fails;
-    const std::uint32_t esp = g_cpu.esp;
-    EXPECT_THROW(add(c.name), GuestProgramExit);
-    g_cpu.esp = esp;
+    expect_game_end([&] { add(c.name); });
     EXPECT_EQ(g_service_fakes.prints,
               (std::vector<std::vector<std::uint32_t>>{
                   {c.failure.format, c.failure.text},

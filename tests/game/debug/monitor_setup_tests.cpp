@@ -14,7 +14,6 @@
 #include "game/debug/monitor_records.h"
 #include "game/debug/monitor_window.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/program.h"
 #include "tests/game/debug/monitor_test.h"
 #include "tests/game/debug/port_devices.h"
 #include "tests/game/support/image_texts.h"
@@ -109,11 +108,6 @@ class MonitorSetup : public MonitorTest {
   void TearDown() override {
     set_unmodelled_port_device(nullptr);
     MonitorTest::TearDown();
-  }
-  static std::vector<std::uint32_t> live_blocks() {
-    std::vector<std::uint32_t> live;
-    for (const HeapBlock& block : live_heap_blocks()) live.push_back(block.address);
-    return live;
   }
   static void expect_monitor_off() {
     EXPECT_EQ(rd32(kMonitorStatePointer), 0u);
@@ -228,7 +222,7 @@ TEST_F(MonitorSetup, SetUpBuildsTheConsoleThePageTheArenaAndTheFiveMenusAndDraws
 
 TEST_F(MonitorSetup, ShutdownGivesBackEveryBlockOfTheMonitorAndClearsTheScreen) {
   wr32(kDebugFlag, 1);
-  const std::vector<std::uint32_t> before = live_blocks();
+  const std::vector<std::uint32_t> before = live_heap_addresses();
   game_call<GameFn::debug_monitor_init>();
   const std::uint32_t window = game_call<GameFn::monitor_window_open>(10, 5, 30, 8, 0u);
   neighbours_.fake(GameFn::monitor_entry_free, 1);
@@ -239,7 +233,7 @@ TEST_F(MonitorSetup, ShutdownGivesBackEveryBlockOfTheMonitorAndClearsTheScreen) 
 
   game_call<GameFn::debug_monitor_shutdown>();
   expect_monitor_off();
-  EXPECT_EQ(live_blocks(), before);
+  EXPECT_EQ(live_heap_addresses(), before);
   EXPECT_TRUE(g_shell_fakes.bad_frees.empty());
   EXPECT_TRUE(overrun_heap_blocks().empty());
   EXPECT_EQ(peek_bytes(kMonochromeTextPage, kTextPageBytes),
@@ -250,13 +244,13 @@ TEST_F(MonitorSetup, ShutdownGivesBackEveryBlockOfTheMonitorAndClearsTheScreen) 
 TEST_F(MonitorSetup, AFailedAllocationAtAnyStepLeavesTheMonitorOffWithNothingAllocated) {
   const std::uint32_t steps[] = {8, 12, 1024, 88, 4000};
   wr32(kDebugFlag, 1);
-  const std::vector<std::uint32_t> before = live_blocks();
+  const std::vector<std::uint32_t> before = live_heap_addresses();
   for (const std::uint32_t failing : steps) {
     SCOPED_TRACE(testing::Message() << "a block of " << failing << " bytes");
     g_shell_fakes.alloc_fails_for = [failing](std::uint32_t size) { return size == failing; };
     game_call<GameFn::debug_monitor_init>();
     expect_monitor_off();
-    EXPECT_EQ(live_blocks(), before);
+    EXPECT_EQ(live_heap_addresses(), before);
     EXPECT_TRUE(g_shell_fakes.bad_frees.empty());
     EXPECT_TRUE(g_service_fakes.fatals.empty());
   }
@@ -278,10 +272,8 @@ TEST_F(MonitorSetup, TheArenaHandsOutBytesInOrderAndStartsANewBlockWhenOneIsFull
   EXPECT_EQ(game_call<GameFn::monitor_arena_alloc>(924u), eleventh + 100);
   EXPECT_EQ(MonitorArenaBlock(blocks[0]).bytes_left().get(), 0u);
 
-  const std::uint32_t esp = g_cpu.esp;
-  EXPECT_THROW(game_call<GameFn::monitor_arena_alloc>(1025u), GuestProgramExit)
-      << "no block holds more than 1024 bytes";
-  g_cpu.esp = esp;
+  // No block holds more than 1024 bytes.
+  expect_game_end([] { game_call<GameFn::monitor_arena_alloc>(1025u); });
   ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
   EXPECT_EQ(g_service_fakes.fatals[0].code, 1u);
   EXPECT_EQ(list_data(state.arena().get()).size(), 2u);

@@ -278,8 +278,7 @@ TEST_F(MonitorWindows, OpeningNeedsTheMonitorAndDestroyingFreesTheEntriesAndTheR
             (std::vector<RecordedCall>{{GameFn::monitor_entry_free, {entry_a}},
                                        {GameFn::monitor_entry_free, {entry_b}}}));
   EXPECT_EQ(list_data(state.windows().get()), (std::vector<std::uint32_t>{second}));
-  std::vector<std::uint32_t> live;
-  for (const HeapBlock& block : live_heap_blocks()) live.push_back(block.address);
+  const std::vector<std::uint32_t> live = live_heap_addresses();
   EXPECT_EQ(std::count(live.begin(), live.end(), first), 0);
   EXPECT_EQ(std::count(live.begin(), live.end(), second), 1);
   EXPECT_TRUE(g_shell_fakes.bad_frees.empty());

@@ -22,12 +22,6 @@ constexpr std::uint16_t kCrtData = 0x3B5;
 constexpr std::uint32_t kRateBuffer = 0x60FC44;
 constexpr std::uint32_t kRateFormat = 0x4F3360;
 
-std::string top_row_characters(std::uint32_t count) {
-  std::string text;
-  for (std::uint32_t i = 0; i < count; ++i) text += static_cast<char>(rd8(kMonochromeTextPage + 2 * i));
-  return text;
-}
-
 }  // namespace
 
 TEST_F(MonochromeAdapter, TheProbeFindsOnlyAnAdapterThatKeepsTheMarkAndPutsBackTheOldValue) {
@@ -88,13 +82,13 @@ TEST_F(MonochromeAdapter, TheRateTextFillsSixCellsFromItsBoundedBufferForZeroTo2
     const std::vector<std::uint8_t> buffer = peek_bytes(kRateBuffer, 9);
     if (c.buffer.empty()) {
       EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 8), "ABCDEFGH");
-      EXPECT_EQ(top_row_characters(6), "......");
+      EXPECT_EQ(screen_text(0, 0, 6), "......");
     } else {
       EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 8), c.buffer);
-      EXPECT_EQ(top_row_characters(6), c.cells);
+      EXPECT_EQ(screen_text(0, 0, 6), c.cells);
     }
     EXPECT_EQ(buffer[8], 0xEE) << "nothing past the buffer";
-    EXPECT_EQ(top_row_characters(7).back(), '.');
+    EXPECT_EQ(screen_text(0, 0, 7).back(), '.');
     for (std::uint32_t i = 0; i < 6; ++i) EXPECT_EQ(rd8(kMonochromeTextPage + 2 * i + 1), 0x07);
   }
 }
@@ -105,13 +99,13 @@ TEST_F(MonochromeAdapter, TheStatusLineWritesAtMostFortyCellsOfTheTopRow) {
   fill_screen('.', 0x70);
   game_call<GameFn::debug_status_line>(fifty);
   game_call<GameFn::debug_status_text>(1);
-  EXPECT_EQ(top_row_characters(80), std::string(80, '.')) << "the flag off";
+  EXPECT_EQ(screen_text(0, 0, 80), std::string(80, '.')) << "the flag off";
 
   wr32(kDebugFlag, 1);
   game_call<GameFn::debug_status_line>(empty);
-  EXPECT_EQ(top_row_characters(80), std::string(80, '.'));
+  EXPECT_EQ(screen_text(0, 0, 80), std::string(80, '.'));
   game_call<GameFn::debug_status_line>(fifty);
-  EXPECT_EQ(top_row_characters(80), std::string(40, 's') + std::string(40, '.'));
+  EXPECT_EQ(screen_text(0, 0, 80), std::string(40, 's') + std::string(40, '.'));
   for (std::uint32_t i = 0; i < 80; ++i)
     EXPECT_EQ(rd8(kMonochromeTextPage + 2 * i + 1), i < 40 ? 0x07 : 0x70) << "column " << i;
 }

@@ -21,6 +21,7 @@
 #include "tests/game/interface/text_dialog_test.h"
 #include "tests/game/support/character_class_table.h"
 #include "tests/game/support/dialog_fakes.h"
+#include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 
@@ -430,20 +431,13 @@ TEST_F(ChoiceListTest, AControlOrTheAnswerArrayThatCannotBeAllocatedEndsTheGame)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    g_service_fakes.fatals.clear();
-    int seen = 0;
-    g_shell_fakes.alloc_fails_for = [&](std::uint32_t size) {
-      return size == c.size && ++seen == c.nth;
-    };
-    if (c.when_drawn) {
+    bool opened = false;
+    expect_out_of_memory_end(c.size, c.nth, [&] {
       open(100, 100);
-      EXPECT_THROW(redraw(), GuestProgramExit);
-    } else {
-      EXPECT_THROW(open(100, 100), GuestProgramExit);
-    }
-    ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
-    EXPECT_EQ(g_service_fakes.fatals[0].code, 1u);
-    g_shell_fakes.alloc_fails_for = nullptr;
+      opened = true;
+      redraw();
+    });
+    EXPECT_EQ(opened, c.when_drawn);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/text_dialog_test.h"
 #include "tests/game/support/dialog_fakes.h"
+#include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
 namespace {
@@ -306,7 +307,7 @@ TEST_F(ConversationWindowTest, TheDialogueEnginesThreeStepsLeaveNothingBehind) {
 TEST_F(ConversationWindowTest, AControlThatCannotBeAllocatedEndsTheGame) {
   // The 56-byte blocks are the catcher, the portrait frame and the text
   // area in turn (the root's four strips come first).
-  expect_end_when_control_fails([] { open(100, 50, "ABC"); }, {5, 6, 7});
+  for (const int nth : {5, 6, 7}) expect_out_of_memory_end(UiControl::kBytes, nth, [] { open(100, 50, "ABC"); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "runtime/machine/program.h"
 #include "tests/game/interface/dialog_test.h"
 #include "tests/game/support/dialog_fakes.h"
+#include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/guest_machine_test.h"
@@ -162,14 +163,9 @@ TEST_F(DialogRoot, AStripThatCannotBeAllocatedEndsTheGameBeforeAnyHandlerIsAdded
   const std::uint32_t dialog = new_dialog();
   open_test_root(dialog, 0, 0);
   // The second strip cannot be had.
-  int strips = 0;
-  g_shell_fakes.alloc_fails_for = [&](std::uint32_t size) {
-    return size == UiControl::kBytes && ++strips == 2;
-  };
-  EXPECT_THROW(make_panel(dialog, 10, 10, kRootTestStyle), GuestProgramExit);
-  EXPECT_EQ(g_service_fakes.fatals.size(), 1u);
+  expect_out_of_memory_end(UiControl::kBytes, 2,
+                           [dialog] { make_panel(dialog, 10, 10, kRootTestStyle); });
   EXPECT_EQ(children_of(dialog).size(), 1u);
-  g_shell_fakes.alloc_fails_for = nullptr;
   game_call<GameFn::close_dialog_root>(dialog);
   game_call<GameFn::mem_release>(dialog);
 }

@@ -17,6 +17,7 @@
 #include "runtime/machine/program.h"
 #include "tests/game/interface/dialog_test.h"
 #include "tests/game/support/dialog_fakes.h"
+#include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/video_fixture.h"
@@ -275,17 +276,11 @@ TEST_F(MenuDialog, AControlOrCopyThatCannotBeAllocatedEndsTheGame) {
                {"the second row", UiControl::kBytes, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    g_service_fakes.fatals.clear();
-    int seen = 0;
-    g_shell_fakes.alloc_fails_for = [&](std::uint32_t size) {
-      return size == c.size && ++seen == c.nth;
-    };
     const std::uint32_t menu = new_dialog(UiMenuDialog::kMenuBytes);
     const std::int32_t entries = UiControl(kScreenRoot).handler_count().get();
-    EXPECT_THROW(game_call<GameFn::open_menu_dialog>(menu, 50, 60, kMenuTestEntries, 3),
-                 GuestProgramExit);
-    EXPECT_EQ(g_service_fakes.fatals.size(), 1u);
+    expect_out_of_memory_end(c.size, c.nth, [menu] {
+      game_call<GameFn::open_menu_dialog>(menu, 50, 60, kMenuTestEntries, 3);
+    });
     EXPECT_EQ(UiControl(kScreenRoot).handler_count().get(), entries);
-    g_shell_fakes.alloc_fails_for = nullptr;
   }
 }

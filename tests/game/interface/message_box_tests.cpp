@@ -16,6 +16,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/text_dialog_test.h"
 #include "tests/game/support/dialog_fakes.h"
+#include "tests/game/support/heap_expectations.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(MessageBoxTest, AControlThatCannotBeAllocatedEndsTheGame) {
   // The 56-byte blocks are the root's four strips, the portrait frame, the
   // text area and the buttons in turn.
   set_labels({"A", "B"});
-  expect_end_when_control_fails([] { open(10, 10, "AB"); }, {5, 6, 8});
+  for (const int nth : {5, 6, 8}) expect_out_of_memory_end(UiControl::kBytes, nth, [] { open(10, 10, "AB"); });
 }
 
 }  // namespace

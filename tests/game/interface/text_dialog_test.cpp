@@ -5,10 +5,7 @@
 #include "game/interface/dialog_root.h"
 #include "game/shell/menu_controls.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/program.h"
 #include "tests/game/support/dialog_fakes.h"
-#include "tests/game/support/shell_heap_fakes.h"
-#include "tests/game/support/shell_service_fakes.h"
 
 void TextDialogTest::SetUp() {
   DialogTest::SetUp();
@@ -33,21 +30,6 @@ void TextDialogTest::SetUp() {
     return ++polls_ > starts_after_ ? 1u : 0u;
   });
   wr8(kVoicesSetting, 1);
-}
-
-void TextDialogTest::expect_end_when_control_fails(const std::function<void()>& open,
-                                                   std::initializer_list<int> nths) {
-  for (const int nth : nths) {
-    SCOPED_TRACE(nth);
-    g_service_fakes.fatals.clear();
-    int seen = 0;
-    g_shell_fakes.alloc_fails_for = [&](std::uint32_t size) {
-      return size == UiControl::kBytes && ++seen == nth;
-    };
-    EXPECT_THROW(open(), GuestProgramExit);
-    EXPECT_EQ(g_service_fakes.fatals.size(), 1u);
-    g_shell_fakes.alloc_fails_for = nullptr;
-  }
 }
 
 void TextDialogTest::expect_button_row(std::uint32_t area, std::size_t count,

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,10 +21,6 @@ class TextDialogTest : public DialogTest {
 
   void SetUp() override;
 
-  // For each n, runs `open` with the nth allocation of a control from now
-  // on failing, and expects the game to end through one fatal error.
-  static void expect_end_when_control_fails(const std::function<void()>& open,
-                                            std::initializer_list<int> nths);
   // Expects the text area of a one-line text (a 104-pixel panel) to hold
   // `count` buttons of `width` side by side from the left margin, along
   // its bottom.

@@ -9,6 +9,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/interface/fixed_width_text_test.h"
+#include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 
@@ -122,9 +123,5 @@ TEST_F(WordWrap, FreeingNoArrayFreesNothing) {
 }
 
 TEST_F(WordWrap, ALineThatCannotBeAllocatedEndsTheGame) {
-  g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == 4; };
-  EXPECT_THROW(wrap(guest_string("abc"), kSevenFit), GuestProgramExit);
-  ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
-  EXPECT_EQ(g_service_fakes.fatals[0].code, 1u);
-  EXPECT_EQ(peek_text(g_service_fakes.fatals[0].message), "Out of memory");
+  expect_out_of_memory_end(4, 1, [] { wrap(guest_string("abc"), kSevenFit); });
 }

@@ -15,6 +15,7 @@
 #include "tests/game/crt/crt_test.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/game_function_fakes.h"
+#include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/support/bytes.h"
 
@@ -48,9 +49,7 @@ class AreaFlagChunk : public CrtTest {
     wr32(kCurrentLocation, kChunkLocation);
   }
   void TearDown() override {
-    for (const HeapBlock& block : overrun_heap_blocks())
-      ADD_FAILURE() << "a write outside the block of " << block.size << " bytes at " << std::hex
-                    << block.address;
+    expect_no_heap_overruns();
     fakes_.clear();
     CrtTest::TearDown();
   }

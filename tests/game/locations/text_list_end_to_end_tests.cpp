@@ -8,6 +8,7 @@
 #include "game/locations/text_list_window.h"
 #include "tests/game/locations/text_list_test.h"
 #include "tests/game/support/dialog_fakes.h"
+#include "tests/game/support/shell_heap_fakes.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::vector<std::string> entry_page(int from, int to, const std::vector<std::str
 TEST_F(TextListEndToEnd, ClicksWalkThePagesAndEntriesAndCloseReleasesTheWindow) {
   library_ = {{30011, {12, 60}}, {30022, {4, 30}}, {30031, {2}}};
   read_before({30011, 30022, 30031});
-  const std::vector<std::uint32_t> before = live_addresses();
+  const std::vector<std::uint32_t> before = live_heap_addresses();
 
   // What the text area showed between two mouse reads: its lines and the
   // four numbers.
@@ -49,7 +50,7 @@ TEST_F(TextListEndToEnd, ClicksWalkThePagesAndEntriesAndCloseReleasesTheWindow) 
                          entry_page(5, 12, {"2", "2", "1", "3"}),
                          entry_page(0, 4, {"1", "1", "2", "3"})}));
   EXPECT_TRUE(g_dialog_fakes.mouse.empty());
-  EXPECT_EQ(live_addresses(), before);
+  EXPECT_EQ(live_heap_addresses(), before);
   EXPECT_EQ(table(), (std::vector<std::uint32_t>{kScreenRoot}));
   EXPECT_EQ(TextListWindow::lines.get(), 0u);
   EXPECT_EQ(TextListWindow::entry_record.get(), 0u);

@@ -15,7 +15,6 @@
 #include "game/scripts/dialogue_chunk.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/character_class_table.h"
-#include "tests/game/support/shell_heap_fakes.h"
 #include "tests/support/guest_machine_test.h"
 
 namespace {
@@ -77,12 +76,6 @@ std::vector<std::uint32_t> TextListTest::category_ids() {
   for (std::int32_t i = 0; i < TextListWindow::category_count.get(); ++i)
     ids.push_back(rd32(TextListWindow::kCategoryTable + kReadItemBytes * static_cast<std::uint32_t>(i) + 4));
   return ids;
-}
-
-std::vector<std::uint32_t> TextListTest::live_addresses() {
-  std::vector<std::uint32_t> live;
-  for (const HeapBlock& block : live_heap_blocks()) live.push_back(block.address);
-  return live;
 }
 
 void TextListTest::SetUp() {

@@ -45,8 +45,6 @@ class TextListTest : public DialogTest {
   static std::vector<std::uint32_t> read_ids();
   // The category table's ids.
   static std::vector<std::uint32_t> category_ids();
-  // The addresses of the heap's live blocks.
-  static std::vector<std::uint32_t> live_addresses();
 
   void SetUp() override;
 

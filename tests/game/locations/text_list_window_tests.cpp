@@ -11,9 +11,9 @@
 #include "game/locations/text_list_window.h"
 #include "game/scripts/dialogue_chunk.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/program.h"
 #include "tests/game/locations/text_list_test.h"
 #include "tests/game/support/binding_checks.h"
+#include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 
@@ -286,7 +286,7 @@ TEST_F(TextListWindowTest, ClosingReleasesEverythingAndTheNextOpeningStartsInLib
   library_ = {{30011, {12, 60}}, {30022, {3}}};
   read_before({30022, 30011});
   set_history({"Ann: Hello"});
-  const std::vector<std::uint32_t> before = live_addresses();
+  const std::vector<std::uint32_t> before = live_heap_addresses();
   std::vector<std::uint32_t> buttons;
   std::uint32_t window = 0, bundle = 0;
   open(3, kShowReadEntries, [&] {
@@ -297,7 +297,7 @@ TEST_F(TextListWindowTest, ClosingReleasesEverythingAndTheNextOpeningStartsInLib
     click_switch();
     press(GameFn::text_list_page_forward);
   });
-  EXPECT_EQ(live_addresses(), before);
+  EXPECT_EQ(live_heap_addresses(), before);
   for (const std::uint32_t released : buttons)
     EXPECT_NE(std::find(g_shell_fakes.releases.begin(), g_shell_fakes.releases.end(), released),
               g_shell_fakes.releases.end());
@@ -317,7 +317,7 @@ TEST_F(TextListWindowTest, ClosingReleasesEverythingAndTheNextOpeningStartsInLib
     draw_area();
     EXPECT_EQ(numbers(), (std::vector<std::string>{"1", "1", "1", "2"}));
   });
-  EXPECT_EQ(live_addresses(), before);
+  EXPECT_EQ(live_heap_addresses(), before);
 }
 
 TEST_F(TextListWindowTest, TheWindowsControlsAreMadeInTheirOrderWithTheirPicturesAndFlags) {
@@ -366,13 +366,7 @@ TEST_F(TextListWindowTest, ABlockThatCannotBeAllocatedEndsTheGame) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    int seen = 0;
-    g_shell_fakes.alloc_fails_for = [&](std::uint32_t size) {
-      return size == c.size && ++seen == c.nth;
-    };
-    EXPECT_THROW(open(3, kShowReadEntries), GuestProgramExit);
-    EXPECT_EQ(g_service_fakes.fatals.size(), 1u);
-    g_shell_fakes.alloc_fails_for = nullptr;
+    expect_out_of_memory_end(c.size, c.nth, [this] { open(3, kShowReadEntries); });
   }
 }
 

@@ -6,6 +6,7 @@
 #include "game/pictures/decoded_image.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/picture_data.h"
+#include "tests/game/support/heap_expectations.h"
 
 void PictureTest::SetUp() {
   GuestMachineTest::SetUp();
@@ -17,9 +18,7 @@ void PictureTest::SetUp() {
 }
 
 void PictureTest::TearDown() {
-  for (const HeapBlock& block : overrun_heap_blocks())
-    ADD_FAILURE() << "a write outside the block of " << block.size << " bytes at " << std::hex
-                  << block.address;
+  expect_no_heap_overruns();
   EXPECT_TRUE(g_shell_fakes.bad_frees.empty());
   fakes_.clear();
   GuestMachineTest::TearDown();

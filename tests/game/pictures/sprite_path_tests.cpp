@@ -12,6 +12,7 @@
 #include "game/pictures/sprite_globals.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/scene_test.h"
+#include "tests/game/support/heap_expectations.h"
 
 namespace {
 
@@ -240,15 +241,8 @@ TEST_F(SpritePaths, FewerThanTwoWaypointsStartNoWalkAndACallbackWithoutAWalkIsIg
 
 TEST_F(SpritePaths, AWalkWhoseBlocksCannotBeHadEndsTheGame) {
   const Sprite s = add_sprite(kWalker, 100, 100);
-  for (const std::uint32_t failing : {SpritePath::kBytes, 48u}) {
-    SCOPED_TRACE(failing);
-    g_service_fakes = {};
-    g_shell_fakes.alloc_fails_for = [failing](std::uint32_t size) { return size == failing; };
-    expect_game_end([&] { follow(s, {{0, 0}, {1, 1}, {2, 2}}); });
-    ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
-    EXPECT_EQ(g_service_fakes.fatals[0].code, 1u);
-  }
-  g_shell_fakes.alloc_fails_for = {};
+  for (const std::uint32_t failing : {SpritePath::kBytes, 48u})
+    expect_out_of_memory_end(failing, 1, [&] { follow(s, {{0, 0}, {1, 1}, {2, 2}}); });
   const std::size_t allocations = g_shell_fakes.allocs.size();
   g_service_fakes = {};
   expect_game_end([] {

@@ -320,10 +320,7 @@ TEST_F(FaceDrawing, CornerAttributesFollowTheMode) {
     EXPECT_EQ(vertex.u().get(), static_cast<std::int32_t>(64 * 0x100 * k));
     EXPECT_EQ(vertex.v().get(), 32 * 0x80);
   }
-  std::vector<std::uint8_t> first(28), closing(28);
-  guest_copy_out(first.data(), kScreenClipArrayA, 28);
-  guest_copy_out(closing.data(), kScreenClipArrayA + 4 * 28, 28);
-  EXPECT_EQ(first, closing);
+  EXPECT_EQ(peek_bytes(kScreenClipArrayA, 28), peek_bytes(kScreenClipArrayA + 4 * 28, 28));
 
   ModelPart(part_).face_count().set(0);
   add_face(4);  // the stored values as light levels

@@ -324,9 +324,7 @@ void fill_watched_pattern() {
 }
 
 std::vector<std::uint8_t> watched_bytes() {
-  std::vector<std::uint8_t> bytes(kWatchedEnd - kWatchedStart);
-  guest_copy_out(bytes.data(), kWatchedStart, bytes.size());
-  return bytes;
+  return peek_bytes(kWatchedStart, kWatchedEnd - kWatchedStart);
 }
 
 // The first watched address outside the arrays and the two globals whose

@@ -70,10 +70,7 @@ class ZipExtraction : public ResourceTest {
   }
 
   static Bytes output(std::uint32_t n) {
-    Bytes bytes(n);
-    if (n == 0) return bytes;
-    guest_copy_out(bytes.data(), rd32(kOutputBlock), n);
-    return bytes;
+    return peek_bytes(rd32(kOutputBlock), n);
   }
 
   static std::int32_t position() {

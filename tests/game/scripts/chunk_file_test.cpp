@@ -5,6 +5,7 @@
 #include "game/scripts/dialogue_records.h"
 #include "game/shell/node_pool.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/support/bytes.h"
 #include "tests/support/guest_machine_test.h"
@@ -28,9 +29,7 @@ void ChunkFileTest::SetUp() {
 }
 
 void ChunkFileTest::TearDown() {
-  for (const HeapBlock& block : overrun_heap_blocks())
-    ADD_FAILURE() << "a write outside the block of " << block.size << " bytes at " << std::hex
-                  << block.address;
+  expect_no_heap_overruns();
   fakes_.clear();
   CrtTest::TearDown();
 }

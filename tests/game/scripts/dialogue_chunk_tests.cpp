@@ -11,9 +11,7 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_chunk.h"
 #include "game/scripts/dialogue_records.h"
-#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/program.h"
 #include "tests/game/scripts/chunk_file_test.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
@@ -252,9 +250,7 @@ TEST_F(DialogueChunk, ATableThatCannotBeAllocatedEndsTheGameWithItsTexts) {
   poke_text(0x4FDF12, "%s\n");
   poke_text(0x4FDF2D, "%s %d\n");
   g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == 511; };
-  const std::uint32_t esp = g_cpu.esp;
-  EXPECT_THROW(read(file), GuestProgramExit);
-  g_cpu.esp = esp;
+  expect_game_end([&] { read(file); });
   EXPECT_EQ(g_service_fakes.prints,
             (std::vector<std::vector<std::uint32_t>>{{0x4FDF12, 0x4FDF0B}, {0x4FDF2D, 0x4FDF16, 1368}}));
   EXPECT_EQ(g_service_fakes.fatals, (std::vector<FatalCall>{{0, 0x4FDF51, 0xFFFFFFFF}}));

@@ -14,6 +14,7 @@
 #include "game/scripts/dialogue_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/dialogue_test.h"
+#include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/resource_mutations.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
@@ -254,10 +255,7 @@ TEST_F(DialogueLoader, AnEmbeddedScriptListPastTheEndIsAMalformedResource) {
 
 TEST_F(DialogueLoader, ALineThatCannotBeAllocatedEndsTheGame) {
   serve(rich_dialogue_script());
-  g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == DialogueLine::kBytes; };
-  expect_game_end([] { load(); });
-  ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
-  EXPECT_EQ(g_service_fakes.fatals[0].code, 1u);
+  expect_out_of_memory_end(DialogueLine::kBytes, 1, [] { load(); });
 }
 
 // Damaged copies of a rich script end in loaded nodes, the loader's own

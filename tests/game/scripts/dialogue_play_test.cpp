@@ -86,12 +86,4 @@ std::int32_t DialoguePlayTest::play(std::int32_t node, std::int32_t participant,
       game_call<GameFn::dialogue_play_node>(kPlayEntryWord, node, participant, kPlayInOut));
 }
 
-std::string DialoguePlayTest::table_states(std::int32_t node) {
-  const DialogueScriptEntry entry = table_script();
-  const DialogueNode at(dialogue_entry_nodes(entry) + static_cast<std::uint32_t>(node) * DialogueNode::kBytes);
-  const std::uint32_t states = dialogue_pooled_node_states(at);
-  std::string digits;
-  for (int i = 0; i < at.state_count().get(); ++i)
-    digits += std::to_string(rd8(states + static_cast<std::uint32_t>(i)));
-  return digits;
-}
+std::string DialoguePlayTest::table_states(std::int32_t node) { return states(table_script(), node); }

@@ -219,14 +219,7 @@ class DialogueLineState : public DialogueStart {
   static void set(std::int32_t node, std::int32_t line, std::int32_t value) {
     game_call<GameFn::dialogue_set_line_state>(kTestFirstKey, -2, node, line, value);
   }
-  static std::string states_of(std::int32_t node) {
-    const DialogueScriptEntry entry = table_entry(0);
-    const DialogueNode at(dialogue_entry_nodes(entry) + static_cast<std::uint32_t>(node) * 12);
-    std::string digits;
-    for (int i = 0; i < at.state_count().get(); ++i)
-      digits += std::to_string(rd8(dialogue_pooled_node_states(at) + static_cast<std::uint32_t>(i)));
-    return digits;
-  }
+  static std::string states_of(std::int32_t node) { return states(table_entry(0), node); }
 };
 
 TEST_F(DialogueLineState, LoadsANewScriptOnceAndStoresStatesButNeverOverALockedOne) {

@@ -3,6 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_tables.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
 namespace {
@@ -19,9 +20,7 @@ void DialogueTest::SetUp() {
 }
 
 void DialogueTest::TearDown() {
-  for (const HeapBlock& block : overrun_heap_blocks())
-    ADD_FAILURE() << "a write outside the block of " << block.size << " bytes at " << std::hex
-                  << block.address;
+  expect_no_heap_overruns();
   WorldTest::TearDown();
 }
 
@@ -58,9 +57,12 @@ std::vector<std::int32_t> DialogueTest::line_numbers(int node_index) {
   return numbers;
 }
 
-std::string DialogueTest::states(int node_index) {
-  const DialogueNode at = node(node_index);
-  const std::uint32_t bytes = entry().first_node().get() == DialogueScriptEntry::kNotPooled
+std::string DialogueTest::states(int node_index) { return states(entry(), node_index); }
+
+std::string DialogueTest::states(DialogueScriptEntry script, int node_index) {
+  const DialogueNode at(dialogue_entry_nodes(script) +
+                        static_cast<std::uint32_t>(node_index) * DialogueNode::kBytes);
+  const std::uint32_t bytes = script.first_node().get() == DialogueScriptEntry::kNotPooled
                                   ? at.states().get()
                                   : dialogue_pooled_node_states(at);
   std::string digits;

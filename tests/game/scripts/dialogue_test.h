@@ -40,8 +40,9 @@ class DialogueTest : public WorldTest {
   // The line numbers of a node's lines, in list order.
   static std::vector<std::int32_t> line_numbers(int node_index);
   // A node's state bytes as digits (a pooled node's through the pointer
-  // rule).
+  // rule), of the test's entry or of another loaded one.
   static std::string states(int node_index);
+  static std::string states(DialogueScriptEntry script, int node_index);
   // Each node as "states/lines", e.g. "0100/3ps,1 /": its state bytes as
   // digits, then each line's number, followed by 'p' when it has a
   // participant mask, an 's' for each state-change list it has, 'r' for

@@ -45,19 +45,13 @@ class ScriptRecords : public ScriptTest {
         nodes.push_back(node);
     return nodes;
   }
-
-  static std::vector<std::uint32_t> live_blocks() {
-    std::vector<std::uint32_t> live;
-    for (const HeapBlock& block : live_heap_blocks()) live.push_back(block.address);
-    return live;
-  }
 };
 
 TEST_F(ScriptRecords, FreeingAScriptGivesBackEveryBlockAndNode) {
   reset_shell_heap_fakes(/*guarded=*/true);
   // The node pool's chunk stays; it is made before the count starts.
   game_call<GameFn::list_destroy>(make_list({1}), 0u);
-  const std::vector<std::uint32_t> before = live_blocks();
+  const std::vector<std::uint32_t> before = live_heap_addresses();
   DescriptionBuilder list;
   list.count(3)
       .group()
@@ -75,10 +69,10 @@ TEST_F(ScriptRecords, FreeingAScriptGivesBackEveryBlockAndNode) {
   const std::uint32_t script = parse(list);
   const std::vector<std::uint32_t> nodes = script_nodes(script);
   ASSERT_EQ(nodes.size(), 3u + 3u + 1u);
-  ASSERT_EQ(live_blocks().size(), before.size() + 3 + 2 + 4);
+  ASSERT_EQ(live_heap_addresses().size(), before.size() + 3 + 2 + 4);
 
   game_call<GameFn::script_records_free>(script);
-  EXPECT_EQ(live_blocks(), before);
+  EXPECT_EQ(live_heap_addresses(), before);
   for (const std::uint32_t node : nodes) EXPECT_FALSE(node_in_use(node)) << std::hex << node;
   EXPECT_TRUE(g_shell_fakes.bad_frees.empty());
   EXPECT_TRUE(overrun_heap_blocks().empty());
@@ -105,7 +99,7 @@ TEST_F(ScriptRecords, TheListsInsideAQuestionAreNotFreed) {
   std::vector<std::uint32_t> left = {rd32(kCurrentNodeChunk), list_data(first)[0],
                                      list_data(second)[0]};
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(live_blocks(), left);
+  EXPECT_EQ(live_heap_addresses(), left);
   EXPECT_TRUE(node_in_use(first));
   EXPECT_TRUE(node_in_use(second));
 }

@@ -313,8 +313,7 @@ TEST_P(OutOfMemory, PrintsTwoLinesAndEndsTheGameWithoutTouchingThePool) {
   poke_report_formats();
   alloc_nodes(GetParam());
   const std::uint32_t current = rd32(kCurrentChunk);
-  std::vector<std::uint8_t> low_memory(kChunkBytes);
-  guest_copy_out(low_memory.data(), 0, low_memory.size());
+  const std::vector<std::uint8_t> low_memory = peek_bytes(0, kChunkBytes);
   g_shell_fakes.alloc_fails = true;
 
   EXPECT_THROW(alloc_node(), GuestProgramExit);
@@ -325,9 +324,7 @@ TEST_P(OutOfMemory, PrintsTwoLinesAndEndsTheGameWithoutTouchingThePool) {
     EXPECT_EQ(retired(current), 0u);
     EXPECT_EQ(next_chunk(current), 0u);
   }
-  std::vector<std::uint8_t> low_memory_after(kChunkBytes);
-  guest_copy_out(low_memory_after.data(), 0, low_memory_after.size());
-  EXPECT_EQ(low_memory_after, low_memory);
+  EXPECT_EQ(peek_bytes(0, kChunkBytes), low_memory);
 }
 
 INSTANTIATE_TEST_SUITE_P(NodePool, OutOfMemory, ::testing::Values(0u, 493u));

@@ -74,8 +74,7 @@ std::int32_t read_data(FakeSerializer& fake, std::uint32_t stream, std::int32_t 
   const auto wanted = static_cast<std::uint32_t>(size + fake.misread);
   GuestFrame buffer(wanted);
   const std::uint32_t got = game_call<GameFn::fread>(buffer.address(), 1u, wanted, stream);
-  fake.read.assign(got, '\0');
-  guest_copy_out(fake.read.data(), buffer.address(), got);
+  fake.read = peek_string(buffer.address(), got);
   if (fake.location != 0) wr32(rd32(kCurrentLocation) + kLocationNumber, fake.location);
   return static_cast<std::int32_t>(got);
 }
@@ -106,12 +105,6 @@ void poke_description_block() {
     poke_text(description, "Empty slot " + std::to_string(slot + 1));
     wr32(kSaveDescriptionTable + 4 * slot, description);
   }
-}
-
-std::string guest_bytes(std::uint32_t address, std::uint32_t count) {
-  std::string bytes(count, '\0');
-  guest_copy_out(bytes.data(), address, count);
-  return bytes;
 }
 
 }  // namespace
@@ -164,7 +157,7 @@ std::vector<std::string> SavedGameTest::load_events(std::uint32_t loaded) {
 }
 
 std::string SavedGameTest::description_block() {
-  return guest_bytes(kDescriptionBlock, kSaveHeaderBytes);
+  return peek_string(kDescriptionBlock, kSaveHeaderBytes);
 }
 
 void SavedGameTest::set_description_block(const std::string& bytes) {
@@ -173,8 +166,8 @@ void SavedGameTest::set_description_block(const std::string& bytes) {
 }
 
 std::string SavedGameTest::block_guards() {
-  return guest_bytes(kDescriptionBlock - kGuardBytes, kGuardBytes) +
-         guest_bytes(kDescriptionBlock + kSaveHeaderBytes, kGuardBytes);
+  return peek_string(kDescriptionBlock - kGuardBytes, kGuardBytes) +
+         peek_string(kDescriptionBlock + kSaveHeaderBytes, kGuardBytes);
 }
 
 std::map<std::string, std::string> SavedGameTest::installed_files() const {

@@ -8,6 +8,7 @@
 #include "game/shell/node_pool.h"
 #include "game/shell/small_routines.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/memory_resources.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
@@ -79,9 +80,7 @@ void SoundLayerTest::SetUp() {
 }
 
 void SoundLayerTest::TearDown() {
-  for (const HeapBlock& block : overrun_heap_blocks())
-    ADD_FAILURE() << "a write outside the block of " << block.size << " bytes at " << std::hex
-                  << block.address;
+  expect_no_heap_overruns();
   EXPECT_TRUE(g_shell_fakes.bad_frees.empty());
   fakes_.clear();
   GuestMachineTest::TearDown();

@@ -105,6 +105,12 @@ std::vector<HeapBlock> live_heap_blocks() {
   return live;
 }
 
+std::vector<std::uint32_t> live_heap_addresses() {
+  std::vector<std::uint32_t> addresses;
+  for (const HeapBlock& block : live_heap_blocks()) addresses.push_back(block.address);
+  return addresses;
+}
+
 std::vector<HeapBlock> overrun_heap_blocks() {
   std::vector<HeapBlock> overrun;
   std::copy_if(g_shell_fakes.blocks.begin(), g_shell_fakes.blocks.end(),

@@ -73,6 +73,8 @@ void install_shell_fakes(GameFunctionFakes& fakes);
 // Of a guarded heap: the blocks not released, and the blocks (released or
 // not) whose guard bytes before or after them changed.
 std::vector<HeapBlock> live_heap_blocks();
+// The addresses of the live blocks, in the order they were handed out.
+std::vector<std::uint32_t> live_heap_addresses();
 std::vector<HeapBlock> overrun_heap_blocks();
 // Of a guarded heap that fills released blocks: the released blocks that no
 // longer hold the fill, because something wrote to them after their release.

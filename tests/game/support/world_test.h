@@ -55,14 +55,6 @@ class WorldTest : public GuestMachineTest {
   // values, then `fatal_error` with exit code 0 and its message.
   static void expect_assertion(const AssertionFailure& assertion);
 
-  // Runs `call` and expects the game to end.
-  template <typename Call>
-  static void expect_game_end(Call call) {
-    const std::uint32_t esp = g_cpu.esp;
-    EXPECT_THROW(call(), GuestProgramExit);
-    g_cpu.esp = esp;
-  }
-
   // Something read behind a resource of the blob fakes since the test began.
   bool read_past_a_resource() const;
 

@@ -13,9 +13,7 @@
 #include "game/binding/game_function.h"
 #include "game/binding/registry.h"
 #include "game/world/token_reader.h"
-#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/program.h"
 #include "tests/game/support/resource_mutations.h"
 #include "tests/game/world/script_list_test.h"
 
@@ -46,9 +44,7 @@ class ScriptListFailures : public ScriptListTest {
  protected:
   // Parses and expects the game to end.
   void parse_to_the_end(const Bytes& bytes) {
-    const std::uint32_t esp = g_cpu.esp;
-    EXPECT_THROW(parse(bytes), GuestProgramExit);
-    g_cpu.esp = esp;
+    expect_game_end([&] { parse(bytes); });
   }
 
   void expect_malformed(const char* reader) {
