@@ -23,6 +23,11 @@ constexpr std::int32_t kNoTargetX = -1;
 constexpr std::int32_t kShownSpriteState = 1;
 constexpr std::int32_t kLayerWithoutSprites = 0;
 
+// Direction indices of a target point against the actor's rectangle (x - w/2
+// to x + w/2, y - h/2 to y), by row (below, level with, above) and column
+// (left of it, over it, right of it).
+constexpr std::int32_t kTargetDirections[3][3] = {{7, 6, 5}, {9, 6, 5}, {10, 0, 2}};
+
 // The locals whose addresses go to other game functions: three points and the
 // trigger step that the anchor computation writes.
 struct AnimationLocals {
@@ -103,12 +108,14 @@ void wait_for_trigger(std::uint32_t sprite, std::int32_t trigger_step) {
   }
 }
 
+// Below the target's sprite, else below the actor's; without either at the
+// bottom layer.
 void set_box_layer(std::uint32_t control, std::uint32_t actor, std::uint32_t target) {
-  std::int32_t layer = kLayerWithoutSprites;
-  if (const std::uint32_t sprite = sprite_of(target) != 0 ? sprite_of(target) : sprite_of(actor);
-      sprite != 0)
-    layer = static_cast<std::int32_t>(game_call<GameFn::control_get_layer>(sprite)) -
-            kBeamLayerBelowSprite;
+  const std::uint32_t sprite = sprite_of(target) != 0 ? sprite_of(target) : sprite_of(actor);
+  const std::int32_t layer =
+      sprite == 0 ? kLayerWithoutSprites
+                  : static_cast<std::int32_t>(game_call<GameFn::control_get_layer>(sprite)) -
+                        kBeamLayerBelowSprite;
   game_call<GameFn::control_set_layer>(control, layer);
 }
 

@@ -24,11 +24,6 @@ inline constexpr std::uint32_t kActorNotShownLine = 0x500CB5;
 inline constexpr std::uint32_t kCharacterEffectSound = 0x500CE3;
 inline constexpr std::uint32_t kObjectEffectSound = 0x500CEF;
 
-// Direction indices of a target point against the actor's rectangle (x - w/2
-// to x + w/2, y - h/2 to y), by row (below, level with, above) and column
-// (left of it, over it, right of it).
-inline constexpr std::int32_t kTargetDirections[3][3] = {{7, 6, 5}, {9, 6, 5}, {10, 0, 2}};
-
 // Game functions (arguments and results as the guest sees them).
 
 // Plays the effect of `actor` on `target` and returns when it is over.

@@ -287,6 +287,9 @@ TEST_F(ObjectAnimation, ACharacterThatCannotTurnReturnsAfterItsDebugLine) {
     clear_neighbour_calls();
     g_service_fakes = {};
     const std::uint32_t actor = object_at(kAnimatedCharacter, 100, 200, 40, 60, c.with_sprite);
+    // Guest address 0 holds the interrupt vectors, which are never all 0: a
+    // walk looked for through a null sprite would be found there.
+    for (std::uint32_t vector = 0; vector < 0x400; vector += 4) wr32(vector, 0xF000FF53);
     if (c.with_sprite) {
       wr32(actor + kObjectSpriteState, static_cast<std::uint32_t>(c.state));
       sprite_of(actor).path().set(c.walking ? 0x5000u : 0u);
