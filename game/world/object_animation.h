@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-// The list handed to the modal dialog pass of every wait, and its mode that
-// makes one pass and returns.
+// The mode of the modal dialog loop that every wait runs on the screen root:
+// one pass, then back to the caller.
 inline constexpr std::uint32_t kAnimationDialogMode = 8;
 // The beam effect advances one step per this many game-clock units.
 inline constexpr std::uint32_t kBeamStepUnits = 6;

@@ -358,7 +358,7 @@ TEST_F(ObjectAnimation, TheEndDestroysTheControlWaitsForTheSoundAndClearsTheSpri
   sound_passes_ = 3;
   const std::uint32_t actor = object_at(kAnimatedCharacter, 100, 200, 40, 60);
   sprite_of(actor).flags().set(Sprite::kWaiting);
-  fake_neighbour(GameFn::draw_beam_effect, [this, actor](const RecordedCall& call) {
+  fake_neighbour(GameFn::draw_beam_effect, [actor](const RecordedCall& call) {
     // The sequence counts as finished while the beam runs.
     EXPECT_NE(sprite_of(actor).flags().get() & Sprite::kScriptEnded, 0u);
     wr8(call.arguments[0] + 26, 0);
