@@ -23,6 +23,7 @@ namespace {
 constexpr std::uint32_t kStepClock = 5000;
 constexpr std::uint32_t kEarlierCrossing = 77;
 constexpr std::int32_t kSteppedThing = 0x30101;
+constexpr std::uint32_t kSaveAnswer = 0x00E40040;
 
 class StateSteps : public ObjectActionTest {
  protected:
@@ -30,11 +31,12 @@ class StateSteps : public ObjectActionTest {
     ObjectActionTest::SetUp();
     wr32(kGameClock, kStepClock);
     fake_neighbour(GameFn::refresh_location_objects);
+    // The save of the companion's values finds the step marked and gives
+    // back its own answer, which the step answers.
     fake_neighbour(GameFn::object_ext4_get, [](const RecordedCall& call) {
-      // The companion's word as the save reads it, then the companion.
       const std::uint32_t companion = rd32(call.arguments[0] + kObjectCompanion);
       EXPECT_NE(rd32(companion + kCompanionFlags) & kCompanionCounterStepped, 0u);
-      return companion;
+      return kSaveAnswer;
     });
   }
 
@@ -93,7 +95,8 @@ TEST_F(StateSteps, TheNewCounterSetsTheStateRunsItsStagesScriptsAndStampsTheFirs
     const std::size_t runs = script_runs().size();
     const std::size_t poses = calls_of(GameFn::character_play_pose).size();
 
-    EXPECT_EQ(game_call<GameFn::object_step_state>(object, 4, c.amount), companion);
+    EXPECT_EQ(game_call<GameFn::object_step_state>(object, 4, c.amount), kSaveAnswer);
+    EXPECT_EQ(calls_of(GameFn::object_ext4_get).back().arguments[0], object);
     EXPECT_EQ(rd8(companion + kCompanionCounter), c.counter_after);
     EXPECT_EQ(rd8(object + kObjectState), c.state);
     std::vector<ScriptRun> expected_runs;
