@@ -17,6 +17,7 @@
 #include "game/sosdriver/timer_bindings.h"
 #include "game/sound/sound_bindings.h"
 #include "game/spans/span_bindings.h"
+#include "game/world/object_timing_bindings.h"
 #include "game/world/world_bindings.h"
 #include "runtime/host/named_entry_bindings.h"
 #include "runtime/host/sos_bindings.h"
@@ -42,6 +43,7 @@ void bind_game_functions() {
   install_game_bindings(picture_file_bindings());
   install_game_bindings(picture_cache_bindings());
   install_game_bindings(world_bindings());
+  install_game_bindings(object_timing_bindings());
   install_game_bindings(script_bindings());
   install_game_bindings(cursor_bindings());
   install_game_bindings(location_music_bindings());

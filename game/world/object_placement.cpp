@@ -57,7 +57,7 @@ void stamp(std::uint32_t object) {
 }
 
 // The object's sprite; a hotspot control is not one.
-std::uint32_t sprite_of(std::uint32_t object) {
+std::uint32_t sprite_unless_hotspot(std::uint32_t object) {
   return rds32(object + kObjectSpriteState) == 1 ? rd32(object + kObjectSprite) : 0;
 }
 
@@ -193,7 +193,7 @@ void location_place_object(std::uint32_t list, std::uint8_t hide, std::uint8_t f
     const bool every_scene = is_list(list, LocationList::every_scene);
     if (placement.hide || !present(object)) {
       if (!every_scene) stamp(object);
-      if (const std::uint32_t sprite = sprite_of(object); sprite != 0) {
+      if (const std::uint32_t sprite = sprite_unless_hotspot(object); sprite != 0) {
         game_call<GameFn::sprite_free_path>(sprite);
         game_call<GameFn::sprite_hide>(sprite);
       }
@@ -203,7 +203,7 @@ void location_place_object(std::uint32_t list, std::uint8_t hide, std::uint8_t f
     if (!every_scene) {
       stamp(object);
     } else if (rds8(object + kObjectScene) != shown_scene()) {
-      if (const std::uint32_t sprite = sprite_of(object); sprite != 0)
+      if (const std::uint32_t sprite = sprite_unless_hotspot(object); sprite != 0)
         game_call<GameFn::sprite_hide>(sprite);
     }
   }

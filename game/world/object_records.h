@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runtime/machine/guest_memory.h"
+
 // `ObjectRef`: a signed 32-bit id. 0 to kLastObjectId are objects (0 to 15
 // the characters), except kActingObjectRef, which stands for the acting
 // object of the current location; the upper 16 bits of an id are the number
@@ -14,6 +16,7 @@ inline constexpr std::int32_t kActingObjectRef = 16;
 inline constexpr std::int32_t kCharacterCount = 16;
 inline constexpr std::int32_t kLastCharacterId = kCharacterCount - 1;
 
+
 // Head of the chain of `ListNode`s whose data words point to the loaded
 // `ObjectRecord`s, the most recently loaded first.
 inline constexpr std::uint32_t kLoadedObjects = 0x6115B0;
@@ -21,6 +24,12 @@ inline constexpr std::uint32_t kLoadedObjects = 0x6115B0;
 // `ObjectRecord` (264 bytes, zeroed when made).
 inline constexpr std::uint32_t kObjectRecordBytes = 264;
 inline constexpr std::uint32_t kObjectId = 0;  // the object's ObjectRef
+// Whether the `ObjectRecord` at `object` is a character's (its id, signed,
+// below kCharacterCount).
+inline bool object_is_character(std::uint32_t object) {
+  return rds32(object + kObjectId) < kCharacterCount;
+}
+
 // i32; bits 0x20 present in its location, 0x40 carried, 0x80 shown only with
 // 0x20, 0x8000 accompanies the player.
 inline constexpr std::uint32_t kObjectFlags = 4;
@@ -117,7 +126,8 @@ inline constexpr std::uint32_t kCompanionSecondScripts = 20;
 inline constexpr std::uint32_t kCompanionZeroScripts = 24;
 inline constexpr std::uint32_t kCompanionCrossingTime = 28;
 inline constexpr std::uint32_t kCompanionCrossingTimeCopy = 32;
-inline constexpr std::uint32_t kCompanionFlags = 36;  // bit 0x04: a counter step
+inline constexpr std::uint32_t kCompanionFlags = 36;
+inline constexpr std::uint32_t kCompanionCounterStepped = 0x04;  // a counter step since the save
 
 // `ObjectDialogueEntry` (180 bytes, zeroed when made): one conversation that
 // an object answers.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -39,8 +40,14 @@ class WorldTest : public GuestMachineTest {
   void fake_neighbour(GameFn function, GameCallRecorder::Action action);
   // The recorded calls of `function`, oldest first.
   std::vector<NeighbourCall> calls_of(GameFn function) const;
-  // The recorded calls of every faked neighbour, oldest first.
+  // The recorded calls of every faked neighbour, oldest first, and of any of
+  // several.
   const std::vector<NeighbourCall>& neighbour_calls() const { return neighbours_.calls(); }
+  std::vector<NeighbourCall> calls_among(std::initializer_list<GameFn> functions) const {
+    return neighbours_.calls_among(functions);
+  }
+  // Forgets the recorded calls; the fakes stay.
+  void clear_neighbour_calls() { neighbours_.clear(); }
 
   // The data words of a `ListNode` chain, from its head on, and its nodes.
   static std::vector<std::uint32_t> list_data(std::uint32_t head);

@@ -1,0 +1,21 @@
+// Timed objects: the objects on the current location's timed list act on
+// their own, each time the game clock reaches their due time, and come due
+// again one period later.
+#pragma once
+
+#include <cstdint>
+
+// Periods count in steps of this many game-clock units (about a second).
+inline constexpr std::int32_t kTimedObjectPeriodUnits = 291;
+// The kind of action a timed object performs.
+inline constexpr std::uint32_t kTimedObjectActionKind = 3;
+// Debug line of the game's data printed with the id of each object served.
+inline constexpr std::uint32_t kTimedObjectServedLine = 0x5005CE;
+
+// Game functions (arguments and results as the guest sees them).
+
+// Serves every object of the current location's timed list whose due time
+// the clock has reached (compared signed): sets its next due time a period
+// from now and performs its periodic action. The list is read afresh for
+// each index, since an action may change it.
+void location_run_timed_objects();
