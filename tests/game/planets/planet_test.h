@@ -11,8 +11,6 @@
 
 #include "game/planets/planet_view.h"
 #include "game/planets/surface_state.h"
-#include "runtime/machine/cpu_state.h"
-#include "runtime/machine/program.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/game_function_fakes.h"
 #include "tests/support/guest_machine_test.h"
@@ -54,17 +52,7 @@ class PlanetTest : public GuestMachineTest {
   void count_draws();
   std::size_t draws() const { return recorder_.calls_of(GameFn::rand).size(); }
 
-  // Runs `call` and expects the game to end.
-  template <typename Call>
-  static void expect_game_end(Call call);
-
   GameFunctionFakes fakes_;
   GameCallRecorder recorder_;
 };
 
-template <typename Call>
-void PlanetTest::expect_game_end(Call call) {
-  const std::uint32_t esp = g_cpu.esp;
-  EXPECT_THROW(call(), GuestProgramExit);
-  g_cpu.esp = esp;
-}

@@ -153,12 +153,6 @@ class SolarSystemFromFiles : public ResourceTest {
     return made;
   }
 
-  static std::vector<std::uint32_t> live_addresses() {
-    std::vector<std::uint32_t> addresses;
-    for (const HeapBlock& block : live_heap_blocks()) addresses.push_back(block.address);
-    return addresses;
-  }
-
   GameFunctionFakes fakes_;
   GameCallRecorder neighbours_;
 };
@@ -196,14 +190,14 @@ TEST_F(SolarSystemFromFiles, TheSystemsBodiesAreTheSameOnEveryLoadAndAllGoAgain)
   game_call<GameFn::free_system_bodies>(first_list);
   // The globe's row tables and the list nodes' pool stay; everything else
   // of the load went again.
-  const std::vector<std::uint32_t> settled = live_addresses();
+  const std::vector<std::uint32_t> settled = live_heap_addresses();
 
   crt_srand(5);
   const std::uint32_t second_list = game_call<GameFn::load_solar_system>(30, 50, 70);
   EXPECT_EQ(bodies_of(second_list), first);
   EXPECT_EQ(live_heap_blocks().size(), settled.size() + 8);
   game_call<GameFn::free_system_bodies>(second_list);
-  EXPECT_EQ(live_addresses(), settled);
+  EXPECT_EQ(live_heap_addresses(), settled);
   EXPECT_TRUE(overrun_heap_blocks().empty());
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }

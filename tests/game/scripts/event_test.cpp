@@ -7,6 +7,7 @@
 #include "game/shell/node_pool.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/heap_expectations.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ void EventTest::SetUp() {
 }
 
 void EventTest::TearDown() {
-  for (const HeapBlock& block : overrun_heap_blocks())
-    ADD_FAILURE() << "a write outside the block of " << block.size << " bytes at " << std::hex
-                  << block.address;
+  expect_no_heap_overruns();
   for (const HeapBlock& block : written_released_heap_blocks())
     ADD_FAILURE() << "a write into the freed block at " << std::hex << block.address;
   EXPECT_TRUE(g_shell_fakes.bad_frees.empty()) << "a free of no live block";

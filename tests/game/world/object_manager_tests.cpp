@@ -8,8 +8,6 @@
 #include "game/world/location_record.h"
 #include "game/world/object_manager.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/cpu_state.h"
-#include "runtime/machine/program.h"
 #include "tests/game/support/world_test.h"
 
 namespace {
@@ -55,9 +53,7 @@ TEST_F(ObjectManager, NoMemoryForTheLocationRecordEndsTheGame) {
   arm_assertion(kNoMemory);
   fake_neighbour(GameFn::global_objects_load);
   g_shell_fakes.alloc_fails = true;
-  const std::uint32_t esp = g_cpu.esp;
-  EXPECT_THROW(game_call<GameFn::objects_startup>(), GuestProgramExit);
-  g_cpu.esp = esp;
+  expect_game_end([] { game_call<GameFn::objects_startup>(); });
   expect_assertion(kNoMemory);
   EXPECT_TRUE(calls_of(GameFn::global_objects_load).empty());
 }
