@@ -17,3 +17,6 @@ std::span<const GameBinding> walk_area_bindings();
 
 // The scrolling text-list window and the shared framed box's draw handler.
 std::span<const GameBinding> text_list_bindings();
+
+// The location's text block and its remark timer.
+std::span<const GameBinding> location_text_bindings();
