@@ -45,6 +45,7 @@ void bind_game_functions() {
   install_game_bindings(world_bindings());
   install_game_bindings(object_timing_bindings());
   install_game_bindings(script_bindings());
+  install_game_bindings(conversation_bindings());
   install_game_bindings(cursor_bindings());
   install_game_bindings(location_music_bindings());
   install_game_bindings(text_list_bindings());

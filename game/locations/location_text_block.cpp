@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
-#include "game/shell/guest_texts.h"
+#include "game/shell/own_debug_line.h"
 #include "game/shell/menu_controls.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
@@ -151,9 +151,7 @@ void set_location_text_entry(std::int32_t entry, std::int32_t interval) {
     wr32(number, static_cast<std::uint32_t>(kTextEntryNone));
     game_call<GameFn::parse_location_text_entry>(-1, variant, length, number);
     if (rds32(number) == kTextEntryNone) {
-      GuestFrame text(64);
-      game_call<GameFn::debug_printf>(
-          GuestTexts(text.address()).add("No interval for location text entry %d\n"), entry);
+      debug_line_of_own_format("No interval for location text entry %d\n", entry);
       return;
     }
     interval = rds32(number);

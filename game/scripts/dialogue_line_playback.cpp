@@ -19,8 +19,6 @@
 
 namespace {
 
-// The acting object of the current location, the actor of a line's scripts.
-constexpr std::uint32_t kDialogueActingObject = 0x6115C0;
 // Debug lines of the game's data: a voice code 253 without its field, and a
 // reply without a partner (with the line's number); the format reading a
 // voice field's group.
@@ -258,7 +256,7 @@ class LinePlayback {
     if (const std::uint32_t scripts = line_.scripts().get(); scripts != 0) {
       const std::uint32_t context = frame_.address() + kReplyBufferBytes;
       wr32(context + kContextAction, 0);
-      const std::uint32_t acting = rd32(kDialogueActingObject);
+      const std::uint32_t acting = kConversationStarter.get();
       wr32(context + kContextObject, acting != 0 ? acting : play_.participant_object);
       wr32(context + kContextOther, static_cast<std::uint32_t>(kNoObject));
       wr32(context + kContextActing, static_cast<std::uint32_t>(play_.participant));

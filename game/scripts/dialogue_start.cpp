@@ -3,9 +3,9 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_state.h"
 #include "game/scripts/dialogue_tables.h"
-#include "game/shell/guest_texts.h"
 #include "game/shell/memory.h"
 #include "game/shell/message_end.h"
+#include "game/shell/own_debug_line.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -75,12 +75,6 @@ bool close_text_block() {
   }
   game_call<GameFn::dialogue_text_commit>();
   return true;
-}
-
-template <typename... Words>
-void dialogue_debug_line(const char* format, Words... words) {
-  GuestFrame text(128);
-  game_call<GameFn::debug_printf>(GuestTexts(text.address()).add(format), words...);
 }
 
 }  // namespace
@@ -163,7 +157,7 @@ void dialogue_set_line_state(std::int32_t first_key, std::int32_t second_key, st
   }
   const DialogueScriptEntry entry(entry_address);
   if (node < 0) {
-    dialogue_debug_line("dialogue %d,%d: no node %d\n", first_key, second_key, node);
+    debug_line_of_own_format("dialogue %d,%d: no node %d\n", first_key, second_key, node);
     return;
   }
   if (node >= entry.node_count().get())
@@ -171,7 +165,7 @@ void dialogue_set_line_state(std::int32_t first_key, std::int32_t second_key, st
                       "%s: node %d\n", static_cast<std::uint32_t>(node), kLineStateNodeExitCode);
   const DialogueNode at = dialogue_entry_node(entry, node);
   if (line < 0 || line >= at.state_count().get()) {
-    dialogue_debug_line("dialogue %d,%d node %d: no line %d\n", first_key, second_key, node, line);
+    debug_line_of_own_format("dialogue %d,%d node %d: no line %d\n", first_key, second_key, node, line);
     return;
   }
   const std::uint32_t state = at.states().get() + static_cast<std::uint32_t>(line);

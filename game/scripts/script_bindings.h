@@ -7,3 +7,7 @@
 #include "game/binding/function_table.h"
 
 std::span<const GameBinding> script_bindings();
+
+// The conversation runner, the response table, the '@' references and the
+// location's text boxes.
+std::span<const GameBinding> conversation_bindings();
