@@ -35,6 +35,7 @@
 #include "tests/game/shell/saved_game_bytes.h"
 #include "tests/game/sosdriver/driver_file_builder.h"
 #include "tests/game/support/area_resource_builder.h"
+#include "tests/game/support/conversation_texts.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/dialogue_script_builder.h"
 #include "tests/game/support/event_bytes.h"
@@ -459,6 +460,18 @@ Seeds number_table_seeds() {
           {"last_line", bytes_of("5\r\n6")}};
 }
 
+// The text block and the text-box file, each behind its length, then a
+// conversation command.
+Seeds conversation_data_seeds() {
+  Seeds seeds;
+  const std::vector<std::string> commands = sample_conversation_commands();
+  for (std::size_t i = 0; i < commands.size(); ++i)
+    seeds.push_back({"command_" + std::to_string(i),
+                     sized_then(bytes_of(sample_text_block()),
+                                sized_then(bytes_of(sample_text_box_file()), bytes_of(commands[i])))});
+  return seeds;
+}
+
 // The location's choice, then its spot table, text block, scene info and
 // scene index, then the object lists of scenes 0, 1, 2 ..., each behind
 // its length.
@@ -809,6 +822,7 @@ int main(int argc, char** argv) {
       {"object_description_fuzz", object_description_seeds()},
       {"number_table_fuzz", number_table_seeds()},
       {"location_data_fuzz", location_data_seeds()},
+      {"conversation_data_fuzz", conversation_data_seeds()},
       {"pool_records_fuzz", pool_records_seeds()},
       {"drawing_fuzz", drawing_seeds()},
       {"cursor_sets_fuzz", cursor_sets_seeds()},

@@ -23,13 +23,6 @@ constexpr std::array kSpeakerNames = {SpeakerName{"Bo", kSpeakerBo}, SpeakerName
 
 }  // namespace
 
-std::string sample_text_block() {
-  return "7\r\n30\r\nANN, Hello there\r\nBob, Hi\r\n~\r\nAnn, Second ann\r\n#\r\n"
-         "012\r\n45\r\nBob,  Whole\r\n#\r\n"
-         "13\r\n5\r\nCid, Third\r\n~\r\nAnn, From thirteen\r\n#\r\n"
-         "END\r\n";
-}
-
 void LocationTextTest::SetUp() {
   ScriptTest::SetUp();
   const std::uint32_t names = fixture_block(64);

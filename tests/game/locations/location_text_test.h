@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/game/support/conversation_texts.h"
 #include "tests/game/support/script_test.h"
 
 // The speaker table the tests poke: "Bo" (speaker 5) before "Bob" (2), so
@@ -17,11 +18,6 @@ inline constexpr std::int32_t kSpeakerAnn = 1;
 inline constexpr std::int32_t kSpeakerBob = 2;
 inline constexpr std::int32_t kSpeakerCid = 3;
 inline constexpr std::int32_t kSpeakerBo = 5;
-
-// Entries 7 (interval 30, both sections), 12 (number line "012", interval
-// 45, no second section) and 13 (interval 5, both sections), then the end
-// text.
-std::string sample_text_block();
 
 class LocationTextTest : public ScriptTest {
  protected:

@@ -10,6 +10,7 @@
 #include "game/scripts/script_bindings.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/conversation_test.h"
+#include "tests/game/support/conversation_texts.h"
 #include "tests/game/support/binding_checks.h"
 
 namespace {
@@ -152,13 +153,7 @@ class TextBoxTest : public ConversationTest {
 using Lines = std::vector<std::string>;
 
 TEST_F(TextBoxTest, EveryEntryOfTheNumberIsDrawnInFileOrder) {
-  serve("# boxes of the hall\r\n\r\n"
-        "3 10 20 100 50 258 first@One\r\nTwo@\r\n"
-        "4 0 0 5 5 1 @Other@\r\n"
-        "3 30 40 10 10 2 @Last@\r\n"
-        "5 1 2 3 4 1 @@\r\n"
-        "\x1A"
-        "3 0 0 1 1 1 @After the end@\r\n");
+  serve(sample_text_box_file());
   EXPECT_EQ(draw(3), (Lines{"font 258", "fill 10 20 110 70 128", "mark 10 20 110 70",
                             "text 10 20 'One'", "text 10 36 'Two'", "font 2",
                             "fill 30 40 40 50 128", "mark 30 40 40 50", "text 30 40 'Last'"}));
