@@ -30,15 +30,11 @@ constexpr std::uint32_t kVoiceGroupCharacters = 3;
 constexpr std::int32_t kRightTurnCode = 251;
 constexpr std::int32_t kLeftTurnCode = 252;
 constexpr std::int32_t kVoiceFieldCode = 253;
-constexpr std::uint32_t kWindowRecordBytes = 344;
 constexpr std::uint32_t kReplyBufferBytes = 512;
 // A first reply longer than this whose character at kVoiceFieldClose is
 // kReplyJoinMark goes on in the second reply.
 constexpr std::uint32_t kReplyJoinLength = 252;
 constexpr std::uint8_t kReplyJoinMark = '>';
-// The pan of a voice: the speaker's x times this plus the offset.
-constexpr std::int32_t kPanPerPixel = 76;
-constexpr std::int32_t kPanOffset = 8448;
 // The value each state-change list gives its lines, in list order.
 constexpr std::array<std::int32_t, DialogueLine::kStateChangeLists> kStateChangeValues{3, 1, 2, 4};
 
@@ -123,10 +119,10 @@ void show_text(std::uint32_t speaker_object, std::uint32_t text, std::int32_t sp
                const Voice& voice, Talk talk) {
   if (speaker_object != 0)
     game_call<GameFn::sound_set_volume>(
-        0u, static_cast<std::uint32_t>(rds32(speaker_object + kObjectX) * kPanPerPixel + kPanOffset));
+        0u, static_cast<std::uint32_t>(rds32(speaker_object + kObjectX) * kDialoguePanPerPixel + kDialoguePanOffset));
   game_call<GameFn::run_modal_dialog>(kScreenRoot, kDialoguePassMode);
   const std::uint32_t window =
-      game_call<GameFn::mem_alloc_2>(kWindowRecordBytes, kNoSourceFile, kNoSourceLine);
+      game_call<GameFn::mem_alloc_2>(kConversationWindowBytes, kNoSourceFile, kNoSourceLine);
   if (window == 0) return;
   const std::uint32_t name =
       game_call<GameFn::dialogue_voice_name>(0, speaker, voice.code, voice.value_2, voice.value_1);

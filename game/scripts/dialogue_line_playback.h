@@ -31,6 +31,12 @@ bool dialogue_key_names_character(DialogueScriptEntry entry);
 
 // The mode of the passes of the dialog loop that a conversation waits with.
 inline constexpr std::uint32_t kDialoguePassMode = 8;
+// The pan of a speaker's voice: its x times this plus the offset (x = 320,
+// the centre, gives 0x8000).
+inline constexpr std::int32_t kDialoguePanPerPixel = 76;
+inline constexpr std::int32_t kDialoguePanOffset = 0x2100;
+// The conversation window's record.
+inline constexpr std::uint32_t kConversationWindowBytes = 344;
 // The windows are placed with these numbers and run in this mode.
 inline constexpr std::int32_t kDialogueWindowX = 320;
 inline constexpr std::int32_t kDialogueWindowY = 200;

@@ -17,10 +17,6 @@
 
 namespace {
 
-// The pan of the next sound: the speaker's x times this plus the offset
-// (x = 320, the centre, gives 0x8000).
-constexpr std::int32_t kRunnerPanPerPixel = 76;
-constexpr std::int32_t kRunnerPanOffset = 0x2100;
 constexpr std::int32_t kRunnerCentreX = 320;
 // The dialog loop's mode while a conversation window is up.
 constexpr std::uint32_t kRunnerWindowMode = 1;
@@ -59,7 +55,7 @@ class CommandFrame {
 void set_runner_pan(std::uint32_t speaker) {
   const std::int32_t x = speaker != 0 ? rds32(speaker + kObjectX) : kRunnerCentreX;
   game_call<GameFn::sound_set_volume>(0u,
-                                      static_cast<std::uint32_t>(x * kRunnerPanPerPixel + kRunnerPanOffset));
+                                      static_cast<std::uint32_t>(x * kDialoguePanPerPixel + kDialoguePanOffset));
 }
 
 // Opens the conversation window centred on the screen; 0 is never

@@ -22,8 +22,6 @@ inline constexpr std::uint32_t kRemarkDefaultReference = 0x5013DA;
 inline constexpr std::uint32_t kRemarkSecondDefault = 0x5013E4;
 // The text buffer of a remark.
 inline constexpr std::uint32_t kRemarkTextBytes = 512;
-// The conversation window's record.
-inline constexpr std::uint32_t kConversationWindowBytes = 344;
 
 // Game functions (arguments and results as the guest sees them).
 
