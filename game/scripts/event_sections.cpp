@@ -2,16 +2,15 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "game/binding/game_function.h"
 #include "game/crt/files.h"
 #include "game/scripts/event_list.h"
 #include "game/scripts/event_records.h"
-#include "game/shell/guest_texts.h"
 #include "game/shell/memory.h"
 #include "game/shell/message_end.h"
 #include "game/shell/node_pool.h"
+#include "game/shell/own_debug_line.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -21,14 +20,6 @@ constexpr std::int32_t kSectionsRead = 0;
 constexpr std::int32_t kSectionsDamaged = -1;
 constexpr std::uint32_t kSaveEndsExitCode = 0;
 constexpr std::uint32_t kSectionWordBytes = 4;
-
-// The game's data holds no texts for these lines: they are laid out on the
-// guest stack.
-template <typename... Words>
-void section_debug_line(std::string_view format, Words... words) {
-  const GuestFrame text(static_cast<std::uint32_t>(format.size()) + 1);
-  game_call<GameFn::debug_printf>(GuestTexts(text.address()).add(format), words...);
-}
 
 std::uint32_t allocate_section_block(std::uint32_t bytes) {
   return game_call<GameFn::mem_alloc>(bytes, kNoAllocationKind, kNoSourceFile, kNoSourceLine);
@@ -84,25 +75,25 @@ class SectionReader {
 bool read_changed_entries(SectionReader& in) {
   const std::optional<std::uint32_t> count = in.word();
   if (!count || !in.fits(std::uint64_t{*count} * kEventStateEntryBytes)) {
-    section_debug_line("changed events: count cut or too large\n");
+    debug_line_of_own_format("changed events: count cut or too large\n");
     return false;
   }
   if (*count == 0) return true;
-  section_debug_line("changed events: %u\n", *count);
+  debug_line_of_own_format("changed events: %u\n", *count);
   const GuestFrame entry(kEventStateEntryBytes);
   for (std::uint32_t i = 0; i < *count; ++i) {
     if (!in.bytes(entry.address(), kEventStateEntryBytes)) return false;
     const std::uint32_t id = rd32(entry.address());
     const std::uint32_t found = game_call<GameFn::event_find>(id);
     if (found == 0) {
-      section_debug_line("changed event %u not found\n", id);
+      debug_line_of_own_format("changed event %u not found\n", id);
       continue;
     }
     const EventRecord record(found);
     record.active().set(rd8(entry.address() + 4));
     record.changed().set(1);
   }
-  section_debug_line("changed events: %u read\n", *count);
+  debug_line_of_own_format("changed events: %u read\n", *count);
   return true;
 }
 
@@ -141,56 +132,56 @@ bool append_created_records(std::uint32_t block, std::uint32_t length) {
     const std::uint32_t bytes = *saved.bytes();
     const std::uint32_t copy = allocate_section_block(bytes);
     if (copy == 0) {
-      section_debug_line("created event of %u bytes: no memory\n", bytes);
+      debug_line_of_own_format("created event of %u bytes: no memory\n", bytes);
       return false;
     }
     game_call<GameFn::memcpy>(copy, saved.address(), bytes);
     point_body_name(EventRecord(copy), bytes);
     append_event(copy);
-    section_debug_line("created event %u of kind %u\n", saved.id().get(), saved.kind().get());
+    debug_line_of_own_format("created event %u of kind %u\n", saved.id().get(), saved.kind().get());
     offset += bytes;
   }
   return true;
 }
 
 std::int32_t read_created_records(SectionReader& in, std::uint32_t length) {
-  section_debug_line("created events: %u bytes\n", length);
+  debug_line_of_own_format("created events: %u bytes\n", length);
   const std::uint32_t block = allocate_section_block(length);
   if (block == 0) return kSectionsDamaged;
   bool read = in.bytes(block, length);
   if (!read || !created_records_tile(block, length)) {
-    section_debug_line("created events damaged\n");
+    debug_line_of_own_format("created events damaged\n");
     read = false;
   }
   // The records appended stay, even when the end mark is wrong.
   if (read) read = append_created_records(block, length) && in.mark(kEventSectionEnd);
   free_section_block(block);
-  section_debug_line(read ? "created events read\n" : "created events: no end\n");
+  debug_line_of_own_format(read ? "created events read\n" : "created events: no end\n");
   return read ? kSectionsRead : kSectionsDamaged;
 }
 
 std::int32_t read_event_sections(SectionReader& in) {
   if (!in.mark(kChangedSectionMark)) {
-    section_debug_line("no changed events section\n");
+    debug_line_of_own_format("no changed events section\n");
     return kSectionsDamaged;
   }
   if (!read_changed_entries(in)) return kSectionsDamaged;
   if (!in.mark(kEventSectionEnd)) {
-    section_debug_line("changed events: no end\n");
+    debug_line_of_own_format("changed events: no end\n");
     return kSectionsDamaged;
   }
   if (!in.mark(kCreatedSectionMark)) {
-    section_debug_line("no created events section\n");
+    debug_line_of_own_format("no created events section\n");
     return kSectionsDamaged;
   }
   const std::optional<std::uint32_t> length = in.word();
   if (!length || !in.fits(*length)) {
-    section_debug_line("created events: length cut or too large\n");
+    debug_line_of_own_format("created events: length cut or too large\n");
     return kSectionsDamaged;
   }
   if (*length != 0) return read_created_records(in, *length);
   const bool ended = in.mark(kEventSectionEnd);
-  section_debug_line(ended ? "no created events\n" : "no created events: no end\n");
+  debug_line_of_own_format(ended ? "no created events\n" : "no created events: no end\n");
   return ended ? kSectionsRead : kSectionsDamaged;
 }
 
@@ -267,7 +258,7 @@ void events_save_created(std::uint32_t address, std::uint32_t step, std::uint32_
       const EventRecord record(address);
       const std::optional<std::uint32_t> bytes = record.bytes();
       if (!bytes) {
-        section_debug_line("created event of kind %u not saved\n", record.kind().get());
+        debug_line_of_own_format("created event of kind %u not saved\n", record.kind().get());
         return;
       }
       const std::uint32_t end = kCreatedEventsEnd.get();
@@ -283,7 +274,7 @@ void events_save_created(std::uint32_t address, std::uint32_t step, std::uint32_
       const std::uint32_t length = kCreatedEventsEnd.get() - block;
       write_section_word(stream, kCreatedSectionMark);
       write_section_word(stream, length);
-      section_debug_line("created events: %u bytes saved\n", length);
+      debug_line_of_own_format("created events: %u bytes saved\n", length);
       write_bytes(stream, block, length);
       write_section_word(stream, kEventSectionEnd);
       free_section_block(block);

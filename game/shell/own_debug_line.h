@@ -10,6 +10,6 @@
 
 template <typename... Words>
 void debug_line_of_own_format(std::string_view format, Words... words) {
-  GuestFrame text(static_cast<std::uint32_t>(format.size()) + 1);
+  const GuestFrame text(static_cast<std::uint32_t>(format.size()) + 1);
   game_call<GameFn::debug_printf>(GuestTexts(text.address()).add(format), words...);
 }
