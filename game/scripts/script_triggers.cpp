@@ -296,7 +296,7 @@ class TriggerTest {
     }
     const std::int8_t scene = rds8(slot + kSlotScene);
     const std::uint8_t flags = rd8(object + kObjectFlags);
-    const bool character_id = rds32(object + kObjectId) < kCharacterCount;
+    const bool character_id = object_is_character(object);
     if ((flags & kCharacterFlag) == 0) {
       if (scene == kSlotEndsTest) return false;
       if (!tested) return fail(kSlotUntested, kSlotUntestedLine);

@@ -125,7 +125,7 @@ void cancel(std::uint32_t object) {
   if (sprite != 0 && rds32(object + kObjectSpriteState) == kShownSprite) {
     game_call<GameFn::sprite_free_path>(sprite);
     const std::int8_t state = rds8(object + kObjectState);
-    if (rds32(object + kObjectId) < kCharacterCount && state != kCharacterState3 &&
+    if (object_is_character(object) && state != kCharacterState3 &&
         state != kCharacterState2)
       game_call<GameFn::sprite_set_sequence>(sprite, kStandingSequence);
   }

@@ -46,9 +46,7 @@ constexpr std::int32_t kGreetingActor = 5;
 constexpr std::int8_t kGreetingStepVariant3 = 2;
 constexpr std::int8_t kGreetingStepVariant4 = 4;
 
-// The counter tool's mark of a counter step in the companion's flags, and
-// the value of its threshold byte that means "no threshold".
-constexpr std::uint32_t kCounterStepFlag = 4;
+// The value of the companion's threshold byte that means "no threshold".
 constexpr std::int8_t kNoCompanionStage = -1;
 
 std::int8_t companion_byte(std::uint32_t companion, std::uint32_t offset) {
@@ -189,7 +187,7 @@ std::uint32_t counter_tool(ActionRequest request) {
       rd32(companion + kCompanionSecondScripts) != 0)
     result = scripts(request, rd32(companion + kCompanionSecondScripts));
   if (companion_byte(companion, kCompanionByte13) <= level) {
-    wr32(companion + kCompanionFlags, kCounterStepFlag);
+    wr32(companion + kCompanionFlags, kCompanionCounterStepped);
     const auto spent = static_cast<std::uint8_t>(rd8(current_location() + kLocationLevel) -
                                                  rd8(companion + kCompanionByte13) + 1);
     wr8(companion + kCompanionCounter,
