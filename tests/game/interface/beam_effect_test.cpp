@@ -2,6 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/beam_effect.h"
+#include "game/locations/shared_framed_box.h"
 #include "runtime/machine/guest_memory.h"
 
 std::int32_t g_beam_sprite_scale = 256;
@@ -10,19 +11,13 @@ namespace {
 
 std::int32_t fake_sprite_get_scale(std::uint32_t) { return g_beam_sprite_scale; }
 
-std::int32_t fake_beam_effect_draw_handler(std::uint32_t, std::uint32_t, std::uint32_t) {
-  game_call<GameFn::draw_beam_effect>(kBeamEffect, 1u);
-  return -1;
-}
-
 }  // namespace
 
 void BeamEffectTest::SetUp() {
   ControlTest::SetUp();
   g_beam_sprite_scale = 256;
   fakes_.install(GameFn::sprite_get_scale, &game_function<&fake_sprite_get_scale>);
-  fakes_.install(GameFn::draw_shared_framed_box,
-                 &game_function<&fake_beam_effect_draw_handler>);
+  fakes_.install(GameFn::draw_shared_framed_box, &game_function<&draw_shared_framed_box>);
   game_call<GameFn::beam_effect_construct>(kBeamEffect);
 }
 

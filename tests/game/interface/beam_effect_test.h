@@ -1,7 +1,6 @@
-// The control system's machine with the beam effect's record constructed,
-// its neighbours that are not built faked from what they promise: the
-// sprite's scale (a value the test sets) and the draw handler of the
-// effect's control (draws the global effect with flag 1 and answers -1).
+// The control system's machine with the beam effect's record constructed and
+// the shared framed-box handler as its control's draw handler; the sprite's
+// scale, not built yet, is faked as a value the test sets.
 #pragma once
 
 #include <cstdint>
