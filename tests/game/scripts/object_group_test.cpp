@@ -11,8 +11,7 @@ constexpr std::int32_t kGroupActor = 0x30509;
 
 }  // namespace
 
-void ObjectGroupTest::SetUp() {
-  ObjectOpTest::SetUp();
+void poke_group_tables() {
   const std::uint32_t rules[] = {kSelectNamedObject, kSelectActingObject, kSelectAllObjects,
                                  kSelectRandomObject, kSelectInvalid, kSelectInvalid,
                                  kSelectInvalid};
@@ -22,6 +21,11 @@ void ObjectGroupTest::SetUp() {
                                  guest_address_of(GameFn::object_group_mode_empty),
                                  kPlaceAtPoint, kPlaceAtSpot};
   for (std::uint32_t i = 0; i < kGroupModeCount; ++i) wr32(kGroupModeTable + 4 * i, modes[i]);
+}
+
+void ObjectGroupTest::SetUp() {
+  ObjectOpTest::SetUp();
+  poke_group_tables();
   for (const GameFn neighbour : {GameFn::object_activate, GameFn::object_inactivate})
     fake_neighbour(neighbour);
   fake_neighbour(GameFn::sprite_scene_screen_run, [this](const RecordedCall& call) {

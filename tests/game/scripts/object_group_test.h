@@ -23,6 +23,9 @@ inline constexpr std::uint8_t kEmptyMode = 1;
 inline constexpr std::uint8_t kPointMode = 2;
 inline constexpr std::uint8_t kSpotMode = 3;
 
+// Pokes the game's tables of selectors and modes as above.
+void poke_group_tables();
+
 class ObjectGroupTest : public ObjectOpTest {
  protected:
   void SetUp() override;

@@ -18,7 +18,7 @@ void ObjectOpTest::SetUp() {
         GameFn::sprite_set_scale, GameFn::sprite_hide, GameFn::sprite_show,
         GameFn::control_set_layer, GameFn::locate_walk_area, GameFn::sprite_scene_screen_run,
         GameFn::object_step_state, GameFn::object_animate_blocking, GameFn::dialogue_run,
-        GameFn::object_start_dialogue, GameFn::object_do_action, GameFn::world_goto_destination,
+        GameFn::object_start_dialogue, GameFn::world_goto_destination,
         GameFn::mode0_sprite_animation_start, GameFn::fade_sound_and_palette,
         GameFn::sprite_delete, GameFn::mem_release})
     fake_neighbour(neighbour);

@@ -45,7 +45,7 @@ class UpdateOp : public ObjectOpTest {
   void SetUp() override {
     ObjectOpTest::SetUp();
     for (const GameFn neighbour : {GameFn::run_modal_dialog, GameFn::rt_hook_hr_flush,
-                                   GameFn::sprite_get_flags})
+                                   GameFn::sprite_get_flags, GameFn::object_do_action})
       fake_neighbour(neighbour);
     prepare();
   }
