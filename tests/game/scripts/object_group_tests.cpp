@@ -192,12 +192,15 @@ TEST_F(GroupCounters, AStepTakesTheAmountFacingBySequenceAndInactivatesAtTheThre
   count_steps();
   const std::uint32_t tired = crew(4, 27, 7, 3);
   const std::uint32_t fresh = crew(5, -1, 20, 3);
+  const std::uint32_t just = crew(8, 12, 8, 3);
   const std::uint32_t thing = shown_object(0x30501);
   select(kAllSelector, 0);
   op.counter_step().set(5);
   run();
-  EXPECT_EQ(steps(), (std::vector<Step>{{tired, 3, 5}, {fresh, ~0u, 5}, {thing, 0, 5}}));
-  EXPECT_EQ(objects_to(GameFn::object_inactivate), Words{tired}) << "7 - 5 is at 3 or below";
+  EXPECT_EQ(steps(),
+            (std::vector<Step>{{tired, 3, 5}, {fresh, ~0u, 5}, {just, 0, 5}, {thing, 0, 5}}));
+  EXPECT_EQ(objects_to(GameFn::object_inactivate), (Words{tired, just}))
+      << "counters at or below their threshold";
   EXPECT_TRUE(calls_of(GameFn::object_animate_blocking).empty());
   EXPECT_TRUE(scene_runs().empty());
 
@@ -205,7 +208,7 @@ TEST_F(GroupCounters, AStepTakesTheAmountFacingBySequenceAndInactivatesAtTheThre
   op.wait().set(1);
   op.counter_step().set(-2);
   run();
-  ASSERT_EQ(calls_of(GameFn::object_animate_blocking).size(), 3u);
+  ASSERT_EQ(calls_of(GameFn::object_animate_blocking).size(), 4u);
   EXPECT_EQ(calls_of(GameFn::object_animate_blocking)[0].arguments[0], actor);
   EXPECT_EQ(steps().at(0).amount, static_cast<std::uint32_t>(-2));
 }

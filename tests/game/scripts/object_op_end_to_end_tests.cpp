@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -14,6 +15,7 @@
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/object_group_test.h"
+#include "tests/game/support/binding_checks.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/script_payloads.h"
 
@@ -117,6 +119,21 @@ TEST_F(ObjectOpEndToEnd, AUseTakesAThingIntoThePanelAndPlacesTheParty) {
   ASSERT_EQ(scenes.size(), 1u);
   EXPECT_EQ(scenes[0].arguments[1], 2u);
   EXPECT_EQ(scenes[0].arguments[2], 0u);
+}
+
+class ObjectOpBindings : public GuestMachineTest {};
+
+TEST_F(ObjectOpBindings, EveryBuiltFunctionIsBound) {
+  const GameFn functions[] = {
+      GameFn::script_op_update_object, GameFn::script_op_object_group,
+      GameFn::object_group_mode_lower, GameFn::object_group_mode_empty,
+      GameFn::object_take_into_panel,  GameFn::object_put_down,
+      GameFn::object_set_flag_20,      GameFn::object_withdraw,
+      GameFn::object_op_note,          GameFn::object_stop_moving,
+      GameFn::object_show,             GameFn::object_hide,
+      GameFn::object_activate,         GameFn::object_inactivate,
+  };
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
 }  // namespace
