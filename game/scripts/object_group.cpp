@@ -105,7 +105,7 @@ class GroupSelection {
       case SelectorRule::random:
         return select_random();
       case SelectorRule::invalid:
-        print_debug_text("%s (%08x): invalid target selector %u, line %u\n",
+        print_debug_text("object group (%08x): invalid target selector %u, line %u\n",
                          guest_address_of(GameFn::script_op_object_group),
                          std::uint32_t{op_.selector().get()}, kInvalidSelectorLine);
         return true;
@@ -151,7 +151,8 @@ class GroupSelection {
     }
     if (targets_.count() == 0) return false;
     const auto drawn = static_cast<std::int32_t>(game_call<GameFn::rand>()) >> 8;
-    const auto chosen = static_cast<std::uint32_t>(drawn % static_cast<std::int32_t>(targets_.count()));
+    const auto count = static_cast<std::int32_t>(targets_.count());
+    const auto chosen = static_cast<std::uint32_t>(drawn % count);
     targets_.keep_only(chosen);
     mark_object_changed(objects[chosen]);
     return true;
@@ -160,7 +161,8 @@ class GroupSelection {
   // The objects of a list of the current location, read before any change.
   static std::vector<std::uint32_t> objects_of(LocationList list) {
     std::vector<std::uint32_t> objects;
-    for (std::uint32_t node = location_list_head(list); node != 0; node = rd32(node + kListNodeNext))
+    for (std::uint32_t node = location_list_head(list); node != 0;
+         node = rd32(node + kListNodeNext))
       objects.push_back(rd32(node + kListNodeData));
     return objects;
   }

@@ -71,7 +71,8 @@ void move_to_other_scene(GroupInstruction op, const GroupTargets& targets) {
   const std::int32_t key = op.scene().get();
   for (std::uint32_t i = 0; i < targets.count(); ++i) {
     const std::uint32_t sprite = targets.sprite(i);
-    if (op.destination().get() != kOutOfLocation) spot_point(targets, key, op.spot_variant().get(), i);
+    if (op.destination().get() != kOutOfLocation)
+      spot_point(targets, key, op.spot_variant().get(), i);
     game_call<GameFn::sprite_hide>(sprite);
     const std::uint32_t object = group_target_object(sprite);
     if (object == 0) continue;

@@ -142,7 +142,8 @@ class ObjectUpdate {
       };
       game_call<GameFn::world_goto_destination>(part(0) * 1000000u + part(1) * 1000u + part(2));
       wr32(kTravelStarted, 1);
-      if (op_.x().get() != kUnchanged) wr32(kTravelValue, static_cast<std::uint32_t>(op_.x().get()));
+      if (op_.x().get() != kUnchanged)
+        wr32(kTravelValue, static_cast<std::uint32_t>(op_.x().get()));
       return;
     }
     const std::uint32_t block =
@@ -273,10 +274,12 @@ class ObjectUpdate {
       const std::int32_t participant =
           acting < kCharacterCount ? acting : rds32(current_location() + kLocationActor);
       // A context without object has no voice to lend.
-      const auto voice = [owner](std::uint32_t offset) { return owner == 0 ? 0 : rd32(owner + offset); };
+      const auto voice = [owner](std::uint32_t offset) -> std::uint32_t {
+        return owner == 0 ? 0 : rd32(owner + offset);
+      };
+      const auto third = static_cast<std::int16_t>(voice(kObjectTalkThird));
       game_call<GameFn::dialogue_run>(location, owner, participant, text + 1,
-                                      voice(kObjectTalkSecond),
-                                      static_cast<std::int32_t>(static_cast<std::int16_t>(voice(kObjectTalkThird))),
+                                      voice(kObjectTalkSecond), std::int32_t{third},
                                       voice(kObjectTalkFirst));
       return;
     }

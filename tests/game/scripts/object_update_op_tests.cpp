@@ -168,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
          fx.op.x().set(100);
          fx.op.y().set(200);
        },
-       [](UpdateOp& fx) { EXPECT_EQ(fx.calls_of(GameFn::sprite_set_scale).at(0).arguments[1], 256u); }},
+       [](UpdateOp& fx) {
+         EXPECT_EQ(fx.calls_of(GameFn::sprite_set_scale).at(0).arguments[1], 256u);
+       }},
       FieldCase{"placement_during_a_rebuild_takes_no_walk_area",
        [](UpdateOp& fx) {
          fx.op.x().set(100);
@@ -351,7 +353,9 @@ INSTANTIATE_TEST_SUITE_P(
          fx.op.target().set(kTravellingObject);
          fx.op.sequence().set(4);
        },
-       [](UpdateOp& fx) { EXPECT_EQ(fx.calls_of(GameFn::mode0_sprite_animation_start).size(), 1u); }},
+       [](UpdateOp& fx) {
+         EXPECT_EQ(fx.calls_of(GameFn::mode0_sprite_animation_start).size(), 1u);
+       }},
       FieldCase{"name_and_state",
        [](UpdateOp& fx) {
          write_guest_text(fx.op.name(), "LAMP");
