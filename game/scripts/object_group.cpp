@@ -9,8 +9,8 @@
 #include "game/scripts/object_op_support.h"
 #include "game/scripts/script_context.h"
 #include "game/scripts/script_result.h"
-#include "game/shell/debug_text_line.h"
 #include "game/shell/node_pool.h"
+#include "game/shell/own_debug_line.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
 #include "game/world/script_records.h"
@@ -105,7 +105,7 @@ class GroupSelection {
       case SelectorRule::random:
         return select_random();
       case SelectorRule::invalid:
-        print_debug_text("object group (%08x): invalid target selector %u, line %u\n",
+        debug_line_of_own_format("object group (%08x): invalid target selector %u, line %u\n",
                          guest_address_of(GameFn::script_op_object_group),
                          std::uint32_t{op_.selector().get()}, kInvalidSelectorLine);
         return true;
@@ -216,7 +216,7 @@ void run_counter_mode(std::uint32_t context, std::uint32_t instruction, std::uin
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint32_t object = group_target_object(rd32(targets + 4 * i));
     if (object == 0) continue;
-    print_debug_text("group mode: %s\n", object + kObjectName);
+    debug_line_of_own_format("group mode: %s\n", object + kObjectName);
     const std::optional<Counter> counter = counter_of(object);
     if (!counter) continue;
     const std::optional<std::int32_t> taken = amount(*counter);
@@ -279,7 +279,7 @@ void object_group_mode_empty(std::uint32_t context, std::uint32_t instruction,
 
 std::uint32_t script_op_object_group(std::uint32_t context, std::uint32_t instruction) {
   const GroupInstruction op(instruction);
-  print_debug_text("object group %d %d\n", std::int32_t{rds8(instruction + kInstructionOrder)},
+  debug_line_of_own_format("object group %d %d\n", std::int32_t{rds8(instruction + kInstructionOrder)},
                    std::int32_t{rds8(instruction + kInstructionByte8)});
   // Both jumps leave before the targets' frame is made on the guest stack.
   const std::optional<SelectorRule> rule = selector_rule(op);
@@ -291,7 +291,7 @@ std::uint32_t script_op_object_group(std::uint32_t context, std::uint32_t instru
     GroupTargets targets;
     if (!GroupSelection(context, op, targets).select(*rule)) return 0;
     if (targets.count() == 0) {
-      print_debug_text("object group: no target for %d\n", context_object_id(context));
+      debug_line_of_own_format("object group: no target for %d\n", context_object_id(context));
       return 0;
     }
     if (steps_counters) {
@@ -316,6 +316,6 @@ std::uint32_t script_op_object_group(std::uint32_t context, std::uint32_t instru
     }
   }
   if (rd8(instruction + kInstructionStop) == 0) return 0;
-  print_debug_text("object group: stop\n");
+  debug_line_of_own_format("object group: stop\n");
   return kScriptStopped;
 }

@@ -4,9 +4,9 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/object_group.h"
 #include "game/scripts/object_op_support.h"
-#include "game/shell/debug_text_line.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/message_end.h"
+#include "game/shell/own_debug_line.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -62,7 +62,7 @@ void spot_point(const GroupTargets& targets, std::int32_t key, std::int32_t vari
 
 [[noreturn]] void fail_placement(std::string_view line, std::int32_t value,
                                  std::string_view message, std::uint32_t source_line) {
-  print_debug_text(line, value);
+  debug_line_of_own_format(line, value);
   fail_with_message(GameFn::script_op_object_group, message, "%s (line %u)\n", source_line, 0);
 }
 
