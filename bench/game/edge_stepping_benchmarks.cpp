@@ -12,10 +12,10 @@
 #include "bench/support/ratio_main.h"
 #include "game/binding/game_function.h"
 #include "game/render3d/edge_stepping.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/render3d/render3d_bindings.h"
 #include "game/render3d/span_state.h"
 #include "runtime/machine/dispatch.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 

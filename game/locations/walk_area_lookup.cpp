@@ -7,8 +7,8 @@
 #include "game/locations/area_geometry.h"
 #include "game/locations/route_records.h"
 #include "game/locations/walk_area_records.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "game/pictures/sprite_path.h"
 #include "game/pictures/sprite_placement.h"
 #include "game/pictures/sprite_record.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/screen/game_clock.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "game/pictures/sprite_record.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "runtime/machine/guest_record.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 // `SpritePathPoint` (16 bytes): one waypoint, copied from the caller's array.
 class SpritePathPoint : public GuestRecord {

@@ -5,13 +5,13 @@
 #include "game/binding/game_function.h"
 #include "game/pictures/sprite_path.h"
 #include "game/pictures/sprite_record.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/game_menu.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 

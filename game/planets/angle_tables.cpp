@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/render3d/vector_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "game/binding/game_function.h"
 #include "game/planets/planet_view.h"
 #include "game/planets/surface_state.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "game/planets/background_service.h"
 #include "game/planets/planet_view.h"
 #include "game/planets/surface_state.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {

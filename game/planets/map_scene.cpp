@@ -8,7 +8,7 @@
 #include "game/interface/points.h"
 #include "game/planets/map_view.h"
 #include "game/planets/wire_grid.h"
-#include "game/render3d/machine_arithmetic.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/memory.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "game/binding/game_function.h"
 #include "game/planets/planet_view.h"
 #include "game/planets/surface_state.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 

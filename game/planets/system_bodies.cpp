@@ -7,13 +7,13 @@
 #include "game/planets/library_chop.h"
 #include "game/planets/planet_view.h"
 #include "game/planets/surface_state.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
 #include "game/shell/required_resource.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/model_records.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {

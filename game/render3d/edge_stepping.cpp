@@ -1,9 +1,9 @@
 #include "game/render3d/edge_stepping.h"
 
 #include "game/binding/game_function.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/render3d/object_records.h"
 #include "game/render3d/span_state.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 

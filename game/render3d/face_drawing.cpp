@@ -4,11 +4,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/cache_records.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/render3d/object_records.h"
 #include "game/render3d/polygon_clipper.h"
 #include "game/render3d/vector_records.h"
 #include "game/screen/guest_runs.h"
+#include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {

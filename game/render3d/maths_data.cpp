@@ -1,6 +1,6 @@
 #include "game/render3d/maths_data.h"
 
-#include "game/render3d/machine_arithmetic.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "game/pictures/model_records.h"
 #include "game/render3d/camera.h"
 #include "game/render3d/draw_script.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/render3d/object_records.h"
 #include "game/render3d/vector_records.h"
 #include "game/screen/guest_runs.h"
+#include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "game/binding/game_function.h"
 #include "game/render3d/clip_volume.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/render3d/object_records.h"
 #include "game/render3d/vector_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include "game/pictures/cache_records.h"
 #include "game/render3d/camera.h"
 #include "game/render3d/colour_tables.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/render3d/object_records.h"
 #include "game/render3d/render_window.h"
 #include "game/render3d/span_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 

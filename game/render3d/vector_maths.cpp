@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/render3d/machine_arithmetic.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 

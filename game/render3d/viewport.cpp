@@ -5,8 +5,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/render3d/camera.h"
-#include "game/render3d/machine_arithmetic.h"
 #include "game/render3d/render_window.h"
+#include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Arithmetic steps as the 3D engine's machine code performs them: 32-bit
+// Arithmetic steps as the game's machine code performs them: 32-bit
 // integers that wrap on overflow, and 32-bit float results handed back in
 // eax as their bit pattern.
 #pragma once
