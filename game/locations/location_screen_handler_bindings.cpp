@@ -2,6 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/location_bindings.h"
+#include "game/locations/location_screen_redraw.h"
 #include "game/locations/location_screen_ticks.h"
 
 namespace {
@@ -9,6 +10,11 @@ namespace {
 constexpr std::array kLocationScreenHandlerBindings = {
     GameBinding{GameFn::location_tick, &game_function<&location_tick>},
     GameBinding{GameFn::location_world_tick, &game_function<&location_world_tick>},
+    GameBinding{GameFn::redraw_location_screen, &game_function<&redraw_location_screen>},
+    GameBinding{GameFn::location_panel_set_state, &game_function<&location_panel_set_state>},
+    GameBinding{GameFn::toggle_area_outlines, &game_function<&toggle_area_outlines>},
+    GameBinding{GameFn::toggle_object_boxes, &game_function<&toggle_object_boxes>},
+    GameBinding{GameFn::toggle_object_marks, &game_function<&toggle_object_marks>},
 };
 
 }  // namespace
