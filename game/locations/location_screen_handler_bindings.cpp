@@ -2,6 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/location_bindings.h"
+#include "game/locations/location_overlays.h"
 #include "game/locations/location_screen_redraw.h"
 #include "game/locations/location_screen_ticks.h"
 
@@ -15,6 +16,13 @@ constexpr std::array kLocationScreenHandlerBindings = {
     GameBinding{GameFn::toggle_area_outlines, &game_function<&toggle_area_outlines>},
     GameBinding{GameFn::toggle_object_boxes, &game_function<&toggle_object_boxes>},
     GameBinding{GameFn::toggle_object_marks, &game_function<&toggle_object_marks>},
+    GameBinding{GameFn::draw_area_outlines, &game_function<&draw_area_outlines>},
+    GameBinding{GameFn::draw_area_label, &game_function<&draw_area_label>},
+    GameBinding{GameFn::draw_debug_label, &game_function<&draw_debug_label>},
+    GameBinding{GameFn::draw_route_path, &game_function<&draw_route_path>},
+    GameBinding{GameFn::draw_object_boxes, &game_function<&draw_object_boxes>},
+    GameBinding{GameFn::draw_object_marks, &game_function<&draw_object_marks>},
+    GameBinding{GameFn::debug_object_inspect, &game_function<&debug_object_inspect>},
 };
 
 }  // namespace

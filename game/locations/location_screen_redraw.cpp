@@ -49,10 +49,6 @@ void draw_panel_picture(std::int16_t x, std::int16_t y, std::uint32_t picture) {
       x, y, game_call<GameFn::get_bundle_item>(kLocationPanelPictures.get(), picture));
 }
 
-void mark_frame_dirty() {
-  game_call<GameFn::mark_rect_dirty>(0, 0, rd32(kScreenPitch) - 1, rd32(kScreenHeight) - 1);
-}
-
 // The panel's picture and marks, the portrait, the walk mode and the
 // switches that the location asks for, and the pointer's present position.
 void redraw_panel(UiControl panel) {
@@ -63,7 +59,7 @@ void redraw_panel(UiControl panel) {
     draw_panel_picture(static_cast<std::int16_t>(UiControl(strip).left().get() + 1),
                        UiControl(strip).top().get(), kSliderCoverPicture);
   }
-  mark_frame_dirty();
+  mark_whole_frame_dirty();
   game_call<GameFn::panel_slots_mark_redraw>(0, 0, 0);
   game_call<GameFn::draw_mode_buttons>(0, 0, 0);
   const std::uint32_t location = current_location();
@@ -93,12 +89,16 @@ void make_monitor_menu() {
 
 }  // namespace
 
+void mark_whole_frame_dirty() {
+  game_call<GameFn::mark_rect_dirty>(0, 0, rd32(kScreenPitch) - 1, rd32(kScreenHeight) - 1);
+}
+
 void redraw_location_screen() {
   if (const std::uint32_t panel = kLocationPanelControl.get(); panel != 0)
     redraw_panel(UiControl(panel));
   if (kLocationMonitorMenu.get() == 0 && monitor_set_up()) make_monitor_menu();
   game_call<GameFn::run_modal_dialog>(kScreenRoot, kLayoutLoopMode);
-  mark_frame_dirty();
+  mark_whole_frame_dirty();
   if (kAreaOutlineOverlay.get() != 0) game_call<GameFn::draw_area_outlines>();
   if (kObjectBoxOverlay.get() != 0) game_call<GameFn::draw_object_boxes>();
   if (kObjectMarkOverlay.get() != 0) game_call<GameFn::draw_object_marks>();

@@ -7,11 +7,12 @@
 
 #include <cstdint>
 
+#include "game/locations/walking.h"
 #include "runtime/machine/guest_record.h"
 
 // The debug overlays' switches (0 off, 1 on): the walk areas' outlines (and
 // new routes), the objects' sprite rectangles and the objects' crosses.
-inline constexpr GuestField<std::uint32_t> kAreaOutlineOverlay{0x60FCC4};
+inline constexpr GuestField<std::uint32_t> kAreaOutlineOverlay{kRouteOverlaySwitch};
 inline constexpr GuestField<std::uint32_t> kObjectBoxOverlay{0x60FCC8};
 inline constexpr GuestField<std::uint32_t> kObjectMarkOverlay{0x60FCCC};
 // The screen's debug-monitor menu (0 until made) and its command items of
@@ -33,6 +34,9 @@ inline constexpr std::uint32_t kLocationLockRequest = 94;
 // cover of the slider strip while the slider is not active.
 inline constexpr std::uint32_t kPanelBackgroundPicture = 0;
 inline constexpr std::uint32_t kSliderCoverPicture = 22;
+
+// Marks every row of the frame dirty, for the next presentation.
+void mark_whole_frame_dirty();
 
 // Game functions (arguments and results as the guest sees them).
 void redraw_location_screen();

@@ -17,7 +17,6 @@
 #include "game/screen/frame_globals.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/support/binding_checks.h"
 #include "tests/game/support/image_texts.h"
 #include "tests/game/support/script_test.h"
 
@@ -79,13 +78,6 @@ class LocationRedrawTest : public ScriptTest {
   int cursors_ = 0;
   int items_made_ = 0;
 };
-
-TEST_F(LocationRedrawTest, RedrawAndSwitchesAreBound) {
-  const GameFn functions[] = {GameFn::redraw_location_screen, GameFn::location_panel_set_state,
-                              GameFn::toggle_area_outlines, GameFn::toggle_object_boxes,
-                              GameFn::toggle_object_marks};
-  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
-}
 
 TEST_F(LocationRedrawTest, WithoutPanelOnlySceneOverlaysAndCursorStack) {
   cursors_ = 2;

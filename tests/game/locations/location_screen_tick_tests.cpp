@@ -52,8 +52,13 @@ class LocationTickTest : public ScriptTest {
   std::uint32_t queued_actions_ = 0x100;  // only the low byte counts
 };
 
-TEST_F(LocationTickTest, BothHandlersAreBound) {
-  const GameFn functions[] = {GameFn::location_tick, GameFn::location_world_tick};
+TEST_F(LocationTickTest, EveryScreenHandlerIsBound) {
+  using enum GameFn;
+  const GameFn functions[] = {
+      location_tick,        location_world_tick, redraw_location_screen, location_panel_set_state,
+      toggle_area_outlines, toggle_object_boxes, toggle_object_marks,    draw_area_outlines,
+      draw_area_label,      draw_debug_label,    draw_route_path,        draw_object_boxes,
+      draw_object_marks,    debug_object_inspect};
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
