@@ -44,9 +44,11 @@ void toggle(const OverlayCommand& command) {
   item.name_length().set(game_call<GameFn::strlen>(item.name()));
 }
 
+// Draws nothing when the panel pictures could not be loaded.
 void draw_panel_picture(std::int16_t x, std::int16_t y, std::uint32_t picture) {
-  game_call<GameFn::draw_picture>(
-      x, y, game_call<GameFn::get_bundle_item>(kLocationPanelPictures.get(), picture));
+  const std::uint32_t bundle = kLocationPanelPictures.get();
+  if (bundle == 0) return;
+  game_call<GameFn::draw_picture>(x, y, game_call<GameFn::get_bundle_item>(bundle, picture));
 }
 
 // The panel's picture and marks, the portrait, the walk mode and the

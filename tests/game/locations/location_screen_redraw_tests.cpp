@@ -128,6 +128,13 @@ TEST_F(LocationRedrawTest, PanelIsDrawnMarkedAndFollowsThePointer) {
   EXPECT_EQ(pictures_drawn(), (std::vector<std::uint32_t>{0, 400, kPictureBase + 0}));
   EXPECT_EQ(knob.flags().get(), kControlRedraw | kControlMoved);
   EXPECT_TRUE(calls_of(GameFn::refresh_location_objects).empty());
+  // Without its pictures the panel is still marked and refreshed.
+  clear_neighbour_calls();
+  kLocationPanelPictures.set(0);
+  redraw_location_screen();
+  EXPECT_TRUE(calls_of(GameFn::get_bundle_item).empty());
+  EXPECT_TRUE(pictures_drawn().empty());
+  EXPECT_EQ(calls_of(GameFn::hover_location_view).size(), 1u);
 }
 
 TEST_F(LocationRedrawTest, WalkModeGivesWayToUseWhereWalkingIsOff) {
