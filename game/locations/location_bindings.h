@@ -20,3 +20,7 @@ std::span<const GameBinding> text_list_bindings();
 
 // The location's text block and its remark timer.
 std::span<const GameBinding> location_text_bindings();
+
+// The location screen's pass handlers, its redraw and panel switches, and
+// its debug overlays.
+std::span<const GameBinding> location_screen_handler_bindings();
