@@ -7,7 +7,6 @@
 #include "game/interface/ui_control.h"
 #include "game/locations/location_screen_state.h"
 #include "game/screen/frame_globals.h"
-#include "game/shell/memory.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -64,9 +63,7 @@ constexpr std::uint32_t kNoRoutine = 0;
 constexpr std::uint32_t kSliderKnobKeeps = 1;
 
 std::uint32_t new_panel_block(std::uint32_t bytes) {
-  const std::uint32_t block = game_call<GameFn::mem_alloc_2>(bytes, kNoSourceFile, kNoSourceLine);
-  if (block == 0) fail_out_of_memory(GameFn::build_location_panel, bytes);
-  return block;
+  return mem_alloc_2_or_fail(GameFn::build_location_panel, bytes);
 }
 
 std::uint32_t new_panel_control(std::uint32_t parent, const PanelRect& rect,

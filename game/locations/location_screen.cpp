@@ -6,7 +6,6 @@
 #include "game/interface/ui_control.h"
 #include "game/locations/location_screen_state.h"
 #include "game/screen/frame_globals.h"
-#include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
 #include "game/shell/own_debug_line.h"
@@ -37,9 +36,7 @@ constexpr std::uint32_t kLeaveResultByte = 0xFE;
 constexpr std::int32_t kFirstLeavingLocation = 10;
 
 std::uint32_t new_screen_block(std::uint32_t bytes) {
-  const std::uint32_t block = game_call<GameFn::mem_alloc_2>(bytes, kNoSourceFile, kNoSourceLine);
-  if (block == 0) fail_out_of_memory(GameFn::run_location_screen, bytes);
-  return block;
+  return mem_alloc_2_or_fail(GameFn::run_location_screen, bytes);
 }
 
 std::uint32_t new_screen_control(std::int32_t x1, std::int32_t y1) {
