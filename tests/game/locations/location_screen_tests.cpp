@@ -17,6 +17,7 @@
 #include "game/world/location_record.h"
 #include "game/world/pending_actions.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/program.h"
 #include "tests/game/locations/location_screen_test.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
@@ -290,6 +291,20 @@ TEST_F(LocationScreen, EmptyCursorStackIsLeftAlone) {
   for (const RecordedCall& call : calls_.calls_of(GameFn::push_pop_cursor))
     pops += call.arguments[0] == 0;
   EXPECT_EQ(pops, 1u);
+}
+
+TEST_F(LocationScreen, BlockThatCannotBeAllocatedEndsTheGame) {
+  for (const std::uint32_t failing : {UiControl::kBytes, 16u}) {
+    SCOPED_TRACE(failing);
+    g_service_fakes.fatals.clear();
+    calls_.clear();
+    g_shell_fakes.alloc_fails_for = [failing](std::uint32_t size) { return size == failing; };
+    EXPECT_THROW(run(0), GuestProgramExit);
+    ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
+    EXPECT_EQ(g_service_fakes.fatals[0].code, 1u);
+    // Nothing was loaded into a block that is not there.
+    EXPECT_TRUE(calls_.calls_of(GameFn::load_bundle).empty());
+  }
 }
 
 }  // namespace
