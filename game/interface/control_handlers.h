@@ -37,3 +37,7 @@ std::uint32_t sprite_show(std::uint32_t sprite);
 // through `control_add_handler`; answers its id.
 std::uint32_t add_control_entry(std::uint32_t control, std::uint8_t kind, std::uint32_t value,
                                 GameFn routine);
+// The same with the routine as a guest code address (0: an entry that only
+// marks its kind, with no routine to call).
+std::uint32_t add_control_entry_at(std::uint32_t control, std::uint8_t kind, std::uint32_t value,
+                                   std::uint32_t routine);

@@ -21,6 +21,8 @@ std::span<const GameBinding> text_list_bindings();
 // The location's text block and its remark timer.
 std::span<const GameBinding> location_text_bindings();
 
+// The location screen's runner and the construction of its panel.
+std::span<const GameBinding> location_runner_bindings();
 // The location screen's pass handlers, its redraw and panel switches, and
 // its debug overlays.
 std::span<const GameBinding> location_screen_handler_bindings();

@@ -12,3 +12,7 @@
 // place whose neighbours end with another code on the same failure passes it.
 [[noreturn]] void fail_out_of_memory(GameFn caller, std::uint64_t bytes,
                                      std::uint32_t exit_code = 1);
+
+// A block of `bytes` from `mem_alloc_2`; when none can be had, the game ends
+// as above in the name of `caller`.
+std::uint32_t mem_alloc_2_or_fail(GameFn caller, std::uint32_t bytes);

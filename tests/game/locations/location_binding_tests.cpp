@@ -1,6 +1,6 @@
-// Every built game function of the cursor shapes and the location music is
-// bound, the track cases reached only through the game's jump tables among
-// them.
+// Every built game function of the cursor shapes, the location music and the
+// location screen is bound, the track cases reached only through the game's
+// jump tables among them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +43,8 @@ TEST_F(LocationBindings, EveryBuiltFunctionIsBound) {
       GameFn::location_5_track_case_5,
       GameFn::location_5_track_case_6,
       GameFn::location_5_track_case_7,
+      GameFn::run_location_screen,
+      GameFn::build_location_panel,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
