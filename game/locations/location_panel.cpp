@@ -5,6 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/interface/control_handlers.h"
 #include "game/interface/ui_control.h"
+#include "game/locations/location_screen_redraw.h"
 #include "game/locations/location_screen_state.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/out_of_memory.h"
@@ -16,9 +17,7 @@ struct PanelRect {
   std::int32_t x0, y0, x1, y1;
 };
 
-// Items of the panel pictures bundle.
-constexpr std::uint32_t kPanelBackgroundPicture = 0;
-constexpr std::uint32_t kSliderStripPicture = 22;
+// The first mode button picture of the panel pictures bundle.
 constexpr std::uint32_t kFirstModePicture = 13;
 
 constexpr PanelRect kPanelRect = {0, 400, 639, 479};
@@ -85,10 +84,6 @@ std::uint32_t new_panel_button(std::uint32_t parent, const PanelRect& rect,
   const std::uint32_t normal = panel_picture(items[0]);
   return game_call<GameFn::create_button>(button, parent, rect.x0, rect.y0, rect.x1, rect.y1,
                                           normal, pressed, inactive, guest_address_of(action));
-}
-
-void draw_panel_picture(std::int32_t x, std::int32_t y, std::uint32_t item) {
-  game_call<GameFn::draw_picture>(x, y, panel_picture(item));
 }
 
 bool item_row_holds_slider() {
@@ -162,7 +157,7 @@ void add_slider(std::uint32_t root) {
     add_control_entry(knob.address(), kDrawHandler, 0, GameFn::draw_slider_knob);
   }
   if (kLocationSliderKnob.get() == 0)
-    draw_panel_picture(rds16(strip + 24) + 1, rds16(strip + 26), kSliderStripPicture);
+    draw_panel_picture(rds16(strip + 24) + 1, rds16(strip + 26), kSliderCoverPicture);
 }
 
 }  // namespace

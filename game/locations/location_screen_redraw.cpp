@@ -44,13 +44,6 @@ void toggle(const OverlayCommand& command) {
   item.name_length().set(game_call<GameFn::strlen>(item.name()));
 }
 
-// Draws nothing when the panel pictures could not be loaded.
-void draw_panel_picture(std::int16_t x, std::int16_t y, std::uint32_t picture) {
-  const std::uint32_t bundle = kLocationPanelPictures.get();
-  if (bundle == 0) return;
-  game_call<GameFn::draw_picture>(x, y, game_call<GameFn::get_bundle_item>(bundle, picture));
-}
-
 // The panel's picture and marks, the portrait, the walk mode and the
 // switches that the location asks for, and the pointer's present position.
 void redraw_panel(UiControl panel) {
@@ -90,6 +83,12 @@ void make_monitor_menu() {
 }
 
 }  // namespace
+
+void draw_panel_picture(std::int32_t x, std::int32_t y, std::uint32_t picture) {
+  const std::uint32_t bundle = kLocationPanelPictures.get();
+  if (bundle == 0) return;
+  game_call<GameFn::draw_picture>(x, y, game_call<GameFn::get_bundle_item>(bundle, picture));
+}
 
 void mark_whole_frame_dirty() {
   game_call<GameFn::mark_rect_dirty>(0, 0, rd32(kScreenPitch) - 1, rd32(kScreenHeight) - 1);

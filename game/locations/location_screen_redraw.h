@@ -35,6 +35,10 @@ inline constexpr std::uint32_t kLocationLockRequest = 94;
 inline constexpr std::uint32_t kPanelBackgroundPicture = 0;
 inline constexpr std::uint32_t kSliderCoverPicture = 22;
 
+// Draws item `picture` of the panel pictures at (x, y); nothing when the
+// panel pictures could not be loaded.
+void draw_panel_picture(std::int32_t x, std::int32_t y, std::uint32_t picture);
+
 // Marks every row of the frame dirty, for the next presentation.
 void mark_whole_frame_dirty();
 
