@@ -116,9 +116,7 @@ std::int32_t cap_content_height(const ChoiceList& list, std::int32_t height) {
 // above the point, the down button below it.
 std::uint32_t make_scroll_button(const ChoiceList& list, std::int32_t cx, std::int32_t cy,
                                  bool down, std::int32_t first_item, GameFn callback) {
-  const std::uint32_t button =
-      game_call<GameFn::mem_alloc_2>(kButtonBytes, kNoSourceFile, kNoSourceLine);
-  if (button == 0) fail_out_of_memory(GameFn::open_choice_list, kButtonBytes);
+  const std::uint32_t button = mem_alloc_2_or_fail(GameFn::open_choice_list, kButtonBytes);
   const std::int32_t top = down ? cy + 1 : cy - kScrollButtonHeight;
   const std::int32_t bottom = down ? cy + kScrollButtonHeight + 1 : cy;
   const std::uint32_t bundle = NumberedTexts::interface_bundle.get();

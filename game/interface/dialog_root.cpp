@@ -106,9 +106,7 @@ void create_dialog_panel(std::uint32_t dialog, std::uint32_t width_pointer,
                 {0, bt + h - 1, outer_right, outer_bottom},
                 {bl + w - 1, 0, outer_right, outer_bottom}};
   for (const auto& s : strips) {
-    const std::uint32_t strip =
-        game_call<GameFn::mem_alloc_2>(UiControl::kBytes, kNoSourceFile, kNoSourceLine);
-    if (strip == 0) fail_out_of_memory(GameFn::create_dialog_panel, UiControl::kBytes);
+    const std::uint32_t strip = mem_alloc_2_or_fail(GameFn::create_dialog_panel, UiControl::kBytes);
     game_call<GameFn::create_control>(strip, dialog, s.x0, s.y0, s.x1, s.y1, 0u);
     add_control_entry(strip, kMouseEventHandler, dialog, GameFn::dialog_drag_start);
   }

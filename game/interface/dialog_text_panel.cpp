@@ -52,10 +52,7 @@ std::int32_t raise_short_text_margin(const UiDialog& dialog, std::int32_t text_h
 }
 
 std::uint32_t allocate_dialog_control(GameFn owner) {
-  const std::uint32_t control =
-      game_call<GameFn::mem_alloc_2>(UiControl::kBytes, kNoSourceFile, kNoSourceLine);
-  if (control == 0) fail_out_of_memory(owner, UiControl::kBytes);
-  return control;
+  return mem_alloc_2_or_fail(owner, UiControl::kBytes);
 }
 
 std::uint32_t add_portrait_box(const UiDialog& dialog, std::int32_t inner_height, GameFn owner) {

@@ -16,10 +16,7 @@ namespace {
 
 // A bare control from the heap; there is no menu without it.
 std::uint32_t allocate_menu_control() {
-  const std::uint32_t control =
-      game_call<GameFn::mem_alloc_2>(UiControl::kBytes, kNoSourceFile, kNoSourceLine);
-  if (control == 0) fail_out_of_memory(GameFn::open_menu_dialog, UiControl::kBytes);
-  return control;
+  return mem_alloc_2_or_fail(GameFn::open_menu_dialog, UiControl::kBytes);
 }
 
 // The dialog's own copy of the caller's entries.

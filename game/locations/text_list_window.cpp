@@ -59,9 +59,7 @@ std::uint32_t text_list_button_global(std::uint32_t index) { return TextListWind
 std::uint32_t text_list_box_global(std::uint32_t index) { return TextListWindow::kNumberBoxes + 4 * index; }
 
 std::uint32_t new_text_list_block(std::uint32_t bytes) {
-  const std::uint32_t block = game_call<GameFn::mem_alloc_2>(bytes, kNoSourceFile, kNoSourceLine);
-  if (block == 0) fail_out_of_memory(GameFn::build_text_list_controls, bytes);
-  return block;
+  return mem_alloc_2_or_fail(GameFn::build_text_list_controls, bytes);
 }
 
 std::uint32_t new_text_list_control(std::uint32_t window, const TextListRect& rect) {
@@ -77,13 +75,10 @@ std::uint32_t bundle_picture(std::uint32_t item) {
 
 // The window sprite and its bundle; neither can be done without.
 void make_text_list_window() {
-  const std::uint32_t block = game_call<GameFn::mem_alloc_2>(Sprite::kBytes, kNoSourceFile,
-                                                             kNoSourceLine);
-  if (block == 0) fail_out_of_memory(GameFn::run_text_list_window, Sprite::kBytes);
+  const std::uint32_t block = mem_alloc_2_or_fail(GameFn::run_text_list_window, Sprite::kBytes);
   TextListWindow::window.set(game_call<GameFn::sprite_create>(block, kTextListSpriteName, 1u));
   const std::uint32_t bundle =
-      game_call<GameFn::mem_alloc_2>(kTextListBundleBytes, kNoSourceFile, kNoSourceLine);
-  if (bundle == 0) fail_out_of_memory(GameFn::run_text_list_window, kTextListBundleBytes);
+      mem_alloc_2_or_fail(GameFn::run_text_list_window, kTextListBundleBytes);
   game_call<GameFn::load_bundle>(bundle, kTextListBundleName);
   TextListWindow::bundle.set(bundle);
 }

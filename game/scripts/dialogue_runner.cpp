@@ -62,9 +62,7 @@ void set_runner_pan(std::uint32_t speaker) {
 // answered, a record that cannot be had ends the game.
 std::uint32_t open_runner_window(GameFn caller, std::uint32_t text, std::int32_t speaker,
                                   std::uint32_t voice, std::int32_t talk_start, std::int32_t talk_end) {
-  const std::uint32_t record =
-      game_call<GameFn::mem_alloc_2>(kConversationWindowBytes, kNoSourceFile, kNoSourceLine);
-  if (record == 0) fail_out_of_memory(caller, kConversationWindowBytes);
+  const std::uint32_t record = mem_alloc_2_or_fail(caller, kConversationWindowBytes);
   return game_call<GameFn::open_conversation_window>(record, rds32(kScreenPitch) / 2,
                                                      rds32(kScreenHeight) / 2, text, speaker, voice,
                                                      talk_start, talk_end);

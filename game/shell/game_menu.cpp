@@ -70,9 +70,7 @@ void forget_slot_texts() {
 // A zeroed block; one that cannot be had ends the game, since the menu's
 // controls are built on it.
 std::uint32_t allocate_menu_block(std::uint32_t bytes) {
-  const std::uint32_t block = game_call<GameFn::mem_alloc_2>(bytes, 0u, 0u);
-  if (block == 0) fail_out_of_memory(GameFn::run_game_menu, bytes);
-  return block;
+  return mem_alloc_2_or_fail(GameFn::run_game_menu, bytes);
 }
 
 void reset_menu_lights(std::uint32_t row, std::uint32_t count) {
