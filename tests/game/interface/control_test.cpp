@@ -38,14 +38,18 @@ constexpr auto kRoutineHosts = routine_hosts(std::make_index_sequence<kRoutineSl
 
 void ControlTest::SetUp() {
   ScreenTest::SetUp();
-  ASSERT_TRUE(VideoFixture::start());
-  VideoFixture::poke_drawing_image();
   reset_shell_heap_fakes(true);
   g_shell_fakes.fill_released = true;
-  g_service_fakes = {};
   fakes_.install(shell_heap_fake_bindings());
-  fakes_.install(shell_service_fake_bindings());
-  install_dialog_fakes(fakes_);
+  start_control_machine(fakes_);
+}
+
+void start_control_machine(GameFunctionFakes& fakes) {
+  ASSERT_TRUE(VideoFixture::start());
+  VideoFixture::poke_drawing_image();
+  g_service_fakes = {};
+  fakes.install(shell_service_fake_bindings());
+  install_dialog_fakes(fakes);
   poke_control_case_tables();
   game_call<GameFn::init_screen_root>();
 }

@@ -18,6 +18,12 @@
 // Where tests keep bitmaps and records of their own.
 inline constexpr std::uint32_t kControlTestData = 0x00600000;
 
+// What the control system's machine adds to a started screen machine whose
+// guarded heap fakes are in place, for fixtures over another base: the video
+// side over the tests' frame, the drawing image, the service and dialog-loop
+// fakes installed into `fakes`, the case tables and the screen root.
+void start_control_machine(GameFunctionFakes& fakes);
+
 class ControlTest : public ScreenTest {
  protected:
   static constexpr std::uint32_t kFrame = VideoFixture::kFrame;
@@ -28,6 +34,11 @@ class ControlTest : public ScreenTest {
   void SetUp() override;
   void TearDown() override;
 
+ public:
+  // The control table's entries in order.
+  static std::vector<std::uint32_t> table();
+
+ protected:
   // A control from the heap (`bytes` long) created under `parent`.
   static std::uint32_t make_control(std::uint32_t parent, std::int32_t x0, std::int32_t y0,
                                     std::int32_t x1, std::int32_t y1, std::uint32_t keep = 0,
@@ -35,8 +46,6 @@ class ControlTest : public ScreenTest {
   // Adds an entry; answers its id.
   static std::uint32_t add_entry(std::uint32_t control, std::uint8_t kind, std::uint32_t routine,
                                  std::uint32_t value = 0);
-  // The control table's entries in order.
-  static std::vector<std::uint32_t> table();
   // One redraw pass; its result word, which starts at `start`.
   static std::int32_t redraw(std::int32_t start = -1);
 

@@ -19,7 +19,11 @@ constexpr PollHostServices kTimerOnly{&no_host_work, &no_host_work, &no_picture}
 
 void ScreenTest::SetUp() {
   GuestMachineTest::SetUp();
-  set_host_clock(&clock_);
+  start_screen_machine(clock_);
+}
+
+void start_screen_machine(FakeHostClock& clock) {
+  set_host_clock(&clock);
   rt_load_segment(SegmentRegister::cs, kFlatCodeSelector);
   rt_load_segment(SegmentRegister::ds, kFlatDataSelector);
   rt_load_segment(SegmentRegister::es, kFlatDataSelector);

@@ -41,6 +41,11 @@ class ScreenTest : public GuestMachineTest {
   FakeHostClock clock_;
 };
 
+// What every screen fixture starts from, for fixtures over another base:
+// the flat selectors, `clock` as the host clock (put back with
+// `set_host_clock(nullptr)`) and the data image's interrupt-time values.
+void start_screen_machine(FakeHostClock& clock);
+
 // Enters the interrupt handler at `handler` through the map on a frame as the
 // processor builds it (the flags, cs and a return into the runtime). Unlike a
 // delivery by the runtime nothing is put back afterwards, so the test sees
