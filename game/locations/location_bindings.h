@@ -23,6 +23,6 @@ std::span<const GameBinding> location_text_bindings();
 
 // The location screen's runner and the construction of its panel.
 std::span<const GameBinding> location_runner_bindings();
-// The location screen's pass handlers, its redraw and panel switches, and
-// its debug overlays.
+// The location screen's pass handlers, its redraw and panel switches, its
+// debug overlays and the bar gauge.
 std::span<const GameBinding> location_screen_handler_bindings();

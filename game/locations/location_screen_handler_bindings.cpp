@@ -1,6 +1,7 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/locations/gauge_bar.h"
 #include "game/locations/location_bindings.h"
 #include "game/locations/location_overlays.h"
 #include "game/locations/location_screen_redraw.h"
@@ -23,6 +24,7 @@ constexpr std::array kLocationScreenHandlerBindings = {
     GameBinding{GameFn::draw_object_boxes, &game_function<&draw_object_boxes>},
     GameBinding{GameFn::draw_object_marks, &game_function<&draw_object_marks>},
     GameBinding{GameFn::debug_object_inspect, &game_function<&debug_object_inspect>},
+    GameBinding{GameFn::draw_gauge_bar, &game_function<&draw_gauge_bar>},
 };
 
 }  // namespace
