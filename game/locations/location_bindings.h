@@ -24,5 +24,5 @@ std::span<const GameBinding> location_text_bindings();
 // The location screen's runner and the construction of its panel.
 std::span<const GameBinding> location_runner_bindings();
 // The location screen's pass handlers, its redraw and panel switches, its
-// debug overlays and the bar gauge.
+// debug overlays, the bar gauge and the player character's entry points.
 std::span<const GameBinding> location_screen_handler_bindings();

@@ -6,6 +6,7 @@
 #include "game/locations/location_overlays.h"
 #include "game/locations/location_screen_redraw.h"
 #include "game/locations/location_screen_ticks.h"
+#include "game/locations/player_character.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ constexpr std::array kLocationScreenHandlerBindings = {
     GameBinding{GameFn::draw_object_marks, &game_function<&draw_object_marks>},
     GameBinding{GameFn::debug_object_inspect, &game_function<&debug_object_inspect>},
     GameBinding{GameFn::draw_gauge_bar, &game_function<&draw_gauge_bar>},
+    GameBinding{GameFn::set_player_character, &game_function<&set_player_character>},
+    GameBinding{GameFn::get_player_character, &game_function<&get_player_character>},
+    GameBinding{GameFn::next_player_character, &game_function<&next_player_character>},
 };
 
 }  // namespace
