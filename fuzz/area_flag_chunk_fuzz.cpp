@@ -4,8 +4,6 @@
 // record it keeps holds as many enabled bytes as it says.
 // Input: the chunk.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 #include "fuzz/game_machine.h"
@@ -18,11 +16,6 @@
 namespace {
 
 constexpr std::uint32_t kLocation = 0x00900000;
-
-void fail(const char* what) {
-  std::fprintf(stderr, "merix fuzz: %s\n", what);
-  std::abort();
-}
 
 }  // namespace
 

@@ -7,8 +7,6 @@
 // Input: the text block's length (16 bits) and bytes, the text-box file's
 // length (16 bits) and bytes, then the command.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -32,11 +30,6 @@ constexpr std::uint32_t kFuzzSpeakerNames = 0x00901000;
 constexpr std::uint32_t kFuzzCharacter = 0x00902000;
 constexpr std::int32_t kFuzzLocationNumber = 1;
 constexpr std::int32_t kFuzzBoxFileNumber = 2;
-
-[[noreturn]] void fail(const char* what, std::uint32_t value) {
-  std::fprintf(stderr, "merix fuzz: %s (%08x)\n", what, value);
-  std::abort();
-}
 
 std::uint32_t fuzz_nothing() { return 0; }
 std::uint32_t fuzz_window(std::uint32_t record) { return record; }

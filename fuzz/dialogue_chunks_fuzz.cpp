@@ -8,8 +8,6 @@
 // six-globals chunk.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 #include "fuzz/fuzz_input.h"
@@ -27,11 +25,6 @@ namespace {
 constexpr std::uint32_t kChunkVoiceBuffers = 0x00A00000;
 constexpr std::uint32_t kChunkDialogueGlobals = 0x611520;
 constexpr std::uint32_t kChunkDialogueGlobalsBytes = 0x24;
-
-void fail(const char* what) {
-  std::fprintf(stderr, "merix fuzz: %s\n", what);
-  std::abort();
-}
 
 // A running state for a chunk to replace: one pooled script of one node
 // with two state bytes, and a history block.

@@ -16,8 +16,6 @@
 // (u16), the pending-binding count (i16), the variables' length (u16), the
 // variables, the bindings' length (u16), the bindings, the program.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 
 #include "fuzz/fuzz_input.h"
@@ -39,11 +37,6 @@ constexpr std::uint32_t kFuzzInputRoom = 0x10000;
 constexpr std::int32_t kFuzzSlots = kFuzzInputRoom / 8;
 constexpr std::uint32_t kFuzzBindingBytes = DrawScriptState::kBindingCapacity * 8;
 constexpr std::uint32_t kFuzzCheckedFlags = 32;
-
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "drawing script fault: %s\n", what);
-  std::abort();
-}
 
 // The bytes at `address`, in `room` bytes cleared of an earlier input's.
 void poke(std::uint32_t address, std::span<const std::uint8_t> bytes, std::uint32_t room) {

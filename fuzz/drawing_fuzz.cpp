@@ -13,8 +13,6 @@
 // picture (its 16-bit width and height, then pixels; a compressed picture for
 // the decoders) or, for the register routines, the step tables.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <span>
 
@@ -42,11 +40,6 @@ struct Parameters {
   std::uint16_t p[8];
   std::int16_t clip[4];
 };
-
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "drawing fault: %s\n", what);
-  std::abort();
-}
 
 void guard(std::uint32_t address, std::uint32_t count) {
   std::memset(guest_ptr(address), kGuard, count);

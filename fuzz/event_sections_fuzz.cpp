@@ -6,8 +6,6 @@
 // Input: the resource's length (u16), the resource, the sections.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -22,11 +20,6 @@
 namespace {
 
 constexpr std::uint32_t kNodePoolChunkBytes = 8224;
-
-void fail(const char* what) {
-  std::fprintf(stderr, "merix fuzz: %s\n", what);
-  std::abort();
-}
 
 void write_host_file(const char* name, std::span<const std::uint8_t> bytes) {
   std::ofstream file(game_cd_folder().parent_path() / "hd" / name, std::ios::binary);

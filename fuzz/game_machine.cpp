@@ -91,3 +91,13 @@ void use_guarded_heap() {
   }();
   reset_shell_heap_fakes(true);
 }
+
+void fail(const char* what) {
+  std::fprintf(stderr, "merix fuzz: %s\n", what);
+  std::abort();
+}
+
+void fail(const char* what, std::uint32_t value) {
+  std::fprintf(stderr, "merix fuzz: %s (%08x)\n", what, value);
+  std::abort();
+}

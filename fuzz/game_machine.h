@@ -34,6 +34,10 @@ void poke_text(std::uint32_t address, std::string_view text);
 // write outside a block through overrun_heap_blocks().
 void use_guarded_heap();
 
+// Stops the run with a finding: what broke, and the value that shows it.
+[[noreturn]] void fail(const char* what);
+[[noreturn]] void fail(const char* what, std::uint32_t value);
+
 // Runs `call`; false when the game ended itself (its fatal error), which is
 // an answer too.
 template <typename Call>

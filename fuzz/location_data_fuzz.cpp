@@ -9,8 +9,6 @@
 // text block, the scene info and the scene index, each behind its length
 // (u16), then the object lists of scenes 0, 1, 2 ... each behind its length.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "fuzz/fuzz_input.h"
@@ -34,11 +32,6 @@ constexpr std::uint32_t kIndexEntryBytes = 27;
 constexpr std::uint32_t kNameFormats[] = {0x4FEE83, 0x4FEF0B, 0x4FEF84, 0x4FF00E};
 constexpr const char* kNameTexts[] = {"L%d.SPT", "L%d.TXT", "L%d.INF", "L%d.IDX"};
 constexpr std::uint32_t kObjectListFormat = 0x4FF01D;
-
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "merix fuzz: %s\n", what);
-  std::abort();
-}
 
 void check_spots(std::uint32_t size) {
   const ViewTable table(rd32(kFuzzLocationRecord + kLocationSpots));

@@ -7,8 +7,6 @@
 // picture whose pixel block holds fewer than width x height bytes.
 // Input: the decoder (GIF, IFF ILBM or PCX by the first byte modulo 3), then
 // the file.
-#include <cstdio>
-#include <cstdlib>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
@@ -38,11 +36,6 @@ struct Watched {
 };
 constexpr Watched kWatched[] = {{kPcxHeader - 64, 64}, {kGifStack + kGifDictionarySize, 64}};
 constexpr std::uint8_t kWatchedByte = 0x5A;
-
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "picture decoder fault: %s\n", what);
-  std::abort();
-}
 
 void install_fakes() {
   static GameFunctionFakes fakes;

@@ -10,8 +10,6 @@
 // Input: the current location (u16), then entries of a kind (u32) and the
 // record's bytes; an entry of another kind ends the input.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -36,11 +34,6 @@ constexpr std::uint32_t kPlacement = 0x00930000;
 constexpr std::uint32_t kGuardBytes = 64;
 constexpr std::uint8_t kGuard = 0xA5;
 constexpr std::size_t kMostEntries = 64;
-
-[[noreturn]] void fail(const char* what, std::uint32_t value) {
-  std::fprintf(stderr, "merix fuzz: %s (%08x)\n", what, value);
-  std::abort();
-}
 
 void guard(std::uint32_t block, std::uint32_t bytes) {
   for (std::uint32_t i = 0; i < kGuardBytes; ++i) {

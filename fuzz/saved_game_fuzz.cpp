@@ -8,8 +8,6 @@
 // description ends inside its field.
 // Input: the file.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -46,11 +44,6 @@ constexpr std::pair<std::uint32_t, const char*> kSavedGameTexts[] = {
 
 std::int64_t g_file_size = 0;
 std::int32_t g_last_chunk_read = -1;
-
-[[noreturn]] void fail(const char* what, std::uint32_t value) {
-  std::fprintf(stderr, "merix fuzz: %s (%08x)\n", what, value);
-  std::abort();
-}
 
 void quiet_neighbour(std::uint32_t) {}
 void quiet_fade(std::uint32_t, std::uint32_t) {}

@@ -5,8 +5,6 @@
 // its end hands the installation directory to the resource layer once.
 // Input: the file.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -36,11 +34,6 @@ constexpr std::uint32_t kSettingsGapAfter = kCd + kDirectoryBufferBytes;
 constexpr std::uint8_t kSettingsGuard = 0xA5;
 
 int g_handed_directories = 0;
-
-[[noreturn]] void fail(const char* what, std::uint32_t value) {
-  std::fprintf(stderr, "merix fuzz: %s (%08x)\n", what, value);
-  std::abort();
-}
 
 void note_resource_directory(std::uint32_t path) {
   if (path != kInstallDirectoryText) fail("another directory handed on", path);

@@ -9,8 +9,6 @@
 // `select_font` takes them), then the text resource.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "fuzz/fuzz_input.h"
@@ -30,11 +28,6 @@ constexpr std::uint32_t kFrame = VideoFixture::kFrame;
 constexpr std::uint32_t kFrameBytes = VideoFixture::kWidth * VideoFixture::kHeight;
 constexpr std::uint32_t kGuardBytes = 0x1000;
 constexpr std::uint8_t kGuard = 0x5A;
-
-[[noreturn]] void fail(const char* what, std::uint32_t value) {
-  std::fprintf(stderr, "merix fuzz: %s (%08x)\n", what, value);
-  std::abort();
-}
 
 void poke_game_data() {
   poke_text(0x4F0E98, "F%d");
