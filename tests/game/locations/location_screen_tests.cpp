@@ -19,6 +19,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/locations/location_screen_test.h"
+#include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 
@@ -295,13 +296,8 @@ TEST_F(LocationScreen, EmptyCursorStackIsLeftAlone) {
 
 TEST_F(LocationScreen, BlockThatCannotBeAllocatedEndsTheGame) {
   for (const std::uint32_t failing : {UiControl::kBytes, 16u}) {
-    SCOPED_TRACE(failing);
-    g_service_fakes.fatals.clear();
     calls_.clear();
-    g_shell_fakes.alloc_fails_for = [failing](std::uint32_t size) { return size == failing; };
-    EXPECT_THROW(run(0), GuestProgramExit);
-    ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
-    EXPECT_EQ(g_service_fakes.fatals[0].code, 1u);
+    expect_out_of_memory_end(failing, 1, [&] { run(0); });
     // Nothing was loaded into a block that is not there.
     EXPECT_TRUE(calls_.calls_of(GameFn::load_bundle).empty());
   }
