@@ -59,6 +59,5 @@ void location_remark_tick() {
       game_call<GameFn::dialogue_run>(current_location_number(), object, *speaker,
                                       kLocationRemarkCommand, -1, -1, -1);
   }
-  kLocationRemarkDue.set(game_clock() + static_cast<std::uint32_t>(kLocationRemarkInterval.get() *
-                                                                    kObjectPeriodUnits));
+  arm_location_remark(kLocationRemarkInterval.get());
 }

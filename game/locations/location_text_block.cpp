@@ -10,6 +10,7 @@
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 
@@ -156,9 +157,14 @@ void set_location_text_entry(std::int32_t entry, std::int32_t interval) {
     }
     interval = rds32(number);
   }
-  if (variant == 0 && rds32(kMenuLevelSetting) == 1) interval *= 2;
+  if (variant == 0 && rds32(kMenuLevelSetting) == 1) interval = wrapping_mul(interval, 2);
   kLocationRemarkInterval.set(interval);
-  kLocationRemarkDue.set(game_clock() + static_cast<std::uint32_t>(interval * kObjectPeriodUnits));
+  arm_location_remark(interval);
+}
+
+void arm_location_remark(std::int32_t interval) {
+  kLocationRemarkDue.set(game_clock() +
+                         static_cast<std::uint32_t>(wrapping_mul(interval, kObjectPeriodUnits)));
 }
 
 std::int32_t get_location_text_entry() { return kLocationTextEntry.get(); }

@@ -29,6 +29,10 @@ inline constexpr std::uint32_t kTextBlockEndInEntry = 0x4F45CE;
 inline constexpr std::uint32_t kTextBlockEndAtNumber = 0x4F45D2;
 inline constexpr std::uint32_t kTextBlockEndInSection = 0x4F45D6;
 
+// Arms the remark timer `interval` periods from now, the sum wrapping as
+// the machine's does.
+void arm_location_remark(std::int32_t interval);
+
 // Game functions (arguments and results as the guest sees them).
 
 // Selects the entry and the interval (-2: none / no remarks, -1: keep the
