@@ -16,6 +16,7 @@
 #include "game/world/object_moves.h"
 #include "game/world/object_records.h"
 #include "game/world/script_records.h"
+#include "game/world/timed_objects.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -209,8 +210,7 @@ class ObjectUpdate {
     }
     if (period < 0) return;
     wr16(object_ + kObjectPeriod, static_cast<std::uint16_t>(period));
-    wr32(object_ + kObjectTime,
-         game_clock() + static_cast<std::uint32_t>(kObjectPeriodUnits * period));
+    arm_object_timer(object_);
     const bool present = (rd32(object_ + kObjectFlags) & kObjectPresent) != 0;
     if (present && rds8(object_ + kObjectScene) == current_scene_key() &&
         location_list_node(LocationList::timed, object_) == 0)

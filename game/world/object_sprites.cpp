@@ -8,6 +8,7 @@
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
 #include "game/world/pending_actions.h"
+#include "game/world/timed_objects.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -180,8 +181,7 @@ std::uint32_t update_timer(std::uint32_t object, bool present, bool in_scene) {
   if (period == kNotTimed) return static_cast<std::uint32_t>(-1);
   if (!present || !in_scene) return location_list_drop(LocationList::timed, object);
   if (period == 0) return object;
-  wr32(object + kObjectTime,
-       static_cast<std::uint32_t>(period * kObjectPeriodUnits) + rd32(kGameClock));
+  arm_object_timer(object);
   if (const std::uint32_t node = location_list_node(LocationList::timed, object); node != 0)
     return node;
   const std::uint32_t head =

@@ -3,6 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/node_pool.h"
+#include "game/world/location_lists.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -12,14 +13,9 @@ namespace {
 
 constexpr std::int32_t kTimedActionNoValue = -1;
 
-std::uint32_t timed_list() { return rd32(current_location() + location_list(LocationList::timed)); }
-
 void serve_timed_object(std::uint32_t object) {
   game_call<GameFn::debug_printf>(kTimedObjectServedLine, rds32(object + kObjectId));
-  const auto period = static_cast<std::uint32_t>(std::int32_t{rds16(object + kObjectPeriod)});
-  // The next due time counts from now, so a late service does not bring the
-  // following one forward.
-  wr32(object + kObjectTime, period * kTimedObjectPeriodUnits + game_clock());
+  arm_object_timer(object);
   game_call<GameFn::object_do_action>(object, kTimedObjectActionKind,
                                       rds32(current_location() + kLocationActor),
                                       kTimedActionNoValue, kTimedActionNoValue,
@@ -28,10 +24,16 @@ void serve_timed_object(std::uint32_t object) {
 
 }  // namespace
 
+void arm_object_timer(std::uint32_t object) {
+  const std::int32_t period = rds16(object + kObjectPeriod);
+  wr32(object + kObjectTime, game_clock() + static_cast<std::uint32_t>(period * kObjectPeriodUnits));
+}
+
 void location_run_timed_objects() {
-  if (timed_list() == 0) return;
+  if (location_list_head(LocationList::timed) == 0) return;
   for (std::int32_t i = 0;; ++i) {
-    const std::uint32_t node = game_call<GameFn::list_nth>(timed_list(), i);
+    const std::uint32_t node =
+        game_call<GameFn::list_nth>(location_list_head(LocationList::timed), i);
     if (node == 0) return;
     const std::uint32_t object = rd32(node + kListNodeData);
     if (static_cast<std::int32_t>(game_clock()) >= rds32(object + kObjectTime))

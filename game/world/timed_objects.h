@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
-// Periods count in steps of this many game-clock units (about a second).
-inline constexpr std::int32_t kTimedObjectPeriodUnits = 291;
 // The kind of action a timed object performs.
 inline constexpr std::uint32_t kTimedObjectActionKind = 3;
 // Debug line of the game's data printed with the id of each object served.
 inline constexpr std::uint32_t kTimedObjectServedLine = 0x5005CE;
+
+// Sets the object's next due time one of its periods from now; a late
+// service thus does not bring the following one forward.
+void arm_object_timer(std::uint32_t object);
 
 // Game functions (arguments and results as the guest sees them).
 

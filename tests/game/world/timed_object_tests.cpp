@@ -123,14 +123,14 @@ TEST_F(TimedObjects, ADueObjectRunsItsKindThreeScriptThroughTheActionAndIsReArme
   const std::uint32_t object = timed_object(0x30101, 3, 0);
   wr32(object + kObjectScripts + 4 * kTimedObjectActionKind,
        make_list({make_entry(0, {make_instruction(5)})}));
-  const std::uint32_t due = 2000 + 3 * kTimedObjectPeriodUnits;
+  const std::uint32_t due = 2000 + 3 * kObjectPeriodUnits;
   wr32(object + kObjectTime, due);
 
   run_at(due - 1);
   EXPECT_TRUE(handled.empty());
   run_at(due + 3);
   EXPECT_EQ(handled, (std::vector<ScriptRun>{{0, kTimedObjectActionKind, object, -1, kActor, -1, -1}}));
-  EXPECT_EQ(rd32(object + kObjectTime), due + 3 + 3 * kTimedObjectPeriodUnits);
+  EXPECT_EQ(rd32(object + kObjectTime), due + 3 + 3 * kObjectPeriodUnits);
   run_at(due + 4);
   EXPECT_EQ(handled.size(), 1u);
 }
