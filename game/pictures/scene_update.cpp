@@ -22,9 +22,6 @@ constexpr std::int32_t kSceneModeWithoutSpeedUp = 5;
 constexpr std::int32_t kOrdinarySceneMode = 1;
 // Shift speeds walking up on this many frames, then rests one.
 constexpr std::int32_t kShiftFramesBeforeRest = 63;
-// The stand case leaves an object that is no character alone, unless it
-// accompanies the player.
-constexpr std::uint32_t kObjectAccompaniesPlayer = 0x8000;
 constexpr std::uint32_t kWaitLoopMode = 9;
 
 bool shift_speeds_up_walks(std::int32_t mode) {
@@ -147,8 +144,10 @@ class SceneWalk {
 
   static void stand(const Sprite& sprite) {
     const std::uint32_t record = sprite.linked_record().get();
+    // An object that is no character is left alone unless it accompanies
+    // the player.
     if (record != 0 && rds32(record + kObjectId) > kLastCharacterId &&
-        (rd32(record + kObjectFlags) & kObjectAccompaniesPlayer) == 0)
+        (rd32(record + kObjectFlags) & kObjectAccompanying) == 0)
       return;
     game_call<GameFn::sprite_set_sequence>(sprite.address(), kStoppedSequence);
   }
