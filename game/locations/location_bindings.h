@@ -26,3 +26,7 @@ std::span<const GameBinding> location_runner_bindings();
 // The location screen's pass handlers, its redraw and panel switches, its
 // debug overlays, the bar gauge and the player character's entry points.
 std::span<const GameBinding> location_screen_handler_bindings();
+
+// The clicks on the location view with their mode cases, the hover labels,
+// the cursors and the drag start.
+std::span<const GameBinding> location_view_bindings();

@@ -12,8 +12,6 @@
 namespace {
 
 constexpr std::int32_t kLocationRequestLeaves = -1;
-constexpr std::int8_t kWalkMode = 1;
-constexpr std::int8_t kUseMode = 3;
 constexpr std::uint32_t kMouseRecordBytes = 48;
 constexpr std::uint32_t kLayoutLoopMode = 3;
 constexpr std::uint32_t kSliderMarks = kControlRedraw | kControlMoved;

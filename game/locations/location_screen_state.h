@@ -67,3 +67,23 @@ inline constexpr GuestField<std::uint32_t> kLocationHandlerByteAndMusicFlags{0x6
 inline constexpr GuestField<std::int16_t> kLocationHandlerValue{0x60FD9C};
 inline constexpr GuestField<std::uint8_t> kLocationHandlerFlag{0x60FDA0};
 inline constexpr GuestField<std::int32_t> kLocationHandlerWord{0x5597D0};
+
+// The location view's clicks, hover label and drag: the press-handled flag
+// (1 after a press that led to an action, so that the release only clears
+// it), the drag start point's y (its x is kLocationHandlerValue, -1 when no
+// drag is pending; kLocationHandlerFlag is set once the drag is shown), the
+// label buffer's size (the buffer is at kLocationSliderLabelFlag, the label
+// line's text pointer kLocationSliderLabel, the id of the object last
+// labelled kLocationHandlerWord), the verb texts of panel modes 0 to 3 and
+// the item row's first visible index.
+inline constexpr GuestField<std::int32_t> kLocationPressHandled{0x60FCA8};
+inline constexpr GuestField<std::int16_t> kLocationDragStartY{0x60FD9E};
+inline constexpr std::uint32_t kLocationLabelBytes = 52;
+inline constexpr std::uint32_t kLocationModeVerbs = 0x5597D4;
+inline constexpr GuestField<std::uint32_t> kLocationPanelItemFirst{0x60FDB4};
+inline constexpr std::int16_t kLocationNoDragStart = -1;
+// The panel modes.
+inline constexpr std::int8_t kLookMode = 0;
+inline constexpr std::int8_t kWalkMode = 1;
+inline constexpr std::int8_t kTalkMode = 2;
+inline constexpr std::int8_t kUseMode = 3;

@@ -1,6 +1,7 @@
 #include "game/scripts/script_triggers.h"
 
 #include "game/binding/game_function.h"
+#include "game/locations/item_sound.h"
 #include "game/scripts/script_context.h"
 #include "game/scripts/script_result.h"
 #include "game/shell/guest_format.h"
@@ -86,10 +87,8 @@ constexpr std::uint32_t kFailingDraw = 1;
 constexpr std::uint32_t kLaterActions = 0;
 constexpr std::uint32_t kWalkAction = 4;
 
-// An action whose other object is this plays the sound named in the game's
-// data, loaded on its first use into the location screen's sound word.
-constexpr std::int32_t kSoundAction = 0x7001;
-constexpr std::uint32_t kSoundActionEntry = 0x60FD8C;
+// An action whose other object is the sound item plays the sound named in
+// the game's data.
 constexpr std::uint32_t kSoundActionName = 0x4FFEB9;
 
 bool answers_true(std::uint32_t eax) { return static_cast<std::uint8_t>(eax) != 0; }
@@ -336,14 +335,7 @@ class TriggerTest {
 
   // The special action's sound, loaded once and started unless it sounds.
   void play_action_sound() {
-    if (context_value(kContextOther) != kSoundAction) return;
-    std::uint32_t sound = rd32(kSoundActionEntry);
-    if (sound == 0) {
-      sound = game_call<GameFn::sound_load>(kSoundActionName, 0u, 0u);
-      wr32(kSoundActionEntry, sound);
-    }
-    if (!answers_true(game_call<GameFn::sound_is_playing>(sound)))
-      game_call<GameFn::sound_play>(sound, game_call<GameFn::get_sound_volume>());
+    if (context_value(kContextOther) == kSoundItemId) play_item_sound(kSoundActionName);
   }
 
   const std::uint32_t context_;

@@ -1,6 +1,6 @@
 // Every built game function of the cursor shapes, the location music and the
-// location screen is bound, the track cases reached only through the game's
-// jump tables among them.
+// location screen is bound, the track cases and the view's click cases
+// reached only through the game's jump tables among them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +45,18 @@ TEST_F(LocationBindings, EveryBuiltFunctionIsBound) {
       GameFn::location_5_track_case_7,
       GameFn::run_location_screen,
       GameFn::build_location_panel,
+      GameFn::hit_test_object_list,
+      GameFn::find_object_at_point,
+      GameFn::handle_view_click,
+      GameFn::view_click_case_walk,
+      GameFn::view_click_case_look,
+      GameFn::view_click_case_use,
+      GameFn::view_click_case_talk,
+      GameFn::say_action_response,
+      GameFn::compose_action_label,
+      GameFn::hover_item_slot,
+      GameFn::hover_location_view,
+      GameFn::drag_location_object,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
