@@ -26,3 +26,7 @@ std::span<const GameBinding> location_runner_bindings();
 // The location screen's pass handlers, its redraw and panel switches, its
 // debug overlays, the bar gauge and the player character's entry points.
 std::span<const GameBinding> location_screen_handler_bindings();
+
+// The choice of the player character with its portrait, and the step of the
+// location's objects in every pass.
+std::span<const GameBinding> location_object_bindings();
