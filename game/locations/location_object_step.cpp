@@ -32,26 +32,30 @@ bool in_view(std::uint32_t location, std::uint32_t object) {
   return rds8(object + kObjectScene) == rds32(location + kLocationScene);
 }
 
-bool sprite_walks(std::uint32_t sprite) {
+// Only a sprite walks; an object shown by a hotspot control or not at all
+// stands still.
+bool walks(std::uint32_t object) {
+  const std::uint32_t sprite = object_scene_sprite(object);
   return sprite != 0 && game_call<GameFn::sprite_is_walking>(sprite) != 0;
 }
 
 // The object walked into a walk area: the trigger objects of that area act
 // with it as the actor, one after the other, while its sprite walks, until
-// an action asks for a change of location.
+// an action asks for a change of location. The sprite is read afresh after
+// each action, which may have changed it.
 void fire_area_triggers(std::uint32_t location, std::uint32_t object, std::int32_t area) {
-  const std::uint32_t sprite = rd32(object + kObjectSprite);
   for (std::uint32_t node = location_list_head(LocationList::area_objects); node != 0;
        node = rd32(node + kListNodeNext)) {
     const std::uint32_t trigger = rd32(node + kListNodeData);
-    if (rds32(trigger + kObjectWalkArea) != area || !sprite_walks(sprite)) continue;
-    game_call<GameFn::sprite_mark_script_done>(sprite);
+    if (rds32(trigger + kObjectWalkArea) != area || !walks(object)) continue;
+    game_call<GameFn::sprite_mark_script_done>(object_scene_sprite(object));
     const std::int32_t id = rds32(object + kObjectId);
     wr32(location + kLocationActor, static_cast<std::uint32_t>(id));
     wr32(location + kLocationActorRecord, object);
     game_call<GameFn::object_do_action>(trigger, kTriggerAction, id, kNoValue, kNoValue, kNoValue);
     if (rd8(location + kLocationRebuildPending) != 0) return;
-    game_call<GameFn::sprite_clear_done_flags>(sprite);
+    if (const std::uint32_t sprite = object_scene_sprite(object); sprite != 0)
+      game_call<GameFn::sprite_clear_done_flags>(sprite);
   }
 }
 

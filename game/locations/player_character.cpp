@@ -4,6 +4,7 @@
 #include "game/binding/registry.h"
 #include "game/interface/ui_control.h"
 #include "game/locations/location_screen_state.h"
+#include "game/pictures/sprite_record.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/guest_texts.h"
 #include "game/shell/memory.h"
@@ -19,7 +20,6 @@ namespace {
 
 // The portrait: a sprite of its own block, named by the numbered text of the
 // character's id, running its first sequence at the panel's left.
-constexpr std::uint32_t kPortraitBytes = 184;
 constexpr std::uint32_t kPortraitControlFlag = 0;
 constexpr std::int32_t kPortraitSequence = 1;
 constexpr std::int32_t kPortraitX = 75;
@@ -75,7 +75,7 @@ void rebuild_portrait() {
     game_call<GameFn::mem_release>(game_call<GameFn::sprite_delete>(old, 0u));
   std::uint32_t portrait = 0;
   if (const std::uint32_t block =
-          game_call<GameFn::mem_alloc_2>(kPortraitBytes, kNoSourceFile, kNoSourceLine);
+          game_call<GameFn::mem_alloc_2>(Sprite::kBytes, kNoSourceFile, kNoSourceLine);
       block != 0) {
     const std::uint32_t name = game_call<GameFn::get_numbered_text>(kLocationPlayerCharacter.get());
     portrait = game_call<GameFn::sprite_create>(block, name, kPortraitControlFlag);

@@ -80,6 +80,7 @@ class LocationObjectStep : public LocationObjectsTest {
     wr32(object + kObjectWalkArea, 0xFFFFFFFFu);
     const std::uint32_t sprite = fixture_block(184);
     wr32(object + kObjectSprite, sprite);
+    wr32(object + kObjectSpriteState, 1);
     if (walks) walking_.insert(sprite);
     areas_[object] = area;
     return object;
@@ -173,17 +174,20 @@ TEST_F(LocationObjectStep, AChangeOfLocationStopsTheTriggersOfThatObjectOnly) {
                                        action(first, 6)}));
 }
 
-TEST_F(LocationObjectStep, NoTriggerFiresForAnObjectStandingStillOrOutsideEveryArea) {
+TEST_F(LocationObjectStep, NoTriggerFiresForAnObjectStandingStillWithoutSpriteOrOutsideEveryArea) {
   const std::uint32_t trigger = make_trigger_object(20, 7);
   set_list(LocationList::area_objects, {trigger});
   const std::uint32_t standing = make_walker(5, 7, false);
   const std::uint32_t outside = make_walker(6, -1);
   const std::uint32_t without_sprite = make_walker(7, 7);
   wr32(without_sprite + kObjectSprite, 0);
-  set_list(LocationList::placed, {standing, outside, without_sprite});
+  // A hotspot control where the sprite would be: it never walks.
+  const std::uint32_t hotspot = make_walker(8, 7);
+  wr32(hotspot + kObjectSpriteState, 0);
+  set_list(LocationList::placed, {standing, outside, without_sprite, hotspot});
 
   step();
-  EXPECT_EQ(calls_of(GameFn::locate_walk_area).size(), 3u);
+  EXPECT_EQ(calls_of(GameFn::locate_walk_area).size(), 4u);
   EXPECT_EQ(rds32(standing + kObjectWalkArea), 7);
   EXPECT_EQ(rds32(outside + kObjectWalkArea), -1);
   EXPECT_TRUE(trigger_calls().empty());
