@@ -30,3 +30,7 @@ std::span<const GameBinding> location_screen_handler_bindings();
 // The clicks on the location view with their mode cases, the hover labels,
 // the cursors and the drag start.
 std::span<const GameBinding> location_view_bindings();
+
+// The choice of the player character with its portrait, and the step of the
+// location's objects in every pass.
+std::span<const GameBinding> location_object_bindings();

@@ -1,6 +1,7 @@
 #include "game/scripts/character_activation.h"
 
 #include "game/binding/game_function.h"
+#include "game/locations/player_character.h"
 #include "game/scripts/object_op_support.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
@@ -13,8 +14,6 @@ constexpr std::int32_t kLastStandingSequence = 65;
 constexpr std::int32_t kGetUpSequence = 57;
 constexpr std::int32_t kGetUpFromLyingSequence = 58;
 constexpr std::int16_t kActivatedPose = 78;
-// The choice of the player character moves on to the next able character.
-constexpr std::uint32_t kNextAbleCharacter = 1;
 
 void start_getting_up(std::uint32_t object) {
   const std::uint32_t sprite = rd32(object + kObjectSprite);

@@ -38,6 +38,12 @@ inline constexpr std::uint32_t kObjectCarried = 0x40;
 inline constexpr std::uint32_t kObjectAccompanying = 0x8000;
 // Signed byte: the object's state; a character's condition, 0 to 3.
 inline constexpr std::uint32_t kObjectState = 8;
+// The values of a character's state: able to act at its maximum and below
+// it, at or below its critical level, and below 0.
+enum class ObjectStage : std::uint8_t { full = 0, above = 1, reached = 2, below = 3 };
+inline void set_object_stage(std::uint32_t object, ObjectStage stage) {
+  wr8(object + kObjectState, static_cast<std::uint8_t>(stage));
+}
 inline constexpr std::uint32_t kObjectLayer = 10;         // i16; -1: the y position
 inline constexpr std::uint32_t kObjectSequence = 12;      // i16; -1: 0, -2 and below hidden
 inline constexpr std::uint32_t kObjectSpriteNumber = 14;  // i16; -1 and -2: no sprite
@@ -126,6 +132,11 @@ inline constexpr std::uint32_t kCompanionSecondScripts = 20;
 inline constexpr std::uint32_t kCompanionZeroScripts = 24;
 inline constexpr std::uint32_t kCompanionCrossingTime = 28;
 inline constexpr std::uint32_t kCompanionCrossingTimeCopy = 32;
+// Both crossing times take the game clock's value `clock`.
+inline void stamp_companion_crossing(std::uint32_t companion, std::uint32_t clock) {
+  wr32(companion + kCompanionCrossingTime, clock);
+  wr32(companion + kCompanionCrossingTimeCopy, clock);
+}
 inline constexpr std::uint32_t kCompanionFlags = 36;
 inline constexpr std::uint32_t kCompanionCounterStepped = 0x04;  // a counter step since the save
 

@@ -238,6 +238,10 @@ bool companion_past_limit(std::uint32_t object) {
          rds8(companion + kCompanionCounter) > rds8(companion + kCompanionThreshold);
 }
 
+std::uint32_t object_scene_sprite(std::uint32_t object) {
+  return rds32(object + kObjectSpriteState) == 1 ? rd32(object + kObjectSprite) : 0;
+}
+
 void drop_object_sprite(std::uint32_t object) {
   const std::uint32_t sprite = rd32(object + kObjectSprite);
   if (sprite == 0) return;

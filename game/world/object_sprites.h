@@ -39,3 +39,6 @@ std::int32_t walk_area_scale(std::uint32_t object);
 // True when the object has a companion whose counter byte is above its
 // limit byte, both signed.
 bool companion_past_limit(std::uint32_t object);
+// The object's sprite when it stands on the scene as one (not as a hotspot
+// control), else 0.
+std::uint32_t object_scene_sprite(std::uint32_t object);

@@ -16,18 +16,6 @@ constexpr std::uint8_t kCounterParked = 255;
 constexpr std::uint32_t kCounterWord = kCompanionCounter - 3;
 constexpr std::int32_t kCounterPositive = 0x1000000;
 
-enum class ObjectStage : std::uint8_t { above = 1, reached = 2, below = 3 };
-
-
-void set_stage(std::uint32_t object, ObjectStage stage) {
-  wr8(object + kObjectState, static_cast<std::uint8_t>(stage));
-}
-
-void stamp_crossing(std::uint32_t companion) {
-  wr32(companion + kCompanionCrossingTime, game_clock());
-  wr32(companion + kCompanionCrossingTimeCopy, rd32(companion + kCompanionCrossingTime));
-}
-
 void pose(std::uint32_t object, std::int32_t facing) {
   if (object_is_character(object))
     game_call<GameFn::character_play_pose>(rd32(object + kObjectSprite), rds32(object + kObjectId),
@@ -58,27 +46,27 @@ std::uint32_t object_step_state(std::uint32_t object, std::int32_t facing, std::
   if (rds32(companion + kCounterWord) < kCounterPositive) {
     if (counter < 0) {
       wr8(companion + kCompanionCounter, kCounterParked);
-      set_stage(object, ObjectStage::below);
+      set_object_stage(object, ObjectStage::below);
     } else {
-      set_stage(object, ObjectStage::reached);
+      set_object_stage(object, ObjectStage::reached);
     }
     run_stage_scripts(request.address(), companion, kCompanionZeroScripts);
     if (rd8(companion + kCompanionThresholdDone) == 0) {
       pose(object, facing);
-      stamp_crossing(companion);
+      stamp_companion_crossing(companion, game_clock());
     }
   } else if (counter <= static_cast<std::int8_t>(rd8(companion + kCompanionThreshold))) {
     if (rd8(companion + kCompanionThresholdDone) != 0) {
-      set_stage(object, ObjectStage::above);
+      set_object_stage(object, ObjectStage::above);
     } else {
       run_stage_scripts(request.address(), companion, kCompanionThresholdScripts);
-      set_stage(object, ObjectStage::reached);
+      set_object_stage(object, ObjectStage::reached);
       wr8(companion + kCompanionThresholdDone, 1);
-      stamp_crossing(companion);
+      stamp_companion_crossing(companion, game_clock());
       pose(object, facing);
     }
   } else {
-    set_stage(object, ObjectStage::above);
+    set_object_stage(object, ObjectStage::above);
   }
   wr32(companion + kCompanionFlags, rd32(companion + kCompanionFlags) | kCompanionCounterStepped);
   return game_call<GameFn::object_ext4_get>(object);

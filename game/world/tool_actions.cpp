@@ -154,8 +154,7 @@ std::uint32_t after_counter_change(ActionRequest request, std::uint32_t companio
     if (rd32(companion + kCompanionThresholdScripts) != 0)
       result = scripts(request, rd32(companion + kCompanionThresholdScripts));
     wr8(companion + kCompanionThresholdDone, 1);
-    wr32(companion + kCompanionCrossingTime, game_clock());
-    wr32(companion + kCompanionCrossingTimeCopy, game_clock());
+    stamp_companion_crossing(companion, game_clock());
   }
   return result;
 }
