@@ -3,7 +3,10 @@
 // sprites from a sprite file, then the screen runs in the real dialog loop
 // with the real panel, redraw and tick handlers until the location record
 // says the location is being left. Only neighbours of other subsystems that
-// the screen merely calls are faked.
+// the screen merely calls are faked. A press in talk mode on an object far
+// from the player character goes through the real click handler, the object
+// action and the per-pass object step: the player character walks there
+// and the conversation of the object's text starts on arrival.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +17,10 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/ui_control.h"
+#include "game/locations/location_object_step.h"
 #include "game/locations/location_screen_state.h"
 #include "game/locations/location_screen_ticks.h"
+#include "game/locations/view_clicks.h"
 #include "game/pictures/scene_update.h"
 #include "game/pictures/sprite_globals.h"
 #include "game/pictures/sprite_record.h"
@@ -112,6 +117,19 @@ class LocationSceneScreen : public SceneEndToEnd {
     });
   }
 
+  // Starts the object manager and enters scene 4 of the location, whose
+  // objects then stand placed, the follower first, as the location's script
+  // leaves them.
+  void enter_scene() {
+    game_call<GameFn::objects_startup>();
+    wr32(current_location() + kLocationArrivalVariant, 1);
+    game_call<GameFn::location_enter>(kEndToEndLocation, 0u);
+    game_call<GameFn::location_setup_scene>(4, 0u);
+    const std::uint32_t placed = current_location() + location_list(LocationList::placed);
+    for (const std::uint32_t id : {kLamp, kFollower})
+      wr32(placed, game_call<GameFn::list_push>(rd32(placed), game_call<GameFn::object_find>(id)));
+  }
+
   void TearDown() override {
     EXPECT_TRUE(overrun_heap_blocks().empty());
     EXPECT_TRUE(g_shell_fakes.bad_frees.empty());
@@ -126,19 +144,13 @@ class LocationSceneScreen : public SceneEndToEnd {
 };
 
 TEST_F(LocationSceneScreen, TheScreenShowsTheSceneAndEndsWhenTheLocationIsLeft) {
-  game_call<GameFn::objects_startup>();
-  wr32(current_location() + kLocationArrivalVariant, 1);
-  game_call<GameFn::location_enter>(kEndToEndLocation, 0u);
-  game_call<GameFn::location_setup_scene>(4, 0u);
+  enter_scene();
   ASSERT_TRUE(g_service_fakes.fatals.empty());
-  // The scene's objects stand placed, the follower first, as the location's
-  // script leaves them. Their sprites go with the screen: each sprite with
-  // its file and its control's handler entries.
-  const std::uint32_t placed = current_location() + location_list(LocationList::placed);
+  // Their sprites go with the screen: each sprite with its file and its
+  // control's handler entries.
   std::vector<std::uint32_t> sprite_controls, sprite_blocks;
   for (const std::uint32_t id : {kLamp, kFollower}) {
     const std::uint32_t object = game_call<GameFn::object_find>(id);
-    wr32(placed, game_call<GameFn::list_push>(rd32(placed), object));
     const Sprite sprite(rd32(object + kObjectSprite));
     ASSERT_NE(sprite.address(), 0u);
     sprite_controls.push_back(sprite.address());
@@ -187,6 +199,90 @@ TEST_F(LocationSceneScreen, TheScreenShowsTheSceneAndEndsWhenTheLocationIsLeft) 
   EXPECT_EQ(rd32(follower + kObjectSprite), 0u);
   EXPECT_EQ(ControlTest::table(), controls_left);
   EXPECT_EQ(live_heap_addresses(), blocks_left);
+}
+
+// The handlers of a press on the view and the objects' step, for real over
+// the fixture's fakes.
+constexpr GameBinding kRealViewClicks[] = {
+    {GameFn::handle_view_click, &game_function<&handle_view_click>},
+    {GameFn::step_location_objects, &game_function<&step_location_objects>},
+};
+
+TEST_F(LocationSceneScreen, ATalkPressOnAFarObjectWalksThereAndTheTalkStartsOnArrival) {
+  enter_scene();
+  ASSERT_TRUE(g_service_fakes.fatals.empty());
+  const std::uint32_t lamp = game_call<GameFn::object_find>(kLamp);
+  const std::uint32_t follower = game_call<GameFn::object_find>(kFollower);
+  // The follower is able to act; the lamp stands far away with a box of its
+  // own around (500, 300) and a text to talk about.
+  const std::uint32_t companion = guest_buffer(kCompanionBytes);
+  wr8(companion + kCompanionCounter, 5);
+  wr8(companion + kCompanionThreshold, 1);
+  wr32(follower + kObjectCompanion, companion);
+  wr32(lamp + kObjectX, 500);
+  wr32(lamp + kObjectY, 300);
+  wr32(lamp + kObjectPlaceX, 480);
+  wr32(lamp + kObjectPlaceY, 250);
+  wr16(lamp + kObjectWidth, 40);
+  wr16(lamp + kObjectHeight, 50);
+  poke_text(lamp + kObjectConversation, "LAMP TALK");
+
+  GameFunctionFakes real;
+  real.install(kRealViewClicks);
+  // The game's table of the view's click cases, by panel mode.
+  const GameFn click_cases[] = {GameFn::view_click_case_look, GameFn::view_click_case_walk,
+                                GameFn::view_click_case_talk, GameFn::view_click_case_use};
+  for (std::uint32_t mode = 0; mode < 4; ++mode)
+    wr32(0x4387CC + 4 * mode, guest_address_of(click_cases[mode]));
+  struct Walk {
+    std::uint32_t object;
+    std::int32_t x, y;
+    std::uint32_t arrival;
+    unsigned read;
+  };
+  std::vector<Walk> walks;
+  bool arrived = false;
+  // The walk is the sprite's business: it starts, and ends when the test
+  // says.
+  neighbours_.fake(GameFn::walk_object_to, 3, [&](const RecordedCall& call) {
+    walks.push_back({call.arguments[0], rds16(call.arguments[1]), rds16(call.arguments[1] + 2),
+                     call.arguments[2], g_dialog_fakes.mouse_reads});
+    return 1u;
+  });
+  std::vector<std::string> talks;
+  neighbours_.fake(GameFn::dialogue_run, 6, [&](const RecordedCall& call) {
+    EXPECT_TRUE(arrived) << "the talk waits for the arrival";
+    talks.push_back(peek_text(call.arguments[3]));
+    wr32(current_location() + kLocationNumber, 95);
+    wr32(current_location() + kLocationScene, kLocationMenuMode);
+    return 0u;
+  });
+  // Talk mode, then a press on the lamp with its release; three reads after
+  // the walk started the follower stands at its end and its sprite reports
+  // the arrival.
+  g_dialog_fakes.mouse = {{510, 280}, {510, 280}, {510, 280, 0, 1, 1}};
+  g_dialog_fakes.after_mouse_read = [&](unsigned reads) {
+    if (reads == 1) kLocationPanelMode.set(2);
+    if (arrived || walks.empty() || reads < walks[0].read + 3) return;
+    arrived = true;
+    wr32(follower + kObjectX, static_cast<std::uint32_t>(walks[0].x));
+    wr32(follower + kObjectY, static_cast<std::uint32_t>(walks[0].y));
+    game_call_address(walks[0].arrival, follower);
+  };
+
+  EXPECT_EQ(game_call<GameFn::run_location_screen>(1u), 1u * 256 + 0xFE);
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
+  // One walk, to the lamp's near side, a step below its foot; the talk waited
+  // for the arrival and then started once with the lamp's text.
+  ASSERT_EQ(walks.size(), 1u);
+  EXPECT_EQ(walks[0].object, follower);
+  EXPECT_EQ(walks[0].x, 500 - 40);
+  EXPECT_EQ(walks[0].y, 302);
+  EXPECT_TRUE(arrived);
+  EXPECT_EQ(talks, std::vector<std::string>{"LAMP TALK"});
+  // The press was handled, so its release only cleared the flag.
+  EXPECT_EQ(kLocationPressHandled.get(), 0);
+  EXPECT_EQ(rd32(current_location() + kLocationSecondActorRecord), lamp);
 }
 
 }  // namespace
