@@ -67,3 +67,8 @@ inline constexpr GuestField<std::uint32_t> kLocationHandlerByteAndMusicFlags{0x6
 inline constexpr GuestField<std::int16_t> kLocationHandlerValue{0x60FD9C};
 inline constexpr GuestField<std::uint8_t> kLocationHandlerFlag{0x60FDA0};
 inline constexpr GuestField<std::int32_t> kLocationHandlerWord{0x5597D0};
+
+// The player character's portrait: the point of its sprite on the panel,
+// where conversations anchor while the screen runs.
+inline constexpr std::int32_t kLocationPortraitX = 75;
+inline constexpr std::int32_t kLocationPortraitY = 476;
