@@ -24,10 +24,6 @@ constexpr std::uint32_t kActivateAnimated = 1;
 // (15 seconds of the game clock).
 constexpr std::uint32_t kRegainPeriod = 4365;
 
-bool is_character(std::uint32_t object) {
-  return (rd8(object + kObjectFlags) & kObjectPresent) != 0;
-}
-
 bool in_view(std::uint32_t location, std::uint32_t object) {
   return rds8(object + kObjectScene) == rds32(location + kLocationScene);
 }
@@ -79,7 +75,7 @@ void run_area_triggers(std::uint32_t location) {
 
 void hand_over_player_character(std::uint32_t location) {
   const std::uint32_t actor = rd32(location + kLocationActorRecord);
-  if (actor == 0 || !is_character(actor) || !in_view(location, actor))
+  if (actor == 0 || !object_is_present(actor) || !in_view(location, actor))
     game_call<GameFn::refresh_location_objects>(kNextAbleCharacter);
   if (!companion_past_limit(rd32(location + kLocationActorRecord)))
     game_call<GameFn::refresh_location_objects>(kNextAbleCharacter);

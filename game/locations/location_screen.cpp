@@ -23,9 +23,6 @@ constexpr std::uint32_t kScreenDrawPass = 0;
 constexpr std::uint32_t kScreenLoop = 2;
 constexpr std::uint32_t kScreenLayoutUpdate = 3;
 
-// Where conversations anchor while the screen runs: at the portrait.
-constexpr std::int32_t kPortraitAnchorX = 75;
-constexpr std::int32_t kPortraitAnchorY = 476;
 constexpr std::int32_t kNoAnchor = -1;
 
 constexpr std::uint32_t kPanelBundleRecordBytes = 16;
@@ -83,7 +80,7 @@ void set_up_screen(std::uint32_t play_entry) {
                                              static_cast<std::int32_t>(rd32(kScreenHeight)) - 1));
   kLocationPanelPictures.set(game_call<GameFn::load_bundle>(new_screen_block(kPanelBundleRecordBytes),
                                                             kLocationPanelBundleName));
-  game_call<GameFn::set_conversation_anchor>(kPortraitAnchorX, kPortraitAnchorY, 0u);
+  game_call<GameFn::set_conversation_anchor>(kLocationPortraitX, kLocationPortraitY, 0u);
   kLocationHandlerValue.set(-1);
   kLocationHandlerFlag.set(0);
   kLocationHandlerByteAndMusicFlags.set(0);

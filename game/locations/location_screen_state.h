@@ -87,3 +87,7 @@ inline constexpr std::int8_t kLookMode = 0;
 inline constexpr std::int8_t kWalkMode = 1;
 inline constexpr std::int8_t kTalkMode = 2;
 inline constexpr std::int8_t kUseMode = 3;
+// The player character's portrait: the point of its sprite on the panel,
+// where conversations anchor while the screen runs.
+inline constexpr std::int32_t kLocationPortraitX = 75;
+inline constexpr std::int32_t kLocationPortraitY = 476;

@@ -1,5 +1,7 @@
 #include "game/locations/player_character.h"
 
+#include <string_view>
+
 #include "game/binding/game_function.h"
 #include "game/binding/registry.h"
 #include "game/interface/ui_control.h"
@@ -19,11 +21,9 @@
 namespace {
 
 // The portrait: a sprite of its own block, named by the numbered text of the
-// character's id, running its first sequence at the panel's left.
+// character's id, running its first sequence.
 constexpr std::uint32_t kPortraitControlFlag = 0;
 constexpr std::int32_t kPortraitSequence = 1;
-constexpr std::int32_t kPortraitX = 75;
-constexpr std::int32_t kPortraitY = 476;
 // The condition gauge, relative to the panel's top left corner.
 constexpr std::int32_t kGaugeOffsetX = 100;
 constexpr std::int32_t kGaugeOffsetY = 26;
@@ -54,7 +54,7 @@ std::uint32_t next_able_character(std::uint32_t head, std::uint32_t start) {
   for (;;) {
     node = next_node_of_ring(head, node);
     const std::uint32_t object = rd32(node + kListNodeData);
-    const bool character = (rd8(object + kObjectFlags) & kObjectPresent) != 0;
+    const bool character = object_is_present(object);
     if (character && companion_past_limit(object)) return object;
     if (node == start) return character ? object : 0;
   }
@@ -83,7 +83,7 @@ void rebuild_portrait() {
   kLocationPortraitSprite.set(portrait);
   if (portrait == 0) return;
   game_call<GameFn::sprite_set_sequence>(portrait, kPortraitSequence);
-  game_call<GameFn::sprite_set_position>(portrait, kPortraitX, kPortraitY);
+  game_call<GameFn::sprite_set_position>(portrait, kLocationPortraitX, kLocationPortraitY);
 }
 
 // The character's condition and critical level in percent of its maximum;

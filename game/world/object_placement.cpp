@@ -56,13 +56,6 @@ void stamp(std::uint32_t object) {
   wr8(object + kObjectScene, static_cast<std::uint8_t>(shown_scene()));
 }
 
-// The object's sprite; a hotspot control is not one.
-std::uint32_t sprite_unless_hotspot(std::uint32_t object) {
-  return rds32(object + kObjectSpriteState) == 1 ? rd32(object + kObjectSprite) : 0;
-}
-
-bool present(std::uint32_t object) { return (rd32(object + kObjectFlags) & kObjectPresent) != 0; }
-
 void place_at_spot(std::uint32_t object, std::int32_t point) {
   const std::uint32_t variant = rd32(current_location() + kLocationArrivalVariant) & kSpotVariantMask;
   game_call<GameFn::location_find_spot>(shown_scene(), variant, point % kSpotPoints,
@@ -153,7 +146,7 @@ void place_sprite(std::uint32_t object, std::uint32_t sprite, bool walks, Placem
   wr32(object + kObjectSpriteState, 1);
   game_call<GameFn::sprite_show>(sprite);
   ++placement.point;
-  if (!present(object)) game_call<GameFn::sprite_hide>(sprite);
+  if (!object_is_present(object)) game_call<GameFn::sprite_hide>(sprite);
 }
 
 // Places one shown object; false when it is left as it stands (not stamped).
@@ -191,9 +184,9 @@ void location_place_object(std::uint32_t list, std::uint8_t hide, std::uint8_t f
   for (std::uint32_t node = list; node != 0; node = rd32(node + kListNodeNext)) {
     const std::uint32_t object = rd32(node + kListNodeData);
     const bool every_scene = is_list(list, LocationList::every_scene);
-    if (placement.hide || !present(object)) {
+    if (placement.hide || !object_is_present(object)) {
       if (!every_scene) stamp(object);
-      if (const std::uint32_t sprite = sprite_unless_hotspot(object); sprite != 0) {
+      if (const std::uint32_t sprite = object_scene_sprite(object); sprite != 0) {
         game_call<GameFn::sprite_free_path>(sprite);
         game_call<GameFn::sprite_hide>(sprite);
       }
@@ -203,7 +196,7 @@ void location_place_object(std::uint32_t list, std::uint8_t hide, std::uint8_t f
     if (!every_scene) {
       stamp(object);
     } else if (rds8(object + kObjectScene) != shown_scene()) {
-      if (const std::uint32_t sprite = sprite_unless_hotspot(object); sprite != 0)
+      if (const std::uint32_t sprite = object_scene_sprite(object); sprite != 0)
         game_call<GameFn::sprite_hide>(sprite);
     }
   }

@@ -36,6 +36,11 @@ inline constexpr std::uint32_t kObjectFlags = 4;
 inline constexpr std::uint32_t kObjectPresent = 0x20;
 inline constexpr std::uint32_t kObjectCarried = 0x40;
 inline constexpr std::uint32_t kObjectAccompanying = 0x8000;
+// Whether the object's flags hold kObjectPresent; among the location's
+// characters, those that can be the player character.
+inline bool object_is_present(std::uint32_t object) {
+  return (rd32(object + kObjectFlags) & kObjectPresent) != 0;
+}
 // Signed byte: the object's state; a character's condition, 0 to 3.
 inline constexpr std::uint32_t kObjectState = 8;
 // The values of a character's state: able to act at its maximum and below
