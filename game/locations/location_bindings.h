@@ -26,3 +26,7 @@ std::span<const GameBinding> location_runner_bindings();
 // The location screen's pass handlers, its redraw and panel switches, its
 // debug overlays, the bar gauge and the player character's entry points.
 std::span<const GameBinding> location_screen_handler_bindings();
+
+// The panel's item row: adding and removing items, the slots' handlers and
+// the row's scroll actions.
+std::span<const GameBinding> panel_item_bindings();

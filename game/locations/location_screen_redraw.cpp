@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::int32_t kLocationRequestLeaves = -1;
 constexpr std::int8_t kWalkMode = 1;
-constexpr std::int8_t kUseMode = 3;
 constexpr std::uint32_t kMouseRecordBytes = 48;
 constexpr std::uint32_t kLayoutLoopMode = 3;
 constexpr std::uint32_t kSliderMarks = kControlRedraw | kControlMoved;
@@ -62,7 +61,7 @@ void redraw_panel(UiControl panel) {
   panel.add_flags(kControlRedraw);
   wr32(location + kLocationSecondActorRecord, 0);
   if (kLocationPanelMode.get() == kWalkMode && rd8(location + kLocationWalkingOff) != 0) {
-    kLocationPanelMode.set(kUseMode);
+    kLocationPanelMode.set(kPanelUseMode);
     game_call<GameFn::mode_button_click>(0, 0, 0);
   }
   game_call<GameFn::location_panel_set_state>(

@@ -67,3 +67,11 @@ inline constexpr GuestField<std::uint32_t> kLocationHandlerByteAndMusicFlags{0x6
 inline constexpr GuestField<std::int16_t> kLocationHandlerValue{0x60FD9C};
 inline constexpr GuestField<std::uint8_t> kLocationHandlerFlag{0x60FDA0};
 inline constexpr GuestField<std::int32_t> kLocationHandlerWord{0x5597D0};
+
+// The item row's room (entries, grown 10 at a time; 0 before the first item)
+// and the index of the item that the first slot shows.
+inline constexpr GuestField<std::uint32_t> kLocationPanelItemCapacity{0x60FDB0};
+inline constexpr GuestField<std::int32_t> kLocationFirstVisibleItem{0x60FDB4};
+// Two values of the panel mode: look, and use (the mode of a held item).
+inline constexpr std::int8_t kPanelLookMode = 0;
+inline constexpr std::int8_t kPanelUseMode = 3;
