@@ -114,7 +114,8 @@ void press_on_item(const PanelItem& item) {
   }
 }
 
-// Uses the held item at the pointer.
+// A release on the held item: the player character acts on the item's
+// object with the use action at the pointer.
 void release_on_item(const PanelItem& item, const UiEvent& event) {
   if (item_shown(item)) return;
   const std::uint32_t location = current_location();
