@@ -34,3 +34,7 @@ std::span<const GameBinding> location_view_bindings();
 // The choice of the player character with its portrait, and the step of the
 // location's objects in every pass.
 std::span<const GameBinding> location_object_bindings();
+
+// The panel's item row: adding and removing items, the slots' handlers and
+// the row's scroll actions.
+std::span<const GameBinding> panel_item_bindings();

@@ -145,22 +145,37 @@ void add_left_panel_area(std::uint32_t root) {
 }
 
 void add_slider(std::uint32_t root) {
-  const std::uint32_t strip = new_panel_control(root, kSliderStripRect);
+  const std::uint32_t strip = create_slider_strip(new_panel_block(UiControl::kBytes), root);
   kLocationSliderStrip.set(strip);
-  if (item_row_holds_slider()) {
-    add_cursor_enter_leave(strip);
-    add_control_entry(strip, kMouseEventHandler, 0, GameFn::update_slider_knob);
-    add_control_entry(strip, kMouseHeldHandler, 0, GameFn::update_slider_knob);
-    const UiControl knob(new_panel_control(strip, kSliderKnobRect, kSliderKnobKeeps));
-    kLocationSliderKnob.set(knob.address());
-    knob.add_flags(kControlMoved);
-    add_control_entry(knob.address(), kDrawHandler, 0, GameFn::draw_slider_knob);
-  }
-  if (kLocationSliderKnob.get() == 0)
-    draw_panel_picture(rds16(strip + 24) + 1, rds16(strip + 26), kSliderCoverPicture);
+  if (item_row_holds_slider()) activate_slider(strip, new_panel_block);
+  if (kLocationSliderKnob.get() == 0) cover_slider_strip(strip);
 }
 
 }  // namespace
+
+std::uint32_t create_slider_strip(std::uint32_t block, std::uint32_t parent) {
+  if (block == 0) return 0;
+  return game_call<GameFn::create_control>(block, parent, kSliderStripRect.x0, kSliderStripRect.y0,
+                                           kSliderStripRect.x1, kSliderStripRect.y1, 0u);
+}
+
+void activate_slider(std::uint32_t strip, std::uint32_t (*new_block)(std::uint32_t bytes)) {
+  add_cursor_enter_leave(strip);
+  add_control_entry(strip, kMouseEventHandler, 0, GameFn::update_slider_knob);
+  add_control_entry(strip, kMouseHeldHandler, 0, GameFn::update_slider_knob);
+  const std::uint32_t block = new_block(UiControl::kBytes);
+  if (block == 0) return;
+  const UiControl knob(game_call<GameFn::create_control>(block, strip, kSliderKnobRect.x0,
+                                                         kSliderKnobRect.y0, kSliderKnobRect.x1,
+                                                         kSliderKnobRect.y1, kSliderKnobKeeps));
+  kLocationSliderKnob.set(knob.address());
+  knob.add_flags(kControlMoved);
+  add_control_entry(knob.address(), kDrawHandler, 0, GameFn::draw_slider_knob);
+}
+
+void cover_slider_strip(std::uint32_t strip) {
+  draw_panel_picture(rds16(strip + 24) + 1, rds16(strip + 26), kSliderCoverPicture);
+}
 
 void build_location_panel(std::uint32_t root) {
   add_root_handlers(root);

@@ -5,6 +5,7 @@
 #include "game/interface/control_handlers.h"
 #include "game/interface/ui_control.h"
 #include "game/locations/location_screen_state.h"
+#include "game/locations/sprite_cursor.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
@@ -27,8 +28,6 @@ constexpr std::int32_t kNoAnchor = -1;
 
 constexpr std::uint32_t kPanelBundleRecordBytes = 16;
 constexpr std::uint32_t kBusyCursorOff = 0;
-constexpr std::uint32_t kNoFrameSprite = 0;
-constexpr std::int32_t kNoFrame = -1;
 constexpr std::uint32_t kLeaveResultByte = 0xFE;
 constexpr std::int32_t kFirstLeavingLocation = 10;
 
@@ -144,7 +143,7 @@ void tear_down_screen() {
   release_control(kLocationTickControl);
   while (static_cast<std::int32_t>(game_call<GameFn::push_pop_cursor>(kCursorPop)) >= 1) {
   }
-  game_call<GameFn::cursor_from_sprite_frame>(kNoFrameSprite, kNoFrame);
+  restore_normal_cursor();
   kLocationHeldItem.set(0);
   kLocationSliderLabelFlag.set(0);
   kLocationSliderLabel.set(0);

@@ -74,13 +74,11 @@ inline constexpr GuestField<std::int32_t> kLocationHandlerWord{0x5597D0};
 // drag is pending; kLocationHandlerFlag is set once the drag is shown), the
 // label buffer's size (the buffer is at kLocationSliderLabelFlag, the label
 // line's text pointer kLocationSliderLabel, the id of the object last
-// labelled kLocationHandlerWord), the verb texts of panel modes 0 to 3 and
-// the item row's first visible index.
+// labelled kLocationHandlerWord) and the verb texts of panel modes 0 to 3.
 inline constexpr GuestField<std::int32_t> kLocationPressHandled{0x60FCA8};
 inline constexpr GuestField<std::int16_t> kLocationDragStartY{0x60FD9E};
 inline constexpr std::uint32_t kLocationLabelBytes = 52;
 inline constexpr std::uint32_t kLocationModeVerbs = 0x5597D4;
-inline constexpr GuestField<std::uint32_t> kLocationPanelItemFirst{0x60FDB4};
 inline constexpr std::int16_t kLocationNoDragStart = -1;
 // The panel modes.
 inline constexpr std::int8_t kLookMode = 0;
@@ -91,3 +89,7 @@ inline constexpr std::int8_t kUseMode = 3;
 // where conversations anchor while the screen runs.
 inline constexpr std::int32_t kLocationPortraitX = 75;
 inline constexpr std::int32_t kLocationPortraitY = 476;
+// The item row's room (entries, grown 10 at a time; 0 before the first item)
+// and the index of the item that the first slot shows.
+inline constexpr GuestField<std::uint32_t> kLocationPanelItemCapacity{0x60FDB0};
+inline constexpr GuestField<std::int32_t> kLocationFirstVisibleItem{0x60FDB4};

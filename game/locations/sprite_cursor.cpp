@@ -113,3 +113,7 @@ void cursor_from_sprite_frame(std::uint32_t sprite, std::int32_t object_id) {
 std::uint32_t sprite_get_frame(std::uint32_t sprite) { return rd32(sprite + kSpriteFrame); }
 
 std::uint32_t sprite_get_hot_spot(std::uint32_t sprite) { return sprite + kSpriteHotSpot; }
+
+void restore_normal_cursor() {
+  game_call<GameFn::cursor_from_sprite_frame>(0u, -1);
+}

@@ -13,6 +13,9 @@
 // that stays 5 pixels or smaller after one animation step, an image that
 // cannot be allocated and a sprite without a frame end the game.
 void cursor_from_sprite_frame(std::uint32_t sprite, std::int32_t object_id);
+// Gives the normal cursor back (sprite 0, no object) through the function
+// table.
+void restore_normal_cursor();
 // The sprite's current frame: a packed picture.
 std::uint32_t sprite_get_frame(std::uint32_t sprite);
 // The address of the sprite's two 16-bit hot-spot words (0: the middle).

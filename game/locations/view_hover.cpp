@@ -198,7 +198,8 @@ std::int32_t hover_location_view(std::uint32_t, std::uint32_t, std::uint32_t eve
 
 std::int32_t hover_item_slot(std::uint32_t, std::uint32_t entry, std::uint32_t) {
   const std::int8_t mode = kLocationPanelMode.get();
-  const std::uint32_t index = UiHandler(entry).caller_value().get() + kLocationPanelItemFirst.get();
+  const std::uint32_t index = UiHandler(entry).caller_value().get() +
+                              static_cast<std::uint32_t>(kLocationFirstVisibleItem.get());
   const std::uint32_t item = kLocationPanelItems.get() + index * kLocationPanelItemBytes;
   const std::uint32_t held = kLocationHeldItem.get();
   if (index >= kLocationPanelItemCount.get() || item == held) {

@@ -1,6 +1,6 @@
-// Every built game function of the cursor shapes, the location music and the
-// location screen is bound, the track cases and the view's click cases
-// reached only through the game's jump tables among them.
+// Every built game function of the cursor shapes, the location music, the
+// location screen and its item row is bound, the track cases and the view's
+// click cases reached only through the game's jump tables among them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +57,14 @@ TEST_F(LocationBindings, EveryBuiltFunctionIsBound) {
       GameFn::hover_item_slot,
       GameFn::hover_location_view,
       GameFn::drag_location_object,
+      GameFn::panel_add_item,
+      GameFn::panel_remove_item,
+      GameFn::release_item_cursor,
+      GameFn::panel_slots_mark_redraw,
+      GameFn::item_row_scroll_back,
+      GameFn::item_row_scroll_forward,
+      GameFn::draw_item_slot,
+      GameFn::item_slot_click,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }

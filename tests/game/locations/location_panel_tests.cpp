@@ -20,8 +20,6 @@
 
 namespace {
 
-std::uint32_t at(GameFn function) { return guest_address_of(function); }
-
 struct PanelRow {
   std::string name;
   std::array<std::int16_t, 4> rect;
@@ -179,10 +177,7 @@ TEST_F(LocationPanel, SliderIsActiveExactlyWhenTheItemRowHoldsItsItem) {
     if (c.active) {
       ASSERT_EQ(made.size(), 20u);
       EXPECT_EQ(made[18], knob);  // made after the strip, before the label line
-      EXPECT_EQ(entries_of(strip),
-                (std::vector<PanelEntry>{kCursorEnterLeave[0], kCursorEnterLeave[1],
-                                         {kMouseEventHandler, 0, at(GameFn::update_slider_knob)},
-                                         {kMouseHeldHandler, 0, at(GameFn::update_slider_knob)}}));
+      EXPECT_EQ(entries_of(strip), active_slider_strip_entries());
       const UiControl record(knob);
       EXPECT_EQ(record.parent().get(), strip);
       EXPECT_EQ((std::array<std::int16_t, 4>{rds16(record.placement()), rds16(record.placement() + 2),

@@ -10,10 +10,12 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/ui_control.h"
+#include "game/locations/location_panel.h"
 #include "game/locations/location_screen_state.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/location_screen_test.h"
+#include "tests/game/support/dialog_fakes.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 
@@ -80,6 +82,70 @@ TEST_F(LocationScreenEndToEnd, TheLocationTickEndsTheScreenAndNothingIsLeft) {
   EXPECT_FALSE(neighbours_.calls_of(GameFn::draw_mode_buttons).empty());
   EXPECT_EQ(table(), controls_before);
   EXPECT_EQ(live_heap_blocks().size(), blocks_before);
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
+}
+
+// The slider item in the running screen: added on the first pass, it makes
+// the strip active and a press on the strip reaches the knob's update with
+// the pointer; removed on the pass after that, it leaves a plain strip
+// covered with its picture.
+class SliderItemEndToEnd : public LocationScreenEndToEnd {
+ protected:
+  void SetUp() override {
+    LocationScreenEndToEnd::SetUp();
+    kLocationPanelItems.set(0);
+    const auto first_argument = [](const RecordedCall& call) { return call.arguments[0]; };
+    script_.fake(GameFn::get_numbered_text, 1);
+    script_.fake(GameFn::sprite_create, 3, first_argument);
+    script_.fake(GameFn::sprite_hide, 1);
+    script_.fake(GameFn::sprite_delete, 2, first_argument);
+    script_.fake(GameFn::draw_slider_knob, 3, [](const RecordedCall&) { return 0xFFFFFFFFu; });
+    script_.fake(GameFn::update_slider_knob, 3, [this](const RecordedCall& call) {
+      if (call.arguments[2] != 0) pressed_at_.push_back(rds32(call.arguments[2] + 12));
+      return 0xFFFFFFFFu;
+    });
+    script_.fake(GameFn::location_tick, 3, [this](const RecordedCall&) {
+      if (++ticks_ == 1) {
+        game_call<GameFn::panel_add_item>(kSliderItem);
+        active_strip_ = kLocationSliderStrip.get();
+        active_entries_ = entries_of(active_strip_);
+        knob_ = kLocationSliderKnob.get();
+        g_dialog_fakes.mouse = {{500, 410}, {500, 410, 0, 1, 1}};
+      } else if (!pressed_at_.empty() && kLocationSliderKnob.get() != 0) {
+        pictures_.clear();
+        game_call<GameFn::panel_remove_item>(kSliderItem);
+        plain_strip_ = kLocationSliderStrip.get();
+        plain_entries_ = entries_of(plain_strip_);
+      } else if (plain_strip_ != 0 || ticks_ > 50) {
+        wr32(kLocation + kLocationNumber, 95);
+        return 3u * 256 + 254;
+      }
+      return 0xFFFFFFFFu;
+    });
+  }
+
+  GameCallRecorder script_;
+  std::vector<std::int32_t> pressed_at_;
+  std::uint32_t active_strip_ = 0, knob_ = 0, plain_strip_ = 0;
+  std::vector<PanelEntry> active_entries_, plain_entries_;
+};
+
+TEST_F(SliderItemEndToEnd, SliderItemMakesTheStripActiveUntilItGoes) {
+  const std::vector<std::uint32_t> controls_before = table();
+  const std::size_t blocks_before = live_heap_blocks().size();
+  EXPECT_EQ(game_call<GameFn::run_location_screen>(1u), 0x3FEu);
+
+  EXPECT_EQ(active_entries_, active_slider_strip_entries());
+  EXPECT_NE(knob_, 0u);
+  EXPECT_EQ(pressed_at_, std::vector<std::int32_t>{500});
+  ASSERT_NE(plain_strip_, 0u);
+  EXPECT_NE(plain_strip_, active_strip_);
+  EXPECT_TRUE(plain_entries_.empty());
+  EXPECT_EQ(pictures_.calls_of(GameFn::draw_picture).front(),
+            (RecordedCall{GameFn::draw_picture, {411, 401, picture(22)}}));
+  // Everything went with the screen but the row's array, which stays.
+  EXPECT_EQ(table(), controls_before);
+  EXPECT_EQ(live_heap_blocks().size(), blocks_before + 1);
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
 

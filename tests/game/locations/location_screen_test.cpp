@@ -20,6 +20,13 @@ void PrintTo(const PanelEntry& entry, std::ostream* out) {
        << entry.routine << std::dec << "}";
 }
 
+std::vector<PanelEntry> active_slider_strip_entries() {
+  return {{kEnterHandler, 0, at(GameFn::control_cursor_enter_leave)},
+          {kLeaveHandler, 1, at(GameFn::control_cursor_enter_leave)},
+          {kMouseEventHandler, 0, at(GameFn::update_slider_knob)},
+          {kMouseHeldHandler, 0, at(GameFn::update_slider_knob)}};
+}
+
 void LocationScreenTest::SetUp() {
   ControlTest::SetUp();
   pictures_.fake(GameFn::get_bundle_item, 2,

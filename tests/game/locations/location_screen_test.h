@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "game/binding/registry.h"
 #include "tests/game/interface/control_test.h"
 #include "tests/game/support/game_call_recorder.h"
 
@@ -17,6 +18,13 @@ struct PanelEntry {
   friend bool operator==(const PanelEntry&, const PanelEntry&) = default;
 };
 void PrintTo(const PanelEntry& entry, std::ostream* out);
+
+// The guest address of a game function, as handler entries name routines.
+inline std::uint32_t at(GameFn function) { return guest_address_of(function); }
+
+// The entries of an active slider strip: the cursor's enter and leave, and
+// the knob's update on a press and while the button is held.
+std::vector<PanelEntry> active_slider_strip_entries();
 
 class LocationScreenTest : public ControlTest {
  protected:

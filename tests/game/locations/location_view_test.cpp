@@ -28,7 +28,7 @@ void LocationViewTest::SetUp() {
   kLocationHeldItem.set(0);
   kLocationPanelItems.set(kLocationViewItems);
   kLocationPanelItemCount.set(0);
-  kLocationPanelItemFirst.set(0);
+  kLocationFirstVisibleItem.set(0);
   kLocationHandlerValue.set(-1);
   kLocationDragStartY.set(-1);
   fake_neighbour(GameFn::object_resolve, [this](const RecordedCall& call) {

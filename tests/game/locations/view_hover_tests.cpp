@@ -231,7 +231,7 @@ TEST_F(ItemSlotHover, LabelsTheItemInLookModeAndInUseModeWithNothingHeld) {
   named(301, "rope");
   item(300);
   item(301);
-  kLocationPanelItemFirst.set(1);
+  kLocationFirstVisibleItem.set(1);
   for (const std::int8_t mode : {0, 3}) {
     kLocationPanelMode.set(mode);
     kLocationSliderLabel.set(0);
