@@ -54,6 +54,7 @@ void bind_game_functions() {
   install_game_bindings(location_text_bindings());
   install_game_bindings(location_runner_bindings());
   install_game_bindings(location_screen_handler_bindings());
+  install_game_bindings(panel_handler_bindings());
   install_game_bindings(walk_area_bindings());
   install_game_bindings(planet_surface_bindings());
   install_game_bindings(render3d_bindings());

@@ -26,3 +26,7 @@ std::span<const GameBinding> location_runner_bindings();
 // The location screen's pass handlers, its redraw and panel switches, its
 // debug overlays, the bar gauge and the player character's entry points.
 std::span<const GameBinding> location_screen_handler_bindings();
+
+// The panel's mode buttons and keys, its slider knob, its game-menu button
+// and its small handlers.
+std::span<const GameBinding> panel_handler_bindings();

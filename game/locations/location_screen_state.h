@@ -67,3 +67,14 @@ inline constexpr GuestField<std::uint32_t> kLocationHandlerByteAndMusicFlags{0x6
 inline constexpr GuestField<std::int16_t> kLocationHandlerValue{0x60FD9C};
 inline constexpr GuestField<std::uint8_t> kLocationHandlerFlag{0x60FDA0};
 inline constexpr GuestField<std::int32_t> kLocationHandlerWord{0x5597D0};
+
+// The slider knob's handlers: the frame of the knob's picture, 0 to 2. The
+// mode buttons' handlers: the panel modes by name, and the item's sprite in
+// a panel item.
+inline constexpr GuestField<std::int32_t> kLocationKnobFrame{0x60FCAC};
+inline constexpr std::int8_t kPanelModeLook = 0;
+inline constexpr std::int8_t kPanelModeWalk = 1;
+inline constexpr std::int8_t kPanelModeTalk = 2;
+inline constexpr std::int8_t kPanelModeUse = 3;
+inline constexpr std::int8_t kPanelModeCount = 4;
+inline constexpr std::uint32_t kLocationPanelItemSprite = 8;
