@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -16,6 +17,7 @@
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/panel_test.h"
+#include "tests/game/support/binding_checks.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
 namespace {
@@ -26,6 +28,16 @@ constexpr std::uint32_t kConfirmLabels = 0x559780;
 constexpr std::int32_t kPlayer = 3;
 
 using PanelHandlers = PanelTest;
+
+TEST_F(PanelHandlers, EveryPanelHandlerIsBoundTheRightButtonsCasesAmongThem) {
+  using enum GameFn;
+  const GameFn functions[] = {
+      set_walk_mode_enabled, draw_slider_knob,       update_slider_knob,         open_game_menu,
+      panel_confirm_click,   draw_mode_buttons,      mode_button_click,          draw_panel_label,
+      control_cursor_enter_leave, location_key_command, location_key_case_use,
+      location_key_case_walk, location_key_case_talk, location_key_case_look};
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
+}
 
 struct MenuCase {
   std::uint32_t menu;
