@@ -56,6 +56,7 @@ void bind_game_functions() {
   install_game_bindings(location_screen_handler_bindings());
   install_game_bindings(location_view_bindings());
   install_game_bindings(location_object_bindings());
+  install_game_bindings(panel_handler_bindings());
   install_game_bindings(walk_area_bindings());
   install_game_bindings(panel_item_bindings());
   install_game_bindings(planet_surface_bindings());

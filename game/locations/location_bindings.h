@@ -38,3 +38,7 @@ std::span<const GameBinding> location_object_bindings();
 // The panel's item row: adding and removing items, the slots' handlers and
 // the row's scroll actions.
 std::span<const GameBinding> panel_item_bindings();
+
+// The panel's mode buttons and keys, its slider knob, its game-menu button
+// and its small handlers.
+std::span<const GameBinding> panel_handler_bindings();

@@ -93,3 +93,7 @@ inline constexpr std::int32_t kLocationPortraitY = 476;
 // and the index of the item that the first slot shows.
 inline constexpr GuestField<std::uint32_t> kLocationPanelItemCapacity{0x60FDB0};
 inline constexpr GuestField<std::int32_t> kLocationFirstVisibleItem{0x60FDB4};
+// The slider knob's handlers: the frame of the knob's picture, 0 to 2; and
+// the number of panel modes.
+inline constexpr GuestField<std::int32_t> kLocationKnobFrame{0x60FCAC};
+inline constexpr std::int8_t kPanelModeCount = 4;
