@@ -11,6 +11,7 @@
 #include "game/render3d/render3d_bindings.h"
 #include "game/resources/resource_bindings.h"
 #include "game/screen/screen_bindings.h"
+#include "game/scripts/action_op_bindings.h"
 #include "game/scripts/object_op_bindings.h"
 #include "game/scripts/script_bindings.h"
 #include "game/shell/shell_bindings.h"
@@ -48,6 +49,7 @@ void bind_game_functions() {
   install_game_bindings(script_bindings());
   install_game_bindings(conversation_bindings());
   install_game_bindings(object_op_bindings());
+  install_game_bindings(action_op_bindings());
   install_game_bindings(cursor_bindings());
   install_game_bindings(location_music_bindings());
   install_game_bindings(text_list_bindings());

@@ -8,12 +8,10 @@
 #include "game/scripts/character_activation.h"
 #include "game/scripts/object_op_support.h"
 #include "game/scripts/script_context.h"
-#include "game/scripts/script_result.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/own_debug_line.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
-#include "game/world/script_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -279,8 +277,7 @@ void object_group_mode_empty(std::uint32_t context, std::uint32_t instruction,
 
 std::uint32_t script_op_object_group(std::uint32_t context, std::uint32_t instruction) {
   const GroupInstruction op(instruction);
-  debug_line_of_own_format("object group %d %d\n", std::int32_t{rds8(instruction + kInstructionOrder)},
-                   std::int32_t{rds8(instruction + kInstructionByte8)});
+  print_op_line("object group %d %d\n", instruction);
   // Both jumps leave before the targets' frame is made on the guest stack.
   const std::optional<SelectorRule> rule = selector_rule(op);
   if (!rule) return 0;
@@ -315,7 +312,5 @@ std::uint32_t script_op_object_group(std::uint32_t context, std::uint32_t instru
       }
     }
   }
-  if (rd8(instruction + kInstructionStop) == 0) return 0;
-  debug_line_of_own_format("object group: stop\n");
-  return kScriptStopped;
+  return op_stop_check("object group: stop\n", instruction);
 }
