@@ -13,6 +13,7 @@
 #include "game/screen/screen_bindings.h"
 #include "game/scripts/action_op_bindings.h"
 #include "game/scripts/object_op_bindings.h"
+#include "game/scripts/request_op_bindings.h"
 #include "game/scripts/script_bindings.h"
 #include "game/shell/shell_bindings.h"
 #include "game/sosdriver/sosdriver_bindings.h"
@@ -71,4 +72,5 @@ void bind_game_functions() {
   install_game_bindings(sos_timer_bindings());
   install_game_bindings(sos_bindings());
   install_game_bindings(named_entry_bindings());
+  install_game_bindings(request_op_bindings());
 }

@@ -112,8 +112,8 @@ void events_set_context(std::uint32_t context_word) {
   const std::uint32_t elapsed = game_clock() - kEventContextEntered.get();
   for (std::uint32_t node = kEventList.get(); node != 0; node = rd32(node + kListNodeNext)) {
     const EventRecord record(rd32(node + kListNodeData));
-    if (record.active().get() != 0 && record.context().get() == 0 && record.kind().get() == 1 &&
-        record.due_time().get() != 0)
+    if (record.active().get() != 0 && record.context().get() == 0 &&
+        record.kind().get() == kPeriodicEventKind && record.due_time().get() != 0)
       record.due_time().set(record.due_time().get() + elapsed);
   }
   kEventContext.set(0);

@@ -88,6 +88,13 @@ std::uint32_t event_find(std::uint32_t id) {
   return 0;
 }
 
+void events_restart_periodic() {
+  for (std::uint32_t node = kEventList.get(); node != 0; node = rd32(node + kListNodeNext)) {
+    const EventRecord record(rd32(node + kListNodeData));
+    if (record.active().get() != 0) record.restart_period();
+  }
+}
+
 void event_discard(std::uint32_t record) {
   if (!EventRecord(record).is_created()) return;
   unlink_event(record);

@@ -20,6 +20,8 @@ std::uint32_t event_find(std::uint32_t id);
 void event_discard(std::uint32_t record);
 // Frees the created records and the list's nodes, releases the resource.
 void events_free();
+// Every active periodic record starts a fresh period at its next check.
+void events_restart_periodic();
 // Loads the initial-events resource and appends its records, up to the
 // first that is not whole inside it or whose kind is not 0 to 3.
 void events_load_initial();

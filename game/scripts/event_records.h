@@ -23,6 +23,8 @@ inline constexpr GuestField<std::uint32_t> kInitialEvents{0x6115A8};
 inline constexpr std::uint32_t kInitialEventsName = 0x4FFEC8;
 
 inline constexpr std::uint32_t kEventKindCount = 4;
+// The kind of the periodic timers.
+inline constexpr std::uint32_t kPeriodicEventKind = 1;
 inline constexpr std::array<std::uint32_t, kEventKindCount> kEventHeaderBytes = {24, 32, 40, 28};
 // The kind word lies at +8: a header shorter than this has none.
 inline constexpr std::uint32_t kEventKindEnd = 12;
@@ -78,6 +80,11 @@ class EventRecord : public GuestRecord {
   GuestField<std::uint32_t> second_time() const { return field<std::uint32_t>(24); }
 
   bool is_created() const { return created().get() != 0; }
+  // A periodic record (kind 1) is made to start a fresh period at its next
+  // check; a record of another kind is left alone.
+  void restart_period() const {
+    if (kind().get() == kPeriodicEventKind) period_start().set(0);
+  }
   // Header and data area; none for a kind outside 0 to 3.
   std::optional<std::uint32_t> bytes() const {
     const std::optional<std::uint32_t> header = event_header_bytes(kind().get());

@@ -14,6 +14,9 @@ namespace {
 // Like printf, takes as many words after the format as the format converts.
 void fake_debug_printf(std::uint32_t format) {
   std::vector<std::uint32_t> words{format};
+  std::string text;
+  for (std::uint32_t at = format; rd8(at) != 0; ++at) text += static_cast<char>(rd8(at));
+  g_service_fakes.print_formats.push_back(text);
   const std::uint32_t first_value = g_cpu.esp + 8;  // above the return address and format
   for (std::uint32_t at = format; rd8(at) != 0; ++at) {
     if (rd8(at) != '%') continue;

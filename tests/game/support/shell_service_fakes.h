@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "game/binding/function_table.h"
@@ -19,6 +20,9 @@ struct ShellServiceFakes {
   bool fatal_returns = false;
   // Each debug print: the format, then as many words as it has conversions.
   std::vector<std::vector<std::uint32_t>> prints;
+  // The format of each debug print as it read when printed: a format that
+  // game code laid out on the guest stack is gone after the call.
+  std::vector<std::string> print_formats;
   std::vector<FatalCall> fatals;
 };
 
