@@ -7,6 +7,7 @@
 // Input: the chunk's size (u16), then the file.
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -32,7 +33,9 @@ std::uint32_t resolve_stored_id(std::int32_t id) {
              : 0u;
 }
 
-std::filesystem::path host_path(const char* name) { return game_cd_folder().parent_path() / "hd" / name; }
+std::filesystem::path host_path(const char* name) {
+  return game_cd_folder().parent_path() / "hd" / name;
+}
 
 std::string host_bytes(const char* name) {
   std::ifstream file(host_path(name), std::ios::binary);
@@ -59,8 +62,8 @@ bool load_sections(const char* name, std::uint32_t chunk_bytes, std::size_t file
   }
   const auto position = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
   game_call<GameFn::fclose>(stream);
-  if (position < 0 || static_cast<std::size_t>(position) > std::min<std::size_t>(chunk_bytes, file_bytes))
-    fail("a read past the chunk");
+  const std::size_t chunk_end = std::min<std::size_t>(chunk_bytes, file_bytes);
+  if (position < 0 || static_cast<std::size_t>(position) > chunk_end) fail("a read past the chunk");
   if (!overrun_heap_blocks().empty()) fail("a write outside a block");
   return taken;
 }
@@ -82,13 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   reset_game_machine();
   use_guarded_heap();
-  static const ScopedGameFunction resolver(GameFn::object_resolve, &game_function<&resolve_stored_id>);
+  static const ScopedGameFunction resolver(GameFn::object_resolve,
+                                           &game_function<&resolve_stored_id>);
   for (std::int32_t id = 1; id < kResolvedIds; ++id)
-    wr32(kResolvedObjects + static_cast<std::uint32_t>(id) * kResolvedObjectStride, static_cast<std::uint32_t>(id));
-  for (const std::uint32_t head : {kPoolRecords, kPoolBlocks, kArrivalActions, kDeferredActions}) wr32(head, 0);
+    wr32(resolve_stored_id(id), static_cast<std::uint32_t>(id));
+  for (const std::uint32_t head : {kPoolRecords, kPoolBlocks, kArrivalActions, kDeferredActions})
+    wr32(head, 0);
   {
     std::ofstream out(host_path("SECTIONS.SAV"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
   }
 
   if (load_sections("SECTIONS.SAV", chunk_bytes, file.size())) {

@@ -81,7 +81,8 @@ bool pending_section_damaged(const PendingSection& section, std::string_view lin
 bool read_pending_section(SavedChunkReader& in, const PendingSection& section) {
   const std::optional<std::uint32_t> tag = in.word();
   if (!tag) return pending_section_damaged(section, "pending actions %x: no tag\n");
-  if (*tag != section.tag) fail_assertion(GameFn::pending_actions_load, kWrongTagExitCode, section.wrong_tag);
+  if (*tag != section.tag)
+    fail_assertion(GameFn::pending_actions_load, kWrongTagExitCode, section.wrong_tag);
   const std::optional<std::uint32_t> count_word = in.word();
   if (!count_word) return pending_section_damaged(section, "pending actions %x: no count\n");
   // 0 and -1 list nothing; any other count, read unsigned, must fit the chunk.
@@ -100,10 +101,11 @@ bool read_pending_section(SavedChunkReader& in, const PendingSection& section) {
                                      : game_call<GameFn::object_resolve>(id);
     const std::uint32_t record = game_call<GameFn::mem_alloc>(
         kSavedPendingRecordBytes, section.kind_text, section.source_file, section.line);
-    if (record == 0) return pending_section_damaged(section, "pending actions %x: no memory for a record\n");
-    ActionRequest(record).set(rd8(saved + kSavedPendingKind), object, rds32(saved + kSavedPendingTool),
-                              rds32(saved + kSavedPendingActor), rds32(saved + kSavedPendingX),
-                              rds32(saved + kSavedPendingY));
+    if (record == 0)
+      return pending_section_damaged(section, "pending actions %x: no memory for a record\n");
+    ActionRequest(record).set(rd8(saved + kSavedPendingKind), object,
+                              rds32(saved + kSavedPendingTool), rds32(saved + kSavedPendingActor),
+                              rds32(saved + kSavedPendingX), rds32(saved + kSavedPendingY));
     wr32(section.list, game_call<GameFn::list_push>(rd32(section.list), record));
   }
   return true;
