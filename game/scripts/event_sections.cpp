@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
-#include "game/crt/files.h"
 #include "game/scripts/event_list.h"
 #include "game/scripts/event_records.h"
 #include "game/shell/memory.h"
@@ -12,6 +11,7 @@
 #include "game/shell/node_pool.h"
 #include "game/shell/own_debug_line.h"
 #include "game/shell/out_of_memory.h"
+#include "game/world/saved_chunk_bound.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -19,7 +19,6 @@ namespace {
 constexpr std::int32_t kSectionsRead = 0;
 constexpr std::int32_t kSectionsDamaged = -1;
 constexpr std::uint32_t kSaveEndsExitCode = 0;
-constexpr std::uint32_t kSectionWordBytes = 4;
 
 std::uint32_t allocate_section_block(std::uint32_t bytes) {
   return game_call<GameFn::mem_alloc>(bytes, kNoAllocationKind, kNoSourceFile, kNoSourceLine);
@@ -39,40 +38,10 @@ void write_bytes(std::uint32_t stream, std::uint32_t address, std::uint32_t byte
   if (bytes != 0) game_call<GameFn::fwrite>(address, bytes, 1u, stream);
 }
 
-void write_section_word(std::uint32_t stream, std::uint32_t value) {
-  const GuestFrame word(kSectionWordBytes);
-  wr32(word.address(), value);
-  write_bytes(stream, word.address(), kSectionWordBytes);
-}
 
 // ---- Reading
 
-// Reads from the stream within the bytes its chunk has left.
-class SectionReader {
- public:
-  SectionReader(std::uint32_t stream, std::int64_t left) : stream_(stream), left_(left) {}
-
-  bool fits(std::uint64_t bytes) const { return left_ >= 0 && bytes <= std::uint64_t(left_); }
-  bool bytes(std::uint32_t address, std::uint32_t count) {
-    if (count == 0) return true;
-    if (!fits(count)) return false;
-    left_ -= count;
-    return game_call<GameFn::fread>(address, count, 1u, stream_) == 1;
-  }
-  std::optional<std::uint32_t> word() {
-    const GuestFrame word(kSectionWordBytes);
-    if (!bytes(word.address(), kSectionWordBytes)) return std::nullopt;
-    return rd32(word.address());
-  }
-  // Reads a word and tells whether it is `mark`.
-  bool mark(std::uint32_t mark) { return word() == mark; }
-
- private:
-  std::uint32_t stream_;
-  std::int64_t left_;
-};
-
-bool read_changed_entries(SectionReader& in) {
+bool read_changed_entries(SavedChunkReader& in) {
   const std::optional<std::uint32_t> count = in.word();
   if (!count || !in.fits(std::uint64_t{*count} * kEventStateEntryBytes)) {
     debug_line_of_own_format("changed events: count cut or too large\n");
@@ -144,7 +113,7 @@ bool append_created_records(std::uint32_t block, std::uint32_t length) {
   return true;
 }
 
-std::int32_t read_created_records(SectionReader& in, std::uint32_t length) {
+std::int32_t read_created_records(SavedChunkReader& in, std::uint32_t length) {
   debug_line_of_own_format("created events: %u bytes\n", length);
   const std::uint32_t block = allocate_section_block(length);
   if (block == 0) return kSectionsDamaged;
@@ -160,7 +129,7 @@ std::int32_t read_created_records(SectionReader& in, std::uint32_t length) {
   return read ? kSectionsRead : kSectionsDamaged;
 }
 
-std::int32_t read_event_sections(SectionReader& in) {
+std::int32_t read_event_sections(SavedChunkReader& in) {
   if (!in.mark(kChangedSectionMark)) {
     debug_line_of_own_format("no changed events section\n");
     return kSectionsDamaged;
@@ -183,16 +152,6 @@ std::int32_t read_event_sections(SectionReader& in) {
   const bool ended = in.mark(kEventSectionEnd);
   debug_line_of_own_format(ended ? "no created events\n" : "no created events: no end\n");
   return ended ? kSectionsRead : kSectionsDamaged;
-}
-
-// The bytes from the stream's position to its end.
-std::int64_t bytes_to_stream_end(std::uint32_t stream) {
-  const auto here = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
-  if (here < 0 || static_cast<std::int32_t>(game_call<GameFn::fseek>(stream, 0, kSeekEnd)) != 0)
-    return -1;
-  const auto end = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
-  game_call<GameFn::fseek>(stream, here, kSeekSet);
-  return std::int64_t{end} - here;
 }
 
 }  // namespace
@@ -234,10 +193,10 @@ void events_save_changed(std::uint32_t address, std::uint32_t step, std::uint32_
     }
     case EventSaveStep::write: {
       const std::uint32_t count = kChangedEventCount.get();
-      write_section_word(stream, kChangedSectionMark);
-      write_section_word(stream, count);
+      write_chunk_word(stream, kChangedSectionMark);
+      write_chunk_word(stream, count);
       write_bytes(stream, kChangedEvents.get(), count * kEventStateEntryBytes);
-      write_section_word(stream, kEventSectionEnd);
+      write_chunk_word(stream, kEventSectionEnd);
       free_section_block(kChangedEvents.get());
       kChangedEvents.set(0);
       kChangedEventCount.set(0);
@@ -272,11 +231,11 @@ void events_save_created(std::uint32_t address, std::uint32_t step, std::uint32_
     case EventSaveStep::write: {
       const std::uint32_t block = kCreatedEvents.get();
       const std::uint32_t length = kCreatedEventsEnd.get() - block;
-      write_section_word(stream, kCreatedSectionMark);
-      write_section_word(stream, length);
+      write_chunk_word(stream, kCreatedSectionMark);
+      write_chunk_word(stream, length);
       debug_line_of_own_format("created events: %u bytes saved\n", length);
       write_bytes(stream, block, length);
-      write_section_word(stream, kEventSectionEnd);
+      write_chunk_word(stream, kEventSectionEnd);
       free_section_block(block);
       kCreatedEvents.set(0);
       kCreatedEventsEnd.set(0);
@@ -288,10 +247,10 @@ void events_save_created(std::uint32_t address, std::uint32_t step, std::uint32_
 std::int32_t events_load_within(std::uint32_t stream, std::int64_t bytes_left) {
   game_call<GameFn::events_free>();
   game_call<GameFn::events_load_initial>();
-  SectionReader in(stream, bytes_left);
+  SavedChunkReader in(stream, bytes_left);
   return read_event_sections(in);
 }
 
 std::int32_t events_load(std::uint32_t stream) {
-  return events_load_within(stream, bytes_to_stream_end(stream));
+  return events_load_within(stream, saved_chunk_bytes_left(stream));
 }

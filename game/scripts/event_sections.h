@@ -45,7 +45,8 @@ enum class EventSaveStep : std::uint32_t { begin = 0, add = 1, write = 2 };
 // Writes both sections for the current event list.
 void events_save(std::uint32_t stream);
 // Rebuilds the event list from the initial-events resource and both
-// sections, bounded by the stream's end: 0, or -1 when a section is damaged.
+// sections, bounded by the chunk being read (`SavedChunkBound`, else the
+// stream's end): 0, or -1 when a section is damaged.
 std::int32_t events_load(std::uint32_t stream);
 void events_save_changed(std::uint32_t record, std::uint32_t step, std::uint32_t stream);
 void events_save_created(std::uint32_t record, std::uint32_t step, std::uint32_t stream);

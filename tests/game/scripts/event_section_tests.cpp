@@ -11,6 +11,7 @@
 #include "game/scripts/event_records.h"
 #include "game/scripts/event_sections.h"
 #include "game/shell/node_pool.h"
+#include "game/world/saved_chunk_bound.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/scripts/chunk_file_test.h"
@@ -200,6 +201,29 @@ TEST_F(EventSections, ADamagedSectionEndsTheReadSafely) {
     EXPECT_EQ(read.result, -1);
     EXPECT_LE(read.position, static_cast<std::int32_t>(test.file.size()));
     EXPECT_EQ(listed_ids(), test.ids);
+    expect_nothing_left();
+  }
+}
+
+TEST_F(EventSections, TheReadStaysInsideTheChunkBound) {
+  const std::string sections = text_of(event_sections({{1, 1}}, created_event(event_header(0, 30), Bytes(4, 'g'))));
+  const auto whole = static_cast<std::uint32_t>(sections.size());
+  struct BoundCase {
+    std::uint32_t chunk_bytes;
+    std::int32_t result;
+  };
+  for (const BoundCase test : {BoundCase{whole, 0}, BoundCase{whole - 1, -1}, BoundCase{8, -1}}) {
+    SCOPED_TRACE(test.chunk_bytes);
+    g_resource_blobs.blobs[kSectionsBlob] = records_of({event_header(0, 1), event_header(0, 2)});
+    make_file(kSectionsHostFile, sections + "NEXT CHUNK");
+    const std::uint32_t stream = game_call<GameFn::fopen>(guest_text(kSectionsFile), guest_text("rb"));
+    {
+      const SavedChunkBound chunk(stream, test.chunk_bytes);
+      EXPECT_EQ(static_cast<std::int32_t>(game_call_address(guest_address_of(GameFn::events_load), stream)),
+                test.result);
+    }
+    EXPECT_LE(game_call<GameFn::ftell>(stream), test.chunk_bytes);
+    game_call<GameFn::fclose>(stream);
     expect_nothing_left();
   }
 }

@@ -36,6 +36,8 @@ TEST_F(WorldBindings, EveryBuiltFunctionIsBound) {
       GameFn::object_has_trigger_save,    GameFn::object_ext8_add,       GameFn::object_ext8_remove,
       GameFn::object_ext8_value,          GameFn::object_ext8_compare,   GameFn::object_ext8_next,
       GameFn::object_ext16_save,          GameFn::object_ext16_restore,  GameFn::object_has_ext16,
+      GameFn::record_pool_save,           GameFn::record_pool_load,      GameFn::pending_actions_save,
+      GameFn::pending_actions_load,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }

@@ -1,0 +1,25 @@
+// The record pool in saved games: one section of the scene-state chunk.
+//
+//   0x01010101, the game clock, then per listed record its kind word and its
+//   bytes as they lie in memory (header included), then -1.
+//
+// Only the kinds of the short save, full save, companion save and the two
+// location-bound records travel; trigger-state saves stay behind. Every
+// word is little-endian.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::uint32_t kPoolSectionMark = 0x01010101;
+
+// Game functions (arguments and results as the guest sees them).
+
+// Writes the section for the pool as it stands.
+void record_pool_save(std::uint32_t stream);
+// Sets the game clock from the section and rebuilds the pool from its
+// records, in their saved order, after freeing the old pool; reads nothing
+// past the chunk being read (`SavedChunkBound`). 0, or -1 when the section
+// is damaged: a wrong mark (the pool and clock stay as they were), a cut
+// section, a kind outside the saved ones or a record whose header names
+// another kind (the records read before it stay listed).
+std::int32_t record_pool_load(std::uint32_t stream);
