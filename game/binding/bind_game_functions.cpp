@@ -19,11 +19,8 @@
 #include "game/sound/sound_bindings.h"
 #include "game/spans/span_bindings.h"
 #include "game/world/object_timing_bindings.h"
-<<<<<<< HEAD
-#include "game/world/scene_state_bindings.h"
-=======
 #include "game/world/saved_section_bindings.h"
->>>>>>> i83a
+#include "game/world/scene_state_bindings.h"
 #include "game/world/world_bindings.h"
 #include "runtime/host/named_entry_bindings.h"
 #include "runtime/host/sos_bindings.h"
@@ -50,11 +47,8 @@ void bind_game_functions() {
   install_game_bindings(picture_cache_bindings());
   install_game_bindings(world_bindings());
   install_game_bindings(object_timing_bindings());
-<<<<<<< HEAD
-  install_game_bindings(scene_state_bindings());
-=======
   install_game_bindings(saved_section_bindings());
->>>>>>> i83a
+  install_game_bindings(scene_state_bindings());
   install_game_bindings(script_bindings());
   install_game_bindings(conversation_bindings());
   install_game_bindings(object_op_bindings());

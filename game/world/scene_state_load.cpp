@@ -45,32 +45,12 @@ constexpr std::uint8_t kGlobalObjectScene = 255;
 // The animation steps that a sprite's sequence gets to settle at most.
 constexpr int kMostSettlingSteps = 20;
 
-// Reads from the stream, each read inside the chunk's bytes that are left.
-class SceneStateReader {
- public:
-  explicit SceneStateReader(std::uint32_t stream) : stream_(stream), scratch_(4) {}
-
-  std::uint32_t stream() const { return stream_; }
-  std::int64_t left() const { return saved_chunk_bytes_left(stream_); }
-  bool bytes(std::uint32_t address, std::uint32_t count) {
-    if (std::int64_t{count} > left()) return false;
-    return game_call<GameFn::fread>(address, count, 1u, stream_) == 1;
-  }
-  std::optional<std::uint32_t> word() {
-    if (!bytes(scratch_.address(), 4)) return std::nullopt;
-    return rd32(scratch_.address());
-  }
-  // The section's tag; without it the debug line, and the load ends.
-  bool tag(std::uint32_t expected, std::uint32_t missing_line) {
-    if (word() == expected) return true;
-    game_call<GameFn::debug_printf>(missing_line);
-    return false;
-  }
-
- private:
-  std::uint32_t stream_;
-  GuestFrame scratch_;
-};
+// The section's tag; without it the debug line, and the load ends.
+bool read_tag(SavedChunkReader& in, std::uint32_t expected, std::uint32_t missing_line) {
+  if (in.mark(expected)) return true;
+  game_call<GameFn::debug_printf>(missing_line);
+  return false;
+}
 
 bool has_actors(std::uint32_t location) {
   return rds32(location + kLocationNumber) < kFirstLocationWithoutActors;
@@ -112,8 +92,8 @@ void tear_scene_down(std::uint32_t location) {
 
 // The header's fields; the acting object stays unresolved until the pending
 // actions are read, and is answered.
-std::optional<std::int32_t> read_location_header(SceneStateReader& in, std::uint32_t location) {
-  if (!in.tag(kLocationHeaderTag, kNoHeaderLine)) return std::nullopt;
+std::optional<std::int32_t> read_location_header(SavedChunkReader& in, std::uint32_t location) {
+  if (!read_tag(in, kLocationHeaderTag, kNoHeaderLine)) return std::nullopt;
   GuestFrame header(kLocationHeaderBytes);
   if (!in.bytes(header.address(), kLocationHeaderBytes)) return std::nullopt;
   wr8(location + kLocationRebuildPending, rd8(header.address()));
@@ -146,8 +126,8 @@ void restore_actor(std::uint32_t location, std::int32_t actor) {
   kLocationPlayerCharacter.set(actor);
 }
 
-bool read_object_states(SceneStateReader& in) {
-  if (!in.tag(kObjectStatesTag, kNoObjectStatesLine)) return false;
+bool read_object_states(SavedChunkReader& in) {
+  if (!read_tag(in, kObjectStatesTag, kNoObjectStatesLine)) return false;
   GuestFrame record(kObjectStateBytes);
   for (const LocationList list : kFullStateLists) {
     for (;;) {
@@ -201,8 +181,8 @@ void list_saved_object(std::uint32_t index, std::int32_t id, std::uint32_t objec
   }
 }
 
-bool read_scene_lists(SceneStateReader& in, std::uint32_t location) {
-  if (!in.tag(kSceneListsTag, kNoSceneListsLine)) return false;
+bool read_scene_lists(SavedChunkReader& in, std::uint32_t location) {
+  if (!read_tag(in, kSceneListsTag, kNoSceneListsLine)) return false;
   GuestFrame entry(kSceneListEntryBytes);
   for (;;) {
     if (!in.bytes(entry.address(), kSceneListEntryBytes)) return false;
@@ -219,7 +199,7 @@ bool read_scene_lists(SceneStateReader& in, std::uint32_t location) {
   }
 }
 
-bool read_location_trailer(SceneStateReader& in, std::uint32_t location) {
+bool read_location_trailer(SavedChunkReader& in, std::uint32_t location) {
   GuestFrame trailer(kLocationTrailerBytes);
   if (!in.bytes(trailer.address(), kLocationTrailerBytes)) return false;
   std::uint32_t from = trailer.address();
@@ -313,12 +293,12 @@ void restore_waiting_objects(std::uint32_t location) {
 }
 
 // Each recorded text is carried out again and kept, in the saved order.
-bool read_recorded_texts(SceneStateReader& in, std::uint32_t location) {
+bool read_recorded_texts(SavedChunkReader& in, std::uint32_t location) {
   for (;;) {
     const std::optional<std::uint32_t> length = in.word();
     if (!length) return false;
     if (static_cast<std::int32_t>(*length) == kRecordedTextsEnd) return true;
-    if (static_cast<std::int32_t>(*length) < 1 || std::int64_t{*length} > in.left()) return false;
+    if (static_cast<std::int32_t>(*length) < 1 || !in.fits(*length)) return false;
     const std::uint32_t block =
         game_call<GameFn::mem_alloc>(*length + 1, kNoAllocationKind, kNoSourceFile, kNoSourceLine);
     if (block == 0) return false;
@@ -333,23 +313,26 @@ bool read_recorded_texts(SceneStateReader& in, std::uint32_t location) {
   }
 }
 
-std::int32_t read_scene_state(SceneStateReader& in, std::uint32_t location) {
-  if (static_cast<std::int32_t>(game_call<GameFn::record_pool_load>(in.stream())) < 0)
-    return kDamaged;
-  const std::optional<std::int32_t> actor = read_location_header(in, location);
+// Each of this file's sections is read within what the chunk has left after
+// the sections of others before it.
+std::int32_t read_scene_state(std::uint32_t stream, std::uint32_t location) {
+  if (static_cast<std::int32_t>(game_call<GameFn::record_pool_load>(stream)) < 0) return kDamaged;
+  SavedChunkReader header(stream);
+  const std::optional<std::int32_t> actor = read_location_header(header, location);
   if (!actor) return kDamaged;
   set_up_saved_scene(location);
-  if (static_cast<std::int32_t>(game_call<GameFn::pending_actions_load>(in.stream())) < 0)
+  if (static_cast<std::int32_t>(game_call<GameFn::pending_actions_load>(stream)) < 0)
     return kDamaged;
   restore_actor(location, *actor);
-  if (!read_object_states(in) || !read_scene_lists(in, location) ||
-      !read_location_trailer(in, location))
+  SavedChunkReader scene(stream);
+  if (!read_object_states(scene) || !read_scene_lists(scene, location) ||
+      !read_location_trailer(scene, location))
     return kDamaged;
   place_saved_objects(location);
   restore_waiting_objects(location);
-  if (static_cast<std::int32_t>(game_call<GameFn::events_load>(in.stream())) < 0)
-    return kDamaged;
-  return read_recorded_texts(in, location) ? kLoaded : kDamaged;
+  if (static_cast<std::int32_t>(game_call<GameFn::events_load>(stream)) < 0) return kDamaged;
+  SavedChunkReader texts(stream);
+  return read_recorded_texts(texts, location) ? kLoaded : kDamaged;
 }
 
 }  // namespace
@@ -368,8 +351,7 @@ std::int32_t scene_state_serialize(std::uint32_t stream, std::int32_t size) {
 std::int32_t scene_state_load(std::uint32_t stream) {
   const std::uint32_t location = current_location();
   tear_scene_down(location);
-  SceneStateReader in(stream);
-  return read_scene_state(in, location);
+  return read_scene_state(stream, location);
 }
 
 void scene_lists_clear() {

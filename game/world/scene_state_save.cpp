@@ -8,6 +8,7 @@
 #include "game/world/object_records.h"
 #include "game/world/object_state_saves.h"
 #include "game/world/pool_records.h"
+#include "game/world/saved_chunk_bound.h"
 #include "game/world/scene_state_chunk.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -24,109 +25,89 @@ constexpr LocationList kIdLists[] = {
     LocationList::walkers,      LocationList::timed,       LocationList::deactivated_2,
     LocationList::added,        LocationList::spare_16};
 
-// Writes through a buffer of its own on the guest stack; write results are
-// not tested, as the chunk's writer reports nothing.
-class SceneStateWriter {
- public:
-  explicit SceneStateWriter(std::uint32_t stream) : stream_(stream), scratch_(kScratchBytes) {}
-
-  void bytes(std::uint32_t address, std::uint32_t count) {
-    game_call<GameFn::fwrite>(address, count, 1u, stream_);
-  }
-  void word(std::uint32_t value) {
-    wr32(scratch_.address(), value);
-    bytes(scratch_.address(), 4);
-  }
-  void byte(std::uint8_t value) {
-    wr8(scratch_.address(), value);
-    bytes(scratch_.address(), 1);
-  }
-
- private:
-  static constexpr std::uint32_t kScratchBytes = 4;
-  std::uint32_t stream_;
-  GuestFrame scratch_;
-};
-
-void write_location_header(SceneStateWriter& out, std::uint32_t location) {
-  out.word(kLocationHeaderTag);
-  out.byte(rd8(location + kLocationRebuildPending));
-  for (const std::uint32_t field : kLocationHeaderFields) out.word(rd32(location + field));
+// Write results are not tested: the chunk's writer reports nothing.
+void write_scene_bytes(std::uint32_t stream, std::uint32_t address, std::uint32_t count) {
+  game_call<GameFn::fwrite>(address, count, 1u, stream);
 }
 
-void write_object_states(SceneStateWriter& out, std::uint32_t location) {
-  out.word(kObjectStatesTag);
+void write_location_header(std::uint32_t stream, std::uint32_t location) {
+  write_chunk_word(stream, kLocationHeaderTag);
+  write_scene_bytes(stream, location + kLocationRebuildPending, 1);
+  for (const std::uint32_t field : kLocationHeaderFields) write_scene_bytes(stream, location + field, 4);
+}
+
+void write_object_states(std::uint32_t stream, std::uint32_t location) {
+  write_chunk_word(stream, kObjectStatesTag);
   GuestFrame record(kObjectStateBytes);
   guest_zero_range(record.address(), kObjectStateBytes);
   for (const LocationList list : kFullStateLists) {
     for (std::uint32_t node = rd32(location + location_list(list)); node != 0;
          node = rd32(node + kListNodeNext)) {
       game_call<GameFn::object_state_fill>(rd32(node + kListNodeData), record.address());
-      out.bytes(record.address(), kObjectStateBytes);
+      write_scene_bytes(stream, record.address(), kObjectStateBytes);
     }
     wr32(record.address() + kPoolRecordOwner, static_cast<std::uint32_t>(kObjectStatesEnd));
-    out.bytes(record.address(), kObjectStateBytes);
+    write_scene_bytes(stream, record.address(), kObjectStateBytes);
   }
 }
 
 void write_scene_lists(std::uint32_t stream, std::uint32_t location) {
-  SceneStateWriter(stream).word(kSceneListsTag);
+  write_chunk_word(stream, kSceneListsTag);
   for (const LocationList list : kIdLists)
     game_call<GameFn::scene_list_save>(stream, rd32(location + location_list(list)),
                                        static_cast<std::uint32_t>(list));
   game_call<GameFn::scene_list_save>(stream, 0u, kSceneListsEnd);
 }
 
-void write_location_trailer(SceneStateWriter& out, std::uint32_t location) {
+void write_location_trailer(std::uint32_t stream, std::uint32_t location) {
   for (const TrailerField& field : kLocationTrailer) {
     if (field.location != kTrailerObjectId) {
-      out.bytes(location + field.location, field.bytes);
+      write_scene_bytes(stream, location + field.location, field.bytes);
       continue;
     }
     const std::uint32_t object = rd32(location + kLocationObject188);
-    out.word(object != 0 ? rd32(object + kObjectId) : static_cast<std::uint32_t>(kNoObject));
+    write_chunk_word(stream, object != 0 ? rd32(object + kObjectId)
+                                         : static_cast<std::uint32_t>(kNoObject));
   }
 }
 
-void write_recorded_texts(SceneStateWriter& out, std::uint32_t location) {
+void write_recorded_texts(std::uint32_t stream, std::uint32_t location) {
   for (std::uint32_t node = rd32(location + kLocationConversationTexts); node != 0;
        node = rd32(node + kListNodeNext)) {
     const std::uint32_t text = rd32(node + kListNodeData);
     const std::uint32_t bytes = game_call<GameFn::strlen>(text) + 1;
-    out.word(bytes);
-    out.bytes(text, bytes);
+    write_chunk_word(stream, bytes);
+    write_scene_bytes(stream, text, bytes);
   }
-  out.word(static_cast<std::uint32_t>(kRecordedTextsEnd));
+  write_chunk_word(stream, static_cast<std::uint32_t>(kRecordedTextsEnd));
 }
 
 }  // namespace
 
 std::int32_t scene_state_save(std::uint32_t stream) {
   const std::uint32_t location = current_location();
-  SceneStateWriter out(stream);
   game_call<GameFn::objects_commit_all>();
   game_call<GameFn::record_pool_save>(stream);
-  write_location_header(out, location);
+  write_location_header(stream, location);
   game_call<GameFn::pending_actions_save>(stream);
-  write_object_states(out, location);
+  write_object_states(stream, location);
   write_scene_lists(stream, location);
-  write_location_trailer(out, location);
+  write_location_trailer(stream, location);
   game_call<GameFn::events_save>(stream);
-  write_recorded_texts(out, location);
+  write_recorded_texts(stream, location);
   return 1;
 }
 
 void scene_list_save(std::uint32_t stream, std::uint32_t list, std::uint32_t index) {
-  SceneStateWriter out(stream);
   if (index == kSceneListsEnd) {
-    out.word(kSceneListsEnd);
-    out.word(static_cast<std::uint32_t>(kNoObject));
+    write_chunk_word(stream, kSceneListsEnd);
+    write_chunk_word(stream, static_cast<std::uint32_t>(kNoObject));
   }
   for (std::uint32_t node = list; node != 0; node = rd32(node + kListNodeNext)) {
     const std::uint32_t id = rd32(rd32(node + kListNodeData) + kObjectId);
     game_call<GameFn::debug_printf>(kListedObjectLine, id);
-    out.word(index);
-    out.word(id);
+    write_chunk_word(stream, index);
+    write_chunk_word(stream, id);
   }
 }
 

@@ -64,8 +64,8 @@ TEST_F(SceneStateLoad, ASavedSceneComesBackOverAnotherOne) {
     wr32(o + kObjectX, 100 + static_cast<std::uint32_t>(id & 0xFF));
     wr32(o + kObjectY, 200);
     wr8(o + kObjectScene, kSavedScene);
-    poke_string(o + kObjectName, "renamed");
-    poke_string(o + kObjectConversation, "a changed text");
+    poke_text(o + kObjectName, "renamed");
+    poke_text(o + kObjectConversation, "a changed text");
     wr32(o + kObjectTime, 10500);  // due in 500
   }
   wr32(L + kLocationActor, static_cast<std::uint32_t>(kA));
@@ -120,7 +120,7 @@ TEST_F(SceneStateLoad, ASavedSceneComesBackOverAnotherOne) {
   std::vector<std::string> run;
   for (const RecordedCall& call : calls_of(GameFn::dialogue_run)) {
     EXPECT_EQ(call.arguments[0], static_cast<std::uint32_t>(kSavedLocation));
-    run.push_back(peek_string(call.arguments[3]));
+    run.push_back(peek_text(call.arguments[3]));
   }
   EXPECT_EQ(run, (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(recorded_texts(), (std::vector<std::string>{"first", "second"}));
@@ -186,11 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                    c.header[4] = 10;
                  },
                  {},
-                 [](SceneStateProbe& t) {
+                 [](SceneStateProbe& p) {
                    EXPECT_EQ(rd32(L + kLocationActorRecord), 0u);
                    EXPECT_EQ(rd32(L + kLocationSecondActorRecord), 0u);
                    EXPECT_EQ(rds32(L + kLocationActor), kA);
-                   EXPECT_EQ(t.ids(LocationList::placed),
+                   EXPECT_EQ(p.ids(LocationList::placed),
                              std::vector<std::int32_t>{});
                  }},
         LoadCase{"the acting object's state is applied without listing it twice",
@@ -199,35 +199,35 @@ INSTANTIATE_TEST_SUITE_P(
                    c.object_states[0] = {state_with(kA, [](FieldBytes& r) { r.set(28, 4, 77); })};
                  },
                  {},
-                 [](SceneStateProbe& t) {
-                   EXPECT_EQ(t.ids(LocationList::placed), std::vector<std::int32_t>{kA});
-                   EXPECT_EQ(rds32(t.loaded(kA) + kObjectX), 77);
-                   EXPECT_EQ(rd32(L + kLocationActorRecord), t.loaded(kA));
+                 [](SceneStateProbe& p) {
+                   EXPECT_EQ(p.ids(LocationList::placed), std::vector<std::int32_t>{kA});
+                   EXPECT_EQ(rds32(p.loaded(kA) + kObjectX), 77);
+                   EXPECT_EQ(rd32(L + kLocationActorRecord), p.loaded(kA));
                  }},
         LoadCase{"a carried object goes to the panel once, 0x7002 never",
                  [](SceneStateChunk& c) {
                    c.scene_lists = {{3, kCarried}, {3, kNoPanelItem}, {3, kCarried}};
                  },
                  {},
-                 [](SceneStateProbe& t) {
-                   EXPECT_EQ(t.ids(LocationList::carried),
+                 [](SceneStateProbe& p) {
+                   EXPECT_EQ(p.ids(LocationList::carried),
                              (std::vector<std::int32_t>{kCarried, kNoPanelItem}));
-                   EXPECT_EQ(t.panel_items(), std::vector<std::int32_t>{kCarried});
-                   EXPECT_EQ(rds32(t.loaded(kCarried) + kObjectY), -1);
+                   EXPECT_EQ(p.panel_items(), std::vector<std::int32_t>{kCarried});
+                   EXPECT_EQ(rds32(p.loaded(kCarried) + kObjectY), -1);
                  }},
         LoadCase{"a global object loads while no location is entered and is stamped 255",
                  [](SceneStateChunk& c) { c.scene_lists = {{0, kGlobal}, {0, kGlobal}}; },
-                 [](SceneStateProbe& t) {
-                   t.fake(GameFn::object_load, [&t](const RecordedCall& call) {
-                     t.load_number_seen = rd32(L + kLocationNumber);
-                     return t.object(static_cast<std::int32_t>(call.arguments[0]));
+                 [](SceneStateProbe& p) {
+                   p.fake(GameFn::object_load, [&p](const RecordedCall& call) {
+                     p.load_number_seen = rd32(L + kLocationNumber);
+                     return p.object(static_cast<std::int32_t>(call.arguments[0]));
                    });
                  },
-                 [](SceneStateProbe& t) {
-                   EXPECT_EQ(t.load_number_seen, 0xFFFFFFFFu);
+                 [](SceneStateProbe& p) {
+                   EXPECT_EQ(p.load_number_seen, 0xFFFFFFFFu);
                    EXPECT_EQ(rds32(L + kLocationNumber), kSavedLocation);
-                   EXPECT_EQ(t.ids(LocationList::global), std::vector<std::int32_t>{kGlobal});
-                   EXPECT_EQ(rd8(t.loaded(kGlobal) + kObjectScene), 255);
+                   EXPECT_EQ(p.ids(LocationList::global), std::vector<std::int32_t>{kGlobal});
+                   EXPECT_EQ(rd8(p.loaded(kGlobal) + kObjectScene), 255);
                  }},
         LoadCase{"ids under lists 1, 2, 12 and 17 change no list; above 17 a debug line",
                  [](SceneStateChunk& c) {
@@ -235,62 +235,62 @@ INSTANTIATE_TEST_SUITE_P(
                    c.end_id = kTimed;
                  },
                  {},
-                 [](SceneStateProbe& t) {
+                 [](SceneStateProbe& p) {
                    for (std::uint32_t i = 0; i < kLocationObjectListCount; ++i)
-                     EXPECT_EQ(t.ids(static_cast<LocationList>(i)), std::vector<std::int32_t>{}) << i;
+                     EXPECT_EQ(p.ids(static_cast<LocationList>(i)), std::vector<std::int32_t>{}) << i;
                    EXPECT_EQ(g_service_fakes.prints.back().at(0), 0x501204u);
                  }},
         LoadCase{"an empty list 2 places and redraws nothing, and no text runs",
                  [](SceneStateChunk&) {}, {},
-                 [](SceneStateProbe& t) {
-                   EXPECT_TRUE(t.calls_of(GameFn::location_place_object).empty());
-                   EXPECT_TRUE(t.calls_of(GameFn::redraw_location_screen).empty());
-                   EXPECT_TRUE(t.calls_of(GameFn::dialogue_run).empty());
+                 [](SceneStateProbe& p) {
+                   EXPECT_TRUE(p.calls_of(GameFn::location_place_object).empty());
+                   EXPECT_TRUE(p.calls_of(GameFn::redraw_location_screen).empty());
+                   EXPECT_TRUE(p.calls_of(GameFn::dialogue_run).empty());
                    EXPECT_EQ(rd32(L + kLocationConversationTexts), 0u);
                  }},
         LoadCase{"a sequence that has ended gets no animation step",
                  [](SceneStateChunk& c) { c.object_states[1] = {waiting_with_sprite(9)}; },
-                 [](SceneStateProbe& t) {
-                   t.fake(
+                 [](SceneStateProbe& p) {
+                   p.fake(
                        GameFn::sprite_get_flags, [](const RecordedCall&) { return 0x04u; });
                  },
-                 [](SceneStateProbe& t) {
-                   EXPECT_EQ(t.calls_of(GameFn::sprite_animate).size(), 0u);
-                   EXPECT_EQ(t.calls_of(GameFn::sprite_hide).size(), 1u);
-                   EXPECT_EQ(rds32(t.loaded(kC) + kObjectSpriteState), 1);
+                 [](SceneStateProbe& p) {
+                   EXPECT_EQ(p.calls_of(GameFn::sprite_animate).size(), 0u);
+                   EXPECT_EQ(p.calls_of(GameFn::sprite_hide).size(), 1u);
+                   EXPECT_EQ(rds32(p.loaded(kC) + kObjectSpriteState), 1);
                  }},
         LoadCase{"a sequence that never ends gets twenty steps",
                  [](SceneStateChunk& c) { c.object_states[1] = {waiting_with_sprite(9)}; },
                  {},
-                 [](SceneStateProbe& t) {
-                   EXPECT_EQ(t.calls_of(GameFn::sprite_animate).size(), 20u);
-                   EXPECT_EQ(t.calls_of(GameFn::sprite_set_sequence).at(0).arguments[1], 2u);
+                 [](SceneStateProbe& p) {
+                   EXPECT_EQ(p.calls_of(GameFn::sprite_animate).size(), 20u);
+                   EXPECT_EQ(p.calls_of(GameFn::sprite_set_sequence).at(0).arguments[1], 2u);
                  }},
         LoadCase{"a waiting object moved into the shown scene stands there and shows",
                  [](SceneStateChunk& c) { c.object_states[1] = {waiting_with_sprite(kSavedScene)}; },
-                 [](SceneStateProbe& t) {
-                   t.fake(
+                 [](SceneStateProbe& p) {
+                   p.fake(
                        GameFn::object_ext8_value,
                        [](const RecordedCall&) { return static_cast<std::uint32_t>(kSavedScene); });
                  },
-                 [](SceneStateProbe& t) {
-                   const std::uint32_t sprite = rd32(t.loaded(kC) + kObjectSprite);
+                 [](SceneStateProbe& p) {
+                   const std::uint32_t sprite = rd32(p.loaded(kC) + kObjectSprite);
                    ASSERT_NE(sprite, 0u);
                    const std::vector<std::uint32_t> layer =
-                       t.calls_of(GameFn::control_set_layer).at(0).arguments;
+                       p.calls_of(GameFn::control_set_layer).at(0).arguments;
                    EXPECT_EQ(layer.at(0), sprite);
                    EXPECT_EQ(static_cast<std::int32_t>(layer.at(1)), -200);
-                   EXPECT_EQ(t.calls_of(GameFn::sprite_show).size(), 1u);
-                   EXPECT_EQ(t.calls_of(GameFn::scene_update).size(), 1u);
-                   EXPECT_TRUE(t.calls_of(GameFn::sprite_hide).empty());
+                   EXPECT_EQ(p.calls_of(GameFn::sprite_show).size(), 1u);
+                   EXPECT_EQ(p.calls_of(GameFn::scene_update).size(), 1u);
+                   EXPECT_TRUE(p.calls_of(GameFn::sprite_hide).empty());
                  }},
         LoadCase{"a saved remainder is due that long after loading",
                  [](SceneStateChunk& c) {
                    c.object_states[2] = {state_with(kD, [](FieldBytes& r) { r.set(224, 4, 500); })};
                  },
                  {},
-                 [](SceneStateProbe& t) {
-                   EXPECT_EQ(rd32(t.loaded(kD) + kObjectTime), game_clock() + 500);
+                 [](SceneStateProbe& p) {
+                   EXPECT_EQ(rd32(p.loaded(kD) + kObjectTime), game_clock() + 500);
                  }}));
 
 // ---- Damaged chunks

@@ -39,10 +39,10 @@ void describe_object(std::uint32_t record, std::int32_t id) {
   wr32(record + kObjectY, static_cast<std::uint32_t>(kObjectNotPlaced));
   char name[kObjectNameBytes];
   std::snprintf(name, sizeof name, "obj%x", static_cast<unsigned>(id));
-  poke_string(record + kObjectName, name);
+  poke_text(record + kObjectName, name);
   char text[kObjectConversationBytes];
   std::snprintf(text, sizeof text, "what obj%x says", static_cast<unsigned>(id));
-  poke_string(record + kObjectConversation, text);
+  poke_text(record + kObjectConversation, text);
   wr32(record + kObjectSpriteState, static_cast<std::uint32_t>(kNoSpriteState));
   wr32(record + kObjectTag, kObjectTagValue);
 }
@@ -157,7 +157,7 @@ std::vector<std::int32_t> SceneStateTest::list_ids(LocationList list) {
 void SceneStateTest::record_text(const std::string& text) {
   const auto bytes = static_cast<std::uint32_t>(text.size() + 1);
   const std::uint32_t block = game_call<GameFn::mem_alloc>(bytes, 0u, 0u, 0u);
-  poke_string(block, text);
+  poke_text(block, text);
   const std::uint32_t texts = kSceneStateLocation + kLocationConversationTexts;
   wr32(texts, game_call<GameFn::list_append>(rd32(texts), block));
 }
@@ -166,7 +166,7 @@ std::vector<std::string> SceneStateTest::recorded_texts() {
   std::vector<std::string> texts;
   for (std::uint32_t node = rd32(kSceneStateLocation + kLocationConversationTexts); node != 0;
        node = rd32(node + kListNodeNext))
-    texts.push_back(peek_string(rd32(node + kListNodeData)));
+    texts.push_back(peek_text(rd32(node + kListNodeData)));
   return texts;
 }
 
