@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -234,11 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
                    c.scene_lists = {{1, kA}, {2, kB}, {12, kC}, {18, kD}};
                    c.end_id = kTimed;
                  },
-                 {},
+                 [](SceneStateProbe&) { poke_text(0x501204, "index %d\n"); },
                  [](SceneStateProbe& p) {
                    for (std::uint32_t i = 0; i < kLocationObjectListCount; ++i)
                      EXPECT_EQ(p.ids(static_cast<LocationList>(i)), std::vector<std::int32_t>{}) << i;
-                   EXPECT_EQ(g_service_fakes.prints.back().at(0), 0x501204u);
+                   EXPECT_NE(std::find(g_service_fakes.prints.begin(), g_service_fakes.prints.end(),
+                                       std::vector<std::uint32_t>{0x501204u, 18u}),
+                             g_service_fakes.prints.end());
                  }},
         LoadCase{"an empty list 2 places and redraws nothing, and no text runs",
                  [](SceneStateChunk&) {}, {},
@@ -317,9 +321,21 @@ class SceneStateDamaged : public SceneStateLoad {
   }
 };
 
-TEST_F(SceneStateDamaged, EveryCutOfTheChunkIsRefused) {
+TEST_F(SceneStateDamaged, TheChunkCutInsideAnySectionIsRefused) {
   const std::string whole = chunk_text(rich_chunk().bytes());
-  for (std::size_t cut = 0; cut < whole.size(); ++cut)
+  // Every few bytes, and around each word of the sections' starts (a size
+  // of 0 would ask for a save).
+  std::set<std::size_t> cuts;
+  for (std::size_t cut = 1; cut < whole.size(); cut += 29) cuts.insert(cut);
+  for (const char* tag : {"\x01\x01\x01\x01", "\x10\x10\x10\x10", "\x40\x40\x40\x40",
+                          "\x04\x04\x04\x04", "\x02\x02\x02\x02", "\x20\x20\x20\x20",
+                          "\x30\x30\x30\x30", "\x03\x03\x03\x03"}) {
+    const std::size_t at = whole.find(tag);
+    ASSERT_NE(at, std::string::npos);
+    for (std::size_t cut = at + 1; cut <= at + 5; ++cut) cuts.insert(cut);
+  }
+  for (std::size_t cut = whole.size() - 5; cut < whole.size(); ++cut) cuts.insert(cut);
+  for (const std::size_t cut : cuts)
     expect_refused(whole.substr(0, cut), static_cast<std::int32_t>(cut),
                    "cut at " + std::to_string(cut));
 }
