@@ -432,6 +432,33 @@ Seeds event_sections_seeds() {
           {"empty", sized_then(resource, event_sections({}, {}))}};
 }
 
+// The chunk's size, then the record pool's section (a short save and a
+// scene's kind-8 record) and the two pending-action sections (arrivals with
+// and without an object, one deferred action).
+Seeds pool_pending_sections_seeds() {
+  const auto word = [](Bytes& out, std::int64_t value) {
+    put_le(out, static_cast<std::uint32_t>(value), 4);
+  };
+  Bytes sections;
+  for (const std::int64_t value : {0x01010101, 4000, 1}) word(sections, value);
+  append(sections, FieldBytes(52).set(0, 4, 3).set(4, 4, 1).set(16, 4, 0x20).set(28, 4, 100).bytes());
+  word(sections, 8);
+  append(sections, FieldBytes(28).set(0, 4, 5).set(4, 4, 8).set(16, 4, 3).set(20, 4, 4).bytes());
+  word(sections, -1);
+  for (const std::int64_t value : {0x40404040, 2}) word(sections, value);
+  append(sections, FieldBytes(24).set(0, 1, 1).set(4, 4, 3).set(8, 4, -1).set(12, 4, 16).bytes());
+  append(sections, FieldBytes(24).set(0, 1, 2).set(4, 4, -1).set(12, 4, 4).set(16, 4, 10).bytes());
+  for (const std::int64_t value : {0x04040404, 1}) word(sections, value);
+  append(sections, FieldBytes(24).set(0, 1, 6).set(4, 4, 7).set(8, 4, 0x7002).bytes());
+  Bytes whole;
+  put_u16(whole, sections.size());
+  append(whole, sections);
+  Bytes empty;
+  put_u16(empty, 28);
+  for (const std::int64_t value : {0x01010101, 0, -1, 0x40404040, 0, 0x04040404, 0}) word(empty, value);
+  return {{"pool_and_pending", whole}, {"empty", empty}};
+}
+
 Seeds dialogue_chunks_seeds() {
   // One pooled script of one node with two state bytes, one history block.
   Bytes dialogue = {0};
@@ -837,6 +864,7 @@ int main(int argc, char** argv) {
       {"dialogue_script_fuzz", dialogue_script_seeds()},
       {"dialogue_chunks_fuzz", dialogue_chunks_seeds()},
       {"event_sections_fuzz", event_sections_seeds()},
+      {"pool_pending_sections_fuzz", pool_pending_sections_seeds()},
       {"draw_script_fuzz", draw_script_seeds()},
       {"saved_game_fuzz", saved_game_seeds()},
       {"settings_file_fuzz", settings_file_seeds()},

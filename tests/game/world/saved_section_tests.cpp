@@ -376,23 +376,28 @@ TEST_F(SavedSections, ADamagedPendingSectionEndsTheLoadWithMinusOne) {
 TEST_F(SavedSections, AWrongPendingTagEndsTheGame) {
   const struct {
     Bytes section;
-    std::uint32_t line, message;
+    std::vector<std::vector<std::uint32_t>> prints;
+    std::uint32_t message;
   } cases[] = {
-      {pending_section(kDeferredSectionTag, 0, {}), 2071, 0x5012A8},
+      {pending_section(kDeferredSectionTag, 0, {}),
+       {{0x50126D, 0x50124A}, {0x501284, 0x501271, 2071}},
+       0x5012A8},
       {[] {
          Bytes bytes = pending_section(kArrivalSectionTag, 0, {});
          append(bytes, pending_section(kArrivalSectionTag, 0, {}));
          return bytes;
        }(),
-       2097, 0x501340},
+       {{0x501305, 0x5012E2}, {0x50131C, 0x501309, 2097}},
+       0x501340},
   };
   for (const auto& test : cases) {
-    SCOPED_TRACE(test.line);
+    SCOPED_TRACE(test.message);
+    poke_text(test.prints[0][0], "%s\n");
+    poke_text(test.prints[1][0], "%s line %d\n");
     g_service_fakes = {};
     expect_game_end([&] { read_section(GameFn::pending_actions_load, test.section); });
+    EXPECT_EQ(g_service_fakes.prints, test.prints);
     EXPECT_EQ(g_service_fakes.fatals, (std::vector<FatalCall>{{0, test.message, 0xFFFFFFFF}}));
-    ASSERT_EQ(g_service_fakes.prints.size(), 2u);
-    EXPECT_EQ(g_service_fakes.prints[1].back(), test.line);
   }
 }
 
