@@ -18,6 +18,10 @@
 #include "game/screen/game_clock.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
+#include "game/world/pending_actions.h"
+#include "game/world/pool_records.h"
+#include "game/world/record_pool.h"
+#include "game/shell/node_pool.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/field_bytes.h"
 #include "tests/game/support/scene_state_bytes.h"
@@ -39,6 +43,39 @@ Bytes full_state(std::uint32_t object) {
   guest_zero_range(record, 228);
   game_call<GameFn::object_state_fill>(object, record);
   return peek_bytes(record, 228);
+}
+
+// The listed records of the pool: each record's bytes but its link word.
+std::vector<Bytes> pool_records() {
+  std::vector<Bytes> records;
+  for (std::uint32_t record = rd32(kPoolRecords); record != 0;
+       record = rd32(record + kPoolRecordNext)) {
+    const auto kind = static_cast<std::int32_t>(rd32(record + kPoolRecordKind));
+    const std::uint32_t bytes = pool_kind_info(kind) ? pool_kind_info(kind)->bytes : 16;
+    Bytes copy = peek_bytes(record, bytes);
+    for (std::uint32_t i = 0; i < 4; ++i) copy[kPoolRecordNext + i] = 0;
+    records.push_back(copy);
+  }
+  return records;
+}
+
+// A pending action of `object` (0: none) with `x` to tell it by.
+std::uint32_t pending_action(std::uint32_t object, std::int32_t x) {
+  const std::uint32_t action = game_call<GameFn::mem_alloc>(24u, 0u, 0u, 0u);
+  wr8(action, 1);
+  wr32(action + 4, object);
+  wr32(action + 16, static_cast<std::uint32_t>(x));
+  return action;
+}
+
+// The pending actions of a list, head first, as {object, x}.
+std::vector<std::pair<std::uint32_t, std::int32_t>> pending_of(std::uint32_t list) {
+  std::vector<std::pair<std::uint32_t, std::int32_t>> actions;
+  for (std::uint32_t node = rd32(list); node != 0; node = rd32(node + kListNodeNext)) {
+    const std::uint32_t action = rd32(node + kListNodeData);
+    actions.emplace_back(rd32(action + 4), rds32(action + 16));
+  }
+  return actions;
 }
 
 class SceneStateLoad : public SceneStateTest {
@@ -78,6 +115,18 @@ TEST_F(SceneStateLoad, ASavedSceneComesBackOverAnotherOne) {
   wr32(L + kLocationValue196, 196);
   record_text("first");
   record_text("second");
+  // Pool records of every kind; a trigger save is not carried.
+  for (const PoolKindInfo& info : kPoolKinds) {
+    const std::uint32_t record = new_pool_record(kD, info.kind, 0);
+    for (std::uint32_t i = 16; i < info.bytes; ++i) wr8(record + i, static_cast<std::uint8_t>(i));
+    if (info.location_bound) wr32(record + kPoolRecordLocation, kSavedLocation);
+  }
+  for (const std::int32_t x : {1, 2, 3})  // A, B, C
+    wr32(kArrivalActions,
+         game_call<GameFn::list_append>(rd32(kArrivalActions), pending_action(object(kB), x)));
+  wr32(kDeferredActions, game_call<GameFn::list_append>(0u, pending_action(0, 9)));
+  std::vector<Bytes> pool = pool_records();
+  pool.pop_back();  // the trigger save
 
   std::map<std::int32_t, Bytes> states;
   for (const std::int32_t id : {kA, kB, kC, kD}) states[id] = full_state(object(id));
@@ -93,6 +142,8 @@ TEST_F(SceneStateLoad, ASavedSceneComesBackOverAnotherOne) {
     set_list(static_cast<LocationList>(i), {saved_object_id(0x40 + static_cast<std::int32_t>(i))});
   guest_zero_range(L, 116);
   wr32(L + kLocationConversationTexts, 0);
+  new_pool_record(kA, PoolKind::short_save, 0);
+  wr32(kArrivalActions, game_call<GameFn::list_append>(0u, pending_action(0, 7)));
   wr32(kGameClock, 50000);
 
   const ChunkRead read = load_chunk(chunk);
@@ -102,7 +153,15 @@ TEST_F(SceneStateLoad, ASavedSceneComesBackOverAnotherOne) {
   for (const auto& [list, ids] : lists)
     EXPECT_EQ(list_ids(list), ids) << "list " << static_cast<int>(list);
   for (const auto& [id, state] : states) EXPECT_EQ(full_state(loaded(id)), state) << std::hex << id;
-  EXPECT_EQ(rds32(loaded(kA) + kObjectTime), 50500);
+  // Timers run from the clock of the saved pool section.
+  EXPECT_EQ(game_clock(), 10000u);
+  EXPECT_EQ(rds32(loaded(kA) + kObjectTime), 10500);
+  EXPECT_EQ(pool_records(), pool);
+  EXPECT_EQ(pending_of(kArrivalActions),
+            (std::vector<std::pair<std::uint32_t, std::int32_t>>{
+                {loaded(kB), 3}, {loaded(kB), 2}, {loaded(kB), 1}}));
+  EXPECT_EQ(pending_of(kDeferredActions),
+            (std::vector<std::pair<std::uint32_t, std::int32_t>>{{0, 9}}));
   // The header comes back with the acting objects resolved again.
   Bytes header = peek_bytes(L, 116);
   for (const std::uint32_t pointer : {kLocationSecondActorRecord, kLocationActorRecord})
@@ -355,6 +414,8 @@ TEST_F(SceneStateDamaged, WrongWordsAreRefused) {
   const Damage damages[] = {
       {"the pool section's tag", 0, 0x02020202},
       {"the header's tag", header, 0x01010101},
+      {"a pool kind of 3", 8, 3},
+      {"a pending count of 2^31", header + 45 + 4, 0x80000000u},
       {"the object states' tag", states, 0x20202020},
       {"the scene lists' tag", lists, 0x02020202},
       {"the event sections' tag", events, 0x03030303},
@@ -368,6 +429,28 @@ TEST_F(SceneStateDamaged, WrongWordsAreRefused) {
     ASSERT_NE(file, chunk_text(good.bytes())) << damage.name;
     expect_refused(file, static_cast<std::int32_t>(file.size()), damage.name);
   }
+}
+
+TEST_F(SceneStateDamaged, APendingSectionWithTheOtherOnesTagEndsTheGame) {
+  // The arrival section's tag, then the deferred one's, swapped in turn.
+  const struct {
+    std::size_t from, to;
+    std::uint32_t message;
+  } swaps[] = {{8, 0, 0x5012A8}, {0, 8, 0x501340}};
+  for (const auto& swap : swaps) {
+    SceneStateChunk chunk;
+    std::copy_n(chunk.pending.begin() + swap.from, 4, chunk.pending.begin() + swap.to);
+    g_service_fakes = {};
+    expect_game_end([&] { load_chunk(chunk_text(chunk.bytes())); });
+    EXPECT_EQ(g_service_fakes.fatals, (std::vector<FatalCall>{{0, swap.message, 0xFFFFFFFF}}));
+  }
+}
+
+TEST_F(SceneStateDamaged, APendingCountOfMinusOneReadsAsNoRecords) {
+  SceneStateChunk chunk;
+  std::copy_n(chunk_word(0xFFFFFFFF).begin(), 4, chunk.pending.begin() + 4);
+  const Bytes bytes = chunk.bytes();
+  EXPECT_EQ(load_chunk(chunk_text(bytes)).result, 1);
 }
 
 TEST_F(SceneStateDamaged, AChunkNotReadToItsEndOrOfANegativeSizeIsRefused) {

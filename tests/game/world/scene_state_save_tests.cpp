@@ -12,6 +12,7 @@
 #include "game/screen/game_clock.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
+#include "game/world/record_pool.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/field_bytes.h"
 #include "tests/game/support/scene_state_bytes.h"
@@ -128,17 +129,24 @@ TEST_F(SceneStateSave, ObjectsOfListsTwoOneAndTwelveAreWrittenWholeTheOthersAsId
                                         std::string("hello\0", 6) + chunk_word(0xFFFFFFFF));
 }
 
-TEST_F(SceneStateSave, SavingTwiceWritesTheSameChunkAndTouchesNoList) {
+TEST_F(SceneStateSave, SavingTwiceWritesTheSameChunkAndKeepsThePoolAndTheLists) {
   set_list(LocationList::placed, {saved_object_id(0x20)});
   set_list(LocationList::waiting, {saved_object_id(0x21)});
   set_list(LocationList::every_scene, {saved_object_id(0x22)});
   set_list(LocationList::carried, {saved_object_id(0x23)});
   const std::uint32_t placed = location_list_head(LocationList::placed);
+  for (const std::int32_t n : {0x20, 0x21, 0x22}) {
+    new_pool_record(saved_object_id(n), PoolKind::short_save, 0);
+    new_pool_record(saved_object_id(n), PoolKind::full_save, 0);
+  }
 
   const std::string first = save_chunk();
   const std::string second = save_chunk();
 
   EXPECT_EQ(first, second);
+  for (const std::int32_t n : {0x20, 0x21, 0x22})
+    for (const PoolKind kind : {PoolKind::short_save, PoolKind::full_save})
+      EXPECT_NE(find_pool_record(saved_object_id(n), kind), 0u) << n;
   EXPECT_EQ(location_list_head(LocationList::placed), placed);
   EXPECT_EQ(list_ids(LocationList::carried), std::vector<std::int32_t>{saved_object_id(0x23)});
   EXPECT_EQ(calls_of(GameFn::objects_commit_all).size(), 2u);

@@ -6,11 +6,9 @@
 #include "game/shell/node_pool.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
-#include "game/world/saved_chunk_bound.h"
 #include "game/world/scene_state_chunk.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/heap_expectations.h"
-#include "tests/game/support/scene_state_bytes.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/support/guest_machine_test.h"
 
@@ -87,30 +85,6 @@ void SceneStateTest::SetUp() {
         GameFn::locate_walk_area, GameFn::control_set_layer, GameFn::scene_update,
         GameFn::events_free, GameFn::events_load_initial})
     fake(quiet, [](const RecordedCall&) { return 0u; });
-  fake_section(GameFn::record_pool_save, GameFn::record_pool_load, empty_pool_section());
-  fake_section(GameFn::pending_actions_save, GameFn::pending_actions_load,
-               empty_pending_sections());
-}
-
-void SceneStateTest::fake_section(GameFn save, GameFn load, const Bytes& bytes) {
-  fake(save, [bytes](const RecordedCall& call) {
-    const std::uint32_t buffer = game_call<GameFn::mem_alloc>(
-        static_cast<std::uint32_t>(bytes.size()), 0u, 0u, 0u);
-    poke_bytes(buffer, bytes);
-    game_call<GameFn::fwrite>(buffer, static_cast<std::uint32_t>(bytes.size()), 1u,
-                              call.arguments[0]);
-    game_call<GameFn::mem_free>(buffer, 0u, 0u);
-    return 0u;
-  });
-  fake(load, [bytes](const RecordedCall& call) {
-    const auto size = static_cast<std::uint32_t>(bytes.size());
-    if (saved_chunk_bytes_left(call.arguments[0]) < size) return 0xFFFFFFFFu;
-    const std::uint32_t buffer = game_call<GameFn::mem_alloc>(size, 0u, 0u, 0u);
-    const bool read = game_call<GameFn::fread>(buffer, size, 1u, call.arguments[0]) == 1 &&
-                      peek_bytes(buffer, size) == bytes;
-    game_call<GameFn::mem_free>(buffer, 0u, 0u);
-    return read ? 0u : 0xFFFFFFFFu;
-  });
 }
 
 void SceneStateTest::TearDown() {

@@ -3,7 +3,8 @@
 // loaded record, or to a new one made as its description would make it
 // (`described_object`), and unloading forgets them all. The neighbours that
 // draw, place, run dialogues and keep the panel are recorded fakes; the
-// lists, the event sections and the chunk's own functions are real; the heap
+// lists, the record pool, the pending actions, the event sections and the
+// chunk's own functions are real; the heap
 // is the guarded one, so a write outside a block fails the test.
 #pragma once
 
@@ -69,10 +70,6 @@ class SceneStateTest : public CrtTest {
   }
   // Fakes a neighbour (recording its first seven words) with an action.
   void fake(GameFn function, GameCallRecorder::Action action = {});
-
-  // Fakes a section of another subsystem: its writer writes `bytes`, its
-  // reader reads them inside the chunk and answers 0, else -1.
-  void fake_section(GameFn save, GameFn load, const Bytes& bytes);
 
   GameCallRecorder neighbours_;
 
