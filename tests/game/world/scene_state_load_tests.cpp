@@ -25,6 +25,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/field_bytes.h"
 #include "tests/game/support/scene_state_bytes.h"
+#include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/game/world/scene_state_test.h"
 #include "tests/support/guest_machine_test.h"
@@ -187,6 +188,49 @@ TEST_F(SceneStateLoad, ASavedSceneComesBackOverAnotherOne) {
   EXPECT_EQ(recorded_texts(), (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(calls_of(GameFn::location_place_object).size(), 3u);
   EXPECT_EQ(calls_of(GameFn::refresh_location_objects).at(0).arguments[0], 1u);
+}
+
+TEST_F(SceneStateLoad, TheRunningSceneIsTornDownFirst) {
+  set_list(LocationList::placed, {kA, kB});
+  set_list(LocationList::waiting, {kC});
+  set_list(LocationList::carried, {kCarried});
+  set_list(LocationList::accompanying, {kFollower});
+  wr32(object(kB) + kObjectSprite, 0xB000);
+  wr32(object(kB) + kObjectSpriteState, 1);
+  const std::uint32_t placed = location_list_head(LocationList::placed);
+  const std::uint32_t waiting = location_list_head(LocationList::waiting);
+  const std::uint32_t table = game_call<GameFn::mem_alloc>(8u, 0u, 0u, 0u);
+  wr32(L + kLocationNumberTable, table);
+  fake(GameFn::sprite_is_walking,
+       [](const RecordedCall& call) { return call.arguments[0] == 0xB000 ? 1u : 0u; });
+  fake(GameFn::object_table_load, [](const RecordedCall&) { return 0x7A000u; });
+  const std::uint32_t b = object(kB), carried = object(kCarried), follower = object(kFollower);
+
+  EXPECT_EQ(load_chunk(chunk_text(SceneStateChunk().bytes())).result, 1);
+
+  const auto first_words = [this](GameFn function) {
+    std::vector<std::vector<std::uint32_t>> words;
+    for (const RecordedCall& call : calls_of(function))
+      words.push_back({call.arguments[0], call.arguments[1]});
+    return words;
+  };
+  // The walking object's walk and arrival actions end; the sprites go.
+  EXPECT_EQ(first_words(GameFn::object_run_pending),
+            (std::vector<std::vector<std::uint32_t>>{{b, 2}}));
+  EXPECT_EQ(calls_of(GameFn::objects_remove_sprites).at(0).arguments[0], placed);
+  EXPECT_EQ(calls_of(GameFn::objects_remove_sprites).at(1).arguments[0], waiting);
+  // The carried object leaves the panel and the game, as the accompanying one.
+  EXPECT_EQ(calls_of(GameFn::panel_remove_item).at(0).arguments[0],
+            static_cast<std::uint32_t>(kCarried));
+  std::vector<std::uint32_t> deactivated;
+  for (const RecordedCall& call : calls_of(GameFn::object_deactivate))
+    deactivated.push_back(call.arguments[0]);
+  EXPECT_EQ(deactivated, (std::vector<std::uint32_t>{carried, follower}));
+  EXPECT_EQ(calls_of(GameFn::objects_deactivate_all).size(), 1u);
+  // The number table is loaded afresh.
+  const std::vector<std::uint32_t> live = live_heap_addresses();
+  EXPECT_EQ(std::find(live.begin(), live.end(), table), live.end());
+  EXPECT_EQ(rd32(L + kLocationNumberTable), 0x7A000u);
 }
 
 // ---- Sections read into the scene
