@@ -31,6 +31,13 @@ constexpr std::uint32_t kFuzzObjects = 0x00A00000;
 constexpr std::int32_t kFuzzObjectIds = 16;
 
 std::uint32_t fuzz_nothing() { return 0; }
+// Setting a scene up frees the texts recorded in the one before.
+std::uint32_t fuzz_set_up_scene() {
+  const std::uint32_t texts = kFuzzLocation + kLocationConversationTexts;
+  game_call<GameFn::list_destroy>(rd32(texts), guest_address_of(GameFn::mem_free));
+  wr32(texts, 0);
+  return 0;
+}
 std::uint32_t fuzz_sprite(std::uint32_t memory) { return memory; }
 std::uint32_t fuzz_object(std::int32_t id) {
   return id > 0 && id < kFuzzObjectIds
@@ -47,7 +54,7 @@ void install_fakes() {
   for (const GameFn function :
        {GameFn::objects_commit_all, GameFn::objects_remove_sprites,
         GameFn::objects_deactivate_all, GameFn::object_deactivate, GameFn::object_table_load,
-        GameFn::location_setup_scene, GameFn::location_place_object,
+        GameFn::location_place_object,
         GameFn::redraw_location_screen, GameFn::refresh_location_objects,
         GameFn::panel_add_item, GameFn::panel_remove_item, GameFn::dialogue_run,
         GameFn::sprite_is_walking, GameFn::sprite_file_name, GameFn::sprite_set_script_value,
@@ -56,6 +63,7 @@ void install_fakes() {
         GameFn::sprite_set_scale, GameFn::locate_walk_area, GameFn::control_set_layer,
         GameFn::scene_update, GameFn::events_free, GameFn::events_load_initial})
     fake(function, &game_function<&fuzz_nothing>);
+  fake(GameFn::location_setup_scene, &game_function<&fuzz_set_up_scene>);
   fake(GameFn::sprite_create, &game_function<&fuzz_sprite>);
   fake(GameFn::object_resolve, &game_function<&fuzz_object>);
   fake(GameFn::object_load, &game_function<&fuzz_object>);
