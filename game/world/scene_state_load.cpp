@@ -91,7 +91,7 @@ void tear_scene_down(std::uint32_t location) {
 }
 
 // The header's fields; the acting object stays unresolved until the pending
-// actions are read, and is answered.
+// actions are read, and its saved id is returned.
 std::optional<std::int32_t> read_location_header(SavedChunkReader& in, std::uint32_t location) {
   if (!read_tag(in, kLocationHeaderTag, kNoHeaderLine)) return std::nullopt;
   GuestFrame header(kLocationHeaderBytes);
