@@ -42,6 +42,7 @@
 #include "tests/game/support/field_bytes.h"
 #include "tests/game/support/font_builder.h"
 #include "tests/game/support/location_data_builder.h"
+#include "tests/game/support/scene_state_bytes.h"
 #include "tests/host/cd_track_files.h"
 #include "tests/setup/support/disc_images.h"
 #include "tests/setup/support/pbm_builder.h"
@@ -459,6 +460,36 @@ Seeds pool_pending_sections_seeds() {
   return {{"pool_and_pending", whole}, {"empty", empty}};
 }
 
+// The object world's chunk: an empty scene, and one with an acting object,
+// objects in lists 2, 1 and 12, listed ids, a kind-1 pool record, pending
+// actions and recorded texts.
+Seeds scene_state_chunk_seeds() {
+  SceneStateChunk scene;
+  scene.header[1] = 1;
+  scene.pool = [] {
+    Bytes pool;
+    for (const std::uint32_t word : {0x01010101u, 4000u, 1u}) put_le(pool, word, 4);
+    append(pool, FieldBytes(52).set(0, 4, 2).set(4, 4, 1).set(16, 4, 0x20).bytes());
+    put_le(pool, 0xFFFFFFFF, 4);
+    return pool;
+  }();
+  scene.pending = [] {
+    Bytes pending;
+    for (const std::uint32_t word : {0x40404040u, 1u}) put_le(pending, word, 4);
+    append(pending, FieldBytes(24).set(0, 1, 1).set(4, 4, 3).set(16, 4, 10).bytes());
+    for (const std::uint32_t word : {0x04040404u, 1u}) put_le(pending, word, 4);
+    append(pending, FieldBytes(24).set(0, 1, 2).set(4, 4, -1).bytes());
+    return pending;
+  }();
+  scene.object_states = {{{object_state_record(1), object_state_record(2)},
+                          {FieldBytes(object_state_record(3), 228).set(24, 2, 1).set(26, 2, 4).bytes()},
+                          {object_state_record(4)}}};
+  scene.scene_lists = {{0, 5}, {3, 6}, {6, 7}, {13, 8}, {16, 9}};
+  scene.trailer = FieldBytes(SceneStateChunk::empty_trailer(), 42).set(18, 4, 3).bytes();
+  scene.texts = {"first", ""};
+  return {{"scene", scene.bytes()}, {"empty_scene", SceneStateChunk().bytes()}};
+}
+
 Seeds dialogue_chunks_seeds() {
   // One pooled script of one node with two state bytes, one history block.
   Bytes dialogue = {0};
@@ -865,6 +896,7 @@ int main(int argc, char** argv) {
       {"dialogue_chunks_fuzz", dialogue_chunks_seeds()},
       {"event_sections_fuzz", event_sections_seeds()},
       {"pool_pending_sections_fuzz", pool_pending_sections_seeds()},
+      {"scene_state_chunk_fuzz", scene_state_chunk_seeds()},
       {"draw_script_fuzz", draw_script_seeds()},
       {"saved_game_fuzz", saved_game_seeds()},
       {"settings_file_fuzz", settings_file_seeds()},

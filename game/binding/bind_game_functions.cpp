@@ -22,6 +22,7 @@
 #include "game/spans/span_bindings.h"
 #include "game/world/object_timing_bindings.h"
 #include "game/world/saved_section_bindings.h"
+#include "game/world/scene_state_bindings.h"
 #include "game/world/world_bindings.h"
 #include "runtime/host/named_entry_bindings.h"
 #include "runtime/host/sos_bindings.h"
@@ -49,6 +50,7 @@ void bind_game_functions() {
   install_game_bindings(world_bindings());
   install_game_bindings(object_timing_bindings());
   install_game_bindings(saved_section_bindings());
+  install_game_bindings(scene_state_bindings());
   install_game_bindings(script_bindings());
   install_game_bindings(conversation_bindings());
   install_game_bindings(object_op_bindings());

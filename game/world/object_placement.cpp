@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::uint32_t kLastCharacter = 15;
 constexpr std::uint32_t kLastUnsavedPlaceId = 16;
-constexpr std::int16_t kNoSpriteNumber = -1;
 constexpr std::uint8_t kUnplacedScene = 255;
 constexpr std::int32_t kSpotPoints = 4;
 constexpr std::uint32_t kSpotVariantMask = 0x0F;

@@ -52,6 +52,7 @@ inline void set_object_stage(std::uint32_t object, ObjectStage stage) {
 inline constexpr std::uint32_t kObjectLayer = 10;         // i16; -1: the y position
 inline constexpr std::uint32_t kObjectSequence = 12;      // i16; -1: 0, -2 and below hidden
 inline constexpr std::uint32_t kObjectSpriteNumber = 14;  // i16; -1 and -2: no sprite
+inline constexpr std::int16_t kNoSpriteNumber = -1;
 inline constexpr std::uint32_t kObjectX = 16;             // i32; -1: not placed
 inline constexpr std::uint32_t kObjectY = 20;             // i32, the foot of its box
 inline constexpr std::int32_t kObjectNotPlaced = -1;

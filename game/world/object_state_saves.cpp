@@ -44,9 +44,7 @@ void object_save_full(std::uint32_t object) {
   const std::int32_t id = id_of(object);
   if (const std::uint32_t short_save = find_pool_record(id, PoolKind::short_save); short_save != 0)
     game_call<GameFn::record_pool_unlink>(short_save);
-  const std::uint32_t save = pool_record_of(id, PoolKind::full_save, kFullSaveName);
-  copy_record_fields(save, object, kFullSaveFields);
-  wr32(save + kFullSaveTimeLeft, rd32(object + kObjectTime) - game_clock());
+  fill_full_save(pool_record_of(id, PoolKind::full_save, kFullSaveName), object);
 }
 
 std::uint32_t object_ext4_get(std::uint32_t object) {
@@ -84,8 +82,7 @@ void object_restore_full(std::uint32_t object) {
   if (object == 0) return;
   const std::uint32_t save = find_pool_record(id_of(object), PoolKind::full_save);
   if (save == 0) return;
-  wr32(object + kObjectTime, game_clock() + rd32(save + kFullSaveTimeLeft));
-  copy_record_fields_back(object, save, kFullSaveFields);
+  apply_full_save(object, save);
   game_call<GameFn::object_restore_companion>(object);
 }
 
@@ -106,4 +103,14 @@ std::uint8_t object_has_state_save(std::int32_t id) {
                  find_pool_record(id, PoolKind::full_save) != 0
              ? 1
              : 0;
+}
+
+void fill_full_save(std::uint32_t record, std::uint32_t object) {
+  copy_record_fields(record, object, kFullSaveFields);
+  wr32(record + kFullSaveTimeLeft, rd32(object + kObjectTime) - game_clock());
+}
+
+void apply_full_save(std::uint32_t object, std::uint32_t record) {
+  wr32(object + kObjectTime, game_clock() + rd32(record + kFullSaveTimeLeft));
+  copy_record_fields_back(object, record, kFullSaveFields);
 }

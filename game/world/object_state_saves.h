@@ -32,3 +32,13 @@ void object_restore_full(std::uint32_t object);
 void object_restore_companion(std::uint32_t object);
 // 1 in al when `id` has a short or a full save.
 std::uint8_t object_has_state_save(std::int32_t id);
+
+// Native helpers, shared by the pool's full saves and the objects of saved
+// games.
+
+// Copies the object's fields into the full save at `record` and stores its
+// time left; the header is the caller's.
+void fill_full_save(std::uint32_t record, std::uint32_t object);
+// Copies a full save's fields back into the object and makes its due time
+// absolute again.
+void apply_full_save(std::uint32_t object, std::uint32_t record);

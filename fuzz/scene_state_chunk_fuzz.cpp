@@ -1,0 +1,142 @@
+// The object world's chunk of a saved game, read through the library's
+// stream by the chunk table's serializer, which tears the scene down and
+// rebuilds it. The load may refuse the chunk or end the game on a wrong
+// pending tag, but it may neither read past the chunk nor write outside a
+// block, and a chunk it takes is read to its end; the scene it rebuilt must
+// save, and that save must load and save again to the same bytes.
+// Input: the chunk.
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz/game_machine.h"
+#include "game/binding/game_function.h"
+#include "game/scripts/event_records.h"
+#include "game/shell/node_pool.h"
+#include "game/world/location_record.h"
+#include "game/world/object_records.h"
+#include "game/world/pending_actions.h"
+#include "game/world/record_pool.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/support/shell_heap_fakes.h"
+
+namespace {
+
+constexpr std::uint32_t kFuzzLocation = 0x00900000;
+// The objects that ids 1 to 15 resolve to; other ids name no object.
+constexpr std::uint32_t kFuzzObjects = 0x00A00000;
+constexpr std::int32_t kFuzzObjectIds = 16;
+
+std::uint32_t fuzz_nothing() { return 0; }
+// Setting a scene up frees the texts recorded in the one before.
+std::uint32_t fuzz_set_up_scene() {
+  const std::uint32_t texts = kFuzzLocation + kLocationConversationTexts;
+  game_call<GameFn::list_destroy>(rd32(texts), guest_address_of(GameFn::mem_free));
+  wr32(texts, 0);
+  return 0;
+}
+std::uint32_t fuzz_sprite(std::uint32_t memory) { return memory; }
+std::uint32_t fuzz_object(std::int32_t id) {
+  return id > 0 && id < kFuzzObjectIds
+             ? kFuzzObjects + static_cast<std::uint32_t>(id) * kObjectRecordBytes
+             : 0u;
+}
+
+void install_fakes() {
+  static std::vector<std::unique_ptr<ScopedGameFunction>> fakes;
+  if (!fakes.empty()) return;
+  const auto fake = [](GameFn function, HostFunction host) {
+    fakes.push_back(std::make_unique<ScopedGameFunction>(function, host));
+  };
+  for (const GameFn function :
+       {GameFn::objects_commit_all, GameFn::objects_remove_sprites,
+        GameFn::objects_deactivate_all, GameFn::object_deactivate, GameFn::object_table_load,
+        GameFn::location_place_object,
+        GameFn::redraw_location_screen, GameFn::refresh_location_objects,
+        GameFn::panel_add_item, GameFn::panel_remove_item, GameFn::dialogue_run,
+        GameFn::sprite_is_walking, GameFn::sprite_file_name, GameFn::sprite_set_script_value,
+        GameFn::sprite_set_position, GameFn::sprite_set_sequence, GameFn::sprite_get_flags,
+        GameFn::sprite_animate, GameFn::sprite_hide, GameFn::sprite_show,
+        GameFn::sprite_set_scale, GameFn::locate_walk_area, GameFn::control_set_layer,
+        GameFn::scene_update, GameFn::events_free, GameFn::events_load_initial})
+    fake(function, &game_function<&fuzz_nothing>);
+  fake(GameFn::location_setup_scene, &game_function<&fuzz_set_up_scene>);
+  fake(GameFn::sprite_create, &game_function<&fuzz_sprite>);
+  fake(GameFn::object_resolve, &game_function<&fuzz_object>);
+  fake(GameFn::object_load, &game_function<&fuzz_object>);
+}
+
+void reset_scene() {
+  guest_zero_range(kFuzzLocation, kLocationRecordBytes);
+  wr32(kCurrentLocation, kFuzzLocation);
+  for (std::int32_t id = 1; id < kFuzzObjectIds; ++id) {
+    const std::uint32_t object = fuzz_object(id);
+    guest_zero_range(object, kObjectRecordBytes);
+    wr32(object + kObjectId, static_cast<std::uint32_t>(id));
+    wr16(object + kObjectSpriteNumber, 0xFFFF);
+  }
+  wr32(kCurrentNodeChunk, 0);
+  kEventList.set(0);
+  for (const std::uint32_t head : {kPoolRecords, kPoolBlocks, kArrivalActions, kDeferredActions})
+    wr32(head, 0);
+}
+
+std::filesystem::path host_path(const char* name) {
+  return game_cd_folder().parent_path() / "hd" / name;
+}
+
+std::uint32_t open_stream(const char* name, const char* mode) {
+  const std::uint32_t stream =
+      game_call<GameFn::fopen>(guest_text_copy(std::string("C:\\") + name), guest_text_copy(mode));
+  if (stream == 0) fail("a chunk's file does not open");
+  return stream;
+}
+
+// Reads a chunk of the file's size: true when it was taken.
+bool load_chunk(const char* name, std::size_t size) {
+  const std::uint32_t stream = open_stream(name, "rb");
+  std::int32_t result = -1;
+  ran_to_its_end([&] {
+    result = static_cast<std::int32_t>(game_call_address(
+        guest_address_of(GameFn::scene_state_serialize), stream, static_cast<std::uint32_t>(size)));
+  });
+  const auto position = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
+  game_call<GameFn::fclose>(stream);
+  if (position < 0 || static_cast<std::size_t>(position) > size) fail("a read past the chunk");
+  if (result == 1 && static_cast<std::size_t>(position) != size)
+    fail("a chunk taken without being read to its end");
+  if (!overrun_heap_blocks().empty()) fail("a write outside a block");
+  return result == 1;
+}
+
+std::string save_chunk(const char* name) {
+  const std::uint32_t stream = open_stream(name, "wb");
+  game_call_address(guest_address_of(GameFn::scene_state_serialize), stream, 0u);
+  game_call<GameFn::fclose>(stream);
+  std::ifstream file(host_path(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;  // a chunk of no bytes is not read
+  reset_game_machine();
+  use_guarded_heap();
+  install_fakes();
+  reset_scene();
+  {
+    std::ofstream out(host_path("SCENE.SAV"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+
+  if (load_chunk("SCENE.SAV", size)) {
+    const std::string saved = save_chunk("AGAIN.SAV");
+    if (!load_chunk("AGAIN.SAV", saved.size())) fail("a rebuilt scene's chunk does not load");
+    if (save_chunk("THIRD.SAV") != saved) fail("a second round trip changes the chunk");
+  }
+  return 0;
+}

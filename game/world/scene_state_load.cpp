@@ -1,0 +1,382 @@
+// Reading the object world's chunk of a saved game back: the running scene
+// is torn down first, then every section rebuilds its part of the saved one
+// in the order of the chunk. Every read of this file's own sections must lie
+// inside the chunk; the first that does not, or a section that does not
+// start with its tag, ends the load as failed, leaving what was rebuilt so
+// far.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "game/binding/game_function.h"
+#include "game/locations/location_screen_state.h"
+#include "game/pictures/sprite_globals.h"
+#include "game/pictures/sprite_record.h"
+#include "game/shell/memory.h"
+#include "game/shell/node_pool.h"
+#include "game/world/location_lists.h"
+#include "game/world/object_records.h"
+#include "game/world/object_sprites.h"
+#include "game/world/object_state_saves.h"
+#include "game/world/pending_actions.h"
+#include "game/world/pool_records.h"
+#include "game/world/saved_chunk_bound.h"
+#include "game/world/scene_state_chunk.h"
+#include "runtime/machine/guest_memory.h"
+
+namespace {
+
+// The debug lines of a section without its tag, and of a listed object
+// under an index that names no list.
+constexpr std::uint32_t kNoHeaderLine = 0x501194;
+constexpr std::uint32_t kNoObjectStatesLine = 0x5011C6;
+constexpr std::uint32_t kNoSceneListsLine = 0x5011E5;
+constexpr std::uint32_t kUnknownListLine = 0x501204;
+
+constexpr std::int32_t kLoaded = 0;
+constexpr std::int32_t kDamaged = -1;
+
+// Locations from this number on have no acting objects to resolve.
+constexpr std::int32_t kFirstLocationWithoutActors = 10;
+// The carried object that never goes to the panel.
+constexpr std::int32_t kUnlistedCarriedObject = 0x7002;
+// The scene stamp of the objects of the global list.
+constexpr std::uint8_t kGlobalObjectScene = 255;
+// The animation steps that a sprite's sequence gets to settle at most.
+constexpr int kMostSettlingSteps = 20;
+
+// The section's tag; without it the debug line, and the load ends.
+bool read_tag(SavedChunkReader& in, std::uint32_t expected, std::uint32_t missing_line) {
+  if (in.mark(expected)) return true;
+  game_call<GameFn::debug_printf>(missing_line);
+  return false;
+}
+
+bool has_actors(std::uint32_t location) {
+  return rds32(location + kLocationNumber) < kFirstLocationWithoutActors;
+}
+
+// The object of an id read from the chunk, 0 for none.
+std::uint32_t resolve_saved(std::int32_t id) {
+  return id == kNoObject ? 0 : game_call<GameFn::object_resolve>(id);
+}
+
+std::vector<std::uint32_t> list_objects(std::uint32_t head) {
+  std::vector<std::uint32_t> objects;
+  for (std::uint32_t node = head; node != 0; node = rd32(node + kListNodeNext))
+    objects.push_back(rd32(node + kListNodeData));
+  return objects;
+}
+
+void destroy_list(LocationList list) {
+  game_call<GameFn::list_destroy>(location_list_head(list), 0u);
+  set_location_list_head(list, 0);
+}
+
+// Walks end and the scene's sprites go before the lists are emptied and
+// every object is unloaded, so that each object named later is made afresh
+// from its description and the pool.
+void tear_scene_down(std::uint32_t location) {
+  for (const std::uint32_t object : list_objects(location_list_head(LocationList::placed))) {
+    const std::uint32_t sprite = rd32(object + kObjectSprite);
+    if (sprite != 0 && rds32(object + kObjectSpriteState) == 1 &&
+        game_call<GameFn::sprite_is_walking>(sprite) != 0)
+      game_call<GameFn::object_run_pending>(object,
+                                            static_cast<std::uint32_t>(PendingMode::cancel));
+  }
+  game_call<GameFn::objects_remove_sprites>(rd32(location + location_list(LocationList::placed)));
+  game_call<GameFn::objects_remove_sprites>(rd32(location + location_list(LocationList::waiting)));
+  game_call<GameFn::scene_lists_clear>();
+  game_call<GameFn::objects_deactivate_all>();
+}
+
+// The header's fields; the acting object stays unresolved until the pending
+// actions are read, and its saved id is returned.
+std::optional<std::int32_t> read_location_header(SavedChunkReader& in, std::uint32_t location) {
+  if (!read_tag(in, kLocationHeaderTag, kNoHeaderLine)) return std::nullopt;
+  GuestFrame header(kLocationHeaderBytes);
+  if (!in.bytes(header.address(), kLocationHeaderBytes)) return std::nullopt;
+  wr8(location + kLocationRebuildPending, rd8(header.address()));
+  for (std::uint32_t i = 0; i < std::size(kLocationHeaderFields); ++i)
+    wr32(location + kLocationHeaderFields[i], rd32(header.address() + 1 + 4 * i));
+  const std::int32_t actor = rds32(location + kLocationActor);
+  wr32(location + kLocationActor, static_cast<std::uint32_t>(kNoObject));
+  wr32(location + kLocationActorRecord, 0);
+  return actor;
+}
+
+void set_up_saved_scene(std::uint32_t location) {
+  if (const std::uint32_t table = rd32(location + kLocationNumberTable); table != 0)
+    game_call<GameFn::mem_free>(table, kNoSourceFile, kNoSourceLine);
+  wr32(location + kLocationNumberTable, game_call<GameFn::object_table_load>(0u));
+  const std::int32_t second = rds32(location + kLocationSecondActor);
+  wr32(location + kLocationSecondActorRecord,
+       second == kNoObject || !has_actors(location) ? 0 : resolve_saved(second));
+  game_call<GameFn::location_setup_scene>(rd32(location + kLocationScene), 1u);
+}
+
+void restore_actor(std::uint32_t location, std::int32_t actor) {
+  wr32(location + kLocationActor, static_cast<std::uint32_t>(actor));
+  std::uint32_t record = 0;
+  if (actor != kNoObject && has_actors(location)) {
+    record = resolve_saved(actor);
+    if (record != 0) location_list_add(LocationList::placed, record);
+  }
+  wr32(location + kLocationActorRecord, record);
+  kLocationPlayerCharacter.set(actor);
+}
+
+bool read_object_states(SavedChunkReader& in) {
+  if (!read_tag(in, kObjectStatesTag, kNoObjectStatesLine)) return false;
+  GuestFrame record(kObjectStateBytes);
+  for (const LocationList list : kFullStateLists) {
+    for (;;) {
+      if (!in.bytes(record.address(), kObjectStateBytes)) return false;
+      const std::int32_t id = rds32(record.address() + kPoolRecordOwner);
+      if (id == kObjectStatesEnd) break;
+      const std::uint32_t object = game_call<GameFn::object_resolve>(id);
+      if (object == 0) continue;
+      location_list_add(list, object);
+      game_call<GameFn::object_state_apply>(object, record.address());
+      game_call<GameFn::object_restore_companion>(object);
+    }
+  }
+  return true;
+}
+
+// A listed object loaded for the global list makes no sprite: its loading
+// sees no location.
+std::uint32_t load_listed_object(std::uint32_t location, std::uint32_t index, std::int32_t id) {
+  if (index != static_cast<std::uint32_t>(LocationList::global))
+    return game_call<GameFn::object_load>(id);
+  const std::uint32_t number = rd32(location + kLocationNumber);
+  wr32(location + kLocationNumber, static_cast<std::uint32_t>(kNoObject));
+  const std::uint32_t object = game_call<GameFn::object_load>(id);
+  wr32(location + kLocationNumber, number);
+  return object;
+}
+
+void list_saved_object(std::uint32_t index, std::int32_t id, std::uint32_t object) {
+  const auto list = static_cast<LocationList>(index);
+  switch (list) {
+    case LocationList::global:
+      location_list_add(list, object);
+      wr8(object + kObjectScene, kGlobalObjectScene);
+      return;
+    case LocationList::carried:
+      if (location_list_node(list, object) != 0) return;
+      location_list_add(list, object);
+      wr32(object + kObjectFlags, rd32(object + kObjectFlags) | kObjectCarried);
+      if (id != kUnlistedCarriedObject) game_call<GameFn::panel_add_item>(id);
+      wr32(object + kObjectX, static_cast<std::uint32_t>(kObjectNotPlaced));
+      wr32(object + kObjectY, static_cast<std::uint32_t>(kObjectNotPlaced));
+      return;
+    case LocationList::waiting:
+    case LocationList::placed:
+    case LocationList::every_scene:
+      return;
+    default:
+      location_list_add(list, object);
+      return;
+  }
+}
+
+bool read_scene_lists(SavedChunkReader& in, std::uint32_t location) {
+  if (!read_tag(in, kSceneListsTag, kNoSceneListsLine)) return false;
+  GuestFrame entry(kSceneListEntryBytes);
+  for (;;) {
+    if (!in.bytes(entry.address(), kSceneListEntryBytes)) return false;
+    const std::uint32_t index = rd32(entry.address() + kSceneListEntryIndex);
+    const std::int32_t id = rds32(entry.address() + kSceneListEntryId);
+    if (id != kNoObject) {
+      const std::uint32_t object = load_listed_object(location, index, id);
+      if (index > kSceneListsEnd)
+        game_call<GameFn::debug_printf>(kUnknownListLine, index);
+      else if (object != 0 && index != kSceneListsEnd)
+        list_saved_object(index, id, object);
+    }
+    if (index == kSceneListsEnd) return true;
+  }
+}
+
+bool read_location_trailer(SavedChunkReader& in, std::uint32_t location) {
+  GuestFrame trailer(kLocationTrailerBytes);
+  if (!in.bytes(trailer.address(), kLocationTrailerBytes)) return false;
+  std::uint32_t from = trailer.address();
+  for (const TrailerField& field : kLocationTrailer) {
+    if (field.location == kTrailerObjectId)
+      wr32(location + kLocationObject188, resolve_saved(rds32(from)));
+    else
+      for (std::uint32_t i = 0; i < field.bytes; ++i)
+        wr8(location + field.location + i, rd8(from + i));
+    from += field.bytes;
+  }
+  return true;
+}
+
+void place_saved_objects(std::uint32_t location) {
+  if (location_list_head(LocationList::placed) == 0) return;
+  const std::uint8_t hide = rd8(location + kLocationPlacement + kPlacementObjectsHidden) != 0;
+  for (const LocationList list :
+       {LocationList::placed, LocationList::accompanying, LocationList::every_scene})
+    game_call<GameFn::location_place_object>(location_list_head(list), hide, 0u, 0);
+  game_call<GameFn::redraw_location_screen>();
+  game_call<GameFn::refresh_location_objects>(1u);
+}
+
+// Runs the sprite's sequence until its script ends, at most a fixed number
+// of steps.
+void settle_sequence(std::uint32_t sprite) {
+  for (int steps = 0; steps < kMostSettlingSteps &&
+                      (game_call<GameFn::sprite_get_flags>(sprite) & Sprite::kScriptEnded) == 0;
+       ++steps)
+    game_call<GameFn::sprite_animate>(sprite);
+}
+
+// A waiting object without a sprite gets one, hidden, with its position and
+// sequence unless it belongs to the scene shown.
+void make_waiting_sprite(std::uint32_t location, std::uint32_t object) {
+  const std::int32_t number = rds16(object + kObjectSpriteNumber);
+  if (rd32(object + kObjectSprite) != 0 || number == kNoSpriteNumber) return;
+  const std::uint32_t memory =
+      game_call<GameFn::mem_alloc_2>(kObjectSpriteBytes, kNoSourceFile, kNoSourceLine);
+  if (memory == 0) return;
+  const std::uint32_t name =
+      game_call<GameFn::sprite_file_name>(kSpriteModuleContext, number, 0, 1);
+  const std::uint32_t sprite = game_call<GameFn::sprite_create>(memory, name, 1u);
+  if (sprite == 0) return;
+  wr32(object + kObjectSprite, sprite);
+  wr32(object + kObjectSpriteState, 1);
+  game_call<GameFn::sprite_set_script_value>(sprite, object);
+  if (rds8(object + kObjectScene) == rds32(location + kLocationScene)) return;
+  game_call<GameFn::sprite_set_position>(sprite, rds32(object + kObjectX), rds32(object + kObjectY));
+  if (const std::int16_t sequence = rds16(object + kObjectSequence); sequence >= 0) {
+    game_call<GameFn::sprite_set_sequence>(sprite, std::int32_t{sequence});
+    settle_sequence(sprite);
+  }
+  game_call<GameFn::sprite_hide>(sprite);
+}
+
+// A waiting object that the pool moved into the scene shown stands at its
+// place, scaled and layered by it, showing its sequence.
+void show_moved_object(std::uint32_t object) {
+  const std::uint32_t sprite = rd32(object + kObjectSprite);
+  if (sprite == 0 || rds32(object + kObjectSpriteState) != 1) return;
+  const std::int32_t x = rds32(object + kObjectX);
+  const std::int32_t y = rds32(object + kObjectY);
+  if (x != kObjectNotPlaced && y != kObjectNotPlaced) {
+    game_call<GameFn::sprite_set_position>(sprite, x, y);
+    game_call<GameFn::sprite_set_scale>(sprite, walk_area_scale(object));
+  }
+  game_call<GameFn::control_set_layer>(sprite, -y);
+  const std::int16_t sequence = rds16(object + kObjectSequence);
+  if (sequence < 0) {
+    game_call<GameFn::sprite_hide>(sprite);
+    return;
+  }
+  game_call<GameFn::sprite_show>(sprite);
+  game_call<GameFn::sprite_set_sequence>(sprite, std::int32_t{sequence});
+  settle_sequence(sprite);
+  game_call<GameFn::scene_update>(kSpriteModuleContext, 1);
+}
+
+void restore_waiting_objects(std::uint32_t location) {
+  for (const std::uint32_t object : list_objects(location_list_head(LocationList::waiting))) {
+    const auto id = static_cast<std::int32_t>(rd32(object + kObjectId));
+    if ((game_call<GameFn::object_has_state_save>(id) & 0xFF) != 0)
+      game_call<GameFn::object_restore_state>(object);
+    make_waiting_sprite(location, object);
+    if (static_cast<std::int32_t>(game_call<GameFn::object_ext8_value>(id)) ==
+        rds32(location + kLocationScene))
+      show_moved_object(object);
+  }
+}
+
+// Each recorded text is carried out again and kept, in the saved order.
+bool read_recorded_texts(SavedChunkReader& in, std::uint32_t location) {
+  for (;;) {
+    const std::optional<std::uint32_t> length = in.word();
+    if (!length) return false;
+    if (static_cast<std::int32_t>(*length) == kRecordedTextsEnd) return true;
+    if (static_cast<std::int32_t>(*length) < 1 || !in.fits(*length)) return false;
+    const std::uint32_t block =
+        game_call<GameFn::mem_alloc>(*length + 1, kNoAllocationKind, kNoSourceFile, kNoSourceLine);
+    if (block == 0) return false;
+    if (!in.bytes(block, *length)) {
+      game_call<GameFn::mem_free>(block, kNoSourceFile, kNoSourceLine);
+      return false;
+    }
+    wr8(block + *length, 0);
+    game_call<GameFn::dialogue_run>(rds32(location + kLocationNumber), 0u, 0, block, -1, -1, -1);
+    wr32(location + kLocationConversationTexts,
+         game_call<GameFn::list_append>(rd32(location + kLocationConversationTexts), block));
+  }
+}
+
+// Each of this file's sections is read within what the chunk has left after
+// the sections of others before it.
+std::int32_t read_scene_state(std::uint32_t stream, std::uint32_t location) {
+  if (static_cast<std::int32_t>(game_call<GameFn::record_pool_load>(stream)) < 0) return kDamaged;
+  SavedChunkReader header(stream);
+  const std::optional<std::int32_t> actor = read_location_header(header, location);
+  if (!actor) return kDamaged;
+  set_up_saved_scene(location);
+  if (static_cast<std::int32_t>(game_call<GameFn::pending_actions_load>(stream)) < 0)
+    return kDamaged;
+  restore_actor(location, *actor);
+  SavedChunkReader scene(stream);
+  if (!read_object_states(scene) || !read_scene_lists(scene, location) ||
+      !read_location_trailer(scene, location))
+    return kDamaged;
+  place_saved_objects(location);
+  restore_waiting_objects(location);
+  if (static_cast<std::int32_t>(game_call<GameFn::events_load>(stream)) < 0) return kDamaged;
+  SavedChunkReader texts(stream);
+  return read_recorded_texts(texts, location) ? kLoaded : kDamaged;
+}
+
+}  // namespace
+
+std::int32_t scene_state_serialize(std::uint32_t stream, std::int32_t size) {
+  if (size == 0) {
+    game_call<GameFn::scene_state_save>(stream);
+    return 1;
+  }
+  if (size < 0) return -1;
+  const SavedChunkBound bound(stream, static_cast<std::uint32_t>(size));
+  const auto read = static_cast<std::int32_t>(game_call<GameFn::scene_state_load>(stream));
+  return read == kLoaded && saved_chunk_bytes_left(stream) == 0 ? 1 : -1;
+}
+
+std::int32_t scene_state_load(std::uint32_t stream) {
+  const std::uint32_t location = current_location();
+  tear_scene_down(location);
+  return read_scene_state(stream, location);
+}
+
+void scene_lists_clear() {
+  for (const LocationList list : {LocationList::global, LocationList::placed, LocationList::waiting})
+    destroy_list(list);
+  for (const std::uint32_t object : list_objects(location_list_head(LocationList::carried))) {
+    game_call<GameFn::panel_remove_item>(rd32(object + kObjectId));
+    game_call<GameFn::object_deactivate>(object);
+  }
+  destroy_list(LocationList::carried);
+  destroy_list(LocationList::scene_112);
+  while (const std::uint32_t head = location_list_head(LocationList::accompanying)) {
+    const std::uint32_t object = rd32(head + kListNodeData);
+    set_location_list_head(LocationList::accompanying,
+                           game_call<GameFn::list_remove>(head, object));
+    game_call<GameFn::object_deactivate>(object);
+  }
+  for (const LocationList list :
+       {LocationList::boxed, LocationList::talk_95, LocationList::deactivated,
+        LocationList::area_objects, LocationList::sprites, LocationList::walkers,
+        LocationList::every_scene, LocationList::timed, LocationList::deactivated_2,
+        LocationList::added, LocationList::spare_16})
+    destroy_list(list);
+}
+
+void object_state_apply(std::uint32_t object, std::uint32_t record) {
+  apply_full_save(object, record);
+}
