@@ -10,6 +10,7 @@
 #include "game/shell/memory.h"
 #include "game/sound/sound_entry.h"
 #include "game/world/location_record.h"
+#include "game/world/object_actions.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -42,7 +43,6 @@ constexpr std::uint32_t kConfirmBoxLoopMode = 1;
 constexpr std::uint32_t kFirstButton = 0;
 constexpr std::int32_t kConfirmActs = 0;
 // Object action 0 (use) with no other object and no point.
-constexpr std::uint32_t kUseAction = 0;
 constexpr std::uint32_t kNoConfirmOther = static_cast<std::uint32_t>(-1);
 
 void clear_when_set(GuestField<std::uint8_t> flag) {
@@ -114,7 +114,7 @@ std::int32_t panel_confirm_click(std::uint32_t, std::uint32_t, std::uint32_t) {
   const std::uint32_t location = current_location();
   wr32(location + kLocationActor, player);
   wr32(location + kLocationActorRecord, game_call<GameFn::object_resolve>(player));
-  game_call<GameFn::object_do_action>(object, kUseAction, player, kNoConfirmOther, kNoConfirmOther,
-                                      kNoConfirmOther);
+  game_call<GameFn::object_do_action>(object, std::uint32_t{kActOnObject}, player, kNoConfirmOther,
+                                      kNoConfirmOther, kNoConfirmOther);
   return kConfirmActs;
 }

@@ -10,6 +10,7 @@
 #include "game/pictures/sprite_record.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/world/location_record.h"
+#include "game/world/object_actions.h"
 #include "game/world/object_sprites.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -23,7 +24,6 @@ constexpr std::uint32_t kItemRowScrollSound = kOptionClick;
 constexpr std::uint32_t kItemRowRepaint = 7;
 // The text list of the location opens with this flags word.
 constexpr std::uint32_t kItemTextListFlags = 0x8000;
-constexpr std::uint32_t kUseAction = 0;
 constexpr std::int32_t kNoTool = -1;
 
 bool sprite_shown(std::uint32_t sprite) {
@@ -124,7 +124,7 @@ void release_on_item(const PanelItem& item, const UiEvent& event) {
   wr32(location + kLocationActor, static_cast<std::uint32_t>(character));
   wr32(location + kLocationActorRecord,
        game_call<GameFn::object_resolve>(static_cast<std::uint32_t>(character)));
-  game_call<GameFn::object_do_action>(object, kUseAction, character, kNoTool,
+  game_call<GameFn::object_do_action>(object, std::uint32_t{kActOnObject}, character, kNoTool,
                                       event.mouse_x().get(), event.mouse_y().get());
 }
 
