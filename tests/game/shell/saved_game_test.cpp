@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -50,7 +51,7 @@ constexpr std::string_view kSerializerData[kSaveChunkCount] = {
     "log",
 };
 
-constexpr std::uint32_t kDescriptionBlock = 0xA20010;
+constexpr std::uint32_t kDescriptionBlock = 0xA10400;
 constexpr std::uint32_t kGuardBytes = 16;
 constexpr std::uint8_t kGuard = 0xEE;
 
@@ -89,8 +90,12 @@ std::int32_t fake_serializer(std::uint32_t stream, std::int32_t size) {
 }
 
 template <std::size_t... Chunk>
-void install_serializers(GameFunctionFakes& fakes, std::index_sequence<Chunk...>) {
-  (fakes.install(kSaveChunkSerializers[Chunk], &game_function<&fake_serializer<Chunk>>), ...);
+void install_serializers(GameFunctionFakes& fakes, std::optional<GameFn> built,
+                         std::index_sequence<Chunk...>) {
+  const auto install = [&](GameFn serializer, HostFunction fake) {
+    if (serializer != built) fakes.install(serializer, fake);
+  };
+  (install(kSaveChunkSerializers[Chunk], &game_function<&fake_serializer<Chunk>>), ...);
 }
 
 // The game menu's block with a default text in every description, its
@@ -109,23 +114,27 @@ void poke_description_block() {
 
 }  // namespace
 
-void SavedGameTest::SetUp() {
-  CrtTest::SetUp();
+void set_up_saved_games(GameFunctionFakes& fakes, std::optional<GameFn> built) {
   g_service_fakes = {};
   g_events.clear();
   for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) {
     g_serializers[i] = FakeSerializer{};
     g_serializers[i].data = kSerializerData[i];
   }
-  fakes_.install(shell_service_fake_bindings());
-  fakes_.install(GameFn::set_busy_cursor, &game_function<&fake_set_busy_cursor>);
-  fakes_.install(GameFn::mode0_screen_release, &game_function<&fake_mode0_screen_release>);
-  fakes_.install(GameFn::fade_sound_and_palette, &game_function<&fake_fade_sound_and_palette>);
-  install_serializers(fakes_, std::make_index_sequence<kSaveChunkCount>{});
+  fakes.install(shell_service_fake_bindings());
+  fakes.install(GameFn::set_busy_cursor, &game_function<&fake_set_busy_cursor>);
+  fakes.install(GameFn::mode0_screen_release, &game_function<&fake_mode0_screen_release>);
+  fakes.install(GameFn::fade_sound_and_palette, &game_function<&fake_fade_sound_and_palette>);
+  install_serializers(fakes, built, std::make_index_sequence<kSaveChunkCount>{});
   poke_image_texts(kImageTexts, kImageTextsEnd);
   poke_save_chunk_table();
   poke_description_block();
   poke_text(kGameDirectory, "C:\\");
+}
+
+void SavedGameTest::SetUp() {
+  CrtTest::SetUp();
+  set_up_saved_games(fakes_);
   wr32(kCurrentLocation, kLocationRecord);
   wr32(kLocationRecord + kLocationNumber, kLocationBefore);
 }

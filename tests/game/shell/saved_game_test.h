@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ extern std::array<FakeSerializer, kSaveChunkCount> g_serializers;
 // The neighbours' calls and the serializers' reads, in order: "busy 1",
 // "release 1", "fade 2 3", "read <chunk> <size>".
 extern std::vector<std::string> g_events;
+
+// Sets up a guest machine for saved games as SavedGameTest does, but for the
+// current location: the image, the neighbours' fakes, and the serializers'
+// fakes with their data, all of them but the serializer `built`, which stays
+// the game's own.
+void set_up_saved_games(GameFunctionFakes& fakes, std::optional<GameFn> built = std::nullopt);
 
 class SavedGameTest : public CrtTest {
  protected:

@@ -38,28 +38,6 @@ constexpr std::int32_t kA = saved_object_id(0x20), kB = saved_object_id(0x21),
                        kGlobal = saved_object_id(0x26), kTimed = saved_object_id(0x27);
 constexpr std::int32_t kNoPanelItem = 0x7002;
 
-// The object's state record as the chunk's writer fills it.
-Bytes full_state(std::uint32_t object) {
-  const std::uint32_t record = 0xA2F000;
-  guest_zero_range(record, 228);
-  game_call<GameFn::object_state_fill>(object, record);
-  return peek_bytes(record, 228);
-}
-
-// The listed records of the pool: each record's bytes but its link word.
-std::vector<Bytes> pool_records() {
-  std::vector<Bytes> records;
-  for (std::uint32_t record = rd32(kPoolRecords); record != 0;
-       record = rd32(record + kPoolRecordNext)) {
-    const auto kind = static_cast<std::int32_t>(rd32(record + kPoolRecordKind));
-    const std::uint32_t bytes = pool_kind_info(kind) ? pool_kind_info(kind)->bytes : 16;
-    Bytes copy = peek_bytes(record, bytes);
-    for (std::uint32_t i = 0; i < 4; ++i) copy[kPoolRecordNext + i] = 0;
-    records.push_back(copy);
-  }
-  return records;
-}
-
 // A pending action of `object` (0: none) with `x` to tell it by.
 std::uint32_t pending_action(std::uint32_t object, std::int32_t x) {
   const std::uint32_t action = game_call<GameFn::mem_alloc>(24u, 0u, 0u, 0u);

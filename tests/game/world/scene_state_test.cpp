@@ -6,6 +6,8 @@
 #include "game/shell/node_pool.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
+#include "game/world/pool_records.h"
+#include "game/world/record_pool.h"
 #include "game/world/scene_state_chunk.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/heap_expectations.h"
@@ -43,6 +45,26 @@ void describe_object(std::uint32_t record, std::int32_t id) {
   poke_text(record + kObjectConversation, text);
   wr32(record + kObjectSpriteState, static_cast<std::uint32_t>(kNoSpriteState));
   wr32(record + kObjectTag, kObjectTagValue);
+}
+
+Bytes full_state(std::uint32_t object) {
+  const std::uint32_t record = 0xA2F000;
+  guest_zero_range(record, 228);
+  game_call<GameFn::object_state_fill>(object, record);
+  return peek_bytes(record, 228);
+}
+
+std::vector<Bytes> pool_records() {
+  std::vector<Bytes> records;
+  for (std::uint32_t record = rd32(kPoolRecords); record != 0;
+       record = rd32(record + kPoolRecordNext)) {
+    const auto kind = static_cast<std::int32_t>(rd32(record + kPoolRecordKind));
+    const std::uint32_t bytes = pool_kind_info(kind) ? pool_kind_info(kind)->bytes : 16;
+    Bytes copy = peek_bytes(record, bytes);
+    for (std::uint32_t i = 0; i < 4; ++i) copy[kPoolRecordNext + i] = 0;
+    records.push_back(copy);
+  }
+  return records;
 }
 
 void SceneStateTest::SetUp() {

@@ -81,6 +81,11 @@ class SceneStateTest : public CrtTest {
   std::uint32_t next_record_ = 0;
 };
 
+// The object's state record as the chunk's writer fills it.
+Bytes full_state(std::uint32_t object);
+// The listed records of the pool: each record's bytes but its link word.
+std::vector<Bytes> pool_records();
+
 // The fields that loading an object from its description gives it here: a
 // name and a text of its own, not placed, no sprite, no timer.
 void describe_object(std::uint32_t record, std::int32_t id);
