@@ -71,10 +71,6 @@ std::uint32_t new_panel_control(std::uint32_t parent, const PanelRect& rect,
                                            rect.y0, rect.x1, rect.y1, keep);
 }
 
-std::uint32_t panel_picture(std::uint32_t item) {
-  return game_call<GameFn::get_bundle_item>(kLocationPanelPictures.get(), item);
-}
-
 // The pictures are fetched last first.
 std::uint32_t new_panel_button(std::uint32_t parent, const PanelRect& rect,
                                const std::array<std::uint32_t, 3>& items, GameFn action) {

@@ -82,6 +82,10 @@ void make_monitor_menu() {
 
 }  // namespace
 
+std::uint32_t panel_picture(std::uint32_t item) {
+  return game_call<GameFn::get_bundle_item>(kLocationPanelPictures.get(), item);
+}
+
 void draw_panel_picture(std::int32_t x, std::int32_t y, std::uint32_t picture) {
   const std::uint32_t bundle = kLocationPanelPictures.get();
   if (bundle == 0) return;

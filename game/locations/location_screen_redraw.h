@@ -35,6 +35,9 @@ inline constexpr std::uint32_t kLocationLockRequest = 94;
 inline constexpr std::uint32_t kPanelBackgroundPicture = 0;
 inline constexpr std::uint32_t kSliderCoverPicture = 22;
 
+// Item `item` of the panel pictures (fetched without a test of the bundle).
+std::uint32_t panel_picture(std::uint32_t item);
+
 // Draws item `picture` of the panel pictures at (x, y); nothing when the
 // panel pictures could not be loaded.
 void draw_panel_picture(std::int32_t x, std::int32_t y, std::uint32_t picture);

@@ -87,13 +87,6 @@ void take_item(const PanelItem& item) {
        game_call<GameFn::object_resolve>(item.id().get()));
 }
 
-void put_item_back(const PanelItem& item) {
-  if (const std::uint32_t sprite = item.sprite().get(); sprite != 0)
-    game_call<GameFn::sprite_show>(sprite);
-  restore_normal_cursor();
-  kLocationHeldItem.set(0);
-}
-
 void press_on_item(const PanelItem& item) {
   if (!item_shown(item)) {
     put_item_back(item);
@@ -129,6 +122,13 @@ void release_on_item(const PanelItem& item, const UiEvent& event) {
 }
 
 }  // namespace
+
+void put_item_back(const PanelItem& item) {
+  if (const std::uint32_t sprite = item.sprite().get(); sprite != 0)
+    game_call<GameFn::sprite_show>(sprite);
+  restore_normal_cursor();
+  kLocationHeldItem.set(0);
+}
 
 std::int32_t item_row_scroll_back(std::uint32_t, std::uint32_t, std::uint32_t) {
   if (kLocationFirstVisibleItem.get() > 0) move_window_by(-1);

@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+#include "game/locations/panel_item_row.h"
+
+// Shows the item in its slot again, restores the normal cursor and leaves
+// nothing held.
+void put_item_back(const PanelItem& item);
+
 // Game functions (arguments and results as the guest sees them); UI handlers
 // whose entry's caller value is the slot number 0 to 5.
 

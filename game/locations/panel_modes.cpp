@@ -9,7 +9,7 @@
 #include "game/interface/ui_control.h"
 #include "game/locations/location_screen_redraw.h"
 #include "game/locations/location_screen_state.h"
-#include "game/locations/panel_item_row.h"
+#include "game/locations/panel_item_slots.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -51,10 +51,6 @@ bool panel_locked() {
   const std::uint32_t tick_control = kLocationTickControl.get();
   return tick_control != 0 &&
          (rd8(tick_control + kLocationTickControlFlags) & kLocationPanelLockBit) != 0;
-}
-
-std::uint32_t walk_button_picture(std::uint32_t item) {
-  return game_call<GameFn::get_bundle_item>(kLocationPanelPictures.get(), item);
 }
 
 // Buttons, held item, cursor stack and cursor brought in line with the
@@ -113,24 +109,19 @@ void select_mode_by_letter(std::uint32_t code) {
 }  // namespace
 
 void put_held_item_back() {
-  const std::uint32_t held = kLocationHeldItem.get();
-  if (held == 0) return;
-  if (const std::uint32_t sprite = PanelItem(held).sprite().get(); sprite != 0)
-    game_call<GameFn::sprite_show>(sprite);
-  game_call<GameFn::cursor_from_sprite_frame>(0u, static_cast<std::uint32_t>(-1));
-  kLocationHeldItem.set(0);
+  if (const std::uint32_t held = kLocationHeldItem.get(); held != 0) put_item_back(PanelItem(held));
 }
 
 void set_walk_mode_enabled(std::uint8_t enable) {
   const ModeButton walk = mode_button(kWalkMode);
   const std::uint32_t control = rd32(walk.entry);
   if (enable != 0) {
-    walk.normal().set(walk_button_picture(kWalkButtonPicture));
+    walk.normal().set(panel_picture(kWalkButtonPicture));
     if (control != 0) UiControl(control).clear_flags(kControlDisabled);
     return;
   }
   if (panel_mode() == kWalkMode) set_panel_mode(kLookMode);
-  const std::uint32_t inactive = walk_button_picture(kWalkButtonInactivePicture);
+  const std::uint32_t inactive = panel_picture(kWalkButtonInactivePicture);
   walk.normal().set(inactive);
   walk.selected().set(inactive);
   if (control != 0) UiControl(control).add_flags(kControlDisabled | kControlRedraw);

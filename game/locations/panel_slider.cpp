@@ -5,6 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/ui_control.h"
+#include "game/locations/location_screen_redraw.h"
 #include "game/locations/location_screen_state.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
@@ -70,8 +71,8 @@ void set_band(std::int32_t cell) {
 std::int32_t draw_slider_knob(std::uint32_t control, std::uint32_t, std::uint32_t) {
   const std::int32_t frame = (kLocationKnobFrame.get() + 1) % kKnobFrames;
   kLocationKnobFrame.set(frame);
-  const std::uint32_t picture = game_call<GameFn::get_bundle_item>(
-      kLocationPanelPictures.get(), kFirstKnobPicture + static_cast<std::uint32_t>(frame));
+  const std::uint32_t picture =
+      panel_picture(kFirstKnobPicture + static_cast<std::uint32_t>(frame));
   const UiControl knob(control);
   game_call<GameFn::draw_picture_clipped>(
       static_cast<std::int16_t>(knob.left().get() + kKnobPictureLeft),

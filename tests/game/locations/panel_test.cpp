@@ -5,6 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/interface/ui_control.h"
 #include "game/locations/location_screen_state.h"
+#include "game/locations/panel_item_row.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -61,8 +62,7 @@ void PanelTest::hold_item(std::uint32_t index) {
 }
 
 std::uint32_t PanelTest::item_sprite(std::uint32_t index) {
-  return rd32(kLocationPanelItems.get() + index * kLocationPanelItemBytes +
-              kLocationPanelItemSprite);
+  return panel_item(static_cast<std::int32_t>(index)).sprite().get();
 }
 
 std::uint32_t PanelTest::entry(std::uint8_t kind, std::uint32_t value) {
