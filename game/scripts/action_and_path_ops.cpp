@@ -3,6 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/object_op_support.h"
 #include "game/scripts/script_context.h"
+#include "game/scripts/script_op_lines.h"
 #include "game/shell/own_debug_line.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
@@ -37,7 +38,7 @@ std::int32_t walked_waypoints(AreasAndPathInstruction op) {
 
 std::uint32_t script_op_object_action(std::uint32_t context, std::uint32_t instruction) {
   const ActionInstruction op(instruction);
-  print_op_line("object action %d %d\n", instruction);
+  print_handler_line("object action", instruction);
   const std::uint32_t object =
       op.object().get() == kNoObject ? 0 : game_call<GameFn::object_resolve>(op.object().get());
   const std::int32_t actor = action_actor(context, op);
@@ -45,12 +46,12 @@ std::uint32_t script_op_object_action(std::uint32_t context, std::uint32_t instr
   game_call<GameFn::object_do_action>(object, std::uint32_t{op.kind().get()}, actor,
                                       op.tool().get(), std::int32_t{op.x().get()},
                                       std::int32_t{op.y().get()});
-  return op_stop_check("object action: stop\n", instruction);
+  return handler_stop_check("object action", instruction);
 }
 
 std::uint32_t script_op_areas_and_path(std::uint32_t context, std::uint32_t instruction) {
   const AreasAndPathInstruction op(instruction);
-  print_op_line("areas and path %d %d\n", instruction);
+  print_handler_line("areas and path", instruction);
   // Slot by slot, so that an area named in both lists of one slot ends
   // disabled.
   for (std::uint32_t slot = 0; slot < AreasAndPathInstruction::kAreaSlots; ++slot) {
@@ -65,5 +66,5 @@ std::uint32_t script_op_areas_and_path(std::uint32_t context, std::uint32_t inst
     if (sprite != 0 && rds32(object + kObjectSpriteState) == kObjectShownState)
       game_call<GameFn::sprite_follow_path>(sprite, count, op.waypoints(), 0u);
   }
-  return op_stop_check("areas and path: stop\n", instruction);
+  return handler_stop_check("areas and path", instruction);
 }

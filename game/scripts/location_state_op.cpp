@@ -5,6 +5,7 @@
 #include "game/screen/game_clock.h"
 #include "game/scripts/dialogue_state.h"
 #include "game/scripts/object_op_support.h"
+#include "game/scripts/script_op_lines.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/own_debug_line.h"
@@ -184,7 +185,7 @@ class LocationStateChange {
 }  // namespace
 
 std::uint32_t script_op_location_state(std::uint32_t /*context*/, std::uint32_t instruction) {
-  print_op_line("location state %d %d\n", instruction);
+  print_handler_line("location state", instruction);
   LocationStateChange(LocationStateInstruction(instruction)).run();
-  return op_stop_check("location state: stop\n", instruction);
+  return handler_stop_check("location state", instruction);
 }

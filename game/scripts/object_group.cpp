@@ -8,6 +8,7 @@
 #include "game/scripts/character_activation.h"
 #include "game/scripts/object_op_support.h"
 #include "game/scripts/script_context.h"
+#include "game/scripts/script_op_lines.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/own_debug_line.h"
 #include "game/world/location_lists.h"
@@ -277,7 +278,7 @@ void object_group_mode_empty(std::uint32_t context, std::uint32_t instruction,
 
 std::uint32_t script_op_object_group(std::uint32_t context, std::uint32_t instruction) {
   const GroupInstruction op(instruction);
-  print_op_line("object group %d %d\n", instruction);
+  print_handler_line("object group", instruction);
   // Both jumps leave before the targets' frame is made on the guest stack.
   const std::optional<SelectorRule> rule = selector_rule(op);
   if (!rule) return 0;
@@ -312,5 +313,5 @@ std::uint32_t script_op_object_group(std::uint32_t context, std::uint32_t instru
       }
     }
   }
-  return op_stop_check("object group: stop\n", instruction);
+  return handler_stop_check("object group", instruction);
 }

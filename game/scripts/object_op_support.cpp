@@ -2,7 +2,6 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/script_result.h"
-#include "game/shell/own_debug_line.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
 #include "game/world/script_records.h"
@@ -56,13 +55,3 @@ void stop_object_walk(std::uint32_t object) {
 
 std::int32_t current_scene_key() { return rds32(current_location() + kLocationScene); }
 
-void print_op_line(std::string_view format, std::uint32_t instruction) {
-  debug_line_of_own_format(format, std::int32_t{rds8(instruction + kInstructionOrder)},
-                           std::int32_t{rds8(instruction + kInstructionByte8)});
-}
-
-std::uint32_t op_stop_check(std::string_view format, std::uint32_t instruction) {
-  if (rd8(instruction + kInstructionStop) == 0) return 0;
-  debug_line_of_own_format(format);
-  return kScriptStopped;
-}

@@ -1,11 +1,9 @@
 // Small steps that the object operations of the scripts share: the object's
 // placement record of the object manager, its change bits, its flag word,
-// the current location's object lists, the end of a walk, and the debug
-// line and stop check that open and close a handler.
+// the current location's object lists and the end of a walk.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "game/world/location_record.h"
 
@@ -40,9 +38,3 @@ void stop_object_walk(std::uint32_t object);
 // The current scene key of the location.
 std::int32_t current_scene_key();
 
-// The debug line that an opcode handler starts with: `format` with two %d,
-// the instruction's order key and its sub-field a.
-void print_op_line(std::string_view format, std::uint32_t instruction);
-// The check that ends an opcode handler: for an instruction with the stop
-// flag, the debug line `format` and the stop bit; else 0.
-std::uint32_t op_stop_check(std::string_view format, std::uint32_t instruction);
