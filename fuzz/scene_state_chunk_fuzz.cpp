@@ -131,6 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     std::ofstream out(host_path("SCENE.SAV"), std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    // Bytes behind the chunk, as the next chunk of a saved game would be:
+    // a reader that ignores the chunk's end goes on into them.
+    const std::string next_chunk(16, '\xA5');
+    out.write(next_chunk.data(), static_cast<std::streamsize>(next_chunk.size()));
   }
 
   if (load_chunk("SCENE.SAV", size)) {

@@ -38,10 +38,12 @@ bool walks(std::uint32_t object) {
 // The object walked into a walk area: the trigger objects of that area act
 // with it as the actor, one after the other, while its sprite walks, until
 // an action asks for a change of location. The sprite is read afresh after
-// each action, which may have changed it.
+// each action, which may have changed it; the next node is taken before the
+// action, which may take the trigger out of the list.
 void fire_area_triggers(std::uint32_t location, std::uint32_t object, std::int32_t area) {
-  for (std::uint32_t node = location_list_head(LocationList::area_objects); node != 0;
-       node = rd32(node + kListNodeNext)) {
+  for (std::uint32_t node = location_list_head(LocationList::area_objects), next = 0; node != 0;
+       node = next) {
+    next = rd32(node + kListNodeNext);
     const std::uint32_t trigger = rd32(node + kListNodeData);
     if (rds32(trigger + kObjectWalkArea) != area || !walks(object)) continue;
     game_call<GameFn::sprite_mark_script_done>(object_scene_sprite(object));
@@ -77,7 +79,8 @@ void hand_over_player_character(std::uint32_t location) {
   const std::uint32_t actor = rd32(location + kLocationActorRecord);
   if (actor == 0 || !object_is_present(actor) || !in_view(location, actor))
     game_call<GameFn::refresh_location_objects>(kNextAbleCharacter);
-  if (!companion_past_limit(rd32(location + kLocationActorRecord)))
+  const std::uint32_t chosen = rd32(location + kLocationActorRecord);
+  if (chosen == 0 || !companion_past_limit(chosen))
     game_call<GameFn::refresh_location_objects>(kNextAbleCharacter);
 }
 

@@ -7,6 +7,7 @@
 #include "game/locations/location_screen_state.h"
 #include "game/locations/panel_item_row.h"
 #include "game/locations/sprite_cursor.h"
+#include "game/locations/view_clicks.h"
 #include "game/pictures/sprite_record.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/world/location_record.h"
@@ -54,11 +55,6 @@ void set_button_enabled(std::uint32_t button, bool enabled) {
   }
   if (!control.has(kControlDisabled)) game_call<GameFn::push_pop_cursor>(kCursorPop);
   control.add_flags(kControlDisabled | kControlRedraw);
-}
-
-bool player_character_can_act() {
-  const std::uint32_t character = rd32(current_location() + kLocationActorRecord);
-  return character != 0 && companion_past_limit(character);
 }
 
 // Acts on the item's object with the panel mode, as a click on the object in
@@ -174,14 +170,15 @@ std::int32_t item_slot_click(std::uint32_t, std::uint32_t entry, std::uint32_t e
   // 16-bit words, both -1) and the byte that says the drag is shown.
   wr32(kLocationHandlerValue.address(), 0xFFFFFFFFu);
   kLocationHandlerFlag.set(0);
-  if (!player_character_can_act()) return kEventPassesOn;
+  if (!location_actor_can_act()) return kEventPassesOn;
 
   const UiHandler handler(entry);
   const std::uint32_t number = handler.caller_value().get();
-  const std::int32_t index = kLocationFirstVisibleItem.get() + static_cast<std::int32_t>(number);
-  if (number >= kLocationItemSlotCount || index < 0 || index >= panel_item_count())
-    return kEventConsumed;
-  const PanelItem item = panel_item(index);
+  if (number >= kLocationItemSlotCount) return kEventConsumed;
+  const std::int64_t index =
+      std::int64_t{kLocationFirstVisibleItem.get()} + static_cast<std::int32_t>(number);
+  if (index < 0 || index >= panel_item_count()) return kEventConsumed;
+  const PanelItem item = panel_item(static_cast<std::int32_t>(index));
   switch (handler.kind().get()) {
     case kMouseEventHandler:
       press_on_item(item);

@@ -69,7 +69,9 @@ void set_band(std::int32_t cell) {
 }  // namespace
 
 std::int32_t draw_slider_knob(std::uint32_t control, std::uint32_t, std::uint32_t) {
-  const std::int32_t frame = (kLocationKnobFrame.get() + 1) % kKnobFrames;
+  const auto frame = static_cast<std::int32_t>(
+      (static_cast<std::uint32_t>(kLocationKnobFrame.get()) + 1) %
+      static_cast<std::uint32_t>(kKnobFrames));
   kLocationKnobFrame.set(frame);
   const std::uint32_t picture =
       panel_picture(kFirstKnobPicture + static_cast<std::uint32_t>(frame));

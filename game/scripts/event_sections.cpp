@@ -38,7 +38,6 @@ void write_bytes(std::uint32_t stream, std::uint32_t address, std::uint32_t byte
   if (bytes != 0) game_call<GameFn::fwrite>(address, bytes, 1u, stream);
 }
 
-
 // ---- Reading
 
 bool read_changed_entries(SavedChunkReader& in) {

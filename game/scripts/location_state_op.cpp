@@ -20,10 +20,8 @@
 namespace {
 
 constexpr std::int32_t kNotGiven = -1;
-// The locations in which no location screen runs: none entered yet, and
-// the one that stands for having left.
+// The location number of no location entered yet.
 constexpr std::int32_t kStateNoLocation = 0;
-constexpr std::int32_t kStateLeftLocation = 95;
 // A request that leaves the location number in this range fades sound and
 // palette out.
 constexpr std::int32_t kFirstFadedLocation = 1;
@@ -40,10 +38,6 @@ constexpr std::uint32_t kGatherPassMode = 9;
 constexpr std::uint32_t kNoPlacementWord = 0xFFFFFFFF;
 constexpr std::uint16_t kNoPlacementText = 0xFFFF;
 constexpr std::uint8_t kNoActionKind = 0xFF;
-
-bool without_location_screen(std::int32_t number) {
-  return number == kStateNoLocation || number == kStateLeftLocation;
-}
 
 std::uint32_t scene_placement_of(std::int32_t scene) {
   const std::uint32_t record = find_location_scene(scene, rd32(kCurrentLocationScenes));
@@ -86,7 +80,7 @@ class LocationStateChange {
         kDialogueSpeakerSprite.set(0);
       }
     }
-    if (without_location_screen(location())) {
+    if (!location_has_screen(location())) {
       if (mode_ != kMenuMode) set_panel(kPlainPanelLock, kPlainPanelSwitch);
     } else if (flags_ != kNotGiven && (flags_ & kGatherBeforeLeaving) != 0) {
       gather_shown_objects();
@@ -140,7 +134,7 @@ class LocationStateChange {
   }
 
   void set_panel_state() {
-    if (!without_location_screen(location()))
+    if (location_has_screen(location()))
       set_panel(op_.panel_lock().get(), op_.panel_switch().get());
     else if (mode_ != kMenuMode)
       set_panel(kPlainPanelLock, kPlainPanelSwitch);

@@ -1,10 +1,8 @@
 #include "game/scripts/object_op_support.h"
 
 #include "game/binding/game_function.h"
-#include "game/scripts/script_result.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
-#include "game/world/script_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -54,4 +52,3 @@ void stop_object_walk(std::uint32_t object) {
 }
 
 std::int32_t current_scene_key() { return rds32(current_location() + kLocationScene); }
-

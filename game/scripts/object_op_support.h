@@ -37,4 +37,3 @@ void stop_object_walk(std::uint32_t object);
 
 // The current scene key of the location.
 std::int32_t current_scene_key();
-

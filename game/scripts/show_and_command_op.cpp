@@ -13,9 +13,6 @@ namespace {
 constexpr std::string_view kHandler = "show and command";
 
 constexpr std::int16_t kNoneGiven = -1;
-// Locations 0 and 95 are no place the player stands in.
-constexpr std::int32_t kEmptyLocation = 0;
-constexpr std::int32_t kNoPlaceLocation = 95;
 // The colour the screen is cleared to while a change of location is pending.
 constexpr std::uint8_t kPendingClearColour = 128;
 
@@ -40,8 +37,7 @@ void play_movie(std::int16_t movie) {
   const std::uint32_t location = current_location();
   const std::int32_t number = rds32(location + kLocationNumber);
   game_call<GameFn::apply_palette>();
-  if (number != kEmptyLocation && number != kNoPlaceLocation &&
-      rd8(location + kLocationRebuildPending) != 0) {
+  if (location_has_screen(number) && rd8(location + kLocationRebuildPending) != 0) {
     game_call<GameFn::clear_screen>(kPendingClearColour);
   } else {
     mark_whole_frame_dirty();

@@ -29,6 +29,9 @@ inline constexpr std::uint32_t kLocationNumber = 36;
 inline std::int32_t current_location_number() {
   return rds32(current_location() + kLocationNumber);
 }
+// Whether a location screen runs in location `number`: not in 0 (none
+// entered yet) nor in 95 (the one that stands for having left).
+inline bool location_has_screen(std::int32_t number) { return number != 0 && number != 95; }
 // Low 4 bits the spot variant, bit 0x80 lets placed objects walk.
 inline constexpr std::uint32_t kLocationArrivalVariant = 40;
 inline constexpr std::uint32_t kLocationValue44 = 44;

@@ -268,7 +268,9 @@ void show_moved_object(std::uint32_t object) {
     game_call<GameFn::sprite_set_position>(sprite, x, y);
     game_call<GameFn::sprite_set_scale>(sprite, walk_area_scale(object));
   }
-  game_call<GameFn::control_set_layer>(sprite, -y);
+  // Negated as the machine does, without overflow for a saved y of -2^31.
+  game_call<GameFn::control_set_layer>(
+      sprite, static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(y)));
   const std::int16_t sequence = rds16(object + kObjectSequence);
   if (sequence < 0) {
     game_call<GameFn::sprite_hide>(sprite);
