@@ -8,6 +8,7 @@
 #include "game/interface/ui_control.h"
 #include "game/locations/location_screen_state.h"
 #include "game/locations/view_clicks.h"
+#include "game/pictures/sprite_record.h"
 #include "game/shell/guest_format.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
@@ -48,7 +49,6 @@ constexpr std::uint32_t kObjectCursor = 1;
 
 constexpr std::int32_t kDragDistance = 15;
 constexpr std::int32_t kNoObjectLabelled = -1;
-constexpr std::uint32_t kDragSpriteBytes = 184;
 constexpr std::uint32_t kSpriteFileNameBytes = 256;
 
 constexpr std::uint32_t kLabelBuffer = kLocationSliderLabelFlag.address();
@@ -133,7 +133,7 @@ void show_dragged_object(std::uint32_t object) {
   copy_guest_text_bounded(name.address(), game_call<GameFn::get_numbered_text>(id),
                           kSpriteFileNameBytes - 1);
   if (game_call<GameFn::strcmp>(name.address(), kNoSpriteFileText) == 0) return;
-  const std::uint32_t block = game_call<GameFn::mem_alloc_2>(kDragSpriteBytes, 0u, 0u);
+  const std::uint32_t block = game_call<GameFn::mem_alloc_2>(Sprite::kBytes, 0u, 0u);
   const std::uint32_t sprite =
       block == 0 ? 0 : game_call<GameFn::sprite_create>(block, name.address(), 0u);
   if (sprite != 0) game_call<GameFn::sprite_animate>(sprite);
