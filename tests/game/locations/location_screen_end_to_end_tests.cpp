@@ -12,6 +12,7 @@
 #include "game/interface/ui_control.h"
 #include "game/locations/location_panel.h"
 #include "game/locations/location_screen_state.h"
+#include "game/locations/panel_slider.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/location_screen_test.h"
@@ -86,9 +87,9 @@ TEST_F(LocationScreenEndToEnd, TheLocationTickEndsTheScreenAndNothingIsLeft) {
 }
 
 // The slider item in the running screen: added on the first pass, it makes
-// the strip active and a press on the strip reaches the knob's update with
-// the pointer; removed on the pass after that, it leaves a plain strip
-// covered with its picture.
+// the strip active and a press on the strip moves the knob to the cell of its
+// place with that cell's band and label; removed on the pass after that, it
+// leaves a plain strip covered with its picture.
 class SliderItemEndToEnd : public LocationScreenEndToEnd {
  protected:
   void SetUp() override {
@@ -99,10 +100,11 @@ class SliderItemEndToEnd : public LocationScreenEndToEnd {
     script_.fake(GameFn::sprite_create, 3, first_argument);
     script_.fake(GameFn::sprite_hide, 1);
     script_.fake(GameFn::sprite_delete, 2, first_argument);
-    script_.fake(GameFn::draw_slider_knob, 3, [](const RecordedCall&) { return 0xFFFFFFFFu; });
-    script_.fake(GameFn::update_slider_knob, 3, [this](const RecordedCall& call) {
-      if (call.arguments[2] != 0) pressed_at_.push_back(rds32(call.arguments[2] + 12));
-      return 0xFFFFFFFFu;
+    // The screen's fixture stands in for the knob's update; here it is the
+    // real one again.
+    script_.fake(GameFn::update_slider_knob, 3, [](const RecordedCall& call) {
+      return static_cast<std::uint32_t>(
+          update_slider_knob(call.arguments[0], call.arguments[1], call.arguments[2]));
     });
     script_.fake(GameFn::location_tick, 3, [this](const RecordedCall&) {
       if (++ticks_ == 1) {
@@ -110,8 +112,12 @@ class SliderItemEndToEnd : public LocationScreenEndToEnd {
         active_strip_ = kLocationSliderStrip.get();
         active_entries_ = entries_of(active_strip_);
         knob_ = kLocationSliderKnob.get();
-        g_dialog_fakes.mouse = {{500, 410}, {500, 410, 0, 1, 1}};
-      } else if (!pressed_at_.empty() && kLocationSliderKnob.get() != 0) {
+        kLocationSliderValue.set(0);
+        g_dialog_fakes.mouse = {{530, 410}, {530, 410, 0, 1, 1}};
+      } else if (kLocationSliderValue.get() != 0 && kLocationSliderKnob.get() != 0) {
+        cell_ = kLocationSliderValue.get();
+        band_ = rd32(kLocation + kLocationLevel);
+        label_ = kLocationSliderLabel.get();
         pictures_.clear();
         game_call<GameFn::panel_remove_item>(kSliderItem);
         plain_strip_ = kLocationSliderStrip.get();
@@ -125,7 +131,7 @@ class SliderItemEndToEnd : public LocationScreenEndToEnd {
   }
 
   GameCallRecorder script_;
-  std::vector<std::int32_t> pressed_at_;
+  std::uint32_t cell_ = 0, band_ = 0, label_ = 0;
   std::uint32_t active_strip_ = 0, knob_ = 0, plain_strip_ = 0;
   std::vector<PanelEntry> active_entries_, plain_entries_;
 };
@@ -137,7 +143,9 @@ TEST_F(SliderItemEndToEnd, SliderItemMakesTheStripActiveUntilItGoes) {
 
   EXPECT_EQ(active_entries_, active_slider_strip_entries());
   EXPECT_NE(knob_, 0u);
-  EXPECT_EQ(pressed_at_, std::vector<std::int32_t>{500});
+  EXPECT_EQ(cell_, 8u);
+  EXPECT_EQ(band_, 2u);
+  EXPECT_EQ(label_, 0x4F3F52u);
   ASSERT_NE(plain_strip_, 0u);
   EXPECT_NE(plain_strip_, active_strip_);
   EXPECT_TRUE(plain_entries_.empty());
