@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/crt/stream_records.h"
 #include "game/locations/location_screen_state.h"
 #include "game/pictures/sprite_globals.h"
 #include "game/pictures/sprite_record.h"
@@ -341,8 +342,10 @@ std::int32_t read_scene_state(std::uint32_t stream, std::uint32_t location) {
 
 std::int32_t scene_state_serialize(std::uint32_t stream, std::int32_t size) {
   if (size == 0) {
+    // A write that failed leaves the stream's error flag; the save is not
+    // reported good then.
     game_call<GameFn::scene_state_save>(stream);
-    return 1;
+    return (stream_flags(stream) & kStreamError) != 0 ? -1 : 1;
   }
   if (size < 0) return -1;
   const SavedChunkBound bound(stream, static_cast<std::uint32_t>(size));

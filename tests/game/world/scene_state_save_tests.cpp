@@ -152,4 +152,8 @@ TEST_F(SceneStateSave, SavingTwiceWritesTheSameChunkAndKeepsThePoolAndTheLists) 
   EXPECT_EQ(calls_of(GameFn::objects_commit_all).size(), 2u);
 }
 
+TEST_F(SceneStateSave, AWriteThatFailsIsNotReportedAsASave) {
+  EXPECT_EQ(save_into_read_only_file(), -1);
+}
+
 }  // namespace

@@ -176,6 +176,16 @@ std::string SceneStateTest::save_chunk() {
   return host_file(kChunkHostFile);
 }
 
+std::int32_t SceneStateTest::save_into_read_only_file() {
+  make_file(kChunkHostFile, "");
+  const std::uint32_t stream =
+      game_call<GameFn::fopen>(guest_text(kChunkFileName), guest_text("rb"));
+  const auto result = static_cast<std::int32_t>(
+      game_call_address(guest_address_of(GameFn::scene_state_serialize), stream, 0u));
+  game_call<GameFn::fclose>(stream);
+  return result;
+}
+
 SceneStateTest::ChunkRead SceneStateTest::load_chunk(const std::string& file, std::int32_t size) {
   make_file(kChunkHostFile, file);
   const std::uint32_t stream =

@@ -54,6 +54,8 @@ class SceneStateTest : public CrtTest {
   // The chunk as the serializer writes it, called through the map as the
   // chunk table calls it.
   std::string save_chunk();
+  // The serializer's result when it saves into a stream open only for reading.
+  std::int32_t save_into_read_only_file();
   // The serializer's result for a chunk of `size` bytes at the start of a
   // file holding `file`, and where the stream stopped.
   struct ChunkRead {
