@@ -1,9 +1,11 @@
 // The game's archive reader: opening the archive walks its directory file
 // and registers the members, and then every member is loaded as the game
 // loads a resource (stored members read, deflated ones through the game's
-// inflate), as D:\DATA.ZIP with its directory file D:\DATA.DIR.
+// inflate), and every stored member is opened as a stream whose first bytes
+// are read, as D:\DATA.ZIP with its directory file D:\DATA.DIR.
 // Input: the directory file's length (u16), the directory file, the archive.
 #include <cstdint>
+#include <string>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
@@ -29,16 +31,28 @@ constexpr std::uint32_t kLargestLoadedMember = 1 << 20;
 
 void no_progress(std::uint32_t /*records_after*/) {}
 
+// Bytes read from the start of each member opened as a stream.
+constexpr std::uint32_t kStreamedBytes = 64;
+
 void load_every_member() {
   const std::uint32_t entries = rd32(kResourceSet + kSetEntries);
   const std::uint32_t count = rd32(kResourceSet + kSetCount);
   const std::uint32_t block = guest_text_copy("");  // room for the block's address
+  const std::uint32_t streamed = guest_text_copy(std::string(kStreamedBytes, ' '));
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint32_t entry = entries + i * kEntrySize;
     if (rd32(entry + kEntrySizeField) > kLargestLoadedMember) continue;
     if (static_cast<std::int32_t>(game_call<GameFn::resource_load_member>(
             kResourceSet, entry + kEntryName, block, 0u)) == 0)
       game_call<GameFn::mem_free>(rd32(block));
+    // A deflated member opened as a stream is loaded once more: only stored
+    // ones are read from the archive itself.
+    if (rd16(entry + kEntryMethod) != 0) continue;
+    const auto slot = static_cast<std::int32_t>(
+        game_call<GameFn::stream_open_slot>(kResourceSet, entry + kEntryName, block));
+    if (slot < 0) continue;
+    game_call<GameFn::stream_read_slot>(kResourceSet, slot, streamed, kStreamedBytes);
+    game_call<GameFn::stream_close_slot>(kResourceSet, slot);
   }
 }
 

@@ -95,12 +95,23 @@ Seeds inflate_seeds() {
 }
 
 Seeds game_archive_seeds() {
+  // Members as common zip tools write them: a 28-byte extra field in the
+  // local header only, a name longer than an entry keeps; and a local header
+  // that names another member.
+  ArchiveMember stored{"STORED.TXT", text_like_bytes(700, 5), 0};
+  stored.local_extra = picture_like_bytes(28, 6);
+  ArchiveMember deflated{"DEFLATED.TXT", text_like_bytes(900, 7), 8};
+  deflated.local_extra = picture_like_bytes(28, 8);
+  ArchiveMember other_name{"NAMED.BIN", picture_like_bytes(50, 9), 0};
+  other_name.local_name = "OTHER.BIN";
   const std::vector<std::vector<ArchiveMember>> archives = {
       {{"TITLE.PBM", picture_like_bytes(4000, 1), 8},
        {"README.TXT", text_like_bytes(600, 2), 0},
        {"EMPTY.DAT", {}, 0}},
       {{"SHIPS.DAT", text_like_bytes(5000, 3), 8, 9, {0xCA, 0xFE, 0, 0}, {'h', 'i'}},
        {"A_LONG_NAME_OF_A_MEMBER.TXT", text_like_bytes(100, 4), 8, 1}},
+      {stored, deflated, {"TWENTY_CHARACTERS.TX", text_like_bytes(80, 11), 0}},
+      {other_name, {"LAST.BIN", picture_like_bytes(60, 10), 0}},
   };
   Seeds seeds;
   for (std::size_t i = 0; i < archives.size(); ++i) {
@@ -150,6 +161,20 @@ Seeds picture_decoder_seeds() {
   chunky.chunky = true;
   chunky.colour_map = test_palette(256);
 
+  // Hold-and-modify and extra half-brite pictures, and a plain one that
+  // names its display mode.
+  IlbmPicture hold_and_modify = planar;
+  hold_and_modify.planes = 6;
+  hold_and_modify.masking = 0;
+  hold_and_modify.pixels = noisy_pixels(21 * 6, 64, 4);
+  hold_and_modify.colour_map = test_palette(16);
+  hold_and_modify.display_mode = 0x800;
+  IlbmPicture half_brite = hold_and_modify;
+  half_brite.colour_map = test_palette(32);
+  half_brite.display_mode = 0x80;
+  IlbmPicture high_resolution = planar;
+  high_resolution.display_mode = 0x8004;
+
   PcxPicture pcx;
   pcx.width = 19;
   pcx.height = 7;
@@ -160,6 +185,9 @@ Seeds picture_decoder_seeds() {
           {"gif_interlaced_local_table", seed(0, build_gif(interlaced))},
           {"ilbm_planar_packed", seed(1, build_ilbm(planar))},
           {"ilbm_chunky", seed(1, build_ilbm(chunky))},
+          {"ilbm_hold_and_modify", seed(1, build_ilbm(hold_and_modify))},
+          {"ilbm_extra_half_brite", seed(1, build_ilbm(half_brite))},
+          {"ilbm_display_mode", seed(1, build_ilbm(high_resolution))},
           {"pcx", seed(2, build_pcx(pcx))}};
 }
 
@@ -652,13 +680,9 @@ Seeds drawing_seeds() {
 // A one-channel and a two-channel stream of a test signal, with the records
 // that the sound layer starts them from.
 Seeds adpcm_seeds() {
-  const std::vector<std::int32_t> signal = adpcm_test::test_signal(2, 96);
-  adpcm_test::Channel channel;
-  std::vector<unsigned> codes;
-  for (const std::int32_t sample : signal)
-    codes.push_back(adpcm_test::encode_sample(channel, sample));
-  const Bytes data = adpcm_test::pack_codes(codes);
-  const auto input = [&data](std::size_t decoder, std::size_t n, std::uint8_t width) {
+  const Bytes data = adpcm_test::encode_signal(adpcm_test::test_signal(2, 96));
+  const auto input = [](std::size_t decoder, std::size_t n, std::uint8_t width,
+                        const Bytes& stream) {
     Bytes out;
     put_u16(out, decoder);
     put_u16(out, n);
@@ -668,13 +692,18 @@ Seeds adpcm_seeds() {
       state[12] = width;
       append(out, state);
     }
-    append(out, data);
+    append(out, stream);
     return out;
   };
-  return {{"mono_16", input(0, 4 * data.size(), 16)},
-          {"mono_8", input(0, 4 * data.size() - 2, 8)},
-          {"stereo_16", input(1, 4 * data.size() - 4, 16)},
-          {"stereo_8", input(1, 4 * data.size() - 7, 8)}};
+  // A two-channel stream of an odd number of bytes, as an encoder leaves
+  // it when channel 1 has no byte for the last pair.
+  Bytes odd_stereo = adpcm_test::stereo_stream(adpcm_test::test_signal(4, 3308));
+  odd_stereo.resize(3307);
+  return {{"mono_16", input(0, 4 * data.size(), 16, data)},
+          {"mono_8", input(0, 4 * data.size() - 2, 8, data)},
+          {"stereo_16", input(1, 4 * data.size() - 4, 16, data)},
+          {"stereo_8", input(1, 4 * data.size() - 7, 8, data)},
+          {"stereo_odd_end", input(1, 4 * odd_stereo.size(), 16, odd_stereo)}};
 }
 
 // The pointer set's size and bytes, then the busy set's bytes.

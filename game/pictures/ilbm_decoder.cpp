@@ -15,6 +15,13 @@ constexpr std::uint32_t kFormType = 8;
 constexpr std::int32_t kWordBytes = 4;
 constexpr std::int32_t kLargestPlanes = 8;
 constexpr std::uint8_t kWithMaskPlane = 1;  // masking: a mask plane follows each row's planes
+// The display-mode chunk, and the modes in which a pixel value is no index
+// into the colour map: hold-and-modify (the top two planes say which colour
+// component the low planes change) and extra half-brite (the top plane
+// halves the colour of the low planes).
+constexpr std::uint32_t kDisplayModeId = 0x474D4143;  // "CAMG" as it lies in memory
+constexpr std::uint32_t kHoldAndModify = 0x800;
+constexpr std::uint32_t kExtraHalfBrite = 0x80;
 
 std::uint32_t big_endian_at(std::uint32_t address) { return __builtin_bswap32(rd32(address)); }
 
@@ -24,9 +31,10 @@ bool same_id(std::uint32_t a, std::uint32_t b) { return rd32(a) == rd32(b); }
 // member ends first.
 bool read_four_bytes(std::uint32_t word) { return picture_read_bytes(word, kWordBytes) == kWordBytes; }
 
-// Walks the chunks from the first one after the FORM header to the one named
-// by the identifier text at `id`: its size, or none when the member ends
-// first. Each step reads with an empty buffer, so a relative seek is exact.
+// Walks the chunks from the first one after the FORM header to the one whose
+// identifier reads as `id` (its four bytes as a little-endian word): its
+// size, or none when the member ends first. Each step reads with an empty
+// buffer, so a relative seek is exact.
 std::optional<std::uint32_t> find_chunk(std::uint32_t id) {
   GuestFrame frame(2 * kWordBytes);
   const std::uint32_t chunk_id = frame.address();
@@ -35,13 +43,23 @@ std::optional<std::uint32_t> find_chunk(std::uint32_t id) {
   for (;;) {
     if (!read_four_bytes(chunk_id) || !read_four_bytes(chunk_size)) return std::nullopt;
     const std::uint32_t size = big_endian_at(chunk_size);
-    if (same_id(chunk_id, id)) return size;
+    if (rd32(chunk_id) == id) return size;
     // Chunks are padded to an even length. No member reaches past 2 GB.
     const std::uint64_t skipped = std::uint64_t{size} + (size & 1);
     if (skipped > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
       return std::nullopt;
     picture_seek(static_cast<std::int32_t>(skipped), kSeekCurrent);
   }
+}
+
+// Whether the picture's display mode makes pixel values that are no colour
+// indices. A picture without the chunk has none.
+bool pixels_are_no_colour_indices() {
+  const std::optional<std::uint32_t> size = find_chunk(kDisplayModeId);
+  if (!size || *size < kWordBytes) return false;
+  GuestFrame frame(kWordBytes);
+  if (!read_four_bytes(frame.address())) return false;
+  return (big_endian_at(frame.address()) & (kHoldAndModify | kExtraHalfBrite)) != 0;
 }
 
 // A copy of the chunk's `size` bytes from the stream; 0 when it cannot be
@@ -106,12 +124,12 @@ std::uint32_t ilbm_read_bmhd() {
 }
 
 std::uint32_t ilbm_read_cmap() {
-  const std::optional<std::uint32_t> size = find_chunk(kIlbmColourMapId);
+  const std::optional<std::uint32_t> size = find_chunk(rd32(kIlbmColourMapId));
   return size ? copy_chunk(*size) : 0;
 }
 
 std::uint32_t ilbm_read_body() {
-  if (!find_chunk(kIlbmBodyId)) return 0;
+  if (pixels_are_no_colour_indices() || !find_chunk(rd32(kIlbmBodyId))) return 0;
   const std::uint32_t header = rd32(kIlbmHeader);
   const std::int32_t planes = rds8(header + kBmhdPlanes);
   if (planes < 1 || planes > kLargestPlanes) return 0;

@@ -1,7 +1,9 @@
 // The IFF ILBM decoder: a FORM with BMHD, CMAP and BODY chunks from the open
 // picture stream into a DecodedImage. Planar rows of 1 to 8 bit planes (a
 // mask plane skipped) and the chunky FORM type whose rows are pixel bytes,
-// each raw or ByteRun1-packed.
+// each raw or ByteRun1-packed. A file row of a plane is (width + 7) / 8
+// bytes, without padding to a whole word. Pictures whose pixel values are no
+// colour indices (hold-and-modify, extra half-brite) are refused.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +49,10 @@ std::uint32_t ilbm_read_bmhd();
 std::uint32_t ilbm_read_cmap();
 // The pixels of the BODY chunk, rows `width` bytes apart for 1 to 4 planes
 // and the width rounded up to a multiple of 8 for 5 to 8; 0 when there is no
-// BODY, the plane count is outside 1..8, a row does not fit the line buffer,
-// or the pixels cannot be allocated.
+// BODY, the plane count is outside 1..8, the display mode (CAMG chunk) is
+// hold-and-modify or extra half-brite, whose pixel values are no colour
+// indices, a row does not fit the line buffer, or the pixels cannot be
+// allocated.
 std::uint32_t ilbm_read_body();
 // One file row of `count` bytes (the low 16 bits) to `destination`, raw or
 // ByteRun1 as the BMHD says; a run that goes past the row is cut at its end,

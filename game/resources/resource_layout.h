@@ -18,6 +18,7 @@ inline constexpr std::uint32_t kSetStreams = 16540;
 // ResourceEntry: 32 bytes in the entry array.
 inline constexpr std::uint32_t kEntrySize = 32;
 inline constexpr std::uint32_t kEntryName = 0;  // 14 bytes, at most 13 characters
+inline constexpr std::uint32_t kLongestEntryName = 13;
 inline constexpr std::uint32_t kEntryMethod = 14;
 inline constexpr std::uint32_t kEntryDataOffset = 16;  // negative: -location code of a loose file
 inline constexpr std::uint32_t kEntrySizeField = 20;

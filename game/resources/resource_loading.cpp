@@ -8,6 +8,7 @@
 #include "game/resources/archive_paths.h"
 #include "game/resources/archive_state.h"
 #include "game/resources/resource_layout.h"
+#include "game/resources/zip_local_header.h"
 #include "game/shell/fatal_end.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -53,13 +54,15 @@ void prepare_extraction(std::uint32_t packed_size, std::uint32_t block, std::uin
 
 std::int32_t extract_archive_member(std::uint32_t name, std::uint32_t name_length,
                                     std::uint32_t entry, std::uint32_t& block) {
+  const std::int32_t data_offset = zip_member_data_offset(entry);
+  if (data_offset < 0) return -1;
   const std::uint32_t size = rd32(entry + kEntrySizeField);
   const std::uint32_t packed_size = rd32(entry + kEntryPackedSize);
   block = allocate_named_block(size, name_length);
   if (block == 0) return -1;
   prepare_extraction(packed_size, block, size);
   game_call<GameFn::sound_service>();
-  game_call<GameFn::lseek>(rd32(kArchiveHandle), rds32(entry + kEntryDataOffset), kSeekSet);
+  game_call<GameFn::lseek>(rd32(kArchiveHandle), data_offset, kSeekSet);
   const std::uint32_t method = rd16(entry + kEntryMethod);
   if (game_call<GameFn::zip_extract_member>(method, packed_size) != 0) {
     game_call<GameFn::free>(block);

@@ -1,6 +1,7 @@
 #include "game/resources/resource_set.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
@@ -8,11 +9,12 @@
 #include "game/shell/fatal_end.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/log.h"
 
 namespace {
 
 constexpr std::uint32_t kHashMask = 0xFFF;
-constexpr std::uint32_t kLongestEntryName = 13;
+constexpr std::uint32_t kLongestLoggedName = 255;
 constexpr std::uint32_t kGrowthPercent = 120;
 constexpr std::uint32_t kNullNameMessage = 0x4F1514;
 constexpr std::uint32_t kNullNameExitCode = 1;
@@ -72,23 +74,34 @@ std::uint32_t resource_find_entry(std::uint32_t set, std::uint32_t name) {
   return 0;
 }
 
-// The name length that callers pass does not matter here: the copy is held
-// to the entry's 13 characters either way.
+// A name is kept only whole: one of more characters than an entry holds, or
+// whose text ends before its length (a zero inside it), could
+// never be found by the name it stands for, so it is left out with a log
+// line. The bucket comes from the stored name, the same characters that a
+// lookup compares.
 void resource_add_entry(std::uint32_t set, std::uint32_t name, std::uint32_t method,
                         std::uint32_t size, std::uint32_t packed_size, std::int32_t data_offset,
-                        std::uint32_t /*name_length*/) {
+                        std::uint32_t name_length) {
+  const std::string text = read_guest_text(name, std::min(name_length, kLongestEntryName));
+  if (name_length > kLongestEntryName || text.size() != name_length) {
+    rt_log_printf("resources: %s (%u characters) not registered: an entry keeps whole names "
+                  "of up to %u characters\n",
+                  read_guest_text(name, kLongestLoggedName).c_str(), name_length,
+                  kLongestEntryName);
+    return;
+  }
   const std::uint32_t count = rd32(set + kSetCount);
   if (count >= rd32(set + kSetCapacity)) grow_entry_array(set);
 
   const std::uint32_t entry = rd32(set + kSetEntries) + count * kEntrySize;
-  write_guest_text(entry + kEntryName, read_guest_text(name, kLongestEntryName));
+  write_guest_text(entry + kEntryName, text);
   wr16(entry + kEntryMethod, static_cast<std::uint16_t>(method));
   wr32(entry + kEntryDataOffset, static_cast<std::uint32_t>(data_offset));
   wr32(entry + kEntrySizeField, size);
   wr32(entry + kEntryPackedSize, packed_size);
   wr32(entry + kEntryNext, 0);
 
-  std::uint32_t link = bucket_of(set, name);
+  std::uint32_t link = bucket_of(set, entry + kEntryName);
   while (rd32(link) != 0) link = rd32(link) + kEntryNext;
   wr32(link, entry);
   wr32(set + kSetCount, count + 1);

@@ -9,10 +9,12 @@
 // taken as a signed byte, times its 1-based position.
 std::uint32_t resource_name_hash(std::uint32_t name);
 // The entry of that name, or 0. Names longer than 13 characters are never
-// found, since entries keep at most 13.
+// found, since no entry holds one.
 std::uint32_t resource_find_entry(std::uint32_t set, std::uint32_t name);
 // Appends an entry (growing the array by a fifth when it is full) and puts it
-// at the end of its hash chain. The stored name is cut to 13 characters.
+// at the end of its hash chain. A name of more than 13 characters, or whose
+// text is shorter than `name_length`, cannot be kept whole: it is left out,
+// with a log line naming it.
 void resource_add_entry(std::uint32_t set, std::uint32_t name, std::uint32_t method,
                         std::uint32_t size, std::uint32_t packed_size, std::int32_t data_offset,
                         std::uint32_t name_length);

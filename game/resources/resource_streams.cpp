@@ -8,6 +8,8 @@
 #include "game/resources/archive_state.h"
 #include "game/resources/resource_layout.h"
 #include "game/resources/resource_loading.h"
+#include "game/resources/zip_extraction.h"
+#include "game/resources/zip_local_header.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -44,31 +46,16 @@ bool open_source(std::uint32_t set, std::uint32_t name, std::uint32_t size_addre
     return true;
   }
   if (rd16(entry + kEntryMethod) == 0) {
+    const std::int32_t member_data = zip_member_data_offset(entry);
+    if (member_data < 0) return false;
     wr32(stream + kStreamHandle, rd32(kArchiveHandle));
-    wr32(stream + kStreamDataOffset, static_cast<std::uint32_t>(data_offset));
+    wr32(stream + kStreamDataOffset, static_cast<std::uint32_t>(member_data));
     return true;
   }
   // A deflate stream cannot be read from the middle: the member is loaded whole.
   wr32(stream + kStreamHandle, static_cast<std::uint32_t>(kHeldInMemory));
   return static_cast<std::int32_t>(game_call<GameFn::resource_load_member>(
              set, name, stream + kStreamMemoryCopy, size_address)) == 0;
-}
-
-// Reads `count` bytes at `file_offset` of the stream's file. While the
-// archive is being extracted (the sound service streams from inside an
-// extraction) the archive's own file position is put back afterwards, so the
-// extraction goes on where it was.
-std::int32_t read_from_file(std::int32_t handle, std::int64_t file_offset, std::uint32_t buffer,
-                            std::uint32_t count) {
-  if (file_offset > std::numeric_limits<std::int32_t>::max()) return -1;
-  const bool inside_extraction =
-      rd8(kExtractionInProgress) != 0 && handle == rds32(kArchiveHandle);
-  const std::uint32_t saved_position =
-      inside_extraction ? game_call<GameFn::lseek>(handle, 0, kSeekCurrent) : 0;
-  game_call<GameFn::lseek>(handle, static_cast<std::int32_t>(file_offset), kSeekSet);
-  const auto result = static_cast<std::int32_t>(game_call<GameFn::read>(handle, buffer, count));
-  if (inside_extraction) game_call<GameFn::lseek>(handle, saved_position, kSeekSet);
-  return result;
 }
 
 }  // namespace
@@ -135,7 +122,7 @@ std::int32_t stream_read_slot(std::uint32_t set, std::int32_t slot, std::uint32_
     game_call<GameFn::memcpy>(buffer, rd32(stream + kStreamMemoryCopy) + position, count);
     result = static_cast<std::int32_t>(count);
   } else {
-    result = read_from_file(handle, std::int64_t{rds32(stream + kStreamDataOffset)} + position,
+    result = read_file_at(handle, std::int64_t{rds32(stream + kStreamDataOffset)} + position,
                             buffer, count);
   }
   if (result > 0) wr32(stream + kStreamPosition, static_cast<std::uint32_t>(position + result));

@@ -11,6 +11,7 @@
 #include "game/resources/archive_state.h"
 #include "game/resources/resource_layout.h"
 #include "game/resources/zip_directory_reader.h"
+#include "game/resources/zip_local_header.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/cpu_state.h"
@@ -38,7 +39,6 @@ constexpr std::uint32_t kDirectoryRefillSize = 2048;
 constexpr std::uint32_t kDirectoryHeaderSize = 20;
 constexpr std::uint32_t kDirectoryCountOffset = 6;
 constexpr std::uint32_t kRecordBytesAtLeast = kSignatureLength + kCentralFixedPartSize;
-constexpr std::uint32_t kLocalHeaderSize = 30;
 // A member's block holds its bytes and its name; both fit a signed size.
 constexpr std::uint32_t kLargestMemberSize = INT32_MAX - (kLongestFieldText + 1);
 
@@ -123,6 +123,8 @@ void walk_directory(std::uint32_t set, std::uint32_t callback, std::uint32_t fra
                     read_guest_text(name).c_str());
       return;
     }
+    // Where the data lies behind a local header without an extra field, as
+    // in the game's archive; a load goes by the local header's own lengths.
     const std::uint32_t data_offset =
         rd32(record + kCentralHeaderOffset) + kLocalHeaderSize + name_length;
     game_call<GameFn::resource_add_entry>(

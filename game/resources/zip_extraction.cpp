@@ -1,6 +1,7 @@
 #include "game/resources/zip_extraction.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/binding/game_function.h"
 #include "game/crt/files.h"
@@ -72,6 +73,19 @@ std::uint32_t zip_extract_member(std::uint32_t method, std::uint32_t packed_size
     wr8(kExtractionInProgress, 0);
     game_call<GameFn::release_fixed_tables>();
   }
+  return result;
+}
+
+std::int32_t read_file_at(std::int32_t handle, std::int64_t file_offset, std::uint32_t buffer,
+                          std::uint32_t count) {
+  if (file_offset < 0 || file_offset > std::numeric_limits<std::int32_t>::max()) return -1;
+  const bool inside_extraction =
+      rd8(kExtractionInProgress) != 0 && handle == rds32(kArchiveHandle);
+  const std::uint32_t saved_position =
+      inside_extraction ? game_call<GameFn::lseek>(handle, 0, kSeekCurrent) : 0;
+  game_call<GameFn::lseek>(handle, static_cast<std::int32_t>(file_offset), kSeekSet);
+  const auto result = static_cast<std::int32_t>(game_call<GameFn::read>(handle, buffer, count));
+  if (inside_extraction) game_call<GameFn::lseek>(handle, saved_position, kSeekSet);
   return result;
 }
 

@@ -134,6 +134,9 @@ struct StereoChannel {
     state.nibble_phase().set(phase);
   }
 
+  // Whether the channel's next code takes a new byte.
+  bool needs_byte() const { return (phase & 1) == 0; }
+
   // The channel's next code: the low nibble of a byte it reads now, or the
   // high nibble of its pending byte.
   template <typename In>
@@ -147,12 +150,20 @@ struct StereoChannel {
   }
 };
 
+// Decodes up to `pairs` pairs from at most `pairs` bytes (one byte a pair on
+// average); a pair that would need a byte past them ends the stream there.
 template <bool SixteenBit, typename In, typename Out>
 void decode_stereo(In& in, Out& out, std::uint32_t pairs, std::array<StereoChannel, 2>& channels,
                    const AdpcmTables& tables) {
-  for (std::uint32_t pair = 0; pair < pairs; ++pair)
+  std::uint32_t bytes_left = pairs;
+  for (std::uint32_t pair = 0; pair < pairs; ++pair) {
+    const std::uint32_t needed = (channels[0].needs_byte() ? 1u : 0u) +
+                                 (channels[1].needs_byte() ? 1u : 0u);
+    if (needed > bytes_left) return;
+    bytes_left -= needed;
     for (StereoChannel& c : channels)
       write_sample<SixteenBit>(out, c.channel.decode(c.next_code(in), tables));
+  }
 }
 
 }  // namespace
@@ -186,8 +197,7 @@ void decode_adpcm_stereo(std::uint32_t source, std::uint32_t destination, std::u
   std::array<StereoChannel, 2> channels{StereoChannel(first),
                                         StereoChannel(first.second_channel())};
   const bool sixteen_bit = sixteen_bit_output(first);
-  // A pair reads at most two bytes.
-  with_byte_cursors(source, 2ull * pairs, destination, pairs * (sixteen_bit ? 4ull : 2ull),
+  with_byte_cursors(source, pairs, destination, pairs * (sixteen_bit ? 4ull : 2ull),
                     [&](auto& in, auto& out) {
                       if (sixteen_bit)
                         decode_stereo<true>(in, out, pairs, channels, tables);

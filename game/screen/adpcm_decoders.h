@@ -13,7 +13,9 @@
 void decode_adpcm_mono(std::uint32_t source, std::uint32_t destination, std::int32_t n,
                        std::uint32_t state);
 // Writes n >> 2 sample pairs, channel 0 then channel 1; each channel takes
-// its own bytes from the source in turn, two samples per byte. Both records
+// its own bytes from the source in turn, two samples per byte. It reads no
+// more than the n >> 2 bytes that n stands for: a last pair whose byte would
+// lie past them is not decoded, and the stream ends before it. Both records
 // are brought up to date after every sample.
 void decode_adpcm_stereo(std::uint32_t source, std::uint32_t destination, std::uint32_t n,
                          std::uint32_t state);

@@ -167,6 +167,26 @@ TEST_F(IlbmDecoder, RunsPastTheLineBufferAreCutAtTheRowsEnd) {
   EXPECT_EQ(rd16(kPcxBytesPerLine), kMarker);
 }
 
+// Other display modes, a short CAMG chunk and a colour map of fewer colours
+// than the planes can show leave the pixels as the colour indices they are.
+TEST_F(IlbmDecoder, PicturesOfColourIndicesDecodeWhateverTheirModeOrColourMapSize) {
+  IlbmPicture high_resolution = ilbm_picture(19, 3, 5, 10);
+  high_resolution.display_mode = 0x8004;
+  expect_decodes(high_resolution, 24);
+  IlbmPicture few_colours = ilbm_picture(16, 3, 8, 11);
+  few_colours.colour_map = test_palette(32);
+  expect_decodes(few_colours, 16);
+  // A CAMG chunk of two bytes holds no mode: the hold-and-modify bit in them
+  // is not read, nor are the bytes after the chunk.
+  const IlbmPicture plain = ilbm_picture(8, 2, 4, 12);
+  reset_shell_heap_fakes(true);
+  const DecodedPicture decoded = decode_ilbm(
+      iff_form("ILBM", {iff_chunk("BMHD", bmhd_data(plain)), iff_chunk("CMAP", plain.colour_map),
+                        iff_chunk("CAMG", {0x08, 0x00}), iff_chunk("BODY", ilbm_body(plain))}));
+  EXPECT_EQ(decoded.status, kIlbmDecoded);
+  EXPECT_EQ(decoded.pixels, rows_apart(plain, 8));
+}
+
 TEST_F(IlbmDecoder, BadFilesGiveStatusTwoAndFreeWhatTheyAllocated) {
   const IlbmPicture good = ilbm_picture(16, 4, 4, 8);
   const Bytes bmhd = iff_chunk("BMHD", bmhd_data(good));
@@ -180,6 +200,14 @@ TEST_F(IlbmDecoder, BadFilesGiveStatusTwoAndFreeWhatTheyAllocated) {
   IlbmPicture wide = good;
   wide.width = 4104;  // 8 planes of 513 bytes: longer than the line buffer
   wide.planes = 8;
+  // Hold-and-modify and extra half-brite pictures as their writers make
+  // them: 6 planes over 16 and 32 colours, the mode in a CAMG chunk.
+  const auto in_mode = [](std::uint32_t mode, std::size_t colours) {
+    IlbmPicture picture = ilbm_picture(16, 4, 6, 9);
+    picture.colour_map = test_palette(colours);
+    picture.display_mode = mode;
+    return build_ilbm(picture);
+  };
   const Bytes endless_chunk = {'J', 'U', 'N', 'K', 0xFF, 0xFF, 0xFF, 0xF8};
   const Bytes long_chunk = {'J', 'U', 'N', 'K', 0x7F, 0xFF, 0xFF, 0xF0};
   const RefusedFile cases[] = {
@@ -194,6 +222,9 @@ TEST_F(IlbmDecoder, BadFilesGiveStatusTwoAndFreeWhatTheyAllocated) {
       {"no BODY", iff_form("ILBM", {bmhd, cmap}), kIlbmFailed, {}},
       {"chunk past 2 GB", iff_form("ILBM", {bmhd, cmap, endless_chunk, body}), kIlbmFailed, {}},
       {"chunk past the end", iff_form("ILBM", {bmhd, cmap, long_chunk, body}), kIlbmFailed, {}},
+      {"hold-and-modify", in_mode(0x800, 16), kIlbmFailed, {}},
+      {"hold-and-modify, interlaced and high-resolution", in_mode(0x8804, 16), kIlbmFailed, {}},
+      {"extra half-brite", in_mode(0x80, 32), kIlbmFailed, {}},
       {"no planes", with_planes(0), kIlbmFailed, {}},
       {"nine planes", with_planes(9), kIlbmFailed, {}},
       {"negative planes", with_planes(0xF8), kIlbmFailed, {}},

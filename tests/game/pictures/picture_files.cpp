@@ -271,9 +271,15 @@ Bytes ilbm_body(const IlbmPicture& picture) {
 }
 
 Bytes build_ilbm(const IlbmPicture& picture) {
-  return iff_form(picture.chunky ? "PBM " : "ILBM",
-                  {iff_chunk("BMHD", bmhd_data(picture)), iff_chunk("CMAP", picture.colour_map),
-                   iff_chunk("BODY", ilbm_body(picture))});
+  std::vector<Bytes> chunks = {iff_chunk("BMHD", bmhd_data(picture)),
+                               iff_chunk("CMAP", picture.colour_map)};
+  if (picture.display_mode) {
+    Bytes mode;
+    put_be32(mode, *picture.display_mode);
+    chunks.push_back(iff_chunk("CAMG", mode));
+  }
+  chunks.push_back(iff_chunk("BODY", ilbm_body(picture)));
+  return iff_form(picture.chunky ? "PBM " : "ILBM", chunks);
 }
 
 Bytes pcx_row(const Bytes& row) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,8 @@ struct IlbmPicture {
   bool chunky = false;  // rows of pixel bytes, the width rounded up to 8
   Bytes pixels;         // width * height indices
   Bytes colour_map;
+  // The CAMG chunk's display mode, after the CMAP; none when not set.
+  std::optional<std::uint32_t> display_mode;
 };
 
 // The 20 bytes of a BMHD chunk's data.
@@ -89,7 +92,8 @@ Bytes bmhd_data(const IlbmPicture& picture);
 Bytes ilbm_body(const IlbmPicture& picture);
 // ByteRun1 of one row.
 Bytes byte_run1(const Bytes& row);
-// A FORM of BMHD, CMAP and BODY; the chunky one has the type "PBM ".
+// A FORM of BMHD, CMAP, CAMG when the picture has a display mode, and BODY;
+// the chunky one has the type "PBM ".
 Bytes build_ilbm(const IlbmPicture& picture);
 
 // --- PCX ---

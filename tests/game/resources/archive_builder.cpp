@@ -33,11 +33,14 @@ BuiltArchive build_archive(const std::vector<ArchiveMember>& members) {
     const auto name_length = static_cast<std::uint32_t>(member.name.size());
     const auto header_offset = static_cast<std::uint32_t>(built.archive.size());
 
+    const std::string& local_name = member.local_name.value_or(member.name);
+    built.header_offsets.push_back(header_offset);
     put_le(built.archive, 0x04034B50, 4);
     put_common_fields(built.archive, member.method, packed_size, size);
-    put_le(built.archive, name_length, 2);
-    put_le(built.archive, 0, 2);
-    built.archive.insert(built.archive.end(), member.name.begin(), member.name.end());
+    put_le(built.archive, static_cast<std::uint32_t>(local_name.size()), 2);
+    put_le(built.archive, static_cast<std::uint32_t>(member.local_extra.size()), 2);
+    built.archive.insert(built.archive.end(), local_name.begin(), local_name.end());
+    append(built.archive, member.local_extra);
     built.data_offsets.push_back(static_cast<std::uint32_t>(built.archive.size()));
     built.packed_sizes.push_back(packed_size);
     append(built.archive, packed);

@@ -114,6 +114,81 @@ TEST_F(ResourceLoading, ResourcesThatCannotBeLoadedGiveNoBlockAndLeaveNoFileOpen
   EXPECT_EQ(rt_dos_open_file_count(), 1) << "only the archive stays open";
 }
 
+// Common zip tools put an extra field (28 bytes of time stamps and owner ids)
+// into each local header and none into the directory record: the data lies
+// behind the local header's own name and extra field.
+TEST_F(ResourceLoading, AMembersDataLiesBehindTheExtraFieldOfItsLocalHeader) {
+  const Bytes stored = text_like_bytes(3000, 11);
+  const Bytes deflated = text_like_bytes(9000, 12);
+  const Bytes plain = picture_like_bytes(500, 13);
+  ArchiveMember stored_member{"STORED.TXT", stored, 0};
+  stored_member.local_extra = picture_like_bytes(28, 14);
+  ArchiveMember deflated_member{"PACKED.TXT", deflated, 8};
+  deflated_member.local_extra = picture_like_bytes(28, 15);
+  install_archive({stored_member, deflated_member, {"PLAIN.PIC", plain, 0}});
+
+  const struct {
+    const char* name;
+    const Bytes& expected;
+  } cases[] = {{"STORED.TXT", stored}, {"packed.txt", deflated}, {"PLAIN.PIC", plain}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t block = load(c.name);
+    ASSERT_NE(block, 0u);
+    EXPECT_EQ(peek_bytes(block, c.expected.size()), c.expected);
+    game_call<GameFn::release_resource>(block);
+    // A stream reads the same bytes: a stored member from the archive, a
+    // deflated one from its loaded copy.
+    const auto slot = static_cast<std::int32_t>(
+        game_call<GameFn::resource_open>(guest_text(c.name), guest_buffer(4)));
+    ASSERT_GE(slot, 0);
+    const std::uint32_t buffer = guest_buffer(static_cast<std::uint32_t>(c.expected.size()));
+    EXPECT_EQ(game_call<GameFn::resource_read>(slot, buffer,
+                                               static_cast<std::uint32_t>(c.expected.size())),
+              c.expected.size());
+    EXPECT_EQ(peek_bytes(buffer, c.expected.size()), c.expected);
+    game_call<GameFn::resource_close>(slot);
+  }
+}
+
+// A local header that does not agree with the member's directory record is
+// refused as a failed load, with a log line naming the member; nothing is
+// read from where the directory alone would put the data.
+TEST_F(ResourceLoading, AMemberWhoseLocalHeaderDoesNotAgreeIsRefused) {
+  ArchiveMember other_name{"NAMED.TXT", Bytes(40, 1), 0};
+  other_name.local_name = "OTHER.TXT";
+  ArchiveMember longer_name{"SHORT.TXT", Bytes(40, 2), 8};
+  longer_name.local_name = "SHORT.TXT.OLD";  // the same name, and more
+  ArchiveMember past_the_end{"LAST.TXT", Bytes(40, 3), 0};
+  past_the_end.local_extra = Bytes(28, 4);
+  const std::vector<ArchiveMember> members = {
+      {"BEFORE.TXT", Bytes(30, 5), 0}, other_name, longer_name, {"NOHEAD.TXT", Bytes(40, 6), 0},
+      past_the_end};
+  const BuiltArchive built = install_archive(members);
+  Bytes archive = built.archive;
+  archive[built.header_offsets[3]] = 'X';  // no local signature
+  // The last member's extra field says 0xFFFF bytes: its data would end past
+  // the archive.
+  archive[built.header_offsets[4] + 28] = 0xFF;
+  archive[built.header_offsets[4] + 29] = 0xFF;
+  write_file("cd/DATA.ZIP", archive);
+
+  for (const char* name : {"NAMED.TXT", "SHORT.TXT", "NOHEAD.TXT", "LAST.TXT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(load(name), 0u);
+    EXPECT_EQ(loaded_size(), 0xDEADBEEF);
+    EXPECT_EQ(game_call<GameFn::resource_open>(guest_text(name), guest_buffer(4)), 0xFFFFFFFFu);
+    EXPECT_EQ(log_count(std::string("zip: member ") + name + " refused"), 2u);
+  }
+  EXPECT_EQ(log_count("names another member"), 4u);
+  EXPECT_EQ(log_count("no local header"), 2u);
+  EXPECT_EQ(log_count("past the end of the archive"), 2u);
+  const std::uint32_t block = load("BEFORE.TXT");
+  ASSERT_NE(block, 0u);
+  EXPECT_EQ(peek_bytes(block, 30), Bytes(30, 5));
+  EXPECT_EQ(rt_dos_open_file_count(), 1) << "only the archive stays open";
+}
+
 TEST_F(ResourceLoading, TheSoundServiceRunsBeforeAndAfterAnExtraction) {
   install_archive({{"TINY.BIN", Bytes(10, 9), 0}});
   g_resource_fakes.sound_calls = 0;

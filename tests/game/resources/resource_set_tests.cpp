@@ -158,13 +158,24 @@ TEST_F(ResourceSet, AnArrayThatCannotGrowEndsTheGame) {
   EXPECT_EQ(entry_count(), 30u);
 }
 
-TEST_F(ResourceSet, ANameOfTwentyCharactersIsKeptAsThirteenAndFoundByNeither) {
+// An entry keeps whole names only: one that does not fit is left out with a
+// log line, never kept where its own name cannot find it.
+TEST_F(ResourceSet, ANameThatAnEntryCannotKeepWholeIsLeftOutAndLogged) {
   start_fresh();
   add("ABCDEFGHIJKLMNOPQRST");
-  EXPECT_EQ(peek_text(entry(0)), "ABCDEFGHIJKLM");
-  EXPECT_EQ(rd8(entry(0) + kEntryMethod), 8);
-  EXPECT_EQ(find("ABCDEFGHIJKLMNOPQRST"), 0u);
-  EXPECT_EQ(find("ABCDEFGHIJKLM"), 0u);
+  add("FOURTEEN.CHARS");
+  // A name whose text ends at a zero before its length.
+  game_call<GameFn::resource_add_entry>(kResourceSet, guest_text("AB"), 8u, 10u, 5u, 100, 5u);
+  add("THIRTEEN.CHRS", 200);
+
+  EXPECT_EQ(entry_count(), 1u);
+  EXPECT_EQ(peek_text(entry(0)), "THIRTEEN.CHRS");
+  for (const char* name : {"THIRTEEN.CHRS", "thirteen.chrs"}) EXPECT_EQ(find(name), entry(0));
+  for (const char* name : {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLM", "FOURTEEN.CHARS", "AB"})
+    EXPECT_EQ(find(name), 0u) << name;
+  EXPECT_EQ(log_count("ABCDEFGHIJKLMNOPQRST (20 characters) not registered"), 1u);
+  EXPECT_EQ(log_count("FOURTEEN.CHARS (14 characters) not registered"), 1u);
+  EXPECT_EQ(log_count("AB (5 characters) not registered"), 1u);
 }
 
 TEST_F(ResourceSet, ALooseFileTakesOverTheEntryOfItsNameOrAddsOne) {

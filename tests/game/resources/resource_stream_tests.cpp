@@ -139,7 +139,9 @@ TEST_F(ResourceStreams, ResourcesThatCannotBeOpenedLeaveTheSlotFree) {
     EXPECT_EQ(stored_size(), 0xDEADBEEF) << name;
   }
   EXPECT_EQ(rt_dos_open_file_count(), files_before) << "no handle kept";
-  EXPECT_EQ(open("STORED.RAW"), 0);
+  // The second archive has taken the archive handle: a loose file shows the
+  // first slot still free.
+  EXPECT_EQ(open("LOOSE.DAT"), 0);
 }
 
 TEST_F(ResourceStreams, ClosingFreesWhatTheSlotOwnsAndNotTheArchiveHandle) {

@@ -6,6 +6,7 @@
 
 #include "game/resources/archive_state.h"
 #include "game/resources/resource_layout.h"
+#include "game/resources/zip_local_header.h"
 #include "game/shell/memory.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -79,12 +80,15 @@ BuiltArchive ResourceTest::install_archive(const std::vector<ArchiveMember>& mem
   wr32(kInflateWindow, mem_alloc(kInflateWindowSize));
   const std::uint32_t path = guest_text("D:\\" + std::string(name));
   wr32(kArchiveHandle, game_call<GameFn::open>(path, 0x200u));
+  // Each data offset as the walk takes it: behind a local header of the
+  // directory's name without an extra field.
   for (std::size_t i = 0; i < members.size(); ++i) {
     const ArchiveMember& member = members[i];
+    const auto name_length = static_cast<std::uint32_t>(member.name.size());
     game_call<GameFn::resource_add_entry>(
         kResourceSet, guest_text(member.name), static_cast<std::uint32_t>(member.method),
         static_cast<std::uint32_t>(member.data.size()), built.packed_sizes[i],
-        built.data_offsets[i], static_cast<std::uint32_t>(member.name.size()));
+        built.header_offsets[i] + kLocalHeaderSize + name_length, name_length);
   }
   return built;
 }

@@ -198,13 +198,17 @@ TEST_F(ZipArchive, ABadRecordEndsTheWalkAndKeepsTheMembersBeforeIt) {
   }
 }
 
-TEST_F(ZipArchive, ALongNameIsCutAndItsRestSkippedSoTheNextRecordReadsRight) {
+// Names longer than an entry keeps (20 characters as packaging tools make
+// them, 200 cut by the reader to 143) are left out with a log line naming
+// them; the records after them read right.
+TEST_F(ZipArchive, MembersWithNamesTooLongForAnEntryAreLeftOutAndTheNextRecordsReadRight) {
   std::string long_name;
   for (int i = 0; i < 200; ++i) long_name += static_cast<char>('A' + i % 26);
   // One extra field reaches beyond the buffered block, one comment stays in it.
   const std::vector<ArchiveMember> members = {
       {long_name, Bytes(50, 1), 0, 6, Bytes(5000, 0xAA), {}},
       {"NEXT.TXT", Bytes(60, 2), 0, 6, {}, Bytes(100, 'c')},
+      {"TWENTY_CHARACTERS.TX", Bytes(65, 4), 8},
       {"LAST.TXT", Bytes(70, 3)},
   };
   const BuiltArchive built = install(members);
@@ -212,11 +216,16 @@ TEST_F(ZipArchive, ALongNameIsCutAndItsRestSkippedSoTheNextRecordReadsRight) {
   EXPECT_EQ(open(), kArchiveOpened);
 
   const std::vector<Entry> expected = {
-      {long_name.substr(0, 13), 0, static_cast<std::int32_t>(built.data_offsets[0]), 50, 50},
       {"NEXT.TXT", 0, static_cast<std::int32_t>(built.data_offsets[1]), 60, 60},
-      {"LAST.TXT", 0, static_cast<std::int32_t>(built.data_offsets[2]), 70, 70},
+      {"LAST.TXT", 0, static_cast<std::int32_t>(built.data_offsets[3]), 70, 70},
   };
   EXPECT_EQ(entries(), expected);
+  EXPECT_EQ(log_count("TWENTY_CHARACTERS.TX (20 characters) not registered"), 1u);
+  EXPECT_EQ(log_count(long_name.substr(0, 143) + " (200 characters) not registered"), 1u);
+  EXPECT_EQ(g_callback_counts, (std::vector<std::uint32_t>{3, 2, 1, 0}));
+  const std::uint32_t block = game_call<GameFn::load_resource>(guest_text("last.txt"), 0u);
+  ASSERT_NE(block, 0u);
+  EXPECT_EQ(peek_bytes(block, 70), Bytes(70, 3));
 }
 
 TEST_F(ZipArchive, ARecordWithAnEmptyNameDoesNotTakeTheNameOfTheRecordBeforeIt) {

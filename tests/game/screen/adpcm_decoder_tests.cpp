@@ -8,6 +8,7 @@
 #include "game/binding/game_function.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screen/adpcm_streams.h"
+#include "tests/support/guest_access_guard.h"
 #include "tests/support/guest_machine_test.h"
 
 namespace {
@@ -169,29 +170,71 @@ TEST_F(AdpcmDecoders, StereoTakesEachChannelsBytesInTurnLowNibbleFirst) {
   EXPECT_EQ(channel1.step_index, second.step_index);
 }
 
-TEST_F(AdpcmDecoders, AStereoPieceThatEndsInMidByteGoesOnWithThePendingHighNibbles) {
-  poke_bytes(kAdpcmSource, {0x21, 0x43, 0x65, 0x87});
-  poke_adpcm_record(kAdpcmRecords, starting_adpcm_record(16));
-  poke_adpcm_record(kAdpcmRecords + 16, starting_adpcm_record(16));
+TEST_F(AdpcmDecoders, AStereoPieceThatBeginsInMidByteTakesThePendingHighNibblesFirst) {
+  poke_bytes(kAdpcmSource, {0x65, 0x87, 0xA9});
+  const AdpcmRecordValues pending0{0, 0x21, 7, 0, 16, 1};
+  const AdpcmRecordValues pending1{0, 0x43, 7, 0, 16, 1};
+  poke_adpcm_record(kAdpcmRecords, pending0);
+  poke_adpcm_record(kAdpcmRecords + 16, pending1);
   guard_output(0);
   stereo(kAdpcmSource, kAdpcmOutput, 3);  // below one pair: nothing
   expect_output({});
-  stereo(kAdpcmSource, kAdpcmOutput, 4);  // one pair, the low nibbles
-  AdpcmRecordValues channel0 = peek_adpcm_record(kAdpcmRecords);
-  EXPECT_EQ(channel0.phase, 1);
-  EXPECT_EQ(channel0.pending, 0x21);
-  EXPECT_EQ(peek_adpcm_record(kAdpcmRecords + 16).phase, 1);
-  // The next piece reads no byte for its first pair: its source is past the
-  // two bytes already taken.
-  stereo(kAdpcmSource + 2, kAdpcmOutput + 4, 8);
+  // Three pairs from three bytes: the pending high nibbles, then one new
+  // byte for each channel, whose low nibbles make the third pair.
+  guard_output(12);
+  stereo(kAdpcmSource, kAdpcmOutput, 12);
   Channel first;
   Channel second;
-  const std::vector<std::int32_t> samples{first.decode(1),  second.decode(3), first.decode(2),
-                                          second.decode(4), first.decode(5),  second.decode(7)};
+  const std::vector<std::int32_t> samples{first.decode(2), second.decode(4), first.decode(5),
+                                          second.decode(7), first.decode(6), second.decode(8)};
   EXPECT_EQ(sixteen_bit_samples(peek_bytes(kAdpcmOutput, 12)), samples);
-  channel0 = peek_adpcm_record(kAdpcmRecords);
-  EXPECT_EQ(channel0.phase, 1);
+  const AdpcmRecordValues channel0 = peek_adpcm_record(kAdpcmRecords);
+  EXPECT_EQ(channel0.phase, 0);
   EXPECT_EQ(channel0.pending, 0x65);
+  EXPECT_EQ(peek_adpcm_record(kAdpcmRecords + 16).pending, 0x87);
+  EXPECT_EQ(channel0.predictor, first.predictor);
+}
+
+// A stream whose last pair has a byte for channel 0 only, as an encoder of
+// an odd number of bytes leaves it: the bytes end right before memory that
+// no one may read, and the stream ends with the last whole pair.
+TEST_F(AdpcmDecoders, AnOddStereoStreamEndsWithItsLastWholePairAndReadsNothingPastIt) {
+  constexpr std::uint32_t kStreamBytes = 3307;
+  constexpr std::uint32_t kGuardedFrom = 0x00602000;
+  static_assert(kGuardedFrom % GuestAccessGuard::kAlignment == 0);
+  constexpr std::uint32_t kSource = kGuardedFrom - kStreamBytes;
+  Bytes data = adpcm_test::stereo_stream(adpcm_test::test_signal(7, kStreamBytes + 1));
+  data.resize(kStreamBytes);  // channel 1's last byte is not there
+  poke_bytes(kSource, data);
+  for (const std::uint16_t width : {16, 8}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    const bool sixteen = width == 16;
+    poke_adpcm_record(kAdpcmRecords, starting_adpcm_record(width));
+    poke_adpcm_record(kAdpcmRecords + 16, starting_adpcm_record(width));
+    // The whole pairs: all bytes but the last.
+    Bytes expected = adpcm_test::sample_room(2 * (kStreamBytes - 1), sixteen);
+    Channel first;
+    Channel second;
+    adpcm_test::reference_decode_stereo(Bytes(data.begin(), data.end() - 1), first, second,
+                                        sixteen, expected.data());
+    guard_output(expected.size());
+    {
+      const GuestAccessGuard nothing_past(kGuardedFrom, 64);
+      stereo(kSource, kAdpcmOutput, 4 * kStreamBytes);
+    }
+    expect_output(expected);
+    for (std::size_t i = 0; i + 1 < kStreamBytes; i += 2) {
+      first.decode(data[i] & 15u), first.decode(data[i] >> 4);
+      second.decode(data[i + 1] & 15u), second.decode(data[i + 1] >> 4);
+    }
+    const AdpcmRecordValues channel0 = peek_adpcm_record(kAdpcmRecords);
+    const AdpcmRecordValues channel1 = peek_adpcm_record(kAdpcmRecords + 16);
+    EXPECT_EQ(channel0.phase, 0);
+    EXPECT_EQ(channel1.phase, 0);
+    EXPECT_EQ(channel0.predictor, first.predictor);
+    EXPECT_EQ(channel1.predictor, second.predictor);
+    EXPECT_EQ(channel1.step_index, second.step_index);
+  }
 }
 
 TEST_F(AdpcmDecoders, ALongStreamDecodedInRandomPiecesEqualsOnePiece) {
@@ -233,14 +276,18 @@ TEST_F(AdpcmDecoders, ALongStreamDecodedInRandomPiecesEqualsOnePiece) {
     poke_adpcm_record(kAdpcmRecords + 16, starting_adpcm_record(width));
     guard_output(stereo_expected.size());
     // Pieces of any number of pairs; each goes on where the last one left.
+    // A piece that starts on new bytes and asks for an odd number of pairs
+    // has no byte for channel 1 of its last pair: that pair is left to the
+    // next piece.
     std::uint32_t source = kAdpcmSource;
     const std::uint32_t pairs = static_cast<std::uint32_t>(stereo_data.size());
     for (std::uint32_t pair = 0; pair < pairs;) {
       const std::uint32_t count = std::min<std::uint32_t>(1 + random() % 900, pairs - pair);
+      const std::uint32_t written = pair % 2 == 0 && count % 2 == 1 ? count - 1 : count;
       stereo(source, kAdpcmOutput + pair * 2 * sample_bytes, 4 * count);
       // A channel reads a byte at every other pair, channel 0 first.
-      source += 2 * ((pair + count + 1) / 2 - (pair + 1) / 2);
-      pair += count;
+      source += 2 * ((pair + written + 1) / 2 - (pair + 1) / 2);
+      pair += written;
     }
     expect_output(stereo_expected);
   }

@@ -66,6 +66,19 @@ unsigned encode_sample(Channel& channel, std::int32_t sample) {
   return best;
 }
 
+Bytes encode_signal(const std::vector<std::int32_t>& signal) {
+  Channel channel;
+  std::vector<unsigned> codes;
+  for (const std::int32_t sample : signal) codes.push_back(encode_sample(channel, sample));
+  return pack_codes(codes);
+}
+
+Bytes stereo_stream(const std::vector<std::int32_t>& signal) {
+  std::vector<std::int32_t> third;
+  for (const std::int32_t sample : signal) third.push_back(sample / 3);
+  return interleave_channels(encode_signal(signal), encode_signal(third));
+}
+
 std::uint8_t eight_bit_sample(std::int32_t predictor) {
   return static_cast<std::uint8_t>((predictor + 32768) >> 8);
 }

@@ -28,6 +28,12 @@ struct Channel {
 // channel moves on as the decoder does.
 unsigned encode_sample(Channel& channel, std::int32_t sample);
 
+// A signal encoded from a fresh channel, two codes a byte.
+Bytes encode_signal(const std::vector<std::int32_t>& signal);
+// Two channels encoded and interleaved for the two-channel decoder:
+// channel 0 the signal, channel 1 a third of it.
+Bytes stereo_stream(const std::vector<std::int32_t>& signal);
+
 // The 8-bit output of a predictor value.
 std::uint8_t eight_bit_sample(std::int32_t predictor);
 
