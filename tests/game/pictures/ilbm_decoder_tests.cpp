@@ -176,13 +176,14 @@ TEST_F(IlbmDecoder, PicturesOfColourIndicesDecodeWhateverTheirModeOrColourMapSiz
   IlbmPicture few_colours = ilbm_picture(16, 3, 8, 11);
   few_colours.colour_map = test_palette(32);
   expect_decodes(few_colours, 16);
-  // A CAMG chunk of two bytes holds no mode: the hold-and-modify bit in them
-  // is not read, nor are the bytes after the chunk.
+  // A CAMG chunk of two bytes holds no mode: the bytes after it are not
+  // taken for one ("JU" would read as hold-and-modify).
   const IlbmPicture plain = ilbm_picture(8, 2, 4, 12);
   reset_shell_heap_fakes(true);
-  const DecodedPicture decoded = decode_ilbm(
-      iff_form("ILBM", {iff_chunk("BMHD", bmhd_data(plain)), iff_chunk("CMAP", plain.colour_map),
-                        iff_chunk("CAMG", {0x08, 0x00}), iff_chunk("BODY", ilbm_body(plain))}));
+  const DecodedPicture decoded = decode_ilbm(iff_form(
+      "ILBM", {iff_chunk("BMHD", bmhd_data(plain)), iff_chunk("CMAP", plain.colour_map),
+               iff_chunk("CAMG", {0, 0}), iff_chunk("JUNK", {1, 2}),
+               iff_chunk("BODY", ilbm_body(plain))}));
   EXPECT_EQ(decoded.status, kIlbmDecoded);
   EXPECT_EQ(decoded.pixels, rows_apart(plain, 8));
 }
