@@ -12,12 +12,11 @@ SosDriverFileWalk::SosDriverFileWalk(std::uint32_t file)
 
 bool SosDriverFileWalk::read_entry(std::uint32_t position, std::uint32_t buffer,
                                    const SosDriverFileEntry& entry) {
-  const std::uint64_t image_start = std::uint64_t{position} + kSosDriverEntryBytes;
-  if (image_start > length_) return false;
   if (game_call<GameFn::read>(file_, buffer, kSosDriverEntryBytes) != kSosDriverEntryBytes)
     return false;
+  const std::uint64_t image_start = std::uint64_t{position} + kSosDriverEntryBytes;
   image_size_ = entry.image_size().get();
-  if (image_size_ > length_ - image_start) return false;
+  if (image_start > length_ || image_size_ > length_ - image_start) return false;
   image_end_ = static_cast<std::uint32_t>(image_start + image_size_);
   return true;
 }

@@ -53,6 +53,7 @@ class DriverFiles : public SosDriverTest {
       return 0u;
     });
     recorder_.fake(GameFn::lseek, 3, [this](const RecordedCall& call) {
+      if (seek_fails_) return 0xFFFFFFFFu;
       const std::size_t from = call.arguments[2] == kSeekCurrent ? position_ : 0;
       position_ = from + static_cast<std::int32_t>(call.arguments[1]);
       return static_cast<std::uint32_t>(position_);
@@ -103,6 +104,7 @@ class DriverFiles : public SosDriverTest {
   std::vector<std::uint8_t> file_;
   std::size_t position_ = 0;
   bool file_present_ = true;
+  bool seek_fails_ = false;
   std::string opened_path_;
 };
 
@@ -225,8 +227,13 @@ std::vector<DamagedDriverFile> damaged_driver_files() {
 }
 
 TEST_F(DriverFiles, DamagedFilesAreRefusedWith15AndNothingLeftOpen) {
-  for (const DamagedDriverFile& damaged : damaged_driver_files()) {
+  std::vector<DamagedDriverFile> files = damaged_driver_files();
+  // A sound file whose seek over the first image fails.
+  files.push_back({"a failing seek", driver_file(1, {{0xE001, kSosDeviceImage, image_bytes(8, 1)},
+                                                     {0xE000, kSosDeviceImage, image_bytes(8, 2)}})});
+  for (const DamagedDriverFile& damaged : files) {
     file_ = damaged.bytes;
+    seek_fails_ = std::string(damaged.what) == "a failing seek";
     for (const bool auxiliary : {false, true}) {
       SCOPED_TRACE(std::string(damaged.what) + (auxiliary ? ", auxiliary" : ", device"));
       recorder_.clear();
@@ -238,7 +245,8 @@ TEST_F(DriverFiles, DamagedFilesAreRefusedWith15AndNothingLeftOpen) {
                 15u);
       EXPECT_EQ(recorder_.calls_of(GameFn::open).size(), 1u);
       EXPECT_EQ(recorder_.calls_of(GameFn::close).size(), 1u);
-      EXPECT_LE(recorder_.calls_of(GameFn::read).size(), 3u);
+      // The header, the two entries a file holds at most, a short read at its end.
+      EXPECT_LE(recorder_.calls_of(GameFn::read).size(), 4u);
       EXPECT_TRUE(recorder_.calls_of(GameFn::dpmi_alloc_block).empty());
       EXPECT_TRUE(recorder_.calls_of(GameFn::dos_read).empty());
       for (std::uint32_t out : {kSosOutFirst, kSosOutSecond, kSosOutThird})
@@ -523,7 +531,8 @@ TEST_F(HardwareDetection, DamagedFilesEndEverySearchWith7) {
     EXPECT_EQ(game_call<GameFn::sos_detect_get_caps>(0xE000u, kSosOutFirst,
                                                      std::uint32_t{kSosTestDataSelector}),
               7u);
-    EXPECT_LE(recorder_.calls_of(GameFn::read).size(), 8u);
+    // Per search at most the header, two entries and a short read.
+    EXPECT_LE(recorder_.calls_of(GameFn::read).size(), 12u);
     EXPECT_EQ(game_call<GameFn::sos_detect_close>(), 0u);
   }
 }
