@@ -199,7 +199,6 @@ struct DamagedDriverFile {
 
 std::vector<DamagedDriverFile> damaged_driver_files() {
   constexpr std::size_t kFirstEntry = kSosDriverHeaderBytes;
-  constexpr std::size_t kSecondEntry = kFirstEntry + kSosDriverEntryBytes;
   std::vector<DamagedDriverFile> files;
   // 92 bytes: the image size seeks back to the entry itself, for the device
   // asked for and for another.
@@ -209,10 +208,12 @@ std::vector<DamagedDriverFile> damaged_driver_files() {
     announce_image_size(file.bytes, kFirstEntry, 0xFFFFFFD0);
     files.push_back(file);
   }
+  // Entries that every search passes over.
   DamagedDriverFile chain{"the second entry seeks back to the first",
-                          driver_file(0xFFFFFFFF, {{0xE001, kSosDeviceImage, image_bytes(8, 1)},
-                                                   {0xE002, kSosDeviceImage, {}}})};
-  announce_image_size(chain.bytes, kSecondEntry, static_cast<std::uint32_t>(-56 - 48));
+                          driver_file(0xFFFFFFFF, {{0xE001, kSosAuxiliaryImage, image_bytes(8, 1)},
+                                                   {0xE002, kSosAuxiliaryImage, {}}})};
+  // Behind the first entry and its 8 bytes; back over both entries.
+  announce_image_size(chain.bytes, kFirstEntry + 56, static_cast<std::uint32_t>(-(56 + 48)));
   files.push_back(chain);
   DamagedDriverFile past_end{"an image past the end of the file",
                              driver_file(0, {{0xE000, kSosDeviceImage | kSosAuxiliaryImage,
@@ -227,13 +228,8 @@ std::vector<DamagedDriverFile> damaged_driver_files() {
 }
 
 TEST_F(DriverFiles, DamagedFilesAreRefusedWith15AndNothingLeftOpen) {
-  std::vector<DamagedDriverFile> files = damaged_driver_files();
-  // A sound file whose seek over the first image fails.
-  files.push_back({"a failing seek", driver_file(1, {{0xE001, kSosDeviceImage, image_bytes(8, 1)},
-                                                     {0xE000, kSosDeviceImage, image_bytes(8, 2)}})});
-  for (const DamagedDriverFile& damaged : files) {
+  for (const DamagedDriverFile& damaged : damaged_driver_files()) {
     file_ = damaged.bytes;
-    seek_fails_ = std::string(damaged.what) == "a failing seek";
     for (const bool auxiliary : {false, true}) {
       SCOPED_TRACE(std::string(damaged.what) + (auxiliary ? ", auxiliary" : ", device"));
       recorder_.clear();
@@ -255,6 +251,17 @@ TEST_F(DriverFiles, DamagedFilesAreRefusedWith15AndNothingLeftOpen) {
       EXPECT_EQ(rd32(kSosAuxiliaryBlockSizes + 4), 0u);
     }
   }
+}
+
+TEST_F(DriverFiles, AFailingSeekOverAnImageEndsTheSearchWith15) {
+  file_ = driver_file(1, {{0xE001, kSosDeviceImage, image_bytes(8, 1)},
+                          {0xE000, kSosDeviceImage, image_bytes(8, 2)}});
+  seek_fails_ = true;
+  EXPECT_EQ(load_device(0xE000, 0), 15u);
+  EXPECT_EQ(recorder_.calls_of(GameFn::read).size(), 2u);  // the header and the first entry
+  EXPECT_TRUE(recorder_.calls_of(GameFn::dpmi_alloc_block).empty());
+  EXPECT_EQ(recorder_.calls_of(GameFn::close).size(), 1u);
+  EXPECT_EQ(rd32(kSosDeviceLoaded), 0u);
 }
 
 TEST_F(DriverFiles, ALoadedSlotAnswers9AndKeepsItsImage) {
