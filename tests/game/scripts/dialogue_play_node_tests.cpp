@@ -36,7 +36,22 @@ struct SelectionCase {
   bool offered;
 };
 
-class DialogueSelection : public DialoguePlayTest {};
+class DialogueSelection : public DialoguePlayTest {
+ protected:
+  // Speaker 3 whose animated sprite stands at (200, 56), and partner 2 at
+  // (x, y) in the location's scene with the flag that lets it answer.
+  void place_speaker_and_partner(std::int32_t x, std::int32_t y) {
+    wr32(add_object(3, "Speaker") + kObjectSprite, kPlaySprite);
+    const std::uint32_t partner = add_object(2, "Partner");
+    wr32(partner + kObjectFlags, 0x20);
+    wr8(partner + kObjectScene, kPlayScene);
+    wr32(partner + kObjectX, static_cast<std::uint32_t>(x));
+    wr32(partner + kObjectY, static_cast<std::uint32_t>(y));
+    wr32(kPlaySpritePlace + kObjectX, 200);
+    wr32(kPlaySpritePlace + kObjectY, 56);
+    sprite_flags = 1;
+  }
+};
 
 TEST_F(DialogueSelection, LinesOfferedByCase) {
   constexpr std::uint32_t kPresent = 0x20;
@@ -143,15 +158,7 @@ TEST_F(DialogueSelection, TheSpeakerTurnsToItsPartnerByTheirPositions) {
     script.line(0, DialogueLinePlan(0).text("hi").state(2).partner(2)).participants({3}).end();
     serve(script);
     prepare_script();
-    wr32(add_object(3, "Speaker") + kObjectSprite, kPlaySprite);
-    const std::uint32_t partner = add_object(2, "Partner");
-    wr32(partner + kObjectFlags, 0x20);
-    wr8(partner + kObjectScene, kPlayScene);
-    wr32(partner + kObjectX, static_cast<std::uint32_t>(c.partner_x));
-    wr32(partner + kObjectY, static_cast<std::uint32_t>(c.partner_y));
-    wr32(kPlaySpritePlace + kObjectX, 200);
-    wr32(kPlaySpritePlace + kObjectY, 56);
-    sprite_flags = 1;
+    place_speaker_and_partner(c.partner_x, c.partner_y);
     const std::size_t turns_before = calls_of(GameFn::sprite_set_sequence).size();
     play(0, 3);
     EXPECT_EQ(kDialogueSpeakerSprite.get(), kPlaySprite);
@@ -179,15 +186,7 @@ TEST_F(DialogueSelection, ALineBeyondTheNodesStatesIsNeverOfferedButItsPartnerTu
   prepare_script();
   const DialogueNode node(dialogue_entry_nodes(table_script()));
   node.state_count().set(1);
-  wr32(add_object(3, "Speaker") + kObjectSprite, kPlaySprite);
-  const std::uint32_t partner = add_object(2, "Partner");
-  wr32(partner + kObjectFlags, 0x20);
-  wr8(partner + kObjectScene, kPlayScene);
-  wr32(partner + kObjectX, 300);
-  wr32(partner + kObjectY, 50);
-  wr32(kPlaySpritePlace + kObjectX, 200);
-  wr32(kPlaySpritePlace + kObjectY, 56);
-  sprite_flags = 1;
+  place_speaker_and_partner(300, 50);
   EXPECT_EQ(play(0, 3, 1), 0);
   EXPECT_TRUE(listed.empty());
   EXPECT_EQ(windows, std::vector<std::string>{"3|hi|P0_0_3_0|37,36"});
@@ -200,11 +199,7 @@ TEST_F(DialogueSelection, ASpeakerWithoutAPositionRecordDoesNotTurn) {
   script.line(0, DialogueLinePlan(0).text("hi").state(2).partner(2)).participants({3}).end();
   serve(script);
   prepare_script();
-  wr32(add_object(3, "Speaker") + kObjectSprite, kPlaySprite);
-  const std::uint32_t partner = add_object(2, "Partner");
-  wr32(partner + kObjectFlags, 0x20);
-  wr8(partner + kObjectScene, kPlayScene);
-  sprite_flags = 1;
+  place_speaker_and_partner(300, 50);
   fake_neighbour(GameFn::sprite_get_linked_record, 0);
   const std::size_t sequences_before = calls_of(GameFn::sprite_set_sequence).size();
   const std::int32_t closing_before = kDialogueClosingSequence.get();
