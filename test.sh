@@ -21,6 +21,20 @@ if has_libfuzzer; then
         -DMERIX_BENCHMARKS=OFF >/dev/null
   cmake --build build/fuzz --target fuzz_targets
 fi
+# Each fuzz target replays its corpus once: its seeds and the inputs of its
+# past findings (fuzz/findings), so that a fault found before fails here.
+if has_libfuzzer; then
+  mkdir -p build/fuzz/replay
+  for target in build/fuzz/fuzz/*_fuzz; do
+    name=$(basename "$target")
+    if ! (cd build/fuzz/replay &&
+            "../fuzz/$name" -runs=0 "../fuzz/corpus/$name" >"$name.log" 2>&1); then
+      cat "build/fuzz/replay/$name.log" >&2
+      echo "$name fails on its corpus (build/fuzz/replay/$name.log)" >&2
+      exit 1
+    fi
+  done
+fi
 # Windows need a display: without one, the tests get a virtual one.
 display=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then

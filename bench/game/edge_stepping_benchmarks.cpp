@@ -11,8 +11,10 @@
 #include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
 #include "game/binding/game_function.h"
+#include "game/render3d/camera.h"
 #include "game/render3d/edge_stepping.h"
 #include "game/render3d/render3d_bindings.h"
+#include "game/render3d/render_window.h"
 #include "game/render3d/span_state.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/machine_arithmetic.h"
@@ -26,6 +28,12 @@ void prepare_tall_triangle() {
   rt_bind_guest_map();
   install_game_bindings(render3d_bindings());
   SpanState::edge_record.set(kEdgeRecord.address());
+  // A drawing buffer with room for every row, the triangle in its top row.
+  kCamera.buffer_height().set(kBenchRows + 2);
+  kCamera.line_pitch().set(1);
+  kCamera.view_offset().set(0);
+  kRenderWindow.first_pixel().set(0);
+  SpanState::screen_row.set(0);
   SpanState::left_step_routine.set(guest_address_of(GameFn::step_left_edge_lft));
   SpanState::left_turn_routine.set(guest_address_of(GameFn::turn_left_edge_lft));
   kEdgeRecord.slope_tb().set(0x3000);

@@ -1,7 +1,11 @@
 #include "game/render3d/edge_stepping.h"
 
+#include <algorithm>
+
 #include "game/binding/game_function.h"
+#include "game/render3d/camera.h"
 #include "game/render3d/object_records.h"
+#include "game/render3d/render_window.h"
 #include "game/render3d/span_state.h"
 #include "runtime/machine/machine_arithmetic.h"
 
@@ -87,9 +91,30 @@ void call_left_edge_routine(GameFn advance, GuestField<std::uint32_t> slot) {
   game_call_address_from(entry, entry, slot.get());
 }
 
+// Whether the rows the triangle still has after the current one lie within
+// the drawing buffer: the current row is the span state's screen row, and
+// rows 1 + rows 2 - 1 rows follow it. Counts come from the scan set-up, but
+// the record lies in guest memory: a negative count, or one that would take a
+// row past the buffer's last, ends the triangle rather than drawing outside
+// the frame.
+bool rows_fit_frame(const EdgeRecord& edge) {
+  const std::int64_t rows_1 = edge.rows_1().get();
+  const std::int64_t rows_2 = edge.rows_2().get();
+  const std::int64_t pitch = kCamera.line_pitch().get();
+  const std::int64_t height = kCamera.buffer_height().get();
+  if (rows_1 < 0 || rows_2 < 0 || pitch <= 0 || height <= 0) return false;
+  const std::uint32_t origin = kRenderWindow.first_pixel().get() +
+                               static_cast<std::uint32_t>(kCamera.view_offset().get());
+  // Guest addresses wrap: a screen row above the buffer lies far below it.
+  const std::int64_t offset = SpanState::screen_row.get() - origin;
+  const std::int64_t rows_after = std::max<std::int64_t>(rows_1 + rows_2 - 1, 0);
+  return offset + rows_after * pitch < height * pitch;
+}
+
 template <GameFn Self, EdgeSide Side, EdgeDepth Depth>
 std::uint32_t advance_edges() {
   const EdgeRecord edge = current_edge_record();
+  if (!rows_fit_frame(edge)) return 0;
   const auto move_depth = [&] {
     if constexpr (Depth == EdgeDepth::moved)
       edge.depth().set(edge.depth().get() + static_cast<std::uint32_t>(edge.depth_step().get()));

@@ -93,6 +93,7 @@ void turn_to_partner(DialogueScriptEntry entry, std::uint32_t participant_object
   kDialogueSpeakerSprite.set(sprite);
   if (sprite == 0 || (game_call<GameFn::sprite_get_flags>(sprite) & kDialogueSpriteAnimates) == 0)
     return;
+  // Without a position record there is nothing to turn from.
   const std::uint32_t place = game_call<GameFn::sprite_get_linked_record>(sprite);
   if (place == 0) return;
   if (rds32(partner + kObjectY) - kPartnerBelowMargin > rds32(place + kObjectY)) {
@@ -158,14 +159,16 @@ std::int32_t dialogue_play_node(std::uint32_t entry_word, std::int32_t node,
     if (!open_to_all && ((line.participants().get() & participant_bit) == 0 ||
                          (presence_counts && participant <= kNamedParticipants && !present)))
       continue;
+    // A line numbered outside the node's state bytes (damaged saved data)
+    // has no state: it is never available, but its partner still counts.
     const std::int32_t number = line.number().get();
-    if (number < 0 || number >= at.state_count().get()) continue;
+    const bool has_state = number >= 0 && number < at.state_count().get();
     const std::uint32_t state = at.states().get() + static_cast<std::uint32_t>(number);
-    if (rd8(state) == kLineWaiting && rds32(in_out) != 0) wr8(state, kLineAvailable);
+    if (has_state && rd8(state) == kLineWaiting && rds32(in_out) != 0) wr8(state, kLineAvailable);
     const Partner partner = line_partner(entry, line.partner().get());
     last_partner = partner.object;
     if (partner.skips_line) continue;
-    if (rd8(state) == kLineAvailable &&
+    if (has_state && rd8(state) == kLineAvailable &&
         (partner.object == 0 || (rd8(partner.object + kObjectFlags) & kPartnerPresentFlag) != 0))
       candidates.add(line);
   }

@@ -48,20 +48,33 @@ bool cd_path_exists(const StartupLocals& locals, std::uint32_t format) {
   return static_cast<std::int32_t>(game_call<GameFn::stat>(locals.path, locals.status)) >= 0;
 }
 
-bool LoadingAnimation::read_chunk(std::int32_t budget) const {
-  return game_call<GameFn::read_preload_chunk>(budget, locals_.loaded) == kWholeResourceRead;
+bool LoadingAnimation::read_chunk(std::int32_t budget) {
+  if (game_call<GameFn::read_preload_chunk>(budget, locals_.loaded) == kWholeResourceRead)
+    whole_file_read_ = true;
+  return whole_file_read_;
 }
 
 std::int32_t LoadingAnimation::bytes_read() const { return rds32(locals_.loaded); }
 
+bool LoadingAnimation::escape_pressed() { return game_call<GameFn::key_poll_char>() == kEsc; }
+
 void LoadingAnimation::begin() {
   sprite_ = 0;
+  whole_file_read_ = false;
+  skipped_ = false;
   buffer_ = cd_path_exists(locals_, kAnimationPathFormat)
                 ? game_call<GameFn::open_preload_resource>(kAnimationResource)
                 : 0;
   if (buffer_ == 0) return;
   // A file shorter than the opening part ends this phase when it is read.
-  while (!read_chunk(kOpeningBudget) && bytes_read() < kOpeningBytes) rt_poll_if_requested();
+  for (;; rt_poll_if_requested()) {
+    const bool whole = read_chunk(kOpeningBudget);
+    if (escape_pressed()) {
+      skipped_ = true;
+      return;
+    }
+    if (whole || bytes_read() >= kOpeningBytes) break;
+  }
   const std::uint32_t block = game_call<GameFn::mem_alloc>(
       Sprite::kBytes, kNoAllocationKind, kAllocationFile, kAnimationAllocationLine);
   if (block != 0) sprite_ = game_call<GameFn::sprite_create>(block, kNoName, kPlainSprite);
@@ -74,7 +87,7 @@ void LoadingAnimation::finish() {
   if (buffer_ == 0) return;
   if (sprite_ != 0) {
     play_main_sequence();
-  } else {
+  } else if (!skipped_) {
     while (!read_chunk(kMainBudget)) rt_poll_if_requested();
   }
   game_call<GameFn::mem_free>(buffer_, kReleaseFile, kAnimationReleaseLine);
@@ -83,18 +96,21 @@ void LoadingAnimation::finish() {
   game_call<GameFn::close_preload_resource>();
 }
 
-void LoadingAnimation::play_main_sequence() const {
+void LoadingAnimation::play_main_sequence() {
   for (int i = 0; i < kChunksBeforeMainSequence; ++i) {
     read_chunk(kMainBudget);
     rt_poll_if_requested();
   }
   game_call<GameFn::sprite_set_sequence>(sprite_, kMainSequence);
   for (;; rt_poll_if_requested()) {
-    read_chunk(kMainBudget);
-    // A script that runs ahead of the bytes read so far waits for them.
-    const std::uint32_t position = game_call<GameFn::sprite_get_script_pos>(sprite_);
-    if (position > buffer_ + rd32(locals_.loaded)) continue;
-    if (game_call<GameFn::key_poll_char>() == kEsc) return;
+    const bool whole = read_chunk(kMainBudget);
+    const std::uint64_t position = game_call<GameFn::sprite_get_script_pos>(sprite_);
+    const std::uint64_t end = std::uint64_t{buffer_} + rd32(locals_.loaded);
+    // A script at or past the end of the whole file has nothing left to
+    // play; one that runs ahead of the bytes read so far waits for them.
+    if (whole && position >= end) return;
+    if (position > end) continue;
+    if (escape_pressed()) return;
     game_call<GameFn::run_ui_pass_and_flush>(0u);
     if ((game_call<GameFn::sprite_get_flags>(sprite_) & kSequenceFinished) != 0) return;
   }

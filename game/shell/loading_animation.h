@@ -30,20 +30,25 @@ class LoadingAnimation {
  public:
   explicit LoadingAnimation(const StartupLocals& locals) : locals_(locals) {}
 
-  // Opens the file, reads its first part and starts the opening sequence.
+  // Opens the file, reads its first part and starts the opening sequence;
+  // Esc while the first part is read skips the animation.
   void begin();
-  // Plays the main sequence to its end or until Esc, then deletes the sprite,
-  // frees the file's buffer and closes the stream.
+  // Plays the main sequence until it finishes, its script stands at or past
+  // the end of the whole file, or Esc; then deletes the sprite, frees the
+  // file's buffer and closes the stream.
   void finish();
 
  private:
   // One chunk of the file within the budget of game clock; true once the
   // whole file is read.
-  bool read_chunk(std::int32_t budget) const;
+  bool read_chunk(std::int32_t budget);
   std::int32_t bytes_read() const;
-  void play_main_sequence() const;
+  static bool escape_pressed();
+  void play_main_sequence();
 
   StartupLocals locals_;
   std::uint32_t buffer_ = 0;  // the file's bytes; 0 without the file
   std::uint32_t sprite_ = 0;  // 0 without the sprite
+  bool whole_file_read_ = false;
+  bool skipped_ = false;  // Esc while the first part was read
 };

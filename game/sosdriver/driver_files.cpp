@@ -6,6 +6,7 @@
 #include "game/crt/files.h"
 #include "game/crt/guest_text.h"
 #include "game/sosdriver/dpmi_services.h"
+#include "game/sosdriver/driver_file_walk.h"
 #include "game/sosdriver/library_registers.h"
 #include "game/sosdriver/machine_services.h"
 #include "game/sosdriver/sample_table.h"
@@ -63,38 +64,44 @@ bool read_sos_image(std::uint32_t file, const SosImageRequest& request, std::uin
 }
 
 // Searches the driver file for the first entry of the device id and kind
-// and loads its image; none when the file holds none or it cannot be loaded.
-std::optional<SosLoadedImage> load_sos_image(std::uint32_t file, const SosImageRequest& request) {
+// and loads its image: 0, 10 when the file holds none or the host has no
+// block for it, 15 when the file is damaged (an entry or image beyond its
+// end, or an image size that does not move the position forward). Nothing is
+// allocated before the image is known to lie within the file.
+std::uint32_t load_sos_image(std::uint32_t file, const SosImageRequest& request,
+                             SosLoadedImage& loaded) {
   const SosDriverFileHeader header(kSosDriverHeaderBuffer);
   if (game_call<GameFn::read>(file, kSosDriverHeaderBuffer, kSosDriverHeaderBytes) !=
       kSosDriverHeaderBytes)
-    return std::nullopt;
+    return kSosDriverFileUnusable;
   const std::uint64_t last = header.last_entry().get();
   const SosDriverFileEntry entry(kSosDriverEntryBuffer);
+  SosDriverFileWalk walk(file);
+  std::uint32_t position = kSosDriverHeaderBytes;
   for (std::uint64_t index = 0; index <= last; ++index) {
-    if (game_call<GameFn::read>(file, kSosDriverEntryBuffer, kSosDriverEntryBytes) !=
-        kSosDriverEntryBytes)
-      return std::nullopt;
+    if (!walk.read_entry(position, kSosDriverEntryBuffer, entry)) return kSosDriverFileUnusable;
     const std::uint32_t image_size = entry.image_size().get();
     if (entry.device_id().get() == request.device_id && (entry.kind().get() & request.kind) != 0) {
-      if (!read_sos_image(file, request, image_size + request.spare_bytes)) return std::nullopt;
-      return SosLoadedImage{image_size, request.device_id};
+      if (!read_sos_image(file, request, image_size + request.spare_bytes))
+        return kSosDriverNotLoaded;
+      loaded = {image_size, request.device_id};
+      return 0;
     }
-    game_call<GameFn::lseek>(file, image_size, kSeekCurrent);
+    if (!walk.skip_image()) return kSosDriverFileUnusable;
+    position = walk.image_end();
   }
-  return std::nullopt;
+  return kSosDriverNotLoaded;
 }
 
 // Opens the driver file, loads the image and closes the file; 0 with the
 // image, or the loader's error.
-std::uint32_t load_sos_driver_file(const SosImageRequest& request,
-                                   std::optional<SosLoadedImage>& loaded) {
+std::uint32_t load_sos_driver_file(const SosImageRequest& request, SosLoadedImage& loaded) {
   const std::uint32_t path = build_sos_driver_path(kSosDriverPathPrefix, kSosDriverFileName);
   const std::uint32_t file = game_call<GameFn::open>(path, kOpenBinary);
-  if (file == kSosNoFile) return kSosDriverFileMissing;
-  loaded = load_sos_image(file, request);
+  if (file == kSosNoFile) return kSosDriverFileUnusable;
+  const std::uint32_t result = load_sos_image(file, request, loaded);
   game_call<GameFn::close>(file);
-  return loaded ? 0 : kSosDriverNotLoaded;
+  return result;
 }
 
 bool sos_device_loaded(std::uint32_t slot) {
@@ -131,7 +138,7 @@ std::uint32_t sos_load_driver(std::uint32_t device_id, std::uint32_t slot,
   if (slot >= kSosDriverSlots) return kSosDriverNotLoaded;
   if (sos_device_loaded(slot)) return kSosDriverSlotTaken;
   if (device_id < kSosFirstDeviceId || device_id > kSosLastDeviceId) return kSosDriverBadDevice;
-  std::optional<SosLoadedImage> loaded;
+  SosLoadedImage loaded{};
   const std::uint32_t result = load_sos_driver_file({device_id,
                                                      kSosDeviceImage,
                                                      0,
@@ -140,8 +147,8 @@ std::uint32_t sos_load_driver(std::uint32_t device_id, std::uint32_t slot,
                                                      handle},
                                                     loaded);
   if (result != 0) return result;
-  wr32(sos_slot_word(kSosDeviceImageSizes, slot), loaded->image_size);
-  wr32(sos_slot_word(kSosDeviceIds, slot), loaded->device_id);
+  wr32(sos_slot_word(kSosDeviceImageSizes, slot), loaded.image_size);
+  wr32(sos_slot_word(kSosDeviceIds, slot), loaded.device_id);
   wr32(sos_slot_word(kSosDeviceLoaded, slot), 1);
   return 0;
 }
@@ -163,7 +170,7 @@ std::uint32_t sos_load_aux_driver(std::uint32_t device_id, std::uint32_t slot,
   if (slot >= kSosDriverSlots) return kSosDriverNotLoaded;
   if (device_id < kSosFirstAuxiliaryId || device_id > kSosLastAuxiliaryId)
     return kSosDriverBadDevice;
-  std::optional<SosLoadedImage> loaded;
+  SosLoadedImage loaded{};
   const std::uint32_t result = load_sos_driver_file({device_id,
                                                      kSosAuxiliaryImage,
                                                      kSosAuxiliarySpare,
@@ -172,7 +179,7 @@ std::uint32_t sos_load_aux_driver(std::uint32_t device_id, std::uint32_t slot,
                                                      handle},
                                                     loaded);
   if (result != 0) return result;
-  wr32(sos_slot_word(kSosAuxiliaryBlockSizes, slot), loaded->image_size + kSosAuxiliarySpare);
+  wr32(sos_slot_word(kSosAuxiliaryBlockSizes, slot), loaded.image_size + kSosAuxiliarySpare);
   return 0;
 }
 

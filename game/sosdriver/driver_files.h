@@ -53,7 +53,8 @@ inline constexpr std::uint32_t kSosDeviceIds = 0x586AEE;
 inline constexpr std::uint32_t kSosDriverBadDevice = 6;
 inline constexpr std::uint32_t kSosDriverSlotTaken = 9;
 inline constexpr std::uint32_t kSosDriverNotLoaded = 10;
-inline constexpr std::uint32_t kSosDriverFileMissing = 15;
+// The driver file is missing or damaged.
+inline constexpr std::uint32_t kSosDriverFileUnusable = 15;
 
 class SosDriverFileHeader : public GuestRecord {
  public:
@@ -76,7 +77,9 @@ std::uint32_t build_sos_driver_path(std::uint32_t directory, std::uint32_t file_
 // Far pointers out are (offset, selector) pairs of stack slots; `handle` is
 // the data-segment offset of two u16 words. A matching file entry that the
 // host has no block for, or no matching entry, answers 10 and leaves the slot
-// free. Image reads never pass the block the host gave.
+// free; a damaged file (an entry or image beyond its end) answers 15, with
+// nothing allocated and the file closed. Image reads never pass the block the
+// host gave.
 std::uint32_t sos_load_driver(std::uint32_t device_id, std::uint32_t slot,
                               std::uint32_t code_offset, std::uint32_t code_selector,
                               std::uint32_t data_offset, std::uint32_t data_selector,

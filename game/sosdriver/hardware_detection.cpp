@@ -7,6 +7,7 @@
 #include "game/crt/files.h"
 #include "game/crt/guest_text.h"
 #include "game/sosdriver/driver_calls.h"
+#include "game/sosdriver/driver_file_walk.h"
 #include "game/sosdriver/driver_files.h"
 #include "game/sosdriver/library_registers.h"
 #include "game/sosdriver/machine_services.h"
@@ -38,13 +39,6 @@ bool sos_detect_irq_usable(std::uint32_t irq) {
 void rewind_sos_detect_file() {
   game_call<GameFn::lseek>(sos_detect_file(), 0u, kSeekSet);
   game_call<GameFn::read>(sos_detect_file(), kSosDetectHeaderBuffer, kSosDriverHeaderBytes);
-}
-
-// Reads the entry at the file position into `buffer`; false at the end of
-// the file.
-bool read_sos_detect_entry(std::uint32_t buffer) {
-  return game_call<GameFn::read>(sos_detect_file(), buffer, kSosDriverEntryBytes) ==
-         kSosDriverEntryBytes;
 }
 
 void skip_sos_detect_bytes(std::uint32_t count) {
@@ -107,9 +101,10 @@ std::optional<std::uint32_t> load_sos_detect_image_of(std::uint32_t device_id) {
   rewind_sos_detect_file();
   const std::uint64_t last = rd32(kSosDetectHeaderBuffer + 32);
   const SosDriverFileEntry entry(kSosDetectEntryBuffer);
+  SosDriverFileWalk walk(sos_detect_file());
   for (std::uint64_t index = 0; index <= last; ++index) {
     const std::uint32_t position = sos_detect_position();
-    if (!read_sos_detect_entry(kSosDetectEntryBuffer)) return std::nullopt;
+    if (!walk.read_entry(position, kSosDetectEntryBuffer, entry)) return std::nullopt;
     if (entry.device_id().get() == device_id && (entry.kind().get() & kSosDeviceImage) != 0) {
       read_sos_detect_image(entry.image_size().get());
       return position;
@@ -130,11 +125,12 @@ std::optional<std::uint32_t> sos_detect_refusal(std::uint32_t device_id, SosFarP
 std::uint32_t continue_sos_detect_search(SosFarPointer caps, SosFarPointer result) {
   const GuestFrame buffer(kSosDriverEntryBytes);
   const SosDriverFileEntry entry(buffer.address() + g_cpu.ss_base);
-  const std::uint32_t last = rd32(kSosDetectHeaderBuffer + 32);
+  const std::uint64_t last = rd32(kSosDetectHeaderBuffer + 32);
+  SosDriverFileWalk walk(sos_detect_file());
   for (; kSosDetectSearchIndex.get() <= last;
        kSosDetectSearchIndex.set(kSosDetectSearchIndex.get() + 1)) {
     const std::uint32_t position = sos_detect_position();
-    if (!read_sos_detect_entry(buffer.address())) break;
+    if (!walk.read_entry(position, buffer.address(), entry)) break;
     if ((entry.kind().get() & kSosDeviceImage) == 0) {
       skip_sos_detect_bytes(entry.image_size().get());
       continue;
@@ -174,7 +170,7 @@ std::uint32_t sos_detect_open(std::uint32_t path_offset, std::uint32_t path_sele
   else
     build_sos_driver_path(g_cpu.ds_base + path_offset, kSosDetectFileName);
   const std::uint32_t file = game_call<GameFn::open>(kSosDriverNameBuffer, kOpenBinary);
-  if (file == kSosDetectNoFile) return kSosDriverFileMissing;
+  if (file == kSosDetectNoFile) return kSosDriverFileUnusable;
   kSosDetectFile.set(file);
   game_call<GameFn::read>(file, kSosDetectHeaderBuffer, kSosDriverHeaderBytes);
   const std::uint32_t data =

@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/render3d/camera.h"
+#include "game/render3d/colour_tables.h"
 #include "game/render3d/edge_stepping.h"
+#include "game/render3d/render_window.h"
 #include "game/render3d/span_state.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -49,6 +55,12 @@ class EdgeStepping : public Render3dTest {
     g_left_edge_calls.clear();
     g_rows_drawn = 0;
     SpanState::edge_record.set(kEdgeRecord.address());
+    // The drawing buffer is the fixture's window, the triangle starts in its
+    // top row.
+    kCamera.buffer_height().set(480);
+    kCamera.line_pitch().set(640);
+    kCamera.view_offset().set(0);
+    SpanState::screen_row.set(kRenderWindow.first_pixel().get());
     // The recording routines sit at those of the empty attribute set.
     SpanState::left_step_routine.set(guest_address_of(GameFn::step_left_edge_none));
     SpanState::left_turn_routine.set(guest_address_of(GameFn::turn_left_edge_none));
@@ -204,6 +216,71 @@ TEST_F(EdgeStepping, OnlyTheDepthVariantsMoveTheDepthWhichTakesMsValuesAtTheTurn
       if (game_call_address(guest_address_of(c.advance)) == 0) break;
     }
     EXPECT_EQ(depths, c.depths) << guest_address_of(c.advance);
+  }
+}
+
+// A span routine fills a triangle of one colour into a 16 x 8 frame with
+// guarded bytes before and after it; the edge advance alone ends the
+// triangle (no line count).
+TEST_F(EdgeStepping, ARowCountBeyondTheFrameDrawsOnlyTheFirstRowAndNothingOutsideIt) {
+  constexpr std::uint32_t kPitch = 16;
+  constexpr std::uint32_t kRows = 8;
+  constexpr std::uint32_t kFrame = 0x00A00000;
+  constexpr std::uint32_t kGuardBytes = 4096;
+  constexpr std::uint8_t kGuard = 0xA5;
+  constexpr std::uint8_t kColour = 0x3C;
+  kRenderWindow.first_pixel().set(kFrame);
+  kCamera.buffer_height().set(kRows);
+  kCamera.line_pitch().set(kPitch);
+  wr8(kInverseColourTable + 7, kColour);
+  const ScopedGameFunction step_none(GameFn::step_left_edge_none,
+                                     &game_function<&step_left_edge_none>);
+  struct Case {
+    std::int32_t rows_1, rows_2;
+    std::uint32_t top_row;
+    std::uint32_t rows_drawn;  // from the top row down
+  };
+  for (const Case c : {Case{0, 8, 0, 8}, Case{3, 5, 0, 8}, Case{0, 3, 5, 3}, Case{0, 9, 0, 1},
+                       Case{5, 4, 0, 1}, Case{0, 4, 5, 1}, Case{0, 1000000, 0, 1},
+                       Case{0x7FFFFFFF, 0x7FFFFFFF, 0, 1}, Case{0, -1, 0, 1},
+                       Case{0, INT32_MIN, 0, 1}, Case{-1, 3, 0, 1}, Case{2, -1, 0, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.rows_1 << " + " << c.rows_2 << " from row " << c.top_row);
+    std::memset(guest_ptr(kFrame - kGuardBytes), kGuard, kGuardBytes);
+    std::memset(guest_ptr(kFrame), 0, kPitch * kRows);
+    std::memset(guest_ptr(kFrame + kPitch * kRows), kGuard, kGuardBytes);
+    kEdgeRecord.rows_1().set(c.rows_1);
+    kEdgeRecord.rows_2().set(c.rows_2);
+    kEdgeRecord.colour().set(7);
+    kEdgeRecord.mode_word().set(0);
+    kEdgeRecord.xl().set(2 << 16);
+    kEdgeRecord.xr().set(6 << 16);
+    kEdgeRecord.x_of_m().set(6 << 16);
+    for (const auto slope : {kEdgeRecord.slope_tb(), kEdgeRecord.slope_tm(), kEdgeRecord.slope_mb()})
+      slope.set(0);
+    SpanState::screen_row.set(kFrame + c.top_row * kPitch);
+    SpanState::edge_advance.set(guest_address_of(GameFn::advance_edges_right));
+    SpanState::row_budget.set(0);
+    game_call_address(guest_address_of(GameFn::span_group8_kind25));
+    const auto guard_intact = [](std::uint32_t from) {
+      const std::uint8_t* bytes = guest_ptr(from);
+      return std::all_of(bytes, bytes + kGuardBytes, [](std::uint8_t b) { return b == kGuard; });
+    };
+    EXPECT_TRUE(guard_intact(kFrame - kGuardBytes));
+    EXPECT_TRUE(guard_intact(kFrame + kPitch * kRows));
+    // The frame as text: '#' for the triangle's colour, '.' for untouched.
+    std::vector<std::string> picture, expected;
+    for (std::uint32_t row = 0; row < kRows; ++row) {
+      std::string line, wanted;
+      for (std::uint32_t column = 0; column < kPitch; ++column) {
+        const std::uint8_t pixel = rd8(kFrame + row * kPitch + column);
+        line += pixel == kColour ? '#' : pixel == 0 ? '.' : '?';
+        const bool drawn = row >= c.top_row && row < c.top_row + c.rows_drawn;
+        wanted += drawn && column >= 2 && column < 6 ? '#' : '.';
+      }
+      picture.push_back(line);
+      expected.push_back(wanted);
+    }
+    EXPECT_EQ(picture, expected);
   }
 }
 

@@ -32,6 +32,7 @@ namespace {
 
 constexpr std::uint32_t kScanFirstPixel = 0x000A0000;
 constexpr std::int32_t kScanLinePitch = 1000;
+constexpr std::int32_t kScanRows = 480;
 constexpr std::uint32_t kScanDepthBuffer = 0x00800000;
 constexpr std::uint32_t kScanVertices = 0x00300000;
 
@@ -97,6 +98,7 @@ class PolygonScan : public Render3dTest {
     kRenderWindow.first_pixel().set(kScanFirstPixel);
     kCamera.view_offset().set(0);
     kCamera.line_pitch().set(kScanLinePitch);
+    kCamera.buffer_height().set(kScanRows);
     kCamera.depth_pitch().set(kScanLinePitch);
     kDetailLevel.set(0);
     DepthBuffer::base.set(kScanDepthBuffer);

@@ -10,6 +10,7 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_records.h"
 #include "game/scripts/dialogue_state.h"
+#include "game/scripts/dialogue_tables.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -35,7 +36,22 @@ struct SelectionCase {
   bool offered;
 };
 
-class DialogueSelection : public DialoguePlayTest {};
+class DialogueSelection : public DialoguePlayTest {
+ protected:
+  // Speaker 3 whose animated sprite stands at (200, 56), and partner 2 at
+  // (x, y) in the location's scene with the flag that lets it answer.
+  void place_speaker_and_partner(std::int32_t x, std::int32_t y) {
+    wr32(add_object(3, "Speaker") + kObjectSprite, kPlaySprite);
+    const std::uint32_t partner = add_object(2, "Partner");
+    wr32(partner + kObjectFlags, 0x20);
+    wr8(partner + kObjectScene, kPlayScene);
+    wr32(partner + kObjectX, static_cast<std::uint32_t>(x));
+    wr32(partner + kObjectY, static_cast<std::uint32_t>(y));
+    wr32(kPlaySpritePlace + kObjectX, 200);
+    wr32(kPlaySpritePlace + kObjectY, 56);
+    sprite_flags = 1;
+  }
+};
 
 TEST_F(DialogueSelection, LinesOfferedByCase) {
   constexpr std::uint32_t kPresent = 0x20;
@@ -142,15 +158,7 @@ TEST_F(DialogueSelection, TheSpeakerTurnsToItsPartnerByTheirPositions) {
     script.line(0, DialogueLinePlan(0).text("hi").state(2).partner(2)).participants({3}).end();
     serve(script);
     prepare_script();
-    wr32(add_object(3, "Speaker") + kObjectSprite, kPlaySprite);
-    const std::uint32_t partner = add_object(2, "Partner");
-    wr32(partner + kObjectFlags, 0x20);
-    wr8(partner + kObjectScene, kPlayScene);
-    wr32(partner + kObjectX, static_cast<std::uint32_t>(c.partner_x));
-    wr32(partner + kObjectY, static_cast<std::uint32_t>(c.partner_y));
-    wr32(kPlaySpritePlace + kObjectX, 200);
-    wr32(kPlaySpritePlace + kObjectY, 56);
-    sprite_flags = 1;
+    place_speaker_and_partner(c.partner_x, c.partner_y);
     const std::size_t turns_before = calls_of(GameFn::sprite_set_sequence).size();
     play(0, 3);
     EXPECT_EQ(kDialogueSpeakerSprite.get(), kPlaySprite);
@@ -166,6 +174,39 @@ TEST_F(DialogueSelection, TheSpeakerTurnsToItsPartnerByTheirPositions) {
       EXPECT_EQ(turns[0].arguments[1], static_cast<std::uint32_t>(c.turn));
     }
   }
+}
+
+TEST_F(DialogueSelection, ALineBeyondTheNodesStatesIsNeverOfferedButItsPartnerTurnsTheSpeaker) {
+  DialogueScriptBuilder script;
+  // Walked last: the line whose number lies beyond the shortened states.
+  script.line(0, DialogueLinePlan(1).text("beyond").state(1).partner(2)).participants({3})
+      .line(0, DialogueLinePlan(0).text("hi").state(2).partner(-1)).participants({3})
+      .end();
+  serve(script);
+  prepare_script();
+  const DialogueNode node(dialogue_entry_nodes(table_script()));
+  node.state_count().set(1);
+  place_speaker_and_partner(300, 50);
+  EXPECT_EQ(play(0, 3, 1), 0);
+  EXPECT_TRUE(listed.empty());
+  EXPECT_EQ(windows, std::vector<std::string>{"3|hi|P0_0_3_0|37,36"});
+  node.state_count().set(2);
+  EXPECT_EQ(table_states(0), "21");  // the waiting byte beyond the count untouched
+}
+
+TEST_F(DialogueSelection, ASpeakerWithoutAPositionRecordDoesNotTurn) {
+  DialogueScriptBuilder script;
+  script.line(0, DialogueLinePlan(0).text("hi").state(2).partner(2)).participants({3}).end();
+  serve(script);
+  prepare_script();
+  place_speaker_and_partner(300, 50);
+  fake_neighbour(GameFn::sprite_get_linked_record, 0);
+  const std::size_t sequences_before = calls_of(GameFn::sprite_set_sequence).size();
+  const std::int32_t closing_before = kDialogueClosingSequence.get();
+  play(0, 3);
+  EXPECT_EQ(kDialogueSpeakerSprite.get(), kPlaySprite);
+  EXPECT_EQ(kDialogueClosingSequence.get(), closing_before);
+  EXPECT_EQ(calls_of(GameFn::sprite_set_sequence).size(), sequences_before);
 }
 
 TEST_F(DialogueSelection, AScriptOfNoCharacterSetsTheDefaultTalk) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <vector>
 
 #include "runtime/machine/guest_memory.h"
@@ -71,9 +72,15 @@ class LoadingAnimation : public GameMainTest {
             {GameFn::rt_hook_hr_flush, {}},
             {GameFn::sprite_get_flags, {kSprite}}};
   }
-  std::vector<RecordedCall> opening(int chunks_to_opening) const {
+  // The first read phase: a chunk and a key each turn.
+  std::vector<RecordedCall> first_phase(int chunks_to_opening) const {
     std::vector<RecordedCall> calls = {{GameFn::open_preload_resource, {0x4F09F4}}};
-    append(calls, chunks(100, chunks_to_opening));
+    for (int turn = 0; turn < chunks_to_opening; ++turn)
+      append(calls, {chunk(100), {GameFn::key_poll_char, {}}});
+    return calls;
+  }
+  std::vector<RecordedCall> opening(int chunks_to_opening) const {
+    std::vector<RecordedCall> calls = first_phase(chunks_to_opening);
     append(calls, {{GameFn::mem_alloc, {184, 0, 0x4F0A01, 374}},
                    {GameFn::sprite_create, {kSprite, 0, 0}},
                    {GameFn::sprite_attach_file, {kSprite, kAnimationBuffer}},
@@ -91,6 +98,7 @@ class LoadingAnimation : public GameMainTest {
     calls.push_back({GameFn::close_preload_resource, {}});
     return calls;
   }
+  void expect_end_once_the_whole_file_is_read(std::uint32_t script_offset);
   static void append(std::vector<RecordedCall>& calls, const std::vector<RecordedCall>& more) {
     calls.insert(calls.end(), more.begin(), more.end());
   }
@@ -130,7 +138,8 @@ TEST_F(LoadingAnimation, AScriptAheadOfTheDataReadIsNotStepped) {
 TEST_F(LoadingAnimation, EscEndsItInTheNextTurnThatMayReadKeysAndTheRestIsNotRead) {
   chunk_ = 5000;
   script_offset_ = 150000;
-  keys_ = {kEsc};
+  keys_ = std::deque<std::uint32_t>(13, 0);  // the first phase's turns
+  keys_.push_back(kEsc);
   EXPECT_EQ(run<GameFn::game_startup>(), std::nullopt);
   std::vector<RecordedCall> expected = opening(13);
   for (int turn = 1; turn <= 6; ++turn) append(expected, held_turn());
@@ -141,6 +150,40 @@ TEST_F(LoadingAnimation, EscEndsItInTheNextTurnThatMayReadKeysAndTheRestIsNotRea
   EXPECT_EQ(animation_calls(), expected);
   EXPECT_EQ(read_, 150000u);
   EXPECT_EQ(recorder_.calls().back().function, GameFn::install_critical_error_handler);
+}
+
+TEST_F(LoadingAnimation, EscWhileTheFirstPartIsReadSkipsTheAnimationAndTheRestIsNotRead) {
+  chunk_ = 5000;
+  keys_ = {0, 0, kEsc};
+  EXPECT_EQ(run<GameFn::game_startup>(), std::nullopt);
+  std::vector<RecordedCall> expected = first_phase(3);
+  append(expected, {{GameFn::open_resource_archive, {0x413C73}}, {GameFn::sound_init, {}}});
+  append(expected, closing(false));
+  EXPECT_EQ(animation_calls(), expected);
+  EXPECT_EQ(read_, 15000u);
+  EXPECT_EQ(recorder_.calls().back().function, GameFn::install_critical_error_handler);
+}
+
+// A script whose sequence never finishes and that stands at or past the end
+// of the file ends the animation once the whole file is read, in the
+// seventeenth turn.
+void LoadingAnimation::expect_end_once_the_whole_file_is_read(std::uint32_t script_offset) {
+  chunk_ = 5000;
+  passes_to_finish_ = std::numeric_limits<std::size_t>::max();
+  script_offset_ = script_offset;
+  EXPECT_EQ(run<GameFn::game_startup>(), std::nullopt);
+  std::vector<RecordedCall> expected = opening(13);
+  for (int turn = 1; turn <= 17; ++turn) append(expected, held_turn());
+  append(expected, closing(true));
+  EXPECT_EQ(animation_calls(), expected);
+}
+
+TEST_F(LoadingAnimation, AScriptThatEndsEarlyAtTheEndOfTheFileEndsIt) {
+  expect_end_once_the_whole_file_is_read(200000);
+}
+
+TEST_F(LoadingAnimation, AScriptPositionPastTheFileEndsIt) {
+  expect_end_once_the_whole_file_is_read(300000);
 }
 
 TEST_F(LoadingAnimation, AFileShorterThanTheOpeningPartEndsThatPartOnceItIsRead) {
@@ -156,8 +199,7 @@ TEST_F(LoadingAnimation, AFileShorterThanTheOpeningPartEndsThatPartOnceItIsRead)
 TEST_F(LoadingAnimation, WithoutItsSpriteTheFileIsStillReadToItsEndFreedAndClosed) {
   failing_allocations_ = {184};
   EXPECT_EQ(run<GameFn::game_startup>(), std::nullopt);
-  std::vector<RecordedCall> expected = {{GameFn::open_preload_resource, {0x4F09F4}}};
-  append(expected, chunks(100, 4));
+  std::vector<RecordedCall> expected = first_phase(4);
   append(expected, {{GameFn::mem_alloc, {184, 0, 0x4F0A01, 374}},
                     {GameFn::open_resource_archive, {0x413C73}},
                     {GameFn::sound_init, {}}});

@@ -30,3 +30,7 @@ std::vector<std::uint8_t> driver_file(std::uint32_t last_entry,
   }
   return file;
 }
+
+void announce_image_size(std::vector<std::uint8_t>& file, std::size_t entry, std::uint32_t size) {
+  put_driver_file_u32(file, entry + 36, size);
+}

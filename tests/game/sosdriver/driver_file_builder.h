@@ -20,3 +20,7 @@ std::vector<std::uint8_t> image_bytes(std::size_t size, std::uint8_t first);
 // of the header and the entries hold 0xA5.
 std::vector<std::uint8_t> driver_file(std::uint32_t last_entry,
                                       const std::vector<DriverImage>& images);
+
+// Rewrites the image size announced by the entry at byte `entry` of `file`,
+// as in a damaged file.
+void announce_image_size(std::vector<std::uint8_t>& file, std::size_t entry, std::uint32_t size);

@@ -53,10 +53,13 @@ class DriverFiles : public SosDriverTest {
       return 0u;
     });
     recorder_.fake(GameFn::lseek, 3, [this](const RecordedCall& call) {
+      if (seek_fails_) return 0xFFFFFFFFu;
       const std::size_t from = call.arguments[2] == kSeekCurrent ? position_ : 0;
       position_ = from + static_cast<std::int32_t>(call.arguments[1]);
       return static_cast<std::uint32_t>(position_);
     });
+    recorder_.fake(GameFn::filelength, 1,
+                   [this](const RecordedCall&) { return static_cast<std::uint32_t>(file_.size()); });
     recorder_.fake(GameFn::close, 1, [](const RecordedCall&) { return 0u; });
     recorder_.fake(GameFn::dpmi_lock_far, 3, [](const RecordedCall&) { return 0u; });
   }
@@ -101,6 +104,7 @@ class DriverFiles : public SosDriverTest {
   std::vector<std::uint8_t> file_;
   std::size_t position_ = 0;
   bool file_present_ = true;
+  bool seek_fails_ = false;
   std::string opened_path_;
 };
 
@@ -183,6 +187,81 @@ TEST_F(DriverFiles, RefusalsLeaveTheSlotAndTheOutputsAlone) {
       EXPECT_EQ(rd32(out), kSosUnwritten);
     for (std::uint32_t slot = 0; slot < 5; ++slot) EXPECT_EQ(rd32(kSosDeviceLoaded + slot * 4), 0u);
   }
+}
+
+// Damaged driver files: image sizes that lead past the file's end or back to
+// an earlier entry, and files that end before the header or the entries
+// they name.
+struct DamagedDriverFile {
+  const char* what;
+  std::vector<std::uint8_t> bytes;
+};
+
+std::vector<DamagedDriverFile> damaged_driver_files() {
+  constexpr std::size_t kFirstEntry = kSosDriverHeaderBytes;
+  std::vector<DamagedDriverFile> files;
+  // 92 bytes: the image size seeks back to the entry itself, for the device
+  // asked for and for another.
+  for (const std::uint32_t device_id : {0xE000u, 0xE001u}) {
+    DamagedDriverFile file{"an image size of minus one entry",
+                           driver_file(0xFFFFFFFF, {{device_id, kSosDeviceImage, {}}})};
+    announce_image_size(file.bytes, kFirstEntry, 0xFFFFFFD0);
+    files.push_back(file);
+  }
+  // Entries that every search passes over.
+  DamagedDriverFile chain{"the second entry seeks back to the first",
+                          driver_file(0xFFFFFFFF, {{0xE001, kSosAuxiliaryImage, image_bytes(8, 1)},
+                                                   {0xE002, kSosAuxiliaryImage, {}}})};
+  // Behind the first entry and its 8 bytes; back over both entries.
+  announce_image_size(chain.bytes, kFirstEntry + 56, static_cast<std::uint32_t>(-(56 + 48)));
+  files.push_back(chain);
+  DamagedDriverFile past_end{"an image past the end of the file",
+                             driver_file(0, {{0xE000, kSosDeviceImage | kSosAuxiliaryImage,
+                                              image_bytes(8, 1)}})};
+  announce_image_size(past_end.bytes, kFirstEntry, 9);
+  files.push_back(past_end);
+  files.push_back({"more entries named than held",
+                   driver_file(2, {{0xE001, kSosAuxiliaryImage, image_bytes(8, 1)},
+                                   {0x1001, kSosAuxiliaryImage, image_bytes(8, 2)}})});
+  files.push_back({"a short header", std::vector<std::uint8_t>(kSosDriverHeaderBytes - 1, 0)});
+  return files;
+}
+
+TEST_F(DriverFiles, DamagedFilesAreRefusedWith15AndNothingLeftOpen) {
+  for (const DamagedDriverFile& damaged : damaged_driver_files()) {
+    file_ = damaged.bytes;
+    for (const bool auxiliary : {false, true}) {
+      SCOPED_TRACE(std::string(damaged.what) + (auxiliary ? ", auxiliary" : ", device"));
+      recorder_.clear();
+      const std::uint32_t device_id = auxiliary ? 0x1000 : 0xE000;
+      const GameFn load = auxiliary ? GameFn::sos_load_aux_driver : GameFn::sos_load_driver;
+      EXPECT_EQ(game_call_address(guest_address_of(load), device_id, 1u, kSosOutFirst,
+                                  std::uint32_t{kSosTestDataSelector}, kSosOutSecond,
+                                  std::uint32_t{kSosTestDataSelector}, kSosOutThird),
+                15u);
+      EXPECT_EQ(recorder_.calls_of(GameFn::open).size(), 1u);
+      EXPECT_EQ(recorder_.calls_of(GameFn::close).size(), 1u);
+      // The header, the two entries a file holds at most, a short read at its end.
+      EXPECT_LE(recorder_.calls_of(GameFn::read).size(), 4u);
+      EXPECT_TRUE(recorder_.calls_of(GameFn::dpmi_alloc_block).empty());
+      EXPECT_TRUE(recorder_.calls_of(GameFn::dos_read).empty());
+      for (std::uint32_t out : {kSosOutFirst, kSosOutSecond, kSosOutThird})
+        EXPECT_EQ(rd32(out), kSosUnwritten);
+      EXPECT_EQ(rd32(kSosDeviceLoaded + 4), 0u);
+      EXPECT_EQ(rd32(kSosAuxiliaryBlockSizes + 4), 0u);
+    }
+  }
+}
+
+TEST_F(DriverFiles, AFailingSeekOverAnImageEndsTheSearchWith15) {
+  file_ = driver_file(1, {{0xE001, kSosDeviceImage, image_bytes(8, 1)},
+                          {0xE000, kSosDeviceImage, image_bytes(8, 2)}});
+  seek_fails_ = true;
+  EXPECT_EQ(load_device(0xE000, 0), 15u);
+  EXPECT_EQ(recorder_.calls_of(GameFn::read).size(), 2u);  // the header and the first entry
+  EXPECT_TRUE(recorder_.calls_of(GameFn::dpmi_alloc_block).empty());
+  EXPECT_EQ(recorder_.calls_of(GameFn::close).size(), 1u);
+  EXPECT_EQ(rd32(kSosDeviceLoaded), 0u);
 }
 
 TEST_F(DriverFiles, ALoadedSlotAnswers9AndKeepsItsImage) {
@@ -447,6 +526,22 @@ TEST_F(HardwareDetection, TheSearchGoesOnPastImagesThatFindNothing) {
   EXPECT_EQ(find(GameFn::sos_detect_find_next), 7u);
   EXPECT_EQ(find(GameFn::sos_detect_find_first), 0u);
   EXPECT_EQ(rd32(kSosOutSecond), 0x33u);
+}
+
+TEST_F(HardwareDetection, DamagedFilesEndEverySearchWith7) {
+  for (const DamagedDriverFile& damaged : damaged_driver_files()) {
+    SCOPED_TRACE(damaged.what);
+    file_ = damaged.bytes;
+    open_detection();
+    EXPECT_EQ(find(GameFn::sos_detect_find_first), 7u);
+    EXPECT_EQ(find(GameFn::sos_detect_find_next), 7u);
+    EXPECT_EQ(game_call<GameFn::sos_detect_get_caps>(0xE000u, kSosOutFirst,
+                                                     std::uint32_t{kSosTestDataSelector}),
+              7u);
+    // Per search at most the header, two entries and a short read.
+    EXPECT_LE(recorder_.calls_of(GameFn::read).size(), 12u);
+    EXPECT_EQ(game_call<GameFn::sos_detect_close>(), 0u);
+  }
 }
 
 TEST_F(HardwareDetection, AnImageLargerThanTheBlockIsCutAndTheRestPassedOver) {

@@ -149,6 +149,7 @@ class ScanToSpans : public GuestMachineTest {
     kDetailLevel.set(detail_level);
     const bool doubled = detail_level == 1;
     kCamera.line_pitch().set(static_cast<std::int32_t>(doubled ? 2 * kScanWindowPitch : kScanWindowPitch));
+    kCamera.buffer_height().set(static_cast<std::int32_t>(doubled ? kScanWindowRows / 2 : kScanWindowRows));
     std::memset(guest_ptr(kScanWindow), 0, kScanWindowPitch * kScanWindowRows);
     std::memset(guest_ptr(RowFlags::kBase), 0, RowFlags::kRows);
   }
