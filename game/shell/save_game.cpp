@@ -6,6 +6,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/files.h"
+#include "game/shell/replaced_file.h"
 #include "game/shell/saved_game_files.h"
 #include "game/shell/saved_games.h"
 #include "runtime/machine/guest_memory.h"
@@ -22,9 +23,6 @@ constexpr std::uint32_t kPlaceholderFailedMessage = 0x4F0111;
 constexpr std::uint32_t kSerializerFailedMessage = 0x4F0129;
 constexpr std::uint32_t kLengthFailedMessage = 0x4F0144;
 constexpr std::uint32_t kSaveFailedMessage = 0x4F015A;
-
-constexpr std::uint8_t kTemporaryMark = '$';
-constexpr std::uint8_t kOtherTemporaryMark = '#';
 
 constexpr std::int32_t kNoSlotDirectory = -1;
 
@@ -73,46 +71,16 @@ bool write_signature_and_chunks(std::uint32_t stream, std::uint32_t word) {
   return true;
 }
 
-// The name with its last character replaced by the temporary mark, or by
-// another one where it is that mark already, so that it never names the file
-// it is to replace. False for an empty name.
-bool make_temporary_name(std::uint32_t name, std::uint32_t temporary) {
-  const std::uint32_t length = game_call<GameFn::strlen>(name);
-  if (length == 0) return false;
-  game_call<GameFn::strcpy>(temporary, name);
-  const std::uint32_t last = temporary + length - 1;
-  wr8(last, rd8(last) == kTemporaryMark ? kOtherTemporaryMark : kTemporaryMark);
-  return true;
-}
-
-// Writes the whole file under the temporary name, then puts it in the place
-// of the earlier file. A file that could not be completed is deleted again.
-// When the rename fails after the earlier file is gone, the new one stays
-// under the temporary name: it is the only copy.
-bool write_data_file(std::uint32_t name, std::uint32_t temporary, std::uint32_t word) {
-  if (!make_temporary_name(name, temporary)) return false;
-  const std::uint32_t stream = game_call<GameFn::fopen>(temporary, kWriteMode);
-  if (stream == 0) return false;
-  const bool written = write_signature_and_chunks(stream, word);
-  // The close writes what the stream still holds, so it can fail too.
-  const bool complete = game_call<GameFn::fclose>(stream) == 0 && written;
-  if (!complete) {
-    game_call<GameFn::unlink>(temporary);
-    return false;
-  }
-  game_call<GameFn::unlink>(name);
-  return game_call<GameFn::rename>(temporary, name) == 0;
-}
-
 }  // namespace
 
 void save_game(std::int32_t slot) {
-  GuestFrame frame(2 * kSaveNameBufferBytes + kSaveWordBytes);
+  GuestFrame frame(kSaveNameBufferBytes + kSaveWordBytes);
   const std::uint32_t name = frame.address();
-  const std::uint32_t temporary = name + kSaveNameBufferBytes;
-  const std::uint32_t word = temporary + kSaveNameBufferBytes;
+  const std::uint32_t word = name + kSaveNameBufferBytes;
   if (!format_save_file_name(name, kSaveNameFormat, slot + 1) ||
-      !write_data_file(name, temporary, word)) {
+      replace_file(name, kWriteMode, [word](std::uint32_t stream) {
+        return write_signature_and_chunks(stream, word);
+      }) != FileReplacement::done) {
     print_save_line(kSaveFailedMessage);
     return;
   }

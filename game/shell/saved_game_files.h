@@ -12,6 +12,6 @@ inline constexpr std::uint32_t kSaveNameBufferBytes = 256;
 bool format_save_file_name(std::uint32_t buffer, std::uint32_t format);
 bool format_save_file_name(std::uint32_t buffer, std::uint32_t format, std::int32_t file_number);
 
-// Writes the description block into the slot directory file; a failure to
-// open or write it is not reported.
+// Replaces the slot directory file with the description block. A failure is
+// not reported to the player and keeps the earlier file whole.
 void write_slot_directory();

@@ -8,5 +8,6 @@
 // resource layer.
 void read_config_file();
 
-// Writes the whole file under its plain name from the current values.
+// Writes the whole file under its plain name from the current values; the
+// earlier file is replaced only by a complete one.
 void write_config_file();

@@ -6,6 +6,7 @@
 #include "game/crt/stream_records.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/guest_format.h"
+#include "game/shell/replaced_file.h"
 #include "game/shell/settings_file.h"
 #include "game/shell/settings_table.h"
 #include "runtime/machine/guest_memory.h"
@@ -30,73 +31,89 @@ constexpr AssertionFailure kHeaderFailed{0x4F0612, 0x4F0604, 0x4F0629, 0x4F0616,
 constexpr AssertionFailure kKeyFailed{0x4F0677, 0x4F065F, 0x4F068E, 0x4F067B, 309, 0x4F06B2};
 constexpr AssertionFailure kValueFailed{0x4F06FE, 0x4F06E6, 0x4F0715, 0x4F0702, 355, 0x4F0739};
 
-
 [[noreturn]] void fail_writing(const AssertionFailure& failure) {
   fail_assertion(GameFn::write_config_file, kWriteFailureExitCode, failure);
 }
 
-// Writes the value text and its line end.
-void write_value_text(std::uint32_t stream, std::uint32_t text) {
-  if (static_cast<std::int32_t>(game_call<GameFn::fprintf>(stream, kValueFormat, text)) < 0)
-    fail_writing(kValueFailed);
+// Writes the value text and its line end; false when that fails.
+bool write_value_text(std::uint32_t stream, std::uint32_t text) {
+  return static_cast<std::int32_t>(game_call<GameFn::fprintf>(stream, kValueFormat, text)) >= 0;
 }
 
-void write_number(std::uint32_t stream, std::uint32_t format, std::uint32_t number) {
+bool write_number(std::uint32_t stream, std::uint32_t format, std::uint32_t number) {
   const std::string text = format_guest_words(format, number);
   GuestFrame local(static_cast<std::uint32_t>(text.size()) + 1);
   write_guest_text(local.address(), text);
-  write_value_text(stream, local.address());
+  return write_value_text(stream, local.address());
 }
 
-void write_switch(std::uint32_t stream, std::uint8_t byte) {
-  if (byte == 1) {
-    write_value_text(stream, kOnText);
-  } else if (byte == 0) {
-    write_value_text(stream, kOffText);
-  } else {
-    const auto sign_extended = static_cast<std::int32_t>(static_cast<std::int8_t>(byte));
-    write_number(stream, kSwitchNumberFormat, static_cast<std::uint32_t>(sign_extended));
-  }
+bool write_switch(std::uint32_t stream, std::uint8_t byte) {
+  if (byte == 1) return write_value_text(stream, kOnText);
+  if (byte == 0) return write_value_text(stream, kOffText);
+  const auto sign_extended = static_cast<std::int32_t>(static_cast<std::int8_t>(byte));
+  return write_number(stream, kSwitchNumberFormat, static_cast<std::uint32_t>(sign_extended));
 }
 
 // The name of the first choice that has the variable's value, else the value
 // as a number.
-void write_choice(std::uint32_t stream, std::uint32_t list) {
+bool write_choice(std::uint32_t stream, std::uint32_t list) {
   const std::uint32_t value = rd32(rd32(list + kChoiceListVariable));
   const std::uint32_t count = rd32(list + kChoiceListCount);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint32_t choice = choice_entry(list, i);
-    if (rd32(choice + kChoiceValue) == value) {
-      write_value_text(stream, rd32(choice + kChoiceName));
-      return;
-    }
+    if (rd32(choice + kChoiceValue) == value)
+      return write_value_text(stream, rd32(choice + kChoiceName));
   }
-  write_number(stream, kChoiceNumberFormat, value);
+  return write_number(stream, kChoiceNumberFormat, value);
 }
 
-// A kind the game does not know gets no line, since the reader would set
-// nothing from it.
-void write_key(std::uint32_t stream, const SettingsKey& key) {
-  if (key.kind > kDirectorySetting) return;
-  if (static_cast<std::int32_t>(game_call<GameFn::fprintf>(stream, kKeyFormat, key.name)) < 0)
-    fail_writing(kKeyFailed);
+bool write_value(std::uint32_t stream, const SettingsKey& key) {
   switch (key.kind) {
-    case kSwitchSetting: write_switch(stream, rd8(key.value)); break;
-    case kNumberSetting: write_number(stream, kNumberFormat, rd32(key.value)); break;
-    case kChoiceSetting: write_choice(stream, key.value); break;
-    case kDirectorySetting:
-      write_value_text(stream, rd8(key.value) == 0 ? kEmptyDirectoryText : key.value);
-      break;
+    case kSwitchSetting: return write_switch(stream, rd8(key.value));
+    case kNumberSetting: return write_number(stream, kNumberFormat, rd32(key.value));
+    case kChoiceSetting: return write_choice(stream, key.value);
+    default:  // a directory, the last kind there is
+      return write_value_text(stream, rd8(key.value) == 0 ? kEmptyDirectoryText : key.value);
   }
+}
+
+// The key's line; the failed check when a write fails, else none. A kind the
+// game does not know gets no line, since the reader would set nothing from it.
+const AssertionFailure* write_key(std::uint32_t stream, const SettingsKey& key) {
+  if (key.kind > kDirectorySetting) return nullptr;
+  if (static_cast<std::int32_t>(game_call<GameFn::fprintf>(stream, kKeyFormat, key.name)) < 0)
+    return &kKeyFailed;
+  return write_value(stream, key) ? nullptr : &kValueFailed;
+}
+
+// The header and every key's line, up to the first write that fails; that
+// write's failed check, or none.
+const AssertionFailure* write_lines(std::uint32_t stream) {
+  if (static_cast<std::int32_t>(game_call<GameFn::fputs>(kHeader, stream)) == kEndOfFile)
+    return &kHeaderFailed;
+  for (std::uint32_t i = 0; i < kSettingsKeyCount; ++i)
+    if (const AssertionFailure* failure = write_key(stream, settings_key(i))) return failure;
+  return nullptr;
 }
 
 }  // namespace
 
+// The file is written whole under a temporary name and then takes the earlier
+// file's place, so that a failure ends the game with the earlier settings
+// still on disk. A file that cannot be made or put in place is the uncreatable
+// file; a close that cannot write the rest fails as a value's write would.
 void write_config_file() {
-  const std::uint32_t stream = game_call<GameFn::fopen>(rd32(kSettingsFileName), kSettingsWriteMode);
-  if (stream == 0) fail_writing(kUncreatable);
-  if (static_cast<std::int32_t>(game_call<GameFn::fputs>(kHeader, stream)) == kEndOfFile)
-    fail_writing(kHeaderFailed);
-  for (std::uint32_t i = 0; i < kSettingsKeyCount; ++i) write_key(stream, settings_key(i));
-  game_call<GameFn::fclose>(stream);
+  const AssertionFailure* failure = nullptr;
+  const FileReplacement outcome =
+      replace_file(rd32(kSettingsFileName), kSettingsWriteMode, [&failure](std::uint32_t stream) {
+        failure = write_lines(stream);
+        return failure == nullptr;
+      });
+  switch (outcome) {
+    case FileReplacement::done: return;
+    case FileReplacement::not_created:
+    case FileReplacement::not_replaced: fail_writing(kUncreatable);
+    case FileReplacement::not_written: fail_writing(*failure);
+    case FileReplacement::not_closed: fail_writing(kValueFailed);
+  }
 }

@@ -1,8 +1,10 @@
-// The slot directory file: the 279-byte description block as it is.
+// The slot directory file: the 279-byte description block as it is, replaced
+// whole when it is written.
 
 #include <cstdint>
 
 #include "game/binding/game_function.h"
+#include "game/shell/replaced_file.h"
 #include "game/shell/saved_game_files.h"
 #include "game/shell/saved_games.h"
 #include "runtime/machine/guest_memory.h"
@@ -18,11 +20,11 @@ constexpr std::uint32_t kWriterMode = 0x4F01A2;
 // The game menu's block, reached through the first description's pointer.
 std::uint32_t description_block() { return rd32(kSaveDescriptionTable); }
 
-// The stream of the slot directory file opened with `mode`, or 0.
-std::uint32_t open_slot_directory(std::uint32_t name_format, std::uint32_t mode) {
+// The stream of the slot directory file opened for reading, or 0.
+std::uint32_t open_slot_directory() {
   GuestFrame name(kSaveNameBufferBytes);
-  if (!format_save_file_name(name.address(), name_format)) return 0;
-  return game_call<GameFn::fopen>(name.address(), mode);
+  if (!format_save_file_name(name.address(), kReaderNameFormat)) return 0;
+  return game_call<GameFn::fopen>(name.address(), kReaderMode);
 }
 
 // A damaged file may leave a description without its end; each keeps one in
@@ -37,7 +39,7 @@ void end_every_description(std::uint32_t block) {
 // A missing file leaves the block as it is; a short one replaces the bytes it
 // holds.
 void read_save_header() {
-  const std::uint32_t stream = open_slot_directory(kReaderNameFormat, kReaderMode);
+  const std::uint32_t stream = open_slot_directory();
   if (stream == 0) return;
   const std::uint32_t block = description_block();
   game_call<GameFn::fread>(block, kSaveHeaderBytes, 1u, stream);
@@ -45,9 +47,12 @@ void read_save_header() {
   end_every_description(block);
 }
 
+// Silent to the player: a directory that cannot be written keeps its earlier
+// file whole.
 void write_slot_directory() {
-  const std::uint32_t stream = open_slot_directory(kWriterNameFormat, kWriterMode);
-  if (stream == 0) return;
-  game_call<GameFn::fwrite>(description_block(), kSaveHeaderBytes, 1u, stream);
-  game_call<GameFn::fclose>(stream);
+  GuestFrame name(kSaveNameBufferBytes);
+  if (!format_save_file_name(name.address(), kWriterNameFormat)) return;
+  replace_file(name.address(), kWriterMode, [](std::uint32_t stream) {
+    return game_call<GameFn::fwrite>(description_block(), kSaveHeaderBytes, 1u, stream) == 1;
+  });
 }

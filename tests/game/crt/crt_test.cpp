@@ -18,6 +18,13 @@ std::string CrtTest::host_file(std::string_view relative) const {
   return bytes.str();
 }
 
+std::map<std::string, std::string> CrtTest::host_files(std::string_view folder) const {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : names_in(folder))
+    files[name] = host_file(std::string(folder) + "/" + name);
+  return files;
+}
+
 std::int32_t library_seconds(std::time_t stamp, bool dos_seconds) {
   std::tm local{};
   localtime_r(&stamp, &local);

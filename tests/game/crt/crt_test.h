@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ class CrtTest : public DosPathTest, protected GuestScratch {
 
   // The bytes of a file below the game root.
   std::string host_file(std::string_view relative) const;
+  // Every file in a folder below the game root by name, with its bytes.
+  std::map<std::string, std::string> host_files(std::string_view folder) const;
 
  private:
   static constexpr std::uint32_t kTextArea = 0x30000;

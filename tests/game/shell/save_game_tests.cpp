@@ -7,24 +7,14 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/crt/streams.h"
 #include "tests/game/shell/saved_game_test.h"
+#include "tests/game/support/full_disk_streams.h"
 
 namespace {
 
 using SavingAGame = SavedGameTest;
 
 using Prints = std::vector<std::vector<std::uint32_t>>;
-
-// The library's stream routines as a full disk leaves them: every write
-// fails, or only what the close still has to write.
-std::uint32_t failing_fwrite(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
-  return 0;
-}
-std::int32_t failing_fclose(std::uint32_t stream) {
-  crt_fclose(stream);
-  return -1;
-}
 
 const std::string kPreviousSave = "the slot's previous saved game";
 const std::string kPreviousDirectory = std::string(279, 'd');
@@ -93,10 +83,10 @@ TEST_P(FailedSaves, KeepTheSlotsPreviousSavedGameAndTouchNoOtherFile) {
 
 void sixth_serializer_fails(GameFunctionFakes&) { g_serializers[5].fails = true; }
 void disk_is_full(GameFunctionFakes& fakes) {
-  fakes.install(GameFn::fwrite, &game_function<&failing_fwrite>);
+  fakes.install(GameFn::fwrite, &game_function<&full_disk_fwrite>);
 }
 void close_fails(GameFunctionFakes& fakes) {
-  fakes.install(GameFn::fclose, &game_function<&failing_fclose>);
+  fakes.install(GameFn::fclose, &game_function<&full_disk_fclose>);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,6 +100,25 @@ INSTANTIATE_TEST_SUITE_P(
         FailedSave{"TheNameEndsInTheTemporaryMark", "GAME4.SA$", &sixth_serializer_fails,
                    {{kSerializerFailedMessage}, {kSaveFailedMessage}}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+std::int32_t failing_rename(std::uint32_t, std::uint32_t) { return -1; }
+
+// The earlier file is deleted before the new one takes its name; when the
+// rename then fails, the new file under the temporary name is the only copy.
+TEST_F(SavingAGame, ANewFileThatCannotTakeTheDeletedFilesNameStaysUnderTheTemporaryName) {
+  install_file("GAME4.SAV", kPreviousSave);
+  install_file("SAVEGAME.DIR", kPreviousDirectory);
+  fakes_.install(GameFn::rename, &game_function<&failing_rename>);
+  save(3);
+  fakes_.clear();
+  EXPECT_EQ(installed_files(),
+            (std::map<std::string, std::string>{{"GAME4.SA$", saved_game_bytes()},
+                                                {"SAVEGAME.DIR", kPreviousDirectory}}));
+  EXPECT_EQ(g_service_fakes.prints, (Prints{{kSaveFailedMessage}}));
+  EXPECT_EQ(log_count("GAME4.SAV is deleted but its new file cannot take its name; it stays as "
+                      "C:\\GAME4.SA$"),
+            1u);
+}
 
 TEST_F(SavingAGame, ANameLongerThanItsBufferWritesNothing) {
   poke_text(kGameDirectory, "C:\\" + std::string(260, 'P') + "\\");

@@ -180,9 +180,7 @@ std::string SavedGameTest::block_guards() {
 }
 
 std::map<std::string, std::string> SavedGameTest::installed_files() const {
-  std::map<std::string, std::string> files;
-  for (const std::string& name : names_in("hd")) files[name] = installed_file(name);
-  return files;
+  return host_files("hd");
 }
 
 std::string SavedGameTest::installed_file(const std::string& name) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,19 +12,25 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/shell/settings_test.h"
+#include "tests/game/support/full_disk_streams.h"
+#include "tests/support/full_file_system.h"
 
 namespace {
 
 using SettingsWriting = SettingsTest;
 
-// The library's stream routines as a full disk or a failing device leaves
-// them: fputs fails, and so does the nth fprintf.
+// The library's fprintf as a full disk or a failing device leaves it: the
+// nth call fails.
 int g_fprintf_calls = 0;
 int g_failing_fprintf = 0;
-std::int32_t failing_fputs(std::uint32_t, std::uint32_t) { return -1; }
 std::int32_t counting_fprintf(std::uint32_t, std::uint32_t) {
   return ++g_fprintf_calls == g_failing_fprintf ? -1 : 1;
 }
+
+// The player's settings, and a file of their own beside them.
+const std::string kEarlierSettings = "; the player's own\r\nSound=OFF\r\nPath=C:\\GAME\\\r\n";
+const std::string kOtherFile = "a file beside the settings";
+constexpr const char* kFailureLogged = "files: MERIX.INI is not replaced";
 
 }  // namespace
 
@@ -90,7 +97,7 @@ TEST_F(SettingsWriting, KeyOfAnUnknownKindGetsNoLineAndSetsNothing) {
   EXPECT_EQ(rd8(kDPixel), 0);
 }
 
-TEST_F(SettingsWriting, FailureEndsTheGameWithItsDebugLines) {
+TEST_F(SettingsWriting, AFailureEndsTheGameAndKeepsTheEarlierFileWholeWithNoTemporary) {
   const auto fail_fprintf = [](int call) {
     return [call](GameFunctionFakes& fakes) {
       g_fprintf_calls = 0;
@@ -104,26 +111,83 @@ TEST_F(SettingsWriting, FailureEndsTheGameWithItsDebugLines) {
     Prints prints;
     std::uint32_t message;
   };
+  const Prints uncreatable = {{0x4F0582, 0x4F056B}, {0x4F0599, 0x4F0586, 297}};
+  const Prints value_failed = {{0x4F06FE, 0x4F06E6}, {0x4F0715, 0x4F0702, 355}};
   const Case cases[] = {
-      {"create", [this](GameFunctionFakes&) { make_folder("hd/MERIX.INI"); },
-       {{0x4F0582, 0x4F056B}, {0x4F0599, 0x4F0586, 297}}, 0x4F05BD},
+      {"a folder holds the name",
+       [this](GameFunctionFakes&) {
+         std::filesystem::remove(host("hd/MERIX.INI"));
+         make_folder("hd/MERIX.INI");
+       },
+       uncreatable, 0x4F05BD},
+      {"a folder holds the temporary name",
+       [this](GameFunctionFakes&) { make_folder("hd/MERIX.IN$"); },
+       uncreatable, 0x4F05BD},
       {"header",
        [](GameFunctionFakes& fakes) {
-         fakes.install(GameFn::fputs, &game_function<&failing_fputs>);
+         fakes.install(GameFn::fputs, &game_function<&full_disk_fputs>);
        },
        {{0x4F0612, 0x4F0604}, {0x4F0629, 0x4F0616, 301}}, 0x4F064D},
       {"key", fail_fprintf(1), {{0x4F0677, 0x4F065F}, {0x4F068E, 0x4F067B, 309}}, 0x4F06B2},
-      {"value", fail_fprintf(2), {{0x4F06FE, 0x4F06E6}, {0x4F0715, 0x4F0702, 355}}, 0x4F0739},
+      {"value", fail_fprintf(2), value_failed, 0x4F0739},
+      {"the close cannot write the rest",
+       [](GameFunctionFakes& fakes) {
+         fakes.install(GameFn::fclose, &game_function<&full_disk_fclose>);
+       },
+       value_failed, 0x4F0739},
   };
   set_default_values();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(host("hd/MERIX.INI"));
+    std::filesystem::remove_all(host("hd"));
+    put_settings(kEarlierSettings);
+    make_file("hd/GAME1.SAV", kOtherFile);
     g_service_fakes = {};
     GameFunctionFakes failures;
     c.break_it(failures);
+    const std::map<std::string, std::string> before = host_files("hd");
+    const std::size_t logged = log_count(kFailureLogged);
     EXPECT_THROW(write_settings(), GuestProgramExit);
+    EXPECT_EQ(host_files("hd"), before);
+    EXPECT_EQ(log_count(kFailureLogged), logged + 1);
     EXPECT_EQ(g_service_fakes.prints, c.prints);
     EXPECT_EQ(g_service_fakes.fatals, (std::vector<FatalCall>{{0, c.message, 0xFFFFFFFF}}));
   }
+}
+
+TEST_F(SettingsWriting, ReplacesTheEarlierFileWholeAndNoOtherFile) {
+  set_default_values();
+  put_settings(kEarlierSettings + std::string(4096, ';'));  // longer than the new one
+  make_file("hd/GAME1.SAV", kOtherFile);
+  write_settings();
+  const std::string written = settings_text();
+  EXPECT_EQ(written.substr(0, 27), "; Test settings\r\nAudio=SB16");
+  EXPECT_EQ(host_files("hd"), (std::map<std::string, std::string>{{"GAME1.SAV", kOtherFile},
+                                                                  {"MERIX.INI", written}}));
+}
+
+TEST_F(SettingsWriting, WithoutAnEarlierFileAFailureLeavesNoFile) {
+  set_default_values();
+  make_file("hd/GAME1.SAV", kOtherFile);
+  {
+    GameFunctionFakes failures;
+    failures.install(GameFn::fclose, &game_function<&full_disk_fclose>);
+    EXPECT_THROW(write_settings(), GuestProgramExit);
+  }
+  EXPECT_EQ(host_files("hd"), (std::map<std::string, std::string>{{"GAME1.SAV", kOtherFile}}));
+  write_settings();
+  EXPECT_EQ(names_in("hd"), (std::vector<std::string>{"GAME1.SAV", "MERIX.INI"}));
+}
+
+TEST_F(SettingsWriting, OnAFullFileSystemTheEarlierFileStaysWhole) {
+  const FullFileSystem disk(host("hd"));
+  if (!disk.mounted()) GTEST_SKIP() << "a small file system cannot be mounted here";
+  set_default_values();
+  put_settings(kEarlierSettings);
+  ASSERT_TRUE(disk.fill("FILLER"));
+  const std::map<std::string, std::string> before = host_files("hd");
+  EXPECT_THROW(write_settings(), GuestProgramExit);
+  EXPECT_EQ(host_files("hd"), before);
+  EXPECT_EQ(log_count(kFailureLogged), 1u);
+  EXPECT_EQ(g_service_fakes.fatals, (std::vector<FatalCall>{{0, 0x4F0739, 0xFFFFFFFF}}));
 }

@@ -1,0 +1,78 @@
+#include "game/shell/replaced_file.h"
+
+#include "game/binding/game_function.h"
+#include "game/crt/guest_text.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/log.h"
+
+namespace {
+
+constexpr std::uint8_t kTemporaryMark = '$';
+constexpr std::uint8_t kOtherTemporaryMark = '#';
+
+// The name of `length` characters with its last character replaced by the
+// temporary mark, or by another one where it is that mark already, so that it
+// never names the file it is to replace.
+void make_temporary_name(std::uint32_t name, std::uint32_t length, std::uint32_t temporary) {
+  game_call<GameFn::strcpy>(temporary, name);
+  const std::uint32_t last = temporary + length - 1;
+  wr8(last, rd8(last) == kTemporaryMark ? kOtherTemporaryMark : kTemporaryMark);
+}
+
+FileReplacement write_temporary(std::uint32_t temporary, std::uint32_t mode,
+                                const std::function<bool(std::uint32_t)>& write) {
+  const std::uint32_t stream = game_call<GameFn::fopen>(temporary, mode);
+  if (stream == 0) return FileReplacement::not_created;
+  const bool written = write(stream);
+  // The close writes what the stream still holds, so it can fail too.
+  const bool closed = game_call<GameFn::fclose>(stream) == 0;
+  if (!written) return FileReplacement::not_written;
+  return closed ? FileReplacement::done : FileReplacement::not_closed;
+}
+
+void log_failure(std::uint32_t name, const char* reason) {
+  rt_log_printf("files: %s is not replaced: %s\n", read_guest_text(name).c_str(), reason);
+}
+
+// When the earlier file is gone but the new one cannot take its name, the new
+// one stays under the temporary name: it is the only copy.
+FileReplacement put_in_place(std::uint32_t name, std::uint32_t temporary) {
+  const bool earlier_gone = game_call<GameFn::unlink>(name) == 0;
+  if (game_call<GameFn::rename>(temporary, name) == 0) return FileReplacement::done;
+  if (earlier_gone) {
+    rt_log_printf("files: %s is deleted but its new file cannot take its name; it stays as %s\n",
+                  read_guest_text(name).c_str(), read_guest_text(temporary).c_str());
+  } else {
+    game_call<GameFn::unlink>(temporary);
+    log_failure(name, "the new file cannot take its name");
+  }
+  return FileReplacement::not_replaced;
+}
+
+const char* reason_of(FileReplacement failure) {
+  switch (failure) {
+    case FileReplacement::not_created: return "its temporary file cannot be created";
+    case FileReplacement::not_written: return "a write failed";
+    case FileReplacement::not_closed: return "the close could not write the rest";
+    case FileReplacement::done:
+    case FileReplacement::not_replaced: break;
+  }
+  return "";
+}
+
+}  // namespace
+
+FileReplacement replace_file(std::uint32_t name, std::uint32_t mode,
+                             const std::function<bool(std::uint32_t stream)>& write) {
+  const std::uint32_t length = game_call<GameFn::strlen>(name);
+  GuestFrame temporary(length + 1);
+  FileReplacement outcome = FileReplacement::not_created;
+  if (length != 0) {
+    make_temporary_name(name, length, temporary.address());
+    outcome = write_temporary(temporary.address(), mode, write);
+  }
+  if (outcome == FileReplacement::done) return put_in_place(name, temporary.address());
+  if (outcome != FileReplacement::not_created) game_call<GameFn::unlink>(temporary.address());
+  log_failure(name, reason_of(outcome));
+  return outcome;
+}
