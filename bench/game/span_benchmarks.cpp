@@ -224,7 +224,7 @@ class SpanReporter : public bench_support::RatioReporter {
     const auto pixels = run.counters.find("pixels");
     if (pixels == run.counters.end() || run.time_unit != benchmark::kNanosecond) return;
     const auto width = static_cast<std::int32_t>(pixels->second.value);
-    const double time = run.GetAdjustedRealTime();
+    const double time = run.GetAdjustedCPUTime();
     run.counters["ns_per_px"] = time / (width * scanlines_of(width));
     const double reference = time_of(reference_of()(run.run_name.str()));
     if (reference > 0) run.counters["x_memset"] = time / reference;

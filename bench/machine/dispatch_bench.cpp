@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "game/binding/game_function.h"
 #include "runtime/machine/cpu_state.h"
@@ -85,6 +86,21 @@ void CallThroughTheMap(benchmark::State& state) {
 }
 BENCHMARK(CallThroughTheMap);
 
+// Every call against the empty native call, and a call through the map also
+// against a direct game call of the same function.
+class DispatchReporter : public bench_support::RatioReporter {
+ public:
+  DispatchReporter() : RatioReporter([](const std::string&) { return "EmptyNativeCall"; }) {}
+
+  void Finalize() override {
+    RatioReporter::Finalize();
+    print_ratio("CallThroughTheMap", "DirectGameCall");
+  }
+};
+
 }  // namespace
 
-MERIX_BENCHMARK_MAIN_WITH_REFERENCE("EmptyNativeCall")
+int main(int argc, char** argv) {
+  DispatchReporter reporter;
+  return bench_support::run_with_reporter(argc, argv, reporter);
+}

@@ -7,7 +7,8 @@
 // or, where each benchmark has a reference of its own, a main that calls
 // bench_support::run_with_ratios(argc, argv, reference_of). A reporter derived
 // from RatioReporter may add counters made from a run's time and its
-// reference's (bench_support::run_with_reporter).
+// reference's, or print further ratios after the usual ones
+// (bench_support::run_with_reporter).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -28,11 +29,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   explicit RatioReporter(ReferenceOf reference_of) : reference_of_(std::move(reference_of)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions the median stands for the benchmark.
+    // With repetitions the median stands for the benchmark. CPU time, since
+    // on a shared machine the wall clock also counts other programs' turns.
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       names_.push_back(run.run_name.str());
-      times_[names_.back()] = run.GetAdjustedRealTime();
+      times_[names_.back()] = run.GetAdjustedCPUTime();
     }
     std::vector<Run> shown = runs;
     for (Run& run : shown) add_counters(run);
@@ -42,17 +44,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n");
-    for (const std::string& name : names_) {
-      const std::string reference = reference_of_(name);
-      const auto found = times_.find(reference);
-      if (reference.empty() || reference == name || found == times_.end() || found->second <= 0)
-        continue;
-      std::printf("ratio %-32s %8.2fx %s\n", name.c_str(), times_[name] / found->second,
-                  reference.c_str());
-    }
+    for (const std::string& name : names_) print_ratio(name, reference_of_(name));
   }
 
  protected:
+  // Prints the time of `name` as a ratio to that of `reference` when both ran.
+  void print_ratio(const std::string& name, const std::string& reference) const {
+    const double time = time_of(name);
+    const double reference_time = time_of(reference);
+    if (reference.empty() || reference == name || time <= 0 || reference_time <= 0) return;
+    std::printf("ratio %-32s %8.2fx %s\n", name.c_str(), time / reference_time, reference.c_str());
+  }
+
   // Counters of a run computed from its time, added before it is printed.
   virtual void add_counters(Run& /*run*/) {}
 

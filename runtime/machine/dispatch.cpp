@@ -20,17 +20,20 @@ GuestMapEntry g_program_entry{0, GameFn::program_start};
 bool g_program_entry_bound = false;
 
 // The program's entry overrides what the map binds at its address.
+bool is_program_entry(std::uint32_t guest_address) {
+  return g_program_entry_bound && guest_address == g_program_entry.guest_address;
+}
+
 inline const GuestMapEntry* bound_entry(std::uint32_t guest_address) {
-  if (g_program_entry_bound && guest_address == g_program_entry.guest_address)
-    return &g_program_entry;
-  return g_map.find(guest_address);
+  return is_program_entry(guest_address) ? &g_program_entry : g_map.find(guest_address);
 }
 
 // Enters the function bound at `target`; false when none is.
 bool enter_bound_function(std::uint32_t target) {
-  const GuestMapEntry* entry = bound_entry(target);
-  if (entry == nullptr) return false;
-  enter_game_function(entry->function);
+  const GameFn* function =
+      is_program_entry(target) ? &g_program_entry.function : g_map.function_at(target);
+  if (function == nullptr) return false;
+  enter_game_function(*function);
   return true;
 }
 
@@ -78,11 +81,30 @@ const GuestMapEntry* rt_find_host_function(std::uint32_t guest_address) {
   return bound_entry(guest_address);
 }
 
-void rt_call_indirect(std::uint32_t target, std::uint32_t site) {
+namespace {
+
+// Every case of a call through a computed address.
+[[gnu::noinline]] void call_indirect_in_full(std::uint32_t target, std::uint32_t site) {
   rt_poll_if_requested();
   if (served_by_default_handler(target, kNearReturnFrame)) return;
   if (!enter_bound_function(target))
     rt_fatal("call to unknown code %08x from %08x", target, site);
+}
+
+}  // namespace
+
+// The common case goes straight to the function that the index gives: no
+// poll pending and a target that the map binds (never a magic address: the
+// map holds only addresses in the game's code) other than the program's
+// entry. It keeps a call through the map close to a direct call.
+void rt_call_indirect(std::uint32_t target, std::uint32_t site) {
+  const GameFn* function = g_map.function_at(target);
+  if (function != nullptr && g_poll_flag.load(std::memory_order_relaxed) == 0 &&
+      !is_program_entry(target)) {
+    enter_game_function(*function);
+    return;
+  }
+  call_indirect_in_full(target, site);
 }
 
 void rt_jump_indirect(std::uint32_t target, std::uint32_t site) {

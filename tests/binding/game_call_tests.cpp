@@ -219,6 +219,39 @@ TEST_F(Dispatch, FindsEveryMapEntryAndNothingBetween) {
   EXPECT_EQ(rt_find_host_function(kListPush), nullptr);
 }
 
+namespace {
+
+constexpr GameFn kNoneEntered = static_cast<GameFn>(0xFFFF);
+GameFn g_entered_function = kNoneEntered;
+void record_entry(GameFn self) { g_entered_function = self; }
+
+GameFn entered_by_call_through_the_map(std::uint32_t target) {
+  g_entered_function = kNoneEntered;
+  rt_call_indirect(target, 0x410100);
+  return g_entered_function;
+}
+
+}  // namespace
+
+TEST_F(Dispatch, ACallThroughTheMapEntersTheFunctionBoundAtEachEntry) {
+  std::vector<std::unique_ptr<ScopedGameFunction>> fakes;
+  for (std::size_t i = 0; i < kGuestMapCount; ++i)
+    fakes.push_back(std::make_unique<ScopedGameFunction>(kGuestMap[i].function, &record_entry));
+  for (std::size_t i = 0; i < kGuestMapCount; ++i)
+    ASSERT_EQ(entered_by_call_through_the_map(kGuestMap[i].guest_address), kGuestMap[i].function)
+        << std::hex << kGuestMap[i].guest_address;
+}
+
+TEST_F(Dispatch, ACallThroughTheMapRunsThePendingPollAndHonoursTheProgramEntry) {
+  ScopedGameFunction start(GameFn::program_start, &record_entry);
+  ScopedGameFunction push(GameFn::list_push, &record_entry);
+  g_poll_flag.store(1);
+  EXPECT_EQ(entered_by_call_through_the_map(kListPush), GameFn::list_push);
+  EXPECT_EQ(g_poll_flag.load(), 0u);
+  rt_bind_program_entry(kListPush);
+  EXPECT_EQ(entered_by_call_through_the_map(kListPush), GameFn::program_start);
+}
+
 TEST_F(Dispatch, TheProgramEntryRunsTheStartUpWhateverTheMapBindsThere) {
   rt_bind_program_entry(kListPush);
   EXPECT_EQ(rt_find_host_function(kListPush)->function, GameFn::program_start);
