@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::int32_t kSectionsRead = 0;
 constexpr std::int32_t kSectionsDamaged = -1;
+// The exit code of the sections' ends: memory out, or a save's table full.
 constexpr std::uint32_t kSectionsEndExitCode = 0;
 
 std::uint32_t allocate_section_block(std::uint32_t bytes) {
@@ -121,7 +122,8 @@ void point_body_name(EventRecord copy, std::uint32_t bytes) {
 
 void apply_changed_entries(const SavedEvents& events) {
   if (events.changed.empty()) return;
-  debug_line_of_own_format("changed events: %u\n", events.changed.size());
+  debug_line_of_own_format("changed events: %u\n",
+                           static_cast<std::uint32_t>(events.changed.size()));
   for (const auto& [id, active] : events.changed) {
     const std::uint32_t found = game_call<GameFn::event_find>(id);
     if (found == 0) {
