@@ -47,14 +47,7 @@ struct Events {
 };
 
 Events events_now() {
-  Events now;
-  for (const HeapBlock& block : live_heap_blocks()) {
-    std::string bytes(block.size, '\0');
-    guest_copy_out(bytes.data(), block.address, block.size);
-    now.heap[block.address] = bytes;
-  }
-  now.list = kEventList.get();
-  return now;
+  return {live_heap_contents(), kEventList.get()};
 }
 
 // Reads the sections of the file; the result, or -1 when the game ended.

@@ -64,14 +64,8 @@ struct Sections {
 };
 
 Sections sections_now() {
-  Sections now;
-  for (const HeapBlock& block : live_heap_blocks()) {
-    std::string bytes(block.size, '\0');
-    guest_copy_out(bytes.data(), block.address, block.size);
-    now.heap[block.address] = bytes;
-  }
-  now.words = {rd32(kGameClock), rd32(kPoolRecords), rd32(kArrivalActions), rd32(kDeferredActions)};
-  return now;
+  return {live_heap_contents(),
+          {rd32(kGameClock), rd32(kPoolRecords), rd32(kArrivalActions), rd32(kDeferredActions)}};
 }
 
 // Reads both within a chunk of `chunk_bytes`: true when both were taken.

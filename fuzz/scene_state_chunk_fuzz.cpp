@@ -119,8 +119,7 @@ Scene scene_now() {
   Scene scene;
   scene.records = guest_bytes(kFuzzLocation, kLocationRecordBytes) +
                   guest_bytes(kFuzzObjects, kFuzzObjectIds * kObjectRecordBytes);
-  for (const HeapBlock& block : live_heap_blocks())
-    scene.heap[block.address] = guest_bytes(block.address, block.size);
+  scene.heap = live_heap_contents();
   scene.words = {rd32(kGameClock), rd32(kPoolRecords), rd32(kArrivalActions),
                  rd32(kDeferredActions), kEventList.get(), rd32(kCurrentLocation)};
   return scene;
