@@ -1,19 +1,24 @@
 // The timed events of a saved game: the initial-events resource that a load
 // starts from, then the two saved sections read through the library's
-// stream. A load may refuse a section, but it may neither read past the
-// resource or the file, nor write outside a block, nor lose a block; a list
-// it took must save and load again.
+// stream, first in the checking pass of a load, then alone. A read may
+// neither read past the resource or the file, nor write outside a block,
+// nor lose a block; the check must change nothing and answer as the load
+// does, and a refused load changes nothing either. A list a load took must
+// save and load again.
 // Input: the resource's length (u16), the resource, the sections.
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
 #include "game/scripts/event_records.h"
+#include "game/shell/saved_game_check.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
@@ -33,8 +38,20 @@ std::uint32_t open_stream(const char* name, const char* mode) {
   return stream;
 }
 
-// Loads the sections of the file; the result, or -1 when the game ended.
-std::int32_t load_sections(const char* name, std::size_t file_bytes) {
+// What a load may change: every live block with its bytes and the list's
+// head.
+struct Events {
+  std::map<std::uint32_t, std::string> heap;
+  std::uint32_t list;
+  friend bool operator==(const Events&, const Events&) = default;
+};
+
+Events events_now() {
+  return {live_heap_contents(), kEventList.get()};
+}
+
+// Reads the sections of the file; the result, or -1 when the game ended.
+std::int32_t read_sections(const char* name, std::size_t file_bytes) {
   const std::uint32_t stream = open_stream(name, "rb");
   std::int32_t result = -1;
   ran_to_its_end([&] {
@@ -46,6 +63,21 @@ std::int32_t load_sections(const char* name, std::size_t file_bytes) {
   if (position < 0 || static_cast<std::size_t>(position) > file_bytes) fail("a read past the file");
   if (!overrun_heap_blocks().empty()) fail("a write outside a block");
   check_nothing_read_behind_resources();
+  return result;
+}
+
+// The check, then the load: the load's result.
+std::int32_t load_sections(const char* name, std::size_t file_bytes) {
+  const Events before = events_now();
+  std::int32_t checked = -1;
+  {
+    const SavedGameCheckingPass checking;
+    checked = read_sections(name, file_bytes);
+  }
+  if (!(events_now() == before)) fail("the check changed the list");
+  const std::int32_t result = read_sections(name, file_bytes);
+  if ((result == 0) != (checked == 0)) fail("the check and the load answer differently");
+  if (result != 0 && !(events_now() == before)) fail("a refused load changed the list");
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "bench/support/guest_machine.h"
@@ -90,6 +91,16 @@ void use_guarded_heap() {
     return installed;
   }();
   reset_shell_heap_fakes(true);
+}
+
+std::map<std::uint32_t, std::string> live_heap_contents() {
+  std::map<std::uint32_t, std::string> heap;
+  for (const HeapBlock& block : live_heap_blocks()) {
+    std::string bytes(block.size, '\0');
+    guest_copy_out(bytes.data(), block.address, block.size);
+    heap[block.address] = std::move(bytes);
+  }
+  return heap;
 }
 
 void fail(const char* what) {

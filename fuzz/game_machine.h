@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "runtime/machine/cpu_state.h"
@@ -33,6 +35,10 @@ void poke_text(std::uint32_t address, std::string_view text);
 // afresh (the fakes are installed at the first call): a target then sees a
 // write outside a block through overrun_heap_blocks().
 void use_guarded_heap();
+
+// The guarded heap's live blocks with their bytes, by address: two of them
+// differ when a call allocated, freed or wrote a block in between.
+std::map<std::uint32_t, std::string> live_heap_contents();
 
 // Stops the run with a finding: what broke, and the value that shows it.
 [[noreturn]] void fail(const char* what);

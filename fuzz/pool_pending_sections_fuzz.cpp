@@ -1,20 +1,25 @@
 // The record pool's section and the two pending-action sections of a saved
 // game, read in that order through the library's stream inside a chunk
-// bound. A load may refuse a section or end the game on a wrong pending
-// tag, but it may neither read past the chunk nor write outside a block;
-// what it took must save, and that save must load and save again to as many
-// bytes.
+// bound: first in the checking pass of a load, then alone. Neither read may
+// end the game, read past the chunk or write outside a block; the check
+// must change nothing and answer as the load does, and a section refused
+// changes nothing either. What a load took must save, and that save must
+// load and save again to as many bytes.
 // Input: the chunk's size (u16), then the file.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
+#include "game/screen/game_clock.h"
 #include "game/shell/node_pool.h"
+#include "game/shell/saved_game_check.h"
 #include "game/world/pending_actions.h"
 #include "game/world/record_pool.h"
 #include "game/world/saved_chunk_bound.h"
@@ -50,22 +55,57 @@ std::uint32_t open_stream(const char* name, const char* mode) {
   return stream;
 }
 
+// What a load may change: every live block with its bytes, the lists' heads
+// and the clock.
+struct Sections {
+  std::map<std::uint32_t, std::string> heap;
+  std::vector<std::uint32_t> words;
+  friend bool operator==(const Sections&, const Sections&) = default;
+};
+
+Sections sections_now() {
+  return {live_heap_contents(),
+          {rd32(kGameClock), rd32(kPoolRecords), rd32(kArrivalActions), rd32(kDeferredActions)}};
+}
+
 // Reads both within a chunk of `chunk_bytes`: true when both were taken.
-bool load_sections(const char* name, std::uint32_t chunk_bytes, std::size_t file_bytes) {
+bool read_sections(const char* name, std::uint32_t chunk_bytes, std::size_t file_bytes) {
   const std::uint32_t stream = open_stream(name, "rb");
   bool taken = false;
+  bool ended = false;
   {
     const SavedChunkBound chunk(stream, chunk_bytes);
-    ran_to_its_end([&] {
-      taken = game_call_address(guest_address_of(GameFn::record_pool_load), stream) == 0 &&
-              game_call_address(guest_address_of(GameFn::pending_actions_load), stream) == 0;
+    ended = !ran_to_its_end([&] {
+      for (const GameFn reader : {GameFn::record_pool_load, GameFn::pending_actions_load}) {
+        const Sections before = sections_now();
+        if (game_call_address(guest_address_of(reader), stream) != 0) {
+          if (!(sections_now() == before)) fail("a refused section changed the game");
+          return;
+        }
+      }
+      taken = true;
     });
   }
   const auto position = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
   game_call<GameFn::fclose>(stream);
+  if (ended) fail("a load ended the game");
   const std::size_t chunk_end = std::min<std::size_t>(chunk_bytes, file_bytes);
   if (position < 0 || static_cast<std::size_t>(position) > chunk_end) fail("a read past the chunk");
   if (!overrun_heap_blocks().empty()) fail("a write outside a block");
+  return taken;
+}
+
+// The check, then the load: true when both sections were taken.
+bool load_sections(const char* name, std::uint32_t chunk_bytes, std::size_t file_bytes) {
+  const Sections before = sections_now();
+  bool checked = false;
+  {
+    const SavedGameCheckingPass checking;
+    checked = read_sections(name, chunk_bytes, file_bytes);
+  }
+  if (!(sections_now() == before)) fail("the check changed the game");
+  const bool taken = read_sections(name, chunk_bytes, file_bytes);
+  if (taken != checked) fail("the check and the load answer differently", taken);
   return taken;
 }
 

@@ -1,13 +1,16 @@
 // The object world's chunk of a saved game, read through the library's
-// stream by the chunk table's serializer, which tears the scene down and
-// rebuilds it. The load may refuse the chunk or end the game on a wrong
-// pending tag, but it may neither read past the chunk nor write outside a
-// block, and a chunk it takes is read to its end; the scene it rebuilt must
-// save, and that save must load and save again to the same bytes.
+// stream by the chunk table's serializer: first in the checking pass of a
+// load, then alone, which tears the scene down and rebuilds it. Neither read
+// may end the game, read past the chunk or write outside a block; the check
+// must change nothing of the scene it runs over and answer as the load
+// does, a chunk it takes is read to its end, and a refused load changes
+// nothing either. The scene a load rebuilt must save, and that save must
+// load and save again to the same bytes.
 // Input: the chunk.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +18,9 @@
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/scripts/event_records.h"
+#include "game/screen/game_clock.h"
 #include "game/shell/node_pool.h"
+#include "game/shell/saved_game_check.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
 #include "game/world/pending_actions.h"
@@ -95,21 +100,62 @@ std::uint32_t open_stream(const char* name, const char* mode) {
   return stream;
 }
 
+// What a load may change: the location record and the objects, every live
+// block with its bytes, and the words beside them.
+struct Scene {
+  std::string records;
+  std::map<std::uint32_t, std::string> heap;
+  std::vector<std::uint32_t> words;
+  friend bool operator==(const Scene&, const Scene&) = default;
+};
+
+std::string guest_bytes(std::uint32_t address, std::uint32_t bytes) {
+  std::string copy(bytes, '\0');
+  guest_copy_out(copy.data(), address, bytes);
+  return copy;
+}
+
+Scene scene_now() {
+  Scene scene;
+  scene.records = guest_bytes(kFuzzLocation, kLocationRecordBytes) +
+                  guest_bytes(kFuzzObjects, kFuzzObjectIds * kObjectRecordBytes);
+  scene.heap = live_heap_contents();
+  scene.words = {rd32(kGameClock), rd32(kPoolRecords), rd32(kArrivalActions),
+                 rd32(kDeferredActions), kEventList.get(), rd32(kCurrentLocation)};
+  return scene;
+}
+
 // Reads a chunk of the file's size: true when it was taken.
 bool load_chunk(const char* name, std::size_t size) {
   const std::uint32_t stream = open_stream(name, "rb");
   std::int32_t result = -1;
-  ran_to_its_end([&] {
+  const bool ended = !ran_to_its_end([&] {
     result = static_cast<std::int32_t>(game_call_address(
         guest_address_of(GameFn::scene_state_serialize), stream, static_cast<std::uint32_t>(size)));
   });
   const auto position = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
   game_call<GameFn::fclose>(stream);
+  if (ended) fail("a load ended the game");
   if (position < 0 || static_cast<std::size_t>(position) > size) fail("a read past the chunk");
   if (result == 1 && static_cast<std::size_t>(position) != size)
     fail("a chunk taken without being read to its end");
   if (!overrun_heap_blocks().empty()) fail("a write outside a block");
   return result == 1;
+}
+
+// The check, then the load: true when the chunk was taken.
+bool check_and_load_chunk(const char* name, std::size_t size) {
+  const Scene before = scene_now();
+  bool checked = false;
+  {
+    const SavedGameCheckingPass checking;
+    checked = load_chunk(name, size);
+  }
+  if (!(scene_now() == before)) fail("the check changed the scene");
+  const bool loaded = load_chunk(name, size);
+  if (loaded != checked) fail("the check and the load answer differently", loaded);
+  if (!loaded && !(scene_now() == before)) fail("a refused load changed the scene");
+  return loaded;
 }
 
 std::string save_chunk(const char* name) {
@@ -137,9 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(next_chunk.data(), static_cast<std::streamsize>(next_chunk.size()));
   }
 
-  if (load_chunk("SCENE.SAV", size)) {
+  if (check_and_load_chunk("SCENE.SAV", size)) {
     const std::string saved = save_chunk("AGAIN.SAV");
-    if (!load_chunk("AGAIN.SAV", saved.size())) fail("a rebuilt scene's chunk does not load");
+    if (!check_and_load_chunk("AGAIN.SAV", saved.size())) fail("a rebuilt scene's chunk does not load");
     if (save_chunk("THIRD.SAV") != saved) fail("a second round trip changes the chunk");
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/binding/game_function.h"
@@ -47,6 +48,25 @@ TEST_F(SavedChunkBoundTest, ReadersSeeTheInnermostBoundOfTheirStream) {
   EXPECT_EQ(game_call<GameFn::ftell>(chunk), 40u);
   game_call<GameFn::fclose>(chunk);
   game_call<GameFn::fclose>(other);
+}
+
+TEST_F(SavedChunkBoundTest, BytesReadIntoTheProgramStayInsideTheBound) {
+  std::string file;
+  for (int i = 0; i < 3000; ++i) file.push_back(static_cast<char>(i * 7));
+  make_file("hd/CHUNK.DAT", file);
+  const std::uint32_t stream = game_call<GameFn::fopen>(guest_text("C:\\CHUNK.DAT"), guest_text("rb"));
+  {
+    const SavedChunkBound chunk(stream, 2600);
+    SavedChunkReader in(stream);
+    const std::optional<SavedBytes> first = in.saved_bytes(2500);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(std::string(first->begin(), first->end()), file.substr(0, 2500));
+    EXPECT_EQ(saved_word(*first, 4), 0x312A231Cu);
+    EXPECT_FALSE(in.saved_bytes(101).has_value()) << "one byte past the bound";
+    EXPECT_EQ(game_call<GameFn::ftell>(stream), 2500u) << "nothing read for it";
+    EXPECT_EQ(in.saved_bytes(100)->size(), 100u);
+  }
+  game_call<GameFn::fclose>(stream);
 }
 
 }  // namespace
