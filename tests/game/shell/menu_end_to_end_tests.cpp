@@ -299,7 +299,7 @@ TEST_F(MenuEndToEnd, SaveTypedDescriptionThenLoadItAndFailOnAnEmptySlot) {
                       click(GameFn::menu_panel_click, 300, row(2))}),
             0xFF00u | 42u);
   EXPECT_NE(std::ranges::find(drawn_, "Hello"), drawn_.end());
-  EXPECT_EQ(g_events, load_events(kSaveChunkCount));
+  EXPECT_EQ(g_events, complete_load_events());
   EXPECT_EQ(rd32(kLocationRecord + kLocationNumber), 42u);
 
   // An empty slot fails to load and the menu goes back to choosing.
