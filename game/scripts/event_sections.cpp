@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/scripts/event_list.h"
@@ -9,8 +12,9 @@
 #include "game/shell/memory.h"
 #include "game/shell/message_end.h"
 #include "game/shell/node_pool.h"
-#include "game/shell/own_debug_line.h"
 #include "game/shell/out_of_memory.h"
+#include "game/shell/own_debug_line.h"
+#include "game/shell/saved_game_check.h"
 #include "game/world/saved_chunk_bound.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -18,7 +22,7 @@ namespace {
 
 constexpr std::int32_t kSectionsRead = 0;
 constexpr std::int32_t kSectionsDamaged = -1;
-constexpr std::uint32_t kSaveEndsExitCode = 0;
+constexpr std::uint32_t kSectionsEndExitCode = 0;
 
 std::uint32_t allocate_section_block(std::uint32_t bytes) {
   return game_call<GameFn::mem_alloc>(bytes, kNoAllocationKind, kNoSourceFile, kNoSourceLine);
@@ -30,7 +34,7 @@ void free_section_block(std::uint32_t block) {
 
 std::uint32_t allocate_save_block(GameFn collector) {
   const std::uint32_t block = allocate_section_block(kEventSaveBlockBytes);
-  if (block == 0) fail_out_of_memory(collector, kEventSaveBlockBytes, kSaveEndsExitCode);
+  if (block == 0) fail_out_of_memory(collector, kEventSaveBlockBytes, kSectionsEndExitCode);
   return block;
 }
 
@@ -40,42 +44,66 @@ void write_bytes(std::uint32_t stream, std::uint32_t address, std::uint32_t byte
 
 // ---- Reading
 
-bool read_changed_entries(SavedChunkReader& in) {
-  const std::optional<std::uint32_t> count = in.word();
-  if (!count || !in.fits(std::uint64_t{*count} * kEventStateEntryBytes)) {
-    debug_line_of_own_format("changed events: count cut or too large\n");
-    return false;
-  }
-  if (*count == 0) return true;
-  debug_line_of_own_format("changed events: %u\n", *count);
-  const GuestFrame entry(kEventStateEntryBytes);
-  for (std::uint32_t i = 0; i < *count; ++i) {
-    if (!in.bytes(entry.address(), kEventStateEntryBytes)) return false;
-    const std::uint32_t id = rd32(entry.address());
-    const std::uint32_t found = game_call<GameFn::event_find>(id);
-    if (found == 0) {
-      debug_line_of_own_format("changed event %u not found\n", id);
-      continue;
-    }
-    const EventRecord record(found);
-    record.active().set(rd8(entry.address() + 4));
-    record.changed().set(1);
-  }
-  debug_line_of_own_format("changed events: %u read\n", *count);
-  return true;
+// The sections as read: the changed resource records as {id, active} and
+// the created records back to back.
+struct SavedEvents {
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> changed;
+  SavedBytes created;
+};
+
+// Where a saved record keeps its created mark and its kind.
+constexpr std::size_t kSavedEventCreated = 4;
+constexpr std::size_t kSavedEventKind = 8;
+
+// The size of the created record at `offset` of `created`, which must lie
+// wholly inside with a kind of 0 to 3 and a data area; none otherwise.
+std::optional<std::uint32_t> saved_created_bytes(const SavedBytes& created, std::size_t offset) {
+  const std::size_t left = created.size() - offset;
+  if (left < kEventKindEnd) return std::nullopt;
+  const std::optional<std::uint32_t> header =
+      event_header_bytes(saved_word(created, offset + kSavedEventKind));
+  const std::uint8_t data = created[offset + kSavedEventCreated];
+  if (!header || data == 0 || left < *header + data) return std::nullopt;
+  return *header + data;
 }
 
-// Whether the `length` bytes at `block` are created records back to back,
-// each of kind 0 to 3 with a data area and wholly inside.
-bool created_records_tile(std::uint32_t block, std::uint32_t length) {
-  for (std::uint32_t offset = 0; offset < length;) {
-    if (length - offset < kEventKindEnd) return false;
-    const EventRecord record(block + offset);
-    const std::optional<std::uint32_t> bytes = record.bytes();
-    if (!bytes || !record.is_created() || length - offset < *bytes) return false;
+// Whether the created records tile their bytes.
+bool created_records_tile(const SavedBytes& created) {
+  for (std::size_t offset = 0; offset < created.size();) {
+    const std::optional<std::uint32_t> bytes = saved_created_bytes(created, offset);
+    if (!bytes) return false;
     offset += *bytes;
   }
   return true;
+}
+
+std::nullopt_t event_sections_damaged(std::string_view line) {
+  debug_line_of_own_format(line);
+  return std::nullopt;
+}
+
+std::optional<SavedEvents> read_event_sections(SavedChunkReader& in) {
+  if (!in.mark(kChangedSectionMark)) return event_sections_damaged("no changed events section\n");
+  const std::optional<std::uint32_t> count = in.word();
+  if (!count || !in.fits(std::uint64_t{*count} * kEventStateEntryBytes))
+    return event_sections_damaged("changed events: count cut or too large\n");
+  SavedEvents events;
+  for (std::uint32_t i = 0; i < *count; ++i) {
+    const std::optional<SavedBytes> entry = in.saved_bytes(kEventStateEntryBytes);
+    if (!entry) return event_sections_damaged("changed events: entry cut\n");
+    events.changed.emplace_back(saved_word(*entry, 0), (*entry)[4]);
+  }
+  if (!in.mark(kEventSectionEnd)) return event_sections_damaged("changed events: no end\n");
+  if (!in.mark(kCreatedSectionMark)) return event_sections_damaged("no created events section\n");
+  const std::optional<std::uint32_t> length = in.word();
+  if (!length || !in.fits(*length))
+    return event_sections_damaged("created events: length cut or too large\n");
+  std::optional<SavedBytes> created = in.saved_bytes(*length);
+  if (!created || !created_records_tile(*created))
+    return event_sections_damaged("created events damaged\n");
+  if (!in.mark(kEventSectionEnd)) return event_sections_damaged("created events: no end\n");
+  events.created = std::move(*created);
+  return events;
 }
 
 // A world body's name pointer held an address of the run that saved it: it
@@ -91,66 +119,36 @@ void point_body_name(EventRecord copy, std::uint32_t bytes) {
   wr8(copy.address() + bytes - 1, 0);
 }
 
-// Appends a copy of each created record of the block; false when memory ran
-// out (the copies made so far stay).
-bool append_created_records(std::uint32_t block, std::uint32_t length) {
-  for (std::uint32_t offset = 0; offset < length;) {
-    const EventRecord saved(block + offset);
-    saved.changed().set(0);
-    const std::uint32_t bytes = *saved.bytes();
-    const std::uint32_t copy = allocate_section_block(bytes);
-    if (copy == 0) {
-      debug_line_of_own_format("created event of %u bytes: no memory\n", bytes);
-      return false;
+void apply_changed_entries(const SavedEvents& events) {
+  if (events.changed.empty()) return;
+  debug_line_of_own_format("changed events: %u\n", events.changed.size());
+  for (const auto& [id, active] : events.changed) {
+    const std::uint32_t found = game_call<GameFn::event_find>(id);
+    if (found == 0) {
+      debug_line_of_own_format("changed event %u not found\n", id);
+      continue;
     }
-    game_call<GameFn::memcpy>(copy, saved.address(), bytes);
-    point_body_name(EventRecord(copy), bytes);
+    const EventRecord record(found);
+    record.active().set(active);
+    record.changed().set(1);
+  }
+}
+
+// Appends a copy of each created record, its changed mark cleared.
+void append_created_records(const SavedBytes& created) {
+  for (std::size_t offset = 0; offset < created.size();) {
+    const std::uint32_t bytes = *saved_created_bytes(created, offset);
+    const std::uint32_t copy = allocate_section_block(bytes);
+    if (copy == 0) fail_out_of_memory(GameFn::events_load, bytes, kSectionsEndExitCode);
+    guest_copy_in(copy, created.data() + offset, bytes);
+    const EventRecord record(copy);
+    record.changed().set(0);
+    point_body_name(record, bytes);
     append_event(copy);
-    debug_line_of_own_format("created event %u of kind %u\n", saved.id().get(), saved.kind().get());
+    debug_line_of_own_format("created event %u of kind %u\n", record.id().get(),
+                             record.kind().get());
     offset += bytes;
   }
-  return true;
-}
-
-std::int32_t read_created_records(SavedChunkReader& in, std::uint32_t length) {
-  debug_line_of_own_format("created events: %u bytes\n", length);
-  const std::uint32_t block = allocate_section_block(length);
-  if (block == 0) return kSectionsDamaged;
-  bool read = in.bytes(block, length);
-  if (!read || !created_records_tile(block, length)) {
-    debug_line_of_own_format("created events damaged\n");
-    read = false;
-  }
-  // The records appended stay, even when the end mark is wrong.
-  if (read) read = append_created_records(block, length) && in.mark(kEventSectionEnd);
-  free_section_block(block);
-  debug_line_of_own_format(read ? "created events read\n" : "created events: no end\n");
-  return read ? kSectionsRead : kSectionsDamaged;
-}
-
-std::int32_t read_event_sections(SavedChunkReader& in) {
-  if (!in.mark(kChangedSectionMark)) {
-    debug_line_of_own_format("no changed events section\n");
-    return kSectionsDamaged;
-  }
-  if (!read_changed_entries(in)) return kSectionsDamaged;
-  if (!in.mark(kEventSectionEnd)) {
-    debug_line_of_own_format("changed events: no end\n");
-    return kSectionsDamaged;
-  }
-  if (!in.mark(kCreatedSectionMark)) {
-    debug_line_of_own_format("no created events section\n");
-    return kSectionsDamaged;
-  }
-  const std::optional<std::uint32_t> length = in.word();
-  if (!length || !in.fits(*length)) {
-    debug_line_of_own_format("created events: length cut or too large\n");
-    return kSectionsDamaged;
-  }
-  if (*length != 0) return read_created_records(in, *length);
-  const bool ended = in.mark(kEventSectionEnd);
-  debug_line_of_own_format(ended ? "no created events\n" : "no created events: no end\n");
-  return ended ? kSectionsRead : kSectionsDamaged;
 }
 
 }  // namespace
@@ -182,7 +180,7 @@ void events_save_changed(std::uint32_t address, std::uint32_t step, std::uint32_
       const std::uint32_t count = kChangedEventCount.get();
       if (count + 1 >= kChangedEventSlots)
         fail_with_message(GameFn::events_save_changed, "Too many changed timed events",
-                          "%s: %u\n", count + 1, kSaveEndsExitCode);
+                          "%s: %u\n", count + 1, kSectionsEndExitCode);
       const EventRecord record(address);
       const std::uint32_t slot = kChangedEvents.get() + count * kEventStateEntryBytes;
       wr32(slot, record.id().get());
@@ -222,7 +220,7 @@ void events_save_created(std::uint32_t address, std::uint32_t step, std::uint32_
       const std::uint32_t end = kCreatedEventsEnd.get();
       if (end + *bytes >= kCreatedEvents.get() + kEventSaveBlockBytes)
         fail_with_message(GameFn::events_save_created, "Timed events fill the save buffer",
-                          "%s: %u bytes\n", end - kCreatedEvents.get() + *bytes, kSaveEndsExitCode);
+                          "%s: %u bytes\n", end - kCreatedEvents.get() + *bytes, kSectionsEndExitCode);
       game_call<GameFn::memcpy>(end, address, *bytes);
       kCreatedEventsEnd.set(end + *bytes);
       return;
@@ -243,13 +241,14 @@ void events_save_created(std::uint32_t address, std::uint32_t step, std::uint32_
   }
 }
 
-std::int32_t events_load_within(std::uint32_t stream, std::int64_t bytes_left) {
+std::int32_t events_load(std::uint32_t stream) {
+  SavedChunkReader in(stream);
+  const std::optional<SavedEvents> events = read_event_sections(in);
+  if (!events) return kSectionsDamaged;
+  if (saved_game_checking()) return kSectionsRead;
   game_call<GameFn::events_free>();
   game_call<GameFn::events_load_initial>();
-  SavedChunkReader in(stream, bytes_left);
-  return read_event_sections(in);
-}
-
-std::int32_t events_load(std::uint32_t stream) {
-  return events_load_within(stream, saved_chunk_bytes_left(stream));
+  apply_changed_entries(*events);
+  append_created_records(events->created);
+  return kSectionsRead;
 }

@@ -8,12 +8,11 @@
 // Every word is little-endian. The resource records themselves come from
 // the initial-events resource again on every load.
 //
-// A section read from a saved game is outside input: N and L must fit the
-// bytes that are left, the created records must tile the L bytes with kinds
-// 0 to 3 and a data area each, and nothing is created from them unless all
-// of them are whole. A wrong marker ends the read where it stands, as do a
-// short read and a failed allocation; the list then holds the resource
-// records (with the flags read so far) and whatever was appended before.
+// A section read from a saved game is outside input: both are read whole and
+// checked before the list changes. N and L must fit the bytes that are left,
+// the created records must tile the L bytes with kinds 0 to 3 and a data
+// area each, and every marker must be in its place; otherwise the load is
+// refused and the event list stays as it was.
 #pragma once
 
 #include <cstdint>
@@ -44,13 +43,11 @@ enum class EventSaveStep : std::uint32_t { begin = 0, add = 1, write = 2 };
 
 // Writes both sections for the current event list.
 void events_save(std::uint32_t stream);
-// Rebuilds the event list from the initial-events resource and both
-// sections, bounded by the chunk being read (`SavedChunkBound`, else the
-// stream's end): 0, or -1 when a section is damaged.
+// Reads both sections, bounded by the chunk being read (`SavedChunkBound`,
+// else the stream's end): 0, or -1 when a section is damaged. Sections read
+// whole rebuild the event list from the initial-events resource and them;
+// in the checking pass of a load (`saved_game_checking`) nothing changes, and
+// a created record that cannot be allocated ends the game.
 std::int32_t events_load(std::uint32_t stream);
 void events_save_changed(std::uint32_t record, std::uint32_t step, std::uint32_t stream);
 void events_save_created(std::uint32_t record, std::uint32_t step, std::uint32_t stream);
-
-// `events_load` for a reader that knows how many bytes its chunk has left
-// at the stream's position: nothing past them is read.
-std::int32_t events_load_within(std::uint32_t stream, std::int64_t bytes_left);

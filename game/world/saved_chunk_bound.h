@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class SavedChunkBound {
  public:
@@ -36,9 +37,20 @@ class SavedChunkBound {
 // tell it).
 std::int64_t saved_chunk_bytes_left(std::uint32_t stream);
 
+// The stream's position, -1 when it cannot tell it; and a move back to a
+// position it told, false when the stream refuses it.
+std::int64_t saved_stream_position(std::uint32_t stream);
+bool saved_stream_seek(std::uint32_t stream, std::int64_t position);
+
 // Writes a little-endian word to the stream, as `SavedChunkReader::word`
 // reads it back.
 void write_chunk_word(std::uint32_t stream, std::uint32_t value);
+
+// Bytes of a chunk read into the program's own memory, so that a reader can
+// check them before anything of the game changes.
+using SavedBytes = std::vector<std::uint8_t>;
+// The little-endian word at `offset` of `bytes`, which must hold it.
+std::uint32_t saved_word(const SavedBytes& bytes, std::size_t offset);
 
 // Reads a section from the stream within the bytes its chunk has left: a
 // read that would pass them, or that the stream cannot fill, fails.
@@ -53,6 +65,8 @@ class SavedChunkReader {
   bool fits(std::uint64_t bytes) const { return left_ >= 0 && bytes <= std::uint64_t(left_); }
   // Reads `count` bytes to guest `address`.
   bool bytes(std::uint32_t address, std::uint32_t count);
+  // Reads `count` bytes into the program's memory.
+  std::optional<SavedBytes> saved_bytes(std::uint32_t count);
   // Reads a little-endian word.
   std::optional<std::uint32_t> word();
   // Reads a word and tells whether it is `mark`.

@@ -2,11 +2,14 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/shell/assertion_end.h"
 #include "game/shell/node_pool.h"
+#include "game/shell/out_of_memory.h"
 #include "game/shell/own_debug_line.h"
+#include "game/shell/saved_game_check.h"
 #include "game/world/action_request.h"
 #include "game/world/action_steps.h"
 #include "game/world/pending_actions.h"
@@ -19,7 +22,6 @@ constexpr std::int32_t kPendingSectionsRead = 0;
 constexpr std::int32_t kPendingSectionsDamaged = -1;
 constexpr std::int32_t kNoObjectId = -1;
 constexpr std::uint32_t kNoRecordsCount = 0xFFFFFFFF;
-constexpr std::uint32_t kWrongTagExitCode = 0;
 
 // `PendingActionRecord`, as a section holds it.
 constexpr std::uint32_t kSavedPendingKind = 0;
@@ -29,24 +31,19 @@ constexpr std::uint32_t kSavedPendingActor = 12;
 constexpr std::uint32_t kSavedPendingX = 16;
 constexpr std::uint32_t kSavedPendingY = 20;
 
-// One section: its tag and list, the end of the game on a wrong tag, the
-// texts of its records' allocation, and whether a stored -1 is taken as no
-// object before `object_resolve` is asked.
+// One section: its tag and list, the texts of its records' allocation, and
+// whether a stored -1 is taken as no object before `object_resolve` is
+// asked.
 struct PendingSection {
   std::uint32_t tag;
   std::uint32_t list;
-  AssertionFailure wrong_tag;
   std::uint32_t kind_text, source_file, line;
   bool none_without_resolve;
 };
-constexpr PendingSection kArrivalSection{
-    kArrivalSectionTag, kArrivalActions, {0x50126D, 0x50124A, 0x501284, 0x501271, 2071, 0x5012A8},
-    0x5012DE,           0x5012CB,        2079,
-    true};
-constexpr PendingSection kDeferredSection{
-    kDeferredSectionTag, kDeferredActions, {0x501305, 0x5012E2, 0x50131C, 0x501309, 2097, 0x501340},
-    0x501376,            0x501363,         2105,
-    false};
+constexpr PendingSection kPendingSections[] = {
+    {kArrivalSectionTag, kArrivalActions, 0x5012DE, 0x5012CB, 2079, true},
+    {kDeferredSectionTag, kDeferredActions, 0x501376, 0x501363, 2105, false},
+};
 
 void write_pending_section(std::uint32_t stream, std::uint32_t tag, std::uint32_t list) {
   write_chunk_word(stream, tag);
@@ -68,47 +65,58 @@ void write_pending_section(std::uint32_t stream, std::uint32_t tag, std::uint32_
   }
 }
 
+// The records of one section as read, in their saved order, 24 bytes each.
+using SavedPendingRecords = std::vector<SavedBytes>;
+
+std::nullopt_t pending_section_damaged(const PendingSection& section, std::string_view line) {
+  debug_line_of_own_format(line, section.tag);
+  return std::nullopt;
+}
+
+std::optional<SavedPendingRecords> read_pending_section(SavedChunkReader& in,
+                                                        const PendingSection& section) {
+  const std::optional<std::uint32_t> tag = in.word();
+  if (!tag) return pending_section_damaged(section, "pending actions %x: no tag\n");
+  if (*tag != section.tag) return pending_section_damaged(section, "pending actions %x: wrong tag\n");
+  const std::optional<std::uint32_t> count_word = in.word();
+  if (!count_word) return pending_section_damaged(section, "pending actions %x: no count\n");
+  // 0 and -1 list nothing; any other count, read unsigned, must fit the chunk.
+  const std::uint32_t count = *count_word;
+  SavedPendingRecords records;
+  if (count == 0 || count == kNoRecordsCount) return records;
+  if (!in.fits(std::uint64_t{count} * kSavedPendingRecordBytes))
+    return pending_section_damaged(section, "pending actions %x: count larger than the chunk\n");
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::optional<SavedBytes> record = in.saved_bytes(kSavedPendingRecordBytes);
+    if (!record) return pending_section_damaged(section, "pending actions %x: record cut\n");
+    records.push_back(std::move(*record));
+  }
+  return records;
+}
+
 void empty_pending_list(std::uint32_t list) {
   game_call<GameFn::list_destroy>(rd32(list), guest_address_of(GameFn::mem_free));
   wr32(list, 0);
 }
 
-bool pending_section_damaged(const PendingSection& section, std::string_view line) {
-  debug_line_of_own_format(line, section.tag);
-  return false;
-}
-
-bool read_pending_section(SavedChunkReader& in, const PendingSection& section) {
-  const std::optional<std::uint32_t> tag = in.word();
-  if (!tag) return pending_section_damaged(section, "pending actions %x: no tag\n");
-  if (*tag != section.tag)
-    fail_assertion(GameFn::pending_actions_load, kWrongTagExitCode, section.wrong_tag);
-  const std::optional<std::uint32_t> count_word = in.word();
-  if (!count_word) return pending_section_damaged(section, "pending actions %x: no count\n");
-  // 0 and -1 list nothing; any other count, read unsigned, must fit the chunk.
-  const std::uint32_t count = *count_word;
-  if (count == 0 || count == kNoRecordsCount) return true;
-  if (!in.fits(std::uint64_t{count} * kSavedPendingRecordBytes))
-    return pending_section_damaged(section, "pending actions %x: count larger than the chunk\n");
-  const GuestFrame buffer(kSavedPendingRecordBytes);
-  const std::uint32_t saved = buffer.address();
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (!in.bytes(saved, kSavedPendingRecordBytes))
-      return pending_section_damaged(section, "pending actions %x: record cut\n");
-    const std::int32_t id = rds32(saved + kSavedPendingObject);
+// Each record is pushed at the list's head, its stored id resolved.
+void apply_pending_section(const PendingSection& section, const SavedPendingRecords& records) {
+  for (const SavedBytes& saved : records) {
+    const auto word = [&saved](std::uint32_t offset) {
+      return static_cast<std::int32_t>(saved_word(saved, offset));
+    };
+    const std::int32_t id = word(kSavedPendingObject);
     const std::uint32_t object = section.none_without_resolve && id == kNoObjectId
                                      ? 0
                                      : game_call<GameFn::object_resolve>(id);
     const std::uint32_t record = game_call<GameFn::mem_alloc>(
         kSavedPendingRecordBytes, section.kind_text, section.source_file, section.line);
-    if (record == 0)
-      return pending_section_damaged(section, "pending actions %x: no memory for a record\n");
-    ActionRequest(record).set(rd8(saved + kSavedPendingKind), object,
-                              rds32(saved + kSavedPendingTool), rds32(saved + kSavedPendingActor),
-                              rds32(saved + kSavedPendingX), rds32(saved + kSavedPendingY));
+    if (record == 0) fail_out_of_memory(GameFn::pending_actions_load, kSavedPendingRecordBytes);
+    ActionRequest(record).set(saved[kSavedPendingKind], object, word(kSavedPendingTool),
+                              word(kSavedPendingActor), word(kSavedPendingX),
+                              word(kSavedPendingY));
     wr32(section.list, game_call<GameFn::list_push>(rd32(section.list), record));
   }
-  return true;
 }
 
 }  // namespace
@@ -119,10 +127,16 @@ void pending_actions_save(std::uint32_t stream) {
 }
 
 std::int32_t pending_actions_load(std::uint32_t stream) {
-  empty_pending_list(kArrivalActions);
-  empty_pending_list(kDeferredActions);
   SavedChunkReader in(stream);
-  for (const PendingSection& section : {kArrivalSection, kDeferredSection})
-    if (!read_pending_section(in, section)) return kPendingSectionsDamaged;
+  std::vector<SavedPendingRecords> sections;
+  for (const PendingSection& section : kPendingSections) {
+    std::optional<SavedPendingRecords> records = read_pending_section(in, section);
+    if (!records) return kPendingSectionsDamaged;
+    sections.push_back(std::move(*records));
+  }
+  if (saved_game_checking()) return kPendingSectionsRead;
+  for (const PendingSection& section : kPendingSections) empty_pending_list(section.list);
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    apply_pending_section(kPendingSections[i], sections[i]);
   return kPendingSectionsRead;
 }

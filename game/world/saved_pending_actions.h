@@ -18,11 +18,11 @@ inline constexpr std::uint32_t kSavedPendingRecordBytes = 24;
 
 // Writes both sections for the lists as they stand.
 void pending_actions_save(std::uint32_t stream);
-// Empties both lists and rebuilds them from the sections, the stored ids
-// resolved to objects; each list comes back in reverse, the record saved
-// last at its head. Reads nothing past the chunk being read
-// (`SavedChunkBound`). A section whose tag is read whole but wrong ends the
-// game. 0, or -1 for a cut section, a count that does not fit the chunk or a
-// failed allocation (the records read before stay listed). A count of 0 or
-// -1 means no records.
+// Reads both sections whole first, nothing past the chunk being read
+// (`SavedChunkBound`): 0, or -1 for a wrong tag, a cut section or a count
+// that does not fit the chunk, both lists then as they were. A count of 0 or
+// -1 means no records. Sections read whole replace both lists, the stored
+// ids resolved to objects; each list comes back in reverse, the record saved
+// last at its head. In the checking pass of a load (`saved_game_checking`)
+// nothing changes; a record that cannot be allocated ends the game.
 std::int32_t pending_actions_load(std::uint32_t stream);

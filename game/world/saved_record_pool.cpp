@@ -2,10 +2,13 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/own_debug_line.h"
+#include "game/shell/saved_game_check.h"
 #include "game/world/pool_records.h"
 #include "game/world/record_pool.h"
 #include "game/world/saved_chunk_bound.h"
@@ -40,9 +43,59 @@ std::optional<SavedPoolKind> saved_pool_kind(std::int32_t kind) {
   return std::nullopt;
 }
 
-std::int32_t pool_section_damaged(std::string_view line) {
+std::nullopt_t pool_section_damaged(std::string_view line) {
   debug_line_of_own_format(line);
-  return kPoolSectionDamaged;
+  return std::nullopt;
+}
+
+// A section as read: the clock and the records (each its bytes, header
+// included), in their saved order.
+struct SavedPool {
+  std::uint32_t clock;
+  std::vector<SavedBytes> records;
+};
+
+std::optional<SavedPool> read_pool_section(SavedChunkReader& in) {
+  if (in.word() != kPoolSectionMark) {
+    game_call<GameFn::debug_printf>(kNoPoolMarkLine);
+    return std::nullopt;
+  }
+  const std::optional<std::uint32_t> clock = in.word();
+  if (!clock) return pool_section_damaged("record pool: no clock\n");
+  SavedPool pool{*clock, {}};
+  for (;;) {
+    const std::optional<std::uint32_t> word = in.word();
+    if (!word) return pool_section_damaged("record pool: cut before its end mark\n");
+    const auto kind = static_cast<std::int32_t>(*word);
+    if (kind == kPoolSectionEnd) return pool;
+    const std::optional<SavedPoolKind> saved = saved_pool_kind(kind);
+    if (!saved) return pool_section_damaged("record pool: unknown record kind\n");
+    std::optional<SavedBytes> record = in.saved_bytes(pool_record_bytes(saved->kind));
+    if (!record) return pool_section_damaged("record pool: record cut\n");
+    // A record listed under another kind than its size would be read and
+    // written past its end by the pool's users.
+    if (static_cast<std::int32_t>(saved_word(*record, kPoolRecordKind)) != kind)
+      return pool_section_damaged("record pool: record of another kind\n");
+    pool.records.push_back(std::move(*record));
+  }
+}
+
+// The clock goes back to the saved one and the pool is rebuilt from the
+// records, after the old pool is freed.
+void apply_saved_pool(const SavedPool& pool) {
+  wr32(kGameClock, pool.clock);
+  if (rd32(kPoolRecords) != 0) game_call<GameFn::object_pools_free>();
+  std::uint32_t last = 0;
+  for (const SavedBytes& saved : pool.records) {
+    const auto kind = static_cast<std::int32_t>(saved_word(saved, kPoolRecordKind));
+    const auto bytes = static_cast<std::uint32_t>(saved.size());
+    const std::uint32_t record =
+        game_call<GameFn::record_pool_alloc>(bytes, saved_pool_kind(kind)->name);
+    guest_copy_in(record, saved.data(), bytes);
+    wr32(record + kPoolRecordNext, 0);
+    wr32(last != 0 ? last + kPoolRecordNext : kPoolRecords, record);
+    last = record;
+  }
 }
 
 }  // namespace
@@ -64,34 +117,8 @@ void record_pool_save(std::uint32_t stream) {
 
 std::int32_t record_pool_load(std::uint32_t stream) {
   SavedChunkReader in(stream);
-  const std::optional<std::uint32_t> mark = in.word();
-  if (mark != kPoolSectionMark) {
-    game_call<GameFn::debug_printf>(kNoPoolMarkLine);
-    return kPoolSectionDamaged;
-  }
-  const std::optional<std::uint32_t> clock = in.word();
-  if (!clock) return pool_section_damaged("record pool: no clock\n");
-  wr32(kGameClock, *clock);
-  if (rd32(kPoolRecords) != 0) game_call<GameFn::object_pools_free>();
-
-  std::uint32_t last = 0;
-  for (;;) {
-    const std::optional<std::uint32_t> word = in.word();
-    if (!word) return pool_section_damaged("record pool: cut before its end mark\n");
-    const auto kind = static_cast<std::int32_t>(*word);
-    if (kind == kPoolSectionEnd) return kPoolSectionRead;
-    const std::optional<SavedPoolKind> saved = saved_pool_kind(kind);
-    if (!saved) return pool_section_damaged("record pool: unknown record kind\n");
-    const std::uint32_t bytes = pool_record_bytes(saved->kind);
-    if (!in.fits(bytes)) return pool_section_damaged("record pool: record cut\n");
-    const std::uint32_t record = game_call<GameFn::record_pool_alloc>(bytes, saved->name);
-    if (!in.bytes(record, bytes)) return pool_section_damaged("record pool: record cut\n");
-    // A record listed under another kind than its size would be read and
-    // written past its end by the pool's users.
-    if (rds32(record + kPoolRecordKind) != kind)
-      return pool_section_damaged("record pool: record of another kind\n");
-    wr32(record + kPoolRecordNext, 0);
-    wr32(last != 0 ? last + kPoolRecordNext : kPoolRecords, record);
-    last = record;
-  }
+  const std::optional<SavedPool> pool = read_pool_section(in);
+  if (!pool) return kPoolSectionDamaged;
+  if (!saved_game_checking()) apply_saved_pool(*pool);
+  return kPoolSectionRead;
 }

@@ -16,10 +16,11 @@ inline constexpr std::uint32_t kPoolSectionMark = 0x01010101;
 
 // Writes the section for the pool as it stands.
 void record_pool_save(std::uint32_t stream);
-// Sets the game clock from the section and rebuilds the pool from its
-// records, in their saved order, after freeing the old pool; reads nothing
-// past the chunk being read (`SavedChunkBound`). 0, or -1 when the section
-// is damaged: a wrong mark (the pool and clock stay as they were), a cut
+// Reads the whole section first, nothing past the chunk being read
+// (`SavedChunkBound`): 0, or -1 when it is damaged (a wrong mark, a cut
 // section, a kind outside the saved ones or a record whose header names
-// another kind (the records read before it stay listed).
+// another kind), the pool and the clock then as they were. A section read
+// whole sets the game clock from it and rebuilds the pool from its records,
+// in their saved order, after freeing the old pool; in the checking pass of
+// a load (`saved_game_checking`) it changes nothing.
 std::int32_t record_pool_load(std::uint32_t stream);

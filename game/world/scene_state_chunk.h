@@ -21,10 +21,11 @@
 //   recorded texts                   {length + 1, text and NUL} each, then -1
 //
 // Reading it back tears the running scene down and rebuilds the saved one.
-// A chunk read from a saved game is outside input: every read must lie
-// inside the chunk, and a wrong tag, a short read, a recorded text of no
-// bytes or longer than what is left, or a section reader's failure ends the
-// load as failed.
+// A chunk read from a saved game is outside input: it is read whole and
+// checked before anything changes. Every read must lie inside the chunk; a
+// wrong tag, a short read, a scene-list index above 17, a recorded text of
+// no bytes or longer than what is left, or a section reader's refusal
+// refuses the chunk, and the running scene stays as it was.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +78,9 @@ inline constexpr std::int32_t kRecordedTextsEnd = -1;
 
 // The serializer of the chunk table: `size` 0 writes the chunk; any other
 // size reads a chunk of that many bytes. 1 when done, -1 when the chunk was
-// damaged (or not wholly read).
+// damaged (or holds bytes behind its sections), the game then unchanged. In
+// the checking pass of a load (`saved_game_checking`) it only checks the
+// chunk, leaving the stream at its end.
 std::int32_t scene_state_serialize(std::uint32_t stream, std::int32_t size);
 // Writes the whole chunk; answers 1.
 std::int32_t scene_state_save(std::uint32_t stream);
@@ -87,8 +90,10 @@ void scene_list_save(std::uint32_t stream, std::uint32_t list, std::uint32_t ind
 // Fills the 228 bytes at `record` as the object's full save.
 void object_state_fill(std::uint32_t object, std::uint32_t record);
 
-// Tears the current scene down and rebuilds the one of the chunk at the
-// stream's position: 0 when it was read whole, -1 when it was damaged.
+// Reads the chunk at the stream's position whole; when it is sound, tears
+// the current scene down and rebuilds the saved one (in the checking pass of
+// a load, nothing changes): 0, or -1 when it was damaged, the scene then as
+// it was.
 std::int32_t scene_state_load(std::uint32_t stream);
 // Empties the seventeen lists of the current location; the carried and
 // accompanying objects leave the panel and the game.

@@ -1,11 +1,14 @@
-// Reading the object world's chunk of a saved game back: the running scene
-// is torn down first, then every section rebuilds its part of the saved one
-// in the order of the chunk. Every read of this file's own sections must lie
-// inside the chunk; the first that does not, or a section that does not
-// start with its tag, ends the load as failed, leaving what was rebuilt so
-// far.
+// Reading the object world's chunk of a saved game back. The whole chunk is
+// read and checked first, the sections of other readers by those readers in
+// a checking pass, this file's own into the program's memory: every read
+// must lie inside the chunk, every section start with its tag, every run end
+// with its marker. Only a chunk read whole tears the running scene down and
+// rebuilds the saved one, section by section in the order of the chunk; a
+// damaged one leaves the running game as it was.
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -15,6 +18,8 @@
 #include "game/pictures/sprite_record.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
+#include "game/shell/out_of_memory.h"
+#include "game/shell/saved_game_check.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
 #include "game/world/object_sprites.h"
@@ -46,13 +51,6 @@ constexpr std::uint8_t kGlobalObjectScene = 255;
 // The animation steps that a sprite's sequence gets to settle at most.
 constexpr int kMostSettlingSteps = 20;
 
-// The section's tag; without it the debug line, and the load ends.
-bool read_tag(SavedChunkReader& in, std::uint32_t expected, std::uint32_t missing_line) {
-  if (in.mark(expected)) return true;
-  game_call<GameFn::debug_printf>(missing_line);
-  return false;
-}
-
 bool has_actors(std::uint32_t location) {
   return rds32(location + kLocationNumber) < kFirstLocationWithoutActors;
 }
@@ -74,6 +72,122 @@ void destroy_list(LocationList list) {
   set_location_list_head(list, 0);
 }
 
+// ---- Reading and checking
+
+// The chunk as read and checked: this file's sections in the program's
+// memory, and where the sections of the other readers lie in the stream.
+struct SavedScene {
+  std::int64_t pool_at = -1;
+  SavedBytes header;  // after its tag
+  std::int64_t pending_at = -1;
+  // The state records of each run, in the order of `kFullStateLists`.
+  std::array<std::vector<SavedBytes>, std::size(kFullStateLists)> object_states;
+  // {index, id}, the end entry last.
+  std::vector<std::pair<std::uint32_t, std::int32_t>> scene_lists;
+  SavedBytes trailer;
+  std::int64_t events_at = -1;
+  std::vector<SavedBytes> texts;  // without their NUL
+  std::int64_t end = -1;
+};
+
+// The section's tag; without it the debug line.
+bool read_tag(SavedChunkReader& in, std::uint32_t expected, std::uint32_t missing_line) {
+  if (in.mark(expected)) return true;
+  game_call<GameFn::debug_printf>(missing_line);
+  return false;
+}
+
+// Another reader's section, read by it in the checking pass the caller runs.
+template <GameFn Reader>
+bool section_read(std::uint32_t stream) {
+  return static_cast<std::int32_t>(game_call<Reader>(stream)) >= 0;
+}
+
+bool read_location_header(std::uint32_t stream, SavedScene& scene) {
+  SavedChunkReader in(stream);
+  if (!read_tag(in, kLocationHeaderTag, kNoHeaderLine)) return false;
+  std::optional<SavedBytes> header = in.saved_bytes(kLocationHeaderBytes);
+  if (!header) return false;
+  scene.header = std::move(*header);
+  return true;
+}
+
+bool read_object_states(SavedChunkReader& in, SavedScene& scene) {
+  if (!read_tag(in, kObjectStatesTag, kNoObjectStatesLine)) return false;
+  for (std::vector<SavedBytes>& run : scene.object_states) {
+    for (;;) {
+      std::optional<SavedBytes> record = in.saved_bytes(kObjectStateBytes);
+      if (!record) return false;
+      if (static_cast<std::int32_t>(saved_word(*record, kPoolRecordOwner)) == kObjectStatesEnd)
+        break;
+      run.push_back(std::move(*record));
+    }
+  }
+  return true;
+}
+
+// Every entry up to the end entry; an index that names no list (above 17)
+// refuses the chunk with its debug line.
+bool read_scene_lists(SavedChunkReader& in, SavedScene& scene) {
+  if (!read_tag(in, kSceneListsTag, kNoSceneListsLine)) return false;
+  for (;;) {
+    const std::optional<SavedBytes> entry = in.saved_bytes(kSceneListEntryBytes);
+    if (!entry) return false;
+    const std::uint32_t index = saved_word(*entry, kSceneListEntryIndex);
+    if (index > kSceneListsEnd) {
+      game_call<GameFn::debug_printf>(kUnknownListLine, index);
+      return false;
+    }
+    scene.scene_lists.emplace_back(index,
+                                   static_cast<std::int32_t>(saved_word(*entry, kSceneListEntryId)));
+    if (index == kSceneListsEnd) return true;
+  }
+}
+
+bool read_scene_and_trailer(std::uint32_t stream, SavedScene& scene) {
+  SavedChunkReader in(stream);
+  if (!read_object_states(in, scene) || !read_scene_lists(in, scene)) return false;
+  std::optional<SavedBytes> trailer = in.saved_bytes(kLocationTrailerBytes);
+  if (!trailer) return false;
+  scene.trailer = std::move(*trailer);
+  return true;
+}
+
+// Each text has at least its NUL and lies inside the chunk.
+bool read_recorded_texts(std::uint32_t stream, SavedScene& scene) {
+  SavedChunkReader in(stream);
+  for (;;) {
+    const std::optional<std::uint32_t> length = in.word();
+    if (!length) return false;
+    if (static_cast<std::int32_t>(*length) == kRecordedTextsEnd) return true;
+    if (static_cast<std::int32_t>(*length) < 1) return false;
+    std::optional<SavedBytes> text = in.saved_bytes(*length);
+    if (!text) return false;
+    scene.texts.push_back(std::move(*text));
+  }
+}
+
+// Reads the whole chunk from the stream's position, each of this file's
+// sections within what the chunk has left after the sections of others
+// before it; nothing of the game changes.
+std::optional<SavedScene> read_saved_scene(std::uint32_t stream) {
+  const SavedGameCheckingPass checking;
+  SavedScene scene;
+  scene.pool_at = saved_stream_position(stream);
+  if (!section_read<GameFn::record_pool_load>(stream) || !read_location_header(stream, scene))
+    return std::nullopt;
+  scene.pending_at = saved_stream_position(stream);
+  if (!section_read<GameFn::pending_actions_load>(stream) || !read_scene_and_trailer(stream, scene))
+    return std::nullopt;
+  scene.events_at = saved_stream_position(stream);
+  if (!section_read<GameFn::events_load>(stream) || !read_recorded_texts(stream, scene))
+    return std::nullopt;
+  scene.end = saved_stream_position(stream);
+  return scene;
+}
+
+// ---- Applying
+
 // Walks end and the scene's sprites go before the lists are emptied and
 // every object is unloaded, so that each object named later is made afresh
 // from its description and the pool.
@@ -91,15 +205,18 @@ void tear_scene_down(std::uint32_t location) {
   game_call<GameFn::objects_deactivate_all>();
 }
 
+// Another reader's section, read again where the check found it and applied.
+template <GameFn Reader>
+bool apply_section(std::uint32_t stream, std::int64_t at) {
+  return saved_stream_seek(stream, at) && section_read<Reader>(stream);
+}
+
 // The header's fields; the acting object stays unresolved until the pending
 // actions are read, and its saved id is returned.
-std::optional<std::int32_t> read_location_header(SavedChunkReader& in, std::uint32_t location) {
-  if (!read_tag(in, kLocationHeaderTag, kNoHeaderLine)) return std::nullopt;
-  GuestFrame header(kLocationHeaderBytes);
-  if (!in.bytes(header.address(), kLocationHeaderBytes)) return std::nullopt;
-  wr8(location + kLocationRebuildPending, rd8(header.address()));
+std::int32_t apply_location_header(const SavedBytes& header, std::uint32_t location) {
+  wr8(location + kLocationRebuildPending, header[0]);
   for (std::uint32_t i = 0; i < std::size(kLocationHeaderFields); ++i)
-    wr32(location + kLocationHeaderFields[i], rd32(header.address() + 1 + 4 * i));
+    wr32(location + kLocationHeaderFields[i], saved_word(header, 1 + 4 * i));
   const std::int32_t actor = rds32(location + kLocationActor);
   wr32(location + kLocationActor, static_cast<std::uint32_t>(kNoObject));
   wr32(location + kLocationActorRecord, 0);
@@ -127,22 +244,19 @@ void restore_actor(std::uint32_t location, std::int32_t actor) {
   kLocationPlayerCharacter.set(actor);
 }
 
-bool read_object_states(SavedChunkReader& in) {
-  if (!read_tag(in, kObjectStatesTag, kNoObjectStatesLine)) return false;
-  GuestFrame record(kObjectStateBytes);
-  for (const LocationList list : kFullStateLists) {
-    for (;;) {
-      if (!in.bytes(record.address(), kObjectStateBytes)) return false;
-      const std::int32_t id = rds32(record.address() + kPoolRecordOwner);
-      if (id == kObjectStatesEnd) break;
-      const std::uint32_t object = game_call<GameFn::object_resolve>(id);
+void apply_object_states(const SavedScene& scene) {
+  const GuestFrame record(kObjectStateBytes);
+  for (std::size_t run = 0; run < std::size(kFullStateLists); ++run) {
+    for (const SavedBytes& saved : scene.object_states[run]) {
+      guest_copy_in(record.address(), saved.data(), kObjectStateBytes);
+      const std::uint32_t object = game_call<GameFn::object_resolve>(
+          static_cast<std::int32_t>(saved_word(saved, kPoolRecordOwner)));
       if (object == 0) continue;
-      location_list_add(list, object);
+      location_list_add(kFullStateLists[run], object);
       game_call<GameFn::object_state_apply>(object, record.address());
       game_call<GameFn::object_restore_companion>(object);
     }
   }
-  return true;
 }
 
 // A listed object loaded for the global list makes no sprite: its loading
@@ -182,37 +296,24 @@ void list_saved_object(std::uint32_t index, std::int32_t id, std::uint32_t objec
   }
 }
 
-bool read_scene_lists(SavedChunkReader& in, std::uint32_t location) {
-  if (!read_tag(in, kSceneListsTag, kNoSceneListsLine)) return false;
-  GuestFrame entry(kSceneListEntryBytes);
-  for (;;) {
-    if (!in.bytes(entry.address(), kSceneListEntryBytes)) return false;
-    const std::uint32_t index = rd32(entry.address() + kSceneListEntryIndex);
-    const std::int32_t id = rds32(entry.address() + kSceneListEntryId);
-    if (id != kNoObject) {
-      const std::uint32_t object = load_listed_object(location, index, id);
-      if (index > kSceneListsEnd)
-        game_call<GameFn::debug_printf>(kUnknownListLine, index);
-      else if (object != 0 && index != kSceneListsEnd)
-        list_saved_object(index, id, object);
-    }
-    if (index == kSceneListsEnd) return true;
+void apply_scene_lists(const SavedScene& scene, std::uint32_t location) {
+  for (const auto& [index, id] : scene.scene_lists) {
+    if (id == kNoObject) continue;
+    const std::uint32_t object = load_listed_object(location, index, id);
+    if (object != 0 && index != kSceneListsEnd) list_saved_object(index, id, object);
   }
 }
 
-bool read_location_trailer(SavedChunkReader& in, std::uint32_t location) {
-  GuestFrame trailer(kLocationTrailerBytes);
-  if (!in.bytes(trailer.address(), kLocationTrailerBytes)) return false;
-  std::uint32_t from = trailer.address();
+void apply_location_trailer(const SavedBytes& trailer, std::uint32_t location) {
+  std::size_t from = 0;
   for (const TrailerField& field : kLocationTrailer) {
     if (field.location == kTrailerObjectId)
-      wr32(location + kLocationObject188, resolve_saved(rds32(from)));
+      wr32(location + kLocationObject188,
+           resolve_saved(static_cast<std::int32_t>(saved_word(trailer, from))));
     else
-      for (std::uint32_t i = 0; i < field.bytes; ++i)
-        wr8(location + field.location + i, rd8(from + i));
+      guest_copy_in(location + field.location, trailer.data() + from, field.bytes);
     from += field.bytes;
   }
-  return true;
 }
 
 void place_saved_objects(std::uint32_t location) {
@@ -296,46 +397,45 @@ void restore_waiting_objects(std::uint32_t location) {
 }
 
 // Each recorded text is carried out again and kept, in the saved order.
-bool read_recorded_texts(SavedChunkReader& in, std::uint32_t location) {
-  for (;;) {
-    const std::optional<std::uint32_t> length = in.word();
-    if (!length) return false;
-    if (static_cast<std::int32_t>(*length) == kRecordedTextsEnd) return true;
-    if (static_cast<std::int32_t>(*length) < 1 || !in.fits(*length)) return false;
+void apply_recorded_texts(const SavedScene& scene, std::uint32_t location) {
+  for (const SavedBytes& text : scene.texts) {
+    const auto length = static_cast<std::uint32_t>(text.size());
     const std::uint32_t block =
-        game_call<GameFn::mem_alloc>(*length + 1, kNoAllocationKind, kNoSourceFile, kNoSourceLine);
-    if (block == 0) return false;
-    if (!in.bytes(block, *length)) {
-      game_call<GameFn::mem_free>(block, kNoSourceFile, kNoSourceLine);
-      return false;
-    }
-    wr8(block + *length, 0);
+        game_call<GameFn::mem_alloc>(length + 1, kNoAllocationKind, kNoSourceFile, kNoSourceLine);
+    if (block == 0) fail_out_of_memory(GameFn::scene_state_load, std::uint64_t{length} + 1);
+    guest_copy_in(block, text.data(), length);
+    wr8(block + length, 0);
     game_call<GameFn::dialogue_run>(rds32(location + kLocationNumber), 0u, 0, block, -1, -1, -1);
     wr32(location + kLocationConversationTexts,
          game_call<GameFn::list_append>(rd32(location + kLocationConversationTexts), block));
   }
 }
 
-// Each of this file's sections is read within what the chunk has left after
-// the sections of others before it.
-std::int32_t read_scene_state(std::uint32_t stream, std::uint32_t location) {
-  if (static_cast<std::int32_t>(game_call<GameFn::record_pool_load>(stream)) < 0) return kDamaged;
-  SavedChunkReader header(stream);
-  const std::optional<std::int32_t> actor = read_location_header(header, location);
-  if (!actor) return kDamaged;
+// Tears the running scene down and rebuilds the checked one in the order of
+// the chunk; the stream ends at the chunk's end. False only when the stream
+// no longer gives the sections of other readers as it gave them to the check.
+bool apply_saved_scene(std::uint32_t stream, const SavedScene& scene, std::uint32_t location) {
+  tear_scene_down(location);
+  if (!apply_section<GameFn::record_pool_load>(stream, scene.pool_at)) return false;
+  const std::int32_t actor = apply_location_header(scene.header, location);
   set_up_saved_scene(location);
-  if (static_cast<std::int32_t>(game_call<GameFn::pending_actions_load>(stream)) < 0)
-    return kDamaged;
-  restore_actor(location, *actor);
-  SavedChunkReader scene(stream);
-  if (!read_object_states(scene) || !read_scene_lists(scene, location) ||
-      !read_location_trailer(scene, location))
-    return kDamaged;
+  if (!apply_section<GameFn::pending_actions_load>(stream, scene.pending_at)) return false;
+  restore_actor(location, actor);
+  apply_object_states(scene);
+  apply_scene_lists(scene, location);
+  apply_location_trailer(scene.trailer, location);
   place_saved_objects(location);
   restore_waiting_objects(location);
-  if (static_cast<std::int32_t>(game_call<GameFn::events_load>(stream)) < 0) return kDamaged;
-  SavedChunkReader texts(stream);
-  return read_recorded_texts(texts, location) ? kLoaded : kDamaged;
+  if (!apply_section<GameFn::events_load>(stream, scene.events_at)) return false;
+  apply_recorded_texts(scene, location);
+  return saved_stream_seek(stream, scene.end);
+}
+
+// The chunk read through the loader, which must take it and end at the
+// chunk's end.
+bool chunk_read_whole(std::uint32_t stream) {
+  return static_cast<std::int32_t>(game_call<GameFn::scene_state_load>(stream)) == kLoaded &&
+         saved_chunk_bytes_left(stream) == 0;
 }
 
 }  // namespace
@@ -349,14 +449,22 @@ std::int32_t scene_state_serialize(std::uint32_t stream, std::int32_t size) {
   }
   if (size < 0) return -1;
   const SavedChunkBound bound(stream, static_cast<std::uint32_t>(size));
-  const auto read = static_cast<std::int32_t>(game_call<GameFn::scene_state_load>(stream));
-  return read == kLoaded && saved_chunk_bytes_left(stream) == 0 ? 1 : -1;
+  const std::int64_t start = saved_stream_position(stream);
+  {
+    // A chunk with bytes behind what its sections hold is refused before
+    // the scene is touched.
+    const SavedGameCheckingPass checking;
+    if (!chunk_read_whole(stream)) return -1;
+  }
+  if (saved_game_checking()) return 1;
+  return saved_stream_seek(stream, start) && chunk_read_whole(stream) ? 1 : -1;
 }
 
 std::int32_t scene_state_load(std::uint32_t stream) {
-  const std::uint32_t location = current_location();
-  tear_scene_down(location);
-  return read_scene_state(stream, location);
+  const std::optional<SavedScene> scene = read_saved_scene(stream);
+  if (!scene) return kDamaged;
+  if (saved_game_checking()) return kLoaded;
+  return apply_saved_scene(stream, *scene, current_location()) ? kLoaded : kDamaged;
 }
 
 void scene_lists_clear() {

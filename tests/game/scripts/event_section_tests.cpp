@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/scripts/event_records.h"
 #include "game/scripts/event_sections.h"
 #include "game/shell/node_pool.h"
+#include "game/shell/saved_game_check.h"
 #include "game/world/saved_chunk_bound.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
@@ -160,49 +162,86 @@ TEST_F(EventSections, ARoundTripKeepsCreatedRecordsAndTheChangedFlags) {
   expect_nothing_left();
 }
 
-// A damaged section: where the read ends and what the list holds then.
-struct DamagedCase {
-  std::string name;
-  std::string file;
-  std::vector<std::uint32_t> ids;
-};
-
-TEST_F(EventSections, ADamagedSectionEndsTheReadSafely) {
+TEST_F(EventSections, ADamagedSectionIsRefusedWithTheListAsItWas) {
   const Bytes good = created_event(event_header(0, 30), Bytes(4, 'g'));
   const Bytes kind5 = created_event(event_header(5, 31), Bytes(4, 'b'));
   const Bytes unmarked = event_header(0, 32).bytes();
   Bytes cut_record = created_event(event_header(1, 33), Bytes(20, 'c'));
   cut_record.resize(cut_record.size() - 6);
   const std::string whole = text_of(event_sections({{1, 0}}, good));
-  const std::vector<DamagedCase> cases = {
-      {"a wrong first marker", "xxxx" + whole.substr(4), {1, 2}},
-      {"a count larger than the chunk", whole.substr(0, 4) + std::string("\x00\x00\x01\x00", 4) +
-                                            whole.substr(8), {1, 2}},
-      {"a wrong end marker after the entries", whole.substr(0, 16) + "xxxx" + whole.substr(20),
-       {1, 2}},
-      {"a length beyond the chunk", text_of(event_sections({}, good)).substr(0, 20) + "\x10",
-       {1, 2}},
+  const auto with_word = [&whole](std::size_t at, std::uint32_t word) {
+    std::string file = whole;
+    for (std::size_t i = 0; i < 4; ++i) file[at + i] = static_cast<char>(word >> (8 * i));
+    return file;
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a wrong first marker", with_word(0, 0x03030303)},
+      {"a count larger than the chunk", with_word(4, 0x10000)},
+      {"a count of 2 where one entry is saved", with_word(4, 2)},
+      {"a wrong end marker after the entries", with_word(16, 0x30303030)},
+      {"a wrong second marker", with_word(20, 0x30303030)},
+      {"a length beyond the chunk", text_of(event_sections({}, good)).substr(0, 20) + "\x10"},
+      {"a length of 4 more", with_word(24, static_cast<std::uint32_t>(good.size() + 4))},
+      {"a length of 4 less", with_word(24, static_cast<std::uint32_t>(good.size() - 4))},
       {"a created record of kind 5", text_of(event_sections({}, {})).substr(0, 16) +
-                                         std::string("\x1C\0\0\0", 4) + text_of(kind5) + "\6\6\6\6",
-       {1, 2}},
-      {"a created record without its mark", text_of(event_sections({}, unmarked)), {1, 2}},
+                                         std::string("\x1C\0\0\0", 4) + text_of(kind5) + "\6\6\6\6"},
+      {"a created record without its mark", text_of(event_sections({}, unmarked))},
       {"a record cut by the block's end", text_of(event_sections({}, good)).substr(0, 16) +
                                               std::string(1, static_cast<char>(good.size() + cut_record.size())) +
                                               std::string(3, '\0') + text_of(good) +
-                                              text_of(cut_record) + "\6\6\6\6",
-       {1, 2}},
-      {"no end marker after the created records", whole.substr(0, whole.size() - 4), {1, 2, 30}},
-      {"an end marker cut by the chunk's end", whole.substr(0, 18), {1, 2}},
+                                              text_of(cut_record) + "\6\6\6\6"},
+      {"no end marker after the created records", whole.substr(0, whole.size() - 4)},
+      {"a wrong end marker after the created records", with_word(whole.size() - 4, 0x03030303)},
+      {"an end marker cut by the chunk's end", whole.substr(0, 18)},
   };
-  for (const DamagedCase& test : cases) {
-    SCOPED_TRACE(test.name);
-    g_resource_blobs.blobs[kSectionsBlob] = records_of({event_header(0, 1), event_header(0, 2)});
-    const ChunkRead read = load(test.file);
+  use_initial_events({event_header(0, 1), event_header(0, 2)});
+  EventRecord(listed_events()[1]).active().set(1);
+  const std::uint32_t created = game_call<GameFn::event_create>(0u, 3u);
+  const std::vector<std::uint32_t> records = listed_events();
+  const Bytes resource = peek_bytes(records[0], 48);
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    const ChunkRead read = load(file);
     EXPECT_EQ(read.result, -1);
-    EXPECT_LE(read.position, static_cast<std::int32_t>(test.file.size()));
-    EXPECT_EQ(listed_ids(), test.ids);
-    expect_nothing_left();
+    EXPECT_LE(read.position, static_cast<std::int32_t>(file.size()));
+    EXPECT_EQ(listed_events(), records);
+    EXPECT_EQ(peek_bytes(records[0], 48), resource);
+    EXPECT_EQ(listed_events().back(), created);
   }
+  expect_nothing_left();
+}
+
+TEST_F(EventSections, TheCheckingPassReadsSoundSectionsAndChangesNothing) {
+  use_initial_events({event_header(0, 1), event_header(0, 2)});
+  EventRecord(listed_events()[0]).changed().set(1);
+  game_call<GameFn::event_create>(0u, 3u);
+  const std::string file = save() + "TAIL";
+  EventRecord(listed_events()[1]).active().set(1);
+  game_call<GameFn::event_create>(1u, 5u);
+  const std::vector<std::uint32_t> records = listed_events();
+  const Bytes resource = peek_bytes(records[0], 48);
+  const std::vector<std::uint32_t> live = live_heap_addresses();
+  {
+    const SavedGameCheckingPass checking;
+    const ChunkRead read = load(file);
+    EXPECT_EQ(read.result, 0);
+    EXPECT_EQ(read.position, static_cast<std::int32_t>(file.size() - 4));
+  }
+  EXPECT_EQ(listed_events(), records);
+  EXPECT_EQ(peek_bytes(records[0], 48), resource);
+  EXPECT_EQ(live_heap_addresses(), live);
+  expect_nothing_left();
+}
+
+TEST_F(EventSections, ACreatedRecordWithoutMemoryEndsTheGame) {
+  const std::string file = text_of(event_sections({}, created_event(event_header(0, 30), Bytes(4, 'g'))));
+  g_resource_blobs.blobs[kSectionsBlob] = records_of({event_header(0, 1)});
+  g_service_fakes = {};
+  g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == 28; };
+  expect_game_end([&] { load(file); });
+  g_shell_fakes.alloc_fails_for = {};
+  ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
+  EXPECT_EQ(g_service_fakes.fatals[0].code, 0u);
 }
 
 TEST_F(EventSections, TheReadStaysInsideTheChunkBound) {

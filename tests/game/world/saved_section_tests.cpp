@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/node_pool.h"
+#include "game/shell/saved_game_check.h"
 #include "game/world/action_request.h"
 #include "game/world/pending_actions.h"
 #include "game/world/pool_records.h"
@@ -219,17 +221,15 @@ TEST_F(SavedSections, ThePoolTravelsWholeButForTriggerSaves) {
       << "the old pool is freed first";
 }
 
-// A damaged pool section: what the pool holds after it (a record listed
-// before the load stays only when nothing was changed) and the clock.
-struct DamagedPoolCase {
+// A damaged pool section, inside a chunk of `chunk_bytes` (the section's
+// size unless given).
+struct DamagedSectionCase {
   std::string name;
   Bytes section;
   std::optional<std::uint32_t> chunk_bytes;
-  std::size_t records;
-  std::uint32_t clock;
 };
 
-TEST_F(SavedSections, ADamagedPoolSectionEndsTheLoadWithMinusOne) {
+TEST_F(SavedSections, ADamagedPoolSectionIsRefusedWithThePoolAsItWas) {
   Bytes short_save = words({7, 1, 0, 0});
   short_save.resize(52, 0x11);
   Bytes mislabelled = words({7, 2, 0, 0});
@@ -241,30 +241,31 @@ TEST_F(SavedSections, ADamagedPoolSectionEndsTheLoadWithMinusOne) {
     return bytes;
   };
   const Bytes whole = section({words({1}), short_save, words({0xFFFFFFFF})});
-  const std::vector<DamagedPoolCase> cases = {
-      {"a wrong mark", words({0x01010102, 700, 0xFFFFFFFF}), std::nullopt, 1, 123},
-      {"a clock cut by the chunk's end", Bytes(whole.begin(), whole.begin() + 6), std::nullopt, 1, 123},
-      {"a kind word alone", section({words({1})}), std::nullopt, 0, 700},
+  const std::vector<DamagedSectionCase> cases = {
+      {"a wrong mark", words({0x01010102, 700, 0xFFFFFFFF}), std::nullopt},
+      {"a clock cut by the chunk's end", Bytes(whole.begin(), whole.begin() + 6), std::nullopt},
+      {"a kind word alone", section({words({1})}), std::nullopt},
       {"a record cut short", section({words({1}), Bytes(short_save.begin(), short_save.begin() + 20)}),
-       std::nullopt, 0, 700},
-      {"no end mark", section({words({1}), short_save}), std::nullopt, 1, 700},
-      {"a kind of 3", section({words({3}), short_save, words({0xFFFFFFFF})}), std::nullopt, 0, 700},
-      {"a trigger-state kind", section({words({32}), Bytes(20, 0), words({0xFFFFFFFF})}), std::nullopt, 0, 700},
+       std::nullopt},
+      {"no end mark", section({words({1}), short_save}), std::nullopt},
+      {"a kind of 3", section({words({3}), short_save, words({0xFFFFFFFF})}), std::nullopt},
+      {"a trigger-state kind", section({words({32}), Bytes(20, 0), words({0xFFFFFFFF})}), std::nullopt},
       {"a record whose header names another kind", section({words({1}), mislabelled, words({0xFFFFFFFF})}),
-       std::nullopt, 0, 700},
-      {"a chunk that ends before the end mark", whole, static_cast<std::uint32_t>(whole.size() - 1), 1, 700},
+       std::nullopt},
+      {"a chunk that ends before the end mark", whole, static_cast<std::uint32_t>(whole.size() - 1)},
   };
-  for (const DamagedPoolCase& test : cases) {
+  const std::uint32_t record = add_pool_record(99, PoolKind::short_save, 3);
+  const Bytes kept = record_without_link(record);
+  wr32(kGameClock, 123);
+  for (const DamagedSectionCase& test : cases) {
     SCOPED_TRACE(test.name);
-    game_call<GameFn::object_pools_free>();
-    add_pool_record(99, PoolKind::short_save, 3);
-    wr32(kGameClock, 123);
     const SectionRead read = read_section(GameFn::record_pool_load, test.section, test.chunk_bytes);
     EXPECT_EQ(read.result, -1);
     EXPECT_LE(read.position, static_cast<std::int32_t>(test.chunk_bytes.value_or(
                                  static_cast<std::uint32_t>(test.section.size()))));
-    EXPECT_EQ(pool_records().size(), test.records);
-    EXPECT_EQ(rd32(kGameClock), test.clock);
+    EXPECT_EQ(pool_records(), std::vector<std::uint32_t>{record});
+    EXPECT_EQ(record_without_link(record), kept);
+    EXPECT_EQ(rd32(kGameClock), 123u);
   }
 }
 
@@ -325,14 +326,7 @@ TEST_F(SavedSections, PendingListsLoadReversedWithTheirObjectsResolved) {
   EXPECT_EQ(resolved, (std::vector<std::uint32_t>{1, 2, 0xFFFFFFFF, 3}));
 }
 
-struct DamagedPendingCase {
-  std::string name;
-  Bytes section;
-  std::optional<std::uint32_t> chunk_bytes;
-  bool no_memory;
-};
-
-TEST_F(SavedSections, ADamagedPendingSectionEndsTheLoadWithMinusOne) {
+TEST_F(SavedSections, ADamagedPendingSectionIsRefusedWithTheListsAsTheyWere) {
   const Bytes record = pending_record(1, 1, -1, 16, 0, 0);
   const Bytes arrival = pending_section(kArrivalSectionTag, 1, {record});
   const Bytes deferred = pending_section(kDeferredSectionTag, 0, {});
@@ -342,28 +336,46 @@ TEST_F(SavedSections, ADamagedPendingSectionEndsTheLoadWithMinusOne) {
     append(bytes, deferred);
     return bytes;
   };
-  const std::vector<DamagedPendingCase> cases = {
-      {"a tag cut by the chunk's end", Bytes(whole.begin(), whole.begin() + 2), std::nullopt, false},
-      {"a count cut by the chunk's end", Bytes(whole.begin(), whole.begin() + 6), std::nullopt, false},
+  const std::vector<DamagedSectionCase> cases = {
+      {"a tag cut by the chunk's end", Bytes(whole.begin(), whole.begin() + 2), std::nullopt},
+      {"a count cut by the chunk's end", Bytes(whole.begin(), whole.begin() + 6), std::nullopt},
       {"a count of 2^31", with_deferred(pending_section(kArrivalSectionTag, 0x80000000, {record})),
-       std::nullopt, false},
+       std::nullopt},
       {"a count beyond the records", with_deferred(pending_section(kArrivalSectionTag, 2, {record})),
-       std::nullopt, false},
-      {"a record cut by the chunk's end", whole, 20, false},
-      {"a deferred section cut after its tag", Bytes(whole.begin(), whole.end() - 4), std::nullopt, false},
+       std::nullopt},
+      {"a count of 1 where the section holds none",
+       with_deferred(pending_section(kArrivalSectionTag, 1, {})), std::nullopt},
+      {"a record cut by the chunk's end", whole, 20},
+      {"a deferred section cut after its tag", Bytes(whole.begin(), whole.end() - 4), std::nullopt},
       {"a chunk that ends inside the deferred count", whole,
-       static_cast<std::uint32_t>(whole.size() - 1), false},
-      {"no memory for a record", whole, std::nullopt, true},
+       static_cast<std::uint32_t>(whole.size() - 1)},
+      {"the deferred section's tag first", pending_section(kDeferredSectionTag, 0, {}), std::nullopt},
+      {"the arrival section's tag twice",
+       [&] {
+         Bytes bytes = arrival;
+         append(bytes, pending_section(kArrivalSectionTag, 0, {}));
+         return bytes;
+       }(),
+       std::nullopt},
   };
-  for (const DamagedPendingCase& test : cases) {
+  const std::uint32_t arriving = make_request(9, object_of(9), -1, 16, 0, 0);
+  const std::uint32_t deferring = make_request(8, object_of(8), -1, 16, 0, 0);
+  wr32(kArrivalActions, game_call<GameFn::list_push>(0u, arriving));
+  wr32(kDeferredActions, game_call<GameFn::list_push>(0u, deferring));
+  const Bytes arriving_bytes = peek_bytes(arriving, 24);
+  for (const DamagedSectionCase& test : cases) {
     SCOPED_TRACE(test.name);
-    g_shell_fakes.alloc_fails = test.no_memory;
+    g_service_fakes = {};
     const SectionRead read = read_section(GameFn::pending_actions_load, test.section, test.chunk_bytes);
-    g_shell_fakes.alloc_fails = false;
     EXPECT_EQ(read.result, -1);
     EXPECT_LE(read.position, static_cast<std::int32_t>(test.chunk_bytes.value_or(
                                  static_cast<std::uint32_t>(test.section.size()))));
+    EXPECT_EQ(listed(kArrivalActions), std::vector<std::uint32_t>{arriving});
+    EXPECT_EQ(listed(kDeferredActions), std::vector<std::uint32_t>{deferring});
+    EXPECT_EQ(peek_bytes(arriving, 24), arriving_bytes);
+    EXPECT_TRUE(g_service_fakes.fatals.empty());
   }
+  EXPECT_TRUE(resolver_.calls().empty()) << "no object is loaded for a refused section";
   // A count of -1 lists nothing and reads on.
   Bytes none = pending_section(kArrivalSectionTag, 0xFFFFFFFF, {});
   append(none, deferred);
@@ -373,32 +385,50 @@ TEST_F(SavedSections, ADamagedPendingSectionEndsTheLoadWithMinusOne) {
   EXPECT_EQ(rd32(kArrivalActions), 0u);
 }
 
-TEST_F(SavedSections, AWrongPendingTagEndsTheGame) {
-  const struct {
-    Bytes section;
-    std::vector<std::vector<std::uint32_t>> prints;
-    std::uint32_t message;
-  } cases[] = {
-      {pending_section(kDeferredSectionTag, 0, {}),
-       {{0x50126D, 0x50124A}, {0x501284, 0x501271, 2071}},
-       0x5012A8},
-      {[] {
-         Bytes bytes = pending_section(kArrivalSectionTag, 0, {});
-         append(bytes, pending_section(kArrivalSectionTag, 0, {}));
-         return bytes;
-       }(),
-       {{0x501305, 0x5012E2}, {0x50131C, 0x501309, 2097}},
-       0x501340},
-  };
-  for (const auto& test : cases) {
-    SCOPED_TRACE(test.message);
-    poke_text(test.prints[0][0], "%s\n");
-    poke_text(test.prints[1][0], "%s line %d\n");
-    g_service_fakes = {};
-    expect_game_end([&] { read_section(GameFn::pending_actions_load, test.section); });
-    EXPECT_EQ(g_service_fakes.prints, test.prints);
-    EXPECT_EQ(g_service_fakes.fatals, (std::vector<FatalCall>{{0, test.message, 0xFFFFFFFF}}));
+TEST_F(SavedSections, APendingRecordWithoutMemoryEndsTheGame) {
+  Bytes section = pending_section(kArrivalSectionTag, 1, {pending_record(1, 1, -1, 16, 0, 0)});
+  append(section, pending_section(kDeferredSectionTag, 0, {}));
+  g_service_fakes = {};
+  g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == 24; };
+  expect_game_end([&] { read_section(GameFn::pending_actions_load, section); });
+  g_shell_fakes.alloc_fails_for = {};
+  ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
+  EXPECT_EQ(g_service_fakes.fatals[0].code, 1u);
+}
+
+// In the checking pass of a load a sound section is read to its end and
+// changes nothing.
+TEST_F(SavedSections, TheCheckingPassReadsSoundSectionsAndChangesNothing) {
+  wr32(kGameClock, 4000);
+  add_pool_record(0x1001, PoolKind::full_save, 1);
+  add_pool_record(0x1002, PoolKind::ext8, 2);
+  wr32(kArrivalActions, game_call<GameFn::list_push>(0u, make_request(1, object_of(1), 0, 4, 10, 11)));
+  wr32(kDeferredActions, game_call<GameFn::list_push>(0u, make_request(2, 0, -1, 16, 1, 2)));
+  const std::string pool = write_section(GameFn::record_pool_save);
+  const std::string pending = write_section(GameFn::pending_actions_save);
+  // The game plays on.
+  wr32(kGameClock, 9000);
+  add_pool_record(0x1003, PoolKind::short_save, 3);
+  wr32(kArrivalActions, game_call<GameFn::list_push>(rd32(kArrivalActions),
+                                                     make_request(3, object_of(3), 0, 4, 0, 0)));
+  const std::vector<std::uint32_t> records = pool_records();
+  const std::vector<std::uint32_t> arriving = listed(kArrivalActions);
+  const std::vector<std::uint32_t> deferring = listed(kDeferredActions);
+  const std::vector<std::uint32_t> live = live_heap_addresses();
+
+  for (const auto& [reader, section] :
+       {std::pair{GameFn::record_pool_load, pool}, std::pair{GameFn::pending_actions_load, pending}}) {
+    const SavedGameCheckingPass checking;
+    const SectionRead read = read_section(reader, Bytes(section.begin(), section.end()));
+    EXPECT_EQ(read.result, 0);
+    EXPECT_EQ(read.position, static_cast<std::int32_t>(section.size()));
   }
+  EXPECT_EQ(rd32(kGameClock), 9000u);
+  EXPECT_EQ(pool_records(), records);
+  EXPECT_EQ(listed(kArrivalActions), arriving);
+  EXPECT_EQ(listed(kDeferredActions), deferring);
+  EXPECT_EQ(live_heap_addresses(), live);
+  EXPECT_TRUE(resolver_.calls().empty());
 }
 
 }  // namespace

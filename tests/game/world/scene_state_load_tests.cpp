@@ -26,7 +26,6 @@
 #include "tests/game/support/field_bytes.h"
 #include "tests/game/support/scene_state_bytes.h"
 #include "tests/game/support/shell_heap_fakes.h"
-#include "tests/game/support/shell_service_fakes.h"
 #include "tests/game/world/scene_state_test.h"
 #include "tests/support/guest_machine_test.h"
 
@@ -312,18 +311,15 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(p.ids(LocationList::global), std::vector<std::int32_t>{kGlobal});
                    EXPECT_EQ(rd8(p.loaded(kGlobal) + kObjectScene), 255);
                  }},
-        LoadCase{"ids under lists 1, 2, 12 and 17 change no list; above 17 a debug line",
+        LoadCase{"ids under lists 1, 2, 12 and 17 change no list",
                  [](SceneStateChunk& c) {
-                   c.scene_lists = {{1, kA}, {2, kB}, {12, kC}, {18, kD}};
+                   c.scene_lists = {{1, kA}, {2, kB}, {12, kC}};
                    c.end_id = kTimed;
                  },
-                 [](SceneStateProbe&) { poke_text(0x501204, "index %d\n"); },
+                 {},
                  [](SceneStateProbe& p) {
                    for (std::uint32_t i = 0; i < kLocationObjectListCount; ++i)
                      EXPECT_EQ(p.ids(static_cast<LocationList>(i)), std::vector<std::int32_t>{}) << i;
-                   EXPECT_NE(std::find(g_service_fakes.prints.begin(), g_service_fakes.prints.end(),
-                                       std::vector<std::uint32_t>{0x501204u, 18u}),
-                             g_service_fakes.prints.end());
                  }},
         LoadCase{"an empty list 2 places and redraws nothing, and no text runs",
                  [](SceneStateChunk&) {}, {},
@@ -450,21 +446,6 @@ TEST_F(SceneStateDamaged, WrongWordsAreRefused) {
     file.replace(damage.offset, 4, chunk_word(damage.word));
     ASSERT_NE(file, chunk_text(good.bytes())) << damage.name;
     expect_refused(file, static_cast<std::int32_t>(file.size()), damage.name);
-  }
-}
-
-TEST_F(SceneStateDamaged, APendingSectionWithTheOtherOnesTagEndsTheGame) {
-  // The arrival section's tag, then the deferred one's, swapped in turn.
-  const struct {
-    std::size_t from, to;
-    std::uint32_t message;
-  } swaps[] = {{8, 0, 0x5012A8}, {0, 8, 0x501340}};
-  for (const auto& swap : swaps) {
-    SceneStateChunk chunk;
-    std::copy_n(chunk.pending.begin() + swap.from, 4, chunk.pending.begin() + swap.to);
-    g_service_fakes = {};
-    expect_game_end([&] { load_chunk(chunk_text(chunk.bytes())); });
-    EXPECT_EQ(g_service_fakes.fatals, (std::vector<FatalCall>{{0, swap.message, 0xFFFFFFFF}}));
   }
 }
 

@@ -137,6 +137,12 @@ std::uint32_t SceneStateTest::loaded(std::int32_t id) const {
   return found == loaded_.end() ? 0 : found->second;
 }
 
+std::vector<std::int32_t> SceneStateTest::loaded_ids() const {
+  std::vector<std::int32_t> ids;
+  for (const auto& [id, record] : loaded_) ids.push_back(id);
+  return ids;
+}
+
 void SceneStateTest::set_list(LocationList list, const std::vector<std::int32_t>& ids) {
   std::uint32_t head = 0;
   for (const std::int32_t id : ids) head = game_call<GameFn::list_append>(head, object(id));

@@ -42,6 +42,8 @@ class SceneStateTest : public CrtTest {
   std::uint32_t object(std::int32_t id);
   // The loaded object of `id`, 0 when there is none.
   std::uint32_t loaded(std::int32_t id) const;
+  // The ids of the loaded objects.
+  std::vector<std::int32_t> loaded_ids() const;
   // Forgets every loaded object, as unloading them all does.
   void unload_all() { loaded_.clear(); }
 
