@@ -311,6 +311,23 @@ TEST_F(MenuEndToEnd, SaveTypedDescriptionThenLoadItAndFailOnAnEmptySlot) {
   EXPECT_EQ(installed_file("NOTES.TXT"), "the user's notes");
 }
 
+// A damaged saved game is refused before anything of the running game
+// changes; "Resume" then goes back to the running location.
+TEST_F(MenuEndToEnd, ADamagedSaveIsRefusedAndResumeGoesBackToTheRunningGame) {
+  std::string damaged = saved_game_bytes();
+  damaged.pop_back();  // the last chunk runs past the file's end
+  install_file("GAME2.SAV", damaged);
+  g_events.clear();
+  EXPECT_EQ(run_menu({click(GameFn::menu_load_button, 100, 260),
+                      click(GameFn::menu_panel_click, 300, row(1)), expect_state(1),
+                      click(GameFn::menu_resume_button, 300, 450)}),
+            0u);
+  EXPECT_EQ(g_events, load_events(kSaveChunkCount - 1, false));
+  for (const FakeSerializer& serializer : g_serializers) EXPECT_EQ(serializer.read, "");
+  EXPECT_EQ(rd32(kLocationRecord + kLocationNumber), kLocationBefore);
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
+}
+
 TEST_F(MenuEndToEnd, CancellingATypedDescriptionPutsTheSavedOneBack) {
   EXPECT_EQ(run_menu({click(GameFn::menu_save_button, 300, 260),
                       click(GameFn::menu_panel_click, 300, row(0)), key(8), key('!'), key(13)}),

@@ -36,7 +36,7 @@
 namespace {
 
 constexpr std::int32_t kLeader = saved_object_id(0x20), kBystander = saved_object_id(0x21),
-                       kLatecomer = saved_object_id(0x22), kPocketed = saved_object_id(0x23),
+                       kLatecomer = saved_object_id(0x22), kInThePocket = saved_object_id(0x23),
                        kNewcomer = saved_object_id(0x24);
 constexpr std::int32_t kFailed = -1;
 // The slots: the saved game, the saves of the running game, the damaged file.
@@ -149,7 +149,7 @@ class WholeSavedGame : public SceneStateTest {
     wr32(kGameClock, 10000);
     set_list(LocationList::placed, {kLeader, kBystander});
     set_list(LocationList::waiting, {kLatecomer});
-    set_list(LocationList::carried, {kPocketed});
+    set_list(LocationList::carried, {kInThePocket});
     wr32(L + kLocationActor, static_cast<std::uint32_t>(kLeader));
     wr32(new_pool_record(kLatecomer, PoolKind::short_save, 0) + 16, 0x5AFE);
     wr32(kArrivalActions, game_call<GameFn::list_append>(0u, new_pending_action(object(kBystander), 7)));
@@ -239,7 +239,7 @@ TEST_F(WholeSavedGame, LoadsTheSavedGameAndSavesItBackToTheSameBytes) {
 
   EXPECT_EQ(load(kSavedSlot), static_cast<std::int32_t>(0xFF00 | kSavedLocation));
   EXPECT_EQ(game_clock(), 10000u);
-  EXPECT_EQ(list_ids(LocationList::carried), std::vector<std::int32_t>{kPocketed});
+  EXPECT_EQ(list_ids(LocationList::carried), std::vector<std::int32_t>{kInThePocket});
   EXPECT_EQ(recorded_texts(), std::vector<std::string>{"hello there"});
   EXPECT_EQ(without_dialogue_pointers(save_running_game()), without_dialogue_pointers(saved));
   EXPECT_TRUE(g_service_fakes.fatals.empty());
