@@ -3,8 +3,8 @@
 // read the size they are handed (one whose data begins with 0xFF fails, one
 // whose data begins with 0xFE reads a byte short). The load may refuse the
 // file, but it may not end the game, hand a serializer more than the file
-// holds, call the serializers out of order or report a refused file as
-// loaded; the slot directory may not be written around its block, and every
+// holds, call the serializers out of order in either of its passes, apply a
+// chunk of a file it refuses or report a refused file as loaded; the slot directory may not be written around its block, and every
 // description ends inside its field.
 // Input: the file.
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "game/binding/game_function.h"
 #include "game/resources/resource_layout.h"
 #include "game/shell/main_loop.h"
+#include "game/shell/saved_game_check.h"
 #include "game/shell/saved_games.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
@@ -43,16 +44,24 @@ constexpr std::pair<std::uint32_t, const char*> kSavedGameTexts[] = {
 };
 
 std::int64_t g_file_size = 0;
-std::int32_t g_last_chunk_read = -1;
+// The last chunk read by the applying pass [0] and the checking pass [1].
+std::int32_t g_last_chunk_read[2] = {-1, -1};
+// Whether the load released the screen, which it does once the whole file
+// passed its check.
+bool g_released = false;
 
 void quiet_neighbour(std::uint32_t) {}
+void note_release(std::uint32_t) { g_released = true; }
 void quiet_fade(std::uint32_t, std::uint32_t) {}
 
 template <std::uint32_t Chunk>
 std::int32_t fake_chunk_serializer(std::uint32_t stream, std::int32_t size) {
   if (size <= 0) fail("a serializer asked to write or to read nothing", Chunk);
-  if (static_cast<std::int32_t>(Chunk) <= g_last_chunk_read) fail("a chunk read out of order", Chunk);
-  g_last_chunk_read = static_cast<std::int32_t>(Chunk);
+  std::int32_t& last = g_last_chunk_read[saved_game_checking() ? 1 : 0];
+  if (static_cast<std::int32_t>(Chunk) <= last) fail("a chunk read out of order", Chunk);
+  if (!saved_game_checking() && !g_released)
+    fail("a chunk applied before the whole file was checked", Chunk);
+  last = static_cast<std::int32_t>(Chunk);
   const auto position = static_cast<std::int32_t>(game_call<GameFn::ftell>(stream));
   if (position + static_cast<std::int64_t>(size) > g_file_size)
     fail("a serializer handed more than the file holds", Chunk);
@@ -72,7 +81,7 @@ std::vector<std::unique_ptr<ScopedGameFunction>> install_fakes(std::index_sequen
   fakes.push_back(std::make_unique<ScopedGameFunction>(GameFn::set_busy_cursor,
                                                        &game_function<&quiet_neighbour>));
   fakes.push_back(std::make_unique<ScopedGameFunction>(GameFn::mode0_screen_release,
-                                                       &game_function<&quiet_neighbour>));
+                                                       &game_function<&note_release>));
   fakes.push_back(std::make_unique<ScopedGameFunction>(GameFn::fade_sound_and_palette,
                                                        &game_function<&quiet_fade>));
   return fakes;
@@ -97,12 +106,14 @@ void write_installed_file(const char* name, const std::uint8_t* data, std::size_
 }
 
 void load_data_file() {
-  g_last_chunk_read = -1;
+  g_last_chunk_read[0] = g_last_chunk_read[1] = -1;
+  g_released = false;
   std::int32_t result = 0;
   if (!ran_to_its_end([&] { result = static_cast<std::int32_t>(game_call<GameFn::load_game>(0)); }))
     fail("the load ended the game", 0);
   if (result == -1) {
     if (rd8(kMenuState) != 1) fail("a refused load left the menu's state", rd8(kMenuState));
+    if (g_released) fail("a refused load released the screen");
     return;
   }
   if (result != static_cast<std::int32_t>(kBackToLocation | kSavedLocationNumber))

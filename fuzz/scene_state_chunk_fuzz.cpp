@@ -11,15 +11,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "fuzz/game_machine.h"
+#include "fuzz/running_scene.h"
 #include "game/binding/game_function.h"
 #include "game/scripts/event_records.h"
 #include "game/screen/game_clock.h"
-#include "game/shell/node_pool.h"
 #include "game/shell/saved_game_check.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
@@ -29,65 +28,6 @@
 #include "tests/game/support/shell_heap_fakes.h"
 
 namespace {
-
-constexpr std::uint32_t kFuzzLocation = 0x00900000;
-// The objects that ids 1 to 15 resolve to; other ids name no object.
-constexpr std::uint32_t kFuzzObjects = 0x00A00000;
-constexpr std::int32_t kFuzzObjectIds = 16;
-
-std::uint32_t fuzz_nothing() { return 0; }
-// Setting a scene up frees the texts recorded in the one before.
-std::uint32_t fuzz_set_up_scene() {
-  const std::uint32_t texts = kFuzzLocation + kLocationConversationTexts;
-  game_call<GameFn::list_destroy>(rd32(texts), guest_address_of(GameFn::mem_free));
-  wr32(texts, 0);
-  return 0;
-}
-std::uint32_t fuzz_sprite(std::uint32_t memory) { return memory; }
-std::uint32_t fuzz_object(std::int32_t id) {
-  return id > 0 && id < kFuzzObjectIds
-             ? kFuzzObjects + static_cast<std::uint32_t>(id) * kObjectRecordBytes
-             : 0u;
-}
-
-void install_fakes() {
-  static std::vector<std::unique_ptr<ScopedGameFunction>> fakes;
-  if (!fakes.empty()) return;
-  const auto fake = [](GameFn function, HostFunction host) {
-    fakes.push_back(std::make_unique<ScopedGameFunction>(function, host));
-  };
-  for (const GameFn function :
-       {GameFn::objects_commit_all, GameFn::objects_remove_sprites,
-        GameFn::objects_deactivate_all, GameFn::object_deactivate, GameFn::object_table_load,
-        GameFn::location_place_object,
-        GameFn::redraw_location_screen, GameFn::refresh_location_objects,
-        GameFn::panel_add_item, GameFn::panel_remove_item, GameFn::dialogue_run,
-        GameFn::sprite_is_walking, GameFn::sprite_file_name, GameFn::sprite_set_script_value,
-        GameFn::sprite_set_position, GameFn::sprite_set_sequence, GameFn::sprite_get_flags,
-        GameFn::sprite_animate, GameFn::sprite_hide, GameFn::sprite_show,
-        GameFn::sprite_set_scale, GameFn::locate_walk_area, GameFn::control_set_layer,
-        GameFn::scene_update, GameFn::events_free, GameFn::events_load_initial})
-    fake(function, &game_function<&fuzz_nothing>);
-  fake(GameFn::location_setup_scene, &game_function<&fuzz_set_up_scene>);
-  fake(GameFn::sprite_create, &game_function<&fuzz_sprite>);
-  fake(GameFn::object_resolve, &game_function<&fuzz_object>);
-  fake(GameFn::object_load, &game_function<&fuzz_object>);
-}
-
-void reset_scene() {
-  guest_zero_range(kFuzzLocation, kLocationRecordBytes);
-  wr32(kCurrentLocation, kFuzzLocation);
-  for (std::int32_t id = 1; id < kFuzzObjectIds; ++id) {
-    const std::uint32_t object = fuzz_object(id);
-    guest_zero_range(object, kObjectRecordBytes);
-    wr32(object + kObjectId, static_cast<std::uint32_t>(id));
-    wr16(object + kObjectSpriteNumber, 0xFFFF);
-  }
-  wr32(kCurrentNodeChunk, 0);
-  kEventList.set(0);
-  for (const std::uint32_t head : {kPoolRecords, kPoolBlocks, kArrivalActions, kDeferredActions})
-    wr32(head, 0);
-}
 
 std::filesystem::path host_path(const char* name) {
   return game_cd_folder().parent_path() / "hd" / name;
@@ -172,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;  // a chunk of no bytes is not read
   reset_game_machine();
   use_guarded_heap();
-  install_fakes();
-  reset_scene();
+  install_running_scene_fakes();
+  reset_running_scene();
   {
     std::ofstream out(host_path("SCENE.SAV"), std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -488,10 +488,9 @@ Seeds pool_pending_sections_seeds() {
   return {{"pool_and_pending", whole}, {"empty", empty}};
 }
 
-// The object world's chunk: an empty scene, and one with an acting object,
-// objects in lists 2, 1 and 12, listed ids, a kind-1 pool record, pending
-// actions and recorded texts.
-Seeds scene_state_chunk_seeds() {
+// The object world's chunk with an acting object, objects in lists 2, 1 and
+// 12, listed ids, a kind-1 pool record, pending actions and recorded texts.
+Bytes rich_scene_chunk() {
   SceneStateChunk scene;
   scene.header[1] = 1;
   scene.pool = [] {
@@ -515,11 +514,17 @@ Seeds scene_state_chunk_seeds() {
   scene.scene_lists = {{0, 5}, {3, 6}, {6, 7}, {13, 8}, {16, 9}};
   scene.trailer = FieldBytes(SceneStateChunk::empty_trailer(), 42).set(18, 4, 3).bytes();
   scene.texts = {"first", ""};
-  return {{"scene", scene.bytes()}, {"empty_scene", SceneStateChunk().bytes()}};
+  return scene.bytes();
 }
 
-Seeds dialogue_chunks_seeds() {
-  // One pooled script of one node with two state bytes, one history block.
+// The object world's chunk: an empty scene, and a rich one.
+Seeds scene_state_chunk_seeds() {
+  return {{"scene", rich_scene_chunk()}, {"empty_scene", SceneStateChunk().bytes()}};
+}
+
+// The dialogue tables' chunk of one pooled script of one node with two state
+// bytes and one history block.
+Bytes running_dialogue_chunk() {
   Bytes dialogue = {0};
   for (const std::uint32_t word : {1u, 1u, 1u, 1u, 2u, 2u}) put_le(dialogue, word, 4);
   append(dialogue, FieldBytes(12).set(0, 1, 7).set(1, 1, 1).set(2, 2, 1).bytes());
@@ -529,6 +534,11 @@ Seeds dialogue_chunks_seeds() {
   put_le(dialogue, 8, 4);
   append(dialogue, FieldBytes(8).set(0, 4, 8).set(4, 4, 0x01020307).bytes());
   append(dialogue, Bytes(42, 'V'));
+  return dialogue;
+}
+
+// The six globals' chunk, every tag in order.
+Bytes six_globals_chunk() {
   Bytes globals;
   const std::uint32_t value_bytes[] = {4, 4, 32, 4, 1, 4};
   for (std::uint32_t tag = 0; tag < 6; ++tag) {
@@ -536,8 +546,33 @@ Seeds dialogue_chunks_seeds() {
     append(globals, Bytes(value_bytes[tag], static_cast<std::uint8_t>(tag + 1)));
   }
   put_le(globals, 0xFFFFFFFF, 4);
-  return {{"running_state", sized_then(dialogue, globals)},
-          {"empty", sized_then(Bytes(71, 0), globals)}};
+  return globals;
+}
+
+Seeds dialogue_chunks_seeds() {
+  return {{"running_state", sized_then(running_dialogue_chunk(), six_globals_chunk())},
+          {"empty", sized_then(Bytes(71, 0), six_globals_chunk())}};
+}
+
+std::string text_of(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Whole saved games for the game's own readers of the first four chunks: a
+// rich game, an empty one, and one whose faked fifth chunk refuses itself.
+Seeds saved_game_load_seeds() {
+  const std::vector<std::string> faked = {"space", "world", "movies", "library", "log"};
+  std::vector<std::string> rich = {text_of(rich_scene_chunk()), text_of(running_dialogue_chunk()),
+                                   text_of(six_globals_chunk()),
+                                   text_of(area_flag_chunk({{7, 2, {1, 0, 1}}, {9, 4, {0}}}))};
+  std::vector<std::string> empty = {text_of(SceneStateChunk().bytes()), std::string(71, '\0'),
+                                    std::string(4, '\xFF'),  // the end tag alone
+                                    text_of(area_flag_chunk({}))};
+  rich.insert(rich.end(), faked.begin(), faked.end());
+  empty.insert(empty.end(), faked.begin(), faked.end());
+  std::vector<std::string> refusing = rich;
+  refusing[4] = "\xFF" "space";
+  return {{"rich_game", text_bytes(saved_game_file(rich))},
+          {"empty_game", text_bytes(saved_game_file(empty))},
+          {"refusing_chunk", text_bytes(saved_game_file(refusing))}};
 }
 
 Seeds number_table_seeds() {
@@ -928,6 +963,7 @@ int main(int argc, char** argv) {
       {"scene_state_chunk_fuzz", scene_state_chunk_seeds()},
       {"draw_script_fuzz", draw_script_seeds()},
       {"saved_game_fuzz", saved_game_seeds()},
+      {"saved_game_load_fuzz", saved_game_load_seeds()},
       {"settings_file_fuzz", settings_file_seeds()},
       {"uninstall_record_fuzz", uninstall_record_seeds()},
       {"game_icon_fuzz", game_icon_seeds()},

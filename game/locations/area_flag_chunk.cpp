@@ -3,6 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/locations/walk_area_records.h"
 #include "game/shell/node_pool.h"
+#include "game/shell/saved_game_check.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -53,10 +54,38 @@ void destroy_records(std::uint32_t records) {
   game_call<GameFn::list_destroy>(records, guest_address_of(GameFn::mem_free));
 }
 
-// Reads the records of a chunk of `size` bytes onto the end of `records`;
-// every count and record must lie inside it, each record's count must be its
-// area count plus the bytes beside the areas, and the end mark must close
-// the chunk.
+// Whether a record of `bytes` bytes holds as many as its area count tells.
+bool record_fills_its_bytes(const AreaFlagRecord& record, std::uint32_t bytes) {
+  return std::uint64_t{static_cast<std::uint32_t>(record.area_count().get())} +
+             AreaFlagRecord::kBytesBesideAreas ==
+         bytes;
+}
+
+// Checks a record of `bytes` bytes without keeping it.
+bool check_record(std::uint32_t stream, std::uint32_t bytes) {
+  const GuestFrame header(AreaFlagRecord::kHeaderBytes);
+  return read_item(stream, header.address(), AreaFlagRecord::kHeaderBytes) &&
+         record_fills_its_bytes(AreaFlagRecord(header.address()), bytes) &&
+         pass_over_saved_bytes(stream, bytes - AreaFlagRecord::kHeaderBytes);
+}
+
+// Reads a record of `bytes` bytes into a new block at the end of `records`.
+bool append_record(std::uint32_t stream, std::uint32_t bytes, std::uint32_t& records) {
+  const std::uint32_t block =
+      game_call<GameFn::mem_alloc>(bytes, kReadRecordKind, kReadRecordSource, kReadRecordLine);
+  if (block == 0) return false;
+  if (!read_item(stream, block, bytes) || !record_fills_its_bytes(AreaFlagRecord(block), bytes)) {
+    free_read_record(block);
+    return false;
+  }
+  records = game_call<GameFn::list_append>(records, block);
+  return true;
+}
+
+// Reads the records of a chunk of `size` bytes onto the end of `records`
+// (only checking them in a load's checking pass); every count and record
+// must lie inside it, each record's count must be its area count plus the
+// bytes beside the areas, and the end mark must close the chunk.
 bool read_chunk_records(std::uint32_t stream, std::int64_t size, std::uint32_t& records) {
   GuestFrame word(kChunkWordBytes);
   std::int64_t left = size;
@@ -66,19 +95,10 @@ bool read_chunk_records(std::uint32_t stream, std::int64_t size, std::uint32_t& 
     const std::uint32_t bytes = rd32(word.address());
     if (bytes == kEndMark) return left == 0;
     if (bytes < kShortestRecord || bytes > left) return false;
-    const std::uint32_t block =
-        game_call<GameFn::mem_alloc>(bytes, kReadRecordKind, kReadRecordSource, kReadRecordLine);
-    if (block == 0) return false;
-    const AreaFlagRecord record(block);
-    if (!read_item(stream, block, bytes) ||
-        std::uint64_t{static_cast<std::uint32_t>(record.area_count().get())} +
-                AreaFlagRecord::kBytesBesideAreas !=
-            bytes) {
-      free_read_record(block);
+    if (!(saved_game_checking() ? check_record(stream, bytes)
+                                : append_record(stream, bytes, records)))
       return false;
-    }
     left -= bytes;
-    records = game_call<GameFn::list_append>(records, block);
   }
 }
 
@@ -90,6 +110,7 @@ std::int32_t read_records(std::uint32_t stream, std::int64_t size) {
     destroy_records(records);
     return kChunkFailed;
   }
+  if (saved_game_checking()) return kChunkDone;
   destroy_records(area_flag_records().get());
   area_flag_records().set(records);
   return kChunkDone;

@@ -8,6 +8,7 @@
 
 // Game function, a serializer of the saved-game chunk table: size 0 writes
 // the records to `stream`; any other size reads a chunk of exactly that many
-// bytes, whose records replace the list. 1 on success, -1 on a failed write,
-// read or allocation or on a damaged chunk, which leaves the list as it was.
+// bytes, whose records replace the list (in a load's checking pass it only
+// checks them and changes nothing). 1 on success, -1 on a failed write, read
+// or allocation or on a damaged chunk, which leaves the list as it was.
 std::int32_t serialize_area_flags(std::uint32_t stream, std::int32_t size);

@@ -10,6 +10,7 @@
 #include "game/shell/assertion_end.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
+#include "game/shell/saved_game_check.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -121,6 +122,11 @@ class DialogueChunkReader {
     if (!bytes(word.address(), kDialogueChunkWordBytes)) return std::nullopt;
     return rd32(word.address());
   }
+  bool pass_over(std::uint64_t count) {
+    if (static_cast<std::int64_t>(count) > left_) return false;
+    left_ -= static_cast<std::int64_t>(count);
+    return pass_over_saved_bytes(stream_, count);
+  }
 
  private:
   std::uint32_t stream_;
@@ -128,7 +134,8 @@ class DialogueChunkReader {
 };
 
 // What a chunk read so far holds: the new tables and history, which are
-// the reader's until they replace the running game's.
+// the reader's until they replace the running game's (a checking pass
+// allocates no block and keeps only the counts).
 struct ReadDialogue {
   std::array<std::uint32_t, kChunkTableCount> counts{}, capacities{}, blocks{};
   std::uint32_t history = 0;
@@ -155,31 +162,53 @@ bool read_table_sizes(DialogueChunkReader& in, ReadDialogue& read) {
   return used_bytes <= static_cast<std::uint64_t>(in.left());
 }
 
-// Every pooled entry's nodes and every node's state bytes lie inside the
-// pools read.
-bool tables_fit_their_pools(const ReadDialogue& read) {
-  for (std::uint32_t i = 0; i < read.counts[kScriptTableIndex]; ++i) {
-    const DialogueScriptEntry entry(read.blocks[kScriptTableIndex] + i * DialogueScriptEntry::kBytes);
+// Whether element `element` of table `table` lies inside the pools read:
+// a pooled entry's nodes in the node pool, a node's state bytes in the
+// state pool.
+bool element_fits_its_pool(std::size_t table, std::uint32_t element, const ReadDialogue& read) {
+  if (table == kScriptTableIndex) {
+    const DialogueScriptEntry entry(element);
     const std::int32_t nodes = entry.node_count().get();
     const std::int32_t first = entry.first_node().get();
     if (nodes < 0) return false;
-    if (first == DialogueScriptEntry::kNotPooled) continue;
-    if (first < 0 || std::int64_t{first} + nodes > read.counts[kNodePoolIndex]) return false;
+    if (first == DialogueScriptEntry::kNotPooled) return true;
+    return first >= 0 && std::int64_t{first} + nodes <= read.counts[kNodePoolIndex];
   }
-  for (std::uint32_t i = 0; i < read.counts[kNodePoolIndex]; ++i) {
-    const DialogueNode node(read.blocks[kNodePoolIndex] + i * DialogueNode::kBytes);
+  if (table == kNodePoolIndex) {
+    const DialogueNode node(element);
     const std::int32_t states = node.state_count().get();
     const std::int32_t offset = node.state_offset().get();
     if (states < 0) return false;
-    if (states > 0 && (offset < 0 || std::int64_t{offset} + states > read.counts[kStatePoolIndex]))
-      return false;
+    return states == 0 ||
+           (offset >= 0 && std::int64_t{offset} + states <= read.counts[kStatePoolIndex]);
   }
+  return true;
+}
+
+// Reads the used part of table `table` into its block, each element checked;
+// a checking pass reads the elements one by one into a scratch element and
+// passes over the state bytes, which need no check.
+bool read_table(DialogueChunkReader& in, const ReadDialogue& read, std::size_t table) {
+  const std::uint32_t element_bytes = kChunkTables[table].element_bytes;
+  const std::uint32_t count = read.counts[table];
+  if (saved_game_checking()) {
+    if (table == kStatePoolIndex) return in.pass_over(count);
+    const GuestFrame element(element_bytes);
+    for (std::uint32_t i = 0; i < count; ++i)
+      if (!in.bytes(element.address(), element_bytes) ||
+          !element_fits_its_pool(table, element.address(), read))
+        return false;
+    return true;
+  }
+  if (!in.bytes(read.blocks[table], std::uint64_t{count} * element_bytes)) return false;
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (!element_fits_its_pool(table, read.blocks[table] + i * element_bytes, read)) return false;
   return true;
 }
 
 bool read_tables(DialogueChunkReader& in, ReadDialogue& read) {
   if (!read_table_sizes(in, read)) return false;
-  for (std::size_t i = 0; i < kChunkTableCount; ++i) {
+  for (std::size_t i = 0; i < kChunkTableCount && !saved_game_checking(); ++i) {
     if (read.capacities[i] == 0) continue;
     const ChunkTable& chunk = kChunkTables[i];
     const std::uint32_t block = game_call<GameFn::mem_alloc>(
@@ -190,9 +219,22 @@ bool read_tables(DialogueChunkReader& in, ReadDialogue& read) {
     read.blocks[i] = block;
   }
   for (std::size_t i = 0; i < kChunkTableCount; ++i)
-    if (!in.bytes(read.blocks[i], std::uint64_t{read.counts[i]} * kChunkTables[i].element_bytes))
-      return false;
-  return tables_fit_their_pools(read);
+    if (!read_table(in, read, i)) return false;
+  return true;
+}
+
+// Reads a history block of `length` bytes, which begins with its length,
+// onto the end of the history read; a checking pass only checks it.
+bool read_history_block(DialogueChunkReader& in, std::uint32_t length, ReadDialogue& read) {
+  if (saved_game_checking())
+    return in.word() == length && in.pass_over(length - kShortestHistoryBlock);
+  const std::uint32_t block =
+      game_call<GameFn::mem_alloc>(length, kNoAllocationKind, kNoSourceFile, kNoSourceLine);
+  if (block == 0)
+    fail_assertion(GameFn::dialogue_tables_serialize, kDialogueAllocationExitCode,
+                   kNoHistoryMemory);
+  read.history = game_call<GameFn::list_append>(read.history, block);
+  return in.bytes(block, length) && rd32(block) == length;
 }
 
 bool read_history(DialogueChunkReader& in, ReadDialogue& read) {
@@ -200,14 +242,9 @@ bool read_history(DialogueChunkReader& in, ReadDialogue& read) {
   if (!blocks) return false;
   for (std::uint32_t i = 0; i < *blocks; ++i) {
     const std::optional<std::uint32_t> length = in.word();
-    if (!length || *length < kShortestHistoryBlock || *length > in.left()) return false;
-    const std::uint32_t block =
-        game_call<GameFn::mem_alloc>(*length, kNoAllocationKind, kNoSourceFile, kNoSourceLine);
-    if (block == 0)
-      fail_assertion(GameFn::dialogue_tables_serialize, kDialogueAllocationExitCode,
-                     kNoHistoryMemory);
-    read.history = game_call<GameFn::list_append>(read.history, block);
-    if (!in.bytes(block, *length) || rd32(block) != *length) return false;
+    if (!length || *length < kShortestHistoryBlock || *length > in.left() ||
+        !read_history_block(in, *length, read))
+      return false;
   }
   return true;
 }
@@ -256,6 +293,7 @@ std::int32_t read_dialogue_chunk(std::uint32_t stream, std::int64_t size) {
     read.discard();
     return kDialogueChunkFailed;
   }
+  if (saved_game_checking()) return kDialogueChunkDone;
   replace_dialogue_state(read, voice_names.address());
   return kDialogueChunkDone;
 }

@@ -19,6 +19,7 @@ inline constexpr std::uint32_t kVoiceNameBytes = 14;
 
 // Game function, a serializer of the saved-game chunk table: size 0 writes
 // the chunk to `stream`; any other size reads a chunk of exactly that many
-// bytes. 0 when done; -1 on a failed write or read or a damaged chunk, which
-// leaves the dialogue state as it was.
+// bytes (in a load's checking pass only checking them, with no block
+// allocated). 0 when done; -1 on a failed write or read or a damaged chunk,
+// which leaves the dialogue state as it was.
 std::int32_t dialogue_tables_serialize(std::uint32_t stream, std::int32_t size);

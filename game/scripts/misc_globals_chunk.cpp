@@ -7,6 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/interface/choice_list.h"
 #include "game/interface/conversation_window.h"
+#include "game/shell/saved_game_check.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -77,6 +78,7 @@ bool read_tagged_values(std::uint32_t stream, std::int64_t size, ReadGlobals& va
 std::int32_t read_misc_globals(std::uint32_t stream, std::int64_t size) {
   ReadGlobals values;
   if (!read_tagged_values(stream, size, values)) return kMiscChunkFailed;
+  if (saved_game_checking()) return kMiscChunkDone;
   for (std::size_t i = 0; i < values.size(); ++i)
     if (values[i]) guest_copy_in(kCarriedGlobals[i].address, values[i]->data(), kCarriedGlobals[i].bytes);
   return kMiscChunkDone;

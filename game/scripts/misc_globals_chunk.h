@@ -13,5 +13,6 @@
 
 // Game function, a serializer of the saved-game chunk table: size 0 writes
 // the chunk to `stream`; any other size reads a chunk of exactly that many
-// bytes. 0 when done, -1 on a failed write or read or a damaged chunk.
+// bytes (in a load's checking pass only checking them). 0 when done, -1 on a
+// failed write or read or a damaged chunk.
 std::int32_t misc_globals_serialize(std::uint32_t stream, std::int32_t size);

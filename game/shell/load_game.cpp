@@ -1,7 +1,10 @@
 // Reading a saved game back, chunk by chunk through the serializers of the
 // chunk table. A saved game is outside input: each chunk's length must lie
 // inside the file, and each serializer must leave the stream exactly at its
-// chunk's end. A bad chunk ends the load; the chunks before it stay loaded.
+// chunk's end. The file is read twice: a checking pass in which every
+// serializer only checks its chunk, and, when the whole file passed, the pass
+// that applies it. A refused file leaves the running game as it was, its
+// screen and sound included.
 
 #include <cstdint>
 #include <optional>
@@ -9,6 +12,8 @@
 #include "game/binding/game_function.h"
 #include "game/crt/files.h"
 #include "game/shell/main_loop.h"
+#include "game/shell/message_end.h"
+#include "game/shell/saved_game_check.h"
 #include "game/shell/saved_game_files.h"
 #include "game/shell/saved_games.h"
 #include "game/world/location_record.h"
@@ -114,18 +119,34 @@ bool read_signature_and_chunks(const SavedGameFile& file) {
   return true;
 }
 
+// Applies a file that passed the checking pass. The running game is torn
+// down from the first chunk on, so a chunk that fails now (the file changed
+// on disk, or it could not be read again) leaves no game to go back to.
+void apply_checked_file(const SavedGameFile& file, std::int32_t slot) {
+  if (game_call<GameFn::fseek>(file.stream, 0, kSeekSet) != 0 || !read_signature_and_chunks(file))
+    fail_with_message(GameFn::load_game, "Saved game failed after its check", "%s: slot %d\n",
+                      static_cast<std::uint32_t>(slot));
+}
+
 bool read_data_file(std::int32_t slot) {
   GuestFrame frame(kSaveNameBufferBytes + kSaveWordBytes);
   const std::uint32_t name = frame.address();
   if (!format_save_file_name(name, kNameFormat, slot + 1)) return false;
   const std::uint32_t stream = game_call<GameFn::fopen>(name, kSaveFileReadMode);
   if (stream == 0) return false;
-  game_call<GameFn::mode0_screen_release>(kReleaseForLocation);
-  game_call<GameFn::fade_sound_and_palette>(kFadeOut, kFadeSoundAndPalette);
-  const bool loaded = read_signature_and_chunks(
-      {stream, file_size(stream), name + kSaveNameBufferBytes});
+  const SavedGameFile file{stream, file_size(stream), name + kSaveNameBufferBytes};
+  bool checked = false;
+  {
+    const SavedGameCheckingPass checking;
+    checked = read_signature_and_chunks(file);
+  }
+  if (checked) {
+    game_call<GameFn::mode0_screen_release>(kReleaseForLocation);
+    game_call<GameFn::fade_sound_and_palette>(kFadeOut, kFadeSoundAndPalette);
+    apply_checked_file(file, slot);
+  }
   game_call<GameFn::fclose>(stream);
-  return loaded;
+  return checked;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 // could have seen.
 #pragma once
 
+#include <cstdint>
+
 // True while the checking pass of a load runs.
 bool saved_game_checking();
 
@@ -24,3 +26,7 @@ class SavedGameCheckingPass {
  private:
   bool outer_;
 };
+
+// Reads and drops `count` bytes of the stream, for a check that has no use
+// for them; false when the stream ends first.
+bool pass_over_saved_bytes(std::uint32_t stream, std::uint64_t count);

@@ -11,8 +11,8 @@
 // The chunk table of the game's data: nine entries of a tag and the guest
 // address of the chunk's serializer, in file order. A serializer is called
 // with (stream, size): size 0 writes its chunk's data at the stream's
-// position, a size above 0 reads exactly that many bytes; a negative result
-// is a failure.
+// position, a size above 0 reads exactly that many bytes (only checking
+// them while saved_game_checking() holds); a negative result is a failure.
 inline constexpr std::uint32_t kSaveChunkTable = 0x502A60;
 inline constexpr std::uint32_t kSaveChunkCount = 9;
 inline constexpr std::uint32_t kSaveChunkEntryBytes = 8;
@@ -43,7 +43,8 @@ inline constexpr std::uint32_t kMenuState = 0x589534;
 void save_game(std::int32_t slot);
 // Reads the slot's data file back through the serializers: 0xFF00 OR the
 // location number of the current location record, or -1 when the file is
-// missing or bad (the chunks before the bad one stay loaded).
+// missing or bad. The whole file is checked before anything is loaded: after
+// a -1 no chunk is loaded and the screen and sound are as they were.
 std::int32_t load_game(std::int32_t slot);
 // Fills the description block from the slot directory file when there is
 // one.

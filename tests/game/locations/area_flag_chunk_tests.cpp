@@ -1,15 +1,18 @@
 // The saved-game chunk of the area flag records, written to and read from a
 // real stream of the library: records round-trip in order, and a damaged
 // chunk fails without a write outside a block or a read past its end, and
-// leaves the records of the running game.
+// leaves the records of the running game; a load's checking pass reads and
+// checks the same chunk without allocating or changing anything.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/shell/saved_game_check.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/crt/crt_test.h"
@@ -114,6 +117,19 @@ TEST_F(AreaFlagChunk, TwoRecordsRoundTripInOrder) {
   EXPECT_EQ(live_heap_blocks().size(), 3u);  // two records and the node pool
 }
 
+TEST_F(AreaFlagChunk, TheCheckingPassReadsTheWholeChunkAndChangesNothing) {
+  add_record(kSecond);
+  const std::string file = text(area_flag_chunk({{7, 2, {1, 0, 1}}, {9, 4, {0}}}));
+  const std::size_t blocks = live_heap_blocks().size();
+  const SavedGameCheckingPass checking;
+  const Read read = read_chunk(file, static_cast<std::int32_t>(file.size()));
+  EXPECT_EQ(read.result, 1);
+  EXPECT_EQ(read.position, static_cast<std::int32_t>(file.size()));
+  EXPECT_EQ(records(), std::vector<std::string>{kSecond});
+  EXPECT_EQ(live_heap_blocks().size(), blocks);
+  EXPECT_TRUE(g_shell_fakes.frees.empty());
+}
+
 TEST_F(AreaFlagChunk, AnEmptyListIsTheEndMarkAlone) {
   const std::uint32_t out = open("wb");
   EXPECT_EQ(game_call<GameFn::serialize_area_flags>(out, 0), 1u);
@@ -154,16 +170,21 @@ class DamagedAreaFlagChunk : public AreaFlagChunk,
 
 // A good record comes first in each damaged chunk: what was read is freed,
 // the list of the running game stays, and the stream never passes the
-// chunk's end.
+// chunk's end; the checking pass refuses the chunk as well.
 TEST_P(DamagedAreaFlagChunk, FailsLeavingTheListAsItWas) {
   const DamagedChunk& c = GetParam();
   add_record(kSecond);
-  const auto size = static_cast<std::int32_t>(saved(kFirst).size()) + c.size;
-  const Read read = read_chunk(saved(kFirst) + c.file, size);
-  EXPECT_EQ(read.result, -1);
-  EXPECT_LE(read.position, size);
-  EXPECT_EQ(records(), std::vector<std::string>{kSecond});
-  EXPECT_EQ(live_heap_blocks().size(), 2u);  // the record before and the node pool
+  for (const bool checking : {true, false}) {
+    SCOPED_TRACE(checking ? "checking" : "applying");
+    std::optional<SavedGameCheckingPass> pass;
+    if (checking) pass.emplace();
+    const auto size = static_cast<std::int32_t>(saved(kFirst).size()) + c.size;
+    const Read read = read_chunk(saved(kFirst) + c.file, size);
+    EXPECT_EQ(read.result, -1);
+    EXPECT_LE(read.position, size);
+    EXPECT_EQ(records(), std::vector<std::string>{kSecond});
+    EXPECT_EQ(live_heap_blocks().size(), 2u);  // the record before and the node pool
+  }
 }
 
 const std::string kShortRecord = text(area_flag_record({1, 1, {}})).substr(0, 14);

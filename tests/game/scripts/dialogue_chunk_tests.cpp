@@ -1,16 +1,19 @@
 // The dialogue engine's saved-game chunk: its layout, a round trip of the
-// tables, the history and the voice names, and damaged chunks that fail
-// with the running game's dialogue state intact.
+// tables, the history and the voice names, damaged chunks that fail with the
+// running game's dialogue state intact, and a load's checking pass, which
+// reads and checks a chunk without allocating or changing anything.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_chunk.h"
 #include "game/scripts/dialogue_records.h"
+#include "game/shell/saved_game_check.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/chunk_file_test.h"
 #include "tests/game/support/shell_heap_fakes.h"
@@ -199,6 +202,22 @@ TEST_F(DialogueChunk, AnEntryThatWasNotPooledLoadsAsNotLoaded) {
   EXPECT_EQ(loaded.nodes().get(), 0u);
 }
 
+TEST_F(DialogueChunk, TheCheckingPassReadsTheWholeChunkAndChangesNothing) {
+  make_tables();
+  const std::string file = written();
+  clear_state();
+  add_history_block("running");
+  const DialogueSnapshot before = dialogue_snapshot();
+  const std::size_t allocations = g_shell_fakes.allocs.size();
+  const SavedGameCheckingPass checking;
+  const ChunkRead checked = read(file);
+  EXPECT_EQ(checked.result, 0);
+  EXPECT_EQ(checked.position, static_cast<std::int32_t>(file.size()));
+  EXPECT_EQ(dialogue_snapshot(), before);
+  EXPECT_EQ(g_shell_fakes.allocs.size(), allocations);
+  EXPECT_TRUE(g_shell_fakes.frees.empty());
+}
+
 struct DamagedDialogueChunk {
   const char* name;
   std::string file;
@@ -235,11 +254,15 @@ TEST_F(DialogueChunk, ADamagedChunkFailsAndKeepsTheRunningState) {
   };
   const DialogueSnapshot before = dialogue_snapshot();
   const std::size_t live_before = live_heap_blocks().size();
-  for (const DamagedDialogueChunk& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(read_chunk(GameFn::dialogue_tables_serialize, c.file, c.size).result, -1);
-    EXPECT_EQ(dialogue_snapshot(), before);
-    EXPECT_EQ(live_heap_blocks().size(), live_before);
+  for (const bool checking : {true, false}) {
+    std::optional<SavedGameCheckingPass> pass;
+    if (checking) pass.emplace();
+    for (const DamagedDialogueChunk& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (checking ? ", checking" : ", applying"));
+      EXPECT_EQ(read_chunk(GameFn::dialogue_tables_serialize, c.file, c.size).result, -1);
+      EXPECT_EQ(dialogue_snapshot(), before);
+      EXPECT_EQ(live_heap_blocks().size(), live_before);
+    }
   }
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }

@@ -1,13 +1,15 @@
 // The saved-game chunk of six small globals: its layout, a byte-for-byte
-// round trip, tags in another order or left out, and chunks that end early
-// or hold an unknown tag.
+// round trip, tags in another order or left out, chunks that end early or
+// hold an unknown tag, and a load's checking pass, which changes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/shell/saved_game_check.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/chunk_file_test.h"
 #include "tests/support/bytes.h"
@@ -76,6 +78,18 @@ TEST_F(MiscGlobalsChunk, ValuesRoundTripByteForByte) {
   EXPECT_EQ(values(), saved);
 }
 
+TEST_F(MiscGlobalsChunk, TheCheckingPassReadsTheWholeChunkAndChangesNothing) {
+  fill_globals(1);
+  const std::string file = written();
+  fill_globals(100);
+  const std::vector<std::string> running = values();
+  const SavedGameCheckingPass checking;
+  const ChunkRead checked = read(file);
+  EXPECT_EQ(checked.result, 0);
+  EXPECT_EQ(checked.position, static_cast<std::int32_t>(kMiscChunkBytes));
+  EXPECT_EQ(values(), running);
+}
+
 TEST_F(MiscGlobalsChunk, TagsInAnotherOrderOrLeftOutAreRead) {
   fill_globals(1);
   const std::vector<std::string> before = values();
@@ -115,10 +129,14 @@ TEST_F(MiscGlobalsChunk, ADamagedChunkFailsAtOnceAndChangesNothing) {
       {"an unknown tag", tagged(0, "abcd") + tagged(6, "abcd") + chunk_word(kEndTag), 20},
       {"bytes behind the end tag", good + "xyzw", 81},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(read_chunk(GameFn::misc_globals_serialize, c.file, c.size).result, -1);
-    EXPECT_EQ(values(), before);
+  for (const bool checking : {true, false}) {
+    std::optional<SavedGameCheckingPass> pass;
+    if (checking) pass.emplace();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (checking ? ", checking" : ", applying"));
+      EXPECT_EQ(read_chunk(GameFn::misc_globals_serialize, c.file, c.size).result, -1);
+      EXPECT_EQ(values(), before);
+    }
   }
 }
 

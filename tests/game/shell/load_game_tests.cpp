@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/program.h"
 #include "tests/game/shell/saved_game_test.h"
 
 namespace {
@@ -18,27 +19,47 @@ using Prints = std::vector<std::vector<std::uint32_t>>;
 constexpr std::int32_t kFailed = -1;
 constexpr std::uint8_t kMenuStateBefore = 7;
 
-TEST_F(LoadingAGame, ReadsBackWhatTheSerializersWroteAndAnswersTheLoadedLocationsScreen) {
+TEST_F(LoadingAGame, ChecksThenReadsBackWhatTheSerializersWroteAndAnswersTheLoadedLocationsScreen) {
   for (const std::int32_t slot : {-1, 3}) {
     SCOPED_TRACE(slot);
     save(slot);
-    for (FakeSerializer& serializer : g_serializers) serializer.sizes.clear();
+    std::vector<std::string> saved;
+    for (FakeSerializer& serializer : g_serializers) {
+      saved.push_back(serializer.data);
+      serializer.sizes.clear();
+      serializer.data = std::string(serializer.data.size(), 'x');  // the game goes on
+    }
     g_events.clear();
     const std::uint32_t loaded_location = 42 + static_cast<std::uint32_t>(slot);
     g_serializers[3].location = loaded_location;
     wr8(kMenuState, kMenuStateBefore);
     EXPECT_EQ(load(slot), static_cast<std::int32_t>(0xFF00 | loaded_location));
-    EXPECT_EQ(g_events, load_events(kSaveChunkCount));
-    for (const FakeSerializer& serializer : g_serializers) {
-      // An empty chunk, of length 4, calls no serializer.
-      const auto size = static_cast<std::int32_t>(serializer.data.size());
-      EXPECT_EQ(serializer.sizes, size == 0 ? std::vector<std::int32_t>{}
-                                            : std::vector<std::int32_t>{size});
-      EXPECT_EQ(serializer.read, serializer.data);
+    EXPECT_EQ(g_events, complete_load_events());
+    for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) {
+      // Checked, then applied; an empty chunk, of length 4, calls no serializer.
+      const auto size = static_cast<std::int32_t>(saved[i].size());
+      const std::vector<std::int32_t> calls =
+          size == 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{size, size};
+      EXPECT_EQ(g_serializers[i].sizes, calls);
+      EXPECT_EQ(g_serializers[i].data, saved[i]);
     }
     EXPECT_EQ(rd8(kMenuState), kMenuStateBefore);
     EXPECT_TRUE(g_service_fakes.prints.empty());
   }
+}
+
+// A chunk that passed its check and then fails leaves a game torn down
+// behind it: the game ends rather than go on with it.
+TEST_F(LoadingAGame, AChunkThatFailsAfterItsCheckEndsTheGame) {
+  save(3);
+  g_events.clear();
+  g_serializers[6].fails_applying = true;
+  EXPECT_THROW(load(3), GuestProgramExit);
+  ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
+  EXPECT_EQ(g_service_fakes.prints.front(), (std::vector<std::uint32_t>{kChunkFailedMessage, 6}));
+  std::vector<std::string> events = complete_load_events();
+  events.resize(events.size() - 3);  // the reads of chunks 7 and 8, the busy cursor put away
+  EXPECT_EQ(g_events, events);
 }
 
 // Where chunk `chunk` begins in the file that the serializers' data makes.
@@ -58,7 +79,7 @@ struct FailedLoad {
   const char* name;
   bool opens;                  // whether the file is there to open
   void (*damage)(std::string& file);
-  std::uint32_t loaded;        // the chunks read before the bad one
+  std::uint32_t checked;       // the chunks checked up to the bad one
   Prints chunk_prints;         // the message of the bad chunk, if any
 };
 
@@ -66,7 +87,9 @@ void PrintTo(const FailedLoad& failure, std::ostream* os) { *os << failure.name;
 
 class FailedLoads : public SavedGameTest, public ::testing::WithParamInterface<FailedLoad> {};
 
-TEST_P(FailedLoads, AnswerMinusOneWithTheMenuStateAndKeepTheChunksBefore) {
+// A refused file changes nothing: no serializer applies a chunk, and the
+// screen is not released nor sound and palette faded.
+TEST_P(FailedLoads, AnswerMinusOneWithTheMenuStateAndApplyNoChunk) {
   const FailedLoad& failure = GetParam();
   std::string file = saved_game_bytes();
   failure.damage(file);
@@ -75,7 +98,9 @@ TEST_P(FailedLoads, AnswerMinusOneWithTheMenuStateAndKeepTheChunksBefore) {
   EXPECT_EQ(load(3), kFailed);
   EXPECT_EQ(rd8(kMenuState), 1);
   const std::vector<std::string> unopened{"busy 1", "busy 0"};
-  EXPECT_EQ(g_events, failure.opens ? load_events(failure.loaded) : unopened);
+  EXPECT_EQ(g_events, failure.opens ? load_events(failure.checked, false) : unopened);
+  for (const FakeSerializer& serializer : g_serializers) EXPECT_EQ(serializer.read, "");
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
   Prints prints = failure.chunk_prints;
   prints.push_back({kLoadFailedMessage});
   EXPECT_EQ(g_service_fakes.prints, prints);

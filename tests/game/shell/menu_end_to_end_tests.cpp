@@ -299,7 +299,7 @@ TEST_F(MenuEndToEnd, SaveTypedDescriptionThenLoadItAndFailOnAnEmptySlot) {
                       click(GameFn::menu_panel_click, 300, row(2))}),
             0xFF00u | 42u);
   EXPECT_NE(std::ranges::find(drawn_, "Hello"), drawn_.end());
-  EXPECT_EQ(g_events, load_events(kSaveChunkCount));
+  EXPECT_EQ(g_events, complete_load_events());
   EXPECT_EQ(rd32(kLocationRecord + kLocationNumber), 42u);
 
   // An empty slot fails to load and the menu goes back to choosing.
@@ -309,6 +309,23 @@ TEST_F(MenuEndToEnd, SaveTypedDescriptionThenLoadItAndFailOnAnEmptySlot) {
             0u);
   EXPECT_EQ(installed_file("GAME3.SAV"), saved_game_bytes());
   EXPECT_EQ(installed_file("NOTES.TXT"), "the user's notes");
+}
+
+// A damaged saved game is refused before anything of the running game
+// changes; "Resume" then goes back to the running location.
+TEST_F(MenuEndToEnd, ADamagedSaveIsRefusedAndResumeGoesBackToTheRunningGame) {
+  std::string damaged = saved_game_bytes();
+  damaged.pop_back();  // the last chunk runs past the file's end
+  install_file("GAME2.SAV", damaged);
+  g_events.clear();
+  EXPECT_EQ(run_menu({click(GameFn::menu_load_button, 100, 260),
+                      click(GameFn::menu_panel_click, 300, row(1)), expect_state(1),
+                      click(GameFn::menu_resume_button, 300, 450)}),
+            0u);
+  EXPECT_EQ(g_events, load_events(kSaveChunkCount - 1, false));
+  for (const FakeSerializer& serializer : g_serializers) EXPECT_EQ(serializer.read, "");
+  EXPECT_EQ(rd32(kLocationRecord + kLocationNumber), kLocationBefore);
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
 
 TEST_F(MenuEndToEnd, CancellingATypedDescriptionPutsTheSavedOneBack) {

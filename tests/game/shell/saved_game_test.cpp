@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
+#include "game/shell/saved_game_check.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/image_texts.h"
@@ -71,11 +72,14 @@ std::int32_t write_data(FakeSerializer& fake, std::uint32_t stream) {
   return static_cast<std::int32_t>(game_call<GameFn::fwrite>(buffer.address(), 1u, bytes, stream));
 }
 
+// Reads the chunk; only the applying pass keeps it as the fake's state.
 std::int32_t read_data(FakeSerializer& fake, std::uint32_t stream, std::int32_t size) {
   const auto wanted = static_cast<std::uint32_t>(size + fake.misread);
   GuestFrame buffer(wanted);
   const std::uint32_t got = game_call<GameFn::fread>(buffer.address(), 1u, wanted, stream);
+  if (saved_game_checking()) return static_cast<std::int32_t>(got);
   fake.read = peek_string(buffer.address(), got);
+  fake.data = fake.read;
   if (fake.location != 0) wr32(rd32(kCurrentLocation) + kLocationNumber, fake.location);
   return static_cast<std::int32_t>(got);
 }
@@ -84,16 +88,18 @@ template <std::uint32_t Chunk>
 std::int32_t fake_serializer(std::uint32_t stream, std::int32_t size) {
   FakeSerializer& fake = g_serializers[Chunk];
   fake.sizes.push_back(size);
-  if (size != 0) note("read " + std::to_string(Chunk) + " " + std::to_string(size));
-  if (fake.fails) return -1;
+  if (size != 0)
+    note((saved_game_checking() ? "check " : "read ") + std::to_string(Chunk) + " " +
+         std::to_string(size));
+  if (fake.fails || (fake.fails_applying && size != 0 && !saved_game_checking())) return -1;
   return size == 0 ? write_data(fake, stream) : read_data(fake, stream, size);
 }
 
 template <std::size_t... Chunk>
-void install_serializers(GameFunctionFakes& fakes, std::optional<GameFn> built,
+void install_serializers(GameFunctionFakes& fakes, std::initializer_list<GameFn> built,
                          std::index_sequence<Chunk...>) {
   const auto install = [&](GameFn serializer, HostFunction fake) {
-    if (serializer != built) fakes.install(serializer, fake);
+    if (std::ranges::find(built, serializer) == built.end()) fakes.install(serializer, fake);
   };
   (install(kSaveChunkSerializers[Chunk], &game_function<&fake_serializer<Chunk>>), ...);
 }
@@ -114,7 +120,7 @@ void poke_description_block() {
 
 }  // namespace
 
-void set_up_saved_games(GameFunctionFakes& fakes, std::optional<GameFn> built) {
+void set_up_saved_games(GameFunctionFakes& fakes, std::initializer_list<GameFn> built) {
   g_service_fakes = {};
   g_events.clear();
   for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) {
@@ -155,11 +161,18 @@ std::string SavedGameTest::saved_game_bytes() {
   return saved_game_file(chunk_data);
 }
 
-std::vector<std::string> SavedGameTest::load_events(std::uint32_t loaded) {
-  std::vector<std::string> events{"busy 1", "release 1", "fade 2 3"};
-  for (std::uint32_t i = 0; i < loaded; ++i) {
-    const std::size_t size = g_serializers[i].data.size();
-    if (size != 0) events.push_back("read " + std::to_string(i) + " " + std::to_string(size));
+std::vector<std::string> SavedGameTest::load_events(std::uint32_t checked, bool applied) {
+  std::vector<std::string> events{"busy 1"};
+  const auto serializer_events = [&](const char* pass) {
+    for (std::uint32_t i = 0; i < checked; ++i) {
+      const std::size_t size = g_serializers[i].data.size();
+      if (size != 0) events.push_back(pass + std::to_string(i) + " " + std::to_string(size));
+    }
+  };
+  serializer_events("check ");
+  if (applied) {
+    events.insert(events.end(), {"release 1", "fade 2 3"});
+    serializer_events("read ");
   }
   events.push_back("busy 0");
   return events;

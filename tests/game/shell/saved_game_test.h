@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <optional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -38,27 +38,31 @@ inline constexpr std::uint32_t kGameDirectory = 0x589560;
 inline constexpr std::uint32_t kLocationRecord = 0xA10000;
 inline constexpr std::uint32_t kLocationBefore = 5;
 
-// One serializer fake: what it writes, how it reads, and what it saw.
+// One serializer fake: its state, which it writes and which a load's
+// applying pass replaces with the bytes read (its checking pass reads them and
+// changes nothing), how it reads, and what it saw.
 struct FakeSerializer {
   std::string data;           // written at size 0; a read expects the same
   bool fails = false;         // answers -1 at once
+  bool fails_applying = false;  // answers -1 in a load's applying pass only
   std::int32_t misread = 0;   // bytes read beyond (or, negative, short of) its size
-  std::uint32_t location = 0; // when not 0, a read leaves it as the location number
+  std::uint32_t location = 0; // when not 0, an applying read leaves it as the location number
   std::vector<std::int32_t> sizes;  // the size of every call
-  std::string read;                 // the bytes of its last read
+  std::string read;                 // the bytes of its last applying read
 };
 
 extern std::array<FakeSerializer, kSaveChunkCount> g_serializers;
 
 // The neighbours' calls and the serializers' reads, in order: "busy 1",
-// "release 1", "fade 2 3", "read <chunk> <size>".
+// "release 1", "fade 2 3", "check <chunk> <size>" (the checking pass),
+// "read <chunk> <size>" (the applying pass).
 extern std::vector<std::string> g_events;
 
 // Sets up a guest machine for saved games as SavedGameTest does, but for the
 // current location: the image, the neighbours' fakes, and the serializers'
-// fakes with their data, all of them but the serializer `built`, which stays
+// fakes with their data, all of them but the serializers `built`, which stay
 // the game's own.
-void set_up_saved_games(GameFunctionFakes& fakes, std::optional<GameFn> built = std::nullopt);
+void set_up_saved_games(GameFunctionFakes& fakes, std::initializer_list<GameFn> built = {});
 
 class SavedGameTest : public CrtTest {
  protected:
@@ -70,10 +74,14 @@ class SavedGameTest : public CrtTest {
   static std::string saved_game_bytes();
   static std::string chunk_bytes(std::uint32_t tag, std::uint32_t length, const std::string& data);
 
-  // The events of a load that reads the chunks below `loaded` (all nine:
-  // a complete load): busy cursor, release, fade, the serializers' reads,
-  // busy cursor off. Empty chunks call no serializer.
-  static std::vector<std::string> load_events(std::uint32_t loaded);
+  // The events of a load whose checking pass calls the serializers of the
+  // chunks below `checked`: busy cursor, the checks, then for a file `applied`
+  // the release, the fade and every chunk's applying read, busy cursor off.
+  // Empty chunks call no serializer.
+  static std::vector<std::string> load_events(std::uint32_t checked, bool applied);
+  static std::vector<std::string> complete_load_events() {
+    return load_events(kSaveChunkCount, true);
+  }
 
   // The 279-byte description block, as a text of its bytes, and the bytes
   // of the 16-byte guards on either side of it.

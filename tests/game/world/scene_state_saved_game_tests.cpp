@@ -32,7 +32,7 @@ class SceneStateSavedGame : public SceneStateTest {
  protected:
   void SetUp() override {
     SceneStateTest::SetUp();
-    set_up_saved_games(saved_games_, GameFn::scene_state_serialize);
+    set_up_saved_games(saved_games_, {GameFn::scene_state_serialize});
   }
   void TearDown() override {
     saved_games_.clear();
