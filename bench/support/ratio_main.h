@@ -1,6 +1,7 @@
 // Benchmark mains that also print each benchmark's time as a ratio to a
 // reference benchmark of the same run, so that results compare across
-// machines.
+// machines: the ratio of real times, and beside it that of CPU times, which
+// holds steadier on a machine that other work shares.
 //
 //   MERIX_BENCHMARK_MAIN_WITH_REFERENCE("EmptyNativeCall")
 //
@@ -32,7 +33,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       names_.push_back(run.run_name.str());
-      times_[names_.back()] = run.GetAdjustedRealTime();
+      times_[names_.back()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
     }
     std::vector<Run> shown = runs;
     for (Run& run : shown) add_counters(run);
@@ -45,10 +46,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const std::string& name : names_) {
       const std::string reference = reference_of_(name);
       const auto found = times_.find(reference);
-      if (reference.empty() || reference == name || found == times_.end() || found->second <= 0)
+      if (reference.empty() || reference == name || found == times_.end() ||
+          found->second.real <= 0 || found->second.cpu <= 0)
         continue;
-      std::printf("ratio %-32s %8.2fx %s\n", name.c_str(), times_[name] / found->second,
-                  reference.c_str());
+      const Times& times = times_[name];
+      std::printf("ratio %-32s %8.2fx %s (CPU time %.2fx)\n", name.c_str(),
+                  times.real / found->second.real, reference.c_str(),
+                  times.cpu / found->second.cpu);
     }
   }
 
@@ -56,17 +60,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // Counters of a run computed from its time, added before it is printed.
   virtual void add_counters(Run& /*run*/) {}
 
-  // The time of a run reported before, in its benchmark's unit; 0 when none.
+  // The real time of a run reported before, in its benchmark's unit; 0 when
+  // none.
   double time_of(const std::string& name) const {
     const auto found = times_.find(name);
-    return found == times_.end() ? 0 : found->second;
+    return found == times_.end() ? 0 : found->second.real;
   }
   const ReferenceOf& reference_of() const { return reference_of_; }
 
  private:
+  struct Times {
+    double real;
+    double cpu;
+  };
+
   ReferenceOf reference_of_;
   std::vector<std::string> names_;
-  std::map<std::string, double> times_;
+  std::map<std::string, Times> times_;
 };
 
 inline int run_with_reporter(int argc, char** argv, RatioReporter& reporter) {
