@@ -1,6 +1,7 @@
 // Cost per pixel of turning a 640 x 480 guest frame into 32-bit pixels,
 // beside a plain copy of the 32-bit frame's bytes: through the loops this
-// processor is given, and through the loops every x86-64 processor runs.
+// processor is given, and through the loops every x86-64 processor runs. The
+// label of each run names the loop it measured.
 
 #include <benchmark/benchmark.h>
 
@@ -36,57 +37,51 @@ void CopyFrameBytes(benchmark::State& state) {
 }
 BENCHMARK(CopyFrameBytes);
 
-// Converts the same 8-bit frame through `convert` (the function or a loop of
-// the same parameters) at every iteration.
-template <typename Convert>
-void convert_indexed_frames(benchmark::State& state, Convert convert) {
+// Converts the same 8-bit frame through `loop` at every iteration.
+void convert_indexed_frames(benchmark::State& state, const IndexedLoop& loop) {
   const std::vector<std::uint8_t> source = test_bytes(kPixels, 12345);
   Palette32 palette{};
   for (std::uint32_t i = 0; i < palette.size(); ++i) palette[i] = 0xFF000000 | i * 0x010203;
   std::vector<std::uint32_t> target(kPixels);
   for (auto _ : state) {
-    convert(source.data(), kPixels, palette, target.data());
+    loop.convert(source.data(), kPixels, palette.data(), target.data());
     benchmark::ClobberMemory();
   }
   count_pixels(state);
+  state.SetLabel(loop.name);
 }
 
 // Converts the same hi-colour frame, of the depth the benchmark's argument
-// gives, through `convert` at every iteration.
-template <typename Convert>
-void convert_hicolour_frames(benchmark::State& state, Convert convert) {
+// gives, through `loops` at every iteration.
+void convert_hicolour_frames(benchmark::State& state, const HicolourLoops& loops) {
   const std::vector<std::uint8_t> source = test_bytes(2 * kPixels, 12345);
   std::vector<std::uint32_t> target(kPixels);
+  const HicolourLoops::Loop convert = loops.for_bits(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    convert(source.data(), kPixels, static_cast<int>(state.range(0)), target.data());
+    convert(source.data(), kPixels, target.data());
     benchmark::ClobberMemory();
   }
   count_pixels(state);
+  state.SetLabel(loops.name);
 }
 
 void ConvertIndexedFrame(benchmark::State& state) {
-  convert_indexed_frames(state, convert_indexed_pixels);
+  convert_indexed_frames(state, chosen_indexed_loop());
 }
 BENCHMARK(ConvertIndexedFrame);
 
 void ConvertHicolourFrame(benchmark::State& state) {
-  convert_hicolour_frames(state, convert_hicolour_pixels);
+  convert_hicolour_frames(state, chosen_hicolour_loops());
 }
 BENCHMARK(ConvertHicolourFrame)->Arg(15)->Arg(16);
 
 void ConvertIndexedFrameOnAnyX86(benchmark::State& state) {
-  convert_indexed_frames(state, [](const std::uint8_t* source, std::size_t count,
-                                   const Palette32& palette, std::uint32_t* target) {
-    kBaselineLoops.indexed(source, count, palette.data(), target);
-  });
+  convert_indexed_frames(state, kBaselineIndexedLoop);
 }
 BENCHMARK(ConvertIndexedFrameOnAnyX86);
 
 void ConvertHicolourFrameOnAnyX86(benchmark::State& state) {
-  convert_hicolour_frames(
-      state, [](const std::uint8_t* source, std::size_t count, int bits, std::uint32_t* target) {
-        kBaselineLoops.hicolour(bits)(source, count, target);
-      });
+  convert_hicolour_frames(state, kBaselineHicolourLoops);
 }
 BENCHMARK(ConvertHicolourFrameOnAnyX86)->Arg(15)->Arg(16);
 

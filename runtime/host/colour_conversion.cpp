@@ -15,12 +15,22 @@ constexpr std::uint32_t argb(std::uint32_t red, std::uint32_t green, std::uint32
   return kOpaque | red << 16 | green << 8 | blue;
 }
 
-const ConversionLoops& frame_loops() {
-  static const ConversionLoops& chosen = cpu_runs_avx2() ? kAvx2Loops : kBaselineLoops;
+}  // namespace
+
+// An AVX2 gather of eight colours costs more than eight plain loads (a
+// gathering loop took twice the plain loop's time), so palette lookups take
+// no AVX2 form: without AVX-512 VBMI they go through the loop every
+// processor runs.
+const IndexedLoop& chosen_indexed_loop() {
+  static const IndexedLoop& chosen =
+      cpu_runs_avx512_vbmi() ? kAvx512VbmiIndexedLoop : kBaselineIndexedLoop;
   return chosen;
 }
 
-}  // namespace
+const HicolourLoops& chosen_hicolour_loops() {
+  static const HicolourLoops& chosen = cpu_runs_avx2() ? kAvx2HicolourLoops : kBaselineHicolourLoops;
+  return chosen;
+}
 
 std::uint32_t dac_colour_to_argb(const DacColour& colour) {
   return argb(widen6(colour.red), widen6(colour.green), widen6(colour.blue));
@@ -47,12 +57,12 @@ void convert_hicolour_one_by_one(const std::uint8_t* source, std::size_t count, 
 
 void convert_indexed_pixels(const std::uint8_t* source, std::size_t count,
                             const Palette32& palette, std::uint32_t* target) {
-  frame_loops().indexed(source, count, palette.data(), target);
+  chosen_indexed_loop().convert(source, count, palette.data(), target);
 }
 
 void convert_hicolour_pixels(const std::uint8_t* source, std::size_t count, int bits,
                              std::uint32_t* target) {
-  frame_loops().hicolour(bits)(source, count, target);
+  chosen_hicolour_loops().for_bits(bits)(source, count, target);
 }
 
 void convert_masked_pixels(const std::uint8_t* indexes, const std::uint8_t* mask,

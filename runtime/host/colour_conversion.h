@@ -19,8 +19,8 @@ void build_palette32(const DacPalette& dac, Palette32& palette);
 // 16-bit pixels to (v << 2) | (v >> 4); alpha is 0xFF.
 std::uint32_t hicolour_to_argb(std::uint16_t pixel, int bits);
 
-// Whole frames go through the fastest loop the processor runs (AVX2 where it
-// has it); every loop gives the same pixels.
+// Whole frames go through the fastest loops the processor runs; every loop
+// gives the same pixels.
 void convert_indexed_pixels(const std::uint8_t* source, std::size_t count,
                             const Palette32& palette, std::uint32_t* target);
 // `source` holds `count` little-endian 16-bit pixels.

@@ -1,6 +1,5 @@
-// The loops for processors with AVX2: palette lookups by gathering eight
-// colours at once, hi-colour arithmetic sixteen pixels a step. Only the
-// functions marked for AVX2 use it, so nothing of it leaks into code that
+// The hi-colour loops for processors with AVX2, sixteen pixels a step. Only
+// the functions marked for AVX2 use it, so nothing of it leaks into code that
 // every processor runs.
 
 #include <immintrin.h>
@@ -8,24 +7,6 @@
 #include "runtime/host/colour_conversion_loops.h"
 
 namespace {
-
-[[gnu::target("avx2")]] __m256i gather_colours(const std::uint32_t* palette, __m128i indexes) {
-  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(palette),
-                                _mm256_cvtepu8_epi32(indexes), 4);
-}
-
-[[gnu::target("avx2")]] void convert_indexed_avx2(const std::uint8_t* source, std::size_t count,
-                                                  const std::uint32_t* palette,
-                                                  std::uint32_t* target) {
-  std::size_t i = 0;
-  for (; i + 16 <= count; i += 16) {
-    const __m128i indexes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), gather_colours(palette, indexes));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i + 8),
-                        gather_colours(palette, _mm_srli_si128(indexes, 8)));
-  }
-  for (; i < count; ++i) target[i] = palette[source[i]];
-}
 
 [[gnu::target("avx2")]] __m256i widen5_avx2(__m256i v) {
   return _mm256_or_si256(_mm256_slli_epi16(v, 3), _mm256_srli_epi16(v, 2));
@@ -70,7 +51,7 @@ template <int kBits>
 
 }  // namespace
 
-const ConversionLoops kAvx2Loops = {convert_indexed_avx2, convert_hicolour_avx2<15>,
-                                    convert_hicolour_avx2<16>};
+const HicolourLoops kAvx2HicolourLoops = {"avx2", convert_hicolour_avx2<15>,
+                                          convert_hicolour_avx2<16>};
 
 bool cpu_runs_avx2() { return __builtin_cpu_supports("avx2"); }

@@ -54,5 +54,6 @@ void convert_hicolour_sse2(const std::uint8_t* source, std::size_t count, std::u
 
 }  // namespace
 
-const ConversionLoops kBaselineLoops = {convert_indexed_baseline, convert_hicolour_sse2<15>,
-                                        convert_hicolour_sse2<16>};
+const IndexedLoop kBaselineIndexedLoop = {"baseline", convert_indexed_baseline};
+const HicolourLoops kBaselineHicolourLoops = {"sse2", convert_hicolour_sse2<15>,
+                                              convert_hicolour_sse2<16>};

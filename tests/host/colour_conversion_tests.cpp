@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "runtime/host/colour_conversion_loops.h"
@@ -83,16 +82,17 @@ TEST(ColourConversion, IndexedAndMaskedPixelsGoThroughThePalette) {
   EXPECT_EQ(overlay, (std::vector<std::uint32_t>{0xFF000000, 0x00010101, 0xFF808080, 0x00FFFFFF}));
 }
 
-struct NamedLoops {
-  std::string name;
-  const ConversionLoops* loops;
-};
+// The baseline loops always; the others where this processor runs them.
+std::vector<const IndexedLoop*> indexed_loops_this_processor_runs() {
+  std::vector<const IndexedLoop*> loops = {&kBaselineIndexedLoop};
+  if (cpu_runs_avx512_vbmi()) loops.push_back(&kAvx512VbmiIndexedLoop);
+  return loops;
+}
 
-// The baseline loops always; the AVX2 loops where this processor runs them.
-std::vector<NamedLoops> loops_this_processor_runs() {
-  std::vector<NamedLoops> all = {{"baseline", &kBaselineLoops}};
-  if (cpu_runs_avx2()) all.push_back({"avx2", &kAvx2Loops});
-  return all;
+std::vector<const HicolourLoops*> hicolour_loops_this_processor_runs() {
+  std::vector<const HicolourLoops*> loops = {&kBaselineHicolourLoops};
+  if (cpu_runs_avx2()) loops.push_back(&kAvx2HicolourLoops);
+  return loops;
 }
 
 std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed) {
@@ -102,10 +102,12 @@ std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed) {
   return bytes;
 }
 
-// Frame lengths around the vector widths and an odd-width frame, each with
-// the source and the target off their natural alignment.
-const std::size_t kCounts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 33, 63, 65, 317 * 3};
+// Frame lengths around the vector widths and an odd-width frame.
+const std::size_t kCounts[] = {0,   1,   7,   8,   9,   15,  16,  17,  31,     33,
+                               63,  64,  65,  127, 128, 129, 191, 255, 256, 317 * 3};
 constexpr std::size_t kLongestCount = 317 * 3;
+// Offsets that put source and target off their natural alignment, or not.
+const std::size_t kOffsets[] = {0, 1, 3};
 
 TEST(ColourConversion, EveryLoopLooksUpEachPixelInThePaletteLikeThePlainLoop) {
   std::mt19937 random(7);
@@ -115,25 +117,45 @@ TEST(ColourConversion, EveryLoopLooksUpEachPixelInThePaletteLikeThePlainLoop) {
   for (std::uint32_t i = 0; i < 256; ++i) grey_ramp[i] = 0xFF000000 | i * 0x010101;
   const Palette32 palettes[] = {random_colours, grey_ramp, Palette32{}};
 
-  // Every index, then random ones; one byte in front puts the source off
-  // alignment.
-  std::vector<std::uint8_t> bytes(1 + kLongestCount);
-  for (std::size_t i = 0; i < 256; ++i) bytes[1 + i] = static_cast<std::uint8_t>(255 - i);
-  const std::vector<std::uint8_t> rest = random_bytes(kLongestCount - 256, 8);
-  std::copy(rest.begin(), rest.end(), bytes.begin() + 257);
-  const std::uint8_t* source = bytes.data() + 1;
+  // Every index, then random ones, behind as many bytes as the largest
+  // offset, so that at each offset the longer frames look up every index.
+  constexpr std::size_t kMaxOffset = 3;
+  std::vector<std::uint8_t> bytes = random_bytes(kMaxOffset + kLongestCount, 8);
+  for (std::size_t i = 0; i < 256; ++i) bytes[kMaxOffset + i] = static_cast<std::uint8_t>(255 - i);
 
-  for (const NamedLoops& path : loops_this_processor_runs()) {
+  for (const IndexedLoop* loop : indexed_loops_this_processor_runs()) {
     for (const Palette32& palette : palettes) {
-      for (const std::size_t count : kCounts) {
-        std::vector<std::uint32_t> frame(count + 2, 0x12345678);
-        path.loops->indexed(source, count, palette.data(), frame.data() + 1);
-        std::vector<std::uint32_t> expected(count + 2, 0x12345678);
-        for (std::size_t i = 0; i < count; ++i) expected[i + 1] = palette[source[i]];
-        EXPECT_EQ(frame, expected) << path.name << " loop, " << count << " pixels";
+      for (const std::size_t offset : kOffsets) {
+        const std::uint8_t* source = bytes.data() + offset;
+        for (const std::size_t count : kCounts) {
+          std::vector<std::uint32_t> frame(count + offset + 1, 0x12345678);
+          loop->convert(source, count, palette.data(), frame.data() + offset);
+          std::vector<std::uint32_t> expected(count + offset + 1, 0x12345678);
+          for (std::size_t i = 0; i < count; ++i) expected[offset + i] = palette[source[i]];
+          EXPECT_EQ(frame, expected) << loop->name << " loop, " << count << " pixels, offset "
+                                     << offset;
+        }
       }
     }
   }
+}
+
+TEST(ColourConversion, WholeFramesGoThroughTheFastestLoopAndGiveTheBaselinePixels) {
+  EXPECT_STREQ(chosen_indexed_loop().name,
+               cpu_runs_avx512_vbmi() ? kAvx512VbmiIndexedLoop.name : kBaselineIndexedLoop.name);
+  EXPECT_STREQ(chosen_hicolour_loops().name,
+               cpu_runs_avx2() ? kAvx2HicolourLoops.name : kBaselineHicolourLoops.name);
+
+  std::mt19937 random(11);
+  Palette32 palette;
+  for (std::uint32_t& colour : palette) colour = static_cast<std::uint32_t>(random());
+  constexpr std::size_t kFramePixels = 640 * 480;
+  const std::vector<std::uint8_t> source = random_bytes(kFramePixels, 12);
+  std::vector<std::uint32_t> frame(kFramePixels);
+  convert_indexed_pixels(source.data(), frame.size(), palette, frame.data());
+  std::vector<std::uint32_t> baseline(kFramePixels);
+  kBaselineIndexedLoop.convert(source.data(), baseline.size(), palette.data(), baseline.data());
+  EXPECT_EQ(frame, baseline);
 }
 
 TEST(ColourConversion, EveryLoopWidensEachHicolourPixelLikeThePlainLoop) {
@@ -147,21 +169,21 @@ TEST(ColourConversion, EveryLoopWidensEachHicolourPixelLikeThePlainLoop) {
   }
   const std::uint8_t* source = bytes.data() + 1;
 
-  for (const NamedLoops& path : loops_this_processor_runs()) {
+  for (const HicolourLoops* loops : hicolour_loops_this_processor_runs()) {
     for (const int bits : {15, 16}) {
       std::vector<std::uint32_t> expected(kAllValues + kLongestCount);
       convert_hicolour_one_by_one(source, expected.size(), bits, expected.data());
       std::vector<std::uint32_t> frame(expected.size());
-      path.loops->hicolour(bits)(source, frame.size(), frame.data());
-      EXPECT_EQ(frame, expected) << path.name << " loop, " << bits << " bits";
+      loops->for_bits(bits)(source, frame.size(), frame.data());
+      EXPECT_EQ(frame, expected) << loops->name << " loop, " << bits << " bits";
 
       for (const std::size_t count : kCounts) {
         const std::uint8_t* tail = source + 2 * kAllValues;
         std::vector<std::uint32_t> part(count + 2, 0x12345678);
-        path.loops->hicolour(bits)(tail, count, part.data() + 1);
+        loops->for_bits(bits)(tail, count, part.data() + 1);
         std::vector<std::uint32_t> part_expected(count + 2, 0x12345678);
         convert_hicolour_one_by_one(tail, count, bits, part_expected.data() + 1);
-        EXPECT_EQ(part, part_expected) << path.name << " loop, " << bits << " bits, " << count
+        EXPECT_EQ(part, part_expected) << loops->name << " loop, " << bits << " bits, " << count
                                        << " pixels";
       }
     }
