@@ -4,8 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
 merix_install_missing_packages
-
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DMERIX_TESTS=OFF -DMERIX_BENCHMARKS=OFF >/dev/null
+source tools/release_tree.sh
+merix_configure_release_tree
 cmake --build build/release --target merix
 exec build/release/merix "$@"

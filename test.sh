@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything with the sanitizers and runs every test.
+# Builds everything with the sanitizers and runs every test; builds the
+# optimised tree of every target too and runs each benchmark once, briefly,
+# so that neither the release build nor a benchmark breaks unseen.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -35,9 +37,26 @@ if has_libfuzzer; then
     fi
   done
 fi
+# The release tree that ./run.sh builds merix from, here with every target.
+source tools/release_tree.sh
+merix_configure_release_tree
+cmake --build build/release
+
 # Windows need a display: without one, the tests get a virtual one.
 display=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
 "${display[@]}" ctest --test-dir build/test --output-on-failure -j "$(nproc)" "$@"
+
+# Every benchmark program once, each benchmark for a moment only: a failed
+# check of a benchmark's result is an error.
+for program in $(find build/release/bench -maxdepth 2 -type f -executable | sort); do
+  echo "Running $program"
+  if ! output=$("${display[@]}" "$program" --benchmark_min_time=0.001 2>&1) ||
+     grep -q 'ERROR OCCURRED' <<<"$output"; then
+    printf '%s\n' "$output"
+    echo "$program failed" >&2
+    exit 1
+  fi
+done

@@ -1,12 +1,12 @@
-# What keeps a cold build of the tests cheap as the tree grows. With the
-# sanitizers, generating code costs far more than reading headers.
+# What keeps a cold build cheap as the tree grows. With the sanitizers or the
+# optimiser, generating code costs far more than reading headers.
 
-# The sanitizer and fuzzing builds compile each target's files in unity
-# batches, so that the templates of GoogleTest and the standard library that
-# the files share are generated once per batch instead of once per file.
+# Every build compiles each target's files in unity batches, so that the
+# headers and the templates of GoogleTest and the standard library that the
+# files share are read and generated once per batch instead of once per file.
 # File-local names must therefore differ between the files of a target.
 # Configuring with -DCMAKE_UNITY_BUILD=OFF compiles every file alone.
-if((MERIX_SANITIZE OR MERIX_FUZZ) AND NOT DEFINED CACHE{CMAKE_UNITY_BUILD})
+if(NOT DEFINED CACHE{CMAKE_UNITY_BUILD})
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
   # A test fixture in a file's anonymous namespace is the base of its tests;

@@ -1,8 +1,15 @@
 # Compiler settings shared by every target.
 
+# The compiler cache takes paths below the source folder as relative to it and
+# leaves the build folder out of its keys, so that every checkout of the tree
+# (worktrees, CI clones) shares its entries. The unity batches include their
+# files by absolute path: __FILE__ is made relative to the source folder so
+# that the test files' assertions do not carry the checkout's place.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1 "${CCACHE_PROGRAM}")
+  add_compile_options("-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
 endif()
 
 # Game code reproduces x87 arithmetic: never let the compiler fuse or reorder

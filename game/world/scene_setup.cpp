@@ -52,9 +52,17 @@ std::optional<std::uint32_t> find_placement(std::int32_t scene) {
   return record + kScenePlacement;
 }
 
+// GCC 12 at -O2 takes the value of a disengaged optional, never read, for used.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 bool hides_objects(std::optional<std::uint32_t> placement) {
   return placement && rd8(*placement + kPlacementObjectsHidden) != 0;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void queue_entry_action(std::int32_t scene, std::uint32_t placement) {
   const std::int32_t id = rds32(placement + kPlacementActionObject);

@@ -92,7 +92,11 @@ TEST_F(DosFileEntries, DeleteRemovesTheFileFoundInAnyCase) {
 TEST_F(DosFileEntries, AReadOnlyFileIsNeitherDeletedNorEmptiedNorOpenedForWriting) {
   const auto file_text = [this] {
     std::ifstream in(host("hd/Data/Locked.txt"));
+// GCC 12 at -O2 sees a null pointer in the stream buffer's own reads.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
     return std::string(std::istreambuf_iterator<char>(in), {});
+#pragma GCC diagnostic pop
   };
   for (const std::uint16_t ax : {kDelete, kCreateFile, std::uint16_t(kOpenFile | 1), std::uint16_t(kOpenFile | 2)}) {
     SCOPED_TRACE(ax);

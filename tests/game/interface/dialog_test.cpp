@@ -99,8 +99,13 @@ std::vector<std::int16_t> DialogTest::placement_of(std::uint32_t control) {
 std::vector<std::uint32_t> DialogTest::children_of(std::uint32_t control) {
   std::vector<std::uint32_t> children;
   for (std::uint32_t c = UiControl(control).last_child().get(); c != 0;
-       c = UiControl(c).previous().get())
+       c = UiControl(c).previous().get()) {
+// GCC 12 at -O2 sees a null pointer in the vector's own reallocation.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
     children.insert(children.begin(), c);
+#pragma GCC diagnostic pop
+  }
   return children;
 }
 

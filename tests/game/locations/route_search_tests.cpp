@@ -143,7 +143,11 @@ TEST_F(RouteSearch, ATargetOutsideEveryAreaMovesOntoTheNearestEdgeAndInside) {
 
 TEST_F(RouteSearch, ALinkToAnAreaNotInTheTableIsSkippedWithADebugLine) {
   std::vector<AreaPlan> areas = row_of_three();
+// GCC 12 at -O2 sees a null pointer in the vector's own reallocation.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
   areas[0].links.insert(areas[0].links.begin(), {77, 1});
+#pragma GCC diagnostic pop
   load_areas(areas);
   g_service_fakes.prints.clear();
   EXPECT_EQ(search(make_walker(3, 50, 50), 50, 50, 250, 50).size(), 3u);

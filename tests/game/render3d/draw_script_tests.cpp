@@ -31,7 +31,6 @@ enum class RunTime { load, draw };
 struct Variable {
   std::int32_t slot;
   std::uint32_t value;
-  friend bool operator==(const Variable&, const Variable&) = default;
 };
 
 class DrawScriptRuns : public GuestMachineTest {
@@ -269,7 +268,11 @@ TEST_F(DrawScriptRuns, ARunEndsAfterTenThousandInstructionsWithOneLogLine) {
   longest.push_back(kEnd);
   run(longest);
   EXPECT_EQ(log_count(line), 1u);
+// GCC 12 at -O2 sees a null pointer in the vector's own reallocation.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
   longest.insert(longest.begin(), ScriptInstruction{0});
+#pragma GCC diagnostic pop
   run(longest);
   EXPECT_EQ(log_count(line), 2u);
 }

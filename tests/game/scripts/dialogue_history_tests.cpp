@@ -28,6 +28,8 @@ class DialogueHistory : public DialogueTalkTest {
   }
   static std::vector<std::uint8_t> text_entry(const std::string& text) {
     std::vector<std::uint8_t> bytes{0x00, 0xFF};
+    // Sized whole first: GCC 12 at -O2 bounds a copy into grown storage by the old size.
+    bytes.reserve(bytes.size() + text.size() + 1);
     bytes.insert(bytes.end(), text.begin(), text.end());
     bytes.push_back(0);
     return bytes;
