@@ -11,6 +11,7 @@
 #include "game/render3d/render3d_bindings.h"
 #include "game/resources/resource_bindings.h"
 #include "game/screen/screen_bindings.h"
+#include "game/screens/screens_bindings.h"
 #include "game/scripts/action_op_bindings.h"
 #include "game/scripts/object_op_bindings.h"
 #include "game/scripts/request_op_bindings.h"
@@ -77,4 +78,5 @@ void bind_game_functions() {
   install_game_bindings(sos_bindings());
   install_game_bindings(named_entry_bindings());
   install_game_bindings(request_op_bindings());
+  install_game_bindings(entry_library_bindings());
 }

@@ -1,0 +1,10 @@
+// The built game functions of the game-mode screens.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+// The entry library: its state, hidden bits and saved chunk, its index, the
+// links and record reading, the text lines and the page view.
+std::span<const GameBinding> entry_library_bindings();
