@@ -101,7 +101,7 @@ void load_library_entry_text(std::int32_t category, std::int32_t id) {
     game_call<GameFn::mem_free>(record, kNoSourceFile, kNoSourceLine);
     TextListWindow::entry_record.set(0);
   }
-  const std::uint32_t library = kLibraryStatePointer.get();
+  const std::uint32_t library = kLibraryState.get();
   if (id == -1) {
     // An empty category table reads nothing: the window shows no text.
     const std::int32_t index = TextListWindow::current_entry.get();

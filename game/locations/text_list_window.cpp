@@ -89,7 +89,7 @@ void read_group_entries(std::int32_t category, std::uint32_t group) {
   const auto category_base = static_cast<std::uint32_t>(category) * kEntryIdsPerCategory;
   for (std::int32_t part = kEntryPartsPerGroup - 1; part >= 0; --part) {
     const std::uint32_t in_category = group * kEntryPartsPerGroup + static_cast<std::uint32_t>(part);
-    if (game_call<GameFn::library_link_exists>(kLibraryStatePointer.get(),
+    if (game_call<GameFn::library_link_exists>(kLibraryState.get(),
                                                category_base + in_category) != 0)
       game_call<GameFn::load_library_entry_text>(category, in_category);
   }
@@ -146,7 +146,7 @@ void release_text_list_lines() {
 
 void rebuild_category_table(std::int32_t category) {
   const std::uint32_t read_list =
-      game_call<GameFn::get_library_read_list>(kLibraryStatePointer.get());
+      game_call<GameFn::get_library_read_list>(kLibraryState.get());
   const std::int32_t read_count = std::min(rds32(read_list), kCategoryCapacity);
   std::int32_t taken = 0;
   for (std::int32_t i = 0; i < read_count && taken < kCategoryCapacity; ++i) {
@@ -215,6 +215,6 @@ void build_text_list_controls(std::uint32_t window) {
   add_control_entry(area, kDrawHandler, 0, GameFn::draw_text_list_area);
 }
 
-std::uint32_t get_library_read_list(std::uint32_t library) { return library + kLibraryReadList; }
+std::uint32_t get_library_read_list(std::uint32_t library) { return library + LibraryState::kReadCountOffset; }
 
 std::int32_t text_list_close(std::uint32_t, std::uint32_t, std::uint32_t) { return 0; }

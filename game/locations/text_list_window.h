@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "game/screens/library_records.h"
 #include "runtime/machine/guest_record.h"
 
 // The window's state: fixed globals, zero at load. Closing releases what
@@ -62,9 +63,6 @@ inline constexpr std::uint32_t kReadItemEntryId = 4;
 // read list has room for this many.
 inline constexpr std::int32_t kCategoryCapacity = 35;
 
-// The library's state record and its read list: the count, then the items.
-inline constexpr GuestField<std::uint32_t> kLibraryStatePointer{0x6107D8};
-inline constexpr std::uint32_t kLibraryReadList = 556;
 // Entry ids are category x 10000 + group x 10 + part.
 inline constexpr std::int32_t kEntryIdsPerCategory = 10000;
 inline constexpr std::int32_t kEntryPartsPerGroup = 10;

@@ -68,13 +68,13 @@ void run_script_command(std::int32_t command, std::int32_t argument) {
       game_call<GameFn::ship_reset_player_systems>();
       return;
     case Command::load_library_entry:
-      game_call<GameFn::library_entry_load_by_id>(kLibraryStatePointer.get(), argument);
+      game_call<GameFn::library_entry_load_by_id>(kLibraryState.get(), argument);
       return;
     case Command::set_library_entry:
-      game_call<GameFn::library_entry_set_by_id>(kLibraryStatePointer.get(), argument);
+      game_call<GameFn::library_entry_set_by_id>(kLibraryState.get(), argument);
       return;
     case Command::clear_library_entry:
-      game_call<GameFn::library_entry_clear_by_id>(kLibraryStatePointer.get(), argument);
+      game_call<GameFn::library_entry_clear_by_id>(kLibraryState.get(), argument);
       return;
   }
   end_on_invalid_command(command);

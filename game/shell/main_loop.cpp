@@ -5,6 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/pictures/sprite_record.h"
 #include "game/screen/game_clock.h"
+#include "game/screens/library_records.h"
 #include "game/shell/memory.h"
 #include "game/shell/message_end.h"
 #include "game/shell/node_pool.h"
@@ -28,11 +29,9 @@ constexpr std::uint32_t kInitialSavedGameFile = 0x4F0867;
 constexpr std::uint32_t kTurnTrack = 0x4F0872;
 constexpr std::uint32_t kMode1Track = 0x4F0873;
 
-// Globals: the mode-5 screen's library record and the mode-0 screen's
-// sprite, made here; the space screens' mode and leave flag; the place
-// reference of the current world location (five words) that the world
-// screens take.
-constexpr std::uint32_t kLibraryRecord = 0x6107D8;
+// Globals: the mode-0 screen's sprite, made here; the space screens' mode
+// and leave flag; the place reference of the current world location (five
+// words) that the world screens take.
 constexpr std::uint32_t kMode0Sprite = 0x610960;
 constexpr std::uint32_t kSpaceModeEntered = 0x610AE8;
 constexpr std::uint32_t kSpaceLeaveFlag = 0x610DF8;
@@ -42,7 +41,6 @@ constexpr std::uint32_t kWorldPlaceLastWord = kWorldPlace + 8;
 constexpr std::uint16_t kWorldPlaceTypeBits = 0xF0;
 constexpr std::uint16_t kWorldPlaceType4 = 0x40;
 
-constexpr std::uint32_t kLibraryRecordBytes = 856;
 constexpr std::int32_t kMode0SpriteLayer = -100;
 constexpr std::int32_t kInitialSavedGame = -1;
 constexpr std::uint32_t kNoLocation = 95;
@@ -96,9 +94,9 @@ class MainLoop {
 
 void MainLoop::prepare() {
   const std::uint32_t library = game_call<GameFn::mem_alloc>(
-      kLibraryRecordBytes, kNoAllocationKind, kLibraryAllocationFile, kLibraryAllocationLine);
-  if (library == 0) fail_out_of_memory(GameFn::main_loop, kLibraryRecordBytes);
-  wr32(kLibraryRecord, game_call<GameFn::library_bits_load>(library));
+      LibraryState::kBytes, kNoAllocationKind, kLibraryAllocationFile, kLibraryAllocationLine);
+  if (library == 0) fail_out_of_memory(GameFn::main_loop, LibraryState::kBytes);
+  kLibraryState.set(game_call<GameFn::library_bits_load>(library));
   game_call<GameFn::srand>(game_call<GameFn::time>(0u));
   game_call<GameFn::reset_world_position>();
   return_mode_ = 0;
@@ -211,7 +209,7 @@ void MainLoop::run_world(std::uint32_t parameter) {
 }
 
 void MainLoop::run_library(std::uint32_t parameter) {
-  const std::uint32_t library = rd32(kLibraryRecord);
+  const std::uint32_t library = kLibraryState.get();
   if (parameter != 0) {
     result_ = game_call<GameFn::mode5_screen_run>(library, 1u, parameter - 1);
     return;
@@ -299,5 +297,5 @@ void main_loop() {
   MainLoop loop;
   loop.prepare();
   while (!loop.quitting()) loop.run_turn();
-  game_call<GameFn::mem_release>(rd32(kLibraryRecord));
+  game_call<GameFn::mem_release>(kLibraryState.get());
 }

@@ -27,7 +27,7 @@ constexpr std::int16_t kTextListPictureSide = 4;
 constexpr std::int32_t kTextListAreaLeft = 121;
 
 std::uint32_t text_list_library_read_list() {
-  return kTextListLibrary + kLibraryReadList;
+  return kTextListLibrary + LibraryState::kReadCountOffset;
 }
 
 // The bundle's data: a count, the offsets, then square pictures of colour
@@ -86,7 +86,7 @@ void TextListTest::SetUp() {
   history_.clear();
   forget_draws();
   poke_white_space_classes();
-  kLibraryStatePointer.set(kTextListLibrary);
+  kLibraryState.set(kTextListLibrary);
   poke_text(0x4F4A02, "TLIST.SPR");
   poke_text(0x4F4A25, "TLIST.BND");
   poke_text(0x4F4893, "list");

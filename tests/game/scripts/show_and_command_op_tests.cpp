@@ -45,7 +45,7 @@ class ShowAndCommand : public RequestOpTest {
   void SetUp() override {
     RequestOpTest::SetUp();
     fake_neighbour(GameFn::events_restart_periodic);
-    kLibraryStatePointer.set(kLibrary);
+    kLibraryState.set(kLibrary);
   }
 
   std::uint32_t op(std::int16_t movie, std::int16_t sound, std::int16_t command,
