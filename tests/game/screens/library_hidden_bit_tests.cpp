@@ -9,6 +9,7 @@
 #include "game/binding/game_function.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/entry_library_test.h"
+#include "tests/game/support/binding_checks.h"
 
 namespace {
 
@@ -91,4 +92,19 @@ TEST_F(LibraryHiddenBits, ARecordIndexOutsideTheSetEndsTheGameAndChangesNothing)
     EXPECT_EQ(peek_bytes(kState - 16, LibraryState::kBytes + 32),
               Bytes(LibraryState::kBytes + 32, 0));
   }
+}
+
+TEST_F(LibraryHiddenBits, EveryFunctionOfTheLibraryIsBound) {
+  const GameFn functions[] = {
+      GameFn::library_bits_load,         GameFn::library_record_set_hidden,
+      GameFn::library_entry_set_by_id,   GameFn::library_entry_clear_by_id,
+      GameFn::library_save_chunk,        GameFn::library_index_load,
+      GameFn::library_index_free,        GameFn::library_index_prepare,
+      GameFn::library_slots_reset,       GameFn::library_record_at,
+      GameFn::library_link_exists,       GameFn::library_link_record_index,
+      GameFn::library_link_folder_index, GameFn::library_link_id_of_record,
+      GameFn::library_entry_file_read,   GameFn::library_entry_load_by_id,
+      GameFn::library_text_lines_build,  GameFn::draw_text_centred,
+      GameFn::library_page_wrap_text,    GameFn::library_page_draw};
+  EXPECT_TRUE(unbound_game_functions(functions).empty());
 }
