@@ -1,7 +1,7 @@
 // A whole saved game over a running game, through save_game and load_game
 // with the game's own readers of the object world's, the dialogue engine's,
-// the six globals' and the area flags' chunks (the other chunks' serializers
-// are the saved-game fakes). A damaged file is refused and the running game
+// the six globals', the area flags' and the entry library's chunks (the
+// other chunks' serializers are the saved-game fakes). A damaged file is refused and the running game
 // goes on exactly as it was: a save taken after the refusal holds the same
 // bytes as one taken before it. A whole file loads and saves back to its
 // bytes, and so does a file of the format as it has always been written.
@@ -18,6 +18,7 @@
 #include "game/scripts/dialogue_chunk.h"
 #include "game/scripts/dialogue_records.h"
 #include "game/scripts/dialogue_tables.h"
+#include "game/screens/library_records.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/saved_games.h"
 #include "game/world/location_lists.h"
@@ -29,6 +30,7 @@
 #include "tests/game/shell/saved_game_bytes.h"
 #include "tests/game/shell/saved_game_test.h"
 #include "tests/game/support/area_resource_builder.h"
+#include "tests/game/support/library_index_builder.h"
 #include "tests/game/support/scene_state_bytes.h"
 #include "tests/game/world/scene_state_test.h"
 #include "tests/support/guest_machine_test.h"
@@ -42,6 +44,9 @@ constexpr std::int32_t kFailed = -1;
 // The slots: the saved game, the saves of the running game, the damaged file.
 constexpr std::int32_t kSavedSlot = 0, kRunningSlot = 1, kDamagedSlot = 2;
 constexpr std::uint32_t kVoiceBuffers = 0x00A40000;
+constexpr std::uint32_t kLibraryStateRecord = 0x00A48000;
+// The entry library's chunk in the chunk table.
+constexpr std::uint32_t kLibraryChunk = 7;
 // Two of the six globals that travel in their chunk.
 constexpr std::uint32_t kChoiceListPosition = 0x502F14, kSliderValue = 0x60FDC8;
 
@@ -124,7 +129,8 @@ class WholeSavedGame : public SceneStateTest {
     SceneStateTest::SetUp();
     set_up_saved_games(saved_games_,
                        {GameFn::scene_state_serialize, GameFn::dialogue_tables_serialize,
-                        GameFn::misc_globals_serialize, GameFn::serialize_area_flags});
+                        GameFn::misc_globals_serialize, GameFn::serialize_area_flags,
+                        GameFn::library_save_chunk});
     // Setting a scene up frees the texts recorded in the one before.
     fake(GameFn::location_setup_scene, [](const RecordedCall&) {
       const std::uint32_t texts = L + kLocationConversationTexts;
@@ -132,6 +138,8 @@ class WholeSavedGame : public SceneStateTest {
       wr32(texts, 0);
       return 0u;
     });
+    guest_zero_range(kLibraryStateRecord, LibraryState::kBytes);
+    kLibraryState.set(kLibraryStateRecord);
     for (std::uint32_t i = 0; i < kVoiceNameCount; ++i) {
       wr32(kVoiceNameTable + 4 * i, kVoiceBuffers + 16 * i);
       guest_zero_range(kVoiceBuffers + 16 * i, kVoiceNameBytes);
@@ -144,7 +152,8 @@ class WholeSavedGame : public SceneStateTest {
 
   // The game as it is saved: objects placed, waiting and carried, a pool
   // record, a pending action, a recorded text, a pooled conversation with
-  // its state bytes and history, an area flag record and the small globals.
+  // its state bytes and history, an area flag record, the small globals and
+  // the library's hidden records and read links.
   void play_the_saved_game() {
     wr32(kGameClock, 10000);
     set_list(LocationList::placed, {kLeader, kBystander});
@@ -182,6 +191,8 @@ class WholeSavedGame : public SceneStateTest {
     add_area_flags({kSavedLocation, kSavedScene, {1, 0, 1}});
     wr32(kChoiceListPosition, 0x00400030);
     wr32(kSliderValue, 9);
+    poke_bytes(LibraryState(kLibraryStateRecord).saved_block(),
+               library_saved_block({3, 40}, {{30011, 0}}));
   }
 
   // The game played on: another location, clock and lists, other pool
@@ -202,6 +213,8 @@ class WholeSavedGame : public SceneStateTest {
     add_history_block("another line");
     add_area_flags({9, 1, {0, 0}});
     wr32(kSliderValue, 3);
+    poke_bytes(LibraryState(kLibraryStateRecord).saved_block(),
+               library_saved_block({5}, {{50022}, {30011}}));
     for (std::uint32_t i = 4; i < kSaveChunkCount; ++i) g_serializers[i].data += "+later";
   }
 
@@ -265,6 +278,7 @@ TEST_F(WholeSavedGame, AFileOfTheFormatAsWrittenBeforeLoads) {
   const Bytes flags = area_flag_chunk({{kSavedLocation, kSavedScene, {1, 1, 0}}});
   std::vector<std::string> chunks{chunk_text(scene.bytes()), dialogue, globals, chunk_text(flags)};
   for (std::uint32_t i = 4; i < kSaveChunkCount; ++i) chunks.push_back(g_serializers[i].data);
+  chunks[kLibraryChunk] = chunk_text(library_saved_block({1}, {{30011, 9}}));
   const std::string file = saved_game_file(chunks);
   make_file("hd/GAME1.SAV", file);
 
@@ -298,7 +312,7 @@ std::vector<Damage> damages() {
   }
   // The chunks of the game's own readers a byte short or a byte long, their
   // lengths told so.
-  for (std::uint32_t chunk = 0; chunk < 4; ++chunk) {
+  for (const std::uint32_t chunk : {0u, 1u, 2u, 3u, kLibraryChunk}) {
     const std::string name = "Chunk" + std::to_string(chunk);
     all.push_back({name + "AByteShort", [chunk](std::string& file) { resize_chunk(file, chunk, -1); }});
     all.push_back({name + "AByteLong", [chunk](std::string& file) { resize_chunk(file, chunk, 1); }});
@@ -375,6 +389,10 @@ std::vector<Damage> damages() {
                     return place.data + place.size - 4;
                   },
                   0xFFFFFFFE),
+      // The library: its read-list count past the list.
+      word_damage("LibraryReadListCountOf36",
+                  [](const std::string& file) { return chunk_place(file, kLibraryChunk).data + 256; },
+                  36),
   };
   all.insert(all.end(), words.begin(), words.end());
   return all;
