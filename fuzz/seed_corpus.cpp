@@ -41,6 +41,7 @@
 #include "tests/game/support/event_bytes.h"
 #include "tests/game/support/field_bytes.h"
 #include "tests/game/support/font_builder.h"
+#include "tests/game/support/library_index_builder.h"
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/scene_state_bytes.h"
 #include "tests/host/cd_track_files.h"
@@ -365,6 +366,26 @@ Seeds walk_area_seeds() {
   mixed[2].outline = false;
   return {{"row_of_three", walk_area_input({50, 50, 250, 50}, row)},
           {"disabled_and_without_outline", walk_area_input({150, 150, 600, 20}, mixed)}};
+}
+
+// A u16 count, the chunk, then the index.
+Bytes entry_library_input(const Bytes& chunk, const Bytes& index) {
+  Bytes input;
+  put_u16(input, chunk.size());
+  append(input, chunk);
+  append(input, index);
+  return input;
+}
+
+Seeds entry_library_seeds() {
+  const Bytes index = library_index({
+      library_record("Library", "The library", "Welcome to the library.", {1, 2}),
+      with_picture(library_record("Harbour", "The harbour", "Ships come in.\r\rAt dawn."),
+                   LibraryPicturePlan{4, 3, 9}),
+      with_place(library_record("Market", "The market", "Stalls and more stalls."), "Market"),
+  });
+  return {{"chunk_and_index", entry_library_input(library_saved_block({2, 9}, {{1001, 0}}), index)},
+          {"index_alone", entry_library_input({}, index)}};
 }
 
 Seeds area_flag_chunk_seeds() {
@@ -951,6 +972,7 @@ int main(int argc, char** argv) {
       {"text_resources_fuzz", text_resources_seeds()},
       {"walk_area_fuzz", walk_area_seeds()},
       {"area_flag_chunk_fuzz", area_flag_chunk_seeds()},
+      {"entry_library_fuzz", entry_library_seeds()},
       {"sprite_files_fuzz", sprite_files_seeds()},
       {"sprite_script_fuzz", sprite_script_seeds()},
       {"sprite_walk_fuzz", sprite_walk_seeds()},
