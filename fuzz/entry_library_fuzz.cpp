@@ -66,7 +66,8 @@ std::string block_of_state() {
 void read_chunk(std::span<const std::uint8_t> chunk) {
   {
     std::ofstream file(game_cd_folder().parent_path() / "hd" / "LIBRARY.DAT", std::ios::binary);
-    file.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+    file.write(reinterpret_cast<const char*>(chunk.data()),
+               static_cast<std::streamsize>(chunk.size()));
   }
   const std::string before = block_of_state();
   const auto read = [&](bool checking) {
@@ -88,18 +89,22 @@ void read_chunk(std::span<const std::uint8_t> chunk) {
   const std::int32_t checked = read(true);
   if (block_of_state() != before) fail("the check changed the state");
   const std::int32_t applied = read(false);
-  if (checked != applied) fail("the check and the load answered differently", static_cast<std::uint32_t>(checked));
+  if (checked != applied)
+    fail("the check and the load answered differently", static_cast<std::uint32_t>(checked));
   if (applied == -1 && block_of_state() != before) fail("a refused chunk changed the state");
   if (applied != -1) {
     const std::int32_t count = LibraryState(kState).read_count().get();
-    if (count < 0 || count > LibraryState::kReadListCapacity) fail("a read-list count past the list", static_cast<std::uint32_t>(count));
-    if (block_of_state() != std::string(chunk.begin(), chunk.begin() + LibraryState::kSavedBlockBytes))
+    if (count < 0 || count > LibraryState::kReadListCapacity)
+      fail("a read-list count past the list", static_cast<std::uint32_t>(count));
+    if (block_of_state() !=
+        std::string(chunk.begin(), chunk.begin() + LibraryState::kSavedBlockBytes))
       fail("a taken chunk is not in the state");
   }
 }
 
 void free_lines(std::uint32_t array) {
-  for (std::uint32_t at = array; rd32(at) != 0; at += 4) game_call<GameFn::mem_free>(rd32(at), 0u, 0u);
+  for (std::uint32_t at = array; rd32(at) != 0; at += 4)
+    game_call<GameFn::mem_free>(rd32(at), 0u, 0u);
   game_call<GameFn::mem_free>(array, 0u, 0u);
 }
 
@@ -120,7 +125,8 @@ void walk_index() {
   }
   ran_to_its_end([&] {
     for (std::int32_t i = 0; i < walked; ++i) {
-      const std::uint32_t copy = game_call<GameFn::library_entry_file_read>(kState, kFirstLinkId + i);
+      const std::uint32_t copy =
+          game_call<GameFn::library_entry_file_read>(kState, kFirstLinkId + i);
       free_lines(game_call<GameFn::library_text_lines_build>(kState, copy, kLineWidth));
       game_call<GameFn::mem_free>(copy, 0u, 0u);
     }

@@ -27,7 +27,8 @@ std::int32_t library_link_folder_index(std::int32_t id);
 std::int32_t library_link_id_of_record(std::int32_t index);
 std::uint32_t library_entry_file_read(std::uint32_t state, std::int32_t id);
 void library_entry_load_by_id(std::uint32_t state, std::int32_t id);
-std::uint32_t library_text_lines_build(std::uint32_t state, std::uint32_t record, std::int32_t width);
+std::uint32_t library_text_lines_build(std::uint32_t state, std::uint32_t record,
+                                       std::int32_t width);
 
 // The page.
 void draw_text_centred(std::int16_t x, std::int16_t y, std::uint32_t text);

@@ -12,7 +12,8 @@ constexpr std::int32_t kLibraryChunkFailed = -1;
 constexpr auto kLibraryChunkBytes = static_cast<std::int32_t>(LibraryState::kSavedBlockBytes);
 
 std::int32_t write_block(std::uint32_t stream, const LibraryState& state) {
-  return game_call<GameFn::fwrite>(state.saved_block(), LibraryState::kSavedBlockBytes, 1u, stream) == 1
+  return game_call<GameFn::fwrite>(state.saved_block(), LibraryState::kSavedBlockBytes, 1u,
+                                   stream) == 1
              ? kLibraryChunkBytes
              : kLibraryChunkFailed;
 }

@@ -26,12 +26,14 @@ std::uint32_t library_bits_load(std::uint32_t state) {
   const std::uint32_t block =
       load_required_resource(GameFn::library_bits_load, kInitialLibraryName, size.address());
   if (rd32(size.address()) < LibraryState::kSavedBlockBytes)
-    fail_malformed_resource(GameFn::library_bits_load, kInitialLibraryName, block + rd32(size.address()));
+    fail_malformed_resource(GameFn::library_bits_load, kInitialLibraryName,
+                            block + rd32(size.address()));
   const std::int32_t count = rds32(block + LibraryState::kSavedReadCount);
   if (count < 0 || count > LibraryState::kReadListCapacity)
     fail_malformed_resource(GameFn::library_bits_load, kInitialLibraryName,
                             block + LibraryState::kSavedReadCount);
-  game_call<GameFn::memcpy>(LibraryState(state).saved_block(), block, LibraryState::kSavedBlockBytes);
+  game_call<GameFn::memcpy>(LibraryState(state).saved_block(), block,
+                            LibraryState::kSavedBlockBytes);
   game_call<GameFn::release_resource>(block);
   return state;
 }
@@ -39,14 +41,20 @@ std::uint32_t library_bits_load(std::uint32_t state) {
 void library_record_set_hidden(std::uint32_t state, std::int16_t index, std::uint8_t flag) {
   // Outside the set a bit would land in the read list or outside the state.
   if (index < 0 || index >= LibraryState::kHiddenBitCount)
-    fail_with_message(GameFn::library_record_set_hidden, "Library record index outside the hidden set",
-                      "%s: record index %d\n", static_cast<std::uint32_t>(std::int32_t{index}));
-  const std::uint32_t byte = LibraryState(state).hidden_bits() + static_cast<std::uint32_t>(index >> 3);
+    fail_with_message(GameFn::library_record_set_hidden,
+                      "Library record index outside the hidden set", "%s: record index %d\n",
+                      static_cast<std::uint32_t>(std::int32_t{index}));
+  const std::uint32_t byte =
+      LibraryState(state).hidden_bits() + static_cast<std::uint32_t>(index >> 3);
   const auto mask = static_cast<std::uint8_t>(1u << (index & 7));
   wr8(byte, flag != 0 ? static_cast<std::uint8_t>(rd8(byte) | mask)
                       : static_cast<std::uint8_t>(rd8(byte) & ~mask));
 }
 
-void library_entry_set_by_id(std::uint32_t state, std::int32_t id) { set_hidden_by_id(state, id, 1); }
+void library_entry_set_by_id(std::uint32_t state, std::int32_t id) {
+  set_hidden_by_id(state, id, 1);
+}
 
-void library_entry_clear_by_id(std::uint32_t state, std::int32_t id) { set_hidden_by_id(state, id, 0); }
+void library_entry_clear_by_id(std::uint32_t state, std::int32_t id) {
+  set_hidden_by_id(state, id, 0);
+}

@@ -60,7 +60,8 @@ void check_index(std::uint32_t index, std::uint32_t size) {
   const std::uint64_t area_bytes = size - area_offset;
   if (offset_table_entry(table, 0) != 0) fail_index(table);
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::uint32_t start = offset_table_entry(table, i), end = offset_table_entry(table, i + 1);
+    const std::uint32_t start = offset_table_entry(table, i),
+                        end = offset_table_entry(table, i + 1);
     if (end < start || end - start < LibraryRecord::kHeaderBytes || end > area_bytes)
       fail_index(table + 4 * static_cast<std::uint32_t>(i + 1));
     if (!library_record_is_whole(area + start, start, end - start)) fail_index(area + start);
@@ -68,7 +69,8 @@ void check_index(std::uint32_t index, std::uint32_t size) {
   for (std::int32_t i = 0; i < count; ++i) {
     const LibraryRecord record(area + offset_table_entry(table, i));
     for (std::int32_t j = 0; j < record.child_count().get(); ++j)
-      if (!starts_a_record(table, count, record.child(j).get())) fail_index(record.child(j).address());
+      if (!starts_a_record(table, count, record.child(j).get()))
+        fail_index(record.child(j).address());
   }
 }
 
@@ -136,7 +138,8 @@ void library_index_prepare(std::uint32_t address) {
                            ? static_cast<std::uint8_t>(flags | LibraryRecord::kHidden)
                            : static_cast<std::uint8_t>(flags & ~LibraryRecord::kHidden));
     for (const std::uint32_t offset : LibraryRecord::kPointerFields)
-      if (rd32(record.address() + offset) != 0) add_to(GuestField<std::uint32_t>(record.address() + offset), area);
+      if (rd32(record.address() + offset) != 0)
+        add_to(GuestField<std::uint32_t>(record.address() + offset), area);
     for (std::int32_t j = 0; j < record.child_count().get(); ++j) add_to(record.child(j), area);
   }
 }

@@ -91,8 +91,8 @@ std::uint32_t read_record(const LibraryState& state, std::int32_t r) {
   if (end < start || end - start < LibraryRecord::kHeaderBytes || area + end > size)
     fail_malformed_resource(GameFn::library_entry_file_read, kRecordIndexName, words.address());
   const std::uint32_t length = end - start;
-  const std::uint32_t copy = game_call<GameFn::mem_alloc>(length, kNoAllocationKind, kNoSourceFile,
-                                                          kNoSourceLine);
+  const std::uint32_t copy =
+      game_call<GameFn::mem_alloc>(length, kNoAllocationKind, kNoSourceFile, kNoSourceLine);
   if (copy == 0) fail_out_of_memory(GameFn::library_entry_file_read, length);
   seek(slot, area + start);
   read_or_fail(slot, copy, length);
@@ -133,8 +133,10 @@ std::uint32_t library_entry_file_read(std::uint32_t address, std::int32_t id) {
   const auto f = static_cast<std::int32_t>(game_call<GameFn::library_link_folder_index>(id));
   if (r == -1) call_fatal_error(GameFn::library_entry_file_read, kLinkExitCode, kLinkWithoutRecord);
   if (!read_before) {
-    game_call<GameFn::library_record_set_hidden>(address, static_cast<std::int32_t>(static_cast<std::int16_t>(r)), 0u);
-    game_call<GameFn::library_record_set_hidden>(address, static_cast<std::int32_t>(static_cast<std::int16_t>(f)), 0u);
+    game_call<GameFn::library_record_set_hidden>(
+        address, static_cast<std::int32_t>(static_cast<std::int16_t>(r)), 0u);
+    game_call<GameFn::library_record_set_hidden>(
+        address, static_cast<std::int32_t>(static_cast<std::int16_t>(f)), 0u);
     put_at_head(state, id);
   }
   return read_record(state, r);

@@ -92,7 +92,8 @@ class PageLayout {
   }
 
   void store(std::int32_t entry, std::uint32_t length) {
-    const LibraryLine line(state_.line_table().get() + LibraryLine::kBytes * static_cast<std::uint32_t>(entry));
+    const LibraryLine line(state_.line_table().get() +
+                           LibraryLine::kBytes * static_cast<std::uint32_t>(entry));
     line.length().set(static_cast<std::uint16_t>(length));
     line.text().set(cursor_);
     advance(length);
@@ -105,7 +106,8 @@ class PageLayout {
 
 // Line table entry `entry` as a NUL-terminated text in `buffer`.
 std::uint32_t line_text(const LibraryState& state, std::int32_t entry, std::uint32_t buffer) {
-  const LibraryLine line(state.line_table().get() + LibraryLine::kBytes * static_cast<std::uint32_t>(entry));
+  const LibraryLine line(state.line_table().get() +
+                         LibraryLine::kBytes * static_cast<std::uint32_t>(entry));
   const std::uint32_t length = line.length().get();
   game_call<GameFn::strncpy>(buffer, line.text().get(), length);
   wr8(buffer + length, 0);
@@ -127,7 +129,8 @@ std::int32_t draw_page_picture(const LibraryState& state, std::uint32_t picture,
 }  // namespace
 
 void draw_text_centred(std::int16_t x, std::int16_t y, std::uint32_t text) {
-  const auto width = static_cast<std::int16_t>(game_call<GameFn::measure_text>(text, kMostMeasured));
+  const auto width =
+      static_cast<std::int16_t>(game_call<GameFn::measure_text>(text, kMostMeasured));
   game_call<GameFn::draw_text>(std::int32_t{x} - width / 2, std::int32_t{y}, text);
 }
 
@@ -156,7 +159,8 @@ void library_page_draw(std::uint32_t address, std::uint32_t record_address) {
   game_call<GameFn::mark_rect_dirty>(kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
   const GuestFrame buffer(kPageLineBufferBytes);
   std::int32_t y = kFirstLineY;
-  for (std::int32_t i = 0; i < state.title_line_count().get() && y < kLastRowY; ++i, y += kLinePitch)
+  for (std::int32_t i = 0; i < state.title_line_count().get() && y < kLastRowY;
+       ++i, y += kLinePitch)
     game_call<GameFn::draw_text_centred>(std::int32_t{kTitleCentre}, y,
                                          line_text(state, i, buffer.address()));
   if ((record.flags().get() & LibraryRecord::kHasPicture) != 0) {
@@ -166,8 +170,8 @@ void library_page_draw(std::uint32_t address, std::uint32_t record_address) {
     y += kLinePitch;
   }
   const std::int32_t titles = state.title_line_count().get();
-  for (std::int32_t i = state.page_scroll().get(); i < state.body_line_count().get() && y < kLastRowY;
-       ++i, y += kLinePitch)
+  for (std::int32_t i = state.page_scroll().get();
+       i < state.body_line_count().get() && y < kLastRowY; ++i, y += kLinePitch)
     game_call<GameFn::draw_text>(kBodyLeft, y, line_text(state, titles + i, buffer.address()));
   game_call<GameFn::restore_text_state>();
   game_call<GameFn::mark_rect_dirty>(kDirtyLeft, kAreaTop, kDirtyRight, kDirtyBottom);

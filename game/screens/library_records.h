@@ -72,7 +72,9 @@ class LibraryState : public GuestRecord {
     return record<LibrarySlot>(180 + LibrarySlot::kBytes * i);
   }
   constexpr std::uint32_t hidden_bits() const { return address() + kHiddenBitsOffset; }
-  constexpr GuestField<std::int32_t> read_count() const { return field<std::int32_t>(kReadCountOffset); }
+  constexpr GuestField<std::int32_t> read_count() const {
+    return field<std::int32_t>(kReadCountOffset);
+  }
   // The link id of read-list record i, and the word carried along with it.
   constexpr GuestField<std::uint32_t> read_carried(std::int32_t i) const {
     return field<std::uint32_t>(read_item(i));

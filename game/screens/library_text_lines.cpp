@@ -52,8 +52,7 @@ class LineCutter {
   std::uint32_t array() {
     lines_.push_back(0);
     const auto bytes = static_cast<std::uint32_t>(4 * lines_.size());
-    const std::uint32_t array =
-        game_call<GameFn::mem_alloc_3>(bytes, kNoSourceFile, kNoSourceLine);
+    const std::uint32_t array = game_call<GameFn::mem_alloc_3>(bytes, kNoSourceFile, kNoSourceLine);
     if (array == 0) fail_out_of_memory(GameFn::library_text_lines_build, bytes);
     for (std::size_t i = 0; i < lines_.size(); ++i)
       wr32(array + 4 * static_cast<std::uint32_t>(i), lines_[i]);

@@ -41,7 +41,8 @@ class TextListLibrary : public TextListTest {
     });
     for (std::uint32_t i = 0; i < LibraryLink::kCount; ++i)
       LibraryLink::at(i).id().set(90000 + static_cast<std::int32_t>(i));
-    for (const auto& [i, id, record] : {std::tuple{0u, kHarbourLink, 2}, std::tuple{1u, kMarketLink, 3}}) {
+    for (const auto& [i, id, record] :
+         {std::tuple{0u, kHarbourLink, 2}, std::tuple{1u, kMarketLink, 3}}) {
       LibraryLink::at(i).id().set(id);
       LibraryLink::at(i).folder_index().set(1);
       LibraryLink::at(i).record_index().set(record);
@@ -69,7 +70,8 @@ TEST_F(TextListLibrary, AGroupShowsItsRecordsLinesAndReadingMarksTheLinksRead) {
     shown = area_lines();
   });
   EXPECT_TRUE(ran);
-  EXPECT_EQ(shown, (std::vector<std::string>{"The harbour", "Ships come in at dawn and", "leave at dusk."}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"The harbour", "Ships come in at dawn and",
+                                             "leave at dusk."}));
   EXPECT_EQ(read_ids(), (std::vector<std::uint32_t>{kHarbourLink, kMarketLink}));
   EXPECT_EQ(rd8(LibraryState(kLibraryState.get()).hidden_bits()), 0x00);
   EXPECT_EQ(g_memory_resources.opens.size(), 2u);

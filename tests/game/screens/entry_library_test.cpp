@@ -10,8 +10,8 @@ namespace {
 
 // The texts of the data image that the library reads, in address order.
 constexpr ImageText kLibraryTexts[] = {
-    {0x4F624C, "no link id"},     {0x4F625C, "no folder id"},   {0x4F626C, "no record link"},
-    {0x4F627C, kInitialResource}, {0x4F63B1, kIndexResource},   {0x4F63D3, "no line table"},
+    {0x4F624C, "no link id"},     {0x4F625C, "no folder id"}, {0x4F626C, "no record link"},
+    {0x4F627C, kInitialResource}, {0x4F63B1, kIndexResource}, {0x4F63D3, "no line table"},
     {0x4F641A, "link no record"}, {0x4F642A, kIndexResource},
 };
 constexpr std::uint32_t kLibraryTextsEnd = 0x4F6440;
@@ -45,9 +45,10 @@ void EntryLibraryTest::serve_index(const Bytes& index) {
 void EntryLibraryTest::set_links(const std::vector<LinkPlan>& links) {
   for (std::uint32_t i = 0; i < LibraryLink::kCount; ++i) {
     const LibraryLink link = LibraryLink::at(i);
-    const LinkPlan plan = i < links.size() ? links[i]
-                                           : LinkPlan{kUnaskedLinkIds + static_cast<std::int32_t>(i),
-                                                      0, 3000 + static_cast<std::int32_t>(i)};
+    const LinkPlan plan = i < links.size()
+                              ? links[i]
+                              : LinkPlan{kUnaskedLinkIds + static_cast<std::int32_t>(i), 0,
+                                         3000 + static_cast<std::int32_t>(i)};
     link.id().set(plan.id);
     link.folder_index().set(plan.folder);
     link.record_index().set(plan.record);
@@ -58,7 +59,9 @@ void EntryLibraryTest::set_entry_id(std::int32_t id, std::int16_t record) {
   wr16(kLibraryIdTable + 2 * static_cast<std::uint32_t>(id), static_cast<std::uint16_t>(record));
 }
 
-void EntryLibraryTest::set_saved_block(const Bytes& block) { poke_bytes(state().saved_block(), block); }
+void EntryLibraryTest::set_saved_block(const Bytes& block) {
+  poke_bytes(state().saved_block(), block);
+}
 
 Bytes EntryLibraryTest::saved_block() {
   return peek_bytes(state().saved_block(), LibraryState::kSavedBlockBytes);
@@ -75,7 +78,8 @@ std::vector<std::int32_t> EntryLibraryTest::hidden_records() {
 
 std::vector<std::int32_t> EntryLibraryTest::read_links() {
   std::vector<std::int32_t> links;
-  for (std::int32_t i = 0; i < state().read_count().get(); ++i) links.push_back(state().read_link(i).get());
+  for (std::int32_t i = 0; i < state().read_count().get(); ++i)
+    links.push_back(state().read_link(i).get());
   return links;
 }
 

@@ -40,7 +40,8 @@ void set_word_at(std::string& bytes, std::size_t at, std::uint32_t value) {
 // Where the library chunk's data starts in a saved file.
 std::size_t chunk_data_at(const std::string& file) {
   std::size_t at = kSaveSignatureBytes;
-  for (std::uint32_t i = 0; i < kLibraryChunk; ++i) at += kSaveWordBytes + word_at(file, at + kSaveWordBytes);
+  for (std::uint32_t i = 0; i < kLibraryChunk; ++i)
+    at += kSaveWordBytes + word_at(file, at + kSaveWordBytes);
   return at + 2 * kSaveWordBytes;
 }
 
@@ -52,7 +53,8 @@ void resize_chunk(std::string& file, int bytes) {
     file.erase(end - static_cast<std::size_t>(-bytes), static_cast<std::size_t>(-bytes));
   else
     file.insert(end, static_cast<std::size_t>(bytes), '\0');
-  set_word_at(file, data - kSaveWordBytes, word_at(file, data - kSaveWordBytes) + static_cast<std::uint32_t>(bytes));
+  set_word_at(file, data - kSaveWordBytes,
+              word_at(file, data - kSaveWordBytes) + static_cast<std::uint32_t>(bytes));
 }
 
 class LibraryChunk : public SavedGameTest {
@@ -105,7 +107,8 @@ TEST_F(LibraryChunk, ADamagedChunkRefusesTheLoadAndChangesNothing) {
       {"a byte short", [](std::string& f) { resize_chunk(f, -1); }},
       {"a byte long", [](std::string& f) { resize_chunk(f, 1); }},
       {"read-list count of 36", [data](std::string& f) { set_word_at(f, data + 256, 36); }},
-      {"negative read-list count", [data](std::string& f) { set_word_at(f, data + 256, 0xFFFFFFFF); }},
+      {"negative read-list count",
+       [data](std::string& f) { set_word_at(f, data + 256, 0xFFFFFFFF); }},
       {"file ends inside the chunk", [data](std::string& f) { f.resize(data + 300); }},
   };
   const std::string running = text_of(library_saved_block({3}, {{50031}, {30022}}));
@@ -135,7 +138,8 @@ TEST_F(LibraryChunk, OtherLengthsReadNothingAndTheCheckKeepsNothing) {
   ASSERT_NE(stream, 0u);
   for (const std::int32_t length : {539, 541, -1, 4}) {
     SCOPED_TRACE(length);
-    EXPECT_EQ(game_call<GameFn::library_save_chunk>(stream, length), static_cast<std::uint32_t>(kFailed));
+    EXPECT_EQ(game_call<GameFn::library_save_chunk>(stream, length),
+              static_cast<std::uint32_t>(kFailed));
     EXPECT_EQ(game_call<GameFn::ftell>(stream), 0u);
   }
   {

@@ -44,7 +44,8 @@ TEST_F(LibraryHiddenBits, AMissingOrDamagedInitialResourceEndsTheGameNamingIt) {
       {"missing", std::nullopt, "Cannot load resource LIBINIT.DAT"},
       {"a byte short", Bytes(whole.begin(), whole.end() - 1), "Malformed resource LIBINIT.DAT"},
       {"read-list count of 36", library_saved_block({}, {}, 36), "Malformed resource LIBINIT.DAT"},
-      {"negative read-list count", library_saved_block({}, {}, -1), "Malformed resource LIBINIT.DAT"},
+      {"negative read-list count", library_saved_block({}, {}, -1),
+       "Malformed resource LIBINIT.DAT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,16 +96,15 @@ TEST_F(LibraryHiddenBits, ARecordIndexOutsideTheSetEndsTheGameAndChangesNothing)
 }
 
 TEST_F(LibraryHiddenBits, EveryFunctionOfTheLibraryIsBound) {
-  const GameFn functions[] = {
-      GameFn::library_bits_load,         GameFn::library_record_set_hidden,
-      GameFn::library_entry_set_by_id,   GameFn::library_entry_clear_by_id,
-      GameFn::library_save_chunk,        GameFn::library_index_load,
-      GameFn::library_index_free,        GameFn::library_index_prepare,
-      GameFn::library_slots_reset,       GameFn::library_record_at,
-      GameFn::library_link_exists,       GameFn::library_link_record_index,
-      GameFn::library_link_folder_index, GameFn::library_link_id_of_record,
-      GameFn::library_entry_file_read,   GameFn::library_entry_load_by_id,
-      GameFn::library_text_lines_build,  GameFn::draw_text_centred,
-      GameFn::library_page_wrap_text,    GameFn::library_page_draw};
+  const GameFn functions[] = {GameFn::library_bits_load,         GameFn::library_record_set_hidden,
+                              GameFn::library_entry_set_by_id,   GameFn::library_entry_clear_by_id,
+                              GameFn::library_save_chunk,        GameFn::library_index_load,
+                              GameFn::library_index_free,        GameFn::library_index_prepare,
+                              GameFn::library_slots_reset,       GameFn::library_record_at,
+                              GameFn::library_link_exists,       GameFn::library_link_record_index,
+                              GameFn::library_link_folder_index, GameFn::library_link_id_of_record,
+                              GameFn::library_entry_file_read,   GameFn::library_entry_load_by_id,
+                              GameFn::library_text_lines_build,  GameFn::draw_text_centred,
+                              GameFn::library_page_wrap_text,    GameFn::library_page_draw};
   EXPECT_TRUE(unbound_game_functions(functions).empty());
 }

@@ -44,9 +44,8 @@ class LibraryIndex : public EntryLibraryTest {
   void SetUp() override {
     EntryLibraryTest::SetUp();
     // The run-time library's rand, its calls counted.
-    fake_neighbour(GameFn::rand, [](const RecordedCall&) {
-      return static_cast<std::uint32_t>(crt_rand());
-    });
+    fake_neighbour(GameFn::rand,
+                   [](const RecordedCall&) { return static_cast<std::uint32_t>(crt_rand()); });
   }
 
   void load_and_prepare(std::int32_t percentage) {
@@ -63,7 +62,8 @@ class LibraryIndex : public EntryLibraryTest {
     std::vector<SlotView> views;
     for (std::uint32_t k = 0; k < LibraryState::kSlotCount; ++k) {
       const LibrarySlot slot = state().slot(k);
-      views.push_back({slot.record().get(), slot.folder().get(), slot.used().get(), slot.child().get()});
+      views.push_back(
+          {slot.record().get(), slot.folder().get(), slot.used().get(), slot.child().get()});
     }
     return views;
   }
@@ -158,7 +158,8 @@ TEST_F(LibraryIndex, TheSlotsHoldTheRootAndItsVisibleChildrenInOrder) {
   state().selected_slot().set(3);
   state().list_scroll().set(4);
   state().largest_list_scroll().set(5);
-  for (std::uint32_t k = 0; k < LibraryState::kSlotCount; ++k) poke_bytes(state().slot(k).address(), {1, 2, 3, 4, 5, 6, 7, 0});
+  for (std::uint32_t k = 0; k < LibraryState::kSlotCount; ++k)
+    poke_bytes(state().slot(k).address(), {1, 2, 3, 4, 5, 6, 7, 0});
   load_and_prepare(100);
   game_call<GameFn::library_slots_reset>(kState, 1u, 0u);
 
@@ -233,9 +234,11 @@ TEST_F(LibraryIndex, AMissingOrDamagedIndexEndsTheGameNamingIt) {
       {"root not at offset 0", with_word(4, 4), "Malformed resource LIBRARY.IDX"},
       {"title past its record", with_word(record_field(1, 8), library_record_offset(records, 2)),
        "Malformed resource LIBRARY.IDX"},
-      {"text before its record", with_word(record_field(2, 12), 4), "Malformed resource LIBRARY.IDX"},
+      {"text before its record", with_word(record_field(2, 12), 4),
+       "Malformed resource LIBRARY.IDX"},
       {"picture larger than its record", wide_picture, "Malformed resource LIBRARY.IDX"},
-      {"child between records", with_word(record_field(0, 20), 2), "Malformed resource LIBRARY.IDX"},
+      {"child between records", with_word(record_field(0, 20), 2),
+       "Malformed resource LIBRARY.IDX"},
       {"child past the area", with_word(record_field(0, 20), 0x7FFFFFF0),
        "Malformed resource LIBRARY.IDX"},
       {"more children than the record holds", with_word(record_field(1, 0), 0x0100),

@@ -61,9 +61,12 @@ TEST_F(LibraryLinks, LookupsFindTheFirstMatchingLinkAndAnUnknownIdIsNoLink) {
     std::uint32_t (*lookup)();
     const char* message;
   } cases[] = {
-      {"record index", [] { return game_call<GameFn::library_link_record_index>(30012); }, "no link id"},
-      {"folder index", [] { return game_call<GameFn::library_link_folder_index>(30012); }, "no folder id"},
-      {"link of a record", [] { return game_call<GameFn::library_link_id_of_record>(4); }, "no record link"},
+      {"record index", [] { return game_call<GameFn::library_link_record_index>(30012); },
+       "no link id"},
+      {"folder index", [] { return game_call<GameFn::library_link_folder_index>(30012); },
+       "no folder id"},
+      {"link of a record", [] { return game_call<GameFn::library_link_id_of_record>(4); },
+       "no record link"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,10 +162,15 @@ TEST_F(LibraryLinks, ALinkWithoutItsRecordOrAnIndexThatCannotServeItEndsTheGame)
     std::string message;
   } cases[] = {
       {"record index -1", {kLinkA, 1, -1}, library_index(records), "link no record"},
-      {"record past the index", {kLinkA, 1, 6}, library_index(records), "Library record past the index"},
+      {"record past the index",
+       {kLinkA, 1, 6},
+       library_index(records),
+       "Library record past the index"},
       {"missing index", {kLinkA, 1, 2}, std::nullopt, "Cannot load resource LIBRARY.IDX"},
       {"record past the resource", {kLinkA, 1, 2}, past_the_end, "Malformed resource LIBRARY.IDX"},
-      {"index cut in its table", {kLinkA, 1, 2}, Bytes(past_the_end.begin(), past_the_end.begin() + 14),
+      {"index cut in its table",
+       {kLinkA, 1, 2},
+       Bytes(past_the_end.begin(), past_the_end.begin() + 14),
        "Malformed resource LIBRARY.IDX"},
       {"picture past its record", {kLinkA, 1, 2}, tall_picture, "Malformed resource LIBRARY.IDX"},
   };

@@ -52,13 +52,14 @@ class LibraryPage : public EntryLibraryTest {
   void SetUp() override {
     EntryLibraryTest::SetUp();
     state().line_table().set(kLineTable);
-    for (const GameFn quiet : {GameFn::save_text_state, GameFn::restore_text_state,
-                               GameFn::select_font, GameFn::fill_screen_rect,
-                               GameFn::mark_rect_dirty, GameFn::draw_picture})
+    for (const GameFn quiet :
+         {GameFn::save_text_state, GameFn::restore_text_state, GameFn::select_font,
+          GameFn::fill_screen_rect, GameFn::mark_rect_dirty, GameFn::draw_picture})
       fake_neighbour(quiet);
     fake_neighbour(GameFn::measure_text, [](const RecordedCall& c) {
       const std::string text = peek_text(c.arguments[0]);
-      return kGlyphWidth * static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), c.arguments[1]));
+      return kGlyphWidth *
+             static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), c.arguments[1]));
     });
     fake_neighbour(GameFn::draw_text, [this](const RecordedCall& c) {
       texts_.push_back({static_cast<std::int32_t>(c.arguments[0]),
@@ -76,7 +77,9 @@ class LibraryPage : public EntryLibraryTest {
     }
     return lines;
   }
-  static std::vector<std::string> titles() { return table_lines(0, state().title_line_count().get()); }
+  static std::vector<std::string> titles() {
+    return table_lines(0, state().title_line_count().get());
+  }
   static std::vector<std::string> bodies() {
     return table_lines(state().title_line_count().get(), state().body_line_count().get());
   }
@@ -99,20 +102,28 @@ std::vector<std::uint32_t> first_words(const RecordedCall& call, std::size_t n) 
 }  // namespace
 
 TEST_F(LibraryPage, WrapTableOfTitlesAndBodies) {
-  const std::string words53 = page_letters(20) + " " + page_letters(20, 'b') + " " + page_letters(11, 'c');
+  const std::string words53 =
+      page_letters(20) + " " + page_letters(20, 'b') + " " + page_letters(11, 'c');
   const struct {
     const char* name;
     std::string title, body;
     std::vector<std::string> titles, bodies;
   } cases[] = {
       {"title of 53 then the end", page_letters(53), "", {page_letters(53)}, {}},
-      {"title of 53 then a break is cut at its last space", words53 + "\rX", "",
-       {page_letters(20) + " " + page_letters(20, 'b'), page_letters(11, 'c'), "X"}, {}},
+      {"title of 53 then a break is cut at its last space",
+       words53 + "\rX",
+       "",
+       {page_letters(20) + " " + page_letters(20, 'b'), page_letters(11, 'c'), "X"},
+       {}},
       {"title of 53 then a space", words53 + " X", "", {words53, "X"}, {}},
       {"word of 60", page_letters(60), "", {page_letters(53), page_letters(7)}, {}},
       {"letter, break, letter", "T", "a\rb", {"T"}, {"a", "\r", "b"}},
       {"letter, two breaks, letter", "T", "a\r\rb", {"T"}, {"a", "\r\r", "b"}},
-      {"body ends in spaces after a full line", "T", page_letters(53) + "   ", {"T"}, {page_letters(53), ""}},
+      {"body ends in spaces after a full line",
+       "T",
+       page_letters(53) + "   ",
+       {"T"},
+       {page_letters(53), ""}},
       {"title breaks and spaces skipped", "\r  One\r\rTwo", "", {"One", "Two"}, {}},
       {"break behind spaces in the body", "T", "ab  \rcd", {"T"}, {"ab  ", "\r", "cd"}},
       {"spaces before a break in the body", "T", "ab\r  \rcd", {"T"}, {"ab", "\r", "", "\r", "cd"}},
@@ -176,7 +187,8 @@ TEST_F(LibraryPage, BothLayoutsWithAndWithoutAPicture) {
   EXPECT_EQ(pictures[0].arguments[0], 405u);
   EXPECT_EQ(pictures[0].arguments[1], 62u + 17 + 10);
   EXPECT_EQ(pictures[0].arguments[2], kOtherRecord + 0x4000);
-  EXPECT_EQ(texts_, (std::vector<DrawnText>{{415 - 24, 62, "Pictured"}, {200, 62 + 17 + 10 + 40 + 10, "Body"}}));
+  EXPECT_EQ(texts_, (std::vector<DrawnText>{{415 - 24, 62, "Pictured"},
+                                            {200, 62 + 17 + 10 + 40 + 10, "Body"}}));
   EXPECT_EQ(state().body_lines_per_page().get(), 14);
   EXPECT_EQ(first_words(calls_of(GameFn::mark_rect_dirty).at(1), 4),
             (std::vector<std::uint32_t>{405, 89, 425, 129}));

@@ -15,7 +15,8 @@ std::uint32_t text_bytes(const std::optional<std::string>& text) {
 }
 
 std::uint32_t record_bytes(const LibraryRecordPlan& record) {
-  std::uint32_t bytes = kRecordHeaderBytes + 4 * static_cast<std::uint32_t>(record.children.size()) +
+  std::uint32_t bytes = kRecordHeaderBytes +
+                        4 * static_cast<std::uint32_t>(record.children.size()) +
                         text_bytes(record.name) + text_bytes(record.title) +
                         text_bytes(record.body) + text_bytes(record.place);
   if (record.picture)
@@ -100,7 +101,8 @@ std::uint32_t library_record_area_offset(const std::vector<LibraryRecordPlan>& r
 Bytes library_index(const std::vector<LibraryRecordPlan>& records) {
   Bytes out;
   put_le(out, static_cast<std::uint32_t>(records.size()), 4);
-  for (std::size_t i = 0; i <= records.size(); ++i) put_le(out, library_record_offset(records, i), 4);
+  for (std::size_t i = 0; i <= records.size(); ++i)
+    put_le(out, library_record_offset(records, i), 4);
   for (std::size_t i = 0; i < records.size(); ++i)
     append(out, record_image(records[i], library_record_offset(records, i), records));
   return out;
@@ -115,7 +117,8 @@ Bytes library_saved_block(const std::vector<std::int32_t>& hidden,
   const auto words = [&](std::size_t at, std::uint32_t value) {
     for (std::size_t b = 0; b < 4; ++b) out[at + b] = static_cast<std::uint8_t>(value >> (8 * b));
   };
-  words(kReadCountOffset, static_cast<std::uint32_t>(count.value_or(static_cast<std::int32_t>(read.size()))));
+  words(kReadCountOffset,
+        static_cast<std::uint32_t>(count.value_or(static_cast<std::int32_t>(read.size()))));
   for (std::size_t i = 0; i < read.size(); ++i) {
     words(kReadListOffset + 8 * i, read[i].carried);
     words(kReadListOffset + 8 * i + 4, static_cast<std::uint32_t>(read[i].link_id));
