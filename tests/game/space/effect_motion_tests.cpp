@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/render3d/vector_records.h"
@@ -69,6 +72,28 @@ TEST_F(EffectMotion, AnglesTowardAPointAreMasked14BitAnglesFromBToA) {
       EXPECT_EQ(rds32(out + 4), c.elevation < 0 ? level : c.elevation) << call_route_name(route);
     }
   }
+}
+
+TEST_F(EffectMotion, AnglesTowardAPointAreMaskedWhateverTheArcTangentAnswers) {
+  std::deque<std::uint32_t> answers = {0xFFFFFFFFu, 0x4005u};
+  fake_neighbour(GameFn::angle_atan2, [&answers](const RecordedCall&) {
+    const std::uint32_t answer = answers.front();
+    answers.pop_front();
+    return answer;
+  });
+  const std::uint32_t out = allocate(8);
+  game_call<GameFn::angles_toward_point>(out, 4.0f, 6.0f, 1.0f, 1.0f, 2.0f, 3.5f);
+
+  EXPECT_EQ(rds32(out), 0x3FFF);
+  EXPECT_EQ(rds32(out + 4), 5);
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  const std::vector<NeighbourCall> calls = calls_of(GameFn::angle_atan2);
+  ASSERT_EQ(calls.size(), 2u);
+  // (dx, dy) of A - B, then (dz, the distance of the two points without z).
+  EXPECT_EQ(calls[0].arguments[0], bits(3.0f));
+  EXPECT_EQ(calls[0].arguments[1], bits(4.0f));
+  EXPECT_EQ(calls[1].arguments[0], bits(-2.5f));
+  EXPECT_EQ(calls[1].arguments[1], bits(5.0f));
 }
 
 }  // namespace
