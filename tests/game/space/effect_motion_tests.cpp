@@ -8,6 +8,7 @@
 #include "game/binding/game_function.h"
 #include "game/render3d/vector_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/binding_checks.h"
 #include "tests/game/support/space_test.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/render3d/vector_records.h"
+#include "tests/game/support/binding_checks.h"
 #include "tests/game/support/space_test.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "game/binding/game_function.h"
 #include "game/render3d/vector_records.h"
 #include "runtime/machine/cpu_state.h"
+#include "tests/game/support/binding_checks.h"
 #include "tests/game/support/space_test.h"
 
 namespace {

@@ -8,10 +8,6 @@
 #include "tests/game/support/render3d_maths_data.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
-const char* call_route_name(CallRoute route) {
-  return route == CallRoute::direct ? "direct call" : "through the map";
-}
-
 void SpaceTest::SetUp() {
   WorldTest::SetUp();
   poke_render3d_maths_data();

@@ -22,21 +22,9 @@
 #include <deque>
 #include <vector>
 
-#include "game/binding/game_function.h"
 #include "game/space/scene/space_scene_records.h"
+#include "tests/game/support/binding_checks.h"
 #include "tests/game/support/world_test.h"
-
-// How a test reaches a game function: by a direct call, or through the
-// guest-to-host map as a caller with a code address does.
-enum class CallRoute { direct, map };
-inline constexpr CallRoute kCallRoutes[] = {CallRoute::direct, CallRoute::map};
-const char* call_route_name(CallRoute route);
-
-template <GameFn Function, typename... Args>
-std::uint32_t call_by(CallRoute route, Args... args) {
-  if (route == CallRoute::direct) return game_call<Function>(args...);
-  return game_call_address(guest_address_of(Function), args...);
-}
 
 // A ship as `add_ship` makes it.
 struct ShipSpec {
