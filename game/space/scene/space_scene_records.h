@@ -4,8 +4,10 @@
 //
 // Records live in guest memory and come zeroed from `mem_alloc`; many fields
 // sit at offsets that are not a multiple of their width, which the views
-// allow. Times are game-clock values (game/screen/game_clock.h); angles are
-// 14-bit units, 16384 per turn, kept unmasked where a field says so.
+// allow. Times are game-clock values, compared with the clock signed
+// (`game_clock_reached`, `game_clock_passed`); angles are 14-bit units, 16384
+// per turn, kept unmasked where a field says so. A walk over the ships stops
+// at the list's count and never goes past its eight slots.
 #pragma once
 
 #include <algorithm>
@@ -105,6 +107,7 @@ class ShipRecord : public GuestRecord {
   static constexpr std::uint32_t kBaseNameBytes = 20;
   static constexpr std::uint32_t kItemSlots = 16;
   static constexpr std::uint32_t kTrailEntries = 31;
+  // Room for this many beam mounts before the picture object.
   static constexpr std::uint32_t kBeamMounts = 6;
   using GuestRecord::GuestRecord;
 
@@ -516,7 +519,8 @@ class GaugeItem : public GuestRecord {
   constexpr GuestField<std::uint32_t> system() const { return field<std::uint32_t>(44); }
 };
 
-// Whether a SpaceShot steers (any kind but unguided).
+// The kind of a shot that never accelerates or steers; every other kind is
+// guided.
 inline constexpr std::uint8_t kUnguidedShot = 0;
 
 // `SpaceShot`: a projectile in flight.
