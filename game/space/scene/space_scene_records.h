@@ -17,6 +17,7 @@
 #include "game/pictures/model_records.h"
 #include "game/render3d/object_records.h"
 #include "game/render3d/vector_records.h"
+#include "game/shell/menu_controls.h"
 #include "runtime/machine/guest_record.h"
 
 // Three 32-bit angles in a row.
@@ -675,9 +676,9 @@ inline constexpr std::uint32_t kSystemProfiles = 5;
 inline constexpr GuestField<std::uint32_t> system_profile_slot(std::uint32_t profile) {
   return GuestField<std::uint32_t>(0x610D64 + 4 * profile);
 }
-// The game setting: 0 computer control on both screens, 1 on the mode-9
-// screen only, 2 off.
-inline constexpr GuestField<std::int32_t> kComputerControlOption{0x58955C};
+// The game setting that the game menu calls its level: 0 computer control on
+// both screens, 1 on the mode-9 screen only, 2 off.
+inline constexpr GuestField<std::int32_t> kComputerControlOption{kMenuLevelSetting};
 // The option value each runner saw last.
 inline constexpr GuestField<std::int32_t> kMode7LastOption{0x56642C};
 inline constexpr GuestField<std::int32_t> kMode9LastOption{0x561360};
