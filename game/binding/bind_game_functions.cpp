@@ -20,6 +20,8 @@
 #include "game/sosdriver/sosdriver_bindings.h"
 #include "game/sosdriver/timer_bindings.h"
 #include "game/sound/sound_bindings.h"
+#include "game/space/combat/space_combat_bindings.h"
+#include "game/space/scene/space_scene_bindings.h"
 #include "game/spans/span_bindings.h"
 #include "game/world/object_timing_bindings.h"
 #include "game/world/saved_section_bindings.h"
@@ -70,6 +72,8 @@ void bind_game_functions() {
   install_game_bindings(planet_surface_bindings());
   install_game_bindings(render3d_bindings());
   install_game_bindings(span_bindings());
+  install_game_bindings(space_scene_bindings());
+  install_game_bindings(space_combat_bindings());
   install_game_bindings(world_map_bindings());
   install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());

@@ -19,6 +19,14 @@ inline constexpr std::uint32_t kTimerInstalled = kGameClockRecord + 0;
 // 16 whenever the timer rate is set.
 inline constexpr std::uint32_t kGameClock = kGameClockRecord + 4;
 inline std::uint32_t game_clock() { return rd32(kGameClock); }
+// Whether the clock has reached, or passed, a time kept in a record: the two
+// are compared as signed 32-bit values, as the game compares them.
+inline bool game_clock_reached(std::int32_t time) {
+  return static_cast<std::int32_t>(game_clock()) >= time;
+}
+inline bool game_clock_passed(std::int32_t time) {
+  return static_cast<std::int32_t>(game_clock()) > time;
+}
 // 0 to 3: the interrupt on which it comes round to 0 goes to the replaced
 // handler.
 inline constexpr std::uint32_t kTimerChainCounter = kGameClockRecord + 8;

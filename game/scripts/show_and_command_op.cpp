@@ -6,6 +6,7 @@
 #include "game/scripts/script_op_lines.h"
 #include "game/shell/message_end.h"
 #include "game/shell/own_debug_line.h"
+#include "game/space/scene/space_scene_records.h"
 #include "game/world/location_record.h"
 
 namespace {
@@ -18,7 +19,6 @@ constexpr std::uint8_t kPendingClearColour = 128;
 
 // Command 7: the player's system set, all of its categories, levelled.
 constexpr std::uint32_t kPlayerSystems = 0;
-constexpr std::uint32_t kAllSystemCategories = 4110;
 constexpr std::uint32_t kLevelMode = 1;
 
 enum class Command : std::int32_t {

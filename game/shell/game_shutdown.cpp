@@ -2,6 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/game_startup.h"
+#include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -18,7 +19,7 @@ void game_shutdown() {
   game_call<GameFn::mode0_sounds_free>();
   game_call<GameFn::events_free>();
   game_call<GameFn::objects_shutdown>();
-  if (const std::uint32_t ship_systems = rd32(kPlayerShipSystemsPointer); ship_systems != 0)
+  if (const std::uint32_t ship_systems = kPlayerShipSystemsPointer.get(); ship_systems != 0)
     game_call<GameFn::ship_systems_shutdown>(ship_systems);
   game_call<GameFn::object_pools_free>();
   game_call<GameFn::free_text_table>();

@@ -6,6 +6,7 @@
 #include "game/shell/assertion_end.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/loading_animation.h"
+#include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/game_fatal_error.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
@@ -84,8 +85,9 @@ void start_devices() {
 
 // Keeps a record that a space subsystem made; one that was not made ends the
 // game.
-void keep_record(std::uint32_t pointer, std::uint32_t record, const AssertionFailure& failure) {
-  wr32(pointer, record);
+void keep_record(GuestField<std::uint32_t> pointer, std::uint32_t record,
+                 const AssertionFailure& failure) {
+  pointer.set(record);
   if (record == 0) fail_assertion(GameFn::game_startup, kRecordNotMade, failure);
 }
 

@@ -5,12 +5,6 @@
 
 #include <cstdint>
 
-// The records that start-up has the space subsystems make (0 before): the
-// mode-9 and the mode-7 space screen and the player's ship-system set.
-inline constexpr std::uint32_t kMode9ScreenPointer = 0x5896A0;
-inline constexpr std::uint32_t kMode7ScreenPointer = 0x5896A4;
-inline constexpr std::uint32_t kPlayerShipSystemsPointer = 0x5896A8;
-
 // Non-zero (a byte): the video configuration file is loaded at start-up and
 // released at shutdown.
 inline constexpr std::uint32_t kVideoConfigurationSwitch = 0x589681;

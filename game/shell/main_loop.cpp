@@ -10,6 +10,7 @@
 #include "game/shell/message_end.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
+#include "game/space/scene/space_scene_records.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
@@ -33,8 +34,6 @@ constexpr std::uint32_t kMode1Track = 0x4F0873;
 // and leave flag; the place reference of the current world location (five
 // words) that the world screens take.
 constexpr std::uint32_t kMode0Sprite = 0x610960;
-constexpr std::uint32_t kSpaceModeEntered = 0x610AE8;
-constexpr std::uint32_t kSpaceLeaveFlag = 0x610DF8;
 constexpr std::uint32_t kWorldPlace = 0x610344;
 constexpr std::uint32_t kWorldPlaceTypeWord = kWorldPlace + 6;
 constexpr std::uint32_t kWorldPlaceLastWord = kWorldPlace + 8;
@@ -224,8 +223,8 @@ void MainLoop::run_space(std::uint32_t mode) {
   const std::uint32_t saved_clock = rd32(kGameClock);
   wr32(current_location() + kLocationSecondActorRecord, 0);
   return_mode_ = mode;
-  wr32(kSpaceLeaveFlag, 0);
-  wr32(kSpaceModeEntered, mode);
+  SpaceFrameState::leave.set(0);
+  kSpaceNextMode.set(static_cast<std::int32_t>(mode));
   result_ = mode == 7 ? game_call<GameFn::run_space_mode7>() : game_call<GameFn::run_space_mode9>();
   after_space();
   wr32(kGameClock, saved_clock);

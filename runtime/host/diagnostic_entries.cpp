@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game/screen/game_clock.h"
-#include "game/space/combat/warp_state.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/host/named_entry.h"
 #include "runtime/machine/log.h"
@@ -16,7 +15,6 @@ DiagnosticEntryState g_diagnostic_entries;
 
 namespace {
 
-constexpr std::uint32_t kLoggedShips = 8;
 constexpr std::uint32_t kMessageCharacters = 63;
 
 bool switched_on(std::optional<bool>& cached, const char* variable) {
@@ -77,7 +75,7 @@ void log_camera(const SpaceCamera& camera) {
 void log_ships(const ShipList& list) {
   std::string line;
   append(line, "ships t=%u", game_clock());
-  const std::uint32_t count = std::min(list.count().get(), kLoggedShips);
+  const std::uint32_t count = list.ships_to_walk();
   for (std::uint32_t index = 0; index < count; ++index) {
     const std::uint32_t address = list.ship(index).get();
     if (!is_valid_pointer(address)) continue;

@@ -75,6 +75,13 @@ Int x87_to_integer_in_guest_mode(long double value) {
   return x87_to_integer<Int>(value, x87_guest_rounding());
 }
 
+// The sum and the difference of two values as the x87 forms them, in
+// extended precision, and then stores them into a 32-bit float.
+inline float x87_float_sum(long double a, long double b) { return static_cast<float>(a + b); }
+inline float x87_float_difference(long double a, long double b) {
+  return static_cast<float>(a - b);
+}
+
 // How FCOM orders two values. Each result's value is the set of condition
 // bits (C3 bit 14, C2 bit 10, C0 bit 8) that FCOM leaves in the status word;
 // a NaN on either side is unordered: neither greater, less nor equal.

@@ -9,7 +9,6 @@
 #include "game/binding/game_function.h"
 #include "game/movies/movie_video_mode.h"
 #include "game/screen/game_clock.h"
-#include "game/space/combat/warp_state.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"

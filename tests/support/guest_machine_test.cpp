@@ -101,6 +101,11 @@ void poke_words(std::uint32_t address, const std::vector<std::uint32_t>& words) 
     wr32(address + 4 * static_cast<std::uint32_t>(i), words[i]);
 }
 
+void poke_floats(std::uint32_t address, const std::vector<float>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i)
+    wrf32(address + 4 * static_cast<std::uint32_t>(i), values[i]);
+}
+
 std::string peek_text(std::uint32_t address) {
   std::string text;
   for (char c; (c = static_cast<char>(rd8(address))) != '\0'; ++address) text += c;

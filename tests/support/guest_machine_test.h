@@ -47,6 +47,7 @@ class GuestMachineTest : public ::testing::Test {
 void poke_bytes(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
 void poke_text(std::uint32_t address, std::string_view text);
 void poke_words(std::uint32_t address, const std::vector<std::uint32_t>& words);
+void poke_floats(std::uint32_t address, const std::vector<float>& values);
 std::string peek_text(std::uint32_t address);
 // The `length` bytes of guest memory at `address`, as bytes or as a string
 // (NULs and all, where peek_text stops at the first).

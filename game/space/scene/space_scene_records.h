@@ -1,9 +1,23 @@
-// The space scene's camera, its current shot, the ships and the list of them.
+// The records and globals of the space scene, shared by the space screens,
+// the scene and its camera, the ship systems, the ship AI and the combat
+// code: one view per record, each field named once at its byte offset.
+//
+// Records live in guest memory and come zeroed from `mem_alloc`; many fields
+// sit at offsets that are not a multiple of their width, which the views
+// allow. Times are game-clock values, compared with the clock signed
+// (`game_clock_reached`, `game_clock_passed`); angles are 14-bit units, 16384
+// per turn, kept unmasked where a field says so. A walk over the ships stops
+// at the list's count and never goes past its eight slots.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
+#include "game/debug/mouse_input.h"
+#include "game/pictures/model_records.h"
+#include "game/render3d/object_records.h"
 #include "game/render3d/vector_records.h"
+#include "game/shell/menu_controls.h"
 #include "runtime/machine/guest_record.h"
 
 // Three 32-bit angles in a row.
@@ -16,48 +30,737 @@ class AngleTriple : public GuestRecord {
   }
 };
 
-class ShipRecord : public GuestRecord {
+// ---------------------------------------------------------------------------
+// Ships
+
+// One entry of a ship's motion trail: where it was and how it was turned.
+class ShipTrailEntry : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 24;
   using GuestRecord::GuestRecord;
 
-  constexpr Vec3f position() const { return record<Vec3f>(300); }
-  constexpr AngleTriple angles() const { return record<AngleTriple>(336); }
-  // The ship it targets (a ShipRecord), 0 for none.
-  constexpr GuestField<std::uint32_t> target() const { return field<std::uint32_t>(1352); }
+  constexpr Vec3f position() const { return record<Vec3f>(0); }
+  // Heading, pitch and bank.
+  constexpr AngleTriple angles() const { return record<AngleTriple>(12); }
 };
 
-// What the camera follows; its routine runs each frame.
-class CameraShot : public GuestRecord {
+// A beam weapon of a ship: its 3D beam, its power system and its firing.
+class BeamMount : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 60;
   using GuestRecord::GuestRecord;
 
-  // Guest code address of the shot's routine.
+  // The beam's `Object3D`: its position is the beam's start.
+  constexpr GuestField<std::uint32_t> beam_object() const { return field<std::uint32_t>(0); }
+  // On the player's ship the mount's `GaugeItem`, else 0.
+  constexpr GuestField<std::uint32_t> gauge() const { return field<std::uint32_t>(4); }
+  // The beam's sprite instance while it fires, else 0.
+  constexpr GuestField<std::uint32_t> sprite_instance() const { return field<std::uint32_t>(8); }
+  // The `ShipSystem` that powers the mount.
+  constexpr GuestField<std::uint32_t> system() const { return field<std::uint32_t>(12); }
+  // From the ship's centre, in the ship's own axes.
+  constexpr Vec3f offset() const { return record<Vec3f>(16); }
+  // 1 when the current firing misses.
+  constexpr GuestField<std::uint8_t> misses() const { return field<std::uint8_t>(28); }
+  // Beside the target, view axes.
+  constexpr Vec3f miss_point() const { return record<Vec3f>(32); }
+  // The player's gauge value +4 when the mount started.
+  constexpr GuestField<std::int32_t> shot_length() const { return field<std::int32_t>(44); }
+  constexpr GuestField<std::int32_t> stop_time() const { return field<std::int32_t>(48); }
+  constexpr GuestField<std::int32_t> last_hit_time() const { return field<std::int32_t>(52); }
+  // 1 from the start until the mount is stopped.
+  constexpr GuestField<std::int32_t> firing() const { return field<std::int32_t>(56); }
+};
+
+// Bits of the flags word (+40) that a ship's creator gives it.
+inline constexpr std::uint32_t kShipPassedOverByTargetSearch = 0x00000004;
+inline constexpr std::uint32_t kShipHitEffectStarted = 0x00000008;
+inline constexpr std::uint32_t kShipLoadsScreenPictures = 0x00000200;
+inline constexpr std::uint32_t kShipHasSpriteSet = 0x00000400;
+inline constexpr std::uint32_t kShipHasModelParts = 0x00000800;
+inline constexpr std::uint32_t kShipCanFade = 0x00002000;
+inline constexpr std::uint32_t kShipAiFromFileName = 0x00004000;
+inline constexpr std::uint32_t kShipHasSecondModel = 0x00008000;
+inline constexpr std::uint32_t kShipInfoPanelFlag = 0x00800000;
+// A debug line at creation; passed over by the target search; not counted
+// as a remaining opponent.
+inline constexpr std::uint32_t kShipBystander = 0x08000000;
+inline constexpr std::uint32_t kShipPartVisibility = 0x10000000;
+// The flags of the player's ship.
+inline constexpr std::uint32_t kPlayerShipFlags = 0xDE00;
+
+// Ship kinds, 0 to 10.
+inline constexpr std::uint8_t kPlayerShipKind = 2;
+inline constexpr std::uint32_t kShipKinds = 11;
+
+// Selection states (+200).
+inline constexpr std::int32_t kShipNotSelected = 1;
+inline constexpr std::int32_t kShipSelected = 2;
+inline constexpr std::int32_t kShipIsPlayer = 4;
+
+// The fade level of a ship that is not drawn at all.
+inline constexpr std::int32_t kShipFullyFaded = 0x4000;
+
+// `ShipRecord`: every craft of a space scene.
+class ShipRecord : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 2028;
+  static constexpr std::uint32_t kBaseNameBytes = 20;
+  static constexpr std::uint32_t kItemSlots = 16;
+  static constexpr std::uint32_t kTrailEntries = 31;
+  // Room for this many beam mounts before the picture object.
+  static constexpr std::uint32_t kBeamMounts = 6;
+  using GuestRecord::GuestRecord;
+
+  // The kind's base name, NUL-terminated, at most 11 characters.
+  constexpr std::uint32_t base_name() const { return address(); }
+  // A copy of its world object's text, 0 for none.
+  constexpr GuestField<std::uint32_t> text() const { return field<std::uint32_t>(20); }
+  constexpr GuestField<std::uint8_t> kind() const { return field<std::uint8_t>(24); }
+  // Its slot in the `ShipList` at creation: also its message panel and its
+  // entry of the per-ship tables.
+  constexpr GuestField<std::int32_t> scene_index() const { return field<std::int32_t>(28); }
+  // Non-zero once the ship has left the action.
+  constexpr GuestField<std::int32_t> removed() const { return field<std::int32_t>(36); }
+  constexpr GuestField<std::uint32_t> flags() const { return field<std::uint32_t>(40); }
+  // Byte `index` (0 to 3) of the flags word.
+  constexpr GuestField<std::uint8_t> flag_byte(std::uint32_t index) const {
+    return field<std::uint8_t>(40 + index);
+  }
+  // The largest of the three extents of its level-0 model.
+  constexpr GuestField<float> size() const { return field<float>(44); }
+  constexpr Vec3f extents() const { return record<Vec3f>(48); }
+  // 0 to 4.
+  constexpr GuestField<std::int32_t> system_profile() const { return field<std::int32_t>(60); }
+  // Two values of its world object's companion record.
+  constexpr GuestField<std::int32_t> companion_value(std::uint32_t index) const {
+    return field<std::int32_t>(64 + 4 * index);
+  }
+  // Its 3D object: position in view axes, 14-bit angles.
+  constexpr Object3D object() const { return record<Object3D>(72); }
+  // Always the address of `object`.
+  constexpr GuestField<std::uint32_t> object_pointer() const { return field<std::uint32_t>(196); }
+  // kShipIsPlayer, kShipNotSelected or kShipSelected.
+  constexpr GuestField<std::int32_t> selection() const { return field<std::int32_t>(200); }
+  // The `ObjectRecord` it stands for, 0 for none.
+  constexpr GuestField<std::uint32_t> world_object() const { return field<std::uint32_t>(204); }
+  constexpr GuestField<std::uint32_t> item_slot(std::uint32_t index) const {
+    return field<std::uint32_t>(208 + 4 * index);
+  }
+  // 0 (fully visible) to kShipFullyFaded.
+  constexpr GuestField<std::int32_t> fade_level() const { return field<std::int32_t>(272); }
+  // Non-zero: the per-frame update runs the fade step.
+  constexpr GuestField<std::int32_t> fade_rate() const { return field<std::int32_t>(276); }
+  constexpr GuestField<std::int32_t> model_part_count() const { return field<std::int32_t>(280); }
+  constexpr GuestField<std::uint32_t> model_parts() const { return field<std::uint32_t>(284); }
+  // Two `SoundEntry` records, each may be 0.
+  constexpr GuestField<std::uint32_t> sound(std::uint32_t index) const {
+    return field<std::uint32_t>(288 + 4 * index);
+  }
+  // World axes.
+  constexpr Vec3f position() const { return record<Vec3f>(300); }
+  // Added to the position by the motion step.
+  constexpr Vec3f motion() const { return record<Vec3f>(312); }
+  constexpr GuestField<std::int32_t> motion_word(std::uint32_t index) const {
+    return field<std::int32_t>(324 + 4 * index);
+  }
+  // Heading, pitch and bank, unmasked.
+  constexpr AngleTriple angles() const { return record<AngleTriple>(336); }
+  // The ship AI's distance to its nearest ship.
+  constexpr GuestField<float> nearest_distance() const { return field<float>(400); }
+  // Recomputed from the ship's systems; the kind's base value beside it.
+  constexpr GuestField<float> performance() const { return field<float>(424); }
+  constexpr GuestField<float> base_performance() const { return field<float>(428); }
+  // Valid while `has_camera_point` is set.
+  constexpr Vec3f camera_point() const { return record<Vec3f>(440); }
+  constexpr GuestField<std::uint8_t> has_camera_point() const { return field<std::uint8_t>(452); }
+  // Entry 0 is the newest, entry 30 the oldest.
+  constexpr ShipTrailEntry trail(std::uint32_t index) const {
+    return record<ShipTrailEntry>(456 + ShipTrailEntry::kBytes * index);
+  }
+  // The ship it targets (a ShipRecord), 0 for none.
+  constexpr GuestField<std::uint32_t> target() const { return field<std::uint32_t>(1352); }
+  constexpr GuestField<std::int32_t> performance_steps() const { return field<std::int32_t>(1356); }
+  // Its `ShipAiProgram`, 0 for none; the program runs while `ai_on` is set.
+  constexpr GuestField<std::uint32_t> ai_program() const { return field<std::uint32_t>(1360); }
+  constexpr GuestField<std::uint8_t> ai_on() const { return field<std::uint8_t>(1364); }
+  constexpr GuestField<std::uint32_t> sprite_set() const { return field<std::uint32_t>(1368); }
+  constexpr GuestField<std::uint32_t> sprite_file() const { return field<std::uint32_t>(1372); }
+  constexpr GuestField<std::uint32_t> sprite_instance() const { return field<std::uint32_t>(1376); }
+  // Its `ShipSystemSet`.
+  constexpr GuestField<std::uint32_t> systems() const { return field<std::uint32_t>(1380); }
+  constexpr GuestField<std::int32_t> beam_mount_count() const { return field<std::int32_t>(1424); }
+  constexpr GuestField<std::int32_t> beams_in_flight() const { return field<std::int32_t>(1428); }
+  constexpr BeamMount beam_mount(std::uint32_t index) const {
+    return record<BeamMount>(1436 + BeamMount::kBytes * index);
+  }
+  // Its `SpacePictureObject`.
+  constexpr GuestField<std::uint32_t> picture_object() const { return field<std::uint32_t>(1796); }
+  constexpr GuestField<std::uint8_t> part_sprites() const { return field<std::uint8_t>(1800); }
+  // The hit effect's `SpacePictureObject`, and whether it runs.
+  constexpr GuestField<std::uint32_t> hit_effect() const { return field<std::uint32_t>(1804); }
+  constexpr GuestField<std::uint8_t> hit_effect_running() const {
+    return field<std::uint8_t>(1808);
+  }
+  // On the scanner.
+  constexpr GuestField<std::int32_t> colour() const { return field<std::int32_t>(1812); }
+  constexpr GuestField<std::int32_t> scanner_x() const { return field<std::int32_t>(1820); }
+  constexpr GuestField<std::int32_t> scanner_y() const { return field<std::int32_t>(1824); }
+  // Non-zero: the per-frame update runs the timed-condition step.
+  constexpr GuestField<std::int32_t> timed_conditions() const { return field<std::int32_t>(1960); }
+  // Non-zero and earlier than the clock: the ship's events are handled.
+  constexpr GuestField<std::int32_t> event_time() const { return field<std::int32_t>(1988); }
+};
+
+// `SpacePictureObject`: a small 3D object of the scene that is no ship: the
+// picture object of every ship, a ship's hit effect, the effect objects of
+// ship events. Its `DetailLevel` list is a separate block of two
+// `ModelListEntry` records: {256000, 0x300, model} and {0, 0, model}.
+class SpacePictureObject : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 180;
+  static constexpr std::uint32_t kDetailLevelBytes = 2 * ModelListEntry::kBytes;
+  using GuestRecord::GuestRecord;
+
+  // Ship axes for a hit effect; world axes for an effect object.
+  constexpr Vec3f position() const { return record<Vec3f>(4); }
+  // The owner's state; an effect object keeps its velocity per step here.
+  constexpr Vec3f velocity() const { return record<Vec3f>(16); }
+  constexpr GuestField<std::uint32_t> sprite_file() const { return field<std::uint32_t>(44); }
+  constexpr GuestField<std::uint32_t> sprite_instance() const { return field<std::uint32_t>(48); }
+  constexpr Object3D object() const { return record<Object3D>(52); }
+  // Always the address of `object`.
+  constexpr GuestField<std::uint32_t> object_pointer() const { return field<std::uint32_t>(176); }
+};
+
+// `ShipList`: the ships of the scene and its three special objects.
+class ShipList : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 64;
+  static constexpr std::uint32_t kShipSlots = 8;
+  using GuestRecord::GuestRecord;
+
+  constexpr GuestField<std::uint32_t> count() const { return field<std::uint32_t>(0); }
+  // The slots a walk over the ships visits: the count, and never more than
+  // the slots there are.
+  std::uint32_t ships_to_walk() const { return std::min(count().get(), kShipSlots); }
+  // The selected ship (a ShipRecord), 0 for none, and its slot.
+  constexpr GuestField<std::uint32_t> selected() const { return field<std::uint32_t>(4); }
+  constexpr GuestField<std::int32_t> selected_index() const { return field<std::int32_t>(8); }
+  // The player's ship; slot 0 holds it too.
+  constexpr GuestField<std::uint32_t> player() const { return field<std::uint32_t>(12); }
+  // Guest address of ship `index` (a ShipRecord); 0 at and above the count.
+  constexpr GuestField<std::uint32_t> ship(std::uint32_t index) const {
+    return field<std::uint32_t>(16 + 4 * index);
+  }
+  // `ObjectRecord`s of the scene: the start-action object (class 0x40000),
+  // the object stored in the location at start-up (class 0x10000) and the
+  // one the first warp stores there (class 0x20000); 0 for none.
+  constexpr GuestField<std::uint32_t> start_object() const { return field<std::uint32_t>(48); }
+  constexpr GuestField<std::uint32_t> arrival_object() const { return field<std::uint32_t>(52); }
+  constexpr GuestField<std::uint32_t> warp_object() const { return field<std::uint32_t>(56); }
+  // -1 for none.
+  constexpr GuestField<std::int32_t> special_index() const { return field<std::int32_t>(60); }
+};
+
+// ---------------------------------------------------------------------------
+// Ship systems
+
+// The category that selects every system.
+inline constexpr std::int32_t kAllSystemCategories = 4110;
+
+// `ShipSystem`: one system of a ship, copied from the game's template.
+class ShipSystem : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 156;
+  using GuestRecord::GuestRecord;
+
+  // 1 to 13.
+  constexpr GuestField<std::int32_t> category() const { return field<std::int32_t>(32); }
+  // By which the damage code picks systems out of a hit list.
+  constexpr GuestField<std::int32_t> hit_code() const { return field<std::int32_t>(40); }
+  // Palette entry of its lamp on the panel.
+  constexpr GuestField<std::int32_t> lamp() const { return field<std::int32_t>(44); }
+  // The value group: percentages are value / maximum.
+  constexpr GuestField<std::int32_t> value() const { return field<std::int32_t>(48); }
+  constexpr GuestField<std::int32_t> value2() const { return field<std::int32_t>(52); }
+  constexpr GuestField<std::int32_t> maximum() const { return field<std::int32_t>(56); }
+  constexpr GuestField<std::int32_t> value3() const { return field<std::int32_t>(60); }
+  // The level group; a non-zero level marks the system on the panel.
+  constexpr GuestField<std::int32_t> level() const { return field<std::int32_t>(96); }
+  constexpr GuestField<std::int32_t> level2() const { return field<std::int32_t>(100); }
+  constexpr GuestField<std::int32_t> level3() const { return field<std::int32_t>(108); }
+  constexpr GuestField<std::int32_t> level_max() const { return field<std::int32_t>(112); }
+  // Percentage that scales categories 5 and 6.
+  constexpr GuestField<std::int32_t> share() const { return field<std::int32_t>(120); }
+  // Weight in the damage code's random picks.
+  constexpr GuestField<std::int32_t> weight() const { return field<std::int32_t>(132); }
+  // Its two `GaugeItem`s (player's set only), else 0.
+  constexpr GuestField<std::uint32_t> gauge_a() const { return field<std::uint32_t>(136); }
+  constexpr GuestField<std::uint32_t> gauge_b() const { return field<std::uint32_t>(140); }
+  constexpr GuestField<std::int32_t> effective() const { return field<std::int32_t>(144); }
+  constexpr GuestField<std::int32_t> condition() const { return field<std::int32_t>(152); }
+};
+
+// `ShipSystemSet`: a ship's systems, its hit lists and its regulators.
+class ShipSystemSet : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 248;
+  static constexpr std::uint32_t kNameBytes = 32;
+  static constexpr std::int32_t kPlayerSystems = 35;
+  static constexpr std::int32_t kOtherSystems = 20;
+  static constexpr std::uint32_t kHitLists = 8;
+  static constexpr std::uint32_t kRegulators = 3;
+  static constexpr std::uint32_t kStateWords = 14;
+  using GuestRecord::GuestRecord;
+
+  // Zero-ended.
+  constexpr std::uint32_t name() const { return address(); }
+  // `count` consecutive ShipSystem records.
+  constexpr GuestField<std::uint32_t> systems() const { return field<std::uint32_t>(32); }
+  constexpr GuestField<std::int32_t> count() const { return field<std::int32_t>(36); }
+  // System `id`, an index below `count`.
+  ShipSystem system(std::uint32_t id) const {
+    return ShipSystem(systems().get() + ShipSystem::kBytes * id);
+  }
+  // Heads of the `SystemCategoryList`s.
+  constexpr GuestField<std::uint32_t> hit_list(std::uint32_t index) const {
+    return field<std::uint32_t>(40 + 4 * index);
+  }
+  // The `ShipRecord` that carries it, 0 for the player's set between scenes.
+  constexpr GuestField<std::uint32_t> owner() const { return field<std::uint32_t>(76); }
+  // 2 for the player's set, else its ship's kind.
+  constexpr GuestField<std::int32_t> kind() const { return field<std::int32_t>(80); }
+  // Kept by the panel gauge code.
+  constexpr GuestField<std::int32_t> gauge_time() const { return field<std::int32_t>(84); }
+  // The percentage of regulators 1 and 2 (100 at creation), and the system
+  // that regulator `index` (0 to 2) works on.
+  constexpr GuestField<std::int32_t> regulator_percentage(std::uint32_t index) const {
+    return field<std::int32_t>(index == 0 ? 108 : 136);
+  }
+  constexpr GuestField<std::uint32_t> regulator_system(std::uint32_t index) const {
+    constexpr std::uint32_t kOffsets[kRegulators] = {112, 140, 156};
+    return field<std::uint32_t>(kOffsets[index]);
+  }
+  constexpr GuestField<std::int32_t> state_word(std::uint32_t index) const {
+    return field<std::int32_t>(192 + 4 * index);
+  }
+  // 1 attacker, 2 target.
+  constexpr GuestField<std::int32_t> combat_role() const { return state_word(0); }
+  // Mask of the ship events already fired.
+  constexpr GuestField<std::int32_t> fired_events() const { return state_word(2); }
+};
+
+// ---------------------------------------------------------------------------
+// Camera
+
+// `CameraShot`: what the camera follows; its routine runs each frame.
+class CameraShot : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 24;
+  // Entry 0 is the forced shot.
+  static constexpr std::uint32_t kTableEntries = 50;
+  using GuestRecord::GuestRecord;
+
+  // Guest code address of the shot's routine, 0 for none.
   constexpr GuestField<std::uint32_t> routine() const { return field<std::uint32_t>(0); }
   // The ship it shows (a ShipRecord).
   constexpr GuestField<std::uint32_t> subject() const { return field<std::uint32_t>(4); }
+  // 0 to 18.
+  constexpr GuestField<std::int32_t> kind() const { return field<std::int32_t>(8); }
+  // The larger wins, compared signed.
+  constexpr GuestField<std::int32_t> priority() const { return field<std::int32_t>(12); }
+  // Live while later than the clock.
+  constexpr GuestField<std::int32_t> expiry() const { return field<std::int32_t>(16); }
+  // The routine's own; 0 when the shot is made.
+  constexpr GuestField<std::int32_t> state() const { return field<std::int32_t>(20); }
 };
 
+// `SpaceCamera`: the camera's own copy of its view.
 class SpaceCamera : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 44;
   using GuestRecord::GuestRecord;
 
+  // Of the current shot.
+  constexpr GuestField<std::int32_t> kind() const { return field<std::int32_t>(0); }
+  // Masked to 14 bits.
   constexpr AngleTriple view_angles() const { return record<AngleTriple>(4); }
+  // Since the previous frame; the space renderer's.
+  constexpr AngleTriple rotation() const { return record<AngleTriple>(16); }
+  // World axes.
   constexpr Vec3f position() const { return record<Vec3f>(28); }
   // The current CameraShot, 0 for none.
   constexpr GuestField<std::uint32_t> shot() const { return field<std::uint32_t>(40); }
 };
 
-class ShipList : public GuestRecord {
+// ---------------------------------------------------------------------------
+// The space screens
+
+// One panel of a screen: its `PanelElement` records, 84 bytes each.
+class SpacePanel : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 16;
   using GuestRecord::GuestRecord;
 
-  constexpr GuestField<std::uint32_t> count() const { return field<std::uint32_t>(0); }
-  // Guest address of ship `index` (a ShipRecord).
-  constexpr GuestField<std::uint32_t> ship(std::uint32_t index) const {
-    return field<std::uint32_t>(16 + 4 * index);
+  constexpr GuestField<std::uint32_t> element_count() const { return field<std::uint32_t>(0); }
+  constexpr GuestField<std::uint32_t> elements() const { return field<std::uint32_t>(4); }
+};
+
+// The tag of a valid Mode7Screen.
+inline constexpr std::uint8_t kMode7ScreenTag = 207;
+
+// `Mode7Screen`: the space view with the 3D window, the scanner and six
+// panel views, made at game start.
+class Mode7Screen : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 172;
+  static constexpr std::uint32_t kPanels = 6;
+  using GuestRecord::GuestRecord;
+
+  // 1 after start-up and tear-down, 0 while the screen is set up.
+  constexpr GuestField<std::uint32_t> not_set_up() const { return field<std::uint32_t>(0); }
+  // The items of the panel bitmap bundle, 0 while not loaded.
+  constexpr GuestField<std::uint32_t> bitmap_items() const { return field<std::uint32_t>(12); }
+  constexpr SpacePanel panel(std::uint32_t view) const {
+    return record<SpacePanel>(20 + SpacePanel::kBytes * view);
+  }
+  // 1: the scanner layout; 0: the wide 3D view.
+  constexpr GuestField<std::uint8_t> scanner_shown() const { return field<std::uint8_t>(116); }
+  // Computer control of the player's ship: 1 on.
+  constexpr GuestField<std::uint8_t> computer_control() const { return field<std::uint8_t>(117); }
+  // The panel item tables.
+  constexpr GuestField<std::uint32_t> picture_items() const { return field<std::uint32_t>(120); }
+  constexpr GuestField<std::uint32_t> view_button_items() const {
+    return field<std::uint32_t>(124);
+  }
+  constexpr GuestField<std::uint32_t> text_items() const { return field<std::uint32_t>(132); }
+  constexpr GuestField<std::uint32_t> gauge_items() const { return field<std::uint32_t>(136); }
+  constexpr GuestField<std::uint32_t> button_items() const { return field<std::uint32_t>(140); }
+  constexpr GuestField<std::uint32_t> toggle_item() const { return field<std::uint32_t>(144); }
+  constexpr GuestField<std::uint32_t> anim_items() const { return field<std::uint32_t>(148); }
+  constexpr GuestField<std::uint32_t> info_items() const { return field<std::uint32_t>(152); }
+  constexpr GuestField<std::uint32_t> profile_items() const { return field<std::uint32_t>(156); }
+  constexpr GuestField<std::uint32_t> slot_items() const { return field<std::uint32_t>(160); }
+  // Its `Mode7SoundSet`.
+  constexpr GuestField<std::uint32_t> sound_set() const { return field<std::uint32_t>(164); }
+  // kMode7ScreenTag while valid.
+  constexpr GuestField<std::uint8_t> tag() const { return field<std::uint8_t>(168); }
+};
+
+// `Mode7SoundSet`: seven `SoundEntry` records of the mode-7 panels.
+class Mode7SoundSet : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 28;
+  using GuestRecord::GuestRecord;
+
+  constexpr GuestField<std::uint32_t> sound(std::uint32_t index) const {
+    return field<std::uint32_t>(4 * index);
   }
 };
 
-// Guest addresses of the SpaceCamera and the ShipList.
-inline constexpr GuestField<std::uint32_t> kSpaceCameraPointer{0x611344};
+// `Mode9Screen`: the full-screen page of the player's ship systems.
+class Mode9Screen : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 204;
+  static constexpr std::uint32_t kPanels = 5;
+  using GuestRecord::GuestRecord;
+
+  // 1 after start-up and tear-down, 0 while the screen is set up.
+  constexpr GuestField<std::uint8_t> not_set_up() const { return field<std::uint8_t>(0); }
+  // The mouse of both space screens.
+  constexpr MouseInput mouse() const { return record<MouseInput>(4); }
+  constexpr SpacePanel panel(std::uint32_t index) const {
+    return record<SpacePanel>(52 + SpacePanel::kBytes * index);
+  }
+  // The item addresses of the mode-9 bitmap bundle.
+  constexpr GuestField<std::uint32_t> bitmap_table() const { return field<std::uint32_t>(132); }
+  // Click sounds of the five panel buttons and of the three buttons.
+  constexpr GuestField<std::uint32_t> panel_button_sound() const {
+    return field<std::uint32_t>(136);
+  }
+  constexpr GuestField<std::uint32_t> button_sound() const { return field<std::uint32_t>(140); }
+  // Computer control on this screen: 1 on.
+  constexpr GuestField<std::uint8_t> computer_control() const { return field<std::uint8_t>(172); }
+  // The panel item tables.
+  constexpr GuestField<std::uint32_t> picture_items() const { return field<std::uint32_t>(176); }
+  constexpr GuestField<std::uint32_t> panel_button_items() const {
+    return field<std::uint32_t>(180);
+  }
+  constexpr GuestField<std::uint32_t> rect_items() const { return field<std::uint32_t>(184); }
+  constexpr GuestField<std::uint32_t> text_items() const { return field<std::uint32_t>(188); }
+  constexpr GuestField<std::uint32_t> gauge_table() const { return field<std::uint32_t>(192); }
+  constexpr GuestField<std::uint32_t> button_items() const { return field<std::uint32_t>(196); }
+  constexpr GuestField<std::uint32_t> toggle_item() const { return field<std::uint32_t>(200); }
+};
+
+// `GaugeItem`: a gauge of a panel, drawn 120 x 18 pixels from its corner.
+class GaugeItem : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 48;
+  using GuestRecord::GuestRecord;
+
+  // Percentages, clamped to 0..100 when drawn: a beam mount's charge and
+  // shot length, a launcher's ammunition and volley size.
+  constexpr GuestField<std::int32_t> first_value() const { return field<std::int32_t>(0); }
+  constexpr GuestField<std::int32_t> second_value() const { return field<std::int32_t>(4); }
+  // The values last drawn; -1 forces a redraw.
+  constexpr GuestField<std::int32_t> drawn_first_value() const { return field<std::int32_t>(8); }
+  constexpr GuestField<std::int32_t> drawn_second_value() const {
+    return field<std::int32_t>(12);
+  }
+  constexpr GuestField<std::int32_t> x() const { return field<std::int32_t>(16); }
+  constexpr GuestField<std::int32_t> y() const { return field<std::int32_t>(20); }
+  // Style bits.
+  constexpr GuestField<std::uint8_t> flags() const { return field<std::uint8_t>(24); }
+  constexpr GuestField<std::uint8_t> flags2() const { return field<std::uint8_t>(25); }
+  constexpr GuestField<std::int32_t> work_word() const { return field<std::int32_t>(36); }
+  constexpr GuestField<std::uint32_t> bitmap() const { return field<std::uint32_t>(40); }
+  // The `ShipSystem` it shows.
+  constexpr GuestField<std::uint32_t> system() const { return field<std::uint32_t>(44); }
+};
+
+// The kind of a shot that never accelerates or steers; every other kind is
+// guided.
+inline constexpr std::uint8_t kUnguidedShot = 0;
+
+// `SpaceShot`: a projectile in flight.
+class SpaceShot : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 88;
+  static constexpr std::uint32_t kTableEntries = 100;
+  // No more are in use at once.
+  static constexpr std::uint32_t kMostInFlight = 99;
+  using GuestRecord::GuestRecord;
+
+  constexpr GuestField<std::uint8_t> kind() const { return field<std::uint8_t>(0); }
+  constexpr GuestField<std::uint8_t> in_use() const { return field<std::uint8_t>(1); }
+  // Space units per unit of frame time.
+  constexpr GuestField<std::int32_t> speed() const { return field<std::int32_t>(8); }
+  constexpr GuestField<std::int32_t> frame() const { return field<std::int32_t>(12); }
+  constexpr GuestField<std::int32_t> frame_count() const { return field<std::int32_t>(16); }
+  // Nearer its target than this, the shot steers.
+  constexpr GuestField<std::int32_t> homing_distance() const { return field<std::int32_t>(20); }
+  // It waits until the clock reaches the launch time, steers after the
+  // homing time, and ends once the clock is past the expiry.
+  constexpr GuestField<std::int32_t> launch_time() const { return field<std::int32_t>(24); }
+  constexpr GuestField<std::int32_t> homing_time() const { return field<std::int32_t>(28); }
+  constexpr GuestField<std::int32_t> expiry() const { return field<std::int32_t>(32); }
+  // World axes.
+  constexpr Vec3f position() const { return record<Vec3f>(36); }
+  // Heading, pitch and roll.
+  constexpr AngleTriple angles() const { return record<AngleTriple>(60); }
+  // The shooter's projectile sprite instance and `Object3D`, shared by all
+  // its shots.
+  constexpr GuestField<std::uint32_t> sprite_instance() const { return field<std::uint32_t>(72); }
+  constexpr GuestField<std::uint32_t> shooter() const { return field<std::uint32_t>(76); }
+  constexpr GuestField<std::uint32_t> target() const { return field<std::uint32_t>(80); }
+  constexpr GuestField<std::uint32_t> object() const { return field<std::uint32_t>(84); }
+};
+
+// `BackdropPoint`: a point of the space view's backdrop.
+class BackdropPoint : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 12;
+  static constexpr std::uint32_t kTableEntries = 1500;
+  using GuestRecord::GuestRecord;
+
+  // 0 to 12.
+  constexpr GuestField<std::int32_t> kind() const { return field<std::int32_t>(0); }
+  constexpr GuestField<float> x() const { return field<float>(4); }
+  constexpr GuestField<float> y() const { return field<float>(8); }
+};
+
+// `SpaceViewLayout`: the 3D window of the mode-7 screen.
+class SpaceViewLayout : public GuestRecord {
+ public:
+  using GuestRecord::GuestRecord;
+
+  constexpr GuestField<std::int32_t> left() const { return field<std::int32_t>(0); }
+  constexpr GuestField<std::int32_t> top() const { return field<std::int32_t>(4); }
+  constexpr GuestField<std::int32_t> right() const { return field<std::int32_t>(8); }
+  constexpr GuestField<std::int32_t> bottom() const { return field<std::int32_t>(12); }
+  constexpr GuestField<std::int32_t> width() const { return field<std::int32_t>(16); }
+  constexpr GuestField<std::int32_t> height() const { return field<std::int32_t>(20); }
+  // Of the top-left pixel in the frame.
+  constexpr GuestField<std::int32_t> frame_offset() const { return field<std::int32_t>(24); }
+};
+
+// ---------------------------------------------------------------------------
+// Globals
+
+// The records that live from game start to game end.
+inline constexpr GuestField<std::uint32_t> kMode9ScreenPointer{0x5896A0};
+inline constexpr GuestField<std::uint32_t> kMode7ScreenPointer{0x5896A4};
+inline constexpr GuestField<std::uint32_t> kPlayerShipSystemsPointer{0x5896A8};
+
+// The scene of one visit.
 inline constexpr GuestField<std::uint32_t> kShipListPointer{0x611380};
+// A list of `SpaceSceneRecord`s, one per scene of the space location.
+inline constexpr GuestField<std::uint32_t> kSpaceSceneList{0x611384};
+// One i32 per ship kind (13).
+inline constexpr GuestField<std::int32_t> ship_kind_count(std::uint32_t kind) {
+  return GuestField<std::int32_t>(0x61138C + 4 * kind);
+}
+// The letter of the extra ship of kind 10.
+inline constexpr GuestField<std::uint8_t> kExtraShipLetter{0x611400};
+// Picks the letter of a picture object's name.
+inline constexpr GuestField<std::int32_t> kPictureObjectCounter{0x6113C0};
+
+// The camera.
+inline constexpr GuestField<std::uint32_t> kCameraShotTable{0x611340};
+inline constexpr GuestField<std::uint32_t> kSpaceCameraPointer{0x611344};
+// Per scene index: the priority and the expiry of the last request accepted.
+inline constexpr GuestField<std::int32_t> shot_request_priority(std::uint32_t scene_index) {
+  return GuestField<std::int32_t>(0x6112C8 + 4 * scene_index);
+}
+inline constexpr GuestField<std::int32_t> shot_request_expiry(std::uint32_t scene_index) {
+  return GuestField<std::int32_t>(0x6112E8 + 4 * scene_index);
+}
+// Of the game's data: per shot kind (19) its routine and its recorded kind.
+inline constexpr std::uint32_t kShotKinds = 19;
+inline constexpr GuestField<std::uint32_t> shot_kind_routine(std::uint32_t kind) {
+  return GuestField<std::uint32_t>(0x567E98 + 4 * kind);
+}
+inline constexpr GuestField<std::int32_t> shot_kind_recorded(std::uint32_t kind) {
+  return GuestField<std::int32_t>(0x567DA4 + 4 * kind);
+}
+// A 44-byte copy of the SpaceCamera taken at the end of each backdrop step.
+inline constexpr SpaceCamera kCameraPrevious{0x610E1C};
+
+// Which space screens are set up (a byte).
+inline constexpr GuestField<std::uint8_t> kSpaceScreenFlags{0x610DF4};
+inline constexpr std::uint8_t kMode9SetUp = 0x01;
+inline constexpr std::uint8_t kMode7FromMode9 = 0x02;
+inline constexpr std::uint8_t kSpaceSceneSetUp = 0x04;
+inline constexpr std::uint8_t kMode9FromMode7 = 0x08;
+// The game mode a space screen returns: 7 or 9 to stay in space.
+inline constexpr GuestField<std::int32_t> kSpaceNextMode{0x610AE8};
+// 7 or 9.
+inline constexpr GuestField<std::int32_t> kCurrentSpaceScreen{0x567744};
+
+// `SpaceFrameState`: the frame loop's globals.
+struct SpaceFrameState {
+  // Set: the running frame loop ends.
+  static constexpr GuestField<std::int32_t> leave{0x610DF8};
+  static constexpr GuestField<std::int32_t> frame_start{0x610E0C};
+  // 1 to 291; 0 at the start of a view pass.
+  static constexpr GuestField<std::int32_t> elapsed_ticks{0x610E10};
+  // Elapsed ticks over the data's f32 at kTicksPerFrameTime.
+  static constexpr GuestField<float> frame_time{0x610E00};
+  // A byte: ends the current view pass for a full redraw.
+  static constexpr GuestField<std::uint8_t> redraw_request{0x610E04};
+  // 0 to 5.
+  static constexpr GuestField<std::int32_t> current_view{0x610E18};
+};
+// f32 of the game's data.
+inline constexpr GuestField<float> kTicksPerFrameTime{0x4FB7A2};
+
+// 0 full; 2 or more: drawn small and scaled up.
+inline constexpr GuestField<std::int32_t> kViewDetailLevel{0x610E08};
+// Clock time to leave for the in-game menu; 0 when not armed.
+inline constexpr GuestField<std::int32_t> kSpaceLeaveRequest{0x610D8C};
+inline constexpr GuestField<std::int32_t> kSpacePanelsLocked{0x610DC0};
+// A byte: while set, locking and unlocking all panels change nothing.
+inline constexpr GuestField<std::uint8_t> kPanelLockHold{0x610D54};
+// A byte: 0 until the category-7 state was applied in this visit.
+inline constexpr GuestField<std::uint8_t> kCategory7Applied{0x610D58};
+// 0 to 4.
+inline constexpr GuestField<std::int32_t> kCurrentSystemProfile{0x610D5C};
+// Bytes: the player's category-1/2 systems (also the kind of the player's
+// shots) and category-7 group are switched on.
+inline constexpr GuestField<std::uint8_t> kCategory12On{0x610D60};
+inline constexpr GuestField<std::uint8_t> kCategory7On{0x610D61};
+// The loaded system-profile resources, 0 when not loaded.
+inline constexpr std::uint32_t kSystemProfiles = 5;
+inline constexpr GuestField<std::uint32_t> system_profile_slot(std::uint32_t profile) {
+  return GuestField<std::uint32_t>(0x610D64 + 4 * profile);
+}
+// The game setting that the game menu calls its level: 0 computer control on
+// both screens, 1 on the mode-9 screen only, 2 off.
+inline constexpr GuestField<std::int32_t> kComputerControlOption{kMenuLevelSetting};
+// The option value each runner saw last.
+inline constexpr GuestField<std::int32_t> kMode7LastOption{0x56642C};
+inline constexpr GuestField<std::int32_t> kMode9LastOption{0x561360};
+// Scene numbers: the one to start and the running one; -1 for none.
+inline constexpr GuestField<std::int32_t> kSpaceSceneToStart{0x567F8C};
+inline constexpr GuestField<std::int32_t> kRunningSpaceScene{0x566430};
+// A byte: the mode-9 loop skips its timed simulation step.
+inline constexpr GuestField<std::uint8_t> kMode9Hold{0x610AE4};
+inline constexpr MouseInput kMode7Mouse{0x610DC4};
+// `ResourceBundle`s of the two screens' bitmaps, 0 when none.
+inline constexpr GuestField<std::uint32_t> kPanelBitmapBundle{0x610DFC};
+inline constexpr GuestField<std::uint32_t> kMode9BitmapBundle{0x610AF0};
+
+// The shots in flight.
+inline constexpr GuestField<std::uint32_t> kSpaceShotTable{0x610E98};
+inline constexpr GuestField<std::int32_t> kSpaceShotsInFlight{0x610E90};
+// The player's volley spread, 0 to 2070.
+inline constexpr GuestField<std::int32_t> kVolleySpread{0x610E94};
+
+// The backdrop.
+inline constexpr GuestField<std::int32_t> kBackdropPointsOff{0x610E48};
+inline constexpr GuestField<std::uint32_t> kBackdropPoints{0x610E4C};
+inline constexpr SpaceViewLayout kSpaceViewLayout{0x56838C};
+
+// What the end of the 3D pass and the readouts drew last.
+inline constexpr GuestField<std::int32_t> hr_end_last_value(std::uint32_t launcher) {
+  return GuestField<std::int32_t>(0x610E50 + 4 * launcher);
+}
+inline constexpr std::uint32_t kHrEndText = 0x610E58;
+inline constexpr GuestField<std::int32_t> beam_readout_system_value(std::uint32_t mount) {
+  return GuestField<std::int32_t>(0x610E60 + 4 * mount);
+}
+inline constexpr GuestField<std::int32_t> beam_readout_charge(std::uint32_t mount) {
+  return GuestField<std::int32_t>(0x610E78 + 4 * mount);
+}
+struct ReadoutCache {
+  static constexpr GuestField<std::int32_t> value{0x610AD4};
+  static constexpr GuestField<std::int32_t> down_level{0x610AD8};
+  static constexpr GuestField<std::uint32_t> system{0x610ADC};
+};
+
+// Hit messages: the scene index of the ship last hit, and per scene index
+// the time before which no further shield message is posted.
+inline constexpr GuestField<std::int32_t> kHitMessagePanel{0x562A24};
+inline constexpr GuestField<std::int32_t> hit_message_time(std::uint32_t scene_index) {
+  return GuestField<std::int32_t>(0x610AF4 + 4 * scene_index);
+}
+inline constexpr GuestField<std::int32_t> projectile_message_time(std::uint32_t scene_index) {
+  return GuestField<std::int32_t>(0x610B14 + 4 * scene_index);
+}
+
+// The selected display-slot row of view 4, 0 to 6, -1 for none.
+inline constexpr GuestField<std::int32_t> kSelectedSlotRow{0x5680F0};
+inline constexpr GuestField<std::int32_t> kReadoutRefresh{0x567EEC};
+// A byte: the selection cue plays its effect for a ship of kind 0.
+inline constexpr GuestField<std::uint8_t> kSelectionCueSound{0x567F90};
+// A byte: set before the program ends through `fatal_error`.
+inline constexpr GuestField<std::uint8_t> kQuitting{0x60FC54};
+// The state word of the warp and command sequence.
+inline constexpr GuestField<std::uint32_t> kWarpState{0x60FB74};
+
+// The panel item tables of the game's data.
+struct PanelItemTables {
+  static constexpr std::uint32_t mode7_text_items = 0x566434;
+  static constexpr std::uint32_t mode7_profile_items = 0x5665D8;
+  static constexpr std::uint32_t mode7_info_items = 0x566664;
+  static constexpr std::uint32_t mode7_anim_items = 0x566734;
+  static constexpr std::uint32_t mode7_toggle_item = 0x566934;
+  static constexpr std::uint32_t mode7_gauge_items = 0x56699C;
+  static constexpr std::uint32_t mode7_view_button_items = 0x566B1C;
+  static constexpr std::uint32_t mode7_slot_items = 0x566C9C;
+  static constexpr std::uint32_t mode7_button_items = 0x566F04;
+  static constexpr std::uint32_t mode7_picture_items = 0x567604;
+  static constexpr std::uint32_t mode9_button_items = 0x562084;
+  static constexpr std::uint32_t mode9_toggle_item = 0x562144;
+  static constexpr std::uint32_t mode9_text_items = 0x5621AC;
+  static constexpr std::uint32_t mode9_picture_items = 0x562648;
+  static constexpr std::uint32_t mode9_panel_button_items = 0x5627B4;
+  static constexpr std::uint32_t mode9_rect_items = 0x5628F4;
+};
+// The 70 gauges of the ship-systems page.
+inline constexpr std::uint32_t kShipSystemGauges = 70;
+inline constexpr GaugeItem ship_system_gauge(std::uint32_t index) {
+  return GaugeItem(0x561364 + GaugeItem::kBytes * index);
+}

@@ -8,11 +8,10 @@
 
 #include "game/render3d/vector_records.h"
 #include "tests/game/crt/guest_scratch.h"
+#include "tests/game/support/render3d_maths_data.h"
 #include "tests/support/guest_machine_test.h"
 
-// The data's factor of `scale_int_to_float` and the three projection
-// constants as the fixture pokes them.
-inline constexpr double kTestIntToFloatScale = 360.0 / 16384.0;
+// The three projection constants as the fixture pokes them.
 inline constexpr double kTestProjectionConstant1 = 0.5;
 inline constexpr double kTestProjectionConstant2 = 1000.0;
 inline constexpr double kTestProjectionConstant3 = 0.5;

@@ -244,3 +244,27 @@ TEST_F(TimerInterrupt, SettingTheRateRoundsTheClockUpToSixteenAndKeepsEax) {
     EXPECT_EQ(log_count(c.log_line), lines + 1);
   }
 }
+
+TEST_F(TimerInterrupt, TimesInRecordsAreReachedAndPassedAsSignedValues) {
+  struct Case {
+    std::uint32_t clock;
+    std::int32_t time;
+    bool reached, passed;
+  };
+  const Case cases[] = {
+      {100, 100, true, false},
+      {100, 99, true, true},
+      {100, 101, false, false},
+      // A time below 0 lies behind a clock of 0.
+      {0, -5, true, true},
+      // The clock at its lowest signed value is behind every other time.
+      {0x80000000u, 0x7FFFFFFF, false, false},
+      {0x80000000u, static_cast<std::int32_t>(0x80000000u), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    wr32(kGameClock, c.clock);
+    EXPECT_EQ(game_clock_reached(c.time), c.reached);
+    EXPECT_EQ(game_clock_passed(c.time), c.passed);
+  }
+}

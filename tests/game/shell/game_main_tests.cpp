@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/shell/game_startup.h"
+#include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/game_main_test.h"
 
@@ -55,7 +56,7 @@ TEST_F(GameShutdown, StopsEverySubsystemInOrderWithTheTwoGuardedReleases) {
   for (const bool ship_systems : {false, true}) {
     for (const bool video_configuration : {false, true}) {
       recorder_.clear();
-      wr32(kPlayerShipSystemsPointer, ship_systems ? kShipSystems : 0);
+      kPlayerShipSystemsPointer.set(ship_systems ? kShipSystems : 0);
       wr8(kVideoConfigurationSwitch, video_configuration ? 1 : 0);
       EXPECT_EQ(run<GameFn::game_shutdown>(), std::nullopt);
       EXPECT_EQ(recorder_.calls(), shutdown_calls(ship_systems, video_configuration))

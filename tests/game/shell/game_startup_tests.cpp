@@ -8,6 +8,7 @@
 #include "game/crt/stream_records.h"
 #include "game/resources/resource_layout.h"
 #include "game/shell/game_startup.h"
+#include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/game_fatal_error.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/game_main_test.h"
@@ -63,9 +64,9 @@ TEST_F(GameStartup, StartsEverySubsystemInOrderAndKeepsTheSpaceRecords) {
   // Both paths lie in one buffer with the status record behind it.
   EXPECT_EQ(stats[0].arguments, stats[1].arguments);
   EXPECT_EQ(stats[0].arguments[1], stats[0].arguments[0] + 100);
-  EXPECT_EQ(rd32(kMode9ScreenPointer), kMode9Screen);
-  EXPECT_EQ(rd32(kMode7ScreenPointer), kMode7Screen);
-  EXPECT_EQ(rd32(kPlayerShipSystemsPointer), kShipSystems);
+  EXPECT_EQ(kMode9ScreenPointer.get(), kMode9Screen);
+  EXPECT_EQ(kMode7ScreenPointer.get(), kMode7Screen);
+  EXPECT_EQ(kPlayerShipSystemsPointer.get(), kShipSystems);
   EXPECT_EQ(g_cpu.esp, kTestStackTop);
 }
 

@@ -13,3 +13,7 @@ std::vector<std::string> unbound_game_functions(std::span<const GameFn> function
       unbound.push_back(game_function_info(functions[i]).name);
   return unbound;
 }
+
+const char* call_route_name(CallRoute route) {
+  return route == CallRoute::direct ? "direct call" : "through the map";
+}

@@ -1,0 +1,101 @@
+#include "tests/game/support/space_test.h"
+
+#include <stdexcept>
+
+#include "game/render3d/maths_data.h"
+#include "game/screen/game_clock.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/support/render3d_maths_data.h"
+#include "tests/game/support/shell_heap_fakes.h"
+
+void SpaceTest::SetUp() {
+  WorldTest::SetUp();
+  poke_render3d_maths_data();
+
+  kPlayerShipSystemsPointer.set(
+      make_system_set(kPlayerShipKind, ShipSystemSet::kPlayerSystems).address());
+
+  const Mode7Screen mode7(allocate(Mode7Screen::kBytes));
+  mode7.tag().set(kMode7ScreenTag);
+  kMode7ScreenPointer.set(mode7.address());
+  const Mode9Screen mode9(allocate(Mode9Screen::kBytes));
+  mode9.not_set_up().set(1);
+  kMode9ScreenPointer.set(mode9.address());
+
+  kCameraShotTable.set(allocate(CameraShot::kBytes * CameraShot::kTableEntries));
+  kSpaceCameraPointer.set(allocate(SpaceCamera::kBytes));
+
+  const ShipList list(allocate(ShipList::kBytes));
+  list.special_index().set(-1);
+  kShipListPointer.set(list.address());
+}
+
+ShipRecord SpaceTest::add_ship(const ShipSpec& spec) {
+  const ShipList list = ship_list();
+  const std::uint32_t slot = list.count().get();
+  if (slot >= ShipList::kShipSlots)
+    throw std::length_error("a space scene holds no more than 8 ships");
+
+  const ShipRecord ship(allocate(ShipRecord::kBytes));
+  const bool player = spec.kind == kPlayerShipKind;
+  ship.kind().set(spec.kind);
+  ship.scene_index().set(static_cast<std::int32_t>(slot));
+  ship.flags().set(spec.flags);
+  ship.fade_level().set(spec.fade_level);
+  ship.selection().set(player ? kShipIsPlayer : kShipNotSelected);
+  ship.position().set(spec.position);
+  ship.object_pointer().set(ship.object().address());
+  ship.object().position().set(engine_from_world(spec.position));
+  for (std::uint32_t i = 0; i < 3; ++i) ship.angles().angle(i).set(spec.angles[i]);
+  ship.object().heading().set(masked_angle(static_cast<std::int32_t>(spec.angles[0])));
+  ship.object().pitch().set(masked_angle(static_cast<std::int32_t>(spec.angles[1])));
+  ship.object().roll().set(masked_angle(static_cast<std::int32_t>(spec.angles[2])));
+
+  const SpacePictureObject picture(allocate(SpacePictureObject::kBytes));
+  picture.object_pointer().set(picture.object().address());
+  ship.picture_object().set(picture.address());
+
+  const ShipSystemSet systems =
+      player ? player_systems() : make_system_set(spec.kind, ShipSystemSet::kOtherSystems);
+  systems.owner().set(ship.address());
+  ship.systems().set(systems.address());
+
+  list.ship(slot).set(ship.address());
+  list.count().set(slot + 1);
+  if (player) list.player().set(ship.address());
+  return ship;
+}
+
+void SpaceTest::script_random_draws(const std::vector<std::uint32_t>& draws) {
+  draws_.insert(draws_.end(), draws.begin(), draws.end());
+  if (random_scripted_) return;
+  random_scripted_ = true;
+  fake_neighbour(GameFn::random_range, [this](const RecordedCall& call) -> std::uint32_t {
+    const auto n = static_cast<std::int32_t>(call.arguments[0]);
+    if (draws_.empty()) {
+      ADD_FAILURE() << "random_range(" << n << ") with no draw left";
+      return 0;
+    }
+    const std::uint32_t draw = draws_.front();
+    draws_.pop_front();
+    EXPECT_LE(static_cast<std::int32_t>(draw), n) << "random_range(n) draws from 0 to n";
+    return draw;
+  });
+}
+
+void SpaceTest::set_game_clock(std::uint32_t time) { wr32(kGameClock, time); }
+
+std::uint32_t SpaceTest::allocate(std::uint32_t bytes) {
+  const std::uint32_t block = game_call<GameFn::mem_alloc>(bytes, 0u, 0u, 0u);
+  g_shell_fakes.allocs.pop_back();
+  EXPECT_NE(block, 0u) << "the test's heap is exhausted";
+  return block;
+}
+
+ShipSystemSet SpaceTest::make_system_set(std::int32_t kind, std::int32_t count) {
+  const ShipSystemSet set(allocate(ShipSystemSet::kBytes));
+  set.systems().set(allocate(ShipSystem::kBytes * static_cast<std::uint32_t>(count)));
+  set.count().set(count);
+  set.kind().set(kind);
+  return set;
+}
