@@ -1,11 +1,13 @@
 // The solar systems of the world: a resource lists, for each of the world's
 // 8 x 8 x 8 sectors of 20 units, the systems that lie in it; a system becomes
 // a list of drawable bodies (the sun's picture, and a turned globe for every
-// planet and moon, each placed on its orbit at a random angle).
+// planet and moon that the body generator gives it, each placed on its orbit
+// at a random angle).
 #pragma once
 
 #include <cstdint>
 
+#include "game/worldtext/world_records.h"
 #include "runtime/machine/guest_record.h"
 
 inline constexpr std::int32_t kWorldUnits = 160;
@@ -35,40 +37,6 @@ class SolarSystemRecord : public GuestRecord {
   GuestField<std::int16_t> sun_type() const { return field<std::int16_t>(36); }
   GuestField<std::int32_t> planet_count() const { return field<std::int32_t>(44); }
   GuestField<std::uint32_t> planets() const { return field<std::uint32_t>(60); }
-};
-
-// What planets and moons have in common: an identity, whose bits 0 to 7 and
-// 8 to 11 become the planet view's low and middle identity words, and an orbit
-// radius from the sun in units, sixties and 3600s.
-class OrbitRecord : public GuestRecord {
- public:
-  using GuestRecord::GuestRecord;
-
-  GuestField<std::uint32_t> identity() const { return field<std::uint32_t>(8); }
-  GuestField<std::int32_t> orbit_units() const { return field<std::int32_t>(12); }
-  GuestField<std::int32_t> orbit_sixties() const { return field<std::int32_t>(16); }
-  GuestField<std::int32_t> orbit_3600s() const { return field<std::int32_t>(20); }
-};
-
-class PlanetRecord : public OrbitRecord {
- public:
-  using OrbitRecord::OrbitRecord;
-  static constexpr std::uint32_t kBytes = 52;
-  static constexpr std::uint32_t kTypeOffset = 36;
-
-  // The high identity word and the index of the size table.
-  GuestField<std::int8_t> type() const { return field<std::int8_t>(kTypeOffset); }
-  GuestField<std::int32_t> moon_count() const { return field<std::int32_t>(40); }
-  GuestField<std::uint32_t> moons() const { return field<std::uint32_t>(48); }
-};
-
-class MoonRecord : public OrbitRecord {
- public:
-  using OrbitRecord::OrbitRecord;
-  static constexpr std::uint32_t kBytes = 40;
-  static constexpr std::uint32_t kTypeOffset = 34;
-
-  GuestField<std::int8_t> type() const { return field<std::int8_t>(kTypeOffset); }
 };
 
 // One drawable body: its place relative to the sun (z is always 0), its size

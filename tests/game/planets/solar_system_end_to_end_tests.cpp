@@ -62,11 +62,11 @@ Bytes sun_colours() {
 
 void write_body(std::uint32_t address, std::uint32_t identity, std::int8_t type,
                 std::uint32_t type_offset, std::int32_t units, std::int32_t sixties) {
-  const OrbitRecord orbit(address);
-  orbit.identity().set(identity);
-  orbit.orbit_units().set(units);
-  orbit.orbit_sixties().set(sixties);
-  orbit.orbit_3600s().set(0);
+  const GeneratedBody orbit(address);
+  orbit.seed().set(identity);
+  orbit.distance().seconds().set(units);
+  orbit.distance().minutes().set(sixties);
+  orbit.distance().hours().set(0);
   wr8(address + type_offset, static_cast<std::uint8_t>(type));
 }
 
@@ -75,9 +75,9 @@ void write_body(std::uint32_t address, std::uint32_t identity, std::int8_t type,
 std::uint32_t two_planets_one_moon(const RecordedCall& call) {
   const SolarSystemRecord system(call.arguments[0]);
   game_call<GameFn::srand>(system.seed().get());
-  write_body(kWorldPlanetArray, 0x005, 1, PlanetRecord::kTypeOffset, 30, 2);
-  write_body(kWorldPlanetArray + PlanetRecord::kBytes, 0x007, 2, PlanetRecord::kTypeOffset, 10, 5);
-  write_body(kWorldMoonArray, 0x009, 3, MoonRecord::kTypeOffset, 50, 2);
+  write_body(kWorldPlanetArray, 0x005, 1, PlanetRecord::kKindOffset, 30, 2);
+  write_body(kWorldPlanetArray + PlanetRecord::kBytes, 0x007, 2, PlanetRecord::kKindOffset, 10, 5);
+  write_body(kWorldMoonArray, 0x009, 3, MoonRecord::kKindOffset, 50, 2);
   const PlanetRecord first(kWorldPlanetArray);
   first.moon_count().set(1);
   first.moons().set(kWorldMoonArray);

@@ -154,11 +154,11 @@ class SystemBodies : public PlanetTest {
   }
 
   static void write_orbit(std::uint32_t address, const MoonPlan& plan, std::uint32_t type_offset) {
-    const OrbitRecord orbit(address);
-    orbit.identity().set(plan.identity);
-    orbit.orbit_units().set(plan.units);
-    orbit.orbit_sixties().set(plan.sixties);
-    orbit.orbit_3600s().set(plan.hours);
+    const GeneratedBody orbit(address);
+    orbit.seed().set(plan.identity);
+    orbit.distance().seconds().set(plan.units);
+    orbit.distance().minutes().set(plan.sixties);
+    orbit.distance().hours().set(plan.hours);
     wr8(address + type_offset, static_cast<std::uint8_t>(plan.type));
   }
 
@@ -166,12 +166,12 @@ class SystemBodies : public PlanetTest {
     planets_ = planets;
     for (std::uint32_t i = 0; i < planets.size(); ++i) {
       const PlanetRecord planet(kPlanetArray + PlanetRecord::kBytes * i);
-      write_orbit(planet.address(), planets[i].orbit, PlanetRecord::kTypeOffset);
+      write_orbit(planet.address(), planets[i].orbit, PlanetRecord::kKindOffset);
       const std::uint32_t moons = kMoonArrays + 0x1000 * i;
       planet.moon_count().set(static_cast<std::int32_t>(planets[i].moons.size()));
       planet.moons().set(moons);
       for (std::uint32_t j = 0; j < planets[i].moons.size(); ++j)
-        write_orbit(moons + MoonRecord::kBytes * j, planets[i].moons[j], MoonRecord::kTypeOffset);
+        write_orbit(moons + MoonRecord::kBytes * j, planets[i].moons[j], MoonRecord::kKindOffset);
     }
   }
 
