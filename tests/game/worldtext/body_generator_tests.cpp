@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSpacingFactors = 0x56053A;
 constexpr std::uint32_t kNumerals = 0x5604FC;
 constexpr std::uint32_t kMoonSuffixes = 0x560530;
 constexpr std::uint32_t kUnnamed = 0x4F661E;
