@@ -24,7 +24,6 @@ constexpr std::uint32_t kNoBudgetMessage = 0x4F6659;
 constexpr std::uint32_t kBadDesignationMessage = 0x4F65BF;
 constexpr std::uint32_t kNextPlanetNumber = 0x61084E;
 constexpr std::uint32_t kMoonAllowance = 0x61084F;
-constexpr std::int16_t kPlace = 40;
 
 class BodyGenerator : public WorldTextTest {
  protected:

@@ -17,6 +17,8 @@ class WorldTextTest : public WorldTest {
 
   static constexpr std::uint32_t kPlaceFlagWords = 0x00200000;
   static constexpr std::uint32_t kWorldTextBuffer = 0x00210000;
+  // The place number of the tests' system.
+  static constexpr std::int16_t kPlace = 40;
   // The table of spacing factors of the planet numbers.
   static constexpr std::uint32_t kSpacingFactors = 0x56053A;
   // Where tests place records of their own.
