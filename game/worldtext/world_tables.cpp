@@ -153,6 +153,29 @@ void relocate_optional(GuestField<std::uint32_t> text, std::uint32_t texts) {
   text.set(text.get() == kNoText ? 0 : text.get() + texts);
 }
 
+// The fields that only the running game fills start empty, whatever the
+// resource holds there: no feature, no generated bodies, no built text.
+void clear_run_time_fields(std::uint32_t data, const TablesLayout& layout) {
+  for (std::int32_t c = 0; c < static_cast<std::int32_t>(kWorldCells); ++c) {
+    const WorldEntry entry = cell(data, c);
+    entry.has_feature().set(0);
+    entry.feature().set(0);
+    for (std::int32_t i = 0; i < entry.system_count().get(); ++i) {
+      const SystemEntry system = nth_record<SystemEntry>(entry.systems().get(), i);
+      system.flags().set(system.flags().get() & ~(kSystemHasFeature | kSystemFeatureSpecial));
+      system.lines().set(0);
+      system.planets().set(0);
+      system.feature().set(0);
+    }
+    for (std::int32_t i = 0; i < entry.object_count().get(); ++i)
+      nth_record<CellObject>(entry.objects().get(), i).lines().set(0);
+  }
+  for (std::int32_t i = 0; i < layout.cell_feature_count; ++i)
+    nth_record<CellFeature>(data + layout.cell_features, i).lines().set(0);
+  for (std::int32_t i = 0; i < layout.system_feature_count; ++i)
+    nth_record<SystemFeature>(data + layout.system_features, i).lines().set(0);
+}
+
 void link_features(std::uint32_t data, const TablesLayout& layout) {
   for (std::int32_t i = 0; i < layout.cell_feature_count; ++i) {
     const CellFeature feature = nth_record<CellFeature>(data + layout.cell_features, i);
@@ -218,6 +241,7 @@ void world_tables_load(std::uint32_t table_pointer) {
     cell(data, c).objects().set(cursor);
     cursor += CellObject::kBytes * static_cast<std::uint32_t>(cell(data, c).object_count().get());
   }
+  clear_run_time_fields(data, layout);
   link_features(data, layout);
   link_texts(data, layout);
 }

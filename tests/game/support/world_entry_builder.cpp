@@ -1,8 +1,6 @@
 #include "tests/game/support/world_entry_builder.h"
 
-#include "game/binding/game_function.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/support/guest_machine_test.h"
 
 namespace {
 
@@ -161,7 +159,8 @@ std::uint32_t cell_object_offset(const WorldEntryPlan& plan, std::int32_t cell,
 }
 
 std::uint32_t place_world_tables(const WorldEntryPlan& plan, std::uint32_t address) {
-  poke_bytes(address, plan.resource());
+  const Bytes bytes = plan.resource();
+  guest_copy_in(address, bytes.data(), bytes.size());
   const WorldEntryLayout layout = plan.layout();
   const std::uint32_t texts = address + layout.texts;
   for (std::int32_t c = 0; c < static_cast<std::int32_t>(kWorldCells); ++c) {

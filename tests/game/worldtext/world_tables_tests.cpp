@@ -182,6 +182,36 @@ TEST_F(WorldTablesLoad, AResourceThatDoesNotFitEndsTheGameNamingIt) {
   EXPECT_FALSE(read_past_a_resource());
 }
 
+// What only the running game fills starts empty, whatever the resource holds.
+TEST_F(WorldTablesLoad, FieldsOfTheRunningGameStartEmpty) {
+  const WorldEntryPlan plan = world();
+  Bytes bytes = plan.resource();
+  const auto set_word = [&bytes](std::uint32_t offset, std::uint32_t value) {
+    for (std::uint32_t i = 0; i < 4; ++i)
+      bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  set_word(5 * WorldEntry::kBytes + 12, 7);
+  set_word(5 * WorldEntry::kBytes + 28, 0x1234);
+  const std::uint32_t system = system_offset(plan, kCellA, 0);
+  bytes[system + 32] = 0x0C | 0x13;
+  for (const std::uint32_t field : {24u, 60u, 64u}) set_word(system + field, 0x9999);
+  set_word(cell_object_offset(plan, kCellA, 0) + 24, 0x8888);
+  set_word(plan.layout().system_features + 24, 0x7777);
+  g_resource_blobs.blobs["WORLD.DAT"] = bytes;
+  game_call<GameFn::world_tables_load>(kWorldTablesPointer);
+  const std::uint32_t data = rd32(kWorldTablesPointer);
+
+  EXPECT_EQ(nth_record<WorldEntry>(data, 5).has_feature().get(), 0);
+  EXPECT_EQ(nth_record<WorldEntry>(data, 5).feature().get(), 0u);
+  const SystemEntry loaded = linked_system(data, kCellA, 0);
+  EXPECT_EQ(loaded.flags().get(), 0x13);
+  EXPECT_EQ(loaded.lines().get(), 0u);
+  EXPECT_EQ(loaded.planets().get(), 0u);
+  EXPECT_EQ(loaded.feature().get(), 0u);
+  EXPECT_EQ(linked_cell_object(data, kCellA, 0).lines().get(), 0u);
+  EXPECT_EQ(WorldTextRecord(data + plan.layout().system_features).lines().get(), 0u);
+}
+
 TEST_F(WorldTablesLoad, AResourceOfEmptyCellsLoads) {
   const WorldEntryPlan plan;
   const std::uint32_t data = load(plan);
