@@ -136,6 +136,7 @@ TEST_F(DialogTexts, ATextBuiltAgainAfterItsFreeIsTheSameAndARecordWithLinesIsLef
   crt_srand(4);
   wr16(kDialogTag, 0);
   poke_text(kWorldTextBuffer, "kept");
+  set_place_flags(0, 0x08);
   game_call<GameFn::build_dialog_text_numbers>(kRecords, kFont, kWidth, kTag);
   game_call<GameFn::build_dialog_text_pair>(kRecords, kFont, kWidth, kTag);
   game_call<GameFn::build_dialog_text_table>(kRecords, kFont, kWidth, kTag, 0);
@@ -432,7 +433,9 @@ TEST_F(SystemTexts, TheCountedEntryHasAMarkedPlanetWhileItsPlaceIsNamed) {
   set_place_flags(kPlace, 0x18);
   game_call<GameFn::build_dialog_text_listed>(kRecords, 0, kFont, kWidth, kTag);
   EXPECT_NE(built(system()).find("<0 of n>"), std::string::npos);
+  // Without planets nothing is read where they would lie.
   system().planets().set(0);
+  wr8(PlanetRecord(0).flags().address(), kBodyPicked | kBodyMarked);
   EXPECT_EQ(game_call<GameFn::count_children_flag_bit4>(kRecords), 0u);
   EXPECT_EQ(game_call<GameFn::test_children_flag_bit0>(kRecords) & 0xFF, 0u);
 }

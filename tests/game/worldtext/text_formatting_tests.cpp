@@ -60,18 +60,22 @@ TEST_F(TextFormatting, AClassCodeIsTheLetterOfItsTensAndTheDigitOfItsUnits) {
 }
 
 TEST_F(TextFormatting, TenthsAreTheTensAPointAndTheUnits) {
-  const ImageText literals[] = {{0x4F67D9, "~"}, {0x4F67DB, "."}, {0x4F67DD, "!"}};
+  const ImageText literals[] = {{0x4F67D9, "~"}, {0x4F67DB, "."}, {0x4F67DD, ""}, {0x4F67DE, "m"}};
   poke_image_texts(literals, 0x4F67E0);
   struct Case {
     std::int32_t value;
     const char* text;
   };
-  for (const Case& test : {Case{123, "12.3!"}, Case{-5, "~0.5!"}, Case{0, "0.0!"},
-                           Case{-32768, "~3276.8!"}, Case{32767, "3276.7!"}, Case{-10, "~1.0!"}}) {
+  for (const Case& test : {Case{123, "12.3"}, Case{-5, "~0.5"}, Case{0, "0.0"},
+                           Case{-32768, "~3276.8"}, Case{32767, "3276.7"}, Case{-10, "~1.0"}}) {
     poke_text(kFormattedText, "left over");
     EXPECT_EQ(game_call<GameFn::format_tenths>(test.value), kFormattedText);
     EXPECT_EQ(formatted(), test.text) << test.value;
   }
+  // The text behind the units.
+  poke_text(0x4F67DD, "!");
+  game_call<GameFn::format_tenths>(7);
+  EXPECT_EQ(formatted(), "0.7!");
 }
 
 TEST_F(TextFormatting, KindNamesAndIndexLabels) {

@@ -161,6 +161,10 @@ TEST_F(WorldTablesLoad, AResourceThatDoesNotFitEndsTheGameNamingIt) {
       {"text offset past the text area",
        with([&](Bytes& b) { set_word(b, system_offset(plan, kCellA, 0) + 28, texts_size); }),
        "Malformed resource WORLD.DAT"},
+      {"required text missing", with([&](Bytes& b) {
+         set_word(b, cell_object_offset(plan, kLastCell, 0) + 28, 0xFFFFFFFF);
+       }),
+       "Malformed resource WORLD.DAT"},
       {"optional text offset past the text area",
        with([&](Bytes& b) { set_word(b, system_offset(plan, kCellA, 0) + 52, texts_size + 7); }),
        "Malformed resource WORLD.DAT"},
