@@ -20,23 +20,16 @@ inline constexpr std::uint32_t kSectorsPerSide = 8;
 inline constexpr std::uint32_t kSectorHeaderBytes = 36;
 inline constexpr std::uint32_t kSectorCountOffset = 4;
 
-class SolarSystemRecord : public GuestRecord {
+// A system of the resource: a world `SystemEntry` whose key is its x, y and
+// z, whose class's tens digit selects the sun's picture and size, and whose
+// name and designated-planet texts are cleared before its bodies are made.
+class SolarSystemRecord : public SystemEntry {
  public:
-  using GuestRecord::GuestRecord;
-  static constexpr std::uint32_t kBytes = 68;
+  using SystemEntry::SystemEntry;
 
-  // The seed of the system's own bodies.
-  GuestField<std::uint32_t> seed() const { return field<std::uint32_t>(8); }
-  GuestField<std::int32_t> x() const { return field<std::int32_t>(12); }
-  GuestField<std::int32_t> y() const { return field<std::int32_t>(16); }
-  GuestField<std::int32_t> z() const { return field<std::int32_t>(20); }
-  // Two words cleared before the system's bodies are filled in.
-  GuestField<std::uint32_t> cleared_first() const { return field<std::uint32_t>(28); }
-  GuestField<std::uint32_t> cleared_second() const { return field<std::uint32_t>(52); }
-  // The tens digit selects the sun's picture and size.
-  GuestField<std::int16_t> sun_type() const { return field<std::int16_t>(36); }
-  GuestField<std::int32_t> planet_count() const { return field<std::int32_t>(44); }
-  GuestField<std::uint32_t> planets() const { return field<std::uint32_t>(60); }
+  GuestField<std::int32_t> x() const { return key_part(0); }
+  GuestField<std::int32_t> y() const { return key_part(1); }
+  GuestField<std::int32_t> z() const { return key_part(2); }
 };
 
 // One drawable body: its place relative to the sun (z is always 0), its size

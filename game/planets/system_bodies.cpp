@@ -87,7 +87,7 @@ void show_progress(const SystemBody& body) {
 
 SystemBody build_sun(const SolarSystemRecord& system) {
   const SystemBody sun = allocate_body(kSunPictureSide);
-  const std::int32_t type = system.sun_type().get();
+  const std::int32_t type = system.class_code().get();
   const std::int32_t kind = type / kSunTypesPerKind;
   const std::int32_t base = rds32(kSunSizeTable + 4 * static_cast<std::uint32_t>(kind));
   sun.size().set(drawn_size(base, kSunSizeBase, kSunSizeSpan));
@@ -171,8 +171,8 @@ std::uint32_t build_system_bodies(std::uint32_t system) {
   const std::int32_t sector = wrapping_add(
       record.x().get(),
       wrapping_add(wrapping_mul(8, record.y().get()), wrapping_mul(64, record.z().get())));
-  record.cleared_first().set(0);
-  record.cleared_second().set(0);
+  record.name().set(0);
+  record.designated_planet().set(0);
   game_call<GameFn::system_generate_bodies>(system, sector);
   game_call<GameFn::planet_alloc_picture>(kWorldPlanetView);
   for (std::int32_t i = 0; i < record.planet_count().get(); ++i) {

@@ -147,10 +147,10 @@ class SystemBodies : public PlanetTest {
     system.x().set(x);
     system.y().set(y);
     system.z().set(z);
-    system.sun_type().set(sun_type);
+    system.class_code().set(sun_type);
     system.seed().set(77);
-    system.cleared_first().set(0xDEAD);
-    system.cleared_second().set(0xBEEF);
+    system.name().set(0xDEAD);
+    system.designated_planet().set(0xBEEF);
   }
 
   static void write_orbit(std::uint32_t address, const MoonPlan& plan, std::uint32_t type_offset) {
@@ -222,8 +222,8 @@ TEST_F(SystemBodies, ASunOnlySystemIsTheSunsPictureRemappedAndShown) {
   };
   EXPECT_EQ(recorder_.calls(), expected);
   EXPECT_EQ(g_shell_fakes.releases, std::vector<std::uint32_t>{bundle});
-  EXPECT_EQ(SolarSystemRecord(kSystem).cleared_first().get(), 0u);
-  EXPECT_EQ(SolarSystemRecord(kSystem).cleared_second().get(), 0u);
+  EXPECT_EQ(SolarSystemRecord(kSystem).name().get(), 0u);
+  EXPECT_EQ(SolarSystemRecord(kSystem).designated_planet().get(), 0u);
   // The world's planet picture was there for the planets and is gone again.
   EXPECT_EQ(g_shell_fakes.allocs.back().size, kPlanetPictureBlockBytes);
   EXPECT_EQ(PlanetView(kWorldPlanetView).picture().get(), 0u);
