@@ -28,6 +28,7 @@
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/pictures/sprite_scripts.h"
 #include "tests/game/planets/solar_system_member.h"
+#include "tests/game/support/world_entry_builder.h"
 #include "tests/game/render3d/draw_script_programs.h"
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/screen/adpcm_streams.h"
@@ -898,6 +899,24 @@ Seeds solar_system_seeds() {
           {"elsewhere", at(0, 0, 0, solar_system_member({{0, {{1, 2, 3}}}, {9, {{20, 20, 0}}}}))}};
 }
 
+// The world entry tables: every kind of record and text, and a world of
+// empty cells.
+Seeds world_entry_tables_seeds() {
+  WorldEntryPlan world;
+  world.cells[0] = {"Core",
+                    {{.seed = 5, .name = "Ara", .flags = 0x10, .designated_planet = "0 Home"},
+                     {.seed = 6, .name = "Bex", .flags = 0x02, .class_code = 42,
+                      .spacing_base = 300, .display_name = "Bex Prime"}},
+                    {{.kind = 'C', .quantity = 3, .name = "Ore"}}};
+  world.cells[2].systems.push_back(
+      {.seed = 7, .name = "Cor", .flags = 0x01, .class_code = 61, .override_text = "m Z"});
+  world.cells[511].objects.push_back({.kind = 'E', .name = "Wreck"});
+  world.cell_features = {{.cell = 2, .type = 1, .name = "Nebula"}, {.cell = 2, .name = "Storm"}};
+  world.system_features = {{.cell = 0, .system = 1, .type = 0x83, .value = 9, .name = "Gate"},
+                           {.cell = 2, .type = 0x41, .name = "Ring"}};
+  return {{"rich", world.resource()}, {"empty", WorldEntryPlan{}.resource()}};
+}
+
 // Walks: the mode, the waypoint count and flags, the sprite's point and
 // scale, the waypoints, then a walking script of two frames with waits.
 Seeds sprite_walk_seeds() {
@@ -990,6 +1009,7 @@ int main(int argc, char** argv) {
       {"uninstall_record_fuzz", uninstall_record_seeds()},
       {"game_icon_fuzz", game_icon_seeds()},
       {"solar_system_fuzz", solar_system_seeds()},
+      {"world_entry_tables_fuzz", world_entry_tables_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

@@ -1,11 +1,13 @@
 // The solar systems of the world: a resource lists, for each of the world's
 // 8 x 8 x 8 sectors of 20 units, the systems that lie in it; a system becomes
 // a list of drawable bodies (the sun's picture, and a turned globe for every
-// planet and moon, each placed on its orbit at a random angle).
+// planet and moon that the body generator gives it, each placed on its orbit
+// at a random angle).
 #pragma once
 
 #include <cstdint>
 
+#include "game/worldtext/world_records.h"
 #include "runtime/machine/guest_record.h"
 
 inline constexpr std::int32_t kWorldUnits = 160;
@@ -18,57 +20,16 @@ inline constexpr std::uint32_t kSectorsPerSide = 8;
 inline constexpr std::uint32_t kSectorHeaderBytes = 36;
 inline constexpr std::uint32_t kSectorCountOffset = 4;
 
-class SolarSystemRecord : public GuestRecord {
+// A system of the resource: a world `SystemEntry` whose key is its x, y and
+// z, whose class's tens digit selects the sun's picture and size, and whose
+// name and designated-planet texts are cleared before its bodies are made.
+class SolarSystemRecord : public SystemEntry {
  public:
-  using GuestRecord::GuestRecord;
-  static constexpr std::uint32_t kBytes = 68;
+  using SystemEntry::SystemEntry;
 
-  // The seed of the system's own bodies.
-  GuestField<std::uint32_t> seed() const { return field<std::uint32_t>(8); }
-  GuestField<std::int32_t> x() const { return field<std::int32_t>(12); }
-  GuestField<std::int32_t> y() const { return field<std::int32_t>(16); }
-  GuestField<std::int32_t> z() const { return field<std::int32_t>(20); }
-  // Two words cleared before the system's bodies are filled in.
-  GuestField<std::uint32_t> cleared_first() const { return field<std::uint32_t>(28); }
-  GuestField<std::uint32_t> cleared_second() const { return field<std::uint32_t>(52); }
-  // The tens digit selects the sun's picture and size.
-  GuestField<std::int16_t> sun_type() const { return field<std::int16_t>(36); }
-  GuestField<std::int32_t> planet_count() const { return field<std::int32_t>(44); }
-  GuestField<std::uint32_t> planets() const { return field<std::uint32_t>(60); }
-};
-
-// What planets and moons have in common: an identity, whose bits 0 to 7 and
-// 8 to 11 become the planet view's low and middle identity words, and an orbit
-// radius from the sun in units, sixties and 3600s.
-class OrbitRecord : public GuestRecord {
- public:
-  using GuestRecord::GuestRecord;
-
-  GuestField<std::uint32_t> identity() const { return field<std::uint32_t>(8); }
-  GuestField<std::int32_t> orbit_units() const { return field<std::int32_t>(12); }
-  GuestField<std::int32_t> orbit_sixties() const { return field<std::int32_t>(16); }
-  GuestField<std::int32_t> orbit_3600s() const { return field<std::int32_t>(20); }
-};
-
-class PlanetRecord : public OrbitRecord {
- public:
-  using OrbitRecord::OrbitRecord;
-  static constexpr std::uint32_t kBytes = 52;
-  static constexpr std::uint32_t kTypeOffset = 36;
-
-  // The high identity word and the index of the size table.
-  GuestField<std::int8_t> type() const { return field<std::int8_t>(kTypeOffset); }
-  GuestField<std::int32_t> moon_count() const { return field<std::int32_t>(40); }
-  GuestField<std::uint32_t> moons() const { return field<std::uint32_t>(48); }
-};
-
-class MoonRecord : public OrbitRecord {
- public:
-  using OrbitRecord::OrbitRecord;
-  static constexpr std::uint32_t kBytes = 40;
-  static constexpr std::uint32_t kTypeOffset = 34;
-
-  GuestField<std::int8_t> type() const { return field<std::int8_t>(kTypeOffset); }
+  GuestField<std::int32_t> x() const { return key_part(0); }
+  GuestField<std::int32_t> y() const { return key_part(1); }
+  GuestField<std::int32_t> z() const { return key_part(2); }
 };
 
 // One drawable body: its place relative to the sun (z is always 0), its size

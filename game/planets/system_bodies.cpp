@@ -87,7 +87,7 @@ void show_progress(const SystemBody& body) {
 
 SystemBody build_sun(const SolarSystemRecord& system) {
   const SystemBody sun = allocate_body(kSunPictureSide);
-  const std::int32_t type = system.sun_type().get();
+  const std::int32_t type = system.class_code().get();
   const std::int32_t kind = type / kSunTypesPerKind;
   const std::int32_t base = rds32(kSunSizeTable + 4 * static_cast<std::uint32_t>(kind));
   sun.size().set(drawn_size(base, kSunSizeBase, kSunSizeSpan));
@@ -111,13 +111,6 @@ SystemBody build_sun(const SolarSystemRecord& system) {
   return sun;
 }
 
-// The orbit's distance from the sun in the orbit's own units.
-std::int32_t orbit_units_from_sun(const OrbitRecord& orbit) {
-  return wrapping_add(
-      wrapping_add(orbit.orbit_units().get(), wrapping_mul(60, orbit.orbit_sixties().get())),
-      wrapping_mul(3600, orbit.orbit_3600s().get()));
-}
-
 // Places the body at a drawn angle on its orbit. No drawn angle lies on an
 // axis: 0, 90, 180 and 270 become one degree more.
 void place_on_orbit(const SystemBody& body, std::int32_t radius, std::uint32_t angle_pairs) {
@@ -137,7 +130,7 @@ void place_on_orbit(const SystemBody& body, std::int32_t radius, std::uint32_t a
 }
 
 struct OrbitingBody {
-  OrbitRecord record;
+  GeneratedBody record;
   std::int8_t type;
   std::int32_t radius;
   std::uint32_t angle_pairs;
@@ -155,7 +148,7 @@ SystemBody build_orbiting_body(const OrbitingBody& orbiting) {
   const std::int32_t base =
       rds32(kBodySizeTable + 4 * static_cast<std::uint32_t>(std::int32_t{orbiting.type}));
   body.size().set(drawn_size(base, kBodySizeBase, kBodySizeSpan));
-  const std::uint32_t identity = orbiting.record.identity().get();
+  const std::uint32_t identity = orbiting.record.seed().get();
   game_call<GameFn::planet_set_seed_high>(kWorldPlanetView, std::int32_t{orbiting.type});
   game_call<GameFn::planet_set_seed_mid>(kWorldPlanetView, (identity >> 8) & 15);
   game_call<GameFn::planet_set_seed_low>(kWorldPlanetView, identity & 255);
@@ -178,24 +171,24 @@ std::uint32_t build_system_bodies(std::uint32_t system) {
   const std::int32_t sector = wrapping_add(
       record.x().get(),
       wrapping_add(wrapping_mul(8, record.y().get()), wrapping_mul(64, record.z().get())));
-  record.cleared_first().set(0);
-  record.cleared_second().set(0);
+  record.name().set(0);
+  record.designated_planet().set(0);
   game_call<GameFn::system_generate_bodies>(system, sector);
   game_call<GameFn::planet_alloc_picture>(kWorldPlanetView);
   for (std::int32_t i = 0; i < record.planet_count().get(); ++i) {
     const PlanetRecord planet(record.planets().get() +
                               PlanetRecord::kBytes * static_cast<std::uint32_t>(i));
     const SystemBody planet_body = build_orbiting_body(
-        {planet, planet.type().get(), wrapping_mul(kOrbitScale, orbit_units_from_sun(planet)),
+        {planet, planet.kind().get(), wrapping_mul(kOrbitScale, planet.distance().total_seconds()),
          kPlanetAnglePairs, 0, 0});
     list = game_call<GameFn::list_push>(list, planet_body.address());
     for (std::int32_t j = 0; j < planet.moon_count().get(); ++j) {
       const MoonRecord moon(planet.moons().get() +
                             MoonRecord::kBytes * static_cast<std::uint32_t>(j));
       const SystemBody moon_body = build_orbiting_body(
-          {moon, moon.type().get(),
-           wrapping_mul(kOrbitScale,
-                        wrapping_sub(orbit_units_from_sun(moon), orbit_units_from_sun(planet))),
+          {moon, moon.kind().get(),
+           wrapping_mul(kOrbitScale, wrapping_sub(moon.distance().total_seconds(),
+                                                  planet.distance().total_seconds())),
            kMoonAnglePairs, planet_body.x().get(), planet_body.y().get()});
       list = game_call<GameFn::list_push>(list, moon_body.address());
     }

@@ -1,7 +1,7 @@
 // A solar system from files of the installation folder, read through the
 // resource layer, with the real surface generator, globe and list library;
-// only the world list's body generation, the screen and the background
-// service are faked.
+// only the screen and the background service are faked, and the body
+// generation where a test says so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "game/planets/surface_state.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/palette.h"
+#include "game/worldtext/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/planets/planet_test.h"
 #include "tests/game/planets/solar_system_member.h"
@@ -24,6 +25,7 @@
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
+#include "tests/game/support/world_entry_builder.h"
 
 namespace {
 
@@ -62,11 +64,11 @@ Bytes sun_colours() {
 
 void write_body(std::uint32_t address, std::uint32_t identity, std::int8_t type,
                 std::uint32_t type_offset, std::int32_t units, std::int32_t sixties) {
-  const OrbitRecord orbit(address);
-  orbit.identity().set(identity);
-  orbit.orbit_units().set(units);
-  orbit.orbit_sixties().set(sixties);
-  orbit.orbit_3600s().set(0);
+  const GeneratedBody orbit(address);
+  orbit.seed().set(identity);
+  orbit.distance().seconds().set(units);
+  orbit.distance().minutes().set(sixties);
+  orbit.distance().hours().set(0);
   wr8(address + type_offset, static_cast<std::uint8_t>(type));
 }
 
@@ -75,9 +77,9 @@ void write_body(std::uint32_t address, std::uint32_t identity, std::int8_t type,
 std::uint32_t two_planets_one_moon(const RecordedCall& call) {
   const SolarSystemRecord system(call.arguments[0]);
   game_call<GameFn::srand>(system.seed().get());
-  write_body(kWorldPlanetArray, 0x005, 1, PlanetRecord::kTypeOffset, 30, 2);
-  write_body(kWorldPlanetArray + PlanetRecord::kBytes, 0x007, 2, PlanetRecord::kTypeOffset, 10, 5);
-  write_body(kWorldMoonArray, 0x009, 3, MoonRecord::kTypeOffset, 50, 2);
+  write_body(kWorldPlanetArray, 0x005, 1, PlanetRecord::kKindOffset, 30, 2);
+  write_body(kWorldPlanetArray + PlanetRecord::kBytes, 0x007, 2, PlanetRecord::kKindOffset, 10, 5);
+  write_body(kWorldMoonArray, 0x009, 3, MoonRecord::kKindOffset, 50, 2);
   const PlanetRecord first(kWorldPlanetArray);
   first.moon_count().set(1);
   first.moons().set(kWorldMoonArray);
@@ -97,8 +99,6 @@ class SolarSystemFromFiles : public ResourceTest {
     install_shell_fakes(fakes_);
     reset_shell_heap_fakes(true);
     fakes_.install(GameFn::service_sound_and_ui, &game_function<&no_background_work>);
-    neighbours_.fake(GameFn::system_generate_bodies, 2, &two_planets_one_moon);
-    neighbours_.fake(GameFn::system_free_bodies, 1);
     neighbours_.fake(GameFn::draw_picture, 3);
     neighbours_.fake(GameFn::mark_rect_dirty, 4);
     neighbours_.fake(GameFn::rt_hook_hr_flush, 0);
@@ -116,18 +116,18 @@ class SolarSystemFromFiles : public ResourceTest {
   }
 
   // The sizes, the orbits' angle pairs (degrees to radians), the planet
-  // classes of the three bodies, the height map's constants, the game
-  // palette (a grey ramp) and the globe's disc.
+  // classes of every body, the height map's constants, the game palette (a
+  // grey ramp) and the globe's disc.
   static void poke_world_tables() {
     for (std::uint32_t kind = 0; kind < 7; ++kind) wr32(0x55A18C + 4 * kind, 500 + 100 * kind);
-    for (std::uint32_t type = 0; type < 4; ++type) wr32(0x55A1A8 + 4 * type, 40 + 10 * type);
+    for (std::uint32_t type = 0; type < 16; ++type) wr32(0x55A1A8 + 4 * type, 40 + 10 * type);
     for (const std::uint32_t pairs : {0x4F6069u, 0x4F60E7u}) {
       for (std::uint32_t q = 0; q < 4; ++q) {
         guest_write<double>(pairs + 16 * q, std::numbers::pi);
         guest_write<double>(pairs + 16 * q + 8, 180.0);
       }
     }
-    for (const std::int32_t seed : {0x1005, 0x2007, 0x3009}) {
+    for (std::int32_t seed = 0; seed < 0x10000; seed += 0x100) {
       const PlanetClass planet_class = PlanetClass::of_seed(seed);
       planet_class.palette_code().set(8001);
       planet_class.letter().set('n');
@@ -158,6 +158,8 @@ class SolarSystemFromFiles : public ResourceTest {
 };
 
 TEST_F(SolarSystemFromFiles, TheSystemsBodiesAreTheSameOnEveryLoadAndAllGoAgain) {
+  neighbours_.fake(GameFn::system_generate_bodies, 2, &two_planets_one_moon);
+  neighbours_.fake(GameFn::system_free_bodies, 1);
   crt_srand(5);
   const std::uint32_t first_list = game_call<GameFn::load_solar_system>(30, 50, 70);
   const std::vector<BodyMade> first = bodies_of(first_list);
@@ -198,6 +200,75 @@ TEST_F(SolarSystemFromFiles, TheSystemsBodiesAreTheSameOnEveryLoadAndAllGoAgain)
   EXPECT_EQ(live_heap_blocks().size(), settled.size() + 8);
   game_call<GameFn::free_system_bodies>(second_list);
   EXPECT_EQ(live_heap_addresses(), settled);
+  EXPECT_TRUE(overrun_heap_blocks().empty());
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
+}
+
+// The world's system as the entry tables give it, its bodies made by the
+// body generator: every planet on the circle of its light time, every moon on
+// its own around its planet, the sun in the middle.
+TEST_F(SolarSystemFromFiles, DrawsAWorldSystemWithTheBodiesOfItsSeed) {
+  constexpr std::int32_t kCell = 1 + 8 * 2 + 64 * 3;
+  for (std::uint32_t n = 0; n <= 11; ++n)
+    wr16(0x56053A + 2 * n, static_cast<std::uint16_t>(3 + 4 * n));
+  wr32(kPlaceFlagsPointer, 0x380000);
+  poke_text(0x4F65A0, "WORLD.DAT");
+  WorldEntryPlan world;
+  world.cells[kCell].systems.push_back(
+      {.key = {1, 2, 3}, .name = "Tor", .class_code = kSunTypeOfTheFiles, .spacing_base = 600});
+  // A seed whose system has two or three planets and a moon.
+  const SystemEntry probe(0x390000);
+  for (std::uint32_t seed = 1; world.cells[kCell].systems[0].seed == 0; ++seed) {
+    probe.seed().set(seed);
+    probe.class_code().set(kSunTypeOfTheFiles);
+    probe.spacing_base().set(600);
+    game_call<GameFn::system_generate_bodies>(probe.address(), 0);
+    std::int32_t moons = 0;
+    for (std::int32_t i = 0; i < probe.planet_count().get(); ++i)
+      moons += nth_record<PlanetRecord>(probe.planets().get(), i).moon_count().get();
+    if (probe.planet_count().get() >= 2 && probe.planet_count().get() <= 3 && moons > 0)
+      world.cells[kCell].systems[0].seed = seed;
+    game_call<GameFn::system_free_bodies>(probe.address());
+  }
+  add_loose_file("hd/GAME/WORLD.DAT", "WORLD.DAT", 0x40, world.resource());
+  game_call<GameFn::world_tables_load>(kWorldTablesPointer);
+  const SystemEntry system = linked_system(rd32(kWorldTablesPointer), kCell, 0);
+
+  // Where the bodies must lie, in the list's order: each planet from the
+  // last, after its moons from the last; the sun at the end.
+  struct Orbit {
+    std::int32_t radius;
+    std::size_t centre;  // the list index of a moon's planet; the sun's for a planet
+  };
+  game_call<GameFn::system_generate_bodies>(system.address(), 0);
+  std::vector<Orbit> orbits;
+  for (std::int32_t i = system.planet_count().get() - 1; i >= 0; --i) {
+    const PlanetRecord planet = nth_record<PlanetRecord>(system.planets().get(), i);
+    const std::int32_t from_sun = planet.distance().total_seconds();
+    const std::size_t planet_at =
+        orbits.size() + static_cast<std::size_t>(planet.moon_count().get());
+    for (std::int32_t k = planet.moon_count().get() - 1; k >= 0; --k)
+      orbits.push_back(
+          {nth_record<MoonRecord>(planet.moons().get(), k).distance().total_seconds() - from_sun,
+           planet_at});
+    orbits.push_back({from_sun, SIZE_MAX});
+  }
+  game_call<GameFn::system_free_bodies>(system.address());
+
+  const std::uint32_t list = game_call<GameFn::build_system_bodies>(system.address());
+  const std::vector<BodyMade> bodies = bodies_of(list);
+  ASSERT_GE(orbits.size(), 3u);
+  ASSERT_EQ(bodies.size(), orbits.size() + 1);
+  EXPECT_EQ(bodies.back().x, 0);
+  EXPECT_EQ(bodies.back().y, 0);
+  for (std::size_t i = 0; i < orbits.size(); ++i) {
+    const BodyMade centre = orbits[i].centre == SIZE_MAX ? bodies.back() : bodies[orbits[i].centre];
+    const double dx = bodies[i].x - centre.x;
+    const double dy = bodies[i].y - centre.y;
+    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 300.0 * orbits[i].radius, 2.0) << i;
+  }
+  EXPECT_EQ(system.planets().get(), 0u);
+  game_call<GameFn::free_system_bodies>(list);
   EXPECT_TRUE(overrun_heap_blocks().empty());
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }

@@ -50,7 +50,7 @@ class SolarSystemLookup : public PlanetTest {
     const std::vector<RecordedCall> builds = recorder_.calls_of(GameFn::build_system_bodies);
     if (builds.size() != 1) return {};
     const SolarSystemRecord system(builds[0].arguments[0]);
-    return {system.x().get(), system.y().get(), system.z().get(), system.sun_type().get()};
+    return {system.x().get(), system.y().get(), system.z().get(), system.class_code().get()};
   }
 
   // Ends the game as the load of (x, y, z) must, with exit code 1 and the

@@ -147,18 +147,18 @@ class SystemBodies : public PlanetTest {
     system.x().set(x);
     system.y().set(y);
     system.z().set(z);
-    system.sun_type().set(sun_type);
+    system.class_code().set(sun_type);
     system.seed().set(77);
-    system.cleared_first().set(0xDEAD);
-    system.cleared_second().set(0xBEEF);
+    system.name().set(0xDEAD);
+    system.designated_planet().set(0xBEEF);
   }
 
   static void write_orbit(std::uint32_t address, const MoonPlan& plan, std::uint32_t type_offset) {
-    const OrbitRecord orbit(address);
-    orbit.identity().set(plan.identity);
-    orbit.orbit_units().set(plan.units);
-    orbit.orbit_sixties().set(plan.sixties);
-    orbit.orbit_3600s().set(plan.hours);
+    const GeneratedBody orbit(address);
+    orbit.seed().set(plan.identity);
+    orbit.distance().seconds().set(plan.units);
+    orbit.distance().minutes().set(plan.sixties);
+    orbit.distance().hours().set(plan.hours);
     wr8(address + type_offset, static_cast<std::uint8_t>(plan.type));
   }
 
@@ -166,12 +166,12 @@ class SystemBodies : public PlanetTest {
     planets_ = planets;
     for (std::uint32_t i = 0; i < planets.size(); ++i) {
       const PlanetRecord planet(kPlanetArray + PlanetRecord::kBytes * i);
-      write_orbit(planet.address(), planets[i].orbit, PlanetRecord::kTypeOffset);
+      write_orbit(planet.address(), planets[i].orbit, PlanetRecord::kKindOffset);
       const std::uint32_t moons = kMoonArrays + 0x1000 * i;
       planet.moon_count().set(static_cast<std::int32_t>(planets[i].moons.size()));
       planet.moons().set(moons);
       for (std::uint32_t j = 0; j < planets[i].moons.size(); ++j)
-        write_orbit(moons + MoonRecord::kBytes * j, planets[i].moons[j], MoonRecord::kTypeOffset);
+        write_orbit(moons + MoonRecord::kBytes * j, planets[i].moons[j], MoonRecord::kKindOffset);
     }
   }
 
@@ -222,8 +222,8 @@ TEST_F(SystemBodies, ASunOnlySystemIsTheSunsPictureRemappedAndShown) {
   };
   EXPECT_EQ(recorder_.calls(), expected);
   EXPECT_EQ(g_shell_fakes.releases, std::vector<std::uint32_t>{bundle});
-  EXPECT_EQ(SolarSystemRecord(kSystem).cleared_first().get(), 0u);
-  EXPECT_EQ(SolarSystemRecord(kSystem).cleared_second().get(), 0u);
+  EXPECT_EQ(SolarSystemRecord(kSystem).name().get(), 0u);
+  EXPECT_EQ(SolarSystemRecord(kSystem).designated_planet().get(), 0u);
   // The world's planet picture was there for the planets and is gone again.
   EXPECT_EQ(g_shell_fakes.allocs.back().size, kPlanetPictureBlockBytes);
   EXPECT_EQ(PlanetView(kWorldPlanetView).picture().get(), 0u);

@@ -1,0 +1,57 @@
+#include "game/worldtext/worldtext_bindings.h"
+
+#include <array>
+
+#include "game/binding/game_function.h"
+#include "game/worldtext/body_distances.h"
+#include "game/worldtext/body_generator.h"
+#include "game/worldtext/body_kinds.h"
+#include "game/worldtext/dialog_texts.h"
+#include "game/worldtext/entry_rolls.h"
+#include "game/worldtext/text_formatting.h"
+#include "game/worldtext/world_tables.h"
+
+namespace {
+
+constexpr std::array kWorldtextBindings = {
+    GameBinding{GameFn::world_tables_load, &game_function<&world_tables_load>},
+    GameBinding{GameFn::split_three_bit_fields, &game_function<&split_three_bit_fields>},
+    GameBinding{GameFn::test_entry_flag_and_level, &game_function<&test_entry_flag_and_level>},
+    GameBinding{GameFn::free_dialog_text, &game_function<&free_dialog_text>},
+    GameBinding{GameFn::system_generate_bodies, &game_function<&system_generate_bodies>},
+    GameBinding{GameFn::system_free_bodies, &game_function<&system_free_bodies>},
+    GameBinding{GameFn::system_roll_body_count, &game_function<&system_roll_body_count>},
+    GameBinding{GameFn::system_reset_counters, &game_function<&system_reset_counters>},
+    GameBinding{GameFn::planet_generate, &game_function<&planet_generate>},
+    GameBinding{GameFn::planet_roll_kind, &game_function<&planet_roll_kind>},
+    GameBinding{GameFn::body_fit_kind, &game_function<&body_fit_kind>},
+    GameBinding{GameFn::body_kind_rows, &game_function<&body_kind_rows>},
+    GameBinding{GameFn::body_roll_marked, &game_function<&body_roll_marked>},
+    GameBinding{GameFn::body_distance_time, &game_function<&body_distance_time>},
+    GameBinding{GameFn::moon_distance_time, &game_function<&moon_distance_time>},
+    GameBinding{GameFn::moon_roll_kind, &game_function<&moon_roll_kind>},
+    GameBinding{GameFn::light_time_to_distance, &game_function<&light_time_to_distance>},
+    GameBinding{GameFn::distance_zone, &game_function<&distance_zone>},
+    GameBinding{GameFn::roll_four_way, &game_function<&roll_four_way>},
+    GameBinding{GameFn::roll_chance_by_case, &game_function<&roll_chance_by_case>},
+    GameBinding{GameFn::append_decimal, &game_function<&append_decimal>},
+    GameBinding{GameFn::format_class_code, &game_function<&format_class_code>},
+    GameBinding{GameFn::format_tenths, &game_function<&format_tenths>},
+    GameBinding{GameFn::get_kind_name, &game_function<&get_kind_name>},
+    GameBinding{GameFn::get_index_label, &game_function<&get_index_label>},
+    GameBinding{GameFn::get_field36_or_default, &game_function<&get_field36_or_default>},
+    GameBinding{GameFn::get_field44_or_default, &game_function<&get_field44_or_default>},
+    GameBinding{GameFn::get_field48_or_default, &game_function<&get_field48_or_default>},
+    GameBinding{GameFn::build_dialog_text_numbers, &game_function<&build_dialog_text_numbers>},
+    GameBinding{GameFn::build_dialog_text_checked, &game_function<&build_dialog_text_checked>},
+    GameBinding{GameFn::build_dialog_text_pair, &game_function<&build_dialog_text_pair>},
+    GameBinding{GameFn::build_dialog_text_table, &game_function<&build_dialog_text_table>},
+    GameBinding{GameFn::build_dialog_text_listed, &game_function<&build_dialog_text_listed>},
+    GameBinding{GameFn::roll_seeded_entry_values, &game_function<&roll_seeded_entry_values>},
+    GameBinding{GameFn::test_children_flag_bit0, &game_function<&test_children_flag_bit0>},
+    GameBinding{GameFn::count_children_flag_bit4, &game_function<&count_children_flag_bit4>},
+};
+
+}  // namespace
+
+std::span<const GameBinding> worldtext_bindings() { return kWorldtextBindings; }

@@ -1,0 +1,9 @@
+// The built game functions of the world's entry tables, body generator,
+// text formatting and dialog texts.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> worldtext_bindings();
