@@ -20,6 +20,8 @@
 #include "game/sosdriver/timer_bindings.h"
 #include "game/sound/sound_bindings.h"
 #include "game/spans/span_bindings.h"
+#include "game/video/video_interrupts.h"
+#include "game/video/video_library_bindings.h"
 #include "game/world/object_timing_bindings.h"
 #include "game/world/saved_section_bindings.h"
 #include "game/world/scene_state_bindings.h"
@@ -77,4 +79,6 @@ void bind_game_functions() {
   install_game_bindings(sos_bindings());
   install_game_bindings(named_entry_bindings());
   install_game_bindings(request_op_bindings());
+  install_game_bindings(interrupt_stub_bindings());
+  install_game_bindings(video_library_bindings());
 }
