@@ -45,6 +45,7 @@
 #include "tests/game/support/library_index_builder.h"
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/scene_state_bytes.h"
+#include "tests/game/video/driver_image_builder.h"
 #include "tests/host/cd_track_files.h"
 #include "tests/setup/support/disc_images.h"
 #include "tests/setup/support/pbm_builder.h"
@@ -886,6 +887,27 @@ Seeds draw_script_seeds() {
   return seeds;
 }
 
+// Video driver files: one that loads with the listing, one that needs a
+// VESA BIOS, one not to be loaded (mode 28), one a byte short of its fields
+// and one whose texts fill their room without an end.
+Seeds video_driver_file_seeds() {
+  DriverImagePlan needs_vesa;
+  needs_vesa.needs_vesa = 1;
+  DriverImagePlan not_loaded;
+  not_loaded.mode = 28;
+  DriverImagePlan short_file;
+  short_file.size = 2249;
+  DriverImagePlan long_texts;
+  long_texts.first_text = std::string(80, 'A');
+  long_texts.second_text = std::string(139, 'B');
+  long_texts.modes.assign(20, 0x130);
+  return {{"loads", driver_image({})},
+          {"needs_vesa", driver_image(needs_vesa)},
+          {"mode_28", driver_image(not_loaded)},
+          {"short", driver_image(short_file)},
+          {"long_texts", driver_image(long_texts)}};
+}
+
 // The solar systems: the sector's x, y and z, then the member.
 Seeds solar_system_seeds() {
   const auto at = [](std::uint8_t x, std::uint8_t y, std::uint8_t z, const Bytes& member) {
@@ -1010,6 +1032,7 @@ int main(int argc, char** argv) {
       {"game_icon_fuzz", game_icon_seeds()},
       {"solar_system_fuzz", solar_system_seeds()},
       {"world_entry_tables_fuzz", world_entry_tables_seeds()},
+      {"video_driver_file_fuzz", video_driver_file_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

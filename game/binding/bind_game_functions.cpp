@@ -23,6 +23,8 @@
 #include "game/space/combat/space_combat_bindings.h"
 #include "game/space/scene/space_scene_bindings.h"
 #include "game/spans/span_bindings.h"
+#include "game/video/video_interrupts.h"
+#include "game/video/video_library_bindings.h"
 #include "game/world/object_timing_bindings.h"
 #include "game/world/saved_section_bindings.h"
 #include "game/world/scene_state_bindings.h"
@@ -85,4 +87,6 @@ void bind_game_functions() {
   install_game_bindings(request_op_bindings());
   install_game_bindings(entry_library_bindings());
   install_game_bindings(worldtext_bindings());
+  install_game_bindings(interrupt_stub_bindings());
+  install_game_bindings(video_library_bindings());
 }

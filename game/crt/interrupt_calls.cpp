@@ -30,8 +30,9 @@ std::array<std::uint32_t*, 6> block_registers() {
 
 }  // namespace
 
-std::uint32_t crt_int386x(std::uint32_t number, std::uint32_t in, std::uint32_t out,
-                          std::uint32_t segments) {
+std::uint32_t raise_with_register_blocks(std::uint32_t number, std::uint32_t in,
+                                         std::uint32_t out, std::uint32_t segments,
+                                         void (*raise)(std::uint32_t number)) {
   std::array<std::uint16_t, kLoadedSegments.size()> kept_segments{};
   for (std::size_t i = 0; i < kLoadedSegments.size(); ++i)
     kept_segments[i] = segment_selector(g_cpu, kLoadedSegments[i]);
@@ -44,7 +45,7 @@ std::uint32_t crt_int386x(std::uint32_t number, std::uint32_t in, std::uint32_t 
   for (std::uint32_t i = 0; i < values.size(); ++i) values[i] = rd32(in + 4 * i);
   for (std::uint32_t i = 0; i < values.size(); ++i) *registers[i] = values[i];
   g_cpu.CF = 0;
-  rt_software_interrupt(number, current_caller_address());
+  raise(number);
 
   for (std::uint32_t i = 0; i < registers.size(); ++i) wr32(out + 4 * i, *registers[i]);
   wr32(out + kCarry, g_cpu.CF);
@@ -60,10 +61,19 @@ std::uint32_t crt_int386x(std::uint32_t number, std::uint32_t in, std::uint32_t 
   return g_cpu.eax;
 }
 
-void crt_segread(std::uint32_t segments) {
+std::uint32_t crt_int386x(std::uint32_t number, std::uint32_t in, std::uint32_t out,
+                          std::uint32_t segments) {
+  return raise_with_register_blocks(number, in, out, segments, [](std::uint32_t n) {
+    rt_software_interrupt(n, current_caller_address());
+  });
+}
+
+void store_segment_block(std::uint32_t segments) {
   for (const SegmentRegister reg : kBlockOrder)
     wr16(block_slot(segments, reg), segment_selector(g_cpu, reg));
 }
+
+void crt_segread(std::uint32_t segments) { store_segment_block(segments); }
 
 void crt_note_data_selector(std::uint16_t selector) { g_data_selector = selector; }
 

@@ -11,13 +11,22 @@
 inline constexpr std::uint32_t kRegisterBlockBytes = 28;
 inline constexpr std::uint32_t kSegmentBlockBytes = 12;
 
-// int386x(n, in, out, segments): raises interrupt n with the registers of
-// `in` and DS, ES, FS and GS from `segments`; stores the registers and the
-// carry in `out` and the segment registers back in `segments`. The caller's
-// segment registers, ebx, esi, edi and ebp are as before; the result is eax.
+// Raises interrupt `number` through `raise` with the registers of block `in`
+// and DS, ES, FS and GS from `segments` (the carry clear); stores the
+// registers and the carry in block `out` and the segment registers back in
+// `segments`. The caller's segment registers, ebx, esi, edi and ebp are as
+// before, ecx and edx as the interrupt left them; the result is eax.
+std::uint32_t raise_with_register_blocks(std::uint32_t number, std::uint32_t in,
+                                         std::uint32_t out, std::uint32_t segments,
+                                         void (*raise)(std::uint32_t number));
+// Stores ES, CS, SS, DS, FS and GS in the segment block at `segments`.
+void store_segment_block(std::uint32_t segments);
+
+// int386x(n, in, out, segments): raise_with_register_blocks with the
+// interrupt raised directly.
 std::uint32_t crt_int386x(std::uint32_t number, std::uint32_t in, std::uint32_t out,
                           std::uint32_t segments);
-// segread(segments): stores ES, CS, SS, DS, FS and GS.
+// segread(segments): store_segment_block.
 void crt_segread(std::uint32_t segments);
 
 // The library's data selector: the start-up notes DS, the machine reset 0.

@@ -54,10 +54,24 @@ void dos_get_transfer_area() {
   g_cpu.ebx = g_dos.transfer_area;
 }
 
-// Handlers are flat code addresses: DS plays no part.
-void dos_set_vector() { rt_set_pm_vector(al(), g_cpu.edx); }
+// In protected mode handlers are flat code addresses and DS plays no part;
+// a simulated real-mode call sets and reads the real-mode vector table as
+// segment:offset (DS:DX in, ES:BX out).
+void dos_set_vector() {
+  if (g_real_mode.active) {
+    g_real_mode_vectors[al()] = std::uint32_t{g_real_mode.ds} << 16 | low_word(g_cpu.edx);
+    return;
+  }
+  rt_set_pm_vector(al(), g_cpu.edx);
+}
 
 void dos_get_vector() {
+  if (g_real_mode.active) {
+    const std::uint32_t vector = g_real_mode_vectors[al()];
+    rt_set_es(static_cast<std::uint16_t>(vector >> 16));
+    set_low_word(g_cpu.ebx, static_cast<std::uint16_t>(vector));
+    return;
+  }
   rt_set_es(kFlatCodeSelector);
   g_cpu.ebx = rt_get_pm_vector(al());
 }

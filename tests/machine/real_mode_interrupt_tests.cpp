@@ -6,6 +6,7 @@
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/guest_pointers.h"
+#include "runtime/machine/interrupts.h"
 #include "runtime/machine/program.h"
 #include "tests/machine/dpmi_test_support.h"
 #include "tests/support/guest_machine_test.h"
@@ -115,4 +116,20 @@ TEST_F(GuestPointers, RealModeSegmentsAddressServiceArgumentsWhileASimulationRun
 
   rt_set_es(0x2C);
   EXPECT_EQ(g_cpu.es_base, 0x1200u);
+}
+
+TEST_F(RealModeInterrupt, DosVectorCallsUseTheRealModeTableAsSegmentAndOffset) {
+  const std::uint32_t pm_vector = rt_get_pm_vector(0x10);
+  poke_call_structure(0x00002510, 0);  // AH 25h, AL 10h
+  wr32(kStructure + 0x14, 0x00000040);  // DX
+  wr16(kStructure + 0x24, 0x1234);      // DS
+  simulate(0x21);
+  EXPECT_EQ(g_real_mode_vectors[0x10], 0x12340040u);
+  EXPECT_EQ(rt_get_pm_vector(0x10), pm_vector);
+
+  poke_call_structure(0x00003510, 0);
+  simulate(0x21);
+  EXPECT_EQ(rd16(kStructure + 0x10), 0x0040u);  // BX
+  EXPECT_EQ(rd16(kStructure + 0x22), 0x1234u);  // ES
+  expect_caller_registers_unchanged();
 }

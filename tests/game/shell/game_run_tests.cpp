@@ -19,10 +19,12 @@
 #include "game/screen/frame_globals.h"
 #include "game/shell/game_startup.h"
 #include "game/world/location_record.h"
+#include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/mouse_driver.h"
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/support/program_run_test.h"
+#include "tests/game/video/driver_image_builder.h"
 #include "tests/support/video_fixture.h"
 
 namespace {
@@ -106,6 +108,19 @@ class GameRun : public ProgramRunTest {
     answer(GameFn::mode0_screen_run, 0xFF);
   }
 
+  // The settings file sets the video switch; the video library's texts and
+  // constants are the data's. The real-mode int 10h vector at that moment
+  // goes to `bios_vector`.
+  void set_video_switch(std::uint32_t* bios_vector) {
+    recorder_.fake(GameFn::read_config_file, 0, [bios_vector](const RecordedCall&) {
+      wr8(kVideoConfigurationSwitch, 1);
+      for (const DataImageText& text : driver_file_texts()) poke_text(text.address, text.text);
+      for (const DataImageWord& word : driver_file_words()) wr32(word.address, word.value);
+      *bios_vector = g_real_mode_vectors[0x10];
+      return 0u;
+    });
+  }
+
   void answer(GameFn function, std::uint32_t result) {
     recorder_.fake(function, 0, [result](const RecordedCall&) { return result; });
   }
@@ -175,6 +190,43 @@ TEST_F(GameRun, WithoutAMouseTheGameEndsWithStatus1AndTheMessageAfterTheShutdown
   // The critical-error handler was never installed: its removal leaves the
   // vector alone.
   EXPECT_EQ(log_count("irq: vector 24"), 0u);
+}
+
+TEST_F(GameRun, WithTheVideoSwitchSetStartUpLoadsTheDriverFileAndShutdownPutsTheVectorBack) {
+  std::uint32_t bios_vector = 0;
+  set_video_switch(&bios_vector);
+  const Bytes image = driver_image({});
+  write_bytes(std::string("hd/") + kTestDriverFileName, image);
+  std::uint32_t vector_while_running = 0;
+  recorder_.fake(GameFn::mode0_screen_run, 0, [&vector_while_running](const RecordedCall&) {
+    vector_while_running = g_real_mode_vectors[0x10];
+    return 0xFFu;
+  });
+
+  std::string told;
+  EXPECT_EQ(run_program(told), 0);
+  EXPECT_EQ(told, "");
+  const std::uint16_t segment = rd16(0x611600);
+  ASSERT_NE(segment, 0u);
+  EXPECT_EQ(peek_string(std::uint32_t{segment} * 16, 18), kTestDriverSignature);
+  EXPECT_EQ(vector_while_running, std::uint32_t{segment} << 16 | 0x0040);
+  EXPECT_EQ(g_real_mode_vectors[0x10], bios_vector);
+  EXPECT_NE(bios_vector, 0u);
+  EXPECT_NE(in_log("==== MERIX exit 0\n"), std::string::npos);
+}
+
+TEST_F(GameRun, ABadDriverFileEndsTheProgramWithItsMessageAndStatus1BeforeTheDevicesStart) {
+  std::uint32_t bios_vector = 0;
+  set_video_switch(&bios_vector);
+  DriverImagePlan foreign;
+  foreign.signature = "SOMETHING ELSE....";
+  write_bytes(std::string("hd/") + kTestDriverFileName, driver_image(foreign));
+  std::string told;
+  EXPECT_EQ(run_program(told), 1);
+  EXPECT_NE(in_log("VD.VID is no video driver\r\n"), std::string::npos);
+  EXPECT_EQ(in_log("irq: vector 08"), std::string::npos) << "the timer was never installed";
+  EXPECT_NE(in_log("==== MERIX exit 1\n"), std::string::npos);
+  EXPECT_EQ(g_real_mode_vectors[0x10], bios_vector);
 }
 
 }  // namespace

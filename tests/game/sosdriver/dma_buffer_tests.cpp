@@ -1,6 +1,6 @@
 // The DMA buffer under the enhanced mode of Windows and its release: the
-// Windows query and the VDS requests faked, the far copy faked as the movie
-// module's copy promises, DOS memory and selectors from the runtime.
+// Windows query and the VDS requests faked, the video library's far copy,
+// DOS memory and selectors from the runtime.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,13 +25,6 @@ class DmaBuffers : public SosDriverTest {
  protected:
   void SetUp() override {
     SosDriverTest::SetUp();
-    // The movie module's far copy: ascending, result the destination offset.
-    recorder_.fake(GameFn::far_copy, 5, [](const RecordedCall& call) {
-      const std::vector<std::uint32_t>& a = call.arguments;
-      guest_copy_in(rt_selector_base(static_cast<std::uint16_t>(a[1])) + a[0],
-                    guest_ptr(rt_selector_base(static_cast<std::uint16_t>(a[3])) + a[2]), a[4]);
-      return a[0];
-    });
   }
 
   // VDS answers a request with `refused` as the carry, filling the
@@ -84,13 +77,6 @@ TEST_F(DmaBuffers, VdsAllocRequestsThroughA512ByteBlockAndMapsThePageOfTheBuffer
             (std::vector<RecordedCall>{{GameFn::vds_request_buffer, {block / 16}}}));
   EXPECT_EQ(region_size_at_request_, 4096u);
   EXPECT_EQ(g_dos_memory_pointer, block + 512);
-  const std::vector<RecordedCall> copies = recorder_.calls_of(GameFn::far_copy);
-  ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(copies[0].arguments[0], kSosVdsDmaDescriptor.address());
-  EXPECT_EQ(copies[0].arguments[1], kSosTestDataSelector);
-  EXPECT_EQ(copies[0].arguments[2], 0u);
-  EXPECT_EQ(rt_selector_base(static_cast<std::uint16_t>(copies[0].arguments[3])), block);
-  EXPECT_EQ(copies[0].arguments[4], 16u);
   EXPECT_EQ(g_memory_free_counts.dos, frees + 1);
 
   EXPECT_EQ(kSosVdsDmaDescriptor.region_size().get(), 4096u);
@@ -107,7 +93,7 @@ TEST_F(DmaBuffers, VdsAllocRefusedAnswersFiveWithNullOutputs) {
   const unsigned frees = g_memory_free_counts.dos;
   EXPECT_EQ(game_call<GameFn::vds_alloc_dma_buffer>(kFarOut, kSecondOut, kPhysicalOut), 5u);
   EXPECT_EQ(recorder_.calls_of(GameFn::dpmi_map_physical_selector).size(), 0u);
-  EXPECT_EQ(recorder_.calls_of(GameFn::far_copy).size(), 1u);
+  EXPECT_EQ(kSosVdsDmaDescriptor.region_size().get(), 4096u) << "the request came back";
   EXPECT_EQ(g_memory_free_counts.dos, frees + 1);
   EXPECT_EQ(peek_bytes(kFarOut, 6), std::vector<std::uint8_t>(6, 0));
   EXPECT_EQ(rd32(kSecondOut), 0u);
@@ -142,10 +128,6 @@ TEST_F(DmaBuffers, FreeReleasesTheKeptDescriptorThroughVdsAndFreesTheSelector) {
   EXPECT_EQ(game_call<GameFn::free_dma_buffer>(std::uint32_t{buffer}) & 0xFFFF, 0u);
   // The buffer's selector went first: the request block's selector took its
   // entry.
-  const std::vector<RecordedCall> copies = recorder_.calls_of(GameFn::far_copy);
-  ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(copies[0].arguments,
-            (std::vector<std::uint32_t>{0, buffer, kept.address(), kSosTestDataSelector, 16}));
   EXPECT_EQ(rt_selector_base(buffer), block);
   EXPECT_EQ(recorder_.calls_of(GameFn::vds_release_buffer),
             (std::vector<RecordedCall>{{GameFn::vds_release_buffer, {block / 16}}}));
