@@ -1,134 +1,170 @@
 #include "game/crt/free_block_list.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace {
 
-constexpr std::uint32_t kFewBlocks = 8;  // a segment this small joins the next one
+constexpr std::uint32_t kAboveEveryBlock = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kHalf = FreeBlockList::kMost / 2;
+// A segment with fewer blocks takes in the next one when both fit in a half
+// and a quarter.
+constexpr std::uint32_t kFewBlocks = FreeBlockList::kMost / 4;
+
+// How many of the first `count` of `values`, which ascend, lie below `limit`:
+// a binary search whose steps pick a half without a branch, cheaper than one
+// that guesses at every step.
+std::uint32_t count_below(const std::uint32_t* values, std::size_t count, std::uint32_t limit) {
+  const std::uint32_t* base = values;
+  while (count > 1) {
+    const std::size_t half = count / 2;
+    base = base[half] < limit ? base + half : base;
+    count -= half;
+  }
+  return static_cast<std::uint32_t>(base - values) + (*base < limit ? 1 : 0);
+}
+
+std::uint32_t largest_of(const std::array<std::uint32_t, 2 * FreeBlockList::kMost>& sizes) {
+  std::uint32_t largest = 0;
+  for (std::uint32_t i = 0; i < FreeBlockList::kMost; ++i) largest = std::max(largest, sizes[i]);
+  return largest;
+}
+
+// Moves the kMost values from `from` on to `to`; a copy of fixed length,
+// which costs less than one that depends on how many values follow.
+void move_values(std::uint32_t* values, std::uint32_t from, std::uint32_t to) {
+  std::array<std::uint32_t, FreeBlockList::kMost> moved;
+  std::memcpy(moved.data(), values + from, sizeof moved);
+  std::memcpy(values + to, moved.data(), sizeof moved);
+}
 
 }  // namespace
 
-void FreeBlockList::Segment::find_largest() {
-  largest = count == 0 ? 0 : *std::max_element(sizes.begin(), sizes.begin() + count);
+FreeBlockList::Segment::Segment() {
+  headers.fill(kAboveEveryBlock);
+  sizes.fill(0);
 }
 
-std::optional<FreeBlockList::Place> FreeBlockList::first_fit(std::uint32_t size) const {
-  for (std::size_t s = 0; s < segments_.size(); ++s) {
-    const Segment& segment = segments_[s];
-    if (segment.largest < size) continue;
-    for (std::uint32_t i = 0;; ++i)
-      if (segment.sizes[i] >= size) return Place{s, i};
+void FreeBlockList::clear() {
+  segments_.clear();
+  firsts_.clear();
+  largests_.clear();
+}
+
+FreeBlockList::Taken FreeBlockList::take_first_fit(std::uint32_t size,
+                                                   std::uint32_t smallest_rest) {
+  std::size_t s = 0;
+  while (s < largests_.size() && largests_[s] < size) ++s;
+  if (s == largests_.size()) return {{0, 0}, 0};
+  Segment& segment = segments_[s];
+  std::uint32_t index = 0;
+  while (segment.sizes[index] < size) ++index;
+  const Block found{segment.headers[index], segment.sizes[index]};
+  const std::uint32_t rest = found.size - size;
+  if (rest < smallest_rest) {
+    erase(s, index);
+    return {found, 0};
   }
-  return std::nullopt;
-}
-
-FreeBlockList::Block FreeBlockList::block(Place place) const {
-  const Segment& segment = segments_[place.segment];
-  return {segment.headers[place.index], segment.sizes[place.index]};
-}
-
-void FreeBlockList::take_front(Place place, std::uint32_t bytes) {
-  Segment& segment = segments_[place.segment];
-  const bool was_largest = segment.sizes[place.index] == segment.largest;
-  segment.headers[place.index] += bytes;
-  segment.sizes[place.index] -= bytes;
-  if (was_largest) segment.find_largest();
-}
-
-void FreeBlockList::erase(Place place) {
-  Segment& segment = segments_[place.segment];
-  const std::uint32_t size = segment.sizes[place.index];
-  const auto shift = [&](std::array<std::uint32_t, kMost>& values) {
-    std::copy(values.begin() + place.index + 1, values.begin() + segment.count,
-              values.begin() + place.index);
-  };
-  shift(segment.headers);
-  shift(segment.sizes);
-  --segment.count;
-  if (segment.count == 0) {
-    segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(place.segment));
-    return;
-  }
-  if (size == segment.largest) segment.find_largest();
-  join_small(place.segment);
+  segment.headers[index] += size;
+  segment.sizes[index] = rest;
+  if (index == 0) firsts_[s] = segment.headers[0];
+  if (found.size == largests_[s]) largests_[s] = largest_of(segment.sizes);
+  return {{found.header, size}, rest};
 }
 
 FreeBlockList::Block FreeBlockList::release(std::uint32_t header, std::uint32_t size) {
   if (segments_.empty()) {
-    insert(0, 0, {header, size});
-    return {header, size};
+    segments_.emplace_back();
+    firsts_.push_back(header);
+    largests_.push_back(0);
   }
-  const std::size_t s = segment_for(header);
+  // The last segment whose first block lies below `header`, else the first;
+  // the blocks below `header` in it, none only when it lies below them all.
+  const std::uint32_t segments_below = count_below(firsts_.data(), firsts_.size(), header);
+  const std::size_t s = segments_below == 0 ? 0 : segments_below - 1;
   Segment& segment = segments_[s];
-  // Counted without branches: a search that guesses at every step costs more
-  // than the count of a few dozen blocks.
-  std::uint32_t index = 0;
-  for (std::uint32_t i = 0; i < segment.count; ++i) index += segment.headers[i] < header ? 1 : 0;
-  std::optional<Place> before;
-  if (index > 0) before = Place{s, index - 1};
-  else if (s > 0) before = Place{s - 1, segments_[s - 1].count - 1};
-  std::optional<Place> after;
-  if (index < segment.count) after = Place{s, index};
-  else if (s + 1 < segments_.size()) after = Place{s + 1, 0};
+  const std::uint32_t index = count_below(segment.headers.data(), kMost, header);
+  const bool joins_before =
+      index > 0 && segment.headers[index - 1] + segment.sizes[index - 1] == header;
+  // The next block up: in this segment, else the first of the next one.
+  const std::size_t next_s = index < segment.count ? s : s + 1;
+  const std::uint32_t next_index = index < segment.count ? index : 0;
+  const bool joins_after =
+      next_s < segments_.size() && segments_[next_s].headers[next_index] == header + size;
 
-  const bool joins_before = before && block(*before).header + block(*before).size == header;
-  const bool joins_after = after && block(*after).header == header + size;
-  if (joins_after) size += block(*after).size;
   if (joins_before) {
-    Segment& with = segments_[before->segment];
-    with.sizes[before->index] += size;
-    with.largest = std::max(with.largest, with.sizes[before->index]);
-    const Block merged = block(*before);
-    if (joins_after) erase(*after);
-    return merged;
+    std::uint32_t& merged = segment.sizes[index - 1];
+    merged += size;
+    if (joins_after) merged += segments_[next_s].sizes[next_index];
+    largests_[s] = std::max(largests_[s], merged);
+    const Block result{segment.headers[index - 1], merged};
+    if (joins_after) erase(next_s, next_index);
+    return result;
   }
   if (joins_after) {
-    Segment& with = segments_[after->segment];
-    with.headers[after->index] = header;
-    with.sizes[after->index] = size;
-    with.largest = std::max(with.largest, size);
-    return {header, size};
+    Segment& next = segments_[next_s];
+    next.headers[next_index] = header;
+    next.sizes[next_index] += size;
+    if (next_index == 0) firsts_[next_s] = header;
+    largests_[next_s] = std::max(largests_[next_s], next.sizes[next_index]);
+    return {header, next.sizes[next_index]};
   }
   insert(s, index, {header, size});
   return {header, size};
 }
 
-// The last segment whose first block lies at or below `header`, else the
-// first segment.
-std::size_t FreeBlockList::segment_for(std::uint32_t header) const {
-  std::size_t at_or_below = 0;
-  for (const Segment& segment : segments_) at_or_below += segment.headers[0] <= header ? 1 : 0;
-  return at_or_below == 0 ? 0 : at_or_below - 1;
-}
-
 void FreeBlockList::insert(std::size_t s, std::uint32_t index, Block block) {
-  if (segments_.empty()) segments_.emplace_back();
-  if (segments_[s].count == kMost) {  // split: the upper half goes to a new segment
-    segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(s) + 1, Segment{});
-    Segment& lower = segments_[s];
-    Segment& upper = segments_[s + 1];
-    constexpr std::uint32_t kHalf = kMost / 2;
-    std::copy(lower.headers.begin() + kHalf, lower.headers.end(), upper.headers.begin());
-    std::copy(lower.sizes.begin() + kHalf, lower.sizes.end(), upper.sizes.begin());
-    lower.count = upper.count = kHalf;
-    lower.find_largest();
-    upper.find_largest();
+  if (segments_[s].count == kMost) {
+    split(s);
     if (index > kHalf) {
       ++s;
       index -= kHalf;
     }
   }
   Segment& segment = segments_[s];
-  const auto shift = [&](std::array<std::uint32_t, kMost>& values) {
-    std::copy_backward(values.begin() + index, values.begin() + segment.count,
-                       values.begin() + segment.count + 1);
-  };
-  shift(segment.headers);
-  shift(segment.sizes);
+  move_values(segment.headers.data(), index, index + 1);
+  move_values(segment.sizes.data(), index, index + 1);
   segment.headers[index] = block.header;
   segment.sizes[index] = block.size;
   ++segment.count;
-  segment.largest = std::max(segment.largest, block.size);
+  if (index == 0) firsts_[s] = block.header;
+  largests_[s] = std::max(largests_[s], block.size);
+}
+
+void FreeBlockList::erase(std::size_t s, std::uint32_t index) {
+  Segment& segment = segments_[s];
+  const std::uint32_t size = segment.sizes[index];
+  move_values(segment.headers.data(), index + 1, index);
+  move_values(segment.sizes.data(), index + 1, index);
+  --segment.count;
+  if (segment.count == 0) {
+    remove_segment(s);
+    return;
+  }
+  if (index == 0) firsts_[s] = segment.headers[0];
+  if (size == largests_[s]) largests_[s] = largest_of(segment.sizes);
+  if (segment.count < kFewBlocks) join_small(s);
+}
+
+// The upper half of a full segment goes to a new segment after it.
+void FreeBlockList::split(std::size_t s) {
+  const auto after = static_cast<std::ptrdiff_t>(s) + 1;
+  segments_.insert(segments_.begin() + after, Segment{});
+  firsts_.insert(firsts_.begin() + after, 0);
+  largests_.insert(largests_.begin() + after, 0);
+  Segment& lower = segments_[s];
+  Segment& upper = segments_[s + 1];
+  const auto move_upper_half = [](std::array<std::uint32_t, 2 * kMost>& from,
+                                  std::array<std::uint32_t, 2 * kMost>& to, std::uint32_t unused) {
+    std::copy(from.begin() + kHalf, from.begin() + kMost, to.begin());
+    std::fill(from.begin() + kHalf, from.begin() + kMost, unused);
+  };
+  move_upper_half(lower.headers, upper.headers, kAboveEveryBlock);
+  move_upper_half(lower.sizes, upper.sizes, 0);
+  lower.count = upper.count = kHalf;
+  summarise(s);
+  summarise(s + 1);
 }
 
 // A segment that has become small takes in the next one when both fit
@@ -137,12 +173,24 @@ void FreeBlockList::join_small(std::size_t s) {
   if (s + 1 >= segments_.size()) return;
   Segment& segment = segments_[s];
   const Segment& next = segments_[s + 1];
-  if (segment.count >= kFewBlocks || segment.count + next.count > kMost / 2 + kFewBlocks) return;
+  if (segment.count + next.count > kHalf + kFewBlocks) return;
   std::copy(next.headers.begin(), next.headers.begin() + next.count,
             segment.headers.begin() + segment.count);
   std::copy(next.sizes.begin(), next.sizes.begin() + next.count,
             segment.sizes.begin() + segment.count);
   segment.count += next.count;
-  segment.largest = std::max(segment.largest, next.largest);
-  segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(s) + 1);
+  largests_[s] = std::max(largests_[s], largests_[s + 1]);
+  remove_segment(s + 1);
+}
+
+void FreeBlockList::remove_segment(std::size_t s) {
+  const auto at = static_cast<std::ptrdiff_t>(s);
+  segments_.erase(segments_.begin() + at);
+  firsts_.erase(firsts_.begin() + at);
+  largests_.erase(largests_.begin() + at);
+}
+
+void FreeBlockList::summarise(std::size_t s) {
+  firsts_[s] = segments_[s].headers[0];
+  largests_[s] = largest_of(segments_[s].sizes);
 }

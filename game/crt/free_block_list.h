@@ -1,50 +1,57 @@
 // The heap's free blocks in address order, kept on the host in segments of
-// up to 32 blocks, each knowing its largest block. First fit looks at the
-// segments' largest sizes and then at the sizes of one segment; a freed
-// block finds its neighbours in address order next to its own place. A full
-// segment splits in two; a small one takes in the next when both fit.
+// up to 32 blocks. Beside the segments two short arrays hold each segment's
+// first address and largest block: first fit scans the largest blocks and
+// then one segment; a freed block's place is found by binary search in the
+// first addresses and then in one segment. A full segment splits in two; a
+// small one takes in the next when both fit.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 class FreeBlockList {
  public:
-  struct Place {
-    std::size_t segment;
-    std::uint32_t index;
-  };
   struct Block {
     std::uint32_t header;
-    std::uint32_t size;
+    std::uint32_t size;  // 0: no block
   };
 
-  void clear() { segments_.clear(); }
-  // The lowest block of at least `size` bytes.
-  std::optional<Place> first_fit(std::uint32_t size) const;
-  Block block(Place place) const;
-  // The block at `place` gives up `bytes` at its start.
-  void take_front(Place place, std::uint32_t bytes);
-  void erase(Place place);
+  struct Taken {
+    Block block;         // size 0: no free block holds the request
+    std::uint32_t rest;  // bytes left free right after it
+  };
+
+  void clear();
+  // Takes `size` bytes from the start of the lowest block that holds them, or
+  // the whole block when fewer than `smallest_rest` bytes would be left.
+  Taken take_first_fit(std::uint32_t size, std::uint32_t smallest_rest);
   // Adds the free bytes at `header`, merged with the blocks right before and
   // after them; the block they are now part of.
   Block release(std::uint32_t header, std::uint32_t size);
 
+  static constexpr std::uint32_t kMost = 32;  // blocks in a segment at most
+
  private:
-  static constexpr std::uint32_t kMost = 32;
+  // The blocks in address order. The places after the last block, a whole
+  // segment's worth and more, hold a header above every block and size 0, so
+  // that a block is put in or taken out by moving kMost places at once.
   struct Segment {
-    std::array<std::uint32_t, kMost> headers;
-    std::array<std::uint32_t, kMost> sizes;
+    Segment();
+    std::array<std::uint32_t, 2 * kMost> headers;
+    std::array<std::uint32_t, 2 * kMost> sizes;
     std::uint32_t count = 0;
-    std::uint32_t largest = 0;
-    void find_largest();
   };
 
-  std::size_t segment_for(std::uint32_t header) const;
   void insert(std::size_t segment, std::uint32_t index, Block block);
+  void erase(std::size_t segment, std::uint32_t index);
+  void split(std::size_t segment);
   void join_small(std::size_t segment);
+  void remove_segment(std::size_t segment);
+  // Brings the first address and largest block of `segment` up to date.
+  void summarise(std::size_t segment);
 
-  std::vector<Segment> segments_;  // in address order, none empty
+  std::vector<Segment> segments_;        // in address order, none empty
+  std::vector<std::uint32_t> firsts_;    // each segment's first block
+  std::vector<std::uint32_t> largests_;  // each segment's largest block
 };

@@ -53,18 +53,11 @@ void release(std::uint32_t header, std::uint32_t size) {
 }
 
 std::uint32_t take_first_fit(std::uint32_t need) {
-  const auto place = g_free_blocks.first_fit(need);
-  if (!place) return 0;
-  const FreeBlockList::Block found = g_free_blocks.block(*place);
-  if (found.size - need >= kSmallestSplit) {
-    g_free_blocks.take_front(*place, need);
-    make_used(found.header, need);
-    make_free({found.header + need, found.size - need});
-  } else {
-    g_free_blocks.erase(*place);
-    make_used(found.header, found.size);
-  }
-  return found.header + kHeaderBytes;
+  const FreeBlockList::Taken taken = g_free_blocks.take_first_fit(need, kSmallestSplit);
+  if (taken.block.size == 0) return 0;
+  make_used(taken.block.header, taken.block.size);
+  if (taken.rest != 0) make_free({taken.block.header + taken.block.size, taken.rest});
+  return taken.block.header + kHeaderBytes;
 }
 
 bool allocate_region(std::uint32_t bytes) {

@@ -180,22 +180,18 @@ bool marked(std::uint32_t block, std::uint32_t capacity) {
   return rd32(block) == block && rd32(block + capacity - 4) == block;
 }
 
-}  // namespace
-
-TEST_F(CrtHeap, ThousandsOfRandomCallsGiveTheBlocksOfPlainFirstFit) {
+// Random calls of malloc, free and realloc with sizes from `size_of`, up to
+// `most_live` blocks live at once, each checked against the model.
+void expect_plain_first_fit(std::uint32_t seed, std::size_t most_live,
+                            std::uint32_t (*size_of)(std::mt19937&)) {
   FirstFitModel model;
-  std::mt19937 random(1234);
-  const auto size = [&random] {
-    const std::uint32_t kind = random() % 20;
-    if (kind < 14) return 1 + random() % 256;
-    if (kind < 19) return 257 + random() % 4000;
-    return 4097 + random() % 300000;
-  };
+  std::mt19937 random(seed);
+  const auto size = [&random, size_of] { return size_of(random); };
   std::vector<std::uint32_t> live;
   for (int step = 0; step < 30000; ++step) {
     const std::uint32_t action = random() % 10;
     if (action < 5 || live.size() < 8) {
-      if (live.size() >= 600) continue;
+      if (live.size() >= most_live) continue;
       const std::uint32_t bytes = size();
       const std::uint32_t block = malloc_of(bytes);
       ASSERT_EQ(block, model.malloc(bytes)) << "step " << step << " malloc " << bytes;
@@ -221,4 +217,22 @@ TEST_F(CrtHeap, ThousandsOfRandomCallsGiveTheBlocksOfPlainFirstFit) {
       live[at] = moved;
     }
   }
+}
+
+}  // namespace
+
+TEST_F(CrtHeap, ThousandsOfRandomCallsGiveTheBlocksOfPlainFirstFit) {
+  expect_plain_first_fit(1234, 600, [](std::mt19937& random) -> std::uint32_t {
+    const std::uint32_t kind = random() % 20;
+    if (kind < 14) return 1 + random() % 256;
+    if (kind < 19) return 257 + random() % 4000;
+    return 4097 + random() % 300000;
+  });
+}
+
+// Thousands of small blocks leave as many free gaps between them, in
+// address order, so that many of the heap's own runs of gaps fill and empty.
+TEST_F(CrtHeap, ThousandsOfSmallBlocksGiveTheBlocksOfPlainFirstFit) {
+  expect_plain_first_fit(99, 4000,
+                         [](std::mt19937& random) -> std::uint32_t { return 1 + random() % 48; });
 }
