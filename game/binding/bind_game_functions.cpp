@@ -4,6 +4,7 @@
 #include "game/debug/debug_bindings.h"
 #include "game/interface/interface_bindings.h"
 #include "game/locations/location_bindings.h"
+#include "game/movies/movie_bindings.h"
 #include "game/pictures/picture_bindings.h"
 #include "game/pictures/sprite_bindings.h"
 #include "game/planets/planet_surface_bindings.h"
@@ -69,6 +70,7 @@ void bind_game_functions() {
   install_game_bindings(planet_surface_bindings());
   install_game_bindings(render3d_bindings());
   install_game_bindings(span_bindings());
+  install_game_bindings(movie_decoding_bindings());
   install_game_bindings(world_map_bindings());
   install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());
