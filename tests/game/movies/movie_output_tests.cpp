@@ -36,7 +36,7 @@ TEST_F(MovieOutputSetUp, EachKindOfMovieGetsItsBuffersDescriptorsAndTables) {
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.name);
     reset_shell_heap_fakes(true);
-    selectors() = {};
+    g_descriptor_fakes = {};
     poke_header(kind.colour, kind.format);
     const auto dac_before = dac_entry(130);
     wr8(kBlockStateMap + 17, 5);
@@ -44,7 +44,7 @@ TEST_F(MovieOutputSetUp, EachKindOfMovieGetsItsBuffersDescriptorsAndTables) {
     const MovieOutput output = current_movie_output();
     EXPECT_EQ(output.descriptor_count().get(), kind.descriptors);
     EXPECT_EQ(output.buffer_count().get(), kind.buffers);
-    EXPECT_EQ(selectors().calls, kind.descriptors);
+    EXPECT_EQ(g_descriptor_fakes.calls, kind.descriptors);
     EXPECT_EQ(rd8(descriptor_base(output.luma_output().get()) + 63999), kPlaneFill);
     EXPECT_EQ(rd8(descriptor_base(output.luma_reference().get())), kPlaneFill);
     EXPECT_EQ(DescriptorEntry(output.brightness().get()).size().get(), 0x8000u);
@@ -70,7 +70,7 @@ TEST_F(MovieOutputSetUp, EachKindOfMovieGetsItsBuffersDescriptorsAndTables) {
     }
     game_call<GameFn::movie_output_close>();
     EXPECT_TRUE(live_heap_blocks().empty());
-    EXPECT_EQ(selectors().freed.size(), kind.descriptors);
+    EXPECT_EQ(g_descriptor_fakes.freed.size(), kind.descriptors);
   }
 }
 
@@ -92,7 +92,7 @@ TEST_F(MovieOutputSetUp, AMovieWithNeitherColoursNorTheGreyFlagAllocatesNothing)
   poke_header(false, 0).flags().set(0);
   EXPECT_EQ(open_output(), kMovieOutputNoColours);
   EXPECT_TRUE(g_shell_fakes.allocs.empty());
-  EXPECT_EQ(selectors().calls, 0);
+  EXPECT_EQ(g_descriptor_fakes.calls, 0);
 }
 
 TEST_F(MovieOutputSetUp, AnyFailedAllocationOrDescriptorReleasesEverything) {
@@ -103,20 +103,20 @@ TEST_F(MovieOutputSetUp, AnyFailedAllocationOrDescriptorReleasesEverything) {
     for (int failing = 1; failing <= allocations + kind.descriptors; ++failing) {
       SCOPED_TRACE(testing::Message() << kind.name << ", failure " << failing);
       reset_shell_heap_fakes(true);
-      selectors() = {};
+      g_descriptor_fakes = {};
       poke_header(kind.colour, kind.format);
       int seen = 0;
       if (failing <= allocations)
         g_shell_fakes.alloc_fails_for = [&](std::uint32_t) { return ++seen == failing; };
       else
-        selectors().failing_call = failing - allocations;
+        g_descriptor_fakes.failing_call = failing - allocations;
       const bool ramp = !kind.colour && failing == 5;
       EXPECT_EQ(open_output(), ramp ? 0 : kMovieOutputNoMemory);
       g_shell_fakes.alloc_fails_for = nullptr;
       if (ramp) game_call<GameFn::movie_output_close>();
       EXPECT_TRUE(live_heap_blocks().empty());
-      const int descriptors_made = selectors().calls - (failing > allocations ? 1 : 0);
-      EXPECT_EQ(static_cast<int>(selectors().freed.size()), descriptors_made);
+      const int descriptors_made = g_descriptor_fakes.calls - (failing > allocations ? 1 : 0);
+      EXPECT_EQ(static_cast<int>(g_descriptor_fakes.freed.size()), descriptors_made);
     }
   }
 }

@@ -3,40 +3,15 @@
 #include "game/binding/game_function.h"
 #include "game/movies/decoder_tables.h"
 #include "game/movies/movie_output.h"
-#include "runtime/machine/descriptors.h"
 #include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/shell_heap_fakes.h"
-
-namespace {
-
-SelectorFakes g_selectors;
-
-std::uint32_t fake_alloc_selectors(std::uint32_t count, std::uint32_t entries) {
-  if (++g_selectors.calls == g_selectors.failing_call) return 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const DescriptorEntry entry(entries + DescriptorEntry::kBytes * i);
-    entry.selector().set(allocate_descriptor(entry.base().get(), entry.size().get() - 1));
-  }
-  return 1;
-}
-
-void fake_free_selectors(std::uint32_t count, std::uint32_t entries) {
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint16_t selector = DescriptorEntry(entries + DescriptorEntry::kBytes * i).selector().get();
-    descriptor_of(selector).present = false;
-    g_selectors.freed.push_back(selector);
-  }
-}
-
-}  // namespace
 
 void MovieTest::SetUp() {
   GuestMachineTest::SetUp();
   install_shell_fakes(fakes_);
   reset_shell_heap_fakes(true);
-  g_selectors = {};
-  fakes_.install(GameFn::alloc_selectors, &game_function<&fake_alloc_selectors>);
-  fakes_.install(GameFn::free_selectors, &game_function<&fake_free_selectors>);
+  g_descriptor_fakes = {};
+  fakes_.install(movie_descriptor_fake_bindings());
   poke_movie_decoder_data();
   g_movie_frame_chunk_end = 0;
 }
@@ -46,8 +21,6 @@ void MovieTest::TearDown() {
   fakes_.clear();
   GuestMachineTest::TearDown();
 }
-
-SelectorFakes& MovieTest::selectors() { return g_selectors; }
 
 MovieDecodeHeader MovieTest::poke_header(bool colour, std::uint16_t format) {
   const MovieDecodeHeader header(kHeader);

@@ -1,8 +1,7 @@
 // A guest machine laid out for the movie output and decoder: the heap served
-// by the guarded heap fake, descriptors made and freed through the runtime's
-// DPMI service by fakes of the video library's two selector routines, and
-// the game data the decoder reads (sub-block tables in Z order, kind tables,
-// bytes per pixel).
+// by the guarded heap fake, descriptors made and freed by the movie output
+// fakes, and the game data the decoder reads (sub-block tables in Z order,
+// kind tables, bytes per pixel).
 #pragma once
 
 #include <cstdint>
@@ -11,19 +10,11 @@
 #include "game/movies/movie_records.h"
 #include "tests/game/support/game_function_fakes.h"
 #include "tests/game/support/movie_code_streams.h"
+#include "tests/game/support/movie_output_fakes.h"
 #include "tests/support/guest_machine_test.h"
 
 // The base of the buffer that a `DescriptorEntry` names.
 inline std::uint32_t descriptor_base(std::uint32_t entry) { return DescriptorEntry(entry).base().get(); }
-
-// What the selector fakes saw and how they behave.
-struct SelectorFakes {
-  // The call (counting from 1) of alloc_selectors that fails; 0 = none.
-  int failing_call = 0;
-  int calls = 0;
-  // Selectors freed by free_selectors, in order.
-  std::vector<std::uint16_t> freed;
-};
 
 class MovieTest : public GuestMachineTest {
  public:
@@ -53,8 +44,6 @@ class MovieTest : public GuestMachineTest {
 
   // The 6000 entries of the block address table.
   static std::vector<std::uint32_t> block_addresses();
-
-  static SelectorFakes& selectors();
 
  private:
   GameFunctionFakes fakes_;
