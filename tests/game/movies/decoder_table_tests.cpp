@@ -22,8 +22,10 @@ TEST_F(DecoderTables, BlockTablesMapEachPlaneBlockOnceInGroupsOfTwoByTwo) {
   game_call<GameFn::build_block_tables>(kBlockAddressTable, kBlockMapIndexTable);
   EXPECT_EQ(rd16(kTableBuildEntry), 6000);
   std::set<std::uint32_t> luma, chroma_u, chroma_v;
+  const std::vector<std::uint32_t> expected = movie_block_addresses();
   for (std::uint32_t n = 0; n < 6000; ++n) {
     const std::uint32_t address = rd32(kBlockAddressTable + 4 * n);
+    ASSERT_EQ(address, expected[n]) << n;
     ASSERT_EQ(address % 4, 0u) << n;
     ASSERT_EQ(address / 320 % 4, 0u) << n;
     EXPECT_EQ(rd32(kBlockMapIndexTable + 4 * n), map_index_of(n, address)) << n;

@@ -11,7 +11,7 @@
 #include "game/movies/movie_output.h"
 #include "tests/game/movies/movie_test.h"
 #include "tests/game/movies/reference_decoder.h"
-#include "tests/game/support/shell_heap_fakes.h"
+#include "tests/game/support/movie_memory_watch.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST_F(FrameDecoder, RandomValidStreamsDecodeAsTheReferenceDoes) {
     fill_planes();
     // The table keeps the vectors of earlier movies; the frames start afresh.
     for (std::uint32_t i = 0; i < 2 * kMotionVectorCapacity; ++i) wr8(kMotionVectorTable + i, 0);
-    RandomMovieFrames frames(block_addresses(), colour, colour ? 7 : 3);
+    RandomMovieFrames frames(movie_block_addresses(), colour, colour ? 7 : 3);
     for (int i = 0; i < 8; ++i) {
       SCOPED_TRACE(i);
       current_movie_output().copy_value().set(i % 3 == 2 ? 3 : 2);
@@ -320,46 +320,6 @@ TEST_F(FrameDecoderDeathTest, AnUnknownHandlerAddressEndsInTheJumpDispatcher) {
               "jump to unknown code 004e9999 from 004e5740");
 }
 
-// Guest memory that decoding may not change, masked where it may.
-class StrayWrites {
- public:
-  StrayWrites() {
-    for (const auto& [first, end] : regions()) bytes_.push_back(peek_bytes(first, end - first));
-  }
-  // The first changed byte outside the buffers the decoder owns, or 0.
-  std::uint32_t first_stray() const {
-    const MovieOutput output = current_movie_output();
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> allowed{
-        {kBlockStateMap, kBlockStateMap + 6000},
-        {kMotionVectorTable, kMotionVectorTable + 512},
-        {0x57139C, 0x5713C0},
-        {output.address(), output.address() + MovieOutput::kBytes}};
-    for (const std::uint32_t entry : {output.luma_output().get(), output.luma_reference().get(),
-                                      output.chroma_output().get(), output.chroma_reference().get()})
-      if (entry != 0) allowed.push_back({descriptor_base(entry), descriptor_base(entry) + DescriptorEntry(entry).size().get()});
-    std::size_t n = 0;
-    for (const auto& [first, end] : regions()) {
-      const auto now = peek_bytes(first, end - first);
-      for (std::uint32_t i = 0; i < now.size(); ++i) {
-        if (now[i] == bytes_[n][i]) continue;
-        const std::uint32_t at = first + i;
-        const bool ok = std::any_of(allowed.begin(), allowed.end(),
-                                    [at](const auto& r) { return at >= r.first && at < r.second; });
-        if (!ok) return at;
-      }
-      ++n;
-    }
-    return 0;
-  }
-
- private:
-  static std::vector<std::pair<std::uint32_t, std::uint32_t>> regions() {
-    return {{0x560000, 0x620000}, {MovieTest::kFrameData, MovieTest::kFrameData + 0x10000},
-            {kFakeHeapBase, g_shell_fakes.heap_top}};
-  }
-  std::vector<std::vector<std::uint8_t>> bytes_;
-};
-
 TEST_F(FrameDecoder, MalformedStreamsEndWithoutAStrayWrite) {
   struct Case {
     const char* name;
@@ -414,7 +374,7 @@ TEST_F(FrameDecoder, MalformedStreamsEndWithoutAStrayWrite) {
     fill_planes();
     const MovieBytes frame = c.frame();
     place_frame(frame, static_cast<std::uint32_t>(frame.size() - c.chunk_cut));
-    const StrayWrites memory;
+    const MovieMemoryWatch memory(kFrameData, static_cast<std::uint32_t>(frame.size()));
     game_call<GameFn::movie_decode_frame>();
     EXPECT_EQ(memory.first_stray(), 0u);
     game_call<GameFn::movie_output_close>();

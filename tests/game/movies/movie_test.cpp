@@ -66,9 +66,3 @@ void MovieTest::place_frame(const MovieBytes& frame, std::uint32_t chunk_bytes) 
   current_movie_output().frame().set(kMovieFrameRecord.address());
   g_movie_frame_chunk_end = kFrameData + chunk_bytes;
 }
-
-std::vector<std::uint32_t> MovieTest::block_addresses() {
-  std::vector<std::uint32_t> addresses(movie_picture::kBlocks);
-  for (std::uint32_t i = 0; i < addresses.size(); ++i) addresses[i] = rd32(kBlockAddressTable + 4 * i);
-  return addresses;
-}

@@ -42,9 +42,6 @@ class MovieTest : public GuestMachineTest {
   // Puts the frame in place as decode() does, without decoding it.
   static void place_frame(const MovieBytes& frame, std::uint32_t chunk_bytes);
 
-  // The 6000 entries of the block address table.
-  static std::vector<std::uint32_t> block_addresses();
-
  private:
   GameFunctionFakes fakes_;
 };

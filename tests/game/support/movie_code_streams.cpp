@@ -33,11 +33,36 @@ constexpr std::array<std::uint8_t, 7> kBytesPerPixel{1, 2, 2, 2, 2, 3, 3};
 
 }  // namespace
 
+namespace {
+
+// Z order: blocks go by 2 x 2 squares, the squares by the same order.
+std::uint32_t z_row(std::uint32_t i) { return ((i >> 1) & 1) | ((i >> 2) & 2); }
+std::uint32_t z_column(std::uint32_t i) { return (i & 1) | ((i >> 1) & 2); }
+
+}  // namespace
+
+std::vector<std::uint32_t> movie_block_addresses() {
+  std::vector<std::uint32_t> addresses;
+  // Macro-blocks of `width` x `height` pixels with `count` blocks each.
+  const auto add_row = [&](std::uint32_t y, std::uint32_t width, std::uint32_t count,
+                           std::uint32_t across, std::uint32_t offset) {
+    for (std::uint32_t j = 0; j < across; ++j)
+      for (std::uint32_t i = 0; i < count; ++i)
+        addresses.push_back((y + 4 * z_row(i)) * 320 + 4 * z_column(i) + j * width + offset);
+  };
+  for (std::uint32_t y = 0; y < 192; y += 16) add_row(y, 16, 16, 20, 0);
+  add_row(192, 16, 8, 20, 0);
+  for (const std::uint32_t offset : {0u, 160u}) {
+    for (std::uint32_t y = 0; y < 96; y += 8) add_row(y, 16, 8, 10, offset);
+    add_row(96, 8, 2, 20, offset);
+  }
+  return addresses;
+}
+
 void poke_movie_decoder_data() {
-  // Z order: blocks go by 2 x 2 squares, the squares by the same order.
   for (std::uint32_t i = 0; i < 16; ++i) {
-    const std::uint32_t row = ((i >> 1) & 1) | ((i >> 2) & 2);
-    const std::uint32_t column = (i & 1) | ((i >> 1) & 2);
+    const std::uint32_t row = z_row(i);
+    const std::uint32_t column = z_column(i);
     wr8(kSubBlockPixelRows + i, static_cast<std::uint8_t>(4 * row));
     wr8(kSubBlockPixelColumns + i, static_cast<std::uint8_t>(4 * column));
     wr8(kSubBlockMapRows + i, static_cast<std::uint8_t>(row));

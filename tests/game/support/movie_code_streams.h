@@ -23,6 +23,9 @@ using MovieBytes = std::vector<std::uint8_t>;
 // Writes the sub-block tables, kind tables and the bytes-per-pixel table.
 void poke_movie_decoder_data();
 
+// The block address table that set-up builds from these sub-block tables.
+std::vector<std::uint32_t> movie_block_addresses();
+
 inline constexpr std::uint32_t kExtendedLongSkip = 8;
 inline constexpr std::uint32_t kExtendedPatch = 9;
 
