@@ -196,6 +196,8 @@ class FrameDecoding {
     plane_count_ = rd16(globals::kPlaneCount);
     planes_finished_ = rd16(globals::kPlanesFinished);
     take_plane();
+    // A continuation entered with a block beyond its plane has nothing left.
+    if (block_ > plane_end_) damaged_ = true;
   }
 
   LoopEnd run() {
@@ -226,8 +228,6 @@ class FrameDecoding {
     std::memcpy(out_ + offset, pixels, 2);
     std::memcpy(out_ + offset + picture::kPitch, pixels + 2, 2);
   }
-
-  std::uint32_t position() const { return position_; }
 
  private:
   // es and fs hold the current plane's output and reference.

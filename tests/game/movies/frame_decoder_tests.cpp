@@ -218,6 +218,34 @@ TEST_F(FrameDecoder, MotionCopiesFromTheMovedBlockAndAFrameWithoutVectorsKeepsTh
   EXPECT_EQ(block_pixels(luma_out(), address(0)), block_pixels(luma_ref(), address(0) + 9));
 }
 
+TEST_F(FrameDecoder, AFrameWithMoreVectorsThanTheTableHoldsKeepsTheFirstAndDecodesNothing) {
+  open_decoding(false);
+  fill_planes();
+  std::vector<std::int16_t> vectors(257);
+  for (std::size_t i = 0; i < vectors.size(); ++i) vectors[i] = static_cast<std::int16_t>(i);
+  vectors[256] = 0x5A5A;
+  MovieCodeStream codes;
+  const std::vector<std::uint8_t> before = block_pixels(luma_out(), address(0));
+  codes.raw({}).skip(3999);
+  decode(movie_frame(0, vectors, codes.bytes()));
+  EXPECT_EQ(rds16(kMotionVectorTable + 2 * 255), 255);
+  EXPECT_EQ(state(0), 0);
+  EXPECT_EQ(state(1), 0);
+  EXPECT_EQ(block_pixels(luma_out(), address(0)), before);
+}
+
+TEST_F(FrameDecoder, ARunStopsAtThePlaneEndAndTheNextCodeStartsTheChroma) {
+  open_decoding(true);
+  fill_planes();
+  MovieCodeStream codes;
+  codes.skip(3990).long_skip(60).raw({}).skip(1999);
+  decode(movie_frame(0, {}, codes.bytes()));
+  EXPECT_EQ(state(map_index(3999)) & 3, 2);
+  EXPECT_EQ(block_pixels(chroma_out(), address(4000)), std::vector<std::uint8_t>(16, 0));
+  EXPECT_EQ(state(map_index(4000)), 0);
+  EXPECT_EQ(state(map_index(5999)), 2);
+}
+
 TEST_F(FrameDecoder, AnOverrideRedrawsOneBlockOfItsGroup) {
   open_decoding(false);
   fill_planes();
