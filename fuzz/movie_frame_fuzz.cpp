@@ -53,12 +53,17 @@ void open_output(bool colour) {
   if (game_call<GameFn::movie_output_open>(kHeader) != 0) fail("the movie output did not open");
 }
 
-// The frame in its chunk as the current frame, decoded.
-void decode(std::span<const std::uint8_t> frame) {
+// The frame in its chunk as the current frame.
+void place(std::span<const std::uint8_t> frame) {
   guest_copy_in(kFrameData, frame.data(), frame.size());
   kMovieFrameRecord.data().set(kFrameData);
   current_movie_output().frame().set(kMovieFrameRecord.address());
   g_movie_frame_chunk_end = kFrameData + static_cast<std::uint32_t>(frame.size());
+}
+
+// Decodes the frame in place, watching every byte the decoder does not own.
+void decode_watched(std::span<const std::uint8_t> frame) {
+  place(frame);
   const MovieMemoryWatch memory(kFrameData, static_cast<std::uint32_t>(frame.size()));
   bool ended = false;
   // Continuations nest a native frame each, as the game's do on its stack.
@@ -87,10 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((choices & 4) == 0) {
     MovieCodeStream codes;
     codes.skip(colour ? 6000 : 4000);
-    decode(movie_frame(movie_frame_flags::kKeyFrame, {}, codes.bytes()));
+    place(movie_frame(movie_frame_flags::kKeyFrame, {}, codes.bytes()));
+    game_call<GameFn::movie_decode_frame>();
   }
   current_movie_output().copy_value().set((choices & 2) != 0 ? 3 : 2);
-  decode(frame);
+  decode_watched(frame);
   game_call<GameFn::movie_output_close>();
   if (!live_heap_blocks().empty()) fail("a block left allocated");
   return 0;

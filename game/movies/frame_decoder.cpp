@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "game/binding/game_function.h"
 #include "game/movies/decoder_tables.h"
@@ -114,15 +115,25 @@ constexpr std::array<std::uint32_t, N * N> kSampleOffsets = [] {
 }();
 
 // Row by row: the row's samples through the brightness table, then the
-// row's store.
+// row's store. Every sample offset is a constant, so the loads of a row
+// are independent of one another.
+template <std::uint32_t N, unsigned Isometry, std::uint32_t Y, std::size_t... X>
+void draw_row(std::uint8_t* out, const std::uint8_t* domain, const std::uint8_t* table,
+              std::index_sequence<X...>) {
+  constexpr const auto& offsets = kSampleOffsets<N, Isometry>;
+  const std::array<std::uint8_t, N> row{table[domain[offsets[Y * N + X]]]...};
+  std::memcpy(out + picture::kPitch * Y, row.data(), N);
+}
+
+template <std::uint32_t N, unsigned Isometry, std::size_t... Y>
+void draw_rows(std::uint8_t* out, const std::uint8_t* domain, const std::uint8_t* table,
+               std::index_sequence<Y...>) {
+  (draw_row<N, Isometry, Y>(out, domain, table, std::make_index_sequence<N>{}), ...);
+}
+
 template <std::uint32_t N, unsigned Isometry>
 void draw_isometry(std::uint8_t* out, const std::uint8_t* domain, const std::uint8_t* table) {
-  constexpr const auto& offsets = kSampleOffsets<N, Isometry>;
-  for (std::uint32_t y = 0; y < N; ++y) {
-    std::array<std::uint8_t, N> row;
-    for (std::uint32_t x = 0; x < N; ++x) row[x] = table[domain[offsets[y * N + x]]];
-    std::memcpy(out + picture::kPitch * y, row.data(), N);
-  }
+  draw_rows<N, Isometry>(out, domain, table, std::make_index_sequence<N>{});
 }
 
 template <std::uint32_t N>

@@ -1,6 +1,7 @@
 #include "tests/game/support/movie_memory_watch.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "game/movies/frame_decoder.h"
 #include "game/movies/movie_records.h"
@@ -41,15 +42,34 @@ std::uint32_t MovieMemoryWatch::first_stray() const {
     const DescriptorEntry buffer(entry);
     owned.push_back({buffer.base().get(), buffer.base().get() + buffer.size().get()});
   }
+  std::sort(owned.begin(), owned.end());
   for (std::size_t n = 0; n < regions_.size(); ++n) {
     const auto& [first, end] = regions_[n];
-    const std::vector<std::uint8_t> now = bytes_at(first, end);
-    for (std::uint32_t i = 0; i < now.size(); ++i) {
-      if (now[i] == bytes_[n][i]) continue;
-      const std::uint32_t at = first + i;
-      if (std::none_of(owned.begin(), owned.end(),
-                       [at](const auto& range) { return at >= range.first && at < range.second; }))
-        return at;
+    // The regions lie in guest memory (below 4 GB), checked as they were taken.
+    const std::uint8_t* now = guest_ptr(first);
+    // Compares the stretches between the owned ranges whole.
+    std::uint32_t at = first;
+    while (at < end) {
+      std::uint32_t stretch_end = end;
+      bool inside = false;
+      for (const auto& [owned_first, owned_end] : owned) {
+        if (at >= owned_first && at < owned_end) {
+          at = owned_end;
+          inside = true;
+          break;
+        }
+        if (owned_first > at) stretch_end = std::min(stretch_end, owned_first);
+      }
+      if (inside) continue;
+      const std::size_t offset = at - first;
+      const std::size_t length = stretch_end - at;
+      if (std::memcmp(now + offset, bytes_[n].data() + offset, length) != 0) {
+        const auto differs =
+            std::mismatch(now + offset, now + offset + length,
+                          bytes_[n].begin() + static_cast<std::ptrdiff_t>(offset));
+        return first + static_cast<std::uint32_t>(differs.first - now);
+      }
+      at = stretch_end;
     }
   }
   return 0;
