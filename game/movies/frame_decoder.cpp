@@ -118,7 +118,7 @@ constexpr std::array<std::uint32_t, N * N> kSampleOffsets = [] {
 // row's store. Every sample offset is a constant, so the loads of a row
 // are independent of one another.
 template <std::uint32_t N, unsigned Isometry, std::uint32_t Y, std::size_t... X>
-void draw_row(std::uint8_t* out, const std::uint8_t* domain, const std::uint8_t* table,
+void draw_block_row(std::uint8_t* out, const std::uint8_t* domain, const std::uint8_t* table,
               std::index_sequence<X...>) {
   constexpr const auto& offsets = kSampleOffsets<N, Isometry>;
   const std::array<std::uint8_t, N> row{table[domain[offsets[Y * N + X]]]...};
@@ -126,14 +126,14 @@ void draw_row(std::uint8_t* out, const std::uint8_t* domain, const std::uint8_t*
 }
 
 template <std::uint32_t N, unsigned Isometry, std::size_t... Y>
-void draw_rows(std::uint8_t* out, const std::uint8_t* domain, const std::uint8_t* table,
+void draw_block_rows(std::uint8_t* out, const std::uint8_t* domain, const std::uint8_t* table,
                std::index_sequence<Y...>) {
-  (draw_row<N, Isometry, Y>(out, domain, table, std::make_index_sequence<N>{}), ...);
+  (draw_block_row<N, Isometry, Y>(out, domain, table, std::make_index_sequence<N>{}), ...);
 }
 
 template <std::uint32_t N, unsigned Isometry>
 void draw_isometry(std::uint8_t* out, const std::uint8_t* domain, const std::uint8_t* table) {
-  draw_rows<N, Isometry>(out, domain, table, std::make_index_sequence<N>{});
+  draw_block_rows<N, Isometry>(out, domain, table, std::make_index_sequence<N>{});
 }
 
 template <std::uint32_t N>
@@ -314,7 +314,7 @@ class FrameDecoding {
         break;
       case Kind::motion: motion_run(code); break;
       case Kind::raw: raw(block_++); break;
-      case Kind::range8: range8(handler.isometry, code); break;
+      case Kind::range8: return range8(handler.isometry, code);
       case Kind::foreign: return leave(handler.address, code, block_);
       default: damaged_ = true; break;
     }
@@ -375,17 +375,18 @@ class FrameDecoding {
     states_[state] = 0;
   }
 
-  void range8(unsigned isometry, std::uint32_t code) {
+  // False when the override code left through the jump dispatcher.
+  bool range8(unsigned isometry, std::uint32_t code) {
     std::uint8_t* out;
     std::uint32_t state;
-    if (!consume(4) || !locate(block_, 2 * picture::kBlockSize, out, state)) return;
+    if (!consume(4) || !locate(block_, 2 * picture::kBlockSize, out, state)) return true;
     draw_range_block<8>(isometry, out, domain((code >> 16) & 0x3FFF), table((code >> 8) & 127));
     for (const std::uint32_t neighbour : {0u, 1u, picture::kMapPitch, picture::kMapPitch + 1}) states_[state + neighbour] = 0;
     const bool overridden = (code & 0x8000) != 0;
     wr8(globals::kOverrideFlag, overridden ? 1 : 0);
     if (!overridden) {
       advance_group(block_);
-      return;
+      return true;
     }
     const std::uint32_t place = code >> 30;
     wr8(globals::kOverridePlace, static_cast<std::uint8_t>(4 * place));
@@ -393,13 +394,13 @@ class FrameDecoding {
     const std::uint32_t override_code = code_at(position_);
     if (position_ >= end_) {
       damaged_ = true;
-      return;
+      return true;
     }
     const Handler& handler = overrides_[override_code & 7];
     const std::uint32_t chosen = group + place;
     if (chosen >= plane_end_) {
       damaged_ = true;
-      return;
+      return true;
     }
     switch (handler.kind) {
       case Kind::override_range4: range4(handler.isometry, override_code, chosen); break;
@@ -408,9 +409,10 @@ class FrameDecoding {
         if (consume(1)) motion_copy(chosen, vector_at((override_code >> 3) & 31));
         break;
       case Kind::override_raw: raw(chosen); break;
-      default: leave(handler.address, override_code, chosen); return;
+      default: return leave(handler.address, override_code, chosen);
     }
     advance_group(group);
+    return true;
   }
 
   void override_copy(std::uint32_t block) {

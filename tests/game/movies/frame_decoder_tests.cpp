@@ -273,6 +273,29 @@ TEST_F(FrameDecoder, AnOverrideRedrawsOneBlockOfItsGroup) {
   for (const std::uint32_t block : {0u, 2u, 3u}) EXPECT_EQ(state(map_index(block)), 0);
 }
 
+// An override-kind entry that names a continuation hands it the frame: the
+// continuation decodes from the chosen block on and returns for the decoder.
+TEST_F(FrameDecoder, AnOverrideThatLeavesForAContinuationEndsTheFrameOnce) {
+  open_decoding(false);
+  fill_planes();
+  wr32(kDecoderOverrideKindTable + 4 * 7, decoder_handler::kPatch);
+  MovieCodeStream codes;
+  codes.range8(7, 64, 0).bytes(std::vector<std::uint8_t>{7, 0, 0, 1, 2, 3, 4}).skip(4000);
+  MovieBytes frame = movie_frame(0, {}, codes.bytes());
+  frame[8 + 1] |= 0x80;  // the override bit of the 8 x 8 code
+  poison_general_registers();
+  const GeneralRegisters before = general_registers();
+  const std::uint32_t esp = g_cpu.esp;
+  decode(frame);
+  GeneralRegisters after = general_registers();
+  after.eax = before.eax;
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(g_cpu.esp, esp);
+  EXPECT_EQ(g_cpu.eax, 0u);
+  EXPECT_EQ(state(map_index(0)), 2);
+  EXPECT_EQ(state(map_index(3999)), 2);
+}
+
 TEST_F(FrameDecoder, APatchChangesFourPixelsAndNoBlockState) {
   open_decoding(false);
   fill_planes();
