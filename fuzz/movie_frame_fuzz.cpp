@@ -67,10 +67,12 @@ void decode_watched(std::span<const std::uint8_t> frame) {
   const MovieMemoryWatch memory(kFrameData, static_cast<std::uint32_t>(frame.size()));
   bool ended = false;
   // Continuations nest a native frame each, as the game's do on its stack.
-  if (!run_on_large_stack([&] { ended = ran_to_its_end([] { game_call<GameFn::movie_decode_frame>(); }); }))
+  if (!run_on_large_stack(
+          [&] { ended = ran_to_its_end([] { game_call<GameFn::movie_decode_frame>(); }); }))
     fail("no thread for the decoder");
   if (!ended) fail("the decoder ended the game");
-  if (const std::uint32_t stray = memory.first_stray(); stray != 0) fail("a write outside the decoder's memory", stray);
+  if (const std::uint32_t stray = memory.first_stray(); stray != 0)
+    fail("a write outside the decoder's memory", stray);
   if (!overrun_heap_blocks().empty()) fail("a write outside a heap block");
 }
 

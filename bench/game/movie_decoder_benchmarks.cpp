@@ -54,7 +54,8 @@ MovieBytes inter_frame() {
   MovieCodeStream codes;
   const auto fits = [&](std::uint32_t block, std::int16_t vector) {
     const std::int64_t source = std::int64_t{addresses[block]} + vector;
-    const std::int64_t bytes = block < kLumaBlocks ? movie_picture::kLumaBytes : movie_picture::kChromaBytes;
+    const std::int64_t bytes =
+        block < kLumaBlocks ? movie_picture::kLumaBytes : movie_picture::kChromaBytes;
     return source >= 0 && source + 3 * 320 + 4 <= bytes;
   };
   for (const auto& [first, end] : {std::pair{0u, kLumaBlocks}, std::pair{kLumaBlocks, kBlocks}}) {
@@ -137,10 +138,12 @@ BENCHMARK(InterFrame)->Unit(benchmark::kMicrosecond);
 // rows and columns as the domain samples are.
 void brightness_passes(benchmark::State& state, int passes) {
   std::vector<std::uint8_t> reference(movie_picture::kLumaBytes + 2 * movie_picture::kLumaBytes);
-  for (std::size_t i = 0; i < reference.size(); ++i) reference[i] = static_cast<std::uint8_t>(i * 13);
+  for (std::size_t i = 0; i < reference.size(); ++i)
+    reference[i] = static_cast<std::uint8_t>(i * 13);
   std::vector<std::uint8_t> luma(movie_picture::kLumaBytes), chroma(movie_picture::kChromaBytes);
   std::array<std::uint8_t, 256> table;
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>((3 * i + 2) / 4);
+  for (std::size_t i = 0; i < table.size(); ++i)
+    table[i] = static_cast<std::uint8_t>((3 * i + 2) / 4);
   for (auto _ : state) {
     for (int pass = 0; pass < passes; ++pass) {
       for (std::vector<std::uint8_t>* plane : {&luma, &chroma}) {
@@ -172,7 +175,8 @@ class MovieRateReporter : public bench_support::RatioReporter {
  private:
   void add_counters(Run& run) override {
     if (run.run_name.str().find("Reference") != std::string::npos) return;
-    const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    const double seconds =
+        run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     if (seconds > 0) run.counters["x_movie_rate"] = 1 / seconds / kMovieFramesPerSecond;
   }
 };

@@ -26,8 +26,8 @@ struct Step {
   std::int32_t t, m, l;
 };
 
-constexpr std::array<Step, 6> kFaceSteps{{{0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0},
-                                          {0, 0, -1}, {0, 0, 1}}};
+constexpr std::array<Step, 6> kFaceSteps{
+    {{0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 0, 1}}};
 constexpr std::array<Step, 12> kEdgeSteps{{{-1, -1, 0},
                                            {1, -1, 0},
                                            {0, -1, -1},

@@ -109,8 +109,7 @@ void build_block_tables(std::uint32_t addresses, std::uint32_t indexes) {
 
   start_building(0, false);
   kBuildEntry.set(0);
-  for_each_row(0, kLumaRowStep, kLastLumaRow,
-               [&](bool last) { add_indexes(4, last ? 8 : 16, 0); });
+  for_each_row(0, kLumaRowStep, kLastLumaRow, [&](bool last) { add_indexes(4, last ? 8 : 16, 0); });
   for (const std::uint32_t offset : {0u, kVMapOffset}) {
     start_building(kChromaMapRowStart, true);
     for_each_row(kChromaMapRowStart, kChromaRowStep, kChromaMapRowStart + kLastChromaRow,

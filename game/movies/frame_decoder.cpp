@@ -119,7 +119,7 @@ constexpr std::array<std::uint32_t, N * N> kSampleOffsets = [] {
 // are independent of one another.
 template <std::uint32_t N, unsigned Isometry, std::uint32_t Y, std::size_t... X>
 void draw_block_row(std::uint8_t* out, const std::uint8_t* domain, const std::uint8_t* table,
-              std::index_sequence<X...>) {
+                    std::index_sequence<X...>) {
   constexpr const auto& offsets = kSampleOffsets<N, Isometry>;
   const std::array<std::uint8_t, N> row{table[domain[offsets[Y * N + X]]]...};
   std::memcpy(out + picture::kPitch * Y, row.data(), N);
@@ -127,7 +127,7 @@ void draw_block_row(std::uint8_t* out, const std::uint8_t* domain, const std::ui
 
 template <std::uint32_t N, unsigned Isometry, std::size_t... Y>
 void draw_block_rows(std::uint8_t* out, const std::uint8_t* domain, const std::uint8_t* table,
-               std::index_sequence<Y...>) {
+                     std::index_sequence<Y...>) {
   (draw_block_row<N, Isometry, Y>(out, domain, table, std::make_index_sequence<N>{}), ...);
 }
 
@@ -160,7 +160,8 @@ Handler resolve_handler(std::uint32_t address, bool override_table) {
   using namespace decoder_handler;
   if (override_table) {
     for (std::uint8_t i = 0; i < 4; ++i)
-      if (address == kOverrideRange4[i]) return {Kind::override_range4, kRange4Isometries[i], address};
+      if (address == kOverrideRange4[i])
+        return {Kind::override_range4, kRange4Isometries[i], address};
     if (address == kOverrideCopy) return {Kind::override_copy, 0, address};
     if (address == kOverrideMotion) return {Kind::override_motion, 0, address};
     if (address == kOverrideRaw) return {Kind::override_raw, 0, address};
@@ -198,8 +199,10 @@ class FrameDecoding {
       if (extended_[i].kind == Kind::extended) extended_[i].kind = Kind::endless;
     }
     addresses_ = host_range(kBlockAddressTable, 0, 4 * picture::kBlocks, "block address table");
-    map_indexes_ = host_range(kBlockMapIndexTable, 0, 4 * picture::kBlocks, "block map index table");
-    displacements_ = host_range(kDisplacementTable, 0, 2 * kDisplacementEntries, "displacement table");
+    map_indexes_ =
+        host_range(kBlockMapIndexTable, 0, 4 * picture::kBlocks, "block map index table");
+    displacements_ =
+        host_range(kDisplacementTable, 0, 2 * kDisplacementEntries, "displacement table");
     states_ = host_range(kBlockStateMap, 0, picture::kBlocks, "block state map");
     vectors_ = host_range(kMotionVectorTable, 0, 2 * kMotionVectorCapacity, "motion vector table");
     brightness_ = host_range(g_cpu.gs_base, 0, kBrightnessSegmentBytes, "brightness segment");
@@ -284,7 +287,8 @@ class FrameDecoding {
     const std::uint32_t address = load<std::uint32_t>(addresses_ + 4 * block);
     state = load<std::uint32_t>(map_indexes_ + 4 * block);
     const std::uint64_t last_state = std::uint64_t{state} + (n == 8 ? picture::kMapPitch + 1 : 0);
-    if (std::uint64_t{address} + picture::kPitch * (n - 1) + n > plane_bytes_ || last_state >= picture::kBlocks)
+    if (std::uint64_t{address} + picture::kPitch * (n - 1) + n > plane_bytes_ ||
+        last_state >= picture::kBlocks)
       return !(damaged_ = true);
     out = out_ + address;
     return true;
@@ -352,8 +356,7 @@ class FrameDecoding {
     const bool run = (code & 8) != 0;
     if (!consume(run ? 2 : 1)) return;
     const std::int32_t vector = vector_at(2 * ((code >> 4) & 15));
-    for (std::uint32_t n = run_length(run ? ((code >> 8) & 0xFF) + 2 : 1); n > 0 && !damaged_;
-         --n)
+    for (std::uint32_t n = run_length(run ? ((code >> 8) & 0xFF) + 2 : 1); n > 0 && !damaged_; --n)
       motion_copy(block_++, vector);
   }
 
@@ -371,7 +374,8 @@ class FrameDecoding {
     const std::uint32_t at = position_ + 1;
     if (!consume(17) || !locate(block, picture::kBlockSize, out, state)) return;
     for (std::uint32_t y = 0; y < picture::kBlockSize; ++y)
-      std::memcpy(out + picture::kPitch * y, guest_ptr(at + picture::kBlockSize * y), picture::kBlockSize);
+      std::memcpy(out + picture::kPitch * y, guest_ptr(at + picture::kBlockSize * y),
+                  picture::kBlockSize);
     states_[state] = 0;
   }
 
@@ -381,7 +385,8 @@ class FrameDecoding {
     std::uint32_t state;
     if (!consume(4) || !locate(block_, 2 * picture::kBlockSize, out, state)) return true;
     draw_range_block<8>(isometry, out, domain((code >> 16) & 0x3FFF), table((code >> 8) & 127));
-    for (const std::uint32_t neighbour : {0u, 1u, picture::kMapPitch, picture::kMapPitch + 1}) states_[state + neighbour] = 0;
+    for (const std::uint32_t neighbour : {0u, 1u, picture::kMapPitch, picture::kMapPitch + 1})
+      states_[state + neighbour] = 0;
     const bool overridden = (code & 0x8000) != 0;
     wr8(globals::kOverrideFlag, overridden ? 1 : 0);
     if (!overridden) {
@@ -521,7 +526,8 @@ std::uint32_t start_frame() {
   const std::uint32_t luma_reference = output.luma_reference().get();
   wr32(globals::kLumaOutputEntry, luma_output);
   wr32(globals::kChromaOutputEntry, output.chroma_output().get());
-  wr16(globals::kChromaOutputSelector, DescriptorEntry(output.chroma_output().get()).selector().get());
+  wr16(globals::kChromaOutputSelector,
+       DescriptorEntry(output.chroma_output().get()).selector().get());
   wr16(globals::kChromaReferenceSelector,
        DescriptorEntry(output.chroma_reference().get()).selector().get());
 

@@ -198,13 +198,14 @@ void set_output_geometry() {
   wr32(geometry::kFirstColourBytes, header.first_colour().get() * 0x01010101u);
   wr32(geometry::kBankRoutine, header.bank_routine().get());
   wr32(geometry::kBlockBytesAcross, rows_per_block * bytes_per_pixel);
-  const std::uint64_t screen_bytes = std::uint64_t{header.screen_width().get()} *
-                                     header.screen_height().get() * bytes_per_pixel;
+  const std::uint64_t screen_bytes =
+      std::uint64_t{header.screen_width().get()} * header.screen_height().get() * bytes_per_pixel;
   wr16(geometry::kBanked, screen_bytes >= kBankBytes ? 1 : 0);
   const std::uint32_t width = header.width().get();
   const auto blocks_per_row = static_cast<std::uint8_t>(width / 4);
   wr8(geometry::kBlocksPerRow, blocks_per_row);
-  wr16(geometry::kBlockRowSkip, static_cast<std::uint16_t>((kMapRowBlocks - blocks_per_row) & 0xFF));
+  wr16(geometry::kBlockRowSkip,
+       static_cast<std::uint16_t>((kMapRowBlocks - blocks_per_row) & 0xFF));
   wr16(geometry::kRowsPerBlock, static_cast<std::uint16_t>(rows_per_block));
   const std::uint32_t row_bytes = (width * bytes_per_pixel) >> (half ? 1 : 0);
   wr16(geometry::kMovieRowBytes, static_cast<std::uint16_t>(row_bytes));

@@ -50,7 +50,8 @@ class ColourMap : public MovieTest {
 
 TEST_F(ColourMap, ASingleSeedFillsTheWholeMap) {
   build({{12, 7, 30}}, {});
-  for (std::uint32_t word = 0; word < kColourMapBytes; ++word) ASSERT_EQ(rd8(map_ + word), 10) << word;
+  for (std::uint32_t word = 0; word < kColourMapBytes; ++word)
+    ASSERT_EQ(rd8(map_ + word), 10) << word;
   EXPECT_EQ(rd16(kColourWordTable + 20), word_of({12, 7, 30}));
 }
 
@@ -81,7 +82,8 @@ TEST_F(ColourMap, ASeedOnAFaceTakesTheValueOfTheCellInsideIt) {
 }
 
 TEST_F(ColourMap, TheLoadedRangeSeedsItsWordsAndTheQueueFillsTheLumaPlane) {
-  const std::uint32_t plane = DescriptorEntry(current_movie_output().luma_output().get()).base().get();
+  const std::uint32_t plane =
+      DescriptorEntry(current_movie_output().luma_output().get()).base().get();
   build({{3, 3, 3}}, {{20, 20, 20}, {25, 5, 9}});
   EXPECT_EQ(rd16(kColourWordTable + 200), word_of({20, 20, 20}));
   EXPECT_EQ(rd16(kColourWordTable + 202), word_of({25, 5, 9}));

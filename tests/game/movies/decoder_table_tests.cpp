@@ -49,7 +49,9 @@ TEST_F(DecoderTables, BlockTablesMapEachPlaneBlockOnceInGroupsOfTwoByTwo) {
     if (first >= 4000 && (first - 4000) % 1000 >= 960) continue;
     const std::uint32_t s = rd32(kBlockMapIndexTable + 4 * first);
     for (std::uint32_t k = 1; k < 4; ++k)
-      EXPECT_EQ(rd32(kBlockMapIndexTable + 4 * (first + k)), s + (k == 1 ? 1 : k == 2 ? 80 : 81))
+      EXPECT_EQ(rd32(kBlockMapIndexTable + 4 * (first + k)), s + (k == 1   ? 1
+                                                                  : k == 2 ? 80
+                                                                           : 81))
           << "group " << g;
   }
 }
@@ -66,7 +68,8 @@ TEST_F(DecoderTables, DisplacementTableEndsWithTheLastDomainAndWritesNoFurther) 
 TEST_F(DecoderTables, BrightnessTablesClampTheScaledPixel) {
   const std::uint16_t es = g_cpu.es;
   open_decoding(false);
-  const std::uint32_t base = DescriptorEntry(current_movie_output().brightness().get()).base().get();
+  const std::uint32_t base =
+      DescriptorEntry(current_movie_output().brightness().get()).base().get();
   const auto entry = [base](std::uint32_t table, std::uint32_t pixel) {
     return rd8(base + 256 * table + pixel);
   };

@@ -19,9 +19,15 @@ namespace picture = movie_picture;
 
 class FrameDecoder : public MovieTest {
  protected:
-  std::uint32_t luma_out() const { return descriptor_base(current_movie_output().luma_output().get()); }
-  std::uint32_t luma_ref() const { return descriptor_base(current_movie_output().luma_reference().get()); }
-  std::uint32_t chroma_out() const { return descriptor_base(current_movie_output().chroma_output().get()); }
+  std::uint32_t luma_out() const {
+    return descriptor_base(current_movie_output().luma_output().get());
+  }
+  std::uint32_t luma_ref() const {
+    return descriptor_base(current_movie_output().luma_reference().get());
+  }
+  std::uint32_t chroma_out() const {
+    return descriptor_base(current_movie_output().chroma_output().get());
+  }
   std::uint32_t chroma_ref() const {
     return descriptor_base(current_movie_output().chroma_reference().get());
   }
@@ -32,7 +38,8 @@ class FrameDecoder : public MovieTest {
   }
 
   void fill_random(std::uint32_t address, std::uint32_t bytes) {
-    for (std::uint32_t i = 0; i < bytes; ++i) wr8(address + i, static_cast<std::uint8_t>(random_()));
+    for (std::uint32_t i = 0; i < bytes; ++i)
+      wr8(address + i, static_cast<std::uint8_t>(random_()));
   }
   void fill_planes() {
     fill_random(luma_out(), picture::kLumaBytes);
@@ -103,13 +110,22 @@ TEST_F(FrameDecoder, RangeBlocksTakeTheirDomainThroughIsometryAndBrightness) {
   const std::uint32_t domain = 160 * 10 + 20;  // rows 20-27, columns 40-47
   const std::uint32_t origin = 640 * 10 + 40;
   for (std::uint32_t j = 0; j < 8; ++j)
-    for (std::uint32_t i = 0; i < 8; ++i) wr8(luma_ref() + origin + 640 * j + 2 * i, static_cast<std::uint8_t>(16 * j + i));
-  using Sample = std::function<std::pair<std::uint32_t, std::uint32_t>(std::uint32_t, std::uint32_t)>;
-  const std::vector<Sample> isometries{
-      [](std::uint32_t x, std::uint32_t y) { return std::pair{3 - x, y}; },
-      [](std::uint32_t x, std::uint32_t y) { return std::pair{x, 3 - y}; },
-      [](std::uint32_t x, std::uint32_t y) { return std::pair{3 - x, 3 - y}; },
-      [](std::uint32_t x, std::uint32_t y) { return std::pair{x, y}; }};
+    for (std::uint32_t i = 0; i < 8; ++i)
+      wr8(luma_ref() + origin + 640 * j + 2 * i, static_cast<std::uint8_t>(16 * j + i));
+  using Sample =
+      std::function<std::pair<std::uint32_t, std::uint32_t>(std::uint32_t, std::uint32_t)>;
+  const std::vector<Sample> isometries{[](std::uint32_t x, std::uint32_t y) {
+                                         return std::pair{3 - x, y};
+                                       },
+                                       [](std::uint32_t x, std::uint32_t y) {
+                                         return std::pair{x, 3 - y};
+                                       },
+                                       [](std::uint32_t x, std::uint32_t y) {
+                                         return std::pair{3 - x, 3 - y};
+                                       },
+                                       [](std::uint32_t x, std::uint32_t y) {
+                                         return std::pair{x, y};
+                                       }};
   MovieCodeStream codes;
   for (std::uint32_t k = 0; k < 4; ++k) codes.range4(k, 64, domain);
   decode(movie_frame(0, {}, skip_to(codes, 4, 4000).bytes()));
@@ -128,7 +144,8 @@ TEST_F(FrameDecoder, EightByEightBlocksTurnTheirDomainAsTheirHandlerSays) {
   open_decoding(false);
   const std::uint32_t domain = 160 * 4;
   for (std::uint32_t j = 0; j < 8; ++j)
-    for (std::uint32_t i = 0; i < 8; ++i) wr8(luma_ref() + 640 * 4 + 640 * j + 2 * i, static_cast<std::uint8_t>(8 * j + i));
+    for (std::uint32_t i = 0; i < 8; ++i)
+      wr8(luma_ref() + 640 * 4 + 640 * j + 2 * i, static_cast<std::uint8_t>(8 * j + i));
   const std::pair<std::uint32_t, std::uint32_t> corner_samples[8] = {
       {7, 0}, {0, 7}, {7, 7}, {0, 0}, {7, 0}, {0, 7}, {7, 7}, {0, 0}};
   for (std::uint32_t isometry = 0; isometry < 8; ++isometry) {
@@ -199,7 +216,8 @@ TEST_F(FrameDecoder, RunLengthsOfEachSkipAndMotionForm) {
     decode(movie_frame(0, vectors, codes.bytes()));
     EXPECT_EQ(block_pixels(luma_out(), address(run.blocks)), std::vector<std::uint8_t>(16, 0));
     EXPECT_EQ(state(map_index(run.blocks)), 0);
-    EXPECT_EQ(state(map_index(run.blocks - 1)), std::string(run.name).starts_with("motion") ? 0 : 2);
+    EXPECT_EQ(state(map_index(run.blocks - 1)),
+              std::string(run.name).starts_with("motion") ? 0 : 2);
   }
 }
 
@@ -211,7 +229,8 @@ TEST_F(FrameDecoder, MotionCopiesFromTheMovedBlockAndAFrameWithoutVectorsKeepsTh
   codes.motion(2, 2).skip(3998);
   decode(movie_frame(0, vectors, codes.bytes()));
   for (std::uint32_t block = 0; block < 2; ++block)
-    EXPECT_EQ(block_pixels(luma_out(), address(block)), block_pixels(luma_ref(), address(block) + 648));
+    EXPECT_EQ(block_pixels(luma_out(), address(block)),
+              block_pixels(luma_ref(), address(block) + 648));
   EXPECT_EQ(rds16(kMotionVectorTable + 4), 648);
   wr16(kMotionVectorTable + 4, 9);
   decode(movie_frame(0, {}, codes.bytes()));
@@ -388,22 +407,38 @@ TEST_F(FrameDecoder, MalformedStreamsEndWithoutAStrayWrite) {
   for (auto& byte : noise) byte = static_cast<std::uint8_t>(random());
   const std::vector<Case> cases{
       {"257 vectors", true,
-       [&] { return movie_frame(1, std::vector<std::int16_t>(257, 99), codes_of([](auto& c) { c.raw({}); })); }},
+       [&] {
+         return movie_frame(1, std::vector<std::int16_t>(257, 99),
+                            codes_of([](auto& c) { c.raw({}); }));
+       }},
       {"5000 vectors", false,
-       [&] { return movie_frame(0, std::vector<std::int16_t>(5000, -7), codes_of([](auto& c) { c.raw({}); })); }},
+       [&] {
+         return movie_frame(0, std::vector<std::int16_t>(5000, -7),
+                            codes_of([](auto& c) { c.raw({}); }));
+       }},
       {"a run across the plane end", true,
-       [&] { return movie_frame(0, {}, codes_of([](auto& c) { c.skip(3990).long_skip(60000).skip(30); })); }},
+       [&] {
+         return movie_frame(0, {},
+                            codes_of([](auto& c) { c.skip(3990).long_skip(60000).skip(30); }));
+       }},
       {"a motion run across the frame end", true,
        [&] {
          const std::int16_t vectors[1] = {0};
          return movie_frame(0, vectors, codes_of([](auto& c) { c.skip(5999).motion(0, 200); }));
        }},
       {"an 8x8 group in the last chroma row", true,
-       [&] { return movie_frame(0, {}, codes_of([](auto& c) { c.skip(4960).range8(2, 5, 100).skip(100); })); }},
+       [&] {
+         return movie_frame(0, {},
+                            codes_of([](auto& c) { c.skip(4960).range8(2, 5, 100).skip(100); }));
+       }},
       {"an 8x8 group in the last V row", true,
-       [&] { return movie_frame(0, {}, codes_of([](auto& c) { c.skip(5996).range8(2, 5, 100); })); }},
+       [&] {
+         return movie_frame(0, {}, codes_of([](auto& c) { c.skip(5996).range8(2, 5, 100); }));
+       }},
       {"an unaligned 8x8 group in the last luma row", false,
-       [&] { return movie_frame(0, {}, codes_of([](auto& c) { c.skip(3998).range8(0, 5, 16383); })); }},
+       [&] {
+         return movie_frame(0, {}, codes_of([](auto& c) { c.skip(3998).range8(0, 5, 16383); }));
+       }},
       {"an override past the plane end", false,
        [&] {
          MovieOverride raw;
@@ -412,9 +447,17 @@ TEST_F(FrameDecoder, MalformedStreamsEndWithoutAStrayWrite) {
          return movie_frame(0, {}, codes_of([&](auto& c) { c.skip(3998).range8(0, 5, 0, raw); }));
        }},
       {"a patch at the plane's end", true,
-       [&] { return movie_frame(0, {}, codes_of([](auto& c) { c.patch(63679, {1, 2, 3, 4}).skip(3000).patch(31800, {1, 2, 3, 4}).skip(3000); })); }},
+       [&] {
+         return movie_frame(
+             0, {}, codes_of([](auto& c) {
+               c.patch(63679, {1, 2, 3, 4}).skip(3000).patch(31800, {1, 2, 3, 4}).skip(3000);
+             }));
+       }},
       {"a stream cut short", true,
-       [&] { return movie_frame(0, {}, codes_of([](auto& c) { c.skip(200).raw({}).range8(1, 2, 3); })); }, 9},
+       [&] {
+         return movie_frame(0, {}, codes_of([](auto& c) { c.skip(200).raw({}).range8(1, 2, 3); }));
+       },
+       9},
       {"random bytes", true, [&] { return movie_frame(0, {}, noise); }},
       {"random bytes with vectors", false,
        [&] { return movie_frame(4, std::vector<std::int16_t>(16, 30000), noise); }},

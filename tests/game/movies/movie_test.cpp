@@ -38,7 +38,8 @@ MovieDecodeHeader MovieTest::poke_header(bool colour, std::uint16_t format) {
   header.second_range_first().set(0);
   header.pitch().set(0);
   header.bank_routine().set(0x4E8190);
-  for (std::uint32_t i = 0; i < 3 * 31; ++i) wr8(kPalette + i, static_cast<std::uint8_t>((7 * i) % 64));
+  for (std::uint32_t i = 0; i < 3 * 31; ++i)
+    wr8(kPalette + i, static_cast<std::uint8_t>((7 * i) % 64));
   return header;
 }
 

@@ -14,7 +14,9 @@
 #include "tests/support/guest_machine_test.h"
 
 // The base of the buffer that a `DescriptorEntry` names.
-inline std::uint32_t descriptor_base(std::uint32_t entry) { return DescriptorEntry(entry).base().get(); }
+inline std::uint32_t descriptor_base(std::uint32_t entry) {
+  return DescriptorEntry(entry).base().get();
+}
 
 class MovieTest : public GuestMachineTest {
  public:

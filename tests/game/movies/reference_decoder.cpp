@@ -35,15 +35,19 @@ struct Decoded {
 
 Decoded decoded(std::uint32_t address) {
   static const std::map<std::uint32_t, Decoded> kHandlers = [] {
-    std::map<std::uint32_t, Decoded> handlers{
-        {handler::kRange4MirrorX, {Op::range4, 0}}, {handler::kRange4MirrorY, {Op::range4, 1}},
-        {handler::kRange4Turn, {Op::range4, 2}},    {handler::kRange4Identity, {Op::range4, 7}},
-        {handler::kSkip, {Op::skip, 0}},            {handler::kMotion, {Op::motion, 0}},
-        {handler::kRaw, {Op::raw, 0}},              {handler::kExtended, {Op::extended, 0}},
-        {handler::kLongSkip, {Op::long_skip, 0}},   {handler::kPatch, {Op::patch, 0}},
-        {handler::kOverrideCopy, {Op::override_copy, 0}},
-        {handler::kOverrideMotion, {Op::override_motion, 0}},
-        {handler::kOverrideRaw, {Op::override_raw, 0}}};
+    std::map<std::uint32_t, Decoded> handlers{{handler::kRange4MirrorX, {Op::range4, 0}},
+                                              {handler::kRange4MirrorY, {Op::range4, 1}},
+                                              {handler::kRange4Turn, {Op::range4, 2}},
+                                              {handler::kRange4Identity, {Op::range4, 7}},
+                                              {handler::kSkip, {Op::skip, 0}},
+                                              {handler::kMotion, {Op::motion, 0}},
+                                              {handler::kRaw, {Op::raw, 0}},
+                                              {handler::kExtended, {Op::extended, 0}},
+                                              {handler::kLongSkip, {Op::long_skip, 0}},
+                                              {handler::kPatch, {Op::patch, 0}},
+                                              {handler::kOverrideCopy, {Op::override_copy, 0}},
+                                              {handler::kOverrideMotion, {Op::override_motion, 0}},
+                                              {handler::kOverrideRaw, {Op::override_raw, 0}}};
     for (int i = 0; i < 8; ++i) handlers[handler::kRange8[i]] = {Op::range8, i};
     const int kFourIsometries[4] = {0, 1, 2, 7};
     for (int i = 0; i < 4; ++i)
@@ -100,7 +104,8 @@ class Reference {
       while (block != end) {
         const std::uint32_t code = rd32(at);
         Decoded d = decoded(rd32(kDecoderKindTable + 4 * (code & 7)));
-        if (d.op == Op::extended) d = decoded(rd32(kDecoderExtendedKindTable + 4 * ((code >> 3) & 15)));
+        if (d.op == Op::extended)
+          d = decoded(rd32(kDecoderExtendedKindTable + 4 * ((code >> 3) & 15)));
         switch (d.op) {
           case Op::range4:
             range(block++, 4, d.isometry, (code >> 3) & 127, (code >> 10) & 0x3FFF);
@@ -121,7 +126,8 @@ class Reference {
           case Op::motion: {
             const bool run = (code & 8) != 0;
             const std::int32_t vector = vector_at(2 * ((code >> 4) & 15));
-            for (std::uint32_t n = run ? ((code >> 8) & 0xFF) + 2 : 1; n > 0; --n) motion(block++, vector);
+            for (std::uint32_t n = run ? ((code >> 8) & 0xFF) + 2 : 1; n > 0; --n)
+              motion(block++, vector);
             at += run ? 2 : 1;
             break;
           }
@@ -156,7 +162,9 @@ class Reference {
 
  private:
   std::uint32_t address(std::uint32_t block) const { return rd32(kBlockAddressTable + 4 * block); }
-  std::uint32_t map_index(std::uint32_t block) const { return rd32(kBlockMapIndexTable + 4 * block); }
+  std::uint32_t map_index(std::uint32_t block) const {
+    return rd32(kBlockMapIndexTable + 4 * block);
+  }
   std::int32_t vector_at(std::uint32_t byte) const {
     return static_cast<std::int16_t>(m_.vectors.at(byte) | m_.vectors.at(byte + 1) << 8);
   }

@@ -91,7 +91,8 @@ void poke_movie_decoder_data() {
 }
 
 void MovieCodeStream::put(std::uint32_t value, std::uint32_t count) {
-  for (std::uint32_t i = 0; i < count; ++i) bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  for (std::uint32_t i = 0; i < count; ++i)
+    bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 MovieCodeStream& MovieCodeStream::range4(std::uint32_t isometry, std::uint32_t table,
@@ -174,7 +175,13 @@ MovieCodeStream& MovieCodeStream::bytes(std::span<const std::uint8_t> more) {
 
 MovieBytes movie_frame(std::uint8_t flags, std::span<const std::int16_t> vectors,
                        const MovieBytes& codes) {
-  MovieBytes frame{0, 0, 0, 0, flags, 0, static_cast<std::uint8_t>(vectors.size()),
+  MovieBytes frame{0,
+                   0,
+                   0,
+                   0,
+                   flags,
+                   0,
+                   static_cast<std::uint8_t>(vectors.size()),
                    static_cast<std::uint8_t>(vectors.size() >> 8)};
   for (const std::int16_t vector : vectors) {
     frame.push_back(static_cast<std::uint8_t>(vector));
@@ -194,7 +201,8 @@ MovieBytes RandomMovieFrames::next(bool key) {
   if (std::uniform_int_distribution<int>(0, 3)(random_) != 0) {
     const std::size_t count = std::uniform_int_distribution<std::size_t>(1, 24)(random_);
     std::uniform_int_distribution<int> offset(-8 * 320 - 8, 8 * 320 + 8);
-    for (std::size_t i = 0; i < count; ++i) vectors.push_back(static_cast<std::int16_t>(offset(random_)));
+    for (std::size_t i = 0; i < count; ++i)
+      vectors.push_back(static_cast<std::int16_t>(offset(random_)));
     std::copy(vectors.begin(), vectors.end(), vectors_.begin());
   }
   MovieCodeStream codes;
@@ -257,8 +265,8 @@ void RandomMovieFrames::draw_plane(MovieCodeStream& codes, std::uint32_t first, 
     } else if (kind == 1) {
       const std::uint32_t vector = std::uniform_int_distribution<std::uint32_t>(0, 15)(random_);
       std::uint32_t blocks = 0;
-      const std::uint32_t wanted =
-          std::min({left, kMotionRunMost, std::uniform_int_distribution<std::uint32_t>(1, 20)(random_)});
+      const std::uint32_t wanted = std::min(
+          {left, kMotionRunMost, std::uniform_int_distribution<std::uint32_t>(1, 20)(random_)});
       while (blocks < wanted && motion_fits(block + blocks, vectors_[vector], chroma)) ++blocks;
       if (blocks == 0) continue;
       codes.motion(vector, blocks);
@@ -267,10 +275,12 @@ void RandomMovieFrames::draw_plane(MovieCodeStream& codes, std::uint32_t first, 
       codes.raw(raw_pixels());
       ++block;
     } else if (kind == 3) {
-      const std::uint32_t offset =
-          std::uniform_int_distribution<std::uint32_t>(0, plane_bytes - picture::kPitch - 2)(random_);
-      codes.patch(offset, {static_cast<std::uint8_t>(byte(random_)), static_cast<std::uint8_t>(byte(random_)),
-                           static_cast<std::uint8_t>(byte(random_)), static_cast<std::uint8_t>(byte(random_))});
+      const std::uint32_t offset = std::uniform_int_distribution<std::uint32_t>(
+          0, plane_bytes - picture::kPitch - 2)(random_);
+      codes.patch(
+          offset,
+          {static_cast<std::uint8_t>(byte(random_)), static_cast<std::uint8_t>(byte(random_)),
+           static_cast<std::uint8_t>(byte(random_)), static_cast<std::uint8_t>(byte(random_))});
     } else if (kind <= 6 && group_fits(block, end)) {
       const std::uint32_t isometry = std::uniform_int_distribution<std::uint32_t>(0, 7)(random_);
       const std::uint32_t t = table(random_);
@@ -280,7 +290,8 @@ void RandomMovieFrames::draw_plane(MovieCodeStream& codes, std::uint32_t first, 
       } else {
         MovieOverride code;
         code.place = std::uniform_int_distribution<std::uint32_t>(0, 3)(random_);
-        code.kind = static_cast<MovieOverride::Kind>(std::uniform_int_distribution<int>(0, 3)(random_));
+        code.kind =
+            static_cast<MovieOverride::Kind>(std::uniform_int_distribution<int>(0, 3)(random_));
         code.isometry = std::uniform_int_distribution<std::uint32_t>(0, 3)(random_);
         code.table = table(random_);
         code.domain = domain(4, chroma);

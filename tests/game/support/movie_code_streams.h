@@ -35,7 +35,7 @@ using RawBlock = std::array<std::uint8_t, 16>;
 // What follows an 8 x 8 range code with its override bit set.
 struct MovieOverride {
   enum class Kind { range4, copy, motion, raw } kind = Kind::copy;
-  std::uint32_t place = 0;  // 0-3: which block of the group
+  std::uint32_t place = 0;                            // 0-3: which block of the group
   std::uint32_t isometry = 0, table = 0, domain = 0;  // range4
   std::uint32_t vector_byte = 0;                      // motion: byte offset in the table
   RawBlock pixels{};                                  // raw

@@ -36,8 +36,9 @@ std::uint32_t MovieMemoryWatch::first_stray() const {
       {kMotionVectorTable, kMotionVectorTable + 2 * kMotionVectorCapacity},
       {frame_decoder_globals::kCopyValue, frame_decoder_globals::kChromaOutputEntry + 4},
       {output.address(), output.address() + MovieOutput::kBytes}};
-  for (const std::uint32_t entry : {output.luma_output().get(), output.luma_reference().get(),
-                                    output.chroma_output().get(), output.chroma_reference().get()}) {
+  for (const std::uint32_t entry :
+       {output.luma_output().get(), output.luma_reference().get(), output.chroma_output().get(),
+        output.chroma_reference().get()}) {
     if (entry == 0) continue;
     const DescriptorEntry buffer(entry);
     owned.push_back({buffer.base().get(), buffer.base().get() + buffer.size().get()});
@@ -64,9 +65,8 @@ std::uint32_t MovieMemoryWatch::first_stray() const {
       const std::size_t offset = at - first;
       const std::size_t length = stretch_end - at;
       if (std::memcmp(now + offset, bytes_[n].data() + offset, length) != 0) {
-        const auto differs =
-            std::mismatch(now + offset, now + offset + length,
-                          bytes_[n].begin() + static_cast<std::ptrdiff_t>(offset));
+        const auto differs = std::mismatch(now + offset, now + offset + length,
+                                           bytes_[n].begin() + static_cast<std::ptrdiff_t>(offset));
         return first + static_cast<std::uint32_t>(differs.first - now);
       }
       at = stretch_end;
