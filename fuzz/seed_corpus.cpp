@@ -27,6 +27,7 @@
 #include "tests/game/pictures/picture_files.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/pictures/sprite_scripts.h"
+#include "tests/game/support/movie_code_streams.h"
 #include "tests/game/planets/solar_system_member.h"
 #include "tests/game/support/world_entry_builder.h"
 #include "tests/game/render3d/draw_script_programs.h"
@@ -969,6 +970,19 @@ Seeds sprite_walk_seeds() {
                 {{0, 0, 0, 0, 0}, {630, 300, 13, 0, 0}, {700, 300, 0, 0, 0}, {5, 5, 1, 0, 0}})}};
 }
 
+Seeds movie_frame_seeds() {
+  Seeds seeds;
+  for (const std::uint8_t choices : {0, 1, 3, 4, 5}) {
+    RandomMovieFrames frames(movie_block_addresses(), (choices & 1) != 0, choices);
+    for (const bool key : {true, false}) {
+      Bytes input = {choices};
+      append(input, frames.next(key));
+      seeds.emplace_back("frame_" + std::to_string(choices) + (key ? "_key" : "_inter"), input);
+    }
+  }
+  return seeds;
+}
+
 void write_seeds(const std::filesystem::path& folder, const std::string& target,
                  const Seeds& seeds) {
   const std::filesystem::path target_folder = folder / target;
@@ -994,6 +1008,7 @@ int main(int argc, char** argv) {
       {"game_archive_fuzz", game_archive_seeds()},
       {"game_inflate_fuzz", inflate_seeds()},
       {"picture_decoders_fuzz", picture_decoder_seeds()},
+      {"movie_frame_fuzz", movie_frame_seeds()},
       {"model_file_fuzz", model_file_seeds()},
       {"setup_inflate_fuzz", inflate_seeds()},
       {"iso9660_fuzz", iso9660_seeds()},

@@ -4,6 +4,7 @@
 #include "game/debug/debug_bindings.h"
 #include "game/interface/interface_bindings.h"
 #include "game/locations/location_bindings.h"
+#include "game/movies/movie_bindings.h"
 #include "game/pictures/picture_bindings.h"
 #include "game/pictures/sprite_bindings.h"
 #include "game/planets/planet_surface_bindings.h"
@@ -77,6 +78,7 @@ void bind_game_functions() {
   install_game_bindings(span_bindings());
   install_game_bindings(space_scene_bindings());
   install_game_bindings(space_combat_bindings());
+  install_game_bindings(movie_decoding_bindings());
   install_game_bindings(world_map_bindings());
   install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());
