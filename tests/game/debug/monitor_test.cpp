@@ -18,7 +18,6 @@ constexpr std::uint32_t kGlyphTable = 0x503374;
 constexpr std::uint32_t kPercentDivisors[] = {0x4F30BE, 0x4F30C6};
 constexpr std::uint32_t kPercentFactors[] = {0x4F30AE, 0x4F30B6};
 constexpr std::uint32_t kMouseRowDivisor = 0x4F30CE;
-constexpr std::uint32_t kEntryBytes = 84;
 
 }  // namespace
 
@@ -95,8 +94,8 @@ std::uint32_t MonitorTest::open_window(std::int32_t x, std::int32_t y, std::int3
 
 std::uint32_t MonitorTest::add_entry(std::uint32_t window, std::int32_t column, std::int32_t row,
                                      const std::string& label, const char* text) {
-  const std::uint32_t entry = guest_buffer(kEntryBytes);
-  const MonitorEntryView view(entry);
+  const std::uint32_t entry = guest_buffer(MonitorEntry::kBytes);
+  const MonitorEntry view(entry);
   view.column().set(column);
   view.row().set(row);
   poke_text(view.label(), label);
