@@ -8,6 +8,7 @@
 #include "game/debug/debug_console.h"
 #include "game/debug/monitor_window.h"
 #include "game/shell/node_pool.h"
+#include "tests/game/support/image_texts.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
@@ -60,7 +61,14 @@ void MonitorTest::SetUp() {
     mouse.y().set(step.y);
     mouse.buttons_held().set(step.buttons);
     mouse.activity().set(step.activity);
+    mouse.double_click().set(step.double_click);
     return 0u;
+  });
+  neighbours_.fake(GameFn::key_poll_char, 0, [this](const RecordedCall&) {
+    if (key_script_.empty()) return 0u;
+    const std::uint32_t key = key_script_.front();
+    key_script_.pop_front();
+    return key;
   });
   // The node pool's chunk is not the monitor's: it is made before any test
   // counts blocks.
@@ -80,6 +88,10 @@ std::uint32_t MonitorTest::set_up_state() {
 
 void MonitorTest::script_mouse(std::vector<MouseStep> steps) {
   mouse_script_.assign(steps.begin(), steps.end());
+}
+
+void MonitorTest::script_keys(std::vector<std::uint32_t> keys) {
+  key_script_.assign(keys.begin(), keys.end());
 }
 
 std::uint32_t MonitorTest::open_window(std::int32_t x, std::int32_t y, std::int32_t w,
@@ -104,6 +116,26 @@ std::uint32_t MonitorTest::add_entry(std::uint32_t window, std::int32_t column, 
   const MonitorWindow w(window);
   w.entries().set(game_call<GameFn::list_append>(w.entries().get(), entry));
   return entry;
+}
+
+void MonitorTest::poke_box_texts() {
+  static constexpr ImageText kBoxTexts[] = {
+      {0x4F2ECD, "Ask"}, {0x4F2ED1, "Yes"},   {0x4F2ED8, "No"},    {0x4F2EE1, "Say"},
+      {0x4F2EE5, "OK"},  {0x4F2EEC, "Qry"}, {0x4F2EF0, "Enter"}, {0x4F2EF7, "Quit"},
+  };
+  poke_image_texts(kBoxTexts, 0x4F2F00);
+}
+
+std::vector<MonitorTest::EntryShape> MonitorTest::top_window_entries() {
+  std::vector<EntryShape> shapes;
+  const std::vector<std::uint32_t> windows = list_data(monitor_state().windows().get());
+  if (windows.empty()) return shapes;
+  for (const std::uint32_t address : list_data(MonitorWindow(windows.back()).entries().get())) {
+    const MonitorEntry entry(address);
+    shapes.push_back({entry.column().get(), entry.row().get(), peek_text(entry.label()),
+                      peek_text(entry.text().get()), entry.button().get()});
+  }
+  return shapes;
 }
 
 std::uint8_t MonitorTest::char_at(std::int32_t column, std::int32_t row) {
