@@ -22,16 +22,7 @@ constexpr std::uint32_t kMouseRowDivisor = 0x4F30CE;
 
 }  // namespace
 
-MouseStep mouse_on(std::int32_t column, std::int32_t row, std::uint32_t buttons,
-                   std::uint8_t activity) {
-  return {column * kMousePixelsPerColumn + 3, row * kMousePixelsPerRow + 5, buttons, activity};
-}
-
-void MonitorTest::SetUp() {
-  GuestMachineTest::SetUp();
-  install_shell_fakes(fakes_);
-  reset_shell_heap_fakes(/*guarded=*/true);
-
+void MonitorTest::poke_monitor_image(std::uint32_t mouse_record) {
   namespace glyph = monitor_glyph;
   const char window_glyphs[] = {kGlyphWindowTopLeft,    kGlyphWindowBottomLeft,
                                 kGlyphWindowTopRight,   kGlyphWindowBottomRight,
@@ -50,7 +41,45 @@ void MonitorTest::SetUp() {
   for (const std::uint32_t divisor : kPercentDivisors) wrf64(divisor, 100.0);
   for (const std::uint32_t factor : kPercentFactors) wrf64(factor, 100.0);
   wrf64(kMouseRowDivisor, 19.2);  // 480 pixels onto 25 rows
-  wr32(kMonitorMouseRecordPointer, kMouseRecord);
+  wr32(kMonitorMouseRecordPointer, mouse_record);
+}
+
+void MonitorTest::poke_monitor_menu_texts() {
+  // The monitor's texts in the data image: the console's title, the menus
+  // with their items, the tag on the menu bar and the minimized bars' suffix.
+  constexpr ImageText kMonitorMenuTexts[] = {
+      {0x4F2BE3, "Debug console"},
+      {0x4F2C04, "File"},         {0x4F2C09, "Save window"},  {0x4F2C16, "Show file"},
+      {0x4F2C20, "-"},            {0x4F2C22, "Quit monitor"}, {0x4F2C30, "Entries"},
+      {0x4F2C38, "Store entries"}, {0x4F2C47, "Refresh all"}, {0x4F2C54, "Tools"},
+      {0x4F2C5A, "Flush frame"},  {0x4F2C6C, "-"},            {0x4F2C6E, "Do nothing"},
+      {0x4F2C7A, "No operation"}, {0x4F2C8E, "Counters"},     {0x4F2C9B, "DPMI memory"},
+      {0x4F2CA8, "-"},            {0x4F2CAA, "Ask for a text"}, {0x4F2CBE, "Ask number A"},
+      {0x4F2CD1, "Ask number B"}, {0x4F2CE4, "-"},            {0x4F2CE6, "World"},
+      {0x4F2CEE, "Inspect"},      {0x4F2CFD, "Find object"},  {0x4F2D11, "-"},
+      {0x4F2D13, "Enter loc"},    {0x4F2D1E, "Build scene"},  {0x4F2D2A, "Load object"},
+      {0x4F2D36, "-"},            {0x4F2D38, "Dump systems"}, {0x4F2D49, "Space"},
+      {0x4F2D50, "Ship event"},   {0x4F2D5D, "Script B"},     {0x4F2D69, "Script A"},
+      {0x4F2D75, "-"},            {0x4F2D77, "Player event"}, {0x4F2D88, "Player scr B"},
+      {0x4F2D98, "Player scr A"}, {0x4F2DA8, "-"},            {0x4F2DAA, "Action B"},
+      {0x4F2DB6, "Action A"},     {0x4F2DC3, "-"},            {0x4F2DC5, "AI trace"},
+      {0x4F2DD2, "-"},            {0x4F2DD4, "Print text"},   {0x4F2E39, "MONITOR"},
+      {0x4F2E96, "]"},
+  };
+  poke_image_texts(kMonitorMenuTexts, 0x4F2F00);
+}
+
+MouseStep mouse_on(std::int32_t column, std::int32_t row, std::uint32_t buttons,
+                   std::uint8_t activity) {
+  return {column * kMousePixelsPerColumn + 3, row * kMousePixelsPerRow + 5, buttons, activity};
+}
+
+void MonitorTest::SetUp() {
+  GuestMachineTest::SetUp();
+  install_shell_fakes(fakes_);
+  reset_shell_heap_fakes(/*guarded=*/true);
+
+  poke_monitor_image(kMouseRecord);
 
   neighbours_.fake(GameFn::mouse_input_read, 1, [this](const RecordedCall& call) {
     if (mouse_script_.empty()) throw std::logic_error("the mouse script ran out");

@@ -32,6 +32,15 @@ MouseStep mouse_on(std::int32_t column, std::int32_t row, std::uint32_t buttons,
                    std::uint8_t activity);
 
 class MonitorTest : public GuestMachineTest, protected GuestScratch {
+ public:
+  // What the monitor reads of the data image: the character table (the
+  // characters below), the scroll bars' divisors and factors, the mouse's
+  // row divisor, and `mouse_record` as the monitor's mouse record.
+  static void poke_monitor_image(std::uint32_t mouse_record);
+  // The console's title, the five menus with their items, the tag on the
+  // menu bar and the minimized bars' suffix.
+  static void poke_monitor_menu_texts();
+
  protected:
   MonitorTest() : GuestScratch(kScratchArea) {}
   void SetUp() override;
