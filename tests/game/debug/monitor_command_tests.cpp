@@ -17,6 +17,7 @@
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/debug/monitor_test.h"
+#include "tests/game/debug/shown_files.h"
 #include "tests/game/support/image_texts.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/temporary_folder.h"
@@ -128,9 +129,7 @@ std::string headers(const std::string& title) {
 }  // namespace
 
 TEST_F(MonitorCommands, ShowFilePrintsEachLineAndOffersTheLastName) {
-  make_file("SHOW.TXT", "one\r\ntwo");
-  make_file("EMPTY.TXT", "");
-  make_file("LONG.TXT", std::string(100, 'x') + "\r\n");
+  for (const ShownFile& shown : shown_files()) make_file(shown.name, shown.content);
   poke_text(kShowFileName, "START.TXT");
   run<GameFn::debug_monitor_cmd_show_file>({"C:\\SHOW.TXT"});
   EXPECT_EQ(printed_, (std::vector<std::string>{"%s|one\n", "%s|two"}));
