@@ -35,6 +35,17 @@ void redraw() { game_call<GameFn::monitor_redraw>(); }
 
 void store_window_list(std::uint32_t head) { monitor_state().windows().set(head); }
 
+// Takes the window out of the stack and puts it back with `Insert` (at the
+// top or the bottom), then redraws; an empty stack is left alone.
+template <GameFn Insert>
+void restack(std::uint32_t window) {
+  const std::uint32_t head = monitor_state().windows().get();
+  if (head == 0) return;
+  const std::uint32_t rest = game_call<GameFn::list_remove>(head, window);
+  store_window_list(game_call<Insert>(rest, window));
+  redraw();
+}
+
 // Follows the mouse while a button is held: `place` sets the window's fields
 // from the mouse each pass and answers the pair it changed, which redraws
 // the screen when it differs from the last pass's (the first pass always
@@ -54,21 +65,9 @@ void drag(Place place) {
 
 }  // namespace
 
-void monitor_window_to_front(std::uint32_t window) {
-  const std::uint32_t head = monitor_state().windows().get();
-  if (head == 0) return;
-  const std::uint32_t rest = game_call<GameFn::list_remove>(head, window);
-  store_window_list(game_call<GameFn::list_append>(rest, window));
-  redraw();
-}
+void monitor_window_to_front(std::uint32_t window) { restack<GameFn::list_append>(window); }
 
-void monitor_window_to_back(std::uint32_t window) {
-  const std::uint32_t head = monitor_state().windows().get();
-  if (head == 0) return;
-  const std::uint32_t rest = game_call<GameFn::list_remove>(head, window);
-  store_window_list(game_call<GameFn::list_push>(rest, window));
-  redraw();
-}
+void monitor_window_to_back(std::uint32_t window) { restack<GameFn::list_push>(window); }
 
 void monitor_window_cycle() {
   const std::uint32_t head = monitor_state().windows().get();

@@ -40,8 +40,7 @@ constexpr ImageText kCommandTexts[] = {
 };
 
 // A monitor with a console window over a game root whose drive C: is its
-// `hd` folder. The boxes are faked: the query box types the scripted
-// answers (none: cancelled) and records the default it offered.
+// `hd` folder. The boxes are faked: the query box types the answers.
 class MonitorCommands : public MonitorTest {
  protected:
   void SetUp() override {
@@ -59,15 +58,7 @@ class MonitorCommands : public MonitorTest {
     wr32(kDebugPageOverride, page_);
     game_call<GameFn::monitor_redraw>();
 
-    neighbours_.fake(GameFn::debug_monitor_query_box, 4, [this](const RecordedCall& call) {
-      defaults_.push_back(call.arguments[1] == 0 ? "(none)" : peek_text(call.arguments[1]));
-      if (answers_.empty()) throw std::logic_error("no answer scripted");
-      const std::optional<std::string> answer = answers_.front();
-      answers_.pop_front();
-      if (!answer) return 0u;
-      poke_text(call.arguments[2], *answer);
-      return 1u;
-    });
+    fake_typing_query_box();
     neighbours_.fake(GameFn::debug_monitor_message_box, 1);
     neighbours_.fake(GameFn::debug_monitor_question_box, 2, [this](const RecordedCall& call) {
       wr8(call.arguments[1], question_answer_);
@@ -83,14 +74,11 @@ class MonitorCommands : public MonitorTest {
     MonitorTest::TearDown();
   }
 
-  void type(std::vector<std::optional<std::string>> answers) {
-    answers_.assign(answers.begin(), answers.end());
-  }
   template <GameFn Command>
   void run(std::vector<std::optional<std::string>> answers) {
     type(std::move(answers));
     game_call<Command>();
-    EXPECT_TRUE(answers_.empty());
+    EXPECT_EQ(answers_left(), 0u);
   }
 
   void make_file(const std::string& name, const std::string& content) const {
@@ -113,8 +101,6 @@ class MonitorCommands : public MonitorTest {
   TemporaryFolder root_{"monitor_commands"};
   std::uint32_t console_ = 0;
   std::uint32_t page_ = 0;
-  std::deque<std::optional<std::string>> answers_;
-  std::vector<std::string> defaults_;
   std::vector<std::string> printed_;
   std::uint8_t question_answer_ = 1;
 };
@@ -143,12 +129,12 @@ TEST_F(MonitorCommands, ShowFilePrintsEachLineAndOffersTheLastName) {
   run<GameFn::debug_monitor_cmd_show_file>({"C:\\NONE.TXT"});
   EXPECT_EQ(messages(), (std::vector<std::uint32_t>{0x4F3157}));
   run<GameFn::debug_monitor_cmd_show_file>({std::nullopt});
-  EXPECT_EQ(defaults_, (std::vector<std::string>{"START.TXT", "C:\\SHOW.TXT", "C:\\EMPTY.TXT",
+  EXPECT_EQ(offered_defaults(), (std::vector<std::string>{"START.TXT", "C:\\SHOW.TXT", "C:\\EMPTY.TXT",
                                                  "C:\\LONG.TXT", "C:\\NONE.TXT"}));
 
   wr32(kDebugConsoleWindow, 0);
   run<GameFn::debug_monitor_cmd_show_file>({});
-  EXPECT_EQ(defaults_.size(), 5u) << "no console, no box";
+  EXPECT_EQ(offered_defaults().size(), 5u) << "no console, no box";
 }
 
 TEST_F(MonitorCommands, SavingTheConsoleWritesTheHeadersAndEveryCellAndLeavesOtherFiles) {
@@ -193,7 +179,7 @@ TEST_F(MonitorCommands, SavingAnOrdinaryWindowWritesItsEntriesAndOtherKindsOnlyT
   EXPECT_EQ(file("D.TXT"), std::nullopt);
   run<GameFn::debug_monitor_cmd_save_window>({std::nullopt});
   EXPECT_TRUE(messages().empty());
-  EXPECT_EQ(defaults_.back(), "C:\\D.TXT");
+  EXPECT_EQ(offered_defaults().back(), "C:\\D.TXT");
 }
 
 TEST_F(MonitorCommands, DumpSystemsTakesSetsZeroToFour) {
@@ -294,7 +280,7 @@ TEST_F(MonitorCommands, EditingAnEntryOffersItsTextUnlessItIsReadOnly) {
 
   entry.read_only().set(1);
   EXPECT_EQ(game_call<GameFn::debug_monitor_edit_entry>(window, address), 0u);
-  EXPECT_TRUE(defaults_.empty());
+  EXPECT_TRUE(offered_defaults().empty());
   entry.read_only().set(0);
   type({std::nullopt});
   game_call<GameFn::debug_monitor_edit_entry>(window, address);

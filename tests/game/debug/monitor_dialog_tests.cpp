@@ -17,9 +17,7 @@ class MonitorDialogs : public MonitorTest {
  protected:
   void SetUp() override {
     MonitorTest::SetUp();
-    set_up_state();
-    poke_box_texts();
-    neighbours_.fake(GameFn::delay, 1);
+    set_up_for_boxes();
   }
 
   // The mouse resting off every window for `reads` reads.

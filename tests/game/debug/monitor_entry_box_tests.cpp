@@ -21,9 +21,7 @@ class MonitorEntriesAndBoxes : public MonitorTest {
  protected:
   void SetUp() override {
     MonitorTest::SetUp();
-    set_up_state();
-    poke_box_texts();
-    neighbours_.fake(GameFn::delay, 1);
+    set_up_for_boxes();
   }
 
   // Runs the box with its answer wait faked: the box's entries and window

@@ -18,22 +18,14 @@ namespace {
 constexpr std::uint32_t kShipBytes = 1400;
 constexpr std::uint32_t kPrintedText = 0x4F38E5;
 
-// A monitor whose boxes are faked: the query box types the scripted
-// answers (none: cancelled), the message box records its text; the ship
-// list's services are recorded.
+// A monitor whose boxes are faked: the query box types the answers, the
+// message box records its text; the ship list's services are recorded.
 class MonitorSpaceCommands : public MonitorTest {
  protected:
   void SetUp() override {
     MonitorTest::SetUp();
     set_up_state();
-    neighbours_.fake(GameFn::debug_monitor_query_box, 4, [this](const RecordedCall& call) {
-      if (answers_.empty()) throw std::logic_error("no answer scripted");
-      const std::optional<std::string> answer = answers_.front();
-      answers_.pop_front();
-      if (!answer) return 0u;
-      poke_text(call.arguments[2], *answer);
-      return 1u;
-    });
+    fake_typing_query_box();
     neighbours_.fake(GameFn::debug_monitor_message_box, 1, [this](const RecordedCall& call) {
       shown_.push_back(peek_text(call.arguments[0]));
       return 0u;
@@ -61,18 +53,15 @@ class MonitorSpaceCommands : public MonitorTest {
 
   template <GameFn Command>
   void run(std::vector<std::optional<std::string>> answers = {}) {
-    answers_.assign(answers.begin(), answers.end());
+    type(std::move(answers));
     game_call<Command>();
-    EXPECT_TRUE(answers_.empty());
+    EXPECT_EQ(answers_left(), 0u);
   }
 
   // Each message a command showed: its text, or its guest address where
   // the data image holds no text there.
   std::vector<std::string> shown_;
   std::vector<std::vector<std::uint8_t>> requests_;
-
- private:
-  std::deque<std::optional<std::string>> answers_;
 };
 
 std::string address_text(std::uint32_t address) { return std::to_string(address); }

@@ -115,6 +115,28 @@ std::uint32_t MonitorTest::set_up_state() {
   return state;
 }
 
+void MonitorTest::set_up_for_boxes() {
+  set_up_state();
+  poke_box_texts();
+  neighbours_.fake(GameFn::delay, 1);
+}
+
+void MonitorTest::fake_typing_query_box() {
+  neighbours_.fake(GameFn::debug_monitor_query_box, 4, [this](const RecordedCall& call) {
+    defaults_.push_back(call.arguments[1] == 0 ? "(none)" : peek_text(call.arguments[1]));
+    if (answers_.empty()) throw std::logic_error("no answer typed");
+    const std::optional<std::string> answer = answers_.front();
+    answers_.pop_front();
+    if (!answer) return 0u;
+    poke_text(call.arguments[2], *answer);
+    return 1u;
+  });
+}
+
+void MonitorTest::type(std::vector<std::optional<std::string>> answers) {
+  answers_.assign(answers.begin(), answers.end());
+}
+
 void MonitorTest::script_mouse(std::vector<MouseStep> steps) {
   mouse_script_.assign(steps.begin(), steps.end());
 }

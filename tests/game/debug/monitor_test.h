@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,17 @@ class MonitorTest : public GuestMachineTest, protected GuestScratch {
 
   // A `MonitorState` with empty lists, as the set-up makes it.
   std::uint32_t set_up_state();
+  // A set-up monitor for the boxes: their texts poked and the library's
+  // delay faked.
+  void set_up_for_boxes();
+  // Fakes the query box: it types the answers given to `type` in turn into
+  // its result buffer (none: cancelled) and keeps the default it offered
+  // ("(none)" without one); once the answers are used up a box fails the
+  // test.
+  void fake_typing_query_box();
+  void type(std::vector<std::optional<std::string>> answers);
+  std::size_t answers_left() const { return answers_.size(); }
+  const std::vector<std::string>& offered_defaults() const { return defaults_; }
   // The mouse reads these steps in turn; once they are used up a read fails
   // the test.
   void script_mouse(std::vector<MouseStep> steps);
@@ -107,4 +119,6 @@ class MonitorTest : public GuestMachineTest, protected GuestScratch {
   GameFunctionFakes fakes_;
   std::deque<MouseStep> mouse_script_;
   std::deque<std::uint32_t> key_script_;
+  std::deque<std::optional<std::string>> answers_;
+  std::vector<std::string> defaults_;
 };
