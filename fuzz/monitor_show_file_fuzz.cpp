@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t esp = g_cpu.esp;
   game_call<GameFn::debug_monitor_cmd_show_file>();
   if (g_cpu.esp != esp) fail("the guest stack moved", g_cpu.esp);
-  if (g_printed > size) fail("more characters printed than the file holds",
-                             static_cast<std::uint32_t>(g_printed));
+  if (g_printed > size)
+    fail("more characters printed than the file holds", static_cast<std::uint32_t>(g_printed));
   return 0;
 }

@@ -81,7 +81,7 @@ void ask_then(std::uint32_t prompt, std::uint32_t bytes, std::int32_t size, Use 
 template <typename Use>
 void ask_number_then(std::uint32_t prompt, Use use) {
   ask_then(prompt, kAnswerBytes, kAnswerSize,
-      [&use](std::uint32_t text) { use(game_call<GameFn::atoi>(text)); });
+           [&use](std::uint32_t text) { use(game_call<GameFn::atoi>(text)); });
 }
 
 // The question box's answer: true for its first button.
@@ -141,8 +141,8 @@ std::uint32_t debug_monitor_edit_entry(std::uint32_t window, std::uint32_t addre
   const MonitorEntry entry(address);
   if (entry.read_only().get() != 0) return 0;
   const std::uint32_t text = entry.text().get();
-  const std::uint32_t answer = game_call<GameFn::debug_monitor_query_box>(
-      entry.label(), text, text, entry.capacity().get());
+  const std::uint32_t answer =
+      game_call<GameFn::debug_monitor_query_box>(entry.label(), text, text, entry.capacity().get());
   if (answer != 0) MonitorWindow(window).edited().set(1);
   return answer;
 }
@@ -209,7 +209,7 @@ void debug_monitor_cmd_refresh_entries() {
 
 void debug_monitor_cmd_ask_text() {
   ask_then(kAskTextPrompt, kAnswerBytes, kAnswerSize,
-      [](std::uint32_t text) { game_call<GameFn::debug_noop_alt>(text); });
+           [](std::uint32_t text) { game_call<GameFn::debug_noop_alt>(text); });
 }
 
 void debug_monitor_cmd_ask_number_a() {
@@ -223,28 +223,29 @@ void debug_monitor_cmd_ask_number_b() {
 // The found text is printed as it stands, whatever characters it holds.
 void debug_monitor_cmd_find_object() {
   if (!monitor_set_up()) return;
-  ask_then(kFindObjectPrompt, kFindObjectAnswerBytes, kFindObjectAnswerSize, [](std::uint32_t text) {
-    GuestFrame reference(4);
-    wr32(reference.address(), 0);
-    game_call<GameFn::sscanf>(text, kFindObjectScanFormat, reference.address());
-    if (game_call<GameFn::object_resolve>(rd32(reference.address())) != 0) {
-      GuestFrame literal(4);
-      write_guest_text(literal.address(), "%s");
-      game_call<GameFn::debug_printf>(literal.address(), kFindObjectFound);
-    } else {
-      game_call<GameFn::debug_monitor_message_box>(kFindObjectMissing);
-    }
-  });
+  ask_then(kFindObjectPrompt, kFindObjectAnswerBytes, kFindObjectAnswerSize,
+           [](std::uint32_t text) {
+             GuestFrame reference(4);
+             wr32(reference.address(), 0);
+             game_call<GameFn::sscanf>(text, kFindObjectScanFormat, reference.address());
+             if (game_call<GameFn::object_resolve>(rd32(reference.address())) != 0) {
+               GuestFrame literal(4);
+               write_guest_text(literal.address(), "%s");
+               game_call<GameFn::debug_printf>(literal.address(), kFindObjectFound);
+             } else {
+               game_call<GameFn::debug_monitor_message_box>(kFindObjectMissing);
+             }
+           });
 }
 
 void debug_monitor_cmd_enter_location() {
   ask_number_then(kEnterLocationPrompt,
-             [](std::uint32_t n) { game_call<GameFn::location_enter>(n, 0u); });
+                  [](std::uint32_t n) { game_call<GameFn::location_enter>(n, 0u); });
 }
 
 void debug_monitor_cmd_build_scene() {
   ask_number_then(kBuildScenePrompt,
-             [](std::uint32_t n) { game_call<GameFn::location_setup_scene>(n, 0u); });
+                  [](std::uint32_t n) { game_call<GameFn::location_setup_scene>(n, 0u); });
 }
 
 // An object that does not load opens no window: the watch window refuses a
@@ -257,21 +258,22 @@ void debug_monitor_cmd_load_object() {
 }
 
 void debug_monitor_cmd_dump_systems() {
-  ask_then(kDumpSystemsPrompt, kDumpSystemsAnswerBytes, kDumpSystemsAnswerSize, [](std::uint32_t text) {
-    const auto set = static_cast<std::int32_t>(game_call<GameFn::atoi>(text));
-    if (set >= 0 && set <= kLastSystemSet)
-      game_call<GameFn::debug_dump_player_systems>(set);
-    else
-      game_call<GameFn::debug_monitor_message_box>(kDumpSystemsRefused);
-  });
+  ask_then(kDumpSystemsPrompt, kDumpSystemsAnswerBytes, kDumpSystemsAnswerSize,
+           [](std::uint32_t text) {
+             const auto set = static_cast<std::int32_t>(game_call<GameFn::atoi>(text));
+             if (set >= 0 && set <= kLastSystemSet)
+               game_call<GameFn::debug_dump_player_systems>(set);
+             else
+               game_call<GameFn::debug_monitor_message_box>(kDumpSystemsRefused);
+           });
 }
 
 void debug_monitor_cmd_empty() {}
 
 void debug_monitor_cmd_inspect() {
   if (!monitor_set_up()) return;
-  const std::uint32_t window =
-      game_call<GameFn::debug_monitor_watch_window>(kListNodeLayout, monitor_state().windows().get());
+  const std::uint32_t window = game_call<GameFn::debug_monitor_watch_window>(
+      kListNodeLayout, monitor_state().windows().get());
   game_call<GameFn::debug_monitor_watch_window>(kWindowLayout, window);
   game_call<GameFn::debug_monitor_run>();
 }

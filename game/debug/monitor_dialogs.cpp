@@ -131,7 +131,8 @@ std::uint32_t debug_monitor_query_box(std::uint32_t prompt, std::uint32_t defaul
   if (!monitor_set_up()) return 0;
   constexpr GameFn kCaller = GameFn::debug_monitor_query_box;
   const std::int32_t h =
-      static_cast<std::int32_t>(guest_text_length(prompt) / kBoxPieceCharacters) + kQueryRowsBesideText;
+      static_cast<std::int32_t>(guest_text_length(prompt) / kBoxPieceCharacters) +
+      kQueryRowsBesideText;
   const std::uint32_t window = make_box_window(kCaller, h, kQueryTitle);
   const std::int32_t lines = add_text_pieces(kCaller, window, prompt, false);
   add_box_button(kCaller, window, kBoxConfirmColumn, lines + kQueryButtonRowsBelowText,

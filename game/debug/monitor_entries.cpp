@@ -124,14 +124,14 @@ void debug_monitor_message_box(std::uint32_t text) {
 
 void debug_monitor_question_box(std::uint32_t text, std::uint32_t answer) {
   if (!monitor_set_up()) return;
-  const std::uint32_t result = run_box(GameFn::debug_monitor_question_box, text, kQuestionTitle, true);
+  const std::uint32_t result =
+      run_box(GameFn::debug_monitor_question_box, text, kQuestionTitle, true);
   if (answer != 0) wr8(answer, static_cast<std::uint8_t>(result));
 }
 
 std::uint32_t make_monitor_entry(GameFn caller, std::int32_t column, std::int32_t row,
                                  std::int32_t width, std::uint32_t label) {
-  const std::uint32_t entry =
-      game_call<GameFn::monitor_entry_create>(column, row, width, label);
+  const std::uint32_t entry = game_call<GameFn::monitor_entry_create>(column, row, width, label);
   if (entry == 0) fail_out_of_memory(caller, MonitorEntry::kBytes);
   return entry;
 }

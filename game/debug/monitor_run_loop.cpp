@@ -41,8 +41,7 @@ struct FrameNow {
 };
 
 // Moves a scroll percent one step and shows the window's new state.
-void step_scroll(const MonitorWindow& window, GuestField<std::int32_t> percent,
-                 std::int32_t step) {
+void step_scroll(const MonitorWindow& window, GuestField<std::int32_t> percent, std::int32_t step) {
   percent.set(std::clamp(percent.get() + step, 0, kLargestPercent));
   game_call<GameFn::debug_monitor_scroll_state>(window.address());
   game_call<GameFn::monitor_window_activate>(window.address());
@@ -56,11 +55,11 @@ bool takes_scroll_drags(const MonitorWindow& window) {
 // window as the earlier ones left it; false when the close box closed it.
 bool click_on_window(const MonitorWindow& window, Cell cell, bool double_click) {
   const auto [column, row] = cell;
-  if (const FrameNow f(window); column == f.x + f.w && row > f.y + 3 && row < f.y + f.h - 2 &&
-                             takes_scroll_drags(window))
+  if (const FrameNow f(window);
+      column == f.x + f.w && row > f.y + 3 && row < f.y + f.h - 2 && takes_scroll_drags(window))
     game_call<GameFn::debug_monitor_drag_scroll>(window.address(), kVerticalScrollBar);
-  if (const FrameNow f(window); row == f.y + f.h && column > f.x + 3 && column < f.x + f.w - 3 &&
-                             takes_scroll_drags(window))
+  if (const FrameNow f(window);
+      row == f.y + f.h && column > f.x + 3 && column < f.x + f.w - 3 && takes_scroll_drags(window))
     game_call<GameFn::debug_monitor_drag_scroll>(window.address(), kHorizontalScrollBar);
   if (const FrameNow f(window); cell == Cell{f.x + f.w, f.y + 1})
     step_scroll(window, window.vertical_percent(), -1);
@@ -79,7 +78,8 @@ bool click_on_window(const MonitorWindow& window, Cell cell, bool double_click) 
     game_call<GameFn::monitor_window_zoom>(window.address());
   if (const FrameNow f(window); cell == Cell{f.x + f.w - 3, f.y})
     game_call<GameFn::monitor_window_minimize>(window.address());
-  if (const FrameNow f(window); cell == Cell{f.x + f.w - 1, f.y + f.h} || cell == Cell{f.x + f.w, f.y + f.h})
+  if (const FrameNow f(window);
+      cell == Cell{f.x + f.w - 1, f.y + f.h} || cell == Cell{f.x + f.w, f.y + f.h})
     game_call<GameFn::monitor_window_resize_drag>(window.address());
   if (const FrameNow f(window); row == f.y && column > f.x + 2 && column < f.x + f.w - 2)
     game_call<GameFn::monitor_window_move_drag>(window.address());

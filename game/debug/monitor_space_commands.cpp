@@ -40,27 +40,23 @@ struct EventCommand {
   std::uint32_t ship;
   std::uint32_t no_ship_list, no_ship, removed, prompt, refused;
 };
-constexpr EventCommand kSelectedShipEvent{kShipListSelectedShip, 0x4F3364, 0x4F338D, 0x4F33A8,
-                                          0x4F33C7, 0x4F33E2};
-constexpr EventCommand kPlayerShipEvent{kShipListPlayerShip, 0x4F35B0, 0x4F35D9, 0x4F35EF,
-                                        0x4F3612, 0x4F362D};
+constexpr EventCommand kSelectedShipEvent{
+    kShipListSelectedShip, 0x4F3364, 0x4F338D, 0x4F33A8, 0x4F33C7, 0x4F33E2};
+constexpr EventCommand kPlayerShipEvent{
+    kShipListPlayerShip, 0x4F35B0, 0x4F35D9, 0x4F35EF, 0x4F3612, 0x4F362D};
 
 struct ScriptCommand {
   std::uint32_t ship;
   std::uint32_t no_ship_list, no_ship, removed, no_object, no_companion, object_format;
 };
-constexpr ScriptCommand kSelectedShipScriptA{kShipListSelectedShip,
-                                             0x4F3406, 0x4F342F, 0x4F344A, 0x4F3469, 0x4F348E,
-                                             0x4F34C7};
-constexpr ScriptCommand kSelectedShipScriptB{kShipListSelectedShip,
-                                             0x4F34DB, 0x4F3504, 0x4F351F, 0x4F353E, 0x4F3563,
-                                             0x4F359C};
-constexpr ScriptCommand kPlayerShipScriptA{kShipListPlayerShip,
-                                           0x4F3651, 0x4F367A, 0x4F3699, 0x4F36BC, 0x4F36E5,
-                                           0x4F371E};
-constexpr ScriptCommand kPlayerShipScriptB{kShipListPlayerShip,
-                                           0x4F3732, 0x4F375B, 0x4F377A, 0x4F379D, 0x4F37C6,
-                                           0x4F37FF};
+constexpr ScriptCommand kSelectedShipScriptA{
+    kShipListSelectedShip, 0x4F3406, 0x4F342F, 0x4F344A, 0x4F3469, 0x4F348E, 0x4F34C7};
+constexpr ScriptCommand kSelectedShipScriptB{
+    kShipListSelectedShip, 0x4F34DB, 0x4F3504, 0x4F351F, 0x4F353E, 0x4F3563, 0x4F359C};
+constexpr ScriptCommand kPlayerShipScriptA{
+    kShipListPlayerShip, 0x4F3651, 0x4F367A, 0x4F3699, 0x4F36BC, 0x4F36E5, 0x4F371E};
+constexpr ScriptCommand kPlayerShipScriptB{
+    kShipListPlayerShip, 0x4F3732, 0x4F375B, 0x4F377A, 0x4F379D, 0x4F37C6, 0x4F37FF};
 
 struct ActionCommand {
   std::uint32_t object;

@@ -98,15 +98,16 @@ void set_text(const MonitorEntry& entry, const std::string& text) {
 
 void format_value(const MonitorEntry& entry, std::uint32_t format,
                   std::initializer_list<std::uint32_t> value) {
-  format_into(entry.text().get(),
-              static_cast<std::uint32_t>(std::max(entry.capacity().get(), 0)), format, value);
+  format_into(entry.text().get(), static_cast<std::uint32_t>(std::max(entry.capacity().get(), 0)),
+              format, value);
 }
 
 // The names of the flags set in the watched byte, one after the other.
 void format_flags(const MonitorEntry& entry) {
   const std::uint32_t table = entry.flag_table().get();
   if (table == 0) return;
-  const auto value = static_cast<std::uint32_t>(static_cast<std::int32_t>(rds8(entry.watched().get())));
+  const auto value =
+      static_cast<std::uint32_t>(static_cast<std::int32_t>(rds8(entry.watched().get())));
   std::string names;
   const std::uint32_t count = rd32(table);
   for (std::uint32_t i = 1; i < count; ++i) {
@@ -125,10 +126,13 @@ void format_entry(const MonitorEntry& entry) {
   };
   guest_switch(
       rd32(kFormatCases + 4 * static_cast<std::uint32_t>(entry.type().get())),
-      format_case(GameFn::watch_format_case_yes_no,
-                  [&] { set_text(entry, read_guest_text(rd8(watched) != 0 ? kYesText : kNoText)); }),
-      format_case(GameFn::watch_format_case_word, [&] { format_value(entry, format, {rd32(watched)}); }),
-      format_case(GameFn::watch_format_case_text, [&] { format_value(entry, kTextFormat, {watched}); }),
+      format_case(
+          GameFn::watch_format_case_yes_no,
+          [&] { set_text(entry, read_guest_text(rd8(watched) != 0 ? kYesText : kNoText)); }),
+      format_case(GameFn::watch_format_case_word,
+                  [&] { format_value(entry, format, {rd32(watched)}); }),
+      format_case(GameFn::watch_format_case_text,
+                  [&] { format_value(entry, kTextFormat, {watched}); }),
       format_case(GameFn::watch_format_case_flags, [&] { format_flags(entry); }),
       format_case(GameFn::watch_format_case_short,
                   [&] {
@@ -138,7 +142,9 @@ void format_entry(const MonitorEntry& entry) {
       format_case(GameFn::watch_format_case_integer,
                   [&] { format_value(entry, format, {rd32(watched)}); }),
       format_case(GameFn::watch_format_case_double,
-                  [&] { format_value(entry, format, {rd32(watched), rd32(watched + 4)}); }),
+                  [&] {
+                    format_value(entry, format, {rd32(watched), rd32(watched + 4)});
+                  }),
       format_case(GameFn::watch_format_case_char, [&] {
         format_value(entry, format, {static_cast<std::uint32_t>(std::int32_t{rds8(watched)})});
       }));

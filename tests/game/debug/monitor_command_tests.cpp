@@ -29,14 +29,14 @@ constexpr std::uint32_t kSaveWindowName = 0x50335C;
 
 // The commands' texts in the data image.
 constexpr ImageText kCommandTexts[] = {
-    {0x4F30D6, "Quit?"},       {0x4F30F5, "Bye"},      {0x4F311F, "Quit by monitor"},
-    {0x4F3142, "Show which?"}, {0x4F3154, "r"},        {0x4F3157, "Cannot open"},
-    {0x4F316C, "%s"},          {0x4F316F, "Save to?"}, {0x4F3184, "w"},
-    {0x4F3188, "Cannot write"}, {0x4F319D, "H1\n"},    {0x4F31CB, "T:%s\n"},
-    {0x4F31F1, "H3\n"},        {0x4F3220, "H4\n"},     {0x4F3250, "%s=%s\n"},
-    {0x4F3257, "%c"},          {0x4F325A, "\n"},       {0x4F325C, "Store?"},
-    {0x4F32CC, "Set?"},        {0x4F32D9, "0 to 4"},   {0x4F331F, "Object?"},
-    {0x4F332E, "%d"},          {0x4F3331, "100% found"}, {0x4F3347, "Not found"},
+    {0x4F30D6, "Quit?"},        {0x4F30F5, "Bye"},        {0x4F311F, "Quit by monitor"},
+    {0x4F3142, "Show which?"},  {0x4F3154, "r"},          {0x4F3157, "Cannot open"},
+    {0x4F316C, "%s"},           {0x4F316F, "Save to?"},   {0x4F3184, "w"},
+    {0x4F3188, "Cannot write"}, {0x4F319D, "H1\n"},       {0x4F31CB, "T:%s\n"},
+    {0x4F31F1, "H3\n"},         {0x4F3220, "H4\n"},       {0x4F3250, "%s=%s\n"},
+    {0x4F3257, "%c"},           {0x4F325A, "\n"},         {0x4F325C, "Store?"},
+    {0x4F32CC, "Set?"},         {0x4F32D9, "0 to 4"},     {0x4F331F, "Object?"},
+    {0x4F332E, "%d"},           {0x4F3331, "100% found"}, {0x4F3347, "Not found"},
 };
 
 // A monitor with a console window over a game root whose drive C: is its
@@ -129,8 +129,9 @@ TEST_F(MonitorCommands, ShowFilePrintsEachLineAndOffersTheLastName) {
   run<GameFn::debug_monitor_cmd_show_file>({"C:\\NONE.TXT"});
   EXPECT_EQ(messages(), (std::vector<std::uint32_t>{0x4F3157}));
   run<GameFn::debug_monitor_cmd_show_file>({std::nullopt});
-  EXPECT_EQ(offered_defaults(), (std::vector<std::string>{"START.TXT", "C:\\SHOW.TXT", "C:\\EMPTY.TXT",
-                                                 "C:\\LONG.TXT", "C:\\NONE.TXT"}));
+  EXPECT_EQ(offered_defaults(),
+            (std::vector<std::string>{"START.TXT", "C:\\SHOW.TXT", "C:\\EMPTY.TXT", "C:\\LONG.TXT",
+                                      "C:\\NONE.TXT"}));
 
   wr32(kDebugConsoleWindow, 0);
   run<GameFn::debug_monitor_cmd_show_file>({});
@@ -140,7 +141,8 @@ TEST_F(MonitorCommands, ShowFilePrintsEachLineAndOffersTheLastName) {
 TEST_F(MonitorCommands, SavingTheConsoleWritesTheHeadersAndEveryCellAndLeavesOtherFiles) {
   for (std::uint32_t row = 0; row < kTextRows; ++row)
     for (std::uint32_t column = 0; column < kTextColumns; ++column)
-      wr8(page_ + row * kTextRowBytes + column * 2, static_cast<std::uint8_t>('a' + (row + column) % 26));
+      wr8(page_ + row * kTextRowBytes + column * 2,
+          static_cast<std::uint8_t>('a' + (row + column) % 26));
   make_file("KEEP.TXT", "the user's own");
   make_file("OUT.TXT", std::string(10000, 'o'));
   run<GameFn::debug_monitor_cmd_save_window>({"C:\\OUT.TXT"});
@@ -210,8 +212,10 @@ TEST_F(MonitorCommands, TheAskingCommandsCallTheirServiceWithWhatWasTyped) {
   const struct {
     GameFn fn;
     unsigned arity;
-  } services[] = {{GameFn::debug_noop_alt, 1},       {GameFn::location_enter, 2},
-                  {GameFn::location_setup_scene, 2}, {GameFn::object_load, 1},
+  } services[] = {{GameFn::debug_noop_alt, 1},
+                  {GameFn::location_enter, 2},
+                  {GameFn::location_setup_scene, 2},
+                  {GameFn::object_load, 1},
                   {GameFn::debug_monitor_watch_window, 2}};
   for (const auto& service : services)
     neighbours_.fake(service.fn, service.arity, [](const RecordedCall&) { return 0x777u; });
@@ -251,9 +255,9 @@ TEST_F(MonitorCommands, FindObjectPrintsItsTextAsItStandsOrSaysItWasNotFound) {
   EXPECT_EQ(printed_, (std::vector<std::string>{"%s|100% found"}));
   run<GameFn::debug_monitor_cmd_find_object>({"41"});
   EXPECT_EQ(messages(), (std::vector<std::uint32_t>{0x4F3347}));
-  EXPECT_EQ(neighbours_.calls_of(GameFn::object_resolve),
-            (std::vector<RecordedCall>{{GameFn::object_resolve, {42}},
-                                       {GameFn::object_resolve, {41}}}));
+  EXPECT_EQ(
+      neighbours_.calls_of(GameFn::object_resolve),
+      (std::vector<RecordedCall>{{GameFn::object_resolve, {42}}, {GameFn::object_resolve, {41}}}));
 }
 
 TEST_F(MonitorCommands, TheQuitQuestionsSecondButtonKeepsTheGameGoing) {

@@ -81,9 +81,9 @@ TEST_F(MonitorDialogs, EscapeOrTheCancelButtonLeaveTheResultAsItWas) {
 
   script_mouse({mouse_on(0, 24, 0, 0), mouse_on(0, 24, 0, 0), mouse_on(27, 12, 1, 1)});
   script_keys({'q'});
-  EXPECT_EQ(game_call<GameFn::debug_monitor_query_box>(guest_text("Name?"), guest_text("ab"),
-                                                       result, 8),
-            1u);
+  EXPECT_EQ(
+      game_call<GameFn::debug_monitor_query_box>(guest_text("Name?"), guest_text("ab"), result, 8),
+      1u);
   EXPECT_EQ(peek_text(result), "abq");
   EXPECT_TRUE(overrun_heap_blocks().empty());
 }
@@ -116,8 +116,9 @@ TEST_F(MonitorDialogs, TheQueryBoxLaysOutItsPromptFieldAndButtons) {
                                               {8, 3, "", " " + std::string(24, 'q'), 0},
                                               {5, 8, "Enter", "", 1},
                                               {28, 8, "Quit", "", 2}}));
-  EXPECT_EQ(editor.calls(), (std::vector<RecordedCall>{
-                                {GameFn::debug_monitor_edit_text, {34, 11, 0, result, 12}}}));
+  EXPECT_EQ(
+      editor.calls(),
+      (std::vector<RecordedCall>{{GameFn::debug_monitor_edit_text, {34, 11, 0, result, 12}}}));
 
   wr32(kMonitorStatePointer, 0);
   EXPECT_EQ(game_call<GameFn::debug_monitor_query_box>(guest_text(prompt), 0u, result, 12), 0u);

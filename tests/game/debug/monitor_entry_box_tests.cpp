@@ -64,8 +64,9 @@ TEST_F(MonitorEntriesAndBoxes, AnEntryHasATextBufferForItsWidthButNoFewerThanTen
     const std::uint32_t address =
         game_call<GameFn::monitor_entry_create>(4, 7, c.width, guest_text("Label"));
     const MonitorEntry entry(address);
-    const auto made = std::find_if(g_shell_fakes.allocs.rbegin(), g_shell_fakes.allocs.rend(),
-                                   [](const AllocCall& a) { return a.size == MonitorEntry::kBytes; });
+    const auto made =
+        std::find_if(g_shell_fakes.allocs.rbegin(), g_shell_fakes.allocs.rend(),
+                     [](const AllocCall& a) { return a.size == MonitorEntry::kBytes; });
     ASSERT_NE(made, g_shell_fakes.allocs.rend());
     EXPECT_EQ(*made, (AllocCall{MonitorEntry::kBytes, 0, 0, 1989}));
     EXPECT_EQ(entry.capacity().get(), c.capacity);
@@ -84,8 +85,8 @@ TEST_F(MonitorEntriesAndBoxes, AnEntryHasATextBufferForItsWidthButNoFewerThanTen
 
 TEST_F(MonitorEntriesAndBoxes, ALabelOfMoreThanSeventeenCharactersIsReportedAndDropped) {
   poke_text(kLabelTooLongMessage, "label too long: %s");
-  const std::uint32_t kept = game_call<GameFn::monitor_entry_create>(
-      0, 0, 5, guest_text("seventeen letters"));
+  const std::uint32_t kept =
+      game_call<GameFn::monitor_entry_create>(0, 0, 5, guest_text("seventeen letters"));
   EXPECT_EQ(MonitorEntry(kept).label_width().get(), 18);
   EXPECT_TRUE(g_service_fakes.prints.empty());
 
@@ -133,9 +134,9 @@ TEST_F(MonitorEntriesAndBoxes, ATextIsCutIntoCentredPiecesOfAtMostThirtyCharacte
 
   const BoxSeen question = box_layout(guest_text("Go?"), true);
   EXPECT_EQ(question.title, "Ask");
-  EXPECT_EQ(question.entries, (std::vector<EntryShape>{{19, 2, "", "Go?", 0},
-                                                       {5, 5, "Yes", "", 1},
-                                                       {28, 5, "No", "", 2}}));
+  EXPECT_EQ(
+      question.entries,
+      (std::vector<EntryShape>{{19, 2, "", "Go?", 0}, {5, 5, "Yes", "", 1}, {28, 5, "No", "", 2}}));
   EXPECT_TRUE(overrun_heap_blocks().empty());
 }
 

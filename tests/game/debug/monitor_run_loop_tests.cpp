@@ -158,20 +158,21 @@ TEST_F(MonitorRunLoop, TheScrollArrowsStepByOneBetweenZeroAndOneHundred) {
     bool vertical;
     std::int32_t from, to;
   } cases[] = {
-      {30, 6, true, 0, 0},    {30, 6, true, 50, 49},      {30, 12, true, 100, 100},
-      {30, 12, true, 99, 100}, {11, 13, false, 0, 0},     {28, 13, false, 100, 100},
+      {30, 6, true, 0, 0},     {30, 6, true, 50, 49}, {30, 12, true, 100, 100},
+      {30, 12, true, 99, 100}, {11, 13, false, 0, 0}, {28, 13, false, 100, 100},
       {28, 13, false, 7, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.column << ", " << c.row << " from " << c.from);
-    const GuestField<std::int32_t> percent = c.vertical ? w.vertical_percent() : w.horizontal_percent();
+    const GuestField<std::int32_t> percent =
+        c.vertical ? w.vertical_percent() : w.horizontal_percent();
     percent.set(c.from);
     neighbours_.clear();
     script_mouse({click(c.column, c.row), leave()});
     run();
     EXPECT_EQ(percent.get(), c.to);
-    EXPECT_EQ(neighbours_.calls_among({GameFn::debug_monitor_scroll_state,
-                                       GameFn::monitor_window_activate}),
+    EXPECT_EQ(neighbours_.calls_among(
+                  {GameFn::debug_monitor_scroll_state, GameFn::monitor_window_activate}),
               (std::vector<RecordedCall>{{GameFn::debug_monitor_scroll_state, {window}},
                                          {GameFn::monitor_window_activate, {window}}}));
   }
@@ -185,8 +186,8 @@ TEST_F(MonitorRunLoop, ASingleClickFlashesAnEntryAndADoubleClickEditsIt) {
   double_click.double_click = 1;
   script_mouse({click(13, 6), double_click, leave()});
   EXPECT_EQ(run(), 1u);
-  EXPECT_EQ(neighbours_.calls_among({GameFn::debug_monitor_flash_entry,
-                                     GameFn::debug_monitor_edit_entry}),
+  EXPECT_EQ(neighbours_.calls_among(
+                {GameFn::debug_monitor_flash_entry, GameFn::debug_monitor_edit_entry}),
             (std::vector<RecordedCall>{{GameFn::debug_monitor_flash_entry, {window, entry}},
                                        {GameFn::debug_monitor_flash_entry, {window, entry}},
                                        {GameFn::debug_monitor_edit_entry, {window, entry}}}));
@@ -205,9 +206,9 @@ TEST_F(MonitorRunLoop, AnEntrysSpanEndsAfterItsTextAndNeverOnTheRightFrame) {
     std::int32_t column, row;
     std::uint32_t entry;
   } cases[] = {
-      {12, 6, entry}, {18, 6, entry},    {11, 6, 0},         {19, 6, 0}, {12, 7, 0},
-      {29, 8, wide},  {30, 8, 0},        {25, 8, wide},      {18, 9, scrolled},
-      {23, 10, long_label}, {24, 10, long_label}, {25, 10, 0},
+      {12, 6, entry},    {18, 6, entry},       {11, 6, 0},           {19, 6, 0},
+      {12, 7, 0},        {29, 8, wide},        {30, 8, 0},           {25, 8, wide},
+      {18, 9, scrolled}, {23, 10, long_label}, {24, 10, long_label}, {25, 10, 0},
   };
   const MonitorMouse mouse = MonitorMouse::current();
   for (const auto& c : cases) {

@@ -89,10 +89,10 @@ TEST_F(MonitorSpaceCommands, OutsideSpaceFlightEachCommandShowsOnlyItsFirstMessa
     shown_.clear();
     game_call_address(guest_address_of(c.command));
     EXPECT_EQ(shown_, std::vector<std::string>{address_text(c.message)});
-    EXPECT_EQ(neighbours_.calls_among({GameFn::debug_monitor_query_box,
-                                       GameFn::ship_fire_event_script,
-                                       GameFn::ship_do_action_subscreen}),
-              std::vector<RecordedCall>{});
+    EXPECT_EQ(
+        neighbours_.calls_among({GameFn::debug_monitor_query_box, GameFn::ship_fire_event_script,
+                                 GameFn::ship_do_action_subscreen}),
+        std::vector<RecordedCall>{});
   }
   run<GameFn::debug_monitor_cmd_print_text>();
   EXPECT_EQ(g_service_fakes.prints, (std::vector<std::vector<std::uint32_t>>{{kPrintedText}}));
@@ -147,8 +147,8 @@ TEST_F(MonitorSpaceCommands, AnObjectScriptRunsWithARequestOrNamesTheObjectWitho
   ASSERT_EQ(requests_.size(), 2u);
   for (const std::vector<std::uint8_t>& request : requests_) {
     const auto word = [&request](std::size_t at) {
-      return static_cast<std::uint32_t>(request[at] | request[at + 1] << 8 |
-                                        request[at + 2] << 16 | request[at + 3] << 24);
+      return static_cast<std::uint32_t>(request[at] | request[at + 1] << 8 | request[at + 2] << 16 |
+                                        request[at + 3] << 24);
     };
     EXPECT_EQ(request[0], 6);
     EXPECT_EQ((std::vector{word(4), word(8), word(12), word(16), word(20)}),

@@ -12,7 +12,6 @@ struct ShownFile {
 };
 
 inline std::vector<ShownFile> shown_files() {
-  return {{"SHOW.TXT", "one\r\ntwo"},
-          {"EMPTY.TXT", ""},
-          {"LONG.TXT", std::string(100, 'x') + "\r\n"}};
+  return {
+      {"SHOW.TXT", "one\r\ntwo"}, {"EMPTY.TXT", ""}, {"LONG.TXT", std::string(100, 'x') + "\r\n"}};
 }

@@ -53,9 +53,11 @@ class WatchWindows : public MonitorTest {
       wr32(kElementSizes + 4 * i, sizes[i]);
       wr32(kFormatCases + 4 * i, cases[i]);
     }
-    static constexpr ImageText kTexts[] = {
-        {kMissingRecordMessage, "no record"}, {0x4F2EB7, "%x"}, {0x4F2EBA, "yes"},
-        {0x4F2EBF, "no"}, {0x4F2ECA, "%s"}};
+    static constexpr ImageText kTexts[] = {{kMissingRecordMessage, "no record"},
+                                           {0x4F2EB7, "%x"},
+                                           {0x4F2EBA, "yes"},
+                                           {0x4F2EBF, "no"},
+                                           {0x4F2ECA, "%s"}};
     poke_image_texts(kTexts, 0x4F2ECD);
   }
 
@@ -141,18 +143,17 @@ TEST_F(WatchWindows, EachFieldIsBoundAtItsOffsetAndFormattedByItsTypeCode) {
   wr8(record + 31, 0xFF);
   wr8(record + 32, 0x05);
   wr32(record + 33, pointed);
-  const std::uint32_t window =
-      open(layout("Record", {{"flag", kByte, 1, ""},
-                             {"name", kByte, 16, ""},
-                             {"count", kInteger, 1, "%d", 0, 1},
-                             {"small", kShort, 1, "%d"},
-                             {"ratio", kDouble, 1, "%.2f"},
-                             {"ch", kChar, 1, "%d"},
-                             {"bits", kFlags, 1, "", flags},
-                             {"ptr", kText, 1, ""}}),
-           record);
-  EXPECT_EQ(texts_of(window), (std::vector<std::string>{"yes", "hello", "-42", "-3", "2.50", "-1",
-                                                        "AC", "pointed"}));
+  const std::uint32_t window = open(layout("Record", {{"flag", kByte, 1, ""},
+                                                      {"name", kByte, 16, ""},
+                                                      {"count", kInteger, 1, "%d", 0, 1},
+                                                      {"small", kShort, 1, "%d"},
+                                                      {"ratio", kDouble, 1, "%.2f"},
+                                                      {"ch", kChar, 1, "%d"},
+                                                      {"bits", kFlags, 1, "", flags},
+                                                      {"ptr", kText, 1, ""}}),
+                                    record);
+  EXPECT_EQ(texts_of(window),
+            (std::vector<std::string>{"yes", "hello", "-42", "-3", "2.50", "-1", "AC", "pointed"}));
   const std::vector<MonitorEntry> entries = entries_of(window);
   const std::uint32_t watched[] = {record,      record + 1,  record + 17, record + 21,
                                    record + 23, record + 31, record + 32, pointed};
@@ -187,10 +188,9 @@ TEST_F(WatchWindows, ANullTextPointerStopsTheRefreshButNotTheStore) {
   const std::uint32_t record = guest_buffer(16);
   wr32(record, 5);
   wr32(record + 8, 6);
-  const std::uint32_t window = open(layout("R", {{"a", kInteger, 1, "%d"},
-                                                 {"text", kText, 1, ""},
-                                                 {"c", kInteger, 1, "%d"}}),
-                                    record);
+  const std::uint32_t window = open(
+      layout("R", {{"a", kInteger, 1, "%d"}, {"text", kText, 1, ""}, {"c", kInteger, 1, "%d"}}),
+      record);
   EXPECT_EQ(texts_of(window), (std::vector<std::string>{"5", "", ""}));
   const std::vector<MonitorEntry> entries = entries_of(window);
   EXPECT_EQ(entries[1].watched().get(), 0u);
@@ -228,10 +228,9 @@ TEST_F(WatchWindows, StoringWritesEachTypeCodeBackAndKeepsTextsToTheirField) {
 TEST_F(WatchWindows, DestroyingAWatchWindowFreesEveryEntry) {
   game_call<GameFn::monitor_arena_alloc>(1u);  // the arena's first block stays
   const std::vector<std::uint32_t> before = live_heap_addresses();
-  const std::uint32_t window = open(layout("R", {{"a", kInteger, 1, "%d"},
-                                                 {"b", kInteger, 1, "%d"},
-                                                 {"c", kByte, 8, ""}}),
-                                    guest_buffer(32));
+  const std::uint32_t window =
+      open(layout("R", {{"a", kInteger, 1, "%d"}, {"b", kInteger, 1, "%d"}, {"c", kByte, 8, ""}}),
+           guest_buffer(32));
   EXPECT_EQ(live_heap_addresses().size(), before.size() + 4);
   game_call<GameFn::monitor_window_destroy>(window);
   EXPECT_EQ(live_heap_addresses(), before);
