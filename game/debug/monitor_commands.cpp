@@ -133,6 +133,18 @@ void save_window_content(std::uint32_t stream, const MonitorWindow& window) {
   }
 }
 
+// Prints each line of the stream on the debug console up to its end. A read
+// that gives no line ends the walk as the end of the file does, so a stream
+// that fails does not keep it reading.
+void print_stream_lines(std::uint32_t stream) {
+  GuestFrame line(kShowFileLineBytes);
+  for (;;) {
+    if (game_call<GameFn::fgets>(line.address(), kShowFileLineBytes, stream) == 0) return;
+    game_call<GameFn::debug_printf>(kShowFileLineFormat, line.address());
+    if ((stream_flags(stream) & kStreamEof) != 0) return;
+  }
+}
+
 }  // namespace
 
 // Confirmed, even unchanged, the window counts as edited; its texts go into
@@ -161,17 +173,6 @@ void debug_monitor_cmd_show_file() {
   if (stream == 0) return;
   print_stream_lines(stream);
   game_call<GameFn::fclose>(stream);
-}
-
-// A read that gives no line ends the walk as the end of the file does, so a
-// stream that fails does not keep it reading.
-void print_stream_lines(std::uint32_t stream) {
-  GuestFrame line(kShowFileLineBytes);
-  for (;;) {
-    if (game_call<GameFn::fgets>(line.address(), kShowFileLineBytes, stream) == 0) return;
-    game_call<GameFn::debug_printf>(kShowFileLineFormat, line.address());
-    if ((stream_flags(stream) & kStreamEof) != 0) return;
-  }
 }
 
 // A minimized top-most window is not saved, and no file is opened for it.

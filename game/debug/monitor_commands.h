@@ -22,6 +22,3 @@ void debug_monitor_cmd_load_object();
 void debug_monitor_cmd_dump_systems();
 void debug_monitor_cmd_empty();
 void debug_monitor_cmd_inspect();
-
-// Prints each line of the open stream on the debug console, up to its end.
-void print_stream_lines(std::uint32_t stream);

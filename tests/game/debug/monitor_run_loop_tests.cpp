@@ -80,10 +80,10 @@ TEST_F(MonitorRunLoop, AKeyLeavesWhileTheConsoleIsOnTopAndIsSwallowedOtherwise) 
 
   open_window(10, 5, 20, 8);
   game_call<GameFn::monitor_redraw>();
-  script_mouse({idle(), idle(), click(72, 0), leave()});
+  script_mouse({idle(), idle(), click(72, 0), click(73, 0)});
   script_keys({'a', 'b', 'c', 'd'});
   EXPECT_EQ(run(), 1u);
-  EXPECT_EQ(bar_clicks(), (std::vector<std::uint32_t>{72, 79}));
+  EXPECT_EQ(bar_clicks(), (std::vector<std::uint32_t>{72, 73}));
   EXPECT_EQ(keys_left(), 0u);
   EXPECT_EQ(mouse_steps_left(), 0u);
   EXPECT_EQ(windows().front(), console);
