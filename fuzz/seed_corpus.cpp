@@ -22,6 +22,7 @@
 #include "setup/core/game_files.h"
 #include "setup/core/uninstall_entry.h"
 #include "setup/platform/key_file.h"
+#include "tests/game/debug/shown_files.h"
 #include "tests/game/locations/cursor_resources.h"
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/picture_files.h"
@@ -419,6 +420,13 @@ Seeds settings_file_seeds() {
           {"varied", text_bytes("; comment\n  ; indented\nAudio=wave\nVideo= HI16\nSound=off\n"
                                 "Music=7\nPort=0x330\nPath=" + long_directory + "\nCD=E:\n"
                                 "UniVESA=ON\nUnknown=1\n")}};
+}
+
+// The files that the monitor's show-file tests read.
+Seeds monitor_show_file_seeds() {
+  Seeds seeds;
+  for (const ShownFile& shown : shown_files()) seeds.emplace_back(shown.name, text_bytes(shown.content));
+  return seeds;
 }
 
 // Uninstall records of the root folder: one as setup writes it with a
@@ -1043,6 +1051,7 @@ int main(int argc, char** argv) {
       {"saved_game_fuzz", saved_game_seeds()},
       {"saved_game_load_fuzz", saved_game_load_seeds()},
       {"settings_file_fuzz", settings_file_seeds()},
+      {"monitor_show_file_fuzz", monitor_show_file_seeds()},
       {"uninstall_record_fuzz", uninstall_record_seeds()},
       {"game_icon_fuzz", game_icon_seeds()},
       {"solar_system_fuzz", solar_system_seeds()},

@@ -8,14 +8,21 @@
 #include "game/debug/debug_console.h"
 #include "game/debug/general_routines.h"
 #include "game/debug/key_polling.h"
-#include "game/debug/mouse_input.h"
+#include "game/debug/monitor_commands.h"
+#include "game/debug/monitor_dialogs.h"
+#include "game/debug/monitor_entries.h"
 #include "game/debug/monitor_menu_items.h"
 #include "game/debug/monitor_menus.h"
+#include "game/debug/monitor_run_loop.h"
 #include "game/debug/monitor_setup.h"
+#include "game/debug/monitor_space_commands.h"
 #include "game/debug/monitor_text_cells.h"
 #include "game/debug/monitor_window_drawing.h"
+#include "game/debug/monitor_window_operations.h"
 #include "game/debug/monitor_windows.h"
 #include "game/debug/monochrome_adapter.h"
+#include "game/debug/mouse_input.h"
+#include "game/debug/watch_windows.h"
 
 namespace {
 
@@ -59,8 +66,7 @@ constexpr std::array kDebugBindings = {
     GameBinding{GameFn::monitor_window_open, &game_function<&monitor_window_open>},
     GameBinding{GameFn::monitor_window_destroy, &game_function<&monitor_window_destroy>},
     GameBinding{GameFn::monitor_window_at_mouse, &game_function<&monitor_window_at_mouse>},
-    GameBinding{GameFn::monitor_window_visible_rect,
-                &game_function<&monitor_window_visible_rect>},
+    GameBinding{GameFn::monitor_window_visible_rect, &game_function<&monitor_window_visible_rect>},
     GameBinding{GameFn::monitor_window_draw_frame, &game_function<&monitor_window_draw_frame>},
     GameBinding{GameFn::monitor_redraw, &game_function<&monitor_redraw>},
     GameBinding{GameFn::debug_monitor_add_item, &game_function<&debug_monitor_add_item>},
@@ -69,10 +75,8 @@ constexpr std::array kDebugBindings = {
     GameBinding{GameFn::debug_monitor_put_char, &game_function<&debug_monitor_put_char>},
     GameBinding{GameFn::debug_monitor_put_run, &game_function<&debug_monitor_put_run>},
     GameBinding{GameFn::debug_monitor_track_mouse, &game_function<&debug_monitor_track_mouse>},
-    GameBinding{GameFn::debug_monitor_draw_menu_bar,
-                &game_function<&debug_monitor_draw_menu_bar>},
-    GameBinding{GameFn::debug_monitor_draw_menu_box,
-                &game_function<&debug_monitor_draw_menu_box>},
+    GameBinding{GameFn::debug_monitor_draw_menu_bar, &game_function<&debug_monitor_draw_menu_bar>},
+    GameBinding{GameFn::debug_monitor_draw_menu_box, &game_function<&debug_monitor_draw_menu_box>},
     GameBinding{GameFn::debug_monitor_run_menu, &game_function<&debug_monitor_run_menu>},
     GameBinding{GameFn::debug_monitor_menu_bar_click,
                 &game_function<&debug_monitor_menu_bar_click>},
@@ -87,10 +91,95 @@ constexpr std::array kDebugBindings = {
                 &game_function<&debug_monitor_draw_console_view>},
     GameBinding{GameFn::debug_monitor_flash_entry, &game_function<&debug_monitor_flash_entry>},
     GameBinding{GameFn::debug_monitor_drag_scroll, &game_function<&debug_monitor_drag_scroll>},
-    GameBinding{GameFn::debug_monitor_probe_adapter,
-                &game_function<&debug_monitor_probe_adapter>},
+    GameBinding{GameFn::debug_monitor_probe_adapter, &game_function<&debug_monitor_probe_adapter>},
     GameBinding{GameFn::debug_status_text, &game_function<&debug_status_text>},
     GameBinding{GameFn::debug_status_line, &game_function<&debug_status_line>},
+    GameBinding{GameFn::debug_monitor_run, &game_function<&debug_monitor_run>},
+    GameBinding{GameFn::monitor_entry_at_mouse, &game_function<&monitor_entry_at_mouse>},
+    GameBinding{GameFn::monitor_window_to_front, &game_function<&monitor_window_to_front>},
+    GameBinding{GameFn::monitor_window_to_back, &game_function<&monitor_window_to_back>},
+    GameBinding{GameFn::monitor_window_cycle, &game_function<&monitor_window_cycle>},
+    GameBinding{GameFn::monitor_window_minimize, &game_function<&monitor_window_minimize>},
+    GameBinding{GameFn::monitor_window_zoom, &game_function<&monitor_window_zoom>},
+    GameBinding{GameFn::monitor_window_activate, &game_function<&monitor_window_activate>},
+    GameBinding{GameFn::monitor_window_move_drag, &game_function<&monitor_window_move_drag>},
+    GameBinding{GameFn::monitor_window_resize_drag, &game_function<&monitor_window_resize_drag>},
+    GameBinding{GameFn::monitor_window_close, &game_function<&monitor_window_close>},
+    GameBinding{GameFn::monitor_entry_create, &game_function<&monitor_entry_create>},
+    GameBinding{GameFn::monitor_entry_free, &game_function<&monitor_entry_free>},
+    GameBinding{GameFn::monitor_entry_bind, &game_function<&monitor_entry_bind>},
+    GameBinding{GameFn::monitor_entry_unbind, &game_function<&monitor_entry_unbind>},
+    GameBinding{GameFn::monitor_entry_read_key, &game_function<&monitor_entry_read_key>},
+    GameBinding{GameFn::debug_monitor_message_box, &game_function<&debug_monitor_message_box>},
+    GameBinding{GameFn::debug_monitor_question_box, &game_function<&debug_monitor_question_box>},
+    GameBinding{GameFn::debug_monitor_watch_window, &game_function<&debug_monitor_watch_window>},
+    GameBinding{GameFn::monitor_entries_refresh, &game_function<&monitor_entries_refresh>},
+    GameBinding{GameFn::monitor_entries_store, &game_function<&monitor_entries_store>},
+    GameBinding{GameFn::debug_monitor_wait_answer, &game_function<&debug_monitor_wait_answer>},
+    GameBinding{GameFn::debug_monitor_edit_text, &game_function<&debug_monitor_edit_text>},
+    GameBinding{GameFn::debug_monitor_query_box, &game_function<&debug_monitor_query_box>},
+    GameBinding{GameFn::debug_monitor_edit_entry, &game_function<&debug_monitor_edit_entry>},
+    GameBinding{GameFn::debug_monitor_cmd_quit, &game_function<&debug_monitor_cmd_quit>},
+    GameBinding{GameFn::debug_monitor_cmd_show_file, &game_function<&debug_monitor_cmd_show_file>},
+    GameBinding{GameFn::debug_monitor_cmd_save_window,
+                &game_function<&debug_monitor_cmd_save_window>},
+    GameBinding{GameFn::debug_monitor_cmd_store_entries,
+                &game_function<&debug_monitor_cmd_store_entries>},
+    GameBinding{GameFn::debug_monitor_cmd_refresh_entries,
+                &game_function<&debug_monitor_cmd_refresh_entries>},
+    GameBinding{GameFn::debug_monitor_cmd_ask_text, &game_function<&debug_monitor_cmd_ask_text>},
+    GameBinding{GameFn::debug_monitor_cmd_ask_number_a,
+                &game_function<&debug_monitor_cmd_ask_number_a>},
+    GameBinding{GameFn::debug_monitor_cmd_ask_number_b,
+                &game_function<&debug_monitor_cmd_ask_number_b>},
+    GameBinding{GameFn::debug_monitor_cmd_find_object,
+                &game_function<&debug_monitor_cmd_find_object>},
+    GameBinding{GameFn::debug_monitor_cmd_enter_location,
+                &game_function<&debug_monitor_cmd_enter_location>},
+    GameBinding{GameFn::debug_monitor_cmd_build_scene,
+                &game_function<&debug_monitor_cmd_build_scene>},
+    GameBinding{GameFn::debug_monitor_cmd_load_object,
+                &game_function<&debug_monitor_cmd_load_object>},
+    GameBinding{GameFn::debug_monitor_cmd_dump_systems,
+                &game_function<&debug_monitor_cmd_dump_systems>},
+    GameBinding{GameFn::debug_monitor_cmd_empty, &game_function<&debug_monitor_cmd_empty>},
+    GameBinding{GameFn::debug_monitor_cmd_inspect, &game_function<&debug_monitor_cmd_inspect>},
+    GameBinding{GameFn::debug_monitor_cmd_selected_ship_event,
+                &game_function<&debug_monitor_cmd_selected_ship_event>},
+    GameBinding{GameFn::debug_monitor_cmd_selected_ship_script_b,
+                &game_function<&debug_monitor_cmd_selected_ship_script_b>},
+    GameBinding{GameFn::debug_monitor_cmd_selected_ship_script_a,
+                &game_function<&debug_monitor_cmd_selected_ship_script_a>},
+    GameBinding{GameFn::debug_monitor_cmd_player_ship_event,
+                &game_function<&debug_monitor_cmd_player_ship_event>},
+    GameBinding{GameFn::debug_monitor_cmd_player_ship_script_b,
+                &game_function<&debug_monitor_cmd_player_ship_script_b>},
+    GameBinding{GameFn::debug_monitor_cmd_player_ship_script_a,
+                &game_function<&debug_monitor_cmd_player_ship_script_a>},
+    GameBinding{GameFn::debug_monitor_cmd_object_action_b,
+                &game_function<&debug_monitor_cmd_object_action_b>},
+    GameBinding{GameFn::debug_monitor_cmd_object_action_a,
+                &game_function<&debug_monitor_cmd_object_action_a>},
+    GameBinding{GameFn::debug_monitor_cmd_toggle_ai_trace,
+                &game_function<&debug_monitor_cmd_toggle_ai_trace>},
+    GameBinding{GameFn::debug_monitor_cmd_print_text,
+                &game_function<&debug_monitor_cmd_print_text>},
+    GameBinding{GameFn::watch_format_case_yes_no,
+                &game_function<&watch_format_case_entry<GameFn::watch_format_case_yes_no>>},
+    GameBinding{GameFn::watch_format_case_word,
+                &game_function<&watch_format_case_entry<GameFn::watch_format_case_word>>},
+    GameBinding{GameFn::watch_format_case_text,
+                &game_function<&watch_format_case_entry<GameFn::watch_format_case_text>>},
+    GameBinding{GameFn::watch_format_case_flags,
+                &game_function<&watch_format_case_entry<GameFn::watch_format_case_flags>>},
+    GameBinding{GameFn::watch_format_case_short,
+                &game_function<&watch_format_case_entry<GameFn::watch_format_case_short>>},
+    GameBinding{GameFn::watch_format_case_integer,
+                &game_function<&watch_format_case_entry<GameFn::watch_format_case_integer>>},
+    GameBinding{GameFn::watch_format_case_double,
+                &game_function<&watch_format_case_entry<GameFn::watch_format_case_double>>},
+    GameBinding{GameFn::watch_format_case_char,
+                &game_function<&watch_format_case_entry<GameFn::watch_format_case_char>>},
 };
 
 }  // namespace

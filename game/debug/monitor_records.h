@@ -12,6 +12,9 @@
 inline constexpr std::uint32_t kMonitorStatePointer = 0x60FC58;
 // The `ListNode` list of the top-level menus, in menu-bar order.
 inline constexpr std::uint32_t kMonitorMenus = 0x60FC64;
+// 1 while the monitor's run loop runs; the game's mouse read enters the
+// monitor only while it is 0.
+inline constexpr GuestField<std::uint32_t> kMonitorRunning{0x60FC6C};
 // The item of the frame-flush module's empty command, kept at set-up.
 inline constexpr std::uint32_t kMonitorFlushCommandItem = 0x60FC68;
 // Where the next minimized window's bar goes.
@@ -106,21 +109,42 @@ class MonitorMenuItem : public GuestRecord {
   constexpr GuestField<std::uint32_t> items() const { return field<std::uint32_t>(28); }
 };
 
-// What the drawers read of a `MonitorEntry`: its place in the window's
-// content, its value text and its label.
-class MonitorEntryView : public GuestRecord {
+// `MonitorEntry` (84 bytes, from `mem_alloc`): a label and a text at a
+// column and row of its window's content; bound to a guest address it shows
+// a watched value, with a button code it is a button of a box.
+class MonitorEntry : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 84;
   static constexpr std::uint32_t kLabelBytes = 28;
+  static constexpr std::uint32_t kLongestLabel = 17;
+  static constexpr std::uint32_t kFormatBytes = 12;
   using GuestRecord::GuestRecord;
 
   constexpr GuestField<std::int32_t> column() const { return field<std::int32_t>(0); }
   constexpr GuestField<std::int32_t> row() const { return field<std::int32_t>(4); }
-  // The value text, 0 for none.
+  // The number of text characters asked for.
+  constexpr GuestField<std::int32_t> width() const { return field<std::int32_t>(8); }
+  // The value text (from the monitor's arena), 0 for none, and its size.
   constexpr GuestField<std::uint32_t> text() const { return field<std::uint32_t>(12); }
+  constexpr GuestField<std::int32_t> capacity() const { return field<std::int32_t>(16); }
   constexpr std::uint32_t label() const { return address() + 20; }
   // Label length + 1, 0 without a label: the value starts this far right.
   constexpr GuestField<std::int32_t> label_width() const { return field<std::int32_t>(48); }
+  // What it watches: a type code and a guest address (0: not bound), and
+  // the flag table of a flag set.
+  constexpr GuestField<std::int32_t> type() const { return field<std::int32_t>(52); }
+  constexpr GuestField<std::uint32_t> watched() const { return field<std::uint32_t>(56); }
+  constexpr GuestField<std::uint32_t> flag_table() const { return field<std::uint32_t>(60); }
+  // Non-zero: the text is not offered for editing.
+  constexpr GuestField<std::uint8_t> read_only() const { return field<std::uint8_t>(64); }
+  constexpr GuestField<std::int32_t> button() const { return field<std::int32_t>(68); }
+  // The printf format of the watched value.
+  constexpr std::uint32_t format() const { return address() + 72; }
 };
+
+// The codes of a box's buttons.
+inline constexpr std::int32_t kConfirmButton = 1;
+inline constexpr std::int32_t kCancelButton = 2;
 
 // What the monitor reads of its `MouseInput` record.
 class MonitorMouse : public GuestRecord {
@@ -131,6 +155,7 @@ class MonitorMouse : public GuestRecord {
 
   // Set when the last read saw a press or a held button.
   constexpr GuestField<std::uint8_t> activity() const { return field<std::uint8_t>(1); }
+  constexpr GuestField<std::uint8_t> double_click() const { return field<std::uint8_t>(2); }
   constexpr GuestField<std::int32_t> x() const { return field<std::int32_t>(12); }
   constexpr GuestField<std::int32_t> y() const { return field<std::int32_t>(16); }
   constexpr GuestField<std::uint32_t> buttons_held() const { return field<std::uint32_t>(28); }

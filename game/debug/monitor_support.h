@@ -1,8 +1,10 @@
 // What the monitor's routines share: their calls of the game's allocator,
-// and the walk over a list whose visitor may unlink the node it is handed.
+// the walk over a list whose visitor may unlink the node it is handed, the
+// top-most window, and formatted texts cut to the buffer they go into.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
@@ -14,7 +16,9 @@ inline std::uint32_t monitor_alloc(std::uint32_t size, std::uint32_t source_line
   return game_call<GameFn::mem_alloc>(size, 0u, 0u, source_line);
 }
 
-inline void monitor_free(std::uint32_t block) { game_call<GameFn::mem_free>(block, 0u, 0u); }
+inline void monitor_free(std::uint32_t block, std::uint32_t source_line = 0) {
+  game_call<GameFn::mem_free>(block, 0u, source_line);
+}
 
 // Visits the data word of each node from `head` on; the next node is taken
 // before the visit, so a visitor that unlinks its node does not end the walk.
@@ -26,3 +30,24 @@ void for_each_listed(std::uint32_t head, Visit visit) {
     node = next;
   }
 }
+
+// The data of the list's last node, 0 for an empty list.
+inline std::uint32_t last_listed(std::uint32_t head) {
+  std::uint32_t last = 0;
+  for_each_listed(head, [&last](std::uint32_t data) { last = data; });
+  return last;
+}
+
+// The top-most window of the monitor (set up), 0 when it has none.
+std::uint32_t monitor_top_window();
+
+// Appends `data` to the list whose head lies at `head_word`.
+inline void append_listed(std::uint32_t head_word, std::uint32_t data) {
+  wr32(head_word, game_call<GameFn::list_append>(rd32(head_word), data));
+}
+
+// sprintf of `format` with the argument words into a buffer of
+// `buffer_bytes`: a text that does not fit is cut, and it always ends with
+// a NUL inside the buffer.
+void format_into(std::uint32_t buffer, std::uint32_t buffer_bytes, std::uint32_t format,
+                 std::initializer_list<std::uint32_t> arguments);

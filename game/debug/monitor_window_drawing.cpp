@@ -68,7 +68,7 @@ ContentSize content_size(const MonitorWindow& window) {
     return {static_cast<std::int32_t>(kTextColumns), static_cast<std::int32_t>(kTextRows)};
   ContentSize size{0, 0};
   for_each_listed(window.entries().get(), [&size](std::uint32_t address) {
-    const MonitorEntryView entry(address);
+    const MonitorEntry entry(address);
     size.columns = std::max(size.columns, value_text_length(entry.text().get()) +
                                               entry.label_width().get() + kEntryContentPadding);
     ++size.rows;
@@ -106,7 +106,7 @@ bool fill_line_buffer(std::uint32_t buffer, std::uint32_t text, std::int32_t sta
 
 // One entry at its place in the window's content, scrolled by the window's
 // offsets and cut at its frame.
-void draw_one_entry(const MonitorWindow& window, const MonitorEntryView& entry,
+void draw_one_entry(const MonitorWindow& window, const MonitorEntry& entry,
                     std::uint32_t buffer) {
   const std::int32_t x = window.x().get();
   const std::int32_t y = window.y().get();
@@ -153,7 +153,7 @@ void debug_monitor_draw_entries(std::uint32_t address, std::uint32_t with_bars) 
   clear_line_buffer(kEntriesLineBuffer);
   draw_bars_if_asked(window, with_bars);
   for_each_listed(window.entries().get(), [&window](std::uint32_t entry) {
-    draw_one_entry(window, MonitorEntryView(entry), kEntriesLineBuffer);
+    draw_one_entry(window, MonitorEntry(entry), kEntriesLineBuffer);
   });
 }
 
@@ -162,7 +162,7 @@ void debug_monitor_draw_entry(std::uint32_t address, std::uint32_t entry,
   const MonitorWindow window(address);
   clear_line_buffer(kEntryLineBuffer);
   draw_bars_if_asked(window, with_bars);
-  draw_one_entry(window, MonitorEntryView(entry), kEntryLineBuffer);
+  draw_one_entry(window, MonitorEntry(entry), kEntryLineBuffer);
 }
 
 // A bar is needed where the content is larger than the window; the scroll

@@ -1,6 +1,7 @@
 #include "game/debug/mouse_input.h"
 
 #include "game/binding/game_function.h"
+#include "game/debug/monitor_records.h"
 #include "game/screen/game_clock.h"
 #include "game/screen/mouse_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -14,9 +15,6 @@ constexpr std::uint32_t kRightButtonFlag = 2;
 constexpr std::uint32_t kBothButtonFlags = kLeftButtonFlag | kRightButtonFlag;
 // The buttons-held word with both buttons down.
 constexpr std::uint32_t kBothButtonsHeld = 3;
-
-// 1 while the debug monitor's interactive loop runs.
-constexpr GuestField<std::uint32_t> kDebugMonitorRunning{0x60FC6C};
 
 constexpr std::int32_t kInitialMouseX = 320;
 constexpr std::int32_t kInitialMouseY = 240;
@@ -109,7 +107,7 @@ void mouse_input_read(std::uint32_t record) {
   input.right_releases().set(release_count(kRightButtonFlag));
   input.right_presses().set(static_cast<std::int32_t>(right.count));
 
-  if (rd32(kButtonsHeld) == kBothButtonsHeld && kDebugMonitorRunning.get() == 0)
+  if (rd32(kButtonsHeld) == kBothButtonsHeld && kMonitorRunning.get() == 0)
     game_call<GameFn::debug_monitor_run>();
   input.buttons().set(rd32(kButtonsHeld));
 

@@ -23,28 +23,6 @@
 
 namespace {
 
-// The monitor's texts in the data image: the console's title, the menus
-// with their items, the tag on the menu bar and the minimized bars' suffix.
-constexpr ImageText kMonitorTexts[] = {
-    {0x4F2BE3, "Debug console"},
-    {0x4F2C04, "File"},         {0x4F2C09, "Save window"},  {0x4F2C16, "Show file"},
-    {0x4F2C20, "-"},            {0x4F2C22, "Quit monitor"}, {0x4F2C30, "Entries"},
-    {0x4F2C38, "Store entries"}, {0x4F2C47, "Refresh all"}, {0x4F2C54, "Tools"},
-    {0x4F2C5A, "Flush frame"},  {0x4F2C6C, "-"},            {0x4F2C6E, "Do nothing"},
-    {0x4F2C7A, "No operation"}, {0x4F2C8E, "Counters"},     {0x4F2C9B, "DPMI memory"},
-    {0x4F2CA8, "-"},            {0x4F2CAA, "Ask for a text"}, {0x4F2CBE, "Ask number A"},
-    {0x4F2CD1, "Ask number B"}, {0x4F2CE4, "-"},            {0x4F2CE6, "World"},
-    {0x4F2CEE, "Inspect"},      {0x4F2CFD, "Find object"},  {0x4F2D11, "-"},
-    {0x4F2D13, "Enter loc"},    {0x4F2D1E, "Build scene"},  {0x4F2D2A, "Load object"},
-    {0x4F2D36, "-"},            {0x4F2D38, "Dump systems"}, {0x4F2D49, "Space"},
-    {0x4F2D50, "Ship event"},   {0x4F2D5D, "Script B"},     {0x4F2D69, "Script A"},
-    {0x4F2D75, "-"},            {0x4F2D77, "Player event"}, {0x4F2D88, "Player scr B"},
-    {0x4F2D98, "Player scr A"}, {0x4F2DA8, "-"},            {0x4F2DAA, "Action B"},
-    {0x4F2DB6, "Action A"},     {0x4F2DC3, "-"},            {0x4F2DC5, "AI trace"},
-    {0x4F2DD2, "-"},            {0x4F2DD4, "Print text"},   {0x4F2E39, "MONITOR"},
-    {0x4F2E96, "]"},
-};
-
 struct MenuShape {
   std::string name;
   std::vector<std::pair<std::string, std::uint32_t>> items;  // name, command
@@ -102,7 +80,7 @@ class MonitorSetup : public MonitorTest {
  protected:
   void SetUp() override {
     MonitorTest::SetUp();
-    poke_image_texts(kMonitorTexts, 0x4F2F00);
+    poke_monitor_menu_texts();
     set_unmodelled_port_device(&adapter_);
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/debug/monitor_records.h"
 #include "game/debug/mouse_input.h"
 #include "game/screen/game_clock.h"
 #include "game/screen/mouse_state.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr std::uint32_t kLeft = 1;
 constexpr std::uint32_t kRight = 2;
 constexpr std::uint32_t kBoth = 3;
-constexpr std::uint32_t kMonitorRunning = 0x60FC6C;
 
 // What a press or release query answers for a button flag: the count since
 // the last query and the position and time of the last one.
@@ -240,7 +240,7 @@ TEST_F(MouseInputRecord, FlushingDiscardsPressesAndClearsTheRecordButKeepsTheDou
 TEST_F(MouseInputRecord, BothButtonsHeldRunTheMonitorOnceUnlessItRuns) {
   for (const std::uint32_t running : {0u, 1u}) {
     SCOPED_TRACE(running);
-    wr32(kMonitorRunning, running);
+    kMonitorRunning.set(running);
     recorder_.clear();
     hold(kBoth);
     buttons_after_monitor_ = kLeft;  // the user let the right button go
