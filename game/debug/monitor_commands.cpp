@@ -10,6 +10,7 @@
 #include "game/debug/monitor_support.h"
 #include "game/debug/monitor_window.h"
 #include "game/shell/fatal_end.h"
+#include "game/shell/replaced_file.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -109,27 +110,41 @@ std::uint32_t open_named_file(std::uint32_t prompt, std::uint32_t name, std::uin
   return stream;
 }
 
-void save_window_content(std::uint32_t stream, const MonitorWindow& window) {
+// One line of the saved file; false when the write failed.
+template <typename... Arguments>
+bool print_line(std::uint32_t stream, std::uint32_t format, Arguments... arguments) {
+  return static_cast<std::int32_t>(game_call<GameFn::fprintf>(stream, format, arguments...)) >= 0;
+}
+
+// The four header lines and the window's content, up to the first write that
+// fails; false then.
+bool write_saved_window(std::uint32_t stream, const MonitorWindow& window) {
+  if (!print_line(stream, kSaveHeaderFirst) ||
+      !print_line(stream, kSaveTitleFormat, window.title()) ||
+      !print_line(stream, kSaveHeaderThird) || !print_line(stream, kSaveHeaderFourth))
+    return false;
   switch (window.kind().get()) {
-    case MonitorWindowKind::entries:
-      for_each_listed(window.entries().get(), [stream](std::uint32_t address) {
+    case MonitorWindowKind::entries: {
+      bool written = true;
+      for_each_listed(window.entries().get(), [stream, &written](std::uint32_t address) {
         const MonitorEntry entry(address);
-        game_call<GameFn::fprintf>(stream, kSaveEntryFormat, entry.label(), entry.text().get());
+        written = written && print_line(stream, kSaveEntryFormat, entry.label(), entry.text().get());
       });
-      break;
+      return written;
+    }
     case MonitorWindowKind::console: {
       const std::uint32_t page = rd32(kDebugPageOverride);
       for (std::uint32_t row = 0; row < kTextRows; ++row) {
         for (std::uint32_t column = 0; column < kTextColumns; ++column)
-          game_call<GameFn::fprintf>(
-              stream, kSaveCellFormat,
-              std::uint32_t{rd8(page + row * kTextRowBytes + column * kTextCellBytes)});
-        game_call<GameFn::fprintf>(stream, kSaveRowEnd);
+          if (!print_line(stream, kSaveCellFormat,
+                          std::uint32_t{rd8(page + row * kTextRowBytes + column * kTextCellBytes)}))
+            return false;
+        if (!print_line(stream, kSaveRowEnd)) return false;
       }
-      break;
+      return true;
     }
     default:
-      break;
+      return true;
   }
 }
 
@@ -176,23 +191,21 @@ void debug_monitor_cmd_show_file() {
 }
 
 // A minimized top-most window is not saved, and no file is opened for it.
+// The file is written under a temporary name and takes the place of an
+// earlier file of that name only when complete, so a failed write leaves the
+// earlier file as it was.
 void debug_monitor_cmd_save_window() {
   if (game_call<GameFn::debug_monitor_query_box>(kSaveWindowPrompt, kSaveWindowName,
                                                  kSaveWindowName, kFileNameSize) == 0)
     return;
   const std::optional<MonitorWindow> window = active_top_window();
   if (!window) return;
-  const std::uint32_t stream = game_call<GameFn::fopen>(kSaveWindowName, kSaveWindowMode);
-  if (stream == 0) {
+  const FileReplacement saved =
+      replace_file(kSaveWindowName, kSaveWindowMode, [&window](std::uint32_t stream) {
+        return write_saved_window(stream, *window);
+      });
+  if (saved != FileReplacement::done)
     game_call<GameFn::debug_monitor_message_box>(kSaveWindowFailed);
-    return;
-  }
-  game_call<GameFn::fprintf>(stream, kSaveHeaderFirst);
-  game_call<GameFn::fprintf>(stream, kSaveTitleFormat, window->title());
-  game_call<GameFn::fprintf>(stream, kSaveHeaderThird);
-  game_call<GameFn::fprintf>(stream, kSaveHeaderFourth);
-  save_window_content(stream, *window);
-  game_call<GameFn::fclose>(stream);
 }
 
 void debug_monitor_cmd_store_entries() {

@@ -16,7 +16,7 @@ constexpr std::uint32_t kWorldTablesName = 0x4F65A0;
 constexpr std::uint32_t kObjectTypeTable = 0x560458;
 constexpr std::uint32_t kSystemsStart = kWorldCells * WorldEntry::kBytes;
 constexpr std::uint32_t kFeatureCountBytes = 8;
-constexpr std::uint32_t kNoText = 0xFFFFFFFF;
+constexpr std::uint32_t kAbsentTextOffset = 0xFFFFFFFF;
 constexpr std::int32_t kLevelLimit = 60;
 
 WorldEntry cell(std::uint32_t data, std::int32_t index) {
@@ -77,7 +77,7 @@ class TablesCheck {
     const std::optional<std::uint32_t> last_end = last_terminator(layout.texts);
     const auto check = [&](GuestField<std::uint32_t> text, bool optional) {
       const std::uint32_t offset = text.get();
-      if (optional && offset == kNoText) return;
+      if (optional && offset == kAbsentTextOffset) return;
       if (!last_end || offset > *last_end) reject(text.address());
     };
     std::uint32_t systems = data_ + kSystemsStart;
@@ -150,7 +150,7 @@ class TablesCheck {
 void relocate(GuestField<std::uint32_t> text, std::uint32_t texts) { text.set(text.get() + texts); }
 
 void relocate_optional(GuestField<std::uint32_t> text, std::uint32_t texts) {
-  text.set(text.get() == kNoText ? 0 : text.get() + texts);
+  text.set(text.get() == kAbsentTextOffset ? 0 : text.get() + texts);
 }
 
 // The fields that only the running game fills start empty, whatever the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/debug/debug_console.h"
 #include "game/debug/monitor_records.h"
@@ -18,6 +20,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/debug/monitor_test.h"
 #include "tests/game/debug/shown_files.h"
+#include "tests/game/support/full_disk_streams.h"
 #include "tests/game/support/image_texts.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/temporary_folder.h"
@@ -156,6 +159,23 @@ TEST_F(MonitorCommands, SavingTheConsoleWritesTheHeadersAndEveryCellAndLeavesOth
   EXPECT_EQ(file("KEEP.TXT"), "the user's own");
   EXPECT_EQ(peek_text(kSaveWindowName), "C:\\OUT.TXT");
   EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MonitorCommands, ASaveThatCannotBeCompletedLeavesTheEarlierFileAndSaysSo) {
+  make_file("KEEP.TXT", "the user's own");
+  make_file("OUT.TXT", "the earlier save");
+  {
+    const ScopedGameFunction failing_close(GameFn::fclose, &game_function<&full_disk_fclose>);
+    run<GameFn::debug_monitor_cmd_save_window>({"C:\\OUT.TXT"});
+  }
+  EXPECT_EQ(file("OUT.TXT"), "the earlier save");
+  EXPECT_EQ(file("KEEP.TXT"), "the user's own");
+  EXPECT_EQ(messages(), (std::vector<std::uint32_t>{0x4F3188}));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(root_.path() / "hd"))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"KEEP.TXT", "OUT.TXT"})) << "no temporary left";
 }
 
 TEST_F(MonitorCommands, SavingAnOrdinaryWindowWritesItsEntriesAndOtherKindsOnlyTheHeaders) {
