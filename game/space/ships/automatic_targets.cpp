@@ -76,17 +76,19 @@ constexpr ListCall kHandler01[] = {lowered_by(kListA, kFull), lowered_by(kListB,
                                    lowered_by(kListC, kFull)};
 constexpr ListCall kHandler02[] = {lowered_by(kListA, kFull), lowered_by(kListB, kEightTenths),
                                    lowered_by(kListC, kSixTenths)};
-constexpr ListCall kHandler03[] = {lowered_by(kListA, kEightTenths), lowered_by(kListB, kEightTenths)};
+constexpr ListCall kHandler03[] = {lowered_by(kListA, kEightTenths),
+                                   lowered_by(kListB, kEightTenths)};
 constexpr ListCall kHandler04[] = {set_to(kListG, kFull), set_to(kListD, kFull)};
-constexpr ListCall kHandler05[] = {set_to(kListG, kFull), set_to(kListH, kFull), set_to(kListD, kFull),
-                                   set_to(kListE, kFull)};
-constexpr ListCall kHandler06[] = {set_to(kListG, kFull), set_to(kListH, kFull), set_to(kListI, kFull),
+constexpr ListCall kHandler05[] = {set_to(kListG, kFull), set_to(kListH, kFull),
                                    set_to(kListD, kFull), set_to(kListE, kFull)};
+constexpr ListCall kHandler06[] = {set_to(kListG, kFull), set_to(kListH, kFull),
+                                   set_to(kListI, kFull), set_to(kListD, kFull),
+                                   set_to(kListE, kFull)};
 constexpr ListCall kHandler07[] = {set_to(kListG, kEightTenths), set_to(kListH, kSevenTenths),
                                    set_to(kListI, kSixTenths), set_to(kListD, kFull),
                                    set_to(kListE, kSixTenths)};
-constexpr ListCall kHandler08[] = {set_to(kListG, kFull),       set_to(kListH, kEightTenths),
-                                   set_to(kListI, kSixTenths),  set_to(kListD, kFull),
+constexpr ListCall kHandler08[] = {set_to(kListG, kFull),        set_to(kListH, kEightTenths),
+                                   set_to(kListI, kSixTenths),   set_to(kListD, kFull),
                                    set_to(kListE, kSevenTenths), set_to(kListA, kFull)};
 constexpr ListCall kHandler09[] = {set_to(kListG, kFull),        set_to(kListH, kNineTenths),
                                    set_to(kListI, kEightTenths), set_to(kListD, kFull),
@@ -106,8 +108,8 @@ void system_list_lower_auto_target(std::uint32_t systems, std::uint32_t list, fl
   for_each_listed_system(systems, list, [factor](const ShipSystem& system) {
     const std::int32_t target = system.condition().get();
     // The x86's subtraction: an indefinite product wraps.
-    const auto lowered = static_cast<std::int32_t>(static_cast<std::uint32_t>(target) -
-                                                   static_cast<std::uint32_t>(scaled(target, factor)));
+    const auto lowered = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(target) - static_cast<std::uint32_t>(scaled(target, factor)));
     system.condition().set(std::max(lowered, 0));
   });
 }

@@ -27,8 +27,7 @@ constexpr std::uint32_t kFreeSetLine = 396;
 // The game ends with these when an allocation fails.
 constexpr std::uint32_t kNoSetExitCode = 0;
 constexpr AssertionFailure kNoPlayerSet{0x4F8260, 0x4F8235, 0x4F8277, 0x4F8264, 242, 0x4F829B};
-constexpr AssertionFailure kNoPlayerSystems{0x4F82FE, 0x4F82DF, 0x4F8315,
-                                            0x4F8302, 250,      0x4F8339};
+constexpr AssertionFailure kNoPlayerSystems{0x4F82FE, 0x4F82DF, 0x4F8315, 0x4F8302, 250, 0x4F8339};
 constexpr AssertionFailure kNoOtherSet{0x4F839E, 0x4F8380, 0x4F83B5, 0x4F83A2, 262, 0x4F83D9};
 constexpr AssertionFailure kNoOtherSystems{0x4F8432, 0x4F8413, 0x4F8449, 0x4F8436, 265, 0x4F846D};
 
@@ -53,43 +52,49 @@ std::uint32_t system_bytes(std::int32_t count) {
 }
 
 // `bytes` zeroed bytes, or the game's end in `failure`.
-std::uint32_t allocate_or_end(std::uint32_t bytes, std::uint32_t line, const AssertionFailure& failure) {
+std::uint32_t allocate_or_end(std::uint32_t bytes, std::uint32_t line,
+                              const AssertionFailure& failure) {
   const std::uint32_t block =
       game_call<GameFn::mem_alloc>(bytes, kNoAllocationKind, kNoSourceFile, line);
   if (block == 0) fail_assertion(GameFn::ship_systems_startup, kNoSetExitCode, failure);
   return block;
 }
 
+// A set for a ship, and whether it was made for it.
+struct GivenSet {
+  std::uint32_t address;
+  bool made;
+};
+
 // The player's set: the one that exists, or a new one with the template's
-// systems. Whether it is new.
-bool players_set(std::uint32_t& set) {
-  set = kPlayerShipSystemsPointer.get();
-  const bool made = set == 0;
-  if (made) set = allocate_or_end(ShipSystemSet::kBytes, kPlayerSetLine, kNoPlayerSet);
-  const ShipSystemSet players(set);
-  players.kind().set(kPlayerShipKind);
-  players.count().set(ShipSystemSet::kPlayerSystems);
+// systems.
+GivenSet players_set() {
+  std::uint32_t address = kPlayerShipSystemsPointer.get();
+  const bool made = address == 0;
+  if (made) address = allocate_or_end(ShipSystemSet::kBytes, kPlayerSetLine, kNoPlayerSet);
+  const ShipSystemSet set(address);
+  set.kind().set(kPlayerShipKind);
+  set.count().set(ShipSystemSet::kPlayerSystems);
   if (made) {
-    const std::uint32_t systems = allocate_or_end(system_bytes(ShipSystemSet::kPlayerSystems),
-                                           kPlayerSystemsLine, kNoPlayerSystems);
-    game_call<GameFn::memcpy>(systems, kPlayerTemplate,
-                              system_bytes(ShipSystemSet::kPlayerSystems));
-    players.systems().set(systems);
+    const std::uint32_t bytes = system_bytes(ShipSystemSet::kPlayerSystems);
+    const std::uint32_t systems = allocate_or_end(bytes, kPlayerSystemsLine, kNoPlayerSystems);
+    game_call<GameFn::memcpy>(systems, kPlayerTemplate, bytes);
+    set.systems().set(systems);
   }
-  game_call<GameFn::strcpy>(players.name(), kPlayerSetName);
-  return made;
+  game_call<GameFn::strcpy>(set.name(), kPlayerSetName);
+  return {address, made};
 }
 
 // A new set for a ship of `kind` with the template's systems.
-std::uint32_t other_set(std::int32_t kind) {
+GivenSet other_set(std::int32_t kind) {
   const ShipSystemSet set(allocate_or_end(ShipSystemSet::kBytes, kOtherSetLine, kNoOtherSet));
-  const std::uint32_t systems =
-      allocate_or_end(system_bytes(ShipSystemSet::kOtherSystems), kOtherSystemsLine, kNoOtherSystems);
+  const std::uint32_t bytes = system_bytes(ShipSystemSet::kOtherSystems);
+  const std::uint32_t systems = allocate_or_end(bytes, kOtherSystemsLine, kNoOtherSystems);
   set.kind().set(kind);
   set.count().set(ShipSystemSet::kOtherSystems);
   set.systems().set(systems);
-  game_call<GameFn::memcpy>(systems, kOtherTemplate, system_bytes(ShipSystemSet::kOtherSystems));
-  return set.address();
+  game_call<GameFn::memcpy>(systems, kOtherTemplate, bytes);
+  return {set.address(), true};
 }
 
 }  // namespace
@@ -97,12 +102,8 @@ std::uint32_t other_set(std::int32_t kind) {
 std::uint32_t ship_systems_startup(std::uint32_t ship_address) {
   const ShipRecord ship(ship_address);
   const bool for_player = ship_address == 0 || ship.kind().get() == kPlayerShipKind;
-  std::uint32_t address = 0;
-  bool made = true;
-  if (for_player)
-    made = players_set(address);
-  else
-    address = other_set(static_cast<std::int8_t>(ship.kind().get()));
+  const auto [address, made] =
+      for_player ? players_set() : other_set(static_cast<std::int8_t>(ship.kind().get()));
 
   const ShipSystemSet set(address);
   if (made) {

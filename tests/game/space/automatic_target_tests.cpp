@@ -33,8 +33,14 @@ TEST_F(AutomaticTargets, LoweringTakesOffTheTruncatedShareAndNeverGoesBelowZero)
     std::int32_t lowered;
   };
   const LowerCase cases[] = {
-      {0, 1.0f, 0},   {0, 0.5f, 0},     {9, 0.1f, 9},       {10, 0.05f, 10},
-      {15, 0.1f, 14}, {100, 1.0f, 0},   {500, 0.8f, 100},   {-10, 0.5f, 0},
+      {0, 1.0f, 0},
+      {0, 0.5f, 0},
+      {9, 0.1f, 9},
+      {10, 0.05f, 10},
+      {15, 0.1f, 14},
+      {100, 1.0f, 0},
+      {500, 0.8f, 100},
+      {-10, 0.5f, 0},
       // An indefinite product wraps the subtraction into the negative.
       {1000, 1e30f, 0},
   };
@@ -42,8 +48,8 @@ TEST_F(AutomaticTargets, LoweringTakesOffTheTruncatedShareAndNeverGoesBelowZero)
   const std::uint32_t list = id_list({4});
   for (const LowerCase& c : cases) {
     for (const CallRoute route : kCallRoutes) {
-      SCOPED_TRACE(testing::Message() << c.target << " by " << c.factor << ", "
-                                      << call_route_name(route));
+      SCOPED_TRACE(testing::Message()
+                   << c.target << " by " << c.factor << ", " << call_route_name(route));
       system.condition().set(c.target);
       call_by<GameFn::system_list_lower_auto_target>(route, array(), list, c.factor);
       EXPECT_EQ(system.condition().get(), c.lowered);
@@ -57,17 +63,18 @@ TEST_F(AutomaticTargets, SettingTakesTheTruncatedShareOfTheMaximumButAtLeastTheB
     float factor;
     std::int32_t bound, target;
   };
+  // The indefinite integer of an overflowing product is below any bound.
   const SetCase cases[] = {
-      {25, 0.6f, 0, 15},  {25, 0.6f, 20, 20},      {25, 0.6f, 15, 15},
+      {25, 0.6f, 0, 15},    {25, 0.6f, 20, 20},    {25, 0.6f, 15, 15},
       {1000, 0.9f, 0, 899}, {1000, 0.7f, -5, 699}, {0, 1.0f, -3, 0},
-      {INT32_MAX, 2.0f, -1, -1},  // the indefinite integer is below any bound
+      {INT32_MAX, 2.0f, -1, -1},
   };
   const ShipSystem system = players().system(34);
   const std::uint32_t list = id_list({34});
   for (const SetCase& c : cases) {
     for (const CallRoute route : kCallRoutes) {
-      SCOPED_TRACE(testing::Message() << c.factor << " of " << c.maximum << ", bound "
-                                      << c.bound << ", " << call_route_name(route));
+      SCOPED_TRACE(testing::Message() << c.factor << " of " << c.maximum << ", bound " << c.bound
+                                      << ", " << call_route_name(route));
       system.maximum().set(c.maximum);
       system.effective().set(c.bound);
       system.condition().set(12345);
@@ -102,8 +109,8 @@ TEST_F(AutomaticTargets, AnEmptyListChangesNothingAndIdsThatNameNoSystemArePasse
 
   // Ids past the end marker, negative ones among them, name no system; the
   // list goes on after them.
-  game_call<GameFn::system_list_lower_auto_target>(array(), id_list({36, 0xFFFFFFFF, 0x80000000, 3}),
-                                                   1.0f);
+  game_call<GameFn::system_list_lower_auto_target>(array(),
+                                                   id_list({36, 0xFFFFFFFF, 0x80000000, 3}), 1.0f);
   EXPECT_EQ(players().system(3).condition().get(), 0);
   EXPECT_EQ(players().system(2).condition().get(), 50);
 }
@@ -186,7 +193,8 @@ TEST_F(AutomaticTargets, EachHandlerChangesExactlyTheGroupsOfItsEntry) {
       {GameFn::auto_target_handler_10, {{J, 1000}}},
       {GameFn::auto_target_handler_11, {{J, 1000}}},
   }};
-  for (std::uint32_t k = 0; k < kTargetLists.size(); ++k) poke_words(kTargetLists[k], {2 * k + 1, 35});
+  for (std::uint32_t k = 0; k < kTargetLists.size(); ++k)
+    poke_words(kTargetLists[k], {2 * k + 1, 35});
   const ShipSystemSet set = players();
 
   for (const auto& [handler, changes] : handlers) {

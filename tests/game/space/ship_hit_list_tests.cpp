@@ -108,8 +108,13 @@ TEST_F(ShipHitLists, GaugeValuesAreTruncatedAndAZeroMaximumGivesTheIndefiniteInt
     std::int32_t value, maximum, shown;
   };
   const GaugeCase cases[] = {
-      {1, 3, 33}, {2, 3, 66}, {-1, 3, -33}, {0, 0, INT32_MIN}, {5, 0, INT32_MIN},
-      {-5, 0, INT32_MIN}, {INT32_MAX, 1, INT32_MIN},
+      {1, 3, 33},
+      {2, 3, 66},
+      {-1, 3, -33},
+      {0, 0, INT32_MIN},
+      {5, 0, INT32_MIN},
+      {-5, 0, INT32_MIN},
+      {INT32_MAX, 1, INT32_MIN},
   };
   const ShipSystemSet set = player_systems();
   const ShipSystem system = set.system(10);  // at position 10
@@ -210,7 +215,8 @@ TEST_F(ShipHitLists, UnlinkingDestroysTheListsInBuildOrderWithoutCallbackAndSkip
 
     fake_neighbour(GameFn::list_destroy);
     clear_neighbour_calls();
-    for (const CallRoute route : kCallRoutes) call_by<GameFn::unlink_ship_systems>(route, set.address());
+    for (const CallRoute route : kCallRoutes)
+      call_by<GameFn::unlink_ship_systems>(route, set.address());
     const std::vector<NeighbourCall> destroyed = calls_of(GameFn::list_destroy);
     ASSERT_EQ(destroyed.size(), heads.size()) << "the second unlink finds only empty heads";
     for (std::uint32_t i = 0; i < heads.size(); ++i) {

@@ -62,9 +62,27 @@ class ShipSystemSets : public SpaceTest {
                                     std::uint32_t second, std::uint32_t store) {
     const SystemRegulatorBlock block = set.regulators();
     const std::vector<std::int32_t> expected = {
-        65535, 20, 291, kNow, kNow, 100, static_cast<std::int32_t>(set.system(first).address()),
-        65535, 75, 291, kNow, kNow, 100, static_cast<std::int32_t>(set.system(second).address()),
-        2400, 291, kNow, static_cast<std::int32_t>(set.system(store).address()), 275, 0, 2};
+        65535,
+        20,
+        291,
+        kNow,
+        kNow,
+        100,
+        static_cast<std::int32_t>(set.system(first).address()),
+        65535,
+        75,
+        291,
+        kNow,
+        kNow,
+        100,
+        static_cast<std::int32_t>(set.system(second).address()),
+        2400,
+        291,
+        kNow,
+        static_cast<std::int32_t>(set.system(store).address()),
+        275,
+        0,
+        2};
     for (std::uint32_t i = 0; i < expected.size(); ++i)
       EXPECT_EQ(static_cast<std::int32_t>(rd32(block.address() + 4 * i)), expected[i])
           << "regulator block +" << 4 * i;
@@ -82,8 +100,7 @@ TEST_F(ShipSystemSets, TheFirstStartUpMakesThePlayersSetFromItsTemplate) {
     g_shell_fakes.allocs.clear();
     const ShipSystemSet set(call_by<GameFn::ship_systems_startup>(route, 0u));
     ASSERT_NE(set.address(), 0u);
-    EXPECT_EQ(g_shell_fakes.allocs,
-              (std::vector<AllocCall>{{248, 0, 0, 239}, {5460, 0, 0, 249}}));
+    EXPECT_EQ(g_shell_fakes.allocs, (std::vector<AllocCall>{{248, 0, 0, 239}, {5460, 0, 0, 249}}));
     EXPECT_EQ(set.kind().get(), 2);
     EXPECT_EQ(set.count().get(), 35);
     EXPECT_EQ(set.owner().get(), 0u);
@@ -163,8 +180,7 @@ TEST_F(ShipSystemSets, AnyOtherShipGetsANewSetOfTwentySystemsOfItsKind) {
 
     const ShipSystemSet set(game_call<GameFn::ship_systems_startup>(ship.address()));
     EXPECT_NE(set.address(), player_systems().address());
-    EXPECT_EQ(g_shell_fakes.allocs,
-              (std::vector<AllocCall>{{248, 0, 0, 261}, {3120, 0, 0, 264}}));
+    EXPECT_EQ(g_shell_fakes.allocs, (std::vector<AllocCall>{{248, 0, 0, 261}, {3120, 0, 0, 264}}));
     EXPECT_EQ(set.kind().get(), c.set_kind);
     EXPECT_EQ(set.count().get(), 20);
     EXPECT_EQ(name_of(set), "");
@@ -227,7 +243,8 @@ class SystemStateReset : public ShipSystemSets {
   // Every gauge's work word, every system's timed words and the set's timed
   // words set to `word`.
   static void dirty(const ShipSystemSet& set, std::int32_t word) {
-    for (std::uint32_t j = 0; j < kShipSystemGauges; ++j) ship_system_gauge(j).work_word().set(word);
+    for (std::uint32_t j = 0; j < kShipSystemGauges; ++j)
+      ship_system_gauge(j).work_word().set(word);
     for (std::uint32_t id = 0; id < static_cast<std::uint32_t>(set.count().get()); ++id) {
       set.system(id).next_change_time().set(word);
       set.system(id).next_restoration_time().set(word);
