@@ -286,6 +286,14 @@ class ShipSystem : public GuestRecord {
   constexpr GuestField<std::int32_t> value2() const { return field<std::int32_t>(52); }
   constexpr GuestField<std::int32_t> maximum() const { return field<std::int32_t>(56); }
   constexpr GuestField<std::int32_t> value3() const { return field<std::int32_t>(60); }
+  // The standby drain: when it was last taken, and how much a full period
+  // takes.
+  constexpr GuestField<std::int32_t> standby_drain_time() const { return field<std::int32_t>(72); }
+  constexpr GuestField<std::int32_t> standby_drain() const { return field<std::int32_t>(76); }
+  constexpr GuestField<std::int32_t> next_change_time() const { return field<std::int32_t>(88); }
+  constexpr GuestField<std::int32_t> next_restoration_time() const {
+    return field<std::int32_t>(92);
+  }
   // The level group; a non-zero level marks the system on the panel.
   constexpr GuestField<std::int32_t> level() const { return field<std::int32_t>(96); }
   constexpr GuestField<std::int32_t> level2() const { return field<std::int32_t>(100); }
@@ -298,8 +306,65 @@ class ShipSystem : public GuestRecord {
   // Its two `GaugeItem`s (player's set only), else 0.
   constexpr GuestField<std::uint32_t> gauge_a() const { return field<std::uint32_t>(136); }
   constexpr GuestField<std::uint32_t> gauge_b() const { return field<std::uint32_t>(140); }
+  // The bound of the automatic target: the value steps' ceiling when not 0,
+  // the floor of the operations that raise the automatic target.
   constexpr GuestField<std::int32_t> effective() const { return field<std::int32_t>(144); }
+  // The automatic target that the value steps follow under computer control.
   constexpr GuestField<std::int32_t> condition() const { return field<std::int32_t>(152); }
+};
+
+// `SystemRegulatorBlock`: the three regulators of a set (the two generators
+// and the energy store) with the set's demand and load sums.
+class SystemRegulatorBlock : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 104;
+  // Regulators 1 and 2 come first, kGeneratorBytes each.
+  static constexpr std::uint32_t kGenerators = 2;
+  static constexpr std::uint32_t kGeneratorBytes = 28;
+  static constexpr std::uint32_t kStoreSettings = 3;
+  using GuestRecord::GuestRecord;
+
+  // Regulator `index` 0 or 1.
+  constexpr GuestField<std::int32_t> generator_limit(std::uint32_t index) const {
+    return generator_field(index, 0);
+  }
+  constexpr GuestField<std::int32_t> generator_output(std::uint32_t index) const {
+    return generator_field(index, 4);
+  }
+  // Clock units.
+  constexpr GuestField<std::int32_t> generator_period(std::uint32_t index) const {
+    return generator_field(index, 8);
+  }
+  constexpr GuestField<std::int32_t> generator_interval_time(std::uint32_t index) const {
+    return generator_field(index, 12);
+  }
+  constexpr GuestField<std::int32_t> generator_change_time(std::uint32_t index) const {
+    return generator_field(index, 16);
+  }
+  // Scales the category-5 (regulator 1) or category-6 (regulator 2) systems.
+  constexpr GuestField<std::int32_t> generator_percentage(std::uint32_t index) const {
+    return generator_field(index, 20);
+  }
+  // The `ShipSystem` the regulator works on.
+  constexpr GuestField<std::uint32_t> generator_system(std::uint32_t index) const {
+    return field<std::uint32_t>(kGeneratorBytes * index + 24);
+  }
+  // Regulator 3.
+  constexpr GuestField<std::int32_t> store() const { return field<std::int32_t>(56); }
+  constexpr GuestField<std::int32_t> store_period() const { return field<std::int32_t>(60); }
+  constexpr GuestField<std::int32_t> store_time() const { return field<std::int32_t>(64); }
+  constexpr GuestField<std::uint32_t> store_system() const { return field<std::uint32_t>(68); }
+  constexpr GuestField<std::int32_t> store_setting(std::uint32_t index) const {
+    return field<std::int32_t>(72 + 4 * index);
+  }
+  constexpr GuestField<std::int32_t> demand_sum() const { return field<std::int32_t>(96); }
+  constexpr GuestField<std::int32_t> load_sum() const { return field<std::int32_t>(100); }
+
+ private:
+  constexpr GuestField<std::int32_t> generator_field(std::uint32_t index,
+                                                     std::uint32_t offset) const {
+    return field<std::int32_t>(kGeneratorBytes * index + offset);
+  }
 };
 
 // `ShipSystemSet`: a ship's systems, its hit lists and its regulators.
@@ -333,14 +398,15 @@ class ShipSystemSet : public GuestRecord {
   constexpr GuestField<std::int32_t> kind() const { return field<std::int32_t>(80); }
   // Kept by the panel gauge code.
   constexpr GuestField<std::int32_t> gauge_time() const { return field<std::int32_t>(84); }
+  constexpr SystemRegulatorBlock regulators() const { return record<SystemRegulatorBlock>(88); }
   // The percentage of regulators 1 and 2 (100 at creation), and the system
   // that regulator `index` (0 to 2) works on.
   constexpr GuestField<std::int32_t> regulator_percentage(std::uint32_t index) const {
-    return field<std::int32_t>(index == 0 ? 108 : 136);
+    return regulators().generator_percentage(index);
   }
   constexpr GuestField<std::uint32_t> regulator_system(std::uint32_t index) const {
-    constexpr std::uint32_t kOffsets[kRegulators] = {112, 140, 156};
-    return field<std::uint32_t>(kOffsets[index]);
+    return index < SystemRegulatorBlock::kGenerators ? regulators().generator_system(index)
+                                                     : regulators().store_system();
   }
   constexpr GuestField<std::int32_t> state_word(std::uint32_t index) const {
     return field<std::int32_t>(192 + 4 * index);

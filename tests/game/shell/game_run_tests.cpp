@@ -7,6 +7,7 @@
 // (the settings file, the object manager) and the intro's movies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +19,9 @@
 #include "game/screen/critical_error.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/game_startup.h"
+#include "game/shell/memory.h"
+#include "game/space/scene/space_scene_records.h"
+#include "game/space/ships/ship_system_sets.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
@@ -227,6 +231,56 @@ TEST_F(GameRun, ABadDriverFileEndsTheProgramWithItsMessageAndStatus1BeforeTheDev
   EXPECT_EQ(in_log("irq: vector 08"), std::string::npos) << "the timer was never installed";
   EXPECT_NE(in_log("==== MERIX exit 1\n"), std::string::npos);
   EXPECT_EQ(g_real_mode_vectors[0x10], bios_vector);
+}
+
+TEST_F(GameRun, TheRealStartUpMakesThePlayersShipSystemsAndTheShutdownFreesThem) {
+  // The real set-up and release of the player's systems, over the library's
+  // heap; every release of a block is seen on its way to the real one.
+  const ScopedGameFunction startup(GameFn::ship_systems_startup,
+                                   &game_function<&ship_systems_startup>);
+  const ScopedGameFunction shutdown(GameFn::ship_systems_shutdown,
+                                    &game_function<&ship_systems_shutdown>);
+  recorder_.fake(GameFn::mem_free, 3, [](const RecordedCall& call) -> std::uint32_t {
+    return mem_free(call.arguments[0]);
+  });
+  // The template of the player's systems, read just before the space
+  // screens start.
+  constexpr std::uint32_t kTemplate = 0x562A28;
+  recorder_.fake(GameFn::load_indexed_resource, 1, [](const RecordedCall&) {
+    for (std::uint32_t id = 0; id < 35; ++id) {
+      const ShipSystem planted(kTemplate + ShipSystem::kBytes * id);
+      planted.value().set(static_cast<std::int32_t>(100 + id));
+      planted.maximum().set(200);
+    }
+    poke_text(0x4F8358, "Velmora");
+    return 0u;
+  });
+  std::uint32_t set = 0, systems = 0;
+  recorder_.fake(GameFn::ship_select_system_profile, 1, [&](const RecordedCall&) {
+    const ShipSystemSet made(kPlayerShipSystemsPointer.get());
+    set = made.address();
+    systems = made.systems().get();
+    EXPECT_EQ(made.kind().get(), 2);
+    EXPECT_EQ(made.count().get(), 35);
+    EXPECT_EQ(peek_text(made.name()), "Velmora");
+    EXPECT_EQ(made.system(34).value().get(), 134);
+    EXPECT_EQ(made.system(34).maximum().get(), 200);
+    EXPECT_EQ(made.system(34).condition().get(), 134);
+    EXPECT_EQ(made.regulator_system(2).get(), made.system(32).address());
+    return 0u;
+  });
+
+  std::string told;
+  EXPECT_EQ(run_program(told), 0);
+  ASSERT_NE(set, 0u);
+  const std::vector<RecordedCall> frees = recorder_.calls_of(GameFn::mem_free);
+  const auto freed = [&](std::uint32_t block, std::uint32_t line) {
+    return std::find(frees.begin(), frees.end(),
+                     RecordedCall{GameFn::mem_free, {block, 0, line}}) != frees.end();
+  };
+  EXPECT_TRUE(freed(systems, 392));
+  EXPECT_TRUE(freed(set, 396));
+  EXPECT_EQ(log_count("game fatal:"), 0u);
 }
 
 }  // namespace

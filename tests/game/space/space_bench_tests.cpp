@@ -117,7 +117,32 @@ TEST_F(SpaceBench, TheClockIsSetForTheTest) {
 TEST_F(SpaceBench, EveryBuiltSpaceFunctionIsBound) {
   const GameFn functions[] = {GameFn::ship_set_position,     GameFn::ship_set_angles,
                               GameFn::ship_reference_points, GameFn::ship_is_faded_out,
-                              GameFn::effect_object_move,    GameFn::angles_toward_point};
+                              GameFn::effect_object_move,    GameFn::angles_toward_point,
+                              GameFn::ship_systems_startup,
+                              GameFn::ship_systems_shutdown,
+                              GameFn::ship_reset_player_systems,
+                              GameFn::ship_init_regulators,
+                              GameFn::ship_reset_system_state,
+                              GameFn::ship_setup_systems,
+                              GameFn::ship_clear_systems,
+                              GameFn::link_ship_systems,
+                              GameFn::unlink_ship_systems,
+                              GameFn::system_list_lower_auto_target,
+                              GameFn::system_list_set_auto_target,
+                              GameFn::system_list_auto_target_from_value,
+                              GameFn::ship_init_auto_targets,
+                              GameFn::ship_restore_all_systems,
+                              GameFn::auto_target_handler_01,
+                              GameFn::auto_target_handler_02,
+                              GameFn::auto_target_handler_03,
+                              GameFn::auto_target_handler_04,
+                              GameFn::auto_target_handler_05,
+                              GameFn::auto_target_handler_06,
+                              GameFn::auto_target_handler_07,
+                              GameFn::auto_target_handler_08,
+                              GameFn::auto_target_handler_09,
+                              GameFn::auto_target_handler_10,
+                              GameFn::auto_target_handler_11};
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 

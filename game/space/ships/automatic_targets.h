@@ -1,0 +1,32 @@
+// Automatic targets: under computer control a ship manages its power by
+// setting the automatic target of whole groups of systems, named by lists of
+// system ids in the game's data that end with the id 35; the value steps
+// then move each system toward its automatic target. The eleven handlers of
+// the game's handler table combine the list operations for each band of a
+// ship's balance.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Lowers the automatic target of each listed system of `systems` (a ShipSystem
+// array) by `factor` of itself, the part taken off truncated, never below 0.
+void system_list_lower_auto_target(std::uint32_t systems, std::uint32_t list, float factor);
+// Sets the automatic target of each listed system to `factor` of its
+// maximum, truncated, and at least its bound.
+void system_list_set_auto_target(std::uint32_t systems, std::uint32_t list, float factor);
+// Sets the automatic target of each listed system to its value, at least its
+// bound.
+void system_list_auto_target_from_value(std::uint32_t systems, std::uint32_t list);
+// The automatic target and its bound of every system of `set` take the
+// system's value.
+void ship_init_auto_targets(std::uint32_t set);
+// Every system of `ship`'s set back to full: its values, automatic target and
+// bound take its maximum, its outage is cleared.
+void ship_restore_all_systems(std::uint32_t ship);
+
+// The handlers of the game's table, `Handler` 0 to 10, each over a
+// ShipSystem array.
+inline constexpr std::size_t kAutoTargetHandlers = 11;
+template <std::size_t Handler>
+void auto_target_handler(std::uint32_t systems);
