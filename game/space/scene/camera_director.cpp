@@ -20,7 +20,6 @@ constexpr GuestField<double> kTooCloseDivisor{0x4FC6C4};
 constexpr GuestField<double> kNearlyZeroUpper{0x4FC6CC};
 constexpr GuestField<double> kNearlyZeroLower{0x4FC6D4};
 
-
 SpaceCamera space_camera() { return SpaceCamera(kSpaceCameraPointer.get()); }
 ShipList ship_list() { return ShipList(kShipListPointer.get()); }
 
@@ -79,10 +78,9 @@ std::uint32_t camera_find_ship_too_close() {
   const std::uint32_t count = list.ships_to_walk();
   for (std::uint32_t slot = 0; slot < count; ++slot) {
     const ShipRecord ship(list.ship(slot).get());
-    const long double limit =
-        static_cast<long double>(ship.size().get()) / kTooCloseDivisor.get();
-    const auto distance = std::bit_cast<float>(game_call<GameFn::vec3_distance>(
-        ship.position().address(), camera_position.address()));
+    const long double limit = static_cast<long double>(ship.size().get()) / kTooCloseDivisor.get();
+    const auto distance = std::bit_cast<float>(
+        game_call<GameFn::vec3_distance>(ship.position().address(), camera_position.address()));
     if (!(distance >= limit)) return ship.address();
     rt_poll_if_requested();
   }
@@ -113,7 +111,8 @@ void camera_default_view() {
   const Vec3fValue from = camera.position().get();
   Vec3fValue direction = {-from[0], from[2], -from[1]};
   if (camera.shot().get() != 0) {
-    const Vec3fValue to = ShipRecord(CameraShot(camera.shot().get()).subject().get()).position().get();
+    const Vec3fValue to =
+        ShipRecord(CameraShot(camera.shot().get()).subject().get()).position().get();
     direction = {x87_float_difference(to[0], from[0]), x87_float_difference(from[2], to[2]),
                  x87_float_difference(to[1], from[1])};
   }
@@ -148,8 +147,7 @@ void camera_follow_selected_ship() {
   const Vec3f place(frame.address());
   game_call<GameFn::vec3_from_view_axes>(ship.object_pointer().get(), place.address());
   const Vec3fValue p = place.get();
-  const long double below =
-      static_cast<long double>(kCameraZoomFactor.get()) * ship.size().get();
+  const long double below = static_cast<long double>(kCameraZoomFactor.get()) * ship.size().get();
   camera.position().set({p[0], x87_float_difference(p[1], below), p[2]});
 
   game_call<GameFn::camera_push_out_of_ship>();

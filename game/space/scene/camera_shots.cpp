@@ -73,10 +73,7 @@ void camera_create() {
   kCameraShotTable.set(allocate_or_end(kTableBytes, kShotTableAllocationLine, kNoTableMessage));
   kSpaceCameraPointer.set(
       allocate_or_end(SpaceCamera::kBytes, kCameraAllocationLine, kNoCameraMessage));
-  const SpaceCamera camera(kSpaceCameraPointer.get());
-  camera.shot().set(0);
-  for (std::uint32_t offset = 0; offset < SpaceCamera::kBytes; offset += 4)
-    wr32(camera.address() + offset, 0);
+  game_call<GameFn::memset>(kSpaceCameraPointer.get(), 0u, SpaceCamera::kBytes);
   game_call<GameFn::camera_clear_forced_shot>();
 }
 
@@ -103,8 +100,7 @@ void camera_request_shot(std::uint32_t subject, std::int32_t kind, std::int32_t 
   const std::int32_t scene_index = ShipRecord(subject).scene_index().get();
   if (scene_index < 0 || scene_index >= static_cast<std::int32_t>(ShipList::kShipSlots)) return;
   const auto slot = static_cast<std::uint32_t>(scene_index);
-  if (is_live_shot(shot_request_expiry(slot).get()) &&
-      shot_request_priority(slot).get() < priority)
+  if (is_live_shot(shot_request_expiry(slot).get()) && shot_request_priority(slot).get() < priority)
     return;
 
   std::uint32_t entry = 0;

@@ -53,8 +53,8 @@ void camera_advance_orbit_angle(std::int32_t step) {
     kOrbitNextStepTime.set(static_cast<std::int32_t>(game_clock()));
   if (step == kOrbitLastStep.get() && !game_clock_reached(kOrbitNextStepTime.get())) return;
   kOrbitNextStepTime.set(game_clock_after(kOrbitStepTime));
-  kOrbitAngle.set(static_cast<std::uint32_t>(
-      masked_angle(static_cast<std::int32_t>(kOrbitAngle.get() + static_cast<std::uint32_t>(step)))));
+  kOrbitAngle.set(static_cast<std::uint32_t>(masked_angle(
+      static_cast<std::int32_t>(kOrbitAngle.get() + static_cast<std::uint32_t>(step)))));
   kOrbitLastStep.set(step);
 }
 

@@ -275,8 +275,8 @@ TEST_F(CameraDirector, TheCameraStartsBelowTheSelectedShipOrElseThePlayersShip) 
     std::uint32_t selected;
     Vec3fValue camera;
   };
-  for (const Case& c : {Case{selected.address(), {10.0f, 8.0f, 30.0f}},
-                        Case{0, {-5.0f, 1.0f, 1.0f}}}) {
+  for (const Case& c :
+       {Case{selected.address(), {10.0f, 8.0f, 30.0f}}, Case{0, {-5.0f, 1.0f, 1.0f}}}) {
     SCOPED_TRACE(c.selected);
     ship_list().selected().set(c.selected);
     game_call<GameFn::camera_follow_selected_ship>();

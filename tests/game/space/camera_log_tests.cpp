@@ -43,8 +43,7 @@ TEST_F(CameraLog, AShipPlacedThroughTheMapShowsItsNewPlaceInTheNextCameraRecord)
   const std::uint32_t point = allocate(12);
   poke_floats(point, {10.5f, -1.25f, 300.0f});
   game_call_address(guest_address_of(GameFn::ship_set_position), ship.address(), point);
-  game_call_address(guest_address_of(GameFn::ship_set_angles), ship.address(), 16384u + 7, 8u,
-                    9u);
+  game_call_address(guest_address_of(GameFn::ship_set_angles), ship.address(), 16384u + 7, 8u, 9u);
   game_call_named_entry<GameFn::N_dbg_camera>();
 
   EXPECT_EQ(calls_of(shot_routine(4)).size(), 1u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/screen/game_clock.h"
@@ -23,8 +24,8 @@ struct ShotValue {
 };
 
 ShotValue value_of(const CameraShot& shot) {
-  return {shot.routine().get(), shot.subject().get(),  shot.kind().get(),
-          shot.priority().get(), shot.expiry().get(), shot.state().get()};
+  return {shot.routine().get(),  shot.subject().get(), shot.kind().get(),
+          shot.priority().get(), shot.expiry().get(),  shot.state().get()};
 }
 
 void set_shot(const CameraShot& shot, const ShotValue& value) {
@@ -142,7 +143,8 @@ TEST_F(CameraShots, LivenessComparesSignedAcrossTheClocksSignChange) {
 }
 
 TEST_F(CameraShots, ARequestFillsTheFirstFreeEntryAndRemembersItForItsSubject) {
-  set_shot(camera_shot(0), {routine_of(0), player_.address(), 0, kForcedShotPriority, kShotsNow + 1, 0});
+  set_shot(camera_shot(0),
+           {routine_of(0), player_.address(), 0, kForcedShotPriority, kShotsNow + 1, 0});
   set_shot(camera_shot(1), {routine_of(1), third_.address(), 1, 3, kShotsNow, 0});
   set_shot(camera_shot(2), {0x1234, third_.address(), 8, 3, kShotsNow - 1, 77});
   shot_kind_recorded(3).set(11);
@@ -243,8 +245,9 @@ TEST_F(CameraShots, AForcedShotTakesEntryZeroWithItsOwnKindEvenWithoutComputerCo
   for (const CallRoute route : kCallRoutes) {
     SCOPED_TRACE(call_route_name(route));
     call_by<GameFn::camera_force_shot>(route, other_.address(), 4);
-    EXPECT_EQ(value_of(camera_shot(0)), (ShotValue{routine_of(4), other_.address(), 4,
-                                                   kForcedShotPriority, kShotsNow + kForcedShotTime, 0}));
+    EXPECT_EQ(value_of(camera_shot(0)),
+              (ShotValue{routine_of(4), other_.address(), 4, kForcedShotPriority,
+                         kShotsNow + kForcedShotTime, 0}));
   }
   EXPECT_EQ(shot_request_expiry(1).get(), 0);
   EXPECT_EQ(shot_request_priority(1).get(), 0);
@@ -273,7 +276,8 @@ TEST_F(CameraShots, AClearedForcedShotStillWinsButRunsNoRoutine) {
 }
 
 TEST_F(CameraShots, DroppingAShipCancelsItsShotsAndChoosesAgainAtOnce) {
-  set_shot(camera_shot(0), {routine_of(0), other_.address(), 0, kForcedShotPriority, kShotsNow + 9, 4});
+  set_shot(camera_shot(0),
+           {routine_of(0), other_.address(), 0, kForcedShotPriority, kShotsNow + 9, 4});
   set_shot(camera_shot(5), {routine_of(3), other_.address(), 3, 0x8000, kShotsNow + 9, 6});
   set_shot(camera_shot(8), {routine_of(2), third_.address(), 2, 0x4000, kShotsNow + 9, 0});
   camera().shot().set(camera_shot(0).address());
@@ -286,6 +290,27 @@ TEST_F(CameraShots, DroppingAShipCancelsItsShotsAndChoosesAgainAtOnce) {
     EXPECT_EQ(camera_shot(8).subject().get(), third_.address());
     EXPECT_EQ(camera().shot().get(), camera_shot(8).address());
   }
+}
+
+TEST_F(CameraShots, EveryCameraFunctionIsBound) {
+  const GameFn functions[] = {
+      GameFn::camera_create,
+      GameFn::camera_free,
+      GameFn::camera_force_shot,
+      GameFn::camera_request_shot,
+      GameFn::camera_clear_forced_shot,
+      GameFn::camera_drop_ship_shots,
+      GameFn::camera_shot_upkeep,
+      GameFn::N_dbg_camera,
+      GameFn::camera_find_ship_too_close,
+      GameFn::camera_push_out_of_ship,
+      GameFn::camera_default_view,
+      GameFn::camera_follow_selected_ship,
+      GameFn::camera_cycle_subject,
+      GameFn::camera_advance_orbit_angle,
+      GameFn::camera_set_orbit_angle,
+  };
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
 class CameraLifetime : public CameraShots {};
@@ -332,7 +357,8 @@ TEST_F(CameraLifetime, AMissingTableOrCameraEndsTheGameWithItsMessage) {
   struct Case {
     std::uint32_t bytes, message, line;
   };
-  for (const Case& c : {Case{kTableBytes, 0x4FC5F7, 309}, Case{SpaceCamera::kBytes, 0x4FC66B, 312}}) {
+  for (const Case& c :
+       {Case{kTableBytes, 0x4FC5F7, 309}, Case{SpaceCamera::kBytes, 0x4FC66B, 312}}) {
     SCOPED_TRACE(c.bytes);
     g_service_fakes = {};
     g_shell_fakes.alloc_fails_for = [&](std::uint32_t size) { return size == c.bytes; };

@@ -117,15 +117,7 @@ TEST_F(SpaceBench, TheClockIsSetForTheTest) {
 TEST_F(SpaceBench, EveryBuiltSpaceFunctionIsBound) {
   const GameFn functions[] = {GameFn::ship_set_position,     GameFn::ship_set_angles,
                               GameFn::ship_reference_points, GameFn::ship_is_faded_out,
-                              GameFn::effect_object_move,    GameFn::angles_toward_point,
-                              GameFn::camera_create,         GameFn::camera_free,
-                              GameFn::camera_force_shot,     GameFn::camera_request_shot,
-                              GameFn::camera_clear_forced_shot, GameFn::camera_drop_ship_shots,
-                              GameFn::camera_shot_upkeep,    GameFn::N_dbg_camera,
-                              GameFn::camera_find_ship_too_close, GameFn::camera_push_out_of_ship,
-                              GameFn::camera_default_view,   GameFn::camera_follow_selected_ship,
-                              GameFn::camera_cycle_subject,  GameFn::camera_advance_orbit_angle,
-                              GameFn::camera_set_orbit_angle};
+                              GameFn::effect_object_move,    GameFn::angles_toward_point};
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
