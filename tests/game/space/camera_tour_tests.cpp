@@ -78,6 +78,9 @@ TEST_F(CameraTour, PassesOverRemovedShipsAndStopsWhenEveryShipIsRemoved) {
   set_game_clock(game_clock() + kTourStep);
   game_call<GameFn::camera_cycle_subject>();
   EXPECT_EQ(camera_shot(0).subject().get(), 0u);
+  // It tried each slot once and one more, round to slot 0 of the next kind.
+  EXPECT_EQ(kCameraTourSlot.get(), 0u);
+  EXPECT_EQ(kCameraTourKind.get(), 2);
 }
 
 TEST_F(CameraTour, ATourTimeFarAheadAfterTheClockJumpedBackIsPulledToTheClock) {
