@@ -27,6 +27,14 @@ inline bool game_clock_reached(std::int32_t time) {
 inline bool game_clock_passed(std::int32_t time) {
   return static_cast<std::int32_t>(game_clock()) > time;
 }
+// The time `units` after the clock, and how far a time lies ahead of the
+// clock (negative behind it), both wrapping as the game's 32-bit arithmetic.
+inline std::int32_t game_clock_after(std::int32_t units) {
+  return static_cast<std::int32_t>(game_clock() + static_cast<std::uint32_t>(units));
+}
+inline std::int32_t game_clock_until(std::int32_t time) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(time) - game_clock());
+}
 // 0 to 3: the interrupt on which it comes round to 0 goes to the replaced
 // handler.
 inline constexpr std::uint32_t kTimerChainCounter = kGameClockRecord + 8;

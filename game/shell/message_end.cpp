@@ -7,6 +7,8 @@
 namespace {
 
 constexpr std::string_view kCallerFormat = "in %s (%08x)\n";
+constexpr std::string_view kDataMessageFormat = "%s\n";
+constexpr std::string_view kCallerLineFormat = "in %s (%08x), line %u\n";
 
 std::uint32_t text_room(std::string_view text) {
   return static_cast<std::uint32_t>(text.size()) + 1;
@@ -28,4 +30,19 @@ void fail_with_message(GameFn caller, std::string_view message, std::string_view
   game_call<GameFn::debug_printf>(detail_text, message_text, detail);
   game_call<GameFn::debug_printf>(caller_format, caller_name, info.guest_address);
   call_fatal_error(caller, exit_code, message_text);
+}
+
+void fail_with_data_message(GameFn caller, std::uint32_t message, std::uint32_t source_line,
+                            std::uint32_t exit_code) {
+  const GameFunctionInfo& info = game_function_info(caller);
+  GuestFrame frame(text_room(kDataMessageFormat) + text_room(kCallerLineFormat) +
+                   text_room(info.name));
+  GuestTexts texts(frame.address());
+  const std::uint32_t message_format = texts.add(kDataMessageFormat);
+  const std::uint32_t caller_format = texts.add(kCallerLineFormat);
+  const std::uint32_t caller_name = texts.add(info.name);
+
+  game_call<GameFn::debug_printf>(message_format, message);
+  game_call<GameFn::debug_printf>(caller_format, caller_name, info.guest_address, source_line);
+  call_fatal_error(caller, exit_code, message);
 }

@@ -13,3 +13,10 @@
 [[noreturn]] void fail_with_message(GameFn caller, std::string_view message,
                                     std::string_view detail_format, std::uint32_t detail,
                                     std::uint32_t exit_code = 1);
+
+// The same for a failure whose message the game's data holds (at `message`)
+// without the formats of its debug lines: the first line prints the message,
+// the second the failing game function's name and address and the source
+// line of the failure.
+[[noreturn]] void fail_with_data_message(GameFn caller, std::uint32_t message,
+                                         std::uint32_t source_line, std::uint32_t exit_code);

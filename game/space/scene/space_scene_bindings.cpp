@@ -3,6 +3,9 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/space/scene/camera_director.h"
+#include "game/space/scene/camera_shots.h"
+#include "game/space/scene/camera_tour.h"
 #include "game/space/scene/ship_placement.h"
 
 namespace {
@@ -10,6 +13,22 @@ namespace {
 constexpr std::array kSpaceSceneBindings = {
     GameBinding{GameFn::ship_set_position, &game_function<&ship_set_position>},
     GameBinding{GameFn::ship_set_angles, &game_function<&ship_set_angles>},
+    GameBinding{GameFn::camera_create, &game_function<&camera_create>},
+    GameBinding{GameFn::camera_free, &game_function<&camera_free>},
+    GameBinding{GameFn::camera_force_shot, &game_function<&camera_force_shot>},
+    GameBinding{GameFn::camera_request_shot, &game_function<&camera_request_shot>},
+    GameBinding{GameFn::camera_clear_forced_shot, &game_function<&camera_clear_forced_shot>},
+    GameBinding{GameFn::camera_drop_ship_shots, &game_function<&camera_drop_ship_shots>},
+    GameBinding{GameFn::camera_shot_upkeep, &game_function<&camera_shot_upkeep>},
+    GameBinding{GameFn::N_dbg_camera, &game_function<&camera_direct_frame>},
+    GameBinding{GameFn::camera_find_ship_too_close, &game_function<&camera_find_ship_too_close>},
+    GameBinding{GameFn::camera_push_out_of_ship, &game_function<&camera_push_out_of_ship>},
+    GameBinding{GameFn::camera_default_view, &game_function<&camera_default_view>},
+    GameBinding{GameFn::camera_follow_selected_ship,
+                &game_function<&camera_follow_selected_ship>},
+    GameBinding{GameFn::camera_cycle_subject, &game_function<&camera_cycle_subject>},
+    GameBinding{GameFn::camera_advance_orbit_angle, &game_function<&camera_advance_orbit_angle>},
+    GameBinding{GameFn::camera_set_orbit_angle, &game_function<&camera_set_orbit_angle>},
 };
 
 }  // namespace

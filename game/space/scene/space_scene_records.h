@@ -691,6 +691,19 @@ inline constexpr GuestField<std::uint32_t> shot_kind_routine(std::uint32_t kind)
 inline constexpr GuestField<std::int32_t> shot_kind_recorded(std::uint32_t kind) {
   return GuestField<std::int32_t>(0x567DA4 + 4 * kind);
 }
+// The camera tour: the clock time of its next step, the slot of the ship it
+// showed last and the shot kind of the running pass over the ships (0 to 19).
+inline constexpr GuestField<std::int32_t> kCameraTourTime{0x611308};
+inline constexpr GuestField<std::uint32_t> kCameraTourSlot{0x61130C};
+inline constexpr GuestField<std::int32_t> kCameraTourKind{0x611310};
+// The orbit that the player steers: the step of its last advance, the clock
+// time from which the same step may advance it again, and its angle (14-bit).
+inline constexpr GuestField<std::int32_t> kOrbitLastStep{0x611314};
+inline constexpr GuestField<std::int32_t> kOrbitNextStepTime{0x611318};
+inline constexpr GuestField<std::uint32_t> kOrbitAngle{0x61133C};
+// f32 of the game's data: the camera's distance from a ship in ship sizes;
+// the scanner changes it.
+inline constexpr GuestField<float> kCameraZoomFactor{0x567EE4};
 // A 44-byte copy of the SpaceCamera taken at the end of each backdrop step.
 inline constexpr SpaceCamera kCameraPrevious{0x610E1C};
 

@@ -1,5 +1,6 @@
 #include "tests/game/support/space_test.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "game/render3d/maths_data.h"
@@ -65,6 +66,43 @@ ShipRecord SpaceTest::add_ship(const ShipSpec& spec) {
   if (player) list.player().set(ship.address());
   return ship;
 }
+
+namespace {
+
+// A routine of the space camera for each shot kind.
+constexpr std::array<GameFn, kShotKinds> kShotRoutines = {
+    GameFn::camera_shot_lead,
+    GameFn::camera_shot_from_trail,
+    GameFn::camera_shot_chase,
+    GameFn::camera_shot_turn_quarter,
+    GameFn::camera_shot_turn_three_quarters,
+    GameFn::camera_shot_turn_0,
+    GameFn::camera_shot_turn_half,
+    GameFn::camera_place_relative,
+    GameFn::camera_place_behind_trail,
+    GameFn::camera_shot_from_camera_point,
+    GameFn::camera_shot_overview,
+    GameFn::camera_shot_zoom_in,
+    GameFn::camera_shot_orbit,
+    GameFn::camera_shot_orbit_tilted,
+    GameFn::camera_shot_steered_orbit,
+    GameFn::camera_place_relative_tilted,
+    GameFn::camera_shot_hold,
+    GameFn::camera_shot_toward_target,
+    GameFn::camera_shot_hold_2,
+};
+
+}  // namespace
+
+void SpaceTest::plant_shot_tables() {
+  for (std::uint32_t kind = 0; kind < kShotKinds; ++kind) {
+    fake_neighbour(kShotRoutines[kind]);
+    shot_kind_routine(kind).set(guest_address_of(kShotRoutines[kind]));
+    shot_kind_recorded(kind).set(static_cast<std::int32_t>(kind));
+  }
+}
+
+GameFn SpaceTest::shot_routine(std::uint32_t kind) { return kShotRoutines.at(kind); }
 
 void SpaceTest::script_random_draws(const std::vector<std::uint32_t>& draws) {
   draws_.insert(draws_.end(), draws.begin(), draws.end());

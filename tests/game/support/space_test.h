@@ -60,6 +60,11 @@ class SpaceTest : public WorldTest {
     return CameraShot(kCameraShotTable.get() + CameraShot::kBytes * entry);
   }
 
+  // Plants the two shot tables of the game's data: shot kind k records kind
+  // k and names the routine of `shot_routine`(k), a recorded fake.
+  void plant_shot_tables();
+  static GameFn shot_routine(std::uint32_t kind);
+
   // `random_range` answers these draws, after any scripted before, in
   // order; its calls are recorded (`calls_of(GameFn::random_range)`). A
   // call with no draw left, or a draw above its n, fails the test.
