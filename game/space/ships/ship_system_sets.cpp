@@ -52,7 +52,7 @@ std::uint32_t system_bytes(std::int32_t count) {
 }
 
 // `bytes` zeroed bytes, or the game's end in `failure`.
-std::uint32_t allocate_or_end(std::uint32_t bytes, std::uint32_t line,
+std::uint32_t allocate_set_block(std::uint32_t bytes, std::uint32_t line,
                               const AssertionFailure& failure) {
   const std::uint32_t block =
       game_call<GameFn::mem_alloc>(bytes, kNoAllocationKind, kNoSourceFile, line);
@@ -71,13 +71,13 @@ struct GivenSet {
 GivenSet players_set() {
   std::uint32_t address = kPlayerShipSystemsPointer.get();
   const bool made = address == 0;
-  if (made) address = allocate_or_end(ShipSystemSet::kBytes, kPlayerSetLine, kNoPlayerSet);
+  if (made) address = allocate_set_block(ShipSystemSet::kBytes, kPlayerSetLine, kNoPlayerSet);
   const ShipSystemSet set(address);
   set.kind().set(kPlayerShipKind);
   set.count().set(ShipSystemSet::kPlayerSystems);
   if (made) {
     const std::uint32_t bytes = system_bytes(ShipSystemSet::kPlayerSystems);
-    const std::uint32_t systems = allocate_or_end(bytes, kPlayerSystemsLine, kNoPlayerSystems);
+    const std::uint32_t systems = allocate_set_block(bytes, kPlayerSystemsLine, kNoPlayerSystems);
     game_call<GameFn::memcpy>(systems, kPlayerTemplate, bytes);
     set.systems().set(systems);
   }
@@ -87,9 +87,9 @@ GivenSet players_set() {
 
 // A new set for a ship of `kind` with the template's systems.
 GivenSet other_set(std::int32_t kind) {
-  const ShipSystemSet set(allocate_or_end(ShipSystemSet::kBytes, kOtherSetLine, kNoOtherSet));
+  const ShipSystemSet set(allocate_set_block(ShipSystemSet::kBytes, kOtherSetLine, kNoOtherSet));
   const std::uint32_t bytes = system_bytes(ShipSystemSet::kOtherSystems);
-  const std::uint32_t systems = allocate_or_end(bytes, kOtherSystemsLine, kNoOtherSystems);
+  const std::uint32_t systems = allocate_set_block(bytes, kOtherSystemsLine, kNoOtherSystems);
   set.kind().set(kind);
   set.count().set(ShipSystemSet::kOtherSystems);
   set.systems().set(systems);
