@@ -9,6 +9,9 @@
 #include "game/worldtext/dialog_texts.h"
 #include "game/worldtext/entry_rolls.h"
 #include "game/worldtext/text_formatting.h"
+#include "game/worldtext/travel_journey.h"
+#include "game/worldtext/travel_supplies.h"
+#include "game/worldtext/travel_time.h"
 #include "game/worldtext/world_tables.h"
 
 namespace {
@@ -50,6 +53,23 @@ constexpr std::array kWorldtextBindings = {
     GameBinding{GameFn::roll_seeded_entry_values, &game_function<&roll_seeded_entry_values>},
     GameBinding{GameFn::test_children_flag_bit0, &game_function<&test_children_flag_bit0>},
     GameBinding{GameFn::count_children_flag_bit4, &game_function<&count_children_flag_bit4>},
+    GameBinding{GameFn::travel_split_units, &game_function<&travel_split_units>},
+    GameBinding{GameFn::travel_time_from_speed_code, &game_function<&travel_time_from_speed_code>},
+    GameBinding{GameFn::travel_distance_for_time, &game_function<&travel_distance_for_time>},
+    GameBinding{GameFn::travel_supply_left, &game_function<&travel_supply_left>},
+    GameBinding{GameFn::travel_supply_left_1, &game_function<&travel_supply_left_1>},
+    GameBinding{GameFn::travel_supply_left_2, &game_function<&travel_supply_left_2>},
+    GameBinding{GameFn::travel_speed_overhead, &game_function<&travel_speed_overhead>},
+    GameBinding{GameFn::travel_time_consumption, &game_function<&travel_time_consumption>},
+    GameBinding{GameFn::power_of_int, &game_function<&power_of_int>},
+    GameBinding{GameFn::travel_supply_rate, &game_function<&travel_supply_rate>},
+    GameBinding{GameFn::travel_supply_fraction, &game_function<&travel_supply_fraction>},
+    GameBinding{GameFn::travel_check_range, &game_function<&travel_check_range>},
+    GameBinding{GameFn::travel_check_journey, &game_function<&travel_check_journey>},
+    GameBinding{GameFn::travel_state_all_set, &game_function<&travel_state_all_set>},
+    GameBinding{GameFn::travel_find_lower_speed, &game_function<&travel_find_lower_speed>},
+    GameBinding{GameFn::travel_apply_journey, &game_function<&travel_apply_journey>},
+    GameBinding{GameFn::return_32767, &game_function<&return_32767>},
 };
 
 }  // namespace
