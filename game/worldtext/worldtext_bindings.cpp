@@ -8,10 +8,13 @@
 #include "game/worldtext/body_kinds.h"
 #include "game/worldtext/dialog_texts.h"
 #include "game/worldtext/entry_rolls.h"
+#include "game/worldtext/place_marks.h"
+#include "game/worldtext/sound_cues.h"
 #include "game/worldtext/text_formatting.h"
 #include "game/worldtext/travel_journey.h"
 #include "game/worldtext/travel_supplies.h"
 #include "game/worldtext/travel_time.h"
+#include "game/worldtext/world_grid.h"
 #include "game/worldtext/world_tables.h"
 
 namespace {
@@ -70,6 +73,22 @@ constexpr std::array kWorldtextBindings = {
     GameBinding{GameFn::travel_find_lower_speed, &game_function<&travel_find_lower_speed>},
     GameBinding{GameFn::travel_apply_journey, &game_function<&travel_apply_journey>},
     GameBinding{GameFn::return_32767, &game_function<&return_32767>},
+    GameBinding{GameFn::mark_entry_places_scanned, &game_function<&mark_entry_places_scanned>},
+    GameBinding{GameFn::mark_place_scanned, &game_function<&mark_place_scanned>},
+    GameBinding{GameFn::ring_table_word, &game_function<&ring_table_word>},
+    GameBinding{GameFn::grid_cell_index, &game_function<&grid_cell_index>},
+    GameBinding{GameFn::grid_cell_at_position, &game_function<&grid_cell_at_position>},
+    GameBinding{GameFn::mask_low_five_bits, &game_function<&mask_low_five_bits>},
+    GameBinding{GameFn::convert_hms_to_seconds, &game_function<&convert_hms_to_seconds>},
+    GameBinding{GameFn::scale_hms_time, &game_function<&scale_hms_time>},
+    GameBinding{GameFn::split_seconds_to_hms, &game_function<&split_seconds_to_hms>},
+    GameBinding{GameFn::play_cue_and_wait_a, &game_function<&play_cue_and_wait_a>},
+    GameBinding{GameFn::play_cue_and_wait_b, &game_function<&play_cue_and_wait_b>},
+    GameBinding{GameFn::play_cue_roll_systems_d, &game_function<&play_cue_roll_systems_d>},
+    GameBinding{GameFn::play_cue_roll_systems_e, &game_function<&play_cue_roll_systems_e>},
+    GameBinding{GameFn::roll_ship_system_levels, &game_function<&roll_ship_system_levels>},
+    GameBinding{GameFn::get_record_byte36, &game_function<&get_record_byte36>},
+    GameBinding{GameFn::get_record_byte35, &game_function<&get_record_byte35>},
 };
 
 }  // namespace
