@@ -102,7 +102,13 @@ class CellObject : public WorldTextRecord {
   using WorldTextRecord::WorldTextRecord;
   static constexpr std::uint32_t kBytes = 40;
 
+  GuestField<std::int16_t> place() const { return field<std::int16_t>(4); }
   GuestField<std::uint8_t> kind() const { return field<std::uint8_t>(6); }
+  // Its position, x, y and z.
+  GuestField<std::int32_t> position(std::uint32_t axis) const {
+    return field<std::int32_t>(12 + 4 * axis);
+  }
+  // Also the radius of its sensing range and of its encounter.
   GuestField<std::int16_t> quantity() const { return field<std::int16_t>(32); }
   // A second name, or the value of the object type table after loading.
   GuestField<std::uint32_t> second_name() const { return field<std::uint32_t>(36); }

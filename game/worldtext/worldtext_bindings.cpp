@@ -9,6 +9,7 @@
 #include "game/worldtext/dialog_texts.h"
 #include "game/worldtext/entry_rolls.h"
 #include "game/worldtext/place_marks.h"
+#include "game/worldtext/route_vectors.h"
 #include "game/worldtext/sound_cues.h"
 #include "game/worldtext/text_formatting.h"
 #include "game/worldtext/travel_journey.h"
@@ -16,6 +17,7 @@
 #include "game/worldtext/travel_time.h"
 #include "game/worldtext/world_grid.h"
 #include "game/worldtext/world_tables.h"
+#include "game/worldtext/world_timed_events.h"
 
 namespace {
 
@@ -89,6 +91,16 @@ constexpr std::array kWorldtextBindings = {
     GameBinding{GameFn::roll_ship_system_levels, &game_function<&roll_ship_system_levels>},
     GameBinding{GameFn::get_record_byte36, &game_function<&get_record_byte36>},
     GameBinding{GameFn::get_record_byte35, &game_function<&get_record_byte35>},
+    GameBinding{GameFn::world_schedule_timed_events, &game_function<&world_schedule_timed_events>},
+    GameBinding{GameFn::event_info_position, &game_function<&event_info_position>},
+    GameBinding{GameFn::copy_event_body, &game_function<&copy_event_body>},
+    GameBinding{GameFn::compare_field4, &game_function<&compare_field4>},
+    GameBinding{GameFn::vec3d_dot, &game_function<&vec3d_dot>},
+    GameBinding{GameFn::vec3d_sub, &game_function<&vec3d_sub>},
+    GameBinding{GameFn::vec3d_direction, &game_function<&vec3d_direction>},
+    GameBinding{GameFn::point_line_distance, &game_function<&point_line_distance>},
+    GameBinding{GameFn::clip_to_signed_limit, &game_function<&clip_to_signed_limit>},
+    GameBinding{GameFn::vec3_step_toward, &game_function<&vec3_step_toward>},
 };
 
 }  // namespace
