@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/worldtext/world_records.h"
@@ -75,9 +78,12 @@ TEST_F(PlaceMarks, GridCellsAreTheSumOfTheCoordinatesAndOutsideTheGridIsFatal) {
   EXPECT_EQ(game_call<GameFn::grid_cell_at_position>(-20, 20, 0), 7u);
   // Only the 32-bit sum is tested.
   EXPECT_EQ(game_call<GameFn::grid_cell_index>(3, 0x20000000, 0), 3u);
-  for (const auto& [x, y, z] : {std::tuple{0, 0, 8}, {-1, 0, 0}, {0, 64, 0}}) {
+  for (const std::tuple<std::int32_t, std::int32_t, std::int32_t>& cell :
+       {std::tuple{0, 0, 8}, {-1, 0, 0}, {0, 64, 0}}) {
     g_service_fakes = {};
-    expect_game_end([&] { game_call<GameFn::grid_cell_index>(x, y, z); });
+    expect_game_end([cell] {
+      game_call<GameFn::grid_cell_index>(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell));
+    });
     EXPECT_EQ(g_service_fakes.fatals, (std::vector<FatalCall>{{1, 0x4F66F0, 0xFFFFFFFF}}));
   }
 }
