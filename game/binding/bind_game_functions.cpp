@@ -31,6 +31,7 @@
 #include "game/world/saved_section_bindings.h"
 #include "game/world/scene_state_bindings.h"
 #include "game/world/world_bindings.h"
+#include "game/worlddb/worlddb_bindings.h"
 #include "game/worldtext/worldtext_bindings.h"
 #include "runtime/host/named_entry_bindings.h"
 #include "runtime/host/sos_bindings.h"
@@ -93,4 +94,5 @@ void bind_game_functions() {
   install_game_bindings(worldtext_bindings());
   install_game_bindings(interrupt_stub_bindings());
   install_game_bindings(video_library_bindings());
+  install_game_bindings(worlddb_bindings());
 }

@@ -69,6 +69,8 @@ class EventRecord : public GuestRecord {
   GuestField<std::int32_t> mover() const { return field<std::int32_t>(28); }
   GuestField<std::int32_t> target() const { return field<std::int32_t>(32); }
   GuestField<std::uint8_t> due_inside() const { return field<std::uint8_t>(36); }
+  // Set to 1 on the world module's records; not read by the event runner.
+  GuestField<std::uint8_t> world_mark() const { return field<std::uint8_t>(37); }
   // The world module's records carry a 48-byte body in their data area whose
   // first word points to their own name text, which follows the body.
   GuestField<std::uint32_t> body_name() const { return field<std::uint32_t>(40); }

@@ -12,10 +12,6 @@ namespace {
 
 // An unsigned 16-bit factor per planet number, from the game's data.
 constexpr std::uint32_t kSpacingFactors = 0x56053A;
-constexpr std::int32_t kSecondsPerHour = 3600;
-constexpr std::int32_t kSecondsPerMinute = 60;
-constexpr std::int32_t kLightTimeUnit = 498;
-constexpr std::int32_t kFractionBits = 10;
 // The moons of planet number 14 have no next planet to measure from.
 constexpr std::int32_t kLastSpacedNumber = 14;
 constexpr std::uint32_t kWidestMoonGap = 63;

@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+inline constexpr std::int32_t kSecondsPerHour = 3600;
+inline constexpr std::int32_t kSecondsPerMinute = 60;
+// Light times as distances: units of 498 seconds with ten fraction bits.
+inline constexpr std::int32_t kLightTimeUnit = 498;
+inline constexpr std::int32_t kFractionBits = 10;
+
 // Game functions (arguments and results as the guest sees them).
 
 // The distance of planet number `number` for the spacing base `base`; answers

@@ -2,8 +2,10 @@
 
 #include "runtime/machine/machine_arithmetic.h"
 
-std::uint16_t place_flags(std::int16_t place) {
-  return rd16(rd32(kPlaceFlagsPointer) + 2 * static_cast<std::uint32_t>(std::int32_t{place}));
+std::uint16_t place_flags(std::int16_t place) { return rd16(place_flags_address(place)); }
+
+std::uint32_t place_flags_address(std::int32_t place) {
+  return rd32(kPlaceFlagsPointer) + 2 * static_cast<std::uint32_t>(place);
 }
 
 std::int32_t BodyDistance::total_seconds() const {

@@ -16,18 +16,24 @@ inline constexpr std::uint32_t kWorldTextBufferPointer = 0x610698;
 inline constexpr std::uint32_t kWorldTextBufferBytes = 3000;
 // An array of 16-bit flag words, one per place number.
 inline constexpr std::uint32_t kPlaceFlagsPointer = 0x610758;
+// An array of 16-bit signed words: entry n is the first place of top entry
+// n, entry n + 1 ends its places.
+inline constexpr std::uint32_t kFirstPlacePointer = 0x61075C;
 
 inline constexpr std::uint32_t kWorldCells = 512;
 
-// Place flag bits that the world's texts and bodies read.
+// Place flag bits that the world's texts and bodies read. The sensors set
+// the first three; a sighted place is left out of the scheduled encounters.
+inline constexpr std::uint16_t kPlaceSighted = 0x01;
 inline constexpr std::uint16_t kPlaceScanned = 0x04;
 inline constexpr std::uint16_t kPlaceSurveyed = 0x08;
 inline constexpr std::uint16_t kPlaceNamed = 0x10;
 // Bit (index + 5) marks the planet with that index.
 inline constexpr std::uint32_t kPlanetMarkFirstBit = 5;
 
-// The flag word of place `place`.
+// The flag word of place `place`, and its guest address.
 std::uint16_t place_flags(std::int16_t place);
+std::uint32_t place_flags_address(std::int32_t place);
 
 // What every record whose text the world's dialogs build has: the seed of its
 // texts and bodies, the `WrappedLines` of its built text (0 = none) and its
@@ -96,7 +102,13 @@ class CellObject : public WorldTextRecord {
   using WorldTextRecord::WorldTextRecord;
   static constexpr std::uint32_t kBytes = 40;
 
+  GuestField<std::int16_t> place() const { return field<std::int16_t>(4); }
   GuestField<std::uint8_t> kind() const { return field<std::uint8_t>(6); }
+  // Its position, x, y and z.
+  GuestField<std::int32_t> position(std::uint32_t axis) const {
+    return field<std::int32_t>(12 + 4 * axis);
+  }
+  // Also the radius of its sensing range and of its encounter.
   GuestField<std::int16_t> quantity() const { return field<std::int16_t>(32); }
   // A second name, or the value of the object type table after loading.
   GuestField<std::uint32_t> second_name() const { return field<std::uint32_t>(36); }

@@ -8,8 +8,16 @@
 #include "game/worldtext/body_kinds.h"
 #include "game/worldtext/dialog_texts.h"
 #include "game/worldtext/entry_rolls.h"
+#include "game/worldtext/place_marks.h"
+#include "game/worldtext/route_vectors.h"
+#include "game/worldtext/sound_cues.h"
 #include "game/worldtext/text_formatting.h"
+#include "game/worldtext/travel_journey.h"
+#include "game/worldtext/travel_supplies.h"
+#include "game/worldtext/travel_time.h"
+#include "game/worldtext/world_grid.h"
 #include "game/worldtext/world_tables.h"
+#include "game/worldtext/world_timed_events.h"
 
 namespace {
 
@@ -50,6 +58,49 @@ constexpr std::array kWorldtextBindings = {
     GameBinding{GameFn::roll_seeded_entry_values, &game_function<&roll_seeded_entry_values>},
     GameBinding{GameFn::test_children_flag_bit0, &game_function<&test_children_flag_bit0>},
     GameBinding{GameFn::count_children_flag_bit4, &game_function<&count_children_flag_bit4>},
+    GameBinding{GameFn::travel_split_units, &game_function<&travel_split_units>},
+    GameBinding{GameFn::travel_time_from_speed_code, &game_function<&travel_time_from_speed_code>},
+    GameBinding{GameFn::travel_distance_for_time, &game_function<&travel_distance_for_time>},
+    GameBinding{GameFn::travel_supply_left, &game_function<&travel_supply_left>},
+    GameBinding{GameFn::travel_supply_left_1, &game_function<&travel_supply_left_1>},
+    GameBinding{GameFn::travel_supply_left_2, &game_function<&travel_supply_left_2>},
+    GameBinding{GameFn::travel_speed_overhead, &game_function<&travel_speed_overhead>},
+    GameBinding{GameFn::travel_time_consumption, &game_function<&travel_time_consumption>},
+    GameBinding{GameFn::power_of_int, &game_function<&power_of_int>},
+    GameBinding{GameFn::travel_supply_rate, &game_function<&travel_supply_rate>},
+    GameBinding{GameFn::travel_supply_fraction, &game_function<&travel_supply_fraction>},
+    GameBinding{GameFn::travel_check_range, &game_function<&travel_check_range>},
+    GameBinding{GameFn::travel_check_journey, &game_function<&travel_check_journey>},
+    GameBinding{GameFn::travel_state_all_set, &game_function<&travel_state_all_set>},
+    GameBinding{GameFn::travel_find_lower_speed, &game_function<&travel_find_lower_speed>},
+    GameBinding{GameFn::travel_apply_journey, &game_function<&travel_apply_journey>},
+    GameBinding{GameFn::return_32767, &game_function<&return_32767>},
+    GameBinding{GameFn::mark_entry_places_scanned, &game_function<&mark_entry_places_scanned>},
+    GameBinding{GameFn::mark_place_scanned, &game_function<&mark_place_scanned>},
+    GameBinding{GameFn::ring_table_word, &game_function<&ring_table_word>},
+    GameBinding{GameFn::grid_cell_index, &game_function<&grid_cell_index>},
+    GameBinding{GameFn::grid_cell_at_position, &game_function<&grid_cell_at_position>},
+    GameBinding{GameFn::mask_low_five_bits, &game_function<&mask_low_five_bits>},
+    GameBinding{GameFn::convert_hms_to_seconds, &game_function<&convert_hms_to_seconds>},
+    GameBinding{GameFn::scale_hms_time, &game_function<&scale_hms_time>},
+    GameBinding{GameFn::split_seconds_to_hms, &game_function<&split_seconds_to_hms>},
+    GameBinding{GameFn::play_cue_and_wait_a, &game_function<&play_cue_and_wait_a>},
+    GameBinding{GameFn::play_cue_and_wait_b, &game_function<&play_cue_and_wait_b>},
+    GameBinding{GameFn::play_cue_roll_systems_d, &game_function<&play_cue_roll_systems_d>},
+    GameBinding{GameFn::play_cue_roll_systems_e, &game_function<&play_cue_roll_systems_e>},
+    GameBinding{GameFn::roll_ship_system_levels, &game_function<&roll_ship_system_levels>},
+    GameBinding{GameFn::get_record_byte36, &game_function<&get_record_byte36>},
+    GameBinding{GameFn::get_record_byte35, &game_function<&get_record_byte35>},
+    GameBinding{GameFn::world_schedule_timed_events, &game_function<&world_schedule_timed_events>},
+    GameBinding{GameFn::event_info_position, &game_function<&event_info_position>},
+    GameBinding{GameFn::copy_event_body, &game_function<&copy_event_body>},
+    GameBinding{GameFn::compare_field4, &game_function<&compare_field4>},
+    GameBinding{GameFn::vec3d_dot, &game_function<&vec3d_dot>},
+    GameBinding{GameFn::vec3d_sub, &game_function<&vec3d_sub>},
+    GameBinding{GameFn::vec3d_direction, &game_function<&vec3d_direction>},
+    GameBinding{GameFn::point_line_distance, &game_function<&point_line_distance>},
+    GameBinding{GameFn::clip_to_signed_limit, &game_function<&clip_to_signed_limit>},
+    GameBinding{GameFn::vec3_step_toward, &game_function<&vec3_step_toward>},
 };
 
 }  // namespace

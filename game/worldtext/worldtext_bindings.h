@@ -1,5 +1,6 @@
 // The built game functions of the world's entry tables, body generator,
-// text formatting and dialog texts.
+// text formatting and dialog texts, travel, place marks, grid cells, sound
+// cues and scheduled encounters.
 #pragma once
 
 #include <span>

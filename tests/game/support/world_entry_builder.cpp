@@ -77,8 +77,12 @@ Bytes system_record(const SystemPlan& system, TextArea& texts) {
 
 Bytes object_record(const CellObjectPlan& object, TextArea& texts) {
   RecordBytes record(CellObject::kBytes);
-  record.set(6, object.kind, 1)
+  record.set(4, static_cast<std::uint16_t>(object.place), 2)
+      .set(6, object.kind, 1)
       .set(8, object.seed)
+      .set(12, static_cast<std::uint32_t>(object.position[0]))
+      .set(16, static_cast<std::uint32_t>(object.position[1]))
+      .set(20, static_cast<std::uint32_t>(object.position[2]))
       .set(28, texts.add(object.name))
       .set(32, static_cast<std::uint16_t>(object.quantity), 2);
   return record.bytes();

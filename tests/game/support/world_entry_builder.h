@@ -39,6 +39,8 @@ struct CellObjectPlan {
   std::uint32_t seed = 0;
   std::int16_t quantity = 0;
   std::string name = "Cache";
+  std::int16_t place = 0;
+  std::int32_t position[3] = {0, 0, 0};
 };
 
 struct CellPlan {
