@@ -2,11 +2,13 @@
 // panel's elements, and the view buttons' view number and deselection.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/binding_checks.h"
 #include "tests/game/support/space_test.h"
 
 namespace {
@@ -87,6 +89,23 @@ TEST_F(PanelElementTest, ViewButtonsAnswerTheirViewAndAreDeselectedByCount) {
   std::vector<std::uint8_t> expected = before;
   for (std::uint32_t i = 0; i < 5; ++i) expected[PanelViewButton::kBytes * i] = 0;
   EXPECT_EQ(peek_bytes(buttons, PanelViewButton::kBytes * kButtons), expected);
+}
+
+TEST_F(PanelElementTest, EveryPanelFunctionIsBound) {
+  const GameFn functions[] = {
+      GameFn::panel_element_init,        GameFn::panel_elements_link_ring,
+      GameFn::panel_item_get_view,       GameFn::panel_view_buttons_deselect,
+      GameFn::panel_draw_panel,          GameFn::panel_draw_toggle_element,
+      GameFn::panel_draw_text_element,   GameFn::panel_draw_label_element,
+      GameFn::panel_draw_outline,        GameFn::panel_draw_view_button,
+      GameFn::panel_draw_picture,        GameFn::panel_draw_push_button,
+      GameFn::panel_draw_state_picture,  GameFn::panel_draw_bitmap_pair,
+      GameFn::panel_draw_frame_element,  GameFn::gauge_draw,
+      GameFn::gauge_draw_cells,          GameFn::gauge_draw_boxed_cells,
+      GameFn::gauge_draw_bevel_cells,    GameFn::gauge_draw_twin_bar,
+      GameFn::panel_clear_element,       GameFn::panel_clear_fixed_areas,
+  };
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
 }  // namespace
