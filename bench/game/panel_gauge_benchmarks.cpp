@@ -1,7 +1,9 @@
 // The space panels' gauges, which the mode-9 screen redraws every frame: one
-// whole gauge of each style (values halfway, the default bar with its
-// pointer and sub-strip), each beside a memcpy of the bytes of the rectangle
-// it marks into a frame-wide buffer.
+// whole gauge of each style, each beside a memcpy of the bytes of the
+// rectangle it marks into a frame-wide buffer. The bars show half of their
+// range (the default bar with its pointer, and once with its sub-strip), the
+// cell styles a cursor on cell 3 of 6 full ones, so that every part of each
+// style is drawn.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -39,11 +41,11 @@ void start_gauges() {
   started = true;
 }
 
-GaugeItem make_gauge(std::uint8_t flags, std::uint8_t flags2) {
+GaugeItem make_gauge(std::uint8_t flags, std::uint8_t flags2, std::int32_t a, std::int32_t b) {
   start_gauges();
   const GaugeItem gauge(kGauge);
-  gauge.first_value().set(50);
-  gauge.second_value().set(50);
+  gauge.first_value().set(a);
+  gauge.second_value().set(b);
   gauge.x().set(200);
   gauge.y().set(100);
   gauge.flags().set(flags);
@@ -75,7 +77,9 @@ BENCHMARK(MemcpyRows)
     ->Args({120, 27});
 
 void draw_gauge(benchmark::State& state, std::uint8_t flags, std::uint8_t flags2) {
-  const GaugeItem gauge = make_gauge(flags, flags2);
+  const bool cells = (flags & kGaugeBoxedCells) != 0 ||
+                     (flags2 & (kGaugeBevelCells | kGaugePictureCells)) != 0;
+  const GaugeItem gauge = make_gauge(flags, flags2, cells ? 3 : 50, cells ? 6 : 50);
   for (auto _ : state) {
     game_call<GameFn::gauge_draw>(gauge.address());
     benchmark::ClobberMemory();
