@@ -27,7 +27,8 @@ constexpr std::uint32_t kPanelTextFont = 2;
 constexpr std::uint32_t kPanelLabelFont = 0;
 constexpr std::uint32_t kPanelLabelColour = 0xAD;
 constexpr std::uint32_t kPanelLabelShadow = 0;
-constexpr std::uint32_t kOutlineColour = 0x84;
+constexpr std::uint8_t kOutlineColour = 0x84;
+constexpr std::uint8_t kSlotClearColour = 0;
 // The text of an item starts this far right and down of its corner.
 constexpr std::int32_t kTextShiftX = 1;
 constexpr std::int32_t kTextShiftY = 2;
@@ -110,10 +111,7 @@ void panel_draw_outline(std::uint32_t item_address) {
   const std::int32_t y1 = item.top().get();
   const std::int32_t x2 = item.right().get();
   const std::int32_t y2 = item.bottom().get();
-  game_call<GameFn::draw_vline>(x1, y1, y2, kOutlineColour);
-  game_call<GameFn::draw_vline>(x2, y1, y2, kOutlineColour);
-  game_call<GameFn::fill_hspan>(y1, x1, x2, kOutlineColour);
-  game_call<GameFn::fill_hspan>(y2, x1, x2, kOutlineColour);
+  draw_frame_lines(x1, y1, x2, y2, y2, kOutlineColour);
   mark_dirty(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
 }
 
@@ -168,8 +166,8 @@ void panel_draw_bitmap_pair(std::uint32_t item_address) {
 void panel_draw_frame_element(std::uint32_t item_address) {
   const PanelSlotButton item(item_address);
   const PanelItemRect rect = item.rect();
-  game_call<GameFn::fill_screen_rect>(rect.left().get() + 1, rect.top().get() + 1,
-                                      rect.right().get(), rect.bottom().get(), 0u);
+  fill_rect(rect.left().get() + 1, rect.top().get() + 1, rect.right().get(), rect.bottom().get(),
+            kSlotClearColour);
   const std::uint32_t bitmap =
       item.on().get() != 0 ? item.on_bitmap().get() : item.off_bitmap().get();
   if (bitmap == 0) return;

@@ -60,15 +60,6 @@ std::int32_t clamp_stored(const GuestField<std::int32_t>& value, std::int32_t mo
   return clamped;
 }
 
-// A rectangle framed in one colour: two columns and two rows.
-void draw_frame(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-           std::int32_t bottom_row, std::uint8_t c) {
-  draw_column(x1, y1, y2, c);
-  draw_column(x2, y1, y2, c);
-  draw_row(y1, x1, x2, c);
-  draw_row(bottom_row, x1, x2, c);
-}
-
 std::int32_t pointer_position(std::int32_t value) {
   const auto quotient = static_cast<float>(static_cast<long double>(value) /
                                            static_cast<long double>(rdf64(kPointerDivisor)));
@@ -180,7 +171,7 @@ void gauge_draw_boxed_cells(std::uint32_t gauge_address) {
   for (std::int32_t k = a; k < kMostCells; ++k)
     fill_block(x + 12 * k + 2, y + 2, x + 12 * k + 10, y + 20, colour::kGaugeBoxEmpty);
   for (std::int32_t k = 0; k < b; ++k)
-    draw_frame(x + 12 * k, y + 1, x + 12 * k + 12, y + 22, y + 22, colour::kGaugeFrame);
+    draw_frame_lines(x + 12 * k, y + 1, x + 12 * k + 12, y + 22, y + 22, colour::kGaugeFrame);
 }
 
 void gauge_draw_bevel_cells(std::uint32_t gauge_address) {
@@ -198,7 +189,7 @@ void gauge_draw_bevel_cells(std::uint32_t gauge_address) {
   }
   if (a != b && a > 0) {
     const std::int32_t left = x + 10 * (a - 1);
-    draw_frame(left, y + 1, left + 10, y + 17, y + 18, colour::kGaugeMark);
+    draw_frame_lines(left, y + 1, left + 10, y + 17, y + 18, colour::kGaugeMark);
   }
 }
 
@@ -222,7 +213,7 @@ void gauge_draw_cells(std::uint32_t gauge_address) {
   }
   if (a != 0) {
     const std::int32_t right = x + 10 * a;
-    draw_frame(right - 9, y, right, y + 17, y + 17, colour::kGaugeMark);
+    draw_frame_lines(right - 9, y, right, y + 17, y + 17, colour::kGaugeMark);
   }
 }
 

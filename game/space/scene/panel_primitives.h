@@ -23,6 +23,16 @@ inline void draw_row(std::int32_t y, std::int32_t x1, std::int32_t x2, std::uint
   game_call<GameFn::fill_hspan>(y, x1, x2, std::uint32_t{colour});
 }
 
+// Columns x1 and x2 from row y1 to row y2, then rows y1 and `bottom_row`
+// from column x1 to column x2.
+inline void draw_frame_lines(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                             std::int32_t bottom_row, std::uint8_t colour) {
+  draw_column(x1, y1, y2, colour);
+  draw_column(x2, y1, y2, colour);
+  draw_row(y1, x1, x2, colour);
+  draw_row(bottom_row, x1, x2, colour);
+}
+
 // The bitmap with its top-left corner at (x, y), pixels of 0x0D transparent.
 inline void draw_bitmap(std::int32_t x, std::int32_t y, std::uint32_t bitmap) {
   game_call<GameFn::draw_bitmap_keyed>(x, y, bitmap);

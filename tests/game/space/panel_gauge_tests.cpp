@@ -136,6 +136,14 @@ TEST_F(GaugeTest, PointerIsPlacedByTheScaleAndDrawnWithShadingAndWedge) {
                                             }));
   EXPECT_EQ(frame_row(kX - 4, kY, 125),
             "mm" + std::string(62, 'm') + "l" + std::string(59, 'P') + ".");
+
+  // 7 / 10 is 0.7f, a little below 0.7; times 10 it rounds to 7.0f in single
+  // precision (in extended precision it would truncate to 6).
+  clear_frame();
+  set_pointer_scale(10.0, 10.0);
+  gauge.first_value().set(7);
+  draw(gauge);
+  EXPECT_EQ(frame_row(kX + 5, kY + 10, 4), "PPlP");
 }
 
 TEST_F(GaugeTest, PointerAtZeroIsOnlyTheLineAndNoValueNoPointer) {
