@@ -20,6 +20,7 @@
 #include "game/sosdriver/sosdriver_bindings.h"
 #include "game/sosdriver/timer_bindings.h"
 #include "game/sound/sound_bindings.h"
+#include "game/space/ai/space_ai_bindings.h"
 #include "game/space/combat/space_combat_bindings.h"
 #include "game/space/scene/space_scene_bindings.h"
 #include "game/spans/span_bindings.h"
@@ -77,6 +78,7 @@ void bind_game_functions() {
   install_game_bindings(span_bindings());
   install_game_bindings(space_scene_bindings());
   install_game_bindings(space_combat_bindings());
+  install_game_bindings(space_ai_bindings());
   install_game_bindings(world_map_bindings());
   install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());
