@@ -41,9 +41,10 @@ std::uint32_t allocate_program() {
   fail_assertion(GameFn::ai_program_load, 0, kNoRecord);
 }
 
+// The signature, and room for the whole header.
 bool signed_tactics(const ShipAiProgram& program) {
   const std::uint32_t data = program.data().get();
-  if (program.data_size().get() < sizeof kTacticsSignature) return false;
+  if (program.data_size().get() < kTacticsHeaderBytes) return false;
   for (std::uint32_t i = 0; i < sizeof kTacticsSignature; ++i)
     if (rd8(data + i) != static_cast<std::uint8_t>(kTacticsSignature[i])) return false;
   return true;

@@ -77,6 +77,18 @@ TEST_F(AiPrograms, TheSignatureIsCaseSensitiveWhileLabelNamesMatchCaseBlind) {
   EXPECT_EQ(prints_of(kLabelTraceFormat), 1u);
 }
 
+TEST_F(AiPrograms, AResourceShorterThanTheHeaderIsRefusedWithWhatItHolds) {
+  Bytes cut = TacticsBuilder().bytes();
+  cut.resize(kTacticsHeaderBytes - 1);
+  g_resource_blobs.blobs["CUT"] = cut;
+
+  game_call<GameFn::ai_load_ship_program>(ship_.address(), guest_text("CUT"));
+
+  EXPECT_EQ(ship_.ai_program().get(), 0u);
+  EXPECT_EQ(prints_of(0x4F9DCB), kTacticsHeaderBytes - 1);
+  EXPECT_FALSE(read_past_a_resource());
+}
+
 TEST_F(AiPrograms, OfTwoStartLabelsTheLaterWinsAndOtherLabelsAreOnlyTraced) {
   TacticsBuilder tactics;
   const std::uint32_t first = tactics.action(1);
