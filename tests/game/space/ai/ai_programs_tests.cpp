@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -209,6 +210,19 @@ TEST_F(AiPrograms, ResettingAnEmptySceneStillClearsTheSlotsAndBothLists) {
   EXPECT_EQ(AiInterpreterState::program_list.get(), 0u);
   EXPECT_EQ(AiInterpreterState::spare_list.get(), 0u);
   EXPECT_TRUE(g_shell_fakes.frees.empty());
+}
+
+TEST_F(AiPrograms, EveryRoutineOfTheProgramsTheInterpreterAndTheFlowIsBound) {
+  const GameFn functions[] = {
+      GameFn::ai_program_load,       GameFn::ai_load_ship_program,   GameFn::ai_program_free,
+      GameFn::ai_free_ship_program,  GameFn::ai_reset_all_programs,  GameFn::run_ship_ai,
+      GameFn::ai_run_rules,          GameFn::ai_step_sequence,       GameFn::ai_step_rule,
+      GameFn::ai_start_pending_program, GameFn::ai_push_return,      GameFn::ai_abandon_rules,
+      GameFn::ai_remove_rules,       GameFn::ai_clear_goal_point,    GameFn::ai_append_continuation,
+      GameFn::ai_run_menu_entry,     GameFn::ai_push_rule_level,     GameFn::ai_return,
+      GameFn::ai_pop_rule_level,     GameFn::ai_pass,                GameFn::ai_toggle_player_slot,
+      GameFn::ai_choose_label,       GameFn::ai_jump,                GameFn::ai_call};
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
 }  // namespace
