@@ -205,6 +205,18 @@ TEST_F(AiInterpreter, WithNoRulesAndNoReturnPointAProgramRestartsAtItsFirstRecor
   EXPECT_EQ(prints_of(kRestartFormat), 1u);
 }
 
+TEST_F(AiInterpreter, ARecordWhoseLengthWrapsTheAddressEndsTheData) {
+  TacticsBuilder tactics;
+  tactics.action(20);
+  tactics.raw({1, 0, 0, 0, 20, 0, 0, 0, 0xF8, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
+  const ShipAiProgram program = load(tactics, ship_);
+
+  run(program, 3);
+
+  EXPECT_EQ(handler_calls(program), (Calls{"a107", "a107"}));
+  EXPECT_EQ(prints_of(kRestartFormat), 1u);
+}
+
 TEST_F(AiInterpreter, ThePlayersProgramKeepsSteppingUntilItsRepeatFlagIsCleared) {
   const ShipRecord player = add_ship({.kind = kPlayerShipKind});
   plant_action(31, GameFn::ai_set_computer_control);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -383,6 +385,35 @@ TEST_F(AiProgramFlow, ClearingTheGoalPointClearsTheRunningShipsGoalFlag) {
 
   EXPECT_EQ(ship_.has_camera_point().get(), 0);
   EXPECT_EQ(cursor_offset(program), clear + AiInstruction::kHeadBytes);
+}
+
+TEST_F(AiProgramFlow, TransfersOutsideTheRecordsAreTracedAndGoToTheEnd) {
+  TacticsBuilder tactics;
+  const auto into_header = tactics.jump(kTacticsHeaderBytes - 1);
+  const auto to_end = tactics.jump(0);
+  const auto past_end = tactics.call(0);
+  const auto before_data = tactics.jump(static_cast<std::uint32_t>(-8));
+  const std::uint32_t end = tactics.next_offset();
+  tactics.set_operand_word(to_end, 1, end);
+  tactics.set_operand_word(past_end, 1, end + 1);
+  const ShipAiProgram program = load(tactics, ship_);
+  AiInterpreterState::trace.set(1);
+  const auto refusals = [] {
+    return std::count_if(g_service_fakes.print_formats.begin(), g_service_fakes.print_formats.end(),
+                         [](const std::string& format) { return format.find("outside") != std::string::npos; });
+  };
+
+  const struct {
+    std::uint32_t record;
+    bool refused;
+  } cases[] = {{into_header, true}, {to_end, false}, {past_end, true}, {before_data, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    const auto before = refusals();
+    step_at(program, c.record);
+    EXPECT_EQ(cursor_offset(program), end);
+    EXPECT_EQ(refusals() - before, c.refused ? 1 : 0);
+  }
 }
 
 TEST_F(AiProgramFlow, APassOnlyStepsOn) {
