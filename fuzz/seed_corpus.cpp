@@ -47,6 +47,7 @@
 #include "tests/game/support/library_index_builder.h"
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/scene_state_bytes.h"
+#include "tests/game/support/tactics_builder.h"
 #include "tests/game/video/driver_image_builder.h"
 #include "tests/host/cd_track_files.h"
 #include "tests/setup/support/disc_images.h"
@@ -899,6 +900,49 @@ Seeds draw_script_seeds() {
 // Video driver files: one that loads with the listing, one that needs a
 // VESA BIOS, one not to be loaded (mode 28), one a byte short of its fields
 // and one whose texts fill their room without an end.
+// Flags, the handlers' answers and a tactics resource (ai_program_fuzz).
+Seeds ai_program_seeds() {
+  const auto seed = [](std::uint16_t flags, const Bytes& answers, const TacticsBuilder& tactics) {
+    Bytes bytes;
+    put_le(bytes, flags, 2);
+    put_le(bytes, static_cast<std::uint32_t>(answers.size()), 2);
+    append(bytes, answers);
+    append(bytes, tactics.bytes());
+    return bytes;
+  };
+  TacticsBuilder rules;
+  rules.rule(3, {1});
+  rules.action(12, {4});
+  rules.rule(5, {0});
+  const auto jump = rules.jump(0, kAiJumpOnce);
+  rules.action(kAiPushRuleLevel);
+  rules.action(kAiRemoveRules, {3});
+  rules.label("WAIT", 0);
+  const auto sequence = rules.action(20, {1});
+  rules.continuation(sequence);
+  rules.action(kAiPopRuleLevel);
+  rules.action(kAiReturn);
+  rules.label("START", sequence);
+  rules.set_operand_word(jump, 1, sequence);
+
+  TacticsBuilder calls;
+  const auto call = calls.call(0);
+  const auto choice = calls.choose(kAiChooseAtRandom, kAiTransferCall, {0, 0}, kAiChooseAtRandom);
+  calls.menu_entry(kAiTransferCall, 107, true, "ATTACK");
+  calls.label("MAIN", 0);
+  const auto called = calls.action(7);
+  calls.flow(kAiPass);
+  calls.jump_to_continuation();
+  calls.label("START", called);
+  calls.set_operand_word(call, 1, called);
+  calls.set_operand_word(choice, 4, called);
+  calls.set_operand_word(choice, 5, 107);
+  return {{"rules", seed(0x0300, {1, 0, 1, 1}, rules)},
+          {"rules_player_traced", seed(0x0505, {0, 1, 2, 3}, rules)},
+          {"calls_player", seed(0x0201, {1, 3}, calls)},
+          {"calls", seed(0x0300, {1}, calls)}};
+}
+
 Seeds video_driver_file_seeds() {
   DriverImagePlan needs_vesa;
   needs_vesa.needs_vesa = 1;
@@ -1057,6 +1101,7 @@ int main(int argc, char** argv) {
       {"solar_system_fuzz", solar_system_seeds()},
       {"world_entry_tables_fuzz", world_entry_tables_seeds()},
       {"video_driver_file_fuzz", video_driver_file_seeds()},
+      {"ai_program_fuzz", ai_program_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

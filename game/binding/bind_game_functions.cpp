@@ -21,6 +21,7 @@
 #include "game/sosdriver/sosdriver_bindings.h"
 #include "game/sosdriver/timer_bindings.h"
 #include "game/sound/sound_bindings.h"
+#include "game/space/ai/space_ai_bindings.h"
 #include "game/space/combat/space_combat_bindings.h"
 #include "game/space/scene/space_scene_bindings.h"
 #include "game/space/ships/ship_systems_bindings.h"
@@ -82,6 +83,7 @@ void bind_game_functions() {
   install_game_bindings(space_combat_bindings());
   install_game_bindings(movie_decoding_bindings());
   install_game_bindings(ship_systems_bindings());
+  install_game_bindings(space_ai_bindings());
   install_game_bindings(world_map_bindings());
   install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());

@@ -10,7 +10,7 @@ void put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value
   bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-void put_text(std::vector<std::uint8_t>& bytes, std::size_t at, const std::string& text) {
+void put_text_at(std::vector<std::uint8_t>& bytes, std::size_t at, const std::string& text) {
   for (std::size_t i = 0; i < text.size() && at + i < bytes.size(); ++i)
     bytes[at + i] = static_cast<std::uint8_t>(text[i]);
 }
@@ -24,9 +24,9 @@ constexpr std::uint32_t kInfoText = 0x568B08;
 
 std::vector<std::uint8_t> driver_image(const DriverImagePlan& plan) {
   std::vector<std::uint8_t> bytes(plan.size, 0);
-  put_text(bytes, 0, plan.signature);
-  put_text(bytes, 72, plan.first_text);
-  put_text(bytes, 152, plan.second_text);
+  put_text_at(bytes, 0, plan.signature);
+  put_text_at(bytes, 72, plan.first_text);
+  put_text_at(bytes, 152, plan.second_text);
   if (bytes.size() > 298) {
     bytes[297] = plan.major;
     bytes[298] = plan.minor;

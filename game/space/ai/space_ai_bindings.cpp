@@ -1,0 +1,42 @@
+#include "game/space/ai/space_ai_bindings.h"
+
+#include <array>
+
+#include "game/binding/game_function.h"
+#include "game/space/ai/ai_interpreter.h"
+#include "game/space/ai/ai_program_flow.h"
+#include "game/space/ai/ai_programs.h"
+#include "game/space/ai/ai_rule_levels.h"
+
+namespace {
+
+constexpr std::array kSpaceAiBindings = {
+    GameBinding{GameFn::ai_program_load, &game_function<&ai_program_load>},
+    GameBinding{GameFn::ai_load_ship_program, &game_function<&ai_load_ship_program>},
+    GameBinding{GameFn::ai_program_free, &game_function<&ai_program_free>},
+    GameBinding{GameFn::ai_free_ship_program, &game_function<&ai_free_ship_program>},
+    GameBinding{GameFn::ai_reset_all_programs, &game_function<&ai_reset_all_programs>},
+    GameBinding{GameFn::run_ship_ai, &game_function<&run_ship_ai>},
+    GameBinding{GameFn::ai_run_rules, &game_function<&ai_run_rules>},
+    GameBinding{GameFn::ai_step_sequence, &game_function<&ai_step_sequence>},
+    GameBinding{GameFn::ai_step_rule, &game_function<&ai_step_rule>},
+    GameBinding{GameFn::ai_start_pending_program, &game_function<&ai_start_pending_program>},
+    GameBinding{GameFn::ai_push_return, &game_function<&ai_push_return>},
+    GameBinding{GameFn::ai_abandon_rules, &game_function<&ai_abandon_rules>},
+    GameBinding{GameFn::ai_remove_rules, &game_function<&ai_remove_rules>},
+    GameBinding{GameFn::ai_clear_goal_point, &game_function<&ai_clear_goal_point>},
+    GameBinding{GameFn::ai_append_continuation, &game_function<&ai_append_continuation>},
+    GameBinding{GameFn::ai_run_menu_entry, &game_function<&ai_run_menu_entry>},
+    GameBinding{GameFn::ai_push_rule_level, &game_function<&ai_push_rule_level>},
+    GameBinding{GameFn::ai_return, &game_function<&ai_return>},
+    GameBinding{GameFn::ai_pop_rule_level, &game_function<&ai_pop_rule_level>},
+    GameBinding{GameFn::ai_pass, &game_function<&ai_pass>},
+    GameBinding{GameFn::ai_toggle_player_slot, &game_function<&ai_toggle_player_slot>},
+    GameBinding{GameFn::ai_choose_label, &game_function<&ai_choose_label>},
+    GameBinding{GameFn::ai_jump, &game_function<&ai_jump>},
+    GameBinding{GameFn::ai_call, &game_function<&ai_call>},
+};
+
+}  // namespace
+
+std::span<const GameBinding> space_ai_bindings() { return kSpaceAiBindings; }
