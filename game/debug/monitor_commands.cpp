@@ -128,7 +128,8 @@ bool write_saved_window(std::uint32_t stream, const MonitorWindow& window) {
       bool written = true;
       for_each_listed(window.entries().get(), [stream, &written](std::uint32_t address) {
         const MonitorEntry entry(address);
-        written = written && print_line(stream, kSaveEntryFormat, entry.label(), entry.text().get());
+        written =
+            written && print_line(stream, kSaveEntryFormat, entry.label(), entry.text().get());
       });
       return written;
     }

@@ -19,7 +19,7 @@ constexpr std::uint32_t kRestartFormat = 0x4F9E74;
 constexpr std::uint32_t kStepperUnknownFlowFormat = 0x4F9E8F;
 constexpr std::uint32_t kLabelReturnFormat = 0x4F9EBA;
 constexpr std::uint32_t kSequenceEndFormat = 0x4F9EE2;
-constexpr std::uint32_t kUnknownKindFormat = 0x4F9F28;
+constexpr std::uint32_t kUnknownRecordKindFormat = 0x4F9F28;
 constexpr std::uint32_t kBadConditionFormat = 0x4F9F56;
 constexpr std::uint32_t kBadActionFormat = 0x4F9F88;
 constexpr std::uint32_t kRuleLoopUnknownFlowFormat = 0x4F9FB8;
@@ -154,7 +154,8 @@ bool take_return_point(const ShipAiProgram& program) {
 void run_off_the_end(const ShipAiProgram& program) {
   if (take_return_point(program)) {
     if (ai_tracing())
-      game_call<GameFn::debug_printf>(kOffEndReturnFormat, program.cursor().get(), ai_traced_ship());
+      game_call<GameFn::debug_printf>(kOffEndReturnFormat, program.cursor().get(),
+                                      ai_traced_ship());
     return;
   }
   program.mode().set(kAiRuleMode);
@@ -281,7 +282,8 @@ void ai_step_sequence(std::uint32_t program_address) {
       end_sequence_at_label(program, cursor);
       return;
     default:
-      game_call<GameFn::debug_printf>(kUnknownKindFormat, record.kind().get(), ai_traced_ship());
+      game_call<GameFn::debug_printf>(kUnknownRecordKindFormat, record.kind().get(),
+                                      ai_traced_ship());
       program.cursor().set(ai_record_after(cursor));
       return;
   }

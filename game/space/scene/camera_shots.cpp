@@ -58,7 +58,8 @@ void fill_shot(const CameraShot& shot, std::uint32_t routine, std::uint32_t subj
   shot.routine().set(routine);
 }
 
-std::uint32_t allocate_camera_block(std::uint32_t bytes, std::uint32_t line, std::uint32_t message) {
+std::uint32_t allocate_camera_block(std::uint32_t bytes, std::uint32_t line,
+                                    std::uint32_t message) {
   const std::uint32_t block =
       game_call<GameFn::mem_alloc>(bytes, kNoAllocationKind, kNoSourceFile, line);
   if (block == 0)
@@ -70,7 +71,8 @@ std::uint32_t allocate_camera_block(std::uint32_t bytes, std::uint32_t line, std
 
 void camera_create() {
   if (kCameraShotTable.get() != 0) game_call<GameFn::camera_free>();
-  kCameraShotTable.set(allocate_camera_block(kTableBytes, kShotTableAllocationLine, kNoTableMessage));
+  kCameraShotTable.set(
+      allocate_camera_block(kTableBytes, kShotTableAllocationLine, kNoTableMessage));
   kSpaceCameraPointer.set(
       allocate_camera_block(SpaceCamera::kBytes, kCameraAllocationLine, kNoCameraMessage));
   game_call<GameFn::memset>(kSpaceCameraPointer.get(), 0u, SpaceCamera::kBytes);

@@ -21,7 +21,7 @@ constexpr std::array<GameFn, kPanelKinds> kDrawOperations = {
 };
 
 // The game's debug line for an element of no known kind: its index and kind.
-constexpr std::uint32_t kUnknownKindFormat = 0x4F3E00;
+constexpr std::uint32_t kUnknownElementKindFormat = 0x4F3E00;
 
 constexpr std::uint32_t kPanelTextFont = 2;
 constexpr std::uint32_t kPanelLabelFont = 0;
@@ -80,7 +80,7 @@ void panel_draw_panel(std::uint32_t panel_address) {
       if (slot < kDrawOperations.size())
         game_call_address(guest_address_of(kDrawOperations[slot]), element.item().get());
       else
-        game_call<GameFn::debug_printf>(kUnknownKindFormat, i, kind);
+        game_call<GameFn::debug_printf>(kUnknownElementKindFormat, i, kind);
     }
     rt_poll_if_requested();
   }
