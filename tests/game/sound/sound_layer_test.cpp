@@ -5,8 +5,10 @@
 #include <ostream>
 
 #include "game/binding/game_function.h"
+#include "game/sound/sound_setup.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/small_routines.h"
+#include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/memory_resources.h"
@@ -22,6 +24,17 @@ constexpr std::array kBusyCursorFake = {
 };
 
 }  // namespace
+
+void poke_sound_start_up_settings() {
+  rt_load_segment(SegmentRegister::cs, kGameCodeSegment);
+  rt_load_segment(SegmentRegister::ds, kGameDataSegment);
+  rt_load_segment(SegmentRegister::ss, kGameDataSegment);
+  wr8(kSoundEffectsOn, 1);
+  wr8(kMusicSwitch, 1);
+  wr32(kSoundVolume, 0x7FFF);
+  wr32(kMusicVolumeSetting, 0x7FFF);
+  wr32(kSoundDevice, 0xE016);
+}
 
 void poke_sound_layer_ready() {
   wr8(kSoundEffectsOn, 1);

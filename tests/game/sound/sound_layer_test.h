@@ -27,6 +27,10 @@ inline constexpr std::uint16_t kGameDataSegment = 0x18;
 // silence of 0. The segment registers hold the game's segments.
 void poke_sound_layer_ready();
 
+// What `sound_init` starts from, as the game's start-up leaves it: the game's
+// segments loaded, effects and music on at full volume, a sound device set.
+void poke_sound_start_up_settings();
+
 // Fakes of the neighbours that the sound layer calls besides the driver:
 // the guarded heap, resource streams from g_memory_resources, the busy
 // cursor and the shell's services.

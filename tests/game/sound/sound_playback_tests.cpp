@@ -3,12 +3,10 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/shell/small_routines.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_entry.h"
 #include "game/sound/sound_setup.h"
 #include "game/sound/voice_slots.h"
-#include "runtime/machine/descriptors.h"
 #include "runtime/host/mixer.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/sound/sound_layer_test.h"
@@ -114,13 +112,7 @@ class SoundStartUp : public LayerOnDriver {
   void SetUp() override {
     SoundTest::SetUp();
     install_sound_neighbour_fakes(fakes_);
-    rt_load_segment(SegmentRegister::cs, kGameCodeSegment);
-    rt_load_segment(SegmentRegister::ds, kGameDataSegment);
-    rt_load_segment(SegmentRegister::ss, kGameDataSegment);
-    wr16(0x589558, 0x0101);  // effects and music on
-    wr32(kSoundVolume, 0x7FFF);
-    wr32(kMusicVolumeSetting, 0x7FFF);
-    wr32(kSoundDevice, 0xE016);
+    poke_sound_start_up_settings();
     ASSERT_EQ(game_call<GameFn::sound_init>(), 0u);
   }
   void TearDown() override {

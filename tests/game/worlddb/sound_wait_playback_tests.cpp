@@ -4,12 +4,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
-#include "game/shell/small_routines.h"
-#include "game/sound/sound_entry.h"
-#include "game/sound/sound_setup.h"
 #include "game/worlddb/sound_wait.h"
 #include "runtime/host/mixer.h"
-#include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/poll.h"
@@ -41,20 +37,13 @@ class SoundWaitPlayback : public SoundTest {
     SoundTest::SetUp();
     install_sound_neighbour_fakes(fakes_);
     set_host_clock(&clock_);
-    rt_load_segment(SegmentRegister::cs, kFlatCodeSelector);
-    rt_load_segment(SegmentRegister::ds, kFlatDataSelector);
-    rt_load_segment(SegmentRegister::es, kFlatDataSelector);
-    rt_load_segment(SegmentRegister::ss, kFlatDataSelector);
+    poke_sound_start_up_settings();
     wr32(kTimerInstalled, 0);
     wr32(kTimerChainCounter, 0);
     game_call<GameFn::install_timer>();
     rt_poll_timer_and_input();  // the first poll only sets the time of the first period
     poke_control_case_tables();
     game_call<GameFn::init_screen_root>();
-    wr16(0x589558, 0x0101);  // effects and music on
-    wr32(kSoundVolume, 0x7FFF);
-    wr32(kMusicVolumeSetting, 0x7FFF);
-    wr32(kSoundDevice, 0xE016);
     ASSERT_EQ(game_call<GameFn::sound_init>(), 0u);
     recorder_.fake(GameFn::N_hr_flush, 0, [this](const RecordedCall&) {
       if (++flushes_ > kGiveUpFlushes) throw GuestProgramExit{99};
