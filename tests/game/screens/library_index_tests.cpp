@@ -197,7 +197,11 @@ TEST_F(LibraryIndex, AMissingOrDamagedIndexEndsTheGameNamingIt) {
   const std::uint32_t area = library_record_area_offset(records);
   const auto with_word = [&](std::size_t at, std::uint32_t value) {
     Bytes bytes = whole;
+// GCC 12 at -O2 sees a null pointer in the copied vector's storage.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
     for (std::size_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (8 * b));
+#pragma GCC diagnostic pop
     return bytes;
   };
   const auto record_field = [&](std::size_t record, std::size_t field) {
