@@ -31,33 +31,33 @@ void SpaceTest::SetUp() {
   kShipListPointer.set(list.address());
 }
 
-ShipRecord SpaceTest::add_ship(const ShipSpec& spec) {
+ShipRecord SpaceTest::add_ship(const ShipPlan& plan) {
   const ShipList list = ship_list();
   const std::uint32_t slot = list.count().get();
   if (slot >= ShipList::kShipSlots)
     throw std::length_error("a space scene holds no more than 8 ships");
 
   const ShipRecord ship(allocate(ShipRecord::kBytes));
-  const bool player = spec.kind == kPlayerShipKind;
-  ship.kind().set(spec.kind);
+  const bool player = plan.kind == kPlayerShipKind;
+  ship.kind().set(plan.kind);
   ship.scene_index().set(static_cast<std::int32_t>(slot));
-  ship.flags().set(spec.flags);
-  ship.fade_level().set(spec.fade_level);
+  ship.flags().set(plan.flags);
+  ship.fade_level().set(plan.fade_level);
   ship.selection().set(player ? kShipIsPlayer : kShipNotSelected);
-  ship.position().set(spec.position);
+  ship.position().set(plan.position);
   ship.object_pointer().set(ship.object().address());
-  ship.object().position().set(engine_from_world(spec.position));
-  for (std::uint32_t i = 0; i < 3; ++i) ship.angles().angle(i).set(spec.angles[i]);
-  ship.object().heading().set(masked_angle(static_cast<std::int32_t>(spec.angles[0])));
-  ship.object().pitch().set(masked_angle(static_cast<std::int32_t>(spec.angles[1])));
-  ship.object().roll().set(masked_angle(static_cast<std::int32_t>(spec.angles[2])));
+  ship.object().position().set(engine_from_world(plan.position));
+  for (std::uint32_t i = 0; i < 3; ++i) ship.angles().angle(i).set(plan.angles[i]);
+  ship.object().heading().set(masked_angle(static_cast<std::int32_t>(plan.angles[0])));
+  ship.object().pitch().set(masked_angle(static_cast<std::int32_t>(plan.angles[1])));
+  ship.object().roll().set(masked_angle(static_cast<std::int32_t>(plan.angles[2])));
 
   const SpacePictureObject picture(allocate(SpacePictureObject::kBytes));
   picture.object_pointer().set(picture.object().address());
   ship.picture_object().set(picture.address());
 
   const ShipSystemSet systems =
-      player ? player_systems() : make_system_set(spec.kind, ShipSystemSet::kOtherSystems);
+      player ? player_systems() : make_system_set(plan.kind, ShipSystemSet::kOtherSystems);
   systems.owner().set(ship.address());
   ship.systems().set(systems.address());
 

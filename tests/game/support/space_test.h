@@ -27,7 +27,7 @@
 #include "tests/game/support/world_test.h"
 
 // A ship as `add_ship` makes it.
-struct ShipSpec {
+struct ShipPlan {
   std::uint8_t kind = 0;
   // World axes; its 3D object stands at the same point in view axes.
   Vec3fValue position{};
@@ -49,7 +49,7 @@ class SpaceTest : public WorldTest {
   // set for the player's ship, else a set of its own with 20 systems, all
   // zero. A ninth ship is refused with std::length_error, the list
   // unchanged.
-  ShipRecord add_ship(const ShipSpec& spec);
+  ShipRecord add_ship(const ShipPlan& plan);
 
   static ShipList ship_list() { return ShipList(kShipListPointer.get()); }
   static ShipSystemSet player_systems() { return ShipSystemSet(kPlayerShipSystemsPointer.get()); }
