@@ -286,6 +286,8 @@ class ShipSystem : public GuestRecord {
   constexpr GuestField<std::int32_t> value2() const { return field<std::int32_t>(52); }
   constexpr GuestField<std::int32_t> maximum() const { return field<std::int32_t>(56); }
   constexpr GuestField<std::int32_t> value3() const { return field<std::int32_t>(60); }
+  // What a category-1 system gives per unit of scale.
+  constexpr GuestField<std::int32_t> rate() const { return field<std::int32_t>(68); }
   // The standby drain: when it was last taken, and how much a full period
   // takes.
   constexpr GuestField<std::int32_t> standby_drain_time() const { return field<std::int32_t>(72); }
@@ -294,7 +296,8 @@ class ShipSystem : public GuestRecord {
   constexpr GuestField<std::int32_t> next_restoration_time() const {
     return field<std::int32_t>(92);
   }
-  // The level group; a non-zero level marks the system on the panel.
+  // The level group; a non-zero level marks the system on the panel and
+  // keeps it out of the damage code's weighted pick.
   constexpr GuestField<std::int32_t> level() const { return field<std::int32_t>(96); }
   constexpr GuestField<std::int32_t> level2() const { return field<std::int32_t>(100); }
   constexpr GuestField<std::int32_t> level3() const { return field<std::int32_t>(108); }

@@ -6,10 +6,10 @@
 
 #include "game/binding/game_function.h"
 #include "game/space/scene/space_scene_records.h"
+#include "game/space/ships/system_arithmetic.h"
 #include "game/space/ships/system_set_walk.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
-#include "runtime/machine/x87_convert.h"
 
 namespace {
 
@@ -62,11 +62,6 @@ constexpr std::uint32_t kDisplayScale = 0x4F8208;
 constexpr std::uint32_t kLevelScale = 0x4F8210;
 // Two gauges per position.
 constexpr std::uint32_t kPanelPositions = kShipSystemGauges / 2;
-
-// numerator / denominator x scale, as the x87 forms it, toward zero.
-std::int32_t scaled_ratio(long double numerator, long double denominator, long double scale) {
-  return x87_truncate<std::int32_t>(numerator / denominator * scale);
-}
 
 // Ties the system shown at panel position `position` to its two gauges and
 // fills their values. A system id of the panel order table that names no

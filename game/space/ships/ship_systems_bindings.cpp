@@ -6,6 +6,11 @@
 #include "game/space/ships/automatic_targets.h"
 #include "game/space/ships/ship_hit_lists.h"
 #include "game/space/ships/ship_system_sets.h"
+#include "game/space/ships/system_hit_sound.h"
+#include "game/space/ships/system_levels.h"
+#include "game/space/ships/system_list_helpers.h"
+#include "game/space/ships/system_percentages.h"
+#include "game/space/ships/system_values.h"
 
 namespace {
 
@@ -37,6 +42,37 @@ constexpr std::array kShipSystemsBindings = {
     GameBinding{GameFn::auto_target_handler_09, &game_function<&auto_target_handler<8>>},
     GameBinding{GameFn::auto_target_handler_10, &game_function<&auto_target_handler<9>>},
     GameBinding{GameFn::auto_target_handler_11, &game_function<&auto_target_handler<10>>},
+    GameBinding{GameFn::ship_set_system_levels, &game_function<&ship_set_system_levels>},
+    GameBinding{GameFn::ship_average_system_level, &game_function<&ship_average_system_level>},
+    GameBinding{GameFn::ship_set_system_level, &game_function<&ship_set_system_level>},
+    GameBinding{GameFn::ship_get_system_level, &game_function<&ship_get_system_level>},
+    GameBinding{GameFn::ship_list_leveled_systems, &game_function<&ship_list_leveled_systems>},
+    GameBinding{GameFn::ship_system_pct, &game_function<&ship_system_pct>},
+    GameBinding{GameFn::ship_overall_rating, &game_function<&ship_overall_rating>},
+    GameBinding{GameFn::ship_weighted_pct_systems_8_12, &game_function<&ship_weighted_pct_systems_8_12>},
+    GameBinding{GameFn::ship_max_pct_systems_24_26, &game_function<&ship_max_pct_systems_24_26>},
+    GameBinding{GameFn::ship_combined_rating, &game_function<&ship_combined_rating>},
+    GameBinding{GameFn::ship_play_system_hit_sound, &game_function<&ship_play_system_hit_sound>},
+    GameBinding{GameFn::ship_pct_systems_0_5, &game_function<&ship_pct_systems_0_5>},
+    GameBinding{GameFn::ship_pct_systems_17_19, &game_function<&ship_pct_systems_17_19>},
+    GameBinding{GameFn::ship_pct_systems_8_11, &game_function<&ship_pct_systems_8_11>},
+    GameBinding{GameFn::ship_pct_systems_15_16, &game_function<&ship_pct_systems_15_16>},
+    GameBinding{GameFn::ship_pct_systems_0_7, &game_function<&ship_pct_systems_0_7>},
+    GameBinding{GameFn::ship_pct_systems_32_34, &game_function<&ship_pct_systems_32_34>},
+    GameBinding{GameFn::ship_pct_systems_13_18, &game_function<&ship_pct_systems_13_18>},
+    GameBinding{GameFn::ship_pct_systems_27_31, &game_function<&ship_pct_systems_27_31>},
+    GameBinding{GameFn::ship_pct_systems_8_12, &game_function<&ship_pct_systems_8_12>},
+    GameBinding{GameFn::ship_pct_all_systems, &game_function<&ship_pct_all_systems>},
+    GameBinding{GameFn::ship_apply_regulators, &game_function<&ship_apply_regulators>},
+    GameBinding{GameFn::ship_scale_systems, &game_function<&ship_scale_systems>},
+    GameBinding{GameFn::ship_set_system_values, &game_function<&ship_set_system_values>},
+    GameBinding{GameFn::ship_set_system_level_values, &game_function<&ship_set_system_level_values>},
+    GameBinding{GameFn::ship_systems_free_array, &game_function<&ship_systems_free_array>},
+    GameBinding{GameFn::system_list_pick_weighted, &game_function<&system_list_pick_weighted>},
+    GameBinding{GameFn::system_array_clear_flags, &game_function<&system_array_clear_flags>},
+    GameBinding{GameFn::system_list_collect_kind, &game_function<&system_list_collect_kind>},
+    GameBinding{GameFn::ship_systems_clear_flags, &game_function<&ship_systems_clear_flags>},
+    GameBinding{GameFn::ship_category1_output, &game_function<&ship_category1_output>},
 };
 
 }  // namespace

@@ -29,3 +29,28 @@ void for_each_system(const ShipSystemSet& set, Visit visit) {
     rt_poll_if_requested();
   }
 }
+
+// The same for the loops that compare the count signed: a negative count
+// visits nothing.
+template <typename Visit>
+void for_each_system_signed(const ShipSystemSet& set, Visit visit) {
+  for (std::int32_t id = 0; id < set.count().get(); ++id) {
+    visit(set.system(static_cast<std::uint32_t>(id)));
+    rt_poll_if_requested();
+  }
+}
+
+// Whether `system` belongs to `category`, where kAllSystemCategories
+// selects every system.
+inline bool in_category(const ShipSystem& system, std::int32_t category) {
+  return category == kAllSystemCategories || system.category().get() == category;
+}
+
+// Runs `visit` on every system of `category` in id order, polling as
+// `for_each_system` does.
+template <typename Visit>
+void for_each_system_in(const ShipSystemSet& set, std::int32_t category, Visit visit) {
+  for_each_system(set, [category, &visit](const ShipSystem& system) {
+    if (in_category(system, category)) visit(system);
+  });
+}
