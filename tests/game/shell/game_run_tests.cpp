@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/crt/string_routines.h"
 #include "game/resources/resource_layout.h"
 #include "game/screen/critical_error.h"
 #include "game/screen/frame_globals.h"
+#include "game/scripts/show_and_command_op.h"
 #include "game/shell/game_startup.h"
 #include "game/shell/memory.h"
 #include "game/space/scene/space_scene_records.h"
@@ -280,6 +282,55 @@ TEST_F(GameRun, TheRealStartUpMakesThePlayersShipSystemsAndTheShutdownFreesThem)
   };
   EXPECT_TRUE(freed(systems, 392));
   EXPECT_TRUE(freed(set, 396));
+  EXPECT_EQ(log_count("game fatal:"), 0u);
+}
+
+TEST_F(GameRun, TheScriptCommandThatResetsThePlayersSystemsFirstClearsTheLevelsOfEverySystem) {
+  // The real set-up of the player's systems, the real script operation with
+  // its real level change and reset; the copy of the template that the
+  // reset makes is seen on its way to the real one.
+  const ScopedGameFunction startup(GameFn::ship_systems_startup,
+                                   &game_function<&ship_systems_startup>);
+  constexpr std::uint32_t kTemplate = 0x562A28;
+  recorder_.fake(GameFn::load_indexed_resource, 1, [](const RecordedCall&) {
+    for (std::uint32_t id = 0; id < 35; ++id) {
+      const ShipSystem planted(kTemplate + ShipSystem::kBytes * id);
+      planted.category().set(static_cast<std::int32_t>(1 + id % 13));
+      planted.level().set(30);
+      planted.level_max().set(40);
+      planted.value().set(static_cast<std::int32_t>(100 + id));
+      planted.maximum().set(200);
+    }
+    return 0u;
+  });
+  std::vector<std::int32_t> levels_before_reset, values_before_reset;
+  recorder_.fake(GameFn::memcpy, 3, [&](const RecordedCall& call) {
+    const ShipSystemSet set(kPlayerShipSystemsPointer.get());
+    if (set.address() != 0 && call.arguments[0] == set.systems().get()) {
+      for (std::uint32_t id = 0; id < 35; ++id) {
+        levels_before_reset.push_back(set.system(id).level().get());
+        values_before_reset.push_back(set.system(id).value().get());
+      }
+    }
+    return crt_memcpy(call.arguments[0], call.arguments[1], call.arguments[2]);
+  });
+  // The first screen runs the command before it asks to quit; the game's
+  // table of level changes names them in the order of its code.
+  recorder_.fake(GameFn::mode0_screen_run, 0, [](const RecordedCall&) {
+    poke_words(0x46EECC, {0x46EE39, 0x46EE4F, 0x46EE6E, 0x46EE9B});
+    const ShowAndCommandInstruction op(game_call<GameFn::mem_alloc>(32u, 0u, 0u, 0u));
+    op.movie().set(-1);
+    op.sound().set(-1);
+    op.packed_command().set(7000);
+    game_call<GameFn::script_op_show_and_command>(0u, op.address());
+    return 0xFFu;
+  });
+
+  std::string told;
+  EXPECT_EQ(run_program(told), 0);
+  EXPECT_EQ(levels_before_reset, std::vector<std::int32_t>(35, 0));
+  EXPECT_EQ(values_before_reset, std::vector<std::int32_t>(35, 0));
+  EXPECT_EQ(recorder_.calls_of(GameFn::ship_select_system_profile).size(), 2u);
   EXPECT_EQ(log_count("game fatal:"), 0u);
 }
 
