@@ -7,6 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/shell/small_routines.h"
+#include "game/shell/source_debug_line.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_entry.h"
 #include "game/sound/sound_loading.h"
@@ -14,20 +15,11 @@
 
 namespace {
 
-// The debug line of an operation handed the null entry: the game's format,
-// its text, the source file and the line.
-struct NullEntryReport {
-  std::uint32_t format, message, source_file, line;
-};
-
-constexpr NullEntryReport kNullPlayed{0x4F1867, 0x4F1848, 0x4F1836, 709};
-constexpr NullEntryReport kNullStopped{0x4F18B7, 0x4F1896, 0x4F1884, 782};
+// The debug lines of an operation handed the null entry.
+constexpr SourceDebugLine kNullPlayed{0x4F1867, 0x4F1848, 0x4F1836, 709};
+constexpr SourceDebugLine kNullStopped{0x4F18B7, 0x4F1896, 0x4F1884, 782};
 // The game's data holds the same texts for the release.
-constexpr NullEntryReport kNullReleased{0x4F1867, 0x4F1848, 0x4F1836, 645};
-
-void report_null_entry(const NullEntryReport& report) {
-  game_call<GameFn::debug_printf>(report.format, report.message, report.source_file, report.line);
-}
+constexpr SourceDebugLine kNullReleased{0x4F1867, 0x4F1848, 0x4F1836, 645};
 
 // The whole 4-bit sound in `slot`, decoded into a new entry's data area
 // (4 bytes out for each byte in); 0 when a block cannot be had or the read
@@ -155,7 +147,7 @@ std::uint32_t sound_load(std::uint32_t name, std::uint8_t decode, std::uint8_t l
 void sound_release(std::uint32_t address) {
   if (!sound_effects_on()) return;
   if (address == 0) {
-    report_null_entry(kNullReleased);
+    print_source_debug_line(kNullReleased);
     return;
   }
   const SoundEntry entry(address);
@@ -177,7 +169,7 @@ std::uint32_t sound_entry_name(std::uint32_t entry) { return SoundEntry(entry).n
 void sound_play(std::uint32_t address, std::uint32_t volume) {
   if (!sound_effects_on()) return;
   if (address == 0) {
-    report_null_entry(kNullPlayed);
+    print_source_debug_line(kNullPlayed);
     return;
   }
   const SoundEntry entry(address);
@@ -205,7 +197,7 @@ void sound_play(std::uint32_t address, std::uint32_t volume) {
 void sound_stop(std::uint32_t address) {
   if (!sound_effects_on()) return;
   if (address == 0) {
-    report_null_entry(kNullStopped);
+    print_source_debug_line(kNullStopped);
     return;
   }
   const SoundEntry entry(address);

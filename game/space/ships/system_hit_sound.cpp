@@ -42,9 +42,10 @@ void play_effect(std::int32_t effect) { game_call<GameFn::sound_play_effect>(eff
 
 template <std::size_t... Case>
 void play_case(std::uint32_t case_address, std::index_sequence<Case...>) {
-  guest_switch(case_address,
-               guest_case(kEffectCases[Case].address, [] { play_effect(kEffectCases[Case].effect); })...,
-               guest_case(kSilentCase, [] {}));
+  guest_switch(
+      case_address,
+      guest_case(kEffectCases[Case].address, [] { play_effect(kEffectCases[Case].effect); })...,
+      guest_case(kSilentCase, [] {}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/space/ships/system_levels.h"
 
 #include "game/binding/game_function.h"
+#include "game/shell/source_debug_line.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/ships/system_arithmetic.h"
 #include "game/space/ships/system_set_walk.h"
@@ -10,19 +11,9 @@
 
 namespace {
 
-// A debug line of the game's data: its format, its text, the source file's
-// text and the line.
-struct LevelDebugLine {
-  std::uint32_t format, text, source_file, line;
-};
-
-constexpr LevelDebugLine kBadCategoryLine{0x4F807A, 0x4F8065, 0x4F804E, 1114};
-constexpr LevelDebugLine kAllCategoriesLine{0x4F80E5, 0x4F80AE, 0x4F8097, 1143};
-constexpr LevelDebugLine kNoSuchSystemLine{0x4F8146, 0x4F8121, 0x4F810A, 1218};
-
-void print_level_line(const LevelDebugLine& line) {
-  game_call<GameFn::debug_printf>(line.format, line.text, line.source_file, line.line);
-}
+constexpr SourceDebugLine kBadCategoryLine{0x4F807A, 0x4F8065, 0x4F804E, 1114};
+constexpr SourceDebugLine kAllCategoriesLine{0x4F80E5, 0x4F80AE, 0x4F8097, 1143};
+constexpr SourceDebugLine kNoSuchSystemLine{0x4F8146, 0x4F8121, 0x4F810A, 1218};
 
 constexpr std::int32_t kHighestCategory = 13;
 
@@ -65,17 +56,16 @@ bool change_level(const LevelCases& cases, std::int32_t mode, const ShipSystem& 
     });
   };
   const std::int32_t level = system.level().get();
-  guest_switch(rd32(cases.table + 4 * static_cast<std::uint32_t>(mode - 1)),
-               level_case(cases.clear, [] { return 0; }),
-               level_case(cases.to_maximum, [&] { return system.level_max().get(); }),
-               level_case(cases.raise,
-                          [&] {
-                            return wrapping_add(level,
-                                                fraction_of_maximum(system, cases.raise_fraction));
-                          }),
-               level_case(cases.lower, [&] {
-                 return wrapping_sub(level, fraction_of_maximum(system, cases.lower_fraction));
-               }));
+  guest_switch(
+      rd32(cases.table + 4 * static_cast<std::uint32_t>(mode - 1)),
+      level_case(cases.clear, [] { return 0; }),
+      level_case(cases.to_maximum, [&] { return system.level_max().get(); }),
+      level_case(
+          cases.raise,
+          [&] { return wrapping_add(level, fraction_of_maximum(system, cases.raise_fraction)); }),
+      level_case(cases.lower, [&] {
+        return wrapping_sub(level, fraction_of_maximum(system, cases.lower_fraction));
+      }));
   return changed;
 }
 
@@ -91,7 +81,7 @@ bool has_system(const ShipSystemSet& set, std::int32_t id) {
 
 void ship_set_system_levels(std::uint32_t set_address, std::int32_t category, std::int32_t mode) {
   if (!is_level_category(category)) {
-    print_level_line(kBadCategoryLine);
+    print_source_debug_line(kBadCategoryLine);
     return;
   }
   const ShipSystemSet set = set_or_players(set_address);
@@ -125,12 +115,12 @@ void ship_set_system_level(std::uint32_t set_address, std::int32_t id, std::int3
 std::int32_t ship_get_system_level(std::uint32_t set_address, std::int32_t id) {
   const ShipSystemSet set = set_or_players(set_address);
   if (has_system(set, id)) return set.system(static_cast<std::uint32_t>(id)).level().get();
-  print_level_line(kNoSuchSystemLine);
+  print_source_debug_line(kNoSuchSystemLine);
   return 0;
 }
 
 std::int32_t ship_average_system_level(std::uint32_t set_address, std::int32_t category) {
-  if (category == kAllSystemCategories) print_level_line(kAllCategoriesLine);
+  if (category == kAllSystemCategories) print_source_debug_line(kAllCategoriesLine);
   const ShipSystemSet set = set_or_players(set_address);
   if (set.address() == 0) return 0;
   std::int32_t sum = 0;

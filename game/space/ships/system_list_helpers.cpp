@@ -45,8 +45,8 @@ std::uint32_t system_list_pick_weighted(std::uint32_t list) {
     total = wrapping_add(total, system.weight().get());
     if (is_pickable(system)) open = wrapping_add(open, system.weight().get());
   });
-  const auto draw = static_cast<std::int32_t>(
-      game_call<GameFn::random_range>(wrapping_add(open, open >> 1)));
+  const auto draw =
+      static_cast<std::int32_t>(game_call<GameFn::random_range>(wrapping_add(open, open >> 1)));
   if (draw > total) {
     game_call<GameFn::debug_printf>(kDrawTooHighFormat);
     return 0;
@@ -117,8 +117,8 @@ std::int32_t ship_category1_output(std::uint32_t set_address, float scale, std::
           distance, x87_truncate<std::int32_t>(amount)));
       sum = wrapping_add(sum, output);
       if (consumes)
-        system.value().set(x87_truncate<std::int32_t>(
-            x87_float_difference(static_cast<float>(value), amount)));
+        system.value().set(
+            x87_truncate<std::int32_t>(x87_float_difference(static_cast<float>(value), amount)));
       game_call<GameFn::debug_printf>(kOutputFormat, system.address(), system.value().get());
       if (++found == kOutputSystems) break;
     }

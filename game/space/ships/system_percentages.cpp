@@ -38,28 +38,15 @@ std::int32_t group_pct(const Sums& values, std::uint32_t scale) {
   return values.part == 0 ? 0 : values.ratio(scale);
 }
 
-// The percentage of systems `first` to `last` of `set`; 0 without a set.
-std::int32_t fixed_group_pct(const ShipSystemSet& set, std::uint32_t first, std::uint32_t last,
-                             std::uint32_t scale) {
+// The percentage of `group` of `set`; 0 without a set.
+std::int32_t fixed_group_pct(const ShipSystemSet& set, const SystemGroup& group) {
   if (set.address() == 0) return 0;
   Sums values;
-  for (std::uint32_t id = first; id <= last && id < system_count(set); ++id) {
+  for (std::uint32_t id = group.first; id <= group.last && id < system_count(set); ++id) {
     const ShipSystem system = set.system(id);
     values.add(system.value().get(), system.maximum().get());
   }
-  return group_pct(values, scale);
-}
-
-// A group whose set argument may not be 0: 0 reads nothing.
-std::int32_t own_set_group_pct(std::uint32_t set, std::uint32_t first, std::uint32_t last,
-                               std::uint32_t scale) {
-  return fixed_group_pct(ShipSystemSet(set), first, last, scale);
-}
-
-// A group whose set argument 0 is the player's set.
-std::int32_t any_set_group_pct(std::uint32_t set, std::uint32_t first, std::uint32_t last,
-                               std::uint32_t scale) {
-  return fixed_group_pct(set_or_players(set), first, last, scale);
+  return group_pct(values, group.scale);
 }
 
 // The percentage of system `id`, or 0 when the set has no such system.
@@ -106,33 +93,20 @@ std::int32_t ship_system_pct(std::uint32_t system_address) {
   return scaled_ratio(system.value().get(), system.maximum().get(), rdf64(kSystemPctScale));
 }
 
-std::int32_t ship_pct_systems_0_5(std::uint32_t set) {
-  return own_set_group_pct(set, 0, 5, 0x4F8183);
+template <SystemGroup Group>
+std::int32_t ship_group_pct(std::uint32_t set) {
+  return fixed_group_pct(Group.zero_is_players ? set_or_players(set) : ShipSystemSet(set), Group);
 }
-std::int32_t ship_pct_systems_17_19(std::uint32_t set) {
-  return own_set_group_pct(set, 17, 19, 0x4F818B);
-}
-std::int32_t ship_pct_systems_8_11(std::uint32_t set) {
-  return own_set_group_pct(set, 8, 11, 0x4F8193);
-}
-std::int32_t ship_pct_systems_15_16(std::uint32_t set) {
-  return own_set_group_pct(set, 15, 16, 0x4F819B);
-}
-std::int32_t ship_pct_systems_0_7(std::uint32_t set) {
-  return any_set_group_pct(set, 0, 7, 0x4F81A3);
-}
-std::int32_t ship_pct_systems_32_34(std::uint32_t set) {
-  return any_set_group_pct(set, 32, 34, 0x4F81AB);
-}
-std::int32_t ship_pct_systems_13_18(std::uint32_t set) {
-  return any_set_group_pct(set, 13, 18, 0x4F81B3);
-}
-std::int32_t ship_pct_systems_27_31(std::uint32_t set) {
-  return any_set_group_pct(set, 27, 31, 0x4F81BB);
-}
-std::int32_t ship_pct_systems_8_12(std::uint32_t set) {
-  return any_set_group_pct(set, 8, 12, 0x4F81C3);
-}
+
+template std::int32_t ship_group_pct<kSystems0To5>(std::uint32_t);
+template std::int32_t ship_group_pct<kSystems17To19>(std::uint32_t);
+template std::int32_t ship_group_pct<kSystems8To11>(std::uint32_t);
+template std::int32_t ship_group_pct<kSystems15To16>(std::uint32_t);
+template std::int32_t ship_group_pct<kSystems0To7>(std::uint32_t);
+template std::int32_t ship_group_pct<kSystems32To34>(std::uint32_t);
+template std::int32_t ship_group_pct<kSystems13To18>(std::uint32_t);
+template std::int32_t ship_group_pct<kSystems27To31>(std::uint32_t);
+template std::int32_t ship_group_pct<kSystems8To12>(std::uint32_t);
 
 std::int32_t ship_pct_all_systems(std::uint32_t set_address) {
   const ShipSystemSet set = set_or_players(set_address);
@@ -186,9 +160,9 @@ std::int32_t ship_combined_rating(std::uint32_t set_address) {
     all.add(level, level_max);
     values.add(system.value().get(), system.maximum().get());
   });
-  const std::int32_t lost = wrapping_add(values.ratio(kValueRatioScale),
-                                         regulated.ratio(kValueRatioScale));
-  return wrapping_sub(wrapping_sub(wrapping_sub(kFullRating, lost),
-                                   category7.ratio(kCategory7LevelsScale)),
-                      all.ratio(kAllLevelsScale));
+  const std::int32_t lost =
+      wrapping_add(values.ratio(kValueRatioScale), regulated.ratio(kValueRatioScale));
+  return wrapping_sub(
+      wrapping_sub(wrapping_sub(kFullRating, lost), category7.ratio(kCategory7LevelsScale)),
+      all.ratio(kAllLevelsScale));
 }

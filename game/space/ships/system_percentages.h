@@ -14,17 +14,28 @@
 // value / maximum x the data's scale, with no guard for a zero maximum.
 std::int32_t ship_system_pct(std::uint32_t system);
 
-// The groups. With set 0 these five read nothing and give 0.
-std::int32_t ship_pct_systems_0_5(std::uint32_t set);
-std::int32_t ship_pct_systems_17_19(std::uint32_t set);
-std::int32_t ship_pct_systems_8_11(std::uint32_t set);
-std::int32_t ship_pct_systems_15_16(std::uint32_t set);
-// These six take the player's set for set 0.
-std::int32_t ship_pct_systems_0_7(std::uint32_t set);
-std::int32_t ship_pct_systems_32_34(std::uint32_t set);
-std::int32_t ship_pct_systems_13_18(std::uint32_t set);
-std::int32_t ship_pct_systems_27_31(std::uint32_t set);
-std::int32_t ship_pct_systems_8_12(std::uint32_t set);
+// A fixed group: systems `first` to `last`, the double of the game's data
+// that scales its ratio, and whether set 0 stands for the player's set
+// (otherwise set 0 reads nothing and gives 0).
+struct SystemGroup {
+  std::uint32_t first, last, scale;
+  bool zero_is_players;
+};
+
+inline constexpr SystemGroup kSystems0To5{0, 5, 0x4F8183, false};
+inline constexpr SystemGroup kSystems17To19{17, 19, 0x4F818B, false};
+inline constexpr SystemGroup kSystems8To11{8, 11, 0x4F8193, false};
+inline constexpr SystemGroup kSystems15To16{15, 16, 0x4F819B, false};
+inline constexpr SystemGroup kSystems0To7{0, 7, 0x4F81A3, true};
+inline constexpr SystemGroup kSystems32To34{32, 34, 0x4F81AB, true};
+inline constexpr SystemGroup kSystems13To18{13, 18, 0x4F81B3, true};
+inline constexpr SystemGroup kSystems27To31{27, 31, 0x4F81BB, true};
+inline constexpr SystemGroup kSystems8To12{8, 12, 0x4F81C3, true};
+
+// The percentage of a fixed group of `set`.
+template <SystemGroup Group>
+std::int32_t ship_group_pct(std::uint32_t set);
+// The percentage of all systems; set 0 is the player's set.
 std::int32_t ship_pct_all_systems(std::uint32_t set);
 
 // (4 p(9) + p(8) + p(10) + p(11) + p(12)) / 8, p the percentage of a system.

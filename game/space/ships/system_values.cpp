@@ -25,15 +25,13 @@ constexpr RegulatedCategory kRegulatedCategories[] = {
 };
 
 // Categories whose condition is simply their maximum.
-bool is_unregulated_power_category(std::int32_t category) {
-  return category == 3 || category == 4;
-}
+bool is_unregulated_power_category(std::int32_t category) { return category == 3 || category == 4; }
 
 void regulate(const ShipSystem& system, const RegulatedCategory& regulated,
               std::int32_t percentage) {
   const long double by_regulator =
-      system.maximum().get() * (percentage / static_cast<long double>(
-                                                 rdf64(regulated.percentage_scale)));
+      system.maximum().get() *
+      (percentage / static_cast<long double>(rdf64(regulated.percentage_scale)));
   const std::int32_t condition = scaled_value(
       by_regulator, system.share().get() / static_cast<long double>(rdf64(regulated.share_scale)));
   system.condition().set(condition);
@@ -44,7 +42,8 @@ void regulate(const ShipSystem& system, const RegulatedCategory& regulated,
 
 void ship_scale_systems(std::uint32_t set_address, std::int32_t category, std::int32_t amount) {
   if (set_address == 0) return;
-  const float factor = static_cast<float>(amount / static_cast<long double>(rdf64(kFullScaleAmount)));
+  const float factor =
+      static_cast<float>(amount / static_cast<long double>(rdf64(kFullScaleAmount)));
   for_each_system_in(ShipSystemSet(set_address), category, [factor](const ShipSystem& system) {
     system.value().set(scaled_value(system.value().get(), factor));
     const std::int32_t maximum = scaled_value(system.maximum().get(), factor);

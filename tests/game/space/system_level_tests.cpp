@@ -22,9 +22,8 @@ const Words kCategoryLevelCases = {0x46EE39, 0x46EE4F, 0x46EE6E, 0x46EE9B};
 constexpr std::uint32_t kOneLevelTable = 0x46F0C8;
 const Words kOneLevelCases = {0x46F06B, 0x46F07A, 0x46F088, 0x46F0A7};
 constexpr std::uint32_t kHitSoundTable = 0x46F87C;
-const Words kHitSoundCases = {0x46F7B7, 0x46F7C9, 0x46F7DB, 0x46F7ED, 0x46F7FF,
-                              0x46F811, 0x46F823, 0x46F835, 0x46F847, 0x46F859,
-                              0x46F868, 0x46F877, 0x46F877};
+const Words kHitSoundCases = {0x46F7B7, 0x46F7C9, 0x46F7DB, 0x46F7ED, 0x46F7FF, 0x46F811, 0x46F823,
+                              0x46F835, 0x46F847, 0x46F859, 0x46F868, 0x46F877, 0x46F877};
 
 class SystemLevels : public SpaceTest {
  protected:
@@ -32,9 +31,9 @@ class SystemLevels : public SpaceTest {
     SpaceTest::SetUp();
     poke_words(kCategoryLevelTable, kCategoryLevelCases);
     poke_words(kOneLevelTable, kOneLevelCases);
-    wrf32(0x4F8046, 0.25f);  // raise, by category
-    wrf32(0x4F804A, 0.5f);   // lower, by category
-    wrf32(0x4F8102, 0.75f);  // raise, one system
+    wrf32(0x4F8046, 0.25f);   // raise, by category
+    wrf32(0x4F804A, 0.5f);    // lower, by category
+    wrf32(0x4F8102, 0.75f);   // raise, one system
     wrf32(0x4F8106, 0.125f);  // lower, one system
     // The debug lines print a text, the source file and the line.
     for (const std::uint32_t format : {0x4F807Au, 0x4F80E5u, 0x4F8146u})
@@ -75,12 +74,12 @@ TEST_F(SystemLevels, EveryModeChangesTheLevelsOfAllThirtyFiveSystems) {
     std::uint32_t value;
   };
   const Case cases[] = {
-      {1, 0, 0},       // clear
-      {2, 40, 0},      // to the maximum
+      {1, 0, 0},        // clear
+      {2, 40, 0},       // to the maximum
       {3, 30 + 10, 0},  // raised by a quarter of the maximum
       {4, 30 - 20, 0},  // lowered by half of it
-      {7, 30, 0},      // no change of level
-      {0, 30, 0},
+      {7, 30, 0},       // no change of level
+      {0, 30, 0},       // nor here
       {0x0F32, 50, 0},  // the level in the low byte
       {0x0100, 0, 0},
   };
@@ -180,8 +179,8 @@ TEST_F(SystemLevels, TheLevelledSystemsAreListedWithTheHighestIdFirst) {
   EXPECT_EQ(game_call<GameFn::ship_list_leveled_systems>(0u), 0u);
   for (const std::uint32_t id : {3u, 10u, 34u}) set.system(id).level().set(-1);
   const std::uint32_t list = game_call<GameFn::ship_list_leveled_systems>(0u);
-  EXPECT_EQ(list_data(list), (Words{set.system(34).address(), set.system(10).address(),
-                                    set.system(3).address()}));
+  EXPECT_EQ(list_data(list),
+            (Words{set.system(34).address(), set.system(10).address(), set.system(3).address()}));
 }
 
 TEST_F(SystemLevels, ScalingByTheFullAmountKeepsValuesSetsConditionsAndClearsLevels) {
@@ -267,9 +266,9 @@ TEST_F(SystemLevels, AHitPlaysTheEffectThatTheTableNamesForTheCategory) {
     std::int32_t category;
     std::vector<std::uint32_t> effect;
   };
-  const Case cases[] = {{1, {71}},  {2, {47}},  {3, {43}}, {4, {48}}, {5, {73}}, {6, {73}},
-                        {7, {50}},  {8, {45}},  {9, {71}}, {10, {42}}, {11, {46}}, {12, {}},
-                        {13, {}},   {0, {}},    {14, {}},  {-1, {}}};
+  const Case cases[] = {{1, {71}}, {2, {47}}, {3, {43}}, {4, {48}},  {5, {73}},  {6, {73}},
+                        {7, {50}}, {8, {45}}, {9, {71}}, {10, {42}}, {11, {46}}, {12, {}},
+                        {13, {}},  {0, {}},   {14, {}},  {-1, {}}};
   const ShipSystem system = player_systems().system(0);
   for (const Case& c : cases) {
     clear_neighbour_calls();

@@ -65,9 +65,8 @@ TEST_F(SystemListHelpers, OneOpenSystemIsPickedOnlyForADrawStrictlyInsideItsWeig
     bool picked, traced;
   };
   const Case cases[] = {
-      {4, 0, false, false}, {4, 1, true, false},  {4, 3, true, false},
-      {4, 4, false, false}, {4, 5, false, true},  {4, 6, false, true},
-      {1, 0, false, false}, {1, 1, false, false},
+      {4, 0, false, false}, {4, 1, true, false}, {4, 3, true, false},  {4, 4, false, false},
+      {4, 5, false, true},  {4, 6, false, true}, {1, 0, false, false}, {1, 1, false, false},
   };
   const std::uint32_t list = list_of({5});
   for (const Case& c : cases) {
@@ -184,9 +183,10 @@ TEST_F(SystemListHelpers, TheFirstTwoCategoryOneSystemsGiveOutputCappedByTheirVa
     EXPECT_EQ(set.system(2).value().get(), left2);
     EXPECT_EQ(set.system(6).value().get(), left6);
     EXPECT_EQ(set.system(9).value().get(), 100);
-    EXPECT_EQ(g_service_fakes.prints,
-              (std::vector<Words>{{kOutputFormat, address_of(2), static_cast<std::uint32_t>(left2)},
-                                  {kOutputFormat, address_of(6), static_cast<std::uint32_t>(left6)}}));
+    EXPECT_EQ(
+        g_service_fakes.prints,
+        (std::vector<Words>{{kOutputFormat, address_of(2), static_cast<std::uint32_t>(left2)},
+                            {kOutputFormat, address_of(6), static_cast<std::uint32_t>(left6)}}));
   }
   clear_neighbour_calls();
   EXPECT_EQ(game_call<GameFn::ship_category1_output>(0u, 2.5f, 700, 1u), 0u);

@@ -64,8 +64,7 @@ TEST_F(SystemPercentages, EachGroupSumsItsOwnSystemsAndScalesByItsOwnConstant) {
       {GameFn::ship_pct_all_systems, 0, 34, 0x4F81CB, true},
   };
   // A different scale for each group: a group reading another's shows.
-  for (std::uint32_t k = 0; k < std::size(groups); ++k)
-    wrf64(groups[k].scale, 100.0 + 8 * k);
+  for (std::uint32_t k = 0; k < std::size(groups); ++k) wrf64(groups[k].scale, 100.0 + 8 * k);
 
   const ShipSystemSet set = player_systems();
   for (std::uint32_t k = 0; k < std::size(groups); ++k) {
