@@ -70,13 +70,14 @@ TEST_F(SystemPercentages, EachGroupSumsItsOwnSystemsAndScalesByItsOwnConstant) {
   for (std::uint32_t k = 0; k < std::size(groups); ++k) {
     const Group& group = groups[k];
     SCOPED_TRACE(game_function_info(group.function).name);
-    // Systems outside the group would lower the ratio.
+    // Systems outside the group would lower the ratio; the group's first
+    // and last systems hold all of its value.
     fill(set, 0, 1000);
-    for (std::uint32_t id = group.first; id <= group.last; ++id) {
-      set.system(id).value().set(30);
-      set.system(id).maximum().set(40);
-    }
-    const auto expected = static_cast<std::int32_t>(0.75 * (100.0 + 8 * k));
+    for (std::uint32_t id = group.first; id <= group.last; ++id) set.system(id).maximum().set(40);
+    set.system(group.first).value().set(10);
+    set.system(group.last).value().set(20);
+    const long double members = group.last - group.first + 1;
+    const auto expected = static_cast<std::int32_t>(30.0L / (40 * members) * (100 + 8 * k));
     EXPECT_EQ(call(group.function, set.address()), expected);
     EXPECT_EQ(call(group.function, 0), group.zero_is_player ? expected : 0);
   }
