@@ -13,6 +13,7 @@ namespace {
 
 // The doubles of the game's data that scale each ratio.
 constexpr std::uint32_t kSystemPctScale = 0x4F8163;
+constexpr std::uint32_t kAllSystemsPctScale = 0x4F81CB;
 constexpr std::uint32_t kValueRatioScale = 0x4F816B;
 constexpr std::uint32_t kAllLevelsScale = 0x4F8173;
 constexpr std::uint32_t kCategory7LevelsScale = 0x4F817B;
@@ -115,7 +116,7 @@ std::int32_t ship_pct_all_systems(std::uint32_t set_address) {
   for_each_system_signed(set, [&values](const ShipSystem& system) {
     values.add(system.value().get(), system.maximum().get());
   });
-  return group_pct(values, 0x4F81CB);
+  return group_pct(values, kAllSystemsPctScale);
 }
 
 std::int32_t ship_weighted_pct_systems_8_12(std::uint32_t set_address) {
