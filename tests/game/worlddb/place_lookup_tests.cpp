@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kItems = 0x003A0000;
 
 class PlaceLookups : public WorldDatabaseTest {
  protected:

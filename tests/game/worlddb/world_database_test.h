@@ -30,6 +30,8 @@ class WorldDatabaseTest : public WorldTest {
   static constexpr std::uint32_t kDatabaseName = 0x4F4AE4;
   static constexpr std::uint32_t kTables = 0x00400000;
   static constexpr std::uint32_t kReference = 0x00380000;
+  // Where tests lay out map items.
+  static constexpr std::uint32_t kItems = 0x003A0000;
 
   // Serves the plan's image as the database resource and starts the world:
   // the image's address.
