@@ -5,7 +5,7 @@
 
 namespace {
 
-void put_word(Bytes& bytes, std::uint32_t offset, std::uint16_t value) {
+void put_image_word(Bytes& bytes, std::uint32_t offset, std::uint16_t value) {
   bytes[offset] = static_cast<std::uint8_t>(value);
   bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
 }
@@ -28,9 +28,9 @@ Bytes WorldDatabasePlan::image() const {
   for (std::uint32_t offset = 0; offset < WorldDatabase::kFirstPlacesOffset; ++offset)
     bytes[offset] = static_cast<std::uint8_t>(offset * 7 + 1);
   for (std::uint32_t entry = 0; entry <= kWorldCells; ++entry)
-    put_word(bytes, WorldDatabase::kFirstPlacesOffset + 2 * entry,
+    put_image_word(bytes, WorldDatabase::kFirstPlacesOffset + 2 * entry,
              static_cast<std::uint16_t>(first_place(static_cast<std::int32_t>(entry))));
   for (const auto& [place, word] : flags)
-    put_word(bytes, WorldDatabase::kPlaceFlagsOffset + 2 * static_cast<std::uint32_t>(place), word);
+    put_image_word(bytes, WorldDatabase::kPlaceFlagsOffset + 2 * static_cast<std::uint32_t>(place), word);
   return bytes;
 }
