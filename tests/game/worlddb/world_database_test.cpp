@@ -50,6 +50,21 @@ void WorldDatabaseTest::know_place(std::int16_t place, bool known) {
   wr16(flags, static_cast<std::uint16_t>(known ? rd16(flags) | 1 : rd16(flags) & ~1));
 }
 
+namespace {
+
+// A body of the fake generator: its kind, value and distance (seconds
+// `terms`, minutes `terms` + 1, hours `terms` + 2).
+void set_body(const GeneratedBody& body, GuestField<std::int8_t> kind, std::int32_t kind_value,
+              std::uint32_t value, std::int32_t terms) {
+  kind.set(static_cast<std::int8_t>(kind_value));
+  body.seed().set(value);
+  body.distance().seconds().set(terms);
+  body.distance().minutes().set(terms + 1);
+  body.distance().hours().set(terms + 2);
+}
+
+}  // namespace
+
 void WorldDatabaseTest::fake_bodies() {
   fake_neighbour(GameFn::system_generate_bodies, [](const NeighbourCall& call) {
     const SystemEntry system(call.arguments[0]);
@@ -57,20 +72,13 @@ void WorldDatabaseTest::fake_bodies() {
     system.planets().set(kBodies);
     system.planet_count().set(2);
     for (std::int32_t i = 0; i < 2; ++i) {
+      const auto n = static_cast<std::uint32_t>(i);
       const PlanetRecord planet = nth_record<PlanetRecord>(kBodies, i);
-      planet.kind().set(static_cast<std::int8_t>(7 + i));
-      planet.seed().set(0x1000u + static_cast<std::uint32_t>(i));
-      planet.distance().seconds().set(kPlanetTerms + 10 * i);
-      planet.distance().minutes().set(kPlanetTerms + 10 * i + 1);
-      planet.distance().hours().set(kPlanetTerms + 10 * i + 2);
+      set_body(planet, planet.kind(), 7 + i, 0x1000u + n, kPlanetTerms + 10 * i);
       planet.moons().set(i == 1 ? moons : 0);
       planet.moon_count().set(i == 1 ? 2 : 0);
       const MoonRecord moon = nth_record<MoonRecord>(moons, i);
-      moon.kind().set(static_cast<std::int8_t>(9 + i));
-      moon.seed().set(0x2000u + static_cast<std::uint32_t>(i));
-      moon.distance().seconds().set(kMoonTerms + 10 * i);
-      moon.distance().minutes().set(kMoonTerms + 10 * i + 1);
-      moon.distance().hours().set(kMoonTerms + 10 * i + 2);
+      set_body(moon, moon.kind(), 9 + i, 0x2000u + n, kMoonTerms + 10 * i);
     }
     return 0u;
   });
