@@ -30,6 +30,7 @@
 #include "tests/game/pictures/sprite_scripts.h"
 #include "tests/game/support/movie_code_streams.h"
 #include "tests/game/planets/solar_system_member.h"
+#include "tests/game/support/world_database_builder.h"
 #include "tests/game/support/world_entry_builder.h"
 #include "tests/game/render3d/draw_script_programs.h"
 #include "tests/game/resources/archive_builder.h"
@@ -992,6 +993,15 @@ Seeds world_entry_tables_seeds() {
   return {{"rich", world.resource()}, {"empty", WorldEntryPlan{}.resource()}};
 }
 
+// The world database: places in the first, the start and the last top
+// entry with flag words set, and an image without places.
+Seeds world_database_seeds() {
+  WorldDatabasePlan world;
+  world.places = {{0, 2}, {292, 3}, {511, 1}};
+  world.flags = {{0, 0x0101}, {3, 0x0010}, {5, 0xFFFF}};
+  return {{"places", world.image()}, {"no_places", WorldDatabasePlan{}.image()}};
+}
+
 // Walks: the mode, the waypoint count and flags, the sprite's point and
 // scale, the waypoints, then a walking script of two frames with waits.
 Seeds sprite_walk_seeds() {
@@ -1100,6 +1110,7 @@ int main(int argc, char** argv) {
       {"game_icon_fuzz", game_icon_seeds()},
       {"solar_system_fuzz", solar_system_seeds()},
       {"world_entry_tables_fuzz", world_entry_tables_seeds()},
+      {"world_database_fuzz", world_database_seeds()},
       {"video_driver_file_fuzz", video_driver_file_seeds()},
       {"ai_program_fuzz", ai_program_seeds()},
   };

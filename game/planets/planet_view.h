@@ -60,6 +60,9 @@ class PlanetView : public GuestRecord {
   GuestField<std::uint32_t> surface_pixels() const { return field<std::uint32_t>(772); }
   GuestField<std::uint32_t> height_map() const { return field<std::uint32_t>(776); }
 
+  // The planet's information block, its 128 colours as R, G, B bytes.
+  std::uint32_t information_block() const { return address() + kPaletteOffset; }
+
   // The R, G, B bytes of colour `index` (sign-extended by the callers that
   // take it from the guest).
   std::uint32_t colour(std::int32_t index) const {
