@@ -173,7 +173,7 @@ TEST_F(PaletteCyclingTest, LampsOfGaugeSystemsShowWhetherTheSystemWorks) {
     std::int32_t level, lamp;
   } elements[] = {
       {PanelKind::gauge, kGaugeSystemLamp, true, 0, 3},   // down: entry 35
-      {PanelKind::gauge, 0xFF, true, 2, 4},               // working: entry 16
+      {PanelKind::gauge, 0xFF, true, 1, 4},               // working: entry 16
       {PanelKind::gauge, 0xEF, true, 0, 5},               // no lamp bit
       {PanelKind::gauge, kGaugeSystemLamp, false, 0, 6},  // no system
       {PanelKind::toggle, kGaugeSystemLamp, true, 0, 7},  // not a gauge
@@ -216,11 +216,16 @@ TEST_F(PaletteCyclingTest, ABlinkingLampTurnsGreyAndBackToItsOwnColour) {
   EXPECT_EQ(queued_packets(), (std::vector<Packet>{
                                   {5, grey}, {5, grey}, {5, colour_of(5)}}));
 
-  // A lamp found grey keeps no colour: it stays grey when turned on.
+  // A lamp found grey (red and green 0x20) keeps no colour: it stays grey
+  // when turned on.
   poke_bytes(kGamePalette + 3 * 9, {0x20, 0x20, 0x07});
   game_call<GameFn::palette_blink_lamp>(9, 1);
   EXPECT_EQ(kBlinkSavedOffset.get(), -1);
   EXPECT_EQ(entries(9, 1), (Bytes{0x20, 0x20, 0x07}));
+  poke_bytes(kGamePalette + 3 * 10, {0x20, 0x07, 0x20});
+  game_call<GameFn::palette_blink_lamp>(10, 0);
+  game_call<GameFn::palette_blink_lamp>(10, 1);
+  EXPECT_EQ(entries(10, 1), (Bytes{0x20, 0x07, 0x20}));
 }
 
 TEST_F(PaletteCyclingTest, SystemLampIndexesAndTheStepsThatDoNothing) {

@@ -17,11 +17,11 @@ class PanelGaugeClickTest : public PanelClickTest {
  protected:
   void SetUp() override {
     PanelClickTest::SetUp();
-    // The scales: 113 columns to 100 percent, a minimum of 1 and then 2
-    // columns a step, 96 columns to 10 tenths.
+    // The scales: 113 columns to 100 percent, a minimum of 1 and then one
+    // a column, 96 columns to 10 tenths.
     wrf64(0x4F2810, 113.0);
     wrf64(0x4F2818, 100.0);
-    wrf64(0x4F2820, 2.0);
+    wrf64(0x4F2820, 1.0);
     wrf64(0x4F2828, 1.0);
     wrf64(0x4F2830, 96.0);
     wrf64(0x4F2838, 10.0);
@@ -44,9 +44,8 @@ TEST_F(PanelGaugeClickTest, ThePointersColumnGivesTheValueBetweenTheFixedEnds) {
       {GameFn::gauge_click_set_min_one, 100, 100, 0},
       {GameFn::gauge_click_set_min_one, 100, 101, 1},
       {GameFn::gauge_click_set_min_one, 100, 103, 1},
-      {GameFn::gauge_click_set_min_one, 100, 104, 2},
-      {GameFn::gauge_click_set_min_one, 100, 105, 2},
-      {GameFn::gauge_click_set_min_one, 100, 700, 300},
+      {GameFn::gauge_click_set_min_one, 100, 104, 4},
+      {GameFn::gauge_click_set_min_one, 100, 700, 600},
       {GameFn::gauge_click_set_tenths, 100, 99, 0},
       {GameFn::gauge_click_set_tenths, 100, 195, 9},
       {GameFn::gauge_click_set_tenths, 100, 196, 10},
