@@ -67,8 +67,15 @@ TEST_F(PanelButtonTest, LatchingToggleFlipsOnlyOnClicksBeyondItsSpacing) {
   EXPECT_EQ(click_at(1391, toggle), clicked_as(kOffBitmap));
   EXPECT_EQ(toggle.on().get(), 0);
   EXPECT_EQ(toggle.time().get(), 1536);
-  // A latching toggle is no business of the timer step.
-  EXPECT_EQ(step_at(5000, toggle.address(), GameFn::panel_update_timed_element), 0u);
+}
+
+TEST_F(PanelButtonTest, TheTimerStepLeavesALatchingToggleOn) {
+  const PanelToggleItem toggle = make_toggle(true);
+  toggle.on().set(1);
+  toggle.time().set(1000);
+  EXPECT_EQ(step_at(1100, toggle.address(), GameFn::panel_update_timed_element), 0u);
+  EXPECT_EQ(toggle.on().get(), 1);
+  EXPECT_EQ(screen_calls(), std::vector<RecordedCall>{});
 }
 
 TEST_F(PanelButtonTest, MomentaryToggleStaysOnUntilItsTimerStepReleasesIt) {
