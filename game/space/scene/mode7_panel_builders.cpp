@@ -1,8 +1,10 @@
 #include "game/space/scene/mode7_panel_builders.h"
 
+#include <array>
 #include <optional>
 #include <span>
 
+#include "game/binding/game_function.h"
 #include "game/binding/registry.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
@@ -133,95 +135,64 @@ void build_element(const ItemFamily& family, std::uint32_t name, std::uint32_t l
   wr32(counter, rd32(counter) + 1);
 }
 
-void build_range(const ItemFamily& family, std::uint32_t name, std::uint32_t list,
-                 std::uint32_t first, std::uint32_t last, std::uint32_t counter) {
+// The range form: items `first` to `last`, both included, nothing when first
+// > last.
+template <const ItemFamily& Family, std::uint32_t Name>
+void build_range(std::uint32_t list, std::uint32_t first, std::uint32_t last,
+                 std::uint32_t counter) {
   if (first > last) return;
   for (std::uint32_t index = first;; ++index) {
-    build_element(family, name, list, index, counter);
+    build_element(Family, Name, list, index, counter);
     if (index == last) return;
     rt_poll_if_requested();
   }
 }
 
+// The single form: item `index`.
+template <const ItemFamily& Family, std::uint32_t Name>
+void build_one(std::uint32_t list, std::uint32_t index, std::uint32_t counter) {
+  build_element(Family, Name, list, index, counter);
+}
+
+// Each builder's family and the short name text it gives its elements.
+constexpr std::array kMode7PanelBuilderBindings = {
+    GameBinding{GameFn::mode7_panel_add_elements_1,
+                &game_function<&build_range<kPushButtons, 0x4F2840>>},
+    GameBinding{GameFn::mode7_panel_add_elements_2,
+                &game_function<&build_range<kStatePictures, 0x4F284E>>},
+    GameBinding{GameFn::mode7_panel_add_elements_3,
+                &game_function<&build_one<kStatePictures, 0x4F285E>>},
+    GameBinding{GameFn::mode7_panel_add_elements_4,
+                &game_function<&build_range<kViewButtons, 0x4F286E>>},
+    GameBinding{GameFn::mode7_panel_add_elements_5,
+                &game_function<&build_range<kIndicators, 0x4F2885>>},
+    GameBinding{GameFn::mode7_panel_add_elements_6,
+                &game_function<&build_range<kToggles, 0x4F2894>>},
+    GameBinding{GameFn::mode7_panel_add_elements_7,
+                &game_function<&build_range<kSlotButtons, 0x4F28A2>>},
+    GameBinding{GameFn::mode7_panel_add_elements_8,
+                &game_function<&build_range<kTexts, 0x4F28B3>>},
+    GameBinding{GameFn::mode7_panel_add_elements_9, &game_function<&build_one<kTexts, 0x4F28BF>>},
+    GameBinding{GameFn::mode7_panel_add_elements_10,
+                &game_function<&build_range<kLabels, 0x4F28CB>>},
+    GameBinding{GameFn::mode7_panel_add_elements_11,
+                &game_function<&build_one<kLabels, 0x4F28D7>>},
+    GameBinding{GameFn::mode7_panel_add_elements_12,
+                &game_function<&build_range<kGauges, 0x4F28E3>>},
+    GameBinding{GameFn::mode7_panel_add_elements_13,
+                &game_function<&build_one<kPushButtons, 0x4F28F0>>},
+    GameBinding{GameFn::mode7_panel_add_elements_14,
+                &game_function<&build_one<kViewButtons, 0x4F28FE>>},
+    GameBinding{GameFn::mode7_panel_add_elements_15,
+                &game_function<&build_one<kPictures, 0x4F2909>>},
+    GameBinding{GameFn::mode7_panel_add_elements_16,
+                &game_function<&build_one<kToggles, 0x4F2914>>},
+    GameBinding{GameFn::mode7_panel_add_elements_17,
+                &game_function<&build_one<kSlotButtons, 0x4F2922>>},
+    GameBinding{GameFn::mode7_panel_add_elements_18,
+                &game_function<&build_one<kInfoPanels, 0x4F2933>>},
+};
+
 }  // namespace
 
-void mode7_panel_add_elements_1(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter) {
-  build_range(kPushButtons, 0x4F2840, list, first, last, counter);
-}
-
-void mode7_panel_add_elements_2(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter) {
-  build_range(kStatePictures, 0x4F284E, list, first, last, counter);
-}
-
-void mode7_panel_add_elements_3(std::uint32_t list, std::uint32_t index, std::uint32_t counter) {
-  build_element(kStatePictures, 0x4F285E, list, index, counter);
-}
-
-void mode7_panel_add_elements_4(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter) {
-  build_range(kViewButtons, 0x4F286E, list, first, last, counter);
-}
-
-void mode7_panel_add_elements_5(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter) {
-  build_range(kIndicators, 0x4F2885, list, first, last, counter);
-}
-
-void mode7_panel_add_elements_6(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter) {
-  build_range(kToggles, 0x4F2894, list, first, last, counter);
-}
-
-void mode7_panel_add_elements_7(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter) {
-  build_range(kSlotButtons, 0x4F28A2, list, first, last, counter);
-}
-
-void mode7_panel_add_elements_8(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter) {
-  build_range(kTexts, 0x4F28B3, list, first, last, counter);
-}
-
-void mode7_panel_add_elements_9(std::uint32_t list, std::uint32_t index, std::uint32_t counter) {
-  build_element(kTexts, 0x4F28BF, list, index, counter);
-}
-
-void mode7_panel_add_elements_10(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                 std::uint32_t counter) {
-  build_range(kLabels, 0x4F28CB, list, first, last, counter);
-}
-
-void mode7_panel_add_elements_11(std::uint32_t list, std::uint32_t index, std::uint32_t counter) {
-  build_element(kLabels, 0x4F28D7, list, index, counter);
-}
-
-void mode7_panel_add_elements_12(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                 std::uint32_t counter) {
-  build_range(kGauges, 0x4F28E3, list, first, last, counter);
-}
-
-void mode7_panel_add_elements_13(std::uint32_t list, std::uint32_t index, std::uint32_t counter) {
-  build_element(kPushButtons, 0x4F28F0, list, index, counter);
-}
-
-void mode7_panel_add_elements_14(std::uint32_t list, std::uint32_t index, std::uint32_t counter) {
-  build_element(kViewButtons, 0x4F28FE, list, index, counter);
-}
-
-void mode7_panel_add_elements_15(std::uint32_t list, std::uint32_t index, std::uint32_t counter) {
-  build_element(kPictures, 0x4F2909, list, index, counter);
-}
-
-void mode7_panel_add_elements_16(std::uint32_t list, std::uint32_t index, std::uint32_t counter) {
-  build_element(kToggles, 0x4F2914, list, index, counter);
-}
-
-void mode7_panel_add_elements_17(std::uint32_t list, std::uint32_t index, std::uint32_t counter) {
-  build_element(kSlotButtons, 0x4F2922, list, index, counter);
-}
-
-void mode7_panel_add_elements_18(std::uint32_t list, std::uint32_t index, std::uint32_t counter) {
-  build_element(kInfoPanels, 0x4F2933, list, index, counter);
-}
+std::span<const GameBinding> mode7_panel_builder_bindings() { return kMode7PanelBuilderBindings; }

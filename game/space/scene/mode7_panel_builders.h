@@ -13,46 +13,15 @@
 // (list, index, counter).
 #pragma once
 
-#include <cstdint>
+#include <span>
 
-// Game functions (arguments and results as the guest sees them).
+#include "game/binding/function_table.h"
 
-// Push buttons, range and single.
-void mode7_panel_add_elements_1(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter);
-void mode7_panel_add_elements_13(std::uint32_t list, std::uint32_t index, std::uint32_t counter);
-// State pictures, redrawn while the pointer is over them; range and single.
-void mode7_panel_add_elements_2(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter);
-void mode7_panel_add_elements_3(std::uint32_t list, std::uint32_t index, std::uint32_t counter);
-// View buttons, with the view-button click sound; range and single.
-void mode7_panel_add_elements_4(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter);
-void mode7_panel_add_elements_14(std::uint32_t list, std::uint32_t index, std::uint32_t counter);
-// Indicators, range.
-void mode7_panel_add_elements_5(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter);
-// Toggles, with the toggle click sound; range and single.
-void mode7_panel_add_elements_6(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter);
-void mode7_panel_add_elements_16(std::uint32_t list, std::uint32_t index, std::uint32_t counter);
-// Slot buttons, with the toggle click sound; range and single.
-void mode7_panel_add_elements_7(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter);
-void mode7_panel_add_elements_17(std::uint32_t list, std::uint32_t index, std::uint32_t counter);
-// Texts (kind 2), range and single, and labels (kind 12) of the same table,
-// range and single.
-void mode7_panel_add_elements_8(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                std::uint32_t counter);
-void mode7_panel_add_elements_9(std::uint32_t list, std::uint32_t index, std::uint32_t counter);
-void mode7_panel_add_elements_10(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                 std::uint32_t counter);
-void mode7_panel_add_elements_11(std::uint32_t list, std::uint32_t index, std::uint32_t counter);
-// Gauges, range: the hit rectangle is the gauge's 120 x 18 pixels, the
-// click routine the minimum-one one for boxed-cell gauges, else the
-// percentage one.
-void mode7_panel_add_elements_12(std::uint32_t list, std::uint32_t first, std::uint32_t last,
-                                 std::uint32_t counter);
-// A picture, and a ship information panel; single.
-void mode7_panel_add_elements_15(std::uint32_t list, std::uint32_t index, std::uint32_t counter);
-void mode7_panel_add_elements_18(std::uint32_t list, std::uint32_t index, std::uint32_t counter);
+// The eighteen builders as game functions: push buttons, state pictures
+// (redrawn while the pointer is over them), view buttons (with the
+// view-button click sound), indicators, toggles and slot buttons (with the
+// toggle click sound), texts and labels of one table, gauges (whose hit
+// rectangle is their 120 x 18 pixels and whose click routine is the
+// minimum-one one for boxed-cell gauges, else the percentage one), a
+// picture and a ship information panel.
+std::span<const GameBinding> mode7_panel_builder_bindings();

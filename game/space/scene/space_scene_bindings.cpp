@@ -6,7 +6,6 @@
 #include "game/space/scene/camera_director.h"
 #include "game/space/scene/camera_shots.h"
 #include "game/space/scene/camera_tour.h"
-#include "game/space/scene/mode7_panel_builders.h"
 #include "game/space/scene/palette_cycling.h"
 #include "game/space/scene/panel_buttons.h"
 #include "game/space/scene/panel_drawing.h"
@@ -79,24 +78,6 @@ constexpr std::array kSpaceSceneBindings = {
     GameBinding{GameFn::gauge_click_set_percent, &game_function<&gauge_click_set_percent>},
     GameBinding{GameFn::gauge_click_set_min_one, &game_function<&gauge_click_set_min_one>},
     GameBinding{GameFn::gauge_click_set_tenths, &game_function<&gauge_click_set_tenths>},
-    GameBinding{GameFn::mode7_panel_add_elements_1, &game_function<&mode7_panel_add_elements_1>},
-    GameBinding{GameFn::mode7_panel_add_elements_2, &game_function<&mode7_panel_add_elements_2>},
-    GameBinding{GameFn::mode7_panel_add_elements_3, &game_function<&mode7_panel_add_elements_3>},
-    GameBinding{GameFn::mode7_panel_add_elements_4, &game_function<&mode7_panel_add_elements_4>},
-    GameBinding{GameFn::mode7_panel_add_elements_5, &game_function<&mode7_panel_add_elements_5>},
-    GameBinding{GameFn::mode7_panel_add_elements_6, &game_function<&mode7_panel_add_elements_6>},
-    GameBinding{GameFn::mode7_panel_add_elements_7, &game_function<&mode7_panel_add_elements_7>},
-    GameBinding{GameFn::mode7_panel_add_elements_8, &game_function<&mode7_panel_add_elements_8>},
-    GameBinding{GameFn::mode7_panel_add_elements_9, &game_function<&mode7_panel_add_elements_9>},
-    GameBinding{GameFn::mode7_panel_add_elements_10, &game_function<&mode7_panel_add_elements_10>},
-    GameBinding{GameFn::mode7_panel_add_elements_11, &game_function<&mode7_panel_add_elements_11>},
-    GameBinding{GameFn::mode7_panel_add_elements_12, &game_function<&mode7_panel_add_elements_12>},
-    GameBinding{GameFn::mode7_panel_add_elements_13, &game_function<&mode7_panel_add_elements_13>},
-    GameBinding{GameFn::mode7_panel_add_elements_14, &game_function<&mode7_panel_add_elements_14>},
-    GameBinding{GameFn::mode7_panel_add_elements_15, &game_function<&mode7_panel_add_elements_15>},
-    GameBinding{GameFn::mode7_panel_add_elements_16, &game_function<&mode7_panel_add_elements_16>},
-    GameBinding{GameFn::mode7_panel_add_elements_17, &game_function<&mode7_panel_add_elements_17>},
-    GameBinding{GameFn::mode7_panel_add_elements_18, &game_function<&mode7_panel_add_elements_18>},
     GameBinding{GameFn::palette_queue_reset, &game_function<&palette_queue_reset>},
     GameBinding{GameFn::palette_queue_add, &game_function<&palette_queue_add>},
     GameBinding{GameFn::palette_flush_cycle_queue, &game_function<&palette_flush_cycle_queue>},
