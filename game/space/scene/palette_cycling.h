@@ -47,5 +47,5 @@ void palette_blink_lamp(std::int32_t index, std::int32_t on);
 // The system's lamp entry, stored at `out` (which is answered) or answered.
 std::uint32_t system_lamp_index_into(std::uint32_t out, std::uint32_t system);
 std::int32_t system_lamp_index(std::uint32_t system);
-// Does nothing; the screens' runners call it where a step once was.
+// Does nothing (the program has three such entries).
 void palette_cycle_noop();
