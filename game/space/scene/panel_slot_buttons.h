@@ -9,10 +9,10 @@
 
 // Game functions (arguments and results as the guest sees them).
 
-// A click, refused while the clock has not passed the button's time (a time
-// far behind the clock never refuses one); the button is then locked for 72
-// units and the selected display line is the button's (-1 for a
-// display-slot button).
+// A click, refused while the button's time lies at or ahead of the clock
+// (a time long behind it, even one too far off to believe, refuses
+// nothing); the button is then locked for 72 units and the selected display
+// line is the button's (-1 for a display-slot button).
 void panel_slot_button_click(std::uint32_t button);
 // Draws the button off and locks it for 72 units.
 void panel_slot_button_release(std::uint32_t button);
