@@ -9,10 +9,12 @@
 
 // Game functions (arguments and results as the guest sees them).
 
-// A click, refused while the button's time lies at or ahead of the clock
-// (a time long behind it, even one too far off to believe, refuses
-// nothing); the button is then locked for 72 units and the selected display
-// line is the button's (-1 for a display-slot button).
+// A click. While the button's time lies at or ahead of the clock a
+// display-slot button ignores it and a latching selection button does not
+// flip (a time long behind the clock, even one too far off to believe,
+// holds nothing back); a momentary selection button is drawn on at every
+// click. Unless ignored, the button is locked for 72 units and the selected
+// display line becomes the button's (-1 after a display-slot button).
 void panel_slot_button_click(std::uint32_t button);
 // Draws the button off and locks it for 72 units.
 void panel_slot_button_release(std::uint32_t button);
