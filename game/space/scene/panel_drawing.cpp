@@ -42,14 +42,10 @@ struct PairPlace {
 constexpr PairPlace kPairLeft{134, 314, 245, 418};
 constexpr PairPlace kPairRight{254, 314, 365, 418};
 
-void mark_rect(const PanelItemRect& rect) {
-  mark_dirty(rect.left().get(), rect.top().get(), rect.right().get(), rect.bottom().get());
-}
-
 // Draws the bitmap at the rectangle's corner and marks the rectangle.
 void draw_bitmap_in(const PanelItemRect& rect, std::uint32_t bitmap) {
   draw_bitmap(rect.left().get(), rect.top().get(), bitmap);
-  mark_rect(rect);
+  mark_dirty(rect);
 }
 
 // Kinds 2 and 12: the text (if any) in the font chosen by `set_style`, the
@@ -137,7 +133,7 @@ void panel_draw_push_button(std::uint32_t item_address) {
   draw_bitmap(item.icon_x().get(), item.icon_y().get(), item.released_icon().get());
   item.pending().set(0);
   item.time().set(0);
-  mark_rect(rect);
+  mark_dirty(rect);
 }
 
 void panel_draw_state_picture(std::uint32_t item_address) {
@@ -172,11 +168,15 @@ void panel_draw_frame_element(std::uint32_t item_address) {
       item.on().get() != 0 ? item.on_bitmap().get() : item.off_bitmap().get();
   if (bitmap == 0) return;
   draw_bitmap(rect.left().get(), rect.top().get(), bitmap);
-  if (const std::uint32_t label = item.label().get(); label != 0) {
-    game_call<GameFn::select_font>(kPanelTextFont);
-    const std::int32_t shift = item.mode().get() != 0 ? kSelectionLabelShift : 0;
-    game_call<GameFn::draw_text_alt_entry>(item.label_x().get() + shift, item.label_y().get(),
-                                           label);
-  }
-  mark_rect(rect);
+  draw_slot_button_label(item);
+  mark_dirty(rect);
+}
+
+void draw_slot_button_label(const PanelSlotButton& button) {
+  const std::uint32_t label = button.label().get();
+  if (label == 0) return;
+  game_call<GameFn::select_font>(kPanelTextFont);
+  const std::int32_t shift = button.mode().get() != 0 ? kSelectionLabelShift : 0;
+  game_call<GameFn::draw_text_alt_entry>(button.label_x().get() + shift, button.label_y().get(),
+                                         label);
 }

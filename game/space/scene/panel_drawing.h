@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "game/space/scene/panel_records.h"
+
 // Game functions (arguments and results as the guest sees them).
 
 // Draws every active element of the panel in list order; an active element
@@ -38,3 +40,7 @@ void panel_draw_bitmap_pair(std::uint32_t item);
 // then the on or off bitmap and the label; a missing bitmap ends it after
 // the clear, unmarked.
 void panel_draw_frame_element(std::uint32_t item);
+
+// A slot button's label, when it has one, in font 2 (left selected), 15
+// pixels further right for a selection button; nothing is marked.
+void draw_slot_button_label(const PanelSlotButton& button);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
+#include "game/space/scene/panel_records.h"
 
 // Columns x1 to x2 of rows y1 to y2.
 inline void fill_rect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
@@ -40,4 +41,8 @@ inline void draw_bitmap(std::int32_t x, std::int32_t y, std::uint32_t bitmap) {
 
 inline void mark_dirty(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   game_call<GameFn::mark_rect_dirty>(x1, y1, x2, y2);
+}
+
+inline void mark_dirty(const PanelItemRect& rect) {
+  mark_dirty(rect.left().get(), rect.top().get(), rect.right().get(), rect.bottom().get());
 }

@@ -93,7 +93,13 @@ class PanelToggleItem : public GuestRecord {
   static constexpr std::uint32_t kBytes = 64;
   using GuestRecord::GuestRecord;
 
+  // 0: momentary, on while pressed and released by its timer step; else it
+  // flips on every accepted click.
+  constexpr GuestField<std::uint8_t> latching() const { return field<std::uint8_t>(0); }
   constexpr GuestField<std::uint8_t> on() const { return field<std::uint8_t>(1); }
+  // Game-clock time before which clicks only push it on (latching), or at
+  // which the timer step releases it (momentary).
+  constexpr GuestField<std::int32_t> time() const { return field<std::int32_t>(4); }
   // The bitmap is drawn at its top-left corner.
   constexpr PanelItemRect rect() const { return record<PanelItemRect>(8); }
   constexpr GuestField<std::uint32_t> off_bitmap() const { return field<std::uint32_t>(56); }
@@ -124,7 +130,10 @@ class PanelOutlineRect : public GuestRecord {
 };
 
 // Kind 4 is the `GaugeItem`; bits of its two flag bytes choose its style.
+// The boxed-cell bit also gives a click the minimum of 1 right of the
+// gauge's start; the lamp bit marks a gauge whose system has a lamp.
 inline constexpr std::uint8_t kGaugeBoxedCells = 0x40;  // flags
+inline constexpr std::uint8_t kGaugeSystemLamp = 0x10;  // flags
 inline constexpr std::uint8_t kGaugePictureCells = 0x01;  // flags2
 inline constexpr std::uint8_t kGaugeSubStrip = 0x02;  // flags2
 inline constexpr std::uint8_t kGaugeTwinBar = 0x04;  // flags2
@@ -220,10 +229,18 @@ class PanelSlotButton : public GuestRecord {
   static constexpr std::uint32_t kBytes = 88;
   using GuestRecord::GuestRecord;
 
+  // A selection button that flips on every accepted click.
+  constexpr GuestField<std::uint8_t> latching() const { return field<std::uint8_t>(0); }
   constexpr GuestField<std::uint8_t> on() const { return field<std::uint8_t>(1); }
+  // Game-clock time of its release, and before which clicks are refused.
+  constexpr GuestField<std::int32_t> time() const { return field<std::int32_t>(4); }
   constexpr PanelItemRect rect() const { return record<PanelItemRect>(8); }
   constexpr GuestField<std::uint32_t> off_bitmap() const { return field<std::uint32_t>(56); }
   constexpr GuestField<std::uint32_t> on_bitmap() const { return field<std::uint32_t>(60); }
+  // The `DisplaySlot` a display-slot button shows.
+  constexpr GuestField<std::uint32_t> display_slot() const { return field<std::uint32_t>(64); }
+  // The display line a selection button selects.
+  constexpr GuestField<std::int32_t> selection() const { return field<std::int32_t>(68); }
   // 0: a display-slot button; non-zero: a selection button.
   constexpr GuestField<std::uint32_t> mode() const { return field<std::uint32_t>(72); }
   // A zero-ended text, 0 for none.

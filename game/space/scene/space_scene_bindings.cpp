@@ -6,9 +6,14 @@
 #include "game/space/scene/camera_director.h"
 #include "game/space/scene/camera_shots.h"
 #include "game/space/scene/camera_tour.h"
+#include "game/space/scene/palette_cycling.h"
+#include "game/space/scene/panel_buttons.h"
 #include "game/space/scene/panel_drawing.h"
 #include "game/space/scene/panel_elements.h"
+#include "game/space/scene/panel_gauge_clicks.h"
 #include "game/space/scene/panel_gauges.h"
+#include "game/space/scene/panel_ring_release.h"
+#include "game/space/scene/panel_slot_buttons.h"
 #include "game/space/scene/ship_placement.h"
 
 namespace {
@@ -54,6 +59,37 @@ constexpr std::array kSpaceSceneBindings = {
     GameBinding{GameFn::gauge_draw_twin_bar, &game_function<&gauge_draw_twin_bar>},
     GameBinding{GameFn::panel_clear_element, &game_function<&panel_clear_element>},
     GameBinding{GameFn::panel_clear_fixed_areas, &game_function<&panel_clear_fixed_areas>},
+    GameBinding{GameFn::panel_ring_release_others, &game_function<&panel_ring_release_others>},
+    GameBinding{GameFn::panel_toggle_click, &game_function<&panel_toggle_click>},
+    GameBinding{GameFn::panel_update_timed_element, &game_function<&panel_update_timed_element>},
+    GameBinding{GameFn::panel_toggle_release, &game_function<&panel_toggle_release>},
+    GameBinding{GameFn::panel_push_button_click, &game_function<&panel_push_button_click>},
+    GameBinding{GameFn::panel_update_timed_bitmaps, &game_function<&panel_update_timed_bitmaps>},
+    // A push button's release draws it as the kind's draw operation does.
+    GameBinding{GameFn::panel_draw_bitmap_pair2, &game_function<&panel_draw_push_button>},
+    GameBinding{GameFn::mode7_control_toggle_click, &game_function<&mode7_control_toggle_click>},
+    GameBinding{GameFn::mode9_control_toggle_click, &game_function<&mode9_control_toggle_click>},
+    GameBinding{GameFn::panel_indicator_click, &game_function<&panel_indicator_click>},
+    GameBinding{GameFn::panel_indicator_switch_off, &game_function<&panel_indicator_switch_off>},
+    GameBinding{GameFn::panel_slot_button_click, &game_function<&panel_slot_button_click>},
+    GameBinding{GameFn::panel_slot_button_release, &game_function<&panel_slot_button_release>},
+    GameBinding{GameFn::panel_update_timed_slot_button,
+                &game_function<&panel_update_timed_slot_button>},
+    GameBinding{GameFn::gauge_click_set_percent, &game_function<&gauge_click_set_percent>},
+    GameBinding{GameFn::gauge_click_set_min_one, &game_function<&gauge_click_set_min_one>},
+    GameBinding{GameFn::gauge_click_set_tenths, &game_function<&gauge_click_set_tenths>},
+    GameBinding{GameFn::palette_queue_reset, &game_function<&palette_queue_reset>},
+    GameBinding{GameFn::palette_queue_add, &game_function<&palette_queue_add>},
+    GameBinding{GameFn::palette_flush_cycle_queue, &game_function<&palette_flush_cycle_queue>},
+    GameBinding{GameFn::palette_rotate_range, &game_function<&palette_rotate_range>},
+    GameBinding{GameFn::panel_set_system_lamps, &game_function<&panel_set_system_lamps>},
+    GameBinding{GameFn::palette_blink_lamp, &game_function<&palette_blink_lamp>},
+    GameBinding{GameFn::system_lamp_index_into, &game_function<&system_lamp_index_into>},
+    GameBinding{GameFn::system_lamp_index, &game_function<&system_lamp_index>},
+    GameBinding{GameFn::palette_cycle_noop, &game_function<&palette_cycle_noop>},
+    // Two more entries that do nothing.
+    GameBinding{GameFn::palette_cycle_noop_1, &game_function<&palette_cycle_noop>},
+    GameBinding{GameFn::palette_cycle_noop_2, &game_function<&palette_cycle_noop>},
 };
 
 }  // namespace

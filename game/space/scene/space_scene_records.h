@@ -814,6 +814,18 @@ inline constexpr GuestField<std::int32_t> projectile_message_time(std::uint32_t 
 
 // The selected display-slot row of view 4, 0 to 6, -1 for none.
 inline constexpr GuestField<std::int32_t> kSelectedSlotRow{0x5680F0};
+
+// `DisplaySlot`: a line of view 4's list, a group of the player's ship AI
+// program or an entry of a group.
+class DisplaySlot : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 16;
+  using GuestRecord::GuestRecord;
+
+  // A group's entries are listed after it while it is open (1); 0 for an
+  // entry.
+  constexpr GuestField<std::int32_t> open() const { return field<std::int32_t>(4); }
+};
 inline constexpr GuestField<std::int32_t> kReadoutRefresh{0x567EEC};
 // A byte: the selection cue plays its effect for a ship of kind 0.
 inline constexpr GuestField<std::uint8_t> kSelectionCueSound{0x567F90};

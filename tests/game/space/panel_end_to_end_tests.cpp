@@ -181,4 +181,34 @@ TEST_F(PanelEndToEnd, EveryKindReachesVideoMemoryInsideItsMarkedRectangleOnly) {
   EXPECT_TRUE(dirty_spans().empty());
 }
 
+TEST_F(PanelEndToEnd, AClickOnABuiltToggleRedrawsItInTheFrameAndMarksItsRows) {
+  const Mode7Screen screen = mode7_screen();
+  const std::uint32_t toggles = allocate(PanelToggleItem::kBytes * 2);
+  screen.button_items().set(toggles);
+  const Mode7SoundSet sounds(allocate(Mode7SoundSet::kBytes));
+  screen.sound_set().set(sounds.address());
+  const PanelToggleItem toggle(toggles + PanelToggleItem::kBytes);
+  set_rect(toggle.rect(), 20, 30, 22, 31);
+  toggle.off_bitmap().set(make_bitmap({"FFF", "FFF"}));
+  toggle.on_bitmap().set(make_bitmap({"N~N", "NNN"}));
+  toggle.on().set(1);
+  const SpacePanel panel = screen.panel(2);
+  panel.element_count().set(1);
+  panel.elements().set(allocate(PanelElement::kBytes));
+  game_call<GameFn::panel_element_init>(panel.elements().get());
+  const std::uint32_t counter = allocate(4);
+  game_call<GameFn::mode7_panel_add_elements_16>(panel.address(), 1u, counter);
+  game_call<GameFn::panel_draw_panel>(panel.address());
+  EXPECT_EQ(region(20, 30, 3, 2), (PixelRows{"FFF", "FFF"}));
+  clear_frame();
+
+  const PanelElement element = panel_element(panel, 0);
+  game_call_address(element.click_routine().get(), element.item().get());
+
+  EXPECT_EQ(region(20, 29, 4, 4), (PixelRows{"....", "N.N.", "NNN.", "...."}));
+  EXPECT_EQ(changed_outside(20, 30, 3, 2), 0u);
+  EXPECT_EQ(dirty_spans(), spans_of({{20, 29, 22, 31}}));
+  EXPECT_EQ(toggle.on().get(), 1);
+}
+
 }  // namespace
