@@ -157,7 +157,8 @@ std::uint8_t event_test_proximity(std::uint32_t address) {
   const bool inside = static_cast<std::int32_t>(distance) <= static_cast<std::int32_t>(radius * radius);
   bool at_destination = false;
   if (target != 0)
-    at_destination = game_call<GameFn::world_at_destination>(there[0], there[1], there[2]) != 0;
+    at_destination =
+        (game_call<GameFn::world_at_destination>(there[0], there[1], there[2]) & 0xFF) != 0;
 
   const bool due_inside = record.due_inside().get() != 0;
   if (radius != 0) return inside == due_inside ? 1 : 0;

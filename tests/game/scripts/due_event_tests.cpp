@@ -29,8 +29,9 @@ class DueEvents : public EventTest {
     EventTest::SetUp();
     fake_neighbour(GameFn::object_do_action);
     fake_neighbour(kBodyRoutine);
+    // The answer is al alone: the rest of eax keeps whatever it held.
     fake_neighbour(GameFn::world_at_destination, [this](const RecordedCall&) {
-      return at_destination_;
+      return 0x5A5A5A00u | at_destination_;
     });
     wr32(kWorldDatabasePointer, kWorldDatabaseBlock);
   }
