@@ -1,0 +1,135 @@
+#include "game/space/sound/space_sound_channels.h"
+
+#include "game/binding/game_function.h"
+#include "game/screen/game_clock.h"
+#include "game/sound/sound_entry.h"
+#include "runtime/machine/interrupts.h"
+
+namespace {
+
+// The player's set, as the percentage getters take it.
+constexpr std::uint32_t kPlayerSystemSet = 0;
+
+void empty_channel(SoundChannel channel) {
+  channel.sound().set(0);
+  channel.group().set(kNoSoundGroup);
+  channel.state().set(kChannelEmpty);
+}
+
+// The channel to cut off for a new sound: of those without requests the one
+// started last, its age taken as an unsigned difference to the clock, the
+// lower number on equal ages; channel 0 when every channel has requests.
+std::int32_t channel_to_take_over() {
+  std::int32_t chosen = -1;
+  std::uint32_t youngest = 0;
+  for (std::int32_t n = 0; n < kSoundChannels; ++n) {
+    const SoundChannel channel = sound_channel(n);
+    if (channel.sound().get() != 0 && channel.requests().get() == 0) {
+      const std::uint32_t age =
+          game_clock() - static_cast<std::uint32_t>(channel.start_time().get());
+      if (chosen == -1 || age < youngest) {
+        chosen = n;
+        youngest = age;
+      }
+    }
+    rt_poll_if_requested();
+  }
+  return chosen == -1 ? 0 : chosen;
+}
+
+void cut_off(SoundChannel channel) {
+  const std::uint32_t sound = channel.sound().get();
+  if (channel.owns_stream()) {
+    game_call<GameFn::sound_release>(sound);
+    channel.sound().set(0);
+  } else if (channel.state().get() == kChannelLoadedSound ||
+             channel.state().get() == kChannelLentStream) {
+    game_call<GameFn::sound_stop>(sound);
+    channel.sound().set(0);
+  }
+  discard_channel_requests(channel);
+  empty_channel(channel);
+}
+
+}  // namespace
+
+void discard_channel_requests(SoundChannel channel) {
+  if (channel.requests().get() != 0)
+    game_call<GameFn::list_destroy>(channel.requests().get(), guest_address_of(GameFn::mem_free));
+  channel.requests().set(0);
+}
+
+void release_owned_stream(SoundChannel channel) {
+  if (channel.owns_stream()) game_call<GameFn::sound_release>(channel.sound().get());
+}
+
+bool channel_sound_playing(SoundChannel channel) {
+  return static_cast<std::uint8_t>(game_call<GameFn::sound_is_playing>(channel.sound().get())) !=
+         0;
+}
+
+void use_group_pan(std::int32_t group) {
+  game_call<GameFn::sound_set_volume>(0u, sound_group_pan(group).get());
+}
+
+bool player_ship_destroyed() {
+  if (kShipListPointer.get() == 0) return false;
+  const std::uint32_t player = ShipList(kShipListPointer.get()).player().get();
+  return player != 0 && (ShipRecord(player).flags().get() & kShipDestroyed) != 0;
+}
+
+std::int32_t sound_channel_acquire(std::uint8_t take_over) {
+  for (std::int32_t n = 0; n < kSoundChannels; ++n) {
+    const SoundChannel channel = sound_channel(n);
+    if (channel.sound().get() == 0) {
+      channel.group().set(kNoSoundGroup);
+      channel.state().set(kChannelEmpty);
+      discard_channel_requests(channel);
+      return n;
+    }
+    // A channel whose sound ended but that still has requests is left to its
+    // queue.
+    if (!channel_sound_playing(channel) && channel.requests().get() == 0) {
+      release_owned_stream(channel);
+      empty_channel(channel);
+      return n;
+    }
+    rt_poll_if_requested();
+  }
+  if (take_over == 0) return -1;
+  const std::int32_t taken = channel_to_take_over();
+  cut_off(sound_channel(taken));
+  return taken;
+}
+
+std::uint8_t sound_group_is_busy(std::int32_t group) {
+  if (group == kGroupNeverBusy || kShipListPointer.get() == 0) return 0;
+  const std::uint32_t player = ShipList(kShipListPointer.get()).player().get();
+  if (player == 0) return 0;
+  const ShipRecord ship(player);
+  if ((ship.flags().get() & kShipDestroyed) != 0 || ship.removed().get() != 0) return 1;
+  if (group == kGroupNeedingSystems &&
+      game_call<GameFn::ship_max_pct_systems_24_26>(kPlayerSystemSet) == 0)
+    return 1;
+  for (std::int32_t n = 0; n < kSoundChannels; ++n) {
+    const SoundChannel channel = sound_channel(n);
+    if (channel.sound().get() != 0 && channel_sound_playing(channel) &&
+        channel.group().get() == group)
+      return 1;
+    rt_poll_if_requested();
+  }
+  return 0;
+}
+
+void sound_stop_effect_group(std::int32_t group) {
+  if (!sound_effects_on()) return;
+  for (std::int32_t n = 0; n < kSoundChannels; ++n) {
+    const SoundChannel channel = sound_channel(n);
+    if (channel.sound().get() != 0 && channel.group().get() == group) {
+      release_owned_stream(channel);
+      channel.sound().set(0);
+      discard_channel_requests(channel);
+    }
+    rt_poll_if_requested();
+  }
+}

@@ -1,0 +1,42 @@
+// The three sound channels of the space effects: finding one for a new sound,
+// the busy test of an effect group and the stop of a group, with the channel
+// chores that the effect kinds and the request queues share.
+#pragma once
+
+#include <cstdint>
+
+#include "game/space/scene/space_scene_records.h"
+
+// Clock units (about 5 s) before a started effect may start again.
+inline constexpr std::int32_t kEffectRetriggerTime = 1455;
+// The group whose effects never wait, and the group that is silent while the
+// player's systems 24 to 26 are all down.
+inline constexpr std::int32_t kGroupNeverBusy = 8;
+inline constexpr std::int32_t kGroupNeedingSystems = 7;
+
+// Frees the requests waiting on the channel (their blocks with `mem_free`)
+// and empties its list.
+void discard_channel_requests(SoundChannel channel);
+// Releases the channel's sound when it is a stream the channel opened.
+void release_owned_stream(SoundChannel channel);
+// Its sound still sounds, as `sound_is_playing` answers.
+bool channel_sound_playing(SoundChannel channel);
+// Gives the next sound started the pan of `group`.
+void use_group_pan(std::int32_t group);
+// The scene has a player's ship and it is destroyed.
+bool player_ship_destroyed();
+
+// Game functions (arguments and results as the guest sees them).
+
+// A channel for a new sound, 0 to 2: the first free one, else the first whose
+// sound ended and that has no requests; with `take_over` the most recently
+// started of the others without requests (channel 0 when each has some),
+// cut off. -1 when none is had.
+std::int32_t sound_channel_acquire(std::uint8_t take_over);
+// 1 when an effect of `group` must not start now: its group sounds on a
+// channel, the player's ship is destroyed or removed, or the group needs
+// systems 24 to 26 and all are down.
+std::uint8_t sound_group_is_busy(std::int32_t group);
+// Frees every channel that holds a sound of `group`: streams it opened are
+// released, other sounds play on to their end.
+void sound_stop_effect_group(std::int32_t group);
