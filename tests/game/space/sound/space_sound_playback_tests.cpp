@@ -63,9 +63,8 @@ class SpaceSoundPlayback : public SoundTest {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
-    install_sound_neighbour_fakes(fakes_);
-    poke_sound_start_up_settings();
-    ASSERT_EQ(game_call<GameFn::sound_init>(), 0u);
+    start_sound_layer(fakes_);
+    if (HasFatalFailure()) return;
     kSelectedSoundChannel.set(-1);
     for (std::int32_t n = 0; n < kSoundChannels; ++n) {
       sound_channel(n).state().set(kChannelEmpty);
