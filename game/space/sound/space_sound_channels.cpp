@@ -9,6 +9,11 @@ namespace {
 
 // The player's set, as the percentage getters take it.
 constexpr std::uint32_t kPlayerSystemSet = 0;
+// `sound_open_stream`'s tag and start offset, and `sound_set_volume`'s entry
+// that makes the value the next sound's pan.
+constexpr std::uint32_t kStreamTag = 0;
+constexpr std::uint32_t kStreamFromStart = 0;
+constexpr std::uint32_t kNextSoundPan = 0;
 
 void empty_channel(SoundChannel channel) {
   channel.sound().set(0);
@@ -68,8 +73,20 @@ bool channel_sound_playing(SoundChannel channel) {
          0;
 }
 
-void use_group_pan(std::int32_t group) {
-  game_call<GameFn::sound_set_volume>(0u, sound_group_pan(group).get());
+void start_on_channel(SoundChannel channel, std::uint32_t sound, std::int32_t state,
+                      std::int32_t group, std::uint32_t volume) {
+  game_call<GameFn::sound_set_volume>(kNextSoundPan, sound_group_pan(group).get());
+  if (state == kChannelLoadedSound) {
+    game_call<GameFn::sound_play>(sound, volume);
+    channel.sound().set(sound);
+  } else {
+    const std::uint32_t loops = state == kChannelOwnLoopingStream ? 1 : 0;
+    channel.sound().set(game_call<GameFn::sound_open_stream>(kStreamTag, sound, loops,
+                                                             kStreamFromStart, volume));
+  }
+  channel.state().set(state);
+  channel.start_time().set(static_cast<std::int32_t>(game_clock()));
+  channel.group().set(group);
 }
 
 bool player_ship_destroyed() {

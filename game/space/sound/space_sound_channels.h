@@ -21,21 +21,28 @@ void discard_channel_requests(SoundChannel channel);
 void release_owned_stream(SoundChannel channel);
 // Its sound still sounds, as `sound_is_playing` answers.
 bool channel_sound_playing(SoundChannel channel);
-// Gives the next sound started the pan of `group`.
-void use_group_pan(std::int32_t group);
+// Starts a sound on the channel at `volume` with the pan of `group`: the
+// `SoundEntry` `sound` for kChannelLoadedSound, else a stream of the sound
+// named `sound` (looping for kChannelOwnLoopingStream). The channel then holds
+// it (0 when the stream could not be opened) in that state, with the group
+// and the clock as its start time.
+void start_on_channel(SoundChannel channel, std::uint32_t sound, std::int32_t state,
+                      std::int32_t group, std::uint32_t volume);
 // The scene has a player's ship and it is destroyed.
 bool player_ship_destroyed();
 
 // Game functions (arguments and results as the guest sees them).
 
-// A channel for a new sound, 0 to 2: the first free one, else the first whose
-// sound ended and that has no requests; with `take_over` the most recently
-// started of the others without requests (channel 0 when each has some),
-// cut off. -1 when none is had.
+// A channel for a new sound, 0 to 2: the first that is free or whose sound
+// ended with no requests waiting (requests left on a free channel are
+// dropped); else, with `take_over`, the most recently started of those
+// without requests (channel 0 when each has some), cut off with its requests.
+// -1 when none is had.
 std::int32_t sound_channel_acquire(std::uint8_t take_over);
-// 1 when an effect of `group` must not start now: its group sounds on a
-// channel, the player's ship is destroyed or removed, or the group needs
-// systems 24 to 26 and all are down.
+// 1 when an effect of `group` must not start now: the player's ship is
+// destroyed or removed, the group needs systems 24 to 26 and all are down, or
+// a sound of the group sounds on a channel. Group 8 never waits, nor does any
+// group while the scene has no player's ship.
 std::uint8_t sound_group_is_busy(std::int32_t group);
 // Frees every channel that holds a sound of `group`: streams it opened are
 // released, other sounds play on to their end.

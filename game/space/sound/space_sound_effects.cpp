@@ -12,11 +12,6 @@ namespace {
 // `music_play`'s loop flag and start offset for the space music.
 constexpr std::uint32_t kMusicLoops = 1;
 constexpr std::uint32_t kMusicFromStart = 0;
-// `sound_open_stream`'s tag, loop flag and start offset.
-constexpr std::uint32_t kStreamTag = 0;
-constexpr std::uint32_t kStreamOnce = 0;
-constexpr std::uint32_t kStreamLoops = 1;
-constexpr std::uint32_t kStreamFromStart = 0;
 
 std::uint32_t play_music(std::uint32_t name) {
   if (name != 0 && rd8(name) != 0) {
@@ -37,19 +32,7 @@ std::uint32_t start_on_channel(std::uint32_t sound, SpaceSoundKind kind, std::in
     return 0;
   }
   const SoundChannel channel = sound_channel(number);
-  use_group_pan(group);
-  if (kind == SpaceSoundKind::loaded_sound) {
-    game_call<GameFn::sound_play>(sound, volume);
-    channel.sound().set(sound);
-  } else {
-    const std::uint32_t loop =
-        kind == SpaceSoundKind::looping_stream ? kStreamLoops : kStreamOnce;
-    channel.sound().set(game_call<GameFn::sound_open_stream>(kStreamTag, sound, loop,
-                                                             kStreamFromStart, volume));
-  }
-  channel.state().set(static_cast<std::int32_t>(kind));
-  channel.start_time().set(static_cast<std::int32_t>(game_clock()));
-  channel.group().set(group);
+  start_on_channel(channel, sound, static_cast<std::int32_t>(kind), group, volume);
   kSelectedSoundChannel.set(number);
   return channel.sound().get();
 }

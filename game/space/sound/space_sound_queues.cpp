@@ -12,11 +12,6 @@
 
 namespace {
 
-// `sound_open_stream`'s tag, loop flag and start offset for a queued effect.
-constexpr std::uint32_t kQueuedStreamTag = 0;
-constexpr std::uint32_t kQueuedStreamOnce = 0;
-constexpr std::uint32_t kQueuedStreamFromStart = 0;
-
 // A zeroed request block, 0 when no memory is left.
 SoundRequest new_request(std::int32_t id) {
   const std::uint32_t block = game_call<GameFn::mem_alloc>(SoundRequest::kBytes, kNoAllocationKind,
@@ -51,20 +46,12 @@ void start_queued_effect(SoundChannel channel, std::int32_t id) {
   if (!game_clock_reached(effect.next_allowed().get()) ||
       static_cast<std::uint8_t>(game_call<GameFn::sound_group_is_busy>(group)) == 1)
     return;
-  use_group_pan(group);
   const std::uint32_t loaded = effect.loaded_sound().get();
-  if (loaded != 0) {
-    game_call<GameFn::sound_play>(loaded, game_call<GameFn::get_sound_volume>());
-    channel.sound().set(loaded);
-    channel.state().set(kChannelLoadedSound);
-  } else {
-    channel.sound().set(game_call<GameFn::sound_open_stream>(
-        kQueuedStreamTag, effect.name().get(), kQueuedStreamOnce, kQueuedStreamFromStart,
-        rd32(kSoundVolume)));
-    channel.state().set(kChannelOwnStream);
-  }
-  channel.group().set(group);
-  channel.start_time().set(static_cast<std::int32_t>(game_clock()));
+  if (loaded != 0)
+    start_on_channel(channel, loaded, kChannelLoadedSound, group,
+                     game_call<GameFn::get_sound_volume>());
+  else
+    start_on_channel(channel, effect.name().get(), kChannelOwnStream, group, rd32(kSoundVolume));
   effect.next_allowed().set(game_clock_after(kEffectRetriggerTime));
 }
 
