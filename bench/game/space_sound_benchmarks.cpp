@@ -77,7 +77,8 @@ void ServiceOfThreeSoundingChannelsWithTenRequestsEach(benchmark::State& state) 
   prepare_machine();
   fill_channels();
   for (auto _ : state) game_call<GameFn::sound_service_queues>();
-  if (kPendingChannelRequests.get() != kSoundChannels * static_cast<std::int32_t>(kRequestsPerChannel))
+  if (kPendingChannelRequests.get() !=
+      kSoundChannels * static_cast<std::int32_t>(kRequestsPerChannel))
     state.SkipWithError("a request was taken from a sounding channel");
 }
 BENCHMARK(ServiceOfThreeSoundingChannelsWithTenRequestsEach);

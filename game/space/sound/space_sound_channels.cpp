@@ -52,16 +52,16 @@ void cut_off(SoundChannel channel) {
     game_call<GameFn::sound_stop>(sound);
     channel.sound().set(0);
   }
-  discard_channel_requests(channel);
+  discard_requests(channel.requests());
   empty_channel(channel);
 }
 
 }  // namespace
 
-void discard_channel_requests(SoundChannel channel) {
-  if (channel.requests().get() != 0)
-    game_call<GameFn::list_destroy>(channel.requests().get(), guest_address_of(GameFn::mem_free));
-  channel.requests().set(0);
+void discard_requests(GuestField<std::uint32_t> list) {
+  if (list.get() != 0)
+    game_call<GameFn::list_destroy>(list.get(), guest_address_of(GameFn::mem_free));
+  list.set(0);
 }
 
 void release_owned_stream(SoundChannel channel) {
@@ -69,8 +69,7 @@ void release_owned_stream(SoundChannel channel) {
 }
 
 bool channel_sound_playing(SoundChannel channel) {
-  return static_cast<std::uint8_t>(game_call<GameFn::sound_is_playing>(channel.sound().get())) !=
-         0;
+  return static_cast<std::uint8_t>(game_call<GameFn::sound_is_playing>(channel.sound().get())) != 0;
 }
 
 void start_on_channel(SoundChannel channel, std::uint32_t sound, std::int32_t state,
@@ -81,8 +80,8 @@ void start_on_channel(SoundChannel channel, std::uint32_t sound, std::int32_t st
     channel.sound().set(sound);
   } else {
     const std::uint32_t loops = state == kChannelOwnLoopingStream ? 1 : 0;
-    channel.sound().set(game_call<GameFn::sound_open_stream>(kStreamTag, sound, loops,
-                                                             kStreamFromStart, volume));
+    channel.sound().set(
+        game_call<GameFn::sound_open_stream>(kStreamTag, sound, loops, kStreamFromStart, volume));
   }
   channel.state().set(state);
   channel.start_time().set(static_cast<std::int32_t>(game_clock()));
@@ -101,7 +100,7 @@ std::int32_t sound_channel_acquire(std::uint8_t take_over) {
     if (channel.sound().get() == 0) {
       channel.group().set(kNoSoundGroup);
       channel.state().set(kChannelEmpty);
-      discard_channel_requests(channel);
+      discard_requests(channel.requests());
       return n;
     }
     // A channel whose sound ended but that still has requests is left to its
@@ -145,7 +144,7 @@ void sound_stop_effect_group(std::int32_t group) {
     if (channel.sound().get() != 0 && channel.group().get() == group) {
       release_owned_stream(channel);
       channel.sound().set(0);
-      discard_channel_requests(channel);
+      discard_requests(channel.requests());
     }
     rt_poll_if_requested();
   }

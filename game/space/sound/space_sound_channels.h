@@ -14,9 +14,9 @@ inline constexpr std::int32_t kEffectRetriggerTime = 1455;
 inline constexpr std::int32_t kGroupNeverBusy = 8;
 inline constexpr std::int32_t kGroupNeedingSystems = 7;
 
-// Frees the requests waiting on the channel (their blocks with `mem_free`)
-// and empties its list.
-void discard_channel_requests(SoundChannel channel);
+// Frees the requests of a request list (their blocks with `mem_free`) and
+// empties it.
+void discard_requests(GuestField<std::uint32_t> list);
 // Releases the channel's sound when it is a stream the channel opened.
 void release_owned_stream(SoundChannel channel);
 // Its sound still sounds, as `sound_is_playing` answers.

@@ -22,8 +22,8 @@ std::uint32_t play_music(std::uint32_t name) {
 }
 
 // Kinds 1, 2, 4 and 5.
-std::uint32_t start_on_channel(std::uint32_t sound, SpaceSoundKind kind, std::int32_t group,
-                               std::uint8_t take_over, std::uint32_t volume) {
+std::uint32_t start_by_kind(std::uint32_t sound, SpaceSoundKind kind, std::int32_t group,
+                            std::uint8_t take_over, std::uint32_t volume) {
   if (sound == 0) return 0;
   const std::int32_t number =
       static_cast<std::int32_t>(game_call<GameFn::sound_channel_acquire>(take_over));
@@ -48,7 +48,7 @@ void clear_channel(SoundChannel channel) {
   }
   channel.group().set(kNoSoundGroup);
   channel.state().set(kChannelEmpty);
-  discard_channel_requests(channel);
+  discard_requests(channel.requests());
 }
 
 std::uint32_t stop_all() {
@@ -56,10 +56,7 @@ std::uint32_t stop_all() {
     clear_channel(sound_channel(n));
     rt_poll_if_requested();
   }
-  if (kDelayedSoundRequests.get() != 0)
-    game_call<GameFn::list_destroy>(kDelayedSoundRequests.get(),
-                                    guest_address_of(GameFn::mem_free));
-  kDelayedSoundRequests.set(0);
+  discard_requests(kDelayedSoundRequests);
   kSelectedSoundChannel.set(-1);
   return 0;
 }
@@ -111,7 +108,7 @@ std::uint32_t sound_play_effect_kind(std::uint32_t sound, std::uint32_t kind, st
     case SpaceSoundKind::stream:
     case SpaceSoundKind::lent_stream:
     case SpaceSoundKind::looping_stream:
-      return start_on_channel(sound, chosen, group, take_over, volume);
+      return start_by_kind(sound, chosen, group, take_over, volume);
     case SpaceSoundKind::stop_all:
       return stop_all();
     case SpaceSoundKind::stop_sound:

@@ -29,8 +29,8 @@ void free_request(SoundRequest request) {
 // the id of its effect.
 std::int32_t take_first_request(SoundChannel channel) {
   const SoundRequest request(rd32(channel.requests().get() + kListNodeData));
-  channel.requests().set(game_call<GameFn::list_remove>(channel.requests().get(),
-                                                        request.address()));
+  channel.requests().set(
+      game_call<GameFn::list_remove>(channel.requests().get(), request.address()));
   kPendingChannelRequests.set(kPendingChannelRequests.get() - 1);
   const std::int32_t id = request.effect().get();
   free_request(request);

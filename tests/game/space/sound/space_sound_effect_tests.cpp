@@ -24,14 +24,13 @@ std::uint32_t play_kind(std::uint32_t sound, SpaceSoundKind kind, std::int32_t g
 }
 
 TEST_F(SpaceSoundEffects, EveryFunctionIsBound) {
-  const GameFn functions[] = {
-      GameFn::sound_play_effect_kind, GameFn::sound_play_effect,
-      GameFn::sound_schedule_effect,  GameFn::sound_stop_effect,
-      GameFn::sound_stop_effect_group, GameFn::sound_service_delayed,
-      GameFn::sound_queue_effect,     GameFn::sound_service_channels,
-      GameFn::sound_effects_noop,     GameFn::sound_effects_noop2,
-      GameFn::sound_service_queues,   GameFn::sound_channel_acquire,
-      GameFn::sound_group_is_busy};
+  const GameFn functions[] = {GameFn::sound_play_effect_kind,  GameFn::sound_play_effect,
+                              GameFn::sound_schedule_effect,   GameFn::sound_stop_effect,
+                              GameFn::sound_stop_effect_group, GameFn::sound_service_delayed,
+                              GameFn::sound_queue_effect,      GameFn::sound_service_channels,
+                              GameFn::sound_effects_noop,      GameFn::sound_effects_noop2,
+                              GameFn::sound_service_queues,    GameFn::sound_channel_acquire,
+                              GameFn::sound_group_is_busy};
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
@@ -39,11 +38,12 @@ TEST_F(SpaceSoundEffects, AnEffectStartsWithItsGroupsPanAndIsRefusedUntilItsRetr
   set_game_clock(kEffectClock);
   streamed_effect(40, 3, 100);
   game_call<GameFn::sound_play_effect>(40, 0u);
-  EXPECT_EQ(sound_calls(),
-            (std::vector<RecordedCall>{
-                {GameFn::sound_set_volume, {0, 0x1003}},
-                {GameFn::sound_open_stream, {0, sound_effect(40).name().get(), 0, 0, kEffectsVolume}},
-            }));
+  EXPECT_EQ(
+      sound_calls(),
+      (std::vector<RecordedCall>{
+          {GameFn::sound_set_volume, {0, 0x1003}},
+          {GameFn::sound_open_stream, {0, sound_effect(40).name().get(), 0, 0, kEffectsVolume}},
+      }));
   const SoundChannel channel = sound_channel(0);
   EXPECT_EQ(channel.sound().get(), opened_entries().at(0));
   EXPECT_EQ(channel.state().get(), kChannelOwnStream);
@@ -90,10 +90,11 @@ TEST_F(SpaceSoundEffects, WithEveryChannelSoundingAndNoTakeOverNothingStartsButT
   streamed_effect(9, 4, 7);
   game_call<GameFn::sound_play_effect>(9, 0u);
   EXPECT_EQ(layer_calls_among({GameFn::sound_open_stream, GameFn::sound_play, GameFn::sound_stop,
-                         GameFn::sound_release}),
+                               GameFn::sound_release}),
             std::vector<RecordedCall>{});
   EXPECT_EQ(kSelectedSoundChannel.get(), -1);
-  EXPECT_EQ(sound_effect(9).next_allowed().get(), static_cast<std::int32_t>(kEffectClock) + 1455 + 7);
+  EXPECT_EQ(sound_effect(9).next_allowed().get(),
+            static_cast<std::int32_t>(kEffectClock) + 1455 + 7);
 }
 
 TEST_F(SpaceSoundEffects, TakingOverCutsTheChannelStartedLastAmongThoseWithoutRequests) {
@@ -122,7 +123,8 @@ TEST_F(SpaceSoundEffects, TakingOverCutsTheChannelStartedLastAmongThoseWithoutRe
       if (c.requests[n]) add_requests(n, {61, 62});
     }
     const std::int32_t pending = kPendingChannelRequests.get();
-    const std::vector<std::uint32_t> blocks = request_blocks(sound_channel(c.taken).requests().get());
+    const std::vector<std::uint32_t> blocks =
+        request_blocks(sound_channel(c.taken).requests().get());
     g_shell_fakes.frees.clear();
 
     EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::sound_channel_acquire>(1u)), c.taken);
@@ -258,9 +260,9 @@ TEST_F(SpaceSoundEffects, StartsOnAChannelByKind) {
     hold(0, loaded_sound(0), kChannelLoadedSound, 0, 1);
     const std::uint32_t entry = play_kind(name, c.kind, 4, 0, 0x7000);
     EXPECT_EQ(entry, opened_entries().at(0));
-    EXPECT_EQ(layer_calls_of(GameFn::sound_open_stream),
-              (std::vector<RecordedCall>{
-                  {GameFn::sound_open_stream, {0, name, c.loop, 0, 0x7000}}}));
+    EXPECT_EQ(
+        layer_calls_of(GameFn::sound_open_stream),
+        (std::vector<RecordedCall>{{GameFn::sound_open_stream, {0, name, c.loop, 0, 0x7000}}}));
     EXPECT_EQ(sound_channel(1).sound().get(), entry);
     EXPECT_EQ(sound_channel(1).state().get(), c.state);
     EXPECT_EQ(sound_channel(1).group().get(), 4);
@@ -314,9 +316,9 @@ TEST_F(SpaceSoundEffects, StoppingEverythingFreesChannelsAndRequestsButKeepsTheP
   EXPECT_EQ(play_kind(0, SpaceSoundKind::stop_all), 0u);
   EXPECT_EQ(layer_calls_among({GameFn::sound_stop, GameFn::sound_release}),
             (std::vector<RecordedCall>{{GameFn::sound_stop, {loaded_sound(0)}},
-                                        {GameFn::sound_stop, {loaded_sound(1)}},
-                                        {GameFn::sound_release, {loaded_sound(1)}},
-                                        {GameFn::sound_stop, {loaded_sound(2)}}}));
+                                       {GameFn::sound_stop, {loaded_sound(1)}},
+                                       {GameFn::sound_release, {loaded_sound(1)}},
+                                       {GameFn::sound_stop, {loaded_sound(2)}}}));
   for (std::int32_t n = 0; n < kSoundChannels; ++n) {
     EXPECT_EQ(sound_channel(n).sound().get(), 0u);
     EXPECT_EQ(sound_channel(n).state().get(), kChannelEmpty);
@@ -346,7 +348,7 @@ TEST_F(SpaceSoundEffects, StoppingASoundFreesOnlyTheChannelThatPlaysIt) {
   play_kind(loaded_sound(1), SpaceSoundKind::stop_sound);
   EXPECT_EQ(layer_calls_among({GameFn::sound_stop, GameFn::sound_release}),
             (std::vector<RecordedCall>{{GameFn::sound_stop, {loaded_sound(1)}},
-                                        {GameFn::sound_release, {loaded_sound(1)}}}));
+                                       {GameFn::sound_release, {loaded_sound(1)}}}));
   EXPECT_EQ(sound_channel(1).sound().get(), 0u);
   EXPECT_EQ(sound_channel(1).requests().get(), 0u);
   EXPECT_EQ(kSelectedSoundChannel.get(), 1) << "the selected channel stays";
@@ -371,8 +373,7 @@ TEST_F(SpaceSoundEffects, StoppingAGroupReleasesItsStreamsAndKeepsStateAndGroup)
 
 TEST_F(SpaceSoundEffects, UnknownKindsAndMissingSoundsDoNothing) {
   for (const std::uint32_t kind : {7u, 0xFFFFFFFFu}) {
-    EXPECT_EQ(game_call<GameFn::sound_play_effect_kind>(loaded_sound(0), kind, 1, 1u, 0x7000u),
-              0u);
+    EXPECT_EQ(game_call<GameFn::sound_play_effect_kind>(loaded_sound(0), kind, 1, 1u, 0x7000u), 0u);
   }
   for (const SpaceSoundKind kind : {SpaceSoundKind::loaded_sound, SpaceSoundKind::stream,
                                     SpaceSoundKind::lent_stream, SpaceSoundKind::looping_stream})

@@ -115,9 +115,9 @@ TEST_F(SpaceSoundPlayback, AQueuedChainPlaysInOrderOnOneVoice) {
     game_call<GameFn::sound_service_queues>();
   }
   ASSERT_EQ(heard.size(), 3u);
-  EXPECT_EQ(heard, (std::vector<VoiceLevel>{{heard[0].voice, 0x1000},
-                                            {heard[0].voice, 0x2000},
-                                            {heard[0].voice, 0x3000}}));
+  EXPECT_EQ(heard,
+            (std::vector<VoiceLevel>{
+                {heard[0].voice, 0x1000}, {heard[0].voice, 0x2000}, {heard[0].voice, 0x3000}}));
   // Every frame of the three, at the mixer's doubled rate.
   EXPECT_EQ(sounding_frames, 3 * 2 * kSampleFrames);
   EXPECT_EQ(kPendingChannelRequests.get(), 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/screen/game_clock.h"
 #include "game/shell/small_routines.h"
 #include "game/space/sound/space_sound_queues.h"
 #include "runtime/machine/guest_memory.h"
@@ -24,8 +25,7 @@ class SpaceSoundQueues : public SpaceSoundTest {
   }
 
   static void serve() { game_call<GameFn::sound_service_queues>(); }
-  static void advance_clock(std::uint32_t units) { set_game_clock(game_clock_now() + units); }
-  static std::uint32_t game_clock_now() { return rd32(0x559554); }
+  static void advance_clock(std::uint32_t units) { set_game_clock(game_clock() + units); }
 };
 
 TEST_F(SpaceSoundQueues, AChainPlaysOnTheFirstEffectsChannelOneAfterTheOther) {
@@ -52,20 +52,20 @@ TEST_F(SpaceSoundQueues, AChainPlaysOnTheFirstEffectsChannelOneAfterTheOther) {
   clear_layer_calls();
   serve();
   const std::uint32_t second = opened_entries().at(1);
-  EXPECT_EQ(sound_calls(),
-            (std::vector<RecordedCall>{
-                {GameFn::sound_service, {}},
-                {GameFn::sound_release, {first}},
-                {GameFn::sound_set_volume, {0, 0x1002}},
-                {GameFn::sound_open_stream,
-                 {0, sound_effect(71).name().get(), 0, 0, kEffectsVolumeSetting}},
-            }));
+  EXPECT_EQ(sound_calls(), (std::vector<RecordedCall>{
+                               {GameFn::sound_service, {}},
+                               {GameFn::sound_release, {first}},
+                               {GameFn::sound_set_volume, {0, 0x1002}},
+                               {GameFn::sound_open_stream,
+                                {0, sound_effect(71).name().get(), 0, 0, kEffectsVolumeSetting}},
+                           }));
   const SoundChannel channel = sound_channel(1);
   EXPECT_EQ(channel.sound().get(), second);
   EXPECT_EQ(channel.state().get(), kChannelOwnStream);
   EXPECT_EQ(channel.group().get(), 2);
   EXPECT_EQ(channel.start_time().get(), static_cast<std::int32_t>(kQueueClock + 10));
-  EXPECT_EQ(sound_effect(71).next_allowed().get(), static_cast<std::int32_t>(kQueueClock + 10 + 1455))
+  EXPECT_EQ(sound_effect(71).next_allowed().get(),
+            static_cast<std::int32_t>(kQueueClock + 10 + 1455))
       << "no extra delay for a queued effect";
   EXPECT_EQ(waiting(1), std::vector<std::int32_t>{72});
   EXPECT_EQ(kPendingChannelRequests.get(), 1);
@@ -74,8 +74,9 @@ TEST_F(SpaceSoundQueues, AChainPlaysOnTheFirstEffectsChannelOneAfterTheOther) {
   EXPECT_EQ(channel.sound().get(), second);
   end_sound(second);
   serve();
-  EXPECT_EQ(layer_calls_of(GameFn::sound_play),
-            (std::vector<RecordedCall>{{GameFn::sound_play, {loaded_sound(4), kEffectsVolumeSetting}}}));
+  EXPECT_EQ(
+      layer_calls_of(GameFn::sound_play),
+      (std::vector<RecordedCall>{{GameFn::sound_play, {loaded_sound(4), kEffectsVolumeSetting}}}));
   EXPECT_EQ(channel.sound().get(), loaded_sound(4));
   EXPECT_EQ(channel.state().get(), kChannelLoadedSound);
   EXPECT_EQ(channel.group().get(), 3);
@@ -248,7 +249,7 @@ TEST_F(SpaceSoundQueues, TellsWhetherAnEffectWaitsOnAChannel) {
     std::int32_t id, channel;
     bool waiting;
   };
-  const WaitCase cases[] = {{92, 1, true}, {93, 1, true},  {94, 1, false}, {92, 0, false},
+  const WaitCase cases[] = {{92, 1, true},  {93, 1, true},   {94, 1, false}, {92, 0, false},
                             {92, 2, false}, {92, -1, false}, {92, 3, false}};
   for (const WaitCase& c : cases)
     EXPECT_EQ(sound_effect_waiting(c.id, c.channel), c.waiting) << c.id << " on " << c.channel;
@@ -296,8 +297,8 @@ TEST_F(SpaceSoundQueues, WithSoundOffEveryEntryPointReturnsAtOnce) {
   const std::vector<std::uint32_t> before = module_state();
   for (const EntryCall& entry : kEntryCalls) entry.call(71);
   for (std::uint32_t kind = 0; kind <= 6; ++kind)
-    EXPECT_EQ(game_call<GameFn::sound_play_effect_kind>(sound_effect(71).name().get(), kind, 8,
-                                                        1u, 0x7000u),
+    EXPECT_EQ(game_call<GameFn::sound_play_effect_kind>(sound_effect(71).name().get(), kind, 8, 1u,
+                                                        0x7000u),
               0u);
   game_call<GameFn::sound_stop_effect_group>(8);
   serve();

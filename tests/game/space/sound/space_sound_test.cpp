@@ -60,7 +60,9 @@ void SpaceSoundTest::SetUp() {
               [this](const RecordedCall&) { return systems_24_to_26; });
 }
 
-std::string SpaceSoundTest::effect_name(std::int32_t id) { return "E" + std::to_string(id) + ".S2R"; }
+std::string SpaceSoundTest::effect_name(std::int32_t id) {
+  return "E" + std::to_string(id) + ".S2R";
+}
 
 SoundEffect SpaceSoundTest::streamed_effect(std::int32_t id, std::int32_t group,
                                             std::int32_t extra_delay) {
@@ -114,8 +116,8 @@ std::vector<std::string> SpaceSoundTest::opened_names() const {
 
 std::vector<RecordedCall> SpaceSoundTest::sound_calls() const {
   return layer_.calls_among({GameFn::sound_play, GameFn::sound_stop, GameFn::sound_release,
-                      GameFn::sound_open_stream, GameFn::music_play, GameFn::sound_set_volume,
-                      GameFn::sound_service});
+                             GameFn::sound_open_stream, GameFn::music_play,
+                             GameFn::sound_set_volume, GameFn::sound_service});
 }
 
 std::vector<std::uint32_t> SpaceSoundTest::module_state() {

@@ -37,8 +37,8 @@ class SpaceSoundTest : public SpaceTest {
   static std::uint32_t loaded_sound(std::uint32_t index) { return kLoadedSounds + 0x100 * index; }
 
   // A channel holding a sounding `sound` of that state, start time and group.
-  void hold(std::int32_t channel, std::uint32_t sound, std::int32_t state,
-            std::int32_t start_time, std::int32_t group);
+  void hold(std::int32_t channel, std::uint32_t sound, std::int32_t state, std::int32_t start_time,
+            std::int32_t group);
   // A channel with requests for these effects (added through the queue).
   static void add_requests(std::int32_t channel, const std::vector<std::int32_t>& ids);
   // The effects whose requests wait on a channel, in order.
