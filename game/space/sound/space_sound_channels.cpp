@@ -15,6 +15,11 @@ constexpr std::uint32_t kStreamTag = 0;
 constexpr std::uint32_t kStreamFromStart = 0;
 constexpr std::uint32_t kNextSoundPan = 0;
 
+// The player's ship of the scene, 0 when there is no scene or no such ship.
+std::uint32_t scene_player_ship() {
+  return kShipListPointer.get() == 0 ? 0 : ShipList(kShipListPointer.get()).player().get();
+}
+
 void empty_channel(SoundChannel channel) {
   channel.sound().set(0);
   channel.group().set(kNoSoundGroup);
@@ -42,16 +47,13 @@ std::int32_t channel_to_take_over() {
   return chosen == -1 ? 0 : chosen;
 }
 
+// Its own streams are released, other sounds stopped.
 void cut_off(SoundChannel channel) {
-  const std::uint32_t sound = channel.sound().get();
-  if (channel.owns_stream()) {
-    game_call<GameFn::sound_release>(sound);
-    channel.sound().set(0);
-  } else if (channel.state().get() == kChannelLoadedSound ||
-             channel.state().get() == kChannelLentStream) {
-    game_call<GameFn::sound_stop>(sound);
-    channel.sound().set(0);
-  }
+  if (channel.owns_stream())
+    game_call<GameFn::sound_release>(channel.sound().get());
+  else if (channel.state().get() == kChannelLoadedSound ||
+           channel.state().get() == kChannelLentStream)
+    game_call<GameFn::sound_stop>(channel.sound().get());
   discard_requests(channel.requests());
   empty_channel(channel);
 }
@@ -89,8 +91,7 @@ void start_on_channel(SoundChannel channel, std::uint32_t sound, std::int32_t st
 }
 
 bool player_ship_destroyed() {
-  if (kShipListPointer.get() == 0) return false;
-  const std::uint32_t player = ShipList(kShipListPointer.get()).player().get();
+  const std::uint32_t player = scene_player_ship();
   return player != 0 && (ShipRecord(player).flags().get() & kShipDestroyed) != 0;
 }
 
@@ -98,8 +99,7 @@ std::int32_t sound_channel_acquire(std::uint8_t take_over) {
   for (std::int32_t n = 0; n < kSoundChannels; ++n) {
     const SoundChannel channel = sound_channel(n);
     if (channel.sound().get() == 0) {
-      channel.group().set(kNoSoundGroup);
-      channel.state().set(kChannelEmpty);
+      empty_channel(channel);
       discard_requests(channel.requests());
       return n;
     }
@@ -119,9 +119,8 @@ std::int32_t sound_channel_acquire(std::uint8_t take_over) {
 }
 
 std::uint8_t sound_group_is_busy(std::int32_t group) {
-  if (group == kGroupNeverBusy || kShipListPointer.get() == 0) return 0;
-  const std::uint32_t player = ShipList(kShipListPointer.get()).player().get();
-  if (player == 0) return 0;
+  const std::uint32_t player = scene_player_ship();
+  if (group == kGroupNeverBusy || player == 0) return 0;
   const ShipRecord ship(player);
   if ((ship.flags().get() & kShipDestroyed) != 0 || ship.removed().get() != 0) return 1;
   if (group == kGroupNeedingSystems &&
