@@ -26,6 +26,7 @@
 #include "game/space/scene/mode7_panel_builders.h"
 #include "game/space/scene/space_scene_bindings.h"
 #include "game/space/ships/ship_systems_bindings.h"
+#include "game/space/sound/space_sound_bindings.h"
 #include "game/spans/span_bindings.h"
 #include "game/video/video_interrupts.h"
 #include "game/video/video_library_bindings.h"
@@ -86,6 +87,7 @@ void bind_game_functions() {
   install_game_bindings(movie_decoding_bindings());
   install_game_bindings(ship_systems_bindings());
   install_game_bindings(space_ai_bindings());
+  install_game_bindings(space_sound_bindings());
   install_game_bindings(world_map_bindings());
   install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());

@@ -85,6 +85,8 @@ inline constexpr std::uint32_t kShipInfoPanelFlag = 0x00800000;
 // A debug line at creation; passed over by the target search; not counted
 // as a remaining opponent.
 inline constexpr std::uint32_t kShipBystander = 0x08000000;
+// Set when the ship is destroyed.
+inline constexpr std::uint32_t kShipDestroyed = 0x00000080;
 inline constexpr std::uint32_t kShipPartVisibility = 0x10000000;
 // The flags of the player's ship.
 inline constexpr std::uint32_t kPlayerShipFlags = 0xDE00;
@@ -654,6 +656,96 @@ class SpaceViewLayout : public GuestRecord {
   // Of the top-left pixel in the frame.
   constexpr GuestField<std::int32_t> frame_offset() const { return field<std::int32_t>(24); }
 };
+
+// ---------------------------------------------------------------------------
+// Space sound effects
+
+// `SoundEffect`: one of the numbered effects of the game's data. Only the
+// next-allowed time changes while the game runs.
+class SoundEffect : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 20;
+  using GuestRecord::GuestRecord;
+
+  // Its pan in the group table, and the group that plays one sound at a time.
+  constexpr GuestField<std::int32_t> group() const { return field<std::int32_t>(0); }
+  // The sound resource streamed by name while `loaded_sound` is 0.
+  constexpr GuestField<std::uint32_t> name() const { return field<std::uint32_t>(4); }
+  // A `SoundEntry` played instead of the name, 0 for none.
+  constexpr GuestField<std::uint32_t> loaded_sound() const { return field<std::uint32_t>(8); }
+  // The effect starts only once the clock has reached it.
+  constexpr GuestField<std::int32_t> next_allowed() const { return field<std::int32_t>(12); }
+  // Clock units added to the retrigger time of a direct play.
+  constexpr GuestField<std::int32_t> extra_delay() const { return field<std::int32_t>(16); }
+};
+
+// Effect ids run from 0 to kSoundEffects - 1.
+inline constexpr std::int32_t kSoundEffects = 132;
+inline constexpr bool is_sound_effect_id(std::int32_t id) { return id >= 0 && id < kSoundEffects; }
+inline constexpr SoundEffect sound_effect(std::int32_t id) {
+  return SoundEffect(0x564C4C + SoundEffect::kBytes * static_cast<std::uint32_t>(id));
+}
+
+// What a sound channel holds (its +4): the kind of sound that started it.
+inline constexpr std::int32_t kChannelEmpty = -1;
+inline constexpr std::int32_t kChannelLoadedSound = 1;
+inline constexpr std::int32_t kChannelOwnStream = 2;
+inline constexpr std::int32_t kChannelLentStream = 4;
+inline constexpr std::int32_t kChannelOwnLoopingStream = 5;
+// The group of a channel that holds none.
+inline constexpr std::int32_t kNoSoundGroup = -1;
+
+// `SoundChannel`: one of the three channels the space effects play on.
+class SoundChannel : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 20;
+  using GuestRecord::GuestRecord;
+
+  // The `SoundEntry` it plays; 0 when the channel is free.
+  constexpr GuestField<std::uint32_t> sound() const { return field<std::uint32_t>(0); }
+  // kChannelEmpty or the kind of its sound.
+  constexpr GuestField<std::int32_t> state() const { return field<std::int32_t>(4); }
+  constexpr GuestField<std::int32_t> start_time() const { return field<std::int32_t>(8); }
+  constexpr GuestField<std::int32_t> group() const { return field<std::int32_t>(12); }
+  // A `ListNode` list of `SoundRequest`s that start on it in turn, 0 when
+  // empty.
+  constexpr GuestField<std::uint32_t> requests() const { return field<std::uint32_t>(16); }
+
+  // Its sound is a stream it opened and must release.
+  bool owns_stream() const {
+    return state().get() == kChannelOwnStream || state().get() == kChannelOwnLoopingStream;
+  }
+};
+
+inline constexpr std::int32_t kSoundChannels = 3;
+inline constexpr SoundChannel sound_channel(std::int32_t channel) {
+  return SoundChannel(0x564BE4 + SoundChannel::kBytes * static_cast<std::uint32_t>(channel));
+}
+// The channel of the last sound started by kind, -1 for none.
+inline constexpr GuestField<std::int32_t> kSelectedSoundChannel{0x564BE0};
+// Of the game's data: the pan of each effect group.
+inline constexpr GuestField<std::int32_t> sound_group_pan(std::int32_t group) {
+  return GuestField<std::int32_t>(0x564C20 + 4 * static_cast<std::uint32_t>(group));
+}
+
+// `SoundRequest`: an effect waiting in a channel's list or in the delayed
+// list; a block of its own held by a list node.
+class SoundRequest : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 12;
+  using GuestRecord::GuestRecord;
+
+  // Delayed list only: played once the clock has passed it.
+  constexpr GuestField<std::int32_t> due_time() const { return field<std::int32_t>(0); }
+  constexpr GuestField<std::int32_t> effect() const { return field<std::int32_t>(4); }
+  // Delayed list only: 1 lets the effect take over a busy channel.
+  constexpr GuestField<std::uint8_t> take_over() const { return field<std::uint8_t>(8); }
+};
+
+// The delayed requests, and the count of channel requests queued and not yet
+// taken (requests discarded with their channel stay counted).
+inline constexpr GuestField<std::uint32_t> kDelayedSoundRequests{0x610D4C};
+inline constexpr GuestField<std::int32_t> kPendingChannelRequests{0x610D50};
 
 // ---------------------------------------------------------------------------
 // Globals

@@ -59,6 +59,12 @@ void install_sound_neighbour_fakes(GameFunctionFakes& fakes) {
   fakes.install(kBusyCursorFake);
 }
 
+void start_sound_layer(GameFunctionFakes& fakes) {
+  install_sound_neighbour_fakes(fakes);
+  poke_sound_start_up_settings();
+  ASSERT_EQ(game_call<GameFn::sound_init>(), 0u);
+}
+
 SampleRecordCopy read_sample_record(SosSampleRecord record) {
   return {record.data_offset().get(),  record.data_selector().get(), record.length().get(),
           record.loop_count().get(),   record.channels().get(),      record.volume().get(),

@@ -36,6 +36,11 @@ void poke_sound_start_up_settings();
 // cursor and the shell's services.
 void install_sound_neighbour_fakes(GameFunctionFakes& fakes);
 
+// Sound brought up by `sound_init` over the real driver and mixer, from the
+// start-up settings, with the neighbour fakes installed in `fakes`; a failed
+// start-up fails the test.
+void start_sound_layer(GameFunctionFakes& fakes);
+
 // A sample record's fields as they were when the driver was handed it.
 struct SampleRecordCopy {
   std::uint32_t data_offset = 0, data_selector = 0, length = 0;

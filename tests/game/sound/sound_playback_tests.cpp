@@ -111,9 +111,7 @@ class SoundStartUp : public LayerOnDriver {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
-    install_sound_neighbour_fakes(fakes_);
-    poke_sound_start_up_settings();
-    ASSERT_EQ(game_call<GameFn::sound_init>(), 0u);
+    start_sound_layer(fakes_);
   }
   void TearDown() override {
     fakes_.clear();
