@@ -21,7 +21,6 @@ constexpr std::uint32_t kTooManyFramesMessage = 0x4F91DD;
 constexpr std::uint32_t kFreeNoFileMessage = 0x4F9255;
 constexpr std::uint32_t kFreeNoDataMessage = 0x4F92D5;
 
-constexpr std::uint32_t kFrameChunkTag = 0x434F4D50;  // "PMOC" in the file
 constexpr std::uint32_t kChunkHeaderBytes = 8;
 // A frame chunk's header, width and height before its picture.
 constexpr std::uint32_t kFrameChunkHeadBytes = 16;
@@ -92,7 +91,7 @@ std::uint8_t space_parse_sprite_file(std::uint32_t file_address) {
       chunk += kListEntryBytes;
       continue;
     }
-    if (tag == kFrameChunkTag) take_frame(file, chunk, end, count);
+    if (tag == kSpaceSpriteFrameTag) take_frame(file, chunk, end, count);
     if (length == 0) break;
     chunk += length;
   }

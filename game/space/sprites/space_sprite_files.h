@@ -14,6 +14,9 @@
 
 #include "game/space/scene/space_scene_records.h"
 
+// The tag word of a frame chunk ("PMOC" in the file).
+inline constexpr std::uint32_t kSpaceSpriteFrameTag = 0x434F4D50;
+
 // The pixels of one frame, width x height, without wrapping.
 inline std::uint64_t space_sprite_frame_pixels(const SpaceSpriteFile& file) {
   return std::uint64_t{static_cast<std::uint32_t>(file.width().get())} *

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSpriteTagWord = 0x53505254;
 constexpr std::uint32_t kPartRecordBytes = 36;
 constexpr std::uint32_t kPartNameOffset = 16;
 constexpr std::uint32_t kPartNameLetters = 19;
@@ -26,18 +25,18 @@ Bytes frame_chunk(std::uint32_t width, std::uint32_t height, const Bytes& pictur
   put_le(body, width, 4);
   put_le(body, height, 4);
   append(body, picture);
-  return sprite_chunk(kFrameChunkWord, body);
+  return sprite_chunk(kSpaceSpriteFrameTag, body);
 }
 
 Bytes list_chunk(const std::vector<Bytes>& chunks) {
   Bytes body(8, 0);
   for (const Bytes& chunk : chunks) append(body, chunk);
-  return sprite_chunk(kListChunkWord, body);
+  return sprite_chunk(kSequenceListTag, body);
 }
 
 Bytes space_sprite_file(const std::vector<Bytes>& chunks) {
   Bytes file;
-  put_le(file, kSpriteTagWord, 4);
+  put_le(file, kSpriteFileTag, 4);
   put_le(file, 0, 4);
   put_le(file, 0, 4);
   for (const Bytes& chunk : chunks) append(file, chunk);

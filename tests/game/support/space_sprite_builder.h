@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/pictures/sprite_file.h"
+#include "game/space/sprites/space_sprite_files.h"
 #include "tests/support/bytes.h"
-
-inline constexpr std::uint32_t kFrameChunkWord = 0x434F4D50;
-inline constexpr std::uint32_t kListChunkWord = 0x4C495354;
 
 // A chunk: the tag word, the length (by default 8 + the body's size) and
 // the body.

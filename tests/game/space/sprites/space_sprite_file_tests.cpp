@@ -77,7 +77,7 @@ TEST_F(SpaceSpriteFiles, FramesAreTakenFromChunksInAndOutOfALists) {
 }
 
 TEST_F(SpaceSpriteFiles, TheLastFrameGivesTheSizeAndAZeroLengthEndsTheWalkAfterItsChunk) {
-  const Bytes last = sprite_chunk(kFrameChunkWord, {7, 0, 0, 0, 5, 0, 0, 0}, 0);
+  const Bytes last = sprite_chunk(kSpaceSpriteFrameTag, {7, 0, 0, 0, 5, 0, 0, 0}, 0);
   const SpaceSpriteFile file = load(
       space_sprite_file({frame_chunk(3, 2, Bytes(10, 1)), last, frame_chunk(3, 2, Bytes(10, 1))}));
 
@@ -117,7 +117,7 @@ TEST_F(SpaceSpriteFiles, DamagedFilesEndTheGameWithoutReadingPastThem) {
   cases.push_back({"a length past the end",
                    space_sprite_file({sprite_chunk(0x41424344, Bytes(8, 0), 17)}), kMalformed});
   cases.push_back({"a list past the end",
-                   space_sprite_file({sprite_chunk(kListChunkWord, Bytes(8, 0), 0x7FFFFFF0)}),
+                   space_sprite_file({sprite_chunk(kSequenceListTag, Bytes(8, 0), 0x7FFFFFF0)}),
                    kMalformed});
   cases.push_back(
       {"frame sizes that wrap",
@@ -131,7 +131,7 @@ TEST_F(SpaceSpriteFiles, DamagedFilesEndTheGameWithoutReadingPastThem) {
   cut_chunk.insert(cut_chunk.end(), {0x50, 0x4D, 0x4F});
   cases.push_back({"a chunk header cut short", cut_chunk, kMalformed});
   cases.push_back({"a frame chunk without its size",
-                   space_sprite_file({sprite_chunk(kFrameChunkWord, {}, 0)}), kMalformed});
+                   space_sprite_file({sprite_chunk(kSpaceSpriteFrameTag, {}, 0)}), kMalformed});
   Bytes cut_header = space_sprite_file({});
   cut_header.resize(8);
   cases.push_back({"a header cut short", cut_header, kNotSpriteFileMessage});
