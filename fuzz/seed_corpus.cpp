@@ -48,6 +48,7 @@
 #include "tests/game/support/library_index_builder.h"
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/scene_state_bytes.h"
+#include "tests/game/support/space_sprite_builder.h"
 #include "tests/game/support/tactics_builder.h"
 #include "tests/game/video/driver_image_builder.h"
 #include "tests/host/cd_track_files.h"
@@ -901,6 +902,37 @@ Seeds draw_script_seeds() {
 // Video driver files: one that loads with the listing, one that needs a
 // VESA BIOS, one not to be loaded (mode 28), one a byte short of its fields
 // and one whose texts fill their room without an end.
+// Space sprite files (space_sprite_file_fuzz): none, one and three frames,
+// frames in a list, 23 frames, and a walk ended by a chunk of length 0.
+Seeds space_sprite_file_seeds() {
+  const Bytes other = sprite_chunk(0x41424344, Bytes(4, 0));
+  std::vector<Bytes> listed = frame_chunks(2, 3, 2);
+  listed.insert(listed.begin(), other);
+  return {
+      {"no_frames", space_sprite_file({other})},
+      {"one_frame", space_sprite_file(frame_chunks(1, 4, 3))},
+      {"three_frames", space_sprite_file(frame_chunks(3, 2, 2))},
+      {"listed", space_sprite_file({frame_chunk(3, 2, keyed_raw_picture(Bytes(6, 1), 0xFF)),
+                                    list_chunk(listed)})},
+      {"full", space_sprite_file(frame_chunks(23, 1, 1))},
+      {"ended", space_sprite_file({frame_chunks(1, 2, 2)[0],
+                                   sprite_chunk(kSpaceSpriteFrameTag, {2, 0, 0, 0, 1, 0, 0, 0}, 0),
+                                   other})},
+  };
+}
+
+// Ship part-picture files (part_picture_file_fuzz) naming the two pictures
+// served beside them, an empty name and a missing one.
+Seeds part_picture_file_seeds() {
+  return {
+      {"two_pictures", part_picture_file({"A.GIF", "B.PCX"})},
+      {"gaps", part_picture_file({"", "B.PCX", "MISSING.GIF", "A.GIF"})},
+      {"more_data", part_picture_file({"A.GIF"}, 100)},
+      {"eight_faces",
+       part_picture_file({"A.GIF", "", "B.PCX", "", "A.GIF", "", "B.PCX", "A.GIF"})},
+  };
+}
+
 // Flags, the handlers' answers and a tactics resource (ai_program_fuzz).
 Seeds ai_program_seeds() {
   const auto seed = [](std::uint16_t flags, const Bytes& answers, const TacticsBuilder& tactics) {
@@ -1113,6 +1145,8 @@ int main(int argc, char** argv) {
       {"world_database_fuzz", world_database_seeds()},
       {"video_driver_file_fuzz", video_driver_file_seeds()},
       {"ai_program_fuzz", ai_program_seeds()},
+      {"space_sprite_file_fuzz", space_sprite_file_seeds()},
+      {"part_picture_file_fuzz", part_picture_file_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

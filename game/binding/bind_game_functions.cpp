@@ -27,6 +27,7 @@
 #include "game/space/scene/space_scene_bindings.h"
 #include "game/space/ships/ship_systems_bindings.h"
 #include "game/space/sound/space_sound_bindings.h"
+#include "game/space/sprites/space_sprite_bindings.h"
 #include "game/spans/span_bindings.h"
 #include "game/video/video_interrupts.h"
 #include "game/video/video_library_bindings.h"
@@ -101,4 +102,5 @@ void bind_game_functions() {
   install_game_bindings(interrupt_stub_bindings());
   install_game_bindings(video_library_bindings());
   install_game_bindings(worlddb_bindings());
+  install_game_bindings(space_sprite_bindings());
 }

@@ -1,11 +1,13 @@
 #include "game/pictures/picture_load.h"
 
 #include <array>
+#include <optional>
 
 #include "game/binding/game_function.h"
 #include "game/pictures/cache_records.h"
 #include "game/pictures/decoded_image.h"
 #include "game/pictures/library_files.h"
+#include "game/pictures/picture_decoders.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -13,18 +15,8 @@ namespace {
 // The directory prefix of texture pictures, a text of the game's data.
 constexpr std::uint32_t kPicturePrefix = 0x56CAD4;
 
-// The three-letter texts of the game's data that select a decoder, in the
-// order they are tried.
-struct DecoderChoice {
-  std::uint32_t extension;
-  std::uint32_t (*decode)(std::uint32_t image);
-};
-constexpr DecoderChoice kDecoders[] = {
-    {0x501D3C, [](std::uint32_t image) { return game_call<GameFn::picture_decode_gif>(image); }},
-    {0x501D40, [](std::uint32_t image) { return game_call<GameFn::picture_decode_ilbm>(image); }},
-    {0x501D44, [](std::uint32_t image) { return game_call<GameFn::picture_decode_pcx>(image); }},
-};
-constexpr std::uint32_t kExtensionLetters = 3;
+// The three-letter texts of the game's data that select a decoder.
+constexpr DecoderTexts kDecoderTexts{0x501D3C, 0x501D40, 0x501D44};
 
 // Decodes the open stream into the record at `image` with the decoder that
 // the path's extension selects. True when that gave pixels: a file of no
@@ -32,12 +24,9 @@ constexpr std::uint32_t kExtensionLetters = 3;
 // and a GIF without an image give none.
 bool decode_by_extension(std::uint32_t path, std::uint32_t extension, std::uint32_t image) {
   game_call<GameFn::picture_get_extension>(path, extension);
-  for (const DecoderChoice& choice : kDecoders) {
-    if (game_call<GameFn::strnicmp>(extension, choice.extension, kExtensionLetters) != 0) continue;
-    const auto status = static_cast<std::uint16_t>(choice.decode(image));
-    return status == 0 && rd32(image + kImagePixels) != 0;
-  }
-  return false;
+  const std::optional<std::uint16_t> status =
+      decode_picture_by_text(extension, kDecoderTexts, image);
+  return status == 0 && rd32(image + kImagePixels) != 0;
 }
 
 // The decoder's palette goes to an empty slot, whose owner then frees it;

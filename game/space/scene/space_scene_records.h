@@ -153,6 +153,8 @@ class ShipRecord : public GuestRecord {
   constexpr GuestField<std::int32_t> fade_level() const { return field<std::int32_t>(272); }
   // Non-zero: the per-frame update runs the fade step.
   constexpr GuestField<std::int32_t> fade_rate() const { return field<std::int32_t>(276); }
+  // The number of faces of its model, and its `ShipPartPictureSet` (0 for
+  // none).
   constexpr GuestField<std::int32_t> model_part_count() const { return field<std::int32_t>(280); }
   constexpr GuestField<std::uint32_t> model_parts() const { return field<std::uint32_t>(284); }
   // Two `SoundEntry` records, each may be 0.
@@ -233,6 +235,88 @@ class SpacePictureObject : public GuestRecord {
   constexpr Object3D object() const { return record<Object3D>(52); }
   // Always the address of `object`.
   constexpr GuestField<std::uint32_t> object_pointer() const { return field<std::uint32_t>(176); }
+};
+
+// ---------------------------------------------------------------------------
+// Sprites and pictures
+
+// `SpaceSpriteFile`: a sprite file of the space screens, loaded and parsed,
+// with the state of its simple frame animation.
+class SpaceSpriteFile : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 136;
+  static constexpr std::uint32_t kMostFrames = 23;
+  // The frame period a file gets at load, in clock units.
+  static constexpr std::int32_t kLoadedPeriod = 30;
+  using GuestRecord::GuestRecord;
+
+  // The sprite file tag once loaded and parsed; 0 after it was freed.
+  constexpr GuestField<std::uint32_t> tag() const { return field<std::uint32_t>(0); }
+  constexpr GuestField<std::int32_t> period() const { return field<std::int32_t>(4); }
+  constexpr GuestField<std::int32_t> last_step() const { return field<std::int32_t>(8); }
+  // 0 to kMostFrames.
+  constexpr GuestField<std::int32_t> frame_count() const { return field<std::int32_t>(12); }
+  constexpr GuestField<std::int32_t> current_frame() const { return field<std::int32_t>(16); }
+  // Of every frame: a file's last frame gives them.
+  constexpr GuestField<std::int32_t> width() const { return field<std::int32_t>(20); }
+  constexpr GuestField<std::int32_t> height() const { return field<std::int32_t>(24); }
+  // The compressed picture of frame `index`; once decoded, its `Bitmap`.
+  constexpr GuestField<std::uint32_t> frame(std::uint32_t index) const {
+    return field<std::uint32_t>(28 + 4 * index);
+  }
+  // The loaded file, or once decoded the block of the decoded frames, and
+  // the end of its bytes.
+  constexpr GuestField<std::uint32_t> data() const { return field<std::uint32_t>(124); }
+  constexpr GuestField<std::uint32_t> data_end() const { return field<std::uint32_t>(128); }
+  // 1 while the frames are compressed, 0 once decoded.
+  constexpr GuestField<std::uint8_t> compressed() const { return field<std::uint8_t>(132); }
+};
+
+// `SpriteInstance`: a `SpaceSpriteFile` played into a `Picture` of its own,
+// which it can show in a named picture slot of a model.
+class SpriteInstance : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 32;
+  using GuestRecord::GuestRecord;
+
+  constexpr GuestField<std::uint32_t> file() const { return field<std::uint32_t>(0); }
+  // The address of the picture field of the slot it shows in, 0 for none,
+  // and the picture that slot held before.
+  constexpr GuestField<std::uint32_t> slot() const { return field<std::uint32_t>(4); }
+  constexpr GuestField<std::uint32_t> picture() const { return field<std::uint32_t>(8); }
+  constexpr GuestField<std::uint32_t> previous_picture() const { return field<std::uint32_t>(12); }
+  constexpr GuestField<std::int32_t> last_change() const { return field<std::int32_t>(16); }
+  constexpr GuestField<std::int32_t> frame() const { return field<std::int32_t>(20); }
+  // A block of width x height + 20 bytes that each frame is decoded into
+  // before it is shown, when `decodes` is set.
+  constexpr GuestField<std::uint32_t> decode_buffer() const { return field<std::uint32_t>(24); }
+  constexpr GuestField<std::uint8_t> decodes() const { return field<std::uint8_t>(28); }
+};
+
+// `ShipPartPictureSet`: a ship's damage pictures, one per face of its
+// model, and for each face attached the face's own picture and where it
+// goes back. Three arrays of `count` words.
+class ShipPartPictureSet : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 16;
+  using GuestRecord::GuestRecord;
+
+  constexpr GuestField<std::int32_t> count() const { return field<std::int32_t>(0); }
+  constexpr GuestField<std::uint32_t> damage_pictures() const { return field<std::uint32_t>(4); }
+  constexpr GuestField<std::uint32_t> saved_pictures() const { return field<std::uint32_t>(8); }
+  constexpr GuestField<std::uint32_t> face_slots() const { return field<std::uint32_t>(12); }
+
+  // Entry `index` of each array: a `Picture` (0 for none), the face's own
+  // `Picture`, the address of the face's picture field (0: not attached).
+  GuestField<std::uint32_t> damage_picture(std::uint32_t index) const {
+    return GuestField<std::uint32_t>(damage_pictures().get() + 4 * index);
+  }
+  GuestField<std::uint32_t> saved_picture(std::uint32_t index) const {
+    return GuestField<std::uint32_t>(saved_pictures().get() + 4 * index);
+  }
+  GuestField<std::uint32_t> face_slot(std::uint32_t index) const {
+    return GuestField<std::uint32_t>(face_slots().get() + 4 * index);
+  }
 };
 
 // `ShipList`: the ships of the scene and its three special objects.

@@ -1,0 +1,8 @@
+// The built game functions of the space sprites and pictures.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> space_sprite_bindings();
