@@ -46,6 +46,7 @@
 #include "tests/game/support/font_builder.h"
 #include "tests/game/support/library_index_builder.h"
 #include "tests/game/support/location_data_builder.h"
+#include "tests/game/support/message_log_bytes.h"
 #include "tests/game/support/scene_state_bytes.h"
 #include "tests/game/support/tactics_builder.h"
 #include "tests/game/video/driver_image_builder.h"
@@ -391,6 +392,15 @@ Seeds entry_library_seeds() {
   });
   return {{"chunk_and_index", entry_library_input(library_saved_block({2, 9}, {{1001, 0}}), index)},
           {"index_alone", entry_library_input({}, index)}};
+}
+
+Seeds message_log_chunk_seeds() {
+  Bytes body(48);
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(i * 3);
+  return {{"three_entries", message_log_chunk({{"Arrival", "At the gate", true, body, {1, 2, 3, 0x45, 6}},
+                                               {"Message", "Well met [read]", true, {}, {}},
+                                               {"Alone", "", false, {}, {}}})},
+          {"empty", message_log_chunk({})}};
 }
 
 Seeds area_flag_chunk_seeds() {
@@ -1102,6 +1112,7 @@ int main(int argc, char** argv) {
       {"world_entry_tables_fuzz", world_entry_tables_seeds()},
       {"video_driver_file_fuzz", video_driver_file_seeds()},
       {"ai_program_fuzz", ai_program_seeds()},
+      {"message_log_chunk_fuzz", message_log_chunk_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;
