@@ -71,10 +71,10 @@ class MessageLogChunk : public SavedGameTest {
     return out;
   }
 
-  // Runs the serializer on `chunk` read from a file of its own: its result
-  // and where it left the stream.
+  // Runs the serializer on `chunk` read from a file of its own, in which
+  // bytes of a next chunk follow it: its result and where it left the stream.
   std::pair<std::int32_t, std::uint32_t> read_chunk(const Bytes& chunk) {
-    install_file(kChunkFile, text_of(chunk));
+    install_file(kChunkFile, text_of(chunk) + std::string(64, '\0'));
     const std::uint32_t stream =
         game_call<GameFn::fopen>(guest_text(std::string("C:\\") + kChunkFile), guest_text("rb"));
     EXPECT_NE(stream, 0u);
