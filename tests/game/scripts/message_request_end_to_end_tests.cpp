@@ -33,21 +33,13 @@ class MessageRequestEndToEnd : public RequestOpTest {
  protected:
   void SetUp() override {
     RequestOpTest::SetUp();
-    for (std::uint32_t slot = 0; slot < kOpcodeHandlerFunctions.size(); ++slot)
-      wr32(kOpcodeHandlers + 4 * slot, guest_address_of(kOpcodeHandlerFunctions[slot]));
-    wr32(kActionBodies, guest_address_of(GameFn::object_action_use));
-    for (const GameFn neighbour : {GameFn::set_busy_cursor, GameFn::dialogue_find_response})
-      fake_neighbour(neighbour);
+    act_end_to_end();  // the player presses the second button of the box
     poke_text(kQuestion, "Open the hatch?");
     poke_text(kFirstButton, "Open");
     poke_text(kLogText, "The hatch");
     poke_text(kSecondButton, "Leave");
     poke_text(kLogTitle, "Log");
     poke_text(kLogSuffix, " (asked)");
-    // The player presses the second button of the box.
-    fake_neighbour(GameFn::run_modal_dialog, [](const RecordedCall& call) {
-      return call.arguments[1] == 1 ? 1u : 0xFFFFFFFFu;
-    });
     requests_.emplace(GameFn::script_run_message_request,
                       &game_function<&script_run_message_request>);
   }
