@@ -36,7 +36,8 @@ ChunkRead read_chunk(std::size_t size) {
   if (position > static_cast<std::int32_t>(size)) fail("the reader passed the chunk's end");
   if (result == 1 && position != static_cast<std::int32_t>(size))
     fail("the reader took a chunk that it did not read to its end");
-  if (result != 1 && result != -1) fail("a result other than 1 or -1", static_cast<std::uint32_t>(result));
+  if (result != 1 && result != -1)
+    fail("a result other than 1 or -1", static_cast<std::uint32_t>(result));
   return {result, position};
 }
 

@@ -397,10 +397,11 @@ Seeds entry_library_seeds() {
 Seeds message_log_chunk_seeds() {
   Bytes body(48);
   for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(i * 3);
-  return {{"three_entries", message_log_chunk({{"Arrival", "At the gate", true, body, {1, 2, 3, 0x45, 6}},
-                                               {"Message", "Well met [read]", true, {}, {}},
-                                               {"Alone", "", false, {}, {}}})},
-          {"empty", message_log_chunk({})}};
+  const Bytes three_entries =
+      message_log_chunk({{"Arrival", "At the gate", true, body, {1, 2, 3, 0x45, 6}},
+                         {"Message", "Well met [read]", true, {}, {}},
+                         {"Alone", "", false, {}, {}}});
+  return {{"three_entries", three_entries}, {"empty", message_log_chunk({})}};
 }
 
 Seeds area_flag_chunk_seeds() {

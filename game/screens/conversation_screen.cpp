@@ -54,11 +54,12 @@ constexpr std::uint8_t kSpaceRequests[] = {10, 16};
 constexpr std::uint32_t kStayMode = 0, kMode1 = 1, kSpaceMode = 7;
 
 // The speaker sprites: of the object itself (its sprite number), of the
-// player's ship object, or the pictures of the world while travelling and
-// otherwise.
-constexpr std::int32_t kShipObject = 0x5F0100;
+// object that the world's journeys move along, or the world's pictures of a
+// journey under way and of standing still. An object's sprite number of -1
+// or -2 takes the journey object's.
+constexpr std::int32_t kJourneyObject = 0x5F0100;
 constexpr std::int16_t kNoSprite = -1;
-constexpr std::int16_t kShipsSprite = -2;
+constexpr std::int16_t kJourneyObjectsSprite = -2;
 constexpr std::int32_t kTravellingPicture = 779;
 constexpr std::int32_t kStandingPicture = 783;
 constexpr std::uint32_t kWorldDatabasePointer = 0x610764;
@@ -162,16 +163,16 @@ std::uint32_t conversation_sprite_name(std::int32_t object) {
   const std::uint32_t record = game_call<GameFn::object_resolve>(object);
   if (record != 0) {
     const std::int16_t number = rds16(record + kObjectSpriteNumber);
-    if (number != kNoSprite && number != kShipsSprite) {
+    if (number != kNoSprite && number != kJourneyObjectsSprite) {
       wr32(record + kObjectX, Sprite::kHomeX);
       wr32(record + kObjectY, Sprite::kHomeY);
       return sprite_name_of(number);
     }
   }
-  const std::uint32_t ship = game_call<GameFn::object_resolve>(kShipObject);
-  if (ship == 0) return 0;
-  const std::int16_t ship_number = rds16(ship + kObjectSequence);
-  if (ship_number != kNoSprite) return sprite_name_of(ship_number);
+  const std::uint32_t journey_object = game_call<GameFn::object_resolve>(kJourneyObject);
+  if (journey_object == 0) return 0;
+  const std::int16_t journey_number = rds16(journey_object + kObjectSequence);
+  if (journey_number != kNoSprite) return sprite_name_of(journey_number);
   const std::uint32_t world = rd32(kWorldDatabasePointer);
   const bool travelling =
       world != 0 && rd8(world + kTravellingFlag) != 0 && rd8(world + kViewPicture) == 0;
@@ -190,7 +191,8 @@ void run_request_conversation(std::uint32_t) {
   kScriptRequestCode.set(static_cast<std::int8_t>(kNoRequestCode));
   kScriptRequestFirstWord.set(kNoRequestWord);
   game_call<GameFn::dialogue_run>(kScreensLocation, game_call<GameFn::object_resolve>(object),
-                                  kNoConversationParticipant, text.address(), kNoConversationVoice, kNoConversationVoice, kNoConversationVoice);
+                                  kNoConversationParticipant, text.address(), kNoConversationVoice,
+                                  kNoConversationVoice, kNoConversationVoice);
   delete_screen_sprite(speaker);
 }
 
@@ -203,9 +205,9 @@ void run_object_conversation(std::int32_t object) {
   }
   const std::uint32_t speaker = show_speaker(rds32(record + kObjectId));
   wr32(current_location() + kLocationNumber, kScreensLocation);
-  game_call<GameFn::dialogue_run>(
-      kScreensLocation, record, kNoConversationParticipant, record + kObjectConversation,
-      rds32(record + kObjectTalkSecond), std::int32_t{rds16(record + kObjectTalkThird)},
-      rds32(record + kObjectTalkFirst));
+  game_call<GameFn::dialogue_run>(kScreensLocation, record, kNoConversationParticipant,
+                                  record + kObjectConversation, rds32(record + kObjectTalkSecond),
+                                  std::int32_t{rds16(record + kObjectTalkThird)},
+                                  rds32(record + kObjectTalkFirst));
   delete_screen_sprite(speaker);
 }

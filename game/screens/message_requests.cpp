@@ -48,8 +48,8 @@ constexpr std::uint32_t kNoVoiceSample = 0;
 
 // A two-button message box until the player answers; 1 for the first button.
 std::int32_t ask_two_button_box(GameFn asker, std::uint32_t text, std::uint32_t first_button,
-                 std::uint32_t second_button, std::int32_t x, std::int32_t y,
-                 std::int32_t portrait) {
+                                std::uint32_t second_button, std::int32_t x, std::int32_t y,
+                                std::int32_t portrait) {
   const GuestFrame labels(3 * 4);
   wr32(labels.address(), first_button);
   wr32(labels.address() + 4, second_button);
@@ -74,8 +74,9 @@ std::int32_t ask_and_log(const RequestTexts& texts) {
   const std::uint32_t first_button = buffer(1, texts.first_button);
   const std::uint32_t log_text = buffer(2, texts.log_text);
   const std::uint32_t second_button = buffer(3, kSecondButton);
-  const std::int32_t answer = ask_two_button_box(GameFn::script_run_message_request, question, first_button,
-                                  second_button, kQuestionX, kQuestionY, kQuestionPortrait);
+  const std::int32_t answer =
+      ask_two_button_box(GameFn::script_run_message_request, question, first_button, second_button,
+                         kQuestionX, kQuestionY, kQuestionPortrait);
   game_call<GameFn::message_text_list_build>(kLogTitle, log_text, kScriptMessage, 0u, 0u, -1);
   return answer;
 }
@@ -85,8 +86,8 @@ std::int32_t start_requested_conversation() {
   kScriptRequestFirstWord.set(kNoRequestWord);
   const GuestFrame said(4);
   game_call<GameFn::dialogue_start>(kScreensLocation, object,
-                                    std::int32_t{kScriptRequestSecondWord.get()}, kNoConversationParticipant,
-                                    kRunAtOnce, said.address());
+                                    std::int32_t{kScriptRequestSecondWord.get()},
+                                    kNoConversationParticipant, kRunAtOnce, said.address());
   return kConversationDone;
 }
 
@@ -104,11 +105,12 @@ std::int32_t script_run_message_request() {
 std::int32_t run_message_box_choice(std::uint32_t text, std::uint32_t first_button,
                                     std::uint32_t second_button, std::int32_t x, std::int32_t y,
                                     std::int32_t portrait) {
-  return ask_two_button_box(GameFn::run_message_box_choice, text, first_button, second_button, x, y, portrait);
+  return ask_two_button_box(GameFn::run_message_box_choice, text, first_button, second_button, x, y,
+                            portrait);
 }
 
 std::uint32_t show_conversation_text(std::uint32_t text, std::int32_t, std::int32_t,
                                      std::int32_t style) {
-  return game_call<GameFn::dialogue_run>(kScreensLocation, 0u, style, text, kNoConversationVoice, kNoConversationVoice,
-                                         kNoConversationVoice);
+  return game_call<GameFn::dialogue_run>(kScreensLocation, 0u, style, text, kNoConversationVoice,
+                                         kNoConversationVoice, kNoConversationVoice);
 }

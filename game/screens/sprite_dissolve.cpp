@@ -151,8 +151,7 @@ class DissolveScene {
     const std::uint32_t block =
         game_call<GameFn::mem_alloc_2>(Sprite::kBytes, kNoSourceFile, kNoSourceLine);
     if (block == 0) return 0;
-    const std::uint32_t overlay =
-        game_call<GameFn::sprite_create>(block, 0u, kFilelessControlFlag);
+    const std::uint32_t overlay = game_call<GameFn::sprite_create>(block, 0u, kFilelessControlFlag);
     if (overlay == 0) return 0;
     game_call<GameFn::sprite_share_animation>(overlay, effect_);
     game_call<GameFn::sprite_set_position>(overlay, std::int32_t{sprite.x().get()},
@@ -184,8 +183,10 @@ class DissolveScene {
     entry.width().set(width);
     entry.height().set(height);
     entry.picture_bytes().set(pixels + kDissolveBitmapHeaderBytes);
-    entry.captured_picture().set(picture_block(pixels + kDissolveBitmapHeaderBytes + kPictureSlackBytes));
-    entry.work_picture().set(picture_block(pixels + kDissolveBitmapHeaderBytes + kPictureSlackBytes));
+    entry.captured_picture().set(
+        picture_block(pixels + kDissolveBitmapHeaderBytes + kPictureSlackBytes));
+    entry.work_picture().set(
+        picture_block(pixels + kDissolveBitmapHeaderBytes + kPictureSlackBytes));
     game_call<GameFn::sprite_draw_now>(sprite.address(), entry.captured_picture().get(),
                                        entry.background_out());
     if (direction_ == kBuildUp) game_call<GameFn::sprite_hide>(sprite.address());

@@ -13,9 +13,8 @@ constexpr std::int32_t kNoSequence = -1;
 }  // namespace
 
 void ui_wait_seconds(std::int32_t seconds) {
-  const std::int32_t deadline =
-      game_clock_after(static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds) *
-                                                 kWaitUnitsPerSecond));
+  const std::int32_t deadline = game_clock_after(
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds) * kWaitUnitsPerSecond));
   while (!game_clock_reached(deadline)) run_screen_frame();
 }
 

@@ -21,9 +21,9 @@
 namespace {
 
 constexpr std::uint32_t kPartnerRecord = 0x00400000;
-constexpr std::uint32_t kShipRecord = 0x00400200;
+constexpr std::uint32_t kJourneyRecord = 0x00400200;
 constexpr std::int32_t kPartner = 0x5F0203;
-constexpr std::int32_t kShip = 0x5F0100;
+constexpr std::int32_t kJourneyObject = 0x5F0100;
 constexpr std::uint32_t kWorld = 0x00400400;
 constexpr std::uint32_t kNameBuffer = 0x00410000;
 constexpr std::uint32_t kLocation = 0x00420000;
@@ -44,7 +44,7 @@ class ConversationScreen : public WorldTest {
     wr32(0x610764, kWorld);
     wr32(kPartnerRecord + kObjectId, kPartner);
     wr16(kPartnerRecord + kObjectSpriteNumber, 21);
-    wr16(kShipRecord + kObjectSequence, 44);
+    wr16(kJourneyRecord + kObjectSequence, 44);
     for (std::uint32_t i = 0; i < 3 * kPaletteEntries; ++i) wr8(kGamePalette + i, i & 0x3F);
     ConversationSettings::remembered_x.set(-1);
     ConversationSettings::remembered_y.set(77);
@@ -74,7 +74,8 @@ class ConversationScreen : public WorldTest {
       created_.push_back(peek_text(call.arguments[1]));
       return call.arguments[0];
     });
-    fake_neighbour(GameFn::sprite_delete, [](const NeighbourCall& call) { return call.arguments[0]; });
+    fake_neighbour(GameFn::sprite_delete,
+                   [](const NeighbourCall& call) { return call.arguments[0]; });
     fake_neighbour(GameFn::dialogue_run, [this](const NeighbourCall& call) {
       conversation_text_ = peek_text(call.arguments[3]);
       request_seen_ = {static_cast<std::uint8_t>(kScriptRequestCode.get()),
@@ -101,7 +102,8 @@ class ConversationScreen : public WorldTest {
     return {calls[0].arguments.begin(), calls[0].arguments.begin() + static_cast<long>(count)};
   }
 
-  std::map<std::int32_t, std::uint32_t> objects_{{kPartner, kPartnerRecord}, {kShip, kShipRecord}};
+  std::map<std::int32_t, std::uint32_t> objects_{{kPartner, kPartnerRecord},
+                                                 {kJourneyObject, kJourneyRecord}};
   std::uint32_t keys_left_ = 0;
   std::vector<std::string> created_;
   std::string conversation_text_;
@@ -129,8 +131,9 @@ TEST_F(ConversationScreen, TheRequestsConversationRunsOnTheBackdropWhichIsTakenD
   EXPECT_EQ(layouts[1].arguments, std::vector<std::uint32_t>(6, 0xFFFFFFFF));
   const auto anchors = calls_of(GameFn::set_conversation_anchor);
   ASSERT_EQ(anchors.size(), 2u);
-  EXPECT_EQ(std::vector<std::uint32_t>(anchors[1].arguments.begin(), anchors[1].arguments.begin() + 3),
-            (std::vector<std::uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0}));
+  EXPECT_EQ(
+      std::vector<std::uint32_t>(anchors[1].arguments.begin(), anchors[1].arguments.begin() + 3),
+      (std::vector<std::uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0}));
   const auto speaker_layouts = calls_of(GameFn::set_conversation_layout);
   ASSERT_EQ(speaker_layouts.size(), 2u);
   const std::uint32_t speaker = speaker_layouts[0].arguments[0];
@@ -139,9 +142,11 @@ TEST_F(ConversationScreen, TheRequestsConversationRunsOnTheBackdropWhichIsTakenD
   EXPECT_EQ(std::vector<std::uint32_t>(speaker_layouts[1].arguments.begin(),
                                        speaker_layouts[1].arguments.begin() + 2),
             (std::vector<std::uint32_t>{0, 0xFFFFFFFF}));
-  EXPECT_EQ(arguments_of(GameFn::control_set_layer, 2), (std::vector<std::uint32_t>{speaker, 1000}));
+  EXPECT_EQ(arguments_of(GameFn::control_set_layer, 2),
+            (std::vector<std::uint32_t>{speaker, 1000}));
   EXPECT_EQ(arguments_of(GameFn::sprite_set_sequence, 2), (std::vector<std::uint32_t>{speaker, 0}));
-  EXPECT_EQ(arguments_of(GameFn::run_modal_dialog, 2), (std::vector<std::uint32_t>{kScreenRoot, 0}));
+  EXPECT_EQ(arguments_of(GameFn::run_modal_dialog, 2),
+            (std::vector<std::uint32_t>{kScreenRoot, 0}));
 
   EXPECT_EQ(arguments_of(GameFn::dialogue_run, 3),
             (std::vector<std::uint32_t>{95, kPartnerRecord, 0}));
@@ -188,8 +193,8 @@ TEST_F(ConversationScreen, AnObjectsConversationTalksWithItsRecord) {
   EXPECT_EQ(run(0, kPartner), 0u);
   EXPECT_EQ(rds32(kLocation + kLocationNumber), 95);
   EXPECT_EQ(arguments_of(GameFn::dialogue_run, 6),
-            (std::vector<std::uint32_t>{95, kPartnerRecord, 0,
-                                        kPartnerRecord + kObjectConversation, 0x22, 0xFFFFFFFE}));
+            (std::vector<std::uint32_t>{95, kPartnerRecord, 0, kPartnerRecord + kObjectConversation,
+                                        0x22, 0xFFFFFFFE}));
   EXPECT_EQ(created_, (std::vector<std::string>{"BACKDROP", "SPR21"}));
   EXPECT_EQ(calls_of(GameFn::set_conversation_layout)[0].arguments[1],
             static_cast<std::uint32_t>(kPartner));
@@ -209,12 +214,12 @@ TEST_F(ConversationScreen, AnObjectThatDoesNotResolveGetsTheFixedTextWithoutAPas
   EXPECT_EQ(rds32(kLocation + kLocationNumber), 3);
 }
 
-TEST_F(ConversationScreen, TheSpeakerComesFromTheObjectTheShipOrTheWorld) {
+TEST_F(ConversationScreen, TheSpeakerComesFromTheObjectTheJourneyObjectOrTheWorld) {
   struct Case {
     const char* name;
     std::int16_t object_sprite;
-    std::int16_t ship_sequence;
-    bool ship_resolves;
+    std::int16_t journey_sequence;
+    bool journey_resolves;
     std::uint8_t travelling, view_byte;
     std::string speaker;  // empty: none
     bool placed;
@@ -222,27 +227,27 @@ TEST_F(ConversationScreen, TheSpeakerComesFromTheObjectTheShipOrTheWorld) {
   const Case cases[] = {
       {"its own sprite", 21, 44, true, 0, 0, "SPR21", true},
       {"none of its own", -1, 44, true, 0, 0, "SPR44", false},
-      {"the ship's", -2, 44, true, 0, 0, "SPR44", false},
+      {"the journey object's", -2, 44, true, 0, 0, "SPR44", false},
       {"travelling", -1, -1, true, 1, 0, "SPR779", false},
       {"standing", -1, -1, true, 0, 0, "SPR783", false},
       {"travelling with a view", -2, -1, true, 1, 2, "SPR783", false},
-      {"no ship object", -1, 44, false, 1, 0, "", false},
+      {"no journey object", -1, 44, false, 1, 0, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     created_.clear();
     clear_neighbour_calls();
     wr16(kPartnerRecord + kObjectSpriteNumber, static_cast<std::uint16_t>(c.object_sprite));
-    wr16(kShipRecord + kObjectSequence, static_cast<std::uint16_t>(c.ship_sequence));
+    wr16(kJourneyRecord + kObjectSequence, static_cast<std::uint16_t>(c.journey_sequence));
     wr32(kPartnerRecord + kObjectX, 7);
     wr32(kPartnerRecord + kObjectY, 8);
-    if (!c.ship_resolves) objects_.erase(kShip);
+    if (!c.journey_resolves) objects_.erase(kJourneyObject);
     wr8(kWorld + 12, c.travelling);
     wr8(kWorld + 574, c.view_byte);
     run(1, 0);
-    const std::vector<std::string> expected =
-        c.speaker.empty() ? std::vector<std::string>{"BACKDROP"}
-                          : std::vector<std::string>{"BACKDROP", c.speaker};
+    const std::vector<std::string> expected = c.speaker.empty()
+                                                  ? std::vector<std::string>{"BACKDROP"}
+                                                  : std::vector<std::string>{"BACKDROP", c.speaker};
     EXPECT_EQ(created_, expected);
     EXPECT_EQ(rds32(kPartnerRecord + kObjectX), c.placed ? 320 : 7);
     EXPECT_EQ(rds32(kPartnerRecord + kObjectY), c.placed ? 240 : 8);
@@ -250,7 +255,7 @@ TEST_F(ConversationScreen, TheSpeakerComesFromTheObjectTheShipOrTheWorld) {
     ASSERT_FALSE(layouts.empty());
     EXPECT_EQ(layouts[0].arguments[0] != 0, !c.speaker.empty());
     EXPECT_EQ(g_shell_fakes.releases.size(), 2u);  // nothing kept
-    objects_[kShip] = kShipRecord;
+    objects_[kJourneyObject] = kJourneyRecord;
     g_shell_fakes.releases.clear();
   }
 }

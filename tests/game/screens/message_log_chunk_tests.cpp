@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -52,16 +52,18 @@ class MessageLogChunk : public SavedGameTest {
 
   void add(const char* first, const char* second, std::uint32_t mode, bool body, bool place) {
     game_call<GameFn::message_text_list_build>(guest_text(first), second ? guest_text(second) : 0u,
-                                               mode, body ? kBody : 0u, place ? kPlace : 0u,
-                                               0x45);
+                                               mode, body ? kBody : 0u, place ? kPlace : 0u, 0x45);
   }
 
   static std::vector<Entry> entries() {
     std::vector<Entry> out;
     for (std::uint32_t node = kMessageLog.get(); node != 0; node = rd32(node + 8)) {
       const MessageRecord record(rd32(node));
-      Entry entry{peek_text(record.first_text().get()), peek_text(record.second_text().get()),
-                  record.body_kind().get(), {}, {}};
+      Entry entry{peek_text(record.first_text().get()),
+                  peek_text(record.second_text().get()),
+                  record.body_kind().get(),
+                  {},
+                  {}};
       if (record.has_event_body()) entry.body = peek_bytes(record.event_body(), 48);
       for (std::uint32_t n = 0; n < 3; ++n) entry.place.push_back(record.place_word(n).get());
       entry.place.push_back(record.place_kind().get());
@@ -138,7 +140,8 @@ TEST_F(MessageLogChunk, ADamagedChunkIsRefusedAndTheRunningLogStays) {
        [](Bytes& c) { c[1 + 4 + 10] = 16; }},  // an 88-byte header in 51 bytes
       {"size past the rest", [&](Bytes& c) { set_size(c, static_cast<std::uint32_t>(c.size())); }},
       {"size word cut short", [](Bytes& c) { c.resize(3); }},
-      {"first text without NUL", [&](Bytes& c) {
+      {"first text without NUL",
+       [&](Bytes& c) {
          c.resize(text_at + 5);  // "Title", no NUL
          set_size(c, 45);
        }},

@@ -76,9 +76,9 @@ TEST_F(MessageLog, EachModeBuildsItsRecordInOneBlock) {
     const MessageRecord record = build(second, c.mode, c.body_given ? kBody : 0, 0, -1);
     const std::uint32_t header = c.body_kept ? 88 : 40;
     ASSERT_FALSE(g_shell_fakes.allocs.empty());
-    EXPECT_EQ(g_shell_fakes.allocs[0].size,
-              40 + 7 + 2 + (c.second ? std::string(c.second).size() + 1 : 0) + (c.body_kept ? 48 : 0) +
-                  (c.mode == 1 ? 14 : 0));
+    EXPECT_EQ(g_shell_fakes.allocs[0].size, 40 + 7 + 2 +
+                                                (c.second ? std::string(c.second).size() + 1 : 0) +
+                                                (c.body_kept ? 48 : 0) + (c.mode == 1 ? 14 : 0));
     EXPECT_EQ(record.first_text().get(), record.address() + header);
     EXPECT_EQ(peek_text(record.first_text().get()), "Arrival");
     EXPECT_EQ(record.second_text().get(), record.address() + header + 8);
@@ -86,7 +86,7 @@ TEST_F(MessageLog, EachModeBuildsItsRecordInOneBlock) {
     EXPECT_EQ(record.first_text_copy().get(), record.first_text().get());
     EXPECT_EQ(record.second_text_copy().get(), record.second_text().get());
     EXPECT_EQ(record.body_kind().get(), c.body_kept ? 16 : 0);
-    const std::uint32_t attachment = c.body_kept ? record.event_body()
+    const std::uint32_t attachment = c.body_kept   ? record.event_body()
                                      : c.mode == 1 ? record.first_text().get()
                                                    : 0;
     EXPECT_EQ(record.attachment().get(), attachment);

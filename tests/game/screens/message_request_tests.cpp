@@ -49,8 +49,10 @@ class MessageRequests : public WorldTest {
     fake_neighbour(GameFn::open_message_box, [this](const NeighbourCall& call) {
       const std::uint32_t labels = call.arguments[4];
       opened_.push_back({{call.arguments[1], call.arguments[2], call.arguments[5]},
-                         peek_text(call.arguments[3]), peek_text(rd32(labels)),
-                         peek_text(rd32(labels + 4)), rd32(labels + 8)});
+                         peek_text(call.arguments[3]),
+                         peek_text(rd32(labels)),
+                         peek_text(rd32(labels + 4)),
+                         rd32(labels + 8)});
       return call.arguments[0];
     });
     fake_neighbour(GameFn::run_modal_dialog, [this](const NeighbourCall&) { return answer_; });
@@ -176,8 +178,8 @@ TEST_F(MessageRequests, TheChoiceBoxAsksWithTheCallersTextsAndLogsNothing) {
 TEST_F(MessageRequests, AConversationTextGoesToTheDialogueEngine) {
   EXPECT_EQ(game_call<GameFn::show_conversation_text>(0x00300000u, 96, 393, 4), 0x1234u);
   EXPECT_EQ(calls_of(GameFn::dialogue_run),
-            (std::vector<NeighbourCall>{{GameFn::dialogue_run,
-                                         {95, 0, 4, 0x00300000, 0xFFFFFFFF, 0xFFFFFFFF}}}));
+            (std::vector<NeighbourCall>{
+                {GameFn::dialogue_run, {95, 0, 4, 0x00300000, 0xFFFFFFFF, 0xFFFFFFFF}}}));
 }
 
 }  // namespace

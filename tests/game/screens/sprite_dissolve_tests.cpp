@@ -62,14 +62,14 @@ class SpriteDissolve : public WorldTest {
     for (const GameFn quiet :
          {GameFn::N_hr_flush, GameFn::scene_update, GameFn::sprite_share_animation,
           GameFn::sprite_set_position, GameFn::sprite_set_scale, GameFn::sprite_set_sequence,
-          GameFn::sprite_hide, GameFn::sprite_free_path, GameFn::sound_play,
-          GameFn::sound_release})
+          GameFn::sprite_hide, GameFn::sprite_free_path, GameFn::sound_play, GameFn::sound_release})
       fake_neighbour(quiet);
     fake_neighbour(GameFn::sprite_create, [this](const NeighbourCall& call) {
       if (call.arguments[1] == 0) overlays_.push_back(call.arguments[0]);
       return call.arguments[0];
     });
-    fake_neighbour(GameFn::sprite_delete, [](const NeighbourCall& call) { return call.arguments[0]; });
+    fake_neighbour(GameFn::sprite_delete,
+                   [](const NeighbourCall& call) { return call.arguments[0]; });
     fake_neighbour(GameFn::sprite_show, [](const NeighbourCall& call) {
       Sprite(call.arguments[0]).set_flags(Sprite::kShown);
       return call.arguments[0];

@@ -58,8 +58,7 @@ TEST_F(TimedWait, DialogPassesAndFlushesRunUntilTheClockReachesTheSeconds) {
     bool waits;
   };
   for (const Case& c : {Case{0, 100, false}, Case{-3, 100, false}, Case{1, 100, true},
-                        Case{2, 0, true},
-                        Case{1, 0xFFFFFF00, true},     // the clock wraps on the way
+                        Case{2, 0, true}, Case{1, 0xFFFFFF00, true},  // the clock wraps on the way
                         Case{1, 0x7FFFFF00, false}}) {  // the deadline wraps below the clock
     SCOPED_TRACE(testing::Message() << c.seconds << " s from " << c.start);
     clear_neighbour_calls();
@@ -80,11 +79,13 @@ TEST_F(TimedWait, DialogPassesAndFlushesRunUntilTheClockReachesTheSeconds) {
     }
     // The clock moves 4 at a time; the wait ends with the turn that reaches
     // the deadline.
-    const auto deadline = static_cast<std::int32_t>(c.start + 291u * static_cast<std::uint32_t>(c.seconds));
+    const auto deadline =
+        static_cast<std::int32_t>(c.start + 291u * static_cast<std::uint32_t>(c.seconds));
     const auto clock = static_cast<std::int32_t>(game_clock());
     EXPECT_GE(clock, deadline);
     EXPECT_LT(clock - deadline, 8);
-    EXPECT_EQ(g_timer_interrupts, static_cast<unsigned>(clock - static_cast<std::int32_t>(c.start)) / 4);
+    EXPECT_EQ(g_timer_interrupts,
+              static_cast<unsigned>(clock - static_cast<std::int32_t>(c.start)) / 4);
     EXPECT_FALSE(passes.empty());
   }
 }
