@@ -2,6 +2,7 @@
 // its size word S and S bytes: the record's header (with its event body) as
 // it lies in memory, then its first text and, when the record has a second
 // text pointer, the second text, each with its NUL.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -65,23 +66,59 @@ void destroy_log(std::uint32_t log) {
   game_call<GameFn::list_destroy>(log, guest_address_of(GameFn::mem_free));
 }
 
+// A saved record holds its header, then its texts, each ended by a NUL:
+// the first text, and the second when its header has a second text pointer.
+// The header's size and the number of texts come from its first bytes.
+std::uint32_t saved_text_count(const MessageRecord& header) {
+  return header.second_text().get() != 0 ? 2 : 1;
+}
+
+// Whether a record of `bytes` bytes has room for its header and a text.
+bool holds_header(const MessageRecord& header, std::uint32_t bytes) {
+  return bytes >= header.header_bytes() + 2;
+}
+
+std::uint32_t count_nuls(std::uint32_t address, std::uint32_t bytes) {
+  std::uint32_t nuls = 0;
+  for (std::uint32_t i = 0; i < bytes; ++i)
+    if (rd8(address + i) == 0) ++nuls;
+  return nuls;
+}
+
+// Checks the next record of `bytes` bytes (at least the common header's)
+// without keeping it: its texts pass through a small buffer.
+bool check_saved_record(std::uint32_t stream, std::uint32_t bytes) {
+  constexpr std::uint32_t kPieceBytes = 256;
+  const GuestFrame piece(kPieceBytes);
+  if (!read_bytes(stream, piece.address(), MessageRecord::kHeaderBytes)) return false;
+  const MessageRecord header(piece.address());
+  const std::uint32_t texts_needed = saved_text_count(header);
+  const std::uint32_t header_bytes = header.header_bytes();
+  if (!holds_header(header, bytes) ||
+      !pass_over_saved_bytes(stream, header_bytes - MessageRecord::kHeaderBytes))
+    return false;
+  // The pieces read over the header's bytes from here on.
+  std::uint32_t nuls = 0;
+  for (std::uint32_t left = bytes - header_bytes; left != 0;) {
+    const std::uint32_t part = std::min(left, kPieceBytes);
+    if (!read_bytes(stream, piece.address(), part)) return false;
+    nuls += count_nuls(piece.address(), part);
+    left -= part;
+  }
+  return nuls >= texts_needed;
+}
+
 // Makes the text pointers of a record of `bytes` bytes just read point into
 // it and clears the pointers that were only valid in the saved game. False
 // when its header and the NUL of each of its texts do not lie inside it.
 bool settle_record(const MessageRecord& record, std::uint32_t bytes) {
-  const std::uint32_t header = record.header_bytes();
-  if (bytes < header + 2) return false;
-  const std::uint32_t first = record.address() + header;
-  const std::uint32_t after_header = bytes - header;
-  const std::uint32_t first_length = guest_text_length(first, after_header);
-  if (first_length == after_header) return false;
+  if (!holds_header(record, bytes)) return false;
+  const std::uint32_t first = record.address() + record.header_bytes();
+  const std::uint32_t text_bytes = bytes - record.header_bytes();
+  if (count_nuls(first, text_bytes) < saved_text_count(record)) return false;
   record.first_text().set(first);
-  if (record.second_text().get() != 0) {
-    const std::uint32_t second = first + first_length + 1;
-    const std::uint32_t after_first = after_header - first_length - 1;
-    if (guest_text_length(second, after_first) == after_first) return false;
-    record.second_text().set(second);
-  }
+  if (record.second_text().get() != 0)
+    record.second_text().set(first + guest_text_length(first, text_bytes) + 1);
   record.second_text_copy().set(0);
   record.first_text_copy().set(0);
   record.attachment().set(0);
@@ -102,7 +139,8 @@ std::uint32_t read_message_record(std::uint32_t stream, std::uint32_t bytes) {
 }
 
 // Reads the entries of a chunk of `size` bytes, its mark already read, onto
-// the end of `log` (in a load's checking pass only checking them): every
+// the end of `log` (in a load's checking pass only checking them, without
+// allocating or freeing anything): every
 // size word and entry must lie inside the chunk and the entries must fill it.
 bool read_entries(std::uint32_t stream, std::int64_t size, std::uint32_t& log) {
   const GuestFrame word(kLogSizeBytes);
@@ -111,12 +149,13 @@ bool read_entries(std::uint32_t stream, std::int64_t size, std::uint32_t& log) {
     left -= kLogSizeBytes;
     const std::uint32_t bytes = rd32(word.address());
     if (bytes < MessageRecord::kHeaderBytes + 2 || bytes > left) return false;
-    const std::uint32_t record = read_message_record(stream, bytes);
-    if (record == 0) return false;
-    if (saved_game_checking())
-      free_message_record(record);
-    else
+    if (saved_game_checking()) {
+      if (!check_saved_record(stream, bytes)) return false;
+    } else {
+      const std::uint32_t record = read_message_record(stream, bytes);
+      if (record == 0) return false;
       log = game_call<GameFn::list_append>(log, record);
+    }
     left -= bytes;
   }
   return true;
