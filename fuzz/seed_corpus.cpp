@@ -47,6 +47,7 @@
 #include "tests/game/support/font_builder.h"
 #include "tests/game/support/library_index_builder.h"
 #include "tests/game/support/location_data_builder.h"
+#include "tests/game/support/message_log_bytes.h"
 #include "tests/game/support/scene_state_bytes.h"
 #include "tests/game/support/space_sprite_builder.h"
 #include "tests/game/support/tactics_builder.h"
@@ -393,6 +394,16 @@ Seeds entry_library_seeds() {
   });
   return {{"chunk_and_index", entry_library_input(library_saved_block({2, 9}, {{1001, 0}}), index)},
           {"index_alone", entry_library_input({}, index)}};
+}
+
+Seeds message_log_chunk_seeds() {
+  Bytes body(48);
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(i * 3);
+  const Bytes three_entries =
+      message_log_chunk({{"Arrival", "At the gate", true, body, {1, 2, 3, 0x45, 6}},
+                         {"Message", "Well met [read]", true, {}, {}},
+                         {"Alone", "", false, {}, {}}});
+  return {{"three_entries", three_entries}, {"empty", message_log_chunk({})}};
 }
 
 Seeds area_flag_chunk_seeds() {
@@ -1147,6 +1158,7 @@ int main(int argc, char** argv) {
       {"ai_program_fuzz", ai_program_seeds()},
       {"space_sprite_file_fuzz", space_sprite_file_seeds()},
       {"part_picture_file_fuzz", part_picture_file_seeds()},
+      {"message_log_chunk_fuzz", message_log_chunk_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

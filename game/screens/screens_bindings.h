@@ -8,3 +8,8 @@
 // The entry library: its state, hidden bits and saved chunk, its index, the
 // links and record reading, the text lines and the page view.
 std::span<const GameBinding> entry_library_bindings();
+
+// The screens' services: the timed wait and sprite setters, the message log
+// with its chunk and the script message requests, the conversation screen
+// with the travel record, and the sprite dissolve scene.
+std::span<const GameBinding> screen_service_bindings();

@@ -21,6 +21,8 @@ class TravelState : public GuestRecord {
   GuestField<std::int32_t> supply1() const { return field<std::int32_t>(4); }
   GuestField<std::int32_t> range1() const { return field<std::int32_t>(8); }
   GuestField<std::int32_t> range2() const { return field<std::int32_t>(12); }
+  // A word that only the start values set (to 1); no travel routine reads it.
+  GuestField<std::int16_t> start_word() const { return field<std::int16_t>(16); }
   // The destination's `EventInfo`.
   GuestField<std::uint32_t> destination() const { return field<std::uint32_t>(20); }
 };

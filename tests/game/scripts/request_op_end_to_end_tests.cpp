@@ -30,15 +30,7 @@ class RequestOpEndToEnd : public RequestOpTest {
  protected:
   void SetUp() override {
     RequestOpTest::SetUp();
-    for (std::uint32_t slot = 0; slot < kOpcodeHandlerFunctions.size(); ++slot)
-      wr32(kOpcodeHandlers + 4 * slot, guest_address_of(kOpcodeHandlerFunctions[slot]));
-    wr32(kActionBodies, guest_address_of(GameFn::object_action_use));
-    for (const GameFn neighbour : {GameFn::set_busy_cursor, GameFn::dialogue_find_response})
-      fake_neighbour(neighbour);
-    // The player presses the second button.
-    fake_neighbour(GameFn::run_modal_dialog, [](const RecordedCall& call) {
-      return call.arguments[1] == 1 ? 1u : 0xFFFFFFFFu;
-    });
+    act_end_to_end();  // the player presses the second button
   }
 
   static Bytes asker_description() {

@@ -4,6 +4,7 @@
 #include "game/screen/frame_globals.h"
 #include "game/scripts/event_records.h"
 #include "game/scripts/script_interpreter.h"
+#include "game/world/object_actions.h"
 #include "game/world/script_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_service_fakes.h"
@@ -42,6 +43,17 @@ std::uint32_t RequestOpTest::make_op(std::uint8_t opcode, bool stop) {
   wr8(instruction + kInstructionStop, stop ? 1 : 0);
   wr32(kOpcodeHandlers + 4u * opcode, guest_address_of(kOpcodeHandlerFunctions.at(opcode)));
   return instruction;
+}
+
+void RequestOpTest::act_end_to_end() {
+  for (std::uint32_t slot = 0; slot < kOpcodeHandlerFunctions.size(); ++slot)
+    wr32(kOpcodeHandlers + 4 * slot, guest_address_of(kOpcodeHandlerFunctions[slot]));
+  wr32(kActionBodies, guest_address_of(GameFn::object_action_use));
+  for (const GameFn neighbour : {GameFn::set_busy_cursor, GameFn::dialogue_find_response})
+    fake_neighbour(neighbour);
+  fake_neighbour(GameFn::run_modal_dialog, [](const RecordedCall& call) {
+    return call.arguments[1] == 1 ? 1u : 0xFFFFFFFFu;
+  });
 }
 
 std::uint32_t RequestOpTest::run(std::uint32_t instruction) {

@@ -22,6 +22,11 @@ class RequestOpTest : public ObjectOpTest {
   // Runs the one instruction through `script_run`, for a context of the
   // object kScriptUser (which is made for it).
   std::uint32_t run(std::uint32_t instruction);
+  // For runs through `object_do_action`: the whole opcode table names the
+  // real handlers, the use action's body is the game's, the busy cursor and
+  // the response search are recorders, and the player presses the second
+  // button of every box.
+  void act_end_to_end();
 
   // An event record of `kind` and `id` on the event list (behind those made
   // before), with its active flag and its word at +24.
