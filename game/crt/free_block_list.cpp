@@ -1,6 +1,9 @@
 #include "game/crt/free_block_list.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -23,6 +26,51 @@ std::uint32_t count_below(const std::uint32_t* values, std::size_t count, std::u
     count -= half;
   }
   return static_cast<std::uint32_t>(base - values) + (*base < limit ? 1 : 0);
+}
+
+// SSE2 compares signed lanes only; values compared as unsigned carry their
+// top bit flipped.
+__m128i flip_top_bits(__m128i lanes) {
+  return _mm_xor_si128(lanes, _mm_set1_epi32(std::numeric_limits<std::int32_t>::min()));
+}
+
+__m128i flipped_lanes_of(std::uint32_t value) {
+  return flip_top_bits(_mm_set1_epi32(static_cast<std::int32_t>(value)));
+}
+
+// Bits 0 to 3 set where the four values from `values` on lie below the value
+// in each of the lanes of `flipped_limit`.
+std::uint32_t below_in_four(const std::uint32_t* values, __m128i flipped_limit) {
+  const __m128i flipped =
+      flip_top_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values)));
+  return static_cast<std::uint32_t>(
+      _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(flipped_limit, flipped))));
+}
+
+// Bit i set where the i-th of a segment's kMost values lies below `limit`.
+// The comparisons do not wait on each other, as the steps of a search do, and
+// take no branch that could be guessed wrong.
+std::uint32_t below_in_segment(const std::uint32_t* values, std::uint32_t limit) {
+  static_assert(FreeBlockList::kMost % 4 == 0 && FreeBlockList::kMost <= 32);
+  const __m128i flipped_limit = flipped_lanes_of(limit);
+  std::uint32_t below = 0;
+#pragma GCC unroll 8
+  for (std::uint32_t i = 0; i < FreeBlockList::kMost; i += 4)
+    below |= below_in_four(values + i, flipped_limit) << i;
+  return below;
+}
+
+// The first of the first `count` of `values` that is at least `least`;
+// `count` when none is.
+std::size_t first_at_least(const std::uint32_t* values, std::size_t count, std::uint32_t least) {
+  const __m128i flipped_least = flipped_lanes_of(least);
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const std::uint32_t below = below_in_four(values + i, flipped_least);
+    if (below != 0xF) return i + static_cast<std::size_t>(std::countr_one(below));
+  }
+  while (i < count && values[i] < least) ++i;
+  return i;
 }
 
 std::uint32_t largest_of(const std::array<std::uint32_t, 2 * FreeBlockList::kMost>& sizes) {
@@ -54,23 +102,22 @@ void FreeBlockList::clear() {
 
 FreeBlockList::Taken FreeBlockList::take_first_fit(std::uint32_t size,
                                                    std::uint32_t smallest_rest) {
-  std::size_t s = 0;
-  while (s < largests_.size() && largests_[s] < size) ++s;
-  if (s == largests_.size()) return {{0, 0}, 0};
+  const std::size_t s = first_at_least(largests_.data(), largests_.size(), size);
+  if (s == largests_.size()) return {{0, 0}, {0, 0}};
   Segment& segment = segments_[s];
-  std::uint32_t index = 0;
-  while (segment.sizes[index] < size) ++index;
-  const Block found{segment.headers[index], segment.sizes[index]};
-  const std::uint32_t rest = found.size - size;
-  if (rest < smallest_rest) {
+  const auto index =
+      static_cast<std::uint32_t>(std::countr_one(below_in_segment(segment.sizes.data(), size)));
+  const std::uint32_t header = segment.headers[index];
+  const std::uint32_t have = segment.sizes[index];
+  if (have - size < smallest_rest) {
     erase(s, index);
-    return {found, 0};
+    return {{header, have}, {0, 0}};
   }
-  segment.headers[index] += size;
-  segment.sizes[index] = rest;
-  if (index == 0) firsts_[s] = segment.headers[0];
-  if (found.size == largests_[s]) largests_[s] = largest_of(segment.sizes);
-  return {{found.header, size}, rest};
+  segment.headers[index] = header + size;
+  segment.sizes[index] = have - size;
+  if (index == 0) firsts_[s] = header + size;
+  if (have == largests_[s]) largests_[s] = largest_of(segment.sizes);
+  return {{header, size}, {header + size, have - size}};
 }
 
 FreeBlockList::Block FreeBlockList::release(std::uint32_t header, std::uint32_t size) {
@@ -84,7 +131,9 @@ FreeBlockList::Block FreeBlockList::release(std::uint32_t header, std::uint32_t 
   const std::uint32_t segments_below = count_below(firsts_.data(), firsts_.size(), header);
   const std::size_t s = segments_below == 0 ? 0 : segments_below - 1;
   Segment& segment = segments_[s];
-  const std::uint32_t index = count_below(segment.headers.data(), kMost, header);
+  // The headers below `header` are the segment's first ones.
+  const auto index =
+      static_cast<std::uint32_t>(std::countr_one(below_in_segment(segment.headers.data(), header)));
   const bool joins_before =
       index > 0 && segment.headers[index - 1] + segment.sizes[index - 1] == header;
   // The next block up: in this segment, else the first of the next one.

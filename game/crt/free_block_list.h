@@ -2,8 +2,9 @@
 // up to 32 blocks. Beside the segments two short arrays hold each segment's
 // first address and largest block: first fit scans the largest blocks and
 // then one segment; a freed block's place is found by binary search in the
-// first addresses and then in one segment. A full segment splits in two; a
-// small one takes in the next when both fit.
+// first addresses and then in one segment. Within a segment every slot is
+// compared at once, four to an SSE2 instruction. A full segment splits in
+// two; a small one takes in the next when both fit.
 #pragma once
 
 #include <array>
@@ -18,8 +19,8 @@ class FreeBlockList {
   };
 
   struct Taken {
-    Block block;         // size 0: no free block holds the request
-    std::uint32_t rest;  // bytes left free right after it
+    Block block;  // size 0: no free block holds the request
+    Block rest;   // the bytes left free right after it; size 0: none
   };
 
   void clear();
