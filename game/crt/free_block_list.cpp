@@ -14,6 +14,8 @@ constexpr std::uint32_t kHalf = FreeBlockList::kMost / 2;
 // A segment with fewer blocks takes in the next one when both fit in a half
 // and a quarter.
 constexpr std::uint32_t kFewBlocks = FreeBlockList::kMost / 4;
+// What below_in_segment gives when no slot holds the value looked for.
+constexpr std::uint32_t kAllBelow = (std::uint64_t{1} << FreeBlockList::kMost) - 1;
 
 // How many of the first `count` of `values`, which ascend, lie below `limit`:
 // a binary search whose steps pick a half without a branch, cheaper than one
@@ -60,11 +62,11 @@ std::uint32_t below_in_segment(const std::uint32_t* values, std::uint32_t limit)
   return below;
 }
 
-// The first of the first `count` of `values` that is at least `least`;
+// The first of `values` from `i` up to `count` that is at least `least`;
 // `count` when none is.
-std::size_t first_at_least(const std::uint32_t* values, std::size_t count, std::uint32_t least) {
+std::size_t first_at_least(const std::uint32_t* values, std::size_t i, std::size_t count,
+                           std::uint32_t least) {
   const __m128i flipped_least = flipped_lanes_of(least);
-  std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
     const std::uint32_t below = below_in_four(values + i, flipped_least);
     if (below != 0xF) return i + static_cast<std::size_t>(std::countr_one(below));
@@ -102,11 +104,18 @@ void FreeBlockList::clear() {
 
 FreeBlockList::Taken FreeBlockList::take_first_fit(std::uint32_t size,
                                                    std::uint32_t smallest_rest) {
-  const std::size_t s = first_at_least(largests_.data(), largests_.size(), size);
+  // A segment's largest may lie above its largest block: it is brought down
+  // only where a search finds no block that holds the request.
+  std::size_t s = first_at_least(largests_.data(), 0, largests_.size(), size);
+  std::uint32_t below = 0;
+  while (s < largests_.size() &&
+         (below = below_in_segment(segments_[s].sizes.data(), size)) == kAllBelow) {
+    largests_[s] = largest_of(segments_[s].sizes);
+    s = first_at_least(largests_.data(), s + 1, largests_.size(), size);
+  }
   if (s == largests_.size()) return {{0, 0}, {0, 0}};
   Segment& segment = segments_[s];
-  const auto index =
-      static_cast<std::uint32_t>(std::countr_one(below_in_segment(segment.sizes.data(), size)));
+  const auto index = static_cast<std::uint32_t>(std::countr_one(below));
   const std::uint32_t header = segment.headers[index];
   const std::uint32_t have = segment.sizes[index];
   if (have - size < smallest_rest) {
@@ -116,7 +125,6 @@ FreeBlockList::Taken FreeBlockList::take_first_fit(std::uint32_t size,
   segment.headers[index] = header + size;
   segment.sizes[index] = have - size;
   if (index == 0) firsts_[s] = header + size;
-  if (have == largests_[s]) largests_[s] = largest_of(segment.sizes);
   return {{header, size}, {header + size, have - size}};
 }
 
@@ -183,7 +191,6 @@ void FreeBlockList::insert(std::size_t s, std::uint32_t index, Block block) {
 
 void FreeBlockList::erase(std::size_t s, std::uint32_t index) {
   Segment& segment = segments_[s];
-  const std::uint32_t size = segment.sizes[index];
   move_values(segment.headers.data(), index + 1, index);
   move_values(segment.sizes.data(), index + 1, index);
   --segment.count;
@@ -192,7 +199,6 @@ void FreeBlockList::erase(std::size_t s, std::uint32_t index) {
     return;
   }
   if (index == 0) firsts_[s] = segment.headers[0];
-  if (size == largests_[s]) largests_[s] = largest_of(segment.sizes);
   if (segment.count < kFewBlocks) join_small(s);
 }
 
