@@ -40,26 +40,38 @@ __m128i flipped_lanes_of(std::uint32_t value) {
   return flip_top_bits(_mm_set1_epi32(static_cast<std::int32_t>(value)));
 }
 
+// All ones in each lane whose value, of the four from `values` on, lies
+// below the value in that lane of `flipped_limit`.
+__m128i below_lanes(const std::uint32_t* values, __m128i flipped_limit) {
+  const __m128i flipped =
+      flip_top_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values)));
+  return _mm_cmpgt_epi32(flipped_limit, flipped);
+}
+
 // Bits 0 to 3 set where the four values from `values` on lie below the value
 // in each of the lanes of `flipped_limit`.
 std::uint32_t below_in_four(const std::uint32_t* values, __m128i flipped_limit) {
-  const __m128i flipped =
-      flip_top_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values)));
   return static_cast<std::uint32_t>(
-      _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(flipped_limit, flipped))));
+      _mm_movemask_ps(_mm_castsi128_ps(below_lanes(values, flipped_limit))));
+}
+
+// The same for sixteen values: the comparisons packed to a byte each.
+std::uint32_t below_in_sixteen(const std::uint32_t* values, __m128i flipped_limit) {
+  const __m128i low = _mm_packs_epi32(below_lanes(values, flipped_limit),
+                                      below_lanes(values + 4, flipped_limit));
+  const __m128i high = _mm_packs_epi32(below_lanes(values + 8, flipped_limit),
+                                       below_lanes(values + 12, flipped_limit));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
 }
 
 // Bit i set where the i-th of a segment's kMost values lies below `limit`.
 // The comparisons do not wait on each other, as the steps of a search do, and
 // take no branch that could be guessed wrong.
 std::uint32_t below_in_segment(const std::uint32_t* values, std::uint32_t limit) {
-  static_assert(FreeBlockList::kMost % 4 == 0 && FreeBlockList::kMost <= 32);
+  static_assert(FreeBlockList::kMost == 32);
   const __m128i flipped_limit = flipped_lanes_of(limit);
-  std::uint32_t below = 0;
-#pragma GCC unroll 8
-  for (std::uint32_t i = 0; i < FreeBlockList::kMost; i += 4)
-    below |= below_in_four(values + i, flipped_limit) << i;
-  return below;
+  return below_in_sixteen(values, flipped_limit) |
+         below_in_sixteen(values + 16, flipped_limit) << 16;
 }
 
 // The first of `values` from `i` up to `count` that is at least `least`;
