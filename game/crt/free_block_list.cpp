@@ -1,6 +1,9 @@
 #include "game/crt/free_block_list.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -11,6 +14,8 @@ constexpr std::uint32_t kHalf = FreeBlockList::kMost / 2;
 // A segment with fewer blocks takes in the next one when both fit in a half
 // and a quarter.
 constexpr std::uint32_t kFewBlocks = FreeBlockList::kMost / 4;
+// What below_in_segment gives when no slot holds the value looked for.
+constexpr std::uint32_t kAllBelow = (std::uint64_t{1} << FreeBlockList::kMost) - 1;
 
 // How many of the first `count` of `values`, which ascend, lie below `limit`:
 // a binary search whose steps pick a half without a branch, cheaper than one
@@ -23,6 +28,63 @@ std::uint32_t count_below(const std::uint32_t* values, std::size_t count, std::u
     count -= half;
   }
   return static_cast<std::uint32_t>(base - values) + (*base < limit ? 1 : 0);
+}
+
+// SSE2 compares signed lanes only; values compared as unsigned carry their
+// top bit flipped.
+__m128i flip_top_bits(__m128i lanes) {
+  return _mm_xor_si128(lanes, _mm_set1_epi32(std::numeric_limits<std::int32_t>::min()));
+}
+
+__m128i flipped_lanes_of(std::uint32_t value) {
+  return flip_top_bits(_mm_set1_epi32(static_cast<std::int32_t>(value)));
+}
+
+// All ones in each lane whose value, of the four from `values` on, lies
+// below the value in that lane of `flipped_limit`.
+__m128i below_lanes(const std::uint32_t* values, __m128i flipped_limit) {
+  const __m128i flipped =
+      flip_top_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values)));
+  return _mm_cmpgt_epi32(flipped_limit, flipped);
+}
+
+// Bits 0 to 3 set where the four values from `values` on lie below the value
+// in each of the lanes of `flipped_limit`.
+std::uint32_t below_in_four(const std::uint32_t* values, __m128i flipped_limit) {
+  return static_cast<std::uint32_t>(
+      _mm_movemask_ps(_mm_castsi128_ps(below_lanes(values, flipped_limit))));
+}
+
+// The same for sixteen values: the comparisons packed to a byte each.
+std::uint32_t below_in_sixteen(const std::uint32_t* values, __m128i flipped_limit) {
+  const __m128i low = _mm_packs_epi32(below_lanes(values, flipped_limit),
+                                      below_lanes(values + 4, flipped_limit));
+  const __m128i high = _mm_packs_epi32(below_lanes(values + 8, flipped_limit),
+                                       below_lanes(values + 12, flipped_limit));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+}
+
+// Bit i set where the i-th of a segment's kMost values lies below `limit`.
+// The comparisons do not wait on each other, as the steps of a search do, and
+// take no branch that could be guessed wrong.
+std::uint32_t below_in_segment(const std::uint32_t* values, std::uint32_t limit) {
+  static_assert(FreeBlockList::kMost == 32);
+  const __m128i flipped_limit = flipped_lanes_of(limit);
+  return below_in_sixteen(values, flipped_limit) |
+         below_in_sixteen(values + 16, flipped_limit) << 16;
+}
+
+// The first of `values` from `i` up to `count` that is at least `least`;
+// `count` when none is.
+std::size_t first_at_least(const std::uint32_t* values, std::size_t i, std::size_t count,
+                           std::uint32_t least) {
+  const __m128i flipped_least = flipped_lanes_of(least);
+  for (; i + 4 <= count; i += 4) {
+    const std::uint32_t below = below_in_four(values + i, flipped_least);
+    if (below != 0xF) return i + static_cast<std::size_t>(std::countr_one(below));
+  }
+  while (i < count && values[i] < least) ++i;
+  return i;
 }
 
 std::uint32_t largest_of(const std::array<std::uint32_t, 2 * FreeBlockList::kMost>& sizes) {
@@ -54,23 +116,28 @@ void FreeBlockList::clear() {
 
 FreeBlockList::Taken FreeBlockList::take_first_fit(std::uint32_t size,
                                                    std::uint32_t smallest_rest) {
-  std::size_t s = 0;
-  while (s < largests_.size() && largests_[s] < size) ++s;
-  if (s == largests_.size()) return {{0, 0}, 0};
-  Segment& segment = segments_[s];
-  std::uint32_t index = 0;
-  while (segment.sizes[index] < size) ++index;
-  const Block found{segment.headers[index], segment.sizes[index]};
-  const std::uint32_t rest = found.size - size;
-  if (rest < smallest_rest) {
-    erase(s, index);
-    return {found, 0};
+  // A segment's largest may lie above its largest block: it is brought down
+  // only where a search finds no block that holds the request.
+  std::size_t s = first_at_least(largests_.data(), 0, largests_.size(), size);
+  std::uint32_t below = 0;
+  while (s < largests_.size() &&
+         (below = below_in_segment(segments_[s].sizes.data(), size)) == kAllBelow) {
+    largests_[s] = largest_of(segments_[s].sizes);
+    s = first_at_least(largests_.data(), s + 1, largests_.size(), size);
   }
-  segment.headers[index] += size;
-  segment.sizes[index] = rest;
-  if (index == 0) firsts_[s] = segment.headers[0];
-  if (found.size == largests_[s]) largests_[s] = largest_of(segment.sizes);
-  return {{found.header, size}, rest};
+  if (s == largests_.size()) return {{0, 0}, {0, 0}};
+  Segment& segment = segments_[s];
+  const auto index = static_cast<std::uint32_t>(std::countr_one(below));
+  const std::uint32_t header = segment.headers[index];
+  const std::uint32_t have = segment.sizes[index];
+  if (have - size < smallest_rest) {
+    erase(s, index);
+    return {{header, have}, {0, 0}};
+  }
+  segment.headers[index] = header + size;
+  segment.sizes[index] = have - size;
+  if (index == 0) firsts_[s] = header + size;
+  return {{header, size}, {header + size, have - size}};
 }
 
 FreeBlockList::Block FreeBlockList::release(std::uint32_t header, std::uint32_t size) {
@@ -84,7 +151,9 @@ FreeBlockList::Block FreeBlockList::release(std::uint32_t header, std::uint32_t 
   const std::uint32_t segments_below = count_below(firsts_.data(), firsts_.size(), header);
   const std::size_t s = segments_below == 0 ? 0 : segments_below - 1;
   Segment& segment = segments_[s];
-  const std::uint32_t index = count_below(segment.headers.data(), kMost, header);
+  // The headers below `header` are the segment's first ones.
+  const auto index =
+      static_cast<std::uint32_t>(std::countr_one(below_in_segment(segment.headers.data(), header)));
   const bool joins_before =
       index > 0 && segment.headers[index - 1] + segment.sizes[index - 1] == header;
   // The next block up: in this segment, else the first of the next one.
@@ -134,7 +203,6 @@ void FreeBlockList::insert(std::size_t s, std::uint32_t index, Block block) {
 
 void FreeBlockList::erase(std::size_t s, std::uint32_t index) {
   Segment& segment = segments_[s];
-  const std::uint32_t size = segment.sizes[index];
   move_values(segment.headers.data(), index + 1, index);
   move_values(segment.sizes.data(), index + 1, index);
   --segment.count;
@@ -143,7 +211,6 @@ void FreeBlockList::erase(std::size_t s, std::uint32_t index) {
     return;
   }
   if (index == 0) firsts_[s] = segment.headers[0];
-  if (size == largests_[s]) largests_[s] = largest_of(segment.sizes);
   if (segment.count < kFewBlocks) join_small(s);
 }
 

@@ -1,9 +1,11 @@
 // The heap's free blocks in address order, kept on the host in segments of
 // up to 32 blocks. Beside the segments two short arrays hold each segment's
-// first address and largest block: first fit scans the largest blocks and
-// then one segment; a freed block's place is found by binary search in the
-// first addresses and then in one segment. A full segment splits in two; a
-// small one takes in the next when both fit.
+// first address and a size that none of its blocks exceeds (its largest
+// block's, or more until a search finds the segment holds less): first fit
+// scans these sizes and then one segment; a freed block's place is found by
+// binary search in the first addresses and then in one segment. Within a
+// segment every slot is compared at once, four to an SSE2 instruction. A
+// full segment splits in two; a small one takes in the next when both fit.
 #pragma once
 
 #include <array>
@@ -18,8 +20,8 @@ class FreeBlockList {
   };
 
   struct Taken {
-    Block block;         // size 0: no free block holds the request
-    std::uint32_t rest;  // bytes left free right after it
+    Block block;  // size 0: no free block holds the request
+    Block rest;   // the bytes left free right after it; size 0: none
   };
 
   void clear();
@@ -53,5 +55,5 @@ class FreeBlockList {
 
   std::vector<Segment> segments_;        // in address order, none empty
   std::vector<std::uint32_t> firsts_;    // each segment's first block
-  std::vector<std::uint32_t> largests_;  // each segment's largest block
+  std::vector<std::uint32_t> largests_;  // no block of the segment is larger
 };

@@ -56,7 +56,7 @@ std::uint32_t take_first_fit(std::uint32_t need) {
   const FreeBlockList::Taken taken = g_free_blocks.take_first_fit(need, kSmallestSplit);
   if (taken.block.size == 0) return 0;
   make_used(taken.block.header, taken.block.size);
-  if (taken.rest != 0) make_free({taken.block.header + taken.block.size, taken.rest});
+  if (taken.rest.size != 0) make_free(taken.rest);
   return taken.block.header + kHeaderBytes;
 }
 
