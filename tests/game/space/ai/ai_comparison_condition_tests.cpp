@@ -218,14 +218,23 @@ class AiGoalDistance : public AiConditionTest {
 };
 
 TEST_F(AiGoalDistance, EachMeasureGivesItsDistance) {
-  const float distances[] = {3.0f, 4.0f, 12.0f, 3.0f, 12.0f, 13.0f};
-  for (std::int32_t measure = 1; measure <= 6; ++measure) {
-    SCOPED_TRACE(measure);
-    const float distance = distances[measure - 1];
-    EXPECT_TRUE(distance_holds(measure, distance, 2));
-    EXPECT_TRUE(distance_holds(measure, distance, 5));
-    EXPECT_FALSE(distance_holds(measure, distance, 1));
-    EXPECT_FALSE(distance_holds(measure, distance, 4));
+  struct Goal {
+    Vec3fValue point;
+    float distances[6];
+  };
+  // The smallest and the largest axis distance on either side of the
+  // pairwise comparison.
+  for (const Goal& goal : {Goal{{3.0f, -4.0f, 12.0f}, {3.0f, 4.0f, 12.0f, 3.0f, 12.0f, 13.0f}},
+                           Goal{{-12.0f, 4.0f, 3.0f}, {12.0f, 4.0f, 3.0f, 3.0f, 12.0f, 13.0f}}}) {
+    ship_.camera_point().set(goal.point);
+    for (std::int32_t measure = 1; measure <= 6; ++measure) {
+      SCOPED_TRACE(::testing::Message() << goal.point[0] << " measure " << measure);
+      const float distance = goal.distances[measure - 1];
+      EXPECT_TRUE(distance_holds(measure, distance, 2));
+      EXPECT_TRUE(distance_holds(measure, distance, 5));
+      EXPECT_FALSE(distance_holds(measure, distance, 1));
+      EXPECT_FALSE(distance_holds(measure, distance, 4));
+    }
   }
   for (const std::int32_t measure : {0, 7, -1}) {
     EXPECT_FALSE(distance_holds(measure, 1e30f, 5));
