@@ -30,20 +30,6 @@ constexpr std::uint32_t kShipValueOperatorTraceFormat = 0x4FAF2F;
 constexpr std::uint32_t kShipValueSourceFormat = 0x4FAF44;
 constexpr std::uint32_t kShipValueOperatorFormat = 0x4FAF73;
 
-// The answer once both sides are known: a bad operator writes its error
-// trace, and a side left without a value answers false.
-template <typename Left, typename Right>
-std::uint32_t attribute_comparison(const std::optional<Left>& left, std::int32_t code,
-                                   CompareOperator last, const std::optional<Right>& right,
-                                   std::uint32_t bad_operator_format) {
-  const auto op = ai_compare_operator(code, last);
-  if (!op) {
-    game_call<GameFn::debug_printf>(bad_operator_format);
-    return 0;
-  }
-  return left && right && ai_compares(*left, *op, *right) ? 1 : 0;
-}
-
 }  // namespace
 
 std::uint32_t ai_compare_position(std::uint32_t operand_address) {
@@ -70,8 +56,9 @@ std::uint32_t ai_compare_position(std::uint32_t operand_address) {
     left = coordinate(ai_running_ship());
     right = ai_source_value(source, operand.immediate().get(), coordinate);
   }
-  return attribute_comparison(left, operand.compare().get(), CompareOperator::not_equal, right,
-                              kPositionOperatorFormat);
+  const auto op = ai_compare_operator(operand.compare().get(), CompareOperator::not_equal,
+                                      kPositionOperatorFormat);
+  return op && left && right && ai_compares(*left, *op, *right) ? 1 : 0;
 }
 
 std::uint32_t ai_compare_angle(std::uint32_t operand_address) {
@@ -97,8 +84,9 @@ std::uint32_t ai_compare_angle(std::uint32_t operand_address) {
   } else {
     game_call<GameFn::debug_printf>(kAngleAxisFormat);
   }
-  return attribute_comparison(left, operand.compare().get(), CompareOperator::less_or_equal, right,
-                              kAngleOperatorFormat);
+  const auto op = ai_compare_operator(operand.compare().get(), CompareOperator::less_or_equal,
+                                      kAngleOperatorFormat);
+  return op && left && right && ai_compares(*left, *op, *right) ? 1 : 0;
 }
 
 std::uint32_t ai_compare_ship_value(std::uint32_t operand_address) {
@@ -117,6 +105,7 @@ std::uint32_t ai_compare_ship_value(std::uint32_t operand_address) {
       ai_source_value(source, operand.immediate().get(), [](const ShipRecord& ship) {
         return x87_truncate<std::int32_t>(ship.nearest_distance().get());
       });
-  return attribute_comparison(left, operand.compare().get(), CompareOperator::less_or_equal, right,
-                              kShipValueOperatorFormat);
+  const auto op = ai_compare_operator(operand.compare().get(), CompareOperator::less_or_equal,
+                                      kShipValueOperatorFormat);
+  return op && left && right && ai_compares(*left, *op, *right) ? 1 : 0;
 }

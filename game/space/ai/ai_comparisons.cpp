@@ -2,13 +2,16 @@
 
 #include <cstdlib>
 
+#include "game/binding/game_function.h"
 #include "game/space/ai/ai_program_records.h"
 
-std::optional<CompareOperator> ai_compare_operator(std::int32_t code, CompareOperator last) {
-  if (code < static_cast<std::int32_t>(CompareOperator::greater) ||
-      code > static_cast<std::int32_t>(last))
-    return std::nullopt;
-  return static_cast<CompareOperator>(code);
+std::optional<CompareOperator> ai_compare_operator(std::int32_t code, CompareOperator last,
+                                                   std::uint32_t bad_operator_format) {
+  if (code >= static_cast<std::int32_t>(CompareOperator::greater) &&
+      code <= static_cast<std::int32_t>(last))
+    return static_cast<CompareOperator>(code);
+  game_call<GameFn::debug_printf>(bad_operator_format);
+  return std::nullopt;
 }
 
 bool ai_order_satisfies(X87Order order, CompareOperator op) {

@@ -10,8 +10,11 @@
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/x87_convert.h"
 
-// The operator of `code` when it lies between greater and `last`.
-std::optional<CompareOperator> ai_compare_operator(std::int32_t code, CompareOperator last);
+// The operator of `code` when it lies between greater and `last`; for any
+// other code the error trace of `bad_operator_format` (written whatever the
+// trace flag) and none.
+std::optional<CompareOperator> ai_compare_operator(std::int32_t code, CompareOperator last,
+                                                   std::uint32_t bad_operator_format);
 
 // The operator's name entry, as traces pass it.
 inline std::uint32_t ai_compare_operator_name(std::int32_t code) {

@@ -112,12 +112,9 @@ std::uint32_t ai_compare_goal_distance(std::uint32_t operand_address) {
   if (ship.has_camera_point().get() == 0) return 0;
   const std::optional<float> distance =
       measured_goal_distance(operand.measure().get(), goal_distances(ship));
-  const auto op = ai_compare_operator(operand.compare().get(), CompareOperator::not_equal);
-  if (!op) {
-    game_call<GameFn::debug_printf>(kGoalOperatorFormat);
-    return 0;
-  }
-  return distance && goal_distance_holds(*distance, *op, operand.value().get()) ? 1 : 0;
+  const auto op =
+      ai_compare_operator(operand.compare().get(), CompareOperator::not_equal, kGoalOperatorFormat);
+  return op && distance && goal_distance_holds(*distance, *op, operand.value().get()) ? 1 : 0;
 }
 
 std::uint32_t ai_compare_target_distance(std::uint32_t operand_address) {
@@ -129,11 +126,9 @@ std::uint32_t ai_compare_target_distance(std::uint32_t operand_address) {
     game_call<GameFn::debug_printf>(kTargetValueTraceFormat,
                                     static_cast<double>(operand.value().get()));
   }
-  const auto op = ai_compare_operator(operand.compare().get(), CompareOperator::less_or_equal);
-  if (!op) {
-    game_call<GameFn::debug_printf>(kTargetOperatorFormat);
-    return 0;
-  }
+  const auto op = ai_compare_operator(operand.compare().get(), CompareOperator::less_or_equal,
+                                      kTargetOperatorFormat);
+  if (!op) return 0;
   const std::uint32_t target = ai_running_target();
   if (target == 0) return 0;
   const float distance = float_from_result(game_call<GameFn::vec3_distance>(

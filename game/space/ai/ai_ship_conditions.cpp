@@ -79,10 +79,7 @@ std::uint32_t ai_compare_system_field(std::uint32_t operand_address) {
   const AiSystemFieldOperand operand(operand_address);
   if (ai_tracing()) trace_system_field_operand(operand);
   const std::optional<std::int32_t> field = selected_system_field(operand);
-  const auto op = ai_compare_operator(operand.compare().get(), CompareOperator::not_equal);
-  if (!op) {
-    game_call<GameFn::debug_printf>(kSystemOperatorFormat);
-    return 0;
-  }
-  return field && ai_compares(*field, *op, operand.value().get()) ? 1 : 0;
+  const auto op = ai_compare_operator(operand.compare().get(), CompareOperator::not_equal,
+                                      kSystemOperatorFormat);
+  return op && field && ai_compares(*field, *op, operand.value().get()) ? 1 : 0;
 }
