@@ -100,6 +100,7 @@ std::uint32_t ai_compare_ship_value(std::uint32_t operand_address) {
   const AiSourceChoice source = ai_choose_source(operand.source().get());
   if (source.kind == AiSourceChoice::Kind::unknown)
     game_call<GameFn::debug_printf>(kShipValueSourceFormat);
+  // The approach value: the ship AI's distance to its nearest ship.
   const std::optional<float> left = ai_running_ship().nearest_distance().get();
   const std::optional<std::int32_t> right =
       ai_source_value(source, operand.immediate().get(), [](const ShipRecord& ship) {
