@@ -85,8 +85,8 @@ TEST_F(AiComparisons, APositionComparesWithTheImmediateOrAShipsCoordinate) {
       {4, 25, 1e30f, 5, false, 0},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << row.axis << " " << row.source << " " << row.immediate
-                                      << " " << row.op);
+    SCOPED_TRACE(::testing::Message()
+                 << row.axis << " " << row.source << " " << row.immediate << " " << row.op);
     EXPECT_EQ(holds(GameFn::ai_compare_position,
                     {word(row.axis), word(row.source), word(row.immediate), word(row.op)}),
               row.holds);
@@ -120,8 +120,8 @@ TEST_F(AiComparisons, AnAngleWordComparesSignedAndHasNoNotEqual) {
       {5, 11, 3, INT_MAX, false, kAngleSourceFormat},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << row.op << " " << row.axis << " " << row.source << " "
-                                      << row.immediate);
+    SCOPED_TRACE(::testing::Message()
+                 << row.op << " " << row.axis << " " << row.source << " " << row.immediate);
     EXPECT_EQ(holds(GameFn::ai_compare_angle,
                     {word(row.op), word(row.axis), word(row.source), word(row.immediate)}),
               row.holds);
@@ -161,9 +161,9 @@ TEST_F(AiComparisons, TheApproachValueComparesWithAnIntegerChoppedTowardZero) {
                                       << " " << row.source << " " << row.op);
     ship_.nearest_distance().set(row.own);
     target_.nearest_distance().set(row.targets);
-    EXPECT_EQ(holds(GameFn::ai_compare_ship_value,
-                    {word(row.immediate), word(row.source), word(row.op)}),
-              row.holds);
+    EXPECT_EQ(
+        holds(GameFn::ai_compare_ship_value, {word(row.immediate), word(row.source), word(row.op)}),
+        row.holds);
     EXPECT_EQ(g_service_fakes.prints, error_line(row.error));
   }
 }
@@ -173,15 +173,13 @@ TEST_F(AiComparisons, AnUnorderedComparisonIsEqualAndLessAtOnce) {
   for (std::int32_t op = 1; op <= 6; ++op) {
     SCOPED_TRACE(op);
     ship_.position().x().set(kNaN);
-    EXPECT_EQ(holds(GameFn::ai_compare_position, {1, 0, word(0.0f), word(op)}),
-              unordered[op - 1]);
+    EXPECT_EQ(holds(GameFn::ai_compare_position, {1, 0, word(0.0f), word(op)}), unordered[op - 1]);
     ship_.position().x().set(0.0f);
     target_.position().x().set(kNaN);
     EXPECT_EQ(holds(GameFn::ai_compare_position, {1, 24, 0, word(op)}), unordered[op - 1]);
     target_.position().x().set(1.0f);
     ship_.nearest_distance().set(kNaN);
-    EXPECT_EQ(holds(GameFn::ai_compare_ship_value, {0, 0, word(op)}),
-              op != 6 && unordered[op - 1]);
+    EXPECT_EQ(holds(GameFn::ai_compare_ship_value, {0, 0, word(op)}), op != 6 && unordered[op - 1]);
   }
 }
 

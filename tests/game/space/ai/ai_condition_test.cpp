@@ -25,8 +25,7 @@ bool AiConditionTest::holds(GameFn condition, const std::vector<std::uint32_t>& 
   g_service_fakes.prints.clear();
   const std::uint32_t operand = allocate(4 * static_cast<std::uint32_t>(words.size()) + 4);
   poke_words(operand, words);
-  const bool answer =
-      (game_call_address(guest_address_of(condition), operand) & 0xFFu) != 0;
+  const bool answer = (game_call_address(guest_address_of(condition), operand) & 0xFFu) != 0;
   EXPECT_EQ(fired, answer) << "the rule of a one-rule program disagrees with the map";
   return answer;
 }

@@ -68,8 +68,8 @@ TEST_F(AiShipConditions, TheSystemFieldConditionComparesSignedAndRefusesWhatLies
       {3, -1, INT_MAX, 5, false, kUnknownSystemFieldFormat},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << row.index << " " << row.field << " " << row.value
-                                      << " " << row.op);
+    SCOPED_TRACE(::testing::Message()
+                 << row.index << " " << row.field << " " << row.value << " " << row.op);
     EXPECT_EQ(holds(GameFn::ai_compare_system_field,
                     {word(row.index), word(row.field), word(row.value), word(row.op)}),
               row.holds);
@@ -161,15 +161,16 @@ TEST_F(AiShipConditions, AChanceHoldsForTheShareOfDrawsThatScaleToOne) {
     std::int32_t n;
     int of_256;
   };
-  const Row rows[] = {{0, 0},   {1, 128},   {2, 128},   {3, 85},   {4, 64},   {10, 26},
-                      {100, 2}, {192, 1},   {383, 1},   {384, 0},  {1000, 0}};
+  const Row rows[] = {{0, 0},   {1, 128}, {2, 128}, {3, 85},  {4, 64},  {10, 26},
+                      {100, 2}, {192, 1}, {383, 1}, {384, 0}, {1000, 0}};
   const AiChanceOperand chance(allocate(4));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.n);
     chance.n().set(row.n);
     int held = 0;
     for (low_byte = 0; low_byte < 256; ++low_byte)
-      held += (game_call_address(guest_address_of(GameFn::ai_chance), chance.address()) & 0xFFu) != 0;
+      held +=
+          (game_call_address(guest_address_of(GameFn::ai_chance), chance.address()) & 0xFFu) != 0;
     EXPECT_EQ(held, row.of_256);
   }
   low_byte = 128;
@@ -191,13 +192,16 @@ TEST_F(AiShipConditions, EveryConditionTracesItsOperandOnlyWhileTheProgramIsTrac
       {GameFn::ai_test_ship_flag, {}, {0x4FAB20}},
       {GameFn::ai_never_noted, {}, {0x4FAB71}},
       {GameFn::ai_never_noted_2, {}, {0x4FAF01}},
-      {GameFn::ai_compare_system_field, {0, 0, 0, 3},
+      {GameFn::ai_compare_system_field,
+       {0, 0, 0, 3},
        {0x4FAB85, 0x4FAB9A, 0x4FABB1, 0x4FABC8, 0x4FABDF}},
-      {GameFn::ai_compare_position, {1, 0, 0, 3},
+      {GameFn::ai_compare_position,
+       {1, 0, 0, 3},
        {0x4FACB3, 0x4FACCA, 0x4FACDD, 0x4FACF0, 0x4FAD03}},
       {GameFn::ai_compare_angle, {3, 11, 0, 0}, {0x4FAE1E, 0x4FAE38, 0x4FAE4B, 0x4FAE5E}},
       {GameFn::ai_compare_ship_value, {0, 0, 3}, {0x4FAF1B, 0x4FAF2F}},
-      {GameFn::ai_compare_goal_distance, {1, 0, 0, 3},
+      {GameFn::ai_compare_goal_distance,
+       {1, 0, 0, 3},
        {0x4FAD75, 0x4FAD87, 0x4FAD9A, 0x4FADAD, 0x4FADC0}},
       {GameFn::ai_compare_target_distance, {3, 0}, {0x4FAFA9, 0x4FAFBC, 0x4FAFD5}},
       {GameFn::ai_timer_elapsed, {10, 0}, {0x4FB022, 0x4FB036}},
@@ -219,13 +223,18 @@ TEST_F(AiShipConditions, EveryConditionTracesItsOperandOnlyWhileTheProgramIsTrac
 }
 
 TEST_F(AiShipConditions, EveryConditionIsBound) {
-  const GameFn functions[] = {
-      GameFn::ai_test_ship_flag,      GameFn::ai_unsupported_condition,
-      GameFn::ai_never_noted,         GameFn::ai_compare_system_field,
-      GameFn::ai_compare_position,    GameFn::ai_compare_angle,
-      GameFn::ai_compare_ship_value,  GameFn::ai_compare_goal_distance,
-      GameFn::ai_compare_target_distance, GameFn::ai_timer_elapsed,
-      GameFn::ai_chance,              GameFn::ai_never_noted_2};
+  const GameFn functions[] = {GameFn::ai_test_ship_flag,
+                              GameFn::ai_unsupported_condition,
+                              GameFn::ai_never_noted,
+                              GameFn::ai_compare_system_field,
+                              GameFn::ai_compare_position,
+                              GameFn::ai_compare_angle,
+                              GameFn::ai_compare_ship_value,
+                              GameFn::ai_compare_goal_distance,
+                              GameFn::ai_compare_target_distance,
+                              GameFn::ai_timer_elapsed,
+                              GameFn::ai_chance,
+                              GameFn::ai_never_noted_2};
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
