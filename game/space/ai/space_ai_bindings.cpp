@@ -3,10 +3,14 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/space/ai/ai_attribute_conditions.h"
+#include "game/space/ai/ai_distance_conditions.h"
 #include "game/space/ai/ai_interpreter.h"
 #include "game/space/ai/ai_program_flow.h"
 #include "game/space/ai/ai_programs.h"
 #include "game/space/ai/ai_rule_levels.h"
+#include "game/space/ai/ai_ship_conditions.h"
+#include "game/space/ai/ai_timer_conditions.h"
 
 namespace {
 
@@ -35,6 +39,18 @@ constexpr std::array kSpaceAiBindings = {
     GameBinding{GameFn::ai_choose_label, &game_function<&ai_choose_label>},
     GameBinding{GameFn::ai_jump, &game_function<&ai_jump>},
     GameBinding{GameFn::ai_call, &game_function<&ai_call>},
+    GameBinding{GameFn::ai_test_ship_flag, &game_function<&ai_test_ship_flag>},
+    GameBinding{GameFn::ai_unsupported_condition, &game_function<&ai_unsupported_condition>},
+    GameBinding{GameFn::ai_never_noted, &game_function<&ai_never_noted>},
+    GameBinding{GameFn::ai_compare_system_field, &game_function<&ai_compare_system_field>},
+    GameBinding{GameFn::ai_compare_position, &game_function<&ai_compare_position>},
+    GameBinding{GameFn::ai_compare_angle, &game_function<&ai_compare_angle>},
+    GameBinding{GameFn::ai_compare_ship_value, &game_function<&ai_compare_ship_value>},
+    GameBinding{GameFn::ai_compare_goal_distance, &game_function<&ai_compare_goal_distance>},
+    GameBinding{GameFn::ai_compare_target_distance, &game_function<&ai_compare_target_distance>},
+    GameBinding{GameFn::ai_timer_elapsed, &game_function<&ai_timer_elapsed>},
+    GameBinding{GameFn::ai_chance, &game_function<&ai_chance>},
+    GameBinding{GameFn::ai_never_noted_2, &game_function<&ai_never_noted_2>},
 };
 
 }  // namespace

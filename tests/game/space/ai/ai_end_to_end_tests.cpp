@@ -4,10 +4,12 @@
 // handler tables.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/screen/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/space/ai/ai_program_records.h"
 #include "game/space/scene/space_scene_records.h"
@@ -99,6 +101,57 @@ TEST_F(AiEndToEnd, AProgramFromTheArchiveRunsItsRulesCallsAndReturnsInOrder) {
 
   game_call<GameFn::ai_reset_all_programs>();
   EXPECT_EQ(ship_.ai_program().get(), 0u);
+}
+
+TEST_F(AiEndToEnd, TheRealConditionsFireATimerAtItsDeadlineAndAPositionRuleOnItsSide) {
+  constexpr std::uint32_t kTimer = 2, kPosition = 3;
+  wr32(kAiConditionTable + 4 * kTimer, guest_address_of(GameFn::ai_timer_elapsed));
+  wr32(kAiConditionTable + 4 * kPosition, guest_address_of(GameFn::ai_compare_position));
+  TacticsBuilder tactics;
+  tactics.rule(kTimer, {1455, 0});
+  tactics.action(12);
+  // x greater than the immediate 0.
+  tactics.rule(kPosition, {1, 0, std::bit_cast<std::uint32_t>(0.0f), 1});
+  tactics.action(13);
+  tactics.label("WAIT", 0);
+  install_archive({{"PATROL.TAC", tactics.bytes(), 8}});
+  game_call_address(guest_address_of(GameFn::ai_load_ship_program), ship_.address(),
+                    guest_text("patrol.tac"));
+  const ShipAiProgram program(ship_.ai_program().get());
+  ASSERT_NE(program.address(), 0u);
+
+  struct Run {
+    std::uint32_t clock;
+    float x;
+    std::vector<GameFn> actions;
+  };
+  // The first three runs install the timer (armed at 2455), install the
+  // position rule and end the sequence; every later run is a pass over the
+  // rules, the newer first.
+  const Run runs[] = {
+      {1000, -1.0f, {}},
+      {1000, -1.0f, {}},
+      {1000, -1.0f, {}},
+      {2454, -1.0f, {}},
+      {2455, -1.0f, {kFirstAction}},
+      {2456, 1.0f, {kSecondAction}},  // armed again at 3911
+      {3910, 1.0f, {kSecondAction}},
+      {3911, 0.0f, {kFirstAction}},
+      {3912, -0.5f, {}},  // armed again at 5367
+      {5367, 2.0f, {kSecondAction, kFirstAction}},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(::testing::Message() << run.clock << " " << run.x);
+    wr32(kGameClock, run.clock);
+    ship_.position().x().set(run.x);
+    handlers_.clear();
+    game_call_address(guest_address_of(GameFn::run_ship_ai), program.address());
+    std::vector<GameFn> fired;
+    for (const RecordedCall& call : handlers_.calls_among({kFirstAction, kSecondAction}))
+      fired.push_back(call.function);
+    EXPECT_EQ(fired, run.actions);
+  }
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "tests/game/support/tactics_builder.h"
 
 // The game functions whose guest addresses the tables hold in these tests.
-inline constexpr GameFn kFakeCondition = GameFn::ai_test_ship_flag;
+inline constexpr GameFn kFakeCondition = GameFn::ai_do_nothing_noted;
 inline constexpr GameFn kFakeAction = GameFn::ai_adjust_ship_value;
 
 // The start-label text of the game's data, as the tests write it.
