@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/support/guest_machine.h"
-#include "bench/support/ratio_main.h"
+#include "bench/support/movie_rate_reporter.h"
 #include "game/binding/game_function.h"
 #include "game/movies/movie_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -31,7 +31,6 @@ namespace {
 
 constexpr std::uint32_t kHeader = 0x00700000;
 constexpr std::uint32_t kFrameData = 0x00710000;
-constexpr double kMovieFramesPerSecond = 15;
 constexpr int kKeyFramePasses = 16;
 constexpr std::uint32_t kLumaBlocks = movie_picture::kLumaBlocks;
 constexpr std::uint32_t kBlocks = movie_picture::kBlocks;
@@ -164,26 +163,11 @@ BENCHMARK(KeyFrameReference)->Unit(benchmark::kMicrosecond);
 void InterFrameReference(benchmark::State& state) { brightness_passes(state, 1); }
 BENCHMARK(InterFrameReference)->Unit(benchmark::kMicrosecond);
 
-// Decoded frames a second over the movie's own rate, beside each decoder run.
-class MovieRateReporter : public bench_support::RatioReporter {
- public:
-  MovieRateReporter()
-      : RatioReporter([](const std::string& name) {
-          return name.find("Reference") == std::string::npos ? name + "Reference" : std::string{};
-        }) {}
-
- private:
-  void add_counters(Run& run) override {
-    if (run.run_name.str().find("Reference") != std::string::npos) return;
-    const double seconds =
-        run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    if (seconds > 0) run.counters["x_movie_rate"] = 1 / seconds / kMovieFramesPerSecond;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  MovieRateReporter reporter;
+  bench_support::MovieRateReporter reporter([](const std::string& name) {
+    return name.find("Reference") == std::string::npos ? name + "Reference" : std::string{};
+  });
   return bench_support::run_with_reporter(argc, argv, reporter);
 }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/ratio_main.h"
+#include "bench/support/movie_rate_reporter.h"
 #include "bench/support/video_machine.h"
 #include "game/binding/game_function.h"
 #include "game/movies/frame_decoder.h"
@@ -26,7 +26,6 @@
 #include "game/movies/screen_output.h"
 #include "game/video/vesa_queries.h"
 #include "runtime/machine/guest_memory.h"
-#include "runtime/machine/software_interrupt.h"
 #include "tests/game/support/game_function_fakes.h"
 #include "tests/game/support/movie_code_streams.h"
 #include "tests/game/support/movie_output_fakes.h"
@@ -39,15 +38,8 @@ namespace output_picture = movie_picture;
 constexpr std::uint32_t kHeader = 0x00700000;
 constexpr std::uint32_t kFrameData = 0x00710000;
 constexpr std::uint32_t kDoubledFrame = 0x00400000;
-constexpr double kMovieFramesPerSecond = 15;
 constexpr std::uint32_t kScreenBytes = 320 * 200 * 2;
 constexpr std::uint32_t kDoubledScreenBytes = 640 * 400 * 2;
-
-void set_vesa_mode(std::uint16_t mode) {
-  g_cpu.eax = 0x4F02;
-  g_cpu.ebx = mode;
-  rt_software_interrupt(0x10, 0);
-}
 
 std::uint32_t accept_region(std::uint32_t, std::uint32_t) { return 0; }
 
@@ -63,7 +55,7 @@ class MovieScreen {
     fakes_.install(GameFn::unlock_data_region, &game_function<&accept_region>);
     fakes_.install(movie_descriptor_fake_bindings());
     poke_movie_decoder_data();
-    set_vesa_mode(0x10E);
+    VideoFixture::set_vesa_mode(0x10E);
     wr8(kWindowAUsable, 3);
     wr8(kBankShift, 0);
     const MovieDecodeHeader header(kHeader);
@@ -143,7 +135,7 @@ BENCHMARK(OutputAfterKeyFrame)->Unit(benchmark::kMicrosecond);
 
 void OutputDoubled(benchmark::State& state) {
   start_video_machine();
-  set_vesa_mode(0x111);
+  VideoFixture::set_vesa_mode(0x111);
   for (std::uint32_t i = 0; i < kScreenBytes; ++i)
     wr8(kDoubledFrame + i, static_cast<std::uint8_t>(i * 13 + (i >> 9)));
   if (game_call<GameFn::lock_movie_buffers>(16, 40, 1u, kDoubledFrame) != 1) std::abort();
@@ -185,27 +177,13 @@ void PackAndCopyDoubledReference(benchmark::State& state) {
 }
 BENCHMARK(PackAndCopyDoubledReference)->Unit(benchmark::kMicrosecond);
 
-class MovieOutputReporter : public bench_support::RatioReporter {
- public:
-  MovieOutputReporter()
-      : RatioReporter([](const std::string& name) -> std::string {
-          if (name.find("Reference") != std::string::npos) return {};
-          return name.find("Doubled") != std::string::npos ? "PackAndCopyDoubledReference"
-                                                           : "PackAndCopyReference";
-        }) {}
-
- private:
-  void add_counters(Run& run) override {
-    if (run.run_name.str().find("Reference") != std::string::npos) return;
-    const double seconds =
-        run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    if (seconds > 0) run.counters["x_movie_rate"] = 1 / seconds / kMovieFramesPerSecond;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  MovieOutputReporter reporter;
+  bench_support::MovieRateReporter reporter([](const std::string& name) -> std::string {
+    if (name.find("Reference") != std::string::npos) return {};
+    return name.find("Doubled") != std::string::npos ? "PackAndCopyDoubledReference"
+                                                     : "PackAndCopyReference";
+  });
   return bench_support::run_with_reporter(argc, argv, reporter);
 }

@@ -59,33 +59,27 @@ struct Map8 {
   }
 };
 
-template <bool Bgr>
-struct Colour15 {
+// A 15-bit (5 luma bits) or 16-bit (6 luma bits) word: U (V for BGR) in
+// the top 5 bits, then the luma field, then V (U) in the low 5 bits.
+template <bool Bgr, std::uint32_t LumaBits>
+struct ColourWord {
   static constexpr std::uint32_t kBytes = 2;
-  static std::uint32_t field(std::uint32_t y) { return top5(y); }
+  static constexpr std::uint32_t kLumaShift = 8 - LumaBits;
+  static std::uint32_t field(std::uint32_t y) { return y >> kLumaShift; }
   static std::uint32_t pair_field(std::uint32_t a, std::uint32_t b) {
-    return ((a >> 1) + (b >> 1)) >> 3;
+    return ((a >> 1) + (b >> 1)) >> kLumaShift;
   }
   static std::uint32_t pixel(std::uint32_t luma, Chroma c) {
     const std::uint32_t high = Bgr ? c.v : c.u;
     const std::uint32_t low = Bgr ? c.u : c.v;
-    return top5(high) << 10 | luma << 5 | top5(low);
+    return top5(high) << (5 + LumaBits) | luma << 5 | top5(low);
   }
 };
 
 template <bool Bgr>
-struct Colour16 {
-  static constexpr std::uint32_t kBytes = 2;
-  static std::uint32_t field(std::uint32_t y) { return top6(y); }
-  static std::uint32_t pair_field(std::uint32_t a, std::uint32_t b) {
-    return ((a >> 1) + (b >> 1)) >> 2;
-  }
-  static std::uint32_t pixel(std::uint32_t luma, Chroma c) {
-    const std::uint32_t high = Bgr ? c.v : c.u;
-    const std::uint32_t low = Bgr ? c.u : c.v;
-    return top5(high) << 11 | luma << 5 | top5(low);
-  }
-};
+using Colour15 = ColourWord<Bgr, 5>;
+template <bool Bgr>
+using Colour16 = ColourWord<Bgr, 6>;
 
 // The first byte in memory is V (RGB) or U (BGR).
 template <bool Bgr>

@@ -11,7 +11,6 @@
 #include "game/movies/doubled_output.h"
 #include "game/movies/movie_buffer_locks.h"
 #include "runtime/machine/descriptors.h"
-#include "runtime/machine/software_interrupt.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/support/guest_machine_test.h"
 #include "tests/support/video_fixture.h"
@@ -155,9 +154,7 @@ TEST_F(DoubledOutput, FramesReachTheFrameBufferDoubledBankByBank) {
                        Case{8, 0x101, 1, 0, 4}}) {
     SCOPED_TRACE(testing::Message() << "bits " << c.bits << ", first row " << c.first_row);
     VideoFixture video;
-    g_cpu.eax = 0x4F02;
-    g_cpu.ebx = c.mode;
-    rt_software_interrupt(0x10, 0);
+    VideoFixture::set_vesa_mode(c.mode);
     const std::vector<std::uint8_t> expected = doubled_screen(c.pixel_bytes, c.first_row);
     ASSERT_EQ(lock(c.bits, static_cast<std::int32_t>(c.first_row), 1), 1u);
     poison_general_registers();
@@ -172,9 +169,7 @@ TEST_F(DoubledOutput, FramesReachTheFrameBufferDoubledBankByBank) {
 
 TEST_F(DoubledOutput, AStraddledRowPutsItsHeadAtTheBankEndAndTheRestAtTheNextStart) {
   VideoFixture video;
-  g_cpu.eax = 0x4F02;
-  g_cpu.ebx = 0x101;
-  rt_software_interrupt(0x10, 0);
+  VideoFixture::set_vesa_mode(0x101);
   const std::vector<std::uint8_t> expected = doubled_screen(1, 40);
   ASSERT_EQ(lock(8, 40, 1), 1u);
   // Only the first pair's rows and the row it cuts: {31, 64} 0xFFFF.
@@ -192,9 +187,7 @@ TEST_F(DoubledOutput, AStraddledRowPutsItsHeadAtTheBankEndAndTheRestAtTheNextSta
 
 TEST_F(DoubledOutput, APitchedRoutinePassesByAPairWithoutRows) {
   VideoFixture video;
-  g_cpu.eax = 0x4F02;
-  g_cpu.ebx = 0x101;
-  rt_software_interrupt(0x10, 0);
+  VideoFixture::set_vesa_mode(0x101);
   const std::vector<std::uint8_t> expected = doubled_screen(1, 0);
   ASSERT_EQ(lock(-8, 0, 1), 1u);
   poke_words(state::kBankTable, {0x00000000, 0x00000003, 0xFFFF});

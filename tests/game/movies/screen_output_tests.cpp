@@ -14,7 +14,6 @@
 #include "game/movies/movie_output.h"
 #include "game/movies/screen_output.h"
 #include "game/video/vesa_queries.h"
-#include "runtime/machine/software_interrupt.h"
 #include "tests/game/movies/movie_test.h"
 #include "tests/game/movies/reference_decoder.h"
 #include "tests/game/support/game_call_recorder.h"
@@ -45,10 +44,9 @@ class ScreenOutput : public MovieTest {
       wr8(kNewColours + i, static_cast<std::uint8_t>((i * 11) % 64));
   }
 
+  // The VESA mode, and window A for the VESA bank routine.
   static void set_vesa_mode(std::uint16_t mode) {
-    g_cpu.eax = 0x4F02;
-    g_cpu.ebx = mode;
-    rt_software_interrupt(0x10, 0);
+    VideoFixture::set_vesa_mode(mode);
     wr8(kWindowAUsable, 3);
     wr8(kBankShift, 0);
   }
