@@ -151,14 +151,18 @@ TEST_F(ScreenOutput, DecodedFramesLeaveTheOraclesPictureInTheFrameBuffer) {
     std::uint16_t format, mode, width, height, x, y;
     std::uint32_t bytes_per_pixel;
   };
+  // At (0, 100) a bank ends inside a row: its head and tail are copied.
   const Case cases[] = {{"8-bit colour on 640 x 480", 0, 0x101, 640, 480, 160, 140, 1},
+                        {"8-bit colour on 640 x 480, a row cut", 0, 0x101, 640, 480, 0, 100, 1},
                         {"16-bit colour on 320 x 200", 3, 0x10E, 320, 200, 0, 0, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     VideoFixture video;
     set_vesa_mode(c.mode);
     open_on_screen(c.format, c.width, c.height);
-    RandomMovieFrames frames(movie_block_addresses(), true, c.mode);
+    // The table keeps the vectors of earlier movies; the frames start afresh.
+    for (std::uint32_t i = 0; i < 2 * kMotionVectorCapacity; ++i) wr8(kMotionVectorTable + i, 0);
+    RandomMovieFrames frames(movie_block_addresses(), true, c.mode + c.y);
     std::vector<std::uint8_t> screen(c.width * c.bytes_per_pixel * c.height, 0);
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
