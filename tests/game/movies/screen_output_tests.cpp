@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/movies/colour_map.h"
 #include "game/movies/frame_decoder.h"
 #include "game/movies/movie_output.h"
 #include "game/movies/screen_output.h"
@@ -70,6 +71,9 @@ class ScreenOutput : public MovieTest {
     for (const std::uint32_t entry : {output.chroma_output().get(), output.chroma_reference().get()})
       for (std::uint32_t i = 0; i < screen_picture::kChromaBytes; ++i)
         wr8(descriptor_base(entry) + i, static_cast<std::uint8_t>(random()));
+    if (output.colour_map().get() != 0)
+      for (std::uint32_t i = 0; i < kColourMapBytes; ++i)
+        wr8(descriptor_base(output.colour_map().get()) + i, static_cast<std::uint8_t>(random() | 1));
   }
 };
 
@@ -383,6 +387,9 @@ TEST_F(ScreenOutput, FramesAtAndPastTheScreensEdgesWriteOnlyTheWindowStagingAndS
       {3, 320, 200, 0, 319, 199},     {3, 320, 200, 0, 1, 100},
       {5, 640, 480, 0, 100, 300},     {0, 640, 480, 100, 10, 10},
       {0, 640, 480, 65535, 3, 2},     {3, 320, 200, 1282, 7, 50},
+      // Rows 100 bytes apart: the last whole block row of the first bank
+      // ends past it.
+      {0, 640, 480, 100, 36, 603},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "format " << c.format << " pitch " << c.pitch << " at "
