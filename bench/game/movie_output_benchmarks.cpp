@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/movie_machine.h"
 #include "bench/support/movie_rate_reporter.h"
 #include "bench/support/video_machine.h"
 #include "game/binding/game_function.h"
@@ -26,57 +27,28 @@
 #include "game/movies/screen_output.h"
 #include "game/video/vesa_queries.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/support/game_function_fakes.h"
 #include "tests/game/support/movie_code_streams.h"
-#include "tests/game/support/movie_output_fakes.h"
-#include "tests/game/support/shell_heap_fakes.h"
 
 namespace {
 
 namespace output_picture = movie_picture;
 
-constexpr std::uint32_t kHeader = 0x00700000;
-constexpr std::uint32_t kFrameData = 0x00710000;
 constexpr std::uint32_t kDoubledFrame = 0x00400000;
 constexpr std::uint32_t kScreenBytes = 320 * 200 * 2;
 constexpr std::uint32_t kDoubledScreenBytes = 640 * 400 * 2;
 
-std::uint32_t accept_region(std::uint32_t, std::uint32_t) { return 0; }
-
 // A colour movie opened for 16-bit output on the 320 x 200 x 16 screen,
-// with the heap and descriptors of the test support.
+// drawn through the VESA bank routine.
 class MovieScreen {
  public:
   MovieScreen() {
-    start_video_machine();
-    reset_shell_heap_fakes();
-    fakes_.install(shell_heap_fake_bindings());
-    fakes_.install(GameFn::lock_data_region, &game_function<&accept_region>);
-    fakes_.install(GameFn::unlock_data_region, &game_function<&accept_region>);
-    fakes_.install(movie_descriptor_fake_bindings());
-    poke_movie_decoder_data();
     VideoFixture::set_vesa_mode(0x10E);
     wr8(kWindowAUsable, 3);
     wr8(kBankShift, 0);
-    const MovieDecodeHeader header(kHeader);
-    header.colour().set(1);
-    header.width().set(320);
-    header.height().set(200);
-    header.screen_width().set(320);
-    header.screen_height().set(200);
-    header.pixel_format().set(3);
-    header.bank_routine().set(guest_address_of(GameFn::bank_set_vesa));
-    if (game_call<GameFn::movie_output_open>(kHeader) != 0) std::abort();
   }
-  ~MovieScreen() { game_call<GameFn::movie_output_close>(); }
-  MovieScreen(const MovieScreen&) = delete;
-  MovieScreen& operator=(const MovieScreen&) = delete;
 
   static void decode(const MovieBytes& frame) {
-    guest_copy_in(kFrameData, frame.data(), frame.size());
-    kMovieFrameRecord.data().set(kFrameData);
-    current_movie_output().frame().set(kMovieFrameRecord.address());
-    g_movie_frame_chunk_end = kFrameData + static_cast<std::uint32_t>(frame.size());
+    BenchmarkColourMovie::place(frame);
     game_call<GameFn::movie_decode_frame>();
   }
 
@@ -90,7 +62,11 @@ class MovieScreen {
   void restore_states() const { guest_copy_in(kBlockStateMap, states_.data(), states_.size()); }
 
  private:
-  GameFunctionFakes fakes_;
+  struct Machine {
+    Machine() { start_video_machine(); }
+  };
+  Machine machine_;
+  BenchmarkColourMovie movie_{guest_address_of(GameFn::bank_set_vesa)};
   std::vector<std::uint8_t> states_;
 };
 
