@@ -390,6 +390,8 @@ TEST_F(ScreenOutput, FramesAtAndPastTheScreensEdgesWriteOnlyTheWindowStagingAndS
       // Rows 100 bytes apart: the last whole block row of the first bank
       // ends past it.
       {0, 640, 480, 100, 36, 603},
+      // A screen within one window has no bank routine to call.
+      {0, 320, 200, 0, 0, 150},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "format " << c.format << " pitch " << c.pitch << " at "
@@ -398,7 +400,8 @@ TEST_F(ScreenOutput, FramesAtAndPastTheScreensEdgesWriteOnlyTheWindowStagingAndS
     header.screen_width().set(c.width);
     header.screen_height().set(c.height);
     header.pitch().set(c.pitch);
-    header.bank_routine().set(guest_address_of(GameFn::bank_set_vesa));
+    const bool banked = c.format != 0 || c.width * c.height >= 0x10000;
+    header.bank_routine().set(banked ? guest_address_of(GameFn::bank_set_vesa) : 0);
     ASSERT_EQ(open_output(), 0);
     fill_planes(c.x + c.y);
     g_movie_frame_chunk_end = 0;
