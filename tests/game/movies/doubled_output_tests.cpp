@@ -101,6 +101,25 @@ TEST_F(DoubledOutput, LockingChoosesTheRoutineByBitsAndUnlockingReleasesBothRegi
   }
 }
 
+TEST_F(DoubledOutput, TheLockRoutinesAnswerInTheCarryAlone) {
+  struct Case {
+    GameFn routine;
+    std::uint32_t carry;
+  };
+  for (const Case c : {Case{GameFn::lock_movie_output_code, 0}, Case{GameFn::lock_movie_output_data, 0},
+                       Case{GameFn::unlock_movie_output_code, 0},
+                       Case{GameFn::unlock_movie_output_data, 0},
+                       Case{GameFn::unlock_movie_output_code, 1}}) {
+    SCOPED_TRACE(game_function_info(c.routine).name);
+    poison_general_registers();
+    g_cpu.CF = 1 - c.carry;
+    const GuestCpuState before = g_cpu;
+    game_call_entry(c.routine);
+    expect_general_registers(g_cpu, before);
+    EXPECT_EQ(g_cpu.CF, c.carry);
+  }
+}
+
 TEST_F(DoubledOutput, AFailedLockLeavesNothingLockedAndUnlockingThenChangesNothing) {
   for (const int failing : {1, 2}) {
     SCOPED_TRACE(failing);

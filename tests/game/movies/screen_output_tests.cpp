@@ -13,6 +13,7 @@
 #include "game/movies/colour_map.h"
 #include "game/movies/frame_decoder.h"
 #include "game/movies/movie_output.h"
+#include "game/movies/pixel_routines.h"
 #include "game/movies/screen_output.h"
 #include "game/video/vesa_queries.h"
 #include "tests/game/movies/movie_test.h"
@@ -241,6 +242,16 @@ TEST_F(ScreenOutput, UnchangedBlocksAreNotRedrawnButSplitRowsAndEveryBankAre) {
   game_call<GameFn::output_frame_to_screen>();
   EXPECT_EQ(outputs.size(), screen_picture::kLumaBlocks);
   EXPECT_EQ(current_movie_output().full_redraw().get(), 0u);
+}
+
+using ScreenOutputDeathTest = ScreenOutput;
+
+TEST_F(ScreenOutputDeathTest, APixelRoutineAddressThatNothingServesIsFatal) {
+  open_on_screen(3, 320, 200);
+  place_at(0, 0);
+  wr32(kPixelRoutineTable + 4 * 3, 0x4E9999);
+  EXPECT_EXIT(game_call<GameFn::output_frame_to_screen>(), ::testing::ExitedWithCode(1),
+              "movie output: no pixel routine at 004e9999");
 }
 
 // The per-frame step with its neighbours faked: what it decodes, shows and
