@@ -12,26 +12,20 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/support/guest_machine.h"
-#include "bench/support/ratio_main.h"
+#include "bench/support/movie_machine.h"
+#include "bench/support/movie_rate_reporter.h"
 #include "game/binding/game_function.h"
 #include "game/movies/movie_records.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/support/game_function_fakes.h"
 #include "tests/game/support/movie_code_streams.h"
-#include "tests/game/support/movie_output_fakes.h"
-#include "tests/game/support/shell_heap_fakes.h"
 
 namespace {
 
-constexpr std::uint32_t kHeader = 0x00700000;
-constexpr std::uint32_t kFrameData = 0x00710000;
-constexpr double kMovieFramesPerSecond = 15;
 constexpr int kKeyFramePasses = 16;
 constexpr std::uint32_t kLumaBlocks = movie_picture::kLumaBlocks;
 constexpr std::uint32_t kBlocks = movie_picture::kBlocks;
@@ -86,37 +80,20 @@ MovieBytes inter_frame() {
   return movie_frame(0, vectors, codes.bytes());
 }
 
+// The guest machine with the movie opened.
 class DecoderSetUp {
  public:
-  DecoderSetUp() {
-    prepare_guest_machine();
-    bind_game_functions();
-    reset_shell_heap_fakes();
-    fakes_.install(shell_heap_fake_bindings());
-    fakes_.install(GameFn::lock_data_region, &game_function<&accept_region>);
-    fakes_.install(GameFn::unlock_data_region, &game_function<&accept_region>);
-    fakes_.install(movie_descriptor_fake_bindings());
-    poke_movie_decoder_data();
-    const MovieDecodeHeader header(kHeader);
-    header.colour().set(1);
-    header.width().set(320);
-    header.height().set(200);
-    header.screen_width().set(320);
-    header.screen_height().set(200);
-    header.pixel_format().set(3);
-    if (game_call<GameFn::movie_output_open>(kHeader) != 0) std::abort();
-  }
-
-  void place(const MovieBytes& frame) const {
-    guest_copy_in(kFrameData, frame.data(), frame.size());
-    kMovieFrameRecord.data().set(kFrameData);
-    current_movie_output().frame().set(kMovieFrameRecord.address());
-    g_movie_frame_chunk_end = kFrameData + static_cast<std::uint32_t>(frame.size());
-  }
+  static void place(const MovieBytes& frame) { BenchmarkColourMovie::place(frame); }
 
  private:
-  static std::uint32_t accept_region(std::uint32_t, std::uint32_t) { return 0; }
-  GameFunctionFakes fakes_;
+  struct Machine {
+    Machine() {
+      prepare_guest_machine();
+      bind_game_functions();
+    }
+  };
+  Machine machine_;
+  BenchmarkColourMovie movie_;
 };
 
 void decode_frames(benchmark::State& state, const MovieBytes& frame, int passes) {
@@ -164,26 +141,11 @@ BENCHMARK(KeyFrameReference)->Unit(benchmark::kMicrosecond);
 void InterFrameReference(benchmark::State& state) { brightness_passes(state, 1); }
 BENCHMARK(InterFrameReference)->Unit(benchmark::kMicrosecond);
 
-// Decoded frames a second over the movie's own rate, beside each decoder run.
-class MovieRateReporter : public bench_support::RatioReporter {
- public:
-  MovieRateReporter()
-      : RatioReporter([](const std::string& name) {
-          return name.find("Reference") == std::string::npos ? name + "Reference" : std::string{};
-        }) {}
-
- private:
-  void add_counters(Run& run) override {
-    if (run.run_name.str().find("Reference") != std::string::npos) return;
-    const double seconds =
-        run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    if (seconds > 0) run.counters["x_movie_rate"] = 1 / seconds / kMovieFramesPerSecond;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  MovieRateReporter reporter;
+  bench_support::MovieRateReporter reporter([](const std::string& name) {
+    return name.find("Reference") == std::string::npos ? name + "Reference" : std::string{};
+  });
   return bench_support::run_with_reporter(argc, argv, reporter);
 }

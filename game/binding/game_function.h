@@ -300,6 +300,18 @@ std::uint32_t game_call_address(std::uint32_t target, Args... args) {
   return game_protocol::push_and_call(caller, caller, &rt_call_indirect, target, args...);
 }
 
+// Calls the game function of registry entry `callee`, found at run time: a
+// computed call resolved once through the map and then made many times
+// (per block of a frame) without a map search; a fake of the entry is seen.
+template <typename... Args>
+std::uint32_t game_call_entry(GameFn callee, Args... args) {
+  const std::uint32_t caller = current_caller_address();
+  return game_protocol::push_and_call(
+      caller, caller,
+      [](std::uint32_t entry, std::uint32_t) { enter_game_function(static_cast<GameFn>(entry)); },
+      static_cast<std::uint32_t>(callee), args...);
+}
+
 // The same from a call instruction whose guest return address is known:
 // `site`, the guest address of the instruction itself, names it in the fatal
 // message when nothing is bound at `target`.

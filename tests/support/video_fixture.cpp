@@ -17,6 +17,7 @@
 namespace {
 
 constexpr std::uint32_t kBankBytes = 0x10000;  // the runtime's window granularity
+constexpr std::uint16_t kVesaSetMode = 0x4F02;
 constexpr std::uint16_t kVesaWindowControl = 0x4F05;
 constexpr std::uint16_t kSelectWindowA = 0x0000;
 constexpr std::uint16_t kQueryWindowA = 0x0100;
@@ -88,6 +89,12 @@ void VideoFixture::describe_frame(std::uint32_t height) {
 bool VideoFixture::start() {
   poke_video_image();
   return game_call<GameFn::video_startup>() == 0;
+}
+
+void VideoFixture::set_vesa_mode(std::uint16_t mode) {
+  set_low_word(g_cpu.eax, kVesaSetMode);
+  set_low_word(g_cpu.ebx, mode);
+  rt_software_interrupt(0x10, 0);
 }
 
 std::vector<std::uint8_t> VideoFixture::video_bytes(std::uint32_t offset, std::uint32_t count) {

@@ -33,6 +33,9 @@ class VideoFixture {
   static void describe_frame(std::uint32_t height = kHeight);
   // poke_video_image, then video_startup; false when it failed.
   static bool start();
+  // Sets VESA mode `mode` through int 10h, function 4F02h, as the game's
+  // drivers do.
+  static void set_vesa_mode(std::uint16_t mode);
 
   // `count` bytes of video memory from byte `offset` of the screen. The bank
   // that was visible is selected again afterwards, so that the driver's

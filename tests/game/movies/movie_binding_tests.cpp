@@ -1,5 +1,5 @@
-// Every built function of the movie decoding is bound, the two continuations
-// of the decoder and the game's own grey ramp among them.
+// Every built function of the movie decoding and output is bound, the two
+// continuations of the decoder and the game's own grey ramp among them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +24,25 @@ TEST_F(MovieDecodingBindings, EveryBuiltFunctionIsBound) {
       GameFn::set_output_geometry,     GameFn::movie_buffer_alloc,
       GameFn::movie_buffer_free,       GameFn::clear_block_state_map,
       GameFn::movie_decode_frame,      GameFn::movie_decode_long_skip,
-      GameFn::movie_decode_patch,
+      GameFn::movie_decode_patch,      GameFn::movie_output_frame,
+      GameFn::output_frame_to_screen,  GameFn::compute_bank_splits,
+      GameFn::draw_frame_blocks,       GameFn::put_block_map8,
+      GameFn::put_block_rgb15,         GameFn::put_block_bgr15,
+      GameFn::put_block_rgb16,         GameFn::put_block_bgr16,
+      GameFn::put_block_rgb24,         GameFn::put_block_bgr24,
+      GameFn::put_block_map8_half,     GameFn::put_block_rgb15_half,
+      GameFn::put_block_bgr15_half,    GameFn::put_block_rgb16_half,
+      GameFn::put_block_bgr16_half,    GameFn::put_block_rgb24_half,
+      GameFn::put_block_bgr24_half,    GameFn::put_block_grey8,
+      GameFn::put_block_grey15,        GameFn::put_block_grey16,
+      GameFn::put_block_grey24,        GameFn::put_block_grey8_half,
+      GameFn::put_block_grey15_half,   GameFn::put_block_grey16_half,
+      GameFn::put_block_grey24_half,   GameFn::lock_movie_buffers,
+      GameFn::unlock_movie_buffers,    GameFn::build_movie_bank_table,
+      GameFn::lock_movie_output_code,  GameFn::lock_movie_output_data,
+      GameFn::unlock_movie_output_code, GameFn::unlock_movie_output_data,
+      GameFn::output_movie_frame_8,    GameFn::output_movie_frame_8_pitched,
+      GameFn::output_movie_frame_16,   GameFn::output_movie_frame_16_pitched,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "game/binding/registry.h"
 #include "game/movies/decoder_tables.h"
 #include "game/movies/frame_decoder.h"
 #include "game/movies/movie_output.h"
 #include "game/movies/movie_records.h"
+#include "game/movies/pixel_routines.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -30,6 +32,23 @@ constexpr std::uint32_t kMotionRunMost = 257;
 // Bytes per output pixel by pixel format: palettised, then RGB and BGR of
 // 15, 16 and 24 bits.
 constexpr std::array<std::uint8_t, 7> kBytesPerPixel{1, 2, 2, 2, 2, 3, 3};
+
+// The pixel routine of each pixel format, by the decoder flags: colour at
+// full and half size, then grey at full and half size.
+constexpr std::array<std::array<GameFn, 7>, 4> kPixelRoutines{{
+    {GameFn::put_block_map8, GameFn::put_block_rgb15, GameFn::put_block_bgr15,
+     GameFn::put_block_rgb16, GameFn::put_block_bgr16, GameFn::put_block_rgb24,
+     GameFn::put_block_bgr24},
+    {GameFn::put_block_map8_half, GameFn::put_block_rgb15_half, GameFn::put_block_bgr15_half,
+     GameFn::put_block_rgb16_half, GameFn::put_block_bgr16_half, GameFn::put_block_rgb24_half,
+     GameFn::put_block_bgr24_half},
+    {GameFn::put_block_grey8, GameFn::put_block_grey15, GameFn::put_block_grey15,
+     GameFn::put_block_grey16, GameFn::put_block_grey16, GameFn::put_block_grey24,
+     GameFn::put_block_grey24},
+    {GameFn::put_block_grey8_half, GameFn::put_block_grey15_half, GameFn::put_block_grey15_half,
+     GameFn::put_block_grey16_half, GameFn::put_block_grey16_half, GameFn::put_block_grey24_half,
+     GameFn::put_block_grey24_half},
+}};
 
 }  // namespace
 
@@ -88,6 +107,10 @@ void poke_movie_decoder_data() {
     wr32(kDecoderOverrideKindTable + 4 * i, overrides[i]);
   for (std::uint32_t i = 0; i < kBytesPerPixel.size(); ++i)
     wr8(kBytesPerPixelTable + i, kBytesPerPixel[i]);
+  for (std::uint32_t flags = 0; flags < kPixelRoutines.size(); ++flags)
+    for (std::uint32_t format = 0; format < kPixelRoutines[flags].size(); ++format)
+      wr32(kPixelRoutineTable + 4 * (8 * flags + format),
+           guest_address_of(kPixelRoutines[flags][format]));
 }
 
 void MovieCodeStream::put(std::uint32_t value, std::uint32_t count) {

@@ -1,7 +1,7 @@
 // Frames of movie code streams, written code by code or drawn at random
-// within the decoder's limits, and the game data the decoder reads them
-// with: the Z-order sub-block tables, the three kind tables, the bytes-per-
-// pixel table and the pixel routine table's place.
+// within the decoder's limits, and the game data the decoder and the screen
+// output read them with: the Z-order sub-block tables, the three kind
+// tables, the bytes-per-pixel table and the pixel routine table.
 //
 // The kind tables of these tests put the handlers at these code values:
 // bits 0-2 of a main-pass code select 0-3 the 4 x 4 range isometries (in the
@@ -20,7 +20,8 @@
 
 using MovieBytes = std::vector<std::uint8_t>;
 
-// Writes the sub-block tables, kind tables and the bytes-per-pixel table.
+// Writes the sub-block tables, kind tables, the bytes-per-pixel table and
+// the pixel routine table (each format's routine; grey BGR as RGB).
 void poke_movie_decoder_data();
 
 // The block address table that set-up builds from these sub-block tables.

@@ -29,13 +29,21 @@ MovieMemoryWatch::MovieMemoryWatch(std::uint32_t frame_data, std::uint32_t frame
   for (const auto& [first, end] : regions_) bytes_.push_back(bytes_at(first, end));
 }
 
+void MovieMemoryWatch::watch(std::uint32_t first, std::uint32_t end) {
+  regions_.push_back({first, end});
+  bytes_.push_back(bytes_at(first, end));
+}
+
+void MovieMemoryWatch::own(std::uint32_t first, std::uint32_t end) { owned_.push_back({first, end}); }
+
 std::uint32_t MovieMemoryWatch::first_stray() const {
   const MovieOutput output = current_movie_output();
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> owned{
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> owned = owned_;
+  owned.insert(owned.end(), {
       {kBlockStateMap, kBlockStateMap + movie_picture::kBlocks},
       {kMotionVectorTable, kMotionVectorTable + 2 * kMotionVectorCapacity},
       {frame_decoder_globals::kCopyValue, frame_decoder_globals::kChromaOutputEntry + 4},
-      {output.address(), output.address() + MovieOutput::kBytes}};
+      {output.address(), output.address() + MovieOutput::kBytes}});
   for (const std::uint32_t entry :
        {output.luma_output().get(), output.luma_reference().get(), output.chroma_output().get(),
         output.chroma_reference().get()}) {

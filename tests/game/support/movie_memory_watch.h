@@ -14,10 +14,17 @@ class MovieMemoryWatch {
   // beside the fixed regions.
   MovieMemoryWatch(std::uint32_t frame_data, std::uint32_t frame_bytes);
 
+  // Also takes the bytes of [first, end), and lets [first, end) change: for
+  // code that owns more than the decoder (the screen output's window,
+  // staging buffer and split table).
+  void watch(std::uint32_t first, std::uint32_t end);
+  void own(std::uint32_t first, std::uint32_t end);
+
   // The first changed byte that the decoder does not own, or 0.
   std::uint32_t first_stray() const;
 
  private:
   std::vector<std::pair<std::uint32_t, std::uint32_t>> regions_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> owned_;
   std::vector<std::vector<std::uint8_t>> bytes_;
 };
