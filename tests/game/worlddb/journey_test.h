@@ -5,12 +5,15 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "game/worlddb/world_database.h"
 #include "tests/game/worlddb/world_database_test.h"
 
 using Triple = std::array<std::int32_t, 3>;
+
+inline constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 class JourneyTest : public WorldDatabaseTest {
  protected:

@@ -20,7 +20,6 @@ namespace {
 constexpr std::uint32_t kEstimateScale = 0x4F5011;
 constexpr std::uint32_t kTermFactor = 0x4F5019;
 constexpr std::uint32_t kTermDivisor = 0x4F5021;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::uint32_t kButton = 0x00320000;
 
 class TravelEstimates : public JourneyTest {
@@ -57,8 +56,8 @@ TEST_F(TravelEstimates, TimeTermsScaleSecondsAndNoTermIsZeroWithoutTheFactors) {
   EXPECT_EQ(hms(0, 0, 1), 1.5);
   EXPECT_EQ(hms(1, 2, 3), 3723 * 3.0 / 2.0);
   EXPECT_EQ(hms(0, -1, 60), 0.0);
-  poke_double(kTermFactor, kNaN);
-  poke_double(kTermDivisor, kNaN);
+  poke_double(kTermFactor, kNotANumber);
+  poke_double(kTermDivisor, kNotANumber);
   EXPECT_EQ(hms(0, 0, 0), 0.0);
   EXPECT_EQ(g_cpu.eax, 0u);
   EXPECT_EQ(g_cpu.edx, 0u);
