@@ -92,7 +92,7 @@ void depart_on_drive0() {
 }  // namespace
 
 std::uint8_t journey_start(std::uint8_t plot) {
-  if (game_call<GameFn::journey_check_start>() == 0) return 0;
+  if ((game_call<GameFn::journey_check_start>() & 0xFF) == 0) return 0;
   if (plot != 0) {
     if (!current_place_has_course()) {
       play_world_sound(kWorldRefuseSound.get());
@@ -126,9 +126,8 @@ std::int32_t journey_engage_click(std::uint32_t control, std::uint32_t, std::uin
   }
   game_call<GameFn::journey_plot_course>(std::uint8_t{1});
   const auto distance = static_cast<float>(distance_to_destination(database));
-  if (x87_compare(distance, rdf64(kNoSceneDistance)) != X87Order::less &&
-      x87_compare(distance, rdf64(kNoSceneDistance)) != X87Order::equal)
-    kSpaceSceneToStart.set(kNoSpaceScene);
+  const X87Order order = x87_compare(distance, rdf64(kNoSceneDistance));
+  if (order == X87Order::greater || order == X87Order::unordered) kSpaceSceneToStart.set(kNoSpaceScene);
   game_call<GameFn::play_sound_and_wait>(departure, 1u);
   if (kWorldSettings.drive().get() == 0) depart_on_drive0();
   return kJourneyStarted;
