@@ -18,6 +18,7 @@
 #include "game/worldtext/travel_state.h"
 #include "game/worldtext/world_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 namespace {
 
@@ -95,9 +96,9 @@ std::uint32_t text_line(std::int16_t top) {
 Course grid_point_course(std::int16_t top) {
   Course course;
   for (std::uint32_t axis = 0; axis < kCourseAxes; ++axis)
-    course.position[axis] = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(kWorldSettings.cursor_cell(axis).get()) * kCellWorldUnits +
-        static_cast<std::uint32_t>(kWorldSettings.cursor_position(axis).get()));
+    course.position[axis] =
+        wrapping_add(wrapping_mul(kWorldSettings.cursor_cell(axis).get(), kCellWorldUnits),
+                     kWorldSettings.cursor_position(axis).get());
   course.name = text_line(top);
   course.kind = kGridPointEventKind;
   return course;

@@ -15,6 +15,7 @@
 #include "game/worlddb/world_database.h"
 #include "game/worlddb/world_screen_state.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {
@@ -137,11 +138,8 @@ void set_disabled(std::uint32_t button, bool disabled) {
 // passed since the last.
 std::int32_t step_speed(bool up) {
   const auto now = static_cast<std::int32_t>(game_clock());
-  const auto after = [](std::int32_t time, std::int32_t units) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(time) + static_cast<std::uint32_t>(units));
-  };
-  if (after(kLastSpeedStep.get(), kPauseUnits) < now) kSpeedStepInterval.set(kRestInterval);
-  if (after(kLastSpeedStep.get(), kSpeedStepInterval.get()) > now) return kEventRepeatPress;
+  if (wrapping_add(kLastSpeedStep.get(), kPauseUnits) < now) kSpeedStepInterval.set(kRestInterval);
+  if (wrapping_add(kLastSpeedStep.get(), kSpeedStepInterval.get()) > now) return kEventRepeatPress;
   kLastSpeedStep.set(now);
   const std::int32_t interval = kSpeedStepInterval.get();
   kSpeedStepInterval.set(std::max(interval - interval / 5, kShortestInterval));

@@ -13,6 +13,7 @@
 #include "game/worlddb/world_database.h"
 #include "game/worlddb/world_screen_state.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {
@@ -118,9 +119,7 @@ void arrive(const WorldDatabase& database) {
 void move_along(const WorldDatabase& database, float progress) {
   for (std::uint32_t axis = 0; axis < kProgressAxes; ++axis) {
     const std::int32_t origin = database.journey_origin(axis).get();
-    const auto difference = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(database.journey_destination(axis).get()) -
-        static_cast<std::uint32_t>(origin));
+    const std::int32_t difference = wrapping_sub(database.journey_destination(axis).get(), origin);
     database.position(axis).set(
         chop_to_int32(origin + static_cast<long double>(difference) * progress));
   }

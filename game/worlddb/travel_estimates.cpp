@@ -7,6 +7,7 @@
 #include "game/worldtext/travel_state.h"
 #include "game/worldtext/travel_time.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {
@@ -20,16 +21,6 @@ constexpr std::uint32_t kTermFactor = 0x4F5019;
 constexpr std::uint32_t kTermDivisor = 0x4F5021;
 constexpr float kDrive0Minimum = 25.0F;
 constexpr float kDrive1Minimum = 8.5F;
-
-std::int32_t wrapping_sub(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-std::int32_t wrapping_mul(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
-std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
 
 long double sqrt_by_library(double value) { return game_call_x87<GameFn::sqrt>(value); }
 
