@@ -206,6 +206,17 @@ TEST_F(EngageButton, AtRestThePressedPictureShowsOnlyWithThePanelOpenAndARefusal
   EXPECT_TRUE(calls_among({GameFn::draw_picture, GameFn::N_hr_flush}).empty());
 }
 
+TEST_F(EngageButton, APlaceWithoutACourseIsRefusedBeforeAnythingStarts) {
+  fake_neighbour(GameFn::place_ref_kind, 144);
+  EXPECT_EQ(engage(), -1);
+  EXPECT_EQ(static_cast<std::uint8_t>(game_call<GameFn::journey_start>(std::uint8_t{1})), 0);
+  EXPECT_EQ(played_entries(), (std::vector<std::uint32_t>{kConfirm, kRefuse, kRefuse}));
+  EXPECT_TRUE(calls_among({GameFn::journey_plot_course, GameFn::play_sound_and_wait,
+                           GameFn::fade_sound_and_palette, GameFn::N_movie_play})
+                  .empty());
+  EXPECT_EQ(database().travelling().get(), 0);
+}
+
 TEST_F(EngageButton, AJourneyBeyondTheFarDistanceStartsNoSpaceScene) {
   kWorldSettings.drive().set(1);
   struct Case {
