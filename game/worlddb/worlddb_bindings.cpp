@@ -3,9 +3,14 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/worlddb/journey_course.h"
+#include "game/worlddb/journey_panel.h"
+#include "game/worlddb/journey_progress.h"
+#include "game/worlddb/journey_start.h"
 #include "game/worlddb/map_cursor.h"
 #include "game/worlddb/place_lookups.h"
 #include "game/worlddb/sound_wait.h"
+#include "game/worlddb/travel_estimates.h"
 #include "game/worlddb/world_chunk.h"
 #include "game/worlddb/world_database.h"
 #include "game/worlddb/world_destinations.h"
@@ -35,6 +40,24 @@ constexpr std::array kWorlddbBindings = {
     GameBinding{GameFn::world_store_cursor_place_terms,
                 &game_function<&world_store_cursor_place_terms>},
     GameBinding{GameFn::place_position_in_cell, &game_function<&place_position_in_cell>},
+    GameBinding{GameFn::hms_to_travel_time, &game_function<&hms_to_travel_time>},
+    GameBinding{GameFn::world_travel_estimate, &game_function<&world_travel_estimate>},
+    GameBinding{GameFn::travel_time_breakdown, &game_function<&travel_time_breakdown>},
+    GameBinding{GameFn::journey_start, &game_function<&journey_start>},
+    GameBinding{GameFn::journey_engage_click, &game_function<&journey_engage_click>},
+    GameBinding{GameFn::journey_panel_open, &game_function<&journey_panel_open>},
+    GameBinding{GameFn::journey_drive_select, &game_function<&journey_drive_select>},
+    GameBinding{GameFn::journey_speed_draw_handler, &game_function<&journey_speed_draw_handler>},
+    GameBinding{GameFn::journey_draw_speed, &game_function<&journey_draw_speed>},
+    GameBinding{GameFn::journey_speed_up_click, &game_function<&journey_speed_up_click>},
+    GameBinding{GameFn::journey_speed_down_click, &game_function<&journey_speed_down_click>},
+    GameBinding{GameFn::journey_stop_click, &game_function<&journey_stop_click>},
+    GameBinding{GameFn::journey_check_start, &game_function<&journey_check_start>},
+    GameBinding{GameFn::journey_plot_course, &game_function<&journey_plot_course>},
+    GameBinding{GameFn::world_travel_speed_check, &game_function<&world_travel_speed_check>},
+    GameBinding{GameFn::world_update_travel, &game_function<&world_update_travel>},
+    GameBinding{GameFn::world_set_current_place, &game_function<&world_set_current_place>},
+    GameBinding{GameFn::world_roll_event_variant, &game_function<&world_roll_event_variant>},
 };
 
 }  // namespace
