@@ -1,5 +1,7 @@
 #include "game/shell/replaced_file.h"
 
+#include <string_view>
+
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "runtime/machine/guest_memory.h"
@@ -7,16 +9,25 @@
 
 namespace {
 
-constexpr std::uint8_t kTemporaryMark = '$';
-constexpr std::uint8_t kOtherTemporaryMark = '#';
+// The last characters a temporary name may take, in the order they are tried.
+constexpr std::string_view kTemporaryMarks = "$#~!_0123456789";
+constexpr std::uint32_t kExistenceTest = 0;  // access mode: whether the file exists
 
 // The name of `length` characters with its last character replaced by the
-// temporary mark, or by another one where it is that mark already, so that it
-// never names the file it is to replace.
-void make_temporary_name(std::uint32_t name, std::uint32_t length, std::uint32_t temporary) {
+// first temporary mark that names no file yet: neither the file it is to
+// replace nor one of the user's is ever opened for writing. False when every
+// mark names a file.
+bool make_temporary_name(std::uint32_t name, std::uint32_t length, std::uint32_t temporary) {
   game_call<GameFn::strcpy>(temporary, name);
   const std::uint32_t last = temporary + length - 1;
-  wr8(last, rd8(last) == kTemporaryMark ? kOtherTemporaryMark : kTemporaryMark);
+  const std::uint8_t own = rd8(last);
+  for (const char mark : kTemporaryMarks) {
+    if (static_cast<std::uint8_t>(mark) == own) continue;
+    wr8(last, static_cast<std::uint8_t>(mark));
+    if (static_cast<std::int32_t>(game_call<GameFn::access>(temporary, kExistenceTest)) != 0)
+      return true;
+  }
+  return false;
 }
 
 FileReplacement write_temporary(std::uint32_t temporary, std::uint32_t mode,
@@ -67,10 +78,8 @@ FileReplacement replace_file(std::uint32_t name, std::uint32_t mode,
   const std::uint32_t length = game_call<GameFn::strlen>(name);
   GuestFrame temporary(length + 1);
   FileReplacement outcome = FileReplacement::not_created;
-  if (length != 0) {
-    make_temporary_name(name, length, temporary.address());
+  if (length != 0 && make_temporary_name(name, length, temporary.address()))
     outcome = write_temporary(temporary.address(), mode, write);
-  }
   if (outcome == FileReplacement::done) return put_in_place(name, temporary.address());
   if (outcome != FileReplacement::not_created) game_call<GameFn::unlink>(temporary.address());
   log_failure(name, reason_of(outcome));

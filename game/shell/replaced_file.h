@@ -10,19 +10,20 @@
 
 enum class FileReplacement {
   done,
-  not_created,   // the temporary file could not be opened
+  not_created,   // no temporary name was free, or the file could not be opened
   not_written,   // a write of the writer failed
   not_closed,    // the close could not write what the stream still held
   not_replaced,  // the complete file could not take the earlier one's place
 };
 
 // Writes the file named by the guest text `name`: opens a temporary file
-// beside it with the open mode text `mode`, lets `write` fill it through the
-// stream (false when a write failed), closes it, then deletes the earlier file
-// and renames the new one to its name. On a failure the earlier file stays as
-// it was and the temporary file is deleted, with one exception: when the
-// earlier file is already gone and the rename fails, the new file stays under
-// the temporary name, as the only copy. Every failure is logged with the
-// file's name and the reason.
+// beside it, under a name that no file has yet, with the open mode text
+// `mode`, lets `write` fill it through the stream (false when a write
+// failed), closes it, then deletes the earlier file and renames the new one
+// to its name. On a failure the earlier file stays as it was and the
+// temporary file is deleted, with one exception: when the earlier file is
+// already gone and the rename fails, the new file stays under the temporary
+// name, as the only copy. Every failure is logged with the file's name and
+// the reason.
 FileReplacement replace_file(std::uint32_t name, std::uint32_t mode,
                              const std::function<bool(std::uint32_t stream)>& write);

@@ -56,6 +56,21 @@ TEST_F(SavingAGame, ReplacesTheSlotsEarlierFileWholeAndNoOtherFile) {
                                    {"SAVEGAME.DIR", description_block()}}));
 }
 
+// Files of the user's that carry the names a temporary file would take are
+// neither written nor deleted: the save takes the first free name.
+TEST_F(SavingAGame, LeavesTheUsersFilesNamedLikeItsTemporaryFileAlone) {
+  install_file("GAME4.SAV", kPreviousSave);
+  install_file("GAME4.SA$", "the user's own notes");
+  install_file("GAME4.SA#", "more of them");
+  install_file("SAVEGAME.DIR", kPreviousDirectory);
+  save(3);
+  EXPECT_EQ(installed_files(), (std::map<std::string, std::string>{
+                                   {"GAME4.SAV", saved_game_bytes()},
+                                   {"GAME4.SA$", "the user's own notes"},
+                                   {"GAME4.SA#", "more of them"},
+                                   {"SAVEGAME.DIR", description_block()}}));
+}
+
 struct FailedSave {
   const char* name;
   const char* file;  // the slot's data file
