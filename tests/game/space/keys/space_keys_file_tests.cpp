@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/screen/text_state.h"
+#include "game/space/keys/ship_view_key_table.h"
 #include "game/space/keys/space_keys_file.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/crt/guest_text.h"
@@ -16,9 +18,12 @@
 #include "runtime/machine/program.h"
 #include "tests/game/crt/crt_test.h"
 #include "tests/game/space/keys/command_key_data.h"
+#include "tests/game/space/keys/keys_file_bytes.h"
 #include "tests/game/support/game_function_fakes.h"
 #include "tests/game/support/image_texts.h"
+#include "tests/game/support/font_builder.h"
 #include "tests/game/support/shell_service_fakes.h"
+#include "tests/support/video_fixture.h"
 
 namespace {
 
@@ -41,21 +46,7 @@ constexpr std::uint32_t kShipCount = 2;
 ShipRecord scene_ship(std::uint32_t slot) { return ShipRecord(0x00A01000 + 0x800 * slot); }
 ModelListEntry nearest_model(std::uint32_t slot) { return ModelListEntry(0x00A09000 + 0x100 * slot); }
 
-// Little-endian words as file bytes.
-std::string file_words(const std::vector<std::uint32_t>& words) {
-  std::string bytes;
-  for (const std::uint32_t word : words)
-    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(word >> shift);
-  return bytes;
-}
-
-// Settings 1, 2, 0x3000 and 1, command c bound to 0x2000 + 0x100 * c.
-std::vector<std::uint32_t> complete_file_words() {
-  std::vector<std::uint32_t> words{kSpaceKeysMagic, 1, 2, 0x3000, 1};
-  for (std::uint32_t c = 0; c < kCommandKeyCount; ++c) words.push_back(0x2000 + 0x100 * c);
-  words.push_back(kSpaceKeysMagic);
-  return words;
-}
+void ignore_ui_sound(std::uint32_t) {}
 
 class SpaceKeysFile : public CrtTest {
  protected:
@@ -250,6 +241,79 @@ TEST_F(SpaceKeysFile, ASaveReplacesTheEarlierFileAndLeavesItsNeighbours) {
   EXPECT_EQ(files.at("KEYS.DAT").size(), kSpaceKeysFileBytes);
   EXPECT_EQ(files.at("OTHER.DAT"), "another file");
   EXPECT_EQ(files.size(), 2u);
+}
+
+// The frame from (84, 115), 44 by 20 pixels: '.' untouched, 'k' and 'c' the
+// key and command cells, '#' the grid, 'T' and 't' the key and command texts.
+std::vector<std::string> table_corner() {
+  constexpr std::uint8_t kUntouched = 0xEE;
+  std::vector<std::string> rows;
+  for (std::uint32_t y = 115; y < 135; ++y) {
+    std::string line;
+    for (std::uint32_t x = 84; x < 128; ++x) {
+      switch (rd8(VideoFixture::kFrame + y * VideoFixture::kWidth + x)) {
+        case kUntouched: line += '.'; break;
+        case 168: line += 'k'; break;
+        case 169: line += 'c'; break;
+        case 170: line += '#'; break;
+        case 172: line += 'T'; break;
+        case 173: line += 't'; break;
+        default: line += '?';
+      }
+    }
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+TEST_F(SpaceKeysFile, AKeyBoundOnTheTableIsSavedLoadedAndDrawn) {
+  KeyTableState state{.selected_row = 1, .capture_time = 1};
+  fakes_.install(GameFn::ship_view_play_ui_sound, &game_function<&ignore_ui_sound>);
+  VideoFixture::describe_frame();
+  VideoFixture::poke_drawing_image();
+  poke_bytes(VideoFixture::kFrame, Bytes(VideoFixture::kWidth * VideoFixture::kHeight, 0xEE));
+  constexpr std::uint32_t kFont = 0x00A20000;
+  poke_bytes(kFont, fixed_width_font(2));  // every character two pixels, one row
+  wr32(kFontTable, kFont);
+  game_call<GameFn::select_font>(0u);
+
+  key_table_key(state, bindable_code(40));
+  ASSERT_EQ(command_key(1).get(), bindable_code(40));
+  game_call<GameFn::space_keys_save>();
+
+  // A fresh start: the keys and settings of guest memory are gone.
+  for (std::uint32_t at = 0x611380; at < 0x6114A4; ++at) wr8(at, 0);
+  kShipListPointer.set(kShipListAddress);
+  game_call<GameFn::space_keys_reset>();
+  game_call<GameFn::space_keys_load>();
+  EXPECT_EQ(game_call<GameFn::space_key_to_command>(bindable_code(40)), 1u);
+  EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::space_key_to_command>(bindable_code(1))),
+            -1);
+
+  game_call<GameFn::ship_view_draw_key_table>();
+  const std::vector<std::string> corner = {
+      "............................................",  // 115
+      ".###########################################",  // 116: row 0
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".#kkkkTTTTkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccttt",  // "K2", "command 0"
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".###########################################",  // 130: row 1
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+      ".#kkkkTTTTTTkkkkkkkkkkkkkkkkkkkkkkkk#ccccttt",  // "K42", "command 1"
+      ".#kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk#ccccccc",
+  };
+  EXPECT_EQ(table_corner(), corner);
 }
 
 }  // namespace
