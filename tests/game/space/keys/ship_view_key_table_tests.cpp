@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -123,6 +124,17 @@ TEST_F(KeyTable, TwoCommandsOnOneKeyAreShownAsAConflict) {
   EXPECT_EQ(rows_filled(162), (std::set<std::uint32_t>{2, 5}));
   EXPECT_EQ(drawn_texts().back(), kConflictText);
   EXPECT_EQ(sounds(), (std::vector<std::uint32_t>{0}));
+
+  // Neighbouring rows, the last two, and the first pair found of several.
+  const std::vector<std::set<std::uint32_t>> shared = {{0, 1}, {14, 15}, {7, 9, 12}};
+  for (const std::set<std::uint32_t>& rows : shared) {
+    game_call<GameFn::space_keys_reset>();
+    for (const std::uint32_t row : rows) command_key(row).set(0x7700);
+    clear_neighbour_calls();
+    EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::ship_view_check_duplicate_keys>()), 1);
+    EXPECT_EQ(rows_filled(162),
+              (std::set<std::uint32_t>{*rows.begin(), *std::next(rows.begin())}));
+  }
 }
 
 TEST_F(KeyTable, ARowWithoutAKeyNameIsNotDrawn) {
