@@ -37,6 +37,7 @@
 #include "tests/game/screen/adpcm_streams.h"
 #include "tests/game/screen/packed_picture_builder.h"
 #include "tests/game/shell/saved_game_bytes.h"
+#include "tests/game/space/keys/keys_file_bytes.h"
 #include "tests/game/sosdriver/driver_file_builder.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/conversation_texts.h"
@@ -434,6 +435,17 @@ Seeds settings_file_seeds() {
           {"varied", text_bytes("; comment\n  ; indented\nAudio=wave\nVideo= HI16\nSound=off\n"
                                 "Music=7\nPort=0x330\nPath=" + long_directory + "\nCD=E:\n"
                                 "UniVESA=ON\nUnknown=1\n")}};
+}
+
+// A whole keys file, one cut short after its settings, and one whose last
+// magic is wrong.
+Seeds space_keys_file_seeds() {
+  const std::vector<std::uint32_t> complete = complete_file_words();
+  std::vector<std::uint32_t> wrong_last = complete;
+  wrong_last.back() = 0;
+  return {{"complete", text_bytes(file_words(complete))},
+          {"cut_short", text_bytes(file_words({complete.begin(), complete.begin() + 5}))},
+          {"wrong_last_magic", text_bytes(file_words(wrong_last))}};
 }
 
 // The files that the monitor's show-file tests read.
@@ -1148,6 +1160,7 @@ int main(int argc, char** argv) {
       {"saved_game_fuzz", saved_game_seeds()},
       {"saved_game_load_fuzz", saved_game_load_seeds()},
       {"settings_file_fuzz", settings_file_seeds()},
+      {"space_keys_file_fuzz", space_keys_file_seeds()},
       {"monitor_show_file_fuzz", monitor_show_file_seeds()},
       {"uninstall_record_fuzz", uninstall_record_seeds()},
       {"game_icon_fuzz", game_icon_seeds()},

@@ -1034,3 +1034,50 @@ inline constexpr std::uint32_t kShipSystemGauges = 70;
 inline constexpr GaugeItem ship_system_gauge(std::uint32_t index) {
   return GaugeItem(0x561364 + GaugeItem::kBytes * index);
 }
+
+// ---------------------------------------------------------------------------
+// Command keys and the ship view's settings
+
+// The sixteen space commands, each bound to one key code (a scan code << 8).
+inline constexpr std::uint32_t kCommandKeyCount = 16;
+inline constexpr GuestField<std::uint32_t> command_key(std::uint32_t command) {
+  return GuestField<std::uint32_t>(0x611404 + 4 * command);
+}
+// Of the game's data: the command's name text.
+inline constexpr GuestField<std::uint32_t> command_name(std::uint32_t command) {
+  return GuestField<std::uint32_t>(0x568344 + 4 * command);
+}
+// Of the game's data: the keys that may be bound, the first sixteen the
+// commands' defaults, and the name text of each.
+inline constexpr std::uint32_t kBindableKeys = 74;
+inline constexpr GuestField<std::uint32_t> bindable_key(std::uint32_t index) {
+  return GuestField<std::uint32_t>(0x5680F4 + 4 * index);
+}
+inline constexpr GuestField<std::uint32_t> bindable_key_name(std::uint32_t index) {
+  return GuestField<std::uint32_t>(0x56821C + 4 * index);
+}
+// The loop counter of the key lookup: the command found, or 16.
+inline constexpr GuestField<std::uint32_t> kKeyLookupIndex{0x6113E0};
+
+// The four settings that the ship view edits and the keys file keeps; the
+// points value lies in the game's data.
+struct ShipViewSettings {
+  static constexpr GuestField<std::uint32_t> detail{0x611488};
+  static constexpr GuestField<std::uint32_t> points{0x568384};
+  static constexpr GuestField<std::uint32_t> shading{0x61148C};
+  static constexpr GuestField<std::uint32_t> marker{0x611484};
+};
+// The drawing flags that a new ship's nearest model entry takes.
+inline constexpr GuestField<std::uint32_t> kShipShadingFlags{0x611388};
+// A byte of the game's data: the selected ship is marked.
+inline constexpr GuestField<std::uint8_t> kSelectedShipMarker{0x567F91};
+
+// The ship view's three UI sounds (`SoundEntry` pointers) and the clock time
+// from which each may play again.
+inline constexpr std::uint32_t kShipViewUiSounds = 3;
+inline constexpr GuestField<std::uint32_t> ship_view_ui_sound(std::uint32_t sound) {
+  return GuestField<std::uint32_t>(0x611498 + 4 * sound);
+}
+inline constexpr GuestField<std::int32_t> ship_view_ui_sound_time(std::uint32_t sound) {
+  return GuestField<std::int32_t>(0x6113E8 + 4 * sound);
+}

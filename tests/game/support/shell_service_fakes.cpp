@@ -31,6 +31,10 @@ void fake_debug_printf(std::uint32_t format) {
 
 void fake_fatal_error(std::uint32_t code, std::uint32_t message, std::uint32_t extra) {
   g_service_fakes.fatals.push_back({code, message, extra});
+  std::string text;
+  for (std::uint32_t at = message; message != 0 && rd8(at) != 0; ++at)
+    text += static_cast<char>(rd8(at));
+  g_service_fakes.fatal_messages.push_back(text);
   if (!g_service_fakes.fatal_returns) throw GuestProgramExit{static_cast<std::uint8_t>(code)};
 }
 

@@ -24,6 +24,9 @@ struct ShellServiceFakes {
   // game code laid out on the guest stack is gone after the call.
   std::vector<std::string> print_formats;
   std::vector<FatalCall> fatals;
+  // The message of each fatal error as it read when the game ended: one built
+  // on the guest stack is gone once the stack is used again.
+  std::vector<std::string> fatal_messages;
 };
 
 extern ShellServiceFakes g_service_fakes;
