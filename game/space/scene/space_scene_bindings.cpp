@@ -6,6 +6,7 @@
 #include "game/space/scene/camera_director.h"
 #include "game/space/scene/camera_shots.h"
 #include "game/space/scene/camera_tour.h"
+#include "game/space/scene/confirm_box.h"
 #include "game/space/scene/display_slots.h"
 #include "game/space/scene/palette_cycling.h"
 #include "game/space/scene/panel_buttons.h"
@@ -91,6 +92,8 @@ constexpr std::array kSpaceSceneBindings = {
                 &game_function<&display_slot_find_group_by_id>},
     GameBinding{GameFn::display_slot_find_entry, &game_function<&display_slot_find_entry>},
     GameBinding{GameFn::player_ai_control_set, &game_function<&player_ai_control_set>},
+    GameBinding{GameFn::space_confirm_box, &game_function<&space_confirm_box>},
+    GameBinding{GameFn::confirm_box_load_pictures, &game_function<&confirm_box_load_pictures>},
     GameBinding{GameFn::gauge_click_set_percent, &game_function<&gauge_click_set_percent>},
     GameBinding{GameFn::gauge_click_set_min_one, &game_function<&gauge_click_set_min_one>},
     GameBinding{GameFn::gauge_click_set_tenths, &game_function<&gauge_click_set_tenths>},
