@@ -2,6 +2,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/list_walk.h"
+#include "game/shell/memory.h"
+#include "game/shell/node_pool.h"
 #include "game/shell/own_debug_line.h"
 #include "game/space/scene/display_view.h"
 
