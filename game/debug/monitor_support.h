@@ -1,12 +1,12 @@
 // What the monitor's routines share: their calls of the game's allocator,
-// the walk over a list whose visitor may unlink the node it is handed, the
-// top-most window, and formatted texts cut to the buffer they go into.
+// the top-most window, and formatted texts cut to the buffer they go into.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 
 #include "game/binding/game_function.h"
+#include "game/shell/list_walk.h"
 #include "game/shell/node_pool.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -18,24 +18,6 @@ inline std::uint32_t monitor_alloc(std::uint32_t size, std::uint32_t source_line
 
 inline void monitor_free(std::uint32_t block, std::uint32_t source_line = 0) {
   game_call<GameFn::mem_free>(block, 0u, source_line);
-}
-
-// Visits the data word of each node from `head` on; the next node is taken
-// before the visit, so a visitor that unlinks its node does not end the walk.
-template <typename Visit>
-void for_each_listed(std::uint32_t head, Visit visit) {
-  for (std::uint32_t node = head; node != 0;) {
-    const std::uint32_t next = rd32(node + kListNodeNext);
-    visit(rd32(node + kListNodeData));
-    node = next;
-  }
-}
-
-// The data of the list's last node, 0 for an empty list.
-inline std::uint32_t last_listed(std::uint32_t head) {
-  std::uint32_t last = 0;
-  for_each_listed(head, [&last](std::uint32_t data) { last = data; });
-  return last;
 }
 
 // The top-most window of the monitor (set up), 0 when it has none.

@@ -102,6 +102,9 @@ class PanelToggleItem : public GuestRecord {
   constexpr GuestField<std::int32_t> time() const { return field<std::int32_t>(4); }
   // The bitmap is drawn at its top-left corner.
   constexpr PanelItemRect rect() const { return record<PanelItemRect>(8); }
+  // The size of the area its bitmaps are centred in.
+  constexpr GuestField<std::int32_t> picture_width() const { return field<std::int32_t>(24); }
+  constexpr GuestField<std::int32_t> picture_height() const { return field<std::int32_t>(28); }
   constexpr GuestField<std::uint32_t> off_bitmap() const { return field<std::uint32_t>(56); }
   constexpr GuestField<std::uint32_t> on_bitmap() const { return field<std::uint32_t>(60); }
 };

@@ -6,6 +6,8 @@
 #include "game/space/scene/camera_director.h"
 #include "game/space/scene/camera_shots.h"
 #include "game/space/scene/camera_tour.h"
+#include "game/space/scene/confirm_box.h"
+#include "game/space/scene/display_slots.h"
 #include "game/space/scene/palette_cycling.h"
 #include "game/space/scene/panel_buttons.h"
 #include "game/space/scene/panel_drawing.h"
@@ -14,6 +16,7 @@
 #include "game/space/scene/panel_gauges.h"
 #include "game/space/scene/panel_ring_release.h"
 #include "game/space/scene/panel_slot_buttons.h"
+#include "game/space/scene/player_ai_control.h"
 #include "game/space/scene/ship_placement.h"
 
 namespace {
@@ -75,6 +78,22 @@ constexpr std::array kSpaceSceneBindings = {
     GameBinding{GameFn::panel_slot_button_release, &game_function<&panel_slot_button_release>},
     GameBinding{GameFn::panel_update_timed_slot_button,
                 &game_function<&panel_update_timed_slot_button>},
+    GameBinding{GameFn::display_slot_add, &game_function<&display_slot_add>},
+    GameBinding{GameFn::display_slot_remove, &game_function<&display_slot_remove>},
+    GameBinding{GameFn::display_slot_add_group, &game_function<&display_slot_add_group>},
+    GameBinding{GameFn::display_slot_remove_group, &game_function<&display_slot_remove_group>},
+    GameBinding{GameFn::display_slot_mark, &game_function<&display_slot_mark>},
+    GameBinding{GameFn::display_slot_unmark, &game_function<&display_slot_unmark>},
+    GameBinding{GameFn::display_slots_rebuild, &game_function<&display_slots_rebuild>},
+    GameBinding{GameFn::display_slots_fill, &game_function<&display_slots_fill>},
+    GameBinding{GameFn::display_slots_clear, &game_function<&display_slots_clear>},
+    GameBinding{GameFn::display_slot_find_group, &game_function<&display_slot_find_group>},
+    GameBinding{GameFn::display_slot_find_group_by_id,
+                &game_function<&display_slot_find_group_by_id>},
+    GameBinding{GameFn::display_slot_find_entry, &game_function<&display_slot_find_entry>},
+    GameBinding{GameFn::player_ai_control_set, &game_function<&player_ai_control_set>},
+    GameBinding{GameFn::space_confirm_box, &game_function<&space_confirm_box>},
+    GameBinding{GameFn::confirm_box_load_pictures, &game_function<&confirm_box_load_pictures>},
     GameBinding{GameFn::gauge_click_set_percent, &game_function<&gauge_click_set_percent>},
     GameBinding{GameFn::gauge_click_set_min_one, &game_function<&gauge_click_set_min_one>},
     GameBinding{GameFn::gauge_click_set_tenths, &game_function<&gauge_click_set_tenths>},

@@ -170,6 +170,11 @@ class ShipRecord : public GuestRecord {
   }
   // Heading, pitch and bank, unmasked.
   constexpr AngleTriple angles() const { return record<AngleTriple>(336); }
+  // The player's ship's flight-control floats 0 to 2, set to rest when its
+  // AI control goes off.
+  constexpr GuestField<float> flight_control(std::uint32_t index) const {
+    return field<float>(352 + 4 * index);
+  }
   // The ship AI's distance to its nearest ship.
   constexpr GuestField<float> nearest_distance() const { return field<float>(400); }
   // Recomputed from the ship's systems; the kind's base value beside it.
@@ -998,9 +1003,53 @@ class DisplaySlot : public GuestRecord {
   static constexpr std::uint32_t kBytes = 16;
   using GuestRecord::GuestRecord;
 
+  static constexpr std::int32_t kEntry = 1;
+  static constexpr std::int32_t kGroup = 2;
+
+  // kEntry or kGroup; 0 once a group is being freed.
+  constexpr GuestField<std::int32_t> kind() const { return field<std::int32_t>(0); }
   // A group's entries are listed after it while it is open (1); 0 for an
   // entry.
   constexpr GuestField<std::int32_t> open() const { return field<std::int32_t>(4); }
+  // The `DisplaySlotSource` the line shows; it identifies the slot.
+  constexpr GuestField<std::uint32_t> key() const { return field<std::uint32_t>(8); }
+  // A group's `ListNode` list of its entries, in the order of adding; 0 for
+  // an entry.
+  constexpr GuestField<std::uint32_t> entries() const { return field<std::uint32_t>(12); }
+};
+
+// `DisplaySlotSource`: what a display slot shows, an operand block of the
+// ship AI program that added the slot; the program owns it.
+class DisplaySlotSource : public GuestRecord {
+ public:
+  using GuestRecord::GuestRecord;
+
+  constexpr GuestField<std::int32_t> id() const { return field<std::int32_t>(4); }
+  // A line whose source counts 0 or less shows empty.
+  constexpr GuestField<std::int32_t> count() const { return field<std::int32_t>(12); }
+  // The line's zero-ended text.
+  constexpr std::uint32_t text() const { return address() + 16; }
+};
+
+// The display list of view 4.
+struct DisplaySlotState {
+  // While set, switching the player's AI control on or off does nothing.
+  static constexpr GuestField<std::int32_t> control_lock{0x6113C4};
+  // The group that receives new entries, 0 for none.
+  static constexpr GuestField<std::uint32_t> current_group{0x6113C8};
+  // `ListNode` lists: the groups in the order of adding, and the lines
+  // shown, rebuilt from them (it does not own its slots).
+  static constexpr GuestField<std::uint32_t> groups{0x6113CC};
+  static constexpr GuestField<std::uint32_t> visible{0x6113D0};
+  // The index in the visible list of the first line shown.
+  static constexpr GuestField<std::int32_t> first_shown{0x6113D4};
+};
+
+// The confirmation box's picture bundle (a `ResourceBundle`) and its table
+// of picture addresses, 0 while not loaded.
+struct ConfirmBoxState {
+  static constexpr GuestField<std::uint32_t> bundle{0x6113D8};
+  static constexpr GuestField<std::uint32_t> pictures{0x6113DC};
 };
 inline constexpr GuestField<std::int32_t> kReadoutRefresh{0x567EEC};
 // A byte: the selection cue plays its effect for a ship of kind 0.
