@@ -1054,8 +1054,6 @@ struct ConfirmBoxState {
 inline constexpr GuestField<std::int32_t> kReadoutRefresh{0x567EEC};
 // A byte: the selection cue plays its effect for a ship of kind 0.
 inline constexpr GuestField<std::uint8_t> kSelectionCueSound{0x567F90};
-// A byte: set before the program ends through `fatal_error`.
-inline constexpr GuestField<std::uint8_t> kQuitting{0x60FC54};
 // The state word of the warp and command sequence.
 inline constexpr GuestField<std::uint32_t> kWarpState{0x60FB74};
 
