@@ -8,6 +8,7 @@
 #include "game/worldtext/body_kinds.h"
 #include "game/worldtext/dialog_texts.h"
 #include "game/worldtext/entry_rolls.h"
+#include "game/worldtext/map_item_lists.h"
 #include "game/worldtext/place_marks.h"
 #include "game/worldtext/position_panels.h"
 #include "game/worldtext/route_vectors.h"
@@ -28,6 +29,10 @@ constexpr std::array kWorldtextBindings = {
     GameBinding{GameFn::world_draw_cursor_panel, &game_function<&world_draw_cursor_panel>},
     GameBinding{GameFn::world_draw_position_panel, &game_function<&world_draw_position_panel>},
     GameBinding{GameFn::world_place_name, &game_function<&world_place_name>},
+    GameBinding{GameFn::map_region_shown, &game_function<&map_region_shown>},
+    GameBinding{GameFn::map_list_build_grid, &game_function<&map_list_build_grid>},
+    GameBinding{GameFn::map_list_build_cell, &game_function<&map_list_build_cell>},
+    GameBinding{GameFn::map_list_build_system, &game_function<&map_list_build_system>},
     GameBinding{GameFn::world_tables_load, &game_function<&world_tables_load>},
     GameBinding{GameFn::split_three_bit_fields, &game_function<&split_three_bit_fields>},
     GameBinding{GameFn::test_entry_flag_and_level, &game_function<&test_entry_flag_and_level>},
