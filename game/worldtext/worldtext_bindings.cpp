@@ -8,6 +8,7 @@
 #include "game/worldtext/body_kinds.h"
 #include "game/worldtext/dialog_texts.h"
 #include "game/worldtext/entry_rolls.h"
+#include "game/worldtext/filter_panel.h"
 #include "game/worldtext/map_item_lists.h"
 #include "game/worldtext/place_marks.h"
 #include "game/worldtext/position_panels.h"
@@ -33,6 +34,8 @@ constexpr std::array kWorldtextBindings = {
     GameBinding{GameFn::map_list_build_grid, &game_function<&map_list_build_grid>},
     GameBinding{GameFn::map_list_build_cell, &game_function<&map_list_build_cell>},
     GameBinding{GameFn::map_list_build_system, &game_function<&map_list_build_system>},
+    GameBinding{GameFn::world_open_filter_panel, &game_function<&world_open_filter_panel>},
+    GameBinding{GameFn::world_filter_button, &game_function<&world_filter_button>},
     GameBinding{GameFn::world_tables_load, &game_function<&world_tables_load>},
     GameBinding{GameFn::split_three_bit_fields, &game_function<&split_three_bit_fields>},
     GameBinding{GameFn::test_entry_flag_and_level, &game_function<&test_entry_flag_and_level>},
