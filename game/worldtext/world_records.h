@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/worldtext/bounded_text.h"
 #include "runtime/machine/guest_record.h"
 
 // Where the world module keeps its shared state.
@@ -14,6 +15,9 @@ inline constexpr std::uint32_t kWorldTablesPointer = 0x610694;
 // The 3000-byte block that the world's dialog texts are assembled in.
 inline constexpr std::uint32_t kWorldTextBufferPointer = 0x610698;
 inline constexpr std::uint32_t kWorldTextBufferBytes = 3000;
+inline BoundedText world_text_buffer() {
+  return BoundedText(rd32(kWorldTextBufferPointer), kWorldTextBufferBytes);
+}
 // An array of 16-bit flag words, one per place number.
 inline constexpr std::uint32_t kPlaceFlagsPointer = 0x610758;
 // An array of 16-bit signed words: entry n is the first place of top entry

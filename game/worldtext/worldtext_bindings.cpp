@@ -11,6 +11,7 @@
 #include "game/worldtext/filter_panel.h"
 #include "game/worldtext/map_item_lists.h"
 #include "game/worldtext/place_marks.h"
+#include "game/worldtext/place_panel.h"
 #include "game/worldtext/position_panels.h"
 #include "game/worldtext/route_vectors.h"
 #include "game/worldtext/sound_cues.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr std::array kWorldtextBindings = {
     GameBinding{GameFn::world_text_line, &game_function<&world_text_line>},
+    GameBinding{GameFn::world_draw_place_panel, &game_function<&world_draw_place_panel>},
+    GameBinding{GameFn::object_travel_text, &game_function<&object_travel_text>},
     GameBinding{GameFn::world_draw_cursor_panel, &game_function<&world_draw_cursor_panel>},
     GameBinding{GameFn::world_draw_position_panel, &game_function<&world_draw_position_panel>},
     GameBinding{GameFn::world_place_name, &game_function<&world_place_name>},
