@@ -1,6 +1,9 @@
 #include "game/worldtext/world_text_lines.h"
 
+#include <cstdint>
+
 #include "game/binding/game_function.h"
+#include "game/shell/out_of_memory.h"
 #include "game/shell/required_resource.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -12,14 +15,27 @@ constexpr std::uint8_t kWorldCarriageReturn = 13;
 // The CR LF behind each line.
 constexpr std::uint32_t kLineEndBytes = 2;
 
-// The loaded text and its size as the resource gave it. The loaded block
-// holds the resource's bytes, then its name and a terminator, so the byte at
-// the size is the block's own and ends the last line.
+// The loaded text, its size as the resource gave it, and a terminator at
+// its end: its own last byte, or the one behind a copy.
 struct LoadedWorldLines {
   std::uint32_t text = 0;
   std::uint32_t size = 0;
+  std::uint32_t end = 0;
 };
 LoadedWorldLines g_loaded_world_lines;
+
+// A resource whose last line has no line end is moved into a block with a
+// terminator behind it.
+std::uint32_t terminated_copy(std::uint32_t resource, std::uint32_t size) {
+  const std::uint64_t bytes = std::uint64_t{size} + 1;
+  const std::uint32_t block =
+      bytes > UINT32_MAX ? 0 : game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(bytes));
+  if (block == 0) fail_out_of_memory(GameFn::world_text_line, bytes);
+  game_call<GameFn::memcpy>(block, resource, size);
+  wr8(block + size, 0);
+  game_call<GameFn::release_resource>(resource);
+  return block;
+}
 
 LoadedWorldLines loaded_world_lines() {
   const std::uint32_t text = kWorldLinesPointer.get();
@@ -27,13 +43,18 @@ LoadedWorldLines loaded_world_lines() {
   GuestFrame size(4);
   const std::uint32_t loaded =
       load_required_resource(GameFn::world_text_line, kWorldLinesName, size.address());
-  const LoadedWorldLines lines{loaded, rd32(size.address())};
+  LoadedWorldLines lines{loaded, rd32(size.address()), 0};
   for (std::uint32_t i = 0; i < lines.size; ++i) {
     const std::uint8_t byte = rd8(loaded + i);
     if (byte == kWorldLineFeed || byte == kWorldCarriageReturn) wr8(loaded + i, 0);
   }
-  wr8(loaded + lines.size, 0);
-  kWorldLinesPointer.set(loaded);
+  if (lines.size == 0 || rd8(loaded + lines.size - 1) != 0) {
+    lines.text = terminated_copy(loaded, lines.size);
+    lines.end = lines.text + lines.size;
+  } else {
+    lines.end = lines.text + lines.size - 1;
+  }
+  kWorldLinesPointer.set(lines.text);
   g_loaded_world_lines = lines;
   return lines;
 }
@@ -52,6 +73,5 @@ std::uint32_t world_text_line(std::int32_t line) {
   std::uint32_t offset = 0;
   for (std::int32_t skipped = 0; skipped < line && offset < lines.size; ++skipped)
     offset += bounded_line_length(lines, offset) + kLineEndBytes;
-  if (offset > lines.size) offset = lines.size;
-  return lines.text + offset;
+  return offset < lines.size ? lines.text + offset : lines.end;
 }

@@ -13,7 +13,8 @@ inline constexpr GuestField<std::uint32_t> kWorldLinesPointer{0x610330};
 
 // The text of line `line` (counted from 0; 0 and below give the first). On
 // first use the resource is loaded (a missing one ends the game naming it)
-// and every CR and LF in it becomes a terminator. Lines are taken to end in
+// and every CR and LF in it becomes a terminator; a resource that does not
+// end in a line end is moved into a block of its own with a terminator. Lines are taken to end in
 // CR LF; a number past the last line gives the empty text, and a last line
 // without CR LF runs to the end of the resource.
 std::uint32_t world_text_line(std::int32_t line);

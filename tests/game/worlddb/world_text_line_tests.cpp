@@ -27,17 +27,9 @@ class WorldTextLines : public WorldDatabaseTest {
     reset_shell_heap_fakes(true);
     poke_text(0x4F4FBF, "WLINES");
   }
-  // Serves `text` as the line resource the way the loader hands a resource
-  // over: its bytes, then its name and a terminator, in one block.
-  void serve_lines(const std::string& text) {
-    fake_neighbour(GameFn::load_resource, [text](const NeighbourCall& call) {
-      const std::string block_text = text + "LINES" + std::string(1, '\0');
-      const std::uint32_t block =
-          game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(block_text.size()));
-      guest_copy_in(block, block_text.data(), block_text.size());
-      wr32(call.arguments[1], static_cast<std::uint32_t>(text.size()));
-      return block;
-    });
+  static void serve_lines(const std::string& text) {
+    kWorldLinesPointer.set(0);
+    g_resource_blobs.blobs["WLINES"] = Bytes(text.begin(), text.end());
   }
   static std::string line(std::int32_t n) {
     return peek_text(game_call<GameFn::world_text_line>(n));
@@ -66,7 +58,6 @@ TEST_F(WorldTextLines, LinesByNumber) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << " of " << testing::PrintToString(c.resource));
-    kWorldLinesPointer.set(0);
     serve_lines(c.resource);
     EXPECT_EQ(line(c.line), c.expected);
     const std::uint32_t text = kWorldLinesPointer.get();
@@ -74,22 +65,29 @@ TEST_F(WorldTextLines, LinesByNumber) {
     EXPECT_LE(answer, text + c.resource.size());
     EXPECT_GE(answer, text);
   }
+  EXPECT_FALSE(read_past_a_resource());
   expect_no_heap_overruns();
 }
 
-TEST_F(WorldTextLines, LoadsOnceAndKeepsTheResource) {
-  kWorldLinesPointer.set(0);
+TEST_F(WorldTextLines, LoadsOnceAndKeepsTheResourceOrItsTerminatedCopy) {
   serve_lines("One\r\nTwo\r\n");
   EXPECT_EQ(line(1), "Two");
   EXPECT_EQ(line(0), "One");
-  EXPECT_EQ(calls_of(GameFn::load_resource).size(), 1u);
-  EXPECT_EQ(peek_text(calls_of(GameFn::load_resource)[0].arguments[0]), "WLINES");
-  EXPECT_TRUE(g_shell_fakes.releases.empty());
+  ASSERT_EQ(g_resource_blobs.loads.size(), 1u);
+  EXPECT_EQ(g_resource_blobs.loads[0].name, "WLINES");
+  EXPECT_EQ(kWorldLinesPointer.get(), g_resource_blobs.loads[0].block);
+  EXPECT_TRUE(g_resource_blobs.releases.empty());
+
+  serve_lines("One\r\nTwo");
+  EXPECT_EQ(line(1), "Two");
+  ASSERT_EQ(g_resource_blobs.loads.size(), 2u);
+  EXPECT_EQ(g_resource_blobs.releases, std::vector<std::uint32_t>{g_resource_blobs.loads[1].block});
+  EXPECT_EQ(live_heap_addresses(), std::vector<std::uint32_t>{kWorldLinesPointer.get()});
+  EXPECT_FALSE(read_past_a_resource());
 }
 
 TEST_F(WorldTextLines, AMissingResourceEndsTheGameNamingIt) {
   kWorldLinesPointer.set(0);
-  fake_neighbour(GameFn::load_resource, 0);
   expect_game_end([] { game_call<GameFn::world_text_line>(0); });
   ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
   EXPECT_EQ(g_service_fakes.fatals[0].code, 1u);
