@@ -10,6 +10,7 @@
 #include "game/worldtext/world_text_lines.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/heap_expectations.h"
+#include "tests/game/support/world_line_builder.h"
 #include "tests/game/worlddb/world_database_test.h"
 
 namespace {
@@ -37,7 +38,9 @@ class WorldTextLines : public WorldDatabaseTest {
 };
 
 TEST_F(WorldTextLines, LinesByNumber) {
-  const std::string crlf = "Alpha\r\nBeta\r\nGamma\r\n";
+  const std::string crlf = world_line_resource({"Alpha", "Beta", "Gamma"});
+  const std::string open_end = world_line_resource({"Alpha", "Last"}, "\r\n", false);
+  const std::string lf = world_line_resource({"AB", "CD", "EF"}, "\n");
   const std::vector<LineCase> cases = {
       {crlf, 0, "Alpha"},
       {crlf, -1, "Alpha"},
@@ -47,14 +50,14 @@ TEST_F(WorldTextLines, LinesByNumber) {
       {crlf, 3, ""},
       {crlf, 4, ""},
       {crlf, 0x7FFFFFFF, ""},
-      {"Alpha\r\nLast", 1, "Last"},
-      {"Alpha\r\nLast", 2, ""},
+      {open_end, 1, "Last"},
+      {open_end, 2, ""},
       {"", 0, ""},
       {"", 5, ""},
       // Lines that end in LF alone: each step skips one byte too many.
-      {"AB\nCD\nEF\n", 1, "D"},
-      {"AB\nCD\nEF\n", 2, "F"},
-      {"AB\nCD\nEF\n", 3, ""},
+      {lf, 1, "D"},
+      {lf, 2, "F"},
+      {lf, 3, ""},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << " of " << testing::PrintToString(c.resource));
@@ -70,7 +73,7 @@ TEST_F(WorldTextLines, LinesByNumber) {
 }
 
 TEST_F(WorldTextLines, LoadsOnceAndKeepsTheResourceOrItsTerminatedCopy) {
-  serve_lines("One\r\nTwo\r\n");
+  serve_lines(world_line_resource({"One", "Two"}));
   EXPECT_EQ(line(1), "Two");
   EXPECT_EQ(line(0), "One");
   ASSERT_EQ(g_resource_blobs.loads.size(), 1u);
@@ -78,7 +81,7 @@ TEST_F(WorldTextLines, LoadsOnceAndKeepsTheResourceOrItsTerminatedCopy) {
   EXPECT_EQ(kWorldLinesPointer.get(), g_resource_blobs.loads[0].block);
   EXPECT_TRUE(g_resource_blobs.releases.empty());
 
-  serve_lines("One\r\nTwo");
+  serve_lines(world_line_resource({"One", "Two"}, "\r\n", false));
   EXPECT_EQ(line(1), "Two");
   ASSERT_EQ(g_resource_blobs.loads.size(), 2u);
   EXPECT_EQ(g_resource_blobs.releases, std::vector<std::uint32_t>{g_resource_blobs.loads[1].block});
