@@ -26,9 +26,7 @@ class FilterPanel : public WorldDatabaseTest {
  protected:
   void SetUp() override {
     WorldDatabaseTest::SetUp();
-    WorldDatabasePlan database;
-    database.places = {{0, 1}};
-    start_world(database);
+    start_world_of_one_place();
     kWorldSettings.map_flags().set(3);
     kWorldSettings.shown_regions().set(0x1F);
     for (const GameFn neighbour :

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/binding/registry.h"
 #include "game/planets/world_locations.h"
 #include "game/world/object_moves.h"
 #include "game/world/object_records.h"
@@ -410,6 +411,20 @@ TEST_F(MapItemLists, SystemViewOfASunWhosePlanetsAreNotShownBuildsNothing) {
   }
   EXPECT_TRUE(calls_of(GameFn::system_generate_bodies).empty());
   EXPECT_TRUE(live_blocks().empty());
+}
+
+TEST_F(MapItemLists, AListThatCannotBeAllocatedEndsTheGame) {
+  WorldEntryPlan plan;
+  plan.cells[12].systems = {{.place = 1, .flags = 0x08}};
+  lay_out(plan);
+  wr16(place_flags_address(1), 0x09);
+  kWorldSettings.selected_top_entry().set(12);
+  set_place_words(kCurrentPlace.address(), {{12, 0, -1, -1, -1, -1}});
+  fake_planets({{.slot = 0, .kind = 3}});
+  // One item each: 32 bytes and the count in front.
+  for (const GameFn builder :
+       {GameFn::map_list_build_grid, GameFn::map_list_build_cell, GameFn::map_list_build_system})
+    expect_out_of_memory_end(36, 1, [builder] { game_call_address(guest_address_of(builder)); });
 }
 
 TEST_F(MapItemLists, RegionShownBySignExtendedBits) {

@@ -21,9 +21,7 @@ class PositionPanels : public WorldDatabaseTest {
  protected:
   void SetUp() override {
     WorldDatabaseTest::SetUp();
-    WorldDatabasePlan database;
-    database.places = {{0, 1}};
-    start_world(database);
+    start_world_of_one_place();
     // Grid formats mark their numbers; the others show them bare.
     for (const std::uint32_t format : {0x4F50ED, 0x4F50F2, 0x4F50F7, 0x4F510B, 0x4F5110, 0x4F5115})
       poke_text(format, "G%d");
