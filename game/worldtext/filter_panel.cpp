@@ -16,7 +16,7 @@ constexpr GuestField<std::uint32_t> kFilterPanelRoot{0x61067C};
 constexpr GuestField<std::uint32_t> kJourneyPanelRoot{0x610678};
 constexpr GuestField<std::uint32_t> kJourneyPanelSprite{0x610674};
 constexpr GuestField<std::uint32_t> kJourneyPanelWords[] = {GuestField<std::uint32_t>{0x6106AC},
-                                                           GuestField<std::uint32_t>{0x6106B4}};
+                                                            GuestField<std::uint32_t>{0x6106B4}};
 constexpr GuestField<std::uint32_t> kWorldMapControl{0x6106A8};
 constexpr GuestField<std::uint32_t> kWorldPictures{0x610668};
 
@@ -42,15 +42,24 @@ struct FilterToggle {
 };
 
 constexpr std::array<FilterToggle, 9> kFilterToggles = {{
-    {398, 102, 521, 121, FilterSetting::map_flags, 0x02, 398, 102, 520, 120, 0x559D8C, 0x559DD4, 0x559DD8},
-    {398, 126, 521, 145, FilterSetting::map_flags, 0x01, 398, 126, 520, 144, 0x559D90, 0x559DDC, 0x559DE0},
-    {423, 169, 521, 188, FilterSetting::regions, 0x01, 423, 169, 520, 187, 0x559D94, 0x559DE4, 0x559DE8},
-    {423, 193, 521, 212, FilterSetting::regions, 0x02, 423, 193, 520, 211, 0x559D98, 0x559DEC, 0x559DF0},
-    {423, 217, 521, 236, FilterSetting::regions, 0x04, 423, 217, 520, 235, 0x559D9C, 0x559DF4, 0x559DF8},
-    {423, 241, 521, 260, FilterSetting::regions, 0x08, 423, 241, 520, 259, 0x559DA0, 0x559DFC, 0x559E00},
-    {423, 265, 521, 303, FilterSetting::regions, 0x10, 423, 265, 520, 283, 0x559DA4, 0x559E04, 0x559E08},
-    {398, 308, 521, 327, FilterSetting::map_flags, 0x04, 423, 308, 520, 326, 0x559DA8, 0x559E0C, 0x559E10},
-    {398, 332, 521, 351, FilterSetting::map_flags, 0x08, 423, 332, 520, 350, 0x559DAC, 0x559E14, 0x559E18},
+    {398, 102, 521, 121, FilterSetting::map_flags, 0x02, 398, 102, 520, 120, 0x559D8C, 0x559DD4,
+     0x559DD8},
+    {398, 126, 521, 145, FilterSetting::map_flags, 0x01, 398, 126, 520, 144, 0x559D90, 0x559DDC,
+     0x559DE0},
+    {423, 169, 521, 188, FilterSetting::regions, 0x01, 423, 169, 520, 187, 0x559D94, 0x559DE4,
+     0x559DE8},
+    {423, 193, 521, 212, FilterSetting::regions, 0x02, 423, 193, 520, 211, 0x559D98, 0x559DEC,
+     0x559DF0},
+    {423, 217, 521, 236, FilterSetting::regions, 0x04, 423, 217, 520, 235, 0x559D9C, 0x559DF4,
+     0x559DF8},
+    {423, 241, 521, 260, FilterSetting::regions, 0x08, 423, 241, 520, 259, 0x559DA0, 0x559DFC,
+     0x559E00},
+    {423, 265, 521, 303, FilterSetting::regions, 0x10, 423, 265, 520, 283, 0x559DA4, 0x559E04,
+     0x559E08},
+    {398, 308, 521, 327, FilterSetting::map_flags, 0x04, 423, 308, 520, 326, 0x559DA8, 0x559E0C,
+     0x559E10},
+    {398, 332, 521, 351, FilterSetting::map_flags, 0x08, 423, 332, 520, 350, 0x559DAC, 0x559E14,
+     0x559E18},
 }};
 
 GuestField<std::uint16_t> setting_word(const FilterToggle& toggle) {
@@ -78,7 +87,8 @@ void close_journey_panel() {
 
 std::uint32_t new_control(std::uint32_t parent, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                           std::int32_t y1) {
-  const std::uint32_t block = mem_alloc_2_or_fail(GameFn::world_open_filter_panel, UiControl::kBytes);
+  const std::uint32_t block =
+      mem_alloc_2_or_fail(GameFn::world_open_filter_panel, UiControl::kBytes);
   return game_call<GameFn::create_control>(block, parent, x0, y0, x1, y1, 0u);
 }
 

@@ -93,8 +93,8 @@ void start_list(GameFn builder, std::uint64_t capacity, std::uint32_t source, st
           : game_call<GameFn::mem_alloc_3>(static_cast<std::uint32_t>(bytes), source, line);
   if (block == 0) fail_out_of_memory(builder, bytes);
   wr32(block, static_cast<std::uint32_t>(capacity));
-  kMapItems.set(game_call<GameFn::cxx_array_construct>(block + 4, static_cast<std::uint32_t>(capacity),
-                                                       kMapItemArrayType));
+  kMapItems.set(game_call<GameFn::cxx_array_construct>(
+      block + 4, static_cast<std::uint32_t>(capacity), kMapItemArrayType));
 }
 
 // The next item, or none when the list is full.
@@ -147,7 +147,9 @@ std::uint16_t special_flag(const SystemEntry& sun) {
 
 std::uint16_t filter_mask() { return kWorldSettings.filter_mask().get(); }
 
-std::uint64_t listed_count(std::int32_t count) { return count > 0 ? static_cast<std::uint64_t>(count) : 0; }
+std::uint64_t listed_count(std::int32_t count) {
+  return count > 0 ? static_cast<std::uint64_t>(count) : 0;
+}
 
 std::uint32_t running_moves() {
   std::uint32_t moves = 0;
@@ -205,8 +207,8 @@ void list_moving_objects() {
     const std::int32_t x = rds32(object + kObjectPlaceX);
     const std::int32_t y = rds32(object + kObjectPlaceY);
     const std::int32_t z = rds32(object + kObjectPlace36);
-    const std::int32_t cell = (z / kListCellUnits) * kCellsPerLayer + (y / kListCellUnits) * kGridSide +
-                              x / kListCellUnits;
+    const std::int32_t cell = (z / kListCellUnits) * kCellsPerLayer +
+                              (y / kListCellUnits) * kGridSide + x / kListCellUnits;
     if (const std::optional<MapItem> item = append_item(cell, 9, 5))
       item->place().object_id().set(move.object().get());
   }
@@ -230,7 +232,9 @@ void check_current_place_on_grid() {
 std::int16_t sun_size(std::int16_t class_code) {
   static constexpr std::array<std::int16_t, 7> kSizes = {22, 18, 8, 16, 14, 24, 28};
   const int tens = class_code / 10;
-  return tens >= 0 && tens < static_cast<int>(kSizes.size()) ? kSizes[static_cast<std::size_t>(tens)] : 0;
+  return tens >= 0 && tens < static_cast<int>(kSizes.size())
+             ? kSizes[static_cast<std::size_t>(tens)]
+             : 0;
 }
 
 void check_current_place_in_cell(const std::optional<WorldEntry>& cell) {
@@ -281,7 +285,8 @@ constexpr std::uint8_t kBaseKindLow = 131;
 constexpr std::uint8_t kBaseKindHigh = 132;
 
 std::int16_t planet_half_size(const PlanetRecord& planet) {
-  return rds16(kPlanetKindSizes + 4 * static_cast<std::uint32_t>(std::int32_t{planet.kind().get()}) + 2);
+  return rds16(kPlanetKindSizes +
+               4 * static_cast<std::uint32_t>(std::int32_t{planet.kind().get()}) + 2);
 }
 
 void set_box(const MapItem& item, std::int32_t x, std::int32_t y) {
@@ -359,7 +364,8 @@ void map_list_build_grid() {
   std::uint64_t capacity = running_moves();
   for (std::int32_t c = 0; c < static_cast<std::int32_t>(kWorldCells); ++c) {
     if (const std::optional<WorldEntry> cell = top_entry(c))
-      capacity += listed_count(cell->system_count().get()) + listed_count(cell->has_feature().get());
+      capacity +=
+          listed_count(cell->system_count().get()) + listed_count(cell->has_feature().get());
   }
   start_list(GameFn::map_list_build_grid, capacity, kGridListSource, kGridListLine);
   for (std::int32_t c = 0; c < static_cast<std::int32_t>(kWorldCells); ++c)

@@ -142,8 +142,8 @@ std::optional<PanelText> sub_entry_text(std::int32_t kind, std::int32_t top, boo
     if (!system) return std::nullopt;
     if (kWorldSettings.map_kind().get() == kSystemView)
       return system_part_text(*system, top, bodies);
-    game_call<GameFn::build_dialog_text_listed>(system->address(), top, kWrapFont,
-                                                kRecordTextWidth, kLineLimit);
+    game_call<GameFn::build_dialog_text_listed>(system->address(), top, kWrapFont, kRecordTextWidth,
+                                                kLineLimit);
     return record_text(*system, system->display_name().get());
   }
   if ((kind & kFeatureKindBits) == kFeatureKind) {
@@ -170,15 +170,13 @@ std::optional<PanelText> place_text(bool& bodies) {
   const std::int32_t kind = game_call<GameFn::place_ref_kind>(kCurrentPlace.address());
   if (kind != kCellPlace && (kind & (kSystemKindBit | kObjectKindBit)) == 0 &&
       (kind & kFeatureKindBits) == kFeatureKindBits) {
-    const std::uint32_t object =
-        game_call<GameFn::object_resolve>(kCurrentPlace.object_id().get());
+    const std::uint32_t object = game_call<GameFn::object_resolve>(kCurrentPlace.object_id().get());
     if (object == 0)
       call_fatal_error(GameFn::world_draw_place_panel, kPanelFatalExitCode,
                        kLostPlaceObjectMessage);
     PanelText panel;
     panel.title = object + kObjectName;
-    panel.lines =
-        game_call<GameFn::object_travel_text>(object, kWrapFont, kRecordTextWidth);
+    panel.lines = game_call<GameFn::object_travel_text>(object, kWrapFont, kRecordTextWidth);
     return panel;
   }
   return sub_entry_text(kind, kCurrentPlace.top_index().get(), bodies);

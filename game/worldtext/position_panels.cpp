@@ -28,10 +28,20 @@ struct NumberGroup {
   std::array<std::uint32_t, kPanelAxes> cell_formats;
 };
 
-constexpr NumberGroup kCursorGroup{
-    193, 413, 281, 434, {197, 229, 261}, {0x4F50ED, 0x4F50F2, 0x4F50F7}, {0x4F50FC, 0x4F5101, 0x4F5106}};
-constexpr NumberGroup kPositionGroup{
-    315, 413, 403, 434, {318, 350, 382}, {0x4F510B, 0x4F5110, 0x4F5115}, {0x4F511A, 0x4F511F, 0x4F5124}};
+constexpr NumberGroup kCursorGroup{193,
+                                   413,
+                                   281,
+                                   434,
+                                   {197, 229, 261},
+                                   {0x4F50ED, 0x4F50F2, 0x4F50F7},
+                                   {0x4F50FC, 0x4F5101, 0x4F5106}};
+constexpr NumberGroup kPositionGroup{315,
+                                     413,
+                                     403,
+                                     434,
+                                     {318, 350, 382},
+                                     {0x4F510B, 0x4F5110, 0x4F5115},
+                                     {0x4F511A, 0x4F511F, 0x4F5124}};
 
 void draw_numbers(const NumberGroup& group, const std::array<std::int32_t, kPanelAxes>& values) {
   const bool grid_map = kWorldSettings.map_kind().get() == kGridMap;

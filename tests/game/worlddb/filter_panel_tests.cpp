@@ -42,9 +42,8 @@ class FilterPanel : public WorldDatabaseTest {
       handlers_.push_back({entry.kind().get(), entry.caller_value().get(), entry.routine().get()});
       return 0u;
     });
-    fake_neighbour(GameFn::destroy_control, [](const NeighbourCall& call) {
-      return call.arguments[0] - 4;
-    });
+    fake_neighbour(GameFn::destroy_control,
+                   [](const NeighbourCall& call) { return call.arguments[0] - 4; });
     // Sound pointers of the nine toggles, each at a name of its own.
     for (std::uint32_t slot = 0; slot < 18; ++slot)
       wr32(0x559DD4 + 4 * slot, kToggleSoundNames + 16 * slot);
@@ -53,7 +52,8 @@ class FilterPanel : public WorldDatabaseTest {
 
   static std::int32_t press(std::uint32_t k) {
     UiHandler(kToggleEntry).caller_value().set(k);
-    return static_cast<std::int32_t>(game_call<GameFn::world_filter_button>(kToggleButton, kToggleEntry));
+    return static_cast<std::int32_t>(
+        game_call<GameFn::world_filter_button>(kToggleButton, kToggleEntry));
   }
   static std::int32_t open() {
     return static_cast<std::int32_t>(game_call<GameFn::world_open_filter_panel>(0u, 0u));
@@ -76,8 +76,9 @@ TEST_F(FilterPanel, TheListToggleFlipsBackAndForthWithItsSoundsAndColours) {
     EXPECT_EQ(kWorldSettings.map_flags().get(), on ? 3 : 1);
     const std::vector<NeighbourCall> fills = calls_of(GameFn::fill_screen_rect);
     ASSERT_EQ(fills.size(), 1u);
-    EXPECT_EQ(std::vector<std::uint32_t>(fills[0].arguments.begin(), fills[0].arguments.begin() + 5),
-              (std::vector<std::uint32_t>{398, 102, 520, 120, on ? 144u : 172u}));
+    EXPECT_EQ(
+        std::vector<std::uint32_t>(fills[0].arguments.begin(), fills[0].arguments.begin() + 5),
+        (std::vector<std::uint32_t>{398, 102, 520, 120, on ? 144u : 172u}));
     const std::vector<NeighbourCall> sounds = calls_of(GameFn::play_sound_and_wait);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].arguments[0], on ? kToggleSoundNames : kToggleSoundNames + 16);
@@ -117,9 +118,9 @@ TEST_F(FilterPanel, TogglesRebuildTheListOfTheMapKind) {
     EXPECT_EQ(kWorldSettings.map_flags().get(), c.flags);
     EXPECT_EQ(kWorldSettings.shown_regions().get(), c.regions);
     std::vector<GameFn> rebuilt;
-    for (const NeighbourCall& call : calls_among({GameFn::map_list_build_grid,
-                                                  GameFn::map_list_build_cell,
-                                                  GameFn::map_list_build_system}))
+    for (const NeighbourCall& call :
+         calls_among({GameFn::map_list_build_grid, GameFn::map_list_build_cell,
+                      GameFn::map_list_build_system}))
       rebuilt.push_back(call.function);
     EXPECT_EQ(rebuilt, c.rebuilt);
     EXPECT_EQ(calls_of(GameFn::play_sound_and_wait).size(), c.k < 9 ? 1u : 0u);

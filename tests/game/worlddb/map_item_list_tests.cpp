@@ -97,7 +97,8 @@ class MapItemLists : public WorldDatabaseTest {
     for (std::int32_t c = 0; c < 512; ++c) {
       const WorldEntry cell = nth_record<WorldEntry>(kTables, c);
       cell.cell_index().set(c);
-      cell.region().set(regions.empty() ? 0 : regions[static_cast<std::size_t>(c) % regions.size()]);
+      cell.region().set(regions.empty() ? 0
+                                        : regions[static_cast<std::size_t>(c) % regions.size()]);
     }
   }
 
@@ -203,7 +204,8 @@ TEST_F(MapItemLists, GridWithoutPlacesListsEveryMoverInsideItsBlock) {
   game_call<GameFn::map_list_build_grid>();
   const std::vector<ItemView> items = listed_items();
   ASSERT_EQ(items.size(), 5u);
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(items[i].words[0], static_cast<std::int16_t>(4 - i));
+  for (std::size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(items[i].words[0], static_cast<std::int16_t>(4 - i));
   expect_no_heap_overruns();
 }
 
@@ -238,7 +240,10 @@ TEST_F(MapItemLists, GridKeepsTheCurrentPlaceOnlyWhileShown) {
       {sun, 0x05, 0x00, sun, {}},
       {sun, 0x01, 0x02, top, all},
       {{{3, -1, -1, -1, 0, -1}}, 0x01, 0, top, all},
-      {{{3, -1, -1, -1, -1, 2}}, 0x01, 0, {{3, -1, -1, -1, -1, 2}},
+      {{{3, -1, -1, -1, -1, 2}},
+       0x01,
+       0,
+       {{3, -1, -1, -1, -1, 2}},
        {GameFn::world_cursor_from_place, GameFn::world_store_cursor_place_terms,
         GameFn::world_travel_estimate}},
       {top, 0x01, 0x07, top, {}},
@@ -260,8 +265,10 @@ TEST_F(MapItemLists, GridKeepsTheCurrentPlaceOnlyWhileShown) {
 
 TEST_F(MapItemLists, CellViewListsKnownSunsAndObjectsAndEveryPlace) {
   WorldEntryPlan plan;
-  plan.cells[12].systems = {{.place = 1, .class_code = 5},   {.place = 2, .class_code = 34},
-                            {.place = 3, .class_code = 10},  {.place = 4, .class_code = 69},
+  plan.cells[12].systems = {{.place = 1, .class_code = 5},
+                            {.place = 2, .class_code = 34},
+                            {.place = 3, .class_code = 10},
+                            {.place = 4, .class_code = 69},
                             {.place = 5, .class_code = 75}};
   plan.cells[12].objects = {{.place = 6}, {.place = 7}};
   plan.cell_features = {{.cell = 12}};
@@ -369,8 +376,10 @@ TEST_F(MapItemLists, SystemViewListsOnlyPlanetsThatPassTheMask) {
   lay_out(plan);
   wr16(place_flags_address(1), 0x08);
   set_half_size(3, 4);
-  fake_planets({{.slot = 0, .kind = 3}, {.slot = 1, .kind = 3, .flags = 0x10},
-                {.slot = 2, .kind = 3, .mark = 0x02}, {.slot = 4, .kind = 3, .flags = 0x10, .mark = 0x02}});
+  fake_planets({{.slot = 0, .kind = 3},
+                {.slot = 1, .kind = 3, .flags = 0x10},
+                {.slot = 2, .kind = 3, .mark = 0x02},
+                {.slot = 4, .kind = 3, .flags = 0x10, .mark = 0x02}});
   kWorldSettings.map_kind().set(2);
   struct Case {
     std::uint16_t mask;
@@ -401,8 +410,9 @@ TEST_F(MapItemLists, SystemViewOfASunWhosePlanetsAreNotShownBuildsNothing) {
   fake_planets({{.slot = 0, .kind = 3}});
   game_call<GameFn::map_list_build_grid>();
   ASSERT_NE(kMapItems.get(), 0u);
-  for (const PlaceWords& place : {PlaceWords{{12, 0, 0, -1, -1, -1}}, PlaceWords{{12, -1, 0, -1, -1, -1}},
-                                  PlaceWords{{12, 5, 0, -1, -1, -1}}}) {
+  for (const PlaceWords& place :
+       {PlaceWords{{12, 0, 0, -1, -1, -1}}, PlaceWords{{12, -1, 0, -1, -1, -1}},
+        PlaceWords{{12, 5, 0, -1, -1, -1}}}) {
     set_place_words(kCurrentPlace.address(), place);
     game_call<GameFn::map_list_build_system>();
     EXPECT_EQ(kMapItems.get(), 0u);
@@ -433,9 +443,9 @@ TEST_F(MapItemLists, RegionShownBySignExtendedBits) {
     std::int32_t region;
     std::uint8_t shown;
   };
-  for (const Case& c : {Case{0x1F, 0, 1}, Case{0x1F, 4, 1}, Case{0x1B, 2, 0}, Case{0x1F, 5, 0},
-                        Case{0x04, 34, 1}, Case{0x04, -30, 1}, Case{0x8000, 15, 1},
-                        Case{0x8000, 20, 1}, Case{0x7FFF, 20, 0}}) {
+  for (const Case& c :
+       {Case{0x1F, 0, 1}, Case{0x1F, 4, 1}, Case{0x1B, 2, 0}, Case{0x1F, 5, 0}, Case{0x04, 34, 1},
+        Case{0x04, -30, 1}, Case{0x8000, 15, 1}, Case{0x8000, 20, 1}, Case{0x7FFF, 20, 0}}) {
     kWorldSettings.shown_regions().set(c.regions);
     EXPECT_EQ(game_call<GameFn::map_region_shown>(0xFFFFu, c.region) & 0xFF, c.shown)
         << std::hex << c.regions << " region " << std::dec << c.region;

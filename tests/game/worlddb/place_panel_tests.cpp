@@ -47,7 +47,8 @@ class PlacePanel : public WorldDatabaseTest {
           GameFn::restore_text_state, GameFn::select_font})
       drawing_.fake(neighbour, 5);
     drawing_.fake(GameFn::draw_text, 3, [this](const RecordedCall& call) {
-      drawn_.push_back({static_cast<std::int32_t>(call.arguments[1]), peek_text(call.arguments[2])});
+      drawn_.push_back(
+          {static_cast<std::int32_t>(call.arguments[1]), peek_text(call.arguments[2])});
       return 0u;
     });
     texts_.fake(GameFn::world_text_line, 1, [](const RecordedCall& call) {
@@ -135,33 +136,57 @@ TEST_F(PlacePanel, EachKindOfPlaceHasItsTextSource) {
   };
   const std::uint32_t t = kTop;
   const std::vector<Case> cases = {
-      {{{kTop, -1, -1, -1, -1, -1}}, -1, -1, 0,
-       {{GameFn::wrap_text_lines, {kTextBuffer, 13, 231}}, {GameFn::world_text_line, {t}},
+      {{{kTop, -1, -1, -1, -1, -1}},
+       -1,
+       -1,
+       0,
+       {{GameFn::wrap_text_lines, {kTextBuffer, 13, 231}},
+        {GameFn::world_text_line, {t}},
         {GameFn::free_text_lines, {kPanelLines}}}},
       {{{kTop, -1, -1, -1, -1, -1}}, -1, -1, 1, {}},
-      {{{kTop, 0, -1, -1, -1, -1}}, 0x21, -1, 1,
+      {{{kTop, 0, -1, -1, -1, -1}},
+       0x21,
+       -1,
+       1,
        {{GameFn::build_dialog_text_listed, {sun, t, 13, 223, 20}},
         {GameFn::free_dialog_text, {sun}}}},
       {{{kTop, 0, -1, -1, -1, -1}}, 0x21, -1, 2, {}},
-      {{{kTop, 0, 1, -1, -1, -1}}, 0x21, 33, 2,
+      {{{kTop, 0, 1, -1, -1, -1}},
+       0x21,
+       33,
+       2,
        {{GameFn::build_dialog_text_checked, {t, sun, planet, 0, 13, 223, 20}},
         {GameFn::free_dialog_text, {planet}}}},
-      {{{kTop, 0, 1, 1, -1, -1}}, 0x21, 34, 2,
-       {{GameFn::build_dialog_text_pair, {moon, 13, 223, 20}},
-        {GameFn::free_dialog_text, {moon}}}},
-      {{{kTop, 0, 1, -1, 0, -1}}, 0x21, 131, 2,
+      {{{kTop, 0, 1, 1, -1, -1}},
+       0x21,
+       34,
+       2,
+       {{GameFn::build_dialog_text_pair, {moon, 13, 223, 20}}, {GameFn::free_dialog_text, {moon}}}},
+      {{{kTop, 0, 1, -1, 0, -1}},
+       0x21,
+       131,
+       2,
        {{GameFn::build_dialog_text_table, {base, 13, 223, 20, sun}},
         {GameFn::free_dialog_text, {base}}}},
       {{{kTop, 0, 1, -1, -1, 0}}, 0x21, 71, 2, {}},
-      {{{kTop, -1, -1, -1, 0, -1}}, 0x83, -1, 0,
+      {{{kTop, -1, -1, -1, 0, -1}},
+       0x83,
+       -1,
+       0,
        {{GameFn::build_dialog_text_table, {top.feature().get(), 13, 223, 20, 0}},
         {GameFn::free_dialog_text, {top.feature().get()}}}},
-      {{{kTop, -1, -1, -1, -1, 0}}, 0x41, -1, 1,
+      {{{kTop, -1, -1, -1, -1, 0}},
+       0x41,
+       -1,
+       1,
        {{GameFn::build_dialog_text_numbers, {object, 13, 223, 20}},
         {GameFn::free_dialog_text, {object}}}},
       {{{kTop, -1, -1, -1, -1, 0}}, 73, -1, 1, {}},
       {{{kTop, -1, -1, -1, -1, 1}}, 0x41, -1, 1, {}},
-      {{{kTop, -1, -1, -1, -1, -1}, 9}, 144, -1, 0,
+      {{{kTop, -1, -1, -1, -1, -1}, 9},
+       144,
+       -1,
+       0,
        {{GameFn::object_travel_text, {mover, 13, 223}}, {GameFn::free_text_lines, {kPanelLines}}}},
       {{{kTop, -1, -1, -1, -1, -1}}, 0x10, -1, 0, {}},
   };
@@ -171,7 +196,8 @@ TEST_F(PlacePanel, EachKindOfPlaceHasItsTextSource) {
     set_place_words(kCurrentPlace.address(), c.place);
     kWorldSettings.map_kind().set(c.map_kind);
     fake_neighbour(GameFn::place_ref_kind, static_cast<std::uint32_t>(c.kind));
-    fake_neighbour(GameFn::place_ref_class, static_cast<std::uint32_t>(std::int32_t{c.place_class}));
+    fake_neighbour(GameFn::place_ref_class,
+                   static_cast<std::uint32_t>(std::int32_t{c.place_class}));
     for (const std::uint32_t record : {sun, base, object, planet, moon, top.feature().get()})
       WorldTextRecord(record).lines().set(0);
     texts_.clear();
@@ -230,8 +256,9 @@ TEST_F(PlacePanel, CellDescriptionByRegionAndNote) {
     bool noted;
     std::string text;
   };
-  for (const Case& c : {Case{2, true, "Region 2 / Home"}, Case{4, false, "Region 4"},
-                        Case{5, false, ""}, Case{-1, true, " / Home"}, Case{0, false, "Region 0"}}) {
+  for (const Case& c :
+       {Case{2, true, "Region 2 / Home"}, Case{4, false, "Region 4"}, Case{5, false, ""},
+        Case{-1, true, " / Home"}, Case{0, false, "Region 0"}}) {
     SCOPED_TRACE(c.region);
     cell.region().set(c.region);
     cell.name().set(c.noted ? note : 0);
@@ -262,7 +289,8 @@ class TravelText : public PlacePanel {
     database.places = {{72, 3}};
     start_world(database);
     WorldEntryPlan world;
-    world.cells[72] = {"There", {{.key = {10, 20, 30}, .name = "Vega"}},
+    world.cells[72] = {"There",
+                       {{.key = {10, 20, 30}, .name = "Vega"}},
                        {{.name = "Buoy", .position = {11, 20, 30}}}};
     world.cell_features = {{.cell = 72, .name = "Cloud"}};
     place_tables(world);

@@ -47,9 +47,8 @@ TEST_F(PositionPanels, ShipPositionAsCellsOrInsideTheCell) {
     std::uint8_t map_kind;
     std::string shown;
   };
-  const std::vector<Case> cases = {{47, 0, "G2"},  {47, 1, "7"},  {47, 2, "7"},
-                                   {-5, 0, "G0"},  {-5, 2, "-5"}, {-25, 0, "G-1"},
-                                   {-25, 1, "-5"}, {159, 0, "G7"}};
+  const std::vector<Case> cases = {{47, 0, "G2"}, {47, 1, "7"},    {47, 2, "7"},   {-5, 0, "G0"},
+                                   {-5, 2, "-5"}, {-25, 0, "G-1"}, {-25, 1, "-5"}, {159, 0, "G7"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "x " << c.x << ", map kind " << int{c.map_kind});
     drawn_.clear();
@@ -93,7 +92,7 @@ TEST_F(PositionPanels, PanelsDrawIntoTheirBoxes) {
   game_call<GameFn::world_draw_position_panel>();
   EXPECT_EQ(drawing_.calls_among({GameFn::fill_screen_rect, GameFn::mark_rect_dirty}),
             (std::vector<RecordedCall>{{GameFn::fill_screen_rect, {315, 413, 403, 434, 128}},
-                                               {GameFn::mark_rect_dirty, {315, 413, 404, 435}}}));
+                                       {GameFn::mark_rect_dirty, {315, 413, 404, 435}}}));
   const std::vector<RecordedCall> numbers = drawing_.calls_of(GameFn::draw_text);
   ASSERT_EQ(numbers.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
@@ -116,7 +115,9 @@ class PlaceNames : public WorldDatabaseTest {
       poke_text(kNames + 16 * n, "Planet " + std::to_string(i));
       nth_record<PlanetRecord>(kBodies, i).name().set(kNames + 16 * n);
       poke_text(kNames + 64 + 16 * n, "Moon " + std::to_string(i));
-      nth_record<MoonRecord>(kBodies + 2 * PlanetRecord::kBytes, i).name().set(kNames + 64 + 16 * n);
+      nth_record<MoonRecord>(kBodies + 2 * PlanetRecord::kBytes, i)
+          .name()
+          .set(kNames + 64 + 16 * n);
     }
   }
   static constexpr std::uint32_t kNames = 0x00360000;

@@ -49,8 +49,8 @@ class WorldMapEndToEnd : public WorldDatabaseTest {
     for (const GameFn neighbour :
          {GameFn::fill_screen_rect, GameFn::mark_rect_dirty, GameFn::save_text_state,
           GameFn::restore_text_state, GameFn::select_font, GameFn::draw_text,
-          GameFn::play_sound_and_wait, GameFn::world_travel_estimate,
-          GameFn::travel_time_breakdown, GameFn::world_text_line})
+          GameFn::play_sound_and_wait, GameFn::world_travel_estimate, GameFn::travel_time_breakdown,
+          GameFn::world_text_line})
       fake_neighbour(neighbour);
     // The word wrap without fonts: one line, a copy of the text, made as the
     // real one makes its lines.
@@ -74,16 +74,22 @@ TEST_F(WorldMapEndToEnd, EveryMapKindsListDrawsAndGoesLeavingTheHeapAsBefore) {
     PlaceWords place;
     std::int32_t items;
   };
-  for (const View& view : {View{0, {{10, 0, -1, -1, -1, -1}}, 4},
-                           View{1, {{10, 0, -1, -1, -1, -1}}, 4},
-                           View{2, {{10, 0, 1, -1, -1, -1}}, 5}}) {
+  for (const View& view :
+       {View{0, {{10, 0, -1, -1, -1, -1}}, 4}, View{1, {{10, 0, -1, -1, -1, -1}}, 4},
+        View{2, {{10, 0, 1, -1, -1, -1}}, 5}}) {
     SCOPED_TRACE(testing::Message() << "map kind " << int{view.map_kind});
     kWorldSettings.map_kind().set(view.map_kind);
     set_place_words(kCurrentPlace.address(), view.place);
     switch (view.map_kind) {
-      case 0: game_call<GameFn::map_list_build_grid>(); break;
-      case 1: game_call<GameFn::map_list_build_cell>(); break;
-      default: game_call<GameFn::map_list_build_system>(); break;
+      case 0:
+        game_call<GameFn::map_list_build_grid>();
+        break;
+      case 1:
+        game_call<GameFn::map_list_build_cell>();
+        break;
+      default:
+        game_call<GameFn::map_list_build_system>();
+        break;
     }
     ASSERT_EQ(kMapItemCount.get(), view.items);
     int described = 0;

@@ -60,7 +60,8 @@ TEST_F(WorldTextLines, LinesByNumber) {
       {lf, 3, ""},
   };
   for (const LineCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.line << " of " << testing::PrintToString(c.resource));
+    SCOPED_TRACE(testing::Message()
+                 << "line " << c.line << " of " << testing::PrintToString(c.resource));
     serve_lines(c.resource);
     EXPECT_EQ(line(c.line), c.expected);
     const std::uint32_t text = kWorldLinesPointer.get();
