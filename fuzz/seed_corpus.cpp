@@ -32,6 +32,7 @@
 #include "tests/game/planets/solar_system_member.h"
 #include "tests/game/support/world_database_builder.h"
 #include "tests/game/support/world_entry_builder.h"
+#include "tests/game/support/world_line_builder.h"
 #include "tests/game/render3d/draw_script_programs.h"
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/screen/adpcm_streams.h"
@@ -1057,6 +1058,20 @@ Seeds world_database_seeds() {
   return {{"places", world.image()}, {"no_places", WorldDatabasePlan{}.image()}};
 }
 
+// The world's line resource: two line numbers, then lines ended by CR LF,
+// by LF alone, and a last line left open.
+Seeds world_text_line_seeds() {
+  const auto seed = [](std::uint16_t first, std::uint16_t second, const std::string& lines) {
+    Bytes bytes = {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first >> 8),
+                   static_cast<std::uint8_t>(second), static_cast<std::uint8_t>(second >> 8)};
+    bytes.insert(bytes.end(), lines.begin(), lines.end());
+    return bytes;
+  };
+  return {{"crlf", seed(1, 3, world_line_resource({"Alpha", "Beta", "Gamma"}))},
+          {"lf", seed(2, 0xFFFF, world_line_resource({"AB", "CD", "EF"}, "\n"))},
+          {"open_end", seed(1, 2, world_line_resource({"Alpha", "Last"}, "\r\n", false))}};
+}
+
 // Walks: the mode, the waypoint count and flags, the sprite's point and
 // scale, the waypoints, then a walking script of two frames with waits.
 Seeds sprite_walk_seeds() {
@@ -1167,6 +1182,7 @@ int main(int argc, char** argv) {
       {"solar_system_fuzz", solar_system_seeds()},
       {"world_entry_tables_fuzz", world_entry_tables_seeds()},
       {"world_database_fuzz", world_database_seeds()},
+      {"world_text_line_fuzz", world_text_line_seeds()},
       {"video_driver_file_fuzz", video_driver_file_seeds()},
       {"ai_program_fuzz", ai_program_seeds()},
       {"space_sprite_file_fuzz", space_sprite_file_seeds()},

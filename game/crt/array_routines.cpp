@@ -23,10 +23,18 @@ void construct_octet(std::uint32_t octet) {
   for (std::uint32_t i = 0; i < kPointsPerOctet; ++i) construct_point(octet + i * kPointBytes);
 }
 
+constexpr std::uint32_t kMapItemBytes = 32;
+
+// An empty place reference with the rest of the item cleared.
+void construct_map_item(std::uint32_t item) {
+  for (std::uint32_t offset = 0; offset < kMapItemBytes; offset += 4) wr32(item + offset, 0);
+  game_call<GameFn::place_ref_construct>(item);
+}
+
 constexpr std::array kTypes = {
     ArrayType{kPointArrayType, kPointBytes, &construct_point},
     ArrayType{kPointOctetArrayType, kPointBytes * kPointsPerOctet, &construct_octet},
-    ArrayType{kMapItemArrayType, kPointBytes * kPointsPerOctet, &construct_octet},
+    ArrayType{kMapItemArrayType, kMapItemBytes, &construct_map_item},
 };
 
 const ArrayType& type_at(std::uint32_t address, const char* routine) {

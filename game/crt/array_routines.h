@@ -2,8 +2,9 @@
 // caller names the element type by the guest address of the compiler's type
 // data for it; the library knows these types natively:
 //   0x442D20  the 4-byte point: constructed by `point_clear`, nothing to destroy
-//   0x4508D0, 0x4508EC  a 32-byte record of eight points, each constructed
-//             as above
+//   0x4508D0  a 32-byte record of eight points, each constructed as above
+//   0x4508EC  the world map's 32-byte item: every byte 0, then its place
+//             reference constructed by `place_ref_construct`
 // Any other address stops the program.
 #pragma once
 

@@ -25,6 +25,9 @@ class MapItem : public GuestRecord {
   GuestField<std::int16_t> centre_y() const { return field<std::int16_t>(18); }
   GuestField<std::int16_t> width() const { return field<std::int16_t>(24); }
   GuestField<std::int16_t> height() const { return field<std::int16_t>(26); }
+  // The region's colour and the place's flags, on the grid map.
+  GuestField<std::int16_t> colour() const { return field<std::int16_t>(28); }
+  GuestField<std::uint16_t> flags() const { return field<std::uint16_t>(30); }
 };
 
 inline MapItem map_item(std::int32_t index) {

@@ -78,27 +78,23 @@ constexpr std::uint32_t kSeveralMarkedEnd = 0x503204;
 constexpr std::uint32_t kFeatureNameEnd = 0x503208;
 constexpr std::uint32_t kPickedPlanetText = 0x50320C;
 
-BoundedText world_text() {
-  return BoundedText(rd32(kWorldTextBufferPointer), kWorldTextBufferBytes);
-}
-
 // The common start of a build: the tag kept, the generator seeded from the
 // record and the buffer cleared.
 void start_build(const WorldTextRecord& record, std::uint32_t tag) {
   wr16(kDialogTag, static_cast<std::uint16_t>(tag));
   game_call<GameFn::srand>(record.seed().get());
-  world_text().clear();
+  world_text_buffer().clear();
 }
 
 // The common end: the text wrapped and its lines hung on the record.
 void finish_build(const WorldTextRecord& record, std::uint32_t font, std::uint32_t width) {
-  record.lines().set(game_call<GameFn::wrap_text_lines>(world_text().address(), font, width));
+  record.lines().set(game_call<GameFn::wrap_text_lines>(world_text_buffer().address(), font, width));
 }
 
 // Builds the text of an override text instead (its text proper).
 void build_override(const WorldTextRecord& record, std::uint32_t override_text, std::uint32_t font,
                     std::uint32_t width) {
-  world_text().copy(text_after_selector(override_text));
+  world_text_buffer().copy(text_after_selector(override_text));
   finish_build(record, font, width);
 }
 
@@ -206,7 +202,7 @@ void build_dialog_text_numbers(std::uint32_t object, std::uint32_t font, std::ui
   const CellObject record(object);
   if (record.lines().get() != 0) return;
   start_build(record, tag);
-  const BoundedText text = world_text();
+  const BoundedText text = world_text_buffer();
   text.copy(record.name().get());
   append_object_kind(text, record.kind().get());
   text.append_slot(kQuantityLead);
@@ -232,13 +228,13 @@ void build_dialog_text_checked(std::uint32_t, std::uint32_t parent, std::uint32_
       call_fatal_error(GameFn::build_dialog_text_checked, kBadOverrideExitCode,
                        kBadOverrideMessage);
     if (digit == record.index().get()) {
-      world_text().clear();
+      world_text_buffer().clear();
       build_override(record, override_text, font, width);
       return;
     }
   }
   start_build(record, tag);
-  world_text().copy(
+  world_text_buffer().copy(
       rd32(kPlanetKindTexts + 4 * static_cast<std::uint32_t>(std::int32_t{record.kind().get()})));
   finish_build(record, font, width);
 }
@@ -248,7 +244,7 @@ void build_dialog_text_pair(std::uint32_t moon, std::uint32_t font, std::uint32_
   const MoonRecord record(moon);
   if (record.lines().get() != 0) return;
   start_build(record, tag);
-  const BoundedText text = world_text();
+  const BoundedText text = world_text_buffer();
   text.copy(rd32(kMoonLead));
   text.append(game_call<GameFn::get_index_label>(std::int32_t{record.kind().get()}));
   text.append_slot(kMoonEnd);
@@ -269,7 +265,7 @@ void build_dialog_text_table(std::uint32_t feature, std::uint32_t font, std::uin
       return;
     }
   }
-  const BoundedText text = world_text();
+  const BoundedText text = world_text_buffer();
   text.copy(rd32(kFeatureLead));
   text.append(game_call<GameFn::get_kind_name>(std::uint32_t{record.type().get()}));
   text.append(kFeatureKindEnd);
@@ -282,7 +278,7 @@ void build_dialog_text_listed(std::uint32_t system, std::uint32_t list_argument,
   const SystemEntry record(system);
   if (record.lines().get() != 0) return;
   start_build(record, tag);
-  const BoundedText text = world_text();
+  const BoundedText text = world_text_buffer();
   const std::uint8_t flags = record.flags().get();
   text.copy(rd32(kSystemLead));
   text.append(game_call<GameFn::format_class_code>(std::int32_t{record.class_code().get()}));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/worldtext/bounded_text.h"
 #include "runtime/machine/guest_record.h"
 
 // Where the world module keeps its shared state.
@@ -14,6 +15,9 @@ inline constexpr std::uint32_t kWorldTablesPointer = 0x610694;
 // The 3000-byte block that the world's dialog texts are assembled in.
 inline constexpr std::uint32_t kWorldTextBufferPointer = 0x610698;
 inline constexpr std::uint32_t kWorldTextBufferBytes = 3000;
+inline BoundedText world_text_buffer() {
+  return BoundedText(rd32(kWorldTextBufferPointer), kWorldTextBufferBytes);
+}
 // An array of 16-bit flag words, one per place number.
 inline constexpr std::uint32_t kPlaceFlagsPointer = 0x610758;
 // An array of 16-bit signed words: entry n is the first place of top entry
@@ -52,9 +56,12 @@ class WorldEntry : public GuestRecord {
   using GuestRecord::GuestRecord;
   static constexpr std::uint32_t kBytes = 36;
 
+  GuestField<std::int32_t> cell_index() const { return field<std::int32_t>(0); }
   GuestField<std::int32_t> system_count() const { return field<std::int32_t>(4); }
   GuestField<std::int32_t> object_count() const { return field<std::int32_t>(8); }
   GuestField<std::int32_t> has_feature() const { return field<std::int32_t>(12); }
+  // 0 to 4 name one of the five regions of the world.
+  GuestField<std::int32_t> region() const { return field<std::int32_t>(16); }
   GuestField<std::uint32_t> systems() const { return field<std::uint32_t>(20); }
   GuestField<std::uint32_t> objects() const { return field<std::uint32_t>(24); }
   GuestField<std::uint32_t> feature() const { return field<std::uint32_t>(28); }
@@ -73,6 +80,7 @@ class SystemEntry : public WorldTextRecord {
   using WorldTextRecord::WorldTextRecord;
   static constexpr std::uint32_t kBytes = 68;
 
+  GuestField<std::int16_t> index() const { return field<std::int16_t>(0); }
   GuestField<std::int16_t> place() const { return field<std::int16_t>(4); }
   GuestField<std::uint8_t> type() const { return field<std::uint8_t>(6); }
   // The entry's key, (+12) x 1000000 + (+16) x 1000 + (+20).

@@ -8,7 +8,11 @@
 #include "game/worldtext/body_kinds.h"
 #include "game/worldtext/dialog_texts.h"
 #include "game/worldtext/entry_rolls.h"
+#include "game/worldtext/filter_panel.h"
+#include "game/worldtext/map_item_lists.h"
 #include "game/worldtext/place_marks.h"
+#include "game/worldtext/place_panel.h"
+#include "game/worldtext/position_panels.h"
 #include "game/worldtext/route_vectors.h"
 #include "game/worldtext/sound_cues.h"
 #include "game/worldtext/text_formatting.h"
@@ -17,11 +21,24 @@
 #include "game/worldtext/travel_time.h"
 #include "game/worldtext/world_grid.h"
 #include "game/worldtext/world_tables.h"
+#include "game/worldtext/world_text_lines.h"
 #include "game/worldtext/world_timed_events.h"
 
 namespace {
 
 constexpr std::array kWorldtextBindings = {
+    GameBinding{GameFn::world_text_line, &game_function<&world_text_line>},
+    GameBinding{GameFn::world_draw_place_panel, &game_function<&world_draw_place_panel>},
+    GameBinding{GameFn::object_travel_text, &game_function<&object_travel_text>},
+    GameBinding{GameFn::world_draw_cursor_panel, &game_function<&world_draw_cursor_panel>},
+    GameBinding{GameFn::world_draw_position_panel, &game_function<&world_draw_position_panel>},
+    GameBinding{GameFn::world_place_name, &game_function<&world_place_name>},
+    GameBinding{GameFn::map_region_shown, &game_function<&map_region_shown>},
+    GameBinding{GameFn::map_list_build_grid, &game_function<&map_list_build_grid>},
+    GameBinding{GameFn::map_list_build_cell, &game_function<&map_list_build_cell>},
+    GameBinding{GameFn::map_list_build_system, &game_function<&map_list_build_system>},
+    GameBinding{GameFn::world_open_filter_panel, &game_function<&world_open_filter_panel>},
+    GameBinding{GameFn::world_filter_button, &game_function<&world_filter_button>},
     GameBinding{GameFn::world_tables_load, &game_function<&world_tables_load>},
     GameBinding{GameFn::split_three_bit_fields, &game_function<&split_three_bit_fields>},
     GameBinding{GameFn::test_entry_flag_and_level, &game_function<&test_entry_flag_and_level>},

@@ -163,7 +163,7 @@ TEST_F(CrtSystem, ArraysOfTheKnownTypesAreConstructedPointByPoint) {
     std::uint32_t type, count, points;
   };
   for (const Case& c : {Case{kPointArrayType, 5, 5}, Case{kPointOctetArrayType, 2, 16},
-                        Case{kMapItemArrayType, 3, 24}, Case{kPointArrayType, 0, 0}}) {
+                        Case{kPointArrayType, 0, 0}}) {
     for (const GameFn routine : {GameFn::cxx_array_construct, GameFn::cxx_array_apply}) {
       g_cleared.clear();
       for (std::uint32_t i = 0; i < 128; i += 4) wr32(kBlock + 4 + i, 0xFFFFFFFF);
@@ -179,6 +179,22 @@ TEST_F(CrtSystem, ArraysOfTheKnownTypesAreConstructedPointByPoint) {
   wr32(kBlock, 3);
   EXPECT_EQ(game_call<GameFn::cxx_array_destroy>(kBlock + 4, kMapItemArrayType), kBlock);
   EXPECT_EQ(game_call<GameFn::cxx_array_destroy>(0u, kMapItemArrayType), 0u);
+}
+
+TEST_F(CrtSystem, MapItemsAreEmptyPlaceReferencesWithEverythingElseCleared) {
+  for (const GameFn routine : {GameFn::cxx_array_construct, GameFn::cxx_array_apply}) {
+    for (std::uint32_t i = 0; i < 128; i += 4) wr32(kBlock + 4 + i, 0x5A5A5A5A);
+    const std::uint32_t result = routine == GameFn::cxx_array_construct
+        ? game_call<GameFn::cxx_array_construct>(kBlock + 4, 3u, kMapItemArrayType)
+        : game_call<GameFn::cxx_array_apply>(kBlock + 4, 3u, kMapItemArrayType);
+    EXPECT_EQ(result, kBlock + 4);
+    for (std::uint32_t item = kBlock + 4; item < kBlock + 4 + 3 * 32; item += 32) {
+      for (std::uint32_t word = 0; word < 6; ++word) EXPECT_EQ(rd16(item + 2 * word), 0xFFFFu);
+      EXPECT_EQ(rd32(item + 12), 0xFFFFFFFFu);
+      for (std::uint32_t offset = 16; offset < 32; offset += 4) EXPECT_EQ(rd32(item + offset), 0u);
+    }
+    EXPECT_EQ(rd32(kBlock + 4 + 3 * 32), 0x5A5A5A5Au) << "past the last item";
+  }
 }
 
 TEST_F(CrtSystem, AnArrayTypeTheLibraryDoesNotKnowStopsTheProgram) {

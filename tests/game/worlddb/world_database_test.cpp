@@ -20,6 +20,12 @@ std::uint32_t WorldDatabaseTest::start_world(const WorldDatabasePlan& plan) {
   return kWorldImage.get();
 }
 
+void WorldDatabaseTest::start_world_of_one_place() {
+  WorldDatabasePlan database;
+  database.places = {{0, 1}};
+  start_world(database);
+}
+
 void WorldDatabaseTest::set_up_world() {
   WorldDatabasePlan database;
   database.places = {{kTop, 5}, {kTop + 1, 1}};

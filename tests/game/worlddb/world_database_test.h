@@ -37,6 +37,9 @@ class WorldDatabaseTest : public WorldTest {
   // Serves the plan's image as the database resource and starts the world:
   // the image's address.
   static std::uint32_t start_world(const WorldDatabasePlan& plan);
+  // Starts a world whose top entry 0 has one place, for tests of the
+  // screens that need the database loaded but none of its places.
+  static void start_world_of_one_place();
   // Lays out and links the entry tables.
   static void place_tables(const WorldEntryPlan& plan) { place_world_tables(plan, kTables); }
   // Writes a reference at the tests' spare reference: its address.
