@@ -6,6 +6,7 @@
 #include "game/space/scene/camera_director.h"
 #include "game/space/scene/camera_shots.h"
 #include "game/space/scene/camera_tour.h"
+#include "game/space/scene/message_panels.h"
 #include "game/space/scene/palette_cycling.h"
 #include "game/space/scene/panel_buttons.h"
 #include "game/space/scene/panel_drawing.h"
@@ -90,6 +91,13 @@ constexpr std::array kSpaceSceneBindings = {
     // Two more entries that do nothing.
     GameBinding{GameFn::palette_cycle_noop_1, &game_function<&palette_cycle_noop>},
     GameBinding{GameFn::palette_cycle_noop_2, &game_function<&palette_cycle_noop>},
+    GameBinding{GameFn::N_dbg_msg, &game_function<&message_panel_post>},
+    GameBinding{GameFn::message_panels_alloc, &game_function<&message_panels_alloc>},
+    GameBinding{GameFn::message_panels_free, &game_function<&message_panels_free>},
+    GameBinding{GameFn::message_panel_mute, &game_function<&message_panel_mute>},
+    GameBinding{GameFn::message_panel_unmute, &game_function<&message_panel_unmute>},
+    GameBinding{GameFn::message_panel_draw, &game_function<&message_panel_draw>},
+    GameBinding{GameFn::space_post_ship_texts, &game_function<&space_post_ship_texts>},
 };
 
 }  // namespace
