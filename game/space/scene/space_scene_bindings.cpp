@@ -16,6 +16,7 @@
 #include "game/space/scene/panel_ring_release.h"
 #include "game/space/scene/panel_slot_buttons.h"
 #include "game/space/scene/ship_placement.h"
+#include "game/space/scene/status_lights.h"
 
 namespace {
 
@@ -98,6 +99,10 @@ constexpr std::array kSpaceSceneBindings = {
     GameBinding{GameFn::message_panel_unmute, &game_function<&message_panel_unmute>},
     GameBinding{GameFn::message_panel_draw, &game_function<&message_panel_draw>},
     GameBinding{GameFn::space_post_ship_texts, &game_function<&space_post_ship_texts>},
+    GameBinding{GameFn::system_group_status, &game_function<&system_group_status>},
+    GameBinding{GameFn::status_lights_player, &game_function<&status_lights_player>},
+    GameBinding{GameFn::status_lights_other, &game_function<&status_lights_other>},
+    GameBinding{GameFn::ship_panel_bind_systems, &game_function<&ship_panel_bind_systems>},
 };
 
 }  // namespace
