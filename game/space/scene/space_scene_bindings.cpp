@@ -17,6 +17,7 @@
 #include "game/space/scene/panel_slot_buttons.h"
 #include "game/space/scene/ship_placement.h"
 #include "game/space/scene/status_lights.h"
+#include "game/space/scene/view_readouts.h"
 
 namespace {
 
@@ -103,6 +104,11 @@ constexpr std::array kSpaceSceneBindings = {
     GameBinding{GameFn::status_lights_player, &game_function<&status_lights_player>},
     GameBinding{GameFn::status_lights_other, &game_function<&status_lights_other>},
     GameBinding{GameFn::ship_panel_bind_systems, &game_function<&ship_panel_bind_systems>},
+    GameBinding{GameFn::readout_draw_text, &game_function<&readout_draw_text>},
+    GameBinding{GameFn::readout_draw_value, &game_function<&readout_draw_value>},
+    GameBinding{GameFn::view_update_direction_marks, &game_function<&view_update_direction_marks>},
+    GameBinding{GameFn::ship_facing_system_by_table, &game_function<&ship_facing_system_by_table>},
+    GameBinding{GameFn::space_draw_view_panels, &game_function<&space_draw_view_panels>},
 };
 
 }  // namespace

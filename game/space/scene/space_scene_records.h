@@ -172,6 +172,8 @@ class ShipRecord : public GuestRecord {
   constexpr AngleTriple angles() const { return record<AngleTriple>(336); }
   // The ship AI's distance to its nearest ship.
   constexpr GuestField<float> nearest_distance() const { return field<float>(400); }
+  // The value the panel readouts show beside its angles.
+  constexpr GuestField<float> readout_value() const { return field<float>(404); }
   // Recomputed from the ship's systems; the kind's base value beside it.
   constexpr GuestField<float> performance() const { return field<float>(424); }
   constexpr GuestField<float> base_performance() const { return field<float>(428); }
