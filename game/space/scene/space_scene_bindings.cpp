@@ -15,6 +15,7 @@
 #include "game/space/scene/panel_gauges.h"
 #include "game/space/scene/panel_ring_release.h"
 #include "game/space/scene/panel_slot_buttons.h"
+#include "game/space/scene/ship_info_panels.h"
 #include "game/space/scene/ship_placement.h"
 #include "game/space/scene/status_lights.h"
 #include "game/space/scene/view_readouts.h"
@@ -109,6 +110,11 @@ constexpr std::array kSpaceSceneBindings = {
     GameBinding{GameFn::view_update_direction_marks, &game_function<&view_update_direction_marks>},
     GameBinding{GameFn::ship_facing_system_by_table, &game_function<&ship_facing_system_by_table>},
     GameBinding{GameFn::space_draw_view_panels, &game_function<&space_draw_view_panels>},
+    GameBinding{GameFn::ship_info_panels_update, &game_function<&ship_info_panels_update>},
+    GameBinding{GameFn::ship_info_panels_reset, &game_function<&ship_info_panels_reset>},
+    GameBinding{GameFn::space_draw_info_panels, &game_function<&space_draw_info_panels>},
+    GameBinding{GameFn::ship_facing_system, &game_function<&ship_facing_system>},
+    GameBinding{GameFn::ship_relative_bearing, &game_function<&ship_relative_bearing>},
 };
 
 }  // namespace

@@ -54,7 +54,6 @@ constexpr std::int32_t kSystemLabelX = 574;
 constexpr std::int32_t kSystemLabelY = 320;
 constexpr std::int32_t kShipLabelX = 563;
 constexpr std::int32_t kShipLabelY = 353;
-constexpr std::uint32_t kReadoutBufferBytes = 80;
 
 struct DirectionMarkPattern {
   std::uint32_t address;
@@ -87,18 +86,6 @@ void mark_direction_pictures(std::initializer_list<std::uint32_t> pictures) {
   for (const std::uint32_t i : pictures) direction_picture(i).state().set(kPictureMarked);
 }
 
-// A real number formatted into the buffer as a double argument.
-void format_readout_real(std::uint32_t buffer, std::uint32_t format, long double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(value));
-  format_into(buffer, kReadoutBufferBytes, format,
-              {static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)});
-}
-
-std::int32_t scaled_angle(const ShipRecord& ship, std::uint32_t index) {
-  const std::uint32_t bits = game_call<GameFn::scale_int_to_float>(ship.angles().angle(index).get());
-  return x87_truncate<std::int32_t>(float_from_result(bits));
-}
-
 void draw_view_pictures(const Mode7Screen& screen) {
   const ShipSystemSet systems(kPlayerShipSystemsPointer.get());
   for (std::uint32_t i = 0; i < kDirectionPictures; ++i)
@@ -125,6 +112,22 @@ void draw_direction_readouts(std::uint32_t buffer) {
 }
 
 }  // namespace
+
+void format_readout_int(std::uint32_t buffer, std::uint32_t format, std::int32_t value) {
+  format_into(buffer, kReadoutBufferBytes, format, {static_cast<std::uint32_t>(value)});
+}
+
+void format_readout_real(std::uint32_t buffer, std::uint32_t format, long double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(value));
+  format_into(buffer, kReadoutBufferBytes, format,
+              {static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)});
+}
+
+std::int32_t readout_angle(std::uint32_t ship, std::uint32_t index) {
+  const std::uint32_t bits =
+      game_call<GameFn::scale_int_to_float>(ShipRecord(ship).angles().angle(index).get());
+  return x87_truncate<std::int32_t>(float_from_result(bits));
+}
 
 void begin_readout_text() {
   game_call<GameFn::save_text_state>();
@@ -194,8 +197,8 @@ void space_draw_view_panels() {
   begin_readout_text();
   if (selected != 0 && ShipRecord(selected).removed().get() == 0)
     draw_direction_readouts(buffer.address());
-  game_call<GameFn::readout_draw_value>(readout_item(2), scaled_angle(ship, 1), kReadoutBox);
-  game_call<GameFn::readout_draw_value>(readout_item(3), scaled_angle(ship, 0), kReadoutBox);
+  game_call<GameFn::readout_draw_value>(readout_item(2), readout_angle(player, 1), kReadoutBox);
+  game_call<GameFn::readout_draw_value>(readout_item(3), readout_angle(player, 0), kReadoutBox);
   format_readout_real(buffer.address(), kShipValueFormat,
               static_cast<long double>(ship.readout_value().get()) / rdf64(kShipValueDivisor));
   game_call<GameFn::readout_draw_text>(readout_item(4), buffer.address(), kReadoutBox);

@@ -11,9 +11,18 @@ inline constexpr std::uint32_t kReadoutItems = 0x566434;
 // The colour that clears a readout's box.
 inline constexpr std::uint32_t kReadoutBox = 0xA9;
 
+// The size of the buffers that readouts are formatted into.
+inline constexpr std::uint32_t kReadoutBufferBytes = 80;
+
 // Saves the text state and selects the panels' label text: font 0 in
 // colour 0xAD over shadow 0.
 void begin_readout_text();
+// The game's format with one integer, or one real as a double, into a
+// readout buffer: a text that does not fit is cut.
+void format_readout_int(std::uint32_t buffer, std::uint32_t format, std::int32_t value);
+void format_readout_real(std::uint32_t buffer, std::uint32_t format, long double value);
+// Angle `index` (0 heading, 1 pitch) of the ship, scaled and cut toward zero.
+std::int32_t readout_angle(std::uint32_t ship, std::uint32_t index);
 
 // Game functions (arguments and results as the guest sees them).
 
