@@ -3,6 +3,7 @@
 // views 2 and 5, the end of the drawing, and the facing system.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -223,6 +224,33 @@ TEST_F(InfoPanelDrawTest, ASelectedShipThatCannotBeDescribedShowsBlackLightsOnly
                            GameFn::status_lights_other, GameFn::message_panel_draw})
                   .empty());
   EXPECT_EQ(kStatusLightShip.get(), other_.address());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShipInfoPanelTest, TheRelativeBearingIsTheHeadingAndElevationInTheFirstShipsAxes) {
+  struct Case {
+    Vec3fValue position;
+    std::array<std::uint32_t, 3> angles;
+    std::uint32_t heading, elevation;
+  };
+  const Case cases[] = {
+      {{3, 0, 0}, {0, 0, 0}, 4096, 0},
+      {{0, 4, 4}, {0, 0, 0}, 0, 2048},
+      {{0, 4, 0}, {4096, 0, 0}, 4096 * 3, 0},
+  };
+  const std::uint32_t results = allocate(8);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    player_.angles().angle(0).set(c.angles[0]);
+    const ShipRecord other = add_ship({.kind = 5, .position = c.position});
+    game_call<GameFn::ship_relative_bearing>(player_.address(), other.address(), results,
+                                             results + 4);
+    EXPECT_NEAR(rd32(results), c.heading, 12u);
+    EXPECT_NEAR(rd32(results + 4), c.elevation, 12u);
+  }
 }
 
 }  // namespace
