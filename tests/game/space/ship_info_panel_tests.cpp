@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/binding/registry.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/ship_info_panels.h"
 #include "game/space/scene/space_scene_records.h"
@@ -93,6 +94,17 @@ TEST_F(ShipInfoPanelTest, EachClassCaseSetsItsPicturesAndQueuesItsSound) {
   game_call<GameFn::ship_info_panels_update>(ship.address());
   ASSERT_EQ(calls_of(GameFn::panel_draw_bitmap_pair).size(), 1u);
   EXPECT_EQ(calls_of(GameFn::panel_draw_bitmap_pair)[0].arguments[0], panels_);
+}
+
+TEST_F(ShipInfoPanelTest, AnEntryOfNoKnownCaseIsFollowedAsAJumpAndQueuesNoSound) {
+  // The entry leads to the game code at another function's address.
+  fake_neighbour(GameFn::random_range);
+  poke_words(kClassCases + 4 * 5, {guest_address_of(GameFn::random_range)});
+  const ShipRecord ship = add_ship({.kind = 5});
+  game_call<GameFn::ship_info_panels_update>(ship.address());
+  EXPECT_EQ(calls_of(GameFn::random_range).size(), 1u);
+  EXPECT_TRUE(calls_among({GameFn::sound_queue_effect, GameFn::sound_stop_effect_group}).empty());
+  EXPECT_EQ(selected_panel().left_bitmap().get(), 0u);
 }
 
 TEST_F(ShipInfoPanelTest, AShipThatCannotBeDescribedRefreshesOnlyThePlayersPanel) {
