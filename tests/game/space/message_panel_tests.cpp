@@ -88,13 +88,15 @@ TEST_F(MessagePanelTest, PostsWithNoBlockOrOutsideThePanelsWriteNothing) {
     bool block_to_be_had;
     std::int32_t panel;
   };
-  const Case cases[] = {{"no block", false, 3}, {"panel 11", true, 11}, {"panel -1", true, -1}};
+  // The allocation that answers 0 stays faked: that case comes last.
+  const Case cases[] = {{"panel 11", true, 11}, {"panel -1", true, -1}, {"no block", false, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     kMessagePanelBlock.set(0);
     if (!c.block_to_be_had) fake_neighbour(GameFn::mem_alloc, 0);
     if (c.block_to_be_had) game_call<GameFn::message_panels_alloc>();
     const std::uint32_t block = kMessagePanelBlock.get();
+    ASSERT_EQ(block != 0, c.block_to_be_had);
     const std::uint32_t around = block == 0 ? 0 : block - MessagePanel::kBytes;
     const std::uint32_t span = kMessagePanelBlockBytes + 2 * MessagePanel::kBytes;
     const std::vector<std::uint8_t> low = peek_bytes(0, 0x4000);
