@@ -149,7 +149,7 @@ void describe_selected(const ShipRecord& described, std::uint32_t systems, std::
                                        unknown_class ? kUnknownClassName : class_name(kind).get(),
                                        kClassNameColour);
   if (facing >= 0 && facing < kFacingSystems) draw_facing_system(systems, facing, buffer);
-  if ((ShipRecord(player).flag_byte(3).get() & kDarkLightsFlag) != 0) {
+  if (player != 0 && (ShipRecord(player).flag_byte(3).get() & kDarkLightsFlag) != 0) {
     for (const std::uint32_t light : {9u, 10u}) {
       const StatusPair pair(pairs + StatusPair::kBytes * light);
       pair.condition().set(0.0f);
