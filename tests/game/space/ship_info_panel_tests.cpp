@@ -225,6 +225,29 @@ TEST_F(InfoPanelDrawTest, ThePlayersViewWithoutASelectionShowsOnlyTheClassNameAn
   EXPECT_EQ(calls_of(GameFn::apply_palette).size(), 1u);
 }
 
+TEST_F(InfoPanelDrawTest, ThePlayersFlagBitDarkensLightsNineAndTenOfTheSelectedShip) {
+  wrf32(0x4FC760, 10.0f);
+  fake_neighbour(GameFn::status_lights_other, [](const RecordedCall& call) {
+    for (std::uint32_t i = 0; i < kStatusLights; ++i) {
+      StatusPair(call.arguments[1] + StatusPair::kBytes * i).condition().set(1.0f);
+      StatusPair(call.arguments[1] + StatusPair::kBytes * i).level().set(1.0f);
+    }
+    return 0u;
+  });
+  for (const std::uint8_t flag : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(flag));
+    player_.flag_byte(3).set(flag);
+    kStatusLightShip.set(0);
+    game_call<GameFn::space_draw_info_panels>(1);
+    const std::vector<std::uint8_t> lights = peek_bytes(kStatusLightCache, 33);
+    for (std::uint32_t light = 0; light < kStatusLights; ++light) {
+      const bool dark = flag != 0 && light >= 9;
+      EXPECT_EQ(lights[3 * light], dark ? 0 : 41) << light;
+      EXPECT_EQ(lights[3 * light + 1], dark ? 0 : 41) << light;
+    }
+  }
+}
+
 TEST_F(InfoPanelDrawTest, ASelectedShipThatCannotBeDescribedShowsBlackLightsOnly) {
   poke_bytes(kStatusLightCache, std::vector<std::uint8_t>(33, 0x20));
   kStatusLightShip.set(other_.address());
