@@ -211,6 +211,8 @@ class ShipInfoPanel : public GuestRecord {
 
   constexpr GuestField<std::uint32_t> left_bitmap() const { return field<std::uint32_t>(48); }
   constexpr GuestField<std::uint32_t> right_bitmap() const { return field<std::uint32_t>(52); }
+  // The ShipRecord it describes.
+  constexpr GuestField<std::uint32_t> ship() const { return field<std::uint32_t>(56); }
 };
 
 // Kind 10: a lamp.

@@ -8,6 +8,7 @@
 #include "game/space/scene/camera_tour.h"
 #include "game/space/scene/confirm_box.h"
 #include "game/space/scene/display_slots.h"
+#include "game/space/scene/message_panels.h"
 #include "game/space/scene/palette_cycling.h"
 #include "game/space/scene/panel_buttons.h"
 #include "game/space/scene/panel_drawing.h"
@@ -17,7 +18,10 @@
 #include "game/space/scene/panel_ring_release.h"
 #include "game/space/scene/panel_slot_buttons.h"
 #include "game/space/scene/player_ai_control.h"
+#include "game/space/scene/ship_info_panels.h"
 #include "game/space/scene/ship_placement.h"
+#include "game/space/scene/status_lights.h"
+#include "game/space/scene/view_readouts.h"
 
 namespace {
 
@@ -109,6 +113,27 @@ constexpr std::array kSpaceSceneBindings = {
     // Two more entries that do nothing.
     GameBinding{GameFn::palette_cycle_noop_1, &game_function<&palette_cycle_noop>},
     GameBinding{GameFn::palette_cycle_noop_2, &game_function<&palette_cycle_noop>},
+    GameBinding{GameFn::N_dbg_msg, &game_function<&message_panel_post>},
+    GameBinding{GameFn::message_panels_alloc, &game_function<&message_panels_alloc>},
+    GameBinding{GameFn::message_panels_free, &game_function<&message_panels_free>},
+    GameBinding{GameFn::message_panel_mute, &game_function<&message_panel_mute>},
+    GameBinding{GameFn::message_panel_unmute, &game_function<&message_panel_unmute>},
+    GameBinding{GameFn::message_panel_draw, &game_function<&message_panel_draw>},
+    GameBinding{GameFn::space_post_ship_texts, &game_function<&space_post_ship_texts>},
+    GameBinding{GameFn::system_group_status, &game_function<&system_group_status>},
+    GameBinding{GameFn::status_lights_player, &game_function<&status_lights_player>},
+    GameBinding{GameFn::status_lights_other, &game_function<&status_lights_other>},
+    GameBinding{GameFn::ship_panel_bind_systems, &game_function<&ship_panel_bind_systems>},
+    GameBinding{GameFn::readout_draw_text, &game_function<&readout_draw_text>},
+    GameBinding{GameFn::readout_draw_value, &game_function<&readout_draw_value>},
+    GameBinding{GameFn::view_update_direction_marks, &game_function<&view_update_direction_marks>},
+    GameBinding{GameFn::ship_facing_system_by_table, &game_function<&ship_facing_system_by_table>},
+    GameBinding{GameFn::space_draw_view_panels, &game_function<&space_draw_view_panels>},
+    GameBinding{GameFn::ship_info_panels_update, &game_function<&ship_info_panels_update>},
+    GameBinding{GameFn::ship_info_panels_reset, &game_function<&ship_info_panels_reset>},
+    GameBinding{GameFn::space_draw_info_panels, &game_function<&space_draw_info_panels>},
+    GameBinding{GameFn::ship_facing_system, &game_function<&ship_facing_system>},
+    GameBinding{GameFn::ship_relative_bearing, &game_function<&ship_relative_bearing>},
 };
 
 }  // namespace

@@ -177,6 +177,8 @@ class ShipRecord : public GuestRecord {
   }
   // The ship AI's distance to its nearest ship.
   constexpr GuestField<float> nearest_distance() const { return field<float>(400); }
+  // The value the panel readouts show beside its angles.
+  constexpr GuestField<float> readout_value() const { return field<float>(404); }
   // Recomputed from the ship's systems; the kind's base value beside it.
   constexpr GuestField<float> performance() const { return field<float>(424); }
   constexpr GuestField<float> base_performance() const { return field<float>(428); }
@@ -1128,3 +1130,35 @@ inline constexpr GuestField<std::uint32_t> ship_view_ui_sound(std::uint32_t soun
 inline constexpr GuestField<std::int32_t> ship_view_ui_sound_time(std::uint32_t sound) {
   return GuestField<std::int32_t>(0x6113E8 + 4 * sound);
 }
+
+// ---------------------------------------------------------------------------
+// Message panels
+
+// `MessagePanel`: a ring of short text lines about one ship; the line at
+// `shown_index` is the newest one on screen, `write_index` the one the next
+// post fills.
+class MessagePanel : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kBytes = 780;
+  static constexpr std::int32_t kLines = 15;
+  static constexpr std::uint32_t kLineBytes = 51;
+  // A line's last byte stays 0.
+  static constexpr std::uint32_t kLineChars = kLineBytes - 1;
+  using GuestRecord::GuestRecord;
+
+  constexpr std::uint32_t line(std::int32_t index) const {
+    return address() + kLineBytes * static_cast<std::uint32_t>(index);
+  }
+  // The game-clock time from which the next scroll step may happen.
+  constexpr GuestField<std::int32_t> scroll_time() const { return field<std::int32_t>(768); }
+  constexpr GuestField<std::int32_t> write_index() const { return field<std::int32_t>(772); }
+  constexpr GuestField<std::int32_t> shown_index() const { return field<std::int32_t>(776); }
+};
+
+// The panels of all ships in one block, panel n at block + n * 780; 0 while
+// none is allocated.
+inline constexpr std::int32_t kMessagePanels = 11;
+inline constexpr std::uint32_t kMessagePanelBlockBytes = MessagePanel::kBytes * kMessagePanels;
+inline constexpr GuestField<std::uint32_t> kMessagePanelBlock{0x611370};
+// Posts to panel n are dropped while bit n % 32 is set.
+inline constexpr GuestField<std::uint32_t> kMessagePanelMuteMask{0x61137C};
