@@ -39,10 +39,6 @@ constexpr DurationConstants kCourseDuration{.year_factor = 0x4F4BA9,
 
 // Place kinds and the classes of a system's places.
 constexpr std::int16_t kGridPoint = -1;
-constexpr std::int32_t kSystemKindBit = 0x20;
-constexpr std::int32_t kObjectKindBit = 0x40;
-constexpr std::int32_t kFeatureKindMask = 0x90;
-constexpr std::int32_t kFeatureKind = 0x80;
 constexpr std::int16_t kSystemItself = -1;
 constexpr std::int16_t kCoursePlanetClass = 33;
 constexpr std::int16_t kCourseMoonClass = 34;

@@ -22,6 +22,13 @@ inline constexpr std::uint32_t kObjectIndex = 4;
 // The object id of a reference that names no game object.
 inline constexpr std::int32_t kNoPlaceObject = -1;
 
+// The kind bits of a place as `place_ref_kind` gives them: a system's place,
+// an object, and a feature (0x80 under the mask 0x90).
+inline constexpr std::int32_t kSystemKindBit = 0x20;
+inline constexpr std::int32_t kObjectKindBit = 0x40;
+inline constexpr std::int32_t kFeatureKindMask = 0x90;
+inline constexpr std::int32_t kFeatureKind = 0x80;
+
 // What the systems, features and objects of a top entry share.
 class PlaceEntry : public GuestRecord {
  public:

@@ -7,18 +7,17 @@
 #include "game/interface/ui_control.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/out_of_memory.h"
+#include "game/worlddb/journey_panel.h"
+#include "game/worlddb/travel_estimates.h"
 #include "game/worlddb/world_database.h"
+#include "game/worlddb/world_screen_state.h"
 #include "game/worldtext/map_item_lists.h"
 
 namespace {
 
-constexpr GuestField<std::uint32_t> kFilterPanelRoot{0x61067C};
-constexpr GuestField<std::uint32_t> kJourneyPanelRoot{0x610678};
-constexpr GuestField<std::uint32_t> kJourneyPanelSprite{0x610674};
-constexpr GuestField<std::uint32_t> kJourneyPanelWords[] = {GuestField<std::uint32_t>{0x6106AC},
-                                                            GuestField<std::uint32_t>{0x6106B4}};
+// The journey panel's buttons that its closing forgets.
+constexpr GuestField<std::uint32_t> kJourneyPanelWords[] = {kSpeedUpButton, kEngageButton};
 constexpr GuestField<std::uint32_t> kWorldMapControl{0x6106A8};
-constexpr GuestField<std::uint32_t> kWorldPictures{0x610668};
 
 constexpr std::uint8_t kFilterPanelShown = 2;
 constexpr std::uint32_t kFilterPanelFont = 4;
@@ -77,12 +76,12 @@ void fill_state_box(const FilterToggle& toggle) {
 }
 
 void close_journey_panel() {
-  const std::uint32_t root = kJourneyPanelRoot.get();
+  const std::uint32_t root = kJourneyPanel.get();
   if (root == 0) return;
   game_call<GameFn::mem_release>(game_call<GameFn::destroy_control>(root, 0u));
-  kJourneyPanelRoot.set(0);
+  kJourneyPanel.set(0);
   for (const auto& word : kJourneyPanelWords) word.set(0);
-  game_call<GameFn::sprite_hide>(kJourneyPanelSprite.get());
+  game_call<GameFn::sprite_hide>(kMarkerSprite.get());
 }
 
 std::uint32_t new_control(std::uint32_t parent, std::int32_t x0, std::int32_t y0, std::int32_t x1,
@@ -94,7 +93,7 @@ std::uint32_t new_control(std::uint32_t parent, std::int32_t x0, std::int32_t y0
 
 void make_panel_controls() {
   const std::uint32_t root = new_control(kScreenRoot, 0, 0, 1, 1);
-  kFilterPanelRoot.set(root);
+  kFilterPanel.set(root);
   for (std::uint32_t k = 0; k < kFilterToggles.size(); ++k) {
     const FilterToggle& toggle = kFilterToggles[k];
     const std::uint32_t button =
@@ -104,7 +103,7 @@ void make_panel_controls() {
 }
 
 void draw_filter_picture(std::int16_t y, std::uint32_t picture) {
-  game_call<GameFn::draw_picture>(kPanelPictureX, y, rd32(kWorldPictures.get() + 4 * picture));
+  game_call<GameFn::draw_picture>(kPanelPictureX, y, world_picture(picture));
 }
 
 void ask_for_redraw(std::uint32_t control) {
@@ -115,7 +114,7 @@ void ask_for_redraw(std::uint32_t control) {
 
 std::int32_t world_open_filter_panel(std::uint32_t, std::uint32_t) {
   close_journey_panel();
-  if (kFilterPanelRoot.get() == 0) make_panel_controls();
+  if (kFilterPanel.get() == 0) make_panel_controls();
   kWorldSettings.open_panel().set(kFilterPanelShown);
   game_call<GameFn::save_text_state>();
   game_call<GameFn::select_font>(kFilterPanelFont);

@@ -56,10 +56,6 @@ constexpr std::uint32_t kPanelFatalExitCode = 1;
 
 // Kinds of places as `place_ref_kind` and `place_ref_class` give them.
 constexpr std::int32_t kCellPlace = -1;
-constexpr std::int32_t kSystemKindBit = 0x20;
-constexpr std::int32_t kObjectKindBit = 0x40;
-constexpr std::int32_t kFeatureKindBits = 0x90;
-constexpr std::int32_t kFeatureKind = 0x80;
 constexpr std::int32_t kUnlistedObjectKind = 73;
 constexpr std::int16_t kNoClass = -1;
 constexpr std::int16_t kPanelPlanetClass = 33;
@@ -123,7 +119,7 @@ std::optional<PanelText> system_part_text(const SystemEntry& system, std::int32_
                                               kLineLimit);
     return record_text(*moon, moon->second_name().get());
   }
-  if (place_class == kNoClass || (place_class & kFeatureKindBits) != kFeatureKind)
+  if (place_class == kNoClass || (place_class & kFeatureKindMask) != kFeatureKind)
     return std::nullopt;
   const std::uint32_t base = system.feature().get();
   if (base == 0) return std::nullopt;
@@ -146,7 +142,7 @@ std::optional<PanelText> sub_entry_text(std::int32_t kind, std::int32_t top, boo
                                                 kLineLimit);
     return record_text(*system, system->display_name().get());
   }
-  if ((kind & kFeatureKindBits) == kFeatureKind) {
+  if ((kind & kFeatureKindMask) == kFeatureKind) {
     const auto feature =
         sub_entry(*cell, EntryTable::features, kCurrentPlace.sub_index(kFeatureIndex).get());
     if (!feature) return std::nullopt;
@@ -169,7 +165,7 @@ std::optional<PanelText> sub_entry_text(std::int32_t kind, std::int32_t top, boo
 std::optional<PanelText> place_text(bool& bodies) {
   const std::int32_t kind = game_call<GameFn::place_ref_kind>(kCurrentPlace.address());
   if (kind != kCellPlace && (kind & (kSystemKindBit | kObjectKindBit)) == 0 &&
-      (kind & kFeatureKindBits) == kFeatureKindBits) {
+      (kind & kFeatureKindMask) == kFeatureKindMask) {
     const std::uint32_t object = game_call<GameFn::object_resolve>(kCurrentPlace.object_id().get());
     if (object == 0)
       call_fatal_error(GameFn::world_draw_place_panel, kPanelFatalExitCode,

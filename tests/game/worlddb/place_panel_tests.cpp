@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint32_t kPanelLines = 0x00320000;
 constexpr std::uint32_t kPanelTexts = 0x00320100;
 constexpr std::uint32_t kLineTexts = 0x00320800;
-constexpr std::uint32_t kTextBuffer = 0x00321000;
+constexpr std::uint32_t kPanelTextBuffer = 0x00321000;
 constexpr std::uint32_t kMover = 0x00324000;
 constexpr std::uint32_t kMoverMove = 0x00325000;
 constexpr std::uint32_t kEndMarker = 0x4F500F;
@@ -30,7 +30,7 @@ class PlacePanel : public WorldDatabaseTest {
   void SetUp() override {
     WorldDatabaseTest::SetUp();
     reset_shell_heap_fakes(true);
-    wr32(kWorldTextBufferPointer, kTextBuffer);
+    wr32(kWorldTextBufferPointer, kPanelTextBuffer);
     poke_text(0x4F4FEA, "Cell ");
     poke_text(0x4F4FF2, " / ");
     poke_text(0x4F5008, " (");
@@ -140,7 +140,7 @@ TEST_F(PlacePanel, EachKindOfPlaceHasItsTextSource) {
        -1,
        -1,
        0,
-       {{GameFn::wrap_text_lines, {kTextBuffer, 13, 231}},
+       {{GameFn::wrap_text_lines, {kPanelTextBuffer, 13, 231}},
         {GameFn::world_text_line, {t}},
         {GameFn::free_text_lines, {kPanelLines}}}},
       {{{kTop, -1, -1, -1, -1, -1}}, -1, -1, 1, {}},
@@ -325,7 +325,7 @@ class TravelText : public PlacePanel {
     move.end(1).set(y);
     move.end(2).set(z);
     EXPECT_EQ(game_call<GameFn::object_travel_text>(kMover, 13u, 223u), kPanelLines);
-    return peek_text(kTextBuffer);
+    return peek_text(kPanelTextBuffer);
   }
 };
 
@@ -337,7 +337,7 @@ TEST_F(TravelText, WhereTheObjectIsAndWhereItGoes) {
   EXPECT_EQ(travel_text(13, 20, 30), lead + " to 13,0,10 Line 72");
   EXPECT_EQ(wrapped_.size(), 4u);
   EXPECT_EQ(texts_.calls_of(GameFn::wrap_text_lines).back(),
-            (RecordedCall{GameFn::wrap_text_lines, {kTextBuffer, 13, 223}}));
+            (RecordedCall{GameFn::wrap_text_lines, {kPanelTextBuffer, 13, 223}}));
 }
 
 TEST_F(TravelText, AnObjectWithoutAMoveEndsTheGame) {
