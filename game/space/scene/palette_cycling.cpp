@@ -32,14 +32,14 @@ std::uint32_t entry(std::int32_t index) {
   return kGamePalette + kPaletteEntryBytes * static_cast<std::uint32_t>(index);
 }
 
-std::vector<std::uint8_t> read_bytes(std::uint32_t address, std::uint32_t count) {
+std::vector<std::uint8_t> read_palette_bytes(std::uint32_t address, std::uint32_t count) {
   std::vector<std::uint8_t> bytes(count);
   guest_copy_out(bytes.data(), address, count);
   return bytes;
 }
 
 void copy_entry(std::uint32_t from, std::uint32_t to) {
-  guest_copy_in(to, read_bytes(from, kPaletteEntryBytes).data(), kPaletteEntryBytes);
+  guest_copy_in(to, read_palette_bytes(from, kPaletteEntryBytes).data(), kPaletteEntryBytes);
 }
 
 // Whether a packet of `count` entries fits behind the queued ones.
@@ -89,7 +89,7 @@ void palette_flush_cycle_queue() {
 }
 
 void palette_rotate_range(std::int32_t from, std::int32_t to) {
-  const std::vector<std::uint8_t> kept = read_bytes(entry(from), kPaletteEntryBytes);
+  const std::vector<std::uint8_t> kept = read_palette_bytes(entry(from), kPaletteEntryBytes);
   const std::int32_t low = std::min(from, to);
   const std::int32_t high = std::max(from, to);
   const std::uint32_t span = static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
@@ -97,7 +97,7 @@ void palette_rotate_range(std::int32_t from, std::int32_t to) {
   // Towards `from`: up by one entry when `to` lies below it, else down.
   const std::uint32_t source = to <= from ? entry(to) : entry(from) + kPaletteEntryBytes;
   const std::uint32_t destination = to <= from ? entry(to) + kPaletteEntryBytes : entry(from);
-  guest_copy_in(destination, read_bytes(source, moved).data(), moved);
+  guest_copy_in(destination, read_palette_bytes(source, moved).data(), moved);
   guest_copy_in(entry(to), kept.data(), kPaletteEntryBytes);
   game_call<GameFn::palette_queue_add>(low, static_cast<std::int32_t>(span + 1), entry(low));
 }
