@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_message_ops.h"
@@ -13,6 +15,7 @@
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/binding_checks.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/space_test.h"
 
@@ -82,6 +85,18 @@ TEST_F(ShipEventEndToEnd, AnEventScriptThatAsksToLeaveEndsTheSpaceMode) {
   EXPECT_EQ(
       ShipSystemSet(ship.systems().get()).fired_events().get() & (1 << kDestroyedEvent),
       1 << kDestroyedEvent);
+}
+
+TEST_F(ShipEventEndToEnd, EveryBuiltFunctionIsBound) {
+  const GameFn functions[] = {
+      GameFn::ship_fire_event_script,      GameFn::ship_fire_event_scripts,
+      GameFn::ship_run_object_script_a,    GameFn::ship_run_object_script_b,
+      GameFn::ship_react_by_condition,     GameFn::ship_condition_balance_code,
+      GameFn::ship_do_action_subscreen,    GameFn::space_run_subscreen_request,
+      GameFn::subscreen_request_clear,     GameFn::space_lock_panels,
+      GameFn::space_unlock_panels,         GameFn::space_screen_fade_reset,
+  };
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST_F(ShipEventScripts, EventsThatShareABitFireOnce) {
   EXPECT_EQ(fire_listed_event(37), 0u);
   EXPECT_EQ(calls_of(GameFn::script_entry_evaluate).size(), 0u);
 
-  // The low byte counts: 0x101 shares bit 1 with event 1.
+  // Bits wrap at 32: 0x101 shares bit 1 with event 1.
   set_fired_mask(0);
   EXPECT_EQ(fire_listed_event(0x101), 0u);
   EXPECT_EQ(fired_mask(), 1u << 1);
