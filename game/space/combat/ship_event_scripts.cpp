@@ -86,13 +86,19 @@ std::uint32_t nth_entry_with_trigger(std::uint32_t list, std::int32_t number) {
   return 0;
 }
 
-std::int32_t overall_condition_of(std::uint32_t ship) { return ShipRecord(ship).overall_condition().get(); }
+std::int32_t overall_condition_of(std::uint32_t ship) {
+  return ShipRecord(ship).overall_condition().get();
+}
+
+// Events outside the ship's slots have no script.
+bool has_event_slot(std::int32_t event) {
+  return event >= 0 && event < static_cast<std::int32_t>(ShipRecord::kEventScripts);
+}
 
 }  // namespace
 
 void ship_fire_event_script(std::uint32_t ship_address, std::int32_t event) {
-  if (ship_address == 0 || event < 0 || event >= static_cast<std::int32_t>(ShipRecord::kEventScripts))
-    return;
+  if (ship_address == 0 || !has_event_slot(event)) return;
   const ShipRecord ship(ship_address);
   const std::uint32_t entry = ship.event_script(static_cast<std::uint32_t>(event)).get();
   if (entry == 0 || !mark_event_fired(ship, event)) return;
