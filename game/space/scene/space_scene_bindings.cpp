@@ -22,12 +22,16 @@
 #include "game/space/scene/ship_placement.h"
 #include "game/space/scene/status_lights.h"
 #include "game/space/scene/view_readouts.h"
+#include "game/space/scene/space_panel_lock.h"
 
 namespace {
 
 constexpr std::array kSpaceSceneBindings = {
     GameBinding{GameFn::ship_set_position, &game_function<&ship_set_position>},
     GameBinding{GameFn::ship_set_angles, &game_function<&ship_set_angles>},
+    GameBinding{GameFn::space_lock_panels, &game_function<&space_lock_panels>},
+    GameBinding{GameFn::space_unlock_panels, &game_function<&space_unlock_panels>},
+    GameBinding{GameFn::space_screen_fade_reset, &game_function<&space_screen_fade_reset>},
     GameBinding{GameFn::camera_create, &game_function<&camera_create>},
     GameBinding{GameFn::camera_free, &game_function<&camera_free>},
     GameBinding{GameFn::camera_force_shot, &game_function<&camera_force_shot>},

@@ -108,7 +108,7 @@ class ShipRecord : public GuestRecord {
  public:
   static constexpr std::uint32_t kBytes = 2028;
   static constexpr std::uint32_t kBaseNameBytes = 20;
-  static constexpr std::uint32_t kItemSlots = 16;
+  static constexpr std::uint32_t kEventScripts = 16;
   static constexpr std::uint32_t kTrailEntries = 31;
   // Room for this many beam mounts before the picture object.
   static constexpr std::uint32_t kBeamMounts = 6;
@@ -134,10 +134,11 @@ class ShipRecord : public GuestRecord {
   constexpr Vec3f extents() const { return record<Vec3f>(48); }
   // 0 to 4.
   constexpr GuestField<std::int32_t> system_profile() const { return field<std::int32_t>(60); }
-  // Two values of its world object's companion record.
-  constexpr GuestField<std::int32_t> companion_value(std::uint32_t index) const {
-    return field<std::int32_t>(64 + 4 * index);
-  }
+  // Its world object's first script runs once the overall condition has
+  // fallen below this.
+  constexpr GuestField<std::int32_t> script_threshold() const { return field<std::int32_t>(64); }
+  // 0 to 100, kept by the damage check.
+  constexpr GuestField<std::int32_t> overall_condition() const { return field<std::int32_t>(68); }
   // Its 3D object: position in view axes, 14-bit angles.
   constexpr Object3D object() const { return record<Object3D>(72); }
   // Always the address of `object`.
@@ -146,7 +147,9 @@ class ShipRecord : public GuestRecord {
   constexpr GuestField<std::int32_t> selection() const { return field<std::int32_t>(200); }
   // The `ObjectRecord` it stands for, 0 for none.
   constexpr GuestField<std::uint32_t> world_object() const { return field<std::uint32_t>(204); }
-  constexpr GuestField<std::uint32_t> item_slot(std::uint32_t index) const {
+  // The `ScriptEntry` of ship event `index` (below kEventScripts), 0 for
+  // none: the data words of its world object's list of action kind 2.
+  constexpr GuestField<std::uint32_t> event_script(std::uint32_t index) const {
     return field<std::uint32_t>(208 + 4 * index);
   }
   // 0 (fully visible) to kShipFullyFaded.
