@@ -10,10 +10,9 @@
 #include "runtime/machine/guest_memory.h"
 
 inline constexpr std::uint32_t kDisplayView = 4;
-inline constexpr std::int32_t kDisplayScreen = 7;
 
 inline bool display_view_shown() {
-  return kCurrentSpaceScreen.get() == kDisplayScreen &&
+  return kCurrentSpaceScreen.get() == kMode7SpaceScreen &&
          SpaceFrameState::current_view.get() == static_cast<std::int32_t>(kDisplayView);
 }
 

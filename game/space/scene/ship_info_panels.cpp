@@ -24,7 +24,6 @@ constexpr std::int32_t kClassSoundToStop = 7;
 constexpr std::int32_t kDefaultClassSound = 0x46;
 constexpr std::uint8_t kAlwaysQueued = 0;
 constexpr std::int32_t kSelectedInfoView = 5;
-constexpr std::int32_t kMode7Screen = 7;
 
 constexpr GuestField<std::uint32_t> class_name(std::uint32_t kind) {
   return GuestField<std::uint32_t>(0x567EF0 + 4 * kind);
@@ -219,7 +218,7 @@ void ship_info_panels_update(std::uint32_t ship) {
   if (sound < 0) return;
   game_call<GameFn::sound_queue_effect>(sound, kAlwaysQueued);
   if (SpaceFrameState::current_view.get() == kSelectedInfoView &&
-      kCurrentSpaceScreen.get() == kMode7Screen)
+      kCurrentSpaceScreen.get() == kMode7SpaceScreen)
     game_call<GameFn::panel_draw_bitmap_pair>(panel.address());
 }
 

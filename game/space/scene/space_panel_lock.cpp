@@ -16,8 +16,6 @@ constexpr std::uint32_t kMode9PaletteName = 0x4F8F0A;
 constexpr std::uint32_t kMode7PaletteName = 0x4F8F15;
 constexpr std::uint8_t kSpacePaletteFlags = 0x21;
 constexpr std::uint32_t kFullSpaceVolume = 0x7FFF;
-constexpr std::int32_t kMode7Screen = 7;
-constexpr std::int32_t kMode9Screen = 9;
 constexpr std::int32_t kFrameRight = 639;
 constexpr std::int32_t kFrameBottom = 479;
 
@@ -57,9 +55,9 @@ void space_screen_fade_reset() {
   game_call<GameFn::sound_set_master_volume>(kFullSpaceVolume);
   game_call<GameFn::clear_screen>(0u);
   const std::int32_t screen = kCurrentSpaceScreen.get();
-  if (screen == kMode9Screen) {
+  if (screen == kMode9SpaceScreen) {
     game_call<GameFn::apply_palette_resource>(kMode9PaletteName, kSpacePaletteFlags);
-  } else if (screen == kMode7Screen) {
+  } else if (screen == kMode7SpaceScreen) {
     game_call<GameFn::apply_palette_resource>(kMode7PaletteName, kSpacePaletteFlags);
     const SpaceViewLayout view = kSpaceViewLayout;
     const std::int32_t left = view.left().get();

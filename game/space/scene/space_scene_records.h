@@ -904,8 +904,10 @@ inline constexpr std::uint8_t kSpaceSceneSetUp = 0x04;
 inline constexpr std::uint8_t kMode9FromMode7 = 0x08;
 // The game mode a space screen returns: 7 or 9 to stay in space.
 inline constexpr GuestField<std::int32_t> kSpaceNextMode{0x610AE8};
-// 7 or 9.
+// The space screen showing: the mode-7 screen or the mode-9 screen.
 inline constexpr GuestField<std::int32_t> kCurrentSpaceScreen{0x567744};
+inline constexpr std::int32_t kMode7SpaceScreen = 7;
+inline constexpr std::int32_t kMode9SpaceScreen = 9;
 
 // `SpaceFrameState`: the frame loop's globals.
 struct SpaceFrameState {
