@@ -5,6 +5,8 @@
 #include "game/binding/game_function.h"
 #include "game/movies/chunk_reader.h"
 #include "game/movies/movie_sound.h"
+#include "game/movies/stream_control.h"
+#include "game/sound/driver_library_locks.h"
 
 namespace {
 
@@ -23,6 +25,16 @@ constexpr std::array kMovieStreamBindings{
     GameBinding{GameFn::movie_sound_buffer_free, &game_function<&movie_sound_buffer_free>},
     GameBinding{GameFn::movie_sound_copy, &game_function<&movie_sound_copy>},
     GameBinding{GameFn::movie_sound_retry, &game_function<&movie_sound_retry>},
+    GameBinding{GameFn::movie_mode_prepare, &game_function<&movie_mode_prepare>},
+    GameBinding{GameFn::movie_open, &game_function<&movie_open>},
+    GameBinding{GameFn::movie_close, &game_function<&movie_close>},
+    GameBinding{GameFn::movie_resume, &game_function<&movie_resume>},
+    GameBinding{GameFn::movie_step, &game_function<&movie_step>},
+    GameBinding{GameFn::movie_pace, &game_function<&movie_pace>},
+    GameBinding{GameFn::movie_present_frame, &game_function<&movie_present_frame>},
+    GameBinding{GameFn::movie_advance_frame, &game_function<&movie_advance_frame>},
+    GameBinding{GameFn::movie_locked_code_start, &game_function<&code_range_marker>},
+    GameBinding{GameFn::movie_locked_code_end, &game_function<&code_range_marker>},
     // Reached from the sound driver's callback delivery by a far call.
     GameBinding{GameFn::movie_sound_callback,
                 &game_function<&movie_sound_callback, ReturnFrame::far_call>},

@@ -23,9 +23,9 @@
 namespace {
 
 constexpr std::uint32_t kPlayer = 0x00300000;
-constexpr std::uint32_t kName = 0x00301000;
+constexpr std::uint32_t kReaderFileName = 0x00301000;
 // Guest memory on both sides of the record that the reader must not touch.
-constexpr std::uint32_t kAround = 0x1000;
+constexpr std::uint32_t kGuardedBytes = 0x1000;
 
 class ChunkReaderTest : public GuestMachineTest {
  protected:
@@ -37,7 +37,7 @@ class ChunkReaderTest : public GuestMachineTest {
     fakes_.install(memory_resource_bindings());
     recorder_.fake(GameFn::lock_data_region, 2);
     recorder_.fake(GameFn::unlock_data_region, 2);
-    poke_text(kName, "INTRO.FVF");
+    poke_text(kReaderFileName, "INTRO.FVF");
   }
 
   // The ring of `slots` buffers and the open of `file`.
@@ -45,7 +45,7 @@ class ChunkReaderTest : public GuestMachineTest {
     g_memory_resources.members["INTRO.FVF"] = file;
     kChunkReading.set(0);
     game_call<GameFn::movie_ring_alloc>(kPlayer, 2, slots);
-    return static_cast<std::int32_t>(game_call<GameFn::movie_file_open>(kPlayer, kName));
+    return static_cast<std::int32_t>(game_call<GameFn::movie_file_open>(kPlayer, kReaderFileName));
   }
 
   static void step() { game_call<GameFn::movie_stream_step>(kPlayer); }
@@ -265,8 +265,8 @@ TEST_F(ChunkReaderTest, DamagedFilesFailTheOpenOrLoseOnlyTheirBadFrames) {
     SCOPED_TRACE(c.what);
     MovieFileLayout file = build_movie_file(numbered_movie(6, 2));
     c.damage(file);
-    const Bytes before = peek_bytes(kPlayer - kAround, kAround);
-    const Bytes after = peek_bytes(kPlayer + MoviePlayer::kBytes, kAround);
+    const Bytes before = peek_bytes(kPlayer - kGuardedBytes, kGuardedBytes);
+    const Bytes after = peek_bytes(kPlayer + MoviePlayer::kBytes, kGuardedBytes);
     const std::int32_t result = open(file.bytes);
     EXPECT_EQ(result, c.result);
     if (result == 0) {
@@ -275,8 +275,8 @@ TEST_F(ChunkReaderTest, DamagedFilesFailTheOpenOrLoseOnlyTheirBadFrames) {
         EXPECT_EQ(frames, *c.frames);
       }
     }
-    EXPECT_EQ(peek_bytes(kPlayer - kAround, kAround), before);
-    EXPECT_EQ(peek_bytes(kPlayer + MoviePlayer::kBytes, kAround), after);
+    EXPECT_EQ(peek_bytes(kPlayer - kGuardedBytes, kGuardedBytes), before);
+    EXPECT_EQ(peek_bytes(kPlayer + MoviePlayer::kBytes, kGuardedBytes), after);
     close();
     std::memset(guest_ptr(kPlayer), 0, MoviePlayer::kBytes);
   }
