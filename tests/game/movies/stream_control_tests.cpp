@@ -60,13 +60,17 @@ class StreamControlTest : public GuestMachineTest {
       shown_.push_back({rd8(kMovieFrameRecord.data().get()), kMovieFrameRecord.skip_request().get()});
       return 0u;
     });
-    recorder_.fake(GameFn::rt_sos_start_sample, 3, [](const RecordedCall&) { return 0x20u; });
+    recorder_.fake(GameFn::rt_sos_start_sample, 3, [this](const RecordedCall&) {
+      free_at_start_ = kMovieSoundFreeSamples.get();
+      return 0x20u;
+    });
     recorder_.fake(GameFn::rt_sos_stop_sample, 2);
     recorder_.fake(GameFn::rt_sos_continue_sample, 4);
     recorder_.fake(GameFn::rt_sos_get_sample_position, 2,
                    [this](const RecordedCall&) { return played_; });
     poke_text(kMovieName, "INTRO.FVF");
     wr32(kGameClock, kMovieStartTime);
+    wr32(kDriverHandleCopy, 0x77);
     poke_mode(8, 200);
   }
 
@@ -102,6 +106,7 @@ class StreamControlTest : public GuestMachineTest {
   GameCallRecorder recorder_;
   std::int32_t output_result_ = 0;
   std::uint32_t played_ = 0;
+  std::uint32_t free_at_start_ = 0;
   std::vector<Shown> shown_;
 };
 
@@ -127,6 +132,35 @@ TEST_F(StreamControlTest, WithoutSoundTheClockPacesFifteenFramesASecond) {
   step();
   EXPECT_EQ(shown_.size(), 13u);
   game_call<GameFn::movie_close>();
+  expect_all_released();
+}
+
+TEST_F(StreamControlTest, WithSoundFramesFollowTheBytesPlayed) {
+  wr32(kSoundDevice, 0xE016);
+  kDriverCapabilities.bits_per_sample().set(8);
+  MovieVideoMode(kModeRecord).sound_wanted().set(1);
+  MovieFileBuild build = numbered_movie(8, 3);
+  build.has_sound = true;
+  for (auto& chunk : build.chunks)
+    for (MovieFrameBuild& frame : chunk) frame.samples = Bytes(1470, 0x80);
+  ASSERT_EQ(open(build_movie_file(build).bytes), 0);
+  ASSERT_EQ(kMovieSoundState.get(), movie_sound::kReady);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(shown_, (std::vector<Shown>{{0, 0}}));
+  EXPECT_EQ(free_at_start_, movie_sound::kRingSamples - 1470)
+      << "the first frame's block is in the ring before the voice starts";
+  EXPECT_EQ(recorder_.calls_of(GameFn::rt_sos_start_sample).size(), 1u);
+  step();
+  EXPECT_EQ(shown_.size(), 1u) << "the clock does not pace a movie with sound";
+  played_ = 3 * 1470;
+  step();
+  step();
+  EXPECT_EQ(shown_, (std::vector<Shown>{{0, 0}, {1, 1}, {2, 1}, {3, 0}}));
+  EXPECT_EQ(kMovieSoundFreeSamples.get(), movie_sound::kRingSamples - 4 * 1470)
+      << "skipped frames still feed their sound";
+  game_call<GameFn::movie_close>();
+  EXPECT_EQ(recorder_.calls_of(GameFn::rt_sos_stop_sample).back(),
+            (RecordedCall{GameFn::rt_sos_stop_sample, {0x77, 0x20}}));
   expect_all_released();
 }
 
