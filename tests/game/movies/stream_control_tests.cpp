@@ -164,6 +164,27 @@ TEST_F(StreamControlTest, WithSoundFramesFollowTheBytesPlayed) {
   expect_all_released();
 }
 
+TEST_F(StreamControlTest, AFrameWhosePartsLieOutsideItsChunkIsSkipped) {
+  MovieFileBuild build = numbered_movie(5, 5);
+  build.colour = true;
+  build.range_size = 100;
+  for (MovieFrameBuild& frame : build.chunks[0]) frame.palette = Bytes(300, 1);
+  MovieFileLayout file = build_movie_file(build);
+  put_le_at(file.bytes, file.frames[1] + kMovieFramePictureField, 0x10000, 4);
+  put_le_at(file.bytes, file.frames[2] + kMovieFramePaletteField, 0x10000, 4);
+  put_le_at(file.bytes, file.frames[3] + kMovieFrameSoundField, 0x10000, 4);
+  ASSERT_EQ(open(file.bytes), 0);
+  std::uint32_t ended = 0;
+  for (std::uint32_t units = 0; units < 3000 && ended == 0; units += 5) {
+    clock_at(units);
+    ended = step();
+  }
+  EXPECT_EQ(shown_, (std::vector<Shown>{{0, 0}, {4, 0}}));
+  EXPECT_EQ(kMovieFrameIndex.get(), 4);
+  game_call<GameFn::movie_close>();
+  expect_all_released();
+}
+
 TEST_F(StreamControlTest, TheMovieEndsAtItsLastFrameOrAtTheEndOfItsChunks) {
   struct Case {
     const char* what;
