@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/pictures/sprite_scripts.h"
 #include "tests/game/support/movie_code_streams.h"
+#include "tests/game/support/movie_file_builder.h"
 #include "tests/game/planets/solar_system_member.h"
 #include "tests/game/support/world_database_builder.h"
 #include "tests/game/support/world_entry_builder.h"
@@ -1115,6 +1117,29 @@ Seeds movie_frame_seeds() {
   return seeds;
 }
 
+Seeds movie_stream_seeds() {
+  MovieFileBuild grey = numbered_movie(9, 4, 40);
+  MovieFileBuild colour = numbered_movie(5, 2, 40);
+  colour.colour = true;
+  colour.range_size = 100;
+  colour.fixed_colours = Bytes(6, 7);
+  colour.has_sound = true;
+  for (auto& chunk : colour.chunks)
+    for (MovieFrameBuild& frame : chunk) {
+      frame.palette = Bytes(3 * 100, 9);
+      frame.samples = Bytes(1470, 0x80);
+    }
+  Seeds seeds;
+  for (const auto& [name, build, choices] :
+       {std::tuple{"grey", grey, 0}, std::tuple{"colour_sound", colour, 1},
+        std::tuple{"colour_sound_16", colour, 3}}) {
+    Bytes input = {static_cast<std::uint8_t>(choices)};
+    append(input, build_movie_file(build).bytes);
+    seeds.emplace_back(name, input);
+  }
+  return seeds;
+}
+
 void write_seeds(const std::filesystem::path& folder, const std::string& target,
                  const Seeds& seeds) {
   const std::filesystem::path target_folder = folder / target;
@@ -1141,6 +1166,7 @@ int main(int argc, char** argv) {
       {"game_inflate_fuzz", inflate_seeds()},
       {"picture_decoders_fuzz", picture_decoder_seeds()},
       {"movie_frame_fuzz", movie_frame_seeds()},
+      {"movie_stream_fuzz", movie_stream_seeds()},
       {"model_file_fuzz", model_file_seeds()},
       {"setup_inflate_fuzz", inflate_seeds()},
       {"iso9660_fuzz", iso9660_seeds()},

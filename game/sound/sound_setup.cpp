@@ -20,7 +20,6 @@ constexpr std::uint32_t kSecondDriverPath = 0x5895F0;
 // The three hardware values of the game's settings, in order.
 constexpr std::uint32_t kHardwareValues = 0x502AAC;
 constexpr std::uint32_t kHardwareValueCount = 3;
-constexpr std::uint32_t kDriverHandleCopy = 0x60EF34;
 
 constexpr std::uint32_t kDriverFailedMessage = 0x4F173C;
 constexpr std::uint32_t kReleaseFailedMessage = 0x4F174E;

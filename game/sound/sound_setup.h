@@ -11,6 +11,8 @@
 inline constexpr std::uint32_t kSoundDevice = 0x589554;
 // 1 once `sound_init` brought the driver up; the timer hook reads it.
 inline constexpr std::uint32_t kSoundUp = 0x58EEA1;
+// A copy of the driver handle, for the movie's voice.
+inline constexpr std::uint32_t kDriverHandleCopy = 0x60EF34;
 // The driver's timer service as its initialisation handed it out.
 inline constexpr std::uint32_t kDriverTimerOffset = 0x60EF2C;
 inline constexpr std::uint32_t kDriverTimerSelector = 0x60EF30;  // u16

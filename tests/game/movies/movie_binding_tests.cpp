@@ -47,4 +47,23 @@ TEST_F(MovieDecodingBindings, EveryBuiltFunctionIsBound) {
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
+TEST_F(MovieDecodingBindings, EveryStreamingFunctionIsBound) {
+  const GameFn functions[] = {
+      GameFn::movie_ring_alloc,        GameFn::movie_ring_free,
+      GameFn::movie_file_open,         GameFn::movie_file_close,
+      GameFn::movie_stream_step,       GameFn::movie_next_frame_record,
+      GameFn::movie_sound_setup,       GameFn::movie_sound_set_driver,
+      GameFn::movie_sound_buffer_alloc, GameFn::movie_sound_start,
+      GameFn::movie_sound_stop,        GameFn::movie_sound_buffer_free,
+      GameFn::movie_sound_copy,        GameFn::movie_sound_retry,
+      GameFn::movie_sound_callback,    GameFn::movie_mode_prepare,
+      GameFn::movie_open,              GameFn::movie_close,
+      GameFn::movie_resume,            GameFn::movie_step,
+      GameFn::movie_pace,              GameFn::movie_present_frame,
+      GameFn::movie_advance_frame,     GameFn::movie_locked_code_start,
+      GameFn::movie_locked_code_end,
+  };
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
+}
+
 }  // namespace
