@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -120,8 +121,11 @@ TEST_F(SettingsWriting, AFailureEndsTheGameAndKeepsTheEarlierFileWholeWithNoTemp
          make_folder("hd/MERIX.INI");
        },
        uncreatable, 0x4F05BD},
-      {"a folder holds the temporary name",
-       [this](GameFunctionFakes&) { make_folder("hd/MERIX.IN$"); },
+      {"folders hold every temporary name",
+       [this](GameFunctionFakes&) {
+         for (const char mark : std::string_view("$#~!_0123456789"))
+           make_folder(std::string("hd/MERIX.IN") + mark);
+       },
        uncreatable, 0x4F05BD},
       {"header",
        [](GameFunctionFakes& fakes) {
