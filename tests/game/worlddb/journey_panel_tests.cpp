@@ -64,8 +64,13 @@ class JourneyPanel : public JourneyTest {
   static std::vector<std::uint32_t> children(std::uint32_t root) {
     std::vector<std::uint32_t> list;
     for (std::uint32_t child = UiControl(root).last_child().get(); child != 0;
-         child = UiControl(child).previous().get())
+         child = UiControl(child).previous().get()) {
+// GCC 12 at -O2 sees a null pointer in the vector's own reallocation.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
       list.insert(list.begin(), child);
+#pragma GCC diagnostic pop
+    }
     return list;
   }
 };
