@@ -20,6 +20,11 @@ add_compile_options(
   -ffp-contract=off -fno-fast-math
 )
 
+# Every test program carries the whole game, so uncompressed debug information
+# would make a checked tree many times larger than its code; debuggers and the
+# sanitizers' stack traces read the compressed sections as they are.
+add_link_options(LINKER:--compress-debug-sections=zlib)
+
 # -O3 buys nothing measurable here and brings false warnings of GCC 12.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
