@@ -7,8 +7,10 @@ cd "$(dirname "$0")"
 source tools/deps.sh
 merix_install_missing_packages
 
+# The benchmarks are built and run in the release tree below: the checked
+# tree leaves them out, as each of its programs carries the whole game.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DMERIX_SANITIZE=ON >/dev/null
+      -DMERIX_SANITIZE=ON -DMERIX_BENCHMARKS=OFF >/dev/null
 cmake --build build/test
 # The parsers' fuzz targets need clang with its libFuzzer: where it is there
 # they are built (not run) in a tree of their own, with only what they need.
