@@ -24,6 +24,7 @@
 #include "game/sound/sound_bindings.h"
 #include "game/space/ai/space_ai_bindings.h"
 #include "game/space/combat/space_combat_bindings.h"
+#include "game/space/flight/space_flight_bindings.h"
 #include "game/space/keys/space_keys_bindings.h"
 #include "game/space/scene/mode7_panel_builders.h"
 #include "game/space/scene/space_scene_bindings.h"
@@ -87,6 +88,7 @@ void bind_game_functions() {
   install_game_bindings(space_scene_bindings());
   install_game_bindings(mode7_panel_builder_bindings());
   install_game_bindings(space_combat_bindings());
+  install_game_bindings(space_flight_bindings());
   install_game_bindings(movie_decoding_bindings());
   install_game_bindings(movie_stream_bindings());
   install_game_bindings(ship_systems_bindings());

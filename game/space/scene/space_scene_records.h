@@ -408,6 +408,10 @@ class ShipSystem : public GuestRecord {
   // The bound of the automatic target: the value steps' ceiling when not 0,
   // the floor of the operations that raise the automatic target.
   constexpr GuestField<std::int32_t> effective() const { return field<std::int32_t>(144); }
+  // The allotment that computer control asks for.
+  constexpr GuestField<std::int32_t> automatic_allotment() const {
+    return field<std::int32_t>(148);
+  }
   // The automatic target that the value steps follow under computer control.
   constexpr GuestField<std::int32_t> condition() const { return field<std::int32_t>(152); }
 };
