@@ -53,6 +53,7 @@
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/message_log_bytes.h"
 #include "tests/game/support/scene_state_bytes.h"
+#include "tests/game/support/space_state_bytes.h"
 #include "tests/game/support/space_sprite_builder.h"
 #include "tests/game/support/tactics_builder.h"
 #include "tests/game/video/driver_image_builder.h"
@@ -408,6 +409,13 @@ Seeds message_log_chunk_seeds() {
                          {"Message", "Well met [read]", true, {}, {}},
                          {"Alone", "", false, {}, {}}});
   return {{"three_entries", three_entries}, {"empty", message_log_chunk({})}};
+}
+
+Seeds space_state_chunk_seeds() {
+  SpaceStatePlan without_systems = sample_space_state();
+  without_systems.has_section = false;
+  return {{"player_systems", space_state_chunk(sample_space_state())},
+          {"no_systems", space_state_chunk(without_systems)}};
 }
 
 Seeds area_flag_chunk_seeds() {
@@ -1214,6 +1222,7 @@ int main(int argc, char** argv) {
       {"space_sprite_file_fuzz", space_sprite_file_seeds()},
       {"part_picture_file_fuzz", part_picture_file_seeds()},
       {"message_log_chunk_fuzz", message_log_chunk_seeds()},
+      {"space_state_chunk_fuzz", space_state_chunk_seeds()},
   };
   for (const auto& [target, seeds] : corpora) write_seeds(folder, target, seeds);
   return 0;

@@ -7,6 +7,8 @@
 
 #include "game/screen/game_clock.h"
 #include "game/shell/node_pool.h"
+#include "game/space/flight/space_leave_check.h"
+#include "game/space/scene/space_scene_records.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/game_fatal_error.h"
 #include "runtime/machine/guest_memory.h"
@@ -199,6 +201,25 @@ TEST_F(MainLoop, ASpaceModeLeavesTheClockAsItWasAndAsksWhetherSpaceMustBeLeft) {
                                          {GameFn::sound_play_effect_kind, {0, 3, 8, 0, 0x1234}},
                                          {GameFn::mode254_screen_run, {1}}}));
   }
+}
+
+TEST_F(MainLoop, TheLeaveRequestOfTheMode7ScreenEndsSpaceInTheInGameMenu) {
+  GameFunctionFakes built;
+  built.install(GameFn::space_after_mode_check, &game_function<&space_after_mode_check>);
+  kPlayerShipSystemsPointer.set(0);
+  recorder_.fake(GameFn::run_space_mode7, 0, [](const RecordedCall&) {
+    kSpaceLeaveRequest.set(1);
+    return 7u;
+  });
+  recorder_.fake(GameFn::mode254_screen_run, 1, [](const RecordedCall&) { return 0xFFu; });
+  script_ = {7};
+
+  run<GameFn::main_loop>();
+
+  EXPECT_EQ(calls_among({GameFn::run_space_mode7, GameFn::mode254_screen_run}),
+            (std::vector<RecordedCall>{{GameFn::run_space_mode7, {}},
+                                       {GameFn::mode254_screen_run, {1}}}));
+  EXPECT_EQ(SpaceFrameState::leave.get(), 1);
 }
 
 TEST_F(MainLoop, AValueThatSpaceHandsOnGoesToTheNextMode0ScreenOnly) {

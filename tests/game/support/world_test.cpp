@@ -57,12 +57,12 @@ bool WorldTest::node_in_use(std::uint32_t node) {
   return rd32(node - 4) == kNodeBlockInUseTag;
 }
 
-void WorldTest::arm_assertion(const AssertionFailure& assertion) {
+void arm_assertion(const AssertionFailure& assertion) {
   poke_text(assertion.message_format, "%s\n");
   poke_text(assertion.where_format, "%s %d\n");
 }
 
-void WorldTest::expect_assertion(const AssertionFailure& assertion) {
+void expect_assertion(const AssertionFailure& assertion) {
   const std::vector<std::vector<std::uint32_t>> lines = {
       {assertion.message_format, assertion.message},
       {assertion.where_format, assertion.source_file, assertion.line}};

@@ -22,6 +22,13 @@
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/guest_machine_test.h"
 
+// Puts formats at the two format addresses of `assertion` so that the fake
+// debug print records the values that its lines print.
+void arm_assertion(const AssertionFailure& assertion);
+// The game ended in exactly `assertion`: its two debug lines with their
+// values, then `fatal_error` with exit code 0 and its message.
+void expect_assertion(const AssertionFailure& assertion);
+
 // One call of a faked neighbour: its first six argument words as the guest
 // stack held them (words past the caller's arguments are whatever lay above
 // them).
@@ -54,13 +61,6 @@ class WorldTest : public GuestMachineTest {
   static std::vector<std::uint32_t> list_nodes(std::uint32_t head);
   // The node pool has `node` handed out (its block's tag says in use).
   static bool node_in_use(std::uint32_t node);
-
-  // Puts formats at the two format addresses of `assertion` so that the fake
-  // debug print records the values that its lines print.
-  static void arm_assertion(const AssertionFailure& assertion);
-  // The game ended in exactly `assertion`: its two debug lines with their
-  // values, then `fatal_error` with exit code 0 and its message.
-  static void expect_assertion(const AssertionFailure& assertion);
 
   // Something read behind a resource of the blob fakes since the test began.
   bool read_past_a_resource() const;
