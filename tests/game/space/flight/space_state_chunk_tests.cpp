@@ -194,6 +194,7 @@ class SpaceStateChunk : public SavedGameTest {
           stream, size.value_or(static_cast<std::uint32_t>(file.size()))));
     } catch (const GuestProgramExit&) {
     }
+    last_position_ = game_call<GameFn::ftell>(stream);
     game_call<GameFn::fclose>(stream);
     return result;
   }
@@ -225,6 +226,8 @@ class SpaceStateChunk : public SavedGameTest {
   GameFunctionFakes real_;
   GameCallRecorder recorder_;
   std::uint32_t sets_made_ = 0;
+  // Where the last read left its stream.
+  std::uint32_t last_position_ = 0;
 };
 
 TEST_F(SpaceStateChunk, TheWriterWritesTheRowsOfTheChunk) {
@@ -431,10 +434,11 @@ TEST_F(SpaceStateChunk, AChunkCutShortIsRefusedAndTheRunningSetStays) {
   for (std::uint32_t length = 0; length < kChunkBytes; ++length) {
     const Bytes cut(whole.begin(), whole.begin() + length);
     // The chunk says it is whole, but its file ends early; or it says it
-    // is as short as it is.
+    // is as short as it is, in a file that goes on.
     ASSERT_EQ(read_chunk(cut, kChunkBytes), kFailed) << length;
     if (length != 0) {
-      ASSERT_EQ(read_chunk(cut), kFailed) << length;
+      ASSERT_EQ(read_chunk(whole, length), kFailed) << length;
+      ASSERT_LE(last_position_, length) << "read past the chunk";
     }
   }
   EXPECT_EQ(running(), before);
