@@ -11,6 +11,7 @@
 #include "game/space/ai/ai_rule_levels.h"
 #include "game/space/ai/ai_ship_conditions.h"
 #include "game/space/ai/ai_timer_conditions.h"
+#include "game/space/ai/ai_warp_action.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ constexpr std::array kSpaceAiBindings = {
     GameBinding{GameFn::ai_timer_elapsed, &game_function<&ai_timer_elapsed>},
     GameBinding{GameFn::ai_chance, &game_function<&ai_chance>},
     GameBinding{GameFn::ai_never_noted_2, &game_function<&ai_never_noted_2>},
+    GameBinding{GameFn::ai_start_warp, &game_function<&ai_start_warp>},
+    GameBinding{GameFn::ai_unsupported, &game_function<&ai_unsupported>},
+    GameBinding{GameFn::ai_do_nothing_noted, &game_function<&ai_do_nothing_noted>},
 };
 
 }  // namespace
