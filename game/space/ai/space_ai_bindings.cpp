@@ -5,6 +5,8 @@
 #include "game/binding/game_function.h"
 #include "game/space/ai/ai_attribute_conditions.h"
 #include "game/space/ai/ai_distance_conditions.h"
+#include "game/space/ai/ai_float_field_actions.h"
+#include "game/space/ai/ai_integer_field_actions.h"
 #include "game/space/ai/ai_interpreter.h"
 #include "game/space/ai/ai_program_flow.h"
 #include "game/space/ai/ai_programs.h"
@@ -55,6 +57,12 @@ constexpr std::array kSpaceAiBindings = {
     GameBinding{GameFn::ai_start_warp, &game_function<&ai_start_warp>},
     GameBinding{GameFn::ai_unsupported, &game_function<&ai_unsupported>},
     GameBinding{GameFn::ai_do_nothing_noted, &game_function<&ai_do_nothing_noted>},
+    GameBinding{GameFn::ai_adjust_ship_value, &game_function<&ai_adjust_ship_value>},
+    GameBinding{GameFn::ai_adjust_position, &game_function<&ai_adjust_position>},
+    GameBinding{GameFn::ai_adjust_goal_point, &game_function<&ai_adjust_goal_point>},
+    GameBinding{GameFn::ai_point_near_ship, &game_function<&ai_point_near_ship>},
+    GameBinding{GameFn::ai_adjust_evasion_offset, &game_function<&ai_adjust_evasion_offset>},
+    GameBinding{GameFn::ai_adjust_system_field, &game_function<&ai_adjust_system_field>},
 };
 
 }  // namespace

@@ -25,6 +25,18 @@ std::uint32_t AiActionTest::act(GameFn action, const std::vector<std::uint32_t>&
   return operand;
 }
 
+std::vector<std::vector<std::uint32_t>> AiActionTest::shot_requests() const {
+  std::vector<std::vector<std::uint32_t>> requests;
+  for (const NeighbourCall& call : calls_of(GameFn::camera_request_shot))
+    requests.emplace_back(call.arguments.begin(), call.arguments.begin() + 3);
+  return requests;
+}
+
+std::vector<std::vector<std::uint32_t>> AiActionTest::debug_lines(std::uint32_t format) {
+  if (format == 0) return {};
+  return {{format}};
+}
+
 std::vector<std::uint32_t> AiActionTest::printed_formats() {
   std::vector<std::uint32_t> formats;
   for (const auto& print : g_service_fakes.prints) formats.push_back(print[0]);

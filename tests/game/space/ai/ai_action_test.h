@@ -19,6 +19,12 @@ class AiActionTest : public AiConditionTest {
   // zero word); returns the operand's address.
   std::uint32_t act(GameFn action, const std::vector<std::uint32_t>& words);
 
+  // The camera's shot requests: subject, kind and priority of each.
+  std::vector<std::vector<std::uint32_t>> shot_requests() const;
+
+  // The debug prints that one line of `format` with no values leaves; none
+  // for a format of 0.
+  static std::vector<std::vector<std::uint32_t>> debug_lines(std::uint32_t format);
   // The formats of the debug prints recorded so far.
   static std::vector<std::uint32_t> printed_formats();
 };
