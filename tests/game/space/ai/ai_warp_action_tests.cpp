@@ -90,7 +90,8 @@ TEST_F(AiWarpAction, TheNotingHandlersWriteTheirLinesAndNeverHoldAsConditions) {
                    : std::vector<std::uint32_t>{kUnsupportedActionFormat};
     EXPECT_EQ(printed_formats(), expected);
   }
-  for (const GameFn handler : {GameFn::ai_unsupported, GameFn::ai_do_nothing_noted}) {
+  for (const GameFn handler : {GameFn::ai_unsupported, GameFn::ai_do_nothing_noted,
+                               GameFn::ai_do_nothing_noted_2}) {
     SCOPED_TRACE(static_cast<int>(handler));
     EXPECT_FALSE(holds(handler, {1}));
     EXPECT_FALSE(holds(handler, {0xFFFFFFFF, 1}));
