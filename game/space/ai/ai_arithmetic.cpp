@@ -18,8 +18,8 @@ long double ai_float_arithmetic(AiArithmetic operation, long double current, lon
   return current;
 }
 
-std::int32_t ai_integer_arithmetic(AiArithmetic operation, std::int32_t current,
-                                   std::int32_t value, std::uint32_t divide_site) {
+std::int32_t ai_integer_arithmetic(AiArithmetic operation, std::int32_t current, std::int32_t value,
+                                   std::uint32_t divide_site) {
   const auto shift = static_cast<std::uint32_t>(value) & 31u;
   switch (operation) {
     case AiArithmetic::assign: return value;

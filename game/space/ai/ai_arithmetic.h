@@ -61,5 +61,5 @@ long double ai_float_arithmetic(AiArithmetic operation, long double current, lon
 // `current` op `value` in 32 bits, wrapping; shifts by `value` & 31. A
 // division by 0, or of the most negative value by -1, stops the game with
 // the divide error at `divide_site`.
-std::int32_t ai_integer_arithmetic(AiArithmetic operation, std::int32_t current,
-                                   std::int32_t value, std::uint32_t divide_site);
+std::int32_t ai_integer_arithmetic(AiArithmetic operation, std::int32_t current, std::int32_t value,
+                                   std::uint32_t divide_site);

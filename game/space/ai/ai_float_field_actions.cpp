@@ -32,7 +32,7 @@ constexpr CoordinateFormats kGoalFormats{0x4FA529, 0x4FA53A, 0x4FA552,
                                          0x4FA565, 0x4FA578, 0x4FA5AB};
 
 constexpr AiArithmeticTable<5> kApproachCases{0x47E9E4,
-                                               {0x47E964, 0x47E977, 0x47E990, 0x47E9A6, 0x47E9BC}};
+                                              {0x47E964, 0x47E977, 0x47E990, 0x47E9A6, 0x47E9BC}};
 constexpr AiArithmeticTable<5> kPositionCases{0x47EC38,
                                               {0x47EBE8, 0x47EBF5, 0x47EC01, 0x47EC0D, 0x47EC19}};
 constexpr AiArithmeticTable<5> kGoalCases{0x47EEC0,
@@ -49,7 +49,8 @@ void trace_coordinate_operand(const AiPositionOperand& operand, const Coordinate
   game_call<GameFn::debug_printf>(formats.title);
   game_call<GameFn::debug_printf>(formats.source, operand.source().get());
   game_call<GameFn::debug_printf>(formats.axis, operand.axis().get());
-  game_call<GameFn::debug_printf>(formats.immediate, static_cast<double>(operand.immediate().get()));
+  game_call<GameFn::debug_printf>(formats.immediate,
+                                  static_cast<double>(operand.immediate().get()));
 }
 
 AiSourceChoice choose_source(std::int32_t source, std::uint32_t bad_source_format) {
@@ -68,11 +69,22 @@ std::optional<std::uint32_t> coordinate_of(const AiPositionOperand& operand) {
   return static_cast<std::uint32_t>(axis - AiPositionOperand::kFirstAxis);
 }
 
+// The operand's value on `axis`: its immediate, or that coordinate of the
+// position of the ship its source selects; 0 without either.
+float coordinate_value(const AiSourceChoice& source, const AiPositionOperand& operand,
+                       std::uint32_t axis) {
+  return ai_source_value(
+             source, operand.immediate().get(),
+             [axis](const ShipRecord& ship) { return ship.position().component(axis).get(); })
+      .value_or(0.0f);
+}
+
 // destination op value, stored as an f32; a bad code writes its debug line
 // and leaves the destination. False when the function has left through the
 // table.
 bool apply_float(const GuestField<float>& destination, long double value,
-                 const AiArithmeticTable<5>& cases, std::int32_t code, std::uint32_t bad_code_format) {
+                 const AiArithmeticTable<5>& cases, std::int32_t code,
+                 std::uint32_t bad_code_format) {
   const AiArithmeticChoice choice = ai_choose_arithmetic(cases, code);
   switch (choice.kind) {
     case AiArithmeticChoice::Kind::operation:
@@ -99,9 +111,10 @@ void ai_adjust_ship_value(std::uint32_t operand_address) {
         operand.immediate().get());
   }
   const AiSourceChoice source = choose_source(operand.source().get(), kApproachSourceFormat);
-  const std::int32_t value = ai_source_value(source, operand.immediate().get(), [](const ShipRecord& ship) {
-                               return x87_truncate<std::int32_t>(ship.nearest_distance().get());
-                             }).value_or(0);
+  const std::int32_t value =
+      ai_source_value(source, operand.immediate().get(), [](const ShipRecord& ship) {
+        return x87_truncate<std::int32_t>(ship.nearest_distance().get());
+      }).value_or(0);
   apply_float(ai_running_ship().nearest_distance(), value, kApproachCases,
               operand.operation().get(), kApproachCodeFormat);
 }
@@ -112,11 +125,9 @@ void ai_adjust_position(std::uint32_t operand_address) {
   const AiSourceChoice source = choose_source(operand.source().get(), kPositionFormats.bad_source);
   const std::optional<std::uint32_t> axis = coordinate_of(operand);
   if (!axis) return;
-  const float value = ai_source_value(source, operand.immediate().get(), [axis](const ShipRecord& ship) {
-                        return ship.position().component(*axis).get();
-                      }).value_or(0.0f);
-  apply_float(ai_running_ship().position().component(*axis), value, kPositionCases,
-              operand.operation().get(), kPositionFormats.bad_code);
+  apply_float(ai_running_ship().position().component(*axis),
+              coordinate_value(source, operand, *axis), kPositionCases, operand.operation().get(),
+              kPositionFormats.bad_code);
 }
 
 void ai_adjust_goal_point(std::uint32_t operand_address) {
@@ -132,11 +143,8 @@ void ai_adjust_goal_point(std::uint32_t operand_address) {
     ship.has_camera_point().set(0);
     return;
   }
-  const float value = ai_source_value(source, operand.immediate().get(), [axis](const ShipRecord& s) {
-                        return s.position().component(*axis).get();
-                      }).value_or(0.0f);
-  if (!apply_float(ship.camera_point().component(*axis), value, kGoalCases,
-                   operand.operation().get(), kGoalFormats.bad_code))
+  if (!apply_float(ship.camera_point().component(*axis), coordinate_value(source, operand, *axis),
+                   kGoalCases, operand.operation().get(), kGoalFormats.bad_code))
     return;
   if ((game_call<GameFn::ai_point_near_ship>(ship.camera_point().address()) & 0xFFu) != 0) return;
   game_call<GameFn::camera_request_shot>(ship.address(), kGoalShotKind,

@@ -108,8 +108,7 @@ void ai_fire_weapon(std::uint32_t operand) {
       (target.flags().get() & kShipBystander) != 0)
     return;
   if (weapon == kAiFireBeams) game_call<GameFn::ship_fire_beams>(ship.address());
-  if (weapon == kAiFireProjectiles)
-    game_call<GameFn::ship_fire_projectile>(ship.address(), 0u, 0u);
+  if (weapon == kAiFireProjectiles) game_call<GameFn::ship_fire_projectile>(ship.address(), 0u, 0u);
 }
 
 void ai_set_trace(std::uint32_t operand) { AiInterpreterState::trace.set(rd32(operand)); }

@@ -9,7 +9,8 @@ using SystemSetWords = GuestByValue<ShipSystemSet::kBytes / 4>;
 
 }  // namespace
 
-void ai_trace_system_field(const AiSystemFieldOperand& operand, const AiSystemFieldFormats& formats) {
+void ai_trace_system_field(const AiSystemFieldOperand& operand,
+                           const AiSystemFieldFormats& formats) {
   game_call<GameFn::debug_printf>(formats.title);
   game_call<GameFn::debug_printf>(formats.index, operand.system_index().get());
   game_call<GameFn::debug_printf>(formats.set, SystemSetWords{});

@@ -18,7 +18,8 @@ struct AiSystemFieldFormats {
 // The traces of the operand (the caller decides whether the program is
 // traced). The set line passes a whole system set by value; the game copies
 // it from memory it has not set yet, and it is shown zeroed here.
-void ai_trace_system_field(const AiSystemFieldOperand& operand, const AiSystemFieldFormats& formats);
+void ai_trace_system_field(const AiSystemFieldOperand& operand,
+                           const AiSystemFieldFormats& formats);
 
 // The field; none, after its debug line, when the ship has no system set,
 // the index lies outside 0 to the count less one, or the field is unknown.

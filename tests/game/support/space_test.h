@@ -65,12 +65,6 @@ class SpaceTest : public WorldTest {
   void plant_shot_tables();
   static GameFn shot_routine(std::uint32_t kind);
 
-  // Plants the case tables of the game's code through which the ship AI's
-  // arithmetic actions choose their operation (codes 10 to 14, and to 16 for
-  // the evasion offsets), and the one that names the computer-control
-  // modes 0 to 3 in traces, each entry the guest address of its case.
-  static void plant_ai_action_cases();
-
   // `random_range` answers these draws, after any scripted before, in
   // order; its calls are recorded (`calls_of(GameFn::random_range)`). A
   // call with no draw left, or a draw above its n, fails the test.

@@ -12,6 +12,7 @@
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/ai/ai_program_test.h"
+#include "tests/game/support/ai_action_cases.h"
 #include "tests/game/support/shell_service_fakes.h"
 
 namespace {
@@ -23,7 +24,7 @@ class AiActionEndToEnd : public AiProgramTest {
  protected:
   void SetUp() override {
     AiProgramTest::SetUp();
-    plant_ai_action_cases();
+    poke_ai_action_cases();
     plant_shot_tables();
     plant_condition(kPositionCondition, GameFn::ai_compare_position);
     plant_action(kGoalAction, GameFn::ai_adjust_goal_point);

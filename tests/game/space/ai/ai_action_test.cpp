@@ -3,11 +3,12 @@
 #include "game/binding/game_function.h"
 #include "game/binding/registry.h"
 #include "runtime/host/diagnostic_entries.h"
+#include "tests/game/support/ai_action_cases.h"
 #include "tests/game/support/shell_service_fakes.h"
 
 void AiActionTest::SetUp() {
   AiConditionTest::SetUp();
-  plant_ai_action_cases();
+  poke_ai_action_cases();
   fake_neighbour(GameFn::camera_request_shot);
   g_diagnostic_entries = DiagnosticEntryState{};
   set_env("MX_MSGLOG", "1");

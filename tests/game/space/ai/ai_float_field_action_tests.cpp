@@ -14,6 +14,7 @@
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/ai/ai_action_test.h"
+#include "tests/game/support/ai_action_cases.h"
 #include "tests/game/support/shell_service_fakes.h"
 
 namespace {
@@ -65,8 +66,7 @@ TEST_F(AiFloatFieldActions, TheApproachValueTakesItsOperationWithAWholeNumberFro
     ship_.nearest_distance().set(row.start);
     target_.nearest_distance().set(row.target_value);
     g_service_fakes.prints.clear();
-    act(GameFn::ai_adjust_ship_value,
-        {word(row.immediate), word(row.source), word(row.code)});
+    act(GameFn::ai_adjust_ship_value, {word(row.immediate), word(row.source), word(row.code)});
     EXPECT_PRED2(same, ship_.nearest_distance().get(), row.expected);
     EXPECT_EQ(g_service_fakes.prints, debug_lines(row.debug_line));
     EXPECT_PRED2(same, target_.nearest_distance().get(), row.target_value);
@@ -105,8 +105,8 @@ TEST_F(AiFloatFieldActions, APositionCoordinateTakesItsOperationWithTheSameCoord
                                       << row.immediate << " code " << row.code);
     ship_.position().set(kStart);
     g_service_fakes.prints.clear();
-    act(GameFn::ai_adjust_position, {word(row.axis), word(row.source), word(row.immediate),
-                                     word(row.code)});
+    act(GameFn::ai_adjust_position,
+        {word(row.axis), word(row.source), word(row.immediate), word(row.code)});
     for (std::uint32_t i = 0; i < 3; ++i)
       EXPECT_PRED2(same, ship_.position().component(i).get(), row.expected[i]) << i;
     EXPECT_EQ(g_service_fakes.prints, debug_lines(row.debug_line));
@@ -150,17 +150,17 @@ TEST_F(AiFloatFieldActions, AGoalPointClearOfEveryShipAsksForItsShotAndAFadedTar
       {4, 24, 50, 10, true, kStart, 0, false, 0},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << "axis " << row.axis << " source " << row.source << " "
-                                      << row.immediate << " code " << row.code << " faded "
-                                      << row.target_faded);
+    SCOPED_TRACE(::testing::Message()
+                 << "axis " << row.axis << " source " << row.source << " " << row.immediate
+                 << " code " << row.code << " faded " << row.target_faded);
     ship_.camera_point().set(kStart);
     ship_.has_camera_point().set(0);
     target_.flags().set(row.target_faded ? kShipCanFade : 0);
     target_.fade_level().set(row.target_faded ? kShipFullyFaded : 0);
     g_service_fakes.prints.clear();
     clear_neighbour_calls();
-    act(GameFn::ai_adjust_goal_point, {word(row.axis), word(row.source), word(row.immediate),
-                                       word(row.code)});
+    act(GameFn::ai_adjust_goal_point,
+        {word(row.axis), word(row.source), word(row.immediate), word(row.code)});
     for (std::uint32_t i = 0; i < 3; ++i)
       EXPECT_PRED2(same, ship_.camera_point().component(i).get(), row.expected[i]) << i;
     EXPECT_EQ(ship_.has_camera_point().get(), row.flag);
@@ -184,12 +184,13 @@ TEST_F(AiFloatFieldActions, EveryShipOfTheListCountsForAPointInsideOne) {
     Vec3fValue point;
     bool near;
   };
-  const Row rows[] = {{{0, 0, 0}, true},   {{0, 4.9f, 0}, true}, {{0, 5, 0}, false},
-                      {{81, 0, 0}, true},  {{80, 0, 0}, false},  {{100, 0, -19}, true},
+  const Row rows[] = {{{0, 0, 0}, true},         {{0, 4.9f, 0}, true}, {{0, 5, 0}, false},
+                      {{81, 0, 0}, true},        {{80, 0, 0}, false},  {{100, 0, -19}, true},
                       {{kQuietNaN, 0, 0}, false}};
   const std::uint32_t point = allocate(Vec3f::kBytes);
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << row.point[0] << " " << row.point[1] << " " << row.point[2]);
+    SCOPED_TRACE(::testing::Message()
+                 << row.point[0] << " " << row.point[1] << " " << row.point[2]);
     Vec3f(point).set(row.point);
     EXPECT_EQ(game_call_address(guest_address_of(GameFn::ai_point_near_ship), point) & 0xFFu,
               row.near ? 1u : 0u);
@@ -215,7 +216,7 @@ TEST_F(AiFloatFieldActions, ACaseTableEntryThatIsNoCaseContinuesThroughTheJumpDi
   const std::uint32_t elsewhere = guest_address_of(kFakeAction);
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.action));
-    plant_ai_action_cases();
+    poke_ai_action_cases();
     wr32(row.table, elsewhere);
     const std::vector<std::uint8_t> ship_before = peek_bytes(ship_.address(), ShipRecord::kBytes);
     const ShipSystemSet set(ship_.systems().get());

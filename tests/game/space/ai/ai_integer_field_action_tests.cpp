@@ -87,7 +87,8 @@ TEST_F(AiIntegerFieldActions, ASystemFieldTakesItsOperationWrappingAndNothingOut
   constexpr std::uint32_t kNoSet = 0x4FA755, kBadIndex = 0x4FA78A, kBadField = 0x4FA7BE,
                           kBadCode = 0x4FA7E4;
   const ShipSystemSet set(ship_.systems().get());
-  const std::uint32_t array_bytes = ShipSystem::kBytes * static_cast<std::uint32_t>(set.count().get());
+  const std::uint32_t array_bytes =
+      ShipSystem::kBytes * static_cast<std::uint32_t>(set.count().get());
   struct Row {
     std::int32_t index, field, operand, code;
     std::int32_t expected;
@@ -115,8 +116,8 @@ TEST_F(AiIntegerFieldActions, ASystemFieldTakesItsOperationWrappingAndNothingOut
       {3, 0, 1, 15, 0, kBadCode},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << row.index << " field " << row.field << " "
-                                      << row.operand << " code " << row.code);
+    SCOPED_TRACE(::testing::Message() << row.index << " field " << row.field << " " << row.operand
+                                      << " code " << row.code);
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(set.count().get()); ++i) {
       set.system(i).level().set(7);
       set.system(i).value2().set(-5);

@@ -189,9 +189,8 @@ TEST_F(AiSceneActions, EveryControlModeReachesThePlayersControlAfterTheInterpret
     std::uint8_t repeat_after, handed_over_after;
   };
   const Row rows[] = {
-      {0, 1, 0, 1, 0},  {1, 0, 0, 0, 0},          {2, 0, 0, 1, 0},
-      {2, 1, 1, 1, 1},  {3, 1, 0, 0, 1},          {3, 0, 0, 0, 0},
-      {3, 1, 1, 0, 1},  {4, 1, 0, 1, 0},          {0xFFFFFFFF, 0, 0, 0, 0},
+      {0, 1, 0, 1, 0}, {1, 0, 0, 0, 0}, {2, 0, 0, 1, 0}, {2, 1, 1, 1, 1},          {3, 1, 0, 0, 1},
+      {3, 0, 0, 0, 0}, {3, 1, 1, 0, 1}, {4, 1, 0, 1, 0}, {0xFFFFFFFF, 0, 0, 0, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::Message() << row.mode << " repeat " << int{row.repeat}
@@ -309,16 +308,24 @@ TEST_F(AiSceneActions, EveryActionTracesItsOperandOnlyWhileTheProgramIsTraced) {
 }
 
 TEST_F(AiSceneActions, EveryActionIsBound) {
-  const GameFn functions[] = {
-      GameFn::ai_start_warp,          GameFn::ai_unsupported,
-      GameFn::ai_do_nothing_noted,    GameFn::ai_adjust_ship_value,
-      GameFn::ai_adjust_position,     GameFn::ai_adjust_goal_point,
-      GameFn::ai_point_near_ship,     GameFn::ai_adjust_evasion_offset,
-      GameFn::ai_adjust_system_field, GameFn::ai_debug_text,
-      GameFn::ai_post_panel_text,     GameFn::ai_target_ship_of_kind,
-      GameFn::ai_set_fade,            GameFn::ai_do_nothing_noted_2,
-      GameFn::ai_fire_weapon,         GameFn::ai_set_trace,
-      GameFn::ai_toggle_secondary_slot, GameFn::ai_set_computer_control};
+  const GameFn functions[] = {GameFn::ai_start_warp,
+                              GameFn::ai_unsupported,
+                              GameFn::ai_do_nothing_noted,
+                              GameFn::ai_adjust_ship_value,
+                              GameFn::ai_adjust_position,
+                              GameFn::ai_adjust_goal_point,
+                              GameFn::ai_point_near_ship,
+                              GameFn::ai_adjust_evasion_offset,
+                              GameFn::ai_adjust_system_field,
+                              GameFn::ai_debug_text,
+                              GameFn::ai_post_panel_text,
+                              GameFn::ai_target_ship_of_kind,
+                              GameFn::ai_set_fade,
+                              GameFn::ai_do_nothing_noted_2,
+                              GameFn::ai_fire_weapon,
+                              GameFn::ai_set_trace,
+                              GameFn::ai_toggle_secondary_slot,
+                              GameFn::ai_set_computer_control};
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 

@@ -50,9 +50,9 @@ TEST_F(AiWarpAction, OnlyThePlayersShipInTheSceneWarpsAndTheOperandPicksTheRouti
       {kPlayerShipKind, 0, 0, 5820, 1, Warp::none},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << int{row.kind} << " removed " << row.removed << " flags "
-                                      << row.flags << " countdown " << row.countdown
-                                      << " routine " << row.routine);
+    SCOPED_TRACE(::testing::Message()
+                 << int{row.kind} << " removed " << row.removed << " flags " << row.flags
+                 << " countdown " << row.countdown << " routine " << row.routine);
     ship_.kind().set(row.kind);
     ship_.removed().set(row.removed);
     ship_.flags().set(row.flags);
@@ -60,8 +60,7 @@ TEST_F(AiWarpAction, OnlyThePlayersShipInTheSceneWarpsAndTheOperandPicksTheRouti
     const std::size_t first_logged = log_count("warp1 "), second_logged = log_count("warp2 ");
     clear_neighbour_calls();
     act(GameFn::ai_start_warp, {row.routine});
-    const std::vector<NeighbourCall> warps =
-        calls_among({GameFn::N_dbg_warp, GameFn::N_dbg_warp2});
+    const std::vector<NeighbourCall> warps = calls_among({GameFn::N_dbg_warp, GameFn::N_dbg_warp2});
     if (row.warp == Warp::none) {
       EXPECT_TRUE(warps.empty());
       EXPECT_EQ(log_count("warp1 ") + log_count("warp2 "), first_logged + second_logged);
@@ -90,8 +89,8 @@ TEST_F(AiWarpAction, TheNotingHandlersWriteTheirLinesAndNeverHoldAsConditions) {
                    : std::vector<std::uint32_t>{kUnsupportedActionFormat};
     EXPECT_EQ(printed_formats(), expected);
   }
-  for (const GameFn handler : {GameFn::ai_unsupported, GameFn::ai_do_nothing_noted,
-                               GameFn::ai_do_nothing_noted_2}) {
+  for (const GameFn handler :
+       {GameFn::ai_unsupported, GameFn::ai_do_nothing_noted, GameFn::ai_do_nothing_noted_2}) {
     SCOPED_TRACE(static_cast<int>(handler));
     EXPECT_FALSE(holds(handler, {1}));
     EXPECT_FALSE(holds(handler, {0xFFFFFFFF, 1}));
