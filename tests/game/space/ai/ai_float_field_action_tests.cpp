@@ -198,6 +198,35 @@ TEST_F(AiFloatFieldActions, EveryShipOfTheListCountsForAPointInsideOne) {
   EXPECT_EQ(game_call_address(guest_address_of(GameFn::ai_point_near_ship), 0u) & 0xFFu, 0u);
 }
 
+// The target sources while the running ship has no target: the value 0,
+// negated or not.
+TEST_F(AiFloatFieldActions, WithoutATargetTheTargetSourcesGiveZero) {
+  set_target(0);
+  // What a read through the null target would find.
+  const ShipRecord nowhere(0);
+  nowhere.nearest_distance().set(77.0f);
+  nowhere.position().set({77, 77, 77});
+  for (std::uint32_t i = 0; i < 3; ++i) nowhere.angles().angle(i).set(77);
+  for (const std::int32_t source : {24, 26, -24, -26}) {
+    SCOPED_TRACE(source);
+    ship_.nearest_distance().set(5.5f);
+    ship_.position().set({1, 2, 3});
+    ship_.camera_point().set({4, 5, 6});
+    ship_.flight_control(1).set(50.0f);
+    g_service_fakes.prints.clear();
+    act(GameFn::ai_adjust_ship_value, {9, word(source), 10});
+    act(GameFn::ai_adjust_position, {2, word(source), word(9.0f), 10});
+    act(GameFn::ai_adjust_goal_point, {3, word(source), word(9.0f), 10});
+    act(GameFn::ai_adjust_evasion_offset, {10, 12, word(source), 9});
+    EXPECT_EQ(ship_.nearest_distance().get(), 0.0f);
+    EXPECT_EQ(ship_.position().get(), (Vec3fValue{1, 0, 3}));
+    EXPECT_EQ(ship_.camera_point().get(), (Vec3fValue{4, 5, 0}));
+    EXPECT_EQ(ship_.has_camera_point().get(), 1);
+    EXPECT_EQ(ship_.flight_control(1).get(), 0.0f);
+    EXPECT_TRUE(g_service_fakes.prints.empty());
+  }
+}
+
 // An entry of a case table that is none of the action's cases: the action
 // continues there through the jump dispatcher and changes nothing itself.
 TEST_F(AiFloatFieldActions, ACaseTableEntryThatIsNoCaseContinuesThroughTheJumpDispatcher) {
