@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/ai_program_actions.h"
 #include "fuzz/small_disc.h"
 #include "runtime/host/cd_audio_track_file.h"
 #include "setup/core/game_files.h"
@@ -1004,10 +1005,67 @@ Seeds ai_program_seeds() {
   calls.set_operand_word(call, 1, called);
   calls.set_operand_word(choice, 4, called);
   calls.set_operand_word(choice, 5, 107);
+  // Every real action once, then the same with operands at and past their
+  // edges.
+  using Op = std::pair<GameFn, std::vector<std::uint32_t>>;
+  const auto actions = [](const std::vector<Op>& steps) {
+    TacticsBuilder tactics;
+    const auto first = tactics.next_offset();
+    for (const auto& [action, operand] : steps) tactics.action(ai_fuzz_opcode(action), operand);
+    tactics.label("START", first);
+    return tactics;
+  };
+  constexpr std::uint32_t kHi = 0x00004948;  // "HI"
+  const TacticsBuilder every_action = actions({
+      {GameFn::ai_start_warp, {2}},
+      {GameFn::ai_unsupported, {}},
+      {GameFn::ai_do_nothing_noted, {}},
+      {GameFn::ai_adjust_ship_value, {3, 24, 11}},
+      {GameFn::ai_adjust_position, {2, 25, 0, 11}},
+      {GameFn::ai_adjust_goal_point, {1, 24, 0, 10}},
+      {GameFn::ai_adjust_evasion_offset, {15, 11, 0, 33}},
+      {GameFn::ai_adjust_system_field, {3, 0, 5, 11}},
+      {GameFn::ai_debug_text, {0, kHi}},
+      {GameFn::ai_post_panel_text, {0, kHi}},
+      {GameFn::ai_target_ship_of_kind, {5}},
+      {GameFn::ai_set_fade, {1}},
+      {GameFn::ai_do_nothing_noted_2, {}},
+      {GameFn::ai_fire_weapon, {16}},
+      {GameFn::ai_fire_weapon, {17}},
+      {GameFn::ai_set_trace, {1}},
+      {GameFn::ai_toggle_secondary_slot, {0, 7, 0, 1, kHi}},
+      {GameFn::ai_toggle_secondary_slot, {0, 7, 0, 0, kHi}},
+      {GameFn::ai_set_computer_control, {2}},
+      {GameFn::ai_set_computer_control, {3}},
+  });
+  const TacticsBuilder edges = actions({
+      {GameFn::ai_start_warp, {1}},
+      {GameFn::ai_adjust_ship_value, {0, 7, 15}},
+      {GameFn::ai_adjust_ship_value, {1, 0x80000000, 14}},
+      {GameFn::ai_adjust_position, {0, 25, 0, 10}},
+      {GameFn::ai_adjust_goal_point, {4, 0xFFFFFFE6, 0, 10}},
+      {GameFn::ai_adjust_goal_point, {3, 0xFFFFFFE8, 0, 14}},
+      {GameFn::ai_adjust_evasion_offset, {10, 10, 0, 1}},
+      {GameFn::ai_adjust_evasion_offset, {17, 13, 0xFFFFFFE7, 0}},
+      {GameFn::ai_adjust_evasion_offset, {14, 12, 0, 0}},
+      {GameFn::ai_adjust_system_field, {20, 0, 1, 10}},
+      {GameFn::ai_adjust_system_field, {0xFFFFFFFF, 1, 1, 10}},
+      {GameFn::ai_adjust_system_field, {19, 1, 0, 14}},
+      {GameFn::ai_adjust_system_field, {3, 2, 1, 9}},
+      {GameFn::ai_target_ship_of_kind, {0xFFFFFFFF}},
+      {GameFn::ai_set_fade, {0}},
+      {GameFn::ai_fire_weapon, {18}},
+      {GameFn::ai_set_trace, {0}},
+      {GameFn::ai_set_computer_control, {0xFFFFFFFF}},
+  });
   return {{"rules", seed(0x0300, {1, 0, 1, 1}, rules)},
           {"rules_player_traced", seed(0x0505, {0, 1, 2, 3}, rules)},
           {"calls_player", seed(0x0201, {1, 3}, calls)},
-          {"calls", seed(0x0300, {1}, calls)}};
+          {"calls", seed(0x0300, {1}, calls)},
+          {"every_action_player_traced", seed(0x0005, {}, every_action)},
+          {"every_action", seed(0x0F00, {}, every_action)},
+          {"action_edges_without_targets", seed(0x0F0C, {}, edges)},
+          {"action_edges_player", seed(0x0001, {}, edges)}};
 }
 
 Seeds video_driver_file_seeds() {

@@ -45,8 +45,8 @@ AiSourceChoice ai_choose_source(std::int32_t source) {
     case static_cast<std::int64_t>(AiValueSource::target):
     case static_cast<std::int64_t>(AiValueSource::target_too): {
       const std::uint32_t target = ai_running_target();
-      if (target == 0) return {AiSourceChoice::Kind::no_target, 0, negated};
-      return {AiSourceChoice::Kind::ship, target, negated};
+      if (target == 0) return {AiSourceChoice::Kind::no_target, 0, negated, true};
+      return {AiSourceChoice::Kind::ship, target, negated, true};
     }
     default: return {AiSourceChoice::Kind::unknown, 0, negated};
   }

@@ -51,6 +51,8 @@ struct AiSourceChoice {
   // The selected ship while `kind` is ship.
   std::uint32_t ship;
   bool negated;
+  // The source names the target (and, with `kind` ship, the target is there).
+  bool names_target = false;
 };
 AiSourceChoice ai_choose_source(std::int32_t source);
 

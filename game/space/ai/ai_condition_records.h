@@ -2,6 +2,10 @@
 // how a condition compares (`CompareOperator`) and where its value comes
 // from (`AiValueSource`). A condition handler receives the guest address of
 // its operand, the bytes behind the rule's 12-byte head.
+//
+// The actions that change the same attribute of the running ship read the
+// same operands, with their arithmetic code (ai_arithmetic.h) in the word
+// where a condition keeps its operator: `operation` names that word.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +48,7 @@ class AiSystemFieldOperand : public GuestRecord {
   constexpr GuestField<std::int32_t> system_field() const { return field<std::int32_t>(4); }
   constexpr GuestField<std::int32_t> value() const { return field<std::int32_t>(8); }
   constexpr GuestField<std::int32_t> compare() const { return field<std::int32_t>(12); }
+  constexpr GuestField<std::int32_t> operation() const { return field<std::int32_t>(12); }
 };
 
 // A coordinate of the running ship against a float.
@@ -58,6 +63,7 @@ class AiPositionOperand : public GuestRecord {
   constexpr GuestField<std::int32_t> source() const { return field<std::int32_t>(4); }
   constexpr GuestField<float> immediate() const { return field<float>(8); }
   constexpr GuestField<std::int32_t> compare() const { return field<std::int32_t>(12); }
+  constexpr GuestField<std::int32_t> operation() const { return field<std::int32_t>(12); }
 };
 
 // An angle word of the running ship against an integer.
@@ -69,6 +75,7 @@ class AiAngleOperand : public GuestRecord {
   using GuestRecord::GuestRecord;
 
   constexpr GuestField<std::int32_t> compare() const { return field<std::int32_t>(0); }
+  constexpr GuestField<std::int32_t> operation() const { return field<std::int32_t>(0); }
   constexpr GuestField<std::int32_t> axis() const { return field<std::int32_t>(4); }
   constexpr GuestField<std::int32_t> source() const { return field<std::int32_t>(8); }
   constexpr GuestField<std::int32_t> immediate() const { return field<std::int32_t>(12); }
@@ -82,6 +89,7 @@ class AiShipValueOperand : public GuestRecord {
   constexpr GuestField<std::int32_t> immediate() const { return field<std::int32_t>(0); }
   constexpr GuestField<std::int32_t> source() const { return field<std::int32_t>(4); }
   constexpr GuestField<std::int32_t> compare() const { return field<std::int32_t>(8); }
+  constexpr GuestField<std::int32_t> operation() const { return field<std::int32_t>(8); }
 };
 
 // How `ai_compare_goal_distance` measures the way to the goal point.

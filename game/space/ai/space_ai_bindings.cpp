@@ -5,12 +5,16 @@
 #include "game/binding/game_function.h"
 #include "game/space/ai/ai_attribute_conditions.h"
 #include "game/space/ai/ai_distance_conditions.h"
+#include "game/space/ai/ai_float_field_actions.h"
+#include "game/space/ai/ai_integer_field_actions.h"
 #include "game/space/ai/ai_interpreter.h"
 #include "game/space/ai/ai_program_flow.h"
 #include "game/space/ai/ai_programs.h"
 #include "game/space/ai/ai_rule_levels.h"
+#include "game/space/ai/ai_scene_actions.h"
 #include "game/space/ai/ai_ship_conditions.h"
 #include "game/space/ai/ai_timer_conditions.h"
+#include "game/space/ai/ai_warp_action.h"
 
 namespace {
 
@@ -51,6 +55,24 @@ constexpr std::array kSpaceAiBindings = {
     GameBinding{GameFn::ai_timer_elapsed, &game_function<&ai_timer_elapsed>},
     GameBinding{GameFn::ai_chance, &game_function<&ai_chance>},
     GameBinding{GameFn::ai_never_noted_2, &game_function<&ai_never_noted_2>},
+    GameBinding{GameFn::ai_start_warp, &game_function<&ai_start_warp>},
+    GameBinding{GameFn::ai_unsupported, &game_function<&ai_unsupported>},
+    GameBinding{GameFn::ai_do_nothing_noted, &game_function<&ai_do_nothing_noted>},
+    GameBinding{GameFn::ai_adjust_ship_value, &game_function<&ai_adjust_ship_value>},
+    GameBinding{GameFn::ai_adjust_position, &game_function<&ai_adjust_position>},
+    GameBinding{GameFn::ai_adjust_goal_point, &game_function<&ai_adjust_goal_point>},
+    GameBinding{GameFn::ai_point_near_ship, &game_function<&ai_point_near_ship>},
+    GameBinding{GameFn::ai_adjust_evasion_offset, &game_function<&ai_adjust_evasion_offset>},
+    GameBinding{GameFn::ai_adjust_system_field, &game_function<&ai_adjust_system_field>},
+    GameBinding{GameFn::ai_debug_text, &game_function<&ai_debug_text>},
+    GameBinding{GameFn::ai_post_panel_text, &game_function<&ai_post_panel_text>},
+    GameBinding{GameFn::ai_target_ship_of_kind, &game_function<&ai_target_ship_of_kind>},
+    GameBinding{GameFn::ai_set_fade, &game_function<&ai_set_fade>},
+    GameBinding{GameFn::ai_do_nothing_noted_2, &game_function<&ai_do_nothing_noted_2>},
+    GameBinding{GameFn::ai_fire_weapon, &game_function<&ai_fire_weapon>},
+    GameBinding{GameFn::ai_set_trace, &game_function<&ai_set_trace>},
+    GameBinding{GameFn::ai_toggle_secondary_slot, &game_function<&ai_toggle_secondary_slot>},
+    GameBinding{GameFn::ai_set_computer_control, &game_function<&ai_set_computer_control>},
 };
 
 }  // namespace

@@ -18,9 +18,11 @@
 #include "tests/game/support/space_test.h"
 #include "tests/game/support/tactics_builder.h"
 
-// The game functions whose guest addresses the tables hold in these tests.
-inline constexpr GameFn kFakeCondition = GameFn::ai_do_nothing_noted;
-inline constexpr GameFn kFakeAction = GameFn::ai_adjust_ship_value;
+// The game functions whose guest addresses the tables hold in these tests:
+// two that no handler of the tables calls, so that every handler can run
+// for real beside them.
+inline constexpr GameFn kFakeCondition = GameFn::ship_find_target;
+inline constexpr GameFn kFakeAction = GameFn::ship_update_step;
 
 // The start-label text of the game's data, as the tests write it.
 inline constexpr std::string_view kStartLabel = "start";
