@@ -1,0 +1,48 @@
+// A guest machine for the party screen: the world tests' heap (guarded, so
+// that a block left allocated or written past shows), real lists, a location
+// record of its own, objects that `object_resolve` finds by id, and sprites
+// whose show, hide, place and sequence calls set the fields they stand for.
+// The game clock can be made to tick: each poll then delivers one timer
+// interrupt that moves it on by one unit.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "game/binding/function_table.h"
+#include "runtime/platform/host_clock.h"
+#include "tests/game/support/world_test.h"
+#include "tests/support/fake_host_clock.h"
+
+class PartyScreenTest : public WorldTest {
+ protected:
+  static constexpr std::uint32_t kLocation = 0x00900000;
+  static constexpr std::uint32_t kObjects = 0x00A00000;
+  static constexpr std::uint32_t kObjectStride = 0x200;
+  // get_bundle_item answers kPictures + n for picture n.
+  static constexpr std::uint32_t kPictures = 0x00700000;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // An object record with the id, which `object_resolve` finds.
+  std::uint32_t add_object(std::int32_t id);
+  std::uint32_t object(std::int32_t id) const { return objects_.at(id); }
+  // A list of the objects of the ids (made as needed), in order.
+  std::uint32_t list_of(const std::vector<std::int32_t>& ids);
+  // The ids of the objects of a list, in order.
+  static std::vector<std::int32_t> ids_in(std::uint32_t head);
+  static void set_kind(std::int32_t kind);
+  static std::uint32_t location_word(std::uint32_t offset);
+  static void set_location_word(std::uint32_t offset, std::uint32_t value);
+
+  // Each poll from now on moves the game clock on by one unit.
+  void start_clock_ticks();
+
+ private:
+  std::map<std::int32_t, std::uint32_t> objects_;
+  OnePeriodPerLook clock_;
+  std::unique_ptr<ScopedGameFunction> timer_handler_;
+};
