@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr std::uint32_t kPoolSprites = 0x00B00000;
 constexpr std::uint32_t kPanel = 0x00B80000;
 constexpr std::uint32_t kStripLeft = 0x00B80100;
 constexpr std::uint32_t kStripRight = 0x00B80200;
@@ -48,22 +47,6 @@ class PartyLists : public PartyScreenTest {
     set_kind(2);
   }
 
-  // Pools of the ids, every node with a sprite of its own; empty chosen
-  // lists, rows at 0.
-  void set_pools(const std::vector<std::int32_t>& items, const std::vector<std::int32_t>& walkers) {
-    PartyState::item_pool.set(pool_of(items));
-    PartyState::item_count.set(static_cast<std::int32_t>(items.size()));
-    PartyState::walker_pool.set(pool_of(walkers));
-    PartyState::walker_count.set(static_cast<std::int32_t>(walkers.size()));
-  }
-
-  std::uint32_t pool_of(const std::vector<std::int32_t>& ids) {
-    const std::uint32_t head = list_of(ids);
-    for (const std::uint32_t node : list_nodes(head))
-      wr32(node + kListNodeSecond, kPoolSprites + 0x100 * static_cast<std::uint32_t>(next_sprite_++));
-    return head;
-  }
-
   static std::vector<std::uint32_t> shown_chosen_sprites() {
     std::vector<std::uint32_t> shown;
     for (const std::uint32_t node : list_nodes(PartyState::item_chosen.get()))
@@ -71,8 +54,6 @@ class PartyLists : public PartyScreenTest {
         shown.push_back(rd32(node + kListNodeSecond));
     return shown;
   }
-
-  int next_sprite_ = 0;
 };
 
 TEST_F(PartyLists, ARandomRunOfEveryOperationKeepsCountsRowsAndSlotsConsistent) {
@@ -217,9 +198,6 @@ TEST_F(PartyLists, APoolThatLosesAnEntryKeepsItsRowsInsideItsCount) {
     std::vector<std::int32_t> walkers;
     for (std::int32_t i = 0; i < c.size; ++i) walkers.push_back(10 + i);
     for (std::uint32_t s = 0; s < 4; ++s) PartyState::slot(s).walker().set(Mode1Slot::kEmpty);
-    PartyState::item_chosen.set(0);
-    PartyState::walker_chosen.set(0);
-    PartyState::chosen_count.set(0);
     set_pools(ids, walkers);
     PartyState::item_first_row.set(c.first_row);
     PartyState::item_selected_row.set(c.selected);
@@ -248,9 +226,6 @@ TEST_F(PartyLists, WalkerFiveBringsAndReturnsTheWatchedItemsThePlayerDidNotMove)
                         Case{{0x7010}, 0, 0, {}}}) {
     SCOPED_TRACE(c.items.size());
     for (std::uint32_t s = 0; s < 4; ++s) PartyState::slot(s).walker().set(Mode1Slot::kEmpty);
-    PartyState::item_chosen.set(0);
-    PartyState::walker_chosen.set(0);
-    PartyState::chosen_count.set(0);
     set_pools(c.items, {4, 5});
     PartyState::watched_a_moved.set(c.moved_a);
     PartyState::watched_b_moved.set(c.moved_b);
@@ -265,9 +240,6 @@ TEST_F(PartyLists, WalkerFiveBringsAndReturnsTheWatchedItemsThePlayerDidNotMove)
   }
   // Moved by the player, a watched item stays where the player put it.
   set_pools({0x7004}, {5});
-  PartyState::item_chosen.set(0);
-  PartyState::walker_chosen.set(0);
-  PartyState::chosen_count.set(0);
   PartyState::watched_a_moved.set(0);
   PartyState::watched_b_moved.set(0);
   game_call<GameFn::mode1_place_walker>(0, 0);

@@ -1,6 +1,7 @@
 #include "tests/game/partyscreen/party_screen_test.h"
 
 #include "game/binding/game_function.h"
+#include "game/partyscreen/party_screen_state.h"
 #include "game/pictures/sprite_record.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/node_pool.h"
@@ -91,6 +92,26 @@ std::vector<std::int32_t> PartyScreenTest::ids_in(std::uint32_t head) {
   std::vector<std::int32_t> ids;
   for (const std::uint32_t data : list_data(head)) ids.push_back(rds32(data + kObjectId));
   return ids;
+}
+
+void PartyScreenTest::set_pools(const std::vector<std::int32_t>& items,
+                                const std::vector<std::int32_t>& walkers) {
+  PartyState::item_pool.set(pool_of(items));
+  PartyState::item_count.set(static_cast<std::int32_t>(items.size()));
+  PartyState::walker_pool.set(pool_of(walkers));
+  PartyState::walker_count.set(static_cast<std::int32_t>(walkers.size()));
+  PartyState::item_chosen.set(0);
+  PartyState::walker_chosen.set(0);
+  PartyState::chosen_count.set(0);
+}
+
+std::uint32_t PartyScreenTest::pool_of(const std::vector<std::int32_t>& ids) {
+  const std::uint32_t head = list_of(ids);
+  for (const std::uint32_t node : list_nodes(head)) {
+    wr32(node + kListNodeSecond, next_pool_sprite_);
+    next_pool_sprite_ += Sprite::kBytes;
+  }
+  return head;
 }
 
 void PartyScreenTest::set_kind(std::int32_t kind) {

@@ -34,6 +34,9 @@ class PartyScreenTest : public WorldTest {
   std::uint32_t list_of(const std::vector<std::int32_t>& ids);
   // The ids of the objects of a list, in order.
   static std::vector<std::int32_t> ids_in(std::uint32_t head);
+  // The screen's pools of the ids, every node with a sprite of its own (not
+  // from the heap); counts set, empty chosen lists.
+  void set_pools(const std::vector<std::int32_t>& items, const std::vector<std::int32_t>& walkers);
   static void set_kind(std::int32_t kind);
   static std::uint32_t location_word(std::uint32_t offset);
   static void set_location_word(std::uint32_t offset, std::uint32_t value);
@@ -44,5 +47,8 @@ class PartyScreenTest : public WorldTest {
  private:
   std::map<std::int32_t, std::uint32_t> objects_;
   OnePeriodPerLook clock_;
+  std::uint32_t pool_of(const std::vector<std::int32_t>& ids);
+
   std::unique_ptr<ScopedGameFunction> timer_handler_;
+  std::uint32_t next_pool_sprite_ = 0x00B00000;
 };
