@@ -30,6 +30,8 @@ class PartyScreenTest : public WorldTest {
   // An object record with the id, which `object_resolve` finds.
   std::uint32_t add_object(std::int32_t id);
   std::uint32_t object(std::int32_t id) const { return objects_.at(id); }
+  // From now on `object_resolve` finds no object of the id.
+  void forget_object(std::int32_t id) { objects_.erase(id); }
   // A list of the objects of the ids (made as needed), in order.
   std::uint32_t list_of(const std::vector<std::int32_t>& ids);
   // The ids of the objects of a list, in order.
