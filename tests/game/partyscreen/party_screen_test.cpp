@@ -16,7 +16,7 @@ namespace {
 
 // A registry slot lent to the game's timer handler.
 constexpr GameFn kPartyTimerSlot = GameFn::menu_resume_button;
-constexpr unsigned kPartyTicksLimit = 20000;
+constexpr unsigned kPartyTicksLimit = 1000000;
 unsigned g_party_ticks = 0;
 
 void party_timer_handler() {
@@ -31,6 +31,11 @@ void PartyScreenTest::SetUp() {
   WorldTest::SetUp();
   reset_shell_heap_fakes(true);
   wr32(kCurrentLocation, kLocation);
+  fake_neighbour(GameFn::get_bundle_item,
+                 [](const NeighbourCall& call) { return kPictures + call.arguments[1]; });
+  fake_neighbour(GameFn::draw_picture);
+  fake_neighbour(GameFn::mark_rect_dirty);
+  if (world_ == PartyWorld::real) return;
   fake_neighbour(GameFn::object_resolve, [this](const NeighbourCall& call) {
     const auto found = objects_.find(static_cast<std::int32_t>(call.arguments[0]));
     return found == objects_.end() ? 0u : found->second;
@@ -61,10 +66,6 @@ void PartyScreenTest::SetUp() {
     Sprite(call.arguments[0]).scale().set(static_cast<std::int32_t>(call.arguments[1]));
     return 0u;
   });
-  fake_neighbour(GameFn::get_bundle_item,
-                 [](const NeighbourCall& call) { return kPictures + call.arguments[1]; });
-  fake_neighbour(GameFn::draw_picture);
-  fake_neighbour(GameFn::mark_rect_dirty);
 }
 
 void PartyScreenTest::TearDown() {
@@ -79,6 +80,8 @@ std::uint32_t PartyScreenTest::add_object(std::int32_t id) {
   const std::uint32_t record = kObjects + kObjectStride * static_cast<std::uint32_t>(objects_.size());
   wr32(record + kObjectId, static_cast<std::uint32_t>(id));
   objects_[id] = record;
+  if (world_ == PartyWorld::real)
+    wr32(kLoadedObjects, game_call<GameFn::list_push>(rd32(kLoadedObjects), record));
   return record;
 }
 

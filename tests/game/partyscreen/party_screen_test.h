@@ -1,7 +1,9 @@
 // A guest machine for the party screen: the world tests' heap (guarded, so
 // that a block left allocated or written past shows), real lists, a location
 // record of its own, objects that `object_resolve` finds by id, and sprites
-// whose show, hide, place and sequence calls set the fields they stand for.
+// whose show, hide, place and sequence calls set the fields they stand for
+// (or, for a test over the real sprites and object world, objects in the
+// list of loaded objects and no sprite fakes).
 // The game clock can be made to tick: each poll then delivers one timer
 // interrupt that moves it on by one unit.
 #pragma once
@@ -16,8 +18,12 @@
 #include "tests/game/support/world_test.h"
 #include "tests/support/fake_host_clock.h"
 
+enum class PartyWorld { faked, real };
+
 class PartyScreenTest : public WorldTest {
  protected:
+  explicit PartyScreenTest(PartyWorld world = PartyWorld::faked) : world_(world) {}
+
   static constexpr std::uint32_t kLocation = 0x00900000;
   static constexpr std::uint32_t kObjects = 0x00A00000;
   static constexpr std::uint32_t kObjectStride = 0x200;
@@ -47,6 +53,7 @@ class PartyScreenTest : public WorldTest {
   void start_clock_ticks();
 
  private:
+  PartyWorld world_;
   std::map<std::int32_t, std::uint32_t> objects_;
   OnePeriodPerLook clock_;
   std::uint32_t pool_of(const std::vector<std::int32_t>& ids);
