@@ -118,6 +118,8 @@ TEST_F(PartyLists, ARandomRunOfEveryOperationKeepsCountsRowsAndSlotsConsistent) 
           static_cast<std::int32_t>(i) < PartyState::chosen_first_cell.get() + 8)
         in_view.push_back(rd32(chosen_nodes[i] + kListNodeSecond));
     ASSERT_EQ(shown_chosen_sprites(), in_view);
+    for (const std::uint32_t node : list_nodes(PartyState::item_pool.get()))
+      ASSERT_FALSE(Sprite(rd32(node + kListNodeSecond)).has_flag(Sprite::kShown));
     // Every object is in exactly one of its two lists; the chosen walkers
     // are exactly those in the slots.
     std::vector<std::int32_t> all_items = ids_in(PartyState::item_pool.get());
@@ -178,8 +180,8 @@ TEST_F(PartyLists, TheStripShowsEightCellsAndScrollsOnlyFromTheTenthItem) {
   EXPECT_EQ(draws[4].arguments[0], 321u);
   EXPECT_EQ(draws[4].arguments[1], 424u);
   EXPECT_EQ(draws[4].arguments[2], kPictures + 13);
-  // Taking one back brings the first cell back to 0.
-  game_call<GameFn::mode1_unchoose_item>(9, 1u);
+  // Taking one in view back brings the first cell back to 0 and hides it.
+  game_call<GameFn::mode1_unchoose_item>(1, 1u);
   EXPECT_EQ(PartyState::chosen_first_cell.get(), 0);
   EXPECT_FALSE(Sprite(rd32(list_nodes(PartyState::item_pool.get()).back() + kListNodeSecond)).has_flag(Sprite::kShown));
 }
