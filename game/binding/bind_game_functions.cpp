@@ -6,6 +6,7 @@
 #include "game/locations/location_bindings.h"
 #include "game/movies/movie_bindings.h"
 #include "game/movies/movie_stream_bindings.h"
+#include "game/partyscreen/party_screen_bindings.h"
 #include "game/pictures/picture_bindings.h"
 #include "game/pictures/sprite_bindings.h"
 #include "game/planets/planet_surface_bindings.h"
@@ -105,6 +106,7 @@ void bind_game_functions() {
   install_game_bindings(request_op_bindings());
   install_game_bindings(entry_library_bindings());
   install_game_bindings(screen_service_bindings());
+  install_game_bindings(party_screen_bindings());
   install_game_bindings(worldtext_bindings());
   install_game_bindings(interrupt_stub_bindings());
   install_game_bindings(video_library_bindings());

@@ -1,0 +1,10 @@
+// The built game functions of the party screen of game mode 1.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+// The runner and its ending, the pools, the controls and view switch, the
+// list and slot operations and the preset party.
+std::span<const GameBinding> party_screen_bindings();
