@@ -1,0 +1,18 @@
+#include "game/space/ships/space_ship_bindings.h"
+
+#include <array>
+
+#include "game/binding/game_function.h"
+#include "game/space/ships/ship_list.h"
+
+namespace {
+
+constexpr std::array kSpaceShipBindings = {
+    GameBinding{GameFn::space_location_setup, &game_function<&space_location_setup>},
+    GameBinding{GameFn::space_location_free, &game_function<&space_location_free>},
+    GameBinding{GameFn::space_debug_list_ships, &game_function<&space_debug_list_ships>},
+};
+
+}  // namespace
+
+std::span<const GameBinding> space_ship_bindings() { return kSpaceShipBindings; }
