@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/space/ships/picture_objects.h"
 #include "game/space/ships/ship_list.h"
 
 namespace {
@@ -11,6 +12,9 @@ constexpr std::array kSpaceShipBindings = {
     GameBinding{GameFn::space_location_setup, &game_function<&space_location_setup>},
     GameBinding{GameFn::space_location_free, &game_function<&space_location_free>},
     GameBinding{GameFn::space_debug_list_ships, &game_function<&space_debug_list_ships>},
+    GameBinding{GameFn::space_create_picture_object,
+                &game_function<&space_create_picture_object>},
+    GameBinding{GameFn::space_free_picture_object, &game_function<&space_free_picture_object>},
 };
 
 }  // namespace
