@@ -4,6 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/space/ships/picture_objects.h"
+#include "game/space/ships/ship_hit_effect.h"
 #include "game/space/ships/ship_list.h"
 
 namespace {
@@ -15,6 +16,10 @@ constexpr std::array kSpaceShipBindings = {
     GameBinding{GameFn::space_create_picture_object,
                 &game_function<&space_create_picture_object>},
     GameBinding{GameFn::space_free_picture_object, &game_function<&space_free_picture_object>},
+    GameBinding{GameFn::ship_show_hit_effect, &game_function<&ship_show_hit_effect>},
+    GameBinding{GameFn::ship_hit_effect_step, &game_function<&ship_hit_effect_step>},
+    GameBinding{GameFn::ship_load_hit_sprites, &game_function<&ship_load_hit_sprites>},
+    GameBinding{GameFn::ship_free_hit_sprites, &game_function<&ship_free_hit_sprites>},
 };
 
 }  // namespace
