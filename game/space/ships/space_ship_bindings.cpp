@@ -4,6 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/space/ships/picture_objects.h"
+#include "game/space/ships/ship_creation.h"
 #include "game/space/ships/ship_hit_effect.h"
 #include "game/space/ships/ship_list.h"
 
@@ -20,6 +21,7 @@ constexpr std::array kSpaceShipBindings = {
     GameBinding{GameFn::ship_hit_effect_step, &game_function<&ship_hit_effect_step>},
     GameBinding{GameFn::ship_load_hit_sprites, &game_function<&ship_load_hit_sprites>},
     GameBinding{GameFn::ship_free_hit_sprites, &game_function<&ship_free_hit_sprites>},
+    GameBinding{GameFn::ship_create, &game_function<&ship_create>},
 };
 
 }  // namespace

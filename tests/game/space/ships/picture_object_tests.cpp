@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::uint32_t kLetteredName = 0x4FCCDA;
 constexpr std::uint32_t kLetteredFormat = 0x4FCCE1;
-constexpr AssertionFailure kNoRecord = {0x4FCD2A, 0x4FCD11, 0x4FCD43, 0x4FCD2E, 1164, 0x4FCD67};
-constexpr AssertionFailure kNoModel = {0x4FCDAF, 0x4FCD95, 0x4FCDC8, 0x4FCDB3, 1174, 0x4FCDEC};
+constexpr AssertionFailure kNoPictureRecord = {0x4FCD2A, 0x4FCD11, 0x4FCD43, 0x4FCD2E, 1164, 0x4FCD67};
+constexpr AssertionFailure kNoPictureModel = {0x4FCDAF, 0x4FCD95, 0x4FCDC8, 0x4FCDB3, 1174, 0x4FCDEC};
 constexpr std::uint32_t kModel = 0x00C00000;
 
 class PictureObjects : public ShipTest {
@@ -141,17 +141,17 @@ TEST_F(PictureObjects, LongNamesAreCutToTheirBuffers) {
 
 TEST_F(PictureObjects, ARecordOrModelThatCannotBeHadEndsTheGame) {
   g_shell_fakes.alloc_fails = true;
-  arm_assertion(kNoRecord);
+  arm_assertion(kNoPictureRecord);
   expect_game_end([&] { create(guest_text("MINE")); });
-  expect_assertion(kNoRecord);
+  expect_assertion(kNoPictureRecord);
   EXPECT_TRUE(calls_of(GameFn::model_load).empty());
   g_shell_fakes.alloc_fails = false;
 
   g_service_fakes = {};
   model_ = 0;
-  arm_assertion(kNoModel);
+  arm_assertion(kNoPictureModel);
   expect_game_end([&] { create(guest_text("MINE")); });
-  expect_assertion(kNoModel);
+  expect_assertion(kNoPictureModel);
   ASSERT_EQ(g_shell_fakes.frees.size(), 1u);
   EXPECT_EQ(g_shell_fakes.frees[0].line, 1172u);
   EXPECT_NE(g_shell_fakes.frees[0].block, 0u) << "the record";

@@ -23,6 +23,11 @@ std::vector<NeighbourCall> ShipTest::calls_taking(
   return calls;
 }
 
+void ShipTest::forget_calls() {
+  clear_neighbour_calls();
+  names_.clear();
+}
+
 std::vector<std::string> ShipTest::names_of(GameFn function) const {
   const auto found = names_.find(function);
   return found == names_.end() ? std::vector<std::string>{} : found->second;

@@ -27,6 +27,8 @@ class ShipTest : public SpaceTest, protected GuestScratch {
   // many argument words as its function takes.
   std::vector<NeighbourCall> calls_taking(
       std::initializer_list<std::pair<GameFn, std::size_t>> arities) const;
+  // Forgets the recorded calls and names; the fakes stay.
+  void forget_calls();
   // The names handed to `function`, oldest first.
   std::vector<std::string> names_of(GameFn function) const;
 
