@@ -7,6 +7,7 @@
 #include "game/space/ships/ship_creation.h"
 #include "game/space/ships/ship_hit_effect.h"
 #include "game/space/ships/ship_list.h"
+#include "game/space/ships/ship_write_back.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ constexpr std::array kSpaceShipBindings = {
     GameBinding{GameFn::ship_load_hit_sprites, &game_function<&ship_load_hit_sprites>},
     GameBinding{GameFn::ship_free_hit_sprites, &game_function<&ship_free_hit_sprites>},
     GameBinding{GameFn::ship_create, &game_function<&ship_create>},
+    GameBinding{GameFn::space_store_ships_to_objects,
+                &game_function<&space_store_ships_to_objects>},
+    GameBinding{GameFn::space_scale_model_vertices, &game_function<&space_scale_model_vertices>},
 };
 
 }  // namespace
