@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/ships/ship_test.h"
+#include "tests/game/support/binding_checks.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 
@@ -172,6 +174,17 @@ TEST_F(ShipListTest, TheListingNamesEveryShipByKindAndBaseName) {
   kShipListPointer.set(0);
   game_call<GameFn::space_debug_list_ships>();
   EXPECT_TRUE(g_service_fakes.prints.empty());
+}
+
+TEST(SpaceShipBindings, EveryShipRoutineIsBound) {
+  const GameFn functions[] = {
+      GameFn::space_location_setup,        GameFn::space_location_free,
+      GameFn::space_debug_list_ships,      GameFn::space_create_picture_object,
+      GameFn::space_free_picture_object,   GameFn::ship_show_hit_effect,
+      GameFn::ship_hit_effect_step,        GameFn::ship_load_hit_sprites,
+      GameFn::ship_free_hit_sprites,       GameFn::ship_create,
+      GameFn::space_store_ships_to_objects, GameFn::space_scale_model_vertices};
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
 }  // namespace
