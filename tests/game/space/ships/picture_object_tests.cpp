@@ -53,6 +53,7 @@ TEST_F(PictureObjects, AnObjectDrawsItsModelUpToAFixedDistanceWithItsTextures) {
   ASSERT_NE(object.address(), 0u);
   EXPECT_EQ(names_of(GameFn::model_load), (std::vector<std::string>{"MINE.MOD"}));
   EXPECT_EQ(names_of(GameFn::model_load_textured), (std::vector<std::string>{"MINE.TEX"}));
+  ASSERT_EQ(calls_of(GameFn::model_load_textured).size(), 1u);
   EXPECT_EQ(calls_of(GameFn::model_load_textured)[0].arguments[0], kModel);
   EXPECT_EQ(object.object_pointer().get(), object.address() + 52);
   const ModelListEntry near(object.object().lod_table().get());
@@ -110,14 +111,14 @@ TEST_F(PictureObjects, FreeingReleasesTheModelUnlessKeptAndFreesTheInstanceAndBl
 
     free_object(object.address(), keep_model);
 
-    EXPECT_EQ(calls_of(GameFn::sprite_instance_free).size(), 1u);
-    EXPECT_EQ(calls_of(GameFn::sprite_instance_free)[0].arguments[0], 0x00D00000u);
+    EXPECT_EQ(calls_taking({{GameFn::sprite_instance_free, 1}}),
+              (std::vector<NeighbourCall>{{GameFn::sprite_instance_free, {0x00D00000}}}));
     EXPECT_EQ(object.sprite_instance().get(), 0u);
     EXPECT_EQ(object.sprite_file().get(), 0x00E00000u) << "its owner frees the sprite file";
-    EXPECT_EQ(calls_of(GameFn::model_release).size(), keep_model == 0 ? 1u : 0u);
-    if (keep_model == 0) {
-      EXPECT_EQ(calls_of(GameFn::model_release)[0].arguments[0], kModel);
-    }
+    const std::vector<NeighbourCall> released =
+        keep_model == 0 ? std::vector<NeighbourCall>{{GameFn::model_release, {kModel}}}
+                        : std::vector<NeighbourCall>{};
+    EXPECT_EQ(calls_taking({{GameFn::model_release, 1}}), released);
     EXPECT_EQ(g_shell_fakes.frees,
               (std::vector<FreeCall>{{levels, 0, 1237}, {object.address(), 0, 1238}}));
   }

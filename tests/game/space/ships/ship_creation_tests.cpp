@@ -270,9 +270,8 @@ TEST_F(ShipCreation, AnAiProgramLoadsByNameOrFromTheKindsFileWhenAsked) {
     forget_calls();
     const ShipRecord ship = create(4, c.flags, c.ai_name);
     EXPECT_EQ(names_of(GameFn::ai_load_ship_program), c.loaded);
-    if (!c.loaded.empty()) {
-      EXPECT_EQ(calls_of(GameFn::ai_load_ship_program)[0].arguments[0], ship.address());
-    }
+    for (const NeighbourCall& call : calls_of(GameFn::ai_load_ship_program))
+      EXPECT_EQ(call.arguments[0], ship.address());
   }
 }
 
