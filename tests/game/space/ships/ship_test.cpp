@@ -32,9 +32,3 @@ std::vector<std::string> ShipTest::names_of(GameFn function) const {
   const auto found = names_.find(function);
   return found == names_.end() ? std::vector<std::string>{} : found->second;
 }
-
-SpacePictureObject ShipTest::make_picture_object() {
-  const SpacePictureObject object(allocate(SpacePictureObject::kBytes));
-  object.object_pointer().set(object.object().address());
-  return object;
-}

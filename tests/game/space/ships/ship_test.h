@@ -32,9 +32,6 @@ class ShipTest : public SpaceTest, protected GuestScratch {
   // The names handed to `function`, oldest first.
   std::vector<std::string> names_of(GameFn function) const;
 
-  // A picture object with its own 3D object.
-  static SpacePictureObject make_picture_object();
-
  private:
   std::map<GameFn, std::vector<std::string>> names_;
 };
