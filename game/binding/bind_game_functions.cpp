@@ -30,6 +30,7 @@
 #include "game/space/scene/mode7_panel_builders.h"
 #include "game/space/scene/space_scene_bindings.h"
 #include "game/space/ships/ship_systems_bindings.h"
+#include "game/space/ships/space_ship_bindings.h"
 #include "game/space/sound/space_sound_bindings.h"
 #include "game/space/sprites/space_sprite_bindings.h"
 #include "game/spans/span_bindings.h"
@@ -93,6 +94,7 @@ void bind_game_functions() {
   install_game_bindings(movie_decoding_bindings());
   install_game_bindings(movie_stream_bindings());
   install_game_bindings(ship_systems_bindings());
+  install_game_bindings(space_ship_bindings());
   install_game_bindings(space_ai_bindings());
   install_game_bindings(space_sound_bindings());
   install_game_bindings(space_keys_bindings());

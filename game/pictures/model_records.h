@@ -29,6 +29,10 @@ class Model : public GuestRecord {
   constexpr GuestField<std::uint32_t> parts() const { return field<std::uint32_t>(8); }
   // The `TextureEntry` array of its texture table, or 0.
   constexpr GuestField<std::uint32_t> texture_entries() const { return field<std::uint32_t>(12); }
+  // Its extent along each of the three axes.
+  constexpr GuestField<float> extent(std::uint32_t axis) const {
+    return field<float>(16 + 4 * axis);
+  }
   // A part count of 0 or more: the part flags, one byte a part (not 0: the
   // part is not drawn); a negative one: the `DrawScript`.
   constexpr GuestField<std::uint32_t> part_flags_or_script() const {

@@ -240,6 +240,11 @@ class SpacePictureObject : public GuestRecord {
   constexpr Vec3f position() const { return record<Vec3f>(4); }
   // The owner's state; an effect object keeps its velocity per step here.
   constexpr Vec3f velocity() const { return record<Vec3f>(16); }
+  // A hit effect's hit point (three floats its caller keeps), read every
+  // frame while the effect runs.
+  constexpr GuestField<std::uint32_t> hit_point() const { return field<std::uint32_t>(28); }
+  // The owner's word, 0 at creation.
+  constexpr GuestField<std::int32_t> owner_word() const { return field<std::int32_t>(40); }
   constexpr GuestField<std::uint32_t> sprite_file() const { return field<std::uint32_t>(44); }
   constexpr GuestField<std::uint32_t> sprite_instance() const { return field<std::uint32_t>(48); }
   constexpr Object3D object() const { return record<Object3D>(52); }
@@ -863,6 +868,11 @@ inline constexpr GuestField<std::int32_t> ship_kind_count(std::uint32_t kind) {
 }
 // The letter of the extra ship of kind 10.
 inline constexpr GuestField<std::uint8_t> kExtraShipLetter{0x611400};
+// Of the game's data: the base name text of each ship kind, which names the
+// kind's files.
+inline constexpr GuestField<std::uint32_t> ship_kind_base_name(std::uint32_t kind) {
+  return GuestField<std::uint32_t>(0x567FF0 + 4 * kind);
+}
 // Picks the letter of a picture object's name.
 inline constexpr GuestField<std::int32_t> kPictureObjectCounter{0x6113C0};
 

@@ -52,9 +52,7 @@ ShipRecord SpaceTest::add_ship(const ShipPlan& plan) {
   ship.object().pitch().set(masked_angle(static_cast<std::int32_t>(plan.angles[1])));
   ship.object().roll().set(masked_angle(static_cast<std::int32_t>(plan.angles[2])));
 
-  const SpacePictureObject picture(allocate(SpacePictureObject::kBytes));
-  picture.object_pointer().set(picture.object().address());
-  ship.picture_object().set(picture.address());
+  ship.picture_object().set(make_picture_object().address());
 
   const ShipSystemSet systems =
       player ? player_systems() : make_system_set(plan.kind, ShipSystemSet::kOtherSystems);
@@ -128,6 +126,12 @@ std::uint32_t SpaceTest::allocate(std::uint32_t bytes) {
   g_shell_fakes.allocs.pop_back();
   EXPECT_NE(block, 0u) << "the test's heap is exhausted";
   return block;
+}
+
+SpacePictureObject SpaceTest::make_picture_object() {
+  const SpacePictureObject object(allocate(SpacePictureObject::kBytes));
+  object.object_pointer().set(object.object().address());
+  return object;
 }
 
 ShipSystemSet SpaceTest::make_system_set(std::int32_t kind, std::int32_t count) {

@@ -74,6 +74,8 @@ class SpaceTest : public WorldTest {
 
   // A zeroed block of the game's `mem_alloc`.
   static std::uint32_t allocate(std::uint32_t bytes);
+  // A picture object with its own 3D object.
+  static SpacePictureObject make_picture_object();
 
  private:
   // A system set of `count` zeroed systems, of kind `kind`.
