@@ -6,6 +6,7 @@
 #include "game/interface/ui_control.h"
 #include "game/pictures/sprite_record.h"
 #include "game/screen/frame_globals.h"
+#include "game/screens/interface_sounds.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/world/location_record.h"
 #include "game/worlddb/world_database.h"
@@ -44,8 +45,10 @@ void Mode0Test::SetUp() {
 
   // Sprites: made in their block, shown and hidden through the flag word.
   fake_neighbour(GameFn::sprite_create, [this](const RecordedCall& call) {
-    created_sprites_.emplace_back(call.arguments[1], call.arguments[0]);
-    return call.arguments[0];
+    const std::uint32_t sprite = call.arguments[0];
+    Sprite(sprite).file().set(kSpriteFiles + kSpriteFileBytes * created_sprites_.size());
+    created_sprites_.emplace_back(call.arguments[1], sprite);
+    return sprite;
   });
   fake_neighbour(GameFn::sprite_show, [](const RecordedCall& call) {
     Sprite(call.arguments[0]).set_flags(Sprite::kShown);
@@ -150,6 +153,18 @@ void Mode0Test::SetUp() {
         GameFn::world_travel_tick, GameFn::object_moves_update, GameFn::events_run_due,
         GameFn::ship_systems_step, GameFn::dialogue_run})
     fake_neighbour(quiet);
+}
+
+void Mode0Test::build_controls() {
+  kMode0BundleA.set(kTestData + 0x6200);
+  kMode0BundleB.set(kTestData + 0x6300);
+  game_call<GameFn::mode0_controls_build>(kRoot);
+  for (const GuestField<std::uint32_t> sprite : {kMode0SceneSpriteA, kMode0SceneSpriteB}) {
+    sprite.set(game_call<GameFn::mem_alloc_2>(Sprite::kBytes, 0u, 0u));
+    Sprite(sprite.get()).set_flags(Sprite::kShown);
+  }
+  interface_sound_slot(static_cast<std::uint32_t>(InterfaceSound::click)).set(kClickSound);
+  clear_neighbour_calls();
 }
 
 std::vector<std::uint32_t> Mode0Test::sprites_named(std::uint32_t name) const {

@@ -30,6 +30,9 @@ class Mode0Test : public WorldTest {
   static constexpr std::int32_t object_id(std::uint32_t j) { return 0x7000 + static_cast<std::int32_t>(j); }
   // The place colours of the current place.
   static constexpr std::uint32_t kPlaceColours = kTestData + 0x5000;
+  // The sprite files of the sprites made, one after the other.
+  static constexpr std::uint32_t kSpriteFiles = kTestData + 0x8000;
+  static constexpr std::uint32_t kSpriteFileBytes = 0x100;
 
   // The pictures of the bundles, and the names `sprite_file_name` answers.
   static constexpr std::uint32_t bundle_a_item(std::uint32_t n) { return 0x00D00000 + 16 * n; }
@@ -37,6 +40,13 @@ class Mode0Test : public WorldTest {
   static constexpr std::uint32_t picture_name(std::int32_t n) {
     return 0x00D10000 + static_cast<std::uint32_t>(n);
   }
+
+  // Builds the screen's controls under kRoot with both bundles in place,
+  // makes the two scene sprites (shown), puts the click sound in its slot
+  // and forgets the calls so far.
+  static constexpr std::uint32_t kRoot = kTestData + 0x6000;
+  static constexpr std::uint32_t kClickSound = kTestData + 0x6100;
+  void build_controls();
 
   // The sprite that `sprite_create` made from `name`, in order of creation.
   std::vector<std::uint32_t> sprites_named(std::uint32_t name) const;
