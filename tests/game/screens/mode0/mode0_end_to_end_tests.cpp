@@ -34,19 +34,10 @@ namespace {
 
 constexpr std::uint32_t kHubPicture = 0x00690000;
 constexpr std::uint32_t kHubWorld = 0x00C40000;
-// Every sprite the screen makes comes from this file: one frame of 4 x 4
-// pixels, shown by a script that shows it and ends.
+// Every sprite the screen makes comes from one file of one 4 x 4 frame.
 constexpr std::uint32_t kHubSpriteNames[] = {0x4F6C5D, 0x4F6C7F, 0x4F6B57, 0x4F691A, 0x4F693B,
                                              0x00C41000};
 constexpr std::uint32_t kHubConversationFormat = 0x4F6BC0;
-
-Bytes hub_figure_file() {
-  ScriptBytes picture = {0, 0, 4, 0};
-  picture.resize(picture.size() + 4 * 4, 0x33);
-  SpriteScriptBuilder script;
-  script.command("COMP", {4, 4}, picture).command("EXAT", {});
-  return sprite_file(std::nullopt, Bytes(script.bytes().begin(), script.bytes().end()));
-}
 
 constexpr GameBinding kRealSceneUpdate{GameFn::scene_update, &game_function<&scene_update>};
 
@@ -61,7 +52,7 @@ class Mode0EndToEnd : public SceneEndToEnd {
     machine_.install(std::span(&kRealSceneUpdate, 1));
     poke_sprite_script_opcode_table();
     for (const std::uint32_t name : kHubSpriteNames) poke_text(name, "HUB.SPR");
-    add_file("HUB.SPR", hub_figure_file());
+    add_file("HUB.SPR", one_frame_sprite_file(4, 4, 0x33));
     wr32(kCurrentLocation, guest_buffer(kLocationRecordBytes));
     kWorldImage.set(kHubWorld);
     for (std::uint32_t i = 0; i < kMode0HotSpotCount; ++i) {
@@ -91,7 +82,7 @@ class Mode0EndToEnd : public SceneEndToEnd {
          {GameFn::mode0_hotspot_hover, GameFn::mode0_hotspot_click, GameFn::mode0_log_row_draw,
           GameFn::mode0_log_row_click, GameFn::mode0_text_panel_draw, GameFn::mode0_key_handler})
       neighbours_.fake(handler, 3, keep_going);
-    neighbours_.fake(GameFn::sprite_file_name, 3, [this](const RecordedCall&) {
+    neighbours_.fake(GameFn::sprite_file_name, 3, [](const RecordedCall&) {
       return kHubSpriteNames[5];
     });
     neighbours_.fake(GameFn::world_current_place_kind, 2, [](const RecordedCall& call) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -13,6 +14,7 @@
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/mode0/mode0_test.h"
+#include "tests/game/support/binding_checks.h"
 
 namespace {
 
@@ -299,6 +301,18 @@ TEST_F(Mode0Test, TheInterfaceSoundsFillTheirSlotsAndASoundThatFailsLeaves0) {
     EXPECT_EQ(interface_sound_slot(slot).get(), 0u);
   game_call<GameFn::mode0_sounds_free>();
   EXPECT_EQ(calls_of(GameFn::sound_release).size(), 6u);
+}
+
+TEST_F(Mode0Test, EveryFunctionOfTheScreenIsBound) {
+  const GameFn functions[] = {
+      GameFn::mode0_sounds_load,    GameFn::mode0_sounds_free,
+      GameFn::mode0_controls_build, GameFn::mode0_scene_sprites_show,
+      GameFn::mode0_screen_run,     GameFn::mode0_screen_release,
+      GameFn::mode0_view_toggle,    GameFn::mode0_hotspots_lock,
+      GameFn::sprite_get_file,      GameFn::mode0_travel_step,
+      GameFn::mode0_subscreen_run,  GameFn::mode0_pass_handler,
+  };
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
 }  // namespace
