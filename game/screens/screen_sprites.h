@@ -7,6 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/pictures/sprite_record.h"
 #include "game/shell/out_of_memory.h"
+#include "runtime/machine/guest_record.h"
 
 inline constexpr std::uint32_t kScreenMemoryExitCode = 6;
 
@@ -26,4 +27,10 @@ inline std::uint32_t screen_sprite_from(GameFn caller, std::uint32_t name,
 // Deletes the sprite and frees its block; nothing for 0.
 inline void delete_screen_sprite(std::uint32_t sprite) {
   if (sprite != 0) game_call<GameFn::mem_release>(game_call<GameFn::sprite_delete>(sprite, 0u));
+}
+
+// The same for the sprite a global keeps, which is emptied.
+inline void delete_kept_sprite(GuestField<std::uint32_t> kept) {
+  delete_screen_sprite(kept.get());
+  kept.set(0);
 }

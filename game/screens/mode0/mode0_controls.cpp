@@ -38,7 +38,8 @@ constexpr std::uint32_t kHubSpeakerSprite = 0x4F6B57;
 constexpr std::int32_t kHubSpeakerLayer = 1000;
 constexpr std::int32_t kLogRowLeft = 171, kLogRowTop = 423, kLogRowRight = 465, kLogRowBottom = 438;
 constexpr std::int32_t kLogRowStep = 20;
-constexpr std::int32_t kTextPanelLeft = 3, kTextPanelTop = 387, kTextPanelRight = 466, kTextPanelBottom = 416;
+constexpr std::int32_t kTextPanelLeft = 3, kTextPanelTop = 387;
+constexpr std::int32_t kTextPanelRight = 466, kTextPanelBottom = 416;
 constexpr std::uint32_t kTextPanelCallerValue = 3;
 
 // The scene object sprite that sometimes starts with its other sequence:
@@ -48,8 +49,8 @@ constexpr std::uint32_t kOtherSequenceBits = 3;
 constexpr std::int32_t kOtherSequence = 5;
 constexpr std::uint32_t kSpriteLinked = 1;
 
-std::uint32_t new_hub_control(std::uint32_t parent, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                          std::int32_t y1) {
+std::uint32_t new_hub_control(std::uint32_t parent, std::int32_t x0, std::int32_t y0,
+                              std::int32_t x1, std::int32_t y1) {
   const std::uint32_t block = screen_record_block(GameFn::mode0_controls_build, UiControl::kBytes);
   return game_call<GameFn::create_control>(block, parent, x0, y0, x1, y1, 0u);
 }
@@ -102,7 +103,8 @@ void build_rows_and_panel(std::uint32_t root) {
     add_control_entry(control, kDrawHandler, row, GameFn::mode0_log_row_draw);
     add_control_entry(control, kMouseEventHandler, row, GameFn::mode0_log_row_click);
   }
-  const std::uint32_t panel = new_hub_control(root, kTextPanelLeft, kTextPanelTop, kTextPanelRight, kTextPanelBottom);
+  const std::uint32_t panel =
+      new_hub_control(root, kTextPanelLeft, kTextPanelTop, kTextPanelRight, kTextPanelBottom);
   kMode0TextPanel.set(panel);
   add_control_entry(panel, kDrawHandler, kTextPanelCallerValue, GameFn::mode0_text_panel_draw);
 }

@@ -87,7 +87,8 @@ std::int32_t serve_request() {
     case kOpenViewConversation:
       if (kMode0Root.get() == 0) return kNoHubScreen;
       if (mode0_view_is_open() != (code == kOpenViewConversation)) mode0_toggle_view(kPassHandler);
-      run_request_text_conversation(code == kOpenViewConversation ? kOpenViewFormat : kClosedViewFormat, word_a);
+      run_request_text_conversation(
+          code == kOpenViewConversation ? kOpenViewFormat : kClosedViewFormat, word_a);
       return kRequestGoesOn;
     case kLocationConversation:
       if (rds32(current_location() + kLocationNumber) == kNoLocationNumber)
@@ -116,7 +117,8 @@ std::int32_t slow_pass_work(std::uint32_t mode) {
   game_call<GameFn::events_run_due>(0u);
   const std::uint32_t location = current_location();
   if (rd32(location + kLocationScene) != kLocationMenuNextMode) return kRequestGoesOn;
-  return static_cast<std::int32_t>(kLocationMenuNextMode + 256 * rd32(location + kLocationArrivalVariant));
+  return static_cast<std::int32_t>(kLocationMenuNextMode +
+                                   256 * rd32(location + kLocationArrivalVariant));
 }
 
 std::int32_t world_pass(std::uint32_t mode) {

@@ -84,7 +84,8 @@ void set_up_hub(std::uint32_t root) {
   kMode0SceneSpriteB.set(screen_sprite_from(GameFn::mode0_screen_run, kSceneSpriteBName, 0));
   game_call<GameFn::set_blit_key_colour>(kHubBlitKeyColour);
   game_call<GameFn::mode0_controls_build>(root);
-  game_call<GameFn::set_conversation_anchor>(kSpeakerAnchorX, kSpeakerAnchorY, kMode0SpeakerSprite.get());
+  game_call<GameFn::set_conversation_anchor>(kSpeakerAnchorX, kSpeakerAnchorY,
+                                            kMode0SpeakerSprite.get());
   game_call<GameFn::mode0_scene_sprites_show>();
   game_call<GameFn::music_play>(kScreenTrack, kTrackLoops, 0, kTrackVolume);
   {
@@ -103,7 +104,8 @@ std::int32_t first_run_menu(std::uint32_t root) {
     return kNoResult;
   game_call<GameFn::run_modal_dialog>(root, kHubOnePass);
   game_call<GameFn::run_modal_dialog>(root, kHubOnePass);
-  const auto result = static_cast<std::int32_t>(game_call<GameFn::run_game_menu>(kGameMenuFromScreen));
+  const auto result =
+      static_cast<std::int32_t>(game_call<GameFn::run_game_menu>(kGameMenuFromScreen));
   return result == 0 ? kNoResult : result;
 }
 
@@ -120,10 +122,9 @@ std::uint32_t run_conversation_screen(std::uint32_t result) {
 
 std::uint32_t tear_down_hub(std::uint32_t pass_handler, std::uint32_t result) {
   game_call<GameFn::control_remove_handler>(kMode0Root.get(), pass_handler);
-  delete_screen_sprite(kMode0SceneSpriteA.get());
-  delete_screen_sprite(kMode0SceneSpriteB.get());
-  delete_screen_sprite(kMode0StartSprite.get());
-  kMode0StartSprite.set(0);
+  for (const GuestField<std::uint32_t> sprite :
+       {kMode0SceneSpriteA, kMode0SceneSpriteB, kMode0StartSprite})
+    delete_kept_sprite(sprite);
   empty_cursor_stack();
   if ((result & ~kWithRequest) == kConversationResult) result = run_conversation_screen(result);
   game_call<GameFn::music_set_active>(0u);
@@ -139,11 +140,6 @@ std::uint32_t tear_down_hub(std::uint32_t pass_handler, std::uint32_t result) {
 
 void hide_if_made(std::uint32_t sprite) {
   if (sprite != 0) game_call<GameFn::sprite_hide>(sprite);
-}
-
-void delete_kept(GuestField<std::uint32_t> sprite) {
-  delete_screen_sprite(sprite.get());
-  sprite.set(0);
 }
 
 // The scene object sprite goes; its object forgets it only when it still
@@ -164,8 +160,9 @@ void delete_scene_object_sprite(const SceneSpriteRecord& record) {
 std::uint32_t mode0_screen_run(std::int16_t open_view, std::int32_t object) {
   kMode0TravelDue.set(0);
   game_call<GameFn::debug_noop_alt>();
-  const std::uint32_t root = game_call<GameFn::create_control>(
-      screen_record_block(GameFn::mode0_screen_run, UiControl::kBytes), kScreenRoot, 0, 0, 1, 1, 0u);
+  const std::uint32_t block = screen_record_block(GameFn::mode0_screen_run, UiControl::kBytes);
+  const std::uint32_t root =
+      game_call<GameFn::create_control>(block, kScreenRoot, 0, 0, 1, 1, 0u);
   kMode0Root.set(root);
   set_up_hub(root);
   const std::uint32_t pass_handler =
@@ -189,8 +186,9 @@ void mode0_screen_release(std::int16_t level) {
     for (std::uint32_t j = 0; j < kMode0SceneSpriteCount; ++j)
       if (mode0_scene_sprite(j).sprite().get() != 0)
         delete_scene_object_sprite(mode0_scene_sprite(j));
-    for (std::uint32_t i = 0; i < kMode0ViewSpriteCount; ++i) delete_kept(mode0_view_sprite(i));
-    delete_kept(kMode0SpeakerSprite);
+    for (std::uint32_t i = 0; i < kMode0ViewSpriteCount; ++i)
+      delete_kept_sprite(mode0_view_sprite(i));
+    delete_kept_sprite(kMode0SpeakerSprite);
     kMode0ViewPicture.set(-1);
   } else {
     for (std::uint32_t j = 0; j < kMode0SceneSpriteCount; ++j)

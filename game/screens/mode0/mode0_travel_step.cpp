@@ -49,8 +49,8 @@ void enter_cell(const WorldDatabase& world, std::int32_t cell) {
   kMode0Cell.set(cell);
   game_call<GameFn::mark_entry_places_scanned>(cell);
   mode0_redraw(kMode0TextPanel);
-  const auto entry = static_cast<std::int16_t>(
-      game_call<GameFn::ring_table_word>(static_cast<std::int32_t>(static_cast<std::int16_t>(cell))));
+  const auto cell_word = static_cast<std::int32_t>(static_cast<std::int16_t>(cell));
+  const auto entry = static_cast<std::int16_t>(game_call<GameFn::ring_table_word>(cell_word));
   const std::int16_t previous = kMode0CellEntry.get();
   if (entry != previous || entry == kAlwaysRolledEntry) {
     game_call<GameFn::world_roll_event_variant>(std::int32_t{entry}, std::int32_t{previous});
@@ -68,7 +68,8 @@ void enter_cell(const WorldDatabase& world, std::int32_t cell) {
 
 void follow_journey() {
   if (kMode0TravelSeen.get() == 0) {
-    if (const std::uint32_t object = game_call<GameFn::object_resolve>(kJourneyMarkerObject); object != 0)
+    const std::uint32_t object = game_call<GameFn::object_resolve>(kJourneyMarkerObject);
+    if (object != 0)
       wr16(object + kMarkerPictureWord, static_cast<std::uint16_t>(kNoMarkerPicture));
     kSpaceSceneToStart.set(kNoSpaceSceneAfterJourney);
   }
@@ -97,7 +98,8 @@ void end_journey(std::uint32_t counter) {
 
 void mode0_travel_step(std::uint32_t counter) {
   const WorldDatabase world = world_database();
-  if (const std::int32_t cell = world_cell_of(world); cell != kMode0Cell.get()) enter_cell(world, cell);
+  if (const std::int32_t cell = world_cell_of(world); cell != kMode0Cell.get())
+    enter_cell(world, cell);
   if (const auto figure = static_cast<std::int16_t>(world.journey_speed().get());
       figure != kMode0PlaceWord.get()) {
     kMode0PlaceWord.set(figure);

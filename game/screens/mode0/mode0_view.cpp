@@ -92,8 +92,9 @@ void clear_view_area() {
 void close_view(std::uint32_t button, std::uint32_t value) {
   for (std::uint32_t i = 0; i < kMode0ViewSpriteCount; ++i) hide_sprite(mode0_view_sprite(i));
   mode0_redraw_rows_and_panel();
-  game_call<GameFn::apply_palette_resource>(
-      kViewClosedPalette, value != 0 ? kViewClosedPaletteFlags | kKeepFrame : kViewClosedPaletteFlags);
+  const std::uint32_t flags =
+      value != 0 ? kViewClosedPaletteFlags | kKeepFrame : kViewClosedPaletteFlags;
+  game_call<GameFn::apply_palette_resource>(kViewClosedPalette, flags);
   game_call<GameFn::mode0_scene_sprites_show>();
   show_sprite(kMode0SceneSpriteA);
   show_sprite(kMode0SceneSpriteB);
@@ -157,8 +158,7 @@ void show_view_picture(const ViewPicture& picture) {
     game_call<GameFn::sprite_set_sequence>(third.get(), 0);
     return;
   }
-  delete_screen_sprite(third.get());
-  third.set(0);
+  delete_kept_sprite(third);
   if (picture.number != kTintedPicture) {
     third.set(picture_sprite(picture.number));
   } else {
@@ -177,8 +177,7 @@ std::uint32_t view_sprite(std::uint32_t name, std::int32_t layer) {
 }
 
 void open_view(std::uint32_t button) {
-  delete_screen_sprite(kMode0StartSprite.get());
-  kMode0StartSprite.set(0);
+  delete_kept_sprite(kMode0StartSprite);
   const ViewPicture picture = choose_view_picture();
   if (mode0_view_sprite(0).get() == 0) {
     hide_sprite(kMode0SceneSpriteA);

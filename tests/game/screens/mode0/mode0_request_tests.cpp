@@ -207,7 +207,8 @@ class Mode0Passes : public Mode0Requests {
     for (int i = 1; i <= passes; ++i) {
       const std::size_t before = calls_of(GameFn::events_run_due).size();
       EXPECT_EQ(pass(mode), -1) << i;
-      for (std::size_t n = before; n < calls_of(GameFn::events_run_due).size(); ++n) at.push_back(i);
+      const std::size_t after = calls_of(GameFn::events_run_due).size();
+      at.insert(at.end(), after - before, i);
     }
     return at;
   }

@@ -165,7 +165,8 @@ TEST_F(Mode0Screen, TheControlsAreBuiltWithTheirHandlers) {
   // The view button with its closed pictures and its action.
   const std::vector<RecordedCall> buttons = buttons_.calls();
   ASSERT_EQ(buttons.size(), 4u);
-  EXPECT_EQ(std::vector<std::uint32_t>(buttons[1].arguments.begin() + 2, buttons[1].arguments.end()),
+  const std::vector<std::uint32_t>& view_button = buttons[1].arguments;
+  EXPECT_EQ(std::vector<std::uint32_t>(view_button.begin() + 2, view_button.end()),
             (std::vector<std::uint32_t>{484, 426, 604, 467, bundle_b_item(3), bundle_b_item(2), 0,
                                         at(GameFn::mode0_view_toggle)}));
   EXPECT_EQ(buttons[2].arguments[8], bundle_a_item(2));

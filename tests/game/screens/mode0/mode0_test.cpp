@@ -78,7 +78,8 @@ void Mode0Test::SetUp() {
     const std::uint32_t control = call.arguments[0];
     for (auto& [parent, children] : children_) std::erase(children, control);
     while (!children_of(control).empty())
-      game_call<GameFn::mem_release>(game_call<GameFn::destroy_control>(children_of(control).back()));
+      game_call<GameFn::mem_release>(
+          game_call<GameFn::destroy_control>(children_of(control).back()));
     children_.erase(control);
     return control;
   });

@@ -26,8 +26,12 @@ class Mode0Test : public WorldTest {
   static constexpr std::uint32_t kFrame = kTestData + 0x10000;
   // The journey marker object and the objects of the scene sprite records.
   static constexpr std::uint32_t kMarkerRecord = kTestData + 0x2000;
-  static constexpr std::uint32_t object_record(std::uint32_t j) { return kTestData + 0x3000 + 0x200 * j; }
-  static constexpr std::int32_t object_id(std::uint32_t j) { return 0x7000 + static_cast<std::int32_t>(j); }
+  static constexpr std::uint32_t object_record(std::uint32_t j) {
+    return kTestData + 0x3000 + 0x200 * j;
+  }
+  static constexpr std::int32_t object_id(std::uint32_t j) {
+    return 0x7000 + static_cast<std::int32_t>(j);
+  }
   // The place colours of the current place.
   static constexpr std::uint32_t kPlaceColours = kTestData + 0x5000;
   // The sprite files of the sprites made, one after the other.

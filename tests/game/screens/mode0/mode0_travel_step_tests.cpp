@@ -40,7 +40,9 @@ class Mode0TravelStep : public Mode0Test {
     set_world(false, 0, 20 * (cell % 8), 20 * (cell / 8 % 8), 20 * (cell / 64));
     step();
   }
-  static std::uint32_t sound_name(std::int16_t entry) { return 0x00E07000 + 16 * static_cast<std::uint32_t>(entry); }
+  static std::uint32_t sound_name(std::int16_t entry) {
+    return 0x00E07000 + 16 * static_cast<std::uint32_t>(entry);
+  }
   static bool redraw_asked(std::uint32_t control) {
     return UiControl(control).has(kControlRedraw);
   }

@@ -64,11 +64,12 @@ TEST_F(Mode0View, TwoClicksOpenAndCloseEachPlayingTheClickToItsEndAndFading) {
     EXPECT_EQ(first[4].function, GameFn::sound_service);
     EXPECT_EQ(first[5].function, GameFn::sound_is_playing);
     EXPECT_EQ(first[6].function, GameFn::fade_sound_and_palette);
-    EXPECT_EQ(std::vector<std::uint32_t>(first[6].arguments.begin(), first[6].arguments.begin() + 2),
-              (std::vector<std::uint32_t>{2, 3}));
+    EXPECT_EQ(first[6].arguments[0], 2u);
+    EXPECT_EQ(first[6].arguments[1], 3u);
     EXPECT_EQ(first[7].arguments[3], 363u);  // the cleared view area
-    EXPECT_EQ(button_pictures(), opens ? (std::vector<std::uint32_t>{bundle_b_item(1), bundle_b_item(0)})
-                                       : (std::vector<std::uint32_t>{bundle_b_item(3), bundle_b_item(2)}));
+    const std::vector<std::uint32_t> open_pictures = {bundle_b_item(1), bundle_b_item(0)};
+    const std::vector<std::uint32_t> closed_pictures = {bundle_b_item(3), bundle_b_item(2)};
+    EXPECT_EQ(button_pictures(), opens ? open_pictures : closed_pictures);
     EXPECT_EQ(shown(kMode0SceneSpriteA.get()), !opens);
     const std::vector<RecordedCall> volume = calls_of(GameFn::sound_set_master_volume);
     ASSERT_EQ(volume.size(), 1u);
@@ -174,10 +175,10 @@ TEST_F(Mode0View, ThePlacesPictureIsTintedWithTwoOfItsColoursGettingDarker) {
   poke_bytes(kPlaceColours + 3 * 9, {200, 100, 50});
   random_ = {0, 5 << 3, 9 << 3};  // the picture, then the darker and the brighter colour
   toggle(kPass);
+  const std::vector<std::uint8_t> brighter = {200, 100, 50}, darker = {10, 20, 30};
   std::vector<std::uint8_t> expected;
   for (std::uint32_t k = 0; k < 15; ++k)
-    for (const std::uint8_t channel :
-         k % 2 == 0 ? std::vector<std::uint8_t>{200, 100, 50} : std::vector<std::uint8_t>{10, 20, 30})
+    for (const std::uint8_t channel : k % 2 == 0 ? brighter : darker)
       expected.push_back(static_cast<std::uint8_t>(channel / (k + 2)));
   const std::uint32_t file = Sprite(mode0_view_sprite(2).get()).file().get();
   EXPECT_EQ(peek_bytes(file + 92, expected.size()), expected);
