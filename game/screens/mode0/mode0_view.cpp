@@ -1,5 +1,7 @@
 #include "game/screens/mode0/mode0_view.h"
 
+#include <utility>
+
 #include "game/binding/game_function.h"
 #include "game/interface/ui_control.h"
 #include "game/pictures/sprite_globals.h"
