@@ -15,6 +15,8 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/mode0/mode0_test.h"
 #include "tests/game/support/binding_checks.h"
+#include "tests/game/support/shell_heap_fakes.h"
+#include "tests/game/support/shell_service_fakes.h"
 
 namespace {
 
@@ -115,6 +117,23 @@ TEST_F(Mode0Screen, AViewFlagOpensTheViewAtOnceWithoutClickOrFade) {
   EXPECT_TRUE(calls_of(GameFn::fade_sound_and_palette).empty());
   // The release at the end hides the view with the rest.
   EXPECT_FALSE(shown(mode0_view_sprite(0).get()));
+}
+
+TEST_F(Mode0Screen, ARecordOfTheScreenThatCannotBeHadEndsTheGameWithExitCode6) {
+  struct Case {
+    const char* record;
+    std::uint32_t bytes;
+  };
+  for (const Case c : {Case{"control", 56}, Case{"bundle", 16}, Case{"button", 76},
+                       Case{"sprite", Sprite::kBytes}}) {
+    SCOPED_TRACE(c.record);
+    g_service_fakes = {};
+    g_shell_fakes.alloc_fails_for = [&c](std::uint32_t size) { return size == c.bytes; };
+    expect_game_end([] { run(); });
+    ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
+    EXPECT_EQ(g_service_fakes.fatals[0].code, 6u);
+    EXPECT_NE(g_service_fakes.fatal_messages[0].find("Out of memory"), std::string::npos);
+  }
 }
 
 TEST_F(Mode0Screen, AnObjectHandedOverIsActedOnBeforeTheLoop) {
