@@ -13,3 +13,8 @@ std::span<const GameBinding> entry_library_bindings();
 // with its chunk and the script message requests, the conversation screen
 // with the travel record, and the sprite dissolve scene.
 std::span<const GameBinding> screen_service_bindings();
+
+// The mode-0 hub screen and the interface sounds that the screens share:
+// the runner with its controls, scene sprites and release, the view, the
+// travel step, the per-pass handler and the sub-screen requests.
+std::span<const GameBinding> mode0_screen_bindings();

@@ -9,8 +9,8 @@ void fail_out_of_memory(GameFn caller, std::uint64_t bytes, std::uint32_t exit_c
   fail_with_message(caller, "Out of memory", "%s: %u bytes\n", shown_bytes, exit_code);
 }
 
-std::uint32_t mem_alloc_2_or_fail(GameFn caller, std::uint32_t bytes) {
+std::uint32_t mem_alloc_2_or_fail(GameFn caller, std::uint32_t bytes, std::uint32_t exit_code) {
   const std::uint32_t block = game_call<GameFn::mem_alloc_2>(bytes, kNoSourceFile, kNoSourceLine);
-  if (block == 0) fail_out_of_memory(caller, bytes);
+  if (block == 0) fail_out_of_memory(caller, bytes, exit_code);
   return block;
 }

@@ -14,5 +14,5 @@
                                      std::uint32_t exit_code = 1);
 
 // A block of `bytes` from `mem_alloc_2`; when none can be had, the game ends
-// as above in the name of `caller`.
-std::uint32_t mem_alloc_2_or_fail(GameFn caller, std::uint32_t bytes);
+// as above in the name of `caller`, with the exit code.
+std::uint32_t mem_alloc_2_or_fail(GameFn caller, std::uint32_t bytes, std::uint32_t exit_code = 1);

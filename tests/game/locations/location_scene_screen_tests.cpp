@@ -51,16 +51,6 @@ constexpr std::uint8_t kFigurePixel = 0x37;
 constexpr ImageText kSpriteNameSuffixes[] = {
     {0x4F1DB9, ".SPR"}, {0x4F1DBE, "W.SP"}, {0x4F1DC3, "T.SP"}};
 
-// One figure, shown by a script that shows its frame and ends: raw pixels of
-// one colour, keyed on colour 0.
-Bytes figure_file() {
-  ScriptBytes picture = {0, 0, 4, 0};
-  picture.resize(picture.size() + kFigureWidth * kFigureHeight, kFigurePixel);
-  SpriteScriptBuilder script;
-  script.command("COMP", {kFigureWidth, kFigureHeight}, picture).command("EXAT", {});
-  return sprite_file(std::nullopt, Bytes(script.bytes().begin(), script.bytes().end()));
-}
-
 constexpr GameBinding kRealSceneUpdate{GameFn::scene_update, &game_function<&scene_update>};
 
 class LocationSceneScreen : public SceneEndToEnd {
@@ -80,7 +70,8 @@ class LocationSceneScreen : public SceneEndToEnd {
     const std::uint32_t table = guest_buffer(4 * names.size());
     for (std::uint32_t i = 0; i < names.size(); ++i) wr32(table + 4 * i, names[i]);
     wr32(kSpriteNameTable, table);
-    add_file("FIGURE.SPR", figure_file());
+    // One figure, shown by a script that shows its frame and ends.
+    add_file("FIGURE.SPR", one_frame_sprite_file(kFigureWidth, kFigureHeight, kFigurePixel));
     // The follower is the one the player plays.
     wr32(kPreferredObjects, kFollower);
 

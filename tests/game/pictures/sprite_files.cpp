@@ -1,5 +1,7 @@
 #include "tests/game/pictures/sprite_files.h"
 
+#include "tests/game/pictures/sprite_scripts.h"
+
 namespace {
 
 void put_sprite_word(Bytes& out, std::uint32_t value) {
@@ -27,6 +29,14 @@ Bytes sprite_file(const std::optional<std::vector<std::uint32_t>>& sequence_offs
   }
   out.insert(out.end(), script.begin(), script.end());
   return out;
+}
+
+Bytes one_frame_sprite_file(std::int32_t width, std::int32_t height, std::uint8_t pixel) {
+  ScriptBytes picture = {0, 0, 4, 0};
+  picture.resize(picture.size() + static_cast<std::size_t>(width * height), pixel);
+  SpriteScriptBuilder script;
+  script.command("COMP", {width, height}, picture).command("EXAT", {});
+  return sprite_file(std::nullopt, Bytes(script.bytes().begin(), script.bytes().end()));
 }
 
 std::vector<std::uint32_t> packed_sequence_offsets(std::uint32_t count, std::uint32_t step,

@@ -14,6 +14,10 @@
 Bytes sprite_file(const std::optional<std::vector<std::uint32_t>>& sequence_offsets,
                   const Bytes& script);
 
+// A file without sequences whose script shows one frame, `width` x
+// `height` raw pixels of one colour keyed on colour 0, and ends.
+Bytes one_frame_sprite_file(std::int32_t width, std::int32_t height, std::uint8_t pixel);
+
 // The offsets of a file with a "LIST" block of `count` sequences whose
 // scripts follow each other, `step` bytes apart, behind a first script of
 // `step` bytes; sequence `empty` (if any) has offset 0.
