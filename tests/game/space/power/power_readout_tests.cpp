@@ -34,25 +34,6 @@ class PowerReadouts : public PowerTest {
  protected:
   void SetUp() override {
     PowerTest::SetUp();
-    // Bar 1: the demand over 10, its height over 24.
-    poke_text(0x4F84BC, "n1");
-    poke_text(0x4F84C0, "%d");
-    wrf64(0x4F84C3, 10.0);
-    wrf32(0x4F84CB, 24.0f);
-    wrf64(0x4F84CF, 1.0);
-    // Bar 2: the reserve itself, its height over 24.
-    poke_text(0x4F84D7, "+%d");
-    poke_text(0x4F84DB, "n2");
-    poke_text(0x4F84DF, "%d");
-    wrf64(0x4F84E2, 1.0);
-    wrf32(0x4F84EA, 24.0f);
-    wrf64(0x4F84EE, 1.0);
-    // Bar 3: the load over 100, its height over 10.
-    poke_text(0x4F84F6, "n3");
-    poke_text(0x4F84FA, "%d");
-    wrf64(0x4F84FD, 100.0);
-    wrf64(0x4F8505, 10.0);
-    wrf64(0x4F850D, 1.0);
     PowerReadoutCache::demand.set(-1);
 
     for (const GameFn function :

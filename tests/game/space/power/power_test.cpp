@@ -4,6 +4,10 @@
 
 void PowerTest::SetUp() {
   SpaceTest::SetUp();
+  plant_power_constants();
+}
+
+void PowerTest::plant_power_constants() {
   // Generator A.
   wrf32(0x4F8559, 10.0f);
   wrf64(0x4F855D, 100.0);
@@ -47,6 +51,25 @@ void PowerTest::SetUp() {
   // The category settings.
   wrf64(0x4F864D, 100.0);
   wrf64(0x4F8655, 100.0);
+  // Bar 1: the demand over 10, its height over 24.
+  poke_text(0x4F84BC, "n1");
+  poke_text(0x4F84C0, "%d");
+  wrf64(0x4F84C3, 10.0);
+  wrf32(0x4F84CB, 24.0f);
+  wrf64(0x4F84CF, 1.0);
+  // Bar 2: the reserve itself, its height over 24.
+  poke_text(0x4F84D7, "+%d");
+  poke_text(0x4F84DB, "n2");
+  poke_text(0x4F84DF, "%d");
+  wrf64(0x4F84E2, 1.0);
+  wrf32(0x4F84EA, 24.0f);
+  wrf64(0x4F84EE, 1.0);
+  // Bar 3: the load over 100, its height over 10.
+  poke_text(0x4F84F6, "n3");
+  poke_text(0x4F84FA, "%d");
+  wrf64(0x4F84FD, 100.0);
+  wrf64(0x4F8505, 10.0);
+  wrf64(0x4F850D, 1.0);
 }
 
 void PowerTest::set_up_player_power(std::uint32_t now) {

@@ -12,8 +12,10 @@
 #include "tests/game/support/space_test.h"
 
 class PowerTest : public SpaceTest {
- protected:
-  void SetUp() override;
+ public:
+  // The constants below in the game's data: also for a bench of another
+  // kind that runs the power economy.
+  static void plant_power_constants();
 
   // Generator A: shortest interval 10, full output after 100 clock units,
   // level over 100, the condition curve from 2 on (so not reached by a
@@ -26,6 +28,10 @@ class PowerTest : public SpaceTest {
   // curve from 2 on as (c - 0.5) x 4 + 1, output factor 100, level-rise
   // factor 0.25, warning factor 200, drop delay (120 - level) x 3.
   static constexpr std::uint32_t kBOutputFactor = 0x4F85C5;
+  // The readouts: bar 1 shows the demand over 10 ("n1" when negative) with a
+  // height of demand / 24; bar 2 the reserve itself ("n2"; "+%d" over the
+  // limit) with a height of reserve / 24; bar 3 the load over 100 ("n3") with
+  // a height of load / 10.
 
   static ShipSystemSet players() { return player_systems(); }
   static SystemRegulatorBlock power() { return player_systems().regulators(); }
@@ -42,4 +48,7 @@ class PowerTest : public SpaceTest {
   // no level change is due, the store holds 1000 of the store system's 2400
   // and the store system has no outage.
   static void set_up_player_power(std::uint32_t now);
+
+ protected:
+  void SetUp() override;
 };
