@@ -15,6 +15,8 @@
 #include "game/binding/game_function.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/interrupts.h"
+#include "runtime/machine/keyboard_interrupts.h"
 #include "tests/game/space/power/power_test.h"
 
 namespace {
@@ -29,6 +31,12 @@ struct DrawnText {
 void PrintTo(const DrawnText& drawn, std::ostream* out) {
   *out << "\"" << drawn.text << "\" at (" << drawn.x << ", " << drawn.y << ")";
 }
+
+// The lines drawn so far, and how many there were when the poll came.
+std::uint32_t g_readout_lines = 0;
+std::uint32_t g_readout_lines_at_poll = 0;
+
+void note_readout_lines_at_poll() { g_readout_lines_at_poll = g_readout_lines; }
 
 class PowerReadouts : public PowerTest {
  protected:
@@ -231,6 +239,27 @@ TEST_F(PowerReadouts, AHugeNumberIsCutToSevenCharactersInsideItsBuffer) {
       std::vector<std::uint8_t>(frame_before.begin() + static_cast<std::ptrdiff_t>(beside),
                                 frame_before.end()))
       << "the stack above the buffer is untouched";
+}
+
+// A poll asked for before the drawing is served at the back edge of the
+// first line's turn.
+TEST_F(PowerReadouts, APendingPollIsServedAfterTheFirstLine) {
+  fake_neighbour(GameFn::fill_hspan, [](const NeighbourCall&) {
+    ++g_readout_lines;
+    return 0u;
+  });
+  const ScopedGameFunction handler(
+      GameFn::keyboard_irq_handler,
+      &game_function<&note_readout_lines_at_poll, ReturnFrame::interrupt>);
+  rt_set_pm_vector(kKeyboardVector, guest_address_of(GameFn::keyboard_irq_handler));
+  push_keyboard_scan_code(0x1E);
+  g_readout_lines = 0;
+  g_readout_lines_at_poll = 0;
+  g_poll_flag.store(1);
+  draw(600, 1800, 500);
+  g_poll_flag.store(0);
+  EXPECT_EQ(g_readout_lines, 12u + 25u + 25u);
+  EXPECT_EQ(g_readout_lines_at_poll, 1u);
 }
 
 }  // namespace

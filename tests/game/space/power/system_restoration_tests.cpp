@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/interrupts.h"
+#include "runtime/machine/keyboard_interrupts.h"
 #include "tests/game/space/power/power_test.h"
 
 namespace {
@@ -158,6 +161,16 @@ TEST_F(SystemRestoration, TheWorkedOffOutageGivesTheValueGaugeItsTargetBackAndTh
   EXPECT_EQ(allotment_gauge.second_value().get(), 0);
 }
 
+// The requests of systems 0 to 5 when the poll came.
+std::vector<std::int32_t> g_requests_at_poll;
+
+void note_requests_at_poll() {
+  const ShipSystemSet set(kPlayerShipSystemsPointer.get());
+  g_requests_at_poll.clear();
+  for (std::uint32_t id = 0; id <= 5; ++id)
+    g_requests_at_poll.push_back(set.system(id).allotment_request().get());
+}
+
 class CategoryRuns : public PowerTest {
  protected:
   // Systems 3 to 5 of category 4, 6 of category 1, 7 of category 4 again;
@@ -232,6 +245,31 @@ TEST_F(CategoryRuns, AMissingCategoryOrANegativeCountChangesNothing) {
   game_call<GameFn::ship_set_category_auto_target>(players().address(), 4, 0);
   EXPECT_EQ(requests(), (std::vector<std::int32_t>{25, 20, 10, 30, 30}));
   EXPECT_EQ(automatic_targets(), (std::vector<std::int32_t>{0, 0, 0, 0, 0}));
+}
+
+// A poll asked for before the call is served at the back edge of the first
+// turn: of the search while the run lies further on, of the run once it
+// starts at system 0.
+TEST_F(CategoryRuns, APendingPollIsServedAfterTheFirstTurn) {
+  const ScopedGameFunction handler(GameFn::keyboard_irq_handler,
+                                   &game_function<&note_requests_at_poll, ReturnFrame::interrupt>);
+  rt_set_pm_vector(kKeyboardVector, guest_address_of(GameFn::keyboard_irq_handler));
+  for (const bool run_from_0 : {false, true}) {
+    SCOPED_TRACE(run_from_0);
+    for (std::uint32_t id = 0; id <= 5; ++id) {
+      system(id).allotment_request().set(25);
+      if (run_from_0) {
+        system(id).category().set(4);
+        system(id).level().set(1);
+        system(id).level_max().set(20);
+      }
+    }
+    push_keyboard_scan_code(0x1E);
+    g_poll_flag.store(1);
+    game_call<GameFn::ship_cap_category_auto_allotment>(players().address(), 4, 100);
+    EXPECT_EQ(g_requests_at_poll,
+              (std::vector<std::int32_t>{run_from_0 ? 20 : 25, 25, 25, 25, 25, 25}));
+  }
 }
 
 }  // namespace
