@@ -12,6 +12,7 @@
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/keyboard_interrupts.h"
 #include "tests/game/space/power/power_test.h"
+#include "tests/game/support/binding_checks.h"
 
 namespace {
 
@@ -211,12 +212,15 @@ TEST_F(CategoryRuns, CappingLowersRequestsAboveTheShareOfTheFirstRunOnly) {
       {50, {10, 10, 10, 30, 30}},
       {0, {0, 0, 0, 30, 30}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.percentage);
-    set_requests({25, 20, 10, 30, 30});
-    game_call<GameFn::ship_cap_category_auto_allotment>(players().address(), 4, c.percentage);
-    EXPECT_EQ(requests(), c.capped);
-  }
+  // The game's data reaches the routine through the map.
+  for (const Case& c : cases)
+    for (const CallRoute route : kCallRoutes) {
+      SCOPED_TRACE(testing::Message() << c.percentage << ", " << call_route_name(route));
+      set_requests({25, 20, 10, 30, 30});
+      call_by<GameFn::ship_cap_category_auto_allotment>(route, players().address(), 4,
+                                                        c.percentage);
+      EXPECT_EQ(requests(), c.capped);
+    }
   // A system of the run without outage is passed over.
   set_requests({25, 20, 10, 30, 30});
   system(4).level().set(0);
@@ -232,8 +236,12 @@ TEST_F(CategoryRuns, SettingTakesTheShareOfTheMaximumForSystemsWithoutOutageKept
   system(5).effective().set(7);  // with outage: only the ceiling
   system(5).condition().set(9);
   system(7).level().set(0);
-  game_call<GameFn::ship_set_category_auto_target>(players().address(), 4, 50);
-  EXPECT_EQ(automatic_targets(), (std::vector<std::int32_t>{100, 30, 7, -1, -1}));
+  for (const CallRoute route : kCallRoutes) {
+    SCOPED_TRACE(call_route_name(route));
+    system(3).condition().set(-1);
+    call_by<GameFn::ship_set_category_auto_target>(route, players().address(), 4, 50);
+    EXPECT_EQ(automatic_targets(), (std::vector<std::int32_t>{100, 30, 7, -1, -1}));
+  }
 }
 
 TEST_F(CategoryRuns, AMissingCategoryOrANegativeCountChangesNothing) {
