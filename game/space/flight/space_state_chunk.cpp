@@ -247,7 +247,7 @@ void apply_system(const ShipSystem& system, const SavedSystem& saved) {
   if (system.level().get() != 0) system.value().set(0);
   system.effective().set(w[11]);
   system.condition().set(w[12]);
-  system.automatic_allotment().set(w[13]);
+  system.allotment_request().set(w[13]);
   apply_gauge(system.gauge_a().get(), w[14], w[15]);
   apply_gauge(system.gauge_b().get(), w[16], w[17]);
 }

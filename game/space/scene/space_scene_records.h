@@ -382,11 +382,14 @@ class ShipSystem : public GuestRecord {
   constexpr GuestField<std::int32_t> hit_code() const { return field<std::int32_t>(40); }
   // Palette entry of its lamp on the panel.
   constexpr GuestField<std::int32_t> lamp() const { return field<std::int32_t>(44); }
-  // The value group: percentages are value / maximum.
+  // The value group: percentages are value / maximum. The value moves toward
+  // the target value (`value2`) over time.
   constexpr GuestField<std::int32_t> value() const { return field<std::int32_t>(48); }
   constexpr GuestField<std::int32_t> value2() const { return field<std::int32_t>(52); }
   constexpr GuestField<std::int32_t> maximum() const { return field<std::int32_t>(56); }
   constexpr GuestField<std::int32_t> value3() const { return field<std::int32_t>(60); }
+  // Clock units per unit of change of the value.
+  constexpr GuestField<std::int32_t> change_period() const { return field<std::int32_t>(64); }
   // What a category-1 system gives per unit of scale.
   constexpr GuestField<std::int32_t> rate() const { return field<std::int32_t>(68); }
   // The standby drain: when it was last taken, and how much a full period
@@ -398,23 +401,27 @@ class ShipSystem : public GuestRecord {
     return field<std::int32_t>(92);
   }
   // The level group; a non-zero level marks the system on the panel and
-  // keeps it out of the damage code's weighted pick.
+  // keeps it out of the damage code's weighted pick. For the power economy
+  // the level is the outage (units that keep the system out of service),
+  // `level2` the allotment it is worked off at and `level_max` the most
+  // outage it can carry.
   constexpr GuestField<std::int32_t> level() const { return field<std::int32_t>(96); }
   constexpr GuestField<std::int32_t> level2() const { return field<std::int32_t>(100); }
   constexpr GuestField<std::int32_t> level3() const { return field<std::int32_t>(108); }
   constexpr GuestField<std::int32_t> level_max() const { return field<std::int32_t>(112); }
-  // Percentage that scales categories 5 and 6.
+  // Percentage that scales categories 5 and 6; a generator's level (0 to 95).
   constexpr GuestField<std::int32_t> share() const { return field<std::int32_t>(120); }
   // Weight in the damage code's random picks.
   constexpr GuestField<std::int32_t> weight() const { return field<std::int32_t>(132); }
-  // Its two `GaugeItem`s (player's set only), else 0.
+  // Its two `GaugeItem`s (player's set only), else 0: the value gauge and
+  // the allotment gauge.
   constexpr GuestField<std::uint32_t> gauge_a() const { return field<std::uint32_t>(136); }
   constexpr GuestField<std::uint32_t> gauge_b() const { return field<std::uint32_t>(140); }
   // The bound of the automatic target: the value steps' ceiling when not 0,
   // the floor of the operations that raise the automatic target.
   constexpr GuestField<std::int32_t> effective() const { return field<std::int32_t>(144); }
-  // The allotment that computer control asks for.
-  constexpr GuestField<std::int32_t> automatic_allotment() const {
+  // The allotment that automatic control moves toward.
+  constexpr GuestField<std::int32_t> allotment_request() const {
     return field<std::int32_t>(148);
   }
   // The automatic target that the value steps follow under computer control.
@@ -436,6 +443,8 @@ class SystemRegulatorBlock : public GuestRecord {
   constexpr GuestField<std::int32_t> generator_limit(std::uint32_t index) const {
     return generator_field(index, 0);
   }
+  // The energy made in the last interval; 0 in a frame whose interval did
+  // not elapse.
   constexpr GuestField<std::int32_t> generator_output(std::uint32_t index) const {
     return generator_field(index, 4);
   }
@@ -443,13 +452,16 @@ class SystemRegulatorBlock : public GuestRecord {
   constexpr GuestField<std::int32_t> generator_period(std::uint32_t index) const {
     return generator_field(index, 8);
   }
+  // When its last interval ended, and the earliest time of its next level
+  // change.
   constexpr GuestField<std::int32_t> generator_interval_time(std::uint32_t index) const {
     return generator_field(index, 12);
   }
   constexpr GuestField<std::int32_t> generator_change_time(std::uint32_t index) const {
     return generator_field(index, 16);
   }
-  // Scales the category-5 (regulator 1) or category-6 (regulator 2) systems.
+  // Scales the category-5 (regulator 1) or category-6 (regulator 2) systems;
+  // while it is 100, the generator's next due level drop only turns it to 99.
   constexpr GuestField<std::int32_t> generator_percentage(std::uint32_t index) const {
     return generator_field(index, 20);
   }
@@ -457,7 +469,9 @@ class SystemRegulatorBlock : public GuestRecord {
   constexpr GuestField<std::uint32_t> generator_system(std::uint32_t index) const {
     return field<std::uint32_t>(kGeneratorBytes * index + 24);
   }
-  // Regulator 3.
+  // Regulator 3: the energy store, the time its system's outage may next
+  // drop, the system that takes surplus units as restoration (0: none) and
+  // its settings, the first of them the charge pool of category-2 systems.
   constexpr GuestField<std::int32_t> store() const { return field<std::int32_t>(56); }
   constexpr GuestField<std::int32_t> store_period() const { return field<std::int32_t>(60); }
   constexpr GuestField<std::int32_t> store_time() const { return field<std::int32_t>(64); }

@@ -42,6 +42,10 @@ std::uint8_t frame_pixel(std::int32_t x, std::int32_t y) {
 
 void PanelTest::SetUp() {
   SpaceTest::SetUp();
+  prepare_frame();
+}
+
+void PanelTest::prepare_frame() {
   VideoFixture::describe_frame();
   VideoFixture::poke_drawing_image();
   clear_frame();

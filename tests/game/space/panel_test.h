@@ -31,6 +31,16 @@ struct ScreenRect {
 };
 
 class PanelTest : public SpaceTest {
+ public:
+  // The frame, the fonts and the clean rows as SetUp leaves them, and the
+  // frame read back as letters: also for a bench of another kind whose test
+  // draws into the frame.
+  static void prepare_frame();
+  // The frame's pixels in w x h from (x, y): the background '.', capital
+  // letters as themselves, the colours that panels draw in by their small
+  // letter or digit (the legend in panel_test.cpp), any other value '?'.
+  static PixelRows region(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
  protected:
   void SetUp() override;
   // Every pixel the background again and every row clean.
@@ -51,10 +61,6 @@ class PanelTest : public SpaceTest {
   // A zeroed record of the game's heap.
   static std::uint32_t make_item(std::uint32_t bytes) { return allocate(bytes); }
 
-  // The frame's pixels in w x h from (x, y): the background '.', capital
-  // letters as themselves, the colours that panels draw in by their small
-  // letter or digit (the legend in panel_test.cpp), any other value '?'.
-  static PixelRows region(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
   // Pixels outside w x h from (x, y) that are not the background.
   static std::uint32_t changed_outside(std::int32_t x, std::int32_t y, std::int32_t w,
                                        std::int32_t h);

@@ -304,7 +304,7 @@ TEST_F(SpaceStateChunk, TheReaderRestoresWhatTheChunkCarries) {
       EXPECT_EQ(static_cast<std::int32_t>(rd32(system.address() + kRecordFields[f])), expected)
           << "field +" << kRecordFields[f];
     }
-    EXPECT_EQ(system.automatic_allotment().get(), words[13]);
+    EXPECT_EQ(system.allotment_request().get(), words[13]);
     for (const std::uint32_t cleared : {72u, 88u, 92u}) EXPECT_EQ(rd32(system.address() + cleared), 0u);
     EXPECT_EQ(system.condition().get(), profile_value(plan.profile, i));
     EXPECT_EQ(system.effective().get(), profile_value(plan.profile, i));
