@@ -27,6 +27,9 @@ unsigned argument_words(GameFn function) {
     case GameFn::world_draw_grid_scene:
     case GameFn::world_draw_target_marker:
     case GameFn::sound_service:
+    case GameFn::world_travel_tick:
+    case GameFn::world_travel_estimate:
+    case GameFn::travel_time_breakdown:
       return 0;
     case GameFn::select_font:
     case GameFn::set_clip_rect:
