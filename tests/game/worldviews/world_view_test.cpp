@@ -84,7 +84,7 @@ void WorldViewTest::SetUp() {
   for (std::uint32_t axis = 0; axis < 3; ++axis)
     feature.coordinate(axis).set(70 + static_cast<std::int32_t>(axis));
 
-  wr16(kViewPictureBundle + kBundleCount, kPictureCount);
+  set_picture_count(kPictureCount);
   wr32(kPictureBundleRecord, kViewPictureBundle);
   kWorldPictures.set(kViewPictures);
   for (std::int32_t i = 0; i < kPictureCount; ++i) {
@@ -109,6 +109,10 @@ void WorldViewTest::SetUp() {
   image.travelling().set(0);
   for (std::uint32_t axis = 0; axis < 3; ++axis) image.position(axis).set(5);
   set_place_words(kCurrentPlace.address(), {{kCell, 0, -1, -1, -1, -1}});
+}
+
+void WorldViewTest::set_picture_count(std::int16_t count) {
+  wr16(kViewPictureBundle + kBundleCount, static_cast<std::uint16_t>(count));
 }
 
 std::uint32_t WorldViewTest::picture(std::int32_t index) {

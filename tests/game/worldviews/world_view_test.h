@@ -38,6 +38,8 @@ class WorldViewTest : public WorldDatabaseTest {
   static constexpr std::int16_t kCell = 5;
   static constexpr std::int32_t kPictureCount = 100;
 
+  // Makes the bundle hold `count` pictures (the array stays as it is).
+  static void set_picture_count(std::int16_t count);
   // The address of picture `index`, a 2 x 2 picture of that colour.
   static std::uint32_t picture(std::int32_t index);
   // Lays out the map item list.
