@@ -30,6 +30,7 @@ unsigned argument_words(GameFn function) {
     case GameFn::world_travel_tick:
     case GameFn::world_travel_estimate:
     case GameFn::travel_time_breakdown:
+    case GameFn::N_hr_flush:
       return 0;
     case GameFn::select_font:
     case GameFn::set_clip_rect:
@@ -37,6 +38,8 @@ unsigned argument_words(GameFn function) {
       return 1;
     case GameFn::set_text_colours:
     case GameFn::measure_text:
+    case GameFn::generate_planet_surface:
+    case GameFn::planet_render_globe:
       return 2;
     case GameFn::draw_text:
     case GameFn::draw_text_centred:
