@@ -281,6 +281,14 @@ TEST_F(CellView, TheCurrentPlaceIsFramedBySquareOfSide33) {
                                         {GameFn::draw_vline, {56, 34, 66, 172}}}));
   EXPECT_TRUE(calls_of(GameFn::world_draw_target_marker).empty());
   EXPECT_EQ(calls_taken({GameFn::map_item_find_place})[0].arguments[1], 1u);
+
+  // Near the frame's corner only the parts inside it are drawn.
+  clear_neighbour_calls();
+  screen_ = {{{10, 20, 30}, {5, 470}}};
+  game_call<GameFn::world_draw_cell_view>();
+  EXPECT_EQ(calls_taken({GameFn::fill_hspan, GameFn::draw_vline}),
+            (std::vector<NeighbourCall>{{GameFn::fill_hspan, {454, 0, 21, 172}},
+                                        {GameFn::draw_vline, {21, 454, 479, 172}}}));
 }
 
 TEST_F(CellView, TheSquareAtTheFramesCornersChangesNothingOutsideTheFrame) {
