@@ -8,22 +8,19 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <numbers>
 #include <vector>
 
 #include "bench/support/ratio_main.h"
 #include "bench/support/video_machine.h"
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/planets/angle_tables.h"
-#include "game/planets/map_view.h"
 #include "game/worlddb/map_items.h"
 #include "game/worlddb/world_database.h"
 #include "game/worlddb/world_screen_state.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/map_viewer_data.h"
 #include "tests/game/support/world_entry_builder.h"
 #include "tests/support/video_fixture.h"
 
@@ -65,11 +62,7 @@ constexpr std::array kBenchStandIns = {
 };
 
 void poke_viewer_data() {
-  for (std::uint32_t k = 0; k <= 4096; ++k) {
-    const long double radians = k * std::numbers::pi_v<long double> / 8192.0L;
-    wrf32(kQuarterCosineTable + 4 * k, k == 4096 ? 0.0f : static_cast<float>(std::cos(radians)));
-  }
-  wrf32(kMapPerspectiveConstant, 24.0f);
+  poke_map_viewer_data(24.0f, 0.0f, 0.0f);
   const std::array<std::uint32_t, 4> clip = {10, 19, 387, 341};
   for (std::uint32_t i = 0; i < 4; ++i) wr32(0x559EC0 + 4 * i, clip[i]);
   for (const std::uint32_t centre : {0x55A120u, 0x55A0FCu, 0x55A108u})
