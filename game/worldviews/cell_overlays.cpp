@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 #include "game/binding/game_function.h"
@@ -45,16 +44,6 @@ constexpr std::array<MapPoint, 8> kCubeCorners = {{{0, 0, 0},
                                                    {0, 1, 1}}};
 constexpr std::array<std::pair<int, int>, 12> kCubeEdges = {
     {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
-
-void draw_route_line(ScreenPoint a, ScreenPoint b, std::uint32_t colour) {
-  game_call<GameFn::draw_line_in_clip>(std::int32_t{a.x}, std::int32_t{a.y}, std::int32_t{b.x},
-                                       std::int32_t{b.y}, colour);
-}
-
-void draw_marker(std::int32_t picture, ScreenPoint at) {
-  if (const std::optional<std::uint32_t> marker = world_view_picture(picture))
-    game_call<GameFn::draw_picture_clipped>(std::int32_t{at.x}, std::int32_t{at.y}, *marker);
-}
 
 // A one-character text: '0' plus the low byte of the value.
 void draw_digit(std::int32_t x, std::int32_t y, std::int32_t value, std::uint32_t colour) {
@@ -112,7 +101,7 @@ void world_draw_cell_cube() {
     right = std::max<std::int32_t>(right, corners[i].x);
     bottom = std::max<std::int32_t>(bottom, corners[i].y);
   }
-  for (const auto& [from, to] : kCubeEdges) draw_route_line(corners[from], corners[to], kCubeColour);
+  for (const auto& [from, to] : kCubeEdges) draw_map_line(corners[from], corners[to], kCubeColour);
   const std::int32_t x = std::min(right + 2, kDigitsRightmost);
   const std::int32_t y = bottom + 2;
   game_call<GameFn::save_text_state>();
@@ -132,18 +121,18 @@ void world_draw_route() {
   }
   const ScreenPoint ship = project_map_point(ship_position());
   const ScreenPoint cursor = project_map_point(cursor_point());
-  draw_route_line(ship, cursor, kCursorLineColour);
+  draw_map_line(ship, cursor, kCursorLineColour);
   draw_distance(ship, cursor);
   if (!travelling()) {
-    draw_marker(kShipMarkerPicture, ship);
+    draw_world_view_picture(kShipMarkerPicture, ship.x, ship.y);
     return;
   }
   const WorldDatabase database = world_database();
   const ScreenPoint destination =
       project_map_point({database.journey_destination(0).get(), database.journey_destination(1).get(),
                          database.journey_destination(2).get()});
-  draw_route_line(ship, destination, kJourneyLineColour);
-  draw_marker(kShipMarkerPicture, ship);
-  draw_marker(kDestinationMarkerPicture, destination);
+  draw_map_line(ship, destination, kJourneyLineColour);
+  draw_world_view_picture(kShipMarkerPicture, ship.x, ship.y);
+  draw_world_view_picture(kDestinationMarkerPicture, destination.x, destination.y);
   draw_marker_label(destination, kDestinationName, kJourneyLineColour);
 }

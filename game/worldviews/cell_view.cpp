@@ -47,11 +47,6 @@ MapPoint cursor_cell_corner() {
   return corner;
 }
 
-void draw_marker_line(ScreenPoint a, ScreenPoint b, std::uint32_t colour) {
-  game_call<GameFn::draw_line_in_clip>(std::int32_t{a.x}, std::int32_t{a.y}, std::int32_t{b.x},
-                                       std::int32_t{b.y}, colour);
-}
-
 bool lattice_wanted() { return (kWorldSettings.map_flags().get() & kMapFlagBox) != 0; }
 
 // Whether the lattice goes behind the pictures: which side of the projected
@@ -117,7 +112,7 @@ std::optional<ItemLook> item_look(const std::optional<WorldEntry>& cell, const M
     const SystemEntry system(entry->address());
     const std::int32_t size = std::clamp<std::int32_t>(kSizeBase - system.tenths().get(),
                                                        kSmallestSize, kMarkFullSize);
-    return ItemLook{{entry->coordinate(0).get(), entry->coordinate(1).get(), entry->coordinate(2).get()},
+    return ItemLook{place_entry_position(*entry),
                     world_view_picture(kSystemPictureBase + system.class_code().get() / 10),
                     static_cast<std::int16_t>(size)};
   }
@@ -136,7 +131,7 @@ std::optional<ItemLook> item_look(const std::optional<WorldEntry>& cell, const M
   }
   const auto entry = sub_entry(*cell, table, index);
   if (!entry) return std::nullopt;
-  return ItemLook{{entry->coordinate(0).get(), entry->coordinate(1).get(), entry->coordinate(2).get()},
+  return ItemLook{place_entry_position(*entry),
                   world_view_picture(entry->kind().get() - picture_offset),
                   kMarkFullSize};
 }
@@ -278,10 +273,10 @@ void draw_target_square(const std::array<MapPoint, 4>& corners, std::uint32_t co
                         bool midlines) {
   std::array<ScreenPoint, 4> p{};
   for (std::size_t i = 0; i < 4; ++i) p[i] = project_map_point(corners[i]);
-  for (std::size_t i = 0; i < 4; ++i) draw_marker_line(p[i], p[(i + 1) % 4], colour);
+  for (std::size_t i = 0; i < 4; ++i) draw_map_line(p[i], p[(i + 1) % 4], colour);
   if (!midlines) return;
-  draw_marker_line(middle(p[0], p[1]), middle(p[3], p[2]), colour);
-  draw_marker_line(middle(p[0], p[3]), middle(p[1], p[2]), colour);
+  draw_map_line(middle(p[0], p[1]), middle(p[3], p[2]), colour);
+  draw_map_line(middle(p[0], p[3]), middle(p[1], p[2]), colour);
 }
 
 }  // namespace

@@ -71,8 +71,7 @@ std::optional<MapPoint> sub_entry_position(const MapItem& item, std::int32_t kin
   if (!top) return std::nullopt;
   const std::optional<PlaceEntry> entry = sub_entry(*top, table, index);
   if (!entry) return std::nullopt;
-  return MapPoint{entry->coordinate(0).get(), entry->coordinate(1).get(),
-                  entry->coordinate(2).get()};
+  return place_entry_position(*entry);
 }
 
 // Where item `i` stands; an item that names no position stands where the
@@ -113,8 +112,7 @@ void draw_place_mark(const MapItem& item, ScreenPoint point) {
 }
 
 void draw_object_mark(const MapItem& item, ScreenPoint point) {
-  if (const std::optional<std::uint32_t> marker = world_view_picture(kObjectMarkerPicture))
-    game_call<GameFn::draw_picture_clipped>(std::int32_t{point.x}, std::int32_t{point.y}, *marker);
+  draw_world_view_picture(kObjectMarkerPicture, point.x, point.y);
   const std::uint32_t object = resolved_object(item, kDrawObjectMessage);
   draw_marker_label(point, object + kObjectName, kObjectNameColour);
 }
@@ -179,7 +177,5 @@ void world_draw_grid_scene() {
   game_call<GameFn::world_draw_cell_cube>();
   const ScreenPoint ship = project_map_point(ship_position());
   const ScreenPoint cursor = project_map_point(cursor_point());
-  game_call<GameFn::draw_line_in_clip>(std::int32_t{ship.x}, std::int32_t{ship.y},
-                                       std::int32_t{cursor.x}, std::int32_t{cursor.y},
-                                       kShipLineColour);
+  draw_map_line(ship, cursor, kShipLineColour);
 }

@@ -62,15 +62,6 @@ std::optional<std::size_t> base_kind(std::int32_t kind) {
   return static_cast<std::size_t>(kind - kFirstBaseKind);
 }
 
-void draw_picture_at(std::int32_t index, std::int32_t x, std::int32_t y, bool clipped) {
-  const std::optional<std::uint32_t> picture = world_view_picture(index);
-  if (!picture) return;
-  if (clipped)
-    game_call<GameFn::draw_picture_clipped>(x, y, *picture);
-  else
-    game_call<GameFn::draw_picture>(x, y, *picture);
-}
-
 // The sun class table's entry for a tens digit; none outside the table.
 struct SunClass {
   std::int32_t picture, half_height;
@@ -93,7 +84,7 @@ void draw_sun(std::uint32_t text, std::int32_t x, std::int32_t class_code, std::
               std::optional<std::int32_t> picture) {
   const std::int32_t tens = class_code / 10;
   const std::optional<SunClass> sun = sun_class(tens);
-  if (picture && sun) draw_picture_at(*picture, x, kSunRow - sun->half_height, false);
+  if (picture && sun) draw_world_view_picture(*picture, x, kSunRow - sun->half_height, PictureDraw::opaque);
   if (sun)
     game_call<GameFn::strcpy>(text, kSunClassLetters + 2 * static_cast<std::uint32_t>(tens));
   else
@@ -145,12 +136,12 @@ class BodyRow {
     const PlaceRef place = item.place();
     const std::int32_t x = item.centre_x().get(), y = item.centre_y().get();
     if (place.sub_index(kMoonIndex).get() != kUnsetPlaceWord) {
-      draw_picture_at(kSatellitePicture, x, y, true);
+      draw_world_view_picture(kSatellitePicture, x, y);
     } else if (place.sub_index(kFeatureIndex).get() != kUnsetPlaceWord) {
       if (const auto base = base_kind(sun_.feature_type().get()))
-        draw_picture_at(kRowBasePictures[*base], x, y, true);
+        draw_world_view_picture(kRowBasePictures[*base], x, y);
     } else if (place.sub_index(kObjectIndex).get() != kUnsetPlaceWord) {
-      draw_picture_at(kStripPicture, x, y, true);
+      draw_world_view_picture(kStripPicture, x, y);
     } else {
       --bodies_left_;
       if (const auto planet = generated_planet(sun_, place.sub_index(kPlanetIndex).get()))
@@ -168,7 +159,7 @@ class BodyRow {
     } else {
       game_call<GameFn::fill_hspan>(kSunRow, row_x_, x, kRowColour);
     }
-    draw_picture_at(kBodyPictureBase + type, x, y, true);
+    draw_world_view_picture(kBodyPictureBase + type, x, y);
     if (type >= 0 && type < kLetteredBodyTypes)
       game_call<GameFn::strcpy>(text_, kBodyLetters + 2 * static_cast<std::uint32_t>(type));
     game_call<GameFn::draw_text>(x, kBodyLetterRow, text_);
@@ -193,11 +184,11 @@ void draw_current_body() {
   if (found == kNoMapItem) return;
   const MapItem item = map_item(found);
   const std::int32_t place_class = game_call<GameFn::place_ref_class>(kCurrentPlace.address());
-  draw_picture_at(kMarkerPicture, item.centre_x().get(), kMarkerRow, true);
+  draw_world_view_picture(kMarkerPicture, item.centre_x().get(), kMarkerRow);
   if (const auto base = base_kind(place_class)) {
     PlanetView(kWorldPlanetView).regenerate().set(1);
     forget_shown_globe();
-    draw_picture_at(kLargeBasePictures[*base], kLargeBaseX, kLargeBaseY, false);
+    draw_world_view_picture(kLargeBasePictures[*base], kLargeBaseX, kLargeBaseY, PictureDraw::opaque);
     game_call<GameFn::mark_rect_dirty>(kLargeBaseX, kLargeBaseY, 276, 332);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/points.h"
+#include "game/worlddb/place_entries.h"
 #include "game/worlddb/world_database.h"
 #include "game/worlddb/world_screen_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -26,6 +27,16 @@ std::optional<std::uint32_t> world_view_picture(std::int32_t index) {
   return world_picture(static_cast<std::uint32_t>(index));
 }
 
+void draw_world_view_picture(std::int32_t index, std::int32_t x, std::int32_t y,
+                             PictureDraw draw) {
+  const std::optional<std::uint32_t> picture = world_view_picture(index);
+  if (!picture) return;
+  if (draw == PictureDraw::clipped)
+    game_call<GameFn::draw_picture_clipped>(x, y, *picture);
+  else
+    game_call<GameFn::draw_picture>(x, y, *picture);
+}
+
 void set_world_map_view(std::uint32_t centre, std::int32_t scale) {
   GuestFrame origin(Point2D::kBytes);
   game_call<GameFn::map_point_set>(origin.address(), kViewOriginX, kViewOriginY);
@@ -41,6 +52,15 @@ ScreenPoint project_map_point(const MapPoint& point) {
                                    std::int32_t{static_cast<std::int16_t>(point[2])}, out.address());
   const Point2D projected(out.address());
   return {projected.x().get(), projected.y().get()};
+}
+
+void draw_map_line(ScreenPoint a, ScreenPoint b, std::uint32_t colour) {
+  game_call<GameFn::draw_line_in_clip>(std::int32_t{a.x}, std::int32_t{a.y}, std::int32_t{b.x},
+                                       std::int32_t{b.y}, colour);
+}
+
+MapPoint place_entry_position(const PlaceEntry& entry) {
+  return {entry.coordinate(0).get(), entry.coordinate(1).get(), entry.coordinate(2).get()};
 }
 
 MapPoint cursor_point() {

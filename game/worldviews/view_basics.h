@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "game/worlddb/place_entries.h"
+
 // The map area's background colour.
 inline constexpr std::int32_t kMapBackground = 128;
 // Map units per cell of the 8 x 8 x 8 grid.
@@ -28,6 +30,13 @@ inline constexpr std::uint32_t kMapLabelFont = 0;
 // loaded or the index lies outside the bundle's items.
 std::optional<std::uint32_t> world_view_picture(std::int32_t index);
 
+// Draws picture `index` of the world screen with its top-left corner at
+// (x, y), cut to the blit clip or opaque and unclipped; nothing for an index
+// outside the bundle.
+enum class PictureDraw { clipped, opaque };
+void draw_world_view_picture(std::int32_t index, std::int32_t x, std::int32_t y,
+                             PictureDraw draw = PictureDraw::clipped);
+
 // Sets the map viewer's view from the screen's two view angles, the centre
 // (three i32 at `centre`), the screen origin (194, 184) and `scale`.
 void set_world_map_view(std::uint32_t centre, std::int32_t scale);
@@ -39,6 +48,13 @@ using MapPoint = std::array<std::int32_t, 3>;
 
 // `map3d_project` of a point whose coordinates are passed as 16-bit values.
 ScreenPoint project_map_point(const MapPoint& point);
+
+// A line through `draw_line_in_clip`: drawn only when both ends lie inside
+// the primitives' clip rectangle.
+void draw_map_line(ScreenPoint a, ScreenPoint b, std::uint32_t colour);
+
+// The position of a sub-entry of the world's entry tables.
+MapPoint place_entry_position(const PlaceEntry& entry);
 
 // The cursor point: cell * 20 + position inside the cell on each axis.
 MapPoint cursor_point();
