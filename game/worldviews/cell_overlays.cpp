@@ -56,10 +56,9 @@ void draw_digit(std::int32_t x, std::int32_t y, std::int32_t value, std::uint32_
 
 // The distance to the cursor point cut to the precision of the scale factor.
 void format_distance(std::uint32_t text) {
-  const double scale = rdf64(kRouteDistanceScale);
-  const double distance = kWorldSettings.estimate_distance().get();
-  const double shown =
-      x87_truncate<std::int32_t>(static_cast<long double>(distance * scale)) / scale;
+  const long double scale = rdf64(kRouteDistanceScale);
+  const long double distance = kWorldSettings.estimate_distance().get();
+  const auto shown = static_cast<double>(x87_truncate<std::int32_t>(distance * scale) / scale);
   const auto bits = std::bit_cast<std::uint64_t>(shown);
   format_guest_words_into(text, kDistanceBytes, kRouteDistanceFormat, static_cast<std::uint32_t>(bits),
                           static_cast<std::uint32_t>(bits >> 32));

@@ -62,14 +62,17 @@ std::optional<std::size_t> base_kind(std::int32_t kind) {
   return static_cast<std::size_t>(kind - kFirstBaseKind);
 }
 
-// The sun class table's entry for a tens digit; none outside the table.
+// The sun class table's entry for a class code by its tens digit; none for
+// a code outside the table's classes.
 struct SunClass {
+  std::uint32_t letter;
   std::int32_t picture, half_height;
 };
-std::optional<SunClass> sun_class(std::int32_t tens) {
-  if (tens < 0 || tens >= kSunClassCount) return std::nullopt;
-  const std::uint32_t entry = kSunClasses + 4 * static_cast<std::uint32_t>(tens);
-  return SunClass{rd16(entry), rds16(entry + 2)};
+std::optional<SunClass> sun_class(std::int32_t class_code) {
+  if (class_code < 0 || class_code >= 10 * kSunClassCount) return std::nullopt;
+  const auto tens = static_cast<std::uint32_t>(class_code / 10);
+  const std::uint32_t entry = kSunClasses + 4 * tens;
+  return SunClass{kSunClassLetters + 2 * tens, rd16(entry), rds16(entry + 2)};
 }
 
 void append_number(std::uint32_t text, std::int32_t value) {
@@ -78,17 +81,19 @@ void append_number(std::uint32_t text, std::int32_t value) {
   game_call<GameFn::strcat>(text, digits.address());
 }
 
-// One sun at x: its picture, its class letter and digit, and its tenths
-// value as a decimal with one place.
+// One sun at x: its picture (the class's picture plus `picture_offset`),
+// its class letter and digit, and its tenths value as a decimal with one
+// place.
 void draw_sun(std::uint32_t text, std::int32_t x, std::int32_t class_code, std::int32_t tenths,
-              std::optional<std::int32_t> picture) {
-  const std::int32_t tens = class_code / 10;
-  const std::optional<SunClass> sun = sun_class(tens);
-  if (picture && sun) draw_world_view_picture(*picture, x, kSunRow - sun->half_height, PictureDraw::opaque);
-  if (sun)
-    game_call<GameFn::strcpy>(text, kSunClassLetters + 2 * static_cast<std::uint32_t>(tens));
-  else
+              std::int32_t picture_offset) {
+  const std::optional<SunClass> sun = sun_class(class_code);
+  if (sun) {
+    draw_world_view_picture(sun->picture + picture_offset, x, kSunRow - sun->half_height,
+                            PictureDraw::opaque);
+    game_call<GameFn::strcpy>(text, sun->letter);
+  } else {
     wr8(text, 0);
+  }
   append_number(text, class_code % 10);
   game_call<GameFn::draw_text>(x + 3, kClassRow, text);
   wr8(text, 0);
@@ -102,19 +107,14 @@ void draw_sun(std::uint32_t text, std::int32_t x, std::int32_t class_code, std::
   game_call<GameFn::draw_text>(x + 3, kTenthsRow, text);
 }
 
+// The sun, and its companion with the next picture of the companion's class.
 void draw_suns(std::uint32_t text, const SystemEntry& sun) {
-  std::int32_t class_code = sun.class_code().get();
-  const std::optional<SunClass> first = sun_class(class_code / 10);
-  draw_sun(text, kFirstSunX, class_code, sun.tenths().get(),
-           first ? std::optional(first->picture) : std::nullopt);
+  draw_sun(text, kFirstSunX, sun.class_code().get(), sun.tenths().get(), 0);
   if (!(sun.flags().get() & kHasCompanion)) return;
   GuestFrame rolled(4);
   game_call<GameFn::roll_seeded_entry_values>(sun.address(), rolled.address(),
                                               rolled.address() + 2);
-  class_code = rds16(rolled.address());
-  const std::optional<SunClass> companion = sun_class(class_code / 10);
-  draw_sun(text, kCompanionX, class_code, rds16(rolled.address() + 2),
-           companion ? std::optional(companion->picture + 1) : std::nullopt);
+  draw_sun(text, kCompanionX, rds16(rolled.address()), rds16(rolled.address() + 2), 1);
 }
 
 bool is_body_item(const MapItem& item) {

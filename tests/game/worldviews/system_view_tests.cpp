@@ -122,7 +122,7 @@ TEST_F(SystemView, ClassAndTenthsLabels) {
   const std::vector<Case> cases = {
       {42, -5, "G2", "-0.5", true},  {0, 0, "O0", "0.0", true},   {69, 123, "M9", "12.3", true},
       {70, 10, "0", "1.0", false},   {75, -123, "5", "-12.3", false},
-      {-5, 7, "O-5", "0.7", true},
+      {-5, 7, "-5", "0.7", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.class_code);
