@@ -34,16 +34,10 @@ constexpr std::uint32_t kRouteMeasuredCharacters = 1000;
 
 // The corners in the order the edges name them: the floor square, the top
 // square, then the edges between them.
-constexpr std::array<MapPoint, 8> kCubeCorners = {{{0, 0, 0},
-                                                   {1, 0, 0},
-                                                   {1, 1, 0},
-                                                   {0, 1, 0},
-                                                   {0, 0, 1},
-                                                   {1, 0, 1},
-                                                   {1, 1, 1},
-                                                   {0, 1, 1}}};
-constexpr std::array<std::pair<int, int>, 12> kCubeEdges = {
-    {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
+constexpr std::array<MapPoint, 8> kCubeCorners = {
+    {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
+constexpr std::array<std::pair<int, int>, 12> kCubeEdges = {{
+    {0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
 
 // A one-character text: '0' plus the low byte of the value.
 void draw_digit(std::int32_t x, std::int32_t y, std::int32_t value, std::uint32_t colour) {
@@ -60,8 +54,8 @@ void format_distance(std::uint32_t text) {
   const long double distance = kWorldSettings.estimate_distance().get();
   const auto shown = static_cast<double>(x87_truncate<std::int32_t>(distance * scale) / scale);
   const auto bits = std::bit_cast<std::uint64_t>(shown);
-  format_guest_words_into(text, kDistanceBytes, kRouteDistanceFormat, static_cast<std::uint32_t>(bits),
-                          static_cast<std::uint32_t>(bits >> 32));
+  format_guest_words_into(text, kDistanceBytes, kRouteDistanceFormat,
+                          static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32));
 }
 
 // The distance beside the middle of the line: left of it when the line falls
@@ -95,7 +89,8 @@ void world_draw_cell_cube() {
   for (std::size_t i = 0; i < corners.size(); ++i) {
     MapPoint corner{};
     for (std::uint32_t axis = 0; axis < 3; ++axis)
-      corner[axis] = (kWorldSettings.cursor_cell(axis).get() + kCubeCorners[i][axis]) * kMapCellUnits;
+      corner[axis] =
+          (kWorldSettings.cursor_cell(axis).get() + kCubeCorners[i][axis]) * kMapCellUnits;
     corners[i] = project_map_point(corner);
     right = std::max<std::int32_t>(right, corners[i].x);
     bottom = std::max<std::int32_t>(bottom, corners[i].y);
@@ -127,9 +122,9 @@ void world_draw_route() {
     return;
   }
   const WorldDatabase database = world_database();
-  const ScreenPoint destination =
-      project_map_point({database.journey_destination(0).get(), database.journey_destination(1).get(),
-                         database.journey_destination(2).get()});
+  const ScreenPoint destination = project_map_point({database.journey_destination(0).get(),
+                                                     database.journey_destination(1).get(),
+                                                     database.journey_destination(2).get()});
   draw_map_line(ship, destination, kJourneyLineColour);
   draw_world_view_picture(kShipMarkerPicture, ship.x, ship.y);
   draw_world_view_picture(kDestinationMarkerPicture, destination.x, destination.y);

@@ -58,11 +58,13 @@ bool lattice_behind(const MapPoint& corner) {
       project_map_point({corner[0] + kMapCellUnits, corner[1], corner[2] + kMapCellUnits});
   const float x0 = a0.x, y0 = a0.y, x1 = a1.x, y1 = a1.y, x2 = a2.x, y2 = a2.y;
   if (a2.x > a1.x) {
-    const auto yl = static_cast<float>(y1 + static_cast<long double>(x0 - x1) / (x2 - x1) * (y2 - y1));
+    const auto yl =
+        static_cast<float>(y1 + static_cast<long double>(x0 - x1) / (x2 - x1) * (y2 - y1));
     return yl > y0;
   }
   if (a2.x < a1.x) {
-    const auto yl = static_cast<float>(y2 + static_cast<long double>(x0 - x2) / (x1 - x2) * (y1 - y2));
+    const auto yl =
+        static_cast<float>(y2 + static_cast<long double>(x0 - x2) / (x1 - x2) * (y1 - y2));
     return yl < y0;
   }
   return x0 > x1;
@@ -91,8 +93,8 @@ Projected project_with_depth(const MapPoint& position) {
 }
 
 ScreenPoint floor_point(const MapPoint& position) {
-  return project_map_point({position[0], kWorldSettings.cursor_cell(1).get() * kMapCellUnits,
-                            position[2]});
+  return project_map_point(
+      {position[0], kWorldSettings.cursor_cell(1).get() * kMapCellUnits, position[2]});
 }
 
 // What an item's kind shows: its sub-entry's position, picture and size.
@@ -110,8 +112,8 @@ std::optional<ItemLook> item_look(const std::optional<WorldEntry>& cell, const M
     const auto entry = sub_entry(*cell, EntryTable::systems, place.sub_index(kSystemIndex).get());
     if (!entry) return std::nullopt;
     const SystemEntry system(entry->address());
-    const std::int32_t size = std::clamp<std::int32_t>(kSizeBase - system.tenths().get(),
-                                                       kSmallestSize, kMarkFullSize);
+    const std::int32_t size =
+        std::clamp<std::int32_t>(kSizeBase - system.tenths().get(), kSmallestSize, kMarkFullSize);
     return ItemLook{place_entry_position(*entry),
                     world_view_picture(kSystemPictureBase + system.class_code().get() / 10),
                     static_cast<std::int16_t>(size)};
@@ -132,16 +134,17 @@ std::optional<ItemLook> item_look(const std::optional<WorldEntry>& cell, const M
   const auto entry = sub_entry(*cell, table, index);
   if (!entry) return std::nullopt;
   return ItemLook{place_entry_position(*entry),
-                  world_view_picture(entry->kind().get() - picture_offset),
-                  kMarkFullSize};
+                  world_view_picture(entry->kind().get() - picture_offset), kMarkFullSize};
 }
 
 // The marks array: (count + 1) records, filled from the front.
 class Marks {
  public:
   explicit Marks(std::int32_t items) {
-    const std::uint64_t bytes = (std::uint64_t{static_cast<std::uint32_t>(items)} + 1) * MapMark::kBytes;
-    if (bytes <= UINT32_MAX) array_ = game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(bytes));
+    const std::uint64_t bytes =
+        (std::uint64_t{static_cast<std::uint32_t>(items)} + 1) * MapMark::kBytes;
+    if (bytes <= UINT32_MAX)
+      array_ = game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(bytes));
   }
   ~Marks() {
     if (array_ != 0) game_call<GameFn::mem_free>(array_);
@@ -189,10 +192,10 @@ class Marks {
 };
 
 void add_item_marks(Marks& marks, std::int32_t count) {
-  const std::optional<WorldEntry> cell = top_entry(static_cast<std::int32_t>(
-      game_call<GameFn::grid_cell_index>(kWorldSettings.cursor_cell(0).get(),
-                                         kWorldSettings.cursor_cell(1).get(),
-                                         kWorldSettings.cursor_cell(2).get())));
+  const std::optional<WorldEntry> cell =
+      top_entry(static_cast<std::int32_t>(game_call<GameFn::grid_cell_index>(
+          kWorldSettings.cursor_cell(0).get(), kWorldSettings.cursor_cell(1).get(),
+          kWorldSettings.cursor_cell(2).get())));
   const bool stalks = lattice_wanted();
   MapPoint position{0, 0, 0};
   std::optional<std::uint32_t> picture;

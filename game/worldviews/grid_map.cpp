@@ -44,8 +44,7 @@ bool is_object_kind(std::int32_t kind) {
 }
 
 std::uint32_t resolved_object(const MapItem& item, std::uint32_t message) {
-  const std::uint32_t object =
-      game_call<GameFn::object_resolve>(item.place().object_id().get());
+  const std::uint32_t object = game_call<GameFn::object_resolve>(item.place().object_id().get());
   if (object == 0) call_fatal_error(GameFn::world_draw_grid_map, kGridObjectExitCode, message);
   return object;
 }
@@ -120,9 +119,11 @@ void draw_object_mark(const MapItem& item, ScreenPoint point) {
 // Every item gathered, projected in one call and drawn; nothing when either
 // array cannot be had.
 void draw_items(std::int32_t count) {
-  const std::uint64_t point_bytes = std::uint64_t{static_cast<std::uint32_t>(count)} * MapPoint3::kBytes;
+  const std::uint64_t point_bytes =
+      std::uint64_t{static_cast<std::uint32_t>(count)} * MapPoint3::kBytes;
   if (point_bytes > UINT32_MAX) return;
-  const std::uint32_t points = game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(point_bytes));
+  const std::uint32_t points =
+      game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(point_bytes));
   const std::uint32_t screen =
       game_call<GameFn::mem_alloc>(static_cast<std::uint32_t>(count) * Point2D::kBytes);
   if (points != 0 && screen != 0) {
@@ -153,7 +154,8 @@ void draw_items(std::int32_t count) {
 }  // namespace
 
 void world_draw_grid_map() {
-  set_world_map_view(kItemMapCentre, static_cast<std::int32_t>(game_call<GameFn::map_view_scale>()));
+  set_world_map_view(kItemMapCentre,
+                     static_cast<std::int32_t>(game_call<GameFn::map_view_scale>()));
   const std::uint16_t map_flags = kWorldSettings.map_flags().get();
   if (!(map_flags & kMapFlagItemList)) {
     game_call<GameFn::world_draw_grid_scene>();

@@ -166,8 +166,8 @@ class BodyRow {
     const std::int32_t satellites = planet.moon_count().get();
     if (satellites == 0) return;
     game_call<GameFn::set_clip_rect>(kMapClipRecord);
-    game_call<GameFn::draw_line_in_clip>(x, y - r, x - 3 * satellites,
-                                         kSunRow - 9 * satellites - r, kRowColour);
+    game_call<GameFn::draw_line_in_clip>(x, y - r, x - 3 * satellites, kSunRow - 9 * satellites - r,
+                                         kRowColour);
   }
 
   std::uint32_t text_;
@@ -188,7 +188,8 @@ void draw_current_body() {
   if (const auto base = base_kind(place_class)) {
     PlanetView(kWorldPlanetView).regenerate().set(1);
     forget_shown_globe();
-    draw_world_view_picture(kLargeBasePictures[*base], kLargeBaseX, kLargeBaseY, PictureDraw::opaque);
+    draw_world_view_picture(kLargeBasePictures[*base], kLargeBaseX, kLargeBaseY,
+                            PictureDraw::opaque);
     game_call<GameFn::mark_rect_dirty>(kLargeBaseX, kLargeBaseY, 276, 332);
     return;
   }

@@ -27,8 +27,7 @@ std::optional<std::uint32_t> world_view_picture(std::int32_t index) {
   return world_picture(static_cast<std::uint32_t>(index));
 }
 
-void draw_world_view_picture(std::int32_t index, std::int32_t x, std::int32_t y,
-                             PictureDraw draw) {
+void draw_world_view_picture(std::int32_t index, std::int32_t x, std::int32_t y, PictureDraw draw) {
   const std::optional<std::uint32_t> picture = world_view_picture(index);
   if (!picture) return;
   if (draw == PictureDraw::clipped)
@@ -49,7 +48,8 @@ ScreenPoint project_map_point(const MapPoint& point) {
   GuestFrame out(Point2D::kBytes);
   game_call<GameFn::map3d_project>(std::int32_t{static_cast<std::int16_t>(point[0])},
                                    std::int32_t{static_cast<std::int16_t>(point[1])},
-                                   std::int32_t{static_cast<std::int16_t>(point[2])}, out.address());
+                                   std::int32_t{static_cast<std::int16_t>(point[2])},
+                                   out.address());
   const Point2D projected(out.address());
   return {projected.x().get(), projected.y().get()};
 }

@@ -6,7 +6,8 @@ void write_pgm(const std::string& path, const GreyImage& image, std::int32_t wid
                std::int32_t height) {
   std::ofstream out(path, std::ios::binary);
   out << "P5\n" << width << " " << height << "\n255\n";
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  out.write(reinterpret_cast<const char*>(image.data()),
+            static_cast<std::streamsize>(image.size()));
 }
 
 GreyImage read_pgm(const std::string& path) {

@@ -34,7 +34,8 @@ class CellOverlays : public WorldViewTest {
     fake_neighbour(GameFn::map3d_project, [this](const NeighbourCall& call) {
       const auto z = static_cast<std::int16_t>(call.arguments[2]);
       const Point2D out(call.arguments[3]);
-      out.x().set(static_cast<std::int16_t>(static_cast<std::int16_t>(call.arguments[0]) + z + shift_));
+      out.x().set(
+          static_cast<std::int16_t>(static_cast<std::int16_t>(call.arguments[0]) + z + shift_));
       out.y().set(static_cast<std::int16_t>(static_cast<std::int16_t>(call.arguments[1]) + z));
       return 0u;
     });
@@ -117,10 +118,9 @@ TEST_F(CellOverlays, DistanceTextBesideTheMiddleOfTheRoute) {
     game_call<GameFn::world_draw_route>();
     EXPECT_EQ(texts_, (std::vector<DrawnText>{c.text}));
     EXPECT_EQ(calls_taken({GameFn::draw_line_in_clip}),
-              (std::vector<NeighbourCall>{
-                  {GameFn::draw_line_in_clip,
-                   {static_cast<std::uint32_t>(c.ship_x), static_cast<std::uint32_t>(c.ship_y), 100, 0,
-                    144}}}));
+              (std::vector<NeighbourCall>{{GameFn::draw_line_in_clip,
+                                           {static_cast<std::uint32_t>(c.ship_x),
+                                            static_cast<std::uint32_t>(c.ship_y), 100, 0, 144}}}));
   }
 }
 
@@ -155,14 +155,13 @@ TEST_F(CellOverlays, AJourneyIsAdvancedThenItsDestinationDrawn) {
   EXPECT_EQ(calls_taken({GameFn::world_travel_tick, GameFn::world_travel_estimate,
                          GameFn::travel_time_breakdown, GameFn::draw_line_in_clip,
                          GameFn::draw_picture_clipped}),
-            (std::vector<NeighbourCall>{
-                {GameFn::world_travel_tick, {}},
-                {GameFn::world_travel_estimate, {}},
-                {GameFn::travel_time_breakdown, {}},
-                {GameFn::draw_line_in_clip, {10, 10, 100, 0, 144}},
-                {GameFn::draw_line_in_clip, {10, 10, 351, 100, 167}},
-                {GameFn::draw_picture_clipped, {10, 10, picture(91)}},
-                {GameFn::draw_picture_clipped, {351, 100, picture(92)}}}));
+            (std::vector<NeighbourCall>{{GameFn::world_travel_tick, {}},
+                                        {GameFn::world_travel_estimate, {}},
+                                        {GameFn::travel_time_breakdown, {}},
+                                        {GameFn::draw_line_in_clip, {10, 10, 100, 0, 144}},
+                                        {GameFn::draw_line_in_clip, {10, 10, 351, 100, 167}},
+                                        {GameFn::draw_picture_clipped, {10, 10, picture(91)}},
+                                        {GameFn::draw_picture_clipped, {351, 100, picture(92)}}}));
   // "Port" is 24 wide: 351 + 24 + 9 reaches 384.
   EXPECT_EQ(texts_.back(), (DrawnText{GameFn::draw_text, 384 - 24, 100 - 12, "Port"}));
   EXPECT_EQ(calls_taken({GameFn::set_text_colours}).back().arguments,

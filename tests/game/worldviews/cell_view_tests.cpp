@@ -11,8 +11,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/sorting.h"
-#include "game/screen/draw_primitives.h"
 #include "game/interface/points.h"
+#include "game/screen/draw_primitives.h"
 #include "game/worlddb/world_database.h"
 #include "game/worldtext/world_records.h"
 #include "game/worldviews/cell_view.h"
@@ -123,7 +123,8 @@ TEST_F(CellView, MarksAreSortedFarthestFirstThroughTheLibrarysQsort) {
                             {47, 256}, {40, 256}, {33, 64}, {36, 229}}));
   // A scaled picture is moved up and left by size * 14 / 256.
   const NeighbourCall scaled = calls_taken({GameFn::draw_picture_scaled}).back();
-  EXPECT_EQ(scaled.arguments, (std::vector<std::uint32_t>{40 - 12, 50 - 12, picture(36), 788, 229, 0}));
+  EXPECT_EQ(scaled.arguments,
+            (std::vector<std::uint32_t>{40 - 12, 50 - 12, picture(36), 788, 229, 0}));
   // Every item's screen point is kept in the list.
   EXPECT_EQ(map_item(1).centre_x().get(), 80);
   EXPECT_EQ(map_item(1).centre_y().get(), 90);
@@ -134,8 +135,8 @@ TEST_F(CellView, SizeFollowsTheTenthsValue) {
     std::int16_t tenths;
     std::int32_t size;
   };
-  for (const Case& c : {Case{160, 64}, Case{161, 64}, Case{159, 65}, Case{0, 224},
-                        Case{-31, 255}, Case{-32, 256}, Case{-300, 256}}) {
+  for (const Case& c : {Case{160, 64}, Case{161, 64}, Case{159, 65}, Case{0, 224}, Case{-31, 255},
+                        Case{-32, 256}, Case{-300, 256}}) {
     SCOPED_TRACE(c.tenths);
     clear_neighbour_calls();
     system(0).tenths().set(c.tenths);
@@ -162,8 +163,8 @@ TEST_F(CellView, PictureIndexesOutsideTheBundleDrawNothing) {
       {42, 0, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "class " << c.class_code << ", " << c.pictures
-                                    << " pictures");
+    SCOPED_TRACE(testing::Message()
+                 << "class " << c.class_code << ", " << c.pictures << " pictures");
     clear_neighbour_calls();
     system(0).class_code().set(c.class_code);
     set_picture_count(c.pictures);
@@ -248,12 +249,12 @@ TEST_F(CellView, LatticeGoesBehindOrInFrontBySideOfTheFloorEdge) {
     bool behind;
   };
   const std::vector<Case> cases = {
-      {{100, 5}, {90, 0}, {110, 20}, true},     // A2 right of A1: A0 above the edge
-      {{100, 10}, {90, 0}, {110, 20}, false},   // on it
+      {{100, 5}, {90, 0}, {110, 20}, true},    // A2 right of A1: A0 above the edge
+      {{100, 10}, {90, 0}, {110, 20}, false},  // on it
       {{100, 30}, {90, 0}, {110, 20}, false},
-      {{100, 30}, {110, 20}, {90, 0}, true},    // A2 left of A1: A0 below the edge
+      {{100, 30}, {110, 20}, {90, 0}, true},  // A2 left of A1: A0 below the edge
       {{100, 10}, {110, 20}, {90, 0}, false},
-      {{101, 0}, {100, 0}, {100, 20}, true},    // one column: right of it
+      {{101, 0}, {100, 0}, {100, 20}, true},  // one column: right of it
       {{100, 0}, {100, 0}, {100, 20}, false},
   };
   set_items({{{{kCell, 0, -1, -1, -1, -1}}}});
@@ -343,15 +344,15 @@ TEST_F(CellView, TargetMarkerCrossesThreePlanesAtTheCursorPoint) {
                        std::uint32_t colour) {
     return RecordedCall{GameFn::draw_line_in_clip, {x1, y1, x2, y2, colour}};
   };
-  EXPECT_EQ(lines.calls(),
-            (std::vector<RecordedCall>{
-                line(107, 10, 109, 10, 174), line(109, 10, 109, 8, 174), line(109, 8, 107, 8, 174),
-                line(107, 8, 107, 10, 174),  //
-                line(107, 9, 109, 11, 166), line(109, 11, 109, 9, 166), line(109, 9, 107, 7, 166),
-                line(107, 7, 107, 9, 166), line(108, 10, 108, 8, 166), line(107, 8, 109, 10, 166),
-                line(108, 10, 110, 10, 198), line(110, 10, 108, 8, 198), line(108, 8, 106, 8, 198),
-                line(106, 8, 108, 10, 198), line(109, 10, 107, 8, 198),
-                line(107, 9, 109, 9, 198)}));
+  EXPECT_EQ(
+      lines.calls(),
+      (std::vector<RecordedCall>{
+          line(107, 10, 109, 10, 174), line(109, 10, 109, 8, 174), line(109, 8, 107, 8, 174),
+          line(107, 8, 107, 10, 174),  //
+          line(107, 9, 109, 11, 166), line(109, 11, 109, 9, 166), line(109, 9, 107, 7, 166),
+          line(107, 7, 107, 9, 166), line(108, 10, 108, 8, 166), line(107, 8, 109, 10, 166),
+          line(108, 10, 110, 10, 198), line(110, 10, 108, 8, 198), line(108, 8, 106, 8, 198),
+          line(106, 8, 108, 10, 198), line(109, 10, 107, 8, 198), line(107, 9, 109, 9, 198)}));
 }
 
 }  // namespace

@@ -42,8 +42,7 @@ class GridMap : public WorldViewTest {
     fake_neighbour(GameFn::object_resolve, [](const NeighbourCall& call) {
       return static_cast<std::int32_t>(call.arguments[0]) == kGameObjectId ? kGameObject : 0u;
     });
-    for (std::uint32_t axis = 0; axis < 3; ++axis)
-      wr32(kGameObject + 28 + 4 * axis, 90 + axis);
+    for (std::uint32_t axis = 0; axis < 3; ++axis) wr32(kGameObject + 28 + 4 * axis, 90 + axis);
     poke_text(kGameObject + 72, "Drifter");
   }
 
@@ -60,12 +59,15 @@ TEST_F(GridMap, MapFlagsChooseBoxItemsCubeAndRoute) {
       {3,
        {GameFn::map3d_set_view, GameFn::map3d_draw_wire_box, GameFn::map3d_project_points,
         GameFn::put_pixel_clipped, GameFn::world_draw_cell_cube, GameFn::world_draw_route}},
-      {2, {GameFn::map3d_set_view, GameFn::map3d_project_points, GameFn::put_pixel_clipped,
-           GameFn::world_draw_route}},
-      {1, {GameFn::map3d_set_view, GameFn::map3d_set_view, GameFn::map3d_draw_wire_scene,
-           GameFn::world_draw_cell_cube}},
-      {0, {GameFn::map3d_set_view, GameFn::map3d_set_view, GameFn::map3d_draw_wire_scene,
-           GameFn::world_draw_cell_cube}},
+      {2,
+       {GameFn::map3d_set_view, GameFn::map3d_project_points, GameFn::put_pixel_clipped,
+        GameFn::world_draw_route}},
+      {1,
+       {GameFn::map3d_set_view, GameFn::map3d_set_view, GameFn::map3d_draw_wire_scene,
+        GameFn::world_draw_cell_cube}},
+      {0,
+       {GameFn::map3d_set_view, GameFn::map3d_set_view, GameFn::map3d_draw_wire_scene,
+        GameFn::world_draw_cell_cube}},
   };
   set_items({{{{kCell, 0, -1, -1, -1, -1}}}});
   for (const Case& c : cases) {
@@ -74,11 +76,10 @@ TEST_F(GridMap, MapFlagsChooseBoxItemsCubeAndRoute) {
     kWorldSettings.map_flags().set(c.flags);
     game_call<GameFn::world_draw_grid_map>();
     std::vector<GameFn> drawn;
-    for (const NeighbourCall& call :
-         calls_among({GameFn::map3d_set_view, GameFn::map3d_draw_wire_box,
-                      GameFn::map3d_draw_wire_scene, GameFn::map3d_project_points,
-                      GameFn::put_pixel_clipped, GameFn::world_draw_cell_cube,
-                      GameFn::world_draw_route}))
+    for (const NeighbourCall& call : calls_among(
+             {GameFn::map3d_set_view, GameFn::map3d_draw_wire_box, GameFn::map3d_draw_wire_scene,
+              GameFn::map3d_project_points, GameFn::put_pixel_clipped, GameFn::world_draw_cell_cube,
+              GameFn::world_draw_route}))
       drawn.push_back(call.function);
     EXPECT_EQ(drawn, c.drawn);
   }
@@ -108,8 +109,8 @@ TEST_F(GridMap, BoxOfTheWholeGrid) {
   GameCallRecorder box;
   box.fake(GameFn::map3d_draw_wire_box, 9);
   game_call<GameFn::world_draw_grid_map>();
-  EXPECT_EQ(box.calls(), (std::vector<RecordedCall>{{GameFn::map3d_draw_wire_box,
-                                                     {7, 8, 8, 8, 20, 0, 0, 0, 0x559EC0}}}));
+  EXPECT_EQ(box.calls(), (std::vector<RecordedCall>{
+                             {GameFn::map3d_draw_wire_box, {7, 8, 8, 8, 20, 0, 0, 0, 0x559EC0}}}));
 }
 
 TEST_F(GridMap, EmptyListAllocatesNothingYetDrawsCubeAndRoute) {
@@ -123,15 +124,15 @@ TEST_F(GridMap, EmptyListAllocatesNothingYetDrawsCubeAndRoute) {
 }
 
 TEST_F(GridMap, ItemsAreGatheredAndProjectedInOneCall) {
-  set_items({{{{kCell, -1, -1, -1, -1, -1}}},        // names nothing: the start point
-             {{{kCell, 1, -1, -1, -1, -1}}},         // second system
-             {{{kCell, -1, -1, -1, -1, -1}}},        // names nothing: the point before
-             {{{kCell, -1, -1, -1, 0, -1}}},         // the feature
-             {{{kCell, -1, -1, -1, -1, 0}}},         // the object
+  set_items({{{{kCell, -1, -1, -1, -1, -1}}},  // names nothing: the start point
+             {{{kCell, 1, -1, -1, -1, -1}}},   // second system
+             {{{kCell, -1, -1, -1, -1, -1}}},  // names nothing: the point before
+             {{{kCell, -1, -1, -1, 0, -1}}},   // the feature
+             {{{kCell, -1, -1, -1, -1, 0}}},   // the object
              {{{-1, -1, -1, -1, -1, -1}, kGameObjectId}}});
   game_call<GameFn::world_draw_grid_map>();
-  EXPECT_EQ(projected_, (std::vector<std::uint32_t>{0, 0, 0, 30, 40, 50, 30, 40, 50, 70, 71, 72,
-                                                    50, 60, 70, 90, 91, 92}));
+  EXPECT_EQ(projected_, (std::vector<std::uint32_t>{0, 0, 0, 30, 40, 50, 30, 40, 50, 70, 71, 72, 50,
+                                                    60, 70, 90, 91, 92}));
   ASSERT_EQ(calls_of(GameFn::map3d_project_points).size(), 1u);
   EXPECT_EQ(calls_of(GameFn::map3d_project_points)[0].arguments[0], 6u);
   // The sound service runs once, between the gathering and the projection.
@@ -163,12 +164,12 @@ TEST_F(GridMap, PlaceMarksByItemAndMapFlags) {
     Pixels pixels;
   };
   const std::vector<Case> cases = {
-      {0, 0x0E, dot},  {1, 0x06, plus}, {1, 0x02, dot},  {4, 0x0A, ring},
-      {4, 0x06, dot},  {5, 0x0E, ring}, {5, 0x06, dot},
+      {0, 0x0E, dot}, {1, 0x06, plus}, {1, 0x02, dot}, {4, 0x0A, ring},
+      {4, 0x06, dot}, {5, 0x0E, ring}, {5, 0x06, dot},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "item flags " << c.item_flags << ", map flags "
-                                    << c.map_flags);
+    SCOPED_TRACE(testing::Message()
+                 << "item flags " << c.item_flags << ", map flags " << c.map_flags);
     clear_neighbour_calls();
     set_items({{{{kCell, 0, -1, -1, -1, -1}}, 0x1233, c.item_flags}});
     kWorldSettings.map_flags().set(c.map_flags);
@@ -192,12 +193,11 @@ TEST_F(GridMap, ObjectsShowTheirMarkerAndNameRightAlignedNearTheEdge) {
     text_width_ = c.width;
     set_items({{{{-1, -1, -1, -1, -1, -1}, kGameObjectId}}});
     game_call<GameFn::world_draw_grid_map>();
-    EXPECT_EQ(calls_taken({GameFn::draw_picture_clipped, GameFn::set_text_colours,
-                           GameFn::draw_text}),
-              (std::vector<NeighbourCall>{
-                  {GameFn::draw_picture_clipped, {100, 50, picture(90)}},
-                  {GameFn::set_text_colours, {142, 128}},
-                  {GameFn::draw_text, {c.at[0], c.at[1], kGameObject + 72}}}));
+    EXPECT_EQ(
+        calls_taken({GameFn::draw_picture_clipped, GameFn::set_text_colours, GameFn::draw_text}),
+        (std::vector<NeighbourCall>{{GameFn::draw_picture_clipped, {100, 50, picture(90)}},
+                                    {GameFn::set_text_colours, {142, 128}},
+                                    {GameFn::draw_text, {c.at[0], c.at[1], kGameObject + 72}}}));
     EXPECT_TRUE(calls_of(GameFn::put_pixel_clipped).empty());
   }
 }
@@ -239,8 +239,9 @@ TEST_F(GridMap, SceneDrawsAroundTheCursorCellAndLinksShipAndCursor) {
   const std::vector<NeighbourCall> views = calls_taken({GameFn::map3d_set_view});
   ASSERT_EQ(views.size(), 2u);
   EXPECT_EQ(views[1].arguments[2], 0x55A114u);
-  EXPECT_EQ(scene.calls(), (std::vector<RecordedCall>{{GameFn::map3d_draw_wire_scene,
-                                                       {8, 8, 8, 20, 0, 0, 0, 0x559EC0, 2, 3, 4}}}));
+  EXPECT_EQ(scene.calls(),
+            (std::vector<RecordedCall>{
+                {GameFn::map3d_draw_wire_scene, {8, 8, 8, 20, 0, 0, 0, 0x559EC0, 2, 3, 4}}}));
   // Ship (0, 10, 20) at (20, 30); cursor (43, 63, 83) at (126, 146).
   EXPECT_EQ(calls_taken({GameFn::draw_line_in_clip, GameFn::world_draw_cell_cube}),
             (std::vector<NeighbourCall>{{GameFn::world_draw_cell_cube, {}},

@@ -67,8 +67,8 @@ TEST_F(MapScreen, EachMapKindReachesItsView) {
       {255, {{kCell, 0, -1, -1, -1, -1}}, {}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << ", place "
-                                    << testing::PrintToString(c.place));
+    SCOPED_TRACE(testing::Message()
+                 << "kind " << int{c.kind} << ", place " << testing::PrintToString(c.place));
     clear_neighbour_calls();
     texts_.clear();
     kWorldSettings.map_kind().set(c.kind);
@@ -101,15 +101,16 @@ TEST_F(MapScreen, TitleNameAndSignedAngles) {
                                             {GameFn::draw_text, 16, 344, "-125"},
                                             {GameFn::draw_text, 325, 344, "-30 deg"}}));
   EXPECT_EQ(calls_of(GameFn::world_text_line)[0].arguments[0], std::uint32_t{kCell});
-  EXPECT_EQ(calls_taken({GameFn::mark_rect_dirty}), (std::vector<NeighbourCall>{
-                         {GameFn::mark_rect_dirty, {10, 19, 387, 341}},
-                         {GameFn::mark_rect_dirty, {97, 0, 387, 18}},
-                         {GameFn::mark_rect_dirty, {10, 30, 387, 39}},
-                         {GameFn::mark_rect_dirty, {41, 344, 67, 363}},
-                         {GameFn::mark_rect_dirty, {357, 344, 383, 363}}}));
+  EXPECT_EQ(calls_taken({GameFn::mark_rect_dirty}),
+            (std::vector<NeighbourCall>{{GameFn::mark_rect_dirty, {10, 19, 387, 341}},
+                                        {GameFn::mark_rect_dirty, {97, 0, 387, 18}},
+                                        {GameFn::mark_rect_dirty, {10, 30, 387, 39}},
+                                        {GameFn::mark_rect_dirty, {41, 344, 67, 363}},
+                                        {GameFn::mark_rect_dirty, {357, 344, 383, 363}}}));
   // Fonts: title 4, name 2, angles 4, and the state put back before the view.
   std::vector<std::uint32_t> fonts;
-  for (const NeighbourCall& call : calls_of(GameFn::select_font)) fonts.push_back(call.arguments[0]);
+  for (const NeighbourCall& call : calls_of(GameFn::select_font))
+    fonts.push_back(call.arguments[0]);
   EXPECT_EQ(fonts, (std::vector<std::uint32_t>{4, 2, 4}));
   const std::vector<NeighbourCall> order =
       calls_among({GameFn::restore_text_state, GameFn::world_draw_cell_view});
@@ -137,9 +138,9 @@ TEST_F(MapScreen, SystemViewWithoutAPlaceShowsTheTextCentred) {
   set_place_words(kCurrentPlace.address(), {{kCell, -1, -1, -1, -1, -1}});
   game_call<GameFn::world_draw_map_screen>();
   EXPECT_EQ(texts_.back(), (DrawnText{GameFn::draw_text_centred, 195, 185, "Nothing here"}));
-  std::vector<NeighbourCall> tail = calls_taken(
-      {GameFn::draw_text_centred, GameFn::mark_rect_dirty, GameFn::restore_text_state,
-       GameFn::save_text_state, GameFn::select_font});
+  std::vector<NeighbourCall> tail =
+      calls_taken({GameFn::draw_text_centred, GameFn::mark_rect_dirty, GameFn::restore_text_state,
+                   GameFn::save_text_state, GameFn::select_font});
   tail.erase(tail.begin(), tail.end() - 5);
   tail[2].arguments.resize(2);
   EXPECT_EQ(tail, (std::vector<NeighbourCall>{{GameFn::save_text_state, {}},

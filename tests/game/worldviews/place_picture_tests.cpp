@@ -48,7 +48,8 @@ TEST_F(PlacePicture, EachFeatureKindShowsItsPictureOnTheBaseRow) {
 }
 
 TEST_F(PlacePicture, PictureCentredOnX195WithItsBottomOnRow295) {
-  for (const auto& [width, height, x, y] : std::vector<std::tuple<std::int16_t, std::int16_t, std::uint32_t, std::uint32_t>>{
+  for (const auto& [width, height, x, y] :
+       std::vector<std::tuple<std::int16_t, std::int16_t, std::uint32_t, std::uint32_t>>{
            {40, 30, 175, 266}, {41, 1, 175, 295}, {1, 100, 195, 196}}) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     clear_neighbour_calls();

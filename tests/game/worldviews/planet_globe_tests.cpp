@@ -41,14 +41,13 @@ TEST_F(PlanetGlobe, DrawsInOrderAndFlushes) {
   EXPECT_EQ(calls_taken({GameFn::fill_screen_rect, GameFn::mark_rect_dirty,
                          GameFn::generate_planet_surface, GameFn::planet_render_globe,
                          GameFn::draw_picture, GameFn::N_hr_flush}),
-            (std::vector<NeighbourCall>{
-                {GameFn::fill_screen_rect, {140, 176, 160, 296, 128}},
-                {GameFn::mark_rect_dirty, {140, 176, 260, 296}},
-                {GameFn::generate_planet_surface, {kWorldPlanetView, 0}},
-                {GameFn::planet_render_globe, {kWorldPlanetView, 128}},
-                {GameFn::draw_picture, {140, 176, kGlobePicture}},
-                {GameFn::mark_rect_dirty, {140, 176, 260, 296}},
-                {GameFn::N_hr_flush, {}}}));
+            (std::vector<NeighbourCall>{{GameFn::fill_screen_rect, {140, 176, 160, 296, 128}},
+                                        {GameFn::mark_rect_dirty, {140, 176, 260, 296}},
+                                        {GameFn::generate_planet_surface, {kWorldPlanetView, 0}},
+                                        {GameFn::planet_render_globe, {kWorldPlanetView, 128}},
+                                        {GameFn::draw_picture, {140, 176, kGlobePicture}},
+                                        {GameFn::mark_rect_dirty, {140, 176, 260, 296}},
+                                        {GameFn::N_hr_flush, {}}}));
   EXPECT_EQ(rd32(kShownFirst), 5u);
   EXPECT_EQ(rd32(kShownSecond), 0x0F07u);
 }

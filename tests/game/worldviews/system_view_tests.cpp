@@ -120,9 +120,8 @@ TEST_F(SystemView, ClassAndTenthsLabels) {
     bool pictured;
   };
   const std::vector<Case> cases = {
-      {42, -5, "G2", "-0.5", true},  {0, 0, "O0", "0.0", true},   {69, 123, "M9", "12.3", true},
-      {70, 10, "0", "1.0", false},   {75, -123, "5", "-12.3", false},
-      {-5, 7, "-5", "0.7", false},
+      {42, -5, "G2", "-0.5", true}, {0, 0, "O0", "0.0", true},       {69, 123, "M9", "12.3", true},
+      {70, 10, "0", "1.0", false},  {75, -123, "5", "-12.3", false}, {-5, 7, "-5", "0.7", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.class_code);
@@ -177,16 +176,15 @@ TEST_F(SystemView, TheRowOfBodiesSatellitesBaseAndStrip) {
   // 8, r 10, two moons): line to its centre, and its satellite line.
   EXPECT_EQ(calls_taken({GameFn::fill_hspan, GameFn::draw_picture_clipped, GameFn::set_clip_rect,
                          GameFn::draw_line_in_clip}),
-            (std::vector<NeighbourCall>{
-                {GameFn::fill_hspan, {76, 38, 69, 134}},
-                {GameFn::draw_picture_clipped, {60, 80, picture(60)}},
-                {GameFn::draw_picture_clipped, {90, 80, picture(29)}},
-                {GameFn::fill_hspan, {76, 69, 120, 134}},
-                {GameFn::draw_picture_clipped, {120, 80, picture(61)}},
-                {GameFn::set_clip_rect, {0x559EC0}},
-                {GameFn::draw_line_in_clip, {120, 70, 114, 48, 134}},
-                {GameFn::draw_picture_clipped, {150, 80, picture(27)}},
-                {GameFn::draw_picture_clipped, {180, 80, picture(26)}}}));
+            (std::vector<NeighbourCall>{{GameFn::fill_hspan, {76, 38, 69, 134}},
+                                        {GameFn::draw_picture_clipped, {60, 80, picture(60)}},
+                                        {GameFn::draw_picture_clipped, {90, 80, picture(29)}},
+                                        {GameFn::fill_hspan, {76, 69, 120, 134}},
+                                        {GameFn::draw_picture_clipped, {120, 80, picture(61)}},
+                                        {GameFn::set_clip_rect, {0x559EC0}},
+                                        {GameFn::draw_line_in_clip, {120, 70, 114, 48, 134}},
+                                        {GameFn::draw_picture_clipped, {150, 80, picture(27)}},
+                                        {GameFn::draw_picture_clipped, {180, 80, picture(26)}}}));
   std::vector<DrawnText> letters;
   for (const DrawnText& text : texts_)
     if (text.y == 102) letters.push_back(text);
@@ -203,10 +201,9 @@ TEST_F(SystemView, BasesByTheSunsBaseKind) {
     std::uint8_t kind;
     std::vector<NeighbourCall> drawn;
   };
-  for (const Case& c :
-       {Case{131, {{GameFn::draw_picture_clipped, {150, 80, picture(27)}}}},
-        Case{132, {{GameFn::draw_picture_clipped, {150, 80, picture(51)}}}}, Case{130, {}},
-        Case{0, {}}}) {
+  for (const Case& c : {Case{131, {{GameFn::draw_picture_clipped, {150, 80, picture(27)}}}},
+                        Case{132, {{GameFn::draw_picture_clipped, {150, 80, picture(51)}}}},
+                        Case{130, {}}, Case{0, {}}}) {
     SCOPED_TRACE(int{c.kind});
     clear_neighbour_calls();
     sun().feature_type().set(c.kind);
@@ -266,8 +263,8 @@ TEST_F(SystemView, ACurrentPlaceMissingFromTheListDrawsNoMarkerAndNoGlobe) {
 }
 
 TEST_F(SystemView, ACurrentBaseShowsItsLargePictureAndForcesTheNextGlobe) {
-  for (const auto& [kind, large] : std::vector<std::pair<std::int32_t, std::int32_t>>{
-           {131, 52}, {132, 81}}) {
+  for (const auto& [kind, large] :
+       std::vector<std::pair<std::int32_t, std::int32_t>>{{131, 52}, {132, 81}}) {
     SCOPED_TRACE(kind);
     clear_neighbour_calls();
     set_row();

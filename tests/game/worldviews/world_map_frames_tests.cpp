@@ -43,16 +43,16 @@ class WorldMapFrames : public WorldViewTest {
     poke_map_viewer_data(100.0f, 0.5f, 0.25f);
     poke_globe_disc_constants();
     const std::int32_t clip[] = {kAreaLeft, kAreaTop, kAreaRight, 341};
-    for (std::uint32_t i = 0; i < 4; ++i) wr32(0x559EC0 + 4 * i, static_cast<std::uint32_t>(clip[i]));
+    for (std::uint32_t i = 0; i < 4; ++i)
+      wr32(0x559EC0 + 4 * i, static_cast<std::uint32_t>(clip[i]));
     for (const std::uint32_t centre : {0x55A120u, 0x55A114u, 0x55A0FCu, 0x55A108u})
       for (std::uint32_t axis = 0; axis < 3; ++axis) wr32(centre + 4 * axis, 80);
     poke_text(0x4F5029, "%.1f");
     wrf64(0x4F5032, 10.0);
-    for (const GameFn text :
-         {GameFn::save_text_state, GameFn::restore_text_state, GameFn::select_font,
-          GameFn::set_text_colours, GameFn::draw_text, GameFn::draw_text_centred,
-          GameFn::world_text_line, GameFn::world_place_name, GameFn::sound_service,
-          GameFn::N_hr_flush})
+    for (const GameFn text : {GameFn::save_text_state, GameFn::restore_text_state,
+                              GameFn::select_font, GameFn::set_text_colours, GameFn::draw_text,
+                              GameFn::draw_text_centred, GameFn::world_text_line,
+                              GameFn::world_place_name, GameFn::sound_service, GameFn::N_hr_flush})
       fake_neighbour(text);
     fake_neighbour(GameFn::measure_text, 24);
     fake_bodies();
@@ -126,7 +126,8 @@ TEST_F(WorldMapFrames, CellView) {
 
 TEST_F(WorldMapFrames, SystemViewWithTheGlobeOfTheCurrentBody) {
   kWorldSettings.map_kind().set(2);
-  set_items({{{{kCell, 0, 0, -1, -1, -1}}}, {{{kCell, 0, 1, 0, -1, -1}}}, {{{kCell, 0, 1, -1, -1, -1}}}});
+  set_items(
+      {{{{kCell, 0, 0, -1, -1, -1}}}, {{{kCell, 0, 1, 0, -1, -1}}}, {{{kCell, 0, 1, -1, -1, -1}}}});
   for (std::int32_t i = 0; i < 3; ++i) {
     map_item(i).centre_x().set(static_cast<std::int16_t>(80 + 60 * i));
     map_item(i).centre_y().set(76);

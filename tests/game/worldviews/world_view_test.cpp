@@ -64,8 +64,8 @@ unsigned argument_words(GameFn function) {
 }  // namespace
 
 void PrintTo(const DrawnText& text, std::ostream* out) {
-  *out << (text.function == GameFn::draw_text ? "draw_text" : "draw_text_centred") << "("
-       << text.x << ", " << text.y << ", \"" << text.text << "\")";
+  *out << (text.function == GameFn::draw_text ? "draw_text" : "draw_text_centred") << "(" << text.x
+       << ", " << text.y << ", \"" << text.text << "\")";
 }
 
 void WorldViewTest::SetUp() {
@@ -77,7 +77,11 @@ void WorldViewTest::SetUp() {
   world.cells[kCell] = {
       "Home",
       {{.place = 0, .type = 0x21, .key = {10, 20, 30}, .class_code = 42, .tenths = -5},
-       {.place = 1, .type = 0x22, .key = {30, 40, 50}, .flags = 0x02, .class_code = 12,
+       {.place = 1,
+        .type = 0x22,
+        .key = {30, 40, 50},
+        .flags = 0x02,
+        .class_code = 12,
         .tenths = 200}},
       {{.kind = 'A', .name = "Cache", .place = 2, .position = {50, 60, 70}}}};
   world.cell_features = {{.cell = kCell, .type = 128, .name = "Cloud"}};
