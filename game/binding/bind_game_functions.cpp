@@ -43,6 +43,7 @@
 #include "game/world/world_bindings.h"
 #include "game/worlddb/worlddb_bindings.h"
 #include "game/worldtext/worldtext_bindings.h"
+#include "game/worldviews/worldviews_bindings.h"
 #include "runtime/host/named_entry_bindings.h"
 #include "runtime/host/sos_bindings.h"
 
@@ -117,4 +118,5 @@ void bind_game_functions() {
   install_game_bindings(video_library_bindings());
   install_game_bindings(worlddb_bindings());
   install_game_bindings(space_sprite_bindings());
+  install_game_bindings(worldviews_bindings());
 }

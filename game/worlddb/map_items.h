@@ -23,6 +23,9 @@ class MapItem : public GuestRecord {
   PlaceRef place() const { return record<PlaceRef>(0); }
   GuestField<std::int16_t> centre_x() const { return field<std::int16_t>(16); }
   GuestField<std::int16_t> centre_y() const { return field<std::int16_t>(18); }
+  // The cell view's point on the cell's floor below or above the item.
+  GuestField<std::int16_t> floor_x() const { return field<std::int16_t>(20); }
+  GuestField<std::int16_t> floor_y() const { return field<std::int16_t>(22); }
   GuestField<std::int16_t> width() const { return field<std::int16_t>(24); }
   GuestField<std::int16_t> height() const { return field<std::int16_t>(26); }
   // The region's colour and the place's flags, on the grid map.

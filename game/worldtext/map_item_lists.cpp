@@ -284,11 +284,6 @@ constexpr std::int16_t kPlanetRowY = 76;
 constexpr std::uint8_t kBaseKindLow = 131;
 constexpr std::uint8_t kBaseKindHigh = 132;
 
-std::int16_t planet_half_size(const PlanetRecord& planet) {
-  return rds16(kPlanetKindSizes +
-               4 * static_cast<std::uint32_t>(std::int32_t{planet.kind().get()}) + 2);
-}
-
 void set_box(const MapItem& item, std::int32_t x, std::int32_t y) {
   item.centre_x().set(static_cast<std::int16_t>(x));
   item.centre_y().set(static_cast<std::int16_t>(y));
@@ -354,6 +349,12 @@ void list_planets(const SystemEntry& sun, std::int32_t cell) {
 }
 
 }  // namespace
+
+std::int16_t planet_half_size(const PlanetRecord& planet) {
+  return rds16(kPlanetKindSizes +
+               4 * static_cast<std::uint32_t>(std::int32_t{planet.kind().get()}) + 2);
+}
+
 
 std::uint8_t map_region_shown(std::uint32_t, std::int32_t region) {
   const std::int32_t regions = static_cast<std::int16_t>(kWorldSettings.shown_regions().get());

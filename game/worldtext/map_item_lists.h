@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+#include "game/worldtext/world_records.h"
+
+// The half size in pixels of a planet of the system view's row, by its kind.
+std::int16_t planet_half_size(const PlanetRecord& planet);
+
 // Game functions (arguments and results as the guest sees them).
 
 // 1 in al when region `region` (taken modulo 32) is shown; `flags` is not

@@ -1,23 +1,13 @@
 #include "tests/game/planets/planet_map_test.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "game/binding/game_function.h"
-#include "game/planets/angle_tables.h"
-#include "game/planets/map_view.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/map_viewer_data.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
 void PlanetMapTest::SetUp() {
   GuestMachineTest::SetUp();
-  for (std::uint32_t k = 0; k <= 4096; ++k) {
-    const long double radians = k * std::numbers::pi_v<long double> / 8192.0L;
-    wrf32(kQuarterCosineTable + 4 * k, k == 4096 ? 0.0f : static_cast<float>(std::cos(radians)));
-  }
-  wrf32(kMapPerspectiveConstant, 1.0f);
-  wrf32(kMapOffsetFactorZ, kTestMapOffsetFactorZ);
-  wrf32(kMapOffsetFactorY, kTestMapOffsetFactorY);
+  poke_map_viewer_data(1.0f, kTestMapOffsetFactorZ, kTestMapOffsetFactorY);
   install_shell_fakes(fakes_);
   reset_shell_heap_fakes(/*guarded=*/true);
 }

@@ -1,17 +1,8 @@
 #include "tests/game/planets/planet_test.h"
 
-#include <iterator>
-#include <numbers>
-
 #include "game/crt/random_numbers.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"
-
-void poke_globe_disc_constants() {
-  const double constants[] = {0.5, 3600.0, 3600.0, 180.0, std::numbers::pi, 360.0, 90.0};
-  for (std::uint32_t i = 0; i < std::size(constants); ++i)
-    guest_write<double>(0x4F6537 + 8 * i, constants[i]);
-}
 
 void PlanetTest::SetUp() {
   GuestMachineTest::SetUp();

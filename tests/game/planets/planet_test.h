@@ -13,6 +13,7 @@
 #include "game/planets/surface_state.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/game_function_fakes.h"
+#include "tests/game/support/map_viewer_data.h"
 #include "tests/support/guest_machine_test.h"
 
 // One colour as hue, saturation and value, as a class entry gives it.
@@ -20,11 +21,6 @@ struct ClassColour {
   std::uint16_t hue;
   std::uint8_t saturation, value;
 };
-
-// The globe's sphere constants for a disc of radius 60 sampled at the pixels'
-// centres, with angles in degrees: the longitude spread over 360 degrees of
-// the surface's width, the latitude over 180 degrees of its height.
-void poke_globe_disc_constants();
 
 class PlanetTest : public GuestMachineTest {
  public:

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,10 +26,11 @@
 #include "tests/game/render3d/clip_test.h"
 #include "tests/game/render3d/render3d_test.h"
 #include "tests/game/support/span_routing.h"
+#include "tests/support/pgm_images.h"
 
 namespace {
 
-using SceneImage = std::vector<std::uint8_t>;
+using SceneImage = GreyImage;
 
 constexpr std::int32_t kSceneWidth = 160;
 constexpr std::int32_t kSceneHeight = 120;
@@ -72,25 +71,6 @@ SceneImage scene_palette() {
 }
 
 std::string scene_image_path() { return std::string(MERIX_TEST_DATA_DIR) + "/scene_160x120.pgm"; }
-
-// An 8-bit grey map, as the palette indexes of the frame.
-void write_pgm(const std::string& path, const SceneImage& image, std::int32_t width, std::int32_t height) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P5\n" << width << " " << height << "\n255\n";
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-}
-
-SceneImage read_pgm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  std::int32_t width = 0, height = 0, levels = 0;
-  in >> magic >> width >> height >> levels;
-  in.get();
-  SceneImage image(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  if (magic != "P5" || !in) return {};
-  return image;
-}
 
 class SceneDrawing : public Render3dTest {
  protected:
