@@ -8,7 +8,7 @@
 #include "game/partyscreen/party_screen_state.h"
 #include "game/pictures/sprite_record.h"
 #include "game/screen/frame_globals.h"
-#include "game/screens/screen_click_sounds.h"
+#include "game/screens/interface_sounds.h"
 #include "game/shell/memory.h"
 #include "game/shell/small_routines.h"
 #include "runtime/machine/guest_memory.h"
@@ -273,8 +273,8 @@ void mode1_build_controls(std::uint32_t root) {
 
 std::int32_t mode1_switch_view(std::uint32_t control, std::uint32_t entry, std::uint32_t) {
   if (control != 0) {
-    if (const std::uint32_t click = screen_click_sound(kViewSwitchClick); click != 0)
-      game_call<GameFn::sound_play>(click, game_call<GameFn::get_sound_volume>());
+    if (interface_sound(InterfaceSound::view_switch) != 0)
+      play_interface_sound(InterfaceSound::view_switch);
   }
   if (const std::uint32_t slide = PartyState::sound(kMode1SlideSound).entry().get(); slide != 0)
     game_call<GameFn::sound_stop>(slide);
