@@ -57,7 +57,7 @@ void set_chosen_count(std::int32_t count) {
   PartyState::chosen_first_cell.set(std::max(count - kStripLead, 0));
 }
 
-void hide_sprite(std::uint32_t sprite) {
+void hide_item_sprite(std::uint32_t sprite) {
   if (sprite != 0) game_call<GameFn::sprite_hide>(sprite);
 }
 
@@ -119,7 +119,7 @@ void mode1_unchoose_item(std::int32_t n, std::uint32_t quiet) {
   const std::uint32_t node = game_call<GameFn::list_nth>(PartyState::item_chosen.get(), n);
   const std::uint32_t object = rd32(node + kListNodeData);
   if (quiet == 0) note_watched_move(object_id_of(object));
-  hide_sprite(node_sprite(node));
+  hide_item_sprite(node_sprite(node));
   move_listed_object(PartyState::item_chosen, PartyState::item_pool, object);
   ask_party_panel_redraw();
   game_call<GameFn::mode1_draw_chosen_items>();
@@ -182,7 +182,7 @@ void mode1_draw_chosen_items() {
   const std::int32_t first_cell = PartyState::chosen_first_cell.get();
   std::uint32_t node = PartyState::item_chosen.get();
   for (std::int32_t i = 0; i < first_cell && node != 0; ++i, node = rd32(node + kListNodeNext))
-    hide_sprite(node_sprite(node));
+    hide_item_sprite(node_sprite(node));
   for (std::int32_t cell = 0; cell < kStripCells; ++cell) {
     const std::uint32_t edge = static_cast<std::uint32_t>(cell < kStripGapCell ? cell : cell + 1);
     const std::int32_t left = rds32(PartyState::kStripCellX + 4 * edge);
@@ -197,7 +197,7 @@ void mode1_draw_chosen_items() {
     }
     node = rd32(node + kListNodeNext);
   }
-  for (; node != 0; node = rd32(node + kListNodeNext)) hide_sprite(node_sprite(node));
+  for (; node != 0; node = rd32(node + kListNodeNext)) hide_item_sprite(node_sprite(node));
   set_scroll_button(PartyState::strip_left_button, first_cell == 0);
   set_scroll_button(PartyState::strip_right_button,
                     PartyState::chosen_count.get() - kStripCells - first_cell <= 0);

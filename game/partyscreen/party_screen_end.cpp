@@ -22,7 +22,7 @@ constexpr std::uint32_t kSceneEffect = 0;
 
 // The strip's rows from the bottom up, three pictures side by side; the rows
 // strictly between the two edges of the scene area's frame are skipped.
-constexpr std::uint32_t kStripPicture = 12;
+constexpr std::uint32_t kClosingStripPicture = 12;
 constexpr std::int32_t kStripBottomRow = 396;
 constexpr std::int32_t kStripTopRow = 292;
 constexpr std::int32_t kRowStep = 3;
@@ -62,7 +62,7 @@ void mode1_exit_animation() {
   while (row > kStripTopRow) {
     wait_for_clock_past(deadline);
     const std::uint32_t picture =
-        game_call<GameFn::get_bundle_item>(PartyState::bundle.get(), kStripPicture);
+        game_call<GameFn::get_bundle_item>(PartyState::bundle.get(), kClosingStripPicture);
     for (std::int32_t j = 0; j < kPicturesPerRow; ++j)
       game_call<GameFn::draw_picture>(kClosingStripLeft + kPictureStep * j, row, picture);
     game_call<GameFn::mark_rect_dirty>(kClosingStripLeft, row, kClosingStripRight, row + kRowStep);
