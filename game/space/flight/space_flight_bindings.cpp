@@ -3,6 +3,8 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/space/flight/backdrop_points.h"
+#include "game/space/flight/camera_turn.h"
 #include "game/space/flight/space_leave_check.h"
 #include "game/space/flight/space_state_chunk.h"
 #include "game/space/flight/system_profiles.h"
@@ -20,6 +22,15 @@ constexpr std::array kSpaceFlightBindings = {
     GameBinding{GameFn::space_state_serializer, &game_function<&space_state_serializer>},
     GameBinding{GameFn::space_state_write, &game_function<&space_state_write>},
     GameBinding{GameFn::space_state_read, &game_function<&space_state_read>},
+    GameBinding{GameFn::backdrop_points_create, &game_function<&backdrop_points_create>},
+    GameBinding{GameFn::backdrop_points_fill, &game_function<&backdrop_points_fill>},
+    GameBinding{GameFn::backdrop_points_free, &game_function<&backdrop_points_free>},
+    GameBinding{GameFn::backdrop_points_draw, &game_function<&backdrop_points_draw>},
+    GameBinding{GameFn::backdrop_points_move_and_draw,
+                &game_function<&backdrop_points_move_and_draw>},
+    GameBinding{GameFn::backdrop_point_plot, &game_function<&backdrop_point_plot>},
+    GameBinding{GameFn::camera_turn_update, &game_function<&camera_turn_update>},
+    GameBinding{GameFn::matrix_to_view_angles, &game_function<&matrix_to_view_angles>},
 };
 
 }  // namespace

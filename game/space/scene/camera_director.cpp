@@ -3,9 +3,9 @@
 #include <bit>
 
 #include "game/binding/game_function.h"
-#include "game/render3d/maths_data.h"
 #include "game/render3d/vector_records.h"
 #include "game/space/scene/camera_shots.h"
+#include "game/space/scene/camera_view.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/x87_convert.h"
@@ -113,25 +113,11 @@ void camera_default_view() {
   if (camera.shot().get() != 0) {
     const Vec3fValue to =
         ShipRecord(CameraShot(camera.shot().get()).subject().get()).position().get();
-    direction = {x87_float_difference(to[0], from[0]), x87_float_difference(from[2], to[2]),
-                 x87_float_difference(to[1], from[1])};
+    direction = view_direction(from, to);
   }
   if (is_nearly_zero(direction)) direction[1] = 1.0f;
 
-  const GuestFrame frame(Vec3f::kBytes);
-  const Vec3f look(frame.address());
-  look.set(direction);
-  const std::uint32_t camera_record = game_call<GameFn::get_camera>();
-  game_call<GameFn::matrix_look_along>(look.address(), camera_record);
-  const AngleTriple angles = camera.view_angles();
-  game_call<GameFn::matrix_to_angles>(camera_record, angles.angle(0).address(),
-                                      angles.angle(1).address(), angles.angle(2).address());
-  game_call<GameFn::store_camera_angles>(angles.angle(0).get(), angles.angle(1).get(),
-                                         angles.angle(2).get());
-  for (std::uint32_t i = 0; i < 3; ++i) {
-    const auto angle = static_cast<std::int32_t>(angles.angle(i).get());
-    angles.angle(i).set(static_cast<std::uint32_t>(masked_angle(angle)));
-  }
+  look_along_direction(camera, direction);
 
   game_call<GameFn::set_camera_position>(camera.position().address());
   hand_angles_to_3d_camera(camera);

@@ -91,6 +91,11 @@ void camera_free() {
 void camera_force_shot(std::uint32_t subject, std::int32_t kind) {
   if (!is_shot_kind(kind) || !can_be_shown(subject) || !shot_table_exists()) return;
   game_call<GameFn::camera_clear_forced_shot>();
+  write_forced_shot(subject, kind);
+}
+
+void write_forced_shot(std::uint32_t subject, std::int32_t kind) {
+  if (kCameraShotTable.get() == 0) return;
   fill_shot(shot_entry(kForcedEntry), shot_kind_routine(static_cast<std::uint32_t>(kind)).get(),
             subject, kind, kForcedShotPriority, game_clock_after(kForcedShotTime));
 }

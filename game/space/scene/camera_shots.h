@@ -35,6 +35,9 @@ void camera_free();
 // computer control says; a kind outside 0 to 18 or a missing or removed
 // subject changes nothing.
 void camera_force_shot(std::uint32_t subject, std::int32_t kind);
+// Writes the forced shot of `subject` into entry 0 without any check of
+// kind or subject; without a table nothing is written.
+void write_forced_shot(std::uint32_t subject, std::int32_t kind);
 // Asks for a shot; refused while the computer does not control the player's
 // ship, for a missing or removed subject, a kind outside 0 to 18, a subject
 // outside the eight scene slots, or a priority above that of the subject's

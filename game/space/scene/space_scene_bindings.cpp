@@ -4,6 +4,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/space/scene/camera_director.h"
+#include "game/space/scene/camera_placements.h"
+#include "game/space/scene/camera_shot_approaches.h"
+#include "game/space/scene/camera_shot_routines.h"
 #include "game/space/scene/camera_shots.h"
 #include "game/space/scene/camera_tour.h"
 #include "game/space/scene/confirm_box.h"
@@ -45,6 +48,30 @@ constexpr std::array kSpaceSceneBindings = {
     GameBinding{GameFn::camera_default_view, &game_function<&camera_default_view>},
     GameBinding{GameFn::camera_follow_selected_ship,
                 &game_function<&camera_follow_selected_ship>},
+    GameBinding{GameFn::camera_place_relative, &game_function<&camera_place_relative>},
+    GameBinding{GameFn::camera_place_relative_tilted,
+                &game_function<&camera_place_relative_tilted>},
+    GameBinding{GameFn::camera_place_behind_trail, &game_function<&camera_place_behind_trail>},
+    GameBinding{GameFn::camera_place_above_ships, &game_function<&camera_place_above_ships>},
+    GameBinding{GameFn::camera_shot_turn_0, &game_function<&camera_shot_turn_0>},
+    GameBinding{GameFn::camera_shot_turn_quarter, &game_function<&camera_shot_turn_quarter>},
+    GameBinding{GameFn::camera_shot_turn_half, &game_function<&camera_shot_turn_half>},
+    GameBinding{GameFn::camera_shot_turn_three_quarters,
+                &game_function<&camera_shot_turn_three_quarters>},
+    GameBinding{GameFn::camera_shot_chase, &game_function<&camera_shot_chase>},
+    GameBinding{GameFn::camera_shot_lead, &game_function<&camera_shot_lead>},
+    GameBinding{GameFn::camera_shot_steered_orbit, &game_function<&camera_shot_steered_orbit>},
+    GameBinding{GameFn::camera_shot_hold, &game_function<&camera_shot_hold>},
+    GameBinding{GameFn::camera_shot_hold_2, &game_function<&camera_shot_hold>},
+    GameBinding{GameFn::camera_shot_hold_3, &game_function<&camera_shot_hold>},
+    GameBinding{GameFn::camera_shot_orbit, &game_function<&camera_shot_orbit>},
+    GameBinding{GameFn::camera_shot_orbit_tilted, &game_function<&camera_shot_orbit_tilted>},
+    GameBinding{GameFn::camera_shot_from_trail, &game_function<&camera_shot_from_trail>},
+    GameBinding{GameFn::camera_shot_from_camera_point,
+                &game_function<&camera_shot_from_camera_point>},
+    GameBinding{GameFn::camera_shot_toward_target, &game_function<&camera_shot_toward_target>},
+    GameBinding{GameFn::camera_shot_overview, &game_function<&camera_shot_overview>},
+    GameBinding{GameFn::camera_shot_zoom_in, &game_function<&camera_shot_zoom_in>},
     GameBinding{GameFn::camera_cycle_subject, &game_function<&camera_cycle_subject>},
     GameBinding{GameFn::camera_advance_orbit_angle, &game_function<&camera_advance_orbit_angle>},
     GameBinding{GameFn::camera_set_orbit_angle, &game_function<&camera_set_orbit_angle>},

@@ -921,6 +921,24 @@ inline constexpr GuestField<std::uint32_t> kOrbitAngle{0x61133C};
 // f32 of the game's data: the camera's distance from a ship in ship sizes;
 // the scanner changes it.
 inline constexpr GuestField<float> kCameraZoomFactor{0x567EE4};
+// The state of the orbit shots and of the zoom-in shot, each shared by every
+// shot that runs the routine; a fresh shot (state word 0) restarts it.
+struct OrbitShotState {
+  GuestField<std::int32_t> angle;
+  GuestField<std::int32_t> counter;
+  GuestField<float> distance;
+};
+inline constexpr OrbitShotState kOrbitShot{GuestField<std::int32_t>{0x611324},
+                                           GuestField<std::int32_t>{0x611328},
+                                           GuestField<float>{0x61132C}};
+inline constexpr OrbitShotState kTiltedOrbitShot{GuestField<std::int32_t>{0x611334},
+                                                 GuestField<std::int32_t>{0x611338},
+                                                 GuestField<float>{0x611330}};
+struct ZoomInShotState {
+  // The distance to the subject in the previous frame.
+  static constexpr GuestField<float> previous_distance{0x61131C};
+  static constexpr GuestField<std::int32_t> counter{0x611320};
+};
 // A 44-byte copy of the SpaceCamera taken at the end of each backdrop step.
 inline constexpr SpaceCamera kCameraPrevious{0x610E1C};
 
