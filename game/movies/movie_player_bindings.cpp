@@ -4,6 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/movies/movie_catalogue.h"
+#include "game/movies/play_movie.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ constexpr std::array kMoviePlayerBindings{
     GameBinding{GameFn::movie_catalogue_name_of, &game_function<&movie_catalogue_name_of>},
     GameBinding{GameFn::movie_catalogue_list_seen, &game_function<&movie_catalogue_list_seen>},
     GameBinding{GameFn::movie_mark_seen, &game_function<&movie_mark_seen>},
+    GameBinding{GameFn::N_movie_play, &game_function<&play_one_movie>},
 };
 
 }  // namespace
