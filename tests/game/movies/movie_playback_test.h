@@ -29,6 +29,10 @@ struct PresentedFrame {
 class MoviePlaybackTest : public ResourceTest {
  protected:
   static constexpr std::uint32_t kSoundBytesPerFrame16 = 2940;
+  // Output frames mixed in one pass of a movie, fewer than a movie frame's
+  // sound, and the passes after which a movie is taken to hang.
+  static constexpr std::size_t kMixFramesPerPass = 512;
+  static constexpr std::size_t kMostPasses = 2000;
 
   void SetUp() override;
   void TearDown() override;

@@ -17,8 +17,6 @@
 namespace {
 
 constexpr std::uint32_t kPlaybackModeRecord = 0x00302000;
-constexpr std::size_t kMixFramesPerPass = 512;
-constexpr int kMostPasses = 2000;
 
 using MoviePlayback = MoviePlaybackTest;
 
@@ -57,7 +55,7 @@ TEST_F(MoviePlayback, AColourMovieWithSoundShowsEachFrameOnceInOrderAtThePaceOfI
             0);
   game_call<GameFn::movie_resume>();
   std::size_t checked = 0;
-  int passes = 0;
+  std::size_t passes = 0;
   while (passes++ < kMostPasses && game_call<GameFn::movie_step>() == 0) {
     if (presented().size() != checked) {
       checked = presented().size();
