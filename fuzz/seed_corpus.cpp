@@ -53,6 +53,7 @@
 #include "tests/game/support/library_index_builder.h"
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/message_log_bytes.h"
+#include "tests/game/support/movie_catalogue_builder.h"
 #include "tests/game/support/scene_state_bytes.h"
 #include "tests/game/support/space_state_bytes.h"
 #include "tests/game/support/space_sprite_builder.h"
@@ -1206,6 +1207,21 @@ Seeds movie_stream_seeds() {
   return seeds;
 }
 
+Seeds movie_catalogue_seeds() {
+  const auto seed = [](const std::string& text, const Bytes& chunk) {
+    Bytes input;
+    put_le(input, static_cast<std::uint32_t>(text.size()), 2);
+    input.insert(input.end(), text.begin(), text.end());
+    append(input, chunk);
+    return input;
+  };
+  const std::vector<CatalogueMovie> movies = {
+      {1, "INTRO.FVF", "The start"}, {2, "WARP.FVF", "Warp"}, {3, "LAND.FVF", "Landing"}};
+  return {{"three_movies", seed(movie_catalogue_text(movies), {1, 0, 1})},
+          {"crlf_short_chunk", seed(movie_catalogue_text(movies, "\r\n"), {1})},
+          {"blank_and_two_field_lines", seed("# c\n\n5 A.FVF\nTitle\n  # x y\n\x1A", {0, 1, 0})}};
+}
+
 void write_seeds(const std::filesystem::path& folder, const std::string& target,
                  const Seeds& seeds) {
   const std::filesystem::path target_folder = folder / target;
@@ -1233,6 +1249,7 @@ int main(int argc, char** argv) {
       {"picture_decoders_fuzz", picture_decoder_seeds()},
       {"movie_frame_fuzz", movie_frame_seeds()},
       {"movie_stream_fuzz", movie_stream_seeds()},
+      {"movie_catalogue_fuzz", movie_catalogue_seeds()},
       {"model_file_fuzz", model_file_seeds()},
       {"setup_inflate_fuzz", inflate_seeds()},
       {"iso9660_fuzz", iso9660_seeds()},

@@ -5,6 +5,7 @@
 #include "game/interface/interface_bindings.h"
 #include "game/locations/location_bindings.h"
 #include "game/movies/movie_bindings.h"
+#include "game/movies/movie_player_bindings.h"
 #include "game/movies/movie_stream_bindings.h"
 #include "game/partyscreen/party_screen_bindings.h"
 #include "game/pictures/picture_bindings.h"
@@ -95,6 +96,7 @@ void bind_game_functions() {
   install_game_bindings(space_flight_bindings());
   install_game_bindings(movie_decoding_bindings());
   install_game_bindings(movie_stream_bindings());
+  install_game_bindings(movie_player_bindings());
   install_game_bindings(ship_systems_bindings());
   install_game_bindings(space_ship_bindings());
   install_game_bindings(space_ai_bindings());

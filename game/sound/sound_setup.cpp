@@ -17,8 +17,6 @@ constexpr std::uint32_t kSoundSwitchExtra = 0x58955A;
 // The driver paths of the two initialisation attempts.
 constexpr std::uint32_t kFirstDriverPath = 0x589560;
 constexpr std::uint32_t kSecondDriverPath = 0x5895F0;
-// The three hardware values of the game's settings, in order.
-constexpr std::uint32_t kHardwareValues = 0x502AAC;
 constexpr std::uint32_t kHardwareValueCount = 3;
 
 constexpr std::uint32_t kDriverFailedMessage = 0x4F173C;
@@ -58,7 +56,7 @@ class DriverSettingsFrame {
     wr16(s + 56, 0);
     wr32(s + 68, 0);
     for (std::uint32_t i = 0; i < kHardwareValueCount; ++i)
-      wr32(hardware() + 4 * i, rd32(kHardwareValues + 4 * i));
+      wr32(hardware() + 4 * i, rd32(kSoundHardwareValues + 4 * i));
   }
 
   std::uint32_t settings() const { return frame_.address(); }

@@ -11,6 +11,8 @@
 inline constexpr std::uint32_t kSoundDevice = 0x589554;
 // 1 once `sound_init` brought the driver up; the timer hook reads it.
 inline constexpr std::uint32_t kSoundUp = 0x58EEA1;
+// The three hardware values of the game's settings, a u32 each, in order.
+inline constexpr std::uint32_t kSoundHardwareValues = 0x502AAC;
 // A copy of the driver handle, for the movie's voice.
 inline constexpr std::uint32_t kDriverHandleCopy = 0x60EF34;
 // The driver's timer service as its initialisation handed it out.

@@ -3,6 +3,7 @@
 #include "game/binding/game_function.h"
 #include "runtime/host/mixer.h"
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/descriptors.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -14,17 +15,38 @@ constexpr std::uint32_t kTimerChainSite = 0x4C5AAD;
 
 }  // namespace
 
-void SoundTest::SetUp() {
-  GuestMachineTest::SetUp();
+void reset_test_sound() {
   rt_sound_reset("MERIX");
   // The master volume outlives a reset; a test before this one may have
   // lowered it.
   game_call<GameFn::rt_sos_set_master_volume>(0u, 0x7FFFu);
 }
 
-void SoundTest::TearDown() {
+void stop_test_sound() {
   rt_close_audio();
   rt_stop_all_voices();
+}
+
+void open_test_driver() {
+  constexpr std::uint32_t kSelector = kFlatDataSelector;
+  game_call<GameFn::rt_sos_init_driver>(0x14u, 0u, 0u, kInitRecord, kSelector, kDriverHandle,
+                                        kSelector);
+}
+
+std::vector<StereoFrame> mix_test_audio(std::size_t frames) {
+  std::vector<StereoFrame> out(frames);
+  rt_mix_audio(nullptr, reinterpret_cast<std::uint8_t*>(out.data()),
+               static_cast<int>(frames * sizeof(StereoFrame)));
+  return out;
+}
+
+void SoundTest::SetUp() {
+  GuestMachineTest::SetUp();
+  reset_test_sound();
+}
+
+void SoundTest::TearDown() {
+  stop_test_sound();
   GuestMachineTest::TearDown();
 }
 
@@ -52,10 +74,7 @@ std::uint32_t SoundTest::continue_with(std::uint32_t handle, const TestSample& s
   return game_call<GameFn::rt_sos_continue_sample>(0u, handle, kRecord, kFlatSelector);
 }
 
-void SoundTest::open_driver() {
-  game_call<GameFn::rt_sos_init_driver>(0x14u, 0u, 0u, kInitRecord, kFlatSelector, kDriverHandle,
-                                        kFlatSelector);
-}
+void SoundTest::open_driver() { open_test_driver(); }
 
 void run_timer_routine() {
   // A far call: the caller's cs, then its return address.
@@ -65,12 +84,7 @@ void run_timer_routine() {
   rt_return_indirect(rd32(kInitRecord + 28), kTimerChainSite);
 }
 
-std::vector<StereoFrame> SoundTest::mix(std::size_t frames) {
-  std::vector<StereoFrame> out(frames);
-  rt_mix_audio(nullptr, reinterpret_cast<std::uint8_t*>(out.data()),
-               static_cast<int>(frames * sizeof(StereoFrame)));
-  return out;
-}
+std::vector<StereoFrame> SoundTest::mix(std::size_t frames) { return mix_test_audio(frames); }
 
 std::vector<std::uint8_t> counting_bytes(std::size_t count) {
   std::vector<std::uint8_t> bytes(count);

@@ -51,6 +51,14 @@ class SoundTest : public GuestMachineTest {
   static std::vector<StereoFrame> mix(std::size_t frames);
 };
 
+// The runtime's sound as each test starts it: no voice, full master volume.
+void reset_test_sound();
+// Audio closed and every voice stopped, as each test leaves it.
+void stop_test_sound();
+// The driver opened as the game's start-up opens it.
+void open_test_driver();
+// One audio callback of `frames` frames.
+std::vector<StereoFrame> mix_test_audio(std::size_t frames);
 // The game's timer chain calling the timer routine that the driver handed
 // out at its initialisation.
 void run_timer_routine();

@@ -66,4 +66,15 @@ TEST_F(MovieDecodingBindings, EveryStreamingFunctionIsBound) {
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }
 
+TEST_F(MovieDecodingBindings, TheCatalogueAndThePlayerAreBound) {
+  const GameFn functions[] = {
+      GameFn::movie_catalogue_load,      GameFn::movie_catalogue_free,
+      GameFn::movie_catalogue_serialize, GameFn::movie_catalogue_name_of,
+      GameFn::movie_catalogue_list_seen, GameFn::movie_mark_seen,
+      GameFn::N_movie_play,              GameFn::movie_play_by_number,
+      GameFn::movie_ensure_available,
+  };
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -7,9 +7,12 @@
 #include "game/movies/decoder_tables.h"
 #include "game/movies/frame_decoder.h"
 #include "game/movies/movie_records.h"
+#include "game/movies/screen_output.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
+
+constexpr std::uint32_t movie_top_five(std::uint32_t x) { return x >> 3; }
 
 namespace handler = decoder_handler;
 
@@ -292,3 +295,63 @@ std::string MovieModel::first_difference(const MovieModel& other) const {
 }
 
 void reference_decode(MovieModel& model) { Reference(model).decode(); }
+
+namespace {
+
+// Whether the screen output redraws block (bx, by): every block without
+// `states`, else those whose state says changed and every block of a row
+// that a bank end cuts.
+class RedrawnBlocks {
+ public:
+  explicit RedrawnBlocks(const std::vector<std::uint8_t>* states)
+      : states_(states), split_(movie_picture::kHeight / 4, false) {
+    for (std::uint32_t bank = 0, row = 0; bank + 1 < rd16(screen_output_globals::kBankCount);
+         ++bank) {
+      const BankSplitEntry entry = bank_split_entry(static_cast<std::int32_t>(bank));
+      row += entry.block_rows().get();
+      if (entry.split_rows().get() != 0 || entry.head_bytes().get() != 0) split_[row++] = true;
+    }
+  }
+  bool operator()(std::uint32_t x, std::uint32_t y) const {
+    return states_ == nullptr || split_[y / 4] || (*states_)[80 * (y / 4) + x / 4] != kBlockUnchanged;
+  }
+
+ private:
+  const std::vector<std::uint8_t>* states_;
+  std::vector<bool> split_;
+};
+
+}  // namespace
+
+void draw_movie_picture(std::vector<std::uint8_t>& screen, std::uint32_t pitch,
+                        std::uint32_t offset, const std::vector<std::uint8_t>& luma,
+                        const std::vector<std::uint8_t>& chroma, std::uint32_t map,
+                        const std::vector<std::uint8_t>* states) {
+  const RedrawnBlocks redrawn(states);
+  for (std::uint32_t y = 0; y < movie_picture::kHeight; ++y) {
+    for (std::uint32_t x = 0; x < movie_picture::kWidth; ++x) {
+      if (!redrawn(x, y)) continue;
+      const std::uint32_t yy = luma[320 * y + x];
+      const std::uint32_t u = chroma[320 * (y / 2) + x / 2];
+      const std::uint32_t v = chroma[320 * (y / 2) + 160 + x / 2];
+      if (map != 0) {
+        screen[offset + pitch * y + x] =
+            rd8(map + (movie_top_five(yy) << 10 | movie_top_five(u) << 5 | movie_top_five(v)));
+      } else {
+        const std::uint32_t pixel = movie_top_five(u) << 11 | (yy >> 2) << 5 | movie_top_five(v);
+        screen[offset + pitch * y + 2 * x] = static_cast<std::uint8_t>(pixel);
+        screen[offset + pitch * y + 2 * x + 1] = static_cast<std::uint8_t>(pixel >> 8);
+      }
+    }
+  }
+}
+
+void draw_grey_movie_picture(std::vector<std::uint8_t>& screen, std::uint32_t pitch,
+                             std::uint32_t offset, const std::vector<std::uint8_t>& luma,
+                             std::uint8_t first, const std::vector<std::uint8_t>* states) {
+  const RedrawnBlocks redrawn(states);
+  for (std::uint32_t y = 0; y < movie_picture::kHeight; ++y)
+    for (std::uint32_t x = 0; x < movie_picture::kWidth; ++x)
+      if (redrawn(x, y))
+        screen[offset + pitch * y + x] = static_cast<std::uint8_t>(first + (luma[320 * y + x] >> 2));
+}

@@ -2,7 +2,8 @@
 // on a host copy of what the decoder writes: the four plane buffers, the
 // block state map, the motion vector table and the buffer fields of the
 // `MovieOutput` record. It reads the tables and the frame from guest memory
-// and knows only valid streams.
+// and knows only valid streams. Beside it, the pictures that the screen
+// output draws from the decoded planes.
 #pragma once
 
 #include <array>
@@ -28,3 +29,17 @@ struct MovieModel {
 // Decodes the frame that the current `MovieFrameRecord` names, as the
 // decoder does, into `model`.
 void reference_decode(MovieModel& model);
+
+// The frame of the planes drawn on `screen` at `offset` as the test computes
+// it: 8-bit through the inverse colour map at `map`, else 16-bit (T(U) << 11
+// | S(Y) << 5 | T(V)); with `states`, the blocks whose state says unchanged
+// keep what the screen showed, but for the block rows cut by a bank end.
+void draw_movie_picture(std::vector<std::uint8_t>& screen, std::uint32_t pitch,
+                        std::uint32_t offset, const std::vector<std::uint8_t>& luma,
+                        const std::vector<std::uint8_t>& chroma, std::uint32_t map,
+                        const std::vector<std::uint8_t>* states);
+// A grey movie's luma plane drawn the same way on an 8-bit `screen`: the
+// top six bits of each pixel on from colour `first`.
+void draw_grey_movie_picture(std::vector<std::uint8_t>& screen, std::uint32_t pitch,
+                             std::uint32_t offset, const std::vector<std::uint8_t>& luma,
+                             std::uint8_t first, const std::vector<std::uint8_t>* states);

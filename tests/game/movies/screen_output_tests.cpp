@@ -30,8 +30,6 @@ namespace globals = screen_output_globals;
 constexpr std::uint32_t kRangeOut = 0x00720000;
 constexpr std::uint32_t kNewColours = 0x00700400;
 
-constexpr std::uint32_t top_five(std::uint32_t x) { return x >> 3; }
-
 class ScreenOutput : public MovieTest {
  protected:
   // A colour movie of pixel `format` opened for a screen of `width` x
@@ -77,37 +75,6 @@ class ScreenOutput : public MovieTest {
         wr8(descriptor_base(output.colour_map().get()) + i, static_cast<std::uint8_t>(random() | 1));
   }
 };
-
-// The frame of the planes drawn on `screen` at `offset` as the test computes
-// it: 8-bit through the inverse colour map at `map`, else 16-bit (T(U) << 11
-// | S(Y) << 5 | T(V)); with `states`, the blocks whose state says unchanged
-// keep what the screen showed, but for the block rows cut by a bank end.
-void draw_expected(std::vector<std::uint8_t>& screen, std::uint32_t pitch, std::uint32_t offset,
-                   const std::vector<std::uint8_t>& luma, const std::vector<std::uint8_t>& chroma,
-                   std::uint32_t map, const std::vector<std::uint8_t>* states) {
-  std::vector<bool> split(screen_picture::kHeight / 4, false);
-  for (std::uint32_t bank = 0, row = 0; bank + 1 < rd16(screen_output_globals::kBankCount); ++bank) {
-    const BankSplitEntry entry = bank_split_entry(static_cast<std::int32_t>(bank));
-    row += entry.block_rows().get();
-    if (entry.split_rows().get() != 0 || entry.head_bytes().get() != 0) split[row++] = true;
-  }
-  for (std::uint32_t y = 0; y < screen_picture::kHeight; ++y) {
-    for (std::uint32_t x = 0; x < screen_picture::kWidth; ++x) {
-      if (states != nullptr && !split[y / 4] && (*states)[80 * (y / 4) + x / 4] == kBlockUnchanged)
-        continue;
-      const std::uint32_t yy = luma[320 * y + x];
-      const std::uint32_t u = chroma[320 * (y / 2) + x / 2];
-      const std::uint32_t v = chroma[320 * (y / 2) + 160 + x / 2];
-      if (map != 0) {
-        screen[offset + pitch * y + x] = rd8(map + (top_five(yy) << 10 | top_five(u) << 5 | top_five(v)));
-      } else {
-        const std::uint32_t pixel = top_five(u) << 11 | (yy >> 2) << 5 | top_five(v);
-        screen[offset + pitch * y + 2 * x] = static_cast<std::uint8_t>(pixel);
-        screen[offset + pitch * y + 2 * x + 1] = static_cast<std::uint8_t>(pixel >> 8);
-      }
-    }
-  }
-}
 
 struct SplitFields {
   std::uint16_t rows = 0, split_rows = 0, head = 0, next_start = 0, tail = 0, tail_rows = 0;
@@ -192,7 +159,7 @@ TEST_F(ScreenOutput, DecodedFramesLeaveTheOraclesPictureInTheFrameBuffer) {
       const std::uint32_t screen_bytes = pitch * c.height;
       ASSERT_EQ(screen.size(), screen_bytes);
       // The first frame and the palette's change redraw every block.
-      draw_expected(screen, pitch, c.y * pitch + c.x * c.bytes_per_pixel,
+      draw_movie_picture(screen, pitch, c.y * pitch + c.x * c.bytes_per_pixel,
                     expected.planes.at(rd32(frame_decoder_globals::kLumaOutputEntry)),
                     expected.planes.at(rd32(frame_decoder_globals::kChromaOutputEntry)), map,
                     key ? nullptr : &expected.states);
