@@ -9,6 +9,18 @@
 #include <cstddef>
 #include <cstdint>
 
+// The system id lists of the game's data, in the order they lie there.
+inline constexpr std::uint32_t kAutoTargetListA = 0x5656D4;
+inline constexpr std::uint32_t kAutoTargetListB = 0x5656F4;
+inline constexpr std::uint32_t kAutoTargetListC = 0x565718;
+inline constexpr std::uint32_t kAutoTargetListD = 0x565730;
+inline constexpr std::uint32_t kAutoTargetListE = 0x565748;
+inline constexpr std::uint32_t kAutoTargetListF = 0x56575C;
+inline constexpr std::uint32_t kAutoTargetListG = 0x56576C;
+inline constexpr std::uint32_t kAutoTargetListH = 0x56579C;
+inline constexpr std::uint32_t kAutoTargetListI = 0x5657AC;
+inline constexpr std::uint32_t kAutoTargetListJ = 0x5657BC;
+
 // Lowers the automatic target of each listed system of `systems` (a ShipSystem
 // array) by `factor` of itself, the part taken off truncated, never below 0.
 void system_list_lower_auto_target(std::uint32_t systems, std::uint32_t list, float factor);
