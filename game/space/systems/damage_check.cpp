@@ -68,7 +68,7 @@ constexpr float kWhole = 1.0f;
 // The power-failure deadline of a set without ship.
 std::int32_t g_shipless_power_failure_deadline = 0;
 
-void set_bit(const GuestField<std::uint8_t> &byte, std::uint8_t bit, bool on) {
+void set_bit(const GuestField<std::uint8_t>& byte, std::uint8_t bit, bool on) {
   byte.set(static_cast<std::uint8_t>(on ? byte.get() | bit : byte.get() & ~bit));
 }
 
@@ -77,7 +77,7 @@ bool faded_out(std::uint32_t ship) {
 }
 
 // The status bits of `ship` from the percentages of its groups.
-void set_status_bits(const ShipRecord &ship, bool first_gone, bool second_gone, bool further_gone) {
+void set_status_bits(const ShipRecord& ship, bool first_gone, bool second_gone, bool further_gone) {
   set_bit(ship.flag_byte(kStatusByte), kFirstGroupGone, first_gone);
   set_bit(ship.flag_byte(kStatusByte), kSecondGroupGone, second_gone);
   set_bit(ship.flag_byte(kFadeByte), kFadedOut, faded_out(ship.address()));
@@ -89,7 +89,7 @@ std::int32_t checked_group_pct(std::uint32_t set) {
   return static_cast<std::int32_t>(game_call<Getter>(set));
 }
 
-void start_self_destruct(const ShipRecord &ship) {
+void start_self_destruct(const ShipRecord& ship) {
   game_call_named_entry<GameFn::N_dbg_msg>(ship.scene_index().get(), kSelfDestructMessage);
   ship.timed_conditions().set(game_clock_after(kSelfDestructDelay));
   game_call<GameFn::sound_schedule_effect>(kSelfDestructEffect, kSelfDestructFirstAlarm,
@@ -100,7 +100,7 @@ void start_self_destruct(const ShipRecord &ship) {
 
 // Only a weak ship that is not yet counting down or due to be destroyed,
 // and whose performance is zero, starts its countdown.
-bool may_self_destruct(const ShipRecord &ship, std::int32_t condition) {
+bool may_self_destruct(const ShipRecord& ship, std::int32_t condition) {
   constexpr std::uint32_t kMagnitudeBits = 0x7FFFFFFF;
   return (std::bit_cast<std::uint32_t>(ship.performance().get()) & kMagnitudeBits) == 0 &&
          condition < kSelfDestructCondition && ship.timed_conditions().get() == 0 &&
@@ -112,7 +112,7 @@ bool may_self_destruct(const ShipRecord &ship, std::int32_t condition) {
 // the power failed; otherwise the deadline is pushed back.
 void run_power_failure_countdown(std::uint32_t ship_address) {
   const ShipRecord ship(ship_address);
-  std::int32_t &shipless = g_shipless_power_failure_deadline;
+  std::int32_t& shipless = g_shipless_power_failure_deadline;
   const std::int32_t deadline = ship_address != 0 ? ship.power_failure_deadline().get() : shipless;
   if (deadline != 0 && game_clock_passed(deadline)) {
     if (ship_address != 0) {
@@ -135,7 +135,7 @@ struct PlayerCheck {
   std::int32_t balance, p07, p3234, p1316, p2731;
 };
 
-void manage_power(std::uint32_t systems, const PlayerCheck &check) {
+void manage_power(std::uint32_t systems, const PlayerCheck& check) {
   const std::int32_t tens = check.balance / 10;
   if (tens >= 0 && tens < static_cast<std::int32_t>(kAutoTargetHandlers))
     game_call_address(rd32(kAutoTargetHandlerTable + 4 * static_cast<std::uint32_t>(tens)),
@@ -150,7 +150,7 @@ void manage_power(std::uint32_t systems, const PlayerCheck &check) {
 
 // The generators' automatic targets follow the power state's words; a very
 // weak ship under computer control runs them at full.
-void set_generator_targets(const ShipSystemSet &set, std::int32_t condition, bool automatic) {
+void set_generator_targets(const ShipSystemSet& set, std::int32_t condition, bool automatic) {
   const ShipSystem generator_a = set.system(kPlayerPowerSystems.generator[0]);
   const ShipSystem generator_b = set.system(kPlayerPowerSystems.generator[1]);
   const std::int32_t word_a = set.regulators().generator_percentage(1).get();
@@ -174,7 +174,7 @@ void set_generator_targets(const ShipSystemSet &set, std::int32_t condition, boo
         scaled_value(generator_b.maximum().get(), rdf64(kLowGeneratorBFraction)));
 }
 
-bool power_systems_healthy(const ShipSystemSet &set) {
+bool power_systems_healthy(const ShipSystemSet& set) {
   for (const std::uint32_t id : {kPlayerPowerSystems.store, kPlayerPowerSystems.generator[1],
                                  kPlayerPowerSystems.generator[0]})
     if (set.system(id).value().get() <= kHealthyPowerSystem) return false;

@@ -61,7 +61,7 @@ bool regulated(std::int32_t category) {
   return category == kRegulatedCategoryA || category == kRegulatedCategoryB;
 }
 
-void resync(const GuestField<std::int32_t> &time) {
+void resync(const GuestField<std::int32_t>& time) {
   if (std::abs(static_cast<long long>(game_clock_until(time.get()))) > kResyncSpan)
     time.set(static_cast<std::int32_t>(game_clock()));
 }
@@ -87,11 +87,11 @@ void draw_hold_notice() {
 
 // While the simulation is held, the demand of the systems that follow a
 // target is still summed for the readouts.
-void hold_frame(const ShipSystemSet &set) {
+void hold_frame(const ShipSystemSet& set) {
   draw_hold_notice();
   const SystemRegulatorBlock power = set.regulators();
   power.demand_sum().set(0);
-  for_each_system(set, [&power](const ShipSystem &system) {
+  for_each_system(set, [&power](const ShipSystem& system) {
     const std::int32_t category = system.category().get();
     if (category == kChargedCategory || regulated(category) || category == kFixedCategory) return;
     power.demand_sum().set(wrapping_add(power.demand_sum().get(),
@@ -100,7 +100,7 @@ void hold_frame(const ShipSystemSet &set) {
   game_call<GameFn::panel_draw_gauge_readouts>(power.address());
 }
 
-void run_damage_check(const ShipSystemSet &set) {
+void run_damage_check(const ShipSystemSet& set) {
   const GuestField<std::int32_t> due = set.gauge_time();
   if (!game_clock_passed(due.get())) {
     if (game_clock_until(due.get()) > kResyncSpan) due.set(static_cast<std::int32_t>(game_clock()));
@@ -113,22 +113,20 @@ void run_damage_check(const ShipSystemSet &set) {
   due.set(game_clock_after(kDamageCheckPeriod));
 }
 
-void add_to_sum(const GuestField<std::int32_t> &sum, std::int32_t amount) {
-  sum.set(wrapping_add(sum.get(), amount));
-}
+// The four sums over the systems of one frame.
+struct FrameSums {
+  std::int32_t outage = 0, most_outage = 0, value = 0, maximum = 0;
+};
 
-void step_systems(const ShipSystemSet &set) {
-  set.outage_sum().set(0);
-  set.outage_max_sum().set(0);
-  set.value_sum().set(0);
-  set.value_max_sum().set(0);
-  for_each_system(set, [&set](const ShipSystem &system) {
-    add_to_sum(set.outage_sum(), system.level().get());
-    add_to_sum(set.outage_max_sum(), system.level_max().get());
+void step_systems(const ShipSystemSet& set) {
+  FrameSums sums;
+  for_each_system(set, [&set, &sums](const ShipSystem& system) {
+    sums.outage = wrapping_add(sums.outage, system.level().get());
+    sums.most_outage = wrapping_add(sums.most_outage, system.level_max().get());
     const std::int32_t category = system.category().get();
     if (!regulated(category)) {
-      add_to_sum(set.value_max_sum(), system.maximum().get());
-      add_to_sum(set.value_sum(), system.value().get());
+      sums.maximum = wrapping_add(sums.maximum, system.maximum().get());
+      sums.value = wrapping_add(sums.value, system.value().get());
     }
     if (category == kChargedCategory)
       game_call<GameFn::ship_system_charge_step>(set.address(), system.address());
@@ -138,6 +136,10 @@ void step_systems(const ShipSystemSet &set) {
       game_call<GameFn::ship_system_supply_step>(set.address(), system.address());
     game_call<GameFn::ship_system_restore_step>(set.address(), system.address());
   });
+  set.outage_sum().set(sums.outage);
+  set.outage_max_sum().set(sums.most_outage);
+  set.value_sum().set(sums.value);
+  set.value_max_sum().set(sums.maximum);
 }
 
 // The alarm, then `message` behind the selected channel's sound unless it
@@ -148,12 +150,12 @@ void warn(std::int32_t message) {
     game_call<GameFn::sound_queue_effect>(message, kHullKeepsChannels);
 }
 
-void check_hull(const ShipSystem &hull) {
+void check_hull(const ShipSystem& hull) {
   const std::int32_t pct =
       scaled_ratio(hull.value().get(), hull.maximum().get(), rdf64(kHullPctScale));
   if (pct <= kLowestHullPct.get()) {
     kLowestHullPct.set(pct);
-    for (const HullBand &band : kHullBands)
+    for (const HullBand& band : kHullBands)
       if (pct >= band.lowest && pct <= band.highest) warn(band.message);
   }
   if (hull.value().get() >= 1) {

@@ -8,6 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/sound/sound_entry.h"
+#include "game/space/power/power_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/space_test.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::uint32_t kStepNow = 200000;
 constexpr std::uint32_t kHullScale = 0x4F8551;
-constexpr std::uint32_t kHull = 23;
 constexpr GuestField<std::int32_t> kLowestHull{0x564BDC};
 constexpr GuestField<std::int32_t> kHullDeadline{0x610D40};
 constexpr GuestField<std::int32_t> kBlinkTime{0x610D48};
@@ -46,7 +46,7 @@ class ShipSystemsStep : public SpaceTest {
   }
 
   static std::int32_t now() { return static_cast<std::int32_t>(kStepNow); }
-  static ShipSystem hull() { return player_systems().system(kHull); }
+  static ShipSystem hull() { return player_systems().system(kPlayerHullSystem); }
   static void step(const ShipSystemSet& set = player_systems()) {
     game_call<GameFn::ship_systems_step>(set.address());
   }
@@ -167,10 +167,10 @@ TEST_F(ShipSystemsStep, AnotherSetNeverRunsTheHullChecks) {
   fake_neighbour(GameFn::sound_queue_effect);
   const ShipSystemSet set = make_system_set(5, ShipSystemSet::kPlayerSystems);
   set.gauge_time().set(now() + 1000);
-  set.system(kHull).maximum().set(100);
+  set.system(kPlayerHullSystem).maximum().set(100);
   kLowestHull.set(60);
   for (const std::int32_t value : {50, 0}) {
-    set.system(kHull).value().set(value);
+    set.system(kPlayerHullSystem).value().set(value);
     step(set);
   }
   EXPECT_TRUE(sounds().empty());
