@@ -44,12 +44,6 @@ constexpr std::array kSilentNeighbours = {
     GameBinding{GameFn::ship_destroy, &game_function<&nothing>},
 };
 
-constexpr std::array kHandlers = {
-    GameFn::auto_target_handler_01, GameFn::auto_target_handler_02, GameFn::auto_target_handler_03,
-    GameFn::auto_target_handler_04, GameFn::auto_target_handler_05, GameFn::auto_target_handler_06,
-    GameFn::auto_target_handler_07, GameFn::auto_target_handler_08, GameFn::auto_target_handler_09,
-    GameFn::auto_target_handler_10, GameFn::auto_target_handler_11};
-constexpr std::uint32_t kHandlerTable = 0x5656A8;
 constexpr std::array kLists = {
     kAutoTargetListA, kAutoTargetListB, kAutoTargetListC, kAutoTargetListD, kAutoTargetListE,
     kAutoTargetListF, kAutoTargetListG, kAutoTargetListH, kAutoTargetListI, kAutoTargetListJ};
@@ -67,8 +61,8 @@ void plant_game_data() {
   wrf32(0x4F8599, 20.0f);
   wrf32(0x4F85F9, 291.0f);
   wrf64(0x4F8625, 291.0);
-  for (std::uint32_t k = 0; k < kHandlers.size(); ++k)
-    wr32(kHandlerTable + 4 * k, guest_address_of(kHandlers[k]));
+  for (std::uint32_t k = 0; k < kAutoTargetHandlerFunctions.size(); ++k)
+    wr32(kAutoTargetHandlerTable + 4 * k, guest_address_of(kAutoTargetHandlerFunctions[k]));
   // Each list names three systems, then the end.
   for (std::uint32_t n = 0; n < kLists.size(); ++n) {
     for (std::uint32_t i = 0; i < 3; ++i) wr32(kLists[n] + 4 * i, (n * 3 + i) % 32);

@@ -57,9 +57,6 @@ constexpr std::int32_t kPowerLostMode = 510;
 constexpr std::int32_t kWeakCondition = 20;
 constexpr std::int32_t kVeryWeakCondition = 15;
 
-// The handler table of the automatic power management: one handler per ten
-// points of balance.
-constexpr std::uint32_t kAutoTargetHandlerTable = 0x5656A8;
 // Lowering failing power's consumers: a tenth, then a twentieth.
 constexpr float kTenth = std::bit_cast<float>(0x3DCCCCCDu);
 constexpr float kTwentieth = std::bit_cast<float>(0x3D4CCCCDu);

@@ -12,6 +12,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/space/scene/space_scene_records.h"
+#include "game/space/ships/automatic_targets.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/space_test.h"
 
@@ -19,13 +20,6 @@ namespace {
 
 constexpr std::uint32_t kCheckNow = 300000;
 constexpr std::uint8_t kOtherKind = 5;
-
-constexpr std::array kHandlers = {
-    GameFn::auto_target_handler_01, GameFn::auto_target_handler_02, GameFn::auto_target_handler_03,
-    GameFn::auto_target_handler_04, GameFn::auto_target_handler_05, GameFn::auto_target_handler_06,
-    GameFn::auto_target_handler_07, GameFn::auto_target_handler_08, GameFn::auto_target_handler_09,
-    GameFn::auto_target_handler_10, GameFn::auto_target_handler_11};
-constexpr std::uint32_t kHandlerTable = 0x5656A8;
 
 class DamageCheck : public SpaceTest {
  protected:
@@ -45,9 +39,9 @@ class DamageCheck : public SpaceTest {
           GameFn::system_list_lower_auto_target, GameFn::system_list_set_auto_target,
           GameFn::system_list_auto_target_from_value})
       fake_neighbour(neighbour);
-    for (std::uint32_t k = 0; k < kHandlers.size(); ++k) {
-      fake_neighbour(kHandlers[k]);
-      wr32(kHandlerTable + 4 * k, guest_address_of(kHandlers[k]));
+    for (std::uint32_t k = 0; k < kAutoTargetHandlerFunctions.size(); ++k) {
+      fake_neighbour(kAutoTargetHandlerFunctions[k]);
+      wr32(kAutoTargetHandlerTable + 4 * k, guest_address_of(kAutoTargetHandlerFunctions[k]));
     }
     wrf64(0x4F8E94, 100.0);
     wrf64(0x4F8E9C, 100.0);
@@ -95,8 +89,9 @@ class DamageCheck : public SpaceTest {
   // The index of the one handler called; -1 for none.
   int handler_called() const {
     int called = -1;
-    for (std::size_t k = 0; k < kHandlers.size(); ++k)
-      if (!calls_of(kHandlers[k]).empty()) called = called == -1 ? static_cast<int>(k) : 99;
+    for (std::size_t k = 0; k < kAutoTargetHandlerFunctions.size(); ++k)
+      if (!calls_of(kAutoTargetHandlerFunctions[k]).empty())
+        called = called == -1 ? static_cast<int>(k) : 99;
     return called;
   }
   // The list operations called, each as {operation, list, factor bits}.
@@ -440,7 +435,7 @@ TEST_F(DamageCheckDeathTest, AHandlerEntryThatNamesNoGameFunctionEndsTheProgram)
   mode9_screen().computer_control().set(1);
   sums(50, 100, 50, 100);
   player_pcts(50, 50, 50, 50);
-  wr32(kHandlerTable + 4 * 5, 0x00123456);
+  wr32(kAutoTargetHandlerTable + 4 * 5, 0x00123456);
   EXPECT_EXIT(check_player(1), ::testing::ExitedWithCode(1), "unknown code 00123456");
 }
 
