@@ -224,6 +224,11 @@ class ShipRecord : public GuestRecord {
   constexpr GuestField<std::int32_t> timed_conditions() const { return field<std::int32_t>(1960); }
   // Non-zero and earlier than the clock: the ship's events are handled.
   constexpr GuestField<std::int32_t> event_time() const { return field<std::int32_t>(1988); }
+  // When the power-failure countdown of the damage check runs out; 0 when
+  // not started.
+  constexpr GuestField<std::int32_t> power_failure_deadline() const {
+    return field<std::int32_t>(2004);
+  }
 };
 
 // `SpacePictureObject`: a small 3D object of the scene that is no ship: the
@@ -518,7 +523,7 @@ class ShipSystemSet : public GuestRecord {
   constexpr GuestField<std::uint32_t> owner() const { return field<std::uint32_t>(76); }
   // 2 for the player's set, else its ship's kind.
   constexpr GuestField<std::int32_t> kind() const { return field<std::int32_t>(80); }
-  // Kept by the panel gauge code.
+  // When the frame step next runs the damage check (a clock value).
   constexpr GuestField<std::int32_t> gauge_time() const { return field<std::int32_t>(84); }
   constexpr SystemRegulatorBlock regulators() const { return record<SystemRegulatorBlock>(88); }
   // The percentage of regulators 1 and 2 (100 at creation), and the system
@@ -537,6 +542,18 @@ class ShipSystemSet : public GuestRecord {
   constexpr GuestField<std::int32_t> combat_role() const { return state_word(0); }
   // Mask of the ship events already fired.
   constexpr GuestField<std::int32_t> fired_events() const { return state_word(2); }
+  // The frame step's sums over the systems: outages and their maxima, and the
+  // values and their maxima of every system but the regulated categories 5
+  // and 6. The damage check reads them a frame later.
+  constexpr GuestField<std::int32_t> outage_sum() const { return state_word(7); }
+  constexpr GuestField<std::int32_t> outage_max_sum() const { return state_word(8); }
+  constexpr GuestField<std::int32_t> value_sum() const { return state_word(9); }
+  constexpr GuestField<std::int32_t> value_max_sum() const { return state_word(10); }
+  // The damage check's outage and value percentages of those sums, and the
+  // overall condition (0 to 100).
+  constexpr GuestField<std::int32_t> outage_pct() const { return state_word(11); }
+  constexpr GuestField<std::int32_t> value_pct() const { return state_word(12); }
+  constexpr GuestField<std::int32_t> overall_condition() const { return state_word(13); }
 };
 
 // ---------------------------------------------------------------------------

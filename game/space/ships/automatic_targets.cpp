@@ -46,18 +46,6 @@ struct ListCall {
   float factor;
 };
 
-// The lists of the game's data.
-constexpr std::uint32_t kListA = 0x5656D4;
-constexpr std::uint32_t kListB = 0x5656F4;
-constexpr std::uint32_t kListC = 0x565718;
-constexpr std::uint32_t kListD = 0x565730;
-constexpr std::uint32_t kListE = 0x565748;
-constexpr std::uint32_t kListF = 0x56575C;
-constexpr std::uint32_t kListG = 0x56576C;
-constexpr std::uint32_t kListH = 0x56579C;
-constexpr std::uint32_t kListI = 0x5657AC;
-constexpr std::uint32_t kListJ = 0x5657BC;
-
 // The factors as the game's code holds them.
 constexpr float kFull = std::bit_cast<float>(0x3F800000u);
 constexpr float kNineTenths = std::bit_cast<float>(0x3F666666u);
@@ -72,30 +60,37 @@ constexpr ListCall set_to(std::uint32_t list, float factor) {
   return {ListOperation::set, list, factor};
 }
 
-constexpr ListCall kHandler01[] = {lowered_by(kListA, kFull), lowered_by(kListB, kFull),
-                                   lowered_by(kListC, kFull)};
-constexpr ListCall kHandler02[] = {lowered_by(kListA, kFull), lowered_by(kListB, kEightTenths),
-                                   lowered_by(kListC, kSixTenths)};
-constexpr ListCall kHandler03[] = {lowered_by(kListA, kEightTenths),
-                                   lowered_by(kListB, kEightTenths)};
-constexpr ListCall kHandler04[] = {set_to(kListG, kFull), set_to(kListD, kFull)};
-constexpr ListCall kHandler05[] = {set_to(kListG, kFull), set_to(kListH, kFull),
-                                   set_to(kListD, kFull), set_to(kListE, kFull)};
-constexpr ListCall kHandler06[] = {set_to(kListG, kFull), set_to(kListH, kFull),
-                                   set_to(kListI, kFull), set_to(kListD, kFull),
-                                   set_to(kListE, kFull)};
-constexpr ListCall kHandler07[] = {set_to(kListG, kEightTenths), set_to(kListH, kSevenTenths),
-                                   set_to(kListI, kSixTenths), set_to(kListD, kFull),
-                                   set_to(kListE, kSixTenths)};
-constexpr ListCall kHandler08[] = {set_to(kListG, kFull),        set_to(kListH, kEightTenths),
-                                   set_to(kListI, kSixTenths),   set_to(kListD, kFull),
-                                   set_to(kListE, kSevenTenths), set_to(kListA, kFull)};
-constexpr ListCall kHandler09[] = {set_to(kListG, kFull),        set_to(kListH, kNineTenths),
-                                   set_to(kListI, kEightTenths), set_to(kListD, kFull),
-                                   set_to(kListE, kNineTenths),  set_to(kListF, kEightTenths),
-                                   set_to(kListA, kFull),        set_to(kListB, kNineTenths)};
+constexpr ListCall kHandler01[] = {lowered_by(kAutoTargetListA, kFull),
+                                   lowered_by(kAutoTargetListB, kFull),
+                                   lowered_by(kAutoTargetListC, kFull)};
+constexpr ListCall kHandler02[] = {lowered_by(kAutoTargetListA, kFull),
+                                   lowered_by(kAutoTargetListB, kEightTenths),
+                                   lowered_by(kAutoTargetListC, kSixTenths)};
+constexpr ListCall kHandler03[] = {lowered_by(kAutoTargetListA, kEightTenths),
+                                   lowered_by(kAutoTargetListB, kEightTenths)};
+constexpr ListCall kHandler04[] = {set_to(kAutoTargetListG, kFull),
+                                   set_to(kAutoTargetListD, kFull)};
+constexpr ListCall kHandler05[] = {set_to(kAutoTargetListG, kFull), set_to(kAutoTargetListH, kFull),
+                                   set_to(kAutoTargetListD, kFull),
+                                   set_to(kAutoTargetListE, kFull)};
+constexpr ListCall kHandler06[] = {set_to(kAutoTargetListG, kFull), set_to(kAutoTargetListH, kFull),
+                                   set_to(kAutoTargetListI, kFull), set_to(kAutoTargetListD, kFull),
+                                   set_to(kAutoTargetListE, kFull)};
+constexpr ListCall kHandler07[] = {
+    set_to(kAutoTargetListG, kEightTenths), set_to(kAutoTargetListH, kSevenTenths),
+    set_to(kAutoTargetListI, kSixTenths), set_to(kAutoTargetListD, kFull),
+    set_to(kAutoTargetListE, kSixTenths)};
+constexpr ListCall kHandler08[] = {
+    set_to(kAutoTargetListG, kFull),        set_to(kAutoTargetListH, kEightTenths),
+    set_to(kAutoTargetListI, kSixTenths),   set_to(kAutoTargetListD, kFull),
+    set_to(kAutoTargetListE, kSevenTenths), set_to(kAutoTargetListA, kFull)};
+constexpr ListCall kHandler09[] = {
+    set_to(kAutoTargetListG, kFull),        set_to(kAutoTargetListH, kNineTenths),
+    set_to(kAutoTargetListI, kEightTenths), set_to(kAutoTargetListD, kFull),
+    set_to(kAutoTargetListE, kNineTenths),  set_to(kAutoTargetListF, kEightTenths),
+    set_to(kAutoTargetListA, kFull),        set_to(kAutoTargetListB, kNineTenths)};
 // The last two handlers do the same.
-constexpr ListCall kHandler10[] = {set_to(kListJ, kFull)};
+constexpr ListCall kHandler10[] = {set_to(kAutoTargetListJ, kFull)};
 
 constexpr std::array<std::span<const ListCall>, kAutoTargetHandlers> kHandlerCalls = {
     kHandler01, kHandler02, kHandler03, kHandler04, kHandler05, kHandler06,

@@ -6,8 +6,23 @@
 // ship's balance.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "game/binding/registry.h"
+
+// The system id lists of the game's data, in the order they lie there.
+inline constexpr std::uint32_t kAutoTargetListA = 0x5656D4;
+inline constexpr std::uint32_t kAutoTargetListB = 0x5656F4;
+inline constexpr std::uint32_t kAutoTargetListC = 0x565718;
+inline constexpr std::uint32_t kAutoTargetListD = 0x565730;
+inline constexpr std::uint32_t kAutoTargetListE = 0x565748;
+inline constexpr std::uint32_t kAutoTargetListF = 0x56575C;
+inline constexpr std::uint32_t kAutoTargetListG = 0x56576C;
+inline constexpr std::uint32_t kAutoTargetListH = 0x56579C;
+inline constexpr std::uint32_t kAutoTargetListI = 0x5657AC;
+inline constexpr std::uint32_t kAutoTargetListJ = 0x5657BC;
 
 // Lowers the automatic target of each listed system of `systems` (a ShipSystem
 // array) by `factor` of itself, the part taken off truncated, never below 0.
@@ -30,3 +45,12 @@ void ship_restore_all_systems(std::uint32_t ship);
 inline constexpr std::size_t kAutoTargetHandlers = 11;
 template <std::size_t Handler>
 void auto_target_handler(std::uint32_t systems);
+// The game's table of the handlers: kAutoTargetHandlers guest code
+// addresses, one for each ten points of a ship's balance.
+inline constexpr std::uint32_t kAutoTargetHandlerTable = 0x5656A8;
+// The handlers' game functions in the order of their guest entries.
+inline constexpr std::array<GameFn, kAutoTargetHandlers> kAutoTargetHandlerFunctions = {
+    GameFn::auto_target_handler_01, GameFn::auto_target_handler_02, GameFn::auto_target_handler_03,
+    GameFn::auto_target_handler_04, GameFn::auto_target_handler_05, GameFn::auto_target_handler_06,
+    GameFn::auto_target_handler_07, GameFn::auto_target_handler_08, GameFn::auto_target_handler_09,
+    GameFn::auto_target_handler_10, GameFn::auto_target_handler_11};

@@ -76,10 +76,10 @@ class SpaceTest : public WorldTest {
   static std::uint32_t allocate(std::uint32_t bytes);
   // A picture object with its own 3D object.
   static SpacePictureObject make_picture_object();
+  // A system set of `count` zeroed systems, of kind `kind`, without owner.
+  static ShipSystemSet make_system_set(std::int32_t kind, std::int32_t count);
 
  private:
-  // A system set of `count` zeroed systems, of kind `kind`.
-  static ShipSystemSet make_system_set(std::int32_t kind, std::int32_t count);
 
   std::deque<std::uint32_t> draws_;
   bool random_scripted_ = false;
