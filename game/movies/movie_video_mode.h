@@ -15,3 +15,5 @@ inline constexpr std::uint32_t kMovieMode320x200 = 0;
 inline constexpr std::uint32_t kMovieMode640x480 = 1;
 // 320 x 200 in 16-bit colour (VESA 10Eh).
 inline constexpr std::uint32_t kMovieMode320x200HiColour = 4;
+// 640 x 480 in 16-bit colour (VESA 111h).
+inline constexpr std::uint32_t kMovieMode640x480HiColour = 5;

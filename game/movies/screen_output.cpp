@@ -1,15 +1,17 @@
 // The screen output trusts nothing it reads about the frame's place: a
 // position past the screen, a pitch below the movie's row length or a
 // movie larger than its planes may make the split table wrong, and then a
-// block or a copy that would leave the VGA window (or a block that would
-// leave the staging buffer) is not drawn. The split table keeps to its
-// seven entries; rows beyond them are not drawn.
+// block or a copy that would leave its target (the VGA window, or the
+// doubled output's frame buffer when the bank routine moved the output
+// there) or a block that would leave the staging buffer is not drawn. The
+// split table keeps to its seven entries; rows beyond them are not drawn.
 #include "game/movies/screen_output.h"
 
 #include <algorithm>
 
 #include "game/binding/game_function.h"
 #include "game/binding/kept_registers.h"
+#include "game/movies/doubled_output.h"
 #include "game/movies/frame_decoder.h"
 #include "game/movies/movie_output.h"
 #include "game/movies/movie_records.h"
@@ -66,13 +68,16 @@ class ScreenFrameDrawing {
         pixel_routine_(resolve_pixel_routine()) {}
 
   void run() {
-    if (banked_) select_bank();
+    if (banked_) {
+      select_bank();
+      if (!inside(kMovieWindowRange, cpu_.edi)) target_ = doubled_frame_buffer();
+    }
     std::uint32_t block = 0;
     const std::uint32_t banks = std::min<std::uint32_t>(rd16(screen_globals::kBankCount), kBankSplitCapacity);
     for (std::uint32_t bank = 0; bank < banks; ++bank) {
       const BankSplitEntry entry = bank_split_entry(static_cast<std::int32_t>(bank));
       for (std::uint32_t row = entry.block_rows().get(); row > 0; --row) {
-        draw_row(block, true, kMovieWindow, kMovieWindowBytes, pitch_);
+        draw_row(block, true, target_, pitch_);
         end_row(block, rd32(geometry::kScreenRowSkip));
       }
       if (entry.split_rows().get() != 0 || entry.head_bytes().get() != 0)
@@ -94,6 +99,15 @@ class ScreenFrameDrawing {
     return bound->function;
   }
 
+  static bool inside(MovieOutputRange range, std::uint32_t at) { return at - range.first < range.size; }
+
+  // The frame buffer of the doubled output, up to its staging row.
+  static MovieOutputRange doubled_frame_buffer() {
+    const std::uint32_t first = rd32(doubled_output::kFrameBuffer);
+    const std::uint32_t staging_row = rd32(doubled_output::kStagingRow);
+    return {first, staging_row >= first ? staging_row - first : 0};
+  }
+
   void select_bank() {
     set_low_byte(cpu_.eax, rd8(screen_globals::kBankNumber));
     game_call_address(bank_routine_);
@@ -104,15 +118,14 @@ class ScreenFrameDrawing {
     return (block_rows_ - 1) * pitch + across_;
   }
 
-  // One row of blocks into [first, first + size) with rows `pitch` apart;
-  // with `skip_unchanged`, blocks whose state says unchanged are passed by.
-  void draw_row(std::uint32_t& block, bool skip_unchanged, std::uint32_t first, std::uint32_t size,
-                std::uint32_t pitch) {
+  // One row of blocks into `range` with rows `pitch` apart; with
+  // `skip_unchanged`, blocks whose state says unchanged are passed by.
+  void draw_row(std::uint32_t& block, bool skip_unchanged, MovieOutputRange range, std::uint32_t pitch) {
     const std::uint32_t extent = block_extent(pitch);
-    const std::uint32_t last_start = size >= extent ? size - extent : 0;
-    const bool any_fits = size >= extent;
+    const std::uint32_t last_start = range.size >= extent ? range.size - extent : 0;
+    const bool any_fits = range.size >= extent;
     for (std::uint32_t n = blocks_per_row_; n > 0; --n) {
-      const bool fits = any_fits && cpu_.edi - first <= last_start;
+      const bool fits = any_fits && cpu_.edi - range.first <= last_start;
       if (fits && !(skip_unchanged && rd8(kBlockStateMap + block) == kBlockUnchanged))
         game_call_entry(pixel_routine_);
       cpu_.esi += 4;
@@ -130,10 +143,10 @@ class ScreenFrameDrawing {
   }
 
   // Copies `bytes` from the staging read position to the output position
-  // and advances both; the part outside the window is not written.
+  // and advances both; the part outside the target is not written.
   void copy_out(std::uint32_t bytes) {
     const std::uint32_t source = rd32(screen_globals::kStagingRead);
-    copy_into_window(cpu_.edi, guest_ptr(source), bytes);
+    copy_into_range(target_, cpu_.edi, guest_ptr(source), bytes);
     wr32(screen_globals::kStagingRead, source + bytes);
     cpu_.edi += bytes;
   }
@@ -147,17 +160,17 @@ class ScreenFrameDrawing {
 
   // The block row cut by the bank end: drawn whole into the staging buffer
   // at the movie's row length, its rows that fit and the head of the cut row
-  // copied to the window.
+  // copied to the target.
   void stage_split_row(std::uint32_t& block, std::uint32_t whole_rows, std::uint32_t head_bytes) {
-    const std::uint32_t window_output = cpu_.edi;
+    const std::uint32_t target_output = cpu_.edi;
     const std::uint32_t block_row_bytes = rd32(geometry::kBlockRowBytes);
     wr32(geometry::kPitch, row_bytes_);
     wr32(geometry::kBlockRowBytes, rd32(geometry::kStagingBlockRowBytes));
     cpu_.edi = screen_globals::kStaging;
-    draw_row(block, false, screen_globals::kStaging, screen_globals::kStagingBytes, row_bytes_);
+    draw_row(block, false, {screen_globals::kStaging, screen_globals::kStagingBytes}, row_bytes_);
     wr32(geometry::kPitch, pitch_);
     wr32(geometry::kBlockRowBytes, block_row_bytes);
-    cpu_.edi = window_output;
+    cpu_.edi = target_output;
     end_row(block, 0);
     wr32(screen_globals::kStagingRead, screen_globals::kStaging);
     copy_rows(whole_rows);
@@ -180,6 +193,7 @@ class ScreenFrameDrawing {
   const std::uint32_t bank_routine_;
   const bool banked_;
   const GameFn pixel_routine_;
+  MovieOutputRange target_ = kMovieWindowRange;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // device takes one mixed buffer and the driver's timer routine runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -78,10 +79,12 @@ class MoviePlayerEndToEnd : public MoviePlaybackTest {
       wr32(kGameClock, game_clock() + clock_step_);
       return passes_ == esc_at_pass_ ? kEscape : 0u;
     });
-    // The picture as the movie left it, before the game's mode comes back.
+    // The screen as the movie left it, before the game's mode comes back.
     recorder_.fake(GameFn::restore_video_mode, 0, [this](const RecordedCall&) {
       movie_mode_ = {g_video.width, g_video.height, g_video.bits};
-      last_picture_ = VideoFixture::video_bytes(0, static_cast<std::uint32_t>(expected_screen().size()));
+      const auto pixel_bytes = static_cast<std::uint32_t>((g_video.bits + 7) / 8);
+      last_picture_ = VideoFixture::video_bytes(
+          0, static_cast<std::uint32_t>(g_video.width * g_video.height) * pixel_bytes);
       restore_video_mode();
       return 0u;
     });
@@ -102,6 +105,23 @@ class MoviePlayerEndToEnd : public MoviePlaybackTest {
                                          {GameFn::music_set_active, {1}}}));
     EXPECT_TRUE(shown_pointer_) << "the pointer is shown where it was";
     EXPECT_EQ(kMovieVideoMode.get(), index);
+  }
+
+  // The expected 320 x 200 picture with every pixel doubled across and
+  // every row doubled down, from screen row `top` of a screen of `rows`
+  // rows, the rest of the screen 0.
+  static std::vector<std::uint8_t> doubled_screen(std::uint32_t pixel_bytes, std::uint32_t top,
+                                                  std::uint32_t rows) {
+    const std::vector<std::uint8_t>& picture = expected_screen();
+    const std::uint32_t row_bytes = 320 * pixel_bytes;
+    std::vector<std::uint8_t> screen(std::size_t{2 * row_bytes} * rows, 0);
+    for (std::uint32_t y = 0; y < 400; ++y) {
+      const std::uint8_t* from = picture.data() + std::size_t{y / 2} * row_bytes;
+      std::uint8_t* to = screen.data() + std::size_t{top + y} * 2 * row_bytes;
+      for (std::uint32_t x = 0; x < 640; ++x)
+        std::copy_n(from + x / 2 * pixel_bytes, pixel_bytes, to + x * pixel_bytes);
+    }
+    return screen;
   }
 
   GameCallRecorder recorder_;
@@ -173,4 +193,21 @@ TEST_F(MoviePlayerEndToEnd, EscMidMovieEndsItAtTheNextPassAndPutsTheGameBack) {
   EXPECT_LT(presented().back().index, 11) << "the movie did not run to its end";
   EXPECT_EQ(last_picture_, expected_screen()) << "the last frame shown stays until the mode changes";
   expect_game_put_back(kMovieMode640x480);
+}
+
+// Each frame is drawn into the doubled output's frame buffer and from there,
+// doubled, to the screen below its first 40 rows.
+TEST_F(MoviePlayerEndToEnd, TheDoubleSizeOptionFills640By400OfAHiColourScreen) {
+  constexpr std::uint32_t kFrames = 4;
+  serve_movie("COLOUR.FVF", build_movie_file(random_colour_movie(kFrames, false)).bytes);
+  expect_pictures(640, 200, 0);
+  kMovieDoubleSizeOption.set(1);
+  kMovieVideoMode.set(kMovieMode640x480HiColour);
+  clock_step_ = 10;
+  play("COLOUR.FVF");
+
+  EXPECT_EQ(movie_mode_, (std::vector<int>{640, 480, 16}));
+  EXPECT_EQ(presented().size(), kFrames);
+  EXPECT_EQ(last_picture_, doubled_screen(2, 40, 480));
+  expect_game_put_back(kMovieMode640x480HiColour);
 }

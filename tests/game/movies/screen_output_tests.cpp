@@ -11,6 +11,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/movies/colour_map.h"
+#include "game/movies/doubled_output.h"
 #include "game/movies/frame_decoder.h"
 #include "game/movies/movie_output.h"
 #include "game/movies/pixel_routines.h"
@@ -396,6 +397,70 @@ TEST_F(ScreenOutput, FramesAtAndPastTheScreensEdgesWriteOnlyTheWindowStagingAndS
     watch.own(globals::kBankNumber, globals::kBankNumber + 1);
     game_call<GameFn::output_frame_to_screen>();
     EXPECT_EQ(watch.first_stray(), 0u);
+    game_call<GameFn::movie_output_close>();
+  }
+}
+
+// A guest block standing for the doubled output's frame buffer and the
+// staging row behind it.
+constexpr std::uint32_t kDoubledFrameBuffer = 0x00740000;
+
+// The player's double-size output: the bank routine moves the output into
+// the frame buffer, which the picture fills at its own row length; a frame
+// the split table would take past the buffer's end leaves it and all else
+// untouched.
+TEST_F(ScreenOutput, ADoubledMovieIsDrawnIntoItsFrameBufferAndNeverPastIt) {
+  struct Case {
+    const char* name;
+    std::uint16_t format, pitch, y;
+    std::uint32_t bytes_per_pixel, staging_after;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"8-bit, one bank", 0, 320, 0, 1, 0x10000, true},
+      {"16-bit, a row cut by the bank end", 3, 640, 0, 2, 0x20000, true},
+      {"8-bit, rows longer than the buffer holds", 0, 400, 0, 1, 0x10000, false},
+      {"16-bit, placed below the top", 3, 640, 100, 2, 0x20000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MovieDecodeHeader header = poke_header(true, c.format);
+    header.screen_width().set(640);
+    header.screen_height().set(480);
+    header.pitch().set(c.pitch);
+    header.bank_routine().set(guest_address_of(GameFn::reset_output_pointer));
+    ASSERT_EQ(open_output(), 0);
+    fill_planes(c.pitch + c.y);
+    wr32(frame_decoder_globals::kLumaOutputEntry, current_movie_output().luma_output().get());
+    wr32(frame_decoder_globals::kChromaOutputEntry, current_movie_output().chroma_output().get());
+    wr32(doubled_output::kFrameBuffer, kDoubledFrameBuffer);
+    wr32(doubled_output::kStagingRow, kDoubledFrameBuffer + c.staging_after);
+    const std::uint32_t buffer_end = kDoubledFrameBuffer + c.staging_after;
+    for (std::uint32_t at = kDoubledFrameBuffer; at < buffer_end; ++at) wr8(at, 0);
+    place_at(0, c.y);
+    MovieMemoryWatch watch(kFrameData, 16);
+    watch.watch(0x90000, 0xC0000);
+    watch.watch(kDoubledFrameBuffer - 0x1000, buffer_end + 0x1000);
+    watch.own(globals::kStaging, globals::kStaging + globals::kStagingBytes);
+    watch.own(globals::kStagingRead, kBankSplitTable + kBankSplitCapacity * BankSplitEntry::kBytes);
+    watch.own(globals::kBankNumber, globals::kBankNumber + 1);
+    watch.own(kDoubledFrameBuffer, buffer_end);
+    game_call<GameFn::output_frame_to_screen>();
+    EXPECT_EQ(watch.first_stray(), 0u);
+    if (c.drawn) {
+      const MovieOutput output = current_movie_output();
+      const auto plane = [](std::uint32_t entry, std::uint32_t bytes) {
+        const std::uint8_t* first = guest_ptr(descriptor_base(entry));
+        return std::vector<std::uint8_t>(first, first + bytes);
+      };
+      std::vector<std::uint8_t> picture(std::size_t{c.staging_after}, 0);
+      draw_movie_picture(picture, c.pitch, 0,
+                         plane(output.luma_output().get(), screen_picture::kLumaBytes),
+                         plane(output.chroma_output().get(), screen_picture::kChromaBytes),
+                         c.format == 0 ? descriptor_base(output.colour_map().get()) : 0, nullptr);
+      EXPECT_EQ(std::vector<std::uint8_t>(guest_ptr(kDoubledFrameBuffer), guest_ptr(buffer_end)),
+                picture);
+    }
     game_call<GameFn::movie_output_close>();
   }
 }
