@@ -33,6 +33,11 @@ constexpr std::uint32_t kTableChipset = 7;
 constexpr std::uint32_t kPlayerRowCase = 0x41A300;
 constexpr std::uint32_t kEscape = 27;
 constexpr std::int32_t kPointerX = 300, kPointerY = 200;
+// The intro's texts in the data image: its two movies (fields of 11 and 10
+// bytes) and the one it marks as seen.
+constexpr std::uint32_t kFirstIntroMovie = 0x4F08A3;
+constexpr std::uint32_t kSecondIntroMovie = 0x4F08AE;
+constexpr std::uint32_t kIntroMovieSeen = 0x4F08B8;
 
 class MoviePlayerEndToEnd : public MoviePlaybackTest {
  protected:
@@ -47,7 +52,11 @@ class MoviePlayerEndToEnd : public MoviePlaybackTest {
       wr32(kMovieModeCases + 4 * row, kPlayerRowCase + 0x10 * std::min(row, 5u));
     poke_text(kMovieCatalogueName, "MOVIES.TXT");
     const std::string catalogue =
-        movie_catalogue_text({{1, "GREY.FVF", "Grey"}, {2, "COLOUR.FVF", "Colour"}});
+        movie_catalogue_text({{1, "GREY.FVF", "Grey"},
+                              {2, "COLOUR.FVF", "Colour"},
+                              {3, "OPEN.FVF", "Open"},
+                              {4, "LOGO.FVF", "Logo"},
+                              {5, "CREDITS.FVF", "Credits"}});
     add_loose_file("hd/GAME/MOVIES.TXT", "MOVIES.TXT", kGameFolder,
                    Bytes(catalogue.begin(), catalogue.end()));
     game_call<GameFn::movie_catalogue_load>();
@@ -210,4 +219,42 @@ TEST_F(MoviePlayerEndToEnd, TheDoubleSizeOptionFills640By400OfAHiColourScreen) {
   EXPECT_EQ(presented().size(), kFrames);
   EXPECT_EQ(last_picture_, doubled_screen(2, 40, 480));
   expect_game_put_back(kMovieMode640x480HiColour);
+}
+
+// The game's intro, from its entry to the main loop, plays both movies to
+// their ends through the runtime's replacement and the real player.
+TEST_F(MoviePlayerEndToEnd, TheIntroPlaysItsTwoMoviesThroughThePlayerBeforeTheMainLoop) {
+  constexpr std::uint32_t kOpenFrames = 3, kLogoFrames = 4;
+  serve_movie("OPEN.FVF", build_movie_file(random_colour_movie(kOpenFrames, true)).bytes);
+  serve_movie("LOGO.FVF", build_movie_file(random_colour_movie(kLogoFrames, true)).bytes);
+  poke_text(kFirstIntroMovie, "OPEN.FVF");
+  poke_text(kSecondIntroMovie, "LOGO.FVF");
+  poke_text(kIntroMovieSeen, "CREDITS.FVF");
+  kMovieVideoMode.set(kMovieMode640x480);
+  std::size_t frames_before_main_loop = 0;
+  recorder_.fake(GameFn::apply_palette, 0);
+  recorder_.fake(GameFn::main_loop, 0, [&](const RecordedCall&) {
+    frames_before_main_loop = presented().size();
+    return 0u;
+  });
+  game_call<GameFn::play_intro_and_run>();
+
+  EXPECT_EQ(frames_before_main_loop, kOpenFrames + kLogoFrames);
+  std::vector<std::int32_t> shown;
+  for (const PresentedFrame& frame : presented()) {
+    EXPECT_FALSE(frame.skipped);
+    shown.push_back(frame.index);
+  }
+  EXPECT_EQ(shown, (std::vector<std::int32_t>{0, 1, 2, 0, 1, 2, 3}));
+  std::vector<std::uint32_t> seen;
+  for (std::int32_t entry = 0; entry < 5; ++entry)
+    seen.push_back(movie_catalogue_entry(entry).seen().get());
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{0, 0, 1, 1, 1}));
+  EXPECT_EQ(recorder_.calls_of(GameFn::music_set_active),
+            (std::vector<RecordedCall>{{GameFn::music_set_active, {0}},
+                                       {GameFn::music_set_active, {1}},
+                                       {GameFn::music_set_active, {0}},
+                                       {GameFn::music_set_active, {1}}}));
+  EXPECT_EQ((std::vector<int>{g_video.width, g_video.height, g_video.bits}), game_mode_);
+  EXPECT_EQ(recorder_.calls_of(GameFn::main_loop).size(), 1u);
 }
