@@ -15,6 +15,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "runtime/machine/cpu_state.h"
@@ -51,22 +52,48 @@ template <typename Int>
 concept X87Integer = std::same_as<Int, std::int16_t> || std::same_as<Int, std::int32_t> ||
                      std::same_as<Int, std::int64_t>;
 
+// The conversion of C code: truncation toward zero, the integer indefinite
+// of `Int` out of range.
+//
+// It reads the extended value's fields: the 64-bit significand shifted down
+// by the exponent is the magnitude of the integral part. That needs neither a
+// call into the maths library nor the host rounding-mode switch that a C++
+// cast of a long double costs, and conversions run all through the game's
+// per-frame arithmetic.
+template <X87Integer Int>
+Int x87_truncate(long double value) {
+  constexpr auto kIndefinite = std::numeric_limits<Int>::min();
+  // 2^(n-1): the magnitude of the most negative value, one past the most
+  // positive one.
+  constexpr auto kLimit = std::uint64_t{1} << (std::numeric_limits<Int>::digits);
+  std::uint64_t significand;
+  std::uint16_t sign_and_exponent;
+  std::memcpy(&significand, &value, sizeof significand);
+  std::memcpy(&sign_and_exponent, reinterpret_cast<const unsigned char*>(&value) + 8,
+              sizeof sign_and_exponent);
+  const int exponent = (sign_and_exponent & 0x7FFF) - 16383;
+  // Magnitudes below 1, zeros and denormals among them, truncate to 0.
+  if (exponent < 0) return 0;
+  // From 2^63 on nothing fits, and the infinities and NaN are there too;
+  // -2^63 itself is the indefinite of the 64-bit type.
+  if (exponent > 62) return kIndefinite;
+  const std::uint64_t magnitude = significand >> (63 - exponent);
+  const bool negative = (sign_and_exponent & 0x8000) != 0;
+  if (negative) {
+    if (magnitude > kLimit) return kIndefinite;
+    return static_cast<Int>(std::uint64_t{0} - magnitude);
+  }
+  if (magnitude >= kLimit) return kIndefinite;
+  return static_cast<Int>(magnitude);
+}
+
 // The integer that FIST stores for `value` rounded in `mode`: in range the
 // rounded value, otherwise the integer indefinite of `Int`.
 template <X87Integer Int>
 Int x87_to_integer(long double value, X87Rounding mode) {
-  constexpr auto kIndefinite = std::numeric_limits<Int>::min();
-  // -2^(n-1) and 2^(n-1) are exact long doubles; NaN fails both tests.
-  constexpr auto kLow = static_cast<long double>(kIndefinite);
-  const long double rounded = x87_round(value, mode);
-  if (rounded >= kLow && rounded < -kLow) return static_cast<Int>(rounded);
-  return kIndefinite;
-}
-
-// The conversion of C code: truncation toward zero.
-template <X87Integer Int>
-Int x87_truncate(long double value) {
-  return x87_to_integer<Int>(value, X87Rounding::toward_zero);
+  // The rounded value is integral (or not finite), so truncating it is exact.
+  if (mode == X87Rounding::toward_zero) return x87_truncate<Int>(value);
+  return x87_truncate<Int>(x87_round(value, mode));
 }
 
 // The conversion of FIST under the guest's current rounding mode.

@@ -213,6 +213,19 @@ TEST(X87Convert, TruncatesTowardZeroAndGivesTheIndefiniteOutOfRange) {
       {kNaN, kIndefinite16, kIndefinite32, kIndefinite64},
       {kInf, kIndefinite16, kIndefinite32, kIndefinite64},
       {-kInf, kIndefinite16, kIndefinite32, kIndefinite64},
+      // The edges of each type, and values the significand alone holds.
+      {-0.0L, 0, 0, 0},
+      {0x1p-16400L, 0, 0, 0},
+      {0.999999999999999999L, 0, 0, 0},
+      {-32768.0L, -32768, -32768, -32768},
+      {32768.0L, kIndefinite16, 32768, 32768},
+      {-32769.0L, kIndefinite16, -32769, -32769},
+      {-2147483648.5L, kIndefinite16, -2147483648, -2147483648},
+      {2147483648.0L, kIndefinite16, kIndefinite32, 2147483648},
+      {0x1p63L - 1, kIndefinite16, kIndefinite32, 0x7FFFFFFFFFFFFFFF},
+      {-0x1p63L, kIndefinite16, kIndefinite32, kIndefinite64},
+      {0x1p63L, kIndefinite16, kIndefinite32, kIndefinite64},
+      {-0x1p63L - 2, kIndefinite16, kIndefinite32, kIndefinite64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.value);
