@@ -188,14 +188,14 @@ TEST_F(Mode0HotSpots, TheVisitorClickOffersGroupOneAndCommitsWhatEverWasChosen) 
 }
 
 TEST_F(Mode0HotSpots, TheThreeWayMenuAnswersTheChosenValueOnlyAfterTheClosingAnimation) {
-  // The closing sound plays for two more checks; the sprite's script ends
-  // on the third frame.
+  // The sprite's script ends on the first frame; the closing sound plays
+  // for two more checks.
   int frames = 0;
   on_dialog_pass_ = [&frames](std::uint32_t root, std::uint32_t mode) {
     if (root == kScreenRoot && mode == 0) ++frames;
   };
   fake_neighbour(GameFn::sprite_get_flags, [&frames](const RecordedCall&) {
-    return frames >= 3 ? std::uint32_t{Sprite::kScriptEnded} : 0u;
+    return frames >= 1 ? std::uint32_t{Sprite::kScriptEnded} : 0u;
   });
   for (const std::int32_t answer : {1, kCancelled}) {
     SCOPED_TRACE(answer);
