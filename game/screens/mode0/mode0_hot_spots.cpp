@@ -33,18 +33,20 @@ constexpr std::uint32_t kHotSpotObject = 4;
 constexpr std::uint32_t kHotSpotAction = 24;
 
 // Action codes.
-constexpr std::int32_t kChooseVisitor = 2;
+constexpr std::int32_t kChoosePartner = 2;
 constexpr std::int32_t kLeaveForFour = 4;
 constexpr std::int32_t kLeaveForFive = 5;
 constexpr std::int32_t kLeaveForSeven = 7;
-constexpr std::int32_t kHandOver = 48;
+constexpr std::int32_t kGroupAction = 48;
 constexpr std::int32_t kThreeWayMenu = 49;
 constexpr std::int32_t kDialogueHistoryAction = 50;
 constexpr std::int32_t kFirstObjectAction = 51, kLastObjectAction = 54;
 constexpr std::int32_t kFirstTalkAction = kDialogueHistoryAction;
 
-// The menus the actions open: the object group, its texts and places, and
-// the three voice values of the text said when it offers nothing.
+// The object menus of two actions: the conversation partner (its object
+// goes to the conversation screen) and an object of group 4 to act on;
+// each with its group, result, texts, place, filter and the three voice
+// values of the text said when it offers nothing.
 struct GroupMenu {
   std::int32_t group, code;
   std::uint32_t empty_text;
@@ -53,8 +55,8 @@ struct GroupMenu {
   std::int16_t voice_1;
   std::int32_t voice_2;
 };
-constexpr GroupMenu kVisitorMenu{1, kChooseVisitor, 0x4F699C, 300, 150, 1, 254, 2, 168};
-constexpr GroupMenu kHandOverMenu{4, kHandOver, 0x4F69D7, 10, 100, 0, 254, 0, 164};
+constexpr GroupMenu kPartnerMenu{1, kChoosePartner, 0x4F699C, 300, 150, 1, 254, 2, 168};
+constexpr GroupMenu kGroupActionMenu{4, kGroupAction, 0x4F69D7, 10, 100, 0, 254, 0, 164};
 constexpr std::uint32_t kThreeWayEntries = 0x560C98;
 constexpr std::int32_t kThreeWayCount = 3;
 constexpr std::int32_t kThreeWayX = 447, kThreeWayY = 85;
@@ -64,7 +66,7 @@ constexpr std::int32_t kThreeWayX = 447, kThreeWayY = 85;
 struct ActionSounds {
   std::uint32_t opening, closing;
 };
-constexpr ActionSounds kHandOverSounds{0x4F69BD, 0x4F69CA};
+constexpr ActionSounds kGroupActionSounds{0x4F69BD, 0x4F69CA};
 constexpr ActionSounds kThreeWaySounds{0x4F69F5, 0x4F6A02};
 constexpr std::uint32_t kHistorySound = 0x4F69EA;
 
@@ -141,10 +143,10 @@ class SceneSpriteAnimation {
   std::uint32_t closing_ = 0;
 };
 
-std::int32_t hand_over() {
+std::int32_t act_on_group_choice() {
   {
-    const SceneSpriteAnimation animation(kMode0SceneSpriteB.get(), kHandOverSounds);
-    if (choose_from(kHandOverMenu) == kHandOver) {
+    const SceneSpriteAnimation animation(kMode0SceneSpriteB.get(), kGroupActionSounds);
+    if (choose_from(kGroupActionMenu) == kGroupAction) {
       if (const std::uint32_t object =
               game_call<GameFn::object_resolve>(kMode0ChosenObject.get());
           object != 0)
@@ -209,9 +211,9 @@ std::int32_t mode0_hotspot_click(std::uint32_t, std::uint32_t entry, std::uint32
   const std::uint32_t spot = UiHandler(entry).caller_value().get();
   const std::int32_t code = rds32(spot + kHotSpotAction);
   switch (code) {
-    case kChooseVisitor: {
+    case kChoosePartner: {
       play_interface_sound(InterfaceSound::click);
-      const std::int32_t result = choose_from(kVisitorMenu);
+      const std::int32_t result = choose_from(kPartnerMenu);
       game_call<GameFn::objects_commit_all>();
       return result;
     }
@@ -222,8 +224,8 @@ std::int32_t mode0_hotspot_click(std::uint32_t, std::uint32_t entry, std::uint32
     case kLeaveForSeven:
       play_interface_sound(InterfaceSound::hot_spot);
       return code;
-    case kHandOver:
-      return hand_over();
+    case kGroupAction:
+      return act_on_group_choice();
     case kThreeWayMenu:
       return three_way_menu();
     case kDialogueHistoryAction:
