@@ -16,5 +16,6 @@ std::span<const GameBinding> screen_service_bindings();
 
 // The mode-0 hub screen and the interface sounds that the screens share:
 // the runner with its controls, scene sprites and release, the view, the
-// travel step, the per-pass handler and the sub-screen requests.
+// travel step, the per-pass handler, the sub-screen requests, the hot spots
+// with their menus, the log rows, the text panel and the keys.
 std::span<const GameBinding> mode0_screen_bindings();

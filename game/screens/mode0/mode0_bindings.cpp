@@ -2,6 +2,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/screens/interface_sounds.h"
+#include "game/screens/mode0/mode0_hot_spots.h"
+#include "game/screens/mode0/mode0_panel.h"
 #include "game/screens/mode0/mode0_requests.h"
 #include "game/screens/mode0/mode0_screen.h"
 #include "game/screens/mode0/mode0_travel_step.h"
@@ -23,6 +25,19 @@ constexpr std::array kMode0ScreenBindings = {
     GameBinding{GameFn::mode0_travel_step, &game_function<&mode0_travel_step>},
     GameBinding{GameFn::mode0_subscreen_run, &game_function<&mode0_subscreen_run>},
     GameBinding{GameFn::mode0_pass_handler, &game_function<&mode0_pass_handler>},
+    GameBinding{GameFn::mode0_hotspot_hover, &game_function<&mode0_hotspot_hover>},
+    GameBinding{GameFn::mode0_hotspot_click, &game_function<&mode0_hotspot_click>},
+    GameBinding{GameFn::choose_object_from_group, &game_function<&choose_object_from_group>},
+    GameBinding{GameFn::show_dialogue_history, &game_function<&show_dialogue_history>},
+    GameBinding{GameFn::mode0_log_row_draw, &game_function<&mode0_log_row_draw>},
+    GameBinding{GameFn::mode0_log_row_click, &game_function<&mode0_log_row_click>},
+    GameBinding{GameFn::mode0_log_scroll_up, &game_function<&mode0_log_scroll_up>},
+    GameBinding{GameFn::mode0_log_scroll_down, &game_function<&mode0_log_scroll_down>},
+    GameBinding{GameFn::mode0_game_menu_button, &game_function<&mode0_game_menu_button>},
+    GameBinding{GameFn::mode0_text_panel_draw, &game_function<&mode0_text_panel_draw>},
+    GameBinding{GameFn::mode0_key_handler, &game_function<&mode0_key_handler>},
+    GameBinding{GameFn::mode0_sprite_animation_start,
+                &game_function<&mode0_sprite_animation_start>},
 };
 
 }  // namespace

@@ -41,11 +41,8 @@ constexpr std::int32_t kMode1Result = 1;
 constexpr std::int32_t kChosenObjectResult = 2;
 constexpr std::int32_t kRequestScreenResult = 0x102;
 constexpr std::int32_t kSpaceResult = 7;
-constexpr std::int32_t kPlaceChangeResult = 0x104;
 constexpr std::uint32_t kLocationMenuNextMode = 254;
 
-// The world's place-change flag: a new place waits in the place words.
-constexpr GuestField<std::int32_t> kPlaceChangePending{0x610350};
 constexpr std::int32_t kSlowWorkPasses = 25;
 constexpr std::uint32_t kMenuLoopMode = 1;
 

@@ -34,7 +34,6 @@ constexpr std::int32_t kNoSpeakerAnchor = -1;
 constexpr std::uint8_t kTrackLoops = 1;
 constexpr std::int32_t kTrackVolume = 0x3FFF;
 constexpr std::int32_t kNoNextMode = -1;
-constexpr std::uint32_t kGameMenuFromScreen = 1;
 constexpr std::int32_t kNoActor = -1;
 
 // Results: none yet; the two that run the conversation screen (0x100: with
@@ -105,7 +104,7 @@ std::int32_t first_run_menu(std::uint32_t root) {
   game_call<GameFn::run_modal_dialog>(root, kHubOnePass);
   game_call<GameFn::run_modal_dialog>(root, kHubOnePass);
   const auto result =
-      static_cast<std::int32_t>(game_call<GameFn::run_game_menu>(kGameMenuFromScreen));
+      static_cast<std::int32_t>(game_call<GameFn::run_game_menu>(kMode0GameMenuValue));
   return result == 0 ? kNoResult : result;
 }
 

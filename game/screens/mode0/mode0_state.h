@@ -22,6 +22,16 @@ inline constexpr GuestField<std::uint16_t> kMode0Blink{0x610902};
 inline constexpr GuestField<std::int32_t> kMode0TravelDue{0x610904};
 inline constexpr GuestField<std::int16_t> kMode0CellEntry{0x610968};
 inline constexpr GuestField<std::uint32_t> kMode0CellSound{0x61096C};
+// Set by the text panel's first drawing during a journey, never cleared:
+// from then on the panel shows the destination line.
+inline constexpr GuestField<std::uint8_t> kMode0JourneyShown{0x61096A};
+
+// The world's place-change flag: a new place waits in the current world
+// location's place words.
+inline constexpr GuestField<std::int32_t> kPlaceChangePending{0x610350};
+// The screen's result that takes the game to the world screen at the place
+// in those words.
+inline constexpr std::int32_t kPlaceChangeResult = 0x104;
 
 // The controls: the three message-log rows, the text panel above them, the
 // two scroll buttons, the view button and the root they all hang under.
@@ -58,6 +68,9 @@ inline constexpr GuestField<std::uint32_t> kMode0BundleB{0x610950};
 inline constexpr std::int32_t kJourneyMarkerObject = 0x5F0100;
 inline constexpr std::uint32_t kMarkerPictureWord = 12;
 inline constexpr std::int16_t kNoMarkerPicture = -1;
+
+// The value the screen hands the game menu it runs.
+inline constexpr std::uint32_t kMode0GameMenuValue = 1;
 
 // The object chosen on the screen: the partner of the conversation screen.
 inline constexpr GuestField<std::int32_t> kMode0ChosenObject{0x610974};

@@ -129,10 +129,10 @@ ViewPicture choose_view_picture() {
   return {kTintedPicture, rd32(place.address() + 4)};
 }
 
-std::uint32_t picture_sprite(std::int32_t number) {
+std::uint32_t picture_sprite(GameFn caller, std::int32_t number) {
   const std::uint32_t name =
       game_call<GameFn::sprite_file_name>(kSpriteModuleContext, number, 0u);
-  return screen_sprite_from(GameFn::mode0_view_toggle, name, 0);
+  return screen_sprite_from(caller, name, 0);
 }
 
 std::uint32_t colour_sum(std::uint32_t colour) {
@@ -162,9 +162,10 @@ void show_view_picture(const ViewPicture& picture) {
   }
   delete_kept_sprite(third);
   if (picture.number != kTintedPicture) {
-    third.set(picture_sprite(picture.number));
+    third.set(picture_sprite(GameFn::mode0_view_toggle, picture.number));
   } else {
-    third.set(picture_sprite(kFirstTintSource + static_cast<std::int32_t>(random_bits() & 1)));
+    third.set(picture_sprite(GameFn::mode0_view_toggle,
+                             kFirstTintSource + static_cast<std::int32_t>(random_bits() & 1)));
     tint_view_picture(third.get(), picture.place_colours);
   }
   game_call<GameFn::control_set_layer>(third.get(), kViewPictureLayer);
@@ -238,3 +239,18 @@ void mode0_hotspots_lock(std::int32_t lock) {
 }
 
 std::uint32_t sprite_get_file(std::uint32_t sprite) { return Sprite(sprite).file().get(); }
+
+void mode0_sprite_animation_start() {
+  if (!mode0_view_is_open()) return;
+  const std::uint32_t journey_object = game_call<GameFn::object_resolve>(kJourneyMarkerObject);
+  if (journey_object == 0) return;
+  const std::int16_t word = rds16(journey_object + kMarkerPictureWord);
+  const std::int32_t picture = word == kNoMarkerPicture ? kViewStandingPicture : word;
+  if (picture == kMode0ViewPicture.get()) return;
+  const GuestField<std::uint32_t> third = mode0_view_sprite(2);
+  delete_kept_sprite(third);
+  third.set(picture_sprite(GameFn::mode0_sprite_animation_start, picture));
+  game_call<GameFn::control_set_layer>(third.get(), kViewPictureLayer);
+  game_call<GameFn::sprite_set_sequence>(third.get(), 0);
+  kMode0ViewPicture.set(picture);
+}

@@ -23,5 +23,9 @@ std::int32_t mode0_view_toggle(std::uint32_t button, std::uint32_t entry, std::u
 // Makes hot spots 0 to 9 inactive (non-zero `lock`) or active again; hot
 // spot 10 stays as it is.
 void mode0_hotspots_lock(std::int32_t lock);
+// Shows the picture that the journey object's picture word names (783 for
+// none) in the open view's third sprite, made anew when the picture
+// changed; nothing while the view is closed or without the object.
+void mode0_sprite_animation_start();
 // The sprite's loaded sprite file.
 std::uint32_t sprite_get_file(std::uint32_t sprite);

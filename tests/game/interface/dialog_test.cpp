@@ -19,6 +19,10 @@ constexpr std::uint32_t kDialogTestFonts = kControlTestData + 0x20000;
 
 void DialogTest::SetUp() {
   ControlTest::SetUp();
+  load_dialog_fonts();
+}
+
+void DialogTest::load_dialog_fonts() {
   const Bytes normal = fixed_width_font(static_cast<std::uint8_t>(kGlyphWidth));
   const FontLayout tall{.height = 2};
   std::vector<OneBitGlyph> glyphs(0x7F - 0x20, OneBitGlyph{kGlyphWidth, {"XXXXXX", "XXXXXX"}});

@@ -22,6 +22,16 @@ struct FramePiecePlan {
 };
 
 class DialogTest : public ControlTest {
+ public:
+  // Loads the fonts 2 and 3 described below and makes font 2 the current
+  // one, for fixtures over another base that show standard dialogs.
+  static void load_dialog_fonts();
+  // Pokes a style whose pieces, in the style's order, are given, and the
+  // matching interface bundle; tile steps and borders come from the pieces.
+  static void poke_frame_style(std::uint32_t style, const std::vector<FramePiecePlan>& pieces);
+  // A style whose corners and tiles are all `size` square.
+  static void poke_square_style(std::uint32_t style, std::int8_t size);
+
  protected:
   // The fonts' colour of set pixels, and the colour of the frame's
   // surroundings.
@@ -32,12 +42,6 @@ class DialogTest : public ControlTest {
   static constexpr std::int32_t kGlyphWidth = 6;
 
   void SetUp() override;
-
-  // Pokes a style whose pieces, in the style's order, are given, and the
-  // matching interface bundle; tile steps and borders come from the pieces.
-  static void poke_frame_style(std::uint32_t style, const std::vector<FramePiecePlan>& pieces);
-  // A style whose corners and tiles are all `size` square.
-  static void poke_square_style(std::uint32_t style, std::int8_t size);
 
   // A 132-byte (or `bytes`) dialog record from the heap.
   static std::uint32_t new_dialog(std::uint32_t bytes = UiDialog::kDialogBytes);

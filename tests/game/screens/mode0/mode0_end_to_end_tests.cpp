@@ -1,10 +1,13 @@
 // The mode-0 screen in the real dialog loop over real controls, buttons and
 // sprites made from a sprite file of the game root, with the real timed
-// events and the real per-pass handler: a request waiting before the run
-// ends the screen on the loop's first pass, and a request for a
-// conversation with the view opens the view and runs the (faked)
-// conversation while the screen goes on. The handlers of the hot spots, the
-// log rows and the text panel, and the world's calls, are faked.
+// events, the real per-pass handler and the screen's real handlers, menu
+// dialog and objects: a request waiting before the run ends the screen on
+// the loop's first pass; a request for a conversation with the view opens
+// the view and runs the (faked) conversation while the screen goes on; a
+// click on a group hot spot offers the group's objects in a menu, and the
+// chosen one goes to the conversation screen while those loaded for the
+// menu leave; a click on a log row leaves for the world screen. The
+// world's calls and the dialogue engine are faked.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +16,11 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/interface/dialog_root.h"
+#include "game/interface/menu_dialog.h"
+#include "game/interface/ui_control.h"
+#include "game/planets/world_locations.h"
+#include "game/screens/message_log.h"
 #include "game/pictures/scene_update.h"
 #include "game/pictures/sprite_record.h"
 #include "game/screens/mode0/mode0_state.h"
@@ -21,10 +29,12 @@
 #include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"
+#include "tests/game/interface/dialog_test.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/pictures/sprite_scripts.h"
 #include "tests/game/screen/screen_test.h"
 #include "tests/game/support/dialog_fakes.h"
+#include "tests/game/support/object_test.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/game/world/scene_end_to_end_test.h"
@@ -33,11 +43,29 @@
 namespace {
 
 constexpr std::uint32_t kHubPicture = 0x00690000;
-constexpr std::uint32_t kHubWorld = 0x00C40000;
+// Behind the frame of the video side (0xC00000 to 0xC4AFFF).
+constexpr std::uint32_t kHubWorld = 0x00C80000;
 // Every sprite the screen makes comes from one file of one 4 x 4 frame.
 constexpr std::uint32_t kHubSpriteNames[] = {0x4F6C5D, 0x4F6C7F, 0x4F6B57, 0x4F691A, 0x4F693B,
-                                             0x00C41000};
+                                             0x00C81000};
 constexpr std::uint32_t kHubConversationFormat = 0x4F6BC0;
+constexpr std::uint32_t kHubLabel = 0x00C82000;
+// The screens' location and its group 1, the visitors.
+constexpr std::int32_t kHubLocation = 95;
+constexpr std::int32_t kVisitorGroup = 1;
+
+// Three visitors of group 1, present and with a sprite, named for their
+// menu rows.
+constexpr std::uint32_t kVisitors[] = {0x30031, 0x30032, 0x30033};
+constexpr const char* kVisitorNames[] = {"ADA", "BEA", "CYD"};
+constexpr const char* kVisitorFiles[] = {"30031.OBJ", "30032.OBJ", "30033.OBJ"};
+
+Bytes visitor_description(std::uint32_t id, const char* name) {
+  FieldBytes header = header_item(id);
+  header.set(4, 1, kVisitorGroup).set(32, 1, 0x20).set(26, 2, 9).text(40, name);
+  header.set(6, 2, 0xFFFF).set(8, 2, 0xFFFF).set(86, 2, 0xFFFF).set(22, 2, 0xFFFF);
+  return description_with(header);
+}
 
 constexpr GameBinding kRealSceneUpdate{GameFn::scene_update, &game_function<&scene_update>};
 
@@ -77,11 +105,14 @@ class Mode0EndToEnd : public SceneEndToEnd {
     neighbours_.fake(GameFn::free_bundle, 1, first_argument);
     neighbours_.fake(GameFn::get_bundle_item, 2, [](const RecordedCall&) { return kHubPicture; });
     neighbours_.fake(GameFn::draw_picture, 3);
-    const auto keep_going = [](const RecordedCall&) { return 0xFFFFFFFFu; };
-    for (const GameFn handler :
-         {GameFn::mode0_hotspot_hover, GameFn::mode0_hotspot_click, GameFn::mode0_log_row_draw,
-          GameFn::mode0_log_row_click, GameFn::mode0_text_panel_draw, GameFn::mode0_key_handler})
-      neighbours_.fake(handler, 3, keep_going);
+    // The handlers draw their texts in the dialogs' fonts; menus take the
+    // dialogs' square frame.
+    DialogTest::load_dialog_fonts();
+    DialogTest::poke_square_style(kMenuFrameStyle, 4);
+    poke_text(kHubLabel, "SPOT");
+    for (std::uint32_t i = 0; i < kMode0HotSpotCount; ++i) wr32(mode0_hot_spot(i).address(), kHubLabel);
+    neighbours_.fake(GameFn::world_text_line, 1, [](const RecordedCall&) { return kHubLabel; });
+    neighbours_.fake(GameFn::mode2_4_screen_run, 2, [](const RecordedCall&) { return 0x55u; });
     neighbours_.fake(GameFn::sprite_file_name, 3, [](const RecordedCall&) {
       return kHubSpriteNames[5];
     });
@@ -108,7 +139,33 @@ class Mode0EndToEnd : public SceneEndToEnd {
           GameFn::sprite_set_script_value})
       neighbours_.fake(neighbour, 5, [](const RecordedCall&) { return 0u; });
     passes_ = 0;
-    g_dialog_fakes.after_mouse_read = [this](unsigned) { ++passes_; };
+    g_dialog_fakes.after_mouse_read = [this](unsigned) {
+      ++passes_;
+      if (menu_choice_ != 0 && g_dialog_fakes.mouse.empty()) press_menu_row(menu_choice_);
+    };
+  }
+
+  // Once the menu shows the row of `value`, a press and release on it.
+  static void press_menu_row(std::uint32_t value) {
+    for (const std::uint32_t control : ControlTest::table()) {
+      const UiControl row(control);
+      for (std::int32_t i = 0; i < row.handler_count().get(); ++i) {
+        const UiHandler entry(row.handlers().get() + UiHandler::kBytes * i);
+        if (entry.routine().get() != guest_address_of(GameFn::menu_item_choose) ||
+            entry.caller_value().get() != value)
+          continue;
+        // The row has its place on the screen from the menu's first pass on.
+        if (row.right().get() == 0) return;
+        const std::int32_t x = (row.left().get() + row.right().get()) / 2;
+        const std::int32_t y = (row.top().get() + row.bottom().get()) / 2;
+        g_dialog_fakes.mouse = {{x, y}, {x, y, 1, 1}, {x, y, 0, 0, 1}};
+        return;
+      }
+    }
+  }
+  // A press and release at (x, y).
+  static void click_at(std::int32_t x, std::int32_t y) {
+    g_dialog_fakes.mouse = {{x, y}, {x, y, 1, 1}, {x, y, 0, 0, 1}};
   }
 
   void TearDown() override {
@@ -125,6 +182,8 @@ class Mode0EndToEnd : public SceneEndToEnd {
   GameFunctionFakes machine_;
   VideoFixture video_;
   unsigned passes_ = 0;
+  // The value of the menu row to press once a menu shows it; 0 none.
+  std::uint32_t menu_choice_ = 0;
   std::vector<std::string> conversations_;
   bool view_open_in_conversation_ = false;
 };
@@ -165,6 +224,63 @@ TEST_F(Mode0EndToEnd, AConversationRequestWithTheViewOpensItAndTheScreenGoesOn) 
   // the second.
   EXPECT_EQ(passes_, 2u);
   game_call<GameFn::mode0_screen_release>(std::int16_t{1});
+}
+
+TEST_F(Mode0EndToEnd, AGroupHotSpotsMenuHandsTheChosenObjectOnAndTheOthersLeaveAgain) {
+  LocationPlan hub;
+  hub.info.resize(2);
+  hub.info[1].id = kVisitorGroup;
+  hub.index = {kVisitorGroup};
+  for (std::uint32_t k = 0; k < 3; ++k) {
+    hub.objects[kVisitorGroup].push_back(static_cast<std::int32_t>(kVisitors[k]));
+    add_file(kVisitorFiles[k], visitor_description(kVisitors[k], kVisitorNames[k]));
+  }
+  add_location_files(kHubLocation, hub);
+  // The first visitor is loaded already; the others only for the menu.
+  const std::uint32_t first = game_call<GameFn::object_load>(kVisitors[0]);
+  ASSERT_NE(first, 0u);
+  const HotSpotRecord spot = mode0_hot_spot(0);
+  wr32(spot.address() + 24, 2);
+  click_at(spot.x().get() + 5, spot.y().get() + 5);
+  menu_choice_ = kVisitors[2];
+  EXPECT_EQ(run(), 0x55u);
+  EXPECT_EQ(kMode0ChosenObject.get(), static_cast<std::int32_t>(kVisitors[2]));
+  const std::vector<RecordedCall> conversations = calls_of(GameFn::mode2_4_screen_run);
+  ASSERT_EQ(conversations.size(), 1u);
+  EXPECT_EQ(conversations[0].arguments, (std::vector<std::uint32_t>{0, kVisitors[2]}));
+  EXPECT_EQ(game_call<GameFn::object_find>(kVisitors[0]), first);
+  EXPECT_EQ(game_call<GameFn::object_find>(kVisitors[1]), 0u);
+  EXPECT_EQ(game_call<GameFn::object_find>(kVisitors[2]), 0u);
+  // The menu is gone.
+  for (const std::uint32_t control : ControlTest::table())
+    EXPECT_NE(UiControl(control).layer().get(), kMenuOutsideLayer);
+  game_call<GameFn::mode0_screen_release>(std::int16_t{1});
+}
+
+TEST_F(Mode0EndToEnd, AClickOnALogRowLeavesForTheWorldWithItsPlace) {
+  const std::uint32_t first = guest_buffer(16), second = guest_buffer(16);
+  poke_text(first, "FIRST");
+  poke_text(second, "SECOND");
+  const std::vector<std::uint32_t> texts = {first, second};
+  const std::uint32_t records[2] = {guest_buffer(MessageRecord::kHeaderBytes),
+                                    guest_buffer(MessageRecord::kHeaderBytes)};
+  std::uint32_t log = 0;
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    const MessageRecord record(records[i]);
+    record.first_text().set(texts[i]);
+    for (std::uint32_t w = 0; w < 5; ++w)
+      record.place_word(w).set(static_cast<std::int16_t>(10 * i + w));
+    log = game_call<GameFn::list_append>(log, records[i]);
+  }
+  kMessageLog.set(log);
+  kMessageLogTop.set(0);
+  // Row 1, the older entry.
+  click_at(200, 450);
+  EXPECT_EQ(run(), 0x104u);
+  for (std::uint32_t w = 0; w < 5; ++w)
+    EXPECT_EQ(kCurrentWorldLocation.place_word(w).get(), static_cast<std::int16_t>(10 + w));
+  game_call<GameFn::mode0_screen_release>(std::int16_t{1});
+  kMessageLog.set(0);
 }
 
 }  // namespace

@@ -331,6 +331,12 @@ TEST_F(Mode0Test, EveryFunctionOfTheScreenIsBound) {
       GameFn::mode0_view_toggle,    GameFn::mode0_hotspots_lock,
       GameFn::sprite_get_file,      GameFn::mode0_travel_step,
       GameFn::mode0_subscreen_run,  GameFn::mode0_pass_handler,
+      GameFn::mode0_hotspot_hover,  GameFn::mode0_hotspot_click,
+      GameFn::choose_object_from_group, GameFn::show_dialogue_history,
+      GameFn::mode0_log_row_draw,   GameFn::mode0_log_row_click,
+      GameFn::mode0_log_scroll_up,  GameFn::mode0_log_scroll_down,
+      GameFn::mode0_game_menu_button, GameFn::mode0_text_panel_draw,
+      GameFn::mode0_key_handler,    GameFn::mode0_sprite_animation_start,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
 }

@@ -9,6 +9,8 @@
 #include "game/screens/interface_sounds.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/world/location_record.h"
+#include "game/world/location_scene.h"
+#include "game/world/object_records.h"
 #include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -104,6 +106,11 @@ void Mode0Test::SetUp() {
   // The dialog loop and the screen's other neighbours.
   fake_neighbour(GameFn::run_modal_dialog, [this](const RecordedCall& call) {
     if (on_dialog_pass_) on_dialog_pass_(call.arguments[0], call.arguments[1]);
+    if (call.arguments[1] == kMenuLoop) {
+      const std::int32_t answer = menu_answers_.empty() ? -3 : menu_answers_.front();
+      if (!menu_answers_.empty()) menu_answers_.pop_front();
+      return static_cast<std::uint32_t>(answer);
+    }
     if (call.arguments[1] != kLoopUntilResult || dialog_results_.empty()) return 0xFFFFFFFFu;
     const std::int32_t result = dialog_results_.front();
     dialog_results_.pop_front();
@@ -123,6 +130,8 @@ void Mode0Test::SetUp() {
   });
   fake_neighbour(GameFn::object_resolve, [this](const RecordedCall& call) {
     const auto id = static_cast<std::int32_t>(call.arguments[0]);
+    for (const auto* objects : {&loaded_, &loadable_})
+      if (const auto found = objects->find(id); found != objects->end()) return found->second;
     if (!marker_resolves_) return 0u;
     if (id == kJourneyMarkerObject) return kMarkerRecord;
     for (std::uint32_t j = 0; j < kMode0SceneSpriteCount; ++j)
@@ -141,8 +150,65 @@ void Mode0Test::SetUp() {
     const auto found = cell_entries_.find(static_cast<std::int32_t>(call.arguments[0]));
     return found == cell_entries_.end() ? 0u : static_cast<std::uint32_t>(found->second);
   });
+  // Text drawing.
+  fake_neighbour(GameFn::measure_text, [](const RecordedCall& call) {
+    return static_cast<std::uint32_t>(kGlyphPixels) * call.arguments[1];
+  });
+  fake_neighbour(GameFn::draw_text, [this](const RecordedCall& call) {
+    drawn_.push_back({static_cast<std::int32_t>(call.arguments[0]),
+                      static_cast<std::int32_t>(call.arguments[1]), peek_text(call.arguments[2])});
+    return 0u;
+  });
+  fake_neighbour(GameFn::truncate_text_to_width, [this](const RecordedCall& call) {
+    const std::string text = peek_text(call.arguments[0]);
+    truncated_lengths_.push_back(text.size());
+    const auto fits = static_cast<std::size_t>(static_cast<std::int32_t>(call.arguments[1]) /
+                                               kGlyphPixels);
+    if (text.size() > fits) wr8(call.arguments[0] + static_cast<std::uint32_t>(fits), 0);
+    return call.arguments[0];
+  });
+
+  // Menu dialogs.
+  fake_neighbour(GameFn::open_menu_dialog, [this](const RecordedCall& call) {
+    std::vector<ShownEntry> entries;
+    for (std::uint32_t i = 0; i < call.arguments[4]; ++i) {
+      const std::uint32_t entry = call.arguments[3] + 8 * i;
+      entries.push_back({peek_text(rd32(entry)), rds32(entry + 4)});
+    }
+    menus_.push_back(entries);
+    return call.arguments[0];
+  });
+  fake_neighbour(GameFn::close_menu_dialog, first_word);
+
+  // The object world.
+  fake_neighbour(GameFn::object_find, [this](const RecordedCall& call) {
+    const auto found = loaded_.find(static_cast<std::int32_t>(call.arguments[0]));
+    return found == loaded_.end() ? 0u : found->second;
+  });
+  fake_neighbour(GameFn::object_load, [this](const RecordedCall& call) {
+    const auto found = loadable_.find(static_cast<std::int32_t>(call.arguments[0]));
+    return found == loadable_.end() ? 0u : found->second;
+  });
+  fake_neighbour(GameFn::location_load, [this](const RecordedCall&) {
+    std::uint32_t list = 0;
+    for (const auto& [group, ids] : groups_) {
+      const auto count = static_cast<std::uint32_t>(ids.size());
+      const std::uint32_t record =
+          game_call<GameFn::mem_alloc>(kSceneHeaderBytes + 4 * count, 0u, 0u, 0u);
+      wr32(record + kSceneNumber, static_cast<std::uint32_t>(group));
+      wr32(record + kSceneObjectCount, count);
+      for (std::uint32_t k = 0; k < count; ++k)
+        wr32(record + kSceneObjects + 4 * k, static_cast<std::uint32_t>(ids[k]));
+      list = game_call<GameFn::list_append>(list, record);
+    }
+    return list;
+  });
+
   for (const GameFn quiet :
-       {GameFn::apply_palette_resource, GameFn::apply_palette, GameFn::mark_rect_dirty,
+       {GameFn::fill_screen_rect, GameFn::save_text_state, GameFn::restore_text_state,
+        GameFn::select_font, GameFn::object_deactivate, GameFn::objects_commit_all,
+        GameFn::get_sound_volume, GameFn::sprite_wait_script_end, GameFn::dialogue_play_voice,
+        GameFn::apply_palette_resource, GameFn::apply_palette, GameFn::mark_rect_dirty,
         GameFn::set_blit_key_colour, GameFn::set_conversation_anchor, GameFn::music_play,
         GameFn::music_set_active, GameFn::debug_noop, GameFn::debug_noop_alt, GameFn::file_exists,
         GameFn::run_game_menu, GameFn::object_do_action, GameFn::push_pop_cursor,
@@ -195,4 +261,14 @@ void Mode0Test::set_world(bool travelling, std::uint8_t drive_picture, std::int3
   world.position(0).set(x);
   world.position(1).set(y);
   world.position(2).set(z);
+}
+
+std::uint32_t Mode0Test::make_object(std::uint32_t slot, std::int32_t id, bool present,
+                                     std::int16_t word_14, const std::string& name) {
+  const std::uint32_t record = kObjectRecords + kObjectRecordBytes * slot;
+  wr32(record + kObjectId, static_cast<std::uint32_t>(id));
+  wr32(record + kObjectFlags, present ? kObjectPresent : 0);
+  wr16(record + kObjectSpriteNumber, static_cast<std::uint16_t>(word_14));
+  poke_text(record + kObjectName, name);
+  return record;
 }

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "tests/game/support/world_test.h"
@@ -85,6 +86,40 @@ class Mode0Test : public WorldTest {
   bool marker_resolves_ = true;
   // The buttons made, with all ten of their arguments.
   GameCallRecorder buttons_;
+
+  // Text drawing: every glyph is 6 pixels wide; `truncate_text_to_width`
+  // cuts to the characters that fit and remembers the length it was given.
+  static constexpr std::int32_t kGlyphPixels = 6;
+  struct DrawnText {
+    std::int32_t x, y;
+    std::string text;
+    friend bool operator==(const DrawnText&, const DrawnText&) = default;
+  };
+  std::vector<DrawnText> drawn_;
+  std::vector<std::size_t> truncated_lengths_;
+
+  // Menu dialogs: the entries of each menu opened, as {text, value}, and
+  // what the menus' loops answer in turn (-3, cancelled, when none is
+  // queued).
+  static constexpr std::uint32_t kMenuLoop = 1;
+  struct ShownEntry {
+    std::string text;
+    std::int32_t value;
+    friend bool operator==(const ShownEntry&, const ShownEntry&) = default;
+  };
+  std::vector<std::vector<ShownEntry>> menus_;
+  std::deque<std::int32_t> menu_answers_;
+
+  // Game objects: a record with its id, the present flag, the word +14 and
+  // its name. `object_find` answers the ones put in `loaded_`,
+  // `object_load` those of `loadable_` (0 for others), and `object_resolve`
+  // either.
+  static constexpr std::uint32_t kObjectRecords = kTestData + 0x20000;
+  static std::uint32_t make_object(std::uint32_t slot, std::int32_t id, bool present,
+                                   std::int16_t word_14, const std::string& name);
+  std::map<std::int32_t, std::uint32_t> loaded_, loadable_;
+  // The location's groups that `location_load` builds a new list of.
+  std::map<std::int32_t, std::vector<std::int32_t>> groups_;
 
  private:
   std::map<std::uint32_t, std::vector<std::uint32_t>> children_;
