@@ -14,7 +14,6 @@ namespace {
 
 constexpr AssertionFailure kNoRecord{0x4FB09C, 0x4FB06A, 0x4FB0B3, 0x4FB0A0, 366, 0x4FB0D7};
 constexpr AssertionFailure kBadTag{0x4FB128, 0x4FB0F6, 0x4FB13F, 0x4FB12C, 408, 0x4FB163};
-constexpr std::uint32_t kElementCounts[] = {44, 45, 34, 41, 40, 35};
 
 using Mode7Record = Screen7Test;
 
@@ -96,9 +95,9 @@ TEST_F(Mode7Record, LockAndUnlockSwitchElements0And28OfAllSixPanelsAndAskForARed
   const Mode7Screen screen = mode7_screen();
   for (std::uint32_t view = 0; view < Mode7Screen::kPanels; ++view) {
     const SpacePanel panel = screen.panel(view);
-    panel.element_count().set(kElementCounts[view]);
-    panel.elements().set(allocate(PanelElement::kBytes * kElementCounts[view]));
-    for (std::uint32_t e = 0; e < kElementCounts[view]; ++e)
+    panel.element_count().set(kMode7ElementCounts[view]);
+    panel.elements().set(allocate(PanelElement::kBytes * kMode7ElementCounts[view]));
+    for (std::uint32_t e = 0; e < kMode7ElementCounts[view]; ++e)
       panel_element(panel, e).active().set(0x55);
   }
   const auto expect_panels = [&](std::uint8_t first, std::uint8_t locked_button) {
@@ -106,7 +105,7 @@ TEST_F(Mode7Record, LockAndUnlockSwitchElements0And28OfAllSixPanelsAndAskForARed
       const SpacePanel panel = screen.panel(view);
       EXPECT_EQ(panel_element(panel, 0).active().get(), first) << view;
       EXPECT_EQ(panel_element(panel, 28).active().get(), locked_button) << view;
-      for (const std::uint32_t other : {1u, 27u, 29u, kElementCounts[view] - 1})
+      for (const std::uint32_t other : {1u, 27u, 29u, kMode7ElementCounts[view] - 1})
         EXPECT_EQ(panel_element(panel, other).active().get(), 0x55) << view << " " << other;
     }
     EXPECT_EQ(SpaceFrameState::redraw_request.get(), 1);

@@ -18,6 +18,8 @@
 // Bundle items of the panel bitmaps; the panels use items 0 to 125.
 inline constexpr std::uint32_t kPanelBitmapItems = 126;
 inline constexpr const char* kPanelBundleName = "PANEL.BND";
+// The element counts of the six panels.
+inline constexpr std::uint32_t kMode7ElementCounts[] = {44, 45, 34, 41, 40, 35};
 
 // The neighbours that the set-up, the tear-down and the runner call, each
 // apart from the game's allocation and debug print.
