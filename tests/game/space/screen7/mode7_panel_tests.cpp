@@ -221,6 +221,7 @@ TEST_F(Mode7Panels, AGaugeTakesTheTruncatedExtendedRatio) {
       {1, 3, 100.0, 33},     // 33.33
       {-1, 3, 100.0, -33},   // toward zero
       {2, 3, 3.0, 2},        // a ratio that the factor makes whole again
+      {5, 7, 21.0, 14},      // 14.999.. in extended precision (15 in double)
       {5, 0, 1.0, std::int32_t(0x80000000)},  // no nominal value
   };
   const ShipSystem system = player_systems().system(4);
