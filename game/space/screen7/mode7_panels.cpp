@@ -273,7 +273,7 @@ void build_own_elements(const Mode7Screen& screen, std::uint32_t counter) {
 
 }  // namespace
 
-unsigned mode7_build_panels() {
+std::uint32_t mode7_build_panels() {
   const Mode7Screen screen = panel_screen();
   point_at_item_tables(screen);
   allocate_element_arrays(screen);

@@ -2,6 +2,8 @@
 // game's data at every set-up.
 #pragma once
 
+#include <cstdint>
+
 // Game functions (no arguments).
 
 // Points the screen at the ten item tables, allocates the six element
@@ -10,6 +12,6 @@
 // and the systems of the beam and launcher gauges, and builds the elements:
 // 0 to 28 alike on every panel (28 the locked-panel button), the view's own
 // from 29. Memory that cannot be had ends the game; else 1.
-unsigned mode7_build_panels();
+std::uint32_t mode7_build_panels();
 // Gives the elements that act on a click their routines.
 void mode7_panel_init_elements();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -16,6 +17,18 @@ constexpr AssertionFailure kNoRecord{0x4FB09C, 0x4FB06A, 0x4FB0B3, 0x4FB0A0, 366
 constexpr AssertionFailure kBadTag{0x4FB128, 0x4FB0F6, 0x4FB13F, 0x4FB12C, 408, 0x4FB163};
 
 using Mode7Record = Screen7Test;
+
+TEST_F(Mode7Record, EveryFunctionOfTheScreenIsBound) {
+  const GameFn functions[] = {
+      GameFn::space_mode7_startup,      GameFn::space_mode7_shutdown,
+      GameFn::run_space_mode7,          GameFn::space_setup,
+      GameFn::space_teardown,           GameFn::mode7_lock_panels,
+      GameFn::mode7_unlock_panels,      GameFn::mode7_build_panels,
+      GameFn::mode7_panel_init_elements, GameFn::gauge_bind_system,
+      GameFn::gauge_bind_system_alt,    GameFn::mode7_load_panel_bitmaps,
+      GameFn::mode7_free_panel_bitmaps, GameFn::space_screen_prepare};
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
+}
 
 TEST_F(Mode7Record, StartsTaggedNotSetUpAndWithoutTables) {
   // Whatever lies in the block is overwritten; the allocation is the
