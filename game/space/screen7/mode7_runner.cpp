@@ -11,8 +11,8 @@ constexpr std::int32_t kControlOnBothScreens = 0;
 constexpr std::int32_t kControlOnMode9Only = 1;
 constexpr std::int32_t kControlOnNeither = 2;
 
-// The two launcher gauges of the weapons view start full under computer
-// control.
+// Under computer control the weapons view's two launcher gauges take the
+// full volley size.
 constexpr std::uint32_t kWeaponsView = 1;
 constexpr std::uint32_t kLauncherGaugeElements[] = {43, 44};
 constexpr std::int32_t kFullLauncherGauge = 100;
