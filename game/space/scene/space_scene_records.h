@@ -639,6 +639,8 @@ class Mode7Screen : public GuestRecord {
   constexpr GuestField<std::uint32_t> view_button_items() const {
     return field<std::uint32_t>(124);
   }
+  // A table word that the panel builder sets to 0.
+  constexpr GuestField<std::uint32_t> unused_table() const { return field<std::uint32_t>(128); }
   constexpr GuestField<std::uint32_t> text_items() const { return field<std::uint32_t>(132); }
   constexpr GuestField<std::uint32_t> gauge_items() const { return field<std::uint32_t>(136); }
   constexpr GuestField<std::uint32_t> button_items() const { return field<std::uint32_t>(140); }

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "game/binding/game_function.h"
 #include "game/shell/game_startup.h"
 #include "game/space/scene/space_scene_records.h"
+#include "game/space/screen7/mode7_screen_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/game_main_test.h"
 
@@ -63,6 +65,27 @@ TEST_F(GameShutdown, StopsEverySubsystemInOrderWithTheTwoGuardedReleases) {
           << ship_systems << video_configuration;
     }
   }
+}
+
+TEST_F(GameShutdown, TheMode7ScreenRecordLivesFromStartUpToShutdown) {
+  const ScopedGameFunction startup(GameFn::space_mode7_startup,
+                                   &game_function<&space_mode7_startup>);
+  const ScopedGameFunction shutdown(GameFn::space_mode7_shutdown,
+                                    &game_function<&space_mode7_shutdown>);
+  EXPECT_EQ(run<GameFn::game_startup>(), std::nullopt);
+  const Mode7Screen screen(kMode7ScreenPointer.get());
+  ASSERT_NE(screen.address(), 0u);
+  EXPECT_EQ(screen.tag().get(), kMode7ScreenTag);
+  EXPECT_EQ(screen.not_set_up().get(), 1u);
+
+  recorder_.clear();
+  EXPECT_EQ(run<GameFn::game_shutdown>(), std::nullopt);
+  EXPECT_EQ(kMode7ScreenPointer.get(), 0u);
+  EXPECT_EQ(screen.tag().get(), 0);
+  // Never set up: nothing is torn down, only the record is freed.
+  const std::vector<RecordedCall> frees = recorder_.calls_of(GameFn::mem_free);
+  ASSERT_EQ(frees.size(), 1u);
+  EXPECT_EQ(frees[0].arguments, (std::vector<std::uint32_t>{screen.address(), 0x4FB182, 415}));
 }
 
 }  // namespace

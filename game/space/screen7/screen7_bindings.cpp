@@ -1,0 +1,34 @@
+#include "game/space/screen7/screen7_bindings.h"
+
+#include <array>
+
+#include "game/binding/game_function.h"
+#include "game/space/screen7/gauge_binding.h"
+#include "game/space/screen7/mode7_panels.h"
+#include "game/space/screen7/mode7_runner.h"
+#include "game/space/screen7/mode7_screen_record.h"
+#include "game/space/screen7/screen_bitmaps.h"
+#include "game/space/screen7/space_setup.h"
+
+namespace {
+
+constexpr std::array kScreen7Bindings = {
+    GameBinding{GameFn::space_mode7_startup, &game_function<&space_mode7_startup>},
+    GameBinding{GameFn::space_mode7_shutdown, &game_function<&space_mode7_shutdown>},
+    GameBinding{GameFn::run_space_mode7, &game_function<&run_space_mode7>},
+    GameBinding{GameFn::space_setup, &game_function<&space_setup>},
+    GameBinding{GameFn::space_teardown, &game_function<&space_teardown>},
+    GameBinding{GameFn::mode7_lock_panels, &game_function<&mode7_lock_panels>},
+    GameBinding{GameFn::mode7_unlock_panels, &game_function<&mode7_unlock_panels>},
+    GameBinding{GameFn::mode7_build_panels, &game_function<&mode7_build_panels>},
+    GameBinding{GameFn::mode7_panel_init_elements, &game_function<&mode7_panel_init_elements>},
+    GameBinding{GameFn::gauge_bind_system, &game_function<&gauge_bind_system>},
+    GameBinding{GameFn::gauge_bind_system_alt, &game_function<&gauge_bind_system_alt>},
+    GameBinding{GameFn::mode7_load_panel_bitmaps, &game_function<&mode7_load_panel_bitmaps>},
+    GameBinding{GameFn::mode7_free_panel_bitmaps, &game_function<&mode7_free_panel_bitmaps>},
+    GameBinding{GameFn::space_screen_prepare, &game_function<&space_screen_prepare>},
+};
+
+}  // namespace
+
+std::span<const GameBinding> screen7_bindings() { return kScreen7Bindings; }
