@@ -18,3 +18,9 @@ std::span<const GameBinding> screen_service_bindings();
 // the runner with its controls, scene sprites and release, the view, the
 // travel step, the per-pass handler and the sub-screen requests.
 std::span<const GameBinding> mode0_screen_bindings();
+
+// The library screen of mode 5: its runner, index list and handlers.
+std::span<const GameBinding> library_screen_bindings();
+
+// The movie replay screen of mode 10.
+std::span<const GameBinding> movie_replay_bindings();
