@@ -148,22 +148,22 @@ std::uint32_t replay_movie(std::uint32_t list, std::int32_t number, const Replay
   return list;
 }
 
-void run_seen_list(const ReplaySounds& sounds) {
-  const SeenMovies movies;
+// Plays the movies the player picks until the exit; answers the list, which
+// is open again.
+std::uint32_t run_seen_list(const SeenMovies& movies, const ReplaySounds& sounds) {
   std::uint32_t list = open_seen_list(movies);
   for (;;) {
     const auto picked =
         static_cast<std::int32_t>(game_call<GameFn::run_modal_dialog>(list, kListUntilResult));
     // The exit button, or a result that picks no movie of the list.
-    if (picked < 0 || picked >= movies.count()) break;
+    if (picked < 0 || picked >= movies.count()) return list;
     const std::int32_t number = movies.number(picked);
-    if (number == kLeaveReplay) break;
+    if (number == kLeaveReplay) return list;
     play_screen_sound(sounds.pick);
     wait_for_sound_end(sounds.pick);
     list = replay_movie(list, number, sounds);
     if (list == 0) list = open_seen_list(movies);
   }
-  close_seen_list(list);
 }
 
 }  // namespace
@@ -193,7 +193,8 @@ std::uint32_t mode10_screen_run() {
   ChoiceListSettings::remembered_x.set(kRememberedX);
   ChoiceListSettings::remembered_y.set(kRememberedY);
 
-  run_seen_list(sounds);
+  const SeenMovies movies;
+  const std::uint32_t list = run_seen_list(movies, sounds);
 
   play_screen_sound(sounds.opening);
   wait_for_sound_end(sounds.opening);
@@ -203,6 +204,7 @@ std::uint32_t mode10_screen_run() {
        {sounds.opening, sounds.after_movie, sounds.before_movie, sounds.pick})
     release_if_held(sound);
   game_call<GameFn::mem_release>(game_call<GameFn::free_bundle>(kReplayBundle.get()));
+  close_seen_list(list);
   game_call<GameFn::mem_release>(game_call<GameFn::destroy_control>(root));
   return 0;
 }
