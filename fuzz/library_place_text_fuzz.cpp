@@ -6,9 +6,7 @@
 // taken place raises the place-change flag.
 // Input: a flag byte (bit 0: the text is terminated), then the text.
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
@@ -18,7 +16,6 @@
 #include "game/screens/library_screen/library_place_text.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/library_index_builder.h"
-#include "tests/game/support/memory_resources.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
 namespace {
@@ -29,13 +26,6 @@ constexpr std::uint8_t kTerminated = 1;
 constexpr std::int32_t kAllShown = 100;
 
 void set_up_library() {
-  static const auto streams = [] {
-    std::vector<std::unique_ptr<ScopedGameFunction>> installed;
-    for (const GameBinding& fake : memory_resource_bindings())
-      installed.push_back(std::make_unique<ScopedGameFunction>(fake.function, fake.host));
-    return installed;
-  }();
-  g_memory_resources = {};
   poke_text(0x4F63B1, kIndexName);
   poke_text(0x4F63D3, "library");
   guest_zero_range(kState, LibraryState::kBytes);
@@ -75,7 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   set_up_library();
   const Bytes index = index_with_place(text, terminated);
   serve_resource(kIndexName, index);
-  g_memory_resources.members[kIndexName] = index;
 
   const LibraryState state(kState);
   const bool loaded = ran_to_its_end([] {

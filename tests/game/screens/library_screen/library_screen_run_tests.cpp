@@ -18,6 +18,7 @@
 #include "game/screens/library_screen/library_screen.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/library_screen/library_screen_test.h"
+#include "tests/game/support/control_block_fakes.h"
 #include "tests/game/support/heap_expectations.h"
 
 namespace {
@@ -41,20 +42,6 @@ class LibraryScreenRun : public LibraryScreenTest {
     const auto first_argument = [](const RecordedCall& c) { return c.arguments[0]; };
     for (const GameFn made : {GameFn::load_bundle, GameFn::free_bundle})
       fake_neighbour(made, first_argument);
-    // Controls and buttons are made in their blocks; a control goes with
-    // the blocks of its children, as the control tree frees them.
-    const auto made_under_parent = [this](const RecordedCall& c) {
-      children_[c.arguments[1]].push_back(c.arguments[0]);
-      return c.arguments[0];
-    };
-    fake_neighbour(GameFn::create_control, made_under_parent);
-    buttons_.fake(GameFn::create_button, 10, made_under_parent);
-    fake_neighbour(GameFn::destroy_control, [this](const RecordedCall& c) {
-      for (const std::uint32_t child : children_[c.arguments[0]])
-        game_call<GameFn::mem_release>(child);
-      children_.erase(c.arguments[0]);
-      return c.arguments[0];
-    });
     fake_neighbour(GameFn::control_add_handler, [this](const RecordedCall& c) {
       const UiHandler entry(c.arguments[1]);
       handlers_[c.arguments[0]].push_back(
@@ -98,8 +85,7 @@ class LibraryScreenRun : public LibraryScreenTest {
   std::int32_t dialog_result_ = 1;
   std::uint32_t loop_duration_ = 0;
   // The buttons made, with all ten of their arguments.
-  GameCallRecorder buttons_;
-  std::map<std::uint32_t, std::vector<std::uint32_t>> children_;
+  ControlBlockFakes controls_;
 };
 
 TEST_F(LibraryScreenRun, TheDialogResultBecomesTheNextModeWord) {
@@ -135,7 +121,7 @@ TEST_F(LibraryScreenRun, TheTimeOnTheScreenDoesNotPassInTheGame) {
                    GameFn::library_index_prepare, GameFn::library_slots_reset,
                    GameFn::library_page_draw, GameFn::run_modal_dialog,
                    GameFn::control_remove_handler, GameFn::library_index_free,
-                   GameFn::destroy_control});
+                   GameFn::music_set_active});
   std::vector<GameFn> functions;
   for (const RecordedCall& call : order) functions.push_back(call.function);
   EXPECT_EQ(functions,
@@ -143,14 +129,14 @@ TEST_F(LibraryScreenRun, TheTimeOnTheScreenDoesNotPassInTheGame) {
                                  GameFn::library_index_prepare, GameFn::library_slots_reset,
                                  GameFn::library_page_draw, GameFn::run_modal_dialog,
                                  GameFn::control_remove_handler, GameFn::library_index_free,
-                                 GameFn::destroy_control}));
+                                 GameFn::music_set_active}));
   EXPECT_EQ(order[3].arguments[1], 1u);
   EXPECT_EQ(order[3].arguments[2], 6u);
 }
 
 TEST_F(LibraryScreenRun, TheControlsAreLaidOutWithTheirPicturesAndHandlers) {
   run();
-  const std::vector<RecordedCall> controls = calls_of(GameFn::create_control);
+  const std::vector<RecordedCall> controls = controls_.controls();
   ASSERT_EQ(controls.size(), 16u);
   const std::uint32_t root = controls[0].arguments[0];
   EXPECT_EQ(controls[0].arguments[1], kScreenRoot);
@@ -159,7 +145,10 @@ TEST_F(LibraryScreenRun, TheControlsAreLaidOutWithTheirPicturesAndHandlers) {
   EXPECT_EQ(handlers_[root],
             (std::vector<Entry>{{8, 0, guest_address_of(GameFn::library_on_draw)},
                                 {10, 0, guest_address_of(GameFn::library_on_pass)}}));
-  // The pass handler goes again by its id.
+  // The root goes once, with its children; its pass handler is taken out
+  // by its id.
+  ASSERT_EQ(controls_.destroyed().size(), 1u);
+  EXPECT_EQ(controls_.destroyed()[0].arguments[0], root);
   const std::vector<RecordedCall> removed = calls_of(GameFn::control_remove_handler);
   ASSERT_EQ(removed.size(), 1u);
   EXPECT_EQ(removed[0].arguments[0], root);
@@ -185,7 +174,7 @@ TEST_F(LibraryScreenRun, TheControlsAreLaidOutWithTheirPicturesAndHandlers) {
       {490, 402, 602, 432, picture(8), picture(9), 0, GameFn::library_on_place_button},
       {490, 434, 602, 464, picture(10), picture(11), 0, GameFn::library_on_exit_button_3},
   };
-  const std::vector<RecordedCall> made = buttons_.calls_of(GameFn::create_button);
+  const std::vector<RecordedCall> made = controls_.buttons();
   ASSERT_EQ(made.size(), 7u);
   for (std::size_t i = 0; i < 7; ++i) {
     SCOPED_TRACE(testing::Message() << "button " << i);

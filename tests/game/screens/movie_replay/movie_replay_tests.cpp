@@ -19,6 +19,7 @@
 #include "game/movies/movie_catalogue.h"
 #include "game/screens/movie_replay/movie_replay_screen.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/control_block_fakes.h"
 #include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/world_test.h"
 
@@ -54,20 +55,6 @@ class MovieReplay : public WorldTest {
     const auto first_argument = [](const RecordedCall& c) { return c.arguments[0]; };
     for (const GameFn made : {GameFn::load_bundle, GameFn::free_bundle})
       fake_neighbour(made, first_argument);
-    // Controls and buttons are made in their blocks; a control goes with
-    // the blocks of its children, as the control tree frees them.
-    const auto made_under_parent = [this](const RecordedCall& c) {
-      children_[c.arguments[1]].push_back(c.arguments[0]);
-      return c.arguments[0];
-    };
-    fake_neighbour(GameFn::create_control, made_under_parent);
-    buttons_.fake(GameFn::create_button, 10, made_under_parent);
-    fake_neighbour(GameFn::destroy_control, [this](const RecordedCall& c) {
-      for (const std::uint32_t child : children_[c.arguments[0]])
-        game_call<GameFn::mem_release>(child);
-      children_.erase(c.arguments[0]);
-      return c.arguments[0];
-    });
     fake_neighbour(GameFn::ship_max_pct_systems_24_26,
                    [this](const RecordedCall&) { return static_cast<std::uint32_t>(strength_); });
     fake_neighbour(GameFn::get_bundle_item, [](const RecordedCall& c) {
@@ -171,8 +158,7 @@ class MovieReplay : public WorldTest {
   std::vector<std::vector<std::string>> lists_opened_;
   std::set<std::uint32_t> open_lists_;
   std::map<std::uint32_t, int> polls_left_;
-  GameCallRecorder buttons_;
-  std::map<std::uint32_t, std::vector<std::uint32_t>> children_;
+  ControlBlockFakes controls_;
 };
 
 const std::vector<MoviePlan> kThreeSeen = {
@@ -191,6 +177,7 @@ TEST_F(MovieReplay, TheScreenOpensOnlyWhileTheLibrarySystemsAreStrongEnough) {
     clear_neighbour_calls();
     strength_ = c.strength;
     const std::vector<std::uint32_t> blocks_before = live_heap_addresses();
+    const std::size_t controls_before = controls_.controls().size();
     EXPECT_EQ(run(), 0u);
     const std::vector<RecordedCall> refusals = calls_of(GameFn::play_sound_and_wait);
     EXPECT_EQ(refusals.size(), c.opens ? 0u : 1u);
@@ -198,7 +185,7 @@ TEST_F(MovieReplay, TheScreenOpensOnlyWhileTheLibrarySystemsAreStrongEnough) {
       EXPECT_EQ(refusals[0].arguments[0], kRefusal);
       EXPECT_EQ(refusals[0].arguments[1], 1u);
     }
-    EXPECT_EQ(calls_of(GameFn::create_control).size(), c.opens ? 1u : 0u);
+    EXPECT_EQ(controls_.controls().size() - controls_before, c.opens ? 1u : 0u);
     EXPECT_EQ(lists_opened_.empty(), !c.opens);
     EXPECT_EQ(live_heap_addresses(), blocks_before);
     lists_opened_.clear();
@@ -299,7 +286,7 @@ TEST_F(MovieReplay, TheOpeningSoundIsHeardToItsEndBeforeThePaletteAndTheListAndA
   for (const RecordedCall& call :
        calls_among({GameFn::sound_is_playing, GameFn::apply_palette_resource,
                     GameFn::open_choice_list, GameFn::sound_release, GameFn::free_bundle,
-                    GameFn::close_choice_list, GameFn::destroy_control})) {
+                    GameFn::close_choice_list})) {
     if (call.function == GameFn::sound_is_playing && call.arguments[0] != kStream) continue;
     what.push_back(std::string(game_function_info(call.function).name));
   }
@@ -308,7 +295,8 @@ TEST_F(MovieReplay, TheOpeningSoundIsHeardToItsEndBeforeThePaletteAndTheListAndA
                       "sound_is_playing", "apply_palette_resource", "open_choice_list",
                       "sound_is_playing", "sound_is_playing", "sound_is_playing", "sound_release",
                       "sound_release", "sound_release", "sound_release", "free_bundle",
-                      "close_choice_list", "destroy_control"}));
+                      "close_choice_list"}));
+  EXPECT_EQ(controls_.destroyed().size(), 1u);
   std::vector<std::uint32_t> released;
   for (const RecordedCall& call : calls_of(GameFn::sound_release))
     released.push_back(call.arguments[0]);
@@ -319,7 +307,7 @@ TEST_F(MovieReplay, TheExitButtonShowsTheBundlesPicturesAndAnswersTheExitResult)
   kReplayBundle.set(0x00B20000);
   const std::uint32_t parent = 0x00B30000;
   const std::uint32_t button = game_call<GameFn::create_replay_exit_button>(parent);
-  const std::vector<RecordedCall> made = buttons_.calls_of(GameFn::create_button);
+  const std::vector<RecordedCall> made = controls_.buttons();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].arguments[0], button);
   EXPECT_EQ((std::vector<std::uint32_t>(made[0].arguments.begin() + 1, made[0].arguments.end())),
