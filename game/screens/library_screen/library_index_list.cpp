@@ -21,7 +21,7 @@ constexpr std::int32_t kListRowPitch = 23;
 
 // The row area and the strip above it, cleared to the background colour.
 constexpr std::uint32_t kListBackground = 128;
-constexpr std::int32_t kStripLeft = 14, kStripTop = 46, kListStripBottom = 52;
+constexpr std::int32_t kListStripLeft = 14, kListStripTop = 46, kListStripBottom = 52;
 constexpr std::int32_t kRowLeft = 15, kRowRight = 167, kRowTop = 55, kListRowBottom = 76;
 constexpr std::int32_t kListBottom = 398;
 
@@ -44,8 +44,8 @@ struct CapitalOf {
   std::uint8_t small, capital;
 };
 constexpr CapitalOf kAccentedCapitals[] = {
-    {129, 154}, {130, 69}, {131, 65}, {132, 142}, {133, 65}, {135, 128}, {136, 69},
-    {138, 69},  {139, 73}, {140, 73}, {147, 79},  {148, 153}, {150, 85}, {151, 85},
+    {129, 154}, {130, 69}, {131, 65}, {132, 142}, {133, 65},  {135, 128}, {136, 69},
+    {138, 69},  {139, 73}, {140, 73}, {147, 79},  {148, 153}, {150, 85},  {151, 85},
 };
 
 std::int32_t row_y(std::int32_t row) { return kListRowPitch * row; }
@@ -97,8 +97,8 @@ void list_children(const LibraryState& state, const LibraryRecord& folder, std::
 // its first child and may scroll as far as its shown children go past the
 // last row.
 void open_folder(const LibraryState& state, const LibraryRecord& folder, std::int32_t row) {
-  const auto shown = static_cast<std::int32_t>(game_call<GameFn::library_folder_visible_count>(
-      state.address(), folder.address()));
+  const auto shown = static_cast<std::int32_t>(
+      game_call<GameFn::library_folder_visible_count>(state.address(), folder.address()));
   const std::int32_t overflow = row + shown - (kListLastRow + 1);
   state.largest_list_scroll().set(static_cast<std::int16_t>(overflow > 0 ? overflow : 0));
   list_children(state, folder, 0, row);
@@ -106,8 +106,8 @@ void open_folder(const LibraryState& state, const LibraryRecord& folder, std::in
 
 // Draws the selected row's bar plain and leaves no row selected.
 void drop_selection(const LibraryState& state) {
-  game_call<GameFn::library_row_draw_bar>(state.address(), std::int32_t{state.selected_slot().get()},
-                                          0u);
+  game_call<GameFn::library_row_draw_bar>(state.address(),
+                                          std::int32_t{state.selected_slot().get()}, 0u);
   state.selected_slot().set(kNoRow);
 }
 
@@ -122,9 +122,9 @@ std::int32_t open_folder_row(const LibraryState& state, std::int32_t below) {
 
 void library_list_draw(std::uint32_t address) {
   const LibraryState state(address);
-  game_call<GameFn::fill_screen_rect>(kStripLeft, kStripTop, kRowRight, kListStripBottom,
+  game_call<GameFn::fill_screen_rect>(kListStripLeft, kListStripTop, kRowRight, kListStripBottom,
                                       kListBackground);
-  game_call<GameFn::mark_rect_dirty>(kStripLeft, kStripTop, kRowRight, kListStripBottom);
+  game_call<GameFn::mark_rect_dirty>(kListStripLeft, kListStripTop, kRowRight, kListStripBottom);
   game_call<GameFn::set_clip_rect>(kListClip);
   for (std::int32_t row = 0; row <= kListLastRow; ++row) {
     game_call<GameFn::fill_screen_rect>(kRowLeft, kRowTop + row_y(row), kRowRight,
@@ -133,9 +133,8 @@ void library_list_draw(std::uint32_t address) {
                                        kListRowBottom + row_y(row));
     const LibrarySlot slot = state.slot(static_cast<std::uint32_t>(row));
     if (slot.used().get() != 0)
-      game_call<GameFn::library_row_draw_label>(address, row,
-                                                LibraryRecord(slot.record().get()).name().get(),
-                                                slot.address());
+      game_call<GameFn::library_row_draw_label>(
+          address, row, LibraryRecord(slot.record().get()).name().get(), slot.address());
   }
   set_library_button(kLibraryListUpButton, state.list_scroll().get() != 0);
   set_library_button(kLibraryListDownButton,
@@ -144,8 +143,7 @@ void library_list_draw(std::uint32_t address) {
     set_library_button(kLibraryPageUpButton, false);
     set_library_button(kLibraryPageDownButton, false);
   } else {
-    game_call<GameFn::library_row_draw_bar>(address, std::int32_t{state.selected_slot().get()},
-                                            1u);
+    game_call<GameFn::library_row_draw_bar>(address, std::int32_t{state.selected_slot().get()}, 1u);
     set_library_button(kLibraryPageUpButton, library_page_scrolls_up(state));
     set_library_button(kLibraryPageDownButton, library_page_scrolls_down(state));
   }
@@ -229,6 +227,7 @@ void library_list_refill(std::uint32_t address) {
     drop_selection(state);
   const std::int32_t open_row = open_folder_row(state, kListLastRow);
   clear_rows_from(state, open_row + 1);
-  list_children(state, LibraryRecord(state.slot(static_cast<std::uint32_t>(open_row)).record().get()),
+  list_children(state,
+                LibraryRecord(state.slot(static_cast<std::uint32_t>(open_row)).record().get()),
                 state.list_scroll().get(), open_row + 1);
 }

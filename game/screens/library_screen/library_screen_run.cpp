@@ -36,7 +36,8 @@ constexpr std::uint32_t kLibraryBundleBytes = 16;
 
 // The index rows: fifteen of 22 pixels at a pitch of 23.
 constexpr std::int32_t kIndexRows = 15;
-constexpr std::int32_t kIndexRowLeft = 18, kIndexRowRight = 158, kIndexRowTop = 56, kIndexRowBottom = 77;
+constexpr std::int32_t kIndexRowLeft = 18, kIndexRowRight = 158, kIndexRowTop = 56,
+                       kIndexRowBottom = 77;
 constexpr std::int32_t kIndexRowPitch = 23;
 
 // The push buttons in their order: rectangle, the pictures (normal,
@@ -66,28 +67,30 @@ constexpr std::uint32_t kLibraryUntilResult = 2;
 // The dialog results and the mode words they lead to: the world screen
 // (with the place words when a new place was put in), the space screen and
 // the conversation screen; anything else goes back to the hub.
-constexpr std::int32_t kWithPlaceResult = 2, kSpaceResult = 3, kLibraryConversationResult = 4;
-constexpr std::uint32_t kHubMode = 0, kWorldMode = 4, kWorldWithPlaceMode = 0x104,
-                        kSpaceMode = 7, kConversationMode = 0x102;
+constexpr std::int32_t kLibraryPlaceResult = 2, kLibrarySpaceResult = 3,
+                       kLibraryConversationResult = 4;
+constexpr std::uint32_t kLibraryToHub = 0, kLibraryToWorld = 4, kLibraryToWorldWithPlace = 0x104,
+                        kLibraryToSpace = 7, kLibraryToConversation = 0x102;
 
 // The fade at the end, as every game-mode screen ends.
 constexpr std::int32_t kLibraryFadeTarget = 2;
 constexpr std::uint32_t kLibraryFadeFlags = 3;
 
 std::uint32_t library_picture(const LibraryState& state, std::int32_t n) {
-  return n == kNoLibraryPicture ? 0 : rd32(state.pictures().get() + 4 * static_cast<std::uint32_t>(n));
+  return n == kNoLibraryPicture ? 0
+                                : rd32(state.pictures().get() + 4 * static_cast<std::uint32_t>(n));
 }
 
 std::uint32_t library_next_mode(std::int32_t result) {
   switch (result) {
-    case kWithPlaceResult:
-      return kPlaceChangeFlag.get() != 0 ? kWorldWithPlaceMode : kWorldMode;
-    case kSpaceResult:
-      return kSpaceMode;
+    case kLibraryPlaceResult:
+      return kPlaceChangeFlag.get() != 0 ? kLibraryToWorldWithPlace : kLibraryToWorld;
+    case kLibrarySpaceResult:
+      return kLibraryToSpace;
     case kLibraryConversationResult:
-      return kConversationMode;
+      return kLibraryToConversation;
     default:
-      return kHubMode;
+      return kLibraryToHub;
   }
 }
 
@@ -123,7 +126,8 @@ std::uint32_t mode5_screen_run(std::uint32_t address, std::uint32_t open_flag,
   game_call<GameFn::library_index_prepare>(address);
   game_call<GameFn::library_screen_build_controls>(root);
   game_call<GameFn::library_slots_reset>(address, open_flag, entry);
-  const std::uint32_t pass_handler = add_control_entry(root, kPassHandler, 0, GameFn::library_on_pass);
+  const std::uint32_t pass_handler =
+      add_control_entry(root, kPassHandler, 0, GameFn::library_on_pass);
   game_call<GameFn::library_page_draw>(address, state.slot(0).record().get());
   state.messages_played().set(0);
 
@@ -146,7 +150,8 @@ void library_screen_build_controls(std::uint32_t root) {
   for (std::int32_t i = 0; i < kIndexRows; ++i) {
     const std::uint32_t row = game_call<GameFn::create_control>(
         screen_record_block(GameFn::library_screen_build_controls, UiControl::kBytes), root,
-        kIndexRowLeft, kIndexRowTop + kIndexRowPitch * i, kIndexRowRight, kIndexRowBottom + kIndexRowPitch * i, 0u);
+        kIndexRowLeft, kIndexRowTop + kIndexRowPitch * i, kIndexRowRight,
+        kIndexRowBottom + kIndexRowPitch * i, 0u);
     add_control_entry(row, kMouseEventHandler, static_cast<std::uint32_t>(i),
                       GameFn::library_on_row_click);
   }
@@ -154,8 +159,9 @@ void library_screen_build_controls(std::uint32_t root) {
     const LibraryButtonPlan& plan = kLibraryButtons[i];
     const std::uint32_t button = game_call<GameFn::create_button>(
         screen_record_block(GameFn::library_screen_build_controls, kButtonBytes), root, plan.x0,
-        plan.y0, plan.x1, plan.y1, library_picture(state, plan.normal), library_picture(state, plan.pressed),
-        library_picture(state, plan.disabled), guest_address_of(plan.on_click));
+        plan.y0, plan.x1, plan.y1, library_picture(state, plan.normal),
+        library_picture(state, plan.pressed), library_picture(state, plan.disabled),
+        guest_address_of(plan.on_click));
     if (i < std::size(kScrollButtons)) kScrollButtons[i].set(button);
   }
 }

@@ -71,7 +71,8 @@ void release_if_held(std::uint32_t sound) {
 std::uint32_t movie_name_bytes() {
   std::uint32_t bytes = kMovieNameBytes;
   for (std::int32_t i = 0; i < movie_catalogue_size(); ++i)
-    bytes = std::max(bytes, game_call<GameFn::strlen>(movie_catalogue_entry(i).file_name().get()) + 1);
+    bytes =
+        std::max(bytes, game_call<GameFn::strlen>(movie_catalogue_entry(i).file_name().get()) + 1);
   return bytes;
 }
 
@@ -169,18 +170,18 @@ std::uint32_t run_seen_list(const SeenMovies& movies, const ReplaySounds& sounds
 }  // namespace
 
 std::uint32_t mode10_screen_run() {
-  if (static_cast<std::int32_t>(game_call<GameFn::ship_max_pct_systems_24_26>(0u)) < kLeastStrength) {
+  if (static_cast<std::int32_t>(game_call<GameFn::ship_max_pct_systems_24_26>(0u)) <
+      kLeastStrength) {
     game_call<GameFn::play_sound_and_wait>(kReplayRefusalSound, kRefusalToItsEnd);
     return 0;
   }
   const std::uint32_t root = game_call<GameFn::create_control>(
       screen_record_block(GameFn::mode10_screen_run, UiControl::kBytes), kScreenRoot, 0, 0,
       kReplayRootRight, kReplayRootBottom, 0u);
-  const ReplaySounds sounds{
-      game_call<GameFn::sound_open_stream>(kOpeningStreamTag, kOpeningStreamName, 0u, 0,
-                                           rds32(kSoundVolume)),
-      load_replay_sound(kAfterMovieName), load_replay_sound(kBeforeMovieName),
-      load_replay_sound(kPickName)};
+  const ReplaySounds sounds{game_call<GameFn::sound_open_stream>(
+                                kOpeningStreamTag, kOpeningStreamName, 0u, 0, rds32(kSoundVolume)),
+                            load_replay_sound(kAfterMovieName), load_replay_sound(kBeforeMovieName),
+                            load_replay_sound(kPickName)};
   kReplayBundle.set(game_call<GameFn::load_bundle>(
       screen_record_block(GameFn::mode10_screen_run, kReplayBundleBytes), kReplayBundleName));
   game_call<GameFn::create_replay_exit_button>(root);
@@ -213,8 +214,10 @@ std::uint32_t create_replay_exit_button(std::uint32_t parent) {
   const std::uint32_t block =
       game_call<GameFn::mem_alloc_2>(kButtonBytes, kNoSourceFile, kNoSourceLine);
   if (block == 0) return 0;
-  const std::uint32_t pressed = game_call<GameFn::get_bundle_item>(kReplayBundle.get(), kExitPressedItem);
-  const std::uint32_t normal = game_call<GameFn::get_bundle_item>(kReplayBundle.get(), kExitNormalItem);
+  const std::uint32_t pressed =
+      game_call<GameFn::get_bundle_item>(kReplayBundle.get(), kExitPressedItem);
+  const std::uint32_t normal =
+      game_call<GameFn::get_bundle_item>(kReplayBundle.get(), kExitNormalItem);
   return game_call<GameFn::create_button>(block, parent, kExitLeft, kExitTop, kExitRight,
                                           kExitBottom, normal, pressed, 0u,
                                           guest_address_of(GameFn::return_32767));

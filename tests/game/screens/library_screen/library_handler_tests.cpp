@@ -60,9 +60,12 @@ TEST_F(LibraryHandlers, ThePageScrollsLineByLineUntilItsLastLineHasComeIntoView)
     std::int16_t scroll;
     bool up, down;
   } const steps[] = {
-      {GameFn::library_on_page_down, 1, true, true}, {GameFn::library_on_page_down, 2, true, false},
-      {GameFn::library_on_page_down, 2, true, false}, {GameFn::library_on_page_up, 1, true, true},
-      {GameFn::library_on_page_up, 0, false, true},   {GameFn::library_on_page_up, 0, false, true},
+      {GameFn::library_on_page_down, 1, true, true},
+      {GameFn::library_on_page_down, 2, true, false},
+      {GameFn::library_on_page_down, 2, true, false},
+      {GameFn::library_on_page_up, 1, true, true},
+      {GameFn::library_on_page_up, 0, false, true},
+      {GameFn::library_on_page_up, 0, false, true},
   };
   int step = 0;
   for (const Step& s : steps) {
@@ -189,9 +192,8 @@ class LibraryStatusMessages : public LibraryHandlers {
     wr32(0x55A430, kFull);
     wr32(0x55A434, kPart);
     wr32(0x55A438, kNone);
-    for (const GameFn quiet :
-         {GameFn::wait_ticks, GameFn::music_play, GameFn::service_sound_and_ui,
-          GameFn::ship_systems_step})
+    for (const GameFn quiet : {GameFn::wait_ticks, GameFn::music_play, GameFn::service_sound_and_ui,
+                               GameFn::ship_systems_step})
       fake_neighbour(quiet);
     // A message's own dialog passes send the per-pass event again.
     fake_neighbour(GameFn::play_sound_and_wait, [this](const RecordedCall&) {
@@ -204,8 +206,8 @@ class LibraryStatusMessages : public LibraryHandlers {
   // their units, the music.
   std::vector<std::string> heard() const {
     std::vector<std::string> what;
-    for (const RecordedCall& call : calls_among({GameFn::play_sound_and_wait, GameFn::wait_ticks,
-                                                 GameFn::music_play})) {
+    for (const RecordedCall& call :
+         calls_among({GameFn::play_sound_and_wait, GameFn::wait_ticks, GameFn::music_play})) {
       if (call.function == GameFn::wait_ticks)
         what.push_back("wait " + std::to_string(call.arguments[0]));
       else if (call.function == GameFn::music_play)

@@ -21,9 +21,7 @@ std::vector<std::uint32_t> first_words(const RecordedCall& call, std::size_t cou
 
 class LibraryIndexList : public LibraryScreenTest {
  protected:
-  static void select(std::int32_t row) {
-    game_call<GameFn::library_row_select>(kState, row);
-  }
+  static void select(std::int32_t row) { game_call<GameFn::library_row_select>(kState, row); }
   static void refill_at(std::int16_t scroll) {
     state().list_scroll().set(scroll);
     game_call<GameFn::library_list_refill>(kState);
@@ -38,8 +36,7 @@ class LibraryIndexList : public LibraryScreenTest {
       open_root(folder);
       return folder;
     }
-    for (std::int32_t d = depth; d > 0; --d)
-      folder = record(d == 1 ? "ROOT" : "A", {folder});
+    for (std::int32_t d = depth; d > 0; --d) folder = record(d == 1 ? "ROOT" : "A", {folder});
     open_root(folder);
     for (std::int32_t row = 1; row <= depth; ++row) select(row);
     return folder;
@@ -112,7 +109,8 @@ TEST_F(LibraryIndexList, ASubFolderTakesTheRowUnderItsParentAndTheRootClosesEver
   EXPECT_EQ(rows(), (Rows{"/ROOT", "X", "INNER", "Y"}));
   EXPECT_EQ(state().selected_slot().get(), 0);
   // Each click drew the page of a record with a title.
-  EXPECT_EQ(pages_drawn(), (std::vector<std::uint32_t>{root, inner, LibraryRecord(inner).child(1).get(), root}));
+  EXPECT_EQ(pages_drawn(),
+            (std::vector<std::uint32_t>{root, inner, LibraryRecord(inner).child(1).get(), root}));
 }
 
 TEST_F(LibraryIndexList, AnEntryWithoutTitleIsSelectedButLeavesThePageAsItWas) {
@@ -146,8 +144,11 @@ TEST_F(LibraryIndexList, ThePageButtonsFollowTheSelectionAndThePageScroll) {
   struct Case {
     std::int16_t selected, page_scroll;
     bool up, down;
-  } const cases[] = {{-1, 0, false, false}, {-1, 1, false, false}, {1, 0, false, true},
-                     {1, 1, true, true},    {1, 2, true, false}};
+  } const cases[] = {{-1, 0, false, false},
+                     {-1, 1, false, false},
+                     {1, 0, false, true},
+                     {1, 1, true, true},
+                     {1, 2, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << c.selected << ", scroll " << c.page_scroll);
     state().selected_slot().set(c.selected);
@@ -189,7 +190,9 @@ TEST_F(LibraryIndexList, LabelsAreIndentedByTheirFolderInCapitalsAndCutToTheList
                                               {30, 84, "MID"},
                                               {35, 107, "INNER"},
                                               {40, 130, "A CHILD LABEL THAT "},
-                                              {40, 153, "\x9A" "E\x80Q\x9F"},
+                                              {40, 153,
+                                               "\x9A"
+                                               "E\x80Q\x9F"},
                                               {40, 176, "SUB"}}));
   // Only the sub-folder among the children is marked.
   const std::vector<RecordedCall> marks = calls_of(GameFn::draw_line_in_clip);

@@ -64,8 +64,7 @@ class LibraryEndToEnd : public ControlTest {
     const auto first_argument = [](const RecordedCall& c) { return c.arguments[0]; };
     neighbours_.fake(GameFn::load_bundle, 2, first_argument);
     neighbours_.fake(GameFn::free_bundle, 1, first_argument);
-    neighbours_.fake(GameFn::indexed_resource_count, 1,
-                     [](const RecordedCall&) { return 14u; });
+    neighbours_.fake(GameFn::indexed_resource_count, 1, [](const RecordedCall&) { return 14u; });
     neighbours_.fake(GameFn::get_bundle_item, 2, [](const RecordedCall&) { return kBarPicture; });
     neighbours_.fake(GameFn::ship_max_pct_systems_24_26, 1,
                      [](const RecordedCall&) { return 100u; });

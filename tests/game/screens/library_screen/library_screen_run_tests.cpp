@@ -51,9 +51,8 @@ class LibraryScreenRun : public LibraryScreenTest {
     fake_neighbour(GameFn::indexed_resource_count, kPictureCount);
     fake_neighbour(GameFn::get_bundle_item,
                    [](const RecordedCall& c) { return picture(c.arguments[1]); });
-    fake_neighbour(GameFn::ship_max_pct_systems_24_26, [this](const RecordedCall&) {
-      return static_cast<std::uint32_t>(strength_);
-    });
+    fake_neighbour(GameFn::ship_max_pct_systems_24_26,
+                   [this](const RecordedCall&) { return static_cast<std::uint32_t>(strength_); });
     fake_neighbour(GameFn::sound_load, kLoadedRowSound);
     fake_neighbour(GameFn::run_modal_dialog, [this](const RecordedCall& c) {
       EXPECT_EQ(c.arguments[0], kLibraryRootControl.get());
@@ -116,12 +115,11 @@ TEST_F(LibraryScreenRun, TheTimeOnTheScreenDoesNotPassInTheGame) {
   // prepared by it.
   EXPECT_EQ(calls_of(GameFn::ship_max_pct_systems_24_26).size(), 1u);
   EXPECT_EQ(state().status_percentage().get(), 37);
-  const std::vector<RecordedCall> order =
-      calls_among({GameFn::ship_max_pct_systems_24_26, GameFn::library_index_load,
-                   GameFn::library_index_prepare, GameFn::library_slots_reset,
-                   GameFn::library_page_draw, GameFn::run_modal_dialog,
-                   GameFn::control_remove_handler, GameFn::library_index_free,
-                   GameFn::music_set_active});
+  const std::vector<RecordedCall> order = calls_among(
+      {GameFn::ship_max_pct_systems_24_26, GameFn::library_index_load,
+       GameFn::library_index_prepare, GameFn::library_slots_reset, GameFn::library_page_draw,
+       GameFn::run_modal_dialog, GameFn::control_remove_handler, GameFn::library_index_free,
+       GameFn::music_set_active});
   std::vector<GameFn> functions;
   for (const RecordedCall& call : order) functions.push_back(call.function);
   EXPECT_EQ(functions,

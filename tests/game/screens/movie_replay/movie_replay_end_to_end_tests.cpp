@@ -66,8 +66,7 @@ class MovieReplayEndToEnd : public TextDialogTest {
     recorder_.fake(GameFn::load_bundle, 2, first_argument);
     recorder_.fake(GameFn::free_bundle, 1, first_argument);
     recorder_.fake(GameFn::get_bundle_item, 2, [](const RecordedCall&) { return 0u; });
-    recorder_.fake(GameFn::ship_max_pct_systems_24_26, 1,
-                   [](const RecordedCall&) { return 80u; });
+    recorder_.fake(GameFn::ship_max_pct_systems_24_26, 1, [](const RecordedCall&) { return 80u; });
     recorder_.fake(GameFn::resource_open, 2, [](const RecordedCall&) { return 3u; });
     recorder_.fake(GameFn::movie_ensure_available, 1, [](const RecordedCall&) { return 1u; });
     recorder_.fake(GameFn::N_movie_play, 1, [this](const RecordedCall& c) {

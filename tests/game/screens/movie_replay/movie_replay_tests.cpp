@@ -208,9 +208,9 @@ TEST_F(MovieReplay, APickedMoviePlaysThroughThePlayerAndTheExitButtonEndsTheScre
   clear_neighbour_calls();
   picks_ = {1};
   run();
-  const std::vector<RecordedCall> around = calls_among(
-      {GameFn::sound_play, GameFn::fade_sound_and_palette, GameFn::N_movie_play,
-       GameFn::wait_tenths, GameFn::apply_palette, GameFn::movie_ensure_available});
+  const std::vector<RecordedCall> around =
+      calls_among({GameFn::sound_play, GameFn::fade_sound_and_palette, GameFn::N_movie_play,
+                   GameFn::wait_tenths, GameFn::apply_palette, GameFn::movie_ensure_available});
   std::vector<std::string> what;
   for (const RecordedCall& call : around) {
     if (call.function == GameFn::sound_play)
@@ -272,10 +272,10 @@ TEST_F(MovieReplay, AMovieThatIsNotThereClosesTheListBeforeThePromptAndBuildsItA
     EXPECT_EQ(titles, (std::vector<std::string>{"First", "Third", "Fourth"}));
   EXPECT_EQ(sequence({GameFn::close_choice_list, GameFn::movie_ensure_available,
                       GameFn::open_choice_list}),
-            (std::vector<GameFn>{GameFn::open_choice_list, GameFn::close_choice_list, GameFn::movie_ensure_available,
-                                 GameFn::open_choice_list, GameFn::close_choice_list,
+            (std::vector<GameFn>{GameFn::open_choice_list, GameFn::close_choice_list,
                                  GameFn::movie_ensure_available, GameFn::open_choice_list,
-                                 GameFn::close_choice_list}));
+                                 GameFn::close_choice_list, GameFn::movie_ensure_available,
+                                 GameFn::open_choice_list, GameFn::close_choice_list}));
   EXPECT_TRUE(open_lists_.empty());
 }
 
@@ -283,19 +283,18 @@ TEST_F(MovieReplay, TheOpeningSoundIsHeardToItsEndBeforeThePaletteAndTheListAndA
   set_catalogue(kThreeSeen);
   run();
   std::vector<std::string> what;
-  for (const RecordedCall& call :
-       calls_among({GameFn::sound_is_playing, GameFn::apply_palette_resource,
-                    GameFn::open_choice_list, GameFn::sound_release, GameFn::free_bundle,
-                    GameFn::close_choice_list})) {
+  for (const RecordedCall& call : calls_among(
+           {GameFn::sound_is_playing, GameFn::apply_palette_resource, GameFn::open_choice_list,
+            GameFn::sound_release, GameFn::free_bundle, GameFn::close_choice_list})) {
     if (call.function == GameFn::sound_is_playing && call.arguments[0] != kStream) continue;
     what.push_back(std::string(game_function_info(call.function).name));
   }
-  EXPECT_EQ(what, (std::vector<std::string>{
-                      "sound_is_playing", "sound_is_playing", "sound_is_playing",
-                      "sound_is_playing", "apply_palette_resource", "open_choice_list",
-                      "sound_is_playing", "sound_is_playing", "sound_is_playing", "sound_release",
-                      "sound_release", "sound_release", "sound_release", "free_bundle",
-                      "close_choice_list"}));
+  EXPECT_EQ(what,
+            (std::vector<std::string>{
+                "sound_is_playing", "sound_is_playing", "sound_is_playing", "sound_is_playing",
+                "apply_palette_resource", "open_choice_list", "sound_is_playing",
+                "sound_is_playing", "sound_is_playing", "sound_release", "sound_release",
+                "sound_release", "sound_release", "free_bundle", "close_choice_list"}));
   EXPECT_EQ(controls_.destroyed().size(), 1u);
   std::vector<std::uint32_t> released;
   for (const RecordedCall& call : calls_of(GameFn::sound_release))
