@@ -403,6 +403,20 @@ Seeds entry_library_seeds() {
           {"index_alone", entry_library_input({}, index)}};
 }
 
+// A flag byte (bit 0: terminated), then the place text.
+Bytes library_place_text_input(bool terminated, const std::string& text) {
+  Bytes input{static_cast<std::uint8_t>(terminated ? 1 : 0)};
+  append(input, text);
+  return input;
+}
+
+Seeds library_place_text_seeds() {
+  return {{"five_numbers", library_place_text_input(true, "12 -3 7 400 5")},
+          {"six_numbers", library_place_text_input(true, "1 2 3 4 5 6")},
+          {"one_number_and_a_space", library_place_text_input(true, "4 ")},
+          {"unterminated", library_place_text_input(false, "70000 2")}};
+}
+
 Seeds message_log_chunk_seeds() {
   Bytes body(48);
   for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(i * 3);
@@ -1270,6 +1284,7 @@ int main(int argc, char** argv) {
       {"walk_area_fuzz", walk_area_seeds()},
       {"area_flag_chunk_fuzz", area_flag_chunk_seeds()},
       {"entry_library_fuzz", entry_library_seeds()},
+      {"library_place_text_fuzz", library_place_text_seeds()},
       {"sprite_files_fuzz", sprite_files_seeds()},
       {"sprite_script_fuzz", sprite_script_seeds()},
       {"sprite_walk_fuzz", sprite_walk_seeds()},

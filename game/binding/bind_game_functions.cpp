@@ -119,6 +119,8 @@ void bind_game_functions() {
   install_game_bindings(screen_service_bindings());
   install_game_bindings(party_screen_bindings());
   install_game_bindings(mode0_screen_bindings());
+  install_game_bindings(library_screen_bindings());
+  install_game_bindings(movie_replay_bindings());
   install_game_bindings(worldtext_bindings());
   install_game_bindings(interrupt_stub_bindings());
   install_game_bindings(video_library_bindings());

@@ -18,16 +18,22 @@ constexpr InterfaceSoundName kInterfaceSoundNames[kInterfaceSoundCount] = {
 
 }  // namespace
 
-void play_interface_sound(InterfaceSound sound) {
-  game_call<GameFn::sound_play>(interface_sound(sound), game_call<GameFn::get_sound_volume>());
+void play_screen_sound(std::uint32_t entry) {
+  game_call<GameFn::sound_play>(entry, game_call<GameFn::get_sound_volume>());
 }
 
-void play_interface_sound_to_end(InterfaceSound sound) {
-  play_interface_sound(sound);
-  while (game_call<GameFn::sound_is_playing>(interface_sound(sound)) != 0) {
+void wait_for_sound_end(std::uint32_t entry) {
+  while (game_call<GameFn::sound_is_playing>(entry) != 0) {
     game_call<GameFn::sound_service>();
     rt_poll_if_requested();
   }
+}
+
+void play_interface_sound(InterfaceSound sound) { play_screen_sound(interface_sound(sound)); }
+
+void play_interface_sound_to_end(InterfaceSound sound) {
+  play_interface_sound(sound);
+  wait_for_sound_end(interface_sound(sound));
 }
 
 void mode0_sounds_load() {

@@ -27,6 +27,12 @@ inline std::uint32_t interface_sound(InterfaceSound sound) {
   return interface_sound_slot(static_cast<std::uint32_t>(sound)).get();
 }
 
+// Starts a sound entry at the sound-effects volume.
+void play_screen_sound(std::uint32_t entry);
+// Keeps the sound service going, polling, until the entry has stopped
+// sounding.
+void wait_for_sound_end(std::uint32_t entry);
+
 // Starts the sound at the sound-effects volume.
 void play_interface_sound(InterfaceSound sound);
 // Starts it and keeps the sound service going, polling, until it has ended.

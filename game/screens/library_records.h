@@ -55,19 +55,31 @@ class LibraryState : public GuestRecord {
   using GuestRecord::GuestRecord;
 
   constexpr GuestField<std::uint32_t> page_record() const { return field<std::uint32_t>(0); }
+  // The screen's pictures: an array of bitmap pointers and their number.
+  constexpr GuestField<std::uint32_t> pictures() const { return field<std::uint32_t>(4); }
+  constexpr GuestField<std::int16_t> picture_count() const { return field<std::int16_t>(8); }
   constexpr GuestField<std::int16_t> list_scroll() const { return field<std::int16_t>(10); }
   constexpr GuestField<std::int16_t> largest_list_scroll() const { return field<std::int16_t>(12); }
   constexpr GuestField<std::int16_t> page_scroll() const { return field<std::int16_t>(16); }
   constexpr GuestField<std::int16_t> body_line_count() const { return field<std::int16_t>(18); }
   constexpr GuestField<std::int32_t> body_lines_per_page() const { return field<std::int32_t>(20); }
+  // The screen's sounds: the shared list press, the row click (the screen's
+  // own) and the shared click of the exit buttons.
+  constexpr GuestField<std::uint32_t> list_press_sound() const { return field<std::uint32_t>(24); }
+  constexpr GuestField<std::uint32_t> row_sound() const { return field<std::uint32_t>(28); }
+  constexpr GuestField<std::uint32_t> exit_sound() const { return field<std::uint32_t>(32); }
   // The whole index resource while the screen runs, else 0.
   constexpr GuestField<std::uint32_t> index() const { return field<std::uint32_t>(40); }
   constexpr GuestField<std::uint32_t> record_area() const { return field<std::uint32_t>(44); }
+  // The label x of the last folder-path row drawn.
+  constexpr GuestField<std::int16_t> path_label_x() const { return field<std::int16_t>(48); }
   constexpr GuestField<std::int16_t> title_line_count() const { return field<std::int16_t>(50); }
   constexpr GuestField<std::int16_t> selected_slot() const { return field<std::int16_t>(52); }
   constexpr GuestField<std::int32_t> record_count() const { return field<std::int32_t>(56); }
   constexpr GuestField<std::uint32_t> offset_table() const { return field<std::uint32_t>(60); }
   constexpr GuestField<std::uint32_t> line_table() const { return field<std::uint32_t>(68); }
+  // The screen's picture bundle while it runs.
+  constexpr GuestField<std::uint32_t> bundle() const { return field<std::uint32_t>(176); }
   constexpr LibrarySlot slot(std::uint32_t i) const {
     return record<LibrarySlot>(180 + LibrarySlot::kBytes * i);
   }
@@ -83,7 +95,9 @@ class LibraryState : public GuestRecord {
     return field<std::int32_t>(read_item(i) + 4);
   }
   constexpr std::uint32_t saved_block() const { return address() + kSavedBlockOffset; }
-  // The lowest percentage of the three library systems of the player's ship.
+  // 1 once this run of the screen has played its status messages.
+  constexpr GuestField<std::uint8_t> messages_played() const { return field<std::uint8_t>(848); }
+  // The highest percentage of the three library systems of the player's ship.
   constexpr GuestField<std::int32_t> status_percentage() const { return field<std::int32_t>(852); }
 
  private:

@@ -19,3 +19,9 @@ std::span<const GameBinding> screen_service_bindings();
 // travel step, the per-pass handler, the sub-screen requests, the hot spots
 // with their menus, the log rows, the text panel and the keys.
 std::span<const GameBinding> mode0_screen_bindings();
+
+// The library screen of mode 5: its runner, index list and handlers.
+std::span<const GameBinding> library_screen_bindings();
+
+// The movie replay screen of mode 10.
+std::span<const GameBinding> movie_replay_bindings();
