@@ -17,6 +17,7 @@
 #include "game/world/object_records.h"
 #include "game/world/script_records.h"
 #include "game/world/timed_objects.h"
+#include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -142,7 +143,7 @@ class ObjectUpdate {
         return static_cast<std::uint32_t>(op_.destination(i).get());
       };
       game_call<GameFn::world_goto_destination>(part(0) * 1000000u + part(1) * 1000u + part(2));
-      wr32(kTravelStarted, 1);
+      kPlaceChangePending.set(1);
       if (op_.x().get() != kUnchanged)
         wr32(kTravelValue, static_cast<std::uint32_t>(op_.x().get()));
       return;

@@ -49,7 +49,6 @@ class UpdateInstruction : public GuestRecord {
 
 // The world's travelling object, and the state that its destination sets.
 inline constexpr std::int32_t kTravellingObject = 0x5F0100;
-inline constexpr std::uint32_t kTravelStarted = 0x610350;
 inline constexpr std::uint32_t kTravelValue = 0x610354;
 
 // Game function: the handler of opcode 0 (context, instruction); 2 when the

@@ -22,6 +22,9 @@ inline constexpr GuestField<std::uint32_t> kWorldSettingsBlock{0x6102DC};
 // announced last.
 inline constexpr PlaceRef kCurrentPlace{0x6102F0};
 inline constexpr PlaceRef kAnnouncedPlace{0x610310};
+// Set when a new place waits in the current place's words: the world screen
+// takes the game there.
+inline constexpr GuestField<std::int32_t> kPlaceChangePending{0x610350};
 
 // The words +0 to +10 of a place reference: the top entry, then its five
 // sub-indexes.

@@ -16,6 +16,7 @@
 #include "game/screens/library_screen/library_place_text.h"
 #include "game/screens/library_screen/library_screen.h"
 #include "game/space/scene/space_scene_records.h"
+#include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -86,7 +87,7 @@ std::int32_t library_on_place_button(std::uint32_t, std::uint32_t, std::uint32_t
     const auto numbers = read_place_text(page.attachment().get());
     for (std::uint32_t i = 0; i < kLibraryPlaceNumbers; ++i)
       kCurrentWorldLocation.place_word(i).set(static_cast<std::int16_t>(numbers[i]));
-    kPlaceChangeFlag.set(1);
+    kPlaceChangePending.set(1);
   }
   return kLeaveWithPlace;
 }

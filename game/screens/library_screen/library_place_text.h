@@ -7,10 +7,8 @@
 
 #include "runtime/machine/guest_record.h"
 
-// The five place words of the world's current location, and the flag that
-// says a new place was put into them.
+// The five place words of the world's current location.
 inline constexpr std::uint32_t kLibraryPlaceNumbers = 5;
-inline constexpr GuestField<std::uint32_t> kPlaceChangeFlag{0x610350};
 
 // The numbers of the place text at `text`, read up to its terminator; the
 // numbers that the text runs out before are 0.

@@ -21,6 +21,7 @@
 #include "game/screens/screen_sprites.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/memory.h"
+#include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -84,7 +85,7 @@ std::uint32_t library_picture(const LibraryState& state, std::int32_t n) {
 std::uint32_t library_next_mode(std::int32_t result) {
   switch (result) {
     case kLibraryPlaceResult:
-      return kPlaceChangeFlag.get() != 0 ? kLibraryToWorldWithPlace : kLibraryToWorld;
+      return kPlaceChangePending.get() != 0 ? kLibraryToWorldWithPlace : kLibraryToWorld;
     case kLibrarySpaceResult:
       return kLibraryToSpace;
     case kLibraryConversationResult:

@@ -26,9 +26,6 @@ inline constexpr GuestField<std::uint32_t> kMode0CellSound{0x61096C};
 // from then on the panel shows the destination line.
 inline constexpr GuestField<std::uint8_t> kMode0JourneyShown{0x61096A};
 
-// The world's place-change flag: a new place waits in the current world
-// location's place words.
-inline constexpr GuestField<std::int32_t> kPlaceChangePending{0x610350};
 // The screen's result that takes the game to the world screen at the place
 // in those words.
 inline constexpr std::int32_t kPlaceChangeResult = 0x104;

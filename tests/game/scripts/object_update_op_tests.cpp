@@ -20,6 +20,7 @@
 #include "game/world/object_moves.h"
 #include "game/world/object_records.h"
 #include "game/world/script_records.h"
+#include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/object_op_test.h"
 
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
        },
        [](UpdateOp& fx) {
          EXPECT_EQ(fx.first_arguments(GameFn::world_goto_destination), Words{1002003});
-         EXPECT_EQ(rd32(kTravelStarted), 1u);
+         EXPECT_EQ(kPlaceChangePending.get(), 1);
          EXPECT_EQ(rd32(kTravelValue), 44u);
          EXPECT_EQ(rd32(kObjectMoves), 0u);
        }},

@@ -13,6 +13,7 @@
 #include "game/planets/world_locations.h"
 #include "game/screens/library_screen/library_place_text.h"
 #include "game/space/scene/space_scene_records.h"
+#include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/library_screen/library_screen_test.h"
 
@@ -99,13 +100,13 @@ TEST_F(LibraryHandlers, ThePlaceButtonTakesThePlaceOfAPageThatNamesOne) {
     SCOPED_TRACE(*c.place);
     for (std::uint32_t i = 0; i < kLibraryPlaceNumbers; ++i)
       kCurrentWorldLocation.place_word(i).set(-7);
-    kPlaceChangeFlag.set(0);
+    kPlaceChangePending.set(0);
     poke_text(page + 0xC0, *c.place);
     LibraryRecord(page).attachment().set(page + 0xC0);
     LibraryRecord(page).flags().set(LibraryRecord::kHasPlace);
     EXPECT_EQ(press(GameFn::library_on_place_button), 2);
     EXPECT_EQ(place_words(), c.words);
-    EXPECT_EQ(kPlaceChangeFlag.get(), 1u);
+    EXPECT_EQ(kPlaceChangePending.get(), 1);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "game/screen/game_clock.h"
 #include "game/screens/library_records.h"
 #include "game/screens/library_screen/library_place_text.h"
+#include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"
 #include "tests/game/support/dialog_fakes.h"
@@ -80,7 +81,7 @@ class LibraryEndToEnd : public ControlTest {
       neighbours_.fake(quiet, 5, [](const RecordedCall&) { return 0u; });
     for (std::uint32_t i = 0; i < kLibraryPlaceNumbers; ++i)
       kCurrentWorldLocation.place_word(i).set(-1);
-    kPlaceChangeFlag.set(0);
+    kPlaceChangePending.set(0);
     wr32(kGameClock, kClockAtStart);
   }
 
@@ -104,7 +105,7 @@ TEST_F(LibraryEndToEnd, AFolderOpenedAnEntrySelectedItsPageScrolledAndItsPlaceTa
   const std::int16_t place[] = {5, 6, 7, 8, 9};
   for (std::uint32_t i = 0; i < kLibraryPlaceNumbers; ++i)
     EXPECT_EQ(kCurrentWorldLocation.place_word(i).get(), place[i]);
-  EXPECT_EQ(kPlaceChangeFlag.get(), 1u);
+  EXPECT_EQ(kPlaceChangePending.get(), 1);
   const LibraryState state(kLibrary);
   EXPECT_EQ(state.selected_slot().get(), 2);
   EXPECT_EQ(state.page_scroll().get(), 1);

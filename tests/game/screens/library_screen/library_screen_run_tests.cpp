@@ -16,6 +16,7 @@
 #include "game/screens/interface_sounds.h"
 #include "game/screens/library_screen/library_place_text.h"
 #include "game/screens/library_screen/library_screen.h"
+#include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/library_screen/library_screen_test.h"
 #include "tests/game/support/control_block_fakes.h"
@@ -96,7 +97,7 @@ TEST_F(LibraryScreenRun, TheDialogResultBecomesTheNextModeWord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "result " << c.result);
     dialog_result_ = c.result;
-    kPlaceChangeFlag.set(c.place_changed);
+    kPlaceChangePending.set(c.place_changed);
     EXPECT_EQ(run(), c.mode);
   }
 }
