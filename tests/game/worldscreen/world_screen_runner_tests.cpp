@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/binding/double_result.h"
 #include "game/binding/game_function.h"
 #include "game/crt/array_routines.h"
 #include "game/scripts/event_records.h"
@@ -23,6 +24,7 @@
 #include "game/worlddb/world_screen_state.h"
 #include "game/worldscreen/world_screen_globals.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/binding_checks.h"
 #include "tests/game/support/heap_expectations.h"
 #include "tests/game/worldscreen/world_screen_test.h"
 
@@ -377,6 +379,33 @@ TEST_F(WorldScreenRunner, AMissingShipOrStoryEventEndsTheGameWithItsMessage) {
 TEST_F(WorldScreenRunner, ARootOrTextBufferThatCannotBeHadEndsTheGame) {
   expect_out_of_memory_end(56, 1, [this] { run(); });
   expect_out_of_memory_end(3000, 1, [this] { run(); });
+}
+
+TEST(WorldScreenBinding, EveryFunctionOfTheScreenIsBound) {
+  const GameFn functions[] = {
+      GameFn::run_mode4_world,           GameFn::world_estimate_distance,
+      GameFn::world_build_screen_controls, GameFn::world_load_screen_pictures,
+      GameFn::world_free_screen_pictures, GameFn::world_refresh_highest_speed,
+      GameFn::world_set_leave_lock,      GameFn::world_show_place_panel,
+      GameFn::world_announce_place,      GameFn::world_map_kind_click,
+      GameFn::world_draw_map_kind_buttons, GameFn::world_draw_view_button,
+      GameFn::world_view_button_click,   GameFn::world_cursor_moved,
+      GameFn::world_cursor_x_up,         GameFn::world_cursor_x_down,
+      GameFn::world_cursor_y_up,         GameFn::world_cursor_y_down,
+      GameFn::world_cursor_z_up,         GameFn::world_cursor_z_down,
+      GameFn::world_draw_map_area,       GameFn::world_map_area_click,
+      GameFn::world_leave_to_mode0,      GameFn::world_leave_to_mode5,
+      GameFn::world_leave_to_mode9,      GameFn::world_screen_pass,
+      GameFn::world_enter_destination,
+  };
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
+}
+
+TEST_F(WorldScreenRunner, TheEstimatedDistanceComesBackInEdxEax) {
+  kWorldSettings.estimate_distance().set(1234.5);
+  const std::uint32_t low = game_call<GameFn::world_estimate_distance>();
+  EXPECT_EQ(edx_eax_double(), 1234.5);
+  EXPECT_EQ(low, g_cpu.eax);
 }
 
 }  // namespace

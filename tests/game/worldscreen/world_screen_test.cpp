@@ -12,6 +12,7 @@ void WorldScreenTest::SetUp() {
   reset_shell_heap_fakes(true);
   WorldDatabasePlan database;
   database.places = {{kCell, 4}};
+  database.flags = {{0, 0x0F}, {1, 0x09}, {2, 0x01}, {3, 0x01}};
   start_world(database);
   WorldEntryPlan world;
   world.cells[kCell] = {"Home",
@@ -20,8 +21,13 @@ void WorldScreenTest::SetUp() {
                         {{.kind = 'A', .name = "Cache", .place = 2}}};
   world.cell_features = {{.cell = kCell, .type = 0x83, .name = "Cloud"}};
   world.system_features = {{.cell = kCell, .system = 0, .type = 131, .place = 3, .name = "Gate"}};
-  place_tables(world);
   fake_bodies();
+  if (neighbours_ == ScreenNeighbours::real) {
+    poke_text(0x4F65A0, "WORLD.DAT");
+    g_resource_blobs.blobs["WORLD.DAT"] = world.resource();
+    return;
+  }
+  place_tables(world);
   kWorldPictures.set(kPictureArray);
   for (std::uint32_t n = 0; n < 100; ++n) wr32(kPictureArray + 4 * n, kPictureBase + n);
   kWorldClickSound.set(kClick);

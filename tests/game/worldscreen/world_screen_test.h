@@ -1,9 +1,11 @@
 // A guest machine for the world screen of game mode 4: a started world
-// database, linked entry tables of one cell (two systems with a base record,
-// a feature and an object), the screen's picture array and sound entries,
-// and the neighbours that draw, play and refresh faked (recording their
-// calls). Controls are blocks of the guarded heap; a handler entry added to
-// one is recorded, not kept.
+// database and the entry tables of one cell (two systems with a base record,
+// a feature and an object) over the guarded heap. With faked neighbours the
+// tables are linked in place, the screen's picture array and sound entries
+// are set, the neighbours that draw, play and refresh are faked (recording
+// their calls) and a handler entry added to a control is recorded, not
+// kept; with real neighbours the tables are served as the entry resource
+// and nothing is faked.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +26,13 @@ struct AddedEntry {
   friend bool operator==(const AddedEntry&, const AddedEntry&) = default;
 };
 
+enum class ScreenNeighbours { faked, real };
+
 class WorldScreenTest : public WorldDatabaseTest {
  protected:
+  explicit WorldScreenTest(ScreenNeighbours neighbours = ScreenNeighbours::faked)
+      : neighbours_(neighbours) {}
+
   void SetUp() override;
   void TearDown() override;
 
@@ -66,4 +73,7 @@ class WorldScreenTest : public WorldDatabaseTest {
   std::vector<std::uint32_t> played_sounds() const;
   // Handler entries added since the test began.
   std::vector<AddedEntry> added_entries;
+
+ private:
+  ScreenNeighbours neighbours_;
 };
