@@ -234,6 +234,22 @@ TEST_F(WorldScreenRunner, AWaitingDestinationOpensTheJourneyPanelAndNamesThePlac
   }
 }
 
+TEST_F(WorldScreenRunner, ANameLongerThanTheBufferIsCut) {
+  constexpr std::uint32_t kLongLine = 0x003B8000;
+  const std::string line(100, 'w');
+  poke_text(kLongLine, line);
+  fake_neighbour(GameFn::world_text_line, kLongLine);
+  fake_neighbour(GameFn::place_ref_kind, 0xFF);
+  // The planet identity lies right behind the buffer.
+  std::uint32_t behind = 0;
+  in_dialog_ = [&behind] { behind = kShownGlobeFirst.get(); };
+  kDestinationWaits.set(1);
+  kDestinationSpeed.set(0);
+  run();
+  EXPECT_EQ(peek_text(kPlaceNameBuffer), line.substr(0, 63));
+  EXPECT_EQ(behind, 0xFFFFFFFFu);
+}
+
 TEST_F(WorldScreenRunner, AWaitingDestinationLocksTheLeaveButtonsAndTakesItsSpeed) {
   struct Case {
     std::int32_t speed, drive0;
