@@ -58,10 +58,9 @@ constexpr std::int32_t kArrowResult = kEventConsumed;
 void draw_at_control(std::uint32_t control, std::uint32_t picture) {
   const UiControl shown(control);
   game_call<GameFn::draw_picture>(shown.left().get(), shown.top().get(), picture);
-  game_call<GameFn::mark_rect_dirty>(std::int32_t{shown.left().get()},
-                                     std::int32_t{shown.top().get()},
-                                     std::int32_t{shown.right().get()},
-                                     std::int32_t{shown.bottom().get()});
+  game_call<GameFn::mark_rect_dirty>(
+      std::int32_t{shown.left().get()}, std::int32_t{shown.top().get()},
+      std::int32_t{shown.right().get()}, std::int32_t{shown.bottom().get()});
 }
 
 std::int16_t turned(std::int16_t angle, std::int16_t step) {
@@ -83,9 +82,11 @@ std::int32_t step_world_cursor(std::uint32_t axis, std::int32_t step) {
   const std::uint8_t kind = kWorldSettings.map_kind().get();
   if (kind == kWorldSystemView) return kArrowResult;
   play_world_sound(kWorldClickSound.get());
-  const GuestField<std::int32_t> coordinate =
-      kind == kWorldGridMap ? kWorldSettings.cursor_cell(axis) : kWorldSettings.cursor_position(axis);
-  coordinate.set(stepped(coordinate.get(), step, kind == kWorldGridMap ? kGridCellsAcross : kCellPositions));
+  const GuestField<std::int32_t> coordinate = kind == kWorldGridMap
+                                                  ? kWorldSettings.cursor_cell(axis)
+                                                  : kWorldSettings.cursor_position(axis);
+  coordinate.set(
+      stepped(coordinate.get(), step, kind == kWorldGridMap ? kGridCellsAcross : kCellPositions));
   game_call<GameFn::world_cursor_moved>();
   return kArrowResult;
 }
@@ -104,7 +105,8 @@ void select_grid_cell(std::int32_t x, std::int32_t y) {
   game_call<GameFn::place_ref_clear>(kCurrentPlace.address());
   kCurrentPlace.top_index().set(static_cast<std::int16_t>(cursor_cell_index()));
   const std::int32_t item = game_call<GameFn::map_item_at_point>(x, y);
-  if (item != kNoMapItem) game_call<GameFn::place_ref_copy>(kCurrentPlace.address(), map_item(item).address());
+  if (item != kNoMapItem)
+    game_call<GameFn::place_ref_copy>(kCurrentPlace.address(), map_item(item).address());
   game_call<GameFn::world_cursor_from_place>();
 }
 
@@ -142,7 +144,8 @@ std::int32_t world_draw_map_kind_buttons(std::uint32_t, std::uint32_t, std::uint
   for (std::uint32_t kind = 0; kind < kMapKindButtonCount; ++kind) {
     const std::uint32_t button = map_kind_button(kind).get();
     if (button == 0) continue;
-    const std::uint32_t pictures = kind == selected ? kSelectedKindPictures : kUnselectedKindPictures;
+    const std::uint32_t pictures =
+        kind == selected ? kSelectedKindPictures : kUnselectedKindPictures;
     draw_at_control(button, world_picture(rd32(pictures + 4 * kind)));
   }
   return kEventPassesOn;
@@ -150,7 +153,8 @@ std::int32_t world_draw_map_kind_buttons(std::uint32_t, std::uint32_t, std::uint
 
 std::int32_t world_draw_view_button(std::uint32_t control, std::uint32_t entry, std::uint32_t) {
   const std::uint32_t u = UiHandler(entry).caller_value().get();
-  if (u < kWorldViewButtons.size()) draw_at_control(control, world_picture(kWorldViewButtons[u].normal));
+  if (u < kWorldViewButtons.size())
+    draw_at_control(control, world_picture(kWorldViewButtons[u].normal));
   return kEventPassesOn;
 }
 

@@ -48,7 +48,7 @@ constexpr ControlEntry kNoEntry{0, 0, GameFn::world_map_kind_click};
 
 constexpr ScreenControl plain(ScreenRect rect, ControlEntry first, ControlEntry second,
                               std::uint32_t entries, std::uint32_t kept_in) {
-  return {rect, kFixedRect, false, {first, second}, entries, {0, 0}, GameFn::world_map_kind_click,
+  return {rect,   kFixedRect, false, {first, second}, entries, {0, 0}, GameFn::world_map_kind_click,
           kept_in};
 }
 constexpr ScreenControl view_button(std::int32_t u) {
@@ -70,8 +70,7 @@ constexpr ScreenControl push_button(ScreenRect rect, std::uint32_t normal, GameF
 constexpr ScreenControl map_kind_control(std::int32_t kind) {
   const auto value = static_cast<std::uint32_t>(kind);
   const std::int32_t top = 376 + 32 * kind;
-  return plain({124, top, 171, top + 31},
-               {kMouseEventHandler, value, GameFn::world_map_kind_click},
+  return plain({124, top, 171, top + 31}, {kMouseEventHandler, value, GameFn::world_map_kind_click},
                {kDrawHandler, value, GameFn::world_draw_map_kind_buttons}, 2,
                map_kind_button(value).address());
 }
@@ -109,7 +108,8 @@ constexpr std::uint32_t kViewButtonTable = 0x55A0A8;
 constexpr std::uint32_t kViewButtonEntryBytes = 16;
 
 ScreenRect view_button_rect(std::int32_t u) {
-  const std::uint32_t entry = kViewButtonTable + kViewButtonEntryBytes * static_cast<std::uint32_t>(u);
+  const std::uint32_t entry =
+      kViewButtonTable + kViewButtonEntryBytes * static_cast<std::uint32_t>(u);
   const std::int32_t x = rds32(entry), y = rds32(entry + 4);
   return {x, y, x + rds32(entry + 8) - 1, y + rds32(entry + 12) - 1};
 }
@@ -119,14 +119,14 @@ std::uint32_t new_world_control_block(std::uint32_t bytes) {
 }
 
 std::uint32_t create_screen_control(std::uint32_t root, const ScreenControl& row) {
-  const ScreenRect rect = row.view_button == kFixedRect ? row.rect : view_button_rect(row.view_button);
+  const ScreenRect rect =
+      row.view_button == kFixedRect ? row.rect : view_button_rect(row.view_button);
   if (row.button) {
     const std::uint32_t block = new_world_control_block(kButtonBytes);
     if (block == 0) return 0;
-    return game_call<GameFn::create_button>(block, root, rect.x0, rect.y0, rect.x1, rect.y1,
-                                            world_picture(row.pictures[0]),
-                                            world_picture(row.pictures[1]), 0u,
-                                            guest_address_of(row.click));
+    return game_call<GameFn::create_button>(
+        block, root, rect.x0, rect.y0, rect.x1, rect.y1, world_picture(row.pictures[0]),
+        world_picture(row.pictures[1]), 0u, guest_address_of(row.click));
   }
   const std::uint32_t block = new_world_control_block(UiControl::kBytes);
   if (block == 0) return 0;
@@ -155,14 +155,13 @@ constexpr ScreenRect kPlacePanelArea{391, 91, 637, 360};
 constexpr std::uint32_t kPlacePanelFill = 128;
 constexpr ScreenRect kPlacePanelDirty{360, 23, 637, 360};
 
-// Destroys a panel's root control and frees its block; nothing for 0.
-void close_panel(GuestField<std::uint32_t> panel) {
+}  // namespace
+
+void close_world_panel(GuestField<std::uint32_t> panel) {
   if (panel.get() == 0) return;
   game_call<GameFn::mem_release>(game_call<GameFn::destroy_control>(panel.get(), 0u));
   panel.set(0);
 }
-
-}  // namespace
 
 void world_build_screen_controls(std::uint32_t root) {
   for (const ScreenControl& row : kScreenControls) {
@@ -176,8 +175,7 @@ void world_load_screen_pictures() {
       mem_alloc_2_or_fail(GameFn::world_load_screen_pictures, kScreenBundleBytes);
   const std::uint32_t bundle = game_call<GameFn::load_bundle>(record, kScreenBundleName);
   kScreenBundle.set(bundle);
-  const auto count =
-      static_cast<std::int16_t>(game_call<GameFn::indexed_resource_count>(bundle));
+  const auto count = static_cast<std::int16_t>(game_call<GameFn::indexed_resource_count>(bundle));
   const std::uint32_t sprite_block =
       mem_alloc_2_or_fail(GameFn::world_load_screen_pictures, Sprite::kBytes);
   const std::uint32_t sprite =
@@ -204,9 +202,9 @@ void world_free_screen_pictures() {
 }
 
 void world_refresh_highest_speed() {
-  const std::int32_t rating = std::clamp(
-      static_cast<std::int32_t>(game_call<GameFn::ship_overall_rating>(kPlayerShip)), 0,
-      (kFastestHighestSpeed - kSlowestHighestSpeed) / kSpeedPerRatingPoint);
+  const std::int32_t rating =
+      std::clamp(static_cast<std::int32_t>(game_call<GameFn::ship_overall_rating>(kPlayerShip)), 0,
+                 (kFastestHighestSpeed - kSlowestHighestSpeed) / kSpeedPerRatingPoint);
   kWorldSettings.highest_drive0_speed().set(kSlowestHighestSpeed + kSpeedPerRatingPoint * rating);
 }
 
@@ -227,10 +225,10 @@ void world_set_leave_lock(std::uint32_t flag) {
 std::int32_t world_show_place_panel(std::uint32_t, std::uint32_t, std::uint32_t) {
   game_call<GameFn::sprite_hide>(kMarkerSprite.get());
   if (kJourneyPanel.get() != 0) {
-    close_panel(kJourneyPanel);
+    close_world_panel(kJourneyPanel);
     kSpeedUpButton.set(0);
   }
-  close_panel(kFilterPanel);
+  close_world_panel(kFilterPanel);
   kWorldSettings.open_panel().set(kPlacePanelOpen);
   game_call<GameFn::draw_picture>(kPlacePanelFrameX, kPlacePanelFrameY,
                                   world_picture(kPlacePanelFrame));

@@ -7,6 +7,12 @@
 
 #include <cstdint>
 
+#include "runtime/machine/guest_record.h"
+
+// Destroys the panel root that `panel` keeps, frees its block and empties
+// the global; nothing when it keeps none.
+void close_world_panel(GuestField<std::uint32_t> panel);
+
 // Game functions (arguments and results as the guest sees them; the
 // handlers take a control, its handler entry and the event).
 

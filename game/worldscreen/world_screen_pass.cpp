@@ -60,8 +60,7 @@ std::int16_t spun(std::int16_t base, std::int16_t direction, std::int32_t degree
 }
 
 void spin_view() {
-  const std::int32_t elapsed =
-      static_cast<std::int32_t>(game_clock()) - kViewSpinStart.get();
+  const std::int32_t elapsed = static_cast<std::int32_t>(game_clock()) - kViewSpinStart.get();
   const std::int32_t degrees = elapsed / kUnitsPerDegree % kSpinDegreesAround;
   for (std::uint32_t angle = 0; angle < 2; ++angle) {
     const std::int16_t direction = view_spin_direction(angle).get();
@@ -110,16 +109,14 @@ bool wants_system_view() {
   const std::int32_t kind =
       static_cast<std::int32_t>(game_call<GameFn::place_ref_kind>(kCurrentPlace.address()));
   return (kind & kSystemKindBit) != 0 &&
-         static_cast<std::int32_t>(game_call<GameFn::place_ref_class>(kCurrentPlace.address())) != -1;
+         static_cast<std::int32_t>(game_call<GameFn::place_ref_class>(kCurrentPlace.address())) !=
+             -1;
 }
-
-bool current_word_set(std::uint32_t index) { return place_ref_word(kCurrentPlace, index).get() != kUnsetPlaceWord; }
 
 // A destination without a top entry keeps the current place; the map kind
 // then follows what that place names.
 void keep_current_place() {
-  if (!current_word_set(1 + kSystemIndex) && !current_word_set(1 + kFeatureIndex) && !current_word_set(1 + kObjectIndex)) return;
-  kWorldSettings.map_kind().set(current_word_set(1 + kPlanetIndex) ? kWorldSystemView : kWorldCellView);
+  if (!set_map_kind_of_sub_places()) return;
   if (wants_system_view()) kWorldSettings.map_kind().set(kWorldSystemView);
 }
 
@@ -138,6 +135,15 @@ void take_destination_place(const WorldLocation& location) {
 }
 
 }  // namespace
+
+bool set_map_kind_of_sub_places() {
+  const auto set = [](std::uint32_t index) {
+    return place_ref_word(kCurrentPlace, 1 + index).get() != kUnsetPlaceWord;
+  };
+  if (!set(kSystemIndex) && !set(kFeatureIndex) && !set(kObjectIndex)) return false;
+  kWorldSettings.map_kind().set(set(kPlanetIndex) ? kWorldSystemView : kWorldCellView);
+  return true;
+}
 
 void select_requested_speed() {
   const std::int32_t code = kDestinationSpeed.get();

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+// The map kind that the current place's sub-places ask for: the system
+// view for a planet, else the cell view when it names a system, feature or
+// object; false (and the map kind as it was) when it names none of them.
+bool set_map_kind_of_sub_places();
 // The speed code that came with a destination: the highest the ship allows
 // for kHighestSpeedRequest, else the code itself, into the settings' drive-0
 // speed; the request is then cleared. Nothing without one.

@@ -7,11 +7,11 @@
 #include "game/interface/control_handlers.h"
 #include "game/interface/ui_control.h"
 #include "game/planets/planet_view.h"
-#include "game/scripts/event_records.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/mode0/mode0_state.h"
+#include "game/scripts/event_records.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/out_of_memory.h"
 #include "game/world/object_records.h"
@@ -22,6 +22,7 @@
 #include "game/worlddb/world_database.h"
 #include "game/worlddb/world_screen_state.h"
 #include "game/worldscreen/world_place_names.h"
+#include "game/worldscreen/world_screen_controls.h"
 #include "game/worldscreen/world_screen_globals.h"
 #include "game/worldscreen/world_screen_pass.h"
 #include "game/worldtext/map_item_lists.h"
@@ -93,8 +94,8 @@ std::int32_t world_frame_bottom() { return rds32(kScreenHeight) - 1; }
 
 std::uint32_t create_root() {
   const std::uint32_t block = mem_alloc_2_or_fail(GameFn::run_mode4_world, UiControl::kBytes);
-  return game_call<GameFn::create_control>(block, kScreenRoot, 0, 0, world_frame_right(), world_frame_bottom(),
-                                           0u);
+  return game_call<GameFn::create_control>(block, kScreenRoot, 0, 0, world_frame_right(),
+                                           world_frame_bottom(), 0u);
 }
 
 void place_ship_at_its_object() {
@@ -149,8 +150,6 @@ void start_view() {
   view_spin_direction(1).set(0);
 }
 
-bool entry_word_set(std::uint32_t index) { return place_ref_word(kCurrentPlace, index).get() != kUnsetPlaceWord; }
-
 // A system's place with a class opens the system view.
 void apply_class_rule() {
   const auto kind =
@@ -174,9 +173,7 @@ void take_place(const std::array<std::int32_t, 6>& words) {
       place_ref_word(kCurrentPlace, i).set(world_database().place_word(i).get());
     kWorldSettings.use_defaults().set(0);
   }
-  if (!entry_word_set(1 + kSystemIndex) && !entry_word_set(1 + kFeatureIndex) && !entry_word_set(1 + kObjectIndex)) return;
-  kWorldSettings.map_kind().set(entry_word_set(1 + kPlanetIndex) ? kWorldSystemView : kWorldCellView);
-  apply_class_rule();
+  if (set_map_kind_of_sub_places()) apply_class_rule();
 }
 
 void refresh_for_place() {
@@ -233,12 +230,6 @@ void mark_story() {
   }
 }
 
-void close_kept_control(GuestField<std::uint32_t> kept) {
-  if (kept.get() == 0) return;
-  game_call<GameFn::mem_release>(game_call<GameFn::destroy_control>(kept.get(), 0u));
-  kept.set(0);
-}
-
 void tear_down(std::uint32_t root) {
   if (const std::uint32_t sound = kWaitedSound.get(); sound != 0) {
     game_call<GameFn::sound_release>(sound);
@@ -246,11 +237,11 @@ void tear_down(std::uint32_t root) {
   }
   release_map_item_list();
   if (kJourneyPanel.get() != 0) {
-    close_kept_control(kJourneyPanel);
+    close_world_panel(kJourneyPanel);
     kSpeedUpButton.set(0);
     kEngageButton.set(0);
   }
-  close_kept_control(kFilterPanel);
+  close_world_panel(kFilterPanel);
   game_call<GameFn::fade_sound_and_palette>(2, 3u);
   game_call<GameFn::music_set_active>(std::uint8_t{0});
   game_call<GameFn::planet_free_picture>(kWorldPlanetView);
@@ -282,8 +273,7 @@ std::uint32_t run_mode4_world(std::int32_t p0, std::int32_t p1, std::int32_t p2,
   start_sounds();
   add_control_entry(root, kPassHandler, 0, GameFn::world_screen_pass);
   mark_story();
-  auto result =
-      static_cast<std::uint32_t>(game_call<GameFn::run_modal_dialog>(root, kUntilResult));
+  auto result = static_cast<std::uint32_t>(game_call<GameFn::run_modal_dialog>(root, kUntilResult));
   tear_down(root);
   if ((result & ~kWorldWithRequest) == kWorldConversationResult)
     result = game_call<GameFn::mode2_4_screen_run>((result & kWorldWithRequest) != 0 ? 1u : 0u,

@@ -47,13 +47,10 @@ class WorldScreenButtons : public WorldScreenTest {
     return static_cast<std::int32_t>(game_call<Handler>(control, kHandlerEntry, kEvent));
   }
 
-  static bool redraw_asked(std::uint32_t control) {
-    return UiControl(control).has(kControlRedraw);
-  }
+  static bool redraw_asked(std::uint32_t control) { return UiControl(control).has(kControlRedraw); }
   static void forget_redraws() {
-    for (const std::uint32_t control :
-         {kMapArea.get(), map_kind_button(0).get(), map_kind_button(1).get(),
-          map_kind_button(2).get()})
+    for (const std::uint32_t control : {kMapArea.get(), map_kind_button(0).get(),
+                                        map_kind_button(1).get(), map_kind_button(2).get()})
       UiControl(control).flags().set(0);
   }
 
@@ -187,12 +184,10 @@ struct Arrow {
   std::uint32_t axis;
   std::int32_t step;
 };
-constexpr Arrow kArrows[] = {{GameFn::world_cursor_x_up, 0, 1},
-                             {GameFn::world_cursor_x_down, 0, -1},
-                             {GameFn::world_cursor_y_up, 1, 1},
-                             {GameFn::world_cursor_y_down, 1, -1},
-                             {GameFn::world_cursor_z_up, 2, 1},
-                             {GameFn::world_cursor_z_down, 2, -1}};
+constexpr Arrow kArrows[] = {
+    {GameFn::world_cursor_x_up, 0, 1}, {GameFn::world_cursor_x_down, 0, -1},
+    {GameFn::world_cursor_y_up, 1, 1}, {GameFn::world_cursor_y_down, 1, -1},
+    {GameFn::world_cursor_z_up, 2, 1}, {GameFn::world_cursor_z_down, 2, -1}};
 
 std::int32_t press(GameFn arrow) {
   return static_cast<std::int32_t>(game_call_address(guest_address_of(arrow), 0u, 0u, 0u));
@@ -201,10 +196,10 @@ std::int32_t press(GameFn arrow) {
 TEST_F(WorldScreenButtons, ArrowsInTheGridMapWrapTheCellAndMakeItsTopEntryCurrent) {
   kWorldSettings.map_kind().set(0);
   for (const Arrow& arrow : kArrows) {
-    for (const auto& [from, to] : {std::pair{7, arrow.step > 0 ? 0 : 6},
-                                   std::pair{0, arrow.step > 0 ? 1 : 7}}) {
-      SCOPED_TRACE(testing::Message() << "axis " << arrow.axis << " step " << arrow.step
-                                      << " from " << from);
+    for (const auto& [from, to] :
+         {std::pair{7, arrow.step > 0 ? 0 : 6}, std::pair{0, arrow.step > 0 ? 1 : 7}}) {
+      SCOPED_TRACE(testing::Message()
+                   << "axis " << arrow.axis << " step " << arrow.step << " from " << from);
       clear_neighbour_calls();
       for (std::uint32_t axis = 0; axis < 3; ++axis) kWorldSettings.cursor_cell(axis).set(2);
       for (std::uint32_t axis = 0; axis < 3; ++axis) kWorldSettings.cursor_position(axis).set(5);
@@ -216,11 +211,12 @@ TEST_F(WorldScreenButtons, ArrowsInTheGridMapWrapTheCellAndMakeItsTopEntryCurren
       cell[arrow.axis] = to;
       const std::int32_t index = cell[0] + 8 * cell[1] + 64 * cell[2];
       EXPECT_EQ(kWorldSettings.selected_top_entry().get(), index);
-      EXPECT_EQ(current_place(), (PlaceWords{{static_cast<std::int16_t>(index), -1, -1, -1, -1, -1}}));
+      EXPECT_EQ(current_place(),
+                (PlaceWords{{static_cast<std::int16_t>(index), -1, -1, -1, -1, -1}}));
       EXPECT_EQ(played_sounds(), std::vector<std::uint32_t>{kClick});
-      EXPECT_EQ(calls_among({GameFn::world_cursor_from_place, GameFn::world_store_cursor_place_terms,
-                             GameFn::world_draw_place_panel, GameFn::world_travel_estimate,
-                             GameFn::travel_time_breakdown})
+      EXPECT_EQ(calls_among({GameFn::world_cursor_from_place,
+                             GameFn::world_store_cursor_place_terms, GameFn::world_draw_place_panel,
+                             GameFn::world_travel_estimate, GameFn::travel_time_breakdown})
                     .size(),
                 5u);
       EXPECT_TRUE(calls_of(GameFn::place_ref_locate_position).empty());
@@ -231,10 +227,10 @@ TEST_F(WorldScreenButtons, ArrowsInTheGridMapWrapTheCellAndMakeItsTopEntryCurren
 TEST_F(WorldScreenButtons, ArrowsInTheCellViewWrapThePositionAndLocateThePlace) {
   kWorldSettings.map_kind().set(1);
   for (const Arrow& arrow : kArrows) {
-    for (const auto& [from, to] : {std::pair{19, arrow.step > 0 ? 0 : 18},
-                                   std::pair{0, arrow.step > 0 ? 1 : 19}}) {
-      SCOPED_TRACE(testing::Message() << "axis " << arrow.axis << " step " << arrow.step
-                                      << " from " << from);
+    for (const auto& [from, to] :
+         {std::pair{19, arrow.step > 0 ? 0 : 18}, std::pair{0, arrow.step > 0 ? 1 : 19}}) {
+      SCOPED_TRACE(testing::Message()
+                   << "axis " << arrow.axis << " step " << arrow.step << " from " << from);
       clear_neighbour_calls();
       for (std::uint32_t axis = 0; axis < 3; ++axis) kWorldSettings.cursor_cell(axis).set(1);
       for (std::uint32_t axis = 0; axis < 3; ++axis) kWorldSettings.cursor_position(axis).set(4);
@@ -244,8 +240,9 @@ TEST_F(WorldScreenButtons, ArrowsInTheCellViewWrapThePositionAndLocateThePlace) 
       EXPECT_EQ(kWorldSettings.cursor_position(arrow.axis).get(), to);
       std::uint32_t point[3] = {24, 24, 24};
       point[arrow.axis] = 20 + static_cast<std::uint32_t>(to);
-      EXPECT_EQ(words(calls_of(GameFn::place_ref_locate_position).at(0), 4),
-                (std::vector<std::uint32_t>{point[0], point[1], point[2], kCurrentPlace.address()}));
+      EXPECT_EQ(
+          words(calls_of(GameFn::place_ref_locate_position).at(0), 4),
+          (std::vector<std::uint32_t>{point[0], point[1], point[2], kCurrentPlace.address()}));
       EXPECT_EQ(current_place(), (PlaceWords{{kCell, -1, -1, -1, -1, -1}}));
       EXPECT_TRUE(calls_of(GameFn::world_cursor_from_place).empty());
     }
@@ -285,7 +282,8 @@ TEST_F(WorldScreenButtons, AGridClickSelectsTheCellUnderThePointer) {
     EXPECT_EQ(kWorldSettings.cursor_cell(1).get(), c.cell_y);
     EXPECT_EQ(kWorldSettings.cursor_cell(2).get(), 4);
     EXPECT_EQ(current_place(), c.place);
-    EXPECT_EQ(calls_of(GameFn::map_item_at_point).at(0).arguments[0], static_cast<std::uint32_t>(c.x));
+    EXPECT_EQ(calls_of(GameFn::map_item_at_point).at(0).arguments[0],
+              static_cast<std::uint32_t>(c.x));
     EXPECT_EQ(calls_among({GameFn::world_cursor_from_place, GameFn::world_store_cursor_place_terms,
                            GameFn::world_travel_estimate, GameFn::travel_time_breakdown,
                            GameFn::world_draw_place_panel})
@@ -311,8 +309,7 @@ TEST_F(WorldScreenButtons, AnItemClickInTheViewsMakesTheItemCurrent) {
   for (const Case& c : {Case{1, 0, {{kCell, 0, 1, -1, -1, -1}}, true, true},
                         Case{1, 1, {{kCell, -1, -1, -1, -1, 0}}, true, true},
                         Case{2, 0, {{kCell, 0, 1, -1, -1, -1}}, false, true},
-                        Case{2, 1, before, false, true},
-                        Case{1, -1, before, false, false}}) {
+                        Case{2, 1, before, false, true}, Case{1, -1, before, false, false}}) {
     SCOPED_TRACE(testing::Message() << "map kind " << int{c.kind} << " item " << c.item);
     clear_neighbour_calls();
     set_place_words(kCurrentPlace.address(), before);

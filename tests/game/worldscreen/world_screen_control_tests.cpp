@@ -167,13 +167,17 @@ class WorldScreenPictures : public WorldScreenTest {
   static constexpr std::uint32_t kItemCount = 3;
   void SetUp() override {
     WorldScreenTest::SetUp();
-    fake_neighbour(GameFn::load_bundle, [](const NeighbourCall& call) { return call.arguments[0]; });
+    fake_neighbour(GameFn::load_bundle,
+                   [](const NeighbourCall& call) { return call.arguments[0]; });
     fake_neighbour(GameFn::indexed_resource_count, kItemCount);
     fake_neighbour(GameFn::get_bundle_item,
                    [](const NeighbourCall& call) { return 0x00800000 + call.arguments[1]; });
-    fake_neighbour(GameFn::free_bundle, [](const NeighbourCall& call) { return call.arguments[0]; });
-    fake_neighbour(GameFn::sprite_create, [](const NeighbourCall& call) { return call.arguments[0]; });
-    fake_neighbour(GameFn::sprite_delete, [](const NeighbourCall& call) { return call.arguments[0]; });
+    fake_neighbour(GameFn::free_bundle,
+                   [](const NeighbourCall& call) { return call.arguments[0]; });
+    fake_neighbour(GameFn::sprite_create,
+                   [](const NeighbourCall& call) { return call.arguments[0]; });
+    fake_neighbour(GameFn::sprite_delete,
+                   [](const NeighbourCall& call) { return call.arguments[0]; });
     fake_neighbour(GameFn::sprite_hide);
   }
 };
@@ -210,7 +214,8 @@ TEST_F(WorldScreenControls, TheLeaveLockDisablesTheLeaveButtonsAndSelectsDrive0)
   game_call<GameFn::world_set_leave_lock>(0u);
   EXPECT_EQ(kLeaveLock.get(), 0);
   EXPECT_EQ(kWorldSettings.drive().get(), 1);
-  for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(UiControl(leave_button(i).get()).flags().get(), 0u);
+  for (std::uint32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(UiControl(leave_button(i).get()).flags().get(), 0u);
 }
 
 TEST_F(WorldScreenControls, TheHighestSpeedFollowsTheShipsRating) {
@@ -229,7 +234,8 @@ TEST_F(WorldScreenControls, TheHighestSpeedFollowsTheShipsRating) {
 
 TEST_F(WorldScreenControls, ThePlacePanelClosesTheOtherPanelsAndDrawsItself) {
   fake_all({GameFn::sprite_hide});
-  fake_neighbour(GameFn::destroy_control, [](const NeighbourCall& call) { return call.arguments[0]; });
+  fake_neighbour(GameFn::destroy_control,
+                 [](const NeighbourCall& call) { return call.arguments[0]; });
   kMarkerSprite.set(0x00330000);
   const std::vector<std::uint32_t> blocks = live_heap_addresses();
   const std::uint32_t journey = heap_control(0, 0, 1, 1);
@@ -263,7 +269,8 @@ TEST_F(WorldScreenControls, APlaceAnnouncedLastIsNotPostedAgainButForgotten) {
   game_call<GameFn::world_announce_place>(reference, 0x1FFu, kText);
   EXPECT_TRUE(calls_of(GameFn::message_text_list_build).empty());
   EXPECT_EQ(place_words_at(kAnnouncedPlace.address()).words[0], -1);
-  for (const std::int16_t word : place_words_at(kAnnouncedPlace.address()).words) EXPECT_EQ(word, -1);
+  for (const std::int16_t word : place_words_at(kAnnouncedPlace.address()).words)
+    EXPECT_EQ(word, -1);
 
   // The same place again is posted, with the extra text the journey left.
   const std::uint32_t extra = game_call<GameFn::mem_alloc>(16u);

@@ -51,24 +51,38 @@ class WorldScreenEndToEnd : public WorldScreenTest {
     start_control_machine(machine_);
     wr16(kBundlePicture, 2);
     wr16(kBundlePicture + 2, 2);
-    for (const GameFn returns_first : {GameFn::load_bundle, GameFn::free_bundle,
-                                       GameFn::sprite_create, GameFn::sprite_delete})
+    for (const GameFn returns_first :
+         {GameFn::load_bundle, GameFn::free_bundle, GameFn::sprite_create, GameFn::sprite_delete})
       fake_neighbour(returns_first, [](const NeighbourCall& call) { return call.arguments[0]; });
     fake_neighbour(GameFn::indexed_resource_count, kBundleItems);
     fake_neighbour(GameFn::get_bundle_item, kBundlePicture);
     fake_neighbour(GameFn::mode0_subscreen_run, 0xFFFFFFFF);
     fake_neighbour(GameFn::ship_overall_rating, 50);
     fake_neighbour(GameFn::journey_engage_click, kJourneyStarted);
-    fake_all({GameFn::apply_palette_resource, GameFn::save_text_state, GameFn::select_font,
-              GameFn::draw_text, GameFn::restore_text_state, GameFn::sprite_hide,
-              GameFn::sprite_show, GameFn::sprite_set_sequence, GameFn::music_play,
-              GameFn::music_set_active, GameFn::sound_set_master_volume,
-              GameFn::fade_sound_and_palette, GameFn::sound_play, GameFn::get_sound_volume,
-              GameFn::play_sound_and_wait, GameFn::world_text_line,
-              GameFn::world_draw_map_screen, GameFn::world_draw_cursor_panel,
-              GameFn::world_draw_position_panel, GameFn::world_draw_place_panel,
-              GameFn::world_travel_estimate, GameFn::travel_time_breakdown,
-              GameFn::world_travel_tick, GameFn::events_run_due,
+    fake_all({GameFn::apply_palette_resource,
+              GameFn::save_text_state,
+              GameFn::select_font,
+              GameFn::draw_text,
+              GameFn::restore_text_state,
+              GameFn::sprite_hide,
+              GameFn::sprite_show,
+              GameFn::sprite_set_sequence,
+              GameFn::music_play,
+              GameFn::music_set_active,
+              GameFn::sound_set_master_volume,
+              GameFn::fade_sound_and_palette,
+              GameFn::sound_play,
+              GameFn::get_sound_volume,
+              GameFn::play_sound_and_wait,
+              GameFn::world_text_line,
+              GameFn::world_draw_map_screen,
+              GameFn::world_draw_cursor_panel,
+              GameFn::world_draw_position_panel,
+              GameFn::world_draw_place_panel,
+              GameFn::world_travel_estimate,
+              GameFn::travel_time_breakdown,
+              GameFn::world_travel_tick,
+              GameFn::events_run_due,
               GameFn::message_text_list_build});
     const WorldDatabase database = world_database();
     database.travelling().set(0);
@@ -122,8 +136,8 @@ TEST_F(WorldScreenEndToEnd, ArrowsMoveTheCursorAMapKindSwitchesTheListAndLeaveEn
   std::vector<std::int32_t> item_counts;
   std::vector<std::size_t> panels_drawn;
   std::vector<std::int32_t> positions_x;
-  g_dialog_fakes.mouse = {{300, 300}, kXUp, {300, 300}, kGridButton, {300, 300},
-                          kXUp,       {300, 300}, kSecondLeave};
+  g_dialog_fakes.mouse = {{300, 300}, kXUp, {300, 300}, kGridButton,
+                          {300, 300}, kXUp, {300, 300}, kSecondLeave};
   g_dialog_fakes.after_mouse_read = [&](unsigned) {
     item_counts.push_back(kMapItemCount.get());
     panels_drawn.push_back(calls_of(GameFn::world_draw_place_panel).size());

@@ -32,8 +32,8 @@ class WorldScreenPass : public WorldScreenTest {
     kMapArea.set(heap_control(10, 19, 383, 366));
     for (std::uint32_t i = 0; i < 3; ++i) leave_button(i).set(heap_control(490, 369, 608, 401));
     kEngageButton.set(kEngage);
-    fake_all({GameFn::world_travel_tick, GameFn::object_moves_update,
-              GameFn::service_sound_and_ui, GameFn::events_run_due, GameFn::mode0_subscreen_run,
+    fake_all({GameFn::world_travel_tick, GameFn::object_moves_update, GameFn::service_sound_and_ui,
+              GameFn::events_run_due, GameFn::mode0_subscreen_run,
               GameFn::world_draw_position_panel, GameFn::map_list_build_grid,
               GameFn::map_list_build_cell, GameFn::map_list_build_system,
               GameFn::journey_panel_open, GameFn::world_announce_place,
@@ -94,11 +94,12 @@ TEST_F(WorldScreenPass, TheSpinTurnsTheViewADegreePer19UnitsAndWraps) {
     std::int16_t base, direction;
     std::int16_t angle;
   };
-  for (const Case& c : {Case{18, 100, 3, 100}, Case{19, 100, 3, 101}, Case{190, 355, 3, 5},
-                        Case{19, 0, -3, 359}, Case{19 * 365, 10, 3, 15}, Case{19 * 20, 10, -3, 350}}) {
+  for (const Case& c :
+       {Case{18, 100, 3, 100}, Case{19, 100, 3, 101}, Case{190, 355, 3, 5}, Case{19, 0, -3, 359},
+        Case{19 * 365, 10, 3, 15}, Case{19 * 20, 10, -3, 350}}) {
     for (std::uint32_t angle = 0; angle < 2; ++angle) {
-      SCOPED_TRACE(testing::Message() << "angle " << angle << " after " << c.elapsed << " from "
-                                      << c.base);
+      SCOPED_TRACE(testing::Message()
+                   << "angle " << angle << " after " << c.elapsed << " from " << c.base);
       kWorldSettings.map_kind().set(1);
       kWorldSettings.spin().set(1);
       kViewSpinStart.set(5000);

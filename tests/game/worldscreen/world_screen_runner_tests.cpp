@@ -14,9 +14,9 @@
 #include "game/binding/double_result.h"
 #include "game/binding/game_function.h"
 #include "game/crt/array_routines.h"
-#include "game/scripts/event_records.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
+#include "game/scripts/event_records.h"
 #include "game/worlddb/journey_panel.h"
 #include "game/worlddb/map_items.h"
 #include "game/worlddb/sound_wait.h"
@@ -55,16 +55,30 @@ class WorldScreenRunner : public WorldScreenTest {
     for (const std::uint32_t id : {21u, 2u, 69u, 71u}) add_event(id);
     for (const GameFn returns_first : {GameFn::create_control, GameFn::destroy_control})
       fake_neighbour(returns_first, [](const NeighbourCall& call) { return call.arguments[0]; });
-    fake_all({GameFn::apply_palette_resource, GameFn::save_text_state, GameFn::select_font,
-              GameFn::draw_text, GameFn::world_tables_load, GameFn::world_load_screen_pictures,
-              GameFn::planet_alloc_picture, GameFn::object_moves_update,
-              GameFn::map_list_build_grid, GameFn::map_list_build_cell,
-              GameFn::map_list_build_system, GameFn::world_build_screen_controls,
-              GameFn::world_show_place_panel, GameFn::journey_panel_open,
-              GameFn::world_announce_place, GameFn::sound_set_master_volume, GameFn::music_play,
-              GameFn::sound_release, GameFn::fade_sound_and_palette, GameFn::music_set_active,
-              GameFn::planet_free_picture, GameFn::world_free_screen_pictures,
-              GameFn::release_resource, GameFn::restore_text_state});
+    fake_all({GameFn::apply_palette_resource,
+              GameFn::save_text_state,
+              GameFn::select_font,
+              GameFn::draw_text,
+              GameFn::world_tables_load,
+              GameFn::world_load_screen_pictures,
+              GameFn::planet_alloc_picture,
+              GameFn::object_moves_update,
+              GameFn::map_list_build_grid,
+              GameFn::map_list_build_cell,
+              GameFn::map_list_build_system,
+              GameFn::world_build_screen_controls,
+              GameFn::world_show_place_panel,
+              GameFn::journey_panel_open,
+              GameFn::world_announce_place,
+              GameFn::sound_set_master_volume,
+              GameFn::music_play,
+              GameFn::sound_release,
+              GameFn::fade_sound_and_palette,
+              GameFn::music_set_active,
+              GameFn::planet_free_picture,
+              GameFn::world_free_screen_pictures,
+              GameFn::release_resource,
+              GameFn::restore_text_state});
     fake_highest_speed();
     fake_neighbour(GameFn::event_find, [this](const NeighbourCall& call) {
       const auto found = events_.find(call.arguments[0]);
@@ -212,8 +226,8 @@ TEST_F(WorldScreenRunner, AWaitingDestinationOpensTheJourneyPanelAndNamesThePlac
            Case{{{c10, -1, -1, -1, -1, 0}}, 0x41, 0, false, "Cell line", 0x41},
            Case{{{c10, -1, -1, -1, -1, -1}}, 0x90, 0, false, "Cell line", 0x90},
        }) {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " class " << c.place_class
-                                    << " known " << c.known);
+    SCOPED_TRACE(testing::Message()
+                 << "kind " << c.kind << " class " << c.place_class << " known " << c.known);
     clear_neighbour_calls();
     poke_text(kPlaceNameBuffer, "before");
     know_place(2, c.known);
@@ -226,8 +240,8 @@ TEST_F(WorldScreenRunner, AWaitingDestinationOpensTheJourneyPanelAndNamesThePlac
     EXPECT_EQ(peek_text(kPlaceNameBuffer), c.name);
     ASSERT_EQ(calls_of(GameFn::world_announce_place).size(), 1u);
     EXPECT_EQ(words(calls_of(GameFn::world_announce_place)[0], 3),
-              (std::vector<std::uint32_t>{kCurrentPlace.address(), static_cast<std::uint32_t>(c.code),
-                                          kPlaceNameBuffer}));
+              (std::vector<std::uint32_t>{kCurrentPlace.address(),
+                                          static_cast<std::uint32_t>(c.code), kPlaceNameBuffer}));
     EXPECT_EQ(place_words_at(kAnnouncedPlace.address()), current_place());
     EXPECT_EQ(calls_of(GameFn::system_generate_bodies).size(),
               calls_of(GameFn::system_free_bodies).size());
@@ -278,9 +292,9 @@ TEST_F(WorldScreenRunner, StoryEventsFollowTheirMarkers) {
     std::uint8_t marker, active21, second_marker, active69;
     std::uint8_t active2, marker_after, active71, second_marker_after;
   };
-  for (const Case& c : {Case{0, 1, 1, 0, 1, 0, 0, 1}, Case{0, 0, 1, 0, 0, 1, 0, 1},
-                        Case{1, 1, 1, 1, 0, 1, 0, 1}, Case{1, 0, 0, 1, 0, 1, 1, 1},
-                        Case{1, 0, 0, 0, 0, 1, 0, 0}}) {
+  for (const Case& c :
+       {Case{0, 1, 1, 0, 1, 0, 0, 1}, Case{0, 0, 1, 0, 0, 1, 0, 1}, Case{1, 1, 1, 1, 0, 1, 0, 1},
+        Case{1, 0, 0, 1, 0, 1, 1, 1}, Case{1, 0, 0, 0, 0, 1, 0, 0}}) {
     SCOPED_TRACE(testing::Message() << "markers " << int{c.marker} << int{c.second_marker});
     for (const std::uint32_t id : {21u, 2u, 69u, 71u}) {
       event(id).active().set(0);
@@ -399,19 +413,32 @@ TEST_F(WorldScreenRunner, ARootOrTextBufferThatCannotBeHadEndsTheGame) {
 
 TEST(WorldScreenBinding, EveryFunctionOfTheScreenIsBound) {
   const GameFn functions[] = {
-      GameFn::run_mode4_world,           GameFn::world_estimate_distance,
-      GameFn::world_build_screen_controls, GameFn::world_load_screen_pictures,
-      GameFn::world_free_screen_pictures, GameFn::world_refresh_highest_speed,
-      GameFn::world_set_leave_lock,      GameFn::world_show_place_panel,
-      GameFn::world_announce_place,      GameFn::world_map_kind_click,
-      GameFn::world_draw_map_kind_buttons, GameFn::world_draw_view_button,
-      GameFn::world_view_button_click,   GameFn::world_cursor_moved,
-      GameFn::world_cursor_x_up,         GameFn::world_cursor_x_down,
-      GameFn::world_cursor_y_up,         GameFn::world_cursor_y_down,
-      GameFn::world_cursor_z_up,         GameFn::world_cursor_z_down,
-      GameFn::world_draw_map_area,       GameFn::world_map_area_click,
-      GameFn::world_leave_to_mode0,      GameFn::world_leave_to_mode5,
-      GameFn::world_leave_to_mode9,      GameFn::world_screen_pass,
+      GameFn::run_mode4_world,
+      GameFn::world_estimate_distance,
+      GameFn::world_build_screen_controls,
+      GameFn::world_load_screen_pictures,
+      GameFn::world_free_screen_pictures,
+      GameFn::world_refresh_highest_speed,
+      GameFn::world_set_leave_lock,
+      GameFn::world_show_place_panel,
+      GameFn::world_announce_place,
+      GameFn::world_map_kind_click,
+      GameFn::world_draw_map_kind_buttons,
+      GameFn::world_draw_view_button,
+      GameFn::world_view_button_click,
+      GameFn::world_cursor_moved,
+      GameFn::world_cursor_x_up,
+      GameFn::world_cursor_x_down,
+      GameFn::world_cursor_y_up,
+      GameFn::world_cursor_y_down,
+      GameFn::world_cursor_z_up,
+      GameFn::world_cursor_z_down,
+      GameFn::world_draw_map_area,
+      GameFn::world_map_area_click,
+      GameFn::world_leave_to_mode0,
+      GameFn::world_leave_to_mode5,
+      GameFn::world_leave_to_mode9,
+      GameFn::world_screen_pass,
       GameFn::world_enter_destination,
   };
   EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});

@@ -41,8 +41,8 @@ void WorldScreenTest::SetUp() {
   fake_neighbour(GameFn::get_field36_or_default, kMoonName);
   fake_neighbour(GameFn::control_add_handler, [this](const NeighbourCall& call) {
     const UiHandler entry(call.arguments[1]);
-    added_entries.push_back({call.arguments[0], entry.kind().get(), entry.caller_value().get(),
-                             entry.routine().get()});
+    added_entries.push_back(
+        {call.arguments[0], entry.kind().get(), entry.caller_value().get(), entry.routine().get()});
     return static_cast<std::uint32_t>(added_entries.size());
   });
   fake_all({GameFn::draw_picture, GameFn::mark_rect_dirty, GameFn::fill_screen_rect,
