@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "game/binding/game_function.h"
 #include "game/interface/control_handlers.h"
@@ -29,53 +30,51 @@ struct ControlEntry {
   GameFn routine;
 };
 
-// A plain control with up to two handler entries, or a push button with its
-// normal and pressed pictures (no disabled picture) and click routine. The
-// view buttons take their rectangles from a table of the game's data.
-struct ScreenControl {
-  ScreenRect rect;
-  std::int32_t view_button;  // -1: the rectangle above
-  bool button;
-  std::array<ControlEntry, 2> entries;
-  std::uint32_t entry_count;
-  std::array<std::uint32_t, 2> pictures;
+// A push button's normal picture (the pressed one follows it; it has no
+// disabled picture) and click routine.
+struct PushButton {
+  std::uint32_t normal_picture;
   GameFn click;
-  std::uint32_t kept_in;  // 0: not kept
 };
 
+// A plain control with its handler entries, or a push button. The view
+// buttons take their rectangles from a table of the game's data.
 constexpr std::int32_t kFixedRect = -1;
-constexpr ControlEntry kNoEntry{0, 0, GameFn::world_map_kind_click};
+struct ScreenControl {
+  ScreenRect rect;
+  std::int32_t view_button = kFixedRect;
+  std::array<std::optional<ControlEntry>, 2> entries{};
+  std::optional<PushButton> button{};
+  std::uint32_t kept_in = 0;  // 0: not kept
+};
 
-constexpr ScreenControl plain(ScreenRect rect, ControlEntry first, ControlEntry second,
-                              std::uint32_t entries, std::uint32_t kept_in) {
-  return {rect,   kFixedRect, false, {first, second}, entries, {0, 0}, GameFn::world_map_kind_click,
-          kept_in};
-}
 constexpr ScreenControl view_button(std::int32_t u) {
   const auto value = static_cast<std::uint32_t>(u);
-  return {{0, 0, 0, 0},
-          u,
-          false,
-          {ControlEntry{kDrawHandler, value, GameFn::world_draw_view_button},
-           ControlEntry{kMouseEventHandler, value, GameFn::world_view_button_click}},
-          2,
-          {0, 0},
-          GameFn::world_map_kind_click,
-          0};
+  return {.rect = {},
+          .view_button = u,
+          .entries = {ControlEntry{kDrawHandler, value, GameFn::world_draw_view_button},
+                      ControlEntry{kMouseEventHandler, value, GameFn::world_view_button_click}}};
 }
 constexpr ScreenControl push_button(ScreenRect rect, std::uint32_t normal, GameFn click,
                                     std::uint32_t kept_in = 0) {
-  return {rect, kFixedRect, true, {kNoEntry, kNoEntry}, 0, {normal, normal + 1}, click, kept_in};
+  return {.rect = rect, .button = PushButton{normal, click}, .kept_in = kept_in};
 }
 constexpr ScreenControl map_kind_control(std::int32_t kind) {
   const auto value = static_cast<std::uint32_t>(kind);
   const std::int32_t top = 376 + 32 * kind;
-  return plain({124, top, 171, top + 31}, {kMouseEventHandler, value, GameFn::world_map_kind_click},
-               {kDrawHandler, value, GameFn::world_draw_map_kind_buttons}, 2,
-               map_kind_button(value).address());
+  return {.rect = {124, top, 171, top + 31},
+          .entries = {ControlEntry{kMouseEventHandler, value, GameFn::world_map_kind_click},
+                      ControlEntry{kDrawHandler, value, GameFn::world_draw_map_kind_buttons}},
+          .kept_in = map_kind_button(value).address()};
 }
 constexpr ScreenControl panel_button(ScreenRect rect, GameFn routine) {
-  return plain(rect, {kMouseEventHandler, 0, routine}, kNoEntry, 1, 0);
+  return {.rect = rect, .entries = {ControlEntry{kMouseEventHandler, 0, routine}}};
+}
+constexpr ScreenControl map_area() {
+  return {.rect = {10, 19, 383, 366},
+          .entries = {ControlEntry{kMouseEventHandler, 1, GameFn::world_map_area_click},
+                      ControlEntry{kDrawHandler, 1, GameFn::world_draw_map_area}},
+          .kept_in = kMapArea.address()};
 }
 
 constexpr std::array kScreenControls = {
@@ -99,8 +98,7 @@ constexpr std::array kScreenControls = {
     panel_button({389, 49, 460, 73}, GameFn::world_show_place_panel),
     panel_button({479, 49, 551, 73}, GameFn::journey_panel_open),
     panel_button({567, 49, 639, 73}, GameFn::world_open_filter_panel),
-    plain({10, 19, 383, 366}, {kMouseEventHandler, 1, GameFn::world_map_area_click},
-          {kDrawHandler, 1, GameFn::world_draw_map_area}, 2, kMapArea.address()),
+    map_area(),
 };
 
 // The view buttons' rectangles in the game's data: x, y, width and height.
@@ -125,15 +123,15 @@ std::uint32_t create_screen_control(std::uint32_t root, const ScreenControl& row
     const std::uint32_t block = new_world_control_block(kButtonBytes);
     if (block == 0) return 0;
     return game_call<GameFn::create_button>(
-        block, root, rect.x0, rect.y0, rect.x1, rect.y1, world_picture(row.pictures[0]),
-        world_picture(row.pictures[1]), 0u, guest_address_of(row.click));
+        block, root, rect.x0, rect.y0, rect.x1, rect.y1, world_picture(row.button->normal_picture),
+        world_picture(row.button->normal_picture + 1), 0u, guest_address_of(row.button->click));
   }
   const std::uint32_t block = new_world_control_block(UiControl::kBytes);
   if (block == 0) return 0;
   const std::uint32_t control =
       game_call<GameFn::create_control>(block, root, rect.x0, rect.y0, rect.x1, rect.y1, 0u);
-  for (std::uint32_t i = 0; i < row.entry_count; ++i)
-    add_control_entry(control, row.entries[i].kind, row.entries[i].value, row.entries[i].routine);
+  for (const std::optional<ControlEntry>& entry : row.entries)
+    if (entry) add_control_entry(control, entry->kind, entry->value, entry->routine);
   return control;
 }
 
