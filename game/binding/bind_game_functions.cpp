@@ -45,6 +45,7 @@
 #include "game/world/scene_state_bindings.h"
 #include "game/world/world_bindings.h"
 #include "game/worlddb/worlddb_bindings.h"
+#include "game/worldscreen/worldscreen_bindings.h"
 #include "game/worldtext/worldtext_bindings.h"
 #include "game/worldviews/worldviews_bindings.h"
 #include "runtime/host/named_entry_bindings.h"
@@ -125,6 +126,7 @@ void bind_game_functions() {
   install_game_bindings(interrupt_stub_bindings());
   install_game_bindings(video_library_bindings());
   install_game_bindings(worlddb_bindings());
+  install_game_bindings(worldscreen_bindings());
   install_game_bindings(space_sprite_bindings());
   install_game_bindings(worldviews_bindings());
 }

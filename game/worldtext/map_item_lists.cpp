@@ -72,19 +72,10 @@ std::uint32_t list_capacity() {
   return items == 0 ? 0 : rd32(items - 4);
 }
 
-void drop_list() {
-  const std::uint32_t items = kMapItems.get();
-  if (items != 0) {
-    game_call<GameFn::mem_release>(game_call<GameFn::cxx_array_destroy>(items, kMapItemArrayType));
-    kMapItems.set(0);
-  }
-  kMapItemCount.set(0);
-}
-
 // A new empty list for `capacity` items (none for 0); a block that cannot be
 // had ends the game.
 void start_list(GameFn builder, std::uint64_t capacity, std::uint32_t source, std::uint32_t line) {
-  drop_list();
+  release_map_item_list();
   if (capacity == 0) return;
   const std::uint64_t bytes = capacity * MapItem::kBytes + 4;
   const std::uint32_t block =
@@ -402,7 +393,7 @@ void map_list_build_cell() {
 }
 
 void map_list_build_system() {
-  drop_list();
+  release_map_item_list();
   if (!is_place_word_set(kCurrentPlace.sub_index(kSystemIndex))) return;
   const std::optional<SystemEntry> sun = named_system(kCurrentPlace);
   if (!sun || (listed_place_flags(sun->place().get()) & kPlacePlanetsShown) == 0) return;
@@ -410,6 +401,15 @@ void map_list_build_system() {
   game_call<GameFn::system_generate_bodies>(sun->address(), cell);
   if (sun->planet_count().get() > 0) list_planets(*sun, cell);
   game_call<GameFn::system_free_bodies>(sun->address());
+}
+
+void release_map_item_list() {
+  const std::uint32_t items = kMapItems.get();
+  if (items != 0) {
+    game_call<GameFn::mem_release>(game_call<GameFn::cxx_array_destroy>(items, kMapItemArrayType));
+    kMapItems.set(0);
+  }
+  kMapItemCount.set(0);
 }
 
 void map_list_build_current() {

@@ -23,3 +23,6 @@ void map_list_build_system();
 
 // The builder of the current map kind; nothing for an unknown kind.
 void map_list_build_current();
+// Destroys the list's items through the run-time library's array routine
+// and frees its block; the list is then empty.
+void release_map_item_list();

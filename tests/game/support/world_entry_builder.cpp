@@ -95,7 +95,8 @@ Bytes resource_bytes(const WorldEntryPlan& plan) {
   for (std::int32_t c = 0; c < static_cast<std::int32_t>(kWorldCells); ++c) {
     const auto found = plan.cells.find(c);
     RecordBytes entry(WorldEntry::kBytes);
-    entry.set(4, static_cast<std::uint32_t>(systems_of(plan, c)))
+    entry.set(0, static_cast<std::uint32_t>(c))
+        .set(4, static_cast<std::uint32_t>(systems_of(plan, c)))
         .set(8, static_cast<std::uint32_t>(objects_of(plan, c)))
         .set(32, found == plan.cells.end() ? kNoText : texts.add(found->second.name));
     append(out, entry.bytes());

@@ -1,6 +1,7 @@
-// The world entry resource as tests build it: the 512 cells (`WorldEntry`),
-// every cell's systems and objects, the cell and system feature records and
-// the text area behind them, with text offsets as the resource stores them;
+// The world entry resource as tests build it: the 512 cells (`WorldEntry`,
+// each holding its own index), every cell's systems and objects, the cell
+// and system feature records and the text area behind them, with text
+// offsets as the resource stores them;
 // and the same tables placed in guest memory already linked, as the loader
 // leaves them, for tests of the code that reads the tables.
 //
