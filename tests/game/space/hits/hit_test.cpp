@@ -14,9 +14,8 @@ void HitTest::SetUp() {
   fake_neighbour(GameFn::get_sound_volume_2, kVolume);
   for (const GameFn neighbour :
        {GameFn::sound_play_effect, GameFn::sound_queue_effect, GameFn::ship_play_system_hit_sound,
-        GameFn::ship_react_by_condition, GameFn::ship_spawn_effect_sprite,
-        GameFn::ship_attach_damage_picture, GameFn::camera_request_shot,
-        GameFn::ship_critical_hit, GameFn::ship_destroy})
+        GameFn::ship_react_by_condition, GameFn::ship_attach_damage_picture,
+        GameFn::camera_request_shot, GameFn::ship_destroy})
     fake_neighbour(neighbour);
 
   // Formats and texts of the hits on ships.
@@ -48,6 +47,11 @@ void HitTest::SetUp() {
   poke_text(0x4F7F25, "no damage");
   poke_text(0x4F7E8D, "weak1");
   poke_text(0x4F7E9A, "weak2");
+}
+
+void HitTest::fake_critical_hit_and_flash() {
+  fake_neighbour(GameFn::ship_critical_hit);
+  fake_neighbour(GameFn::ship_spawn_effect_sprite);
 }
 
 ShipSystem HitTest::plan_system(const ShipSystemSet& set, std::uint32_t id,

@@ -1,6 +1,7 @@
 // The space scene of ShipTest for the hit routines: the texts, formats and
 // curve constants of the game's data poked, the neighbours of the hit code
-// faked (messages and sample names kept as they read at the call), the
+// faked (messages and sample names kept as they read at the call) but the
+// hit routines themselves and the flash, the
 // real system lists, weighted pick and list library, and `random_range`
 // answering the draws a test scripts.
 #pragma once
@@ -15,6 +16,8 @@
 class HitTest : public ShipTest {
  protected:
   void SetUp() override;
+  // Fakes the critical hit and the flash that the hits on ships start.
+  void fake_critical_hit_and_flash();
 
   // An even clock; the frame's elapsed ticks make the frame-rate term 10.
   static constexpr std::uint32_t kNow = 400000;

@@ -20,6 +20,10 @@ using Words = std::vector<std::uint32_t>;
 
 class ShipHits : public HitTest {
  protected:
+  void SetUp() override {
+    HitTest::SetUp();
+    fake_critical_hit_and_flash();
+  }
   // Another ship (scene index 0) with the bench layout; its shield
   // messages are due.
   ShipRecord bench_ship(std::int32_t shield, std::uint8_t kind = kOtherKind) {
