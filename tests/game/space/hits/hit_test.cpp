@@ -1,7 +1,5 @@
 #include "tests/game/space/hits/hit_test.h"
 
-#include <bit>
-
 #include "game/binding/game_function.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -18,6 +16,10 @@ void HitTest::SetUp() {
         GameFn::camera_request_shot, GameFn::ship_destroy})
     fake_neighbour(neighbour);
 
+  poke_hit_texts();
+}
+
+void poke_hit_texts() {
   // Formats and texts of the hits on ships.
   poke_text(0x4F7E0C, "%s holds %.1f");
   wrf64(0x4F7E27, 10.0);

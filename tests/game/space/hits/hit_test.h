@@ -13,6 +13,10 @@
 
 #include "tests/game/space/ships/ship_test.h"
 
+// Pokes the texts and formats of the hit code and curve 0, 2 x (50 - x) -
+// 10, into the game's data; a holding shield's value is posted in tenths.
+void poke_hit_texts();
+
 class HitTest : public ShipTest {
  protected:
   void SetUp() override;
