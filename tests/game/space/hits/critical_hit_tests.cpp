@@ -169,6 +169,22 @@ TEST_F(CriticalHits, TheLastTwoSystemsAreThoseOfThePlayersOrAnotherSet) {
   }
 }
 
+TEST_F(CriticalHits, ASetWithoutItsLastTwoSystemsIsNotWrittenPastItsEnd) {
+  const ShipRecord ship = critical_ship();
+  const ShipSystemSet short_set = make_system_set(kOtherKind, 10);
+  short_set.owner().set(ship.address());
+  ship.systems().set(short_set.address());
+  const std::uint32_t past_end = short_set.systems().get() + ShipSystem::kBytes * 18;
+  for (std::uint32_t word = 0; word < 2 * ShipSystem::kBytes; word += 4)
+    wr32(past_end + word, 0x5A5A5A5A);
+  script_random_draws({99, 99, 99, 0, 0, 99});
+  critical(ship, 0);
+  for (std::uint32_t word = 0; word < 2 * ShipSystem::kBytes; word += 4)
+    EXPECT_EQ(rd32(past_end + word), 0x5A5A5A5Au) << word;
+  EXPECT_EQ(messages(), (Strings{"0:last system", "0:next to last"}));
+  EXPECT_EQ(reactions(), 1u);
+}
+
 TEST_F(CriticalHits, ShieldsDownKeepsEachShieldsDownLevelUnlessItsDrawIsThree) {
   const ShipRecord ship = critical_ship();
   script_random_draws(event_draws(0, {3, 17, 2}));

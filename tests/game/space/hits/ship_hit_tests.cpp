@@ -55,7 +55,7 @@ TEST_F(ShipHits, TheCurvesAreLinearInTheShieldsStrengthTruncatedTowardZero) {
       {1, 0, 25},   {1, 1, -74},                 // 100 x (0.25 - x) + 0.5
       {2, 3, 3},    {2, 20, -5},                 // 0.5 x (10 - x)
       // The amount becomes a float first: 2^24 + 1 is taken as 2^24.
-      {2, 16777217, -8388603},
+      {0, 16777217, -33554342},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "curve " << c.curve << " at " << c.amount);
