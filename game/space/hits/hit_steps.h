@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "game/space/scene/space_scene_records.h"
 #include "game/shell/guest_format.h"
+#include "game/space/scene/space_scene_records.h"
 
 // The category of the shields that absorb hits.
 inline constexpr std::int32_t kShieldCategory = 7;

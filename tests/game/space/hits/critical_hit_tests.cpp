@@ -44,9 +44,6 @@ class CriticalHits : public HitTest {
   static void critical(const ShipRecord& ship, std::int32_t gated) {
     game_call<GameFn::ship_critical_hit>(ship.systems().get(), gated);
   }
-  static ShipSystem system(const ShipRecord& ship, std::uint32_t id) {
-    return set_of(ship).system(id);
-  }
   // The events' draws: `fired` lists the events (0 to 5 for A to F) that
   // fire, with `extra` after each as the events draw them.
   static std::vector<std::uint32_t> event_draws(std::uint32_t fired_event,
@@ -83,8 +80,7 @@ TEST_F(CriticalHits, TheGateEndsTheCallAtHighFrameRatesWithNoFurtherDraw) {
     EXPECT_EQ(draw_bounds().front(), 30);
     EXPECT_EQ(reactions(), c.passes ? 1u : 0u);
     EXPECT_TRUE(messages().empty());
-    forget_calls();
-    ship_list().count().set(0);
+    next_case();
   }
 }
 
@@ -137,8 +133,7 @@ TEST_F(CriticalHits, EachEventPostsShootsAndSoundsForThePlayersShipAndOthers) {
       EXPECT_EQ(queued(), player ? c.player_queued : std::vector<Words>{});
       EXPECT_EQ(calls_of(GameFn::ship_destroy).size(), c.event == 5 ? 1u : 0u);
       EXPECT_EQ(neighbour_calls().back().function, GameFn::ship_react_by_condition);
-      forget_calls();
-      ship_list().count().set(0);
+      next_case();
     }
   }
 }
@@ -164,8 +159,7 @@ TEST_F(CriticalHits, TheLastTwoSystemsAreThoseOfThePlayersOrAnotherSet) {
     }
     EXPECT_EQ(system(ship, c.id).level().get(), 60);
     EXPECT_EQ(rd32(entry), 0u);
-    forget_calls();
-    ship_list().count().set(0);
+    next_case();
   }
 }
 
@@ -226,8 +220,7 @@ TEST_F(CriticalHits, AllSystemsDownByCategoryAndFacesMarkedOnlyWithPartPictures)
     EXPECT_EQ(system(ship, 8).level().get(), 25);  // category 5: drawn up to half of 50
     EXPECT_EQ(system(ship, 1).level().get(), 40);
     for (std::uint32_t id = 0; id < 20; ++id) EXPECT_EQ(system(ship, id).value().get(), 0) << id;
-    forget_calls();
-    ship_list().count().set(0);
+    next_case();
   }
 }
 

@@ -125,8 +125,7 @@ TEST_F(HitFlash, AFlashPlaysAPickedSpriteWithAPickedSoundAtTheShip) {
     EXPECT_EQ(flash_of(ship).position().get(), ship.position().get());
     EXPECT_EQ(ship.flash_running().get(), 1);
     EXPECT_EQ(ship.flag_byte(0).get(), 0x59);
-    forget_calls();
-    ship_list().count().set(0);
+    next_case();
   }
 }
 
@@ -198,8 +197,7 @@ TEST_F(HitFlash, TheFramesMoveAndDrawTheFlashAndItsLastFramesMarkRandomFaces) {
     EXPECT_EQ(calls_of(GameFn::sprite_instance_free)[0].arguments[0], instance);
     EXPECT_EQ(flash_of(ship).sprite_instance().get(), 0u);
     EXPECT_EQ(ship.flash_running().get(), 0);
-    forget_calls();
-    ship_list().count().set(0);
+    next_case();
   }
 }
 

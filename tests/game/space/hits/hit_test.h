@@ -60,6 +60,14 @@ class HitTest : public ShipTest {
   std::uint32_t give_part_pictures(const ShipRecord& ship, std::int32_t count);
 
   static ShipSystemSet set_of(const ShipRecord& ship) { return ShipSystemSet(ship.systems().get()); }
+  static ShipSystem system(const ShipRecord& ship, std::uint32_t id) {
+    return set_of(ship).system(id);
+  }
+  // Ends a case of a table: the calls forgotten, the ship list emptied.
+  void next_case() {
+    forget_calls();
+    ship_list().count().set(0);
+  }
 
   // The texts posted, with the panel of each as "<panel>:<text>".
   std::vector<std::string> messages() const;

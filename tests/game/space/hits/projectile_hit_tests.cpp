@@ -37,13 +37,6 @@ class ProjectileHits : public HitTest {
   static void shoot(const ShipRecord& ship, std::int32_t side = 0) {
     game_call<GameFn::ship_take_projectile_hit>(ship.systems().get(), side, 1);
   }
-  static ShipSystem system(const ShipRecord& ship, std::uint32_t id) {
-    return set_of(ship).system(id);
-  }
-  void next_case() {
-    forget_calls();
-    ship_list().count().set(0);
-  }
 };
 
 TEST_F(ProjectileHits, AHoldingShieldIsDrainedByTheShotAndBelowTwentyTheDrawDecides) {

@@ -35,9 +35,6 @@ class ShipHits : public HitTest {
   static void hit(const ShipRecord& ship, std::int32_t amount, std::int32_t side = 0) {
     game_call<GameFn::ship_take_hit>(ship.systems().get(), side, amount);
   }
-  static ShipSystem system(const ShipRecord& ship, std::uint32_t id) {
-    return set_of(ship).system(id);
-  }
 };
 
 TEST_F(ShipHits, TheCurvesAreLinearInTheShieldsStrengthTruncatedTowardZero) {
@@ -78,8 +75,7 @@ TEST_F(ShipHits, AHitTheWeakShieldIgnoresOrWithoutShieldForTheSideChangesNothing
     EXPECT_EQ(system(ship, 1).value().get(), c.shield);
     EXPECT_EQ(hit_message_time(0).get(), static_cast<std::int32_t>(kNow) - 1);
     EXPECT_TRUE(neighbour_calls().empty());
-    forget_calls();
-    ship_list().count().set(0);
+    next_case();
   }
 }
 
@@ -138,8 +134,7 @@ TEST_F(ShipHits, MessageTimesHoldBackShieldMessagesAndArePulledBackWhenFarFromTh
     EXPECT_EQ(messages().size(), c.posts ? 1u : 0u);
     EXPECT_EQ(hit_message_time(0).get(), static_cast<std::int32_t>(kNow) + c.after);
     EXPECT_EQ(reactions(), 1u);
-    forget_calls();
-    ship_list().count().set(0);
+    next_case();
   }
 }
 
@@ -219,8 +214,7 @@ TEST_F(ShipHits, AHitUsedUpInsideThePassEndsWithTheReactionAlone) {
     EXPECT_EQ(system(ship, kEngine + 1).level().get(), c.laser_level);
     EXPECT_TRUE(calls_of(GameFn::ship_critical_hit).empty());
     EXPECT_EQ(reactions(), 1u);
-    forget_calls();
-    ship_list().count().set(0);
+    next_case();
   }
 }
 
@@ -237,8 +231,7 @@ TEST_F(ShipHits, TheLossPerClassFollowsTheFrameRateAndZeroElapsedTicksCountAsOne
     script_random_draws({1, 1, 1});  // 1 through, used up by the loss
     hit(ship, 41);
     EXPECT_EQ(draw_bounds(), (Ints{c.bound, c.bound, c.bound}));
-    forget_calls();
-    ship_list().count().set(0);
+    next_case();
   }
 }
 
@@ -274,8 +267,7 @@ TEST_F(ShipHits, ThePlayersShipAloneGetsTheHitSounds) {
       EXPECT_EQ(calls_of(GameFn::ship_play_system_hit_sound).size(),
                 player ? c.system_sounds : 0u);
       EXPECT_EQ(reactions(), 1u);
-      forget_calls();
-      ship_list().count().set(0);
+      next_case();
     }
   }
 }
@@ -345,8 +337,7 @@ TEST_F(ShipHits, TheRandomKnockOutRaisesTheDownLevelByTheLeastStepAndAtMostToThe
     EXPECT_EQ(rd32(entry), c.knocked_out ? 0u : 0x11u);
     EXPECT_EQ(messages(), c.knocked_out ? Strings{"0:engine out"} : Strings{});
     EXPECT_EQ(node_in_use(list), true) << "the caller keeps the list";
-    forget_calls();
-    ship_list().count().set(0);
+    next_case();
   }
 }
 
