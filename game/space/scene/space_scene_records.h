@@ -210,7 +210,9 @@ class ShipRecord : public GuestRecord {
   }
   // Its `SpacePictureObject`.
   constexpr GuestField<std::uint32_t> picture_object() const { return field<std::uint32_t>(1796); }
-  constexpr GuestField<std::uint8_t> part_sprites() const { return field<std::uint8_t>(1800); }
+  // 1 while the flash of a hit plays on the picture object; the per-frame
+  // update steps it while set.
+  constexpr GuestField<std::uint8_t> flash_running() const { return field<std::uint8_t>(1800); }
   // The hit effect's `SpacePictureObject`, and whether it runs.
   constexpr GuestField<std::uint32_t> hit_effect() const { return field<std::uint32_t>(1804); }
   constexpr GuestField<std::uint8_t> hit_effect_running() const {

@@ -109,7 +109,7 @@ std::vector<FieldAt> ship_rows() {
       at("beams in flight", s.beams_in_flight(), b + 1428),
       at("mount 0 beam object", s.beam_mount(0).beam_object(), b + 1436),
       at("picture object", s.picture_object(), b + 1796),
-      at("part sprites", s.part_sprites(), b + 1800),
+      at("flash running", s.flash_running(), b + 1800),
       at("hit effect", s.hit_effect(), b + 1804),
       at("hit effect running", s.hit_effect_running(), b + 1808),
       at("colour", s.colour(), b + 1812),
