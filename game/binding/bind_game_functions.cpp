@@ -29,6 +29,7 @@
 #include "game/space/flight/space_flight_bindings.h"
 #include "game/space/keys/space_keys_bindings.h"
 #include "game/space/power/space_power_bindings.h"
+#include "game/space/scanner/space_scanner_bindings.h"
 #include "game/space/scene/mode7_panel_builders.h"
 #include "game/space/scene/space_scene_bindings.h"
 #include "game/space/ships/ship_systems_bindings.h"
@@ -94,6 +95,7 @@ void bind_game_functions() {
   install_game_bindings(space_scene_bindings());
   install_game_bindings(mode7_panel_builder_bindings());
   install_game_bindings(space_combat_bindings());
+  install_game_bindings(space_scanner_bindings());
   install_game_bindings(space_flight_bindings());
   install_game_bindings(movie_decoding_bindings());
   install_game_bindings(movie_stream_bindings());
