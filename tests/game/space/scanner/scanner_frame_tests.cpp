@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "game/binding/game_function.h"
+#include "game/screen/game_clock.h"
+#include "tests/game/space/scanner/scanner_test.h"
+
+namespace {
+
+constexpr std::uint32_t kNow = 100000;
+constexpr std::int32_t kUnset = 7777;
+
+class ScannerFrame : public ScannerTest {
+ protected:
+  void SetUp() override {
+    ScannerTest::SetUp();
+    set_game_clock(kNow);
+    ScannerState::blink_time.set(static_cast<std::int32_t>(kNow) + 1000);
+  }
+
+  void rate_percentage(std::int32_t percentage) {
+    fake_neighbour(GameFn::ship_pct_systems_8_12, static_cast<std::uint32_t>(percentage));
+  }
+};
+
+TEST_F(ScannerFrame, AShipHalfARangeAwayIsInsideTheCubeAndAnyFartherIsHidden) {
+  const struct {
+    Vec3fValue position;
+    std::uint8_t on_scanner;
+    std::int32_t x, y, floor_y;
+  } cases[] = {
+      {{500, 0, 0}, 1, 241, 142, 242},
+      {{-500, 0, 0}, 1, 41, 142, 242},
+      {{0, 500, 0}, 1, 166, 117, 217},
+      {{0, -500, 0}, 1, 116, 167, 267},
+      {{0, 0, 500}, 1, 141, 42, 242},
+      // On the floor: inside the cube, but the mark has no room above its
+      // foot.
+      {{0, 0, -500}, 0, 141, 242, 242},
+      {{500.5f, 0, 0}, 0, kUnset, kUnset, kUnset},
+      {{0, -500.5f, 0}, 0, kUnset, kUnset, kUnset},
+      {{0, 0, 500.5f}, 0, kUnset, kUnset, kUnset},
+      {{0, 0, -500.5f}, 0, kUnset, kUnset, kUnset},
+  };
+  const ShipRecord ship = add_scanner_ship(3, {}, 'R', 'S');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.position[0] << ", " << c.position[1] << ", "
+                                    << c.position[2]);
+    ship.position().set(c.position);
+    ship.on_scanner().set(1);
+    ship.scanner_x().set(kUnset);
+    ship.scanner_y().set(kUnset);
+    ship.stalk_foot_x().set(kUnset);
+    ship.stalk_foot_y().set(kUnset);
+    call_with_ships<GameFn::scanner_project_ships>();
+    EXPECT_EQ(ship.on_scanner().get(), c.on_scanner);
+    EXPECT_EQ(ship.scanner_x().get(), c.x);
+    EXPECT_EQ(ship.scanner_y().get(), c.y);
+    EXPECT_EQ(ship.stalk_foot_y().get(), c.floor_y);
+    EXPECT_EQ(ship.stalk_foot_x().get(), c.x);
+  }
+  EXPECT_EQ(player().on_scanner().get(), 1) << "the player's ship marks the middle";
+  EXPECT_EQ(player().scanner_x().get(), 141);
+}
+
+TEST_F(ScannerFrame, AFadedShipIsHiddenButThePlayersShipNever) {
+  const ShipRecord ship = add_scanner_ship(3, {100, 0, 0}, 'R', 'S');
+  for (const ShipRecord& faded : {ship, player()}) {
+    faded.flags().set(kShipCanFade);
+    faded.fade_level().set(kShipFullyFaded);
+  }
+  call_with_ships<GameFn::scanner_project_ships>();
+  EXPECT_EQ(ship.on_scanner().get(), 0);
+  EXPECT_EQ(player().on_scanner().get(), 1);
+}
+
+TEST_F(ScannerFrame, TheSensorPercentageGivesTheQualityAndItsSignals) {
+  const struct {
+    std::int32_t percentage, quality;
+    bool good, toggle_off;
+    std::uint8_t dead, degraded;  // the player's +42 bit 7 and +43 bit 0 after
+  } cases[] = {
+      {100, 100, true, false, 0, 0}, {76, 100, true, false, 0, 0}, {75, 75, true, false, 0, 0},
+      {40, 40, true, false, 0, 0},   {39, 39, false, false, 0, 1}, {30, 30, false, false, 0, 1},
+      {29, 29, false, true, 0, 1},   {15, 15, false, true, 0, 1},  {14, 0, false, true, 1, 0},
+      {0, 0, false, true, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.percentage);
+    clear_neighbour_calls();
+    rate_percentage(c.percentage);
+    if (!c.good) script_random_draws({100});
+    ScannerState::rating_time.set(static_cast<std::int32_t>(kNow) - 1);
+    kCategory12On.set(1);
+    kSelectedShipMarker.set(1);
+    kScannerBoxAllowed.set(c.good ? 0 : 1);
+    // A good rating clears both bits; a poor one sets one and clears none.
+    player().flag_byte(2).set(c.good ? 0xFF : 0x7F);
+    player().flag_byte(3).set(c.good ? 0xFF : 0xFE);
+
+    game_call<GameFn::scanner_draw>();
+
+    EXPECT_EQ(ScannerState::quality.get(), c.quality);
+    EXPECT_EQ(ScannerState::good_rating.get(), c.good ? 1 : 0);
+    EXPECT_EQ(ScannerState::rating_time.get(), static_cast<std::int32_t>(kNow) + 2910);
+    EXPECT_EQ(kScannerBoxAllowed.get(), c.good ? 1 : 0);
+    EXPECT_EQ(kSelectedShipMarker.get(), c.good ? 1 : 0);
+    EXPECT_EQ(kCategory12On.get(), c.toggle_off ? 0 : 1);
+    EXPECT_EQ(calls_of(GameFn::mode7_toggle_groups_1_2).size(), c.toggle_off ? 1u : 0u);
+    if (c.good) {
+      EXPECT_EQ(player().flag_byte(2).get(), 0x7F);
+      EXPECT_EQ(player().flag_byte(3).get(), 0xFE);
+    } else {
+      EXPECT_EQ(player().flag_byte(2).get(), c.dead ? 0xFF : 0x7F);
+      EXPECT_EQ(player().flag_byte(3).get(), c.degraded ? 0xFF : 0xFE);
+    }
+  }
+}
+
+TEST_F(ScannerFrame, ARatingTimeTooFarFromTheClockIsOnlyPulledToIt) {
+  const struct {
+    std::int32_t offset;  // of the rating time from the clock
+    bool rated;
+    std::int32_t after;   // the rating time after, from the clock
+  } cases[] = {
+      {2911, false, 0}, {-2911, false, 0}, {2910, false, 2910},
+      {0, false, 0},    {-1, true, 2910},  {-2910, true, 2910},
+  };
+  rate_percentage(90);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    clear_neighbour_calls();
+    ScannerState::rating_time.set(static_cast<std::int32_t>(kNow) + c.offset);
+    game_call<GameFn::scanner_draw>();
+    EXPECT_EQ(calls_of(GameFn::ship_pct_systems_8_12).size(), c.rated ? 1u : 0u);
+    EXPECT_EQ(ScannerState::rating_time.get(), static_cast<std::int32_t>(kNow) + c.after);
+  }
+}
+
+TEST_F(ScannerFrame, WithNoQualityNothingButTheGridIsDrawnAndTheGridStillScrolls) {
+  add_scanner_ship(3, {100, 0, 0}, 'R', 'S');
+  launch_shot(0, {0, 0, 200});
+  ship_list().selected().set(ship_list().ship(1).get());
+  rate_percentage(10);
+  ScannerState::rating_time.set(static_cast<std::int32_t>(kNow) - 1);
+  script_random_draws({0, 37, 100});
+  for (int frame = 0; frame < 3; ++frame) {
+    // The player moves 2.5 units along x a frame: the phase steps 8 pixels.
+    player().position().set({2.5f * static_cast<float>(frame + 1), 0, 0});
+    game_call<GameFn::scanner_draw>();
+    EXPECT_EQ(ScannerState::whole_phase(ScannerState::kPhaseAcross).get(), frame % 2 == 0 ? 8 : 16);
+  }
+  EXPECT_EQ(ScannerState::quality.get(), 0);
+  EXPECT_EQ(pixels_of('R') + pixels_of('S') + pixels_of('P') + pixels_of(133) + pixels_of(164),
+            0u);
+  EXPECT_GT(pixels_of(131), 0u);
+  EXPECT_EQ(region(89, 100, 1, 1), (PixelRows{"g"}));
+  EXPECT_EQ(region(97, 100, 1, 1), (PixelRows{"b"})) << "the line of the frame before is gone";
+}
+
+}  // namespace
