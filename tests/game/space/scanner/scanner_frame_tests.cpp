@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
+#include "game/screen/frame_globals.h"
 #include "tests/game/space/scanner/scanner_test.h"
+#include "tests/support/video_fixture.h"
 
 namespace {
 
@@ -157,6 +161,78 @@ TEST_F(ScannerFrame, WithNoQualityNothingButTheGridIsDrawnAndTheGridStillScrolls
   EXPECT_GT(pixels_of(131), 0u);
   EXPECT_EQ(region(89, 100, 1, 1), (PixelRows{"g"}));
   EXPECT_EQ(region(97, 100, 1, 1), (PixelRows{"b"})) << "the line of the frame before is gone";
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged scales, positions and histories: whatever they give, the frame
+// around it stays untouched and a far jump of the player still ends the
+// grid's scroll at once.
+TEST_F(ScannerFrame, BadInputDrawsNothingOutsideTheFrame) {
+  constexpr std::uint32_t kGuardBytes = 0x4000;
+  constexpr std::uint8_t kGuard = 0x5A;
+  const std::uint32_t below = VideoFixture::kFrame - kGuardBytes;
+  const std::uint32_t above = VideoFixture::kFrame + kFrameBytes;
+  const ShipRecord ship = add_scanner_ship(3, {}, 'R', 'S');
+  ship_list().selected().set(ship.address());
+  const struct {
+    const char* name;
+    std::function<void()> damage;
+  } cases[] = {
+      {"a mark taller than the rows above it",
+       [&] {
+         ScannerState::scale.mark_half_size().set(100);
+         ship.position().set({100, 0, 500});
+       }},
+      {"a negative mark size", [&] { ScannerState::scale.mark_half_size().set(-50); }},
+      {"divisors of zero",
+       [&] {
+         for (std::uint32_t i = 0; i < ScannerScale::kDivisors; ++i)
+           ScannerState::scale.divisor(i).set(0.0f);
+       }},
+      {"the largest range", [&] {
+         ScannerState::scale.range().set(0x7FFFFFFF);
+         ship.position().set({1e9f, -1e9f, 1e9f});
+       }},
+      {"a ship far away", [&] { ship.position().set({1e30f, 0, 0}); }},
+      {"a history far away",
+       [&] {
+         ship.track_entry(0).set({1e30f, -1e30f, 0});
+         ship.track_entry(1).set({-3e9f, 5e9f, 1e9f});
+       }},
+      {"a grid spacing of 0", [&] { ScannerState::scale.grid_spacing().set(0); }},
+      {"a negative grid spacing", [&] { ScannerState::scale.grid_spacing().set(-16); }},
+      {"a grid spacing of 1", [&] { ScannerState::scale.grid_spacing().set(1); }},
+      {"the player jumps far", [&] { player().position().set({3e9f, -2e9f, 1e30f}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_standard_scale();
+    ship.position().set({});
+    ship.track_entry(0).set({});
+    ship.track_entry(1).set({});
+    player().position().set({});
+    ScannerState::last_position.set({});
+    for (std::uint32_t axis = 0; axis < 3; ++axis) ScannerState::phase(axis).set(0);
+    poke_bytes(below, std::vector<std::uint8_t>(kGuardBytes, kGuard));
+    poke_bytes(above, std::vector<std::uint8_t>(kGuardBytes, kGuard));
+    c.damage();
+    for (std::uint32_t frame = 0; frame < 2; ++frame) {
+      set_game_clock(kNow + 100 * frame);
+      game_call<GameFn::scanner_draw>();
+    }
+    EXPECT_EQ(peek_bytes(below, kGuardBytes), std::vector<std::uint8_t>(kGuardBytes, kGuard));
+    EXPECT_EQ(peek_bytes(above, kGuardBytes), std::vector<std::uint8_t>(kGuardBytes, kGuard));
+    for (std::uint32_t axis = 0; axis < 3; ++axis) {
+      const float phase = ScannerState::phase(axis).get();
+      const auto spacing = static_cast<float>(ScannerState::scale.grid_spacing().get());
+      if (spacing > 0) {
+        EXPECT_TRUE(phase >= 0 && phase <= spacing) << axis << ": " << phase;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -58,6 +58,22 @@ TEST_F(ScannerMarks, TheSelectedMarkBlinksEvery72TicksAndOthersAreOutlined) {
   EXPECT_EQ(other_.scanner_mark_drawn().get(), 1);
 }
 
+TEST_F(ScannerMarks, ABlinkTimeTooFarFromTheClockIsPulledToIt) {
+  const struct {
+    std::int32_t offset;  // of the blink time from the clock
+    std::int32_t after;
+    std::uint8_t phase_after;
+  } cases[] = {{4366, 0, 0}, {-4366, 0, 0}, {4365, 4365, 0}, {-4365, 72, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    ScannerState::blink_phase.set(0);
+    ScannerState::blink_time.set(1000 + c.offset);
+    draw_frame();
+    EXPECT_EQ(ScannerState::blink_time.get(), 1000 + c.after);
+    EXPECT_EQ(ScannerState::blink_phase.get(), c.phase_after);
+  }
+}
+
 TEST_F(ScannerMarks, EachMarkIsMarkedDirtyFromItsSquareDownToItsFoot) {
   player().position().set({0, 0, -600});  // off the scanner
   draw_frame();

@@ -7,6 +7,13 @@
 
 void ScannerTest::SetUp() {
   PanelTest::SetUp();
+  set_standard_scale();
+  kSpaceShotTable.set(allocate(SpaceShot::kBytes * SpaceShot::kTableEntries));
+  fake_neighbour(GameFn::mode7_toggle_groups_1_2);
+  player_ = add_scanner_ship(kPlayerShipKind, {0, 0, 0}, 'P', 'Q');
+}
+
+void ScannerTest::set_standard_scale() {
   const ScannerScale scale = ScannerState::scale;
   scale.range().set(kRange);
   scale.grid_spacing().set(16);
@@ -22,9 +29,6 @@ void ScannerTest::SetUp() {
   kHeadingLeast.set(0.0);
   ScannerState::good_rating.set(1);
   ScannerState::quality.set(100);
-  kSpaceShotTable.set(allocate(SpaceShot::kBytes * SpaceShot::kTableEntries));
-  fake_neighbour(GameFn::mode7_toggle_groups_1_2);
-  player_ = add_scanner_ship(kPlayerShipKind, {0, 0, 0}, 'P', 'Q');
 }
 
 ShipRecord ScannerTest::add_scanner_ship(std::uint8_t kind, const Vec3fValue& position,

@@ -14,6 +14,9 @@
 class ScannerTest : public PanelTest {
  protected:
   void SetUp() override;
+  // The scale above, the constants of the grid, the strip and the heading
+  // lines, and a good picture.
+  static void set_standard_scale();
 
   static constexpr std::int32_t kRange = 1000;
   static constexpr std::int32_t kHalfRange = kRange / 2;
