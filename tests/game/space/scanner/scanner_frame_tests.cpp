@@ -148,24 +148,27 @@ TEST_F(ScannerFrame, WithNoQualityNothingButTheGridIsDrawnAndTheGridStillScrolls
   ship_list().selected().set(ship_list().ship(1).get());
   rate_percentage(10);
   ScannerState::rating_time.set(static_cast<std::int32_t>(kNow) - 1);
-  script_random_draws({0, 37, 100});
-  for (int frame = 0; frame < 3; ++frame) {
-    // The player moves 2.5 units along x a frame: the phase steps 8 pixels.
-    player().position().set({2.5f * static_cast<float>(frame + 1), 0, 0});
+  script_random_draws({0, 37, 100, 0, 0});
+  // The player's x, frame by frame, and the grid's phase across after it:
+  // 0.2 pixels of phase per unit times the spacing of 16, wrapped into
+  // 0..16, where a multiple of 16 above ends at 16 and one below 0 at 0.
+  const struct {
+    float x;
+    std::int32_t phase;
+  } frames[] = {{2.5f, 8}, {5.0f, 16}, {10.0f, 16}, {2.5f, 8}, {-5.0f, 0}};
+  for (const auto& frame : frames) {
+    SCOPED_TRACE(frame.x);
+    player().position().set({frame.x, 0, 0});
     game_call<GameFn::scanner_draw>();
-    EXPECT_EQ(ScannerState::whole_phase(ScannerState::kPhaseAcross).get(), frame % 2 == 0 ? 8 : 16);
+    EXPECT_EQ(ScannerState::whole_phase(ScannerState::kPhaseAcross).get(), frame.phase);
+    EXPECT_EQ(pixels_of('R') + pixels_of('S') + pixels_of('P') + pixels_of(133) + pixels_of(164),
+              0u);
   }
   EXPECT_EQ(ScannerState::quality.get(), 0);
-  EXPECT_EQ(pixels_of('R') + pixels_of('S') + pixels_of('P') + pixels_of(133) + pixels_of(164),
-            0u);
   EXPECT_GT(pixels_of(131), 0u);
-  EXPECT_EQ(region(89, 100, 1, 1), (PixelRows{"g"}));
-  EXPECT_EQ(region(97, 100, 1, 1), (PixelRows{"b"})) << "the line of the frame before is gone";
+  EXPECT_EQ(region(81, 100, 16, 1), (PixelRows{"gbbbbbbbbbbbbbbb"}))
+      << "the lines of the frames before are gone";
 }
-
-}  // namespace
-
-namespace {
 
 // Damaged scales, positions and histories: whatever they give, the frame
 // around it stays untouched and a far jump of the player still ends the
