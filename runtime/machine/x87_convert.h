@@ -64,9 +64,27 @@ Int x87_to_integer(long double value, X87Rounding mode) {
 }
 
 // The conversion of C code: truncation toward zero.
+//
+// For 16- and 32-bit results it avoids the x87 control-word switches of a
+// truncating FRNDINT and FIST, which cost far more than the arithmetic: the
+// value is rounded to the nearest double, truncated there, and put right by
+// one where that rounding carried it across an integer. Below 2^31 the
+// double keeps every bit of the integer part, so the result is the same.
 template <X87Integer Int>
 Int x87_truncate(long double value) {
-  return x87_to_integer<Int>(value, X87Rounding::toward_zero);
+  if constexpr (sizeof(Int) <= sizeof(std::int32_t)) {
+    constexpr auto kIndefinite = std::numeric_limits<Int>::min();
+    constexpr auto kLow = static_cast<long double>(kIndefinite);
+    // Its truncation lies in range; NaN fails both tests.
+    if (!(value > kLow - 1 && value < -kLow)) return kIndefinite;
+    auto whole = static_cast<std::int64_t>(static_cast<double>(value));
+    const auto back = static_cast<long double>(whole);
+    if (value >= 0 && back > value) --whole;
+    if (value < 0 && back < value) ++whole;
+    return static_cast<Int>(whole);
+  } else {
+    return x87_to_integer<Int>(value, X87Rounding::toward_zero);
+  }
 }
 
 // The conversion of FIST under the guest's current rounding mode.
