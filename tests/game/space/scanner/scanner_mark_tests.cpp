@@ -36,6 +36,37 @@ class ScannerMarks : public ScannerTest {
   ShipRecord selected_{0}, other_{0};
 };
 
+TEST_F(ScannerMarks, InitGivesEachShipItsKindsColourAndAnEmptyMarkAndTrack) {
+  for (std::int8_t kind = 0; kind < 5; ++kind) scanner_kind_colour(kind).set('A' + kind);
+  player().position().set({7, 8, 9});
+  for (const ShipRecord& ship : {player(), selected_, other_}) {
+    ship.scanner_mark_drawn().set(1);
+    ship.on_scanner().set(1);
+    ship.next_track_sample().set(5);
+    ship.track_entry(3).set({1, 2, 3});
+    ship.heading_line(0).set(44);
+  }
+  ScannerState::strip(34).row().set(255);
+
+  game_call<GameFn::scanner_init>();
+
+  const struct {
+    ShipRecord ship;
+    char colour;
+  } expected[] = {{player(), 'C'}, {selected_, 'D'}, {other_, 'E'}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(e.ship.colour().get(), e.colour);
+    EXPECT_EQ(e.ship.stalk_colour().get(), e.colour);
+    EXPECT_EQ(e.ship.scanner_mark_drawn().get(), 0);
+    EXPECT_EQ(e.ship.on_scanner().get(), 1) << "kept";
+    EXPECT_EQ(e.ship.next_track_sample().get(), 0);
+    EXPECT_EQ(e.ship.track_entry(3).get(), (Vec3fValue{}));
+    EXPECT_EQ(e.ship.heading_line(0).get(), 0);
+  }
+  EXPECT_EQ(ScannerState::strip(34).row().get(), 0);
+  EXPECT_EQ(ScannerState::last_position.get(), (Vec3fValue{7, 8, 9}));
+}
+
 TEST_F(ScannerMarks, TheSelectedMarkBlinksEvery72TicksAndOthersAreOutlined) {
   const struct {
     std::uint32_t clock;
