@@ -30,6 +30,7 @@
 #include "game/space/hits/space_hit_bindings.h"
 #include "game/space/keys/space_keys_bindings.h"
 #include "game/space/power/space_power_bindings.h"
+#include "game/space/scanner/space_scanner_bindings.h"
 #include "game/space/scene/mode7_panel_builders.h"
 #include "game/space/scene/space_scene_bindings.h"
 #include "game/space/screen7/screen7_bindings.h"
@@ -98,6 +99,7 @@ void bind_game_functions() {
   install_game_bindings(mode7_panel_builder_bindings());
   install_game_bindings(space_combat_bindings());
   install_game_bindings(screen7_bindings());
+  install_game_bindings(space_scanner_bindings());
   install_game_bindings(space_flight_bindings());
   install_game_bindings(movie_decoding_bindings());
   install_game_bindings(movie_stream_bindings());

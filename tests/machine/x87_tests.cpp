@@ -208,6 +208,10 @@ TEST(X87Convert, TruncatesTowardZeroAndGivesTheIndefiniteOutOfRange) {
       {-32768.9L, -32768, -32768, -32768},
       {40000.0L, kIndefinite16, 40000, 40000},
       {2147483647.9L, kIndefinite16, 2147483647, 2147483647},
+      // Just below an integer, closer than a double can tell.
+      {3.0L - 0x1p-62L, 2, 2, 2},
+      {-3.0L + 0x1p-62L, -2, -2, -2},
+      {2147483648.0L - 0x1p-32L, kIndefinite16, 2147483647, 2147483647},
       {-2147483649.0L, kIndefinite16, kIndefinite32, -2147483649},
       {1e19L, kIndefinite16, kIndefinite32, kIndefinite64},
       {kNaN, kIndefinite16, kIndefinite32, kIndefinite64},

@@ -180,7 +180,7 @@ class ShipRecord : public GuestRecord {
   }
   // The ship AI's distance to its nearest ship.
   constexpr GuestField<float> nearest_distance() const { return field<float>(400); }
-  // The value the panel readouts show beside its angles.
+  // Its current speed, which the panel readouts show beside its angles.
   constexpr GuestField<float> readout_value() const { return field<float>(404); }
   // Recomputed from the ship's systems; the kind's base value beside it.
   constexpr GuestField<float> performance() const { return field<float>(424); }
@@ -218,12 +218,48 @@ class ShipRecord : public GuestRecord {
   constexpr GuestField<std::uint8_t> hit_effect_running() const {
     return field<std::uint8_t>(1808);
   }
-  // On the scanner.
+  // On the scanner. The mark byte is 1 while its stalk and square are drawn.
+  constexpr GuestField<std::uint8_t> scanner_mark_drawn() const {
+    return field<std::uint8_t>(1809);
+  }
+  // Square outline, blinking fill when selected, track pixels.
   constexpr GuestField<std::int32_t> colour() const { return field<std::int32_t>(1812); }
+  constexpr GuestField<std::int32_t> stalk_colour() const { return field<std::int32_t>(1816); }
+  // The mark's centre, and the stalk's foot on the cube's floor (its x
+  // always the centre's).
   constexpr GuestField<std::int32_t> scanner_x() const { return field<std::int32_t>(1820); }
   constexpr GuestField<std::int32_t> scanner_y() const { return field<std::int32_t>(1824); }
+  constexpr GuestField<std::int32_t> stalk_foot_x() const { return field<std::int32_t>(1828); }
+  constexpr GuestField<std::int32_t> stalk_foot_y() const { return field<std::int32_t>(1832); }
+  // The scanner track: five earlier positions, oldest first (x and y both 0:
+  // empty), and the screen points {X, Y} last drawn for them.
+  static constexpr std::uint32_t kTrackEntries = 5;
+  static constexpr std::uint32_t kTrackHistoryBytes = Vec3f::kBytes * kTrackEntries;
+  static constexpr std::uint32_t kTrackPixelsBytes = 60;
+  constexpr std::uint32_t track_history() const { return address() + 1836; }
+  constexpr Vec3f track_entry(std::uint32_t index) const {
+    return record<Vec3f>(1836 + Vec3f::kBytes * index);
+  }
+  constexpr std::uint32_t track_pixels() const { return address() + 1896; }
+  constexpr GuestField<std::int32_t> track_pixel_x(std::uint32_t index) const {
+    return field<std::int32_t>(1896 + 8 * index);
+  }
+  constexpr GuestField<std::int32_t> track_pixel_y(std::uint32_t index) const {
+    return field<std::int32_t>(1900 + 8 * index);
+  }
+  // The heading line last drawn, {x1, y1, x2, y2}; x1 0 for none. It lies
+  // inside the track pixels' block.
+  constexpr GuestField<std::int32_t> heading_line(std::uint32_t index) const {
+    return field<std::int32_t>(1936 + 4 * index);
+  }
+  // 1 when the last projection put the mark inside the display.
+  constexpr GuestField<std::uint8_t> on_scanner() const { return field<std::uint8_t>(1956); }
   // Non-zero: the per-frame update runs the timed-condition step.
   constexpr GuestField<std::int32_t> timed_conditions() const { return field<std::int32_t>(1960); }
+  // Clock time of the next scanner track sample.
+  constexpr GuestField<std::int32_t> next_track_sample() const {
+    return field<std::int32_t>(1968);
+  }
   // Non-zero and earlier than the clock: the ship's events are handled.
   constexpr GuestField<std::int32_t> event_time() const { return field<std::int32_t>(1988); }
   // When the power-failure countdown of the damage check runs out; 0 when

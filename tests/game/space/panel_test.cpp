@@ -18,11 +18,11 @@ constexpr std::uint8_t kTransparent = 0x0D;
 constexpr std::int32_t kWidth = VideoFixture::kWidth;
 constexpr std::int32_t kHeight = VideoFixture::kHeight;
 
-// The letters of the colours that panels and gauges draw in.
+// The letters of the colours that panels, gauges and the scanner draw in.
 const std::map<std::uint8_t, char>& legend() {
   static const std::map<std::uint8_t, char> letters = {
-      {0, 'k'},   {13, '1'},  {16, '_'},  {35, '#'},  {130, 'b'}, {132, 'e'},
-      {133, 'i'}, {135, 'j'}, {169, 's'}, {173, 'm'}, {174, 'l'}, {175, 'f'},
+      {0, 'k'},   {13, '1'},  {16, '_'},  {35, '#'},  {130, 'b'}, {131, 'g'}, {132, 'e'},
+      {133, 'i'}, {135, 'j'}, {164, 'd'}, {169, 's'}, {173, 'm'}, {174, 'l'}, {175, 'f'},
   };
   return letters;
 }

@@ -115,12 +115,22 @@ std::vector<FieldAt> ship_rows() {
       at("colour", s.colour(), b + 1812),
       at("scanner x", s.scanner_x(), b + 1820),
       at("scanner y", s.scanner_y(), b + 1824),
+      at("scanner mark drawn", s.scanner_mark_drawn(), b + 1809),
+      at("stalk colour", s.stalk_colour(), b + 1816),
+      at("stalk foot x", s.stalk_foot_x(), b + 1828),
+      at("stalk foot y", s.stalk_foot_y(), b + 1832),
+      at("track pixel 4 x", s.track_pixel_x(4), b + 1928),
+      at("track pixel 4 y", s.track_pixel_y(4), b + 1932),
+      at("heading line y2", s.heading_line(3), b + 1948),
+      at("on scanner", s.on_scanner(), b + 1956),
+      at("next track sample", s.next_track_sample(), b + 1968),
       at("timed conditions", s.timed_conditions(), b + 1960),
       at("event time", s.event_time(), b + 1988),
   };
   add_vector(rows, "extents", s.extents(), b + 48);
   add_vector(rows, "object position", s.object().position(), b + 72);
   add_vector(rows, "position", s.position(), b + 300);
+  add_vector(rows, "track entry 4", s.track_entry(4), b + 1884);
   add_vector(rows, "motion", s.motion(), b + 312);
   add_angles(rows, "angles", s.angles(), b + 336);
   add_vector(rows, "camera point", s.camera_point(), b + 440);

@@ -1,0 +1,8 @@
+// The built game functions of the scanner and the mode-7 layout switch.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> space_scanner_bindings();
