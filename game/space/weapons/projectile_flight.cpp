@@ -36,8 +36,10 @@ constexpr std::int32_t kTopSpeed = 1750;
 constexpr std::int32_t kSteeringAcceleration = 30;
 constexpr std::int32_t kThreeQuarterTurn = 12288;
 constexpr std::int32_t kPointBlank = 800;
-// The guidance cone: differences up to this either way.
-constexpr std::int32_t kConeHalfWidth = 1380;
+// The guidance cone: heading and pitch differences up to the first bound to
+// one side, from the second on to the other (the cone is not symmetric).
+constexpr std::int32_t kConeLow = 1380;
+constexpr std::int32_t kConeHigh = 15180;
 constexpr std::int32_t kSmallTurn = 368;
 constexpr std::int32_t kMediumTurn = 690;
 constexpr std::int32_t kLargeTurn = 1058;
@@ -46,10 +48,10 @@ constexpr std::int32_t kLargeTurn = 1058;
 constexpr std::uint32_t kRetargetFactor = 0x4FBCE4;
 
 bool inside_cone(std::int32_t d) {
-  return d <= kConeHalfWidth || d >= kFullTurn - kConeHalfWidth;
+  return d <= kConeLow || d >= kConeHigh;
 }
 bool strictly_inside_cone(std::int32_t d) {
-  return d < kConeHalfWidth || d > kFullTurn - kConeHalfWidth;
+  return d < kConeLow || d > kConeHigh;
 }
 
 float as_float(std::uint32_t bits) { return std::bit_cast<float>(bits); }

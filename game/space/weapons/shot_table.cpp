@@ -4,7 +4,6 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/assertion_end.h"
-#include "game/shell/memory.h"
 
 namespace {
 
@@ -24,8 +23,8 @@ void end_space_shot(const SpaceShot& shot) {
 }
 
 void space_shots_alloc() {
-  const std::uint32_t table = game_call<GameFn::mem_alloc_3>(kShotTableBytes, kNoAllocationKind,
-                                                             kShotTableSource, kShotTableLine);
+  const std::uint32_t table =
+      game_call<GameFn::mem_alloc_3>(kShotTableBytes, kShotTableSource, kShotTableLine);
   kSpaceShotTable.set(table);
   if (table == 0) fail_assertion(GameFn::space_shots_alloc, kShotTableEndExitCode, kNoShotTable);
   game_call<GameFn::memset>(table, 0, kShotTableBytes);
