@@ -77,8 +77,9 @@ void set_up_mount(const ShipRecord& ship, std::uint32_t mount_index, std::uint32
                   bool player) {
   const BeamMount mount = ship.beam_mount(mount_index);
   make_weapon_object(kBeamModel, mount.beam_object());
-  const std::uint32_t gauges = Mode7Screen(kMode7ScreenPointer.get()).gauge_items().get();
-  mount.gauge().set(player ? gauges + GaugeItem::kBytes * mount_index : 0);
+  mount.gauge().set(player ? Mode7Screen(kMode7ScreenPointer.get()).gauge_items().get() +
+                                 GaugeItem::kBytes * mount_index
+                           : 0);
   mount.system().set(ShipSystemSet(ship.systems().get()).system(first_system + mount_index).address());
   mount.sprite_instance().set(0);
 }

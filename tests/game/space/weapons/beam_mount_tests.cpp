@@ -22,7 +22,6 @@ constexpr AssertionFailure kNoBeamSprites = {0x4FBE98, 0x4FBE78, 0x4FBEB1,
                                              0x4FBE9C, 2000,     0x4FBED5};
 constexpr std::uint32_t kLayoutTable = 0x488414;
 constexpr std::uint32_t kBeamSpriteName = 0x00300000;
-constexpr std::uint32_t kBeamModel = 0x00400000;
 
 // The nine layouts: case address, launch table, mount table, mounts.
 struct Layout {
@@ -63,30 +62,12 @@ class BeamMounts : public WeaponTest {
       wr32(kLayoutTable + 4 * kind, kLayouts[kind % kLayouts.size()].case_address);
     mode7_screen().gauge_items().set(allocate(8 * GaugeItem::kBytes));
 
-    fake_neighbour(GameFn::model_load, [this](const RecordedCall&) {
-      if (!model_loads_) return 0u;
-      ++model_users_;
-      return kBeamModel;
-    });
-    fake_neighbour(GameFn::model_release, [this](const RecordedCall&) {
-      --model_users_;
-      return 0u;
-    });
-    fake_neighbour(GameFn::model_load_textured);
-    fake_neighbour(GameFn::space_load_sprite_file, [this](const RecordedCall&) {
-      return sprite_file_loads_ ? allocate(SpaceSpriteFile::kBytes) : 0u;
-    });
-    fake_neighbour(GameFn::space_decode_sprite_frames);
-    fake_neighbour(GameFn::space_free_sprite_file);
-    fake_neighbour(GameFn::sprite_instance_free);
+    fake_graphics_loads();
   }
 
   static std::uint32_t set_up(const ShipRecord& ship) {
     return game_call<GameFn::ship_setup_beam_mounts>(ship.address(), kBeamSpriteName) & 0xFF;
   }
-
-  std::int32_t model_users_ = 0;
-  bool model_loads_ = true, sprite_file_loads_ = true;
 };
 
 TEST_F(BeamMounts, EachKindTakesTheLayoutItsTableEntryNames) {
@@ -105,7 +86,7 @@ TEST_F(BeamMounts, EachKindTakesTheLayoutItsTableEntryNames) {
       const BeamMount mount = ship.beam_mount(j);
       EXPECT_EQ(mount.offset().get(), table_vector(layout.mount_table, j)) << j;
       const ModelListEntry levels(Object3D(mount.beam_object().get()).lod_table().get());
-      EXPECT_EQ(levels.model().get(), kBeamModel);
+      EXPECT_EQ(levels.model().get(), kWeaponModel);
       EXPECT_EQ(levels.distance_limit().get(), 256000);
     }
     if (layout.mounts < ShipRecord::kBeamMounts) {

@@ -102,13 +102,6 @@ class ProjectileFire : public WeaponTest {
     for (const SpaceShot& shot : shots()) values.push_back(shot.angles().angle(0).get());
     return values;
   }
-  std::vector<std::uint32_t> effects() const {
-    std::vector<std::uint32_t> ids;
-    for (const NeighbourCall& call : calls_of(GameFn::sound_play_effect))
-      ids.push_back(call.arguments[0]);
-    return ids;
-  }
-
   ShipRecord attacker_{0}, target_{0};
   std::uint32_t side_code_ = 0;
   Vec3fValue camera_{};
@@ -149,7 +142,7 @@ TEST_F(ProjectileFire, AVolleyFillsEachShotAndFollowsItWithEventsRolesFlagsCamer
   EXPECT_EQ(made[1].launch_time().get(), static_cast<std::int32_t>(kClock + 50));
 
   EXPECT_EQ(stock().get(), 8);
-  EXPECT_EQ(effects(), (std::vector<std::uint32_t>{26}));
+  EXPECT_EQ(effects_played(), (std::vector<std::uint32_t>{26}));
   EXPECT_EQ(calls_taking({{GameFn::ship_fire_event_script, 2},
                           {GameFn::camera_request_shot, 3},
                           {GameFn::sound_play_effect_kind, 5}}),
@@ -198,8 +191,7 @@ TEST_F(ProjectileFire, TheVolleyFansSymmetricallyOverTheSpreadThatApplies) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game_call<GameFn::space_shots_alloc>();
-    kSpaceShotsInFlight.set(0);
+    fresh_table();
     ship_list().count().set(2);
     kVolleySpread.set(c.player_spread);
     ShipRecord shooter = attacker_;
@@ -235,9 +227,7 @@ TEST_F(ProjectileFire, AComputerShipsVolleySizeComesFromTheOptionAndItsStock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game_call<GameFn::space_shots_alloc>();
-    kSpaceShotsInFlight.set(0);
-    clear_neighbour_calls();
+    fresh_table();
     kComputerControlOption.set(c.option);
     stock().set(c.stock);
     systems_of(attacker_).system(10).value().set(c.launcher_value);
@@ -248,7 +238,7 @@ TEST_F(ProjectileFire, AComputerShipsVolleySizeComesFromTheOptionAndItsStock) {
 
     EXPECT_EQ(shots().size(), static_cast<std::size_t>(c.shots));
     EXPECT_EQ(stock().get(), c.stock_after);
-    EXPECT_EQ(effects(), c.effects);
+    EXPECT_EQ(effects_played(), c.effects);
     EXPECT_EQ(calls_of(GameFn::camera_request_shot).size(), c.shots > 0 ? 1u : 0u);
   }
 }
@@ -270,10 +260,8 @@ TEST_F(ProjectileFire, ThePlayersVolleyComesFromTheLauncherAndAnEmptyOneIsHeardW
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game_call<GameFn::space_shots_alloc>();
-    kSpaceShotsInFlight.set(0);
+    fresh_table();
     ship_list().count().set(2);
-    clear_neighbour_calls();
     const ShipRecord player = player_aiming(c.ammunition, c.volley);
     launcher(7).first_value().set(c.other_ammunition);
     mode7_screen().computer_control().set(c.computer_control);
@@ -284,7 +272,7 @@ TEST_F(ProjectileFire, ThePlayersVolleyComesFromTheLauncherAndAnEmptyOneIsHeardW
     EXPECT_EQ(shots().size(), static_cast<std::size_t>(c.shots));
     EXPECT_EQ(launcher(6).first_value().get(), c.left);
     EXPECT_EQ(player_systems().system(16).value().get(), c.left);
-    EXPECT_EQ(effects(), c.effects);
+    EXPECT_EQ(effects_played(), c.effects);
     if (c.shots > 0) {
       EXPECT_EQ(shots()[0].kind().get(), kCategory12On.get());
       EXPECT_EQ(calls_taking({{GameFn::sound_schedule_effect, 3}}),
@@ -311,10 +299,8 @@ TEST_F(ProjectileFire, ATargetAtTheMinimumDistanceIsFiredAtANearerOneCostsTheVol
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game_call<GameFn::space_shots_alloc>();
-    kSpaceShotsInFlight.set(0);
+    fresh_table();
     ship_list().count().set(2);
-    clear_neighbour_calls();
     target_.position().set({0, c.distance, 0});
     mode7_screen().computer_control().set(c.computer_control);
     stock().set(10);
@@ -325,7 +311,7 @@ TEST_F(ProjectileFire, ATargetAtTheMinimumDistanceIsFiredAtANearerOneCostsTheVol
     fire(shooter);
 
     EXPECT_EQ(shots().size(), c.shots);
-    EXPECT_EQ(effects(), c.effects);
+    EXPECT_EQ(effects_played(), c.effects);
     if (c.player) {
       EXPECT_EQ(launcher(6).first_value().get(), 3) << "the ammunition stays spent";
     } else {
@@ -357,8 +343,7 @@ TEST_F(ProjectileFire, TheSpeedDependsOnTheLauncherAndWhetherTheShipMovesAheadOr
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game_call<GameFn::space_shots_alloc>();
-    kSpaceShotsInFlight.set(0);
+    fresh_table();
     side_code_ = c.side_code;
     attacker_.readout_value().set(c.speed);
     stock().set(1);
@@ -386,9 +371,7 @@ TEST_F(ProjectileFire, TheLaunchSoundFadesWithTheCamerasDistanceAndStopsBeyondTh
   };
   for (const Case c : {Case{0, 100}, Case{500, 75}, Case{1000, 50}, Case{1000.5F, 0}}) {
     SCOPED_TRACE(c.distance);
-    game_call<GameFn::space_shots_alloc>();
-    kSpaceShotsInFlight.set(0);
-    clear_neighbour_calls();
+    fresh_table();
     camera_ = {0, 0, c.distance};
     stock().set(1);
     script_random_draws({0});

@@ -56,12 +56,6 @@ class ProjectileFlight : public WeaponTest {
 
   ShotPlan plan() const { return {.shooter = shooter_, .target = target_}; }
   static void update() { game_call<GameFn::space_shots_update>(); }
-  std::vector<std::uint32_t> effects() const {
-    std::vector<std::uint32_t> ids;
-    for (const NeighbourCall& call : calls_of(GameFn::sound_play_effect))
-      ids.push_back(call.arguments[0]);
-    return ids;
-  }
   bool hit() const { return !calls_of(GameFn::ship_take_projectile_hit).empty(); }
 
   ShipRecord shooter_{0}, target_{0};
@@ -110,7 +104,7 @@ TEST_F(ProjectileFlight, WaitingShotsCountAsSeenAndThePassEndsOnceTheSeenReachTh
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game_call<GameFn::space_shots_alloc>();
+    fresh_table();
     std::vector<SpaceShot> shots;
     for (std::uint32_t i = 0; i < c.launch_times.size(); ++i) {
       ShotPlan shot = plan();
@@ -147,9 +141,7 @@ TEST_F(ProjectileFlight, OnlyAShotNearerThanItsSpeedIsTestedAndItHitsBeyondTheTa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game_call<GameFn::space_shots_alloc>();
-    kSpaceShotsInFlight.set(0);
-    clear_neighbour_calls();
+    fresh_table();
     target_.position().set({0, c.target_y, 0});
     target_.size().set(c.size);
     target_.motion().set(c.motion);
@@ -188,9 +180,7 @@ TEST_F(ProjectileFlight, AHitTakesTheSideOfTheShooterAndSkipsWhatTheTargetLacks)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game_call<GameFn::space_shots_alloc>();
-    kSpaceShotsInFlight.set(0);
-    clear_neighbour_calls();
+    fresh_table();
     side_code_ = c.side_code;
     target_.position().set({0, 60, 0});
     target_.size().set(45);
@@ -216,7 +206,7 @@ TEST_F(ProjectileFlight, AHitTakesTheSideOfTheShooterAndSkipsWhatTheTargetLacks)
     }
     EXPECT_EQ(calls_taking({{GameFn::ship_reference_points, 2}})[0].arguments,
               (std::vector<std::uint32_t>{shooter_.address(), target_.position().address()}));
-    EXPECT_EQ(effects(), c.effects);
+    EXPECT_EQ(effects_played(), c.effects);
   }
 }
 
@@ -229,9 +219,7 @@ TEST_F(ProjectileFlight, AShotEndsOnceTheClockIsPastItsExpiryHeardForSceneIndex2
   for (const Case& c : {Case{kNow, 1, false, {}}, Case{kNow - 1, 1, true, {}},
                         Case{kNow - 1, 2, true, {31}}}) {
     SCOPED_TRACE(testing::Message() << c.expiry << " " << c.shooter_index);
-    game_call<GameFn::space_shots_alloc>();
-    kSpaceShotsInFlight.set(0);
-    clear_neighbour_calls();
+    fresh_table();
     shooter_.scene_index().set(c.shooter_index);
     ShotPlan shot = plan();
     shot.kind = kUnguidedShot;
@@ -239,7 +227,7 @@ TEST_F(ProjectileFlight, AShotEndsOnceTheClockIsPastItsExpiryHeardForSceneIndex2
     place_shot(0, shot);
     update();
     EXPECT_EQ(in_flight(), c.ends ? 0 : 1);
-    EXPECT_EQ(effects(), c.effects);
+    EXPECT_EQ(effects_played(), c.effects);
   }
 }
 
@@ -252,9 +240,7 @@ TEST_F(ProjectileFlight, TheSharedSpriteTakesEachShotsFrameAndThe3DObjectIsDrawn
   };
   for (const Case c : {Case{1, 7, 2, true}, Case{3, 7, 0, true}, Case{0, 9, 1, false}}) {
     SCOPED_TRACE(c.frame);
-    game_call<GameFn::space_shots_alloc>();
-    kSpaceShotsInFlight.set(0);
-    clear_neighbour_calls();
+    fresh_table();
     kCurrentSpaceScreen.set(c.screen);
     const SpaceShot shot = place_shot(0, plan());
     shot.frame().set(c.frame);
@@ -304,8 +290,7 @@ TEST_F(ProjectileFlight, GuidedShotsAccelerateSteerAndTurnTowardTheirTarget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game_call<GameFn::space_shots_alloc>();
-    kSpaceShotsInFlight.set(0);
+    fresh_table();
     target_.flag_byte(0).set(c.target_flags);
     target_.position().set({0, c.target_y, 0});
     bearing_ = c.bearing;
@@ -360,9 +345,7 @@ TEST_F(ProjectileFlight, AFarTargetOutsideTheConeIsExchangedOrGivenUp) {
   const ShipRecord other = add_ship({.kind = 7});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game_call<GameFn::space_shots_alloc>();
-    kSpaceShotsInFlight.set(0);
-    clear_neighbour_calls();
+    fresh_table();
     kCategory12On.set(c.guided_byte);
     target_.size().set(10);
     target_.position().set({0, c.target_y, 0});
@@ -406,7 +389,7 @@ TEST_F(ProjectileFlight, TheNewTargetIsTheFirstShipStrictlyInsideTheNarrowConeNe
     shooter_.scene_index().set(c.shooter_index);
     const SpaceShot shot = place_shot(0, plan());
     EXPECT_EQ(game_call<GameFn::shot_find_new_target>(shot.address()), inside.address());
-    EXPECT_EQ(effects(), c.effects);
+    EXPECT_EQ(effects_played(), c.effects);
   }
   bearings_[3.0F] = {1380, 0};
   bearings_[4.0F] = {0, 15180};

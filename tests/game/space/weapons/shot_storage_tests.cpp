@@ -73,7 +73,7 @@ TEST_F(ShotTable, CancellingAShipsShotsEndsExactlyThemAndRecountsTheTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game_call<GameFn::space_shots_alloc>();
+    fresh_table();
     for (const std::uint32_t index : {0u, 2u, 99u}) place_shot(index, {.shooter = first});
     for (const std::uint32_t index : {1u, 98u}) place_shot(index, {.shooter = second});
     const SpaceShot cancelled = space_shot(0);
@@ -94,26 +94,7 @@ class ProjectileGraphics : public WeaponTest {
  protected:
   void SetUp() override {
     WeaponTest::SetUp();
-    fake_neighbour(GameFn::model_load, [this](const RecordedCall&) {
-      if (!model_loads_) return 0u;
-      ++model_users_;
-      return kModel;
-    });
-    fake_neighbour(GameFn::model_release, [this](const RecordedCall&) {
-      --model_users_;
-      return 0u;
-    });
-    fake_neighbour(GameFn::model_load_textured);
-    fake_neighbour(GameFn::space_load_sprite_file, [this](const RecordedCall&) {
-      return sprite_file_loads_ ? allocate(SpaceSpriteFile::kBytes) : 0u;
-    });
-    fake_neighbour(GameFn::space_decode_sprite_frames);
-    fake_neighbour(GameFn::sprite_instance_create, [this](const RecordedCall&) {
-      return instance_made_ ? allocate(SpriteInstance::kBytes) : 0u;
-    });
-    fake_neighbour(GameFn::sprite_instance_set_sequence, 1);
-    fake_neighbour(GameFn::space_free_sprite_file);
-    fake_neighbour(GameFn::sprite_instance_free);
+    fake_graphics_loads();
   }
 
   ShipRecord ship_with_graphics(std::uint8_t kind) {
@@ -121,10 +102,6 @@ class ProjectileGraphics : public WeaponTest {
     game_call<GameFn::ship_create_projectile_graphics>(ship.address(), kShotSpriteName);
     return ship;
   }
-
-  static constexpr std::uint32_t kModel = 0x00400000;
-  std::int32_t model_users_ = 0;
-  bool model_loads_ = true, sprite_file_loads_ = true, instance_made_ = true;
 };
 
 TEST_F(ProjectileGraphics, AShipGetsItsModelObjectSpriteFileAndRunningInstance) {
@@ -140,10 +117,10 @@ TEST_F(ProjectileGraphics, AShipGetsItsModelObjectSpriteFileAndRunningInstance) 
   const ModelListEntry end(near.address() + ModelListEntry::kBytes);
   EXPECT_EQ(near.distance_limit().get(), 256000);
   EXPECT_EQ(near.draw_flags().get(), 768u);
-  EXPECT_EQ(near.model().get(), kModel);
+  EXPECT_EQ(near.model().get(), kWeaponModel);
   EXPECT_EQ(end.distance_limit().get(), 0);
   EXPECT_EQ(end.draw_flags().get(), 0u);
-  EXPECT_EQ(end.model().get(), kModel);
+  EXPECT_EQ(end.model().get(), kWeaponModel);
   EXPECT_EQ(object.position().get(), (Vec3fValue{0, 0, 0})) << "the rest starts zeroed";
 
   EXPECT_EQ(calls_taking({{GameFn::model_load, 1},
@@ -154,7 +131,7 @@ TEST_F(ProjectileGraphics, AShipGetsItsModelObjectSpriteFileAndRunningInstance) 
                           {GameFn::sprite_instance_set_sequence, 3}}),
             (std::vector<NeighbourCall>{
                 {GameFn::model_load, {0x4FBA92}},
-                {GameFn::model_load_textured, {kModel, 0x4FBB2B}},
+                {GameFn::model_load_textured, {kWeaponModel, 0x4FBB2B}},
                 {GameFn::space_load_sprite_file, {kShotSpriteName}},
                 {GameFn::space_decode_sprite_frames, {file, 0x4FBB36}},
                 {GameFn::sprite_instance_create, {file, 0x4FBBB9, 0x4FBBB9}},
@@ -245,7 +222,7 @@ TEST_F(ProjectileGraphics, RemovingAShipEndsItsShotsFirstAndKeepsTheSharedModelU
   game_call<GameFn::ship_free_projectile_graphics>(last.address(), 0);
   EXPECT_EQ(model_users_, 2) << "the last of the kind gives its user back once";
   EXPECT_EQ(calls_taking({{GameFn::model_release, 1}}),
-            (std::vector<NeighbourCall>{{GameFn::model_release, {kModel}}}));
+            (std::vector<NeighbourCall>{{GameFn::model_release, {kWeaponModel}}}));
 }
 
 }  // namespace

@@ -52,3 +52,39 @@ std::vector<std::uint8_t> WeaponTest::in_use_bytes() {
     bytes.push_back(space_shot(index).in_use().get());
   return bytes;
 }
+
+void WeaponTest::fresh_table() {
+  game_call<GameFn::space_shots_alloc>();
+  kSpaceShotsInFlight.set(0);
+  clear_neighbour_calls();
+}
+
+std::vector<std::uint32_t> WeaponTest::effects_played() const {
+  std::vector<std::uint32_t> ids;
+  for (const NeighbourCall& call : calls_of(GameFn::sound_play_effect))
+    ids.push_back(call.arguments[0]);
+  return ids;
+}
+
+void WeaponTest::fake_graphics_loads() {
+  fake_neighbour(GameFn::model_load, [this](const RecordedCall&) {
+    if (!model_loads_) return 0u;
+    ++model_users_;
+    return kWeaponModel;
+  });
+  fake_neighbour(GameFn::model_release, [this](const RecordedCall&) {
+    --model_users_;
+    return 0u;
+  });
+  fake_neighbour(GameFn::model_load_textured);
+  fake_neighbour(GameFn::space_load_sprite_file, [this](const RecordedCall&) {
+    return sprite_file_loads_ ? allocate(SpaceSpriteFile::kBytes) : 0u;
+  });
+  fake_neighbour(GameFn::space_decode_sprite_frames);
+  fake_neighbour(GameFn::sprite_instance_create, [this](const RecordedCall&) {
+    return instance_made_ ? allocate(SpriteInstance::kBytes) : 0u;
+  });
+  fake_neighbour(GameFn::sprite_instance_set_sequence, 1);
+  fake_neighbour(GameFn::space_free_sprite_file);
+  fake_neighbour(GameFn::sprite_instance_free);
+}

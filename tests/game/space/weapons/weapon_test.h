@@ -34,6 +34,20 @@ class WeaponTest : public SpaceTest {
   ShipRecord armed_ship(const ShipPlan& plan, std::int32_t frames = 4);
   // An in-use shot in entry `index`, counted in flight.
   static SpaceShot place_shot(std::uint32_t index, const ShotPlan& plan);
+  // A new, cleared table with no shot counted, and the recorded calls
+  // forgotten: the start of each case of a table.
+  void fresh_table();
+  // The ids of the sound effects played, in order.
+  std::vector<std::uint32_t> effects_played() const;
+
+  // Fakes of the model cache, the sprite files and the sprite instances that
+  // the weapons' graphics are made of: every model load is kWeaponModel and
+  // a new user of it, every file and instance a new zeroed block; each
+  // fails while its flag below is cleared.
+  void fake_graphics_loads();
+  static constexpr std::uint32_t kWeaponModel = 0x00400000;
+  std::int32_t model_users_ = 0;
+  bool model_loads_ = true, sprite_file_loads_ = true, instance_made_ = true;
   // The in-use byte of every entry.
   static std::vector<std::uint8_t> in_use_bytes();
   static std::int32_t in_flight() { return kSpaceShotsInFlight.get(); }
