@@ -101,6 +101,7 @@ TEST_F(ProjectileFlight, WaitingShotsCountAsSeenAndThePassEndsOnceTheSeenReachTh
       {"a count below the entries", {0, 0}, {far, far}, 1, {true, false}, 1},
       {"a count of 0", {0, 0}, {far, far}, 0, {true, false}, 0},
       {"a shot ending on the way", {0, 0, 0}, {kNow - 1, far, far}, 3, {true, true, false}, 2},
+      {"a shot ending while none is counted", {0}, {kNow - 1}, 0, {true}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
