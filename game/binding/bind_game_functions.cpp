@@ -39,6 +39,7 @@
 #include "game/space/sound/space_sound_bindings.h"
 #include "game/space/sprites/space_sprite_bindings.h"
 #include "game/space/systems/space_systems_bindings.h"
+#include "game/space/weapons/space_weapon_bindings.h"
 #include "game/spans/span_bindings.h"
 #include "game/video/video_interrupts.h"
 #include "game/video/video_library_bindings.h"
@@ -112,6 +113,7 @@ void bind_game_functions() {
   install_game_bindings(space_power_bindings());
   install_game_bindings(space_systems_bindings());
   install_game_bindings(space_hit_bindings());
+  install_game_bindings(space_weapon_bindings());
   install_game_bindings(world_map_bindings());
   install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());

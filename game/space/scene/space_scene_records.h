@@ -198,13 +198,27 @@ class ShipRecord : public GuestRecord {
   // Its `ShipAiProgram`, 0 for none; the program runs while `ai_on` is set.
   constexpr GuestField<std::uint32_t> ai_program() const { return field<std::uint32_t>(1360); }
   constexpr GuestField<std::uint8_t> ai_on() const { return field<std::uint8_t>(1364); }
-  constexpr GuestField<std::uint32_t> sprite_set() const { return field<std::uint32_t>(1368); }
+  // Its projectile graphics, shared by all its shots, 0 for none: the
+  // `Object3D` of the projectile model, the `SpaceSpriteFile` and the
+  // `SpriteInstance` that animates it.
+  constexpr GuestField<std::uint32_t> projectile_object() const {
+    return field<std::uint32_t>(1368);
+  }
   constexpr GuestField<std::uint32_t> sprite_file() const { return field<std::uint32_t>(1372); }
   constexpr GuestField<std::uint32_t> sprite_instance() const { return field<std::uint32_t>(1376); }
   // Its `ShipSystemSet`.
   constexpr GuestField<std::uint32_t> systems() const { return field<std::uint32_t>(1380); }
+  // Where its two projectile launchers sit, in the ship's own axes.
+  static constexpr std::uint32_t kLaunchPoints = 2;
+  constexpr Vec3f launch_point(std::uint32_t index) const {
+    return record<Vec3f>(1388 + Vec3f::kBytes * index);
+  }
   constexpr GuestField<std::int32_t> beam_mount_count() const { return field<std::int32_t>(1424); }
   constexpr GuestField<std::int32_t> beams_in_flight() const { return field<std::int32_t>(1428); }
+  // The beam `SpaceSpriteFile`, 0 for none.
+  constexpr GuestField<std::uint32_t> beam_sprite_file() const {
+    return field<std::uint32_t>(1432);
+  }
   constexpr BeamMount beam_mount(std::uint32_t index) const {
     return record<BeamMount>(1436 + BeamMount::kBytes * index);
   }
@@ -267,6 +281,8 @@ class ShipRecord : public GuestRecord {
   constexpr GuestField<std::int32_t> power_failure_deadline() const {
     return field<std::int32_t>(2004);
   }
+  // The stage of the part-visibility step, 0 to 6.
+  constexpr GuestField<std::int32_t> part_stage() const { return field<std::int32_t>(2020); }
 };
 
 // `SpacePictureObject`: a small 3D object of the scene that is no ship: the

@@ -44,6 +44,17 @@ void give_new_letter(std::uint32_t name) {
 
 }  // namespace
 
+void set_single_model_levels(std::uint32_t levels, std::uint32_t model) {
+  const ModelListEntry near(levels);
+  near.distance_limit().set(kDrawnUpTo);
+  near.draw_flags().set(kPictureDrawFlags);
+  near.model().set(model);
+  const ModelListEntry end(levels + ModelListEntry::kBytes);
+  end.distance_limit().set(0);
+  end.draw_flags().set(0);
+  end.model().set(model);
+}
+
 std::uint32_t space_create_picture_object(std::uint32_t name) {
   if (game_call<GameFn::strcmp>(name, kLetteredName) == 0) give_new_letter(name);
   GuestFrame names(2 * kFileNameBytes);
@@ -70,14 +81,7 @@ std::uint32_t space_create_picture_object(std::uint32_t name) {
   if (levels == 0)
     fail_out_of_memory(GameFn::space_create_picture_object,
                        SpacePictureObject::kDetailLevelBytes, kPictureEndExitCode);
-  const ModelListEntry near(levels);
-  near.distance_limit().set(kDrawnUpTo);
-  near.draw_flags().set(kPictureDrawFlags);
-  near.model().set(model);
-  const ModelListEntry end(levels + ModelListEntry::kBytes);
-  end.distance_limit().set(0);
-  end.draw_flags().set(0);
-  end.model().set(model);
+  set_single_model_levels(levels, model);
   object.object().lod_table().set(levels);
 
   object.sprite_file().set(0);

@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// Fills the detail levels of an object drawn from one model: `levels` is a
+// block of two `ModelListEntry` records (`SpacePictureObject::
+// kDetailLevelBytes`), the model up to the farthest distance, then the end
+// of the list, which names the model again.
+void set_single_model_levels(std::uint32_t levels, std::uint32_t model);
+
 // Game functions (arguments and results as the guest sees them).
 
 // A new object of the model and texture table named after `name`. A name

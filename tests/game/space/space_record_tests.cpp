@@ -101,12 +101,13 @@ std::vector<FieldAt> ship_rows() {
       at("performance steps", s.performance_steps(), b + 1356),
       at("AI program", s.ai_program(), b + 1360),
       at("AI on", s.ai_on(), b + 1364),
-      at("sprite set", s.sprite_set(), b + 1368),
+      at("projectile object", s.projectile_object(), b + 1368),
       at("sprite file", s.sprite_file(), b + 1372),
       at("sprite instance", s.sprite_instance(), b + 1376),
       at("systems", s.systems(), b + 1380),
       at("beam mounts", s.beam_mount_count(), b + 1424),
       at("beams in flight", s.beams_in_flight(), b + 1428),
+      at("beam sprite file", s.beam_sprite_file(), b + 1432),
       at("mount 0 beam object", s.beam_mount(0).beam_object(), b + 1436),
       at("picture object", s.picture_object(), b + 1796),
       at("flash running", s.flash_running(), b + 1800),
@@ -126,6 +127,7 @@ std::vector<FieldAt> ship_rows() {
       at("next track sample", s.next_track_sample(), b + 1968),
       at("timed conditions", s.timed_conditions(), b + 1960),
       at("event time", s.event_time(), b + 1988),
+      at("part stage", s.part_stage(), b + 2020),
   };
   add_vector(rows, "extents", s.extents(), b + 48);
   add_vector(rows, "object position", s.object().position(), b + 72);
@@ -136,6 +138,7 @@ std::vector<FieldAt> ship_rows() {
   add_vector(rows, "camera point", s.camera_point(), b + 440);
   add_vector(rows, "newest trail position", s.trail(0).position(), b + 456);
   add_vector(rows, "oldest trail position", s.trail(30).position(), b + 1176);
+  add_vector(rows, "second launch point", s.launch_point(1), b + 1400);
 
   // The last of the six beam mounts.
   const BeamMount m = s.beam_mount(5);

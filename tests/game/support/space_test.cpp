@@ -121,6 +121,19 @@ void SpaceTest::script_random_draws(const std::vector<std::uint32_t>& draws) {
 
 void SpaceTest::set_game_clock(std::uint32_t time) { wr32(kGameClock, time); }
 
+std::vector<NeighbourCall> SpaceTest::calls_taking(
+    std::initializer_list<std::pair<GameFn, std::size_t>> arities) const {
+  std::vector<NeighbourCall> calls;
+  for (const NeighbourCall& call : neighbour_calls()) {
+    for (const auto& [function, arity] : arities) {
+      if (call.function != function) continue;
+      calls.push_back(call);
+      calls.back().arguments.resize(arity);
+    }
+  }
+  return calls;
+}
+
 std::uint32_t SpaceTest::allocate(std::uint32_t bytes) {
   const std::uint32_t block = game_call<GameFn::mem_alloc>(bytes, 0u, 0u, 0u);
   g_shell_fakes.allocs.pop_back();

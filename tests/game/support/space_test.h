@@ -19,7 +19,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <deque>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "game/space/scene/space_scene_records.h"
@@ -71,6 +74,11 @@ class SpaceTest : public WorldTest {
   void script_random_draws(const std::vector<std::uint32_t>& draws);
 
   static void set_game_clock(std::uint32_t time);
+
+  // The recorded calls of the functions, oldest first, each with only as
+  // many argument words as its function takes.
+  std::vector<NeighbourCall> calls_taking(
+      std::initializer_list<std::pair<GameFn, std::size_t>> arities) const;
 
   // A zeroed block of the game's `mem_alloc`.
   static std::uint32_t allocate(std::uint32_t bytes);

@@ -77,8 +77,17 @@ class ShipCreation : public ShipTest {
       return make_picture_object().address();
     });
     fake_named(GameFn::ship_load_hit_sprites, 1);
-    fake_named(GameFn::ship_create_projectile_graphics, 1);
-    fake_named(GameFn::ship_setup_beam_mounts, 1);
+    // The projectile graphics and the weapon layout are the real ones over
+    // faked sprite files and instances; every kind takes a two-mount layout.
+    poke_text(0x4FBA92, "bolt");
+    poke_text(0x4FBDD6, "ray");
+    for (std::uint32_t kind = 0; kind < 10; ++kind) poke_words(0x488414 + 4 * kind, {0x4882D7});
+    fake_named(GameFn::space_load_sprite_file, 0,
+               [](const RecordedCall&) { return allocate(SpaceSpriteFile::kBytes); });
+    fake_neighbour(GameFn::space_decode_sprite_frames);
+    fake_neighbour(GameFn::sprite_instance_create,
+                   [](const RecordedCall&) { return allocate(SpriteInstance::kBytes); });
+    fake_neighbour(GameFn::sprite_instance_set_sequence, 1);
     fake_named(GameFn::ship_load_model_data, 0, [](const RecordedCall&) { return kModelData; });
     fake_named(GameFn::ai_load_ship_program, 1);
     fake_named(GameFn::sound_load, 0, [this](const RecordedCall&) { return ++sounds_; });
@@ -132,7 +141,9 @@ TEST_F(ShipCreation, AShipIsNamedAfterItsKindAndStartsFromItsKindsValues) {
   EXPECT_EQ(ship.kind().get(), kLettered);
   EXPECT_EQ(ship.flags().get(), kShipHasSpriteSet | kShipLoadsScreenPictures);
   EXPECT_EQ(ship.object_pointer().get(), ship.address() + 72);
-  EXPECT_EQ(names_of(GameFn::model_load), (std::vector<std::string>{"hunter.M1"}));
+  EXPECT_EQ(names_of(GameFn::model_load),
+            (std::vector<std::string>{"hunter.M1", "bolt", "ray", "ray"}))
+      << "the ship's model, the projectile's and one beam model per mount";
   EXPECT_EQ(ship.extents().get(), (Vec3fValue{4, 9, 2}));
   EXPECT_EQ(ship.size().get(), 9.0F);
   EXPECT_EQ(ship.performance().get(), 50.0F);
@@ -156,8 +167,12 @@ TEST_F(ShipCreation, AShipIsNamedAfterItsKindAndStartsFromItsKindsValues) {
   EXPECT_EQ(names_of(GameFn::space_create_picture_object),
             (std::vector<std::string>{"shipobj", "effect_1"}));
   EXPECT_EQ(names_of(GameFn::ship_load_hit_sprites), (std::vector<std::string>{"zitfx"}));
-  EXPECT_EQ(names_of(GameFn::ship_create_projectile_graphics), (std::vector<std::string>{"shots"}));
-  EXPECT_EQ(names_of(GameFn::ship_setup_beam_mounts), (std::vector<std::string>{"zeams"}));
+  EXPECT_EQ(names_of(GameFn::space_load_sprite_file),
+            (std::vector<std::string>{"shots", "zeams"}));
+  EXPECT_NE(ship.projectile_object().get(), 0u);
+  EXPECT_NE(ship.sprite_instance().get(), 0u);
+  EXPECT_EQ(ship.beam_mount_count().get(), 2);
+  EXPECT_NE(ship.beam_sprite_file().get(), 0u);
   EXPECT_EQ(names_of(GameFn::sound_load), (std::vector<std::string>{"znd1", "snd2"}));
   EXPECT_EQ(ship.sound(0).get(), 0x00500001u);
   EXPECT_EQ(ship.sound(1).get(), 0x00500002u);
@@ -169,8 +184,7 @@ TEST_F(ShipCreation, AShipIsNamedAfterItsKindAndStartsFromItsKindsValues) {
 
   forget_calls();
   create(kLettered);
-  EXPECT_TRUE(calls_of(GameFn::ship_create_projectile_graphics).empty());
-  EXPECT_TRUE(calls_of(GameFn::ship_setup_beam_mounts).empty());
+  EXPECT_TRUE(names_of(GameFn::space_load_sprite_file).empty());
 }
 
 TEST_F(ShipCreation, TheSecondModelGivesThreeLevelsOfDetailElseThereAreTwo) {

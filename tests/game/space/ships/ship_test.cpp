@@ -10,19 +10,6 @@ void ShipTest::fake_named(GameFn function, std::uint32_t name_argument,
   });
 }
 
-std::vector<NeighbourCall> ShipTest::calls_taking(
-    std::initializer_list<std::pair<GameFn, std::size_t>> arities) const {
-  std::vector<NeighbourCall> calls;
-  for (const NeighbourCall& call : neighbour_calls()) {
-    for (const auto& [function, arity] : arities) {
-      if (call.function != function) continue;
-      calls.push_back(call);
-      calls.back().arguments.resize(arity);
-    }
-  }
-  return calls;
-}
-
 void ShipTest::forget_calls() {
   clear_neighbour_calls();
   names_.clear();

@@ -4,12 +4,9 @@
 // stack is gone after it).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/game/crt/guest_scratch.h"
@@ -23,10 +20,6 @@ class ShipTest : public SpaceTest, protected GuestScratch {
   // to at each call; `action` gives the result.
   void fake_named(GameFn function, std::uint32_t name_argument,
                   GameCallRecorder::Action action = {});
-  // The recorded calls of the functions, oldest first, each with only as
-  // many argument words as its function takes.
-  std::vector<NeighbourCall> calls_taking(
-      std::initializer_list<std::pair<GameFn, std::size_t>> arities) const;
   // Forgets the recorded calls and names; the fakes stay.
   void forget_calls();
   // The names handed to `function`, oldest first.

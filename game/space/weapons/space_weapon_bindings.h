@@ -1,0 +1,8 @@
+// The built game functions of the projectile and beam-mount weapons.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> space_weapon_bindings();
