@@ -66,12 +66,8 @@ constexpr std::array kSliderSprites = {
 constexpr std::int32_t kGateLayer = -1005;
 constexpr std::int32_t kMarkerLayer = -1006;
 constexpr std::int32_t kSliderLayer = -1007;
-// Where the slide starts: the vertical slider's column and first row, the
-// horizontal slider's first column and row.
-constexpr std::int32_t kVerticalX = 235;
-constexpr std::int32_t kVerticalStartY = 297;
+// Where the horizontal slider starts.
 constexpr std::int32_t kHorizontalStartX = 51;
-constexpr std::int32_t kHorizontalY = 414;
 constexpr std::int32_t kSlideVolumeDivisor = 3;
 constexpr std::uint32_t kNoDestinationSoundName = 0x4F7424;
 constexpr std::uint32_t kStartWithoutWaiting = 0;
@@ -181,9 +177,6 @@ void hide_slider(GuestField<std::uint32_t> sprite) {
 void show_slider(GuestField<std::uint32_t> sprite) {
   if (sprite.get() != 0) game_call<GameFn::sprite_show>(sprite.get());
 }
-void place_slider(GuestField<std::uint32_t> sprite, std::int32_t x, std::int32_t y) {
-  if (sprite.get() != 0) game_call<GameFn::sprite_set_position>(sprite.get(), x, y, 0u);
-}
 void slider_sequence(GuestField<std::uint32_t> sprite, std::int32_t sequence) {
   if (sprite.get() != 0) game_call<GameFn::sprite_set_sequence>(sprite.get(), sequence);
 }
@@ -218,8 +211,8 @@ void show_view_1() {
   hide_slider(PartyState::marker_sprite);
   hide_slider(PartyState::horizontal_slider);
   hide_slider(PartyState::vertical_slider);
-  place_slider(PartyState::vertical_slider, kVerticalX, kVerticalStartY);
-  place_slider(PartyState::horizontal_slider, kHorizontalStartX, kHorizontalY);
+  place_party_sprite(PartyState::vertical_slider, kVerticalX, kVerticalStartY);
+  place_party_sprite(PartyState::horizontal_slider, kHorizontalStartX, kHorizontalY);
   slider_sequence(PartyState::gate_sprite, kind);
   show_slider(PartyState::gate_sprite);
   game_call<GameFn::run_modal_dialog>(kScreenRoot, 0u);
