@@ -11,7 +11,6 @@
 
 namespace {
 
-
 constexpr std::int32_t kPointingCursor = 3;
 constexpr std::uint32_t kPointingVariant = 1;
 constexpr std::int32_t kStandardCursor = -1;
@@ -38,8 +37,10 @@ struct PoolRows {
   GuestField<std::int32_t> selected_row;
   GuestField<std::int32_t> count;
 };
-constexpr PoolRows kWalkerRows = {PartyState::walker_first_row, PartyState::walker_selected_row, PartyState::walker_count};
-constexpr PoolRows kItemRows = {PartyState::item_first_row, PartyState::item_selected_row, PartyState::item_count};
+constexpr PoolRows kWalkerRows = {PartyState::walker_first_row, PartyState::walker_selected_row,
+                                  PartyState::walker_count};
+constexpr PoolRows kItemRows = {PartyState::item_first_row, PartyState::item_selected_row,
+                                PartyState::item_count};
 
 void click() { play_interface_sound(InterfaceSound::scroll); }
 
@@ -104,7 +105,8 @@ void forget_scene_press() { PartyState::scene_press.set(kNoPressPoint); }
 std::int32_t check_leaving_drag(std::uint32_t mouse) {
   const std::int32_t pressed_y = PartyState::scene_press_y.get();
   if (pressed_y == kNoPress || PartyState::preset_active.get() == 0) return kEventPassesOn;
-  if (PartyState::view.get() != 0 && !party_sprite_shown(PartyState::marker_sprite.get())) return kEventPassesOn;
+  if (PartyState::view.get() != 0 && !party_sprite_shown(PartyState::marker_sprite.get()))
+    return kEventPassesOn;
   if (std::abs(pressed_y - UiEvent(mouse).mouse_y().get()) <= kLeaveDragRows) return kEventPassesOn;
   bool placed = false;
   for (std::uint32_t s = 0; s < Mode1Slot::kCount; ++s) {
@@ -127,7 +129,9 @@ std::int32_t mode1_hover_cursor(std::uint32_t, std::uint32_t entry, std::uint32_
   return kEventConsumed;
 }
 
-std::int32_t mode1_select_up(std::uint32_t, std::uint32_t, std::uint32_t) { return move_pool_selection(&move_up); }
+std::int32_t mode1_select_up(std::uint32_t, std::uint32_t, std::uint32_t) {
+  return move_pool_selection(&move_up);
+}
 
 std::int32_t mode1_select_down(std::uint32_t, std::uint32_t, std::uint32_t) {
   return move_pool_selection(&move_down);
@@ -139,7 +143,8 @@ std::int32_t mode1_strip_scroll_left(std::uint32_t, std::uint32_t, std::uint32_t
 }
 
 std::int32_t mode1_strip_scroll_right(std::uint32_t, std::uint32_t, std::uint32_t) {
-  if (PartyState::chosen_count.get() - kStripCellCount > PartyState::chosen_first_cell.get()) scroll_strip(1);
+  if (PartyState::chosen_count.get() - kStripCellCount > PartyState::chosen_first_cell.get())
+    scroll_strip(1);
   return kEventPassesOn;
 }
 
@@ -156,7 +161,7 @@ std::int32_t mode1_scene_pointer(std::uint32_t, std::uint32_t entry, std::uint32
     case kMouseEventHandler: {
       const UiEvent event(mouse);
       PartyState::scene_press.set((static_cast<std::uint32_t>(event.mouse_x().get()) & 0xFFFF) |
-                             (static_cast<std::uint32_t>(event.mouse_y().get()) << 16));
+                                  (static_cast<std::uint32_t>(event.mouse_y().get()) << 16));
       return kEventPassesOn;
     }
     case kMouseHeldHandler:

@@ -16,8 +16,10 @@ std::int32_t mode1_hover_cursor(std::uint32_t control, std::uint32_t entry, std:
 std::int32_t mode1_select_up(std::uint32_t control, std::uint32_t entry, std::uint32_t mouse);
 std::int32_t mode1_select_down(std::uint32_t control, std::uint32_t entry, std::uint32_t mouse);
 // The chosen strip one item back or on. Answer -1.
-std::int32_t mode1_strip_scroll_left(std::uint32_t control, std::uint32_t entry, std::uint32_t mouse);
-std::int32_t mode1_strip_scroll_right(std::uint32_t control, std::uint32_t entry, std::uint32_t mouse);
+std::int32_t mode1_strip_scroll_left(std::uint32_t control, std::uint32_t entry,
+                                     std::uint32_t mouse);
+std::int32_t mode1_strip_scroll_right(std::uint32_t control, std::uint32_t entry,
+                                      std::uint32_t mouse);
 // The scene control: the hover cursor, the press point, and on a drag
 // upwards or downwards with a preset party placed, 11 (leave for the
 // destination), or -2 while a walker still walks.

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 constexpr std::uint8_t kPanelBackground = 128;
 constexpr std::uint32_t kPlainFont = 2;
 constexpr std::uint32_t kHighlightFont = 3;
@@ -21,11 +20,7 @@ constexpr std::int32_t kLabelDy = 5;
 constexpr std::int32_t kWidestLabel = 149;
 constexpr std::int32_t kGaugePercent = 100;
 
-struct PanelBox {
-  std::int32_t x0, y0, x1, y1;
-};
-constexpr PanelBox kPictureBox = {207, 294, 260, 345};
-constexpr PanelBox kDrawnArea = {50, 300, 417, 414};
+constexpr PartyRect kPictureBox = {207, 294, 260, 345};
 constexpr std::int32_t kGaugeX = 255;
 constexpr std::int32_t kGaugeY = 294;
 
@@ -42,11 +37,23 @@ struct PanelColumn {
   GameFn label;
 };
 constexpr std::int32_t kPictureY = 345;
-constexpr PanelColumn kItemColumn = {PartyState::item_pool, PartyState::item_count, PartyState::item_first_row,
-                                     PartyState::item_selected_row, kItemPoolFocus, 50, 199, 235,
+constexpr PanelColumn kItemColumn = {PartyState::item_pool,
+                                     PartyState::item_count,
+                                     PartyState::item_first_row,
+                                     PartyState::item_selected_row,
+                                     kItemPoolFocus,
+                                     50,
+                                     199,
+                                     235,
                                      GameFn::item_pool_label};
-constexpr PanelColumn kWalkerColumn = {PartyState::walker_pool, PartyState::walker_count, PartyState::walker_first_row,
-                                       PartyState::walker_selected_row, kWalkerPoolFocus, 267, 416, 231,
+constexpr PanelColumn kWalkerColumn = {PartyState::walker_pool,
+                                       PartyState::walker_count,
+                                       PartyState::walker_first_row,
+                                       PartyState::walker_selected_row,
+                                       kWalkerPoolFocus,
+                                       267,
+                                       416,
+                                       231,
                                        GameFn::walker_pool_label};
 
 std::int32_t panel_row_top(std::uint32_t i) { return rds32(kRowTops + 4 * i); }
@@ -60,7 +67,8 @@ void draw_walker_gauge(std::uint32_t object) {
   const std::uint32_t companion = rd32(object + kObjectCompanion);
   const std::int32_t full = static_cast<std::int8_t>(rd8(companion + kCompanionCounterStart));
   if (full == 0) return;
-  game_call<GameFn::draw_gauge_bar>(kGaugeX, kGaugeY, percent_of(companion, kCompanionCounter, full),
+  game_call<GameFn::draw_gauge_bar>(kGaugeX, kGaugeY,
+                                    percent_of(companion, kCompanionCounter, full),
                                     percent_of(companion, kCompanionThreshold, full));
 }
 
@@ -106,7 +114,8 @@ void enable_arrow(GuestField<std::uint32_t> button, bool enabled) {
 }
 
 void update_arrows() {
-  const PanelColumn& column = PartyState::list_focus.get() == kWalkerPoolFocus ? kWalkerColumn : kItemColumn;
+  const PanelColumn& column =
+      PartyState::list_focus.get() == kWalkerPoolFocus ? kWalkerColumn : kItemColumn;
   const std::int32_t selected = column.selected_row.get();
   const std::int32_t count = column.count.get();
   enable_arrow(PartyState::up_button, selected != 0);
@@ -123,13 +132,15 @@ std::uint32_t pool_label(GuestField<std::uint32_t> pool, std::int32_t n) {
 std::int32_t mode1_panel_draw(std::uint32_t, std::uint32_t, std::uint32_t) {
   if (PartyState::view.get() != 0) return kEventPassesOn;
   game_call<GameFn::save_text_state>();
-  game_call<GameFn::fill_screen_rect>(kPictureBox.x0, kPictureBox.y0, kPictureBox.x1, kPictureBox.y1,
-                                      kPanelBackground);
-  game_call<GameFn::mark_rect_dirty>(kPictureBox.x0, kPictureBox.y0, kPictureBox.x1, kPictureBox.y1);
+  game_call<GameFn::fill_screen_rect>(kPictureBox.x0, kPictureBox.y0, kPictureBox.x1,
+                                      kPictureBox.y1, kPanelBackground);
+  game_call<GameFn::mark_rect_dirty>(kPictureBox.x0, kPictureBox.y0, kPictureBox.x1,
+                                     kPictureBox.y1);
   draw_pool_column(kItemColumn);
   draw_pool_column(kWalkerColumn);
   update_arrows();
-  game_call<GameFn::mark_rect_dirty>(kDrawnArea.x0, kDrawnArea.y0, kDrawnArea.x1, kDrawnArea.y1);
+  game_call<GameFn::mark_rect_dirty>(kPartyPoolsArea.x0, kPartyPoolsArea.y0, kPartyPoolsArea.x1,
+                                     kPartyPoolsArea.y1);
   game_call_named_entry<GameFn::N_hr_flush>();
   game_call<GameFn::restore_text_state>();
   return kEventPassesOn;

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // A second press on the same source within this many clock units is a
 // double press.
 constexpr std::int32_t kDoublePressUnits = 125;
@@ -41,11 +40,6 @@ constexpr std::int32_t kSlotAreaWidth = 50;
 constexpr std::int32_t kSlotAreaHeight = 145;
 constexpr std::int32_t kPicturedFrame = 1;
 
-struct PoolArea {
-  std::int32_t x0, y0, x1, y1;
-};
-constexpr PoolArea kPoolsArea = {50, 300, 417, 414};
-
 std::int32_t press_pointer_x(std::uint32_t mouse) { return UiEvent(mouse).mouse_x().get(); }
 std::int32_t press_pointer_y(std::uint32_t mouse) { return UiEvent(mouse).mouse_y().get(); }
 
@@ -55,7 +49,7 @@ bool is_double_press(GuestField<std::int32_t> last_press) {
 }
 
 void record_party_press(PressSource source, std::int32_t index, std::uint32_t mouse,
-                  GuestField<std::int32_t> last_press) {
+                        GuestField<std::int32_t> last_press) {
   PartyState::drag_source.set(static_cast<std::uint8_t>(source));
   PartyState::drag_index.set(index);
   PartyState::drag_start_x.set(static_cast<std::int16_t>(press_pointer_x(mouse)));
@@ -70,7 +64,8 @@ std::int32_t row_of(std::uint32_t entry) {
 
 bool slot_is_free(std::uint32_t s) {
   const Mode1Slot slot = PartyState::slot(s);
-  return slot.walker().get() == Mode1Slot::kEmpty && slot.leaving_walker().get() == Mode1Slot::kEmpty;
+  return slot.walker().get() == Mode1Slot::kEmpty &&
+         slot.leaving_walker().get() == Mode1Slot::kEmpty;
 }
 
 std::optional<std::int32_t> first_free_party_slot() {
@@ -90,7 +85,8 @@ std::int32_t pool_object_id(std::uint32_t object) { return rds32(object + kObjec
 void send_walker_in(std::int32_t index) {
   const std::optional<std::int32_t> slot = first_free_party_slot();
   if (!slot) return;
-  const auto id = static_cast<std::uint32_t>(pool_object_id(object_of(PartyState::walker_pool, index)));
+  const auto id =
+      static_cast<std::uint32_t>(pool_object_id(object_of(PartyState::walker_pool, index)));
   const GuestFrame voice(kWalkerVoiceBytes);
   format_into(voice.address(), kWalkerVoiceBytes, kVoiceNameFormat, {rd32(kVoiceNames + 4 * id)});
   game_call<GameFn::play_sound_and_wait>(voice.address(), kVoiceToEnd);
@@ -127,7 +123,8 @@ bool press_names_an_entry() {
       return index < PartyState::item_count.get();
     case PressSource::slot:
       return index < static_cast<std::int32_t>(Mode1Slot::kCount) &&
-             PartyState::slot(static_cast<std::uint32_t>(index)).walker().get() != Mode1Slot::kEmpty;
+             PartyState::slot(static_cast<std::uint32_t>(index)).walker().get() !=
+                 Mode1Slot::kEmpty;
     case PressSource::strip:
       return index + PartyState::chosen_first_cell.get() < PartyState::chosen_count.get();
   }
@@ -146,24 +143,28 @@ std::int32_t pressed_object_id() {
     case PressSource::strip:
       break;
   }
-  return pool_object_id(object_of(PartyState::item_chosen, index + PartyState::chosen_first_cell.get()));
+  return pool_object_id(
+      object_of(PartyState::item_chosen, index + PartyState::chosen_first_cell.get()));
 }
 
 // The pointer takes the pressed object's picture (none when no block can be
 // had: the drag goes on without it).
 void show_pressed_picture() {
   const std::int32_t id = pressed_object_id();
-  const std::uint32_t block = game_call<GameFn::mem_alloc_2>(Sprite::kBytes, kNoSourceFile, kNoSourceLine);
+  const std::uint32_t block =
+      game_call<GameFn::mem_alloc_2>(Sprite::kBytes, kNoSourceFile, kNoSourceLine);
   std::uint32_t sprite = 0;
   if (block != 0)
-    sprite = game_call<GameFn::sprite_create>(block, game_call<GameFn::get_numbered_text>(id), kPlainPicture);
+    sprite = game_call<GameFn::sprite_create>(block, game_call<GameFn::get_numbered_text>(id),
+                                              kPlainPicture);
   game_call<GameFn::scene_update>(kSpriteModuleContext, kPicturedFrame);
   game_call<GameFn::cursor_from_sprite_frame>(sprite, id);
   if (sprite != 0) game_call<GameFn::mem_release>(game_call<GameFn::sprite_delete>(sprite, 0u));
 }
 
 void follow_held_pointer(std::uint32_t mouse) {
-  if (PartyState::drag_start_x.get() == kNoPress || PartyState::drag_picture_made.get() == 1 || PartyState::view.get() != 0)
+  if (PartyState::drag_start_x.get() == kNoPress || PartyState::drag_picture_made.get() == 1 ||
+      PartyState::view.get() != 0)
     return;
   if (std::abs(PartyState::drag_start_x.get() - press_pointer_x(mouse)) <= kDragThreshold &&
       std::abs(PartyState::drag_start_y.get() - press_pointer_y(mouse)) <= kDragThreshold)
@@ -187,7 +188,8 @@ std::optional<std::uint32_t> slot_under(std::int32_t x, std::int32_t y) {
 bool drop_on_slot(std::uint32_t s) {
   if (pressed_source() != PressSource::walker_pool) return true;
   const std::optional<std::int32_t> free =
-      slot_is_free(s) ? std::optional<std::int32_t>(static_cast<std::int32_t>(s)) : first_free_party_slot();
+      slot_is_free(s) ? std::optional<std::int32_t>(static_cast<std::int32_t>(s))
+                      : first_free_party_slot();
   if (!free) return false;
   game_call<GameFn::mode1_place_walker>(PartyState::drag_index.get(), *free);
   return true;
@@ -199,7 +201,8 @@ void drop_on_pools() {
       PartyState::slot(static_cast<std::uint32_t>(index)).walker().get() != Mode1Slot::kEmpty)
     game_call<GameFn::mode1_remove_walker>(index);
   if (pressed_source() == PressSource::strip)
-    game_call<GameFn::mode1_unchoose_item>(index + PartyState::chosen_first_cell.get(), kMovedByPlayer);
+    game_call<GameFn::mode1_unchoose_item>(index + PartyState::chosen_first_cell.get(),
+                                           kMovedByPlayer);
 }
 
 bool strictly_inside(const UiControl& control, std::int32_t x, std::int32_t y) {
@@ -213,7 +216,8 @@ void drop_pressed_object(std::uint32_t mouse) {
   if (press_names_an_entry()) {
     bool consumed = false;
     if (const std::optional<std::uint32_t> s = slot_under(x, y)) consumed = drop_on_slot(*s);
-    if (!consumed && kPoolsArea.x0 < x && x < kPoolsArea.x1 && kPoolsArea.y0 < y && y < kPoolsArea.y1) {
+    if (!consumed && kPartyPoolsArea.x0 < x && x < kPartyPoolsArea.x1 && kPartyPoolsArea.y0 < y &&
+        y < kPartyPoolsArea.y1) {
       consumed = true;
       drop_on_pools();
     }
@@ -266,13 +270,13 @@ std::int32_t mode1_walker_pool_press(std::uint32_t, std::uint32_t entry, std::ui
 std::int32_t mode1_press_selection(std::uint32_t control, std::uint32_t, std::uint32_t mouse) {
   const std::int32_t focus = PartyState::list_focus.get();
   if (focus == kWalkerPoolFocus) {
-    const PartyHandlerEntry row(
-        static_cast<std::uint32_t>(PartyState::walker_selected_row.get() - PartyState::walker_first_row.get()));
+    const PartyHandlerEntry row(static_cast<std::uint32_t>(PartyState::walker_selected_row.get() -
+                                                           PartyState::walker_first_row.get()));
     return game_call<GameFn::mode1_walker_pool_press>(control, row.address(), mouse);
   }
   if (focus == kItemPoolFocus) {
-    const PartyHandlerEntry row(
-        static_cast<std::uint32_t>(PartyState::item_selected_row.get() - PartyState::item_first_row.get()));
+    const PartyHandlerEntry row(static_cast<std::uint32_t>(PartyState::item_selected_row.get() -
+                                                           PartyState::item_first_row.get()));
     return game_call<GameFn::mode1_item_pool_press>(control, row.address(), mouse);
   }
   return kEventConsumed;
@@ -301,7 +305,8 @@ std::int32_t mode1_chosen_item_press(std::uint32_t, std::uint32_t, std::uint32_t
   if (cell == kNoCell || cell >= PartyState::chosen_count.get()) return kEventPassesOn;
   play_interface_sound(InterfaceSound::list_press);
   if (is_double_press(PartyState::strip_click)) {
-    game_call<GameFn::mode1_unchoose_item>(cell + PartyState::chosen_first_cell.get(), kMovedByPlayer);
+    game_call<GameFn::mode1_unchoose_item>(cell + PartyState::chosen_first_cell.get(),
+                                           kMovedByPlayer);
     PartyState::strip_click.set(kNoPress);
     return kEventPassesOn;
   }

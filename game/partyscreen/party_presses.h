@@ -13,10 +13,12 @@
 // value the row or the slot) and the mouse record.
 
 std::int32_t mode1_item_pool_press(std::uint32_t control, std::uint32_t entry, std::uint32_t mouse);
-std::int32_t mode1_walker_pool_press(std::uint32_t control, std::uint32_t entry, std::uint32_t mouse);
+std::int32_t mode1_walker_pool_press(std::uint32_t control, std::uint32_t entry,
+                                     std::uint32_t mouse);
 // A press on the selection button: the selected entry of the focused pool.
 std::int32_t mode1_press_selection(std::uint32_t control, std::uint32_t entry, std::uint32_t mouse);
 std::int32_t mode1_slot_press(std::uint32_t control, std::uint32_t entry, std::uint32_t mouse);
-std::int32_t mode1_chosen_item_press(std::uint32_t control, std::uint32_t entry, std::uint32_t mouse);
+std::int32_t mode1_chosen_item_press(std::uint32_t control, std::uint32_t entry,
+                                     std::uint32_t mouse);
 // The root's handler of the held button (kind 1) and the release (kind 4).
 std::int32_t mode1_drag_handler(std::uint32_t control, std::uint32_t entry, std::uint32_t mouse);

@@ -90,6 +90,13 @@ inline constexpr std::int32_t kHorizontalY = 414;
 inline constexpr std::int32_t kItemPoolFocus = 50;
 inline constexpr std::int32_t kWalkerPoolFocus = 267;
 
+// A rectangle of the screen, its corners inclusive; and the area of the
+// panel's two pool columns, which the panel draws and drags drop on.
+struct PartyRect {
+  std::int32_t x0, y0, x1, y1;
+};
+inline constexpr PartyRect kPartyPoolsArea = {50, 300, 417, 414};
+
 // The rows of each pool that the panel shows.
 inline constexpr std::int32_t kPartyPoolRows = 5;
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Clock units between two steps, and the pixels each slider moves a step.
 constexpr std::int32_t kSlideStepUnits = 20;
 constexpr std::int32_t kVerticalStride = 2;

@@ -87,7 +87,8 @@ void start_entry_walk(std::uint32_t s, Mode1Slot slot, std::uint32_t sprite) {
   last.scale().set(scale_of(slot));
   halfway.x().set(third.x().get() + (last.x().get() - third.x().get()) / 2);
   halfway.y().set(third.y().get() + (last.y().get() - third.y().get()) / 2 - kHalfwayRise);
-  game_call<GameFn::sprite_set_position>(sprite, entry_point(0).x().get(), entry_point(0).y().get());
+  game_call<GameFn::sprite_set_position>(sprite, entry_point(0).x().get(),
+                                         entry_point(0).y().get());
   game_call<GameFn::mode1_door_open>();
   game_call<GameFn::sprite_show>(sprite);
   game_call<GameFn::sprite_follow_path>(sprite, kEntryPoints, kEntryPath, kFollowWithoutAreas);
@@ -100,7 +101,8 @@ void start_exit_walk(std::uint32_t s, Mode1Slot slot, std::uint32_t sprite) {
   first.x().set(slot.stand_x().get());
   first.y().set(slot.stand_y().get());
   first.scale().set(scale_of(slot));
-  exit_point(1).walking_sequence().set(s == 1 || s == 3 ? kExitSequenceOddSlot : kExitSequenceEvenSlot);
+  exit_point(1).walking_sequence().set(s == 1 || s == 3 ? kExitSequenceOddSlot
+                                                        : kExitSequenceEvenSlot);
   game_call<GameFn::sprite_set_position>(sprite, first.x().get(), first.y().get());
   game_call<GameFn::sprite_follow_path>(sprite, kExitPoints, kExitPath, kFollowWithoutAreas);
 }
@@ -121,7 +123,8 @@ void move_door(std::int32_t state, std::int32_t sequence, std::uint32_t sound, D
   if (door != 0) {
     game_call<GameFn::sprite_set_sequence>(door, sequence);
     if (const std::uint32_t entry = Mode1ScreenState::sound(sound).entry().get(); entry != 0)
-      game_call<GameFn::sound_play>(entry, static_cast<std::int32_t>(rd32(kSoundVolume)) / kDoorVolumeDivisor);
+      game_call<GameFn::sound_play>(
+          entry, static_cast<std::int32_t>(rd32(kSoundVolume)) / kDoorVolumeDivisor);
     do {
       game_call<GameFn::run_modal_dialog>(kScreenRoot, 0u);
       game_call_named_entry<GameFn::N_hr_flush>();
@@ -182,8 +185,11 @@ void mode1_door_open() {
 void mode1_door_close() {
   move_door(kDoorClosed, kDoorCloseSequence, kDoorCloseSound, [] {
     return door_sequence_shown() &&
-           game_call<GameFn::sound_is_playing>(Mode1ScreenState::sound(kDoorCloseSound).entry().get()) == 0;
+           game_call<GameFn::sound_is_playing>(
+               Mode1ScreenState::sound(kDoorCloseSound).entry().get()) == 0;
   });
 }
 
-std::int32_t sprite_get_sequence_state(std::uint32_t sprite) { return Sprite(sprite).frame_counter().get(); }
+std::int32_t sprite_get_sequence_state(std::uint32_t sprite) {
+  return Sprite(sprite).frame_counter().get();
+}

@@ -33,11 +33,14 @@ class PartyHandlers : public PartyScreenTest {
     interface_sound_slot(2).set(kScrollClick);
     PartyState::panel_control.set(kRedrawnPanel);
     UiControl(kRedrawnPanel).flags().set(0);
-    for (const GameFn quiet : {GameFn::sound_play, GameFn::mode1_draw_chosen_items, GameFn::set_cursor_kind,
-                               GameFn::mode1_door_open, GameFn::mode1_door_close, GameFn::open_menu_dialog})
+    for (const GameFn quiet :
+         {GameFn::sound_play, GameFn::mode1_draw_chosen_items, GameFn::set_cursor_kind,
+          GameFn::mode1_door_open, GameFn::mode1_door_close, GameFn::open_menu_dialog})
       fake_neighbour(quiet);
-    fake_neighbour(GameFn::close_menu_dialog, [](const NeighbourCall& call) { return call.arguments[0]; });
-    fake_neighbour(GameFn::sprite_is_walking, [this](const NeighbourCall&) { return walking_ ? 1u : 0u; });
+    fake_neighbour(GameFn::close_menu_dialog,
+                   [](const NeighbourCall& call) { return call.arguments[0]; });
+    fake_neighbour(GameFn::sprite_is_walking,
+                   [this](const NeighbourCall&) { return walking_ ? 1u : 0u; });
     for (std::uint32_t s = 0; s < Mode1Slot::kCount; ++s) {
       PartyState::slot(s).walker().set(Mode1Slot::kEmpty);
       PartyState::slot(s).sprite().set(0);
@@ -50,8 +53,8 @@ class PartyHandlers : public PartyScreenTest {
     UiHandler(kSmallHandlerEntry).caller_value().set(value);
     UiEvent(kSmallHandlerMouse).mouse_x().set(430);
     UiEvent(kSmallHandlerMouse).mouse_y().set(y);
-    return static_cast<std::int32_t>(
-        game_call_address(guest_address_of(handler), 0x00E00000u, kSmallHandlerEntry, kSmallHandlerMouse));
+    return static_cast<std::int32_t>(game_call_address(guest_address_of(handler), 0x00E00000u,
+                                                       kSmallHandlerEntry, kSmallHandlerMouse));
   }
 
   // "3 1": the cursor kinds set, in order.
@@ -76,12 +79,16 @@ TEST_F(PartyHandlers, TheArrowsMoveTheFocusedColumnsSelectionInsideItsWindow) {
     bool click;
   };
   const GameFn up = GameFn::mode1_select_up, down = GameFn::mode1_select_down;
-  for (const Case& c : {Case{kWalkerPoolFocus, 6, 3, 3, up, 2, 2, true}, Case{kWalkerPoolFocus, 6, 1, 3, up, 1, 2, true},
+  for (const Case& c : {Case{kWalkerPoolFocus, 6, 3, 3, up, 2, 2, true},
+                        Case{kWalkerPoolFocus, 6, 1, 3, up, 1, 2, true},
                         Case{kWalkerPoolFocus, 6, 0, 0, up, 0, 0, false},
-                        Case{kItemPoolFocus, 7, 2, 6, down, 2, 6, false}, Case{kItemPoolFocus, 7, 0, 4, down, 1, 5, true},
-                        Case{kItemPoolFocus, 7, 0, 2, down, 0, 3, true}, Case{kItemPoolFocus, 3, 0, 2, down, 0, 2, false},
+                        Case{kItemPoolFocus, 7, 2, 6, down, 2, 6, false},
+                        Case{kItemPoolFocus, 7, 0, 4, down, 1, 5, true},
+                        Case{kItemPoolFocus, 7, 0, 2, down, 0, 3, true},
+                        Case{kItemPoolFocus, 3, 0, 2, down, 0, 2, false},
                         Case{kItemPoolFocus, 7, 2, 2, up, 1, 1, true}}) {
-    SCOPED_TRACE(std::to_string(c.focus) + " " + std::to_string(c.first) + " " + std::to_string(c.selected));
+    SCOPED_TRACE(std::to_string(c.focus) + " " + std::to_string(c.first) + " " +
+                 std::to_string(c.selected));
     clear_neighbour_calls();
     UiControl(kRedrawnPanel).flags().set(0);
     const bool walkers = c.focus == kWalkerPoolFocus;
@@ -90,8 +97,10 @@ TEST_F(PartyHandlers, TheArrowsMoveTheFocusedColumnsSelectionInsideItsWindow) {
     (walkers ? PartyState::walker_first_row : PartyState::item_first_row).set(c.first);
     (walkers ? PartyState::walker_selected_row : PartyState::item_selected_row).set(c.selected);
     EXPECT_EQ(handle(c.arrow), -2);
-    EXPECT_EQ((walkers ? PartyState::walker_first_row : PartyState::item_first_row).get(), c.first_after);
-    EXPECT_EQ((walkers ? PartyState::walker_selected_row : PartyState::item_selected_row).get(), c.selected_after);
+    EXPECT_EQ((walkers ? PartyState::walker_first_row : PartyState::item_first_row).get(),
+              c.first_after);
+    EXPECT_EQ((walkers ? PartyState::walker_selected_row : PartyState::item_selected_row).get(),
+              c.selected_after);
     ASSERT_EQ(calls_of(GameFn::sound_play).size(), c.click ? 1u : 0u);
     if (c.click) {
       EXPECT_EQ(calls_of(GameFn::sound_play)[0].arguments[0], kScrollClick);
@@ -149,7 +158,8 @@ TEST_F(PartyHandlers, TheDoorsMenuRunsWithTheDoorOpenAndHandsItsChoiceOn) {
     ASSERT_EQ(order.size(), 5u);
     EXPECT_EQ(order[0].function, GameFn::mode1_door_open);
     const std::uint32_t menu = order[1].arguments[0];
-    EXPECT_EQ((std::vector<std::uint32_t>(order[1].arguments.begin() + 1, order[1].arguments.begin() + 5)),
+    EXPECT_EQ((std::vector<std::uint32_t>(order[1].arguments.begin() + 1,
+                                          order[1].arguments.begin() + 5)),
               (std::vector<std::uint32_t>{0, 111, 0x561348, 3}));
     EXPECT_EQ(order[2].arguments[0], menu);
     EXPECT_EQ(order[2].arguments[1], 1u);
@@ -219,7 +229,8 @@ TEST_F(PartyHandlers, DraggingTheSceneLeavesForTheDestinationOnceThePartyStands)
     walking_ = c.walking;
     for (std::uint32_t s = 0; s < Mode1Slot::kCount; ++s) {
       const bool placed = static_cast<std::int32_t>(s) < c.walkers;
-      PartyState::slot(s).walker().set(placed ? 3 + static_cast<std::int32_t>(s) : Mode1Slot::kEmpty);
+      PartyState::slot(s).walker().set(placed ? 3 + static_cast<std::int32_t>(s)
+                                              : Mode1Slot::kEmpty);
       PartyState::slot(s).sprite().set(placed ? 0x00E40000 + Sprite::kBytes * s : 0);
     }
     EXPECT_EQ(handle(GameFn::mode1_scene_pointer, kMouseHeldHandler, 0, c.pointer_y), c.answer);

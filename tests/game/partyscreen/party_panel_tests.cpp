@@ -82,8 +82,8 @@ class PartyPanel : public PartyScreenTest {
       return "hide " + std::to_string(call.arguments[0]);
     });
     logged(GameFn::sprite_set_position, [](const NeighbourCall& call) {
-      return "place " + std::to_string(call.arguments[0]) + " " + int_text(call.arguments[1]) + " " +
-             int_text(call.arguments[2]) + " " + int_text(call.arguments[3]);
+      return "place " + std::to_string(call.arguments[0]) + " " + int_text(call.arguments[1]) +
+             " " + int_text(call.arguments[2]) + " " + int_text(call.arguments[3]);
     });
     fake_neighbour(GameFn::measure_text, [](const NeighbourCall& call) {
       return kCharacterWidth * guest_text_length(call.arguments[0], call.arguments[1]);
@@ -98,7 +98,9 @@ class PartyPanel : public PartyScreenTest {
     });
   }
 
-  void name(std::int32_t id, const std::string& text) { write_guest_text(object(id) + kObjectName, text); }
+  void name(std::int32_t id, const std::string& text) {
+    write_guest_text(object(id) + kObjectName, text);
+  }
 
   void gauge_bytes(std::int32_t id, std::int8_t full, std::int8_t first, std::int8_t second) const {
     const std::uint32_t companion = rd32(object(id) + kObjectCompanion);
@@ -123,20 +125,20 @@ TEST_F(PartyPanel, TheRowsAreDrawnWithTheFocusedSelectionInThePictureBox) {
   const std::uint32_t ben = pool_sprite(PartyState::walker_pool, 1);
   EXPECT_EQ(draw(), -1);
   const std::string b = std::to_string(ben);
-  EXPECT_EQ(log_, (std::vector<std::string>{
-                      "save", "fill 207 294 260 345 128", "dirty 207 294 260 345",
-                      // The item pool: the unfocused selection is a plain row.
-                      "fill 50 300 199 321 128", "font 2", "text 55 305 AXE",
-                      "fill 50 323 199 344 128", "font 2", "text 55 328 ROPE",
-                      "fill 50 346 199 367 128", "fill 50 369 199 390 128", "fill 50 392 199 413 128",
-                      // The walker pool, its selected row highlighted.
-                      "fill 267 300 416 321 128", "font 2", "text 272 305 ANNA",
-                      "fill 267 323 416 344 128", "place " + b + " 231 345 0",
-                      "hide " + std::to_string(kEarlierPicture), "show " + b, "gauge 255 294 75 -37",
-                      "font 3", "text 272 328 BEN",
-                      "fill 267 346 416 367 128", "font 2", "text 272 351 CLEO",
-                      "fill 267 369 416 390 128", "fill 267 392 416 413 128",
-                      "dirty 50 300 417 414", "flush", "restore"}));
+  EXPECT_EQ(
+      log_,
+      (std::vector<std::string>{
+          "save", "fill 207 294 260 345 128", "dirty 207 294 260 345",
+          // The item pool: the unfocused selection is a plain row.
+          "fill 50 300 199 321 128", "font 2", "text 55 305 AXE", "fill 50 323 199 344 128",
+          "font 2", "text 55 328 ROPE", "fill 50 346 199 367 128", "fill 50 369 199 390 128",
+          "fill 50 392 199 413 128",
+          // The walker pool, its selected row highlighted.
+          "fill 267 300 416 321 128", "font 2", "text 272 305 ANNA", "fill 267 323 416 344 128",
+          "place " + b + " 231 345 0", "hide " + std::to_string(kEarlierPicture), "show " + b,
+          "gauge 255 294 75 -37", "font 3", "text 272 328 BEN", "fill 267 346 416 367 128",
+          "font 2", "text 272 351 CLEO", "fill 267 369 416 390 128", "fill 267 392 416 413 128",
+          "dirty 50 300 417 414", "flush", "restore"}));
   EXPECT_EQ(PartyState::shown_pool_sprite.get(), ben);
   EXPECT_FALSE(Sprite(pool_sprite(PartyState::item_pool, 0)).has_flag(Sprite::kShown));
 }
@@ -156,10 +158,12 @@ TEST_F(PartyPanel, TheArrowsFollowTheFocusedColumnsSelection) {
     std::int32_t focus, count, selected;
     bool up_disabled, down_disabled;
   };
-  for (const Case& c : {Case{kWalkerPoolFocus, 3, 2, false, true}, Case{kWalkerPoolFocus, 1, 0, true, true},
-                        Case{kItemPoolFocus, 3, 2, false, true}, Case{kItemPoolFocus, 5, 1, false, false},
-                        Case{kItemPoolFocus, 0, 0, true, true}, Case{kWalkerPoolFocus, 3, 0, true, false}}) {
-    SCOPED_TRACE(std::to_string(c.focus) + " " + std::to_string(c.count) + " " + std::to_string(c.selected));
+  for (const Case& c :
+       {Case{kWalkerPoolFocus, 3, 2, false, true}, Case{kWalkerPoolFocus, 1, 0, true, true},
+        Case{kItemPoolFocus, 3, 2, false, true}, Case{kItemPoolFocus, 5, 1, false, false},
+        Case{kItemPoolFocus, 0, 0, true, true}, Case{kWalkerPoolFocus, 3, 0, true, false}}) {
+    SCOPED_TRACE(std::to_string(c.focus) + " " + std::to_string(c.count) + " " +
+                 std::to_string(c.selected));
     std::vector<std::int32_t> ids;
     for (std::int32_t i = 0; i < c.count; ++i) ids.push_back(0x7200 + i);
     if (c.focus == kWalkerPoolFocus) {
@@ -190,16 +194,18 @@ TEST_F(PartyPanel, TheGaugeShowsTheCompanionsValuesInPercentOfItsFullValue) {
     std::int8_t full, first, second;
     const char* gauge;  // nullptr: none
   };
-  for (const Case& c : {Case{8, 6, -3, "gauge 255 294 75 -37"}, Case{100, 100, 0, "gauge 255 294 100 0"},
-                        Case{-4, 2, 1, "gauge 255 294 -50 -25"}, Case{3, 1, 2, "gauge 255 294 33 66"},
-                        Case{0, 5, 5, nullptr}}) {
+  for (const Case& c :
+       {Case{8, 6, -3, "gauge 255 294 75 -37"}, Case{100, 100, 0, "gauge 255 294 100 0"},
+        Case{-4, 2, 1, "gauge 255 294 -50 -25"}, Case{3, 1, 2, "gauge 255 294 33 66"},
+        Case{0, 5, 5, nullptr}}) {
     log_.clear();
     gauge_bytes(2, c.full, c.first, c.second);
     draw();
     std::vector<std::string> gauges;
     for (const std::string& line : log_)
       if (line.rfind("gauge", 0) == 0) gauges.push_back(line);
-    EXPECT_EQ(gauges, c.gauge == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.gauge});
+    EXPECT_EQ(gauges,
+              c.gauge == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.gauge});
     // The walker without a gauge is still shown with its label.
     EXPECT_NE(std::find(log_.begin(), log_.end(), "text 272 328 BEN"), log_.end());
   }

@@ -50,26 +50,28 @@ class PartyPresses : public PartyScreenTest {
     PartyState::drag_index.set(kNoPress);
     PartyState::drag_start.set(kNoPressPoint);
     PartyState::list_focus.set(kWalkerPoolFocus);
-    for (const GuestField<std::int32_t> click : {PartyState::item_pool_click, PartyState::walker_pool_click,
-                                                 PartyState::slot_click, PartyState::strip_click})
+    for (const GuestField<std::int32_t> click :
+         {PartyState::item_pool_click, PartyState::walker_pool_click, PartyState::slot_click,
+          PartyState::strip_click})
       click.set(0);
-    for (const GuestField<std::int32_t> row : {PartyState::item_first_row, PartyState::item_selected_row,
-                                               PartyState::walker_first_row, PartyState::walker_selected_row,
-                                               PartyState::chosen_first_cell})
+    for (const GuestField<std::int32_t> row :
+         {PartyState::item_first_row, PartyState::item_selected_row, PartyState::walker_first_row,
+          PartyState::walker_selected_row, PartyState::chosen_first_cell})
       row.set(0);
     set_pools({0x7101, 0x7102, 0x7103}, {1, 2, 3});
     PartyState::chosen_count.set(2);
     PartyState::item_chosen.set(list_of({0x7201, 0x7202}));
     for (const GameFn quiet :
-         {GameFn::sound_play, GameFn::mode1_choose_item, GameFn::mode1_unchoose_item, GameFn::mode1_place_walker,
-          GameFn::mode1_walk_slot, GameFn::mode1_remove_walker, GameFn::cursor_from_sprite_frame,
-          GameFn::scene_update})
+         {GameFn::sound_play, GameFn::mode1_choose_item, GameFn::mode1_unchoose_item,
+          GameFn::mode1_place_walker, GameFn::mode1_walk_slot, GameFn::mode1_remove_walker,
+          GameFn::cursor_from_sprite_frame, GameFn::scene_update})
       fake_neighbour(quiet);
     fake_neighbour(GameFn::play_sound_and_wait, [this](const NeighbourCall& call) {
       voices_.push_back(read_guest_text(call.arguments[0]));
       return 0u;
     });
-    fake_neighbour(GameFn::sprite_is_walking, [this](const NeighbourCall&) { return walking_ ? 1u : 0u; });
+    fake_neighbour(GameFn::sprite_is_walking,
+                   [this](const NeighbourCall&) { return walking_ ? 1u : 0u; });
     fake_neighbour(GameFn::get_numbered_text, kPictureName);
   }
 
@@ -86,13 +88,16 @@ class PartyPresses : public PartyScreenTest {
     UiHandler(kPressEntry).caller_value().set(value);
     UiEvent(kPressMouse).mouse_x().set(x);
     UiEvent(kPressMouse).mouse_y().set(y);
-    return static_cast<std::int32_t>(game_call_address(guest_address_of(handler), 0x00D00000u, kPressEntry,
-                                                       kPressMouse));
+    return static_cast<std::int32_t>(
+        game_call_address(guest_address_of(handler), 0x00D00000u, kPressEntry, kPressMouse));
   }
-  static std::int32_t press(GameFn handler, std::uint32_t value, std::int32_t x = 60, std::int32_t y = 80) {
+  static std::int32_t press(GameFn handler, std::uint32_t value, std::int32_t x = 60,
+                            std::int32_t y = 80) {
     return handle(handler, kMouseEventHandler, value, x, y);
   }
-  static void hold(std::int32_t x, std::int32_t y) { handle(GameFn::mode1_drag_handler, kMouseHeldHandler, 0, x, y); }
+  static void hold(std::int32_t x, std::int32_t y) {
+    handle(GameFn::mode1_drag_handler, kMouseHeldHandler, 0, x, y);
+  }
   static void release(std::int32_t x, std::int32_t y) {
     handle(GameFn::mode1_drag_handler, kReleaseHandler, 0, x, y);
   }
@@ -105,9 +110,9 @@ class PartyPresses : public PartyScreenTest {
   // The moves the presses and drops made, "choose 2 0".
   std::vector<std::string> moves() const {
     std::vector<std::string> lines;
-    for (const NeighbourCall& call :
-         calls_among({GameFn::mode1_choose_item, GameFn::mode1_unchoose_item, GameFn::mode1_place_walker,
-                      GameFn::mode1_walk_slot, GameFn::mode1_remove_walker})) {
+    for (const NeighbourCall& call : calls_among(
+             {GameFn::mode1_choose_item, GameFn::mode1_unchoose_item, GameFn::mode1_place_walker,
+              GameFn::mode1_walk_slot, GameFn::mode1_remove_walker})) {
       const char* name = call.function == GameFn::mode1_choose_item     ? "choose"
                          : call.function == GameFn::mode1_unchoose_item ? "unchoose"
                          : call.function == GameFn::mode1_place_walker  ? "place"
@@ -164,11 +169,13 @@ TEST_F(PartyPresses, ASinglePressRecordsTheObjectAndItsTime) {
     bool sound;
   };
   for (const Case& c :
-       {Case{GameFn::mode1_item_pool_press, 1, 90, PressSource::item_pool, 2, PartyState::item_pool_click, true},
-        Case{GameFn::mode1_walker_pool_press, 2, 91, PressSource::walker_pool, 2, PartyState::walker_pool_click,
-             true},
+       {Case{GameFn::mode1_item_pool_press, 1, 90, PressSource::item_pool, 2,
+             PartyState::item_pool_click, true},
+        Case{GameFn::mode1_walker_pool_press, 2, 91, PressSource::walker_pool, 2,
+             PartyState::walker_pool_click, true},
         Case{GameFn::mode1_slot_press, 2, 92, PressSource::slot, 2, PartyState::slot_click, false},
-        Case{GameFn::mode1_chosen_item_press, 5, 130, PressSource::strip, 1, PartyState::strip_click, true}}) {
+        Case{GameFn::mode1_chosen_item_press, 5, 130, PressSource::strip, 1,
+             PartyState::strip_click, true}}) {
     clear_neighbour_calls();
     PartyState::drag_picture_made.set(1);
     EXPECT_EQ(press(c.handler, c.value, c.x, 301), -1);
@@ -204,7 +211,8 @@ TEST_F(PartyPresses, ASecondPressWithin125UnitsIsADoublePressAndTheThirdASingleO
     wr32(kGameClock, kNow + c.second_after);
     EXPECT_EQ(press(GameFn::mode1_item_pool_press, 1), c.twice ? -2 : -1);
     EXPECT_EQ(moves(), c.twice ? Moves{"choose 1 0"} : Moves{});
-    EXPECT_EQ(PartyState::item_pool_click.get(), c.twice ? -1 : static_cast<std::int32_t>(kNow + c.second_after));
+    EXPECT_EQ(PartyState::item_pool_click.get(),
+              c.twice ? -1 : static_cast<std::int32_t>(kNow + c.second_after));
   }
   // The third quick press is a single one again.
   clear_neighbour_calls();
@@ -263,8 +271,8 @@ TEST_F(PartyPresses, ThePointerTakesThePicturePast15PixelsOutsideView1) {
     std::int32_t dx, dy;
     bool made;
   };
-  for (const Case& c : {Case{15, 15, false}, Case{-15, -15, false}, Case{16, 0, true}, Case{0, -16, true},
-                        Case{-16, 15, true}}) {
+  for (const Case& c : {Case{15, 15, false}, Case{-15, -15, false}, Case{16, 0, true},
+                        Case{0, -16, true}, Case{-16, 15, true}}) {
     SCOPED_TRACE(std::to_string(c.dx) + " " + std::to_string(c.dy));
     clear_neighbour_calls();
     PartyState::walker_pool_click.set(0);
@@ -309,7 +317,8 @@ TEST_F(PartyPresses, InView1ADragMovesOnReleaseWithTheStandardPointer) {
   release(30, 60);
   EXPECT_EQ(moves(), Moves{"place 0 0"});
   ASSERT_EQ(calls_of(GameFn::cursor_from_sprite_frame).size(), 1u);
-  EXPECT_EQ(static_cast<std::int32_t>(calls_of(GameFn::cursor_from_sprite_frame)[0].arguments[1]), -1);
+  EXPECT_EQ(static_cast<std::int32_t>(calls_of(GameFn::cursor_from_sprite_frame)[0].arguments[1]),
+            -1);
   expect_no_press();
 }
 
@@ -325,26 +334,28 @@ TEST_F(PartyPresses, EachSourceDropsWhereItBelongs) {
   };
   const GameFn walker = GameFn::mode1_walker_pool_press, item = GameFn::mode1_item_pool_press,
                slot = GameFn::mode1_slot_press, strip = GameFn::mode1_chosen_item_press;
-  for (const Case& c : {
-           Case{"walker on a free slot", walker, 1, 60, {}, 245, 100, {"place 1 2"}},
-           Case{"walker on a taken slot", walker, 1, 60, {0, 2}, 245, 100, {"place 1 1"}},
-           Case{"walker on the slot's edge", walker, 1, 60, {}, 220, 100, {}},
-           Case{"walker with every slot taken", walker, 1, 60, {0, 1, 2, 3}, 45, 100, {}},
-           Case{"item on a slot", item, 0, 60, {}, 45, 100, {}},
-           Case{"slot walker on another slot", slot, 1, 60, {1}, 45, 100, {}},
-           Case{"slot walker on the pools", slot, 1, 60, {1}, 200, 350, {"remove 1"}},
-           Case{"strip item on the pools", strip, 0, 130, {}, 60, 301, {"unchoose 2 0"}},
-           Case{"item on the strip", item, 2, 60, {}, 400, 450, {"choose 2 0"}},
-           Case{"walker on the strip", walker, 0, 60, {}, 400, 450, {}},
-           Case{"item on the pools' edge", item, 0, 60, {}, 417, 350, {}},
-           Case{"item outside every area", item, 0, 60, {}, 600, 20, {}}}) {
+  for (const Case& c :
+       {Case{"walker on a free slot", walker, 1, 60, {}, 245, 100, {"place 1 2"}},
+        Case{"walker on a taken slot", walker, 1, 60, {0, 2}, 245, 100, {"place 1 1"}},
+        Case{"walker on the slot's edge", walker, 1, 60, {}, 220, 100, {}},
+        Case{"walker with every slot taken", walker, 1, 60, {0, 1, 2, 3}, 45, 100, {}},
+        Case{"item on a slot", item, 0, 60, {}, 45, 100, {}},
+        Case{"slot walker on another slot", slot, 1, 60, {1}, 45, 100, {}},
+        Case{"slot walker on the pools", slot, 1, 60, {1}, 200, 350, {"remove 1"}},
+        Case{"strip item on the pools", strip, 0, 130, {}, 60, 301, {"unchoose 2 0"}},
+        Case{"item on the strip", item, 2, 60, {}, 400, 450, {"choose 2 0"}},
+        Case{"walker on the strip", walker, 0, 60, {}, 400, 450, {}},
+        Case{"item on the pools' edge", item, 0, 60, {}, 417, 350, {}},
+        Case{"item outside every area", item, 0, 60, {}, 600, 20, {}}}) {
     SCOPED_TRACE(c.what);
-    for (std::uint32_t s = 0; s < Mode1Slot::kCount; ++s) PartyState::slot(s).walker().set(Mode1Slot::kEmpty);
+    for (std::uint32_t s = 0; s < Mode1Slot::kCount; ++s)
+      PartyState::slot(s).walker().set(Mode1Slot::kEmpty);
     for (const std::uint32_t s : c.occupied) place(s, 20 + static_cast<std::int32_t>(s));
     PartyState::chosen_first_cell.set(c.handler == strip ? 1 : 0);
     PartyState::chosen_count.set(3);
-    for (const GuestField<std::int32_t> click : {PartyState::item_pool_click, PartyState::walker_pool_click,
-                                                 PartyState::slot_click, PartyState::strip_click})
+    for (const GuestField<std::int32_t> click :
+         {PartyState::item_pool_click, PartyState::walker_pool_click, PartyState::slot_click,
+          PartyState::strip_click})
       click.set(0);
     press(c.handler, c.value, c.press_x, 80);
     clear_neighbour_calls();

@@ -63,10 +63,11 @@ class PartySlide : public PartyScreenTest {
     for (const NeighbourCall& call : calls_of(GameFn::sprite_set_position)) {
       const char* name = call.arguments[0] == kVerticalSlider     ? "v"
                          : call.arguments[0] == kHorizontalSlider ? "h"
-                         : call.arguments[0] == kSlideMarker     ? "m"
-                                                            : "?";
-      lines.push_back(std::string(name) + " " + std::to_string(static_cast<std::int32_t>(call.arguments[1])) +
-                      " " + std::to_string(static_cast<std::int32_t>(call.arguments[2])));
+                         : call.arguments[0] == kSlideMarker      ? "m"
+                                                                  : "?";
+      lines.push_back(std::string(name) + " " +
+                      std::to_string(static_cast<std::int32_t>(call.arguments[1])) + " " +
+                      std::to_string(static_cast<std::int32_t>(call.arguments[2])));
     }
     return lines;
   }
@@ -79,8 +80,9 @@ TEST_F(PartySlide, TheSlidersStepOncePerTwentyClockUnitsThenTheMarkerShowsWithIt
     wr32(kGameClock, clock);
     EXPECT_EQ(step(), -1);
   }
-  EXPECT_EQ(placements(), (std::vector<std::string>{"v 235 297", "v 235 299", "v 235 301", "h 51 414",
-                                                    "h 54 414", "h 57 414", "m 57 319"}));
+  EXPECT_EQ(placements(),
+            (std::vector<std::string>{"v 235 297", "v 235 299", "v 235 301", "h 51 414", "h 54 414",
+                                      "h 57 414", "m 57 319"}));
   EXPECT_EQ(PartyState::next_slide_time.get(), 1104);
   EXPECT_EQ(PartyState::vertical_arrived.get(), 1);
   EXPECT_EQ(PartyState::horizontal_arrived.get(), 1);
@@ -127,9 +129,9 @@ TEST_F(PartySlide, OnlyTheDialogLoopsCallServicesTheDoor) {
   for (const std::uint32_t wanted : {1u, 3u}) {
     wanted_ = wanted;
     step();
-    EXPECT_TRUE(calls_among({GameFn::mode1_door_wanted, GameFn::mode1_door_open,
-                             GameFn::mode1_door_close})
-                    .empty());
+    EXPECT_TRUE(
+        calls_among({GameFn::mode1_door_wanted, GameFn::mode1_door_open, GameFn::mode1_door_close})
+            .empty());
   }
   struct Case {
     std::uint32_t wanted;

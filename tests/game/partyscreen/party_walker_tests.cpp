@@ -70,9 +70,9 @@ TEST_F(PartyWalkers, TheTableOfTheCodesStoresChoosesTheEntryWalksLastLegs) {
     std::uint32_t slot, store;
     std::int16_t third, fourth, fifth;
   };
-  for (const Case& c : {Case{0, 0x4669E7, 0, 9, 9}, Case{1, 0x466A07, 3, 3, 3},
-                        Case{2, 0x466A24, 0, 9, 9}, Case{3, 0x466A41, 3, 3, 3},
-                        Case{1, 0x4669E7, 0, 9, 9}, Case{0, 0x466A41, 3, 3, 3}}) {
+  for (const Case& c :
+       {Case{0, 0x4669E7, 0, 9, 9}, Case{1, 0x466A07, 3, 3, 3}, Case{2, 0x466A24, 0, 9, 9},
+        Case{3, 0x466A41, 3, 3, 3}, Case{1, 0x4669E7, 0, 9, 9}, Case{0, 0x466A41, 3, 3, 3}}) {
     SCOPED_TRACE(c.store);
     clear_neighbour_calls();
     wr32(kApproachTable + 4 * c.slot, c.store);
@@ -101,8 +101,9 @@ TEST_F(PartyWalkers, TheTableOfTheCodesStoresChoosesTheEntryWalksLastLegs) {
     EXPECT_EQ(Sprite(sprite).y().get(), 140);
     EXPECT_TRUE(Sprite(sprite).has_flag(Sprite::kShown));
     std::vector<GameFn> order;
-    for (const NeighbourCall& call : calls_among({GameFn::mode1_door_open, GameFn::sprite_follow_path,
-                                                  GameFn::sprite_path_set_callback}))
+    for (const NeighbourCall& call :
+         calls_among({GameFn::mode1_door_open, GameFn::sprite_follow_path,
+                      GameFn::sprite_path_set_callback}))
       order.push_back(call.function);
     EXPECT_EQ(order, (std::vector<GameFn>{GameFn::mode1_door_open, GameFn::sprite_follow_path,
                                           GameFn::sprite_path_set_callback}));
@@ -151,9 +152,9 @@ TEST_F(PartyWalkersDeathTest, AnEntryWalkTableValueThatNamesNoStoreIsAJumpToUnkn
 }
 
 TEST_F(PartyWalkers, ThePathEndStandsTheIdleWalkersAndEmptiesTheVacatedSlots) {
-  occupy(0, 3, 300, false);          // just arrived
+  occupy(0, 3, 300, false);  // just arrived
   Sprite(walker_sprite(0)).sequence().set(5);
-  occupy(1, 4, 320, true);           // still walking in
+  occupy(1, 4, 320, true);                  // still walking in
   occupy(2, Mode1Slot::kEmpty, 90, false);  // left and stopped
   occupy(3, Mode1Slot::kEmpty, 90, true);   // still leaving
   game_call_address(0x4668F5, 0u);
@@ -175,9 +176,10 @@ TEST_F(PartyWalkers, TheDoorIsWantedOpenForAWalkerNearIt) {
     bool walking;
     std::int32_t wanted;
   };
-  for (const Case& c : {Case{7, 147, false, 1}, Case{7, 148, false, 3}, Case{7, 100, true, 1},
-                        Case{Mode1Slot::kEmpty, 197, true, 1}, Case{Mode1Slot::kEmpty, 198, true, 3},
-                        Case{Mode1Slot::kEmpty, 20, false, 3}, Case{7, -5, false, 1}}) {
+  for (const Case& c :
+       {Case{7, 147, false, 1}, Case{7, 148, false, 3}, Case{7, 100, true, 1},
+        Case{Mode1Slot::kEmpty, 197, true, 1}, Case{Mode1Slot::kEmpty, 198, true, 3},
+        Case{Mode1Slot::kEmpty, 20, false, 3}, Case{7, -5, false, 1}}) {
     SCOPED_TRACE(c.x);
     walking_.clear();
     occupy(1, c.id, c.x, c.walking);
@@ -204,7 +206,8 @@ class PartyDoor : public PartyWalkers {
       if (++passes_ == 3) Sprite(kDoor).set_flags(Sprite::kScriptEnded);
       return 0xFFFFFFFFu;
     });
-    fake_neighbour(GameFn::sound_is_playing, [this](const NeighbourCall&) { return passes_ < 5 ? 1u : 0u; });
+    fake_neighbour(GameFn::sound_is_playing,
+                   [this](const NeighbourCall&) { return passes_ < 5 ? 1u : 0u; });
     fake_neighbour(GameFn::sprite_set_sequence, [](const NeighbourCall& call) {
       Sprite(call.arguments[0]).sequence().set(static_cast<std::int32_t>(call.arguments[1]));
       Sprite(call.arguments[0]).clear_flags(Sprite::kScriptEnded);
