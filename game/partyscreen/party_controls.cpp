@@ -15,29 +15,25 @@
 
 namespace {
 
-struct PartyControlRect {
-  std::int32_t x0, y0, x1, y1;
-};
-
 constexpr std::int32_t kUpperBottom = 287;
 constexpr std::int32_t kLowerTop = 288;
 constexpr std::int32_t kSlotWidth = 50;
 constexpr std::int32_t kSlotHeight = 145;
 constexpr std::int32_t kPoolRowPitch = 23;
 
-constexpr PartyControlRect kPanelDraw = {1, 288, 2, 289};
-constexpr PartyControlRect kSwitchTo1 = {7, 71, 52, 134};
-constexpr PartyControlRect kSwitchTo0 = {7, 12, 52, 75};
-constexpr PartyControlRect kItemRow = {60, 12, 196, 34};
-constexpr PartyControlRect kWalkerRow = {263, 12, 399, 34};
-constexpr PartyControlRect kSelection = {208, 5, 260, 57};
-constexpr PartyControlRect kSelectionFrame = {203, 7, 255, 56};
-constexpr PartyControlRect kUp = {210, 71, 257, 94};
-constexpr PartyControlRect kDown = {210, 95, 257, 118};
-constexpr PartyControlRect kScene = {418, 3, 542, 119};
-constexpr PartyControlRect kStrip = {71, 136, 570, 183};
-constexpr PartyControlRect kStripLeft = {297, 136, 320, 188};
-constexpr PartyControlRect kStripRight = {321, 136, 346, 188};
+constexpr PartyRect kPanelDraw = {1, 288, 2, 289};
+constexpr PartyRect kSwitchTo1 = {7, 71, 52, 134};
+constexpr PartyRect kSwitchTo0 = {7, 12, 52, 75};
+constexpr PartyRect kItemRow = {60, 12, 196, 34};
+constexpr PartyRect kWalkerRow = {263, 12, 399, 34};
+constexpr PartyRect kSelection = {208, 5, 260, 57};
+constexpr PartyRect kSelectionFrame = {203, 7, 255, 56};
+constexpr PartyRect kUp = {210, 71, 257, 94};
+constexpr PartyRect kDown = {210, 95, 257, 118};
+constexpr PartyRect kScene = {418, 3, 542, 119};
+constexpr PartyRect kStrip = {71, 136, 570, 183};
+constexpr PartyRect kStripLeft = {297, 136, 320, 188};
+constexpr PartyRect kStripRight = {321, 136, 346, 188};
 
 // A push button's first picture: its three are this and the next two.
 constexpr std::uint32_t kUpPictures = 0;
@@ -66,12 +62,8 @@ constexpr std::array kSliderSprites = {
 constexpr std::int32_t kGateLayer = -1005;
 constexpr std::int32_t kMarkerLayer = -1006;
 constexpr std::int32_t kSliderLayer = -1007;
-// Where the slide starts: the vertical slider's column and first row, the
-// horizontal slider's first column and row.
-constexpr std::int32_t kVerticalX = 235;
-constexpr std::int32_t kVerticalStartY = 297;
+// Where the horizontal slider starts.
 constexpr std::int32_t kHorizontalStartX = 51;
-constexpr std::int32_t kHorizontalY = 414;
 constexpr std::int32_t kSlideVolumeDivisor = 3;
 constexpr std::uint32_t kNoDestinationSoundName = 0x4F7424;
 constexpr std::uint32_t kStartWithoutWaiting = 0;
@@ -80,7 +72,7 @@ constexpr std::uint32_t kStartWithoutWaiting = 0;
 constexpr std::uint32_t kView1Pictures[2] = {14, 17};
 constexpr std::uint32_t kView0Pictures[2] = {15, 16};
 
-std::uint32_t new_party_control(std::uint32_t parent, const PartyControlRect& rect) {
+std::uint32_t new_party_control(std::uint32_t parent, const PartyRect& rect) {
   const std::uint32_t control = party_screen_block(GameFn::mode1_build_controls, UiControl::kBytes);
   game_call<GameFn::create_control>(control, parent, rect.x0, rect.y0, rect.x1, rect.y1, 0u);
   return control;
@@ -90,7 +82,7 @@ std::uint32_t party_bundle_picture(std::uint32_t n) {
   return game_call<GameFn::get_bundle_item>(PartyState::bundle.get(), n);
 }
 
-std::uint32_t new_party_button(std::uint32_t parent, const PartyControlRect& rect, std::uint32_t first_picture,
+std::uint32_t new_party_button(std::uint32_t parent, const PartyRect& rect, std::uint32_t first_picture,
                          GameFn action) {
   const std::uint32_t inactive = party_bundle_picture(first_picture + 2);
   const std::uint32_t pressed = party_bundle_picture(first_picture + 1);
@@ -101,7 +93,7 @@ std::uint32_t new_party_button(std::uint32_t parent, const PartyControlRect& rec
   return button;
 }
 
-PartyControlRect row_rect(const PartyControlRect& first, std::int32_t r) {
+PartyRect row_rect(const PartyRect& first, std::int32_t r) {
   return {first.x0, first.y0 + kPoolRowPitch * r, first.x1, first.y1 + kPoolRowPitch * r};
 }
 
@@ -181,9 +173,6 @@ void hide_slider(GuestField<std::uint32_t> sprite) {
 void show_slider(GuestField<std::uint32_t> sprite) {
   if (sprite.get() != 0) game_call<GameFn::sprite_show>(sprite.get());
 }
-void place_slider(GuestField<std::uint32_t> sprite, std::int32_t x, std::int32_t y) {
-  if (sprite.get() != 0) game_call<GameFn::sprite_set_position>(sprite.get(), x, y, 0u);
-}
 void slider_sequence(GuestField<std::uint32_t> sprite, std::int32_t sequence) {
   if (sprite.get() != 0) game_call<GameFn::sprite_set_sequence>(sprite.get(), sequence);
 }
@@ -218,8 +207,8 @@ void show_view_1() {
   hide_slider(PartyState::marker_sprite);
   hide_slider(PartyState::horizontal_slider);
   hide_slider(PartyState::vertical_slider);
-  place_slider(PartyState::vertical_slider, kVerticalX, kVerticalStartY);
-  place_slider(PartyState::horizontal_slider, kHorizontalStartX, kHorizontalY);
+  place_party_sprite(PartyState::vertical_slider, kVerticalX, kVerticalStartY);
+  place_party_sprite(PartyState::horizontal_slider, kHorizontalStartX, kHorizontalY);
   slider_sequence(PartyState::gate_sprite, kind);
   show_slider(PartyState::gate_sprite);
   game_call<GameFn::run_modal_dialog>(kScreenRoot, 0u);

@@ -3,6 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/interface/ui_control.h"
 #include "game/partyscreen/party_screen_state.h"
+#include "game/partyscreen/party_walkers.h"
 #include "game/pictures/sprite_record.h"
 #include "game/screen/frame_globals.h"
 #include "game/screens/screen_sprites.h"
@@ -28,10 +29,6 @@ constexpr std::int32_t kDefaultCursorKind = -1;
 constexpr std::uint32_t kModalDialog = 2;
 
 // The start values of the screen's state.
-constexpr std::int32_t kDoorClosed = 3;
-constexpr std::int32_t kWalkerPoolFocus = 267;
-constexpr std::int32_t kNoPress = -1;
-constexpr std::uint32_t kNoDragStart = 0xFFFFFFFF;
 
 // The rating of a choice that left out a walker of the preset.
 constexpr std::int32_t kPresetIncomplete = 2;
@@ -57,7 +54,7 @@ void reset_state() {
   PartyState::walker_selected_row.set(0);
   PartyState::shown_pool_sprite.set(0);
   PartyState::drag_index.set(kNoPress);
-  PartyState::drag_start.set(kNoDragStart);
+  PartyState::drag_start.set(kNoPressPoint);
   PartyState::item_first_row.set(0);
   PartyState::item_selected_row.set(0);
   PartyState::chosen_first_cell.set(0);
@@ -102,11 +99,8 @@ void load_sounds() {
 // The screen starts in view 1, as a press would switch it but without the
 // click.
 void start_in_view_1() {
-  GuestFrame frame(UiHandler::kBytes);
-  for (std::uint32_t offset = 0; offset < UiHandler::kBytes; offset += 4)
-    wr32(frame.address() + offset, 0);
-  UiHandler(frame.address()).caller_value().set(1);
-  game_call<GameFn::mode1_switch_view>(0u, frame.address(), 0u);
+  const PartyHandlerEntry entry(1);
+  game_call<GameFn::mode1_switch_view>(0u, entry.address(), 0u);
 }
 
 bool marker_waits() {

@@ -6,5 +6,6 @@
 #include "game/binding/function_table.h"
 
 // The runner and its ending, the pools, the controls and view switch, the
-// list and slot operations and the preset party.
+// list and slot operations, the preset party, the walkers, door and slide,
+// the panel, the presses and drags, and the controls' handlers.
 std::span<const GameBinding> party_screen_bindings();

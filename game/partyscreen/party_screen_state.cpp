@@ -45,3 +45,12 @@ void ask_party_panel_redraw() {
   if (const std::uint32_t panel = Mode1ScreenState::panel_control.get(); panel != 0)
     UiControl(panel).add_flags(kControlRedrawOnly);
 }
+
+void place_party_sprite(GuestField<std::uint32_t> sprite, std::int32_t x, std::int32_t y) {
+  if (sprite.get() != 0) game_call<GameFn::sprite_set_position>(sprite.get(), x, y, 0u);
+}
+
+PartyHandlerEntry::PartyHandlerEntry(std::uint32_t caller_value) : frame_(UiHandler::kBytes) {
+  for (std::uint32_t offset = 0; offset < UiHandler::kBytes; offset += 4) wr32(address() + offset, 0);
+  UiHandler(address()).caller_value().set(caller_value);
+}

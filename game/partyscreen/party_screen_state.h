@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/binding/game_function.h"
 #include "game/binding/registry.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_record.h"
@@ -79,6 +80,23 @@ inline constexpr std::int32_t kUnseenKind = 6;
 inline constexpr std::int32_t kMode1Confirmed = 11;
 inline constexpr std::int32_t kMode1NoPreset = 1;
 
+// The slide: the vertical slider's column and first row, the horizontal
+// slider's row.
+inline constexpr std::int32_t kVerticalX = 235;
+inline constexpr std::int32_t kVerticalStartY = 297;
+inline constexpr std::int32_t kHorizontalY = 414;
+
+// The focus of the panel's lists: the item pool's column, the walker pool's.
+inline constexpr std::int32_t kItemPoolFocus = 50;
+inline constexpr std::int32_t kWalkerPoolFocus = 267;
+
+// A rectangle of the screen, its corners inclusive; and the area of the
+// panel's two pool columns, which the panel draws and drags drop on.
+struct PartyRect {
+  std::int32_t x0, y0, x1, y1;
+};
+inline constexpr PartyRect kPartyPoolsArea = {50, 300, 417, 414};
+
 // The rows of each pool that the panel shows.
 inline constexpr std::int32_t kPartyPoolRows = 5;
 
@@ -91,6 +109,13 @@ inline constexpr std::int32_t kWalkerStandingSequence = 24;
 // The option of how much the player does: 0 the preset is shown, 1 the
 // player gets the dialog after it, 2 the dialog without it.
 inline constexpr std::uint32_t kPartyOption = 0x58955C;
+
+// Where a pressed object comes from.
+enum class PressSource : std::uint8_t { walker_pool = 0, item_pool = 1, slot = 2, strip = 3 };
+
+// No press pending, no time of a last press.
+inline constexpr std::int32_t kNoPress = -1;
+inline constexpr std::uint32_t kNoPressPoint = 0xFFFFFFFF;
 
 class Mode1ScreenState;
 using PartyState = Mode1ScreenState;
@@ -122,6 +147,10 @@ class Mode1ScreenState {
   static constexpr std::uint32_t kWalkerSpriteNames = 0x561324;
 
   // The zero-initialised data.
+  // Where the scene control was pressed, x and y as two 16-bit words (-1:
+  // no press).
+  static constexpr GuestField<std::uint32_t> scene_press{0x6109DC};
+  static constexpr GuestField<std::int16_t> scene_press_y{0x6109DE};
   static constexpr GuestField<std::uint32_t> bundle{0x610A20};
   // The slider sprites: the gate whose visibility lets the slide run, the
   // horizontal slider, the vertical slider and the destination marker.
@@ -162,8 +191,14 @@ class Mode1ScreenState {
   static constexpr GuestField<std::int32_t> chosen_count{0x610AA4};
   static constexpr GuestField<std::uint32_t> item_chosen{0x610AA8};
   static constexpr GuestField<std::uint32_t> walker_chosen{0x610AAC};
-  // x and y as two 16-bit words.
+  // What a press picked up for dragging: its source (a PressSource), and the
+  // pointer at the press, x and y as two 16-bit words (x -1: none).
+  static constexpr GuestField<std::uint8_t> drag_source{0x610AB0};
   static constexpr GuestField<std::uint32_t> drag_start{0x610AB2};
+  static constexpr GuestField<std::int16_t> drag_start_x{0x610AB2};
+  static constexpr GuestField<std::int16_t> drag_start_y{0x610AB4};
+  // 1 once the pointer shows the pressed object's picture.
+  static constexpr GuestField<std::int32_t> drag_picture_made{0x610A7C};
   // Whether the player moved object kWatchedItemA, kWatchedItemB.
   static constexpr GuestField<std::int32_t> watched_a_moved{0x610AB8};
   static constexpr GuestField<std::int32_t> watched_b_moved{0x610ABC};
@@ -205,3 +240,17 @@ std::uint32_t party_screen_block(GameFn caller, std::uint32_t bytes);
 // (nothing while the screen has no panel, as at a location that is not
 // shown).
 void ask_party_panel_redraw();
+
+// Puts the screen's sprite kept in `sprite` at (x, y), when it could be made.
+void place_party_sprite(GuestField<std::uint32_t> sprite, std::int32_t x, std::int32_t y);
+
+// A handler entry of the screen's own on the guest stack, with the caller
+// value, for handing a handler what the dialog loop would.
+class PartyHandlerEntry {
+ public:
+  explicit PartyHandlerEntry(std::uint32_t caller_value);
+  std::uint32_t address() const { return frame_.address(); }
+
+ private:
+  GuestFrame frame_;
+};
