@@ -31,6 +31,7 @@
 #include "game/space/power/space_power_bindings.h"
 #include "game/space/scene/mode7_panel_builders.h"
 #include "game/space/scene/space_scene_bindings.h"
+#include "game/space/screen9/screen9_bindings.h"
 #include "game/space/ships/ship_systems_bindings.h"
 #include "game/space/ships/space_ship_bindings.h"
 #include "game/space/sound/space_sound_bindings.h"
@@ -105,6 +106,7 @@ void bind_game_functions() {
   install_game_bindings(space_keys_bindings());
   install_game_bindings(space_power_bindings());
   install_game_bindings(space_systems_bindings());
+  install_game_bindings(screen9_bindings());
   install_game_bindings(world_map_bindings());
   install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());
