@@ -100,8 +100,6 @@ constexpr std::uint32_t kLabelledPanel = 1;
 constexpr std::uint32_t kFirstLabelElement = 39;
 constexpr std::uint32_t kSecondLabelElement = 41;
 
-Mode9Screen mode9_record() { return Mode9Screen(kMode9ScreenPointer.get()); }
-
 std::uint32_t bitmap(const Mode9Screen& record, std::uint32_t entry) {
   return rd32(record.bitmap_table().get() + 4 * entry);
 }
@@ -255,14 +253,14 @@ std::uint32_t mode9_load_bitmaps(std::uint32_t name) {
   }
   for (std::uint32_t item = 0; item < items; ++item)
     wr32(table + 4 * item, game_call<GameFn::get_bundle_item>(kMode9BitmapBundle.get(), item));
-  const Mode9Screen screen_record = mode9_record();
+  const Mode9Screen screen_record(kMode9ScreenPointer.get());
   screen_record.panel_button_sound().set(kPanelButtonSound.get());
   screen_record.button_sound().set(kButtonSound.get());
   return table;
 }
 
 std::uint32_t mode9_build_panels() {
-  const Mode9Screen record = mode9_record();
+  const Mode9Screen record(kMode9ScreenPointer.get());
   record.bitmap_table().set(game_call<GameFn::mode9_load_bitmaps>(kMode9BundleName));
   if (record.bitmap_table().get() == 0)
     fail_assertion(GameFn::mode9_build_panels, 0, kNoBitmapTable);
@@ -298,7 +296,7 @@ std::uint32_t mode9_build_panels() {
 void mode9_build_panel(std::uint32_t panel, std::int32_t p0, std::int32_t p1, std::int32_t t0,
                        std::int32_t t1, std::int32_t r0, std::int32_t r1, std::int32_t g0,
                        std::int32_t g1) {
-  const Mode9Screen record = mode9_record();
+  const Mode9Screen record(kMode9ScreenPointer.get());
   ElementWriter writer(panel);
   add_controls(record, writer);
   for_items(t0, t1, [&](std::uint32_t index) {
@@ -325,7 +323,7 @@ void mode9_build_panel(std::uint32_t panel, std::int32_t p0, std::int32_t p1, st
 }
 
 void mode9_free_panels() {
-  const Mode9Screen record = mode9_record();
+  const Mode9Screen record(kMode9ScreenPointer.get());
   for (std::uint32_t index = 0; index < Mode9Screen::kPanels; ++index) {
     const SpacePanel panel = record.panel(index);
     if (panel.elements().get() != 0)

@@ -34,8 +34,6 @@ constexpr std::int32_t kControlEverywhere = 0;
 constexpr std::int32_t kControlHereOnly = 1;
 constexpr std::int32_t kControlNowhere = 2;
 
-Mode9Screen mode9_screen() { return Mode9Screen(kMode9ScreenPointer.get()); }
-
 // Applies a changed option to the screen's computer control; values outside
 // the three are remembered but change nothing.
 void track_control_option(const Mode9Screen& record) {
@@ -72,7 +70,7 @@ std::uint32_t space_mode9_shutdown() {
 
 std::uint32_t space_mode9_setup() {
   kPanelLockHold.set(0);
-  const Mode9Screen record = mode9_screen();
+  const Mode9Screen record(kMode9ScreenPointer.get());
   if (record.address() == 0) fail_assertion(GameFn::space_mode9_setup, 0, kNoRecordAtSetUp);
   if (static_cast<std::uint8_t>(game_call<GameFn::mode9_build_panels>()) == 0)
     fail_assertion(GameFn::space_mode9_setup, 0, kPanelsNotBuilt);
@@ -92,14 +90,14 @@ std::uint32_t space_mode9_teardown() {
   game_call<GameFn::ship_clear_systems>(kPlayerShipSystemsPointer.get());
   kSpaceScreenFlags.set(kSpaceScreenFlags.get() &
                         static_cast<std::uint8_t>(~(kMode9SetUp | kMode7FromMode9)));
-  mode9_screen().not_set_up().set(1);
+  Mode9Screen(kMode9ScreenPointer.get()).not_set_up().set(1);
   game_call<GameFn::debug_printf>(kReleasedFormat);
   return 1;
 }
 
 std::uint32_t run_space_mode9() {
   game_call<GameFn::space_mode9_setup>();
-  const Mode9Screen record = mode9_screen();
+  const Mode9Screen record(kMode9ScreenPointer.get());
   track_control_option(record);
   game_call<GameFn::mode9_refresh_control_toggle>(record.toggle_item().get());
   if (record.computer_control().get() != 0)
