@@ -34,6 +34,7 @@
 #include "game/space/scene/mode7_panel_builders.h"
 #include "game/space/scene/space_scene_bindings.h"
 #include "game/space/screen7/screen7_bindings.h"
+#include "game/space/screen9/screen9_bindings.h"
 #include "game/space/ships/ship_systems_bindings.h"
 #include "game/space/ships/space_ship_bindings.h"
 #include "game/space/sound/space_sound_bindings.h"
@@ -114,6 +115,7 @@ void bind_game_functions() {
   install_game_bindings(space_systems_bindings());
   install_game_bindings(space_hit_bindings());
   install_game_bindings(space_weapon_bindings());
+  install_game_bindings(screen9_bindings());
   install_game_bindings(world_map_bindings());
   install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());

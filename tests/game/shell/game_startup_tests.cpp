@@ -9,6 +9,7 @@
 #include "game/resources/resource_layout.h"
 #include "game/shell/game_startup.h"
 #include "game/space/scene/space_scene_records.h"
+#include "game/space/screen9/mode9_screen.h"
 #include "runtime/machine/game_fatal_error.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/game_main_test.h"
@@ -68,6 +69,28 @@ TEST_F(GameStartup, StartsEverySubsystemInOrderAndKeepsTheSpaceRecords) {
   EXPECT_EQ(kMode7ScreenPointer.get(), kMode7Screen);
   EXPECT_EQ(kPlayerShipSystemsPointer.get(), kShipSystems);
   EXPECT_EQ(g_cpu.esp, kTestStackTop);
+}
+
+TEST_F(GameStartup, TheRealMode9RecordIsMadeAtStartUpAndFreedAtShutdown) {
+  const ScopedGameFunction startup(GameFn::space_mode9_startup,
+                                   &game_function<&space_mode9_startup>);
+  const ScopedGameFunction shutdown(GameFn::space_mode9_shutdown,
+                                    &game_function<&space_mode9_shutdown>);
+  EXPECT_EQ(run<GameFn::game_startup>(), std::nullopt);
+  const std::vector<RecordedCall> allocations = calls_among({GameFn::mem_alloc});
+  ASSERT_FALSE(allocations.empty());
+  const std::uint32_t record = kMode9ScreenPointer.get();
+  EXPECT_NE(record, 0u);
+  EXPECT_EQ(allocations.front().arguments,
+            (std::vector<std::uint32_t>{204, 0x4F7755, 0x4F7740, 323}));
+  EXPECT_EQ(rd8(record), 1);
+
+  recorder_.clear();
+  EXPECT_EQ(run<GameFn::game_shutdown>(), std::nullopt);
+  EXPECT_EQ(kMode9ScreenPointer.get(), 0u);
+  const std::vector<RecordedCall> frees = calls_among({GameFn::mem_free});
+  ASSERT_EQ(frees.size(), 1u);
+  EXPECT_EQ(frees[0].arguments, (std::vector<std::uint32_t>{record, 0x4F78E6, 419}));
 }
 
 TEST_F(GameStartup, WithoutTheVideoConfigurationSwitchNoConfigurationIsLoaded) {
