@@ -43,7 +43,7 @@ constexpr GuestField<std::uint32_t> kPanelButtonSound{0x61092C};
 constexpr GuestField<std::uint32_t> kButtonSound{0x610924};
 
 // Item counts of the tables.
-constexpr std::uint32_t kButtons = 3;
+constexpr std::uint32_t kMode9Buttons = 3;
 constexpr std::uint32_t kPanelButtons = 5;
 constexpr std::uint32_t kMode9Pictures = 13;
 // The picture that ends every panel.
@@ -72,11 +72,11 @@ constexpr std::uint8_t kGaugeLampBitmap = kGaugeSystemLamp;  // flags
 constexpr std::uint8_t kGaugeBevelBitmap = kGaugeBevelCells;  // flags2
 
 // Bitmap-table entries.
-constexpr std::array<std::uint32_t, kMode9Pictures> kPictureBitmaps{27, 28, 33, 34, 31, 32, 29,
+constexpr std::array<std::uint32_t, kMode9Pictures> kMode9PictureBitmaps{27, 28, 33, 34, 31, 32, 29,
                                                                30, 25, 26, 35, 36, 40};
-constexpr std::array<std::uint32_t, kButtons> kButtonFirstBitmaps{10, 9, 8};
-constexpr std::array<std::uint32_t, kButtons> kButtonSecondBitmaps{7, 5, 6};
-constexpr std::array<std::uint32_t, 4> kToggleBitmaps{3, 4, 11, 12};
+constexpr std::array<std::uint32_t, kMode9Buttons> kButtonFirstBitmaps{10, 9, 8};
+constexpr std::array<std::uint32_t, kMode9Buttons> kButtonSecondBitmaps{7, 5, 6};
+constexpr std::array<std::uint32_t, 4> kMode9ToggleBitmaps{3, 4, 11, 12};
 constexpr std::array<std::uint32_t, kPanelButtons> kPanelButtonFirstBitmaps{17, 16, 15, 14, 13};
 constexpr std::array<std::uint32_t, kPanelButtons> kPanelButtonSecondBitmaps{22, 21, 20, 19, 18};
 constexpr std::uint32_t kGaugeLampEntry = 0;
@@ -100,7 +100,7 @@ constexpr std::uint32_t kLabelledPanel = 1;
 constexpr std::uint32_t kFirstLabelElement = 39;
 constexpr std::uint32_t kSecondLabelElement = 41;
 
-std::uint32_t bitmap(const Mode9Screen& record, std::uint32_t entry) {
+std::uint32_t mode9_bitmap(const Mode9Screen& record, std::uint32_t entry) {
   return rd32(record.bitmap_table().get() + 4 * entry);
 }
 
@@ -128,11 +128,11 @@ void allocate_elements(const Mode9Screen& record, std::uint32_t index) {
 
 void set_gauge_bitmap(const Mode9Screen& record, const GaugeItem& gauge) {
   if ((gauge.flags().get() & kGaugeAltBitmap) != 0)
-    gauge.bitmap().set(bitmap(record, kGaugeAltEntry));
+    gauge.bitmap().set(mode9_bitmap(record, kGaugeAltEntry));
   if ((gauge.flags().get() & kGaugeLampBitmap) != 0)
-    gauge.bitmap().set(bitmap(record, kGaugeLampEntry));
+    gauge.bitmap().set(mode9_bitmap(record, kGaugeLampEntry));
   if ((gauge.flags2().get() & kGaugeBevelBitmap) != 0) {
-    gauge.bitmap().set(bitmap(record, kGaugeBevelEntry));
+    gauge.bitmap().set(mode9_bitmap(record, kGaugeBevelEntry));
     gauge.first_value().set(0);
     gauge.second_value().set(0);
   }
@@ -144,25 +144,25 @@ void set_item_bitmaps(const Mode9Screen& record) {
   for (std::uint32_t index = 0; index < kMode9Pictures; ++index)
     PanelPicture(record.picture_items().get() + PanelPicture::kBytes * index)
         .bitmap()
-        .set(bitmap(record, kPictureBitmaps[index]));
+        .set(mode9_bitmap(record, kMode9PictureBitmaps[index]));
   for (std::uint32_t index = 0; index < kShipSystemGauges; ++index)
     set_gauge_bitmap(record, GaugeItem(record.gauge_table().get() + GaugeItem::kBytes * index));
   game_call<GameFn::debug_noop>();
-  for (std::uint32_t index = 0; index < kButtons; ++index) {
+  for (std::uint32_t index = 0; index < kMode9Buttons; ++index) {
     const PanelToggleItem button(record.button_items().get() + PanelToggleItem::kBytes * index);
-    button.off_bitmap().set(bitmap(record, kButtonFirstBitmaps[index]));
-    button.on_bitmap().set(bitmap(record, kButtonSecondBitmaps[index]));
+    button.off_bitmap().set(mode9_bitmap(record, kButtonFirstBitmaps[index]));
+    button.on_bitmap().set(mode9_bitmap(record, kButtonSecondBitmaps[index]));
   }
   const PanelPushButton toggle(record.toggle_item().get());
-  toggle.released_frame().set(bitmap(record, kToggleBitmaps[0]));
-  toggle.pressed_frame().set(bitmap(record, kToggleBitmaps[1]));
-  toggle.released_icon().set(bitmap(record, kToggleBitmaps[2]));
-  toggle.pressed_icon().set(bitmap(record, kToggleBitmaps[3]));
+  toggle.released_frame().set(mode9_bitmap(record, kMode9ToggleBitmaps[0]));
+  toggle.pressed_frame().set(mode9_bitmap(record, kMode9ToggleBitmaps[1]));
+  toggle.released_icon().set(mode9_bitmap(record, kMode9ToggleBitmaps[2]));
+  toggle.pressed_icon().set(mode9_bitmap(record, kMode9ToggleBitmaps[3]));
   for (std::uint32_t index = 0; index < kPanelButtons; ++index) {
     const PanelViewButton button(record.panel_button_items().get() +
                                  PanelViewButton::kBytes * index);
-    button.selected_bitmap().set(bitmap(record, kPanelButtonFirstBitmaps[index]));
-    button.unselected_bitmap().set(bitmap(record, kPanelButtonSecondBitmaps[index]));
+    button.selected_bitmap().set(mode9_bitmap(record, kPanelButtonFirstBitmaps[index]));
+    button.unselected_bitmap().set(mode9_bitmap(record, kPanelButtonSecondBitmaps[index]));
     button.selected().set(0);
   }
 }
@@ -206,7 +206,7 @@ void for_items(std::int32_t first, std::int32_t last, AddItem add_item) {
 }
 
 void add_controls(const Mode9Screen& record, ElementWriter& writer) {
-  for (std::uint32_t index = 0; index < kButtons; ++index) {
+  for (std::uint32_t index = 0; index < kMode9Buttons; ++index) {
     const PanelElement button = writer.add(
         PanelKind::toggle, record.button_items().get() + PanelToggleItem::kBytes * index, kButtonRect);
     button.click_sound().set(record.button_sound().get());

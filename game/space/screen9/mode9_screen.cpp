@@ -21,7 +21,7 @@ constexpr AssertionFailure kNoMemoryForRecord{0x4F7788, 0x4F775C, 0x4F77A1,
                                               0x4F778C, 326,      0x4F77C5};
 constexpr AssertionFailure kNoRecordAtSetUp{0x4F7830, 0x4F7807, 0x4F7849,
                                             0x4F7834, 374,      0x4F786D};
-constexpr AssertionFailure kPanelsNotBuilt{0x4F789A, 0x4F7896, 0x4F78B3,
+constexpr AssertionFailure kMode9PanelsNotBuilt{0x4F789A, 0x4F7896, 0x4F78B3,
                                            0x4F789E, 377,      0x4F78D7};
 
 constexpr std::uint32_t kMode9Palette = 0x4F78DB;
@@ -73,7 +73,7 @@ std::uint32_t space_mode9_setup() {
   const Mode9Screen record(kMode9ScreenPointer.get());
   if (record.address() == 0) fail_assertion(GameFn::space_mode9_setup, 0, kNoRecordAtSetUp);
   if (static_cast<std::uint8_t>(game_call<GameFn::mode9_build_panels>()) == 0)
-    fail_assertion(GameFn::space_mode9_setup, 0, kPanelsNotBuilt);
+    fail_assertion(GameFn::space_mode9_setup, 0, kMode9PanelsNotBuilt);
   game_call<GameFn::mouse_input_init>(record.mouse().address());
   game_call<GameFn::apply_palette_resource>(kMode9Palette, kMode9PaletteFlags);
   game_call<GameFn::mark_rect_dirty>(0, 0, kMode9FrameRight, kMode9FrameBottom);

@@ -37,7 +37,7 @@ constexpr std::uint8_t kLastLayoutKind = 9;
 // The mounts of the player's ship draw on its systems from 13 on, those of
 // any other ship from 8 on.
 constexpr std::uint32_t kPlayerFirstBeamSystem = 13;
-constexpr std::uint32_t kFirstBeamSystem = 8;
+constexpr std::uint32_t kFirstBeamMountSystem = 8;
 
 // Texts of the game's data.
 constexpr std::uint32_t kNoLayoutFormat = 0x4FBD56;
@@ -104,7 +104,7 @@ std::uint8_t ship_setup_beam_mounts(std::uint32_t ship_address, std::uint32_t na
   ship.beam_mount_count().set(layout->mounts);
 
   const bool player = kind == kPlayerShipKind;
-  const std::uint32_t first_system = player ? kPlayerFirstBeamSystem : kFirstBeamSystem;
+  const std::uint32_t first_system = player ? kPlayerFirstBeamSystem : kFirstBeamMountSystem;
   for (std::uint32_t j = 0; j < mounts; ++j) set_up_mount(ship, j, first_system, player);
 
   const std::uint32_t file = game_call<GameFn::space_load_sprite_file>(name);
