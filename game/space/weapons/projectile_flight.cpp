@@ -114,7 +114,7 @@ bool meets_target(const Vec3fValue& displacement, std::int32_t dist, const ShipR
 
 void hit_target(const SpaceShot& shot, const ShipRecord& target) {
   const ShipRecord shooter(shot.shooter().get());
-  if (target.part_sprites().get() == 0)
+  if (target.flash_running().get() == 0)
     game_call<GameFn::ship_spawn_effect_sprite>(target.address());
   if (shooter.kind().get() == kPlayerShipKind)
     game_call<GameFn::sound_play_effect>(kPlayerHitEffect, 0);
