@@ -186,7 +186,7 @@ TEST_F(ProjectileFlight, AHitTakesTheSideOfTheShooterAndSkipsWhatTheTargetLacks)
     target_.position().set({0, 60, 0});
     target_.size().set(45);
     target_.scene_index().set(c.scene_index);
-    target_.part_sprites().set(c.no_sprite);
+    target_.flash_running().set(c.no_sprite);
     target_.hit_effect_running().set(c.effect_running);
     shooter_.kind().set(c.shooter_kind);
     const SpaceShot shot = place_shot(0, plan());
