@@ -37,7 +37,7 @@ constexpr GuestField<std::uint32_t> kFullStatusMessage{0x55A430};
 constexpr GuestField<std::uint32_t> kPartStatusMessage{0x55A434};
 constexpr GuestField<std::uint32_t> kNoStatusMessage{0x55A438};
 constexpr std::int32_t kFullStatus = 100;
-constexpr std::int32_t kMessagePause = 60;
+constexpr std::int32_t kLibraryMessagePause = 60;
 constexpr std::uint32_t kMessageToItsEnd = 1;
 
 // The screen's music track.
@@ -174,7 +174,7 @@ void library_play_status_messages(std::uint32_t address) {
   state.messages_played().set(1);
   const std::int32_t status = state.status_percentage().get();
   if (status != 0) game_call<GameFn::play_sound_and_wait>(kOpeningMessage.get(), kMessageToItsEnd);
-  game_call<GameFn::wait_ticks>(kMessagePause);
+  game_call<GameFn::wait_ticks>(kLibraryMessagePause);
   const GuestField<std::uint32_t> message = status == kFullStatus ? kFullStatusMessage
                                             : status == 0         ? kNoStatusMessage
                                                                   : kPartStatusMessage;
