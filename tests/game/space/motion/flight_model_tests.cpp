@@ -263,4 +263,16 @@ TEST_F(FlightModelTest, ANoticeableSpeedChangeSetsTheDriveLoadOfTheShipsDriveSys
   EXPECT_EQ(player_set.system(16).standby_drain().get(), 0);
 }
 
+TEST_F(FlightModelTest, SyncingTheObjectPlacesItAtTheShipsPositionAndAngles) {
+  const ShipRecord ship = flying_ship(5, 10.0f);
+  ship.position().set({1.0f, 2.0f, 3.0f});
+  for (std::uint32_t axis = 0; axis < 3; ++axis) ship.angles().angle(axis).set(100 * (axis + 1));
+  game_call<GameFn::ship_sync_object>(ship.address());
+  EXPECT_EQ(ship.object().position().get(), (Vec3fValue{1.0f, -3.0f, 2.0f}));
+  EXPECT_EQ(ship.object().heading().get(), 100);
+  EXPECT_EQ(ship.object().pitch().get(), 200);
+  EXPECT_EQ(ship.object().roll().get(), 300);
+  EXPECT_FLOAT_EQ(ship.position().x().get(), 1.0f) << "the ship stays where it is";
+}
+
 }  // namespace
