@@ -237,8 +237,10 @@ std::uint8_t ship_filter_speed(std::uint32_t speeds, float bound, float value) {
       X87Order::greater;
   oldest.set(previous.get());
   previous.set(current.get());
+  // The limit holds on the side of the commanded direction only.
   long double limited = average;
-  if (x87_compare(value, 0.0L) != X87Order::less && x87_compare(value, 0.0L) != X87Order::unordered) {
+  const X87Order direction = x87_compare(value, 0.0L);
+  if (direction == X87Order::greater || direction == X87Order::equal) {
     if (x87_compare(average, bound) == X87Order::greater) limited = bound;
   } else if (x87_compare(average, -static_cast<long double>(bound)) == X87Order::less) {
     limited = -static_cast<long double>(bound);
