@@ -29,6 +29,7 @@
 #include "game/space/flight/space_flight_bindings.h"
 #include "game/space/hits/space_hit_bindings.h"
 #include "game/space/keys/space_keys_bindings.h"
+#include "game/space/motion/space_motion_bindings.h"
 #include "game/space/power/space_power_bindings.h"
 #include "game/space/scanner/space_scanner_bindings.h"
 #include "game/space/scene/mode7_panel_builders.h"
@@ -116,6 +117,7 @@ void bind_game_functions() {
   install_game_bindings(space_hit_bindings());
   install_game_bindings(space_weapon_bindings());
   install_game_bindings(screen9_bindings());
+  install_game_bindings(space_motion_bindings());
   install_game_bindings(world_map_bindings());
   install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());

@@ -1,0 +1,56 @@
+// The fields of a `ShipRecord` that only the flight model, the steering and
+// the combat step use: the throttle's release, the speeds, the time of the
+// last step, the command history and the evasion timers.
+#pragma once
+
+#include <cstdint>
+
+#include "game/space/scene/space_scene_records.h"
+
+// `CommandHistory`: four rows, row 0 the newest, each the four smoothed
+// commands that were output (heading, pitch, bank, throttle) and then the
+// four inputs that gave them.
+class CommandHistory : public GuestRecord {
+ public:
+  static constexpr std::uint32_t kRows = 4;
+  static constexpr std::uint32_t kRowBytes = 32;
+  static constexpr std::uint32_t kCommands = 4;
+  using GuestRecord::GuestRecord;
+
+  constexpr GuestField<float> output(std::uint32_t row, std::uint32_t command) const {
+    return field<float>(kRowBytes * row + 4 * command);
+  }
+  constexpr GuestField<float> input(std::uint32_t row, std::uint32_t command) const {
+    return field<float>(kRowBytes * row + 16 + 4 * command);
+  }
+};
+
+class ShipMotion : public GuestRecord {
+ public:
+  using GuestRecord::GuestRecord;
+  explicit ShipMotion(const ShipRecord& ship) : GuestRecord(ship.address()) {}
+
+  // Heading, pitch and bank commands (0 to 2) and the throttle (3).
+  static constexpr std::uint32_t kThrottle = 3;
+  constexpr GuestField<float> command(std::uint32_t index) const {
+    return field<float>(352 + 4 * index);
+  }
+  constexpr std::uint32_t commands_address() const { return address() + 352; }
+  // 0 none; 1 or 2: the throttle decays to zero in manual flight.
+  constexpr GuestField<std::int32_t> throttle_release() const { return field<std::int32_t>(368); }
+  constexpr GuestField<float> commanded_speed() const { return field<float>(400); }
+  // The current speed (0) and the two before it.
+  constexpr GuestField<float> speed(std::uint32_t index) const {
+    return field<float>(404 + 4 * index);
+  }
+  constexpr std::uint32_t speeds_address() const { return address() + 404; }
+  // The game clock at the last step.
+  constexpr GuestField<std::int32_t> last_step_time() const { return field<std::int32_t>(436); }
+  constexpr CommandHistory command_history() const { return record<CommandHistory>(1224); }
+  // The ship AI's timers; the break-away sets all four, and the destination
+  // point is steered to only once `evasion_end` has passed.
+  constexpr GuestField<std::int32_t> ai_timer_a() const { return field<std::int32_t>(1972); }
+  constexpr GuestField<std::int32_t> ai_timer_b() const { return field<std::int32_t>(1980); }
+  constexpr GuestField<std::int32_t> ai_timer_c() const { return field<std::int32_t>(1996); }
+  constexpr GuestField<std::int32_t> evasion_end() const { return field<std::int32_t>(2000); }
+};

@@ -1,0 +1,10 @@
+// The built game functions of ship motion: the flight model, the
+// performance values, the steering, the collision-course test and the
+// combat step.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> space_motion_bindings();
