@@ -29,7 +29,7 @@ constexpr std::int32_t kHoldsEffectEven = 126;
 // A shield that still holds this much takes the shot's drain.
 constexpr std::int32_t kHoldingShield = 20;
 constexpr std::int32_t kShotDrain = 25;
-constexpr std::int32_t kMessagePause = 582;
+constexpr std::int32_t kProjectileMessagePause = 582;
 
 // The damage draw of a shield more than twice as far down as its maximum.
 constexpr std::int32_t kDownShieldBonus = 25;
@@ -137,7 +137,7 @@ void hit_behind_weak_shield(const ShipRecord& ship, const ShipSystemSet& set,
   const ShipSystem shield = set.system(shield_id);
   if (time.due()) {
     post_hit_message(kShieldWeakFormat, shield.address());
-    time.set(game_clock_after(kMessagePause));
+    time.set(game_clock_after(kProjectileMessagePause));
   }
   std::int32_t roll = draw_up_to(kPercentDraw);
   if (wrapping_mul(2, shield.level_max().get()) < shield.level().get()) roll += kDownShieldBonus;
@@ -177,7 +177,7 @@ void ship_take_projectile_hit(std::uint32_t set_address, std::int32_t side, std:
   shield.value().set(left);
   if (time.due()) {
     post_hit_message(kShotShieldHoldsFormat, shield.address(), left);
-    time.set(game_clock_after(kMessagePause));
+    time.set(game_clock_after(kProjectileMessagePause));
   }
   if (is_player_ship(ship)) play_hit_effect(game_clock_is_odd() ? kHoldsEffectOdd : kHoldsEffectEven);
   react_to_hit(ship);

@@ -1,0 +1,17 @@
+#include "game/space/destruction/destruction_bindings.h"
+
+#include <array>
+
+#include "game/binding/game_function.h"
+#include "game/space/destruction/ship_destruction.h"
+
+namespace {
+
+constexpr std::array kSpaceDestructionBindings = {
+    GameBinding{GameFn::ship_destroy, &game_function<&ship_destroy>},
+    GameBinding{GameFn::ship_check_event_timer, &game_function<&ship_check_event_timer>},
+};
+
+}  // namespace
+
+std::span<const GameBinding> space_destruction_bindings() { return kSpaceDestructionBindings; }
