@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/space/destruction/part_group_stages.h"
 #include "game/space/destruction/ship_destruction.h"
 
 namespace {
@@ -10,6 +11,9 @@ namespace {
 constexpr std::array kSpaceDestructionBindings = {
     GameBinding{GameFn::ship_destroy, &game_function<&ship_destroy>},
     GameBinding{GameFn::ship_check_event_timer, &game_function<&ship_check_event_timer>},
+    GameBinding{GameFn::ship_init_part_visibility, &game_function<&ship_init_part_visibility>},
+    GameBinding{GameFn::ship_update_part_visibility,
+                &game_function<&ship_update_part_visibility>},
 };
 
 }  // namespace

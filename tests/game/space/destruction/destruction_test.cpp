@@ -32,7 +32,7 @@ void DestructionTest::SetUp() {
         GameFn::sprite_instance_set_sequence, GameFn::vec3_to_view_axes,
         GameFn::set_object_angles, GameFn::draw_object_3d, GameFn::space_scale_model_vertices,
         GameFn::message_panel_mute, GameFn::ship_fire_event_script,
-        GameFn::ship_update_part_visibility, GameFn::space_run_subscreen_request,
+        GameFn::space_run_subscreen_request,
         GameFn::script_run, GameFn::script_entry_evaluate, GameFn::ship_reference_points,
         GameFn::vec3_distance, GameFn::ship_pct_all_systems, GameFn::space_volume_by_distance,
         GameFn::ship_take_hit})

@@ -25,6 +25,7 @@ class ShipDestroyTest : public DestructionTest {
  protected:
   void SetUp() override {
     DestructionTest::SetUp();
+    fake_neighbour(GameFn::ship_update_part_visibility);
     player = add_player();
   }
 
