@@ -24,6 +24,8 @@ class ShipDebrisTest : public DestructionTest {
           GameFn::fade_sound_and_palette, GameFn::space_free_sprite_file,
           GameFn::ship_update_part_visibility})
       fake_neighbour(neighbour);
+    // No destruction sound for any kind unless a test plants one.
+    for (std::uint32_t kind = 0; kind < 10; ++kind) wr32(0x47C314 + 4 * kind, 0x47C30F);
     player = add_player();
     ship = add_scene_ship({.kind = 1, .position = {1.0f, 2.0f, 3.0f}});
     game_call<GameFn::ship_destroy>(ship.address());
@@ -139,6 +141,7 @@ TEST_F(ShipDebrisTest, DestructionSoundsByKind) {
                         Case{0x47C2BB, 0, {83}}, Case{0x47C2EB, 0, {81}},
                         Case{0x47C2FD, 0, {82}}, Case{0x47C30F, 1, {}}}) {
     SCOPED_TRACE(c.body);
+    ship_list().count().set(2);
     const ShipRecord other = add_scene_ship({.kind = 4});
     game_call<GameFn::ship_destroy>(other.address());
     wr32(0x47C314 + 16, c.body);
@@ -152,8 +155,6 @@ TEST_F(ShipDebrisTest, DestructionSoundsByKind) {
 
 TEST_F(ShipDebrisTest, ThePlayersDebrisEndsTheFlight) {
   game_call<GameFn::ship_destroy>(player.address());
-  wr32(0x47C314 + 8, 0x47C30F);
-  wr32(0x47C314 + 4, 0x47C30F);
   at(newest_debris().end_time().get() + 1);
   step();
   EXPECT_TRUE(debris_list().empty());
@@ -166,9 +167,8 @@ TEST_F(ShipDebrisTest, ThePlayersDebrisEndsTheFlight) {
 }
 
 TEST_F(ShipDebrisTest, TheLastShipLeavingClearsTheSelectionAndInfoPanel) {
-  wr32(0x47C314 + 4, 0x47C30F);
+  mode7_screen().info_items().set(allocate(2 * ShipInfoPanel::kBytes));
   const ShipInfoPanel panel(mode7_screen().info_items().get());
-  ASSERT_NE(panel.address(), 0u);
   panel.left_bitmap().set(5);
   panel.right_bitmap().set(6);
   ship_list().selected().set(player.address());
