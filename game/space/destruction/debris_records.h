@@ -14,9 +14,15 @@ inline constexpr std::uint32_t kDebrisPieces = 6;
 // Head of the debris list (list-library nodes), newest record first.
 inline constexpr GuestField<std::uint32_t> kDebrisList{0x610D88};
 
-// The end of the player's self-destruct countdown (a clock time), 0 when it
-// is not armed.
-inline constexpr GuestField<std::int32_t> kPlayerSelfDestructEnd{0x610D8C};
+// Sets the bit of flag byte +42 by which the ship's explosion damages its
+// target.
+inline void mark_blast_hits_target(const ShipRecord& ship) {
+  const GuestField<std::uint8_t> byte = ship.flag_byte(2);
+  byte.set(static_cast<std::uint8_t>(byte.get() | 0x08));
+}
+inline bool blast_hits_target(const ShipRecord& ship) {
+  return (ship.flag_byte(2).get() & 0x08) != 0;
+}
 
 // `ShipDebrisRecord` (1072 bytes).
 class ShipDebrisRecord : public GuestRecord {

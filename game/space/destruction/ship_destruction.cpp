@@ -27,8 +27,6 @@ namespace {
 constexpr std::uint8_t kDestroyedBit = 0x80;
 constexpr std::uint32_t kOwnDebrisByte = 1;
 constexpr std::uint8_t kOwnDebrisModels = 0x10;
-constexpr std::uint32_t kBlastByte = 2;
-constexpr std::uint8_t kBlastHitsTarget = 0x08;
 
 constexpr std::int32_t kDestructionShot = 12;
 constexpr std::int32_t kExplosionShot = 2;
@@ -355,7 +353,7 @@ void explode(const ShipRecord& ship) {
   for (const ScheduledEffect& effect : kExplosionEcho)
     game_call<GameFn::sound_schedule_effect>(effect.id, effect.delay, effect.take_over);
   set_byte_bits(ship.flag_byte(0), kDestroyedBit);
-  if ((ship.flag_byte(kBlastByte).get() & kBlastHitsTarget) != 0 && ship.target().get() != 0)
+  if (blast_hits_target(ship) && ship.target().get() != 0)
     blast_target(ship);
   game_call_named_entry<GameFn::N_dbg_msg>(ship.scene_index().get(), kDestructionMessage);
   game_call<GameFn::message_panel_mute>(ship.scene_index().get());
@@ -383,7 +381,7 @@ void ship_check_event_timer(std::uint32_t ship_address) {
   const ShipRecord ship(ship_address);
   const std::int32_t left = game_clock_until(ship.timed_conditions().get());
   if (left < 0) {
-    set_byte_bits(ship.flag_byte(kBlastByte), kBlastHitsTarget);
+    mark_blast_hits_target(ship);
     game_call<GameFn::ship_destroy>(ship_address);
     return;
   }
