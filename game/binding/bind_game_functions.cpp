@@ -26,6 +26,7 @@
 #include "game/sound/sound_bindings.h"
 #include "game/space/ai/space_ai_bindings.h"
 #include "game/space/combat/space_combat_bindings.h"
+#include "game/space/destruction/destruction_bindings.h"
 #include "game/space/flight/space_flight_bindings.h"
 #include "game/space/hits/space_hit_bindings.h"
 #include "game/space/keys/space_keys_bindings.h"
@@ -118,6 +119,7 @@ void bind_game_functions() {
   install_game_bindings(space_weapon_bindings());
   install_game_bindings(screen9_bindings());
   install_game_bindings(space_motion_bindings());
+  install_game_bindings(space_destruction_bindings());
   install_game_bindings(world_map_bindings());
   install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());

@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/script_context.h"
-#include "game/scripts/script_result.h"
+#include "game/space/combat/ship_script_context.h"
 #include "game/shell/node_pool.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/world/object_records.h"
@@ -13,12 +13,6 @@
 #include "runtime/machine/interrupts.h"
 
 namespace {
-
-constexpr std::uint8_t kShipEventContext = 2;
-constexpr std::uint8_t kShipScriptContext = 6;
-constexpr std::uint32_t kNoContextArgument = 0xFFFFFFFF;
-// The trigger bits that still let an entry's instructions run.
-constexpr std::uint32_t kEventEntryMayRun = kScriptPassed | kScriptOtherMatched;
 
 // Once bits of the world object's two companion script lists, and the bit
 // that the second list's run clears.
@@ -30,49 +24,6 @@ constexpr std::uint8_t kClearedBySecondList = 0x20;
 
 constexpr std::int32_t kEvenMargin = 28;
 constexpr std::int32_t kFarMargin = 50;
-
-// The context of a ship's script, in the caller's guest frame for as long as
-// it lives.
-class ShipScriptContext {
- public:
-  ShipScriptContext(std::uint8_t kind, std::uint32_t object) : frame_(kScriptContextBytes) {
-    const std::uint32_t context = frame_.address();
-    wr8(context + kContextAction, kind);
-    wr32(context + kContextObject, object);
-    wr32(context + kContextOther, static_cast<std::uint32_t>(kNoObject));
-    wr32(context + kContextActing, 0);
-    wr32(context + kContextFirstArgument, kNoContextArgument);
-    wr32(context + kContextSecondArgument, kNoContextArgument);
-  }
-
-  std::uint32_t address() const { return frame_.address(); }
-
- private:
-  GuestFrame frame_;
-};
-
-// An entry with a trigger runs its instructions only when the trigger's test
-// answers no bit but those that let it pass.
-void run_entry(std::uint32_t context, std::uint32_t entry) {
-  const std::uint32_t trigger = rd32(entry + kScriptEntryTrigger);
-  if (trigger != 0 &&
-      (game_call<GameFn::script_entry_evaluate>(context, trigger) & ~kEventEntryMayRun) != 0)
-    return;
-  game_call<GameFn::script_run>(context, rd32(entry + kScriptEntryInstructions));
-}
-
-// Sets the event's bit in the ship's fired-event mask: false when it was set
-// already, or when the ship has no system set to keep it.
-bool mark_event_fired(const ShipRecord& ship, std::int32_t event) {
-  const std::uint32_t systems = ship.systems().get();
-  if (systems == 0) return false;
-  const GuestField<std::int32_t> mask = ShipSystemSet(systems).fired_events();
-  const std::uint32_t bit = 1u << (static_cast<std::uint8_t>(event) % 32u);
-  const auto fired = static_cast<std::uint32_t>(mask.get());
-  if ((fired & bit) != 0) return false;
-  mask.set(static_cast<std::int32_t>(fired | bit));
-  return true;
-}
 
 // The entry of the list with the `number`-th trigger, counted from 1; 0 for
 // none.
@@ -101,10 +52,10 @@ void ship_fire_event_script(std::uint32_t ship_address, std::int32_t event) {
   if (ship_address == 0 || !has_event_slot(event)) return;
   const ShipRecord ship(ship_address);
   const std::uint32_t entry = ship.event_script(static_cast<std::uint32_t>(event)).get();
-  if (entry == 0 || !mark_event_fired(ship, event)) return;
+  if (entry == 0 || !mark_ship_event_fired(ship, event)) return;
   {
     const ShipScriptContext context(kShipEventContext, ship.world_object().get());
-    run_entry(context.address(), entry);
+    run_ship_script_entry(context.address(), entry);
   }
   game_call<GameFn::space_run_subscreen_request>();
 }
@@ -112,7 +63,7 @@ void ship_fire_event_script(std::uint32_t ship_address, std::int32_t event) {
 std::uint8_t ship_fire_event_scripts(std::uint32_t ship_address, std::int32_t event) {
   if (ship_address == 0) return 0;
   const ShipRecord ship(ship_address);
-  if (!mark_event_fired(ship, event)) return 0;
+  if (!mark_ship_event_fired(ship, event)) return 0;
   const std::uint32_t object = ship.world_object().get();
   if (object == 0) return 0;
   // The script may change the list: the walk ends with the entry it runs,
@@ -121,7 +72,7 @@ std::uint8_t ship_fire_event_scripts(std::uint32_t ship_address, std::int32_t ev
   if (entry == 0) return 0;
   {
     const ShipScriptContext context(kShipScriptContext, object);
-    run_entry(context.address(), entry);
+    run_ship_script_entry(context.address(), entry);
   }
   return static_cast<std::uint8_t>(game_call<GameFn::space_run_subscreen_request>());
 }

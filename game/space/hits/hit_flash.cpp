@@ -9,11 +9,8 @@
 
 namespace {
 
-// The effect sprite files: their names in the game's data and the loaded
-// `SpaceSpriteFile`s (0 when not loaded).
-constexpr std::uint32_t kEffectSpriteFiles = 4;
+// The names of the effect sprite files in the game's data.
 constexpr std::uint32_t kEffectSpriteNames = 0x565874;
-constexpr std::uint32_t kLoadedEffectSprites = 0x610D78;
 
 // Texts of the game's data.
 constexpr std::uint32_t kEffectDecodeLabel = 0x4F9673;
@@ -35,10 +32,6 @@ constexpr Trace kFlashWithoutInstance = {0x4F9602, 0x4F95E6, 0x4F95D6, 219};
 // Bits 3 and 4 of the flags: the first is also the hit effect's mark.
 constexpr std::uint8_t kFlashStarted = kShipHitEffectStarted | 0x10;
 
-GuestField<std::uint32_t> effect_sprite(std::uint32_t index) {
-  return GuestField<std::uint32_t>(kLoadedEffectSprites + 4 * index);
-}
-
 void trace(const Trace& t) { game_call<GameFn::debug_printf>(t.format, t.text, t.source, t.line); }
 
 bool shows_last_frame(const SpriteInstance& instance) {
@@ -52,7 +45,7 @@ void space_load_effect_sprites() {
   for (std::uint32_t i = 0; i < kEffectSpriteFiles; ++i) {
     const std::uint32_t file =
         game_call<GameFn::space_load_sprite_file>(rd32(kEffectSpriteNames + 4 * i));
-    effect_sprite(i).set(file);
+    effect_sprite_file(i).set(file);
     if (file == 0) trace(kNoEffectFile);
     game_call<GameFn::space_decode_sprite_frames>(file, kEffectDecodeLabel);
     rt_poll_if_requested();
@@ -66,7 +59,7 @@ void ship_spawn_effect_sprite(std::uint32_t ship_address) {
   const SpacePictureObject flash(ship.picture_object().get());
   const auto file = static_cast<std::uint32_t>(draw_up_to(kEffectSpriteFiles - 1));
   const std::uint32_t instance = game_call<GameFn::sprite_instance_create>(
-      effect_sprite(file).get(), kInstanceTag, kInstanceTag);
+      effect_sprite_file(file).get(), kInstanceTag, kInstanceTag);
   flash.sprite_instance().set(instance);
   if (instance == 0) {
     trace(kNoFlashInstance);

@@ -6,6 +6,15 @@
 
 #include <cstdint>
 
+#include "runtime/machine/guest_record.h"
+
+// The four effect sprite files; each slot holds its loaded `SpaceSpriteFile`
+// (0 when not loaded).
+inline constexpr std::uint32_t kEffectSpriteFiles = 4;
+inline GuestField<std::uint32_t> effect_sprite_file(std::uint32_t index) {
+  return GuestField<std::uint32_t>(0x610D78 + 4 * index);
+}
+
 // Game functions (arguments and results as the guest sees them).
 
 // Loads and decodes the four effect sprite files named in the game's data.

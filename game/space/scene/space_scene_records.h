@@ -281,8 +281,10 @@ class ShipRecord : public GuestRecord {
   constexpr GuestField<std::int32_t> power_failure_deadline() const {
     return field<std::int32_t>(2004);
   }
-  // The stage of the part-visibility step, 0 to 6.
+  // A kind-9 ship's part-group stage, 0 to 6, and the clock time of its next
+  // step.
   constexpr GuestField<std::int32_t> part_stage() const { return field<std::int32_t>(2020); }
+  constexpr GuestField<std::int32_t> next_stage_time() const { return field<std::int32_t>(2024); }
 };
 
 // `SpacePictureObject`: a small 3D object of the scene that is no ship: the
