@@ -8,6 +8,7 @@
 #include "game/space/screen7/mode7_runner.h"
 #include "game/space/screen7/mode7_screen_record.h"
 #include "game/space/screen7/screen_bitmaps.h"
+#include "game/space/screen7/space_frame_loop.h"
 #include "game/space/screen7/space_setup.h"
 
 namespace {
@@ -27,6 +28,9 @@ constexpr std::array kScreen7Bindings = {
     GameBinding{GameFn::mode7_load_panel_bitmaps, &game_function<&mode7_load_panel_bitmaps>},
     GameBinding{GameFn::mode7_free_panel_bitmaps, &game_function<&mode7_free_panel_bitmaps>},
     GameBinding{GameFn::space_screen_prepare, &game_function<&space_screen_prepare>},
+    GameBinding{GameFn::space_frame_loop, &game_function<&space_frame_loop>},
+    GameBinding{GameFn::space_frame_step, &game_function<&space_frame_step>},
+    GameBinding{GameFn::mode7_clear_panel_area, &game_function<&mode7_clear_panel_area>},
 };
 
 }  // namespace
