@@ -9,6 +9,7 @@
 #include "game/space/screen7/mode7_screen_record.h"
 #include "game/space/screen7/screen_bitmaps.h"
 #include "game/space/screen7/space_frame_loop.h"
+#include "game/space/screen7/space_input_step.h"
 #include "game/space/screen7/space_setup.h"
 
 namespace {
@@ -31,6 +32,7 @@ constexpr std::array kScreen7Bindings = {
     GameBinding{GameFn::space_frame_loop, &game_function<&space_frame_loop>},
     GameBinding{GameFn::space_frame_step, &game_function<&space_frame_step>},
     GameBinding{GameFn::mode7_clear_panel_area, &game_function<&mode7_clear_panel_area>},
+    GameBinding{GameFn::space_input_step, &game_function<&space_input_step>},
 };
 
 }  // namespace
