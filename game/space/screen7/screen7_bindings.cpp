@@ -10,6 +10,7 @@
 #include "game/space/screen7/screen_bitmaps.h"
 #include "game/space/screen7/space_frame_loop.h"
 #include "game/space/screen7/space_input_step.h"
+#include "game/space/screen7/space_screen_operations.h"
 #include "game/space/screen7/space_setup.h"
 
 namespace {
@@ -33,6 +34,10 @@ constexpr std::array kScreen7Bindings = {
     GameBinding{GameFn::space_frame_step, &game_function<&space_frame_step>},
     GameBinding{GameFn::mode7_clear_panel_area, &game_function<&mode7_clear_panel_area>},
     GameBinding{GameFn::space_input_step, &game_function<&space_input_step>},
+    GameBinding{GameFn::scanner_ship_at_point, &game_function<&scanner_ship_at_point>},
+    GameBinding{GameFn::space_selected_ship_cue, &game_function<&space_selected_ship_cue>},
+    GameBinding{GameFn::space_draw_status_line, &game_function<&space_draw_status_line>},
+    GameBinding{GameFn::debug_dump_player_systems, &game_function<&debug_dump_player_systems>},
 };
 
 }  // namespace
