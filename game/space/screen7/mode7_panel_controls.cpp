@@ -3,7 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/scripts/dialogue_message_ops.h"
-#include "game/space/screen7/mode7_panel_item.h"
+#include "game/space/screen7/mode7_screen_access.h"
 
 namespace {
 
@@ -55,11 +55,6 @@ void press(const PanelElement& element) {
     game_call_address(element.last_click_routine().get(), item);
 }
 
-bool ship_out_of_action(const ShipRecord& ship) {
-  return ship.address() == 0 || ship.removed().get() != 0 ||
-         (ship.flags().get() & kShipDestroyed) != 0;
-}
-
 // What the locked panel's button does with a ship selected: true when
 // something was served.
 bool serve_locked_panel_click(const ShipRecord& ship) {
@@ -88,8 +83,8 @@ void mode7_fire_projectile_button(std::uint32_t) {
 }
 
 void mode7_fire_all_button(std::uint32_t) {
-  const SpacePanel panel = Mode7Screen(kMode7ScreenPointer.get())
-                               .panel(static_cast<std::uint32_t>(SpaceFrameState::current_view.get()));
+  const auto view = static_cast<std::uint32_t>(SpaceFrameState::current_view.get());
+  const SpacePanel panel = Mode7Screen(kMode7ScreenPointer.get()).panel(view);
   press(panel_element(panel, kBeamButton));
   press(panel_element(panel, kProjectileButton));
 }
@@ -101,7 +96,8 @@ void mode7_camera_cycle_button(std::uint32_t) {
 
 void space_locked_panel_click(std::uint32_t) {
   const ShipRecord ship(ShipList(kShipListPointer.get()).selected().get());
-  if (ship_out_of_action(ship) || !serve_locked_panel_click(ship)) play_control_effect(kRefusedEffect);
+  if (!ship_in_action(ship) || !serve_locked_panel_click(ship))
+    play_control_effect(kRefusedEffect);
 }
 
 void mode7_panel_reset_values(std::uint32_t) { set_power_gauges(kFullPowerGauge); }
@@ -118,7 +114,8 @@ void mode7_spread_button(std::uint32_t item) {
   std::uint32_t e = kFirstSpreadButton;
   while (e <= kLastSpreadButton && mode7_item(kSpreadView, e) != item) ++e;
   if (e > kLastSpreadButton) return;
-  const std::int32_t degrees = kSpreadStepDegrees * static_cast<std::int32_t>(e - kFirstSpreadButton);
+  const std::int32_t degrees =
+      kSpreadStepDegrees * static_cast<std::int32_t>(e - kFirstSpreadButton);
   const PanelTextItem text(mode7_item(kSpreadView, kSpreadText));
   const PanelItemRect rect = text.rect();
   game_call<GameFn::fill_screen_rect>(rect.left().get(), rect.top().get(), rect.right().get(),

@@ -1,6 +1,6 @@
 #include "game/binding/game_function.h"
 #include "game/space/screen7/mode7_panel_controls.h"
-#include "game/space/screen7/mode7_panel_item.h"
+#include "game/space/screen7/mode7_screen_access.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "game/shell/palette.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
+#include "game/space/screen7/mode7_screen_access.h"
 #include "runtime/host/hires_pass.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"
@@ -37,7 +38,8 @@ constexpr std::uint32_t kOwnShipInfoPanel = 0;
 constexpr std::uint32_t kTargetShipInfoPanel = 1;
 constexpr std::uint32_t kInfoPanelsClosing = 16;
 
-constexpr std::int32_t kPanelAreaLeft = 125, kPanelAreaTop = 302, kPanelAreaRight = 477, kPanelAreaBottom = 474;
+constexpr std::int32_t kPanelAreaLeft = 125, kPanelAreaTop = 302;
+constexpr std::int32_t kPanelAreaRight = 477, kPanelAreaBottom = 474;
 
 // Palette entries that a picture may leave wrong: the backdrop's black and
 // the panel colour 172.
@@ -45,12 +47,8 @@ constexpr std::uint32_t kShadowEntryBytes = 3;
 constexpr std::uint32_t kShadowPanelColour = 172;
 constexpr std::uint8_t kShadowPanelColourValue[] = {7, 29, 46};
 
-// The player's ship is there and has neither been destroyed nor removed.
 bool player_ship_alive(const ShipList& ships) {
-  const std::uint32_t player = ships.player().get();
-  if (player == 0) return false;
-  const ShipRecord ship(player);
-  return (ship.flags().get() & kShipDestroyed) == 0 && ship.removed().get() == 0;
+  return ship_in_action(ShipRecord(ships.player().get()));
 }
 
 void update_every_ship(const ShipList& ships) {
@@ -238,6 +236,8 @@ void space_frame_step() {
 }
 
 void mode7_clear_panel_area() {
-  game_call<GameFn::fill_screen_rect>(kPanelAreaLeft, kPanelAreaTop, kPanelAreaRight, kPanelAreaBottom, 0u);
-  game_call<GameFn::mark_rect_dirty>(kPanelAreaLeft, kPanelAreaTop, kPanelAreaRight, kPanelAreaBottom);
+  game_call<GameFn::fill_screen_rect>(kPanelAreaLeft, kPanelAreaTop, kPanelAreaRight,
+                                      kPanelAreaBottom, 0u);
+  game_call<GameFn::mark_rect_dirty>(kPanelAreaLeft, kPanelAreaTop, kPanelAreaRight,
+                                     kPanelAreaBottom);
 }

@@ -83,9 +83,11 @@ void space_draw_status_line(std::uint32_t text) {
   if (text == 0) return;
   game_call<GameFn::save_text_state>();
   game_call<GameFn::select_font>(kStatusLineFont);
-  game_call<GameFn::fill_screen_rect>(kStatusLineLeft, kStatusLineTop, kStatusLineRight, kStatusLineBottom, 0u);
+  game_call<GameFn::fill_screen_rect>(kStatusLineLeft, kStatusLineTop, kStatusLineRight,
+                                      kStatusLineBottom, 0u);
   game_call<GameFn::draw_text>(kStatusLineLeft, kStatusLineTextY, text);
-  game_call<GameFn::mark_rect_dirty>(kStatusLineLeft, kStatusLineTop, kStatusLineRight, kStatusLineBottom);
+  game_call<GameFn::mark_rect_dirty>(kStatusLineLeft, kStatusLineTop, kStatusLineRight,
+                                     kStatusLineBottom);
   game_call<GameFn::restore_text_state>();
 }
 

@@ -84,11 +84,13 @@ class SpaceInputStep : public Screen7Test {
     return items;
   }
 
-  // The timer step reports button `index`'s item released.
+  // The timer step reports the item of `element` released.
   void release_button(const PanelElement& element) {
     const std::uint32_t item = element.item().get();
     fake_neighbour(GameFn::panel_update_timed_element,
-                   [item](const RecordedCall& call) { return call.arguments[0] == item ? 1u : 0u; });
+                   [item](const RecordedCall& call) {
+                     return call.arguments[0] == item ? 1u : 0u;
+                   });
   }
 
   ShipRecord player_{0};

@@ -1,5 +1,6 @@
-// The item of an element of a mode-7 panel, and what the panel routines
-// share about the screen they run on.
+// What the code of the running mode-7 screen asks of its records: the item
+// of a panel element, the view shown, the player's ship and whether a ship
+// is still in action.
 #pragma once
 
 #include <cstdint>
@@ -17,4 +18,12 @@ inline bool mode7_shows_view(std::int32_t view) {
          kCurrentSpaceScreen.get() == kMode7SpaceScreen;
 }
 
-inline ShipRecord mode7_player() { return ShipRecord(ShipList(kShipListPointer.get()).player().get()); }
+// The ship is there and has neither been destroyed nor removed.
+inline bool ship_in_action(const ShipRecord& ship) {
+  return ship.address() != 0 && (ship.flags().get() & kShipDestroyed) == 0 &&
+         ship.removed().get() == 0;
+}
+
+inline ShipRecord mode7_player() {
+  return ShipRecord(ShipList(kShipListPointer.get()).player().get());
+}
