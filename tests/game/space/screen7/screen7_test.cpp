@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
+#include "game/space/scene/panel_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/resource_blob_fakes.h"
 #include "tests/game/support/shell_heap_fakes.h"
@@ -114,6 +115,15 @@ void Screen7Test::fake_unbuilt_scene_neighbours() {
             GameFn::mode7_toggle_groups_1_2_entry, GameFn::mode7_toggle_group7_systems,
             GameFn::mode7_panel_reset_values, GameFn::space_frame_loop,
             GameFn::space_mode9_teardown, GameFn::mode0_screen_release});
+}
+
+void Screen7Test::give_mode7_panels(std::uint32_t elements) {
+  const Mode7Screen screen = mode7_screen();
+  for (std::uint32_t view = 0; view < Mode7Screen::kPanels; ++view) {
+    screen.panel(view).element_count().set(elements);
+    screen.panel(view).elements().set(allocate(PanelElement::kBytes * elements));
+  }
+  screen.view_button_items().set(allocate(PanelViewButton::kBytes * Mode7Screen::kPanels));
 }
 
 void Screen7Test::serve_panel_bitmaps(std::uint32_t items) {

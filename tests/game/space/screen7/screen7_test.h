@@ -39,6 +39,10 @@ class Screen7Test : public SpaceTest {
   // record theirs.
   void fake_unbuilt_scene_neighbours();
 
+  // Gives each of the six panels `elements` zeroed elements and the screen
+  // its table of six zeroed view-button items.
+  static void give_mode7_panels(std::uint32_t elements);
+
   // Serves the panel bitmaps with `items` items.
   static void serve_panel_bitmaps(std::uint32_t items = kPanelBitmapItems);
   // The address that item `item` of the served bundle has once loaded.
