@@ -20,4 +20,8 @@ std::uint32_t random_range(std::uint32_t n) {
   return (low_byte * n + 128u) >> 8;
 }
 
+std::int32_t random_draw(std::int32_t n) {
+  return static_cast<std::int32_t>(game_call<GameFn::random_range>(n));
+}
+
 void return_at_once() {}

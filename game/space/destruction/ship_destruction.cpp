@@ -7,6 +7,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
+#include "game/debug/general_routines.h"
 #include "game/screen/game_clock.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/shell/assertion_end.h"
@@ -261,20 +262,16 @@ void attach_piece_model(const ShipRecord& ship, const ShipDebrisRecord& record, 
   Model(model).texture_entries().set(faces);
 }
 
-std::int32_t draw(std::uint32_t n) {
-  return static_cast<std::int32_t>(game_call<GameFn::random_range>(n));
-}
-
 void launch_piece(const ShipRecord& ship, const ShipDebrisRecord& record, std::uint32_t i) {
   for (std::uint32_t axis = 0; axis < 3; ++axis)
-    record.spin(i, axis).set(draw(kSpinDraw) - kSpinOffset);
+    record.spin(i, axis).set(random_draw(kSpinDraw) - kSpinOffset);
   for (std::uint32_t axis = 0; axis < 3; ++axis)
     record.angle(i, axis).set(static_cast<std::int32_t>(ship.angles().angle(axis).get()));
   record.position(i).set(ship.position().get());
   for (std::uint32_t axis = 0; axis < 3; ++axis) {
     const long double carried =
         static_cast<long double>(ship.motion().component(axis).get()) * rdf32(kVelocityFactor);
-    const long double spread = draw(kVelocityDraw);
+    const long double spread = random_draw(kVelocityDraw);
     record.velocity(i).component(axis).set(
         static_cast<float>(spread + rdf64(kVelocityOffset) + carried));
   }
@@ -287,11 +284,11 @@ void launch_piece(const ShipRecord& ship, const ShipDebrisRecord& record, std::u
 void start_flash(const ShipDebrisRecord& record, std::uint32_t i) {
   const SpacePictureObject flash(game_call<GameFn::space_create_picture_object>(kFlashPictureName));
   record.flash(i).set(flash.address());
-  const auto file = static_cast<std::uint32_t>(draw(kEffectSpriteFiles - 1));
+  const auto file = static_cast<std::uint32_t>(random_draw(kEffectSpriteFiles - 1));
   flash.sprite_instance().set(
       game_call<GameFn::sprite_instance_create>(effect_sprite_file(file).get(), kFlashTag, kFlashTag));
   wr8(flash.address() + 1, 0);
-  flash.owner_word().set(game_clock_after(draw(kFlashDelayDraw)));
+  flash.owner_word().set(game_clock_after(random_draw(kFlashDelayDraw)));
   game_call<GameFn::sprite_instance_set_sequence>(flash.object_pointer().get(),
                                                   flash.sprite_instance().get(), kFlashSequence);
   flash.position().set(record.position(i).get());

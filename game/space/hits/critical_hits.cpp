@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/debug/general_routines.h"
 #include "game/space/hits/hit_steps.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/ships/system_set_walk.h"
@@ -41,10 +42,10 @@ constexpr std::int32_t kPlayerAllSystemsQueued = 52;
 constexpr std::int32_t kOtherAllSystemsEffect = 54;
 constexpr std::int32_t kLastSystemEffect = 73;
 
-bool event_fires(std::int32_t chance) { return draw_up_to(kPercentDraw) < chance; }
+bool event_fires(std::int32_t chance) { return random_draw(kPercentDraw) < chance; }
 
 bool passes_gate() {
-  return draw_up_to(kGateDraw) <= kGateReach - frame_rate_term();
+  return random_draw(kGateDraw) <= kGateReach - frame_rate_term();
 }
 
 bool lightly_hit(const ShipSystem& system) {
@@ -60,8 +61,8 @@ void shields_down(const ShipRecord& ship, const ShipSystemSet& set, bool player)
   play_hit_effect(player ? kPlayerShieldsDownEffect : kOtherShieldsDownEffect);
   for_each_system_in(set, kShieldCategory, [](const ShipSystem& shield) {
     std::int32_t level = shield.level().get();
-    if (draw_up_to(kShieldLevelDraw) == kShieldLevelDrawn)
-      level = draw_up_to(shield.level_max().get());
+    if (random_draw(kShieldLevelDraw) == kShieldLevelDrawn)
+      level = random_draw(shield.level_max().get());
     knock_out_system(shield, level);
   });
 }
@@ -88,7 +89,7 @@ void all_systems_down(const ShipRecord& ship, const ShipSystemSet& set, bool pla
     mark_random_face(ship);
     mark_random_face(ship);
     const std::int32_t most = system.level_max().get();
-    knock_out_system(system, lightly_hit(system) ? draw_up_to(most >> 1) : most);
+    knock_out_system(system, lightly_hit(system) ? random_draw(most >> 1) : most);
   });
 }
 

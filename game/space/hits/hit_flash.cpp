@@ -1,6 +1,7 @@
 #include "game/space/hits/hit_flash.h"
 
 #include "game/binding/game_function.h"
+#include "game/debug/general_routines.h"
 #include "game/space/hits/hit_steps.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/sound/space_sound_effects.h"
@@ -57,7 +58,7 @@ void ship_spawn_effect_sprite(std::uint32_t ship_address) {
   if (ship.flash_running().get() != 0) return;
   ship.flag_byte(0).set(ship.flag_byte(0).get() | kFlashStarted);
   const SpacePictureObject flash(ship.picture_object().get());
-  const auto file = static_cast<std::uint32_t>(draw_up_to(kEffectSpriteFiles - 1));
+  const auto file = static_cast<std::uint32_t>(random_draw(kEffectSpriteFiles - 1));
   const std::uint32_t instance = game_call<GameFn::sprite_instance_create>(
       effect_sprite_file(file).get(), kInstanceTag, kInstanceTag);
   flash.sprite_instance().set(instance);
@@ -68,7 +69,7 @@ void ship_spawn_effect_sprite(std::uint32_t ship_address) {
   }
   game_call<GameFn::sprite_instance_set_sequence>(flash.object_pointer().get(), instance,
                                                   kFlashSequenceName);
-  wr8(kFlashSoundName, static_cast<std::uint8_t>('0' + draw_up_to(kFlashSoundDigits)));
+  wr8(kFlashSoundName, static_cast<std::uint8_t>('0' + random_draw(kFlashSoundDigits)));
   game_call<GameFn::sound_play_effect_kind>(
       kFlashSoundName, static_cast<std::uint32_t>(SpaceSoundKind::stream), kFlashSoundGroup,
       kFlashSoundTakesOver, game_call<GameFn::get_sound_volume_2>());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
+#include "game/debug/general_routines.h"
 #include "game/screen/game_clock.h"
 #include "game/space/sound/space_sound_effects.h"
 #include "game/space/ships/system_set_walk.h"
@@ -80,13 +81,9 @@ std::int32_t frame_rate_term() {
   return std::clamp(kTicksPerSecond / (elapsed != 0 ? elapsed : 1), 1, kMostFrameRate);
 }
 
-std::int32_t draw_up_to(std::int32_t n) {
-  return static_cast<std::int32_t>(game_call<GameFn::random_range>(n));
-}
-
 std::int32_t mean_of_three_draws(std::int32_t n) {
   std::int32_t sum = 0;
-  for (int i = 0; i < 3; ++i) sum = wrapping_add(sum, draw_up_to(n));
+  for (int i = 0; i < 3; ++i) sum = wrapping_add(sum, random_draw(n));
   return sum / 3;
 }
 
@@ -107,7 +104,7 @@ void play_hit_sample(std::uint32_t odd_name, std::uint32_t even_name) {
 void mark_random_face(const ShipRecord& ship) {
   const ShipPartPictureSet parts(ship.model_parts().get());
   if (parts.address() == 0) return;
-  const std::int32_t face = draw_up_to(wrapping_sub(parts.count().get(), 1));
+  const std::int32_t face = random_draw(wrapping_sub(parts.count().get(), 1));
   game_call<GameFn::ship_attach_damage_picture>(ship.address(), face);
 }
 

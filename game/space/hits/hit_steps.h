@@ -65,8 +65,6 @@ void knock_out_system(const ShipSystem& system, std::int32_t level);
 // elapsed count of 0 (before the first frame of a view pass) counts as 1.
 std::int32_t frame_rate_term();
 
-// `random_range`(n) as a signed value.
-std::int32_t draw_up_to(std::int32_t n);
 // Three draws of `random_range`(n), their sum divided by 3.
 std::int32_t mean_of_three_draws(std::int32_t n);
 

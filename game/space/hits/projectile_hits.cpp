@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/binding/game_function.h"
+#include "game/debug/general_routines.h"
 #include "game/screen/game_clock.h"
 #include "game/space/hits/hit_steps.h"
 #include "game/space/scene/space_scene_records.h"
@@ -68,18 +69,18 @@ void damage_one_of_class(const ShipRecord& ship, std::uint32_t behind,
 std::int32_t damage_by_roll(const ShipSystemSet& set, const ShipRecord& ship,
                             std::uint32_t behind, std::int32_t roll) {
   if (roll < kLightBound) {
-    post_hit_message(kLightDamageFormat, draw_up_to(kReportDraw));
+    post_hit_message(kLightDamageFormat, random_draw(kReportDraw));
     damage_one_of_class(ship, behind, 0);
     return 0;
   }
   if (roll < kMediumBound) {
-    post_hit_message(kMediumDamageFormat, draw_up_to(kReportDraw) + kMediumReportBase);
+    post_hit_message(kMediumDamageFormat, random_draw(kReportDraw) + kMediumReportBase);
     damage_one_of_class(ship, behind, 0);
     damage_one_of_class(ship, behind, 1);
     return 1;
   }
   if (roll < kHeavyBound) {
-    post_hit_message(kHeavyDamageFormat, draw_up_to(kReportDraw) + kHeavyReportBase);
+    post_hit_message(kHeavyDamageFormat, random_draw(kReportDraw) + kHeavyReportBase);
     damage_one_of_class(ship, behind, 2);
     return 2;
   }
@@ -107,7 +108,7 @@ void second_pass(const ShipRecord& ship, std::uint32_t behind, std::int32_t dama
     react_to_hit(ship);
     return;
   }
-  const std::int32_t roll = draw_up_to(kPercentDraw);
+  const std::int32_t roll = random_draw(kPercentDraw);
   if (roll < kNoDamageBound) {
     game_call<GameFn::list_destroy>(list, 0u);
     post_hit_text(kNoDamageText);
@@ -139,7 +140,7 @@ void hit_behind_weak_shield(const ShipRecord& ship, const ShipSystemSet& set,
     post_hit_message(kShieldWeakFormat, shield.address());
     time.set(game_clock_after(kHitMessagePause));
   }
-  std::int32_t roll = draw_up_to(kPercentDraw);
+  std::int32_t roll = random_draw(kPercentDraw);
   if (wrapping_mul(2, shield.level_max().get()) < shield.level().get()) roll += kDownShieldBonus;
   mark_random_face(ship);
   if (is_player_ship(ship)) play_hit_sample(kShieldWeakSampleOdd, kShieldWeakSampleEven);

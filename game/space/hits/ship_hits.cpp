@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "game/binding/game_function.h"
+#include "game/debug/general_routines.h"
 #include "game/screen/game_clock.h"
 #include "game/space/hits/hit_steps.h"
 #include "game/space/scene/space_scene_records.h"
@@ -88,7 +89,7 @@ void absorb(const ShipRecord& ship, const ShipSystemSet& set, std::uint32_t shie
     post_hit_message(kShieldHoldsFormat, shield.address(), words.low, words.high);
     time.set(game_clock_after(kHoldingMessagePause));
   }
-  const std::int32_t roll = draw_up_to(kPercentDraw);
+  const std::int32_t roll = random_draw(kPercentDraw);
   const auto chance = static_cast<std::int32_t>(
       game_call<GameFn::hit_chance_curve>(kBleedCurve, left));
   if (roll >= chance) {
@@ -193,7 +194,7 @@ std::uint32_t ship_damage_random_system(std::uint32_t list) {
   const ShipSystem system(game_call<GameFn::system_list_pick_weighted>(list));
   if (system.address() == 0 || system.category().get() == kSpareCategory) return 0;
   const std::int32_t least = system.level3().get();
-  const std::int32_t step = wrapping_add(least, draw_up_to(least));
+  const std::int32_t step = wrapping_add(least, random_draw(least));
   system.level().set(wrapping_add(system.level().get(), step));
   system.value().set(0);
   clear_system_entry(system);

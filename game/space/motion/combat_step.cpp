@@ -79,13 +79,11 @@ void break_away(const ShipRecord& ship, const ShipRecord& target) {
   throttle.set(0.0f);
 }
 
-std::uint32_t draw(std::uint32_t bound) { return game_call<GameFn::random_range>(bound); }
-
 void take_ramming_hit(const ShipRecord& ship) {
   const bool faded = (game_call<GameFn::ship_is_faded_out>(ship.address()) & 0xFF) != 0;
   const std::uint32_t strength = faded ? kFadedRammingHit : kRammingHit;
-  const std::uint32_t amount = draw(strength) + strength;
-  const std::uint32_t side = draw(kRammingSides);
+  const std::uint32_t amount = game_call<GameFn::random_range>(strength) + strength;
+  const std::uint32_t side = game_call<GameFn::random_range>(kRammingSides);
   game_call<GameFn::ship_take_hit>(ship.systems().get(), side, amount);
 }
 
@@ -99,7 +97,7 @@ void ram(const ShipRecord& ship, const ShipRecord& target, float smaller_size, f
     return;
   }
   for (const ShipRecord& rammed : {ship, target}) {
-    if (draw(kRammingSides) == kRammingEventDraw)
+    if (game_call<GameFn::random_range>(kRammingSides) == kRammingEventDraw)
       game_call<GameFn::ship_destroy>(rammed.address());
     else
       game_call<GameFn::ship_spawn_effect_sprite>(rammed.address());

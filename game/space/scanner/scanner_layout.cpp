@@ -32,8 +32,8 @@ constexpr std::uint32_t kBackdropBytes = kBackdropPaletteBytes + kFrameBytes;
 
 constexpr std::int32_t kWholeFrameRight = 639, kWholeFrameBottom = 479;
 // The panel area below the 3D view.
-constexpr std::int32_t kPanelAreaLeft = 125, kPanelAreaTop = 302;
-constexpr std::int32_t kPanelAreaRight = 477, kPanelAreaBottom = 474;
+constexpr std::int32_t kLayoutPanelAreaLeft = 125, kLayoutPanelAreaTop = 302;
+constexpr std::int32_t kLayoutPanelAreaRight = 477, kLayoutPanelAreaBottom = 474;
 
 void set_layout(const LayoutValues& values) {
   const SpaceViewLayout layout = kSpaceViewLayout;
@@ -68,10 +68,10 @@ void switch_scanner_on(const Mode7Screen& screen) {
   game_call<GameFn::fill_screen_rect>(0, 0, kWholeFrameRight, kWholeFrameBottom, std::uint8_t{0});
   reset_3d_view();
   game_call<GameFn::space_draw_backdrop>(kBackdropName);
-  game_call<GameFn::fill_screen_rect>(kPanelAreaLeft, kPanelAreaTop, kPanelAreaRight,
-                                      kPanelAreaBottom, std::uint8_t{0});
-  game_call<GameFn::mark_rect_dirty>(kPanelAreaLeft, kPanelAreaTop, kPanelAreaRight,
-                                     kPanelAreaBottom);
+  game_call<GameFn::fill_screen_rect>(kLayoutPanelAreaLeft, kLayoutPanelAreaTop, kLayoutPanelAreaRight,
+                                      kLayoutPanelAreaBottom, std::uint8_t{0});
+  game_call<GameFn::mark_rect_dirty>(kLayoutPanelAreaLeft, kLayoutPanelAreaTop, kLayoutPanelAreaRight,
+                                     kLayoutPanelAreaBottom);
   set_scanner_elements_active(screen, 1);
   const ShipList list(kShipListPointer.get());
   for (std::uint32_t i = 0; i < list.ships_to_walk(); ++i)

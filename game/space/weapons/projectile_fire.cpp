@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
+#include "game/debug/general_routines.h"
 #include "game/render3d/maths_data.h"
 #include "game/render3d/vector_records.h"
 #include "game/screen/game_clock.h"
@@ -78,10 +79,6 @@ constexpr SpeedRule kSecondLauncherBack = {0x4FBCA8, 0x4FBCAE, 0x4FBCAE};
 constexpr SpeedRule kFirstLauncherAhead = {0x4FBCC1, 0x4FBCC8, 0x4FBCC8};
 constexpr SpeedRule kFirstLauncherBack = {0x4FBCB2, 0x4FBCB9, 0x4FBCBD};
 
-std::int32_t draw(std::int32_t n) {
-  return static_cast<std::int32_t>(game_call<GameFn::random_range>(n));
-}
-
 float distance(const Vec3f& p, const Vec3f& q) {
   return std::bit_cast<float>(game_call<GameFn::vec3_distance>(p.address(), q.address()));
 }
@@ -114,7 +111,7 @@ struct Volley {
 void place_shot(const SpaceShot& shot, const ShipRecord& attacker) {
   game_call<GameFn::ship_mount_offset>(attacker.address(), shot.position().address(), 0);
   for (std::uint32_t axis = 0; axis < 3; ++axis) {
-    const long double scatter = draw(kStartScatter);
+    const long double scatter = random_draw(kStartScatter);
     const GuestField<float> coordinate = shot.position().component(axis);
     coordinate.set(x87_float_sum(scatter + attacker.position().component(axis).get(),
                                  coordinate.get()));
@@ -138,15 +135,15 @@ void start_animation(const SpaceShot& shot, const ShipRecord& attacker) {
   shot.sprite_instance().set(instance.address());
   const std::int32_t frames = SpaceSpriteFile(instance.file().get()).frame_count().get();
   shot.frame_count().set(frames);
-  const std::int32_t first = draw(frames - 1);
-  shot.frame().set(first > 0 ? draw(frames - 1) : 0);
+  const std::int32_t first = random_draw(frames - 1);
+  shot.frame().set(first > 0 ? random_draw(frames - 1) : 0);
 }
 
 void time_shot(const SpaceShot& shot, std::int32_t index) {
   shot.expiry().set(game_clock_after(kShotLifetime));
   shot.homing_time().set(game_clock_after(shot.kind().get() != kUnguidedShot ? kGuidedHomingDelay
                                                                               : kUnguidedHomingDelay));
-  const std::int32_t gap = draw(kLaunchGapSpread) + kLaunchGap;
+  const std::int32_t gap = random_draw(kLaunchGapSpread) + kLaunchGap;
   shot.launch_time().set(game_clock_after(static_cast<std::int32_t>(
       static_cast<std::uint32_t>(index) * static_cast<std::uint32_t>(gap))));
 }
@@ -257,7 +254,7 @@ GuestField<std::int32_t> projectile_stock(const ShipSystemSet& systems) {
 std::int32_t take_stock_volley(const ShipRecord& attacker, std::int32_t side) {
   const ShipSystemSet systems(attacker.systems().get());
   const GuestField<std::int32_t> stock = projectile_stock(systems);
-  const std::int32_t shots = std::min(draw(2 * kComputerControlOption.get()) + 2, stock.get());
+  const std::int32_t shots = std::min(random_draw(2 * kComputerControlOption.get()) + 2, stock.get());
   const auto launcher = static_cast<std::uint32_t>(side + kLauncherSystemOffset);
   if (systems.system(launcher).value().get() == 0 || shots == 0) return 0;
   stock.set(stock.get() - shots);
@@ -287,7 +284,7 @@ bool may_fire(const ShipRecord& attacker, const ShipRecord& target) {
 void answer_with_beams(const ShipRecord& player, const ShipRecord& target) {
   if (target.kind().get() != kBeamAnsweringKind) return;
   if (player.event_time().get() == 0)
-    player.event_time().set(game_clock_after(kBeamAnswerDelay + draw(kBeamAnswerSpread)));
+    player.event_time().set(game_clock_after(kBeamAnswerDelay + random_draw(kBeamAnswerSpread)));
   game_call<GameFn::ship_fire_beams>(target.address());
 }
 
