@@ -14,6 +14,7 @@
 #include "game/binding/game_function.h"
 #include "game/screens/library_records.h"
 #include "game/screens/library_screen/library_place_text.h"
+#include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/library_index_builder.h"
 #include "tests/game/support/shell_heap_fakes.h"
@@ -72,11 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game_call<GameFn::library_index_prepare>(kState);
   });
   if (loaded) {
-    kPlaceChangeFlag.set(0);
+    kPlaceChangePending.set(0);
     state.page_record().set(game_call<GameFn::library_record_at>(kState, 0));
     if (game_call<GameFn::library_on_place_button>(0u, 0u, 0u) != 2)
       fail("the place button did not answer 2");
-    if (kPlaceChangeFlag.get() != 1) fail("a taken place without the flag");
+    if (kPlaceChangePending.get() != 1) fail("a taken place without the flag");
     game_call<GameFn::library_index_free>(kState);
   }
   check_nothing_read_behind_resources();
