@@ -24,8 +24,6 @@ namespace {
 
 constexpr std::uint32_t kCourseAxes = 3;
 constexpr std::uint32_t kCourseFont = 2;
-// The announcement text waiting to be posted.
-constexpr GuestField<std::uint32_t> kPendingAnnouncement{0x610334};
 constexpr std::uint32_t kMissingBaseMessage = 0x4F4B2A;
 constexpr std::uint32_t kMissingObjectMessage = 0x4F4B73;
 constexpr std::uint32_t kMissingRecordExitCode = 1;

@@ -25,6 +25,9 @@ inline constexpr PlaceRef kAnnouncedPlace{0x610310};
 // Set when a new place waits in the current place's words: the world screen
 // takes the game there.
 inline constexpr GuestField<std::int32_t> kPlaceChangePending{0x610350};
+// An announcement text the journey code made for the next place (0: none);
+// the announcement posts and frees it, and so does a journey's end.
+inline constexpr GuestField<std::uint32_t> kPendingAnnouncement{0x610334};
 
 // The words +0 to +10 of a place reference: the top entry, then its five
 // sub-indexes.

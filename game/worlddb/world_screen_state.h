@@ -9,6 +9,11 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/guest_record.h"
 
+// The world screen's picture bundle record (0 when none).
+inline constexpr GuestField<std::uint32_t> kScreenBundle{0x610670};
+// The world screen's map area control.
+inline constexpr GuestField<std::uint32_t> kMapArea{0x6106A8};
+
 // The world screen's pictures: an array of picture pointers.
 inline constexpr GuestField<std::uint32_t> kWorldPictures{0x610668};
 inline std::uint32_t world_picture(std::uint32_t item) {

@@ -249,10 +249,10 @@ void world_announce_place(std::uint32_t reference, std::int32_t code, std::uint3
     return;
   }
   const std::uint32_t event = game_call<GameFn::world_location_get_data>(kTravelState);
-  game_call<GameFn::message_text_list_build>(text, kExtraAnnouncement.get(), 0u, event, reference,
+  game_call<GameFn::message_text_list_build>(text, kPendingAnnouncement.get(), 0u, event, reference,
                                              static_cast<std::int8_t>(code));
-  if (const std::uint32_t extra = kExtraAnnouncement.get(); extra != 0) {
+  if (const std::uint32_t extra = kPendingAnnouncement.get(); extra != 0) {
     game_call<GameFn::mem_free>(extra);
-    kExtraAnnouncement.set(0);
+    kPendingAnnouncement.set(0);
   }
 }

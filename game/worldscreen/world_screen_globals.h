@@ -23,14 +23,10 @@ inline constexpr GuestField<std::uint32_t> map_kind_button(std::uint32_t kind) {
   return GuestField<std::uint32_t>(0x61069C + 4 * kind);
 }
 inline constexpr std::uint32_t kMapKindButtonCount = 3;
-inline constexpr GuestField<std::uint32_t> kMapArea{0x6106A8};
 inline constexpr GuestField<std::uint32_t> leave_button(std::uint32_t index) {
   return GuestField<std::uint32_t>(0x6106BC + 4 * index);
 }
 inline constexpr std::uint32_t kLeaveButtonCount = 3;
-
-// The screen's picture bundle record (0 when none).
-inline constexpr GuestField<std::uint32_t> kScreenBundle{0x610670};
 
 // The view's spin: the game clock when the view last changed, and per view
 // angle (0: `WorldSettings` +100, 1: +102) the angle at that time and its
@@ -50,10 +46,8 @@ inline constexpr GuestField<std::int32_t> kLastViewClick{0x610234};
 inline constexpr GuestField<std::int32_t> kPassGuard{0x610230};
 inline constexpr GuestField<std::int32_t> kPassCounter{0x61022C};
 
-// A destination jump's request in the current world location: set while a
-// destination waits to be taken in, with the speed code to select (0 none,
-// kHighestSpeedRequest the highest the ship allows).
-inline constexpr GuestField<std::int32_t> kDestinationWaits{0x610350};
+// The speed code to select when a waiting destination (kPlaceChangePending)
+// is taken in: 0 none, kHighestSpeedRequest the highest the ship allows.
 inline constexpr GuestField<std::int32_t> kDestinationSpeed{0x610354};
 inline constexpr std::int32_t kHighestSpeedRequest = 990;
 // The lock of the leave buttons, as last set.
@@ -62,6 +56,3 @@ inline constexpr GuestField<std::uint8_t> kLeaveLock{0x610358};
 // The name of the place to announce (64 bytes, always terminated).
 inline constexpr std::uint32_t kPlaceNameBuffer = 0x610708;
 inline constexpr std::uint32_t kPlaceNameBytes = 64;
-// An extra message text that the journey code left for the next
-// announcement (0: none); the announcement frees it.
-inline constexpr GuestField<std::uint32_t> kExtraAnnouncement{0x610334};

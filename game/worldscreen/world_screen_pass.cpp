@@ -10,6 +10,7 @@
 #include "game/worlddb/journey_panel.h"
 #include "game/worlddb/place_entries.h"
 #include "game/worlddb/world_database.h"
+#include "game/worlddb/world_screen_state.h"
 #include "game/worldscreen/world_place_names.h"
 #include "game/worldscreen/world_screen_buttons.h"
 #include "game/worldscreen/world_screen_globals.h"
@@ -97,7 +98,7 @@ std::int32_t guarded_pass() {
     return game_call<GameFn::journey_engage_click>(kEngageButton.get(), 0u, 0u);
   }
   game_call<GameFn::mode0_subscreen_run>();
-  if (kDestinationWaits.get() != 0) {
+  if (kPlaceChangePending.get() != 0) {
     game_call<GameFn::world_enter_destination>();
     game_call<GameFn::world_set_leave_lock>(kLeaveLocked);
   }
@@ -184,7 +185,7 @@ void world_enter_destination() {
   game_call<GameFn::object_moves_update>();
   forget_shown_globe();
   map_list_build_current();
-  kDestinationWaits.set(0);
+  kPlaceChangePending.set(0);
   select_requested_speed();
   kWorldSettings.open_panel().set(kJourneyPanelOpen);
   game_call<GameFn::journey_panel_open>(0u, 0u, 0u);

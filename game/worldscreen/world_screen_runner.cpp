@@ -185,11 +185,11 @@ void refresh_for_place() {
 }
 
 void open_right_panel() {
-  if (kDestinationWaits.get() == 0) {
+  if (kPlaceChangePending.get() == 0) {
     game_call<GameFn::world_show_place_panel>(0u, 0u, 0u);
     return;
   }
-  kDestinationWaits.set(0);
+  kPlaceChangePending.set(0);
   game_call<GameFn::world_set_leave_lock>(1u);
   select_requested_speed();
   kWorldSettings.open_panel().set(kJourneyPanelOpen);

@@ -17,7 +17,6 @@ namespace {
 
 // The journey panel's buttons that its closing forgets.
 constexpr GuestField<std::uint32_t> kJourneyPanelWords[] = {kSpeedUpButton, kEngageButton};
-constexpr GuestField<std::uint32_t> kWorldMapControl{0x6106A8};
 
 constexpr std::uint8_t kFilterPanelShown = 2;
 constexpr std::uint32_t kFilterPanelFont = 4;
@@ -142,6 +141,6 @@ std::int32_t world_filter_button(std::uint32_t control, std::uint32_t entry) {
     game_call<GameFn::mark_rect_dirty>(toggle.box_x0, toggle.box_y0, toggle.box_x1, toggle.box_y1);
   }
   ask_for_redraw(control);
-  ask_for_redraw(kWorldMapControl.get());
+  ask_for_redraw(kMapArea.get());
   return -1;
 }

@@ -10,7 +10,6 @@
 namespace {
 
 // The bundle record whose items fill the picture array.
-constexpr GuestField<std::uint32_t> kWorldPictureBundle{0x610670};
 constexpr std::int32_t kViewOriginX = 194;
 constexpr std::int32_t kViewOriginY = 184;
 constexpr std::uint32_t kLabelMeasuredCharacters = 1000;
@@ -20,7 +19,7 @@ constexpr std::int32_t kLabelGap = 9;
 }  // namespace
 
 std::optional<std::uint32_t> world_view_picture(std::int32_t index) {
-  const std::uint32_t bundle = kWorldPictureBundle.get();
+  const std::uint32_t bundle = kScreenBundle.get();
   if (bundle == 0 || kWorldPictures.get() == 0 || index < 0) return std::nullopt;
   const auto count = static_cast<std::int16_t>(game_call<GameFn::indexed_resource_count>(bundle));
   if (index >= count) return std::nullopt;

@@ -24,8 +24,6 @@ constexpr std::uint32_t kCellSoundNames = 0x559E2C;
 
 constexpr std::int32_t kJourneyStepUnits = 582;
 constexpr std::int32_t kNoSpaceSceneAfterJourney = -1;
-// A block of the world module's that lives until the journey ends.
-constexpr GuestField<std::uint32_t> kJourneyBlock{0x610334};
 constexpr std::int32_t kPassCountsNow = -1;
 
 std::int32_t world_cell_of(const WorldDatabase& world) {
@@ -85,9 +83,9 @@ void end_journey(std::uint32_t counter) {
   kMode0TravelSeen.set(0);
   kMode0Blink.set(0);
   mode0_redraw_rows_and_panel();
-  if (kJourneyBlock.get() != 0) {
-    game_call<GameFn::mem_free>(kJourneyBlock.get());
-    kJourneyBlock.set(0);
+  if (kPendingAnnouncement.get() != 0) {
+    game_call<GameFn::mem_free>(kPendingAnnouncement.get());
+    kPendingAnnouncement.set(0);
   }
   if (!mode0_view_is_open()) return;
   mode0_toggle_view(kMouseEventHandler);

@@ -28,7 +28,6 @@ constexpr std::uint32_t kSystemName = kTexts + 0x100;
 constexpr std::uint32_t kPlanetName = kTexts + 0x200;
 constexpr std::uint32_t kMoonName = kTexts + 0x300;
 constexpr std::uint32_t kTextBuffer = 0x00381000;
-constexpr std::uint32_t kPendingAnnouncement = 0x610334;
 
 // What the destination's `EventInfo` holds.
 struct Described {
@@ -84,7 +83,7 @@ class JourneyCourse : public JourneyTest {
     wr32(kGameClock, 3000);
     set_ship({1, 2, 3});
     database().travelling().set(0);
-    wr32(kPendingAnnouncement, 0);
+    kPendingAnnouncement.set(0);
     const CellObject object = linked_cell_object(kTables, kTop, 0);
     object.second_name().set(0x77);
     object.name().set(kTexts + 0x400);
@@ -155,7 +154,7 @@ TEST_F(JourneyCourse, EachKindOfPlaceGivesItsPositionTermsNameAndDescription) {
     SCOPED_TRACE(c.what);
     clear_neighbour_calls();
     aim(c.place, c.kind, c.place_class);
-    wr32(kPendingAnnouncement, 0);
+    kPendingAnnouncement.set(0);
     plot();
     const WorldDatabase record = database();
     EXPECT_EQ(destination(), c.position);
@@ -168,11 +167,11 @@ TEST_F(JourneyCourse, EachKindOfPlaceGivesItsPositionTermsNameAndDescription) {
                                        GameFn::build_dialog_text_numbers});
     if (!c.message) {
       EXPECT_TRUE(builders.empty());
-      EXPECT_EQ(rd32(kPendingAnnouncement), 0u);
+      EXPECT_EQ(kPendingAnnouncement.get(), 0u);
     } else {
       ASSERT_EQ(builders.size(), 1u);
       EXPECT_EQ(builders[0].function, *c.message);
-      EXPECT_EQ(peek_text(rd32(kPendingAnnouncement)), "about " + std::to_string(static_cast<int>(*c.message)));
+      EXPECT_EQ(peek_text(kPendingAnnouncement.get()), "about " + std::to_string(static_cast<int>(*c.message)));
       EXPECT_EQ(calls_of(GameFn::free_dialog_text).size(), 1u);
     }
     const bool bodies = c.place_class == 33 || c.place_class == 34 || c.place_class == 131;

@@ -12,6 +12,7 @@
 #include "game/screen/game_clock.h"
 #include "game/worlddb/map_items.h"
 #include "game/worlddb/world_database.h"
+#include "game/worlddb/world_screen_state.h"
 #include "game/worldscreen/world_screen_globals.h"
 #include "game/worldviews/planet_globe.h"
 #include "runtime/machine/guest_memory.h"

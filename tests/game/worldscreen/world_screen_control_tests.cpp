@@ -274,13 +274,13 @@ TEST_F(WorldScreenControls, APlaceAnnouncedLastIsNotPostedAgainButForgotten) {
 
   // The same place again is posted, with the extra text the journey left.
   const std::uint32_t extra = game_call<GameFn::mem_alloc>(16u);
-  kExtraAnnouncement.set(extra);
+  kPendingAnnouncement.set(extra);
   game_call<GameFn::world_announce_place>(reference, 0x1FFu, kText);
   ASSERT_EQ(calls_of(GameFn::message_text_list_build).size(), 1u);
   EXPECT_EQ(calls_of(GameFn::message_text_list_build)[0].arguments,
             (std::vector<std::uint32_t>{kText, extra, 0, kEventBody, reference, 0xFFFFFFFF}));
   EXPECT_EQ(calls_of(GameFn::world_location_get_data)[0].arguments[0], 0x610980u);
-  EXPECT_EQ(kExtraAnnouncement.get(), 0u);
+  EXPECT_EQ(kPendingAnnouncement.get(), 0u);
   const std::vector<std::uint32_t> live = live_heap_addresses();
   EXPECT_TRUE(std::find(live.begin(), live.end(), extra) == live.end());
 

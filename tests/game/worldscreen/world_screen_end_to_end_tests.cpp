@@ -96,7 +96,7 @@ class WorldScreenEndToEnd : public WorldScreenTest {
       kWorldSettings.cursor_cell(axis).set(0);
       kWorldSettings.cursor_position(axis).set(0);
     }
-    kDestinationWaits.set(0);
+    kPlaceChangePending.set(0);
     set_place_words(kCurrentPlace.address(), {});
     set_place_words(kAnnouncedPlace.address(), {});
     kScriptRequestFirstWord.set(-1);
@@ -174,7 +174,7 @@ TEST_F(WorldScreenEndToEnd, ADestinationJumpIsTakenInAndTheScreenStartsTheJourne
       location.place_word(2).set(-1);
       location.place_word(3).set(0);
       location.place_word(4).set(-1);
-      kDestinationWaits.set(1);
+      kPlaceChangePending.set(1);
       kDestinationSpeed.set(990);
     }
     if (reads == 20) {

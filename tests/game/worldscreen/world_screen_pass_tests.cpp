@@ -16,6 +16,7 @@
 #include "game/world/object_moves.h"
 #include "game/worlddb/journey_panel.h"
 #include "game/worlddb/world_database.h"
+#include "game/worlddb/world_screen_state.h"
 #include "game/worldscreen/world_screen_globals.h"
 #include "game/worldviews/planet_globe.h"
 #include "runtime/machine/guest_memory.h"
@@ -46,7 +47,7 @@ class WorldScreenPass : public WorldScreenTest {
     kPassGuard.set(0);
     kPassCounter.set(0);
     kLeaveLock.set(0);
-    kDestinationWaits.set(0);
+    kPlaceChangePending.set(0);
     wr32(kObjectMoves, 0);
     world_database().travelling().set(0);
     set_place_words(kCurrentPlace.address(), {});
@@ -76,7 +77,7 @@ class WorldScreenPass : public WorldScreenTest {
     location.place_word(2).set(planet);
     location.place_word(3).set(static_cast<std::int16_t>(kind_word));
     location.place_word(4).set(index);
-    kDestinationWaits.set(1);
+    kPlaceChangePending.set(1);
     kDestinationSpeed.set(speed);
   }
 
@@ -186,7 +187,7 @@ TEST_F(WorldScreenPass, ADestinationJumpIsTakenInAndItsJourneyStartedOnTheNextEl
     kWorldSettings.drive().set(1);
     set_destination(kCell, 0, 1, 0x0040, 0, c.speed);
     EXPECT_EQ(eligible_pass(), -1);
-    EXPECT_EQ(kDestinationWaits.get(), 0);
+    EXPECT_EQ(kPlaceChangePending.get(), 0);
     EXPECT_EQ(kDestinationSpeed.get(), 0);
     EXPECT_EQ(kWorldSettings.drive_speed(0).get(), c.drive0);
     EXPECT_EQ(current_place(), (PlaceWords{{kCell, 0, 1, -1, -1, 0}}));

@@ -46,7 +46,7 @@ class WorldScreenRunner : public WorldScreenTest {
     database.second_story_marker().set(1);
     kWorldSettings.use_defaults().set(0);
     kWorldSettings.map_kind().set(0);
-    kDestinationWaits.set(0);
+    kPlaceChangePending.set(0);
     kWaitedSound.set(0);
     kMapItems.set(0);
     kJourneyPanel.set(0);
@@ -234,7 +234,7 @@ TEST_F(WorldScreenRunner, AWaitingDestinationOpensTheJourneyPanelAndNamesThePlac
     fake_neighbour(GameFn::place_ref_kind, static_cast<std::uint32_t>(c.kind));
     fake_neighbour(GameFn::place_ref_class, static_cast<std::uint32_t>(c.place_class));
     set_place_words(kCurrentPlace.address(), c.place);
-    kDestinationWaits.set(1);
+    kPlaceChangePending.set(1);
     kDestinationSpeed.set(0);
     run();
     EXPECT_EQ(peek_text(kPlaceNameBuffer), c.name);
@@ -257,7 +257,7 @@ TEST_F(WorldScreenRunner, ANameLongerThanTheBufferIsCut) {
   // The planet identity lies right behind the buffer.
   std::uint32_t behind = 0;
   in_dialog_ = [&behind] { behind = kShownGlobeFirst.get(); };
-  kDestinationWaits.set(1);
+  kPlaceChangePending.set(1);
   kDestinationSpeed.set(0);
   run();
   EXPECT_EQ(peek_text(kPlaceNameBuffer), line.substr(0, 63));
@@ -273,10 +273,10 @@ TEST_F(WorldScreenRunner, AWaitingDestinationLocksTheLeaveButtonsAndTakesItsSpee
     clear_neighbour_calls();
     kWorldSettings.drive_speed(0).set(123);
     kWorldSettings.drive().set(1);
-    kDestinationWaits.set(1);
+    kPlaceChangePending.set(1);
     kDestinationSpeed.set(c.speed);
     run();
-    EXPECT_EQ(kDestinationWaits.get(), 0);
+    EXPECT_EQ(kPlaceChangePending.get(), 0);
     EXPECT_EQ(kDestinationSpeed.get(), 0);
     EXPECT_EQ(kWorldSettings.drive_speed(0).get(), c.drive0);
     EXPECT_EQ(kLeaveLock.get(), 1);

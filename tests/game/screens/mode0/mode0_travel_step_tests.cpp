@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::uint32_t kCellSoundNames = 0x559E2C;
 constexpr std::uint32_t kCounter = 0x00E06000;
-constexpr std::uint32_t kJourneyBlock = 0x610334;
 
 class Mode0TravelStep : public Mode0Test {
  protected:
@@ -197,7 +196,7 @@ TEST_F(Mode0TravelStep, AJourneysEndRedrawsAndClosesAnOpenViewWithTheClickWritin
       game_call<GameFn::mode0_view_toggle>(kMode0ViewButton.get(), kTestData + 0x7000, 0u);
     }
     forget_redraws();
-    wr32(kJourneyBlock, 0x00E08000);
+    kPendingAnnouncement.set(0x00E08000);
     wr32(kCounter, 17);
     plays_left_[kClickSound] = 1;
     clear_neighbour_calls();
@@ -206,7 +205,7 @@ TEST_F(Mode0TravelStep, AJourneysEndRedrawsAndClosesAnOpenViewWithTheClickWritin
     for (std::uint32_t row = 0; row < kMode0ListRowCount; ++row)
       EXPECT_TRUE(redraw_asked(mode0_list_row(row).get()));
     EXPECT_TRUE(redraw_asked(kMode0TextPanel.get()));
-    EXPECT_EQ(rd32(kJourneyBlock), 0u);
+    EXPECT_EQ(kPendingAnnouncement.get(), 0u);
     EXPECT_EQ(g_shell_fakes.frees.back().block, 0x00E08000u);
     EXPECT_EQ(kMode0TravelSeen.get(), 0);
     EXPECT_FALSE(shown(mode0_view_sprite(0).get()));
