@@ -1,4 +1,6 @@
+#include "game/movies/movie_catalogue.h"
 #include "game/scripts/show_and_command_op.h"
+#include "game/worlddb/world_database.h"
 
 #include "game/binding/game_function.h"
 #include "game/locations/location_screen_redraw.h"
@@ -52,7 +54,7 @@ void play_movie(std::int16_t movie) {
 void run_script_command(std::int32_t command, std::int32_t argument) {
   switch (static_cast<Command>(command)) {
     case Command::set_travel_flag:
-      kWorldTravelFlag.set(1);
+      kNewDepartureMovie.set(1);
       return;
     case Command::mark_place:
       game_call<GameFn::world_mark_place>(argument);
@@ -86,7 +88,7 @@ std::uint32_t script_op_show_and_command(std::uint32_t, std::uint32_t instructio
   const ShowAndCommandInstruction op(instruction);
   print_handler_line(kHandler, instruction);
   if (const std::int16_t movie = op.movie().get();
-      movie != kNoneGiven && kScriptMoviesOn.get() != 0)
+      movie != kNoneGiven && kMoviesOption.get() != 0)
     play_movie(movie);
   if (const std::int16_t sound = op.sound().get(); sound != kNoneGiven)
     game_call<GameFn::sound_play_blocking>(std::int32_t{sound});

@@ -20,10 +20,6 @@ class ShowAndCommandInstruction : public GuestRecord {
   constexpr GuestField<std::int16_t> packed_command() const { return field<std::int16_t>(26); }
 };
 
-// The settings byte that lets movies of the scripts play (0: not shown).
-inline constexpr GuestField<std::uint8_t> kScriptMoviesOn{0x58955B};
-// Set by command 1; the world's travel reads and clears it.
-inline constexpr GuestField<std::uint8_t> kWorldTravelFlag{0x61066C};
 
 // A packed command: command * kCommandScale + argument.
 inline constexpr std::int32_t kCommandScale = 1000;

@@ -28,6 +28,9 @@ inline constexpr GuestField<std::int32_t> kPlaceChangePending{0x610350};
 // An announcement text the journey code made for the next place (0: none);
 // the announcement posts and frees it, and so does a journey's end.
 inline constexpr GuestField<std::uint32_t> kPendingAnnouncement{0x610334};
+// Set by a script command when the next departure movie is due; the journey
+// start reads and clears it.
+inline constexpr GuestField<std::uint8_t> kNewDepartureMovie{0x61066C};
 
 // The words +0 to +10 of a place reference: the top entry, then its five
 // sub-indexes.

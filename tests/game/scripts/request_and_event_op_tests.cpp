@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/movies/movie_catalogue.h"
 #include "game/scripts/event_records.h"
 #include "game/scripts/request_and_event_ops.h"
 #include "game/scripts/script_interpreter.h"
@@ -114,7 +115,7 @@ class PlayMovie : public RequestOpTest {
 };
 
 TEST_F(PlayMovie, ModeZeroPlaysEvenWithMoviesOffAndFlushesTheFrame) {
-  kScriptMoviesOn.set(0);
+  kMoviesOption.set(0);
   EXPECT_EQ(run(op(0, 31)), 0u);
   std::vector<NeighbourCall> calls =
       calls_among({GameFn::movie_play_by_number, GameFn::apply_palette, GameFn::mark_rect_dirty,

@@ -9,9 +9,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/text_list_window.h"
+#include "game/movies/movie_catalogue.h"
 #include "game/scripts/event_records.h"
 #include "game/scripts/show_and_command_op.h"
 #include "game/world/location_record.h"
+#include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/request_op_test.h"
 #include "tests/game/support/shell_service_fakes.h"
@@ -104,10 +106,10 @@ TEST_F(ShowAndCommand, EachCommandReachesItsModuleWithItsArgument) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.packed);
-    kWorldTravelFlag.set(0);
+    kNewDepartureMovie.set(0);
     EXPECT_EQ(run(op(-1, -1, c.packed)), 0u);
     EXPECT_EQ(reached(), c.calls);
-    EXPECT_EQ(kWorldTravelFlag.get(), c.travel_flag);
+    EXPECT_EQ(kNewDepartureMovie.get(), c.travel_flag);
     ASSERT_EQ(g_service_fakes.prints.size(), 2u);
     EXPECT_EQ(g_service_fakes.prints[1],
               (Words{g_service_fakes.prints[1][0], static_cast<std::uint32_t>(c.packed / 1000),
@@ -130,7 +132,7 @@ TEST_F(ShowAndCommand, AnInvalidCommandEndsTheGameWithExitCodeOne) {
 }
 
 TEST_F(ShowAndCommand, NothingToDoGivesOnlyTheLinesAndTheStopCheck) {
-  wr8(kScriptMoviesOn.address(), 1);
+  wr8(kMoviesOption.address(), 1);
   EXPECT_EQ(run(op(-1, -1, -1)), 0u);
   EXPECT_EQ(printed(), std::vector<std::string>{"show and command %d %d\n"});
   EXPECT_EQ(run(op(-1, -1, -1, true)), 0x800u);
@@ -158,7 +160,7 @@ TEST_F(ShowAndCommand, AMoviePutsThePictureBackByWhetherTheLocationChanges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << int{c.movies_on} << " " << c.location << " " << int{c.change_pending});
-    kScriptMoviesOn.set(c.movies_on);
+    kMoviesOption.set(c.movies_on);
     wr32(kTestLocation + kLocationNumber, static_cast<std::uint32_t>(c.location));
     wr8(kTestLocation + kLocationRebuildPending, c.change_pending);
     EXPECT_EQ(run(op(12, -1, -1)), 0u);
@@ -167,7 +169,7 @@ TEST_F(ShowAndCommand, AMoviePutsThePictureBackByWhetherTheLocationChanges) {
 }
 
 TEST_F(ShowAndCommand, MovieSoundAndCommandRunInThatOrder) {
-  kScriptMoviesOn.set(1);
+  kMoviesOption.set(1);
   EXPECT_EQ(run(op(4, 7, 3002, true)), 0x800u);
   EXPECT_EQ(reached(), (std::vector<NeighbourCall>{
                            {GameFn::movie_play_by_number, {4}},
