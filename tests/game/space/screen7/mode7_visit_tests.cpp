@@ -2,7 +2,8 @@
 // screens, the scene's landed neighbours, the renderer's start-up, the
 // palette and the bundles: start-up, a visit and shutdown, with only the
 // frame loop, the mode-0 screen's release, the space location's loading and
-// the scene's functions not built yet faked.
+// the scene's functions not built yet faked; then visits in time, through
+// the real frame loop, input and runtime.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -226,6 +227,9 @@ TEST_F(Mode7VisitInTime, PacedFramesRunUntilAClickOnTheLeaveButtonEndsTheVisit) 
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
 
+// Hits and the warp set the leave flag while the ships move: the frame's 3D
+// pass is open then, and the loop closes it itself, so that the tear-down
+// finds the game's own 3D window.
 TEST_F(Mode7VisitInTime, LeavingDuringTheShipUpdatesClosesTheOpenPassBeforeTheTearDown) {
   int updates = 0;
   fake_neighbour(GameFn::ship_frame_update, [&](const RecordedCall&) {
