@@ -113,8 +113,8 @@ void Screen7Test::fake_unbuilt_scene_neighbours() {
             GameFn::space_shots_free, GameFn::space_draw_readouts, GameFn::N_hr_end,
             GameFn::mode7_refresh_control_toggle, GameFn::mode7_toggle_groups_1_2,
             GameFn::mode7_toggle_groups_1_2_entry, GameFn::mode7_toggle_group7_systems,
-            GameFn::mode7_panel_reset_values, GameFn::space_frame_loop,
-            GameFn::space_mode9_teardown, GameFn::mode0_screen_release});
+            GameFn::mode7_panel_reset_values, GameFn::space_mode9_teardown,
+            GameFn::mode0_screen_release});
 }
 
 void Screen7Test::give_mode7_panels(std::uint32_t elements) {

@@ -35,8 +35,7 @@ class Screen7Test : public SpaceTest {
   // Fakes the scene's neighbours that are not built yet: the scene start-up
   // records its scene number as the running one, a removed ship leaves the
   // list (the others shift down), the rest only record their calls; the
-  // frame loop, the 3D pass's own end and the mode-0 screen's release
-  // record theirs.
+  // 3D pass's own end and the mode-0 screen's release record theirs.
   void fake_unbuilt_scene_neighbours();
 
   // Gives each of the six panels `elements` zeroed elements and the screen
