@@ -3,6 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/palette.h"
+#include "game/space/destruction/debris_records.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/screen7/mode7_screen_access.h"
@@ -17,8 +18,6 @@ constexpr std::uint32_t kLoopStartSound = 0x4FB790;
 constexpr std::uint32_t kLoopSpreadFormat = 0x4FB79D;
 constexpr GuestField<float> kMode7CueRange{0x4FB7A6};
 constexpr GuestField<float> kMode9CueRange{0x4FB7AA};
-
-constexpr GuestField<std::uint32_t> kEffectObjectList{0x610D88};
 
 constexpr std::int32_t kSpaceViews = 6;
 constexpr std::int32_t kFallbackSpaceView = 3;
@@ -165,7 +164,7 @@ class FrameLoop {
     update_every_ship(ships);
     if (!player_ship_alive(ships)) player_alive_ = false;
     cue_distant_selection(ships, kMode7CueRange);
-    if (kEffectObjectList.get() != 0) game_call<GameFn::ship_update_effect_objects>();
+    if (kDebrisList.get() != 0) game_call<GameFn::ship_update_effect_objects>();
     if (SpaceFrameState::leave.get() != 0) {
       // The tear-down must find the game's own window and row table again.
       rt_close_hires_pass();
@@ -229,7 +228,7 @@ void space_frame_step() {
   const bool player_alive = player_ship_alive(ships);
   update_every_ship(ships);
   cue_distant_selection(ships, kMode9CueRange);
-  if (kEffectObjectList.get() != 0) game_call<GameFn::ship_update_effect_objects>();
+  if (kDebrisList.get() != 0) game_call<GameFn::ship_update_effect_objects>();
   if (kSpaceShotsInFlight.get() != 0) game_call<GameFn::space_shots_update>();
   repair_palette();
   handle_countdown(ships, player_alive);
