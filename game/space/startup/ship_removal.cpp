@@ -7,6 +7,7 @@
 #include "game/shell/fatal_end.h"
 #include "game/shell/memory.h"
 #include "game/space/scene/space_scene_records.h"
+#include "game/space/weapons/shot_table.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 
@@ -88,6 +89,20 @@ void end_fight(const ShipList& list, std::uint32_t removed) {
   game_call<GameFn::sound_schedule_effect>(kFightOverSound, kFightOverSoundDelay, 0);
 }
 
+// Nothing of the scene keeps the ship once it is freed: the ships that
+// target it lose their target and the shots aimed at it end.
+void forget_ship(const ShipList& list, std::uint32_t ship) {
+  for (std::uint32_t i = 0; i < list.ships_to_walk(); ++i) {
+    const ShipRecord other(list.ship(i).get());
+    if (other.target().get() == ship) other.target().set(0);
+  }
+  if (kSpaceShotTable.get() == 0) return;
+  for (std::uint32_t i = 0; i < SpaceShot::kTableEntries; ++i) {
+    const SpaceShot shot = space_shot(i);
+    if (shot.in_use().get() != 0 && shot.target().get() == ship) end_space_shot(shot);
+  }
+}
+
 void free_systems(const ShipRecord& ship) {
   const std::uint32_t systems = ship.systems().get();
   game_call<GameFn::ship_clear_systems>(systems);
@@ -167,6 +182,7 @@ void ship_remove_from_scene(std::uint32_t ship_address) {
   free_systems(ship);
   game_call<GameFn::camera_drop_ship_shots>(ship_address);
   game_call<GameFn::scanner_erase_ship_marks>(ship_address);
+  forget_ship(list, ship_address);
   const std::uint32_t keep = kind_in_use ? 1 : 0;
   free_graphics(ship, keep);
   game_call<GameFn::ai_free_ship_program>(ship_address);

@@ -119,7 +119,9 @@ ShipRecord SpaceSceneTest::create_ship(std::int32_t kind, std::uint32_t flags) {
   const auto kind_byte = static_cast<std::uint8_t>(kind);
   const ShipRecord ship(game_call<GameFn::mem_alloc>(ShipRecord::kBytes, 0u, kNoSourceFile, 0u));
   ship.kind().set(kind_byte);
-  ship.flags().set(flags);
+  // The stand-in makes no weapons, so the ship has no weapon graphics to
+  // give back.
+  ship.flags().set(flags & ~(kShipHasSpriteSet | kShipLoadsScreenPictures));
   ship.selection().set(kind_byte == kPlayerShipKind ? kShipIsPlayer : kShipNotSelected);
   ship.object_pointer().set(ship.object().address());
 

@@ -7,7 +7,8 @@
 // 3D object with a `DetailLevel` list whose model the ships of one kind share
 // (palette and extents set), a picture object and a hit effect, each with a
 // list and a model of its own, and a system set (the player's for kind 2,
-// else one of its own with 20 zeroed systems). `model_release` stands for the
+// else one of its own with 20 zeroed systems); it makes no weapons, so the
+// ship's flags lack the two weapon bits. `model_release` stands for the
 // model cache: a model's block is freed when its last user gives it back.
 // Every block comes from the game's `mem_alloc`, so a guarded heap sees them.
 //

@@ -158,7 +158,7 @@ TEST_F(ShipRemoval, RemovingTheLastOpponentEndsTheFightUnlessTheGameIsQuitting) 
     EXPECT_EQ(ship_list().selected().get(), 0u);
     EXPECT_TRUE(calls_of(GameFn::ship_find_target).empty());
     const bool rest = quitting == 0;
-    EXPECT_EQ(player_.target().get(), rest ? 0u : opponent.address());
+    EXPECT_EQ(player_.target().get(), 0u) << "no ship targets a freed one";
     EXPECT_EQ(player_.ai_on().get(), rest ? 0 : 1);
     EXPECT_EQ(player_.has_camera_point().get(), rest ? 0 : 1);
     EXPECT_EQ(player_.nearest_distance().get(), rest ? 0.0F : 9.0F);

@@ -7,6 +7,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/space/scene/panel_records.h"
+#include "game/space/startup/ship_selection.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/space_test.h"
 
@@ -95,6 +96,31 @@ TEST_F(ShipSelection, WithNothingToSelectTheAttemptsEndAndClearTheSelection) {
   EXPECT_EQ(panel.left_bitmap().get(), 0u);
   EXPECT_EQ(panel.right_bitmap().get(), 0u);
   EXPECT_EQ(SpaceFrameState::redraw_request.get(), 1);
+}
+
+TEST_F(ShipSelection, NineAttemptsVisitTheSlotsAndTheIndexPastTheLastStepping) {
+  struct Case {
+    std::int32_t step;
+    std::vector<std::uint32_t> tried;
+  };
+  // Stepping back from slot 0 lands on the index past the last ship first,
+  // which costs an attempt and selects nothing.
+  const std::vector<Case> cases = {{1, {2, 3, 0, 1, 2, 3, 0, 1, 2}},
+                                   {-1, {0, 3, 2, 1, 0, 3, 2}}};
+  fake_neighbour(GameFn::ship_select, [](const RecordedCall& call) {
+    return ship_select(call.arguments[0]);
+  });
+  for (const ShipRecord& ship : others_) ship.removed().set(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    ship_list().selected_index().set(1);
+    clear_neighbour_calls();
+    EXPECT_EQ(select_next(c.step), 0u);
+    std::vector<std::uint32_t> tried;
+    for (const NeighbourCall& call : calls_of(GameFn::ship_select))
+      tried.push_back(call.arguments[0]);
+    EXPECT_EQ(tried, c.tried);
+  }
 }
 
 TEST_F(ShipSelection, AnEmptyListGivesUp) {
