@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/binding_checks.h"
 #include "tests/game/support/space_scene_start.h"
 
 namespace {
@@ -185,6 +187,20 @@ TEST_F(SceneStartup, TheStartObjectsActionRunsAndShipsOfAnEarlierStartAreWritten
   EXPECT_EQ(ship_list().start_object().get(), start);
   ASSERT_EQ(calls_of(GameFn::ship_do_action_subscreen).size(), 1u);
   EXPECT_EQ(calls_of(GameFn::ship_do_action_subscreen)[0].arguments[0], start);
+}
+
+TEST_F(SceneStartup, TheProgramBindsTheFunctionsForBothRoutes) {
+  const GameFn functions[] = {GameFn::space_mode_startup,     GameFn::ship_classify_by_name,
+                              GameFn::ship_ai_name_for_object, GameFn::ship_copy_object_items,
+                              GameFn::ship_select,            GameFn::ship_select_next,
+                              GameFn::ship_kind_count_exceeds_one,
+                              GameFn::ship_remove_from_scene};
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
+  ship_kind_count(5).set(2);
+  for (const CallRoute route : kCallRoutes) {
+    SCOPED_TRACE(call_route_name(route));
+    EXPECT_EQ(call_by<GameFn::ship_kind_count_exceeds_one>(route, 5) & 0xFF, 1u);
+  }
 }
 
 }  // namespace
