@@ -121,7 +121,6 @@ constexpr std::int32_t kFullStrength = 100;
 // The level setting halves other ships' strength at 0 and doubles it at 2.
 constexpr std::int32_t kEasyLevel = 0;
 constexpr std::int32_t kHardLevel = 2;
-constexpr std::int32_t kProfileCount = 5;
 
 constexpr std::uint32_t kPlayerSlot = 0;
 
@@ -246,7 +245,7 @@ void take_display_text(const ShipRecord& ship, std::uint32_t object) {
 void take_system_profile(const SceneStartup& startup, const ShipRecord& ship,
                          std::uint32_t object) {
   const std::int32_t profile = rds8(object + kObjectSystemProfile);
-  if (profile >= 1 && profile <= kProfileCount) {
+  if (profile >= 1 && profile <= static_cast<std::int32_t>(kSystemProfiles)) {
     ship.system_profile().set(profile - 1);
     if (startup.slot == kPlayerSlot)
       game_call<GameFn::ship_select_system_profile_click>(profile - 1);
