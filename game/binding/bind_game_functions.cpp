@@ -41,6 +41,7 @@
 #include "game/space/ships/space_ship_bindings.h"
 #include "game/space/sound/space_sound_bindings.h"
 #include "game/space/sprites/space_sprite_bindings.h"
+#include "game/space/startup/space_startup_bindings.h"
 #include "game/space/systems/space_systems_bindings.h"
 #include "game/space/weapons/space_weapon_bindings.h"
 #include "game/spans/span_bindings.h"
@@ -120,6 +121,7 @@ void bind_game_functions() {
   install_game_bindings(screen9_bindings());
   install_game_bindings(space_motion_bindings());
   install_game_bindings(space_destruction_bindings());
+  install_game_bindings(space_startup_bindings());
   install_game_bindings(world_map_bindings());
   install_game_bindings(sprite_bindings());
   install_game_bindings(sound_bindings());

@@ -274,6 +274,10 @@ class ShipRecord : public GuestRecord {
   constexpr GuestField<std::int32_t> next_track_sample() const {
     return field<std::int32_t>(1968);
   }
+  // Clock time of the ship AI's next fire decision.
+  constexpr GuestField<std::int32_t> next_fire_time() const { return field<std::int32_t>(1976); }
+  // Clock time at which a fully faded ship fades in again; 0 for none.
+  constexpr GuestField<std::int32_t> fade_in_time() const { return field<std::int32_t>(1984); }
   // Non-zero and earlier than the clock: the ship's events are handled.
   constexpr GuestField<std::int32_t> event_time() const { return field<std::int32_t>(1988); }
   // When the power-failure countdown of the damage check runs out; 0 when
@@ -610,6 +614,11 @@ class ShipSystemSet : public GuestRecord {
   constexpr GuestField<std::int32_t> outage_pct() const { return state_word(11); }
   constexpr GuestField<std::int32_t> value_pct() const { return state_word(12); }
   constexpr GuestField<std::int32_t> overall_condition() const { return state_word(13); }
+  // Two signed bytes of its ship's scene object (+49 and +50), taken when
+  // the scene is started.
+  constexpr GuestField<std::int32_t> scene_object_value(std::uint32_t index) const {
+    return state_word(4 + index);
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -1180,7 +1189,9 @@ struct ConfirmBoxState {
   static constexpr GuestField<std::uint32_t> pictures{0x6113DC};
 };
 inline constexpr GuestField<std::int32_t> kReadoutRefresh{0x567EEC};
-// A byte: the selection cue plays its effect for a ship of kind 0.
+// A byte, the scene flag: set when a scene starts and cleared when it holds
+// one of a few marked objects. While set, the selection cue plays its effect
+// for a ship of kind 0 and ships of two kinds sound as they appear.
 inline constexpr GuestField<std::uint8_t> kSelectionCueSound{0x567F90};
 // The state word of the warp and command sequence.
 inline constexpr GuestField<std::uint32_t> kWarpState{0x60FB74};

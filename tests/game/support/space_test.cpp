@@ -11,6 +11,10 @@
 
 void SpaceTest::SetUp() {
   WorldTest::SetUp();
+  if (guarded_heap_) {
+    reset_shell_heap_fakes(true);
+    g_shell_fakes.fill_released = true;
+  }
   poke_render3d_maths_data();
 
   kPlayerShipSystemsPointer.set(

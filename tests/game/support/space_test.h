@@ -45,6 +45,10 @@ class SpaceTest : public WorldTest {
  protected:
   void SetUp() override;
 
+  // Set before SetUp: the heap is the guarded one, which fills the blocks
+  // given back (shell_heap_fakes.h).
+  bool guarded_heap_ = false;
+
   // A ship in the next slot of the list: its scene index is that slot, its
   // selection state 4 for the player's ship (kind 2), which the list also
   // names as the player's, and 1 for any other. It has its 3D object, a
