@@ -17,10 +17,6 @@ namespace {
 
 constexpr std::uint8_t kHasBeams = 0x02;            // flag byte 1
 
-// A ship of this kind fires at any range and answers the player's attacks.
-constexpr std::uint8_t kAnsweringKind = 6;
-constexpr std::int32_t kAnswerDelay = 1455;
-constexpr std::int32_t kAnswerSpread = 873;
 
 // The combat alert: the profile it selects, and the launcher items of view
 // 1 it fills.
@@ -84,10 +80,9 @@ GaugeItem player_item(std::uint32_t mount) {
 // The player's first attack on a kind-6 ship makes it fire back at once;
 // the ship's events follow a while later.
 void answer_players_attack(const ShipRecord& target) {
-  if (target.kind().get() != kAnsweringKind) return;
+  if (target.kind().get() != kAnsweringShipKind) return;
   const ShipRecord player(ShipList(kShipListPointer.get()).player().get());
-  if (player.event_time().get() == 0)
-    player.event_time().set(game_clock_after(kAnswerDelay + random_draw(kAnswerSpread)));
+  schedule_answer_events(player);
   game_call<GameFn::ship_fire_beams>(player.target().get());
 }
 
@@ -148,8 +143,8 @@ void start_mount(Attack& attack, const BeamMount& mount, std::uint32_t index,
   if (attack.player)
     mount.shot_length().set(player_item(index).second_value().get());
   else
-    mount.stop_time().set(
-        game_clock_after(kBeamDuration + random_draw(kComputerControlOption.get() * kDurationPerOption)));
+    mount.stop_time().set(game_clock_after(
+        kBeamDuration + random_draw(kComputerControlOption.get() * kDurationPerOption)));
   const std::uint32_t instance = game_call<GameFn::sprite_instance_create>(
       ship.beam_sprite_file().get(), kSpriteLabel, kSpriteLabel);
   mount.sprite_instance().set(instance);
@@ -216,7 +211,7 @@ void ship_fire_beams(std::uint32_t ship) {
   if (attack.player) {
     answer_players_attack(target);
   } else {
-    if (attacker.kind().get() == kAnsweringKind)
+    if (attacker.kind().get() == kAnsweringShipKind)
       game_call_named_entry<GameFn::N_dbg_msg>(attacker.scene_index().get(), kAnswerMessage);
     raise_combat_alert();
   }
@@ -229,7 +224,7 @@ void ship_fire_beams(std::uint32_t ship) {
       game_call<GameFn::sound_play_effect>(kOutOfRangeEffect, 0);
       return;
     }
-    if (attacker.kind().get() != kAnsweringKind) return;
+    if (attacker.kind().get() != kAnsweringShipKind) return;
   }
   start_mounts(attack, chance);
   if (attack.player && attack.missed)

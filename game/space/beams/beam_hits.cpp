@@ -14,8 +14,8 @@ namespace {
 // A beam deals damage from this frame of its animation on; the hit flash
 // shows on exactly this frame.
 constexpr std::int32_t kFirstDamageFrame = 4;
-// A ship of this kind lands three fixed hits in every step of every beam.
-constexpr std::uint8_t kHeavyHittingKind = 6;
+// A ship of the answering kind lands three fixed hits in every step of every
+// beam.
 constexpr std::int32_t kHeavyHitSides[] = {0, 3, 5};
 constexpr std::int32_t kHeavyHitAmount = 750;
 // On a ship not in this scene slot the two rear sides count as others.
@@ -136,7 +136,7 @@ void step_mount(const ShipRecord& attacker, const ShipRecord& target, const Beam
   const std::int32_t frame = animate(mount);
   if (frame >= kFirstDamageFrame && mount.misses().get() == 0 && damage_roll(target, range))
     deal_damage(attacker, target, mount, start, frame, range);
-  if (attacker.kind().get() == kHeavyHittingKind)
+  if (attacker.kind().get() == kAnsweringShipKind)
     for (const std::int32_t side : kHeavyHitSides)
       game_call<GameFn::ship_take_hit>(target.systems().get(), side, kHeavyHitAmount);
   if (kCurrentSpaceScreen.get() == kMode7SpaceScreen)

@@ -24,10 +24,6 @@ constexpr std::uint8_t kHeldFire = 0x10;            // flag byte 3
 // A ship of this kind fires only at this stage of its part-visibility step.
 constexpr std::uint8_t kStagedKind = 9;
 constexpr std::int32_t kFiringStage = 6;
-// A target of this kind answers the player's volley with its beams.
-constexpr std::uint8_t kBeamAnsweringKind = 6;
-constexpr std::int32_t kBeamAnswerDelay = 1455;
-constexpr std::int32_t kBeamAnswerSpread = 873;
 
 // The other ships' launcher systems follow their launcher numbers.
 constexpr std::int32_t kLauncherSystemOffset = 4;
@@ -249,9 +245,8 @@ bool may_fire(const ShipRecord& attacker, const ShipRecord& target) {
 }
 
 void answer_with_beams(const ShipRecord& player, const ShipRecord& target) {
-  if (target.kind().get() != kBeamAnsweringKind) return;
-  if (player.event_time().get() == 0)
-    player.event_time().set(game_clock_after(kBeamAnswerDelay + random_draw(kBeamAnswerSpread)));
+  if (target.kind().get() != kAnsweringShipKind) return;
+  schedule_answer_events(player);
   game_call<GameFn::ship_fire_beams>(target.address());
 }
 

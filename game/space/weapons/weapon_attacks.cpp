@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
+#include "game/debug/general_routines.h"
+#include "game/screen/game_clock.h"
 
 namespace {
 
@@ -12,12 +14,20 @@ constexpr std::uint8_t kTargetMarked = 0x01;       // flag byte 0
 constexpr std::uint8_t kTargetNewlyMarked = 0x02;  // flag byte 0
 constexpr std::uint8_t kFireRequested = 0x08;      // flag byte 3
 
+constexpr std::int32_t kAnswerDelay = 1455;
+constexpr std::int32_t kAnswerSpread = 873;
+
 constexpr std::int32_t kPlayerFirstAttackEvent = 2;
 constexpr std::int32_t kFirstAttackEvent = 3;
 constexpr std::int32_t kAttackerRole = 1;
 constexpr std::int32_t kTargetRole = 2;
 
 }  // namespace
+
+void schedule_answer_events(const ShipRecord& player) {
+  if (player.event_time().get() == 0)
+    player.event_time().set(game_clock_after(kAnswerDelay + random_draw(kAnswerSpread)));
+}
 
 float weapon_distance(const Vec3f& p, const Vec3f& q) {
   return std::bit_cast<float>(game_call<GameFn::vec3_distance>(p.address(), q.address()));

@@ -1,10 +1,18 @@
-// What the projectile and the beam attacks of a ship share: the distance
-// between two points of the scene, and the marks an attack leaves on the
-// attacker and its target.
+// What the projectile and the beam attacks of a ship share: the answering
+// ship kind, the distance between two points of the scene, and the marks an
+// attack leaves on the attacker and its target.
 #pragma once
 
 #include "game/render3d/vector_records.h"
 #include "game/space/scene/space_scene_records.h"
+
+// A ship of this kind answers the player's attacks with its beams, fires
+// them at any range and lands extra hits with them.
+inline constexpr std::uint8_t kAnsweringShipKind = 6;
+
+// The player's attack on a ship of the answering kind makes the player's
+// ship's events due a while later, unless a time is already set.
+void schedule_answer_events(const ShipRecord& player);
 
 // `vec3_distance` of the two points, through the function table.
 float weapon_distance(const Vec3f& p, const Vec3f& q);

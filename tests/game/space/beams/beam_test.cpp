@@ -16,7 +16,7 @@ constexpr std::uint32_t kView1Elements = 45;
 }  // namespace
 
 void BeamTest::SetUp() {
-  SpaceTest::SetUp();
+  WeaponTest::SetUp();
   set_game_clock(kClock);
   kSpacePanelsLocked.set(1);
   wr32(kSoundVolume, 100);
@@ -123,10 +123,4 @@ Vec3f BeamTest::beam_end(const BeamMount& mount) {
 
 GaugeItem BeamTest::view1_item(std::uint32_t index) {
   return GaugeItem(panel_element(mode7_screen().panel(1), index).item().get());
-}
-
-std::vector<std::uint32_t> BeamTest::effects_played() const {
-  std::vector<std::uint32_t> ids;
-  for (const NeighbourCall& call : calls_of(GameFn::sound_play_effect)) ids.push_back(call.arguments[0]);
-  return ids;
 }

@@ -1,4 +1,4 @@
-// The space scene of SpaceTest for the beam weapons: ships whose mounts
+// The weapons' scene of WeaponTest for the beam weapons: ships whose mounts
 // carry beam objects with a model to aim, the player's ship linked to its
 // six beam gauges, the mode-7 panel tables the beams and readouts use, and
 // the beams' neighbours faked: sounds, camera, events, sprite instances
@@ -7,11 +7,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "tests/game/support/space_test.h"
+#include "tests/game/space/weapons/weapon_test.h"
 
-class BeamTest : public SpaceTest {
+class BeamTest : public WeaponTest {
  protected:
   void SetUp() override;
 
@@ -26,13 +25,10 @@ class BeamTest : public SpaceTest {
   void start_mount(const ShipRecord& ship, std::uint32_t index, std::int32_t frames = 8);
 
   static GaugeItem gauge(std::uint32_t index);
-  static ShipSystemSet systems_of(const ShipRecord& ship) { return ShipSystemSet(ship.systems().get()); }
   // The end vertex of the mount's beam model.
   static Vec3f beam_end(const BeamMount& mount);
   // The item of element `index` of view 1's panel.
   static GaugeItem view1_item(std::uint32_t index);
-  // The ids of the sound effects played, in order.
-  std::vector<std::uint32_t> effects_played() const;
   static std::int32_t firing_count(const ShipRecord& ship) { return ship.beams_in_flight().get(); }
 
   static constexpr std::uint32_t kClock = 5000;

@@ -67,7 +67,6 @@ class ProjectileFire : public WeaponTest {
     for (const std::uint32_t launcher : {10u, 11u}) systems_of(attacker_).system(launcher).value().set(1);
   }
 
-  static ShipSystemSet systems_of(const ShipRecord& ship) { return ShipSystemSet(ship.systems().get()); }
   GuestField<std::int32_t> stock() const {
     return systems_of(attacker_).regulators().store_setting(0);
   }
