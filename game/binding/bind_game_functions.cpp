@@ -25,6 +25,7 @@
 #include "game/sosdriver/timer_bindings.h"
 #include "game/sound/sound_bindings.h"
 #include "game/space/ai/space_ai_bindings.h"
+#include "game/space/beams/space_beam_bindings.h"
 #include "game/space/combat/space_combat_bindings.h"
 #include "game/space/destruction/destruction_bindings.h"
 #include "game/space/flight/space_flight_bindings.h"
@@ -118,6 +119,7 @@ void bind_game_functions() {
   install_game_bindings(space_systems_bindings());
   install_game_bindings(space_hit_bindings());
   install_game_bindings(space_weapon_bindings());
+  install_game_bindings(space_beam_bindings());
   install_game_bindings(screen9_bindings());
   install_game_bindings(space_motion_bindings());
   install_game_bindings(space_destruction_bindings());

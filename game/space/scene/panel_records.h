@@ -113,6 +113,8 @@ class PanelToggleItem : public GuestRecord {
 class PanelTextItem : public GuestRecord {
  public:
   static constexpr std::uint32_t kBytes = 20;
+  // The text buffer that the mode-7 screen gives each of its text items.
+  static constexpr std::uint32_t kMode7TextBytes = 45;
   using GuestRecord::GuestRecord;
 
   constexpr PanelItemRect rect() const { return record<PanelItemRect>(0); }

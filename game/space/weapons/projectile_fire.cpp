@@ -1,7 +1,6 @@
 #include "game/space/weapons/projectile_fire.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -13,25 +12,18 @@
 #include "game/shell/small_routines.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/weapons/shot_table.h"
+#include "game/space/weapons/weapon_attacks.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {
 
 constexpr std::uint8_t kMayFireProjectiles = 0x04;  // flag byte 1
-constexpr std::uint8_t kFirstVolleyDone = 0x04;     // flag byte 0
-constexpr std::uint8_t kTargetMarked = 0x01;        // flag byte 0
-constexpr std::uint8_t kTargetNewlyMarked = 0x02;   // flag byte 0
 constexpr std::uint8_t kHeldFire = 0x10;            // flag byte 3
-constexpr std::uint8_t kFireRequested = 0x08;       // flag byte 3
 
 // A ship of this kind fires only at this stage of its part-visibility step.
 constexpr std::uint8_t kStagedKind = 9;
 constexpr std::int32_t kFiringStage = 6;
-// A target of this kind answers the player's volley with its beams.
-constexpr std::uint8_t kBeamAnsweringKind = 6;
-constexpr std::int32_t kBeamAnswerDelay = 1455;
-constexpr std::int32_t kBeamAnswerSpread = 873;
 
 // The other ships' launcher systems follow their launcher numbers.
 constexpr std::int32_t kLauncherSystemOffset = 4;
@@ -45,11 +37,6 @@ constexpr std::int32_t kTooCloseEffect = 39;
 constexpr std::uint32_t kLaunchSoundKind = 1;
 constexpr std::int32_t kLaunchSoundGroup = 8;
 
-// Ship events of a ship's first volley.
-constexpr std::int32_t kPlayerFirstVolleyEvent = 2;
-constexpr std::int32_t kFirstVolleyEvent = 3;
-constexpr std::int32_t kAttackerRole = 1;
-constexpr std::int32_t kTargetRole = 2;
 constexpr std::int32_t kVolleyShotPriority = 0x4000;
 
 // Shots.
@@ -78,10 +65,6 @@ constexpr SpeedRule kSecondLauncherAhead = {0x4FBC9A, 0x4FBCA0, 0x4FBCA4};
 constexpr SpeedRule kSecondLauncherBack = {0x4FBCA8, 0x4FBCAE, 0x4FBCAE};
 constexpr SpeedRule kFirstLauncherAhead = {0x4FBCC1, 0x4FBCC8, 0x4FBCC8};
 constexpr SpeedRule kFirstLauncherBack = {0x4FBCB2, 0x4FBCB9, 0x4FBCBD};
-
-float distance(const Vec3f& p, const Vec3f& q) {
-  return std::bit_cast<float>(game_call<GameFn::vec3_distance>(p.address(), q.address()));
-}
 
 const SpeedRule& speed_rule(std::int32_t side, float speed) {
   if (side == kSecondLauncher) return speed > 0.0F ? kSecondLauncherAhead : kSecondLauncherBack;
@@ -172,7 +155,7 @@ void launch_shots(Volley& volley) {
     shot.shooter().set(attacker.address());
     shot.speed().set(shot_speed(attacker, volley.side));
     shot.homing_distance().set(x87_truncate<std::int32_t>(
-        static_cast<long double>(distance(attacker.position(), volley.target.position())) *
+        static_cast<long double>(weapon_distance(attacker.position(), volley.target.position())) *
         rdf64(kHomingFactor)));
     place_shot(shot, attacker);
     aim_shot(shot, volley);
@@ -184,19 +167,8 @@ void launch_shots(Volley& volley) {
   }
 }
 
-void mark_target(const ShipRecord& target) {
-  const GuestField<std::uint8_t> flags = target.flag_byte(0);
-  if ((flags.get() & kTargetMarked) == 0)
-    flags.set(flags.get() | kTargetNewlyMarked | kTargetMarked);
-  else
-    flags.set(flags.get() & ~kTargetNewlyMarked);
-}
-
 std::uint32_t launch_volume(const ShipRecord& attacker) {
-  GuestFrame frame(Vec3f::kBytes);
-  const Vec3f camera(frame.address());
-  game_call<GameFn::get_camera_position>(camera.address());
-  const long double away = distance(camera, attacker.position());
+  const long double away = camera_distance(attacker);
   if (away > rdf64(kLaunchSoundLimit)) return 0;
   const long double fade = rdf64(kLaunchSoundFade);
   return static_cast<std::uint32_t>(x87_truncate<std::int32_t>(
@@ -206,16 +178,7 @@ std::uint32_t launch_volume(const ShipRecord& attacker) {
 void finish_volley(const Volley& volley) {
   const ShipRecord& attacker = volley.attacker;
   const ShipRecord& target = volley.target;
-  if ((attacker.flag_byte(0).get() & kFirstVolleyDone) == 0) {
-    const std::int32_t event = volley.player ? kPlayerFirstVolleyEvent : kFirstVolleyEvent;
-    game_call<GameFn::ship_fire_event_script>(attacker.address(), event);
-    game_call<GameFn::ship_fire_event_script>(target.address(), event);
-    attacker.flag_byte(0).set(attacker.flag_byte(0).get() | kFirstVolleyDone);
-  }
-  ShipSystemSet(attacker.systems().get()).combat_role().set(kAttackerRole);
-  ShipSystemSet(target.systems().get()).combat_role().set(kTargetRole);
-  attacker.flag_byte(3).set(attacker.flag_byte(3).get() & ~kFireRequested);
-  mark_target(target);
+  mark_attack(attacker, target, volley.player);
   game_call<GameFn::camera_request_shot>(attacker.address(), 0,
                                          attacker.selection().get() | kVolleyShotPriority);
   if (volley.player)
@@ -282,9 +245,8 @@ bool may_fire(const ShipRecord& attacker, const ShipRecord& target) {
 }
 
 void answer_with_beams(const ShipRecord& player, const ShipRecord& target) {
-  if (target.kind().get() != kBeamAnsweringKind) return;
-  if (player.event_time().get() == 0)
-    player.event_time().set(game_clock_after(kBeamAnswerDelay + random_draw(kBeamAnswerSpread)));
+  if (target.kind().get() != kAnsweringShipKind) return;
+  schedule_answer_events(player);
   game_call<GameFn::ship_fire_beams>(target.address());
 }
 
@@ -313,7 +275,7 @@ void ship_fire_projectile(std::uint32_t attacker_address, std::int32_t /*kind*/,
     if (shots == 0) return;
   }
 
-  if (distance(attacker.position(), target.position()) < rdf32(kMinimumDistance)) {
+  if (weapon_distance(attacker.position(), target.position()) < rdf32(kMinimumDistance)) {
     if (player && !computer_controls_player())
       game_call<GameFn::sound_play_effect>(kTooCloseEffect, 0);
     return;

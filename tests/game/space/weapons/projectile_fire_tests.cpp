@@ -54,7 +54,7 @@ class ProjectileFire : public WeaponTest {
       return 0u;
     });
     for (const GameFn neighbour :
-         {GameFn::space_lock_panels, GameFn::ship_fire_beams, GameFn::sound_play_effect,
+         {GameFn::space_lock_panels, GameFn::sound_play_effect,
           GameFn::sound_schedule_effect, GameFn::sound_play_effect_kind,
           GameFn::camera_request_shot, GameFn::ship_fire_event_script})
       fake_neighbour(neighbour);
@@ -67,7 +67,6 @@ class ProjectileFire : public WeaponTest {
     for (const std::uint32_t launcher : {10u, 11u}) systems_of(attacker_).system(launcher).value().set(1);
   }
 
-  static ShipSystemSet systems_of(const ShipRecord& ship) { return ShipSystemSet(ship.systems().get()); }
   GuestField<std::int32_t> stock() const {
     return systems_of(attacker_).regulators().store_setting(0);
   }
@@ -484,23 +483,36 @@ TEST_F(ProjectileFire, CombatLocksThePanelsAndAFadedTargetIsNotedButFiredAt) {
 TEST_F(ProjectileFire, APlayersVolleyAtAKind6TargetMakesItFireItsBeamsFirst) {
   target_.kind().set(6);
   const ShipRecord player = player_aiming(5, 1);
+  // The target's one beam, powered and aimed back at the player.
+  target_.flag_byte(1).set(0x02);
+  target_.target().set(player.address());
+  target_.beam_mount_count().set(1);
+  const ShipSystem beam_power = systems_of(target_).system(8);
+  beam_power.value().set(100);
+  target_.beam_mount(0).system().set(beam_power.address());
+  wrf32(0x4FBD0E, 1000.0F);
+  fake_neighbour(GameFn::beam_hit_chance, 100);
+  fake_neighbour(GameFn::N_dbg_msg);
   std::vector<std::int32_t> in_flight_at_beams;
-  fake_neighbour(GameFn::ship_fire_beams, [&in_flight_at_beams](const RecordedCall&) {
+  fake_neighbour(GameFn::sprite_instance_create, [&in_flight_at_beams](const RecordedCall&) {
     in_flight_at_beams.push_back(in_flight());
     return 0u;
   });
-  script_random_draws({300});
+  // The events' delay, the beam's stop-time spread and its hit roll.
+  script_random_draws({300, 0, 0});
   script_random_draws(plain_shot_draws(1));
   fire(player);
   EXPECT_EQ(player.event_time().get(), static_cast<std::int32_t>(kClock + 1455 + 300));
-  EXPECT_EQ(calls_taking({{GameFn::ship_fire_beams, 1}}),
-            (std::vector<NeighbourCall>{{GameFn::ship_fire_beams, {target_.address()}}}));
+  EXPECT_EQ(target_.beam_mount(0).firing().get(), 1);
+  EXPECT_EQ(in_flight_at_beams, (std::vector<std::int32_t>{0})) << "before the volley";
+  EXPECT_EQ(in_flight(), 1);
 
   script_random_draws(plain_shot_draws(1));
   fire(player);
   EXPECT_EQ(player.event_time().get(), static_cast<std::int32_t>(kClock + 1455 + 300))
       << "a time already set stays";
-  EXPECT_EQ(in_flight_at_beams, (std::vector<std::int32_t>{0, 1})) << "each before its volley";
+  EXPECT_EQ(in_flight_at_beams.size(), 1u) << "its beams still fire";
+  EXPECT_EQ(in_flight(), 2);
 }
 
 TEST_F(ProjectileFire, TheLauncherSideFollowsBit1OfTheSideCode) {

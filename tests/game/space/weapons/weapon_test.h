@@ -39,6 +39,7 @@ class WeaponTest : public SpaceTest {
   void fresh_table();
   // The ids of the sound effects played, in order.
   std::vector<std::uint32_t> effects_played() const;
+  static ShipSystemSet systems_of(const ShipRecord& ship) { return ShipSystemSet(ship.systems().get()); }
 
   // Fakes of the model cache, the sprite files and the sprite instances that
   // the weapons' graphics are made of: every model load is kWeaponModel and

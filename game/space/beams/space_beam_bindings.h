@@ -1,0 +1,8 @@
+// The built game functions of the beam weapons and the weapon readouts.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> space_beam_bindings();
