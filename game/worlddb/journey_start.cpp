@@ -38,9 +38,7 @@ constexpr std::uint32_t kDepartureMusic = 0x4F4C43;
 constexpr std::int32_t kDepartureMusicVolume = 0x3FFF;
 constexpr std::uint32_t kDepartureMovies = 0x559EA8;
 constexpr std::int8_t kDepartureMovieCount = 5;
-// How many departure movies have been shown in order, and a byte that the
-// script hooks set when the next one is due.
-constexpr GuestField<std::int8_t> kDepartureMoviesShown{0x559EBC};
+// A byte that the script hooks set when the next departure movie is due.
 constexpr GuestField<std::uint8_t> kNewDepartureMovie{0x61066C};
 
 void restart_from_ship(const WorldDatabase& database) {
