@@ -105,7 +105,7 @@ void full_stop(CommandPass &pass) {
 
 template <typename Action>
 void timed(const GuestField<std::int32_t> &next_allowed, Action action) {
-  if (game_clock_reached(next_allowed.get())) {
+  if (game_clock_passed(next_allowed.get())) {
     action();
     next_allowed.set(game_clock_after(kCommandCooldown));
   } else if (game_clock_until(next_allowed.get()) > kCooldownResync) {
