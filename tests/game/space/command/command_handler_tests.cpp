@@ -60,8 +60,8 @@ class CommandHandler : public CommandTest {
       if (control.get() == 0) player_.ai_on().set(0);
       return 0u;
     });
-    for (const GameFn drawing : {GameFn::select_font, GameFn::set_text_colours,
-                                 GameFn::draw_text, GameFn::mark_rect_dirty})
+    for (const GameFn drawing : {GameFn::select_font, GameFn::set_text_colours, GameFn::draw_text,
+                                 GameFn::mark_rect_dirty})
       fake_neighbour(drawing);
   }
 
@@ -123,8 +123,9 @@ TEST_F(CommandHandler, AHeldTurnKeyStepsByTheTimeSinceItsLastPassAtMostFully) {
 
     press(c.command, 1000 + quarter + 3 * static_cast<std::uint32_t>(c.divisor));
     EXPECT_EQ(command.get(), static_cast<float>(second + c.step));
-    EXPECT_EQ(controls_.key_time(c.axis).get(),
-              static_cast<std::int32_t>(1000 + quarter + 3 * static_cast<std::uint32_t>(c.divisor)));
+    EXPECT_EQ(
+        controls_.key_time(c.axis).get(),
+        static_cast<std::int32_t>(1000 + quarter + 3 * static_cast<std::uint32_t>(c.divisor)));
   }
 }
 

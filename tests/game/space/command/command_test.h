@@ -13,9 +13,22 @@
 
 // The commands of the default assignment, by command index.
 enum class Command : std::uint32_t {
-  pitch_down, pitch_up, heading_down, heading_up, bank_down, bank_up, throttle_up,
-  throttle_down, full_stop, fire_beams, fire_projectile, zoom_in, zoom_out, show_view,
-  next_camera_subject, select_ship,
+  pitch_down,
+  pitch_up,
+  heading_down,
+  heading_up,
+  bank_down,
+  bank_up,
+  throttle_up,
+  throttle_down,
+  full_stop,
+  fire_beams,
+  fire_projectile,
+  zoom_in,
+  zoom_out,
+  show_view,
+  next_camera_subject,
+  select_ship,
 };
 inline constexpr std::uint32_t kCommands = 16;
 
