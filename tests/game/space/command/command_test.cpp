@@ -52,6 +52,11 @@ void CommandTest::SetUp() {
   wrf32(0x4FC347, kOrbitForwardStep);
   wrf32(0x4FC34B, kOrbitBackStep);
 
+  fake_key_events();
+  set_game_clock(1000);
+}
+
+void CommandTest::fake_key_events() {
   fake_neighbour(GameFn::key_poll_record, [](const RecordedCall&) { return kKeyEvent.address(); });
   fake_neighbour(GameFn::key_event_next, [this](const RecordedCall&) {
     if (keys_.empty()) return 0u;
@@ -59,7 +64,6 @@ void CommandTest::SetUp() {
     keys_.pop_front();
     return key;
   });
-  set_game_clock(1000);
 }
 
 void CommandTest::run_pass(const std::vector<std::uint32_t>& keys, std::uint32_t shift_flags) {

@@ -63,6 +63,10 @@ class CommandTest : public SpaceTest {
   // flags as given.
   void run_pass(const std::vector<std::uint32_t>& keys, std::uint32_t shift_flags = 0);
 
+  // Makes `key_poll_record` and `key_event_next` hand out the keys of
+  // `run_pass` (SetUp does; again after fakes that replace them).
+  void fake_key_events();
+
   // Types the code word that arms the debug key window, as the key polls
   // feed it to the matcher.
   static void arm_debug_window();
