@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,9 +73,15 @@ class Warp : public CommandTest {
                    [](const RecordedCall& call) { return call.arguments[0]; });
     fake_neighbour(GameFn::sprite_delete,
                    [](const RecordedCall& call) { return call.arguments[0]; });
-    // Each pass of the dialog loop takes a third of the sprites' time.
-    fake_neighbour(GameFn::run_modal_dialog, [](const RecordedCall&) {
-      set_game_clock(game_clock() + 291);
+    // Each pass of the dialog loop moves the clock by the next scripted
+    // step, else by a third of the sprites' time.
+    fake_neighbour(GameFn::run_modal_dialog, [this](const RecordedCall&) {
+      std::int32_t step = 291;
+      if (!dialog_steps_.empty()) {
+        step = dialog_steps_.front();
+        dialog_steps_.pop_front();
+      }
+      set_game_clock(game_clock() + static_cast<std::uint32_t>(step));
       return 0u;
     });
     fake_neighbour(GameFn::angles_to_direction, [](const RecordedCall& call) {
@@ -119,6 +126,7 @@ class Warp : public CommandTest {
   bool jumped() const { return !calls_of(GameFn::fade_sound_and_palette).empty(); }
 
   std::map<GameFn, std::int32_t> percentages_;
+  std::deque<std::int32_t> dialog_steps_;
   std::vector<std::string> movies_;
   std::uint32_t location_ = 0;
   WorldDatabase world_{0};
@@ -283,6 +291,28 @@ TEST_F(Warp, TheSpritesShowUntilTheClockReachesTheirEndAndGoInReverse) {
   for (int i = 2; i >= 0; --i) expected.push_back({GameFn::sprite_delete, {blocks[i], 0}});
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(g_shell_fakes.releases, (std::vector<std::uint32_t>{blocks[2], blocks[1], blocks[0]}));
+}
+
+TEST_F(Warp, TheSpriteWaitEndsOnThePassThatFindsTheClockAtItsEnd) {
+  const struct {
+    const char* name;
+    std::deque<std::int32_t> steps;
+    std::size_t passes;
+  } cases[] = {
+      {"one unit short, then there", {872, 1}, 2},
+      {"past it at once", {5000}, 1},
+      {"the clock set back on the way", {500, -400, 700, 100}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_neighbour_calls();
+    warp_ready(player_);
+    set_game_clock(1000);
+    dialog_steps_ = c.steps;
+    jump(player_);
+    EXPECT_EQ(calls_of(GameFn::run_modal_dialog).size(), c.passes);
+    EXPECT_EQ(calls_of(GameFn::rt_hook_hr_flush).size(), c.passes);
+  }
 }
 
 TEST_F(Warp, ASpriteWhoseBlockIsNotHadIsLeftOut) {
