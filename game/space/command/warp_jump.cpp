@@ -1,3 +1,5 @@
+#include "game/space/command/warps.h"
+
 #include <array>
 #include <cstdint>
 
@@ -10,8 +12,8 @@
 #include "game/shell/memory.h"
 #include "game/space/command/command_records.h"
 #include "game/space/command/warp_steps.h"
-#include "game/space/command/warps.h"
 #include "game/worlddb/journey_start.h"
+#include "runtime/machine/interrupts.h"
 #include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 
@@ -134,10 +136,12 @@ void show_warp_sprites() {
   for (std::size_t i = 0; i < kWarpSprites.size(); ++i)
     sprites[i] = make_warp_sprite(kWarpSprites[i]);
   const std::int32_t end = game_clock_after(kSpriteShowTime);
-  do {
+  while (true) {
     game_call<GameFn::run_modal_dialog>(kScreenRoot, 0u);
     game_call_named_entry<GameFn::N_hr_flush>();
-  } while (!game_clock_reached(end));
+    if (game_clock_reached(end)) break;
+    rt_poll_if_requested();
+  }
   for (std::size_t i = sprites.size(); i-- > 0;) {
     if (sprites[i] == 0) continue;
     game_call<GameFn::mem_release>(game_call<GameFn::sprite_delete>(sprites[i], 0u));
@@ -145,7 +149,8 @@ void show_warp_sprites() {
 }
 
 void jump_ahead(const ShipRecord &ship, std::int32_t power) {
-  const auto length = static_cast<float>(power + (power >> 2));
+  const auto length = static_cast<float>(static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(power) + static_cast<std::uint32_t>(power >> 2)));
   const GuestFrame offset(Vec3f::kBytes);
   game_call<GameFn::angles_to_direction>(offset.address(), length, ship.angles().angle(0).get(),
                                          ship.angles().angle(1).get());

@@ -1,7 +1,8 @@
+#include "game/space/command/warps.h"
+
 #include "game/binding/game_function.h"
 #include "game/space/command/command_records.h"
 #include "game/space/command/warp_steps.h"
-#include "game/space/command/warps.h"
 #include "game/worlddb/world_database.h"
 #include "game/worldscreen/world_screen_globals.h"
 
