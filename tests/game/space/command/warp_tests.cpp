@@ -370,6 +370,18 @@ TEST_F(Warp, AShipNearTheFirstKeepsThePanelsLocked) {
   }
 }
 
+TEST_F(Warp, TheNearnessTestWalksNoFurtherThanTheListsEightSlots) {
+  for (std::uint8_t kind = 3; kind < 10; ++kind) add_ship({.kind = kind, .position = {9e5F, 0, 0}});
+  // A record near the jump's end behind the first word past the slots.
+  const ShipRecord beyond(allocate(ShipRecord::kBytes));
+  beyond.position().set(kDirectionStep);
+  ship_list().start_object().set(beyond.address());
+  ship_list().count().set(9);
+  player_.position().set({0, 0, 0});
+  jump(player_);
+  EXPECT_EQ(calls_of(GameFn::space_unlock_panels).size(), 1u);
+}
+
 TEST_F(Warp, AMissingWarpPaletteEndsTheGameBeforeAnyCopy) {
   const struct {
     const char* name;
