@@ -27,6 +27,7 @@
 #include "game/space/ai/space_ai_bindings.h"
 #include "game/space/beams/space_beam_bindings.h"
 #include "game/space/combat/space_combat_bindings.h"
+#include "game/space/command/space_command_bindings.h"
 #include "game/space/destruction/destruction_bindings.h"
 #include "game/space/flight/space_flight_bindings.h"
 #include "game/space/hits/space_hit_bindings.h"
@@ -104,6 +105,7 @@ void bind_game_functions() {
   install_game_bindings(space_scene_bindings());
   install_game_bindings(mode7_panel_builder_bindings());
   install_game_bindings(space_combat_bindings());
+  install_game_bindings(space_command_bindings());
   install_game_bindings(screen7_bindings());
   install_game_bindings(space_scanner_bindings());
   install_game_bindings(space_flight_bindings());

@@ -16,7 +16,8 @@ inline constexpr GuestField<std::int32_t> kCodeWordPosition{0x60FB60};
 inline constexpr GuestField<std::int32_t> kCodeWordState{0x60FB64};
 // 1 once a chosen second word has been typed completely.
 inline constexpr GuestField<std::uint32_t> kSecondCodeWordTyped{0x60FB70};
-// 1 once the first word has been typed completely.
+// 1 once the first word has been typed completely: it arms the space
+// screens' debug key window, and a warp clears it.
 inline constexpr GuestField<std::uint32_t> kFirstCodeWordTyped{0x60FB74};
 // Game-clock time until which a wrong character keeps the matcher as it is.
 inline constexpr GuestField<std::int32_t> kCodeWordDeadline{0x60FB78};

@@ -1,5 +1,6 @@
 #include "game/movies/movie_catalogue.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,7 @@ constexpr std::uint32_t kCatalogueFreeSourceFile = 0x4F0FB9;
 constexpr std::uint32_t kCatalogueFreeLine = 158;
 constexpr std::uint32_t kWrongFlagCountMessage = 0x4F0FCA;
 constexpr std::int32_t kStreamEnd = -1;
+constexpr std::uint32_t kShortestNameBuffer = 128;
 constexpr std::int32_t kSeenFlagsDone = 0;
 constexpr std::int32_t kSeenFlagsFailed = -1;
 
@@ -113,6 +115,14 @@ void movie_catalogue_free() {
 
 std::int32_t movie_catalogue_serialize(std::uint32_t stream, std::int32_t payload) {
   return payload == 0 ? write_seen_flags(stream) : read_seen_flags(stream, payload);
+}
+
+std::uint32_t movie_catalogue_name_bytes() {
+  std::uint32_t bytes = kShortestNameBuffer;
+  for (std::int32_t i = 0; i < movie_catalogue_size(); ++i)
+    bytes =
+        std::max(bytes, game_call<GameFn::strlen>(movie_catalogue_entry(i).file_name().get()) + 1);
+  return bytes;
 }
 
 std::uint32_t movie_catalogue_name_of(std::int32_t number, std::uint32_t destination) {

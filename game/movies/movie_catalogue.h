@@ -51,6 +51,10 @@ inline MovieCatalogueEntry movie_catalogue_entry(std::int32_t index) {
                              MovieCatalogueEntry::kBytes * static_cast<std::uint32_t>(index));
 }
 
+// The size of a buffer that `movie_catalogue_name_of` may copy any file name
+// of the catalogue into: at least 128 bytes.
+std::uint32_t movie_catalogue_name_bytes();
+
 // Game functions (arguments and results as the guest sees them).
 
 void movie_catalogue_load();

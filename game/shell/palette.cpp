@@ -52,12 +52,15 @@ void set_palette_range(std::uint32_t source, std::uint32_t count, std::uint32_t 
 
 void apply_palette() { send_to_dac(kGamePalette, kPaletteEntries, 0); }
 
-void load_palette_resource() {
-  if (rd32(kUpperHalfLoaded) != 0) return;
-  const std::uint32_t block =
-      load_required_resource(GameFn::load_palette_resource, kUpperHalfResource, 0);
+void copy_upper_palette_half(GameFn caller, std::uint32_t name) {
+  const std::uint32_t block = load_required_resource(caller, name, 0);
   game_call<GameFn::memcpy>(kUpperHalf, block, kHalfPaletteBytes);
   game_call<GameFn::release_resource>(block);
+}
+
+void load_palette_resource() {
+  if (rd32(kUpperHalfLoaded) != 0) return;
+  copy_upper_palette_half(GameFn::load_palette_resource, kUpperHalfResource);
   wr32(kUpperHalfLoaded, 1);
 }
 

@@ -10,10 +10,17 @@
 
 #include <cstdint>
 
+#include "game/binding/registry.h"
+
 inline constexpr std::uint32_t kGamePalette = 0x60F6E8;
 inline constexpr std::uint32_t kPaletteEntries = 256;
 inline constexpr std::uint32_t kPaletteStale = 0x5896C4;      // byte
 inline constexpr std::uint32_t kUpperHalfLoaded = 0x5896B0;  // u32
+
+// Copies the palette half that resource `name` begins with (128 triples) into
+// the upper half of the game palette; a resource that does not load ends the
+// game in the name of `caller`.
+void copy_upper_palette_half(GameFn caller, std::uint32_t name);
 
 // Game functions (arguments and results as the guest sees them).
 void set_palette_range(std::uint32_t source, std::uint32_t count, std::uint32_t first,

@@ -38,8 +38,6 @@ constexpr std::uint32_t kDepartureMusic = 0x4F4C43;
 constexpr std::int32_t kDepartureMusicVolume = 0x3FFF;
 constexpr std::uint32_t kDepartureMovies = 0x559EA8;
 constexpr std::int8_t kDepartureMovieCount = 5;
-// How many departure movies have been shown in order.
-constexpr GuestField<std::int8_t> kDepartureMoviesShown{0x559EBC};
 
 void restart_from_ship(const WorldDatabase& database) {
   for (std::uint32_t axis = 0; axis < kRestartAxes; ++axis)

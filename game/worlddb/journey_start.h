@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+#include "runtime/machine/guest_record.h"
+
+// How many departure movies have been shown in order (a signed byte); the
+// warp within a space battle chooses among as many.
+inline constexpr GuestField<std::int8_t> kDepartureMoviesShown{0x559EBC};
+
 // Game functions (arguments and results as the guest sees them).
 
 // With `plot` set, plots the course to the current place; otherwise starts

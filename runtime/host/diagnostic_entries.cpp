@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/debug/code_word_matcher.h"
 #include "game/screen/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/host/named_entry.h"
@@ -125,7 +126,7 @@ void rt_hook_dbg_msg() {
 void rt_hook_dbg_warp() {
   if (message_log())
     rt_log_printf("warp1 t=%u ship=%08x fb74=%u\n", game_clock(), replacement_argument(1),
-                  kWarpState.get());
+                  kFirstCodeWordTyped.get());
   continue_into_game_function("N_dbg_warp");
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/debug/code_word_matcher.h"
 #include "game/movies/movie_video_mode.h"
 #include "game/screen/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
@@ -247,7 +248,7 @@ TEST_F(DiagnosticEntries, MessagesAreLoggedUpToTheirFirstControlCharacterAndAtMo
 
 TEST_F(DiagnosticEntries, WarpStepsAreLoggedBeforeTheGamesOwn) {
   set_env("MX_MSGLOG", "1");
-  kWarpState.set(3);
+  kFirstCodeWordTyped.set(3);
   game_call_returning_to<GameFn::rt_hook_dbg_warp>(0x48D100, kSubject);
   game_call_returning_to<GameFn::rt_hook_dbg_warp2>(0x48D100, kBeyondGame);
   EXPECT_EQ(logged("warp"), (std::vector<std::string>{"warp1 t=1234 ship=00310000 fb74=3",

@@ -1,6 +1,5 @@
 #include "game/screens/movie_replay/movie_replay_screen.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "game/binding/game_function.h"
@@ -50,9 +49,6 @@ constexpr std::uint32_t kListUntilResult = 1;
 // The root: a small control under the screen root.
 constexpr std::int32_t kReplayRootRight = 1, kReplayRootBottom = 1;
 
-// A movie's file name is copied into a buffer of at least 128 bytes.
-constexpr std::uint32_t kMovieNameBytes = 128;
-
 // The wait after a movie, in tenths of a second, and the fade before it.
 constexpr std::int16_t kAfterMovieTenths = 3;
 constexpr std::int32_t kMovieFadeTarget = 2;
@@ -64,16 +60,6 @@ std::uint32_t load_replay_sound(std::uint32_t name) {
 
 void release_if_held(std::uint32_t sound) {
   if (sound != 0) game_call<GameFn::sound_release>(sound);
-}
-
-// The buffer a movie's file name is copied into: large enough for every
-// file name of the catalogue.
-std::uint32_t movie_name_bytes() {
-  std::uint32_t bytes = kMovieNameBytes;
-  for (std::int32_t i = 0; i < movie_catalogue_size(); ++i)
-    bytes =
-        std::max(bytes, game_call<GameFn::strlen>(movie_catalogue_entry(i).file_name().get()) + 1);
-  return bytes;
 }
 
 // The seen movies: their pairs as the catalogue lists them and their titles
@@ -123,7 +109,7 @@ struct ReplaySounds {
 // available, perhaps); a movie file that is not there now closes the list
 // before the player is asked. Answers the list, 0 when it was closed.
 std::uint32_t replay_movie(std::uint32_t list, std::int32_t number, const ReplaySounds& sounds) {
-  const GuestFrame name(movie_name_bytes());
+  const GuestFrame name(movie_catalogue_name_bytes());
   game_call<GameFn::movie_catalogue_name_of>(number, name.address());
   {
     const GuestFrame size(4);

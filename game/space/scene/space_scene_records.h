@@ -1193,8 +1193,6 @@ inline constexpr GuestField<std::int32_t> kReadoutRefresh{0x567EEC};
 // one of a few marked objects. While set, the selection cue plays its effect
 // for a ship of kind 0 and ships of two kinds sound as they appear.
 inline constexpr GuestField<std::uint8_t> kSelectionCueSound{0x567F90};
-// The state word of the warp and command sequence.
-inline constexpr GuestField<std::uint32_t> kWarpState{0x60FB74};
 
 // The panel item tables of the game's data.
 struct PanelItemTables {

@@ -393,7 +393,6 @@ std::vector<FieldAt> global_rows() {
       at("selected slot row", kSelectedSlotRow, 0x5680F0),
       at("readout refresh", kReadoutRefresh, 0x567EEC),
       at("selection cue sound", kSelectionCueSound, 0x567F90),
-      at("warp state", kWarpState, 0x60FB74),
       at("gauge 69 system", ship_system_gauge(69).system(), 0x561364 + 69 * 48 + 44),
   };
 }

@@ -1,0 +1,8 @@
+// The built game functions of the player's space commands and the warps.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> space_command_bindings();
