@@ -31,7 +31,6 @@ constexpr std::array<std::uint32_t, Mode7Screen::kPanels> kElementCounts = {44, 
 constexpr AssertionFailure kNoPanelMemory{0x4FB7FC, 0x4FB7ED, 0x4FB815, 0x4FB800, 950, 0x4FB839};
 
 constexpr std::uint32_t kTextItemCount = 21;
-constexpr std::uint32_t kPanelTextBufferBytes = 45;
 
 // Bundle items of the panel bitmaps that the items show.
 struct BitmapPair {
@@ -204,9 +203,9 @@ void store_bitmaps(const Mode7Screen& screen) {
 }
 
 void give_text_buffers() {
-  const std::uint32_t block = allocate_panel_block(kTextItemCount * kPanelTextBufferBytes);
+  const std::uint32_t block = allocate_panel_block(kTextItemCount * kMode7TextBufferBytes);
   for (std::uint32_t i = 0; i < kTextItemCount; ++i)
-    PanelTextItem(kTextItems + PanelTextItem::kBytes * i).text().set(block + kPanelTextBufferBytes * i);
+    PanelTextItem(kTextItems + PanelTextItem::kBytes * i).text().set(block + kMode7TextBufferBytes * i);
 }
 
 void give_ship_info(const Mode7Screen& screen) {

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The size of the text buffer of each mode-7 text item.
+inline constexpr std::uint32_t kMode7TextBufferBytes = 45;
+
 // Game functions (no arguments).
 
 // Points the screen at the ten item tables, allocates the six element
