@@ -15,19 +15,23 @@ constexpr std::int32_t kFarFuture = 0x7FFFFFFF;
 
 }  // namespace
 
+void poke_flight_step_data() {
+  wrf32(0x4F8F20, FlightStepTest::kBeamRange);
+  wrf32(0x4F8F35, FlightStepTest::kUnlockDistance);
+  wrf32(0x4F8F39, FlightStepTest::kLockDistance);
+  wrf32(0x4F8F3D, FlightStepTest::kFleeDistance);
+  wrf32(0x4F8F8B, FlightStepTest::kFarApproachDistance);
+  wrf32(0x4F8F8F, FlightStepTest::kNearApproachDistance);
+  wrf32(0x4F8FF4, FlightStepTest::kCloseRange);
+  wrf32(0x4F8FF8, FlightStepTest::kSearchDistance);
+}
+
 void FlightStepTest::SetUp() {
   SpaceTest::SetUp();
   g_diagnostic_entries = DiagnosticEntryState{};
   set_env("MX_MSGLOG", "1");
   set_game_clock(kNow);
-  wrf32(0x4F8F20, kBeamRange);
-  wrf32(0x4F8F35, kUnlockDistance);
-  wrf32(0x4F8F39, kLockDistance);
-  wrf32(0x4F8F3D, kFleeDistance);
-  wrf32(0x4F8F8B, kFarApproachDistance);
-  wrf32(0x4F8F8F, kNearApproachDistance);
-  wrf32(0x4F8FF4, kCloseRange);
-  wrf32(0x4F8FF8, kSearchDistance);
+  poke_flight_step_data();
   for (const std::uint32_t format : {kOwnGroupGoneFormat, kTargetGroupGoneFormat, kCloseInFormat})
     poke_text(format, "%x");
   for (const GameFn neighbour :

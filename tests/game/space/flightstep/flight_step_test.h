@@ -11,13 +11,12 @@
 #include "game/space/scene/panel_records.h"
 #include "tests/game/support/space_test.h"
 
-class FlightStepTest : public SpaceTest {
- protected:
-  void SetUp() override;
-  void TearDown() override;
+// The distances of the game's data that the flight step, the orders and the
+// search read, poked with the values of FlightStepTest.
+void poke_flight_step_data();
 
-  static constexpr std::uint32_t kNow = 500000;
-  static constexpr std::int32_t kClock = static_cast<std::int32_t>(kNow);
+class FlightStepTest : public SpaceTest {
+ public:
   // The distances of the game's data.
   static constexpr float kBeamRange = 300.0f;
   static constexpr float kUnlockDistance = 900.0f;
@@ -27,6 +26,13 @@ class FlightStepTest : public SpaceTest {
   static constexpr float kNearApproachDistance = 200.0f;
   static constexpr float kCloseRange = 100.0f;
   static constexpr float kSearchDistance = 2000.0f;
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  static constexpr std::uint32_t kNow = 500000;
+  static constexpr std::int32_t kClock = static_cast<std::int32_t>(kNow);
   // Debug formats that print their argument.
   static constexpr std::uint32_t kOutclassedFormat = 0x4F8F41;
   static constexpr std::uint32_t kTargetDestructsFormat = 0x4F8F54;
