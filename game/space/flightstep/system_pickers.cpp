@@ -21,8 +21,8 @@ std::uint32_t systems_looked_at(const ShipSystemSet& set) {
                                                           : kOtherSystemsLooked;
 }
 
-// The first of the systems looked at whose value beats all before it, and
-// the value it has to beat first; kNoSystem when none does.
+// The index of the system looked at whose value beats `start` and every
+// value before it (the earlier on ties); kNoSystem when none beats `start`.
 template <typename Beats>
 std::int32_t best_system(const ShipSystemSet& set, std::int32_t start, Beats beats) {
   std::int32_t best = kNoSystem;

@@ -12,6 +12,7 @@
 #include "game/space/flightstep/flight_step.h"
 #include "game/space/motion/ship_motion_fields.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/binding_checks.h"
 #include "tests/game/space/flightstep/flight_step_test.h"
 
 namespace {
@@ -547,6 +548,28 @@ TEST_F(FlightStep, ThePlayersShipWithItsAiOffStartsThePendingProgramWhenHandedOv
               std::vector<NeighbourCall>(handed_over,
                                          {GameFn::ai_start_pending_program, {kProgram}}));
     EXPECT_TRUE(calls_of(GameFn::run_ship_ai).empty());
+  }
+}
+
+TEST_F(FlightStep, EveryRoutineOfTheStepTheOrdersTheSearchAndTheFadeIsBound) {
+  const GameFn functions[] = {
+      GameFn::ship_update_step,         GameFn::ship_warp_away,
+      GameFn::ship_set_attack_point,    GameFn::ship_weakest_system_index,
+      GameFn::ship_strongest_system_index, GameFn::ship_set_evasion_offsets,
+      GameFn::ship_close_in_and_fire,   GameFn::ship_find_target,
+      GameFn::ship_start_fade_out,      GameFn::ship_start_fade_in,
+      GameFn::ship_update_fade,         GameFn::ship_set_parts_value,
+      GameFn::ship_fade_decide};
+  EXPECT_EQ(unbound_game_functions(functions), std::vector<std::string>{});
+  for (const CallRoute route : kCallRoutes) {
+    SCOPED_TRACE(call_route_name(route));
+    EXPECT_EQ(static_cast<std::int32_t>(call_by<GameFn::ship_weakest_system_index>(route, 0u)), -1)
+        << "no system without a set";
+    const ShipRecord ship = quiet_ship(5);
+    target_ahead(ship, 250.0f);
+    ShipMotion(ship).next_manoeuvre().set(kClock - 1);
+    call_by<GameFn::ship_update_step>(route, ship.address());
+    EXPECT_EQ(ShipMotion(ship).next_manoeuvre().get(), kClock + kDecisionPeriod);
   }
 }
 
