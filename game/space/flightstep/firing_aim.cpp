@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint32_t kAimReadoutFormat = 0x4F8F24;
 constexpr std::uint32_t kAimTraceFormat = 0x4F8F29;
 
-// The half-widths of the cone around dead ahead (0 and a full turn) and
+// The half-width of the cone around dead ahead (0 and a full turn) and
 // dead astern (a half turn).
 constexpr std::int32_t kConeHalfWidth = 0x1FF;
 constexpr std::int32_t kLargestAim = 2048;
