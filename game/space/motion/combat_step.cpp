@@ -51,9 +51,9 @@ void break_away(const ShipRecord& ship, const ShipRecord& target) {
   const ShipMotion motion(ship);
   game_call<GameFn::debug_printf>(kBreakAwayFormat);
   const std::int32_t evasion_end = game_clock_after(kEvasionTime);
-  motion.ai_timer_b().set(evasion_end);
-  motion.ai_timer_c().set(evasion_end);
-  motion.ai_timer_a().set(evasion_end);
+  motion.ai_hold_off().set(evasion_end);
+  motion.next_ai_run().set(evasion_end);
+  motion.next_manoeuvre().set(evasion_end);
   motion.evasion_end().set(evasion_end);
   game_call<GameFn::ship_steer_toward_point>(ship.address(), target.position().address(),
                                              motion.commands_address());

@@ -1,6 +1,7 @@
-// The fields of a `ShipRecord` that only the flight model, the steering and
-// the combat step use: the throttle's release, the speeds, the time of the
-// last step, the command history and the evasion timers.
+// The fields of a `ShipRecord` that the flight model, the steering, the
+// combat step and the flight step use (the scene start-up sets the first
+// decision times): the throttle's release, the speeds,
+// the time of the last step, the command history and the decision times.
 #pragma once
 
 #include <cstdint>
@@ -47,10 +48,15 @@ class ShipMotion : public GuestRecord {
   // The game clock at the last step.
   constexpr GuestField<std::int32_t> last_step_time() const { return field<std::int32_t>(436); }
   constexpr CommandHistory command_history() const { return record<CommandHistory>(1224); }
-  // The ship AI's timers; the break-away sets all four, and the destination
-  // point is steered to only once `evasion_end` has passed.
-  constexpr GuestField<std::int32_t> ai_timer_a() const { return field<std::int32_t>(1972); }
-  constexpr GuestField<std::int32_t> ai_timer_b() const { return field<std::int32_t>(1980); }
-  constexpr GuestField<std::int32_t> ai_timer_c() const { return field<std::int32_t>(1996); }
+  // The decision times of the flight step (clock values): its next
+  // manoeuvre and fire decisions, the time before which the AI program does
+  // not run between decisions, and its next AI run. The break-away sets all
+  // but the fire decision, and the flight step does nothing while the clock
+  // is below `evasion_end`; the destination point is steered to only once it
+  // has passed.
+  constexpr GuestField<std::int32_t> next_manoeuvre() const { return field<std::int32_t>(1972); }
+  constexpr GuestField<std::int32_t> next_fire() const { return field<std::int32_t>(1976); }
+  constexpr GuestField<std::int32_t> ai_hold_off() const { return field<std::int32_t>(1980); }
+  constexpr GuestField<std::int32_t> next_ai_run() const { return field<std::int32_t>(1996); }
   constexpr GuestField<std::int32_t> evasion_end() const { return field<std::int32_t>(2000); }
 };

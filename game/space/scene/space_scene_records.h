@@ -268,15 +268,14 @@ class ShipRecord : public GuestRecord {
   }
   // 1 when the last projection put the mark inside the display.
   constexpr GuestField<std::uint8_t> on_scanner() const { return field<std::uint8_t>(1956); }
-  // Non-zero: the per-frame update runs the timed-condition step.
+  // The end of its self-destruct countdown (a clock value), 0 for none;
+  // while non-zero the per-frame update runs the timed-condition step.
   constexpr GuestField<std::int32_t> timed_conditions() const { return field<std::int32_t>(1960); }
   // Clock time of the next scanner track sample.
   constexpr GuestField<std::int32_t> next_track_sample() const {
     return field<std::int32_t>(1968);
   }
-  // Clock time of the ship AI's next fire decision.
-  constexpr GuestField<std::int32_t> next_fire_time() const { return field<std::int32_t>(1976); }
-  // Clock time at which a fully faded ship fades in again; 0 for none.
+  // The clock time at which a fully faded ship fades in again; 0 for none.
   constexpr GuestField<std::int32_t> fade_in_time() const { return field<std::int32_t>(1984); }
   // Non-zero and earlier than the clock: the ship's events are handled.
   constexpr GuestField<std::int32_t> event_time() const { return field<std::int32_t>(1988); }

@@ -188,13 +188,9 @@ void ship_apply_face_state(std::uint32_t ship_address) {
   }
   const std::int32_t fade = ship.fade_level().get();
   if (fade == 0) return;
-  const std::uint32_t faces = faces_of(ship);
-  if (faces == 0)
+  if (faces_of(ship) == 0)
     fail_assertion(GameFn::ship_apply_face_state, kPartsFileEndExitCode, kNoFacesToFade);
-  for (std::int32_t i = 0; i < ship.model_part_count().get(); ++i) {
-    rt_poll_if_requested();
-    face(faces, static_cast<std::uint32_t>(i)).translucency().set(fade);
-  }
+  set_ship_face_values(ship_address, fade);
 }
 
 void ship_restore_face_state(std::uint32_t ship_address) {
@@ -207,10 +203,15 @@ void ship_restore_face_state(std::uint32_t ship_address) {
         wr32(set.face_slot(i).get(), set.saved_picture(i).get());
     }
   }
+  set_ship_face_values(ship_address, 0);
+}
+
+void set_ship_face_values(std::uint32_t ship_address, std::int32_t value) {
+  const ShipRecord ship(ship_address);
   const std::uint32_t faces = faces_of(ship);
   if (faces == 0) return;
   for (std::int32_t i = 0; i < ship.model_part_count().get(); ++i) {
     rt_poll_if_requested();
-    face(faces, static_cast<std::uint32_t>(i)).translucency().set(0);
+    face(faces, static_cast<std::uint32_t>(i)).translucency().set(value);
   }
 }

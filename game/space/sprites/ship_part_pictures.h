@@ -30,3 +30,7 @@ void ship_attach_all_part_pictures(std::uint32_t ship);
 void ship_apply_face_state(std::uint32_t ship);
 // After the ship is drawn: the faces' own pictures back, colour values 0.
 void ship_restore_face_state(std::uint32_t ship);
+
+// Every face of the ship's model (the ship's face count of them) takes
+// `value` as its colour value; nothing when the model has no face array.
+void set_ship_face_values(std::uint32_t ship, std::int32_t value);

@@ -8,6 +8,7 @@
 #include "game/pictures/model_records.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/node_pool.h"
+#include "game/space/motion/ship_motion_fields.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
@@ -266,7 +267,7 @@ void take_appearance_delay(const ShipRecord& ship, std::uint32_t object) {
   game_call<GameFn::ship_set_parts_value>(ship.address(), kShipFullyFaded);
   const auto clock = static_cast<std::int32_t>(game_clock());
   ship.fade_in_time().set(clock + delay * kFadeInUnitsPerSecond);
-  ship.next_fire_time().set(clock + delay * kFireDelayPerSecond);
+  ShipMotion(ship.address()).next_fire().set(clock + delay * kFireDelayPerSecond);
   if (delay < 2) game_call<GameFn::sound_schedule_effect>(kAppearanceSound, kAppearanceSoundDelay, 0);
 }
 

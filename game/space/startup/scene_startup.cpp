@@ -7,6 +7,7 @@
 #include "game/screen/game_clock.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/node_pool.h"
+#include "game/space/motion/ship_motion_fields.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/startup/scene_objects.h"
@@ -152,6 +153,6 @@ void space_mode_startup(std::int32_t scene) {
   game_call<GameFn::player_ai_control_set>(2u);
   mark_profile_selector();
   if (const std::uint32_t player = list.player().get(); player != 0)
-    ShipRecord(player).next_fire_time().set(static_cast<std::int32_t>(game_clock()) +
+    ShipMotion(player).next_fire().set(static_cast<std::int32_t>(game_clock()) +
                                             kPlayerFireDelay);
 }

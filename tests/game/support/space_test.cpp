@@ -145,6 +145,22 @@ std::uint32_t SpaceTest::allocate(std::uint32_t bytes) {
   return block;
 }
 
+std::uint32_t SpaceTest::give_faces(const ShipRecord& ship, std::int32_t count,
+                                    std::int32_t value, std::uint32_t draw_flags) {
+  const ModelListEntry entry(allocate(ModelListEntry::kBytes));
+  const Model model(allocate(Model::kBytes));
+  const auto faces_count = static_cast<std::uint32_t>(count);
+  const std::uint32_t faces = allocate(TextureEntry::kBytes * faces_count);
+  for (std::uint32_t i = 0; i < faces_count; ++i)
+    wr32(faces + TextureEntry::kBytes * i + 4, static_cast<std::uint32_t>(value));
+  model.texture_entries().set(faces);
+  entry.draw_flags().set(draw_flags);
+  entry.model().set(model.address());
+  ship.object().lod_table().set(entry.address());
+  ship.model_part_count().set(count);
+  return faces;
+}
+
 SpacePictureObject SpaceTest::make_picture_object() {
   const SpacePictureObject object(allocate(SpacePictureObject::kBytes));
   object.object_pointer().set(object.object().address());

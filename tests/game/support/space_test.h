@@ -86,6 +86,11 @@ class SpaceTest : public WorldTest {
 
   // A zeroed block of the game's `mem_alloc`.
   static std::uint32_t allocate(std::uint32_t bytes);
+  // Gives the ship's 3D object a model list of one entry (drawing flags
+  // `draw_flags`) and a model of `count` faces, each with colour value
+  // `value`; the ship's face count becomes `count`. Returns the face array.
+  static std::uint32_t give_faces(const ShipRecord& ship, std::int32_t count, std::int32_t value,
+                                  std::uint32_t draw_flags = 0);
   // A picture object with its own 3D object.
   static SpacePictureObject make_picture_object();
   // A system set of `count` zeroed systems, of kind `kind`, without owner.

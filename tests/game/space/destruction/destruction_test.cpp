@@ -41,15 +41,7 @@ void DestructionTest::SetUp() {
 
 ShipRecord DestructionTest::add_scene_ship(const ShipPlan& plan, std::uint32_t object_flags) {
   const ShipRecord ship = add_ship(plan);
-  const ModelListEntry entry(allocate(ModelListEntry::kBytes));
-  const Model model(allocate(Model::kBytes));
-  const std::uint32_t faces = allocate(TextureEntry::kBytes * kFaces);
-  for (std::uint32_t i = 0; i < kFaces; ++i) wr32(faces + TextureEntry::kBytes * i + 4, 0x100);
-  model.texture_entries().set(faces);
-  entry.draw_flags().set(kDrawFlags);
-  entry.model().set(model.address());
-  ship.object().lod_table().set(entry.address());
-  ship.model_part_count().set(kFaces);
+  give_faces(ship, kFaces, 0x100, kDrawFlags);
   const std::uint32_t object = allocate(264);
   wr32(object + kObjectFlags, object_flags);
   ship.world_object().set(object);

@@ -108,7 +108,7 @@ TEST_F(CombatStepTest, BreakingAwayTurnsEveryAxisAwayAtFullCommandAndSetsTheTime
   EXPECT_FLOAT_EQ(motion.command(2).get(), -100.0f) << "a zero command turns as a positive one";
   const std::int32_t end = static_cast<std::int32_t>(kNow) + kEvasionTime;
   for (const GuestField<std::int32_t> timer :
-       {motion.ai_timer_a(), motion.ai_timer_b(), motion.ai_timer_c(), motion.evasion_end()})
+       {motion.next_manoeuvre(), motion.ai_hold_off(), motion.next_ai_run(), motion.evasion_end()})
     EXPECT_EQ(timer.get(), end);
   const std::vector<NeighbourCall> steering = calls_of(GameFn::ship_steer_toward_point);
   ASSERT_EQ(steering.size(), 1u);

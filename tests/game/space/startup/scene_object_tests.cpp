@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/space/motion/ship_motion_fields.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -175,7 +176,7 @@ TEST_F(SceneObjects, AnAppearanceDelayFadesTheShipOutUntilItIsOver) {
       EXPECT_EQ(parts[0].arguments[0], ship.address());
       EXPECT_EQ(parts[0].arguments[1], 0x4000u);
       EXPECT_EQ(ship.fade_in_time().get(), 10000 + c.delay * 291);
-      EXPECT_EQ(ship.next_fire_time().get(), 10000 + c.delay * 145);
+      EXPECT_EQ(ShipMotion(ship.address()).next_fire().get(), 10000 + c.delay * 145);
     }
     ASSERT_EQ(sounds.size(), c.announced ? 1u : 0u);
     if (c.announced) {

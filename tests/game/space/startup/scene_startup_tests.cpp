@@ -10,6 +10,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
+#include "game/space/motion/ship_motion_fields.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/binding_checks.h"
@@ -80,7 +81,7 @@ TEST_F(SceneStartup, ThePlayersShipAndThreeOthersAreMadeAimedAndTheLastOneSelect
     EXPECT_EQ(Vec3f(engine.address()).get(), (Vec3fValue{50.0F, 132.0F, -100.0F}));
   }
 
-  EXPECT_EQ(player.next_fire_time().get(), 5000 + 873);
+  EXPECT_EQ(ShipMotion(player.address()).next_fire().get(), 5000 + 873);
   EXPECT_EQ(DisplaySlotState::control_lock.get(), 1) << "the player's AI control starts locked";
   EXPECT_EQ(selector(), (std::vector<std::uint8_t>{1, 0, 0, 0, 0}));
 }

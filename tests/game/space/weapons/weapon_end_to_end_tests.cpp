@@ -1,7 +1,6 @@
 // A guided volley from one ship at another ahead of it, fired and flown
 // frame by frame with the real 3D maths, ship queries and random draws; the
-// hit on the target's systems is faked as its routine promises: a side's
-// shield of 20 or more loses 25.
+// hit on the target's systems is faked as its routine promises for shields.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +13,6 @@
 
 namespace {
 
-constexpr std::int32_t kShieldCategory = 7;
 constexpr std::int32_t kShieldValue = 100;
 constexpr std::uint32_t kShields = 8;
 
@@ -26,12 +24,7 @@ class WeaponEndToEnd : public WeaponTest {
     SpaceFrameState::frame_time.set(0.25F);
     kSpacePanelsLocked.set(1);
     kCurrentSpaceScreen.set(kMode7SpaceScreen);
-    wrf32(0x4FBC73, 100.0F);
-    for (const std::uint32_t addend : {0x4FBCA0u, 0x4FBCAEu, 0x4FBCB9u, 0x4FBCC8u})
-      wrf32(addend, 600.0F);
-    for (const std::uint32_t threshold : {0x4FBCA4u, 0x4FBCBDu}) wrf32(threshold, 100.0F);
-    wrf64(0x4FBCCC, 0.5);
-    wrf32(0x4FBCE4, 2.0F);
+    poke_shot_flight_data();
 
     for (const GameFn neighbour :
          {GameFn::sound_play_effect, GameFn::sound_schedule_effect,
@@ -39,17 +32,7 @@ class WeaponEndToEnd : public WeaponTest {
           GameFn::ship_fire_event_script, GameFn::sprite_instance_draw, GameFn::draw_object_3d,
           GameFn::ship_spawn_effect_sprite, GameFn::ship_show_hit_effect})
       fake_neighbour(neighbour);
-    fake_neighbour(GameFn::ship_take_projectile_hit, [](const RecordedCall& call) {
-      const ShipSystemSet set(call.arguments[0]);
-      std::uint32_t seen = 0;
-      for (std::uint32_t id = 0; id < static_cast<std::uint32_t>(set.count().get()); ++id) {
-        const ShipSystem system = set.system(id);
-        if (system.category().get() != kShieldCategory || seen++ != call.arguments[1]) continue;
-        if (system.value().get() >= 20) system.value().set(system.value().get() - 25);
-        break;
-      }
-      return 0u;
-    });
+    fake_projectile_hits_on_shields();
 
     attacker_ = armed_ship({.kind = 5});
     target_ = add_ship({.kind = 4, .position = {40, 3000, -25}});
@@ -95,7 +78,7 @@ TEST_F(WeaponEndToEnd, AGuidedVolleyFliesUntilEveryShotHasHitOrExpired) {
   EXPECT_LT(shield_total(), kShieldValue * static_cast<std::int32_t>(kShields));
   const auto hits = static_cast<std::int32_t>(calls_of(GameFn::ship_take_projectile_hit).size());
   EXPECT_EQ(hits, fired) << frames;
-  EXPECT_EQ(shield_total(), kShieldValue * static_cast<std::int32_t>(kShields) - 25 * hits);
+  EXPECT_EQ(shield_total(), kShieldValue * static_cast<std::int32_t>(kShields) - kShieldLoss * hits);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/space/weapons/shot_table.h"
+#include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
 void WeaponTest::SetUp() {
@@ -64,6 +65,29 @@ std::vector<std::uint32_t> WeaponTest::effects_played() const {
   for (const NeighbourCall& call : calls_of(GameFn::sound_play_effect))
     ids.push_back(call.arguments[0]);
   return ids;
+}
+
+void WeaponTest::poke_shot_flight_data() {
+    wrf32(0x4FBC73, 100.0F);
+    for (const std::uint32_t addend : {0x4FBCA0u, 0x4FBCAEu, 0x4FBCB9u, 0x4FBCC8u})
+      wrf32(addend, 600.0F);
+    for (const std::uint32_t threshold : {0x4FBCA4u, 0x4FBCBDu}) wrf32(threshold, 100.0F);
+    wrf64(0x4FBCCC, 0.5);
+    wrf32(0x4FBCE4, 2.0F);
+}
+
+void WeaponTest::fake_projectile_hits_on_shields() {
+  fake_neighbour(GameFn::ship_take_projectile_hit, [](const RecordedCall& call) {
+    const ShipSystemSet set(call.arguments[0]);
+    std::uint32_t seen = 0;
+    for (std::uint32_t id = 0; id < static_cast<std::uint32_t>(set.count().get()); ++id) {
+      const ShipSystem system = set.system(id);
+      if (system.category().get() != kShieldCategory || seen++ != call.arguments[1]) continue;
+      if (system.value().get() >= 20) system.value().set(system.value().get() - kShieldLoss);
+      break;
+    }
+    return 0u;
+  });
 }
 
 void WeaponTest::fake_graphics_loads() {

@@ -46,6 +46,15 @@ class WeaponTest : public SpaceTest {
   // a new user of it, every file and instance a new zeroed block; each
   // fails while its flag below is cleared.
   void fake_graphics_loads();
+  // The constants of the game's data by which shots fly and home, with
+  // round values.
+  static void poke_shot_flight_data();
+  // A projectile hit as its routine promises for shields: the hit side's
+  // category-7 system (the side-th of them in the set), at 20 or more, loses
+  // 25.
+  void fake_projectile_hits_on_shields();
+  static constexpr std::int32_t kShieldCategory = 7;
+  static constexpr std::int32_t kShieldLoss = 25;
   static constexpr std::uint32_t kWeaponModel = 0x00400000;
   std::int32_t model_users_ = 0;
   bool model_loads_ = true, sprite_file_loads_ = true, instance_made_ = true;
