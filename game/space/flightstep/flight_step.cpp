@@ -13,10 +13,11 @@
 
 namespace {
 
-// f32 distances of the game's data, most of them not 4-aligned: the beam
-// range, the panels' unlock and lock distances, the distance under which an
-// outclassed ship flees, and the far and near approach distances.
-constexpr std::uint32_t kBeamRange = 0x4F8F20;
+// f32 distances of the game's data, most of them not 4-aligned: the
+// distance within which the step fires beams, the panels' unlock and lock
+// distances, the distance under which an outclassed ship flees, and the far
+// and near approach distances.
+constexpr std::uint32_t kBeamFireDistance = 0x4F8F20;
 constexpr std::uint32_t kUnlockDistance = 0x4F8F35;
 constexpr std::uint32_t kLockDistance = 0x4F8F39;
 constexpr std::uint32_t kFleeDistance = 0x4F8F3D;
@@ -139,7 +140,7 @@ class FlightStep {
 
   void decide_fire() const {
     motion_.next_fire().set(game_clock_after(kDecisionPeriod));
-    if (distance_ < rdf32(kBeamRange) && takes_chance())
+    if (distance_ < rdf32(kBeamFireDistance) && takes_chance())
       game_call<GameFn::ship_fire_beams>(ship_.address());
     const AimAngles aim = aim_angles(ship_, target_);
     if (!in_firing_cone(aim)) return;
