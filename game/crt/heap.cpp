@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/crt/free_block_list.h"
+#include "game/crt/kept_blocks.h"
 #include "game/crt/services.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
@@ -14,6 +15,7 @@ constexpr std::uint32_t kHeaderBytes = 8;
 constexpr std::uint32_t kGranule = 8;
 constexpr std::uint32_t kInUse = 1;
 constexpr std::uint32_t kInUseTag = 0x48454150;        // "PAEH"
+constexpr std::uint32_t kKeptTag = 0x5450454B;         // "KEPT"
 constexpr std::uint64_t kLargestBlock = 0x0F000000;    // beyond any DPMI heap
 constexpr std::uint32_t kSmallestSplit = 2 * kHeaderBytes;
 constexpr std::uint32_t kRegionGranule = 0x10000;
@@ -21,6 +23,7 @@ constexpr std::uint32_t kPreferredRegion = 0x40000;
 constexpr std::uint16_t kAllocateMemoryBlock = 0x0501;
 
 FreeBlockList g_free_blocks;
+KeptBlocks g_kept_blocks;
 
 std::uint32_t header_of(std::uint32_t block) { return block - kHeaderBytes; }
 std::uint32_t size_of(std::uint32_t header) { return rd32(header) & ~kInUse; }
@@ -47,8 +50,10 @@ std::uint32_t checked_header(std::uint32_t block, const char* routine) {
 }
 
 // Makes the `size` bytes at `header` free, merged with the free blocks right
-// before and after them.
+// before and after them. Their own header reads free too, also when they
+// merge into the block before them.
 void release(std::uint32_t header, std::uint32_t size) {
+  make_free({header, size});
   make_free(g_free_blocks.release(header, size));
 }
 
@@ -58,6 +63,15 @@ std::uint32_t take_first_fit(std::uint32_t need) {
   make_used(taken.block.header, taken.block.size);
   if (taken.rest.size != 0) make_free(taken.rest);
   return taken.block.header + kHeaderBytes;
+}
+
+// First fit in the free list, and when that fails, first fit again after
+// every kept block has merged into the list.
+std::uint32_t take_listed_block(std::uint32_t need) {
+  const std::uint32_t block = take_first_fit(need);
+  if (block != 0) return block;
+  g_kept_blocks.release_all(release);
+  return take_first_fit(need);
 }
 
 bool allocate_region(std::uint32_t bytes) {
@@ -93,7 +107,11 @@ std::uint32_t block_size_for(std::uint32_t size) {
 std::uint32_t crt_malloc(std::uint32_t size) {
   const std::uint32_t need = block_size_for(size);
   if (need == 0) return 0;
-  const std::uint32_t block = take_first_fit(need);
+  if (const std::uint32_t kept = g_kept_blocks.take(need); kept != 0) {
+    wr32(kept + 4, kInUseTag);
+    return kept + kHeaderBytes;
+  }
+  const std::uint32_t block = take_listed_block(need);
   if (block != 0 || !grow_heap(need)) return block;
   return take_first_fit(need);
 }
@@ -101,7 +119,12 @@ std::uint32_t crt_malloc(std::uint32_t size) {
 void crt_free(std::uint32_t block) {
   if (block == 0) return;
   const std::uint32_t header = checked_header(block, "free");
-  release(header, size_of(header));
+  const std::uint32_t size = size_of(header);
+  if (g_kept_blocks.keep(header, size)) {
+    wr32(header + 4, kKeptTag);  // the size keeps its in-use bit
+    return;
+  }
+  release(header, size);
 }
 
 std::uint32_t crt_calloc(std::uint32_t count, std::uint32_t size) {
@@ -140,4 +163,7 @@ std::uint32_t crt_block_capacity(std::uint32_t block) {
   return size_of(checked_header(block, "block capacity")) - kHeaderBytes;
 }
 
-void crt_reset_heap() { g_free_blocks.clear(); }
+void crt_reset_heap() {
+  g_free_blocks.clear();
+  g_kept_blocks.clear();
+}

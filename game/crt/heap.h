@@ -1,9 +1,13 @@
-// The library's heap: first fit (the free block at the lowest address that
-// holds the request) in memory blocks that DPMI function 0501h hands out.
+// The library's heap, in memory blocks that DPMI function 0501h hands out.
 // Every block starts with an 8-byte header in guest memory: the block's size
-// including the header (a multiple of 8, bit 0 set while it is in use), then
-// a tag while it is in use and 0 while it is free. A block that is freed
-// merges with the free blocks right before and after it.
+// including the header (a multiple of 8, bit 0 set while it is in use or
+// kept), then a tag that tells a block in use from a kept one, and 0 while
+// it is free. A freed block of up to a header and 1 KB is kept aside for the
+// next request of its size (see kept_blocks.h); any other freed block merges
+// with the free blocks right before and after it. A request that no kept
+// block serves takes the free block at the lowest address that holds it;
+// when none does, every kept block is freed and merged first, and only then
+// does the heap grow.
 #pragma once
 
 #include <cstdint>

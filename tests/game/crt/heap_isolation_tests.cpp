@@ -3,6 +3,7 @@
 // them twice over, so that each runs after the other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +33,7 @@ bool filled(std::uint32_t block, std::uint32_t size, std::uint8_t byte) {
 }  // namespace
 
 // Enough blocks to fill the heap's first DPMI block and go on into a second.
-TEST_F(HeapAfterReset, SmallBlocksFreedInTurnAreReusedFromTheLowest) {
+TEST_F(HeapAfterReset, SmallBlocksFreedInTurnAreAllReused) {
   constexpr std::uint32_t kSize = 40;
   std::vector<std::uint32_t> blocks;
   for (std::uint32_t i = 0; i < 6000; ++i) {
@@ -40,11 +41,18 @@ TEST_F(HeapAfterReset, SmallBlocksFreedInTurnAreReusedFromTheLowest) {
     fill(blocks.back(), kSize, static_cast<std::uint8_t>(i));
   }
   EXPECT_EQ(blocks.front(), kFirstBlock);
-  for (std::size_t i = 1; i < blocks.size(); i += 2) free_of(blocks[i]);
+  std::vector<std::uint32_t> freed;
   for (std::size_t i = 1; i < blocks.size(); i += 2) {
-    EXPECT_EQ(malloc_of(kSize), blocks[i]) << i;
-    fill(blocks[i], kSize, 0xEE);
+    free_of(blocks[i]);
+    freed.push_back(blocks[i]);
   }
+  std::vector<std::uint32_t> reused;
+  for (std::size_t i = 1; i < blocks.size(); i += 2) {
+    reused.push_back(malloc_of(kSize));
+    fill(reused.back(), kSize, 0xEE);
+  }
+  std::sort(reused.begin(), reused.end());
+  EXPECT_EQ(reused, freed);
   for (std::size_t i = 0; i < blocks.size(); i += 2)
     EXPECT_TRUE(filled(blocks[i], kSize, static_cast<std::uint8_t>(i))) << i;
 }
