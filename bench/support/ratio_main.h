@@ -33,8 +33,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // on a shared machine the wall clock also counts other programs' turns.
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      names_.push_back(run.run_name.str());
-      times_[names_.back()] = run.GetAdjustedCPUTime();
+      const std::string name = run.run_name.str();
+      if (!times_.contains(name)) names_.push_back(name);
+      times_[name] = run.GetAdjustedCPUTime();
     }
     std::vector<Run> shown = runs;
     for (Run& run : shown) add_counters(run);
