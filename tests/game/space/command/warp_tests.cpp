@@ -483,7 +483,7 @@ TEST_F(Warp, TheWarpOutTakesTheNearerDestinationAndEndsTheSpaceScreens) {
     world_.position(2).set(c.z);
     kSpaceScreenFlags.set(c.screens);
     kSpaceNextMode.set(7);
-    kDestinationWaits.set(0);
+    kPlaceChangePending.set(0);
 
     leave(player_);
 
@@ -497,7 +497,7 @@ TEST_F(Warp, TheWarpOutTakesTheNearerDestinationAndEndsTheSpaceScreens) {
     EXPECT_EQ(unlocked, c.unlocks);
     EXPECT_EQ(rd32(location_ + kLocationSecondActorRecord), 0x00FEDCBAu);
     EXPECT_EQ(peek_bytes(kUpperPaletteHalf, 384), Bytes(384, 0x3F));
-    EXPECT_EQ(kDestinationWaits.get(), 1);
+    EXPECT_EQ(kPlaceChangePending.get(), 1);
     EXPECT_EQ(kDestinationSpeed.get(), 730);
     EXPECT_EQ(kSpaceNextMode.get(), 260);
     EXPECT_EQ(SpaceFrameState::leave.get(), 1);
