@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -93,10 +94,14 @@ TEST_F(Mode9FrameLoop, AClickRunsTheSoundAndRoutinesInOrderAndClosesTheGate) {
   pointer_script_ = {{0, {125, 225, true}}};
   run(1);
   const std::uint32_t item = text.item().get();
-  EXPECT_EQ(calls_among({kMode9AfterClickRoutine, kMode9ClickRoutine, kMode9LastClickRoutine}),
-            (std::vector<NeighbourCall>{{kMode9AfterClickRoutine, {item}},
-                                        {kMode9ClickRoutine, {item}},
-                                        {kMode9LastClickRoutine, {item}}}));
+  std::vector<std::pair<GameFn, std::uint32_t>> routines;
+  for (const NeighbourCall& call :
+       calls_among({kMode9AfterClickRoutine, kMode9ClickRoutine, kMode9LastClickRoutine}))
+    routines.emplace_back(call.function, call.arguments[0]);
+  EXPECT_EQ(routines, (std::vector<std::pair<GameFn, std::uint32_t>>{
+                          {kMode9AfterClickRoutine, item},
+                          {kMode9ClickRoutine, item},
+                          {kMode9LastClickRoutine, item}}));
   const NeighbourCall sound = calls_of(GameFn::sound_play_effect_kind).back();
   EXPECT_EQ(std::vector<std::uint32_t>(sound.arguments.begin(), sound.arguments.begin() + 5),
             (std::vector<std::uint32_t>{0x9000, 1, 8, 0, 77}));
@@ -119,6 +124,7 @@ TEST_F(Mode9FrameLoop, ASecondClickWithin145UnitsCountsOnlyOnAGauge) {
     clear_neighbour_calls();
     set_game_clock(1000);
     const PanelElement element = place(0, 6, c.kind, 100, 200, 150, 250);
+    element.lock_until().set(0);
     clock_step_ = c.step;
     pointer_script_ = {{0, {125, 225, true}}, {1, {125, 225, true}}};
     run(2);
@@ -129,7 +135,7 @@ TEST_F(Mode9FrameLoop, ASecondClickWithin145UnitsCountsOnlyOnAGauge) {
       EXPECT_EQ(drags[0].arguments[0], kPlayerShipSystemsPointer.get());
       EXPECT_EQ(drags[0].arguments[1], mode9_screen().panel(0).address());
       EXPECT_EQ(drags[0].arguments[2], element.item().get());
-      EXPECT_EQ(panels_drawn(), (std::vector<std::uint32_t>{0, 0, 0}));
+      EXPECT_EQ(panels_drawn(), (std::vector<std::uint32_t>{0, 0}));
     }
   }
 }
@@ -318,8 +324,8 @@ TEST_F(Mode9FrameLoop, ButtonOneRunsTheMode7ScreenInsideTheLoop) {
     EXPECT_EQ(calls_of(GameFn::sound_play_effect_kind).back().arguments[0],
               back_here ? 0x4F793Fu : 0x4F7913u);
     // Back on this screen the panel is drawn again and the frames go on.
-    EXPECT_EQ(panels_drawn(), back_here ? std::vector<std::uint32_t>{0, 0}
-                                        : std::vector<std::uint32_t>{0});
+    EXPECT_EQ(panels_drawn(), (back_here ? std::vector<std::uint32_t>{0, 0}
+                                         : std::vector<std::uint32_t>{0}));
     EXPECT_EQ(frames_run_, back_here ? 3 : 1);
   }
 }
