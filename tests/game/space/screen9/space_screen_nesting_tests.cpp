@@ -23,26 +23,12 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/panel_test.h"
 #include "tests/game/space/screen7/screen7_test.h"
+#include "tests/game/space/screen9/mode9_bundle.h"
 #include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/resource_blob_fakes.h"
 #include "tests/support/video_fixture.h"
 
 namespace {
-
-// The bitmaps of the mode-9 screen's bundle: one-pixel pictures.
-constexpr std::uint32_t kMode9BundleItems = 41;
-Bytes one_pixel_bundle(std::uint32_t items) {
-  Bytes bundle;
-  put_le(bundle, items, 2);
-  const std::uint32_t first = 2 + 4 * items;
-  for (std::uint32_t n = 0; n < items; ++n) put_le(bundle, first + 5 * n, 4);
-  for (std::uint32_t n = 0; n < items; ++n) {
-    put_le(bundle, 1, 2);
-    put_le(bundle, 1, 2);
-    bundle.push_back('A');
-  }
-  return bundle;
-}
 
 // Where the test places the buttons it clicks: button 1 of each screen and
 // button 0 of the mode-9 screen, by their items' rectangles.
@@ -96,8 +82,7 @@ class SpaceScreenNesting : public Screen7Test {
     wr32(kUpperHalfLoaded, 1);
     poke_text(0x4FB90E, "SPACE.PAL");
     g_resource_blobs.blobs["SPACE.PAL"] = Bytes(768);
-    poke_text(0x4F794A, "M9.BND");
-    g_resource_blobs.blobs["M9.BND"] = one_pixel_bundle(kMode9BundleItems);
+    serve_mode9_bundle();
     for (const ButtonPlace& place : {kMode9Leave, kMode9ToMode7, kMode7ToMode9}) {
       const PanelItemRect rect(place.item + kItemRect);
       rect.left().set(place.left);
