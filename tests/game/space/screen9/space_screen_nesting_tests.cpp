@@ -1,5 +1,5 @@
 // The two space screens inside each other, with the real code of both:
-// entered as the main loop enters mode 9, button 1 of the mode-9 screen runs
+// entered from the main loop's mode 9, button 1 of the mode-9 screen runs
 // the mode-7 screen, whose button 1 brings the mode-9 screen back, and
 // button 0 there leaves the space modes. The buttons are clicked through
 // the mouse records of the two screens and released by their timers; the
@@ -18,6 +18,7 @@
 #include "game/space/screen7/space_frame_loop.h"
 #include "game/space/screen7/space_setup.h"
 #include "game/space/screen9/mode9_screen.h"
+#include "game/world/location_record.h"
 #include "runtime/host/hires_pass.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
@@ -156,22 +157,45 @@ class SpaceScreenNesting : public Screen7Test {
 
 TEST_F(SpaceScreenNesting, Mode9RunsMode7InsideItAndLeavesWithEverythingReleased) {
   ASSERT_TRUE(VideoFixture::start());
+  // The main loop's own preparations and turns around the space visit: its
+  // first turn's mode-0 screen asks for mode 9, its second quits.
+  wr32(kCurrentLocation, allocate(kLocationRecordBytes));
+  for (const GameFn neighbour :
+       {GameFn::srand, GameFn::time, GameFn::reset_world_position, GameFn::control_set_layer,
+        GameFn::save_game, GameFn::music_play, GameFn::sound_set_master_volume})
+    fake_neighbour(neighbour);
+  for (const GameFn first_argument :
+       {GameFn::library_bits_load, GameFn::sprite_create, GameFn::space_after_mode_check})
+    fake_neighbour(first_argument, [](const RecordedCall& call) { return call.arguments[0]; });
+  fake_neighbour(GameFn::file_exists, 1);
+  fake_neighbour(GameFn::push_pop_cursor, 0);
   track_heap_from_now();
-  const std::vector<std::uint32_t> blocks_before = live_heap_addresses();
+  std::vector<std::uint32_t> blocks_before, blocks_after;
+  std::uint8_t flags_after = 0xFF;
+  fake_neighbour(GameFn::mode0_screen_run, [&](const RecordedCall&) {
+    if (blocks_before.empty()) {
+      blocks_before = live_heap_addresses();
+      return static_cast<std::uint32_t>(kMode9SpaceScreen);
+    }
+    blocks_after = live_heap_addresses();
+    flags_after = kSpaceScreenFlags.get();
+    return 0xFFu;
+  });
 
-  // As the main loop enters mode 9.
-  SpaceFrameState::leave.set(0);
-  kSpaceNextMode.set(kMode9SpaceScreen);
-  EXPECT_EQ(game_call<GameFn::run_space_mode9>(), 0u);
+  game_call<GameFn::main_loop>();
 
+  EXPECT_EQ(calls_of(GameFn::mode0_screen_run).size(), 2u);
+  EXPECT_EQ(calls_of(GameFn::space_after_mode_check)[0].arguments[0], 0u)
+      << "the space visit ended with mode 0";
   EXPECT_TRUE(clicked_mode7_) << "the mode-7 screen ran its frames";
   EXPECT_TRUE(clicked_leave_) << "the mode-9 screen came back from the mode-7 screen";
   EXPECT_EQ(calls_of(GameFn::space_setup).size(), 1u);
   EXPECT_EQ(calls_of(GameFn::space_teardown).size(), 1u);
-  EXPECT_EQ(kSpaceScreenFlags.get(), 0);
+  EXPECT_EQ(flags_after, 0);
   EXPECT_EQ(mode9_screen().not_set_up().get(), 1);
   EXPECT_EQ(mode7_screen().not_set_up().get(), 1u);
-  EXPECT_EQ(live_heap_addresses(), blocks_before);
+  EXPECT_FALSE(blocks_before.empty());
+  EXPECT_EQ(blocks_after, blocks_before);
   std::vector<std::uint32_t> stray_frees = g_shell_fakes.bad_frees;
   std::erase(stray_frees, 0u);
   EXPECT_TRUE(stray_frees.empty());
