@@ -43,3 +43,7 @@ void rt_save_hires_shot();
 // The pacing wait sleeps a millisecond at a time through this function; a
 // test puts its own in place (null puts the real one back).
 void set_pacing_sleeper(void (*sleeper)());
+// One millisecond's rest through that same function: for the game's loops
+// that the pacing does not reach and that would otherwise spin while the
+// game clock stands.
+void rt_pacing_sleep();

@@ -4,9 +4,12 @@
 
 #include "game/binding/game_function.h"
 #include "game/space/screen9/computer_control_toggles.h"
+#include "game/space/screen9/mode9_frame_loop.h"
 #include "game/space/screen9/mode9_panel_locks.h"
 #include "game/space/screen9/mode9_panels.h"
+#include "game/space/screen9/mode9_readouts.h"
 #include "game/space/screen9/mode9_screen.h"
+#include "game/space/screen9/panel_slider_drag.h"
 
 namespace {
 
@@ -30,6 +33,11 @@ constexpr std::array kScreen9Bindings = {
                 &game_function<&mode9_toggle_computer_control>},
     GameBinding{GameFn::mode9_lock_panels, &game_function<&mode9_lock_panels>},
     GameBinding{GameFn::mode9_unlock_panels, &game_function<&mode9_unlock_panels>},
+    GameBinding{GameFn::space_mode9_frame_loop, &game_function<&space_mode9_frame_loop>},
+    GameBinding{GameFn::mode9_draw_readouts, &game_function<&mode9_draw_readouts>},
+    GameBinding{GameFn::panel_redraw_changed_gauges,
+                &game_function<&panel_redraw_changed_gauges>},
+    GameBinding{GameFn::panel_slider_drag, &game_function<&panel_slider_drag>},
 };
 
 }  // namespace

@@ -13,29 +13,13 @@
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/panel_test.h"
+#include "tests/game/space/screen9/mode9_bundle.h"
 #include "tests/game/support/heap_expectations.h"
-#include "tests/support/bytes.h"
 #include "tests/support/video_fixture.h"
 
 namespace {
 
-constexpr std::uint32_t kBitmapItems = 41;
 constexpr std::uint32_t kFirstPictureBitmap = 27;
-
-// Bitmap n of the bundle: 2 x 2 pixels of the letter 'A' + n % 26.
-Bytes mode9_bitmap_bundle() {
-  Bytes bundle;
-  put_le(bundle, kBitmapItems, 2);
-  const std::uint32_t first = 2 + 4 * kBitmapItems;
-  for (std::uint32_t n = 0; n < kBitmapItems; ++n) put_le(bundle, first + 8 * n, 4);
-  for (std::uint32_t n = 0; n < kBitmapItems; ++n) {
-    put_le(bundle, 2, 2);
-    put_le(bundle, 2, 2);
-    const auto letter = static_cast<std::uint8_t>('A' + n % 26);
-    bundle.insert(bundle.end(), 4, letter);
-  }
-  return bundle;
-}
 
 class Mode9EndToEnd : public PanelTest {
  protected:
@@ -43,8 +27,7 @@ class Mode9EndToEnd : public PanelTest {
     PanelTest::SetUp();
     rt_load_segment(SegmentRegister::ds, kFlatDataSelector);
     rt_load_segment(SegmentRegister::es, kFlatDataSelector);
-    poke_text(0x4F794A, "M9.BND");
-    g_resource_blobs.blobs["M9.BND"] = mode9_bitmap_bundle();
+    serve_mode9_bundle();
     set_rect(PanelPicture(PanelItemTables::mode9_picture_items).rect(), 200, 300, 201, 301);
     for (const GameFn neighbour :
          {GameFn::apply_palette_resource, GameFn::ship_setup_systems, GameFn::ship_clear_systems,
