@@ -43,3 +43,6 @@ void rt_save_hires_shot();
 // The pacing wait sleeps a millisecond at a time through this function; a
 // test puts its own in place (null puts the real one back).
 void set_pacing_sleeper(void (*sleeper)());
+// One millisecond's sleep through that function, for the game's own loops
+// that wait for the clock to move.
+void rt_pacing_sleep();

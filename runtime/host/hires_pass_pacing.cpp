@@ -55,3 +55,5 @@ void rt_hook_hr_flush() {
 void set_pacing_sleeper(void (*sleeper)()) {
   g_sleeper = sleeper != nullptr ? sleeper : &sleep_one_millisecond;
 }
+
+void rt_pacing_sleep() { g_sleeper(); }
