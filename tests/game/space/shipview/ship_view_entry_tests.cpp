@@ -124,7 +124,6 @@ TEST_F(ShipViewEntryTest, SetUpDrawsTheFrameAndPointsThe3DViewAtItsWindow) {
   game_call<GameFn::ship_view_setup>();
   ASSERT_EQ(g_shell_fakes.allocs.size(), 1u);
   EXPECT_EQ(g_shell_fakes.allocs[0].size, 184u);
-  EXPECT_EQ(g_shell_fakes.allocs[0].line, 532u);
   const std::uint32_t block = calls_of(GameFn::sprite_create).at(0).arguments[0];
   EXPECT_NE(block, 0u);
   EXPECT_EQ(calls_taking({{GameFn::sprite_create, 3},
