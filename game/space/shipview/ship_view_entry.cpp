@@ -44,7 +44,8 @@ constexpr std::uint32_t kOnePassDialogMode = 0;
 
 // The key table's frame: the key column, 17 row borders, three columns'
 // dividers.
-constexpr std::int32_t kKeyTableLeft = 85, kKeyTableTop = 116, kKeyTableRight = 255, kKeyTableBottom = 340;
+constexpr std::int32_t kKeyTableLeft = 85, kKeyTableTop = 116, kKeyTableRight = 255,
+                       kKeyTableBottom = 340;
 constexpr std::int32_t kKeyColumnRight = 119, kCommandColumnLeft = 120;
 constexpr std::int32_t kRowHeight = 14, kRowBorders = 17;
 
@@ -52,32 +53,22 @@ constexpr std::int32_t kWholeScreenRight = 639, kWholeScreenBottom = 479;
 constexpr std::int32_t kWholeScreenWidth = 640;
 constexpr std::int32_t kShipViewFieldOfView = 2731;
 
-using ViewBox = std::array<std::int32_t, 7>;
-// Left, top, right, bottom, width, height and frame offset of the 3D view.
-constexpr ViewBox kShipViewBox = {kViewWindowLeft,
-                                  kViewWindowTop,
-                                  kViewWindowRight,
-                                  kViewWindowBottom,
-                                  kViewWindowRight - kViewWindowLeft,
-                                  kViewWindowBottom - kViewWindowTop,
-                                  kViewWindowTop * kWholeScreenWidth + kViewWindowLeft};
-constexpr ViewBox kScannerViewBox = {319, 23, 639, 243, 320, 220, 15039};
-constexpr ViewBox kWideViewBox = {0, 19, 640, 296, 641, 278, 12160};
-
-void set_view_box(const ViewBox& values) {
-  const SpaceViewLayout box = kSpaceViewLayout;
-  const GuestField<std::int32_t> fields[] = {box.left(),  box.top(),    box.right(),
-                                             box.bottom(), box.width(), box.height(),
-                                             box.frame_offset()};
-  for (std::size_t i = 0; i < values.size(); ++i) fields[i].set(values[i]);
-}
+constexpr SpaceViewLayout::Values kShipViewValues = {
+    kViewWindowLeft,
+    kViewWindowTop,
+    kViewWindowRight,
+    kViewWindowBottom,
+    kViewWindowRight - kViewWindowLeft,
+    kViewWindowBottom - kViewWindowTop,
+    kViewWindowTop* kWholeScreenWidth + kViewWindowLeft};
 
 // The 3D view takes the box's window at the space view's detail level.
-void point_3d_view_at(const ViewBox& values) {
-  set_view_box(values);
+void point_3d_view_at(const SpaceViewLayout::Values& values) {
+  kSpaceViewLayout.set(values);
   game_call<GameFn::render_view_reset>();
   game_call<GameFn::set_render_detail>(kViewDetailLevel.get());
-  game_call<GameFn::set_view_rect_relative>(0.0f, 0.0f, 1.0f, 1.0f, 0.5f, 0.5f, kShipViewFieldOfView);
+  game_call<GameFn::set_view_rect_relative>(0.0f, 0.0f, 1.0f, 1.0f, 0.5f, 0.5f,
+                                            kShipViewFieldOfView);
 }
 
 void stop_screen_sounds() {
@@ -131,7 +122,8 @@ void run_ship_view() {
   std::array<std::uint8_t, kPaletteCopyBytes> palette{};
   guest_copy_out(palette.data(), kGamePalette, palette.size());
   fill_ui_sounds();
-  game_call<GameFn::set_text_colours>(kShipViewLitLabelColour, static_cast<std::uint32_t>(kShipViewLitColour));
+  game_call<GameFn::set_text_colours>(kShipViewLitLabelColour,
+                                      static_cast<std::uint32_t>(kShipViewLitColour));
   game_call<GameFn::ship_view_setup>();
   game_call<GameFn::memset>(kStatusLightEntries, 0u, kStatusLightBytes);
   game_call<GameFn::apply_palette>();
@@ -152,11 +144,11 @@ void ship_view_setup() {
                                       kViewWindowBottom, kViewWindowColour);
   game_call<GameFn::ship_view_draw_key_table>();
   draw_table_dividers();
-  point_3d_view_at(kShipViewBox);
+  point_3d_view_at(kShipViewValues);
 }
 
 void ship_view_teardown() {
   const Mode7Screen screen(kMode7ScreenPointer.get());
-  point_3d_view_at(screen.scanner_shown().get() != 0 ? kScannerViewBox : kWideViewBox);
+  point_3d_view_at(screen.scanner_shown().get() != 0 ? kScannerViewValues : kWideViewValues);
   game_call<GameFn::space_screen_fade_reset>();
 }

@@ -115,8 +115,7 @@ class ShipViewScreen {
   void enter() {
     kViewedShipIndex.set(0);
     kShadingOnEntry.set(ship_shading(viewed_ship()).get());
-    game_call<GameFn::memcpy>(kCommandKeysOnEntry, command_key(0).address(),
-                              kCommandKeyTableBytes);
+    game_call<GameFn::memcpy>(kCommandKeysOnEntry, command_key(0).address(), kCommandKeyTableBytes);
     show_ship(rdf64(kEntryDistance));
     scatter_points();
     ShipViewSettings::detail.set(static_cast<std::uint32_t>(kViewDetailLevel.get()));
@@ -142,8 +141,8 @@ class ShipViewScreen {
     const std::int32_t choice = shading_choice_of(entry_shading);
     kShadingChoice.set(choice);
     const bool known = shading_choice_flags(choice) == entry_shading;
-    game_call<GameFn::draw_text_alt_entry>(kShadingNameX, kShadingNameY,
-                                           known ? kEntryShadingNames[choice] : kUnknownShadingName);
+    game_call<GameFn::draw_text_alt_entry>(
+        kShadingNameX, kShadingNameY, known ? kEntryShadingNames[choice] : kUnknownShadingName);
     game_call<GameFn::ship_view_draw_shading_text>();
     game_call<GameFn::mark_rect_dirty>(kSelectorMarkLeft, kSelectorMarkTop, kSelectorMarkRight,
                                        kSelectorMarkBottom);
@@ -153,8 +152,8 @@ class ShipViewScreen {
   }
 
   static void draw_entry_switch(const EntrySwitch& control, std::uint32_t value) {
-    game_call<GameFn::ship_view_draw_switch>(control.top, control.bottom, value,
-                                             control.left_label, control.right_label);
+    game_call<GameFn::ship_view_draw_switch>(control.top, control.bottom, value, control.left_label,
+                                             control.right_label);
   }
 
   // The ship stands at the origin with the current angles; the camera looks
@@ -216,25 +215,25 @@ class ShipViewScreen {
     const auto elapsed = static_cast<std::int32_t>(now - last_clock_);
     last_clock_ = now;
     return elapsed < kFewestElapsed ? kFewestElapsed
-                                    : elapsed > kMostElapsed ? kMostElapsed : elapsed;
+           : elapsed > kMostElapsed ? kMostElapsed
+                                    : elapsed;
   }
 
   void turn(std::int32_t elapsed) {
-    const float frame_time = static_cast<float>(static_cast<long double>(elapsed) /
-                                                static_cast<long double>(rdf32(kClockPerFrameTime)));
-    const long double turn = static_cast<long double>(frame_time) *
-                             static_cast<long double>(rdf32(kTurnPerFrameTime));
+    const float frame_time = static_cast<float>(
+        static_cast<long double>(elapsed) / static_cast<long double>(rdf32(kClockPerFrameTime)));
+    const long double turn =
+        static_cast<long double>(frame_time) * static_cast<long double>(rdf32(kTurnPerFrameTime));
     for (std::int32_t& angle : angles_)
-      angle = masked_angle(static_cast<std::int32_t>(static_cast<std::uint32_t>(angle) +
-                                                     static_cast<std::uint32_t>(chop_to_int32(turn))));
+      angle = masked_angle(static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(angle) + static_cast<std::uint32_t>(chop_to_int32(turn))));
     game_call<GameFn::set_object_angles>(viewed_object(), angles_[0], angles_[1], angles_[2]);
   }
 
   void step_markers() {
     const std::uint32_t pictures = Mode7Screen(kMode7ScreenPointer.get()).bitmap_items().get();
-    game_call<GameFn::draw_picture_clipped>(
-        horizontal_.position, kHorizontalMarkerY,
-        rd32(pictures + kHorizontalTrack.picture_offset));
+    game_call<GameFn::draw_picture_clipped>(horizontal_.position, kHorizontalMarkerY,
+                                            rd32(pictures + kHorizontalTrack.picture_offset));
     move_marker(horizontal_, kHorizontalTrack);
     game_call<GameFn::draw_picture_clipped>(kVerticalMarkerX, vertical_.position,
                                             rd32(pictures + kVerticalTrack.picture_offset));

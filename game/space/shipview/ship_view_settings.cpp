@@ -63,7 +63,7 @@ bool between(std::int32_t value, std::int32_t low, std::int32_t high) {
 }
 
 void draw_switch_text(std::int32_t x, std::int32_t y, std::uint32_t text, std::uint32_t colour,
-                std::uint32_t shadow) {
+                      std::uint32_t shadow) {
   game_call<GameFn::set_text_colours>(colour, shadow);
   game_call<GameFn::draw_text_alt_entry>(x, y, text);
 }
@@ -96,9 +96,10 @@ void click_selector() {
   const std::int32_t current = kShadingChoice.get();
   const std::int32_t choice = between(current, 0, kShadingChoiceCount - 2) ? current + 1 : 0;
   kShadingChoice.set(choice);
-  game_call<GameFn::fill_screen_rect>(kSelectorLeft, kNameLineTop, kSelectorRight,
-                                      kSelectorBottom, kShipViewLitColour);
-  draw_switch_text(kNameX, kNameY, kShadingChoices[choice].clicked_name, kShipViewLitLabelColour, kShipViewLitColour);
+  game_call<GameFn::fill_screen_rect>(kSelectorLeft, kNameLineTop, kSelectorRight, kSelectorBottom,
+                                      kShipViewLitColour);
+  draw_switch_text(kNameX, kNameY, kShadingChoices[choice].clicked_name, kShipViewLitLabelColour,
+                   kShipViewLitColour);
   const std::uint32_t flags = kShadingChoices[choice].flags;
   ShipViewSettings::shading.set(flags);
   const ShipList ships(kShipListPointer.get());
@@ -148,9 +149,7 @@ bool press_ok() {
 
 }  // namespace
 
-std::uint32_t shading_choice_flags(std::int32_t choice) {
-  return kShadingChoices[choice].flags;
-}
+std::uint32_t shading_choice_flags(std::int32_t choice) { return kShadingChoices[choice].flags; }
 
 std::int32_t shading_choice_of(std::uint32_t flags) {
   for (std::int32_t choice = 0; choice < kShadingChoiceCount; ++choice)
@@ -171,17 +170,20 @@ void restore_keys_and_shading() {
 
 void ship_view_draw_switch(std::int32_t y1, std::int32_t y2, std::uint32_t value,
                            std::uint32_t left_label, std::uint32_t right_label) {
-  game_call<GameFn::fill_screen_rect>(kSwitchLeft, y1 + 1, kSwitchRight, y2 - 1, kShipViewPanelColour);
+  game_call<GameFn::fill_screen_rect>(kSwitchLeft, y1 + 1, kSwitchRight, y2 - 1,
+                                      kShipViewPanelColour);
   const std::int32_t label_y = y1 + kLabelDown;
   if (value != 0) {
     game_call<GameFn::fill_screen_rect>(kSwitchDivider + 1, y1 + 1, kSwitchRight, y2 - 1,
                                         kShipViewLitColour);
     draw_switch_text(kLeftLabelX, label_y, left_label, kShipViewLabelColour, kShipViewPanelColour);
-    draw_switch_text(kRightLabelX, label_y, right_label, kShipViewLitLabelColour, kShipViewLitColour);
+    draw_switch_text(kRightLabelX, label_y, right_label, kShipViewLitLabelColour,
+                     kShipViewLitColour);
   } else {
     game_call<GameFn::fill_screen_rect>(kSwitchLeft, y1 + 1, kSwitchDivider - 1, y2 - 1,
                                         kShipViewLitColour);
-    draw_switch_text(kRightLabelX, label_y, right_label, kShipViewLabelColour, kShipViewPanelColour);
+    draw_switch_text(kRightLabelX, label_y, right_label, kShipViewLabelColour,
+                     kShipViewPanelColour);
     draw_switch_text(kLeftLabelX, label_y, left_label, kShipViewLitLabelColour, kShipViewLitColour);
   }
   game_call<GameFn::draw_vline>(kSwitchDivider, y1, y2, kShipViewDividerColour);
@@ -209,7 +211,8 @@ void ship_view_handle_settings_click(std::uint32_t mouse) {
   const std::int32_t x = record.x().get(), y = record.y().get();
   if (between(x, kSwitchLeft, kSwitchRight)) {
     click_switches(x, y);
-  } else if (between(x, kSelectorLeft, kSelectorRight) && between(y, kSelectorTop, kSelectorBottom) &&
+  } else if (between(x, kSelectorLeft, kSelectorRight) &&
+             between(y, kSelectorTop, kSelectorBottom) &&
              game_clock_reached(kShadingClickTime.get())) {
     click_selector();
   }

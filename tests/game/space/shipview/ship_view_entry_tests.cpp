@@ -28,7 +28,7 @@ using ViewBox = std::array<std::int32_t, 7>;
 
 ViewBox view_box() {
   const SpaceViewLayout box = kSpaceViewLayout;
-  return {box.left().get(),  box.top().get(),    box.right().get(), box.bottom().get(),
+  return {box.left().get(),  box.top().get(),    box.right().get(),       box.bottom().get(),
           box.width().get(), box.height().get(), box.frame_offset().get()};
 }
 
@@ -39,15 +39,16 @@ class ShipViewEntryTest : public ShipViewTest {
     for (const GameFn neighbour :
          {GameFn::save_text_state, GameFn::select_font, GameFn::restore_text_state,
           GameFn::sound_release, GameFn::sound_play_effect_kind, GameFn::apply_palette,
-          GameFn::render_view_reset,
-          GameFn::set_view_rect_relative, GameFn::space_screen_fade_reset,
-          GameFn::sprite_set_position, GameFn::sprite_show, GameFn::run_modal_dialog,
-          GameFn::ship_view_draw_key_table})
+          GameFn::render_view_reset, GameFn::set_view_rect_relative,
+          GameFn::space_screen_fade_reset, GameFn::sprite_set_position, GameFn::sprite_show,
+          GameFn::run_modal_dialog, GameFn::ship_view_draw_key_table})
       fake_neighbour(neighbour);
     fake_neighbour(GameFn::sound_load, kLoadedSound);
     fake_neighbour(GameFn::get_sound_volume_2, kVolume);
-    fake_neighbour(GameFn::sprite_create, [](const RecordedCall& call) { return call.arguments[0]; });
-    fake_neighbour(GameFn::sprite_delete, [](const RecordedCall& call) { return call.arguments[0]; });
+    fake_neighbour(GameFn::sprite_create,
+                   [](const RecordedCall& call) { return call.arguments[0]; });
+    fake_neighbour(GameFn::sprite_delete,
+                   [](const RecordedCall& call) { return call.arguments[0]; });
     wr32(0x61092C, kControlSoundEntry);
     wr32(0x610924, kCloseSoundEntry);
     AiInterpreterState::player_handed_over.set(1);
@@ -96,12 +97,17 @@ TEST_F(ShipViewEntryTest, ARunKeepsTheClockThePaletteAndTheTextStateOfItsEntry) 
   EXPECT_EQ(ui_sound_table_,
             (std::vector<std::uint32_t>{kLoadedSound, kControlSoundEntry, kCloseSoundEntry}));
 
-  const std::vector<NeighbourCall> calls = calls_taking(
-      {{GameFn::save_text_state, 0}, {GameFn::select_font, 1}, {GameFn::sound_load, 3},
-       {GameFn::set_text_colours, 2}, {GameFn::ship_view_setup, 0}, {GameFn::apply_palette, 0},
-       {GameFn::sound_play_effect_kind, 5}, {GameFn::ship_view_screen, 0},
-       {GameFn::ship_view_teardown, 0}, {GameFn::restore_text_state, 0},
-       {GameFn::sound_release, 1}});
+  const std::vector<NeighbourCall> calls = calls_taking({{GameFn::save_text_state, 0},
+                                                         {GameFn::select_font, 1},
+                                                         {GameFn::sound_load, 3},
+                                                         {GameFn::set_text_colours, 2},
+                                                         {GameFn::ship_view_setup, 0},
+                                                         {GameFn::apply_palette, 0},
+                                                         {GameFn::sound_play_effect_kind, 5},
+                                                         {GameFn::ship_view_screen, 0},
+                                                         {GameFn::ship_view_teardown, 0},
+                                                         {GameFn::restore_text_state, 0},
+                                                         {GameFn::sound_release, 1}});
   const std::vector<std::uint32_t> stop_all = {0, 3, 8, 0, kVolume};
   const std::vector<NeighbourCall> expected = {
       {GameFn::save_text_state, {}},

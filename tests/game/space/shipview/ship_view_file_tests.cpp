@@ -23,9 +23,9 @@
 namespace {
 
 constexpr ImageText kKeysFileTexts[] = {
-    {0x4FD66C, "%sKEYS.DAT"}, {0x4FD683, "wb"},           {0x4FD686, "no keys %s\n"},
-    {0x4FD69C, "%sKEYS.DAT"}, {0x4FD6B3, "rb"},           {0x4FD6B6, "bad keys file %s"},
-    {0x4FD6EB, "%s\n"},       {0x4FD6EF, "keys.c"},       {0x4FD701, "%s %d\n"},
+    {0x4FD66C, "%sKEYS.DAT"}, {0x4FD683, "wb"},     {0x4FD686, "no keys %s\n"},
+    {0x4FD69C, "%sKEYS.DAT"}, {0x4FD6B3, "rb"},     {0x4FD6B6, "bad keys file %s"},
+    {0x4FD6EB, "%s\n"},       {0x4FD6EF, "keys.c"}, {0x4FD701, "%s %d\n"},
 };
 constexpr std::uint32_t kKeysFileTextsEnd = 0x4FD709;
 constexpr std::uint32_t kGameDirectory = 0x589560;
@@ -105,11 +105,10 @@ TEST_F(ShipViewKeysFile, DefaultsLeaveTheDefaultsInTheFileForTheNextLoad) {
   game_call<GameFn::space_keys_load>();
   for (std::uint32_t c = 0; c < kCommandKeyCount; ++c)
     EXPECT_EQ(command_key(c).get(), bindable_code(c)) << c;
-  EXPECT_EQ((std::vector<std::uint32_t>{ShipViewSettings::detail.get(),
-                                        ShipViewSettings::points.get(),
-                                        ShipViewSettings::shading.get(),
-                                        ShipViewSettings::marker.get()}),
-            (std::vector<std::uint32_t>{0, 1, 0, 1}));
+  EXPECT_EQ(
+      (std::vector<std::uint32_t>{ShipViewSettings::detail.get(), ShipViewSettings::points.get(),
+                                  ShipViewSettings::shading.get(), ShipViewSettings::marker.get()}),
+      (std::vector<std::uint32_t>{0, 1, 0, 1}));
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
 

@@ -13,6 +13,7 @@
 #include "game/render3d/face_drawing.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/menu_controls.h"
+#include "game/space/ai/ai_program_records.h"
 #include "game/space/keys/command_keys.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/shipview/ship_view_state.h"
@@ -20,6 +21,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/keys/command_key_data.h"
 #include "tests/game/space/shipview/ship_view_test.h"
+#include "tests/game/support/shell_heap_fakes.h"
 
 namespace {
 
@@ -46,12 +48,13 @@ class ShipViewScreenTest : public ShipViewTest {
           GameFn::ship_set_position, GameFn::N_dbg_msg})
       fake_neighbour(neighbour);
     fake_neighbour(GameFn::set_object_angles, [this](const RecordedCall& call) {
-      turns_.push_back({call.arguments[0], call.arguments[1], call.arguments[2], call.arguments[3]});
+      turns_.push_back(
+          {call.arguments[0], call.arguments[1], call.arguments[2], call.arguments[3]});
       return 0u;
     });
     fake_neighbour(GameFn::set_camera_position, [this](const RecordedCall& call) {
-      camera_.push_back({rdf32(call.arguments[0]), rdf32(call.arguments[0] + 4),
-                         rdf32(call.arguments[0] + 8)});
+      camera_.push_back(
+          {rdf32(call.arguments[0]), rdf32(call.arguments[0] + 4), rdf32(call.arguments[0] + 8)});
       return 0u;
     });
     fake_neighbour(GameFn::mouse_input_read, [this](const RecordedCall& call) {
@@ -70,16 +73,20 @@ class ShipViewScreenTest : public ShipViewTest {
     });
     fake_neighbour(GameFn::random_range, [this](const RecordedCall& call) -> std::uint32_t {
       switch (call.arguments[0]) {
-        case 72: return 0;
-        case 100: return turn_draw_;
-        case 1164: return 1164;
-        case 5000: return 1000 * static_cast<std::uint32_t>(calls_of(GameFn::random_range).size() % 4);
-        default: return call.arguments[0] / 2;
+        case 72:
+          return 0;
+        case 100:
+          return turn_draw_;
+        case 1164:
+          return 1164;
+        case 5000:
+          return 1000 * static_cast<std::uint32_t>(calls_of(GameFn::random_range).size() % 4);
+        default:
+          return call.arguments[0] / 2;
       }
     });
-    fake_neighbour(GameFn::ship_create, [](const RecordedCall&) {
-      return allocate(ShipRecord::kBytes);
-    });
+    fake_neighbour(GameFn::ship_create,
+                   [](const RecordedCall&) { return allocate(ShipRecord::kBytes); });
     g_running = this;
     set_pacing_sleeper(&sleep_on_the_script);
     kSelectedShipMarker.set(1);
@@ -139,8 +146,10 @@ class ShipViewScreenTest : public ShipViewTest {
   }
 
   static inline ShipViewScreenTest* g_running = nullptr;
+
+ protected:
   std::vector<Pass> script_;
-  std::size_t passes_ = 0;
+  std::size_t passes_ = 0;  // passes that took their key
 };
 
 TEST_F(ShipViewScreenTest, TheTurnFollowsTheClockTruncatedAndAtMostOneSecondAPass) {
@@ -197,8 +206,9 @@ TEST_F(ShipViewScreenTest, PointsAndMarkersFollowTheirSwitches) {
     // The window is cleared before anything of the pass is drawn.
     const std::vector<NeighbourCall> fills = calls_of(GameFn::fill_screen_rect);
     ASSERT_FALSE(fills.empty());
-    EXPECT_EQ(std::vector<std::uint32_t>(fills[0].arguments.begin(), fills[0].arguments.begin() + 4),
-              (std::vector<std::uint32_t>{399, 128, 547, 269}));
+    EXPECT_EQ(
+        std::vector<std::uint32_t>(fills[0].arguments.begin(), fills[0].arguments.begin() + 4),
+        (std::vector<std::uint32_t>{399, 128, 547, 269}));
   }
   // random_range(148) and (141) give 74 and 70 here.
   kBackdropPointsOff.set(0);
@@ -247,7 +257,9 @@ TEST_F(ShipViewScreenTest, TabShowsTheNextShipAndMovesTheSelectionDown) {
   add_viewable_ship(0);
   add_viewable_ship(0);
   clear_neighbour_calls();
-  run({{.key = kKeyTab}, {.advance = 5, .key = kKeyTab}, {.advance = 21, .key = kKeyTab},
+  run({{.key = kKeyTab},
+       {.advance = 5, .key = kKeyTab},
+       {.advance = 21, .key = kKeyTab},
        {.advance = 21, .key = kKeyTab}});
   std::vector<std::uint32_t> objects;
   for (const std::uint32_t slot : {0u, 1u, 1u, 2u, 0u})
@@ -302,8 +314,8 @@ TEST_F(ShipViewScreenTest, EntryShowsTheLiveSettingsAndTheShadingOfShip0) {
     std::uint32_t name;
     std::int32_t choice;
   };
-  const Case cases[] = {{0, 0x4FD4C5, 0}, {0x3000, 0x4FD4CA, 1}, {0x3800, 0x4FD4D1, 2},
-                        {0x1234, 0x4FD4D5, 0}};
+  const Case cases[] = {
+      {0, 0x4FD4C5, 0}, {0x3000, 0x4FD4CA, 1}, {0x3800, 0x4FD4D1, 2}, {0x1234, 0x4FD4D5, 0}};
   add_viewable_ship(0, kPlayerShipKind);
   kViewDetailLevel.set(1);
   kBackdropPointsOff.set(1);
@@ -320,11 +332,12 @@ TEST_F(ShipViewScreenTest, EntryShowsTheLiveSettingsAndTheShadingOfShip0) {
     EXPECT_EQ(kShadingOnEntry.get(), c.shading);
     std::vector<std::vector<std::uint32_t>> switches;
     for (const NeighbourCall& call : calls_of(GameFn::ship_view_draw_switch))
-      switches.push_back(std::vector<std::uint32_t>(call.arguments.begin(), call.arguments.begin() + 5));
-    EXPECT_EQ(switches, (std::vector<std::vector<std::uint32_t>>{
-                            {130, 144, 0, 0x4FD4DD, 0x4FD4DA},
-                            {172, 186, 1, 0x4FD4E4, 0x4FD4E1},
-                            {214, 228, 1, 0x4FD4EA, 0x4FD4E7}}));
+      switches.push_back(
+          std::vector<std::uint32_t>(call.arguments.begin(), call.arguments.begin() + 5));
+    EXPECT_EQ(switches,
+              (std::vector<std::vector<std::uint32_t>>{{130, 144, 0, 0x4FD4DD, 0x4FD4DA},
+                                                       {172, 186, 1, 0x4FD4E4, 0x4FD4E1},
+                                                       {214, 228, 1, 0x4FD4EA, 0x4FD4E7}}));
   }
 }
 
@@ -390,6 +403,50 @@ TEST_F(ShipViewScreenTest, TheSeventhSlotPostsTwoMessagesToItsPanel) {
     posts.push_back({call.arguments[0], call.arguments[1]});
   EXPECT_EQ(posts, (std::vector<std::vector<std::uint32_t>>{{6, 0x4FD56B}, {6, 0x4FD586}}));
   EXPECT_EQ(ship_list().count().get(), 7u);
+}
+
+// The whole screen from F1 to OK through every function of the ship view,
+// over the services it calls.
+TEST_F(ShipViewScreenTest, ARunFromEntryToOkKeepsTheSettingsAndLeavesClockHeapAndStack) {
+  for (const GameFn neighbour :
+       {GameFn::save_text_state, GameFn::select_font, GameFn::restore_text_state,
+        GameFn::sound_load, GameFn::sound_release, GameFn::get_sound_volume_2,
+        GameFn::sound_play_effect_kind, GameFn::apply_palette, GameFn::render_view_reset,
+        GameFn::set_view_rect_relative, GameFn::space_screen_fade_reset,
+        GameFn::sprite_set_position, GameFn::sprite_show, GameFn::run_modal_dialog})
+    fake_neighbour(neighbour);
+  fake_neighbour(GameFn::sprite_create, [](const RecordedCall& call) { return call.arguments[0]; });
+  fake_neighbour(GameFn::sprite_delete, [](const RecordedCall& call) { return call.arguments[0]; });
+  add_viewable_ship(0, kPlayerShipKind);
+  add_viewable_ship(0);
+  AiInterpreterState::player_handed_over.set(1);
+  kViewDetailLevel.set(0);
+  const std::uint32_t esp = g_cpu.esp;
+  g_shell_fakes.allocs.clear();
+  g_shell_fakes.releases.clear();
+
+  // Detail on, the selector to choice 1, Tab, then OK.
+  script_ = {{.click_x = 360, .click_y = 180},
+             {.advance = 80, .click_x = 450, .click_y = 300},
+             {.key = kKeyTab},
+             {.advance = 21, .click_x = 500, .click_y = 380}};
+  passes_ = 0;
+  game_call<GameFn::run_ship_view>();
+
+  EXPECT_EQ(passes_, 4u) << "OK closed the screen";
+  EXPECT_EQ(game_clock(), kStart);
+  EXPECT_EQ(g_cpu.esp, esp);
+  ASSERT_EQ(g_shell_fakes.allocs.size(), 1u);
+  EXPECT_EQ(g_shell_fakes.releases,
+            (std::vector<std::uint32_t>{calls_of(GameFn::sprite_create).at(0).arguments[0]}));
+  EXPECT_EQ(calls_of(GameFn::space_keys_save).size(), 1u);
+  EXPECT_EQ(kViewDetailLevel.get(), 1);
+  EXPECT_EQ(kShipShadingFlags.get(), 0x3000u);
+  EXPECT_EQ((std::vector<std::uint32_t>{shading_of(0), shading_of(1)}),
+            (std::vector<std::uint32_t>{0x3000, 0x3000}));
+  EXPECT_EQ(kViewedShipIndex.get(), 1);
+  // The tear-down gave the space view its window back.
+  EXPECT_EQ(kSpaceViewLayout.width().get(), 641);
 }
 
 }  // namespace

@@ -94,8 +94,15 @@ TEST_F(ShipViewSettingsTest, OnlyPointsPlayAnEffectAndOnlyDetailReachesThe3DView
 
 TEST_F(ShipViewSettingsTest, ClicksBesideTheSwitchesAndTheSelectorChangeNothing) {
   const std::vector<std::uint32_t> before = screen_values();
-  for (const auto& [x, y] : {std::pair{278, 135}, {372, 135}, {300, 130}, {300, 144},
-                             {300, 160}, {410, 290}, {538, 290}, {450, 281}, {450, 311}}) {
+  for (const auto& [x, y] : {std::pair{278, 135},
+                             {372, 135},
+                             {300, 130},
+                             {300, 144},
+                             {300, 160},
+                             {410, 290},
+                             {538, 290},
+                             {450, 281},
+                             {450, 311}}) {
     click_settings(x, y);
     EXPECT_EQ(screen_values(), before) << x << ", " << y;
   }
@@ -110,7 +117,7 @@ TEST_F(ShipViewSettingsTest, SelectorStepsRoundTheChoicesAtMostEvery72Units) {
     std::int32_t choice;
   };
   // Clicks 10 units apart count once; from 72 units on the next counts.
-  const Case cases[] = {{kStart, 1},      {kStart + 10, 1},  {kStart + 72, 2},
+  const Case cases[] = {{kStart, 1},       {kStart + 10, 1},  {kStart + 72, 2},
                         {kStart + 144, 0}, {kStart + 216, 1}, {kStart + 287, 1}};
   const std::uint32_t flags[] = {0, 0x3000, 0x3800};
   for (const Case& c : cases) {
@@ -144,10 +151,8 @@ TEST_F(ShipViewSettingsTest, ShadingDescriptionShowsTheChoicesLinesOnly) {
     std::int32_t choice;
     std::vector<std::uint32_t> texts;
   };
-  const Case cases[] = {{0, {0x4FD5F7, 0x4FD60A}},
-                        {1, {0x4FD61D, 0x4FD630}},
-                        {2, {0x4FD644, 0x4FD658}},
-                        {3, {}}};
+  const Case cases[] = {
+      {0, {0x4FD5F7, 0x4FD60A}}, {1, {0x4FD61D, 0x4FD630}}, {2, {0x4FD644, 0x4FD658}}, {3, {}}};
   for (const Case& c : cases) {
     kShadingChoice.set(c.choice);
     clear_neighbour_calls();
@@ -170,7 +175,8 @@ TEST_F(ShipViewSettingsTest, ButtonRowAnswersOnlyOnItsThreeButtons) {
   // Cancel puts back these keys: no two commands share one, OK closes.
   game_call<GameFn::memcpy>(kCommandKeysOnEntry, command_key(0).address(), kCommandKeyTableBytes);
   for (const Case& c : cases) {
-    const std::uint32_t saves = static_cast<std::uint32_t>(calls_of(GameFn::space_keys_save).size());
+    const std::uint32_t saves =
+        static_cast<std::uint32_t>(calls_of(GameFn::space_keys_save).size());
     const std::uint32_t sounds = static_cast<std::uint32_t>(ui_sounds().size());
     EXPECT_EQ(click_buttons(c.x, c.y), c.closes) << c.x << ", " << c.y;
     if (c.closes == 0) {
