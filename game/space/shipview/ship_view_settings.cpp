@@ -15,14 +15,21 @@ constexpr std::int32_t kSwitchDivider = 324;
 constexpr std::int32_t kLeftLabelX = 286, kRightLabelX = 332;
 constexpr std::int32_t kLabelDown = 3;
 
+// What a click on a switch does beside setting its screen value.
+enum class SwitchFollowUp { none, points_effect, render_detail };
+
 // A switch between two grid rows; a click counts only inside them.
 struct Switch {
   std::int32_t top, bottom;
   std::uint32_t left_label, right_label;  // as clicks redraw it
+  GuestField<std::uint32_t> value;
+  SwitchFollowUp follow_up;
 };
-constexpr Switch kPointsSwitch{130, 144, 0x4FD5D6, 0x4FD5D3};
-constexpr Switch kDetailSwitch{172, 186, 0x4FD5DD, 0x4FD5DA};
-constexpr Switch kMarkerSwitch{214, 228, 0x4FD5E3, 0x4FD5E0};
+constexpr Switch kSwitches[] = {
+    {130, 144, 0x4FD5D6, 0x4FD5D3, ShipViewSettings::points, SwitchFollowUp::points_effect},
+    {172, 186, 0x4FD5DD, 0x4FD5DA, ShipViewSettings::detail, SwitchFollowUp::render_detail},
+    {214, 228, 0x4FD5E3, 0x4FD5E0, ShipViewSettings::marker, SwitchFollowUp::none},
+};
 
 // Effects of the points switch: turned on, turned off.
 constexpr std::int32_t kPointsOnEffect = 12, kPointsOffEffect = 13;
@@ -69,25 +76,24 @@ void draw_switch_text(std::int32_t x, std::int32_t y, std::uint32_t text, std::u
 }
 
 // The click's value (the half it lands on) goes to the switch's screen value.
-void click_switch(const Switch& control, GuestField<std::uint32_t> value, std::uint32_t set) {
-  value.set(set);
+void click_switch(const Switch& control, std::uint32_t set) {
+  control.value.set(set);
   game_call<GameFn::ship_view_play_ui_sound>(kUiControlSound);
-  if (&control == &kDetailSwitch) game_call<GameFn::set_render_detail>(set);
+  if (control.follow_up == SwitchFollowUp::render_detail)
+    game_call<GameFn::set_render_detail>(set);
   game_call<GameFn::ship_view_draw_switch>(control.top, control.bottom, set, control.left_label,
                                            control.right_label);
-  if (&control == &kPointsSwitch)
-    game_call<GameFn::sound_play_effect>(value.get() != 0 ? kPointsOnEffect : kPointsOffEffect,
-                                         std::uint8_t{0});
+  if (control.follow_up == SwitchFollowUp::points_effect)
+    game_call<GameFn::sound_play_effect>(
+        control.value.get() != 0 ? kPointsOnEffect : kPointsOffEffect, std::uint8_t{0});
 }
 
 void click_switches(std::int32_t x, std::int32_t y) {
-  const std::uint32_t set = x > kSwitchDivider ? 1 : 0;
-  if (between(y, kPointsSwitch.top + 1, kPointsSwitch.bottom - 1))
-    click_switch(kPointsSwitch, ShipViewSettings::points, set);
-  else if (between(y, kDetailSwitch.top + 1, kDetailSwitch.bottom - 1))
-    click_switch(kDetailSwitch, ShipViewSettings::detail, set);
-  else if (between(y, kMarkerSwitch.top + 1, kMarkerSwitch.bottom - 1))
-    click_switch(kMarkerSwitch, ShipViewSettings::marker, set);
+  for (const Switch& control : kSwitches) {
+    if (!between(y, control.top + 1, control.bottom - 1)) continue;
+    click_switch(control, x > kSwitchDivider ? 1 : 0);
+    return;
+  }
 }
 
 void click_selector() {
