@@ -159,9 +159,10 @@ TEST_F(ShipViewScreenTest, TheTurnFollowsTheClockTruncatedAndAtMostOneSecondAPas
   };
   // Clock steps 1, 3, 6 and 1000 (one second's worth, 291, counts): a turn
   // of 100 a second gives 0.34, 1.03, 2.06 and 100 units, each truncated
-  // toward zero; the closing pass adds 0 again.
+  // toward zero; the closing pass adds the first step's again.
   const Case cases[] = {{100.0f, {0, 1, 3, 103, 103}},
-                        {-100.0f, {0, 0x3FFF, 0x3FFD, 0x3F99, 0x3F99}}};
+                        {-100.0f, {0, 0x3FFF, 0x3FFD, 0x3F99, 0x3F99}},
+                        {2000.0f, {6, 26, 67, 2067, 2073}}};
   add_viewable_ship(0, kPlayerShipKind);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.turn_per_frame_time);
