@@ -44,15 +44,6 @@ constexpr std::int32_t kShadingNameX = 438, kShadingNameY = 300;
 constexpr std::int32_t kSelectorMarkLeft = 410, kSelectorMarkTop = 281;
 constexpr std::int32_t kSelectorMarkRight = 538, kSelectorMarkBottom = 311;
 
-// The switches as the screen opens: rows and labels.
-struct EntrySwitch {
-  std::int32_t top, bottom;
-  std::uint32_t left_label, right_label;
-};
-constexpr EntrySwitch kPointsOnEntry{130, 144, 0x4FD4DD, 0x4FD4DA};
-constexpr EntrySwitch kDetailOnEntry{172, 186, 0x4FD4E4, 0x4FD4E1};
-constexpr EntrySwitch kMarkerOnEntry{214, 228, 0x4FD4EA, 0x4FD4E7};
-
 // The markers slide along these tracks, moving at random intervals and
 // turning round at random times.
 struct MarkerTrack {
@@ -146,14 +137,7 @@ class ShipViewScreen {
     game_call<GameFn::ship_view_draw_shading_text>();
     game_call<GameFn::mark_rect_dirty>(kSelectorMarkLeft, kSelectorMarkTop, kSelectorMarkRight,
                                        kSelectorMarkBottom);
-    draw_entry_switch(kPointsOnEntry, ShipViewSettings::points.get());
-    draw_entry_switch(kDetailOnEntry, ShipViewSettings::detail.get());
-    draw_entry_switch(kMarkerOnEntry, ShipViewSettings::marker.get());
-  }
-
-  static void draw_entry_switch(const EntrySwitch& control, std::uint32_t value) {
-    game_call<GameFn::ship_view_draw_switch>(control.top, control.bottom, value, control.left_label,
-                                             control.right_label);
+    draw_switches_as_opened();
   }
 
   // The ship stands at the origin with the current angles; the camera looks

@@ -19,16 +19,22 @@ constexpr std::int32_t kLabelDown = 3;
 enum class SwitchFollowUp { none, points_effect, render_detail };
 
 // A switch between two grid rows; a click counts only inside them.
+// The screen draws its labels from one pair of texts as it opens and from
+// another as clicks redraw it.
 struct Switch {
   std::int32_t top, bottom;
-  std::uint32_t left_label, right_label;  // as clicks redraw it
+  std::uint32_t opening_left, opening_right;
+  std::uint32_t left_label, right_label;
   GuestField<std::uint32_t> value;
   SwitchFollowUp follow_up;
 };
 constexpr Switch kSwitches[] = {
-    {130, 144, 0x4FD5D6, 0x4FD5D3, ShipViewSettings::points, SwitchFollowUp::points_effect},
-    {172, 186, 0x4FD5DD, 0x4FD5DA, ShipViewSettings::detail, SwitchFollowUp::render_detail},
-    {214, 228, 0x4FD5E3, 0x4FD5E0, ShipViewSettings::marker, SwitchFollowUp::none},
+    {130, 144, 0x4FD4DD, 0x4FD4DA, 0x4FD5D6, 0x4FD5D3, ShipViewSettings::points,
+     SwitchFollowUp::points_effect},
+    {172, 186, 0x4FD4E4, 0x4FD4E1, 0x4FD5DD, 0x4FD5DA, ShipViewSettings::detail,
+     SwitchFollowUp::render_detail},
+    {214, 228, 0x4FD4EA, 0x4FD4E7, 0x4FD5E3, 0x4FD5E0, ShipViewSettings::marker,
+     SwitchFollowUp::none},
 };
 
 // Effects of the points switch: turned on, turned off.
@@ -79,8 +85,7 @@ void draw_switch_text(std::int32_t x, std::int32_t y, std::uint32_t text, std::u
 void click_switch(const Switch& control, std::uint32_t set) {
   control.value.set(set);
   game_call<GameFn::ship_view_play_ui_sound>(kUiControlSound);
-  if (control.follow_up == SwitchFollowUp::render_detail)
-    game_call<GameFn::set_render_detail>(set);
+  if (control.follow_up == SwitchFollowUp::render_detail) game_call<GameFn::set_render_detail>(set);
   game_call<GameFn::ship_view_draw_switch>(control.top, control.bottom, set, control.left_label,
                                            control.right_label);
   if (control.follow_up == SwitchFollowUp::points_effect)
@@ -161,6 +166,12 @@ std::int32_t shading_choice_of(std::uint32_t flags) {
   for (std::int32_t choice = 0; choice < kShadingChoiceCount; ++choice)
     if (kShadingChoices[choice].flags == flags) return choice;
   return 0;
+}
+
+void draw_switches_as_opened() {
+  for (const Switch& control : kSwitches)
+    game_call<GameFn::ship_view_draw_switch>(control.top, control.bottom, control.value.get(),
+                                             control.opening_left, control.opening_right);
 }
 
 void set_every_ship_shading(std::uint32_t flags) {

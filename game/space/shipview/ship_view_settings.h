@@ -10,6 +10,10 @@ std::uint32_t shading_choice_flags(std::int32_t choice);
 // The choice whose drawing flags are `flags`; 0 for flags of none.
 std::int32_t shading_choice_of(std::uint32_t flags);
 
+// Draws the three switches with their screen values, labelled as the screen
+// opens.
+void draw_switches_as_opened();
+
 // Game functions (arguments and results as the guest sees them).
 
 // Draws the switch between rows y1 and y2 with the half of `value` lit.
