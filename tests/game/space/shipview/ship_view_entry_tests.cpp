@@ -9,12 +9,16 @@
 #include "game/binding/game_function.h"
 #include "game/debug/code_word_matcher.h"
 #include "game/screen/game_clock.h"
+#include "game/screen/text_state.h"
 #include "game/shell/palette.h"
 #include "game/space/ai/ai_program_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/space/keys/command_key_data.h"
 #include "tests/game/space/shipview/ship_view_test.h"
+#include "tests/game/support/font_builder.h"
 #include "tests/game/support/shell_heap_fakes.h"
+#include "tests/support/video_fixture.h"
 
 namespace {
 
@@ -192,6 +196,92 @@ TEST_F(ShipViewEntryTest, TearDownGivesTheMode7ScreenItsViewBackAtTheLiveDetail)
                                           {GameFn::set_render_detail, {2}},
                                           {GameFn::space_screen_fade_reset, {}}}));
   }
+}
+
+// The fixed screen as the real primitives and text draw it into the frame,
+// the background picture and the 3D view's settings faked.
+class ShipViewFrameTest : public SpaceTest {
+ protected:
+  void SetUp() override {
+    SpaceTest::SetUp();
+    plant_command_keys();
+    game_call<GameFn::space_keys_reset>();
+    for (const GameFn neighbour :
+         {GameFn::sprite_create, GameFn::sprite_set_position, GameFn::sprite_show,
+          GameFn::run_modal_dialog, GameFn::render_view_reset, GameFn::set_render_detail,
+          GameFn::set_view_rect_relative})
+      fake_neighbour(neighbour);
+    VideoFixture::describe_frame();
+    VideoFixture::poke_drawing_image();
+    poke_bytes(VideoFixture::kFrame,
+               Bytes(VideoFixture::kWidth * VideoFixture::kHeight, kUntouched));
+    constexpr std::uint32_t kFont = 0x00A20000;
+    poke_bytes(kFont, fixed_width_font(2));
+    wr32(kFontTable, kFont);
+    game_call<GameFn::select_font>(0u);
+  }
+
+  // The frame from (left, top), `width` by `height` pixels: '.' untouched,
+  // '0' black, 'k' and 'c' the key and command cells, '#' the grid.
+  static std::vector<std::string> frame_at(std::uint32_t left, std::uint32_t top,
+                                           std::uint32_t width, std::uint32_t height) {
+    std::vector<std::string> rows;
+    for (std::uint32_t y = top; y < top + height; ++y) {
+      std::string line;
+      for (std::uint32_t x = left; x < left + width; ++x) {
+        switch (rd8(VideoFixture::kFrame + y * VideoFixture::kWidth + x)) {
+          case kUntouched:
+            line += '.';
+            break;
+          case 0:
+            line += '0';
+            break;
+          case 168:
+            line += 'k';
+            break;
+          case 169:
+            line += 'c';
+            break;
+          case 170:
+            line += '#';
+            break;
+          default:
+            line += '?';
+        }
+      }
+      rows.push_back(line);
+    }
+    return rows;
+  }
+
+  static constexpr std::uint8_t kUntouched = 0xEE;
+};
+
+TEST_F(ShipViewFrameTest, SetUpDrawsTheTableFrameTheMessageLineAndTheBlackWindow) {
+  game_call<GameFn::ship_view_setup>();
+  // The table's last row, its bottom border and the cleared message line.
+  EXPECT_EQ(frame_at(83, 336, 10, 21),
+            (std::vector<std::string>{
+                "..#kkkkkkk",  // 336
+                "..#kkkkkkk", "..#kkkkkkk", "..#kkkkkkk",
+                "..########",  // 340
+                "..........",
+                "....000000",  // 342
+                "....000000", "....000000", "....000000", "....000000", "....000000",
+                "....000000", "....000000", "....000000", "....000000", "....000000",
+                "....000000",  // 353
+                "..........", "..........", "..........",
+            }));
+  // The divider between the key and the command column.
+  EXPECT_EQ(frame_at(117, 336, 6, 6),
+            (std::vector<std::string>{"kkk#cc", "kkk#cc", "kkk#cc", "kkk#cc", "######", "......"}));
+  // Two corners of the 3D window, 399..546 by 128..269.
+  EXPECT_EQ(frame_at(396, 125, 7, 7),
+            (std::vector<std::string>{".......", ".......", ".......", "...0000", "...0000",
+                                      "...0000", "...0000"}));
+  EXPECT_EQ(frame_at(543, 266, 7, 7),
+            (std::vector<std::string>{"0000...", "0000...", "0000...", "0000...", ".......",
+                                      ".......", "......."}));
 }
 
 }  // namespace
