@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr std::uint32_t kKeyTab = 0x0F00;
-
 // Constants of the game's data: the camera's distance from the ship in ship
 // sizes on entry and after Tab, the clock units per frame time and the turn
 // per frame time.

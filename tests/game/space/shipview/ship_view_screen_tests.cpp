@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr std::uint32_t kKeyTab = 0x0F00;
 constexpr std::uint32_t kKeyRecord = 0x00A50000;
 
 struct Pass {
