@@ -85,8 +85,11 @@ void draw_background() {
       game_call<GameFn::mem_alloc_2>(kBackgroundSpriteBytes, kNoSourceFile, kBackgroundSpriteLine);
   const std::uint32_t sprite =
       block != 0 ? game_call<GameFn::sprite_create>(block, kBackgroundName, 0u) : 0;
-  game_call<GameFn::sprite_set_position>(sprite, kBackgroundX, kBackgroundY);
-  game_call<GameFn::sprite_show>(sprite);
+  // Placing or showing no sprite would write into the guest's lowest bytes.
+  if (sprite != 0) {
+    game_call<GameFn::sprite_set_position>(sprite, kBackgroundX, kBackgroundY);
+    game_call<GameFn::sprite_show>(sprite);
+  }
   game_call<GameFn::run_modal_dialog>(kScreenRoot, kOnePassDialogMode);
   game_call<GameFn::mark_rect_dirty>(0, 0, kWholeScreenRight, kWholeScreenBottom);
   if (sprite != 0) game_call<GameFn::mem_release>(game_call<GameFn::sprite_delete>(sprite, 0u));

@@ -169,7 +169,8 @@ TEST_F(ShipViewEntryTest, WithoutMemoryForTheSpriteOnlyTheBackgroundIsLost) {
   EXPECT_TRUE(calls_of(GameFn::sprite_create).empty());
   EXPECT_TRUE(calls_of(GameFn::sprite_delete).empty());
   EXPECT_TRUE(g_shell_fakes.releases.empty());
-  EXPECT_EQ(calls_of(GameFn::sprite_show).at(0).arguments[0], 0u);
+  EXPECT_TRUE(calls_of(GameFn::sprite_set_position).empty()) << "no sprite to place";
+  EXPECT_TRUE(calls_of(GameFn::sprite_show).empty());
   EXPECT_EQ(calls_of(GameFn::run_modal_dialog).size(), 1u);
   EXPECT_EQ(calls_of(GameFn::fill_hspan).size(), 17u);
   EXPECT_EQ(calls_of(GameFn::ship_view_draw_key_table).size(), 1u);
