@@ -33,6 +33,7 @@
 #include "game/space/flightstep/flight_step_bindings.h"
 #include "game/space/hits/space_hit_bindings.h"
 #include "game/space/keys/space_keys_bindings.h"
+#include "game/space/shipview/ship_view_bindings.h"
 #include "game/space/motion/space_motion_bindings.h"
 #include "game/space/power/space_power_bindings.h"
 #include "game/space/scanner/space_scanner_bindings.h"
@@ -119,6 +120,7 @@ void bind_game_functions() {
   install_game_bindings(space_ai_bindings());
   install_game_bindings(space_sound_bindings());
   install_game_bindings(space_keys_bindings());
+  install_game_bindings(ship_view_bindings());
   install_game_bindings(space_power_bindings());
   install_game_bindings(space_systems_bindings());
   install_game_bindings(space_hit_bindings());

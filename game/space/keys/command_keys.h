@@ -7,6 +7,7 @@
 // Key codes as the key events deliver them (the scan code << 8) that the
 // space screens test by value.
 inline constexpr std::uint32_t kKeyEscape = 0x0100;
+inline constexpr std::uint32_t kKeyTab = 0x0F00;
 inline constexpr std::uint32_t kKeyEnter = 0x1C00;
 inline constexpr std::uint32_t kKeyF1 = 0x3B00;
 inline constexpr std::uint32_t kKeyCursorUp = 0x4800;

@@ -12,11 +12,6 @@
 
 namespace {
 
-using LayoutValues = std::array<std::int32_t, 7>;
-// Left, top, right, bottom, width, height and frame offset of the 3D view.
-constexpr LayoutValues kWideLayout = {0, 19, 640, 296, 641, 278, 12160};
-constexpr LayoutValues kScannerLayout = {319, 23, 639, 243, 320, 220, 15039};
-
 // The panel routines of the scanner are these elements of every panel.
 constexpr std::uint32_t kScannerElements[] = {26, 27};
 
@@ -35,14 +30,6 @@ constexpr std::int32_t kWholeFrameRight = 639, kWholeFrameBottom = 479;
 constexpr std::int32_t kLayoutPanelAreaLeft = 125, kLayoutPanelAreaTop = 302;
 constexpr std::int32_t kLayoutPanelAreaRight = 477, kLayoutPanelAreaBottom = 474;
 
-void set_layout(const LayoutValues& values) {
-  const SpaceViewLayout layout = kSpaceViewLayout;
-  const GuestField<std::int32_t> fields[] = {layout.left(),  layout.top(),    layout.right(),
-                                             layout.bottom(), layout.width(), layout.height(),
-                                             layout.frame_offset()};
-  for (std::size_t i = 0; i < values.size(); ++i) fields[i].set(values[i]);
-}
-
 void set_scanner_elements_active(const Mode7Screen& screen, std::uint8_t active) {
   for (std::uint32_t view = 0; view < Mode7Screen::kPanels; ++view)
     for (const std::uint32_t element : kScannerElements)
@@ -58,13 +45,13 @@ void reset_3d_view() {
 }
 
 void switch_scanner_off(const Mode7Screen& screen) {
-  set_layout(kWideLayout);
+  kSpaceViewLayout.set(kWideViewValues);
   set_scanner_elements_active(screen, 0);
   reset_3d_view();
 }
 
 void switch_scanner_on(const Mode7Screen& screen) {
-  set_layout(kScannerLayout);
+  kSpaceViewLayout.set(kScannerViewValues);
   game_call<GameFn::fill_screen_rect>(0, 0, kWholeFrameRight, kWholeFrameBottom, std::uint8_t{0});
   reset_3d_view();
   game_call<GameFn::space_draw_backdrop>(kBackdropName);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "game/debug/mouse_input.h"
@@ -855,7 +856,19 @@ class SpaceViewLayout : public GuestRecord {
   constexpr GuestField<std::int32_t> height() const { return field<std::int32_t>(20); }
   // Of the top-left pixel in the frame.
   constexpr GuestField<std::int32_t> frame_offset() const { return field<std::int32_t>(24); }
+
+  // Left, top, right, bottom, width, height and frame offset.
+  using Values = std::array<std::int32_t, 7>;
+  void set(const Values& values) const {
+    const GuestField<std::int32_t> fields[] = {left(),  top(),    right(),       bottom(),
+                                               width(), height(), frame_offset()};
+    for (std::size_t i = 0; i < values.size(); ++i) fields[i].set(values[i]);
+  }
 };
+// The mode-7 screen's 3D view beside the scanner, and across the screen
+// without it.
+inline constexpr SpaceViewLayout::Values kScannerViewValues = {319, 23, 639, 243, 320, 220, 15039};
+inline constexpr SpaceViewLayout::Values kWideViewValues = {0, 19, 640, 296, 641, 278, 12160};
 
 // ---------------------------------------------------------------------------
 // Space sound effects

@@ -1,0 +1,8 @@
+// The built game functions of the ship view.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> ship_view_bindings();
