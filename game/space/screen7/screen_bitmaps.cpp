@@ -32,29 +32,12 @@ constexpr std::int32_t kPreparedFrameBottom = 479;
 constexpr std::uint32_t kClipValues = 4;
 constexpr std::uint32_t kClockSeedMask = 0xFF;
 
-// The 3D window beside the scanner.
-struct ViewLayoutValues {
-  std::int32_t left, top, right, bottom, width, height, frame_offset;
-};
-constexpr ViewLayoutValues kScannerViewLayout{319, 23, 639, 243, 320, 220, 23 * 640 + 319};
-
 void clip_to_whole_frame() {
   const GuestFrame values(kClipValues * 4);
   const std::int32_t rectangle[kClipValues] = {0, 0, kPreparedFrameRight, kPreparedFrameBottom};
   for (std::uint32_t i = 0; i < kClipValues; ++i)
     wr32(values.address() + 4 * i, static_cast<std::uint32_t>(rectangle[i]));
   game_call<GameFn::set_clip_rect>(values.address());
-}
-
-void lay_out_scanner_view() {
-  const SpaceViewLayout layout = kSpaceViewLayout;
-  layout.left().set(kScannerViewLayout.left);
-  layout.top().set(kScannerViewLayout.top);
-  layout.right().set(kScannerViewLayout.right);
-  layout.bottom().set(kScannerViewLayout.bottom);
-  layout.width().set(kScannerViewLayout.width);
-  layout.height().set(kScannerViewLayout.height);
-  layout.frame_offset().set(kScannerViewLayout.frame_offset);
 }
 
 [[noreturn]] void fail_without_bitmap_memory() {
@@ -98,7 +81,7 @@ void space_screen_prepare() {
   game_call<GameFn::debug_noop>();
   game_call<GameFn::apply_palette_resource>(kSpacePaletteName, kSpacePaletteApplyFlags);
   Mode7Screen(kMode7ScreenPointer.get()).scanner_shown().set(1);
-  lay_out_scanner_view();
+  kSpaceViewLayout.set(kScannerViewValues);
   game_call<GameFn::render_view_reset>();
   game_call<GameFn::mark_rect_dirty>(0, 0, kPreparedFrameRight, kPreparedFrameBottom);
   game_call_named_entry<GameFn::N_hr_flush>();
