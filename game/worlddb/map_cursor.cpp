@@ -40,10 +40,11 @@ void play_known_object_sound(const PlaceEntry& object) {
 // The cursor's position inside its cell, from what the current place names.
 void place_cursor_in_cell(std::uint32_t result) {
   for (std::uint32_t axis = 0; axis < kCursorAxes; ++axis) wr32(result + 4 * axis, 0);
-  if (const std::optional<NamedSubEntry> named = named_sub_entry(kCurrentPlace)) {
-    if (!named->record) return;
-    position_in_cell(named->record->position(), result);
-    if (named->table == EntryTable::objects) play_known_object_sound(*named->record);
+  if (const std::optional<NamedSubIndex> named = named_sub_index(kCurrentPlace)) {
+    const std::optional<PlaceEntry> record = named_sub_entry(kCurrentPlace, *named);
+    if (!record) return;
+    position_in_cell(record->position(), result);
+    if (named->table == EntryTable::objects) play_known_object_sound(*record);
     return;
   }
   const std::int32_t id = kCurrentPlace.object_id().get();

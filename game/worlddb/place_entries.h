@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "game/planets/place_refs.h"
+#include "game/worlddb/world_database.h"
 #include "game/worldtext/world_records.h"
+#include "runtime/machine/guest_memory.h"
 #include "runtime/machine/guest_record.h"
 
 // The sub-indexes of a place reference: a system of the top entry (68-byte
@@ -46,20 +50,66 @@ class PlaceEntry : public GuestRecord {
 
 enum class EntryTable { systems, features, objects };
 
-// Top entry `number`; none without loaded tables or outside the grid.
-std::optional<WorldEntry> top_entry(std::int32_t number);
-// Record `index` of one table of a top entry; none outside the table.
-std::optional<PlaceEntry> sub_entry(const WorldEntry& top, EntryTable table, std::int32_t index);
+// The lookups below run for every item of the world screen's maps on every
+// redraw; they are defined here so that callers can fold the optionals away.
 
-// The sub-entry that a reference names: the first of its system, feature
-// and object indexes that is set decides. `record` is none when the top
-// entry or that index is outside its table.
-struct NamedSubEntry {
+// Whether `index` lies inside a table of `count` records.
+inline bool is_entry_index_inside(std::int32_t index, std::int32_t count) {
+  return index >= 0 && index < count;
+}
+
+// Top entry `number`; none without loaded tables or outside the grid.
+inline std::optional<WorldEntry> top_entry(std::int32_t number) {
+  const std::uint32_t tables = rd32(kWorldTablesPointer);
+  if (tables == 0 || !is_entry_index_inside(number, static_cast<std::int32_t>(kWorldCells)))
+    return std::nullopt;
+  return nth_record<WorldEntry>(tables, number);
+}
+
+// Record `index` of one table of a top entry; none outside the table.
+inline std::optional<PlaceEntry> sub_entry(const WorldEntry& top, EntryTable table,
+                                           std::int32_t index) {
+  GuestField<std::int32_t> count = top.system_count();
+  GuestField<std::uint32_t> records = top.systems();
+  std::uint32_t record_bytes = SystemEntry::kBytes;
+  if (table == EntryTable::features) {
+    count = top.has_feature();
+    records = top.feature();
+    record_bytes = CellFeature::kBytes;
+  } else if (table == EntryTable::objects) {
+    count = top.object_count();
+    records = top.objects();
+    record_bytes = CellObject::kBytes;
+  }
+  if (!is_entry_index_inside(index, count.get())) return std::nullopt;
+  return PlaceEntry(records.get() + record_bytes * static_cast<std::uint32_t>(index));
+}
+
+// The table and index of the sub-entry that a reference names: the first of
+// its system, feature and object indexes that is set decides.
+struct NamedSubIndex {
   EntryTable table;
-  std::optional<PlaceEntry> record;
+  std::int16_t index;
 };
 // None when the reference sets none of the three.
-std::optional<NamedSubEntry> named_sub_entry(const PlaceRef& reference);
+inline std::optional<NamedSubIndex> named_sub_index(const PlaceRef& reference) {
+  for (const auto& [word, table] : {std::pair{kSystemIndex, EntryTable::systems},
+                                    std::pair{kFeatureIndex, EntryTable::features},
+                                    std::pair{kObjectIndex, EntryTable::objects}}) {
+    const std::int16_t index = reference.sub_index(word).get();
+    if (index != kUnsetPlaceWord) return NamedSubIndex{table, index};
+  }
+  return std::nullopt;
+}
+
+// The record of the reference's top entry that `named` gives; none when the
+// top entry or the index is outside its table.
+inline std::optional<PlaceEntry> named_sub_entry(const PlaceRef& reference,
+                                                 const NamedSubIndex& named) {
+  const std::optional<WorldEntry> top = top_entry(reference.top_index().get());
+  if (!top) return std::nullopt;
+  return sub_entry(*top, named.table, named.index);
+}
 
 // The system that the reference's top entry and system index name; none
 // outside the tables.

@@ -64,8 +64,10 @@ bool item_shows_system(const PlaceRef& item, const PlaceRef& place, std::int32_t
 
 std::int32_t place_ref_kind(std::uint32_t reference) {
   const PlaceRef place(reference);
-  if (const std::optional<NamedSubEntry> named = named_sub_entry(place))
-    return named->record ? std::int32_t{named->record->kind().get()} : kNoKind;
+  if (const std::optional<NamedSubIndex> named = named_sub_index(place)) {
+    const std::optional<PlaceEntry> record = named_sub_entry(place, *named);
+    return record ? std::int32_t{record->kind().get()} : kNoKind;
+  }
   return place.object_id().get() != kNoPlaceObject ? kObjectPlaceKind : kNoKind;
 }
 

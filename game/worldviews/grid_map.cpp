@@ -49,28 +49,21 @@ std::uint32_t resolved_object(const MapItem& item, std::uint32_t message) {
   return object;
 }
 
-// The position of the sub-entry of the item's top entry that its kind names.
-std::optional<MapPoint> sub_entry_position(const MapItem& item, std::int32_t kind) {
+// The sub-entry of the item's top entry that its kind names; none for a
+// kind without one or outside the tables.
+std::optional<PlaceEntry> kind_sub_entry(const MapItem& item, std::int32_t kind) {
   const PlaceRef place = item.place();
-  EntryTable table;
-  std::int32_t index;
+  NamedSubIndex named{};
   if (kind & kSystemKindBit) {
-    table = EntryTable::systems;
-    index = place.sub_index(kSystemIndex).get();
+    named = {EntryTable::systems, place.sub_index(kSystemIndex).get()};
   } else if ((kind & kFeatureKindMask) == kFeatureKind) {
-    table = EntryTable::features;
-    index = place.sub_index(kFeatureIndex).get();
+    named = {EntryTable::features, place.sub_index(kFeatureIndex).get()};
   } else if (kind & kObjectKindBit) {
-    table = EntryTable::objects;
-    index = place.sub_index(kObjectIndex).get();
+    named = {EntryTable::objects, place.sub_index(kObjectIndex).get()};
   } else {
     return std::nullopt;
   }
-  const std::optional<WorldEntry> top = top_entry(place.top_index().get());
-  if (!top) return std::nullopt;
-  const std::optional<PlaceEntry> entry = sub_entry(*top, table, index);
-  if (!entry) return std::nullopt;
-  return place_entry_position(*entry);
+  return named_sub_entry(place, named);
 }
 
 // Where item `i` stands; an item that names no position stands where the
@@ -83,7 +76,8 @@ MapPoint item_position(const MapItem& item, const MapPoint& previous) {
     return {rds32(object + kObjectPlaceX), rds32(object + kObjectPlaceY),
             rds32(object + kObjectPlace36)};
   }
-  return sub_entry_position(item, kind).value_or(previous);
+  const std::optional<PlaceEntry> entry = kind_sub_entry(item, kind);
+  return entry ? place_entry_position(*entry) : previous;
 }
 
 void put_pixel(std::int32_t x, std::int32_t y, std::uint32_t colour) {
