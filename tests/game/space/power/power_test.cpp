@@ -1,10 +1,19 @@
 #include "tests/game/space/power/power_test.h"
 
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/space_sound_layer.h"
 
 void PowerTest::SetUp() {
   SpaceTest::SetUp();
   plant_power_constants();
+}
+
+void PowerTest::plant_systems_step_data() {
+  for (std::uint32_t scale = 0x4F8183; scale <= 0x4F81C3; scale += 8) wrf64(scale, 100.0);
+  for (const std::uint32_t scale : {0x4F8551u, 0x4F8E94u, 0x4F8E9Cu}) wrf64(scale, 100.0);
+  SpaceSoundLayer::streamed_effect(107, 2);
+  for (std::int32_t id = 92; id <= 95; ++id) SpaceSoundLayer::streamed_effect(id, 1);
+  SpaceSoundLayer::streamed_effect(128, 3);
 }
 
 void PowerTest::plant_power_constants() {

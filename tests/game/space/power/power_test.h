@@ -16,6 +16,10 @@ class PowerTest : public SpaceTest {
   // The constants below in the game's data: also for a bench of another
   // kind that runs the power economy.
   static void plant_power_constants();
+  // For a whole frame step of the ships' systems: the scales of the
+  // percentage getters, the hull and the damage check (100 each), and the
+  // hull and power warnings' effects streamed (group 2, 1 and 3).
+  static void plant_systems_step_data();
 
   // Generator A: shortest interval 10, full output after 100 clock units,
   // level over 100, the condition curve from 2 on (so not reached by a

@@ -26,12 +26,7 @@ class SystemsEndToEnd : public SpaceSoundTest {
   void SetUp() override {
     SpaceSoundTest::SetUp();
     PowerTest::plant_power_constants();
-    // The scales of the percentage getters, the hull and the damage check.
-    for (std::uint32_t scale = 0x4F8183; scale <= 0x4F81C3; scale += 8) wrf64(scale, 100.0);
-    for (const std::uint32_t scale : {0x4F8551u, 0x4F8E94u, 0x4F8E9Cu}) wrf64(scale, 100.0);
-    streamed_effect(107, 2);
-    for (std::int32_t id = 92; id <= 95; ++id) streamed_effect(id, 1);
-    streamed_effect(128, 3);
+    PowerTest::plant_systems_step_data();
     fake_neighbour(GameFn::N_dbg_msg);
     fake_neighbour(GameFn::ship_destroy);
     kCurrentSpaceScreen.set(kMode7SpaceScreen);

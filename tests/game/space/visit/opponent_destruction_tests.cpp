@@ -24,9 +24,6 @@ namespace {
 
 constexpr std::uint32_t kFightStart = 600000;
 constexpr std::int32_t kShotAmount = 200;
-// The systems behind the first shield, and their damage classes.
-constexpr std::uint32_t kBehindFirstShield[] = {8, 10, 7, 13, 14, 17, 12};
-constexpr std::int32_t kClasses[] = {0, 1, 2, 3, 0, 1, 2};
 
 class OpponentDestruction : public SpaceVisitTest {
  protected:
@@ -40,33 +37,11 @@ class OpponentDestruction : public SpaceVisitTest {
     start_duel();
     player_ = ShipRecord(ship_list().player().get());
     opponent_ = ShipRecord(ship_list().ship(1).get());
-    arm(ShipSystemSet(opponent_.systems().get()));
+    const ShipSystemSet set(opponent_.systems().get());
+    lay_out_other_systems(set.systems().get());
+    game_call<GameFn::ship_setup_systems>(set.address());
     player_.target().set(opponent_.address());
     ship_list().selected().set(opponent_.address());
-  }
-
-  // Six shields of 60; the systems behind the first of weight 20 in damage
-  // classes 0 to 3, the rest out of every class.
-  static void arm(const ShipSystemSet& set) {
-    for (std::uint32_t id = 0; id < ShipSystemSet::kOtherSystems; ++id) {
-      const ShipSystem system = set.system(id);
-      poke_text(system.address(), "system " + std::to_string(id));
-      system.category().set(id < 6 ? 7 : 12);
-      system.hit_code().set(9);
-      system.weight().set(10);
-      system.maximum().set(60);
-      system.value().set(id < 6 ? 60 : 30);
-      system.value2().set(system.value().get());
-      system.level_max().set(50);
-      system.level3().set(2);
-    }
-    for (std::size_t i = 0; i < std::size(kBehindFirstShield); ++i) {
-      const ShipSystem system = set.system(kBehindFirstShield[i]);
-      system.category().set(3);
-      system.hit_code().set(kClasses[i]);
-      system.weight().set(20);
-    }
-    game_call<GameFn::ship_setup_systems>(set.address());
   }
 
   bool destroyed() const { return (opponent_.flags().get() & kShipDestroyed) != 0; }
@@ -90,7 +65,8 @@ TEST_F(OpponentDestruction, ShotAwayItsDebrisFliesTenSecondsThenItLeavesAndTheFi
   ASSERT_TRUE(destroyed());
   EXPECT_EQ(set.system(0).value().get(), 0) << "the shield went first";
   int knocked_out = 0;
-  for (const std::uint32_t id : kBehindFirstShield) knocked_out += set.system(id).level().get() > 0;
+  for (const std::uint32_t id : kSystemsBehindFirstShield)
+    knocked_out += set.system(id).level().get() > 0;
   EXPECT_GT(knocked_out, 0);
   EXPECT_EQ(opponent_.removed().get(), 1);
   EXPECT_EQ(rd32(world_object + 260), 2u);

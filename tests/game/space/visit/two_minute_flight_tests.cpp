@@ -28,13 +28,7 @@ class TwoMinuteFlight : public SpaceVisitTest {
     SpaceVisitTest::SetUp();
     step_systems = true;
     PowerTest::plant_power_constants();
-    // The scales of the percentage getters, the hull and the damage check.
-    for (std::uint32_t scale = 0x4F8183; scale <= 0x4F81C3; scale += 8) wrf64(scale, 100.0);
-    for (const std::uint32_t scale : {0x4F8551u, 0x4F8E94u, 0x4F8E9Cu}) wrf64(scale, 100.0);
-    // The hull warnings, the power warnings and the hull's loss.
-    streamed_effect(107, 2);
-    for (std::int32_t id = 92; id <= 95; ++id) streamed_effect(id, 1);
-    streamed_effect(128, 3);
+    PowerTest::plant_systems_step_data();
     GuestField<std::int32_t>(0x564BDC).set(100);  // the lowest hull seen
 
     start_duel();

@@ -9,6 +9,7 @@
 #include "game/screen/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/space/destruction/destruction_test.h"
 #include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
@@ -40,15 +41,8 @@ void SpaceVisitTest::SetUp() {
     wr32(kCountdownTable + 4 * i, kCountdownCases[i]);
   for (std::uint32_t kind = 0; kind < std::size(kDestructionSoundCases); ++kind)
     wr32(kDestructionSounds + 4 * kind, kDestructionSoundCases[kind]);
-  poke_text(0x4F9987, "gen");
-  poke_text(0x4F998F, "_pc0");
-  poke_text(0x56586C, "dflt");
-  poke_text(0x4F99AB, "_z");
-  poke_text(0x4F9A8E, "flash");
-  poke_text(0x4F9AA8, "destroyed");
+  DestructionTest::poke_destruction_data();
   poke_text(0x4F9B86, "one");
-  wrf32(0x4F9A82, 0.5f);
-  wrf64(0x4F9A86, 10.0);
   // The end of the fight; the explosion, its echoes and flashes; the
   // destruction sounds.
   streamed_effect(0, 8);
