@@ -57,8 +57,7 @@ class HitEndToEnd : public SpaceSoundTest {
     for (const GameFn loader :
          {GameFn::model_load_textured, GameFn::ship_load_hit_sprites,
           GameFn::ship_create_projectile_graphics, GameFn::ship_setup_beam_mounts,
-          GameFn::ship_load_model_data, GameFn::ai_load_ship_program, GameFn::sound_load,
-          GameFn::ship_init_part_visibility})
+          GameFn::ship_load_model_data, GameFn::ai_load_ship_program, GameFn::sound_load})
       fake_neighbour(loader);
   }
 
