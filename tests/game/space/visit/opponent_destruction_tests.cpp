@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "game/pictures/model_records.h"
 #include "game/space/destruction/debris_records.h"
 #include "game/space/scene/space_scene_records.h"
+#include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/hits/hit_test.h"
 #include "tests/game/space/visit/visit_test.h"
@@ -69,13 +70,13 @@ TEST_F(OpponentDestruction, ShotAwayItsDebrisFliesTenSecondsThenItLeavesAndTheFi
     knocked_out += set.system(id).level().get() > 0;
   EXPECT_GT(knocked_out, 0);
   EXPECT_EQ(opponent_.removed().get(), 1);
-  EXPECT_EQ(rd32(world_object + 260), 2u);
+  EXPECT_EQ(rd32(world_object + kObjectChanges), 2u) << "its world object is gone";
   EXPECT_EQ(newest_line(opponent_.scene_index().get()), "destroyed");
   const ShipDebrisRecord debris(rd32(kDebrisList.get()));
   ASSERT_EQ(debris.ship().get(), opponent_.address());
   const auto exploded = static_cast<std::int32_t>(clock);
   EXPECT_EQ(debris.end_time().get(), exploded + kDebrisLife);
-  std::vector<std::string> names = loaded_model_names();
+  const std::vector<std::string>& names = loaded_model_names();
   EXPECT_EQ(std::count(names.begin(), names.end(), "rook_pc1"), 1);
   EXPECT_EQ(std::count(names.begin(), names.end(), "rook_pc6"), 1);
   for (std::uint32_t i = 0; i < kDebrisPieces; ++i)
