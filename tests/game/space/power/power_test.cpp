@@ -81,6 +81,25 @@ void PowerTest::plant_power_constants() {
   wrf64(0x4F850D, 1.0);
 }
 
+void PowerTest::set_up_player_flight(std::uint32_t now) {
+  set_up_player_power(now);
+  for (std::uint32_t id = 0; id < ShipSystemSet::kPlayerSystems; ++id) {
+    const ShipSystem system = player_systems().system(id);
+    if (id < 32) system.category().set(13);
+    system.maximum().set(100);
+    system.value().set(100);
+  }
+  GuestField<std::int32_t>(0x564BDC).set(100);
+}
+
+void PowerTest::wreck_systems(const ShipSystemSet& set) {
+  for (std::uint32_t id = 0; id < static_cast<std::uint32_t>(set.count().get()); ++id) {
+    set.system(id).category().set(13);
+    set.system(id).maximum().set(100);
+    set.system(id).value().set(0);
+  }
+}
+
 void PowerTest::set_up_player_power(std::uint32_t now) {
   set_game_clock(now);
   const auto time = static_cast<std::int32_t>(now);

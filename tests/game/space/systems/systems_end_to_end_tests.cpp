@@ -30,21 +30,9 @@ class SystemsEndToEnd : public SpaceSoundTest {
     fake_neighbour(GameFn::N_dbg_msg);
     fake_neighbour(GameFn::ship_destroy);
     kCurrentSpaceScreen.set(kMode7SpaceScreen);
-    GuestField<std::int32_t>(0x564BDC).set(100);  // the lowest hull seen
-
-    PowerTest::set_up_player_power(kSceneStart);
-    for (std::uint32_t id = 0; id < ShipSystemSet::kPlayerSystems; ++id) {
-      const ShipSystem system = player_systems().system(id);
-      if (id < 32) system.category().set(13);
-      system.maximum().set(100);
-      system.value().set(100);
-    }
+    PowerTest::set_up_player_flight(kSceneStart);
     opponent_ = add_ship({.kind = kOpponentKind});
-    const ShipSystemSet opponent_set(opponent_.systems().get());
-    for (std::uint32_t id = 0; id < ShipSystemSet::kOtherSystems; ++id) {
-      opponent_set.system(id).category().set(13);
-      opponent_set.system(id).maximum().set(100);
-    }
+    PowerTest::wreck_systems(ShipSystemSet(opponent_.systems().get()));
   }
 
   ShipRecord opponent_{0};

@@ -29,23 +29,12 @@ class TwoMinuteFlight : public SpaceVisitTest {
     step_systems = true;
     PowerTest::plant_power_constants();
     PowerTest::plant_systems_step_data();
-    GuestField<std::int32_t>(0x564BDC).set(100);  // the lowest hull seen
 
     start_duel();
-    PowerTest::set_up_player_power(kSceneStart);
-    for (std::uint32_t id = 0; id < ShipSystemSet::kPlayerSystems; ++id) {
-      const ShipSystem system = player_systems().system(id);
-      if (id < 32) system.category().set(13);
-      system.maximum().set(100);
-      system.value().set(100);
-    }
+    PowerTest::set_up_player_flight(kSceneStart);
     player_ = ShipRecord(ship_list().player().get());
     opponent_ = ShipRecord(ship_list().ship(1).get());
-    const ShipSystemSet opponent_set(opponent_.systems().get());
-    for (std::uint32_t id = 0; id < ShipSystemSet::kOtherSystems; ++id) {
-      opponent_set.system(id).category().set(13);
-      opponent_set.system(id).maximum().set(100);
-    }
+    PowerTest::wreck_systems(ShipSystemSet(opponent_.systems().get()));
   }
 
   ShipRecord player_{0}, opponent_{0};
