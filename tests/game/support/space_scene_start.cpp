@@ -56,6 +56,9 @@ void SpaceSceneTest::SetUp() {
   fake_neighbour(GameFn::ship_create, [this](const RecordedCall& call) {
     return create_ship(static_cast<std::int32_t>(call.arguments[0]), call.arguments[1]).address();
   });
+  fake_neighbour(GameFn::model_load, [this](const RecordedCall& call) {
+    return load_model(peek_text(call.arguments[0]));
+  });
   fake_neighbour(GameFn::model_release, [this](const RecordedCall& call) {
     release_model(call.arguments[0]);
     return 0u;
@@ -130,6 +133,7 @@ ShipRecord SpaceSceneTest::create_ship(std::int32_t kind, std::uint32_t flags) {
   ++model_users_[model];
   ship.object().lod_table().set(detail_levels(model));
   ship.size().set(kShipExtents[2]);
+  ship.model_part_count().set(kModelFaces);
   ship.extents().set(kShipExtents);
 
   ship.picture_object().set(make_picture(make_model(kPictureExtents)));
@@ -154,8 +158,20 @@ std::uint32_t SpaceSceneTest::make_model(const std::array<float, 3>& extents) {
   const Model model(game_call<GameFn::mem_alloc>(Model::kBytes, 0u, 0u, 0u));
   model.palette().set(game_call<GameFn::mem_alloc>(kPaletteBytes, 0u, 0u, 0u));
   for (std::uint32_t axis = 0; axis < 3; ++axis) model.extent(axis).set(extents[axis]);
+  const std::uint32_t faces =
+      game_call<GameFn::mem_alloc>(TextureEntry::kBytes * kModelFaces, 0u, 0u, 0u);
+  model.texture_entries().set(faces);
+  model_faces_[model.address()] = faces;
   model_users_[model.address()] = 0;
   return model.address();
+}
+
+std::uint32_t SpaceSceneTest::load_model(const std::string& name) {
+  loaded_names_.push_back(name);
+  std::uint32_t& model = named_models_[name];
+  if (model == 0 || !model_users_.contains(model)) model = make_model(kPictureExtents);
+  ++model_users_[model];
+  return model;
 }
 
 std::uint32_t SpaceSceneTest::detail_levels(std::uint32_t model) {
@@ -179,6 +195,9 @@ void SpaceSceneTest::release_model(std::uint32_t model) {
   ASSERT_NE(found, model_users_.end()) << "model_release of a model no ship was given";
   ASSERT_GT(found->second, 0) << "model_release of a model without users";
   if (--found->second != 0) return;
+  // The face array the model came with, whatever a user put in its place.
+  game_call<GameFn::mem_free>(model_faces_[model], 0u, 0u);
+  model_faces_.erase(model);
   game_call<GameFn::mem_free>(Model(model).palette().get(), 0u, 0u);
   game_call<GameFn::mem_free>(model, 0u, 0u);
   model_users_.erase(found);

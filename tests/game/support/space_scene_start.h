@@ -8,9 +8,13 @@
 // (palette and extents set), a picture object and a hit effect, each with a
 // list and a model of its own, and a system set (the player's for kind 2,
 // else one of its own with 20 zeroed systems); it makes no weapons, so the
-// ship's flags lack the two weapon bits. `model_release` stands for the
-// model cache: a model's block is freed when its last user gives it back.
-// Every block comes from the game's `mem_alloc`, so a guarded heap sees them.
+// ship's flags lack the two weapon bits. Every model has a face array of
+// kModelFaces faces, the count the ship record keeps. `model_load` and
+// `model_release` stand for the model cache: a name loads one model, given
+// again to each later user while it is loaded, and a model's blocks (its
+// own face array among them) are freed when its last user gives it back.
+// Every block comes from the game's `mem_alloc`, so a guarded heap sees
+// them.
 //
 // The class names of the game's data are poked (kSceneClassNames), the AI
 // name table is empty, and the mode-7 screen's system-profile selector has
@@ -37,6 +41,7 @@ inline constexpr std::array<const char*, 13> kSceneClassNames = {
 inline constexpr const char* kPlayerClassName = "playership";
 inline constexpr const char* kOpponentClassName = "raider";
 inline constexpr std::uint8_t kOpponentKind = 1;
+inline constexpr std::int32_t kModelFaces = 4;
 
 // A world object of a scene.
 struct SceneObjectPlan {
@@ -80,10 +85,13 @@ class SpaceSceneTest : public SpaceTest {
   std::uint32_t kind_model(std::uint8_t kind) const;
   // The users of `model` that `model_release` has not yet seen go.
   int model_users(std::uint32_t model) const;
+  // The names `model_load` was asked for, in order.
+  const std::vector<std::string>& loaded_model_names() const { return loaded_names_; }
 
  private:
   ShipRecord create_ship(std::int32_t kind, std::uint32_t flags);
   std::uint32_t make_model(const std::array<float, 3>& extents);
+  std::uint32_t load_model(const std::string& name);
   std::uint32_t detail_levels(std::uint32_t model);
   std::uint32_t make_picture(std::uint32_t model);
   void release_model(std::uint32_t model);
@@ -92,4 +100,8 @@ class SpaceSceneTest : public SpaceTest {
   std::vector<std::uint32_t> scenes_;
   std::map<std::uint8_t, std::uint32_t> kind_models_;
   std::map<std::uint32_t, int> model_users_;
+  // A model's own face array, which its release frees.
+  std::map<std::uint32_t, std::uint32_t> model_faces_;
+  std::map<std::string, std::uint32_t> named_models_;
+  std::vector<std::string> loaded_names_;
 };

@@ -4,10 +4,7 @@
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
-void DestructionTest::SetUp() {
-  ShipTest::SetUp();
-  set_game_clock(kNow);
-  kCurrentSpaceScreen.set(kMode7SpaceScreen);
+void DestructionTest::poke_destruction_data() {
   poke_text(0x4F9987, "gen");
   poke_text(0x4F998F, "_pc0");
   poke_text(0x56586C, "dflt");
@@ -16,6 +13,13 @@ void DestructionTest::SetUp() {
   poke_text(0x4F9AA8, "destroyed");
   wrf32(0x4F9A82, kVelocityFactor);
   wrf64(0x4F9A86, kVelocityOffset);
+}
+
+void DestructionTest::SetUp() {
+  ShipTest::SetUp();
+  set_game_clock(kNow);
+  kCurrentSpaceScreen.set(kMode7SpaceScreen);
+  poke_destruction_data();
 
   fake_named(GameFn::N_dbg_msg, 1);
   fake_named(GameFn::model_load, 0, [this](const RecordedCall& call) -> std::uint32_t {

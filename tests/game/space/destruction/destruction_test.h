@@ -14,6 +14,12 @@
 #include "tests/game/space/ships/ship_test.h"
 
 class DestructionTest : public ShipTest {
+ public:
+  // The debris names, the pieces' velocity factor and offset and the
+  // destruction message of the game's data: pieces "gen_pc<n>", else
+  // "dflt_z"; flashes "flash"; the message "destroyed".
+  static void poke_destruction_data();
+
  protected:
   void SetUp() override;
 

@@ -199,3 +199,15 @@ TEST_F(ShipDebrisTest, TearDownFreesAllDebrisAndTheEffectSpriteFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+using ShipDebrisDeathTest = ShipDebrisTest;
+
+TEST_F(ShipDebrisDeathTest, ASoundEntryThatNamesNoSoundGoesToTheJumpDispatcher) {
+  wr32(0x47C314 + 4 * ship.kind().get(), 0x47C2A0);
+  at(debris.end_time().get() + 1);
+  EXPECT_EXIT(step(), ::testing::ExitedWithCode(1), "jump to unknown code 0047c2a0 from 0047bd96");
+}
+
+}  // namespace

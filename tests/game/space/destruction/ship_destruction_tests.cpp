@@ -301,3 +301,18 @@ TEST_F(ShipDestroyTest, TheCountdownShowsItsTextsAndExplodesTenSecondsLater) {
 }
 
 }  // namespace
+
+namespace {
+
+using ShipDestroyDeathTest = ShipDestroyTest;
+
+TEST_F(ShipDestroyDeathTest, ACountdownEntryThatNamesNoTextGoesToTheJumpDispatcher) {
+  const ShipRecord ship = add_scene_ship({.kind = kOtherKind});
+  // One second and ten units left: the first entry decides.
+  ship.timed_conditions().set(static_cast<std::int32_t>(kNow + 291 + 10));
+  wr32(0x47CB2C, 0x47CB00);
+  EXPECT_EXIT(game_call<GameFn::ship_check_event_timer>(ship.address()),
+              ::testing::ExitedWithCode(1), "jump to unknown code 0047cb00 from 0047ca4d");
+}
+
+}  // namespace

@@ -23,9 +23,6 @@ namespace {
 
 constexpr std::int32_t kBenchKind = 5;
 constexpr std::int32_t kPanel = 1;
-// The systems behind the first shield of another ship, and their classes.
-constexpr std::uint32_t kBehindFirstShield[] = {8, 10, 7, 13, 14, 17, 12};
-constexpr std::int32_t kClasses[] = {0, 1, 2, 3, 0, 1, 2};
 constexpr std::uint32_t kOtherTemplate = 0x563F7C;
 
 class HitEndToEnd : public SpaceSoundTest {
@@ -44,7 +41,7 @@ class HitEndToEnd : public SpaceSoundTest {
                                    GameFn::ship_destroy})
       fake_neighbour(neighbour);
 
-    poke_other_template();
+    lay_out_other_systems(kOtherTemplate);
     poke_text(0x4F0100, "probe");
     ship_kind_base_name(kBenchKind).set(0x4F0100);
     fake_neighbour(GameFn::model_load, [](const RecordedCall&) {
@@ -60,33 +57,8 @@ class HitEndToEnd : public SpaceSoundTest {
     for (const GameFn loader :
          {GameFn::model_load_textured, GameFn::ship_load_hit_sprites,
           GameFn::ship_create_projectile_graphics, GameFn::ship_setup_beam_mounts,
-          GameFn::ship_load_model_data, GameFn::ai_load_ship_program, GameFn::sound_load,
-          GameFn::ship_init_part_visibility})
+          GameFn::ship_load_model_data, GameFn::ai_load_ship_program, GameFn::sound_load})
       fake_neighbour(loader);
-  }
-
-  // Another ship's template: six shields of 60 (ids 0 to 5), the systems
-  // behind the first of weight 20 in damage classes 0 to 3, the rest of
-  // category 12 out of every class.
-  static void poke_other_template() {
-    for (std::uint32_t id = 0; id < ShipSystemSet::kOtherSystems; ++id) {
-      const ShipSystem system(kOtherTemplate + ShipSystem::kBytes * id);
-      poke_text(system.address(), "system " + std::to_string(id));
-      system.category().set(id < 6 ? 7 : 12);
-      system.hit_code().set(9);
-      system.weight().set(10);
-      system.maximum().set(60);
-      system.value().set(id < 6 ? 60 : 30);
-      system.value2().set(system.value().get());
-      system.level_max().set(50);
-      system.level3().set(2);
-    }
-    for (std::size_t i = 0; i < std::size(kBehindFirstShield); ++i) {
-      const ShipSystem system(kOtherTemplate + ShipSystem::kBytes * kBehindFirstShield[i]);
-      system.category().set(3);
-      system.hit_code().set(kClasses[i]);
-      system.weight().set(20);
-    }
   }
 
   std::vector<std::string> panel_lines(std::int32_t panel) const {
@@ -98,8 +70,8 @@ class HitEndToEnd : public SpaceSoundTest {
     return out;
   }
   static bool behind_first_shield(std::uint32_t id) {
-    return std::find(std::begin(kBehindFirstShield), std::end(kBehindFirstShield), id) !=
-           std::end(kBehindFirstShield);
+    const auto* const end = std::end(kSystemsBehindFirstShield);
+    return std::find(std::begin(kSystemsBehindFirstShield), end, id) != end;
   }
 };
 
@@ -136,7 +108,8 @@ TEST_F(HitEndToEnd, TheShieldFallsFirstThenTheSystemsBehindItAreKnockedOut) {
   EXPECT_EQ(set.system(0).value().get(), 0);
   EXPECT_EQ(hits_after_the_shield_fell, 2);
   int knocked_out = 0;
-  for (const std::uint32_t id : kBehindFirstShield) knocked_out += set.system(id).level().get() > 0;
+  for (const std::uint32_t id : kSystemsBehindFirstShield)
+    knocked_out += set.system(id).level().get() > 0;
   EXPECT_GT(knocked_out, 1);
 
   const std::vector<std::string> lines = panel_lines(kPanel);

@@ -1,5 +1,7 @@
 #include "tests/game/space/hits/hit_test.h"
 
+#include <string>
+
 #include "game/binding/game_function.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -17,6 +19,28 @@ void HitTest::SetUp() {
     fake_neighbour(neighbour);
 
   poke_hit_texts();
+}
+
+void lay_out_other_systems(std::uint32_t first) {
+  constexpr std::int32_t kClasses[] = {0, 1, 2, 3, 0, 1, 2};
+  for (std::uint32_t id = 0; id < ShipSystemSet::kOtherSystems; ++id) {
+    const ShipSystem system(first + ShipSystem::kBytes * id);
+    poke_text(system.address(), "system " + std::to_string(id));
+    system.category().set(id < 6 ? 7 : 12);
+    system.hit_code().set(9);
+    system.weight().set(10);
+    system.maximum().set(60);
+    system.value().set(id < 6 ? 60 : 30);
+    system.value2().set(system.value().get());
+    system.level_max().set(50);
+    system.level3().set(2);
+  }
+  for (std::size_t i = 0; i < std::size(kSystemsBehindFirstShield); ++i) {
+    const ShipSystem system(first + ShipSystem::kBytes * kSystemsBehindFirstShield[i]);
+    system.category().set(3);
+    system.hit_code().set(kClasses[i]);
+    system.weight().set(20);
+  }
 }
 
 void poke_hit_texts() {

@@ -17,6 +17,13 @@
 // 10, into the game's data; a holding shield's value is posted in tenths.
 void poke_hit_texts();
 
+// The systems behind the first shield in the layout below.
+inline constexpr std::uint32_t kSystemsBehindFirstShield[] = {8, 10, 7, 13, 14, 17, 12};
+// Another ship's 20 systems from `first` on, each named "system <id>": six
+// shields of 60 (ids 0 to 5), the systems behind the first of weight 20 in
+// damage classes 0 to 3, the rest of category 12 out of every class.
+void lay_out_other_systems(std::uint32_t first);
+
 class HitTest : public ShipTest {
  protected:
   void SetUp() override;

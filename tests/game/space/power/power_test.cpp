@@ -1,10 +1,19 @@
 #include "tests/game/space/power/power_test.h"
 
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/space_sound_layer.h"
 
 void PowerTest::SetUp() {
   SpaceTest::SetUp();
   plant_power_constants();
+}
+
+void PowerTest::plant_systems_step_data() {
+  for (std::uint32_t scale = 0x4F8183; scale <= 0x4F81C3; scale += 8) wrf64(scale, 100.0);
+  for (const std::uint32_t scale : {0x4F8551u, 0x4F8E94u, 0x4F8E9Cu}) wrf64(scale, 100.0);
+  SpaceSoundLayer::streamed_effect(107, 2);
+  for (std::int32_t id = 92; id <= 95; ++id) SpaceSoundLayer::streamed_effect(id, 1);
+  SpaceSoundLayer::streamed_effect(128, 3);
 }
 
 void PowerTest::plant_power_constants() {
@@ -70,6 +79,25 @@ void PowerTest::plant_power_constants() {
   wrf64(0x4F84FD, 100.0);
   wrf64(0x4F8505, 10.0);
   wrf64(0x4F850D, 1.0);
+}
+
+void PowerTest::set_up_player_flight(std::uint32_t now) {
+  set_up_player_power(now);
+  for (std::uint32_t id = 0; id < ShipSystemSet::kPlayerSystems; ++id) {
+    const ShipSystem system = player_systems().system(id);
+    if (id < 32) system.category().set(13);
+    system.maximum().set(100);
+    system.value().set(100);
+  }
+  GuestField<std::int32_t>(0x564BDC).set(100);
+}
+
+void PowerTest::wreck_systems(const ShipSystemSet& set) {
+  for (std::uint32_t id = 0; id < static_cast<std::uint32_t>(set.count().get()); ++id) {
+    set.system(id).category().set(13);
+    set.system(id).maximum().set(100);
+    set.system(id).value().set(0);
+  }
 }
 
 void PowerTest::set_up_player_power(std::uint32_t now) {

@@ -16,6 +16,10 @@ class PowerTest : public SpaceTest {
   // The constants below in the game's data: also for a bench of another
   // kind that runs the power economy.
   static void plant_power_constants();
+  // For a whole frame step of the ships' systems: the scales of the
+  // percentage getters, the hull and the damage check (100 each), and the
+  // hull and power warnings' effects streamed (group 2, 1 and 3).
+  static void plant_systems_step_data();
 
   // Generator A: shortest interval 10, full output after 100 clock units,
   // level over 100, the condition curve from 2 on (so not reached by a
@@ -48,6 +52,12 @@ class PowerTest : public SpaceTest {
   // no level change is due, the store holds 1000 of the store system's 2400
   // and the store system has no outage.
   static void set_up_player_power(std::uint32_t now);
+  // For a flight of whole frame steps: the player's power as above, every
+  // system of the player's set at 100 of 100 (those below 32 of category
+  // 13, which takes no value step), and the lowest hull seen 100.
+  static void set_up_player_flight(std::uint32_t now);
+  // Every system of another ship's set gone: of category 13, at 0 of 100.
+  static void wreck_systems(const ShipSystemSet& set);
 
  protected:
   void SetUp() override;

@@ -31,6 +31,8 @@ constexpr std::uint32_t kShading = 0x11;
 constexpr std::int32_t kLettered = 5;
 constexpr std::int32_t kTableParts = 7;
 constexpr std::uint32_t kModelData = 0x00777000;
+// Parts of every model: the staged ships' seven groups of nine lie at 12 to 74.
+constexpr std::int32_t kModelParts = 80;
 
 class ShipCreation : public ShipTest {
  protected:
@@ -91,19 +93,28 @@ class ShipCreation : public ShipTest {
     fake_named(GameFn::ship_load_model_data, 0, [](const RecordedCall&) { return kModelData; });
     fake_named(GameFn::ai_load_ship_program, 1);
     fake_named(GameFn::sound_load, 0, [this](const RecordedCall&) { return ++sounds_; });
-    fake_neighbour(GameFn::ship_init_part_visibility);
   }
 
-  // A model of these extents for each name; 0 for a name that does not load.
+  // A model of these extents and kModelParts shown parts for each name; 0
+  // for a name that does not load.
   std::uint32_t model_named(const std::string& name) {
     if (missing_models_.contains(name)) return 0;
     auto [found, made] = models_.try_emplace(name, 0);
     if (made) {
       const Model model(allocate(Model::kBytes));
       for (std::uint32_t axis = 0; axis < 3; ++axis) model.extent(axis).set(extents_[axis]);
+      model.part_count().set(kModelParts);
+      model.part_flags_or_script().set(allocate(kModelParts));
       found->second = model.address();
     }
     return found->second;
+  }
+  // The hidden flags of a model's parts, one character a part.
+  static std::string hidden_parts(std::uint32_t model) {
+    std::string flags;
+    for (std::int32_t part = 0; part < kModelParts; ++part)
+      flags += static_cast<char>('0' + rd8(Model(model).part_flags_or_script().get() + part));
+    return flags;
   }
 
   ShipRecord create(std::int32_t kind, std::uint32_t flags = 0, std::uint32_t ai_name = 0,
@@ -179,7 +190,7 @@ TEST_F(ShipCreation, AShipIsNamedAfterItsKindAndStartsFromItsKindsValues) {
   EXPECT_NE(ship.picture_object().get(), 0u);
   EXPECT_NE(ship.hit_effect().get(), ship.picture_object().get());
   EXPECT_TRUE(calls_of(GameFn::ai_load_ship_program).empty());
-  EXPECT_TRUE(calls_of(GameFn::ship_init_part_visibility).empty());
+  EXPECT_EQ(hidden_parts(models_.at("hunter.M1")), std::string(kModelParts, '0'));
   EXPECT_TRUE(g_service_fakes.prints.empty());
 
   forget_calls();
@@ -249,7 +260,11 @@ TEST_F(ShipCreation, KindsDecideTheLetterOfTheExtraShipSelectionAndPartVisibilit
     EXPECT_EQ(names_of(GameFn::model_load_textured), c.textured);
     EXPECT_EQ(names_of(GameFn::model_find_textured), (std::vector<std::string>{c.textured[0]}));
     EXPECT_EQ(ship.selection().get(), c.selection);
-    EXPECT_EQ(calls_of(GameFn::ship_init_part_visibility).size(), c.part_visibility ? 1u : 0u);
+    // A staged ship shows its part groups of stage 0 and hides the six
+    // later stages' groups of nine parts from part 21 on.
+    std::string hidden(kModelParts, '0');
+    if (c.part_visibility) std::fill(hidden.begin() + 21, hidden.begin() + 75, '1');
+    EXPECT_EQ(hidden_parts(models_.at(c.models[0])), hidden);
   }
 }
 

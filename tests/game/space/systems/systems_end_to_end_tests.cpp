@@ -26,30 +26,13 @@ class SystemsEndToEnd : public SpaceSoundTest {
   void SetUp() override {
     SpaceSoundTest::SetUp();
     PowerTest::plant_power_constants();
-    // The scales of the percentage getters, the hull and the damage check.
-    for (std::uint32_t scale = 0x4F8183; scale <= 0x4F81C3; scale += 8) wrf64(scale, 100.0);
-    for (const std::uint32_t scale : {0x4F8551u, 0x4F8E94u, 0x4F8E9Cu}) wrf64(scale, 100.0);
-    streamed_effect(107, 2);
-    for (std::int32_t id = 92; id <= 95; ++id) streamed_effect(id, 1);
-    streamed_effect(128, 3);
+    PowerTest::plant_systems_step_data();
     fake_neighbour(GameFn::N_dbg_msg);
     fake_neighbour(GameFn::ship_destroy);
     kCurrentSpaceScreen.set(kMode7SpaceScreen);
-    GuestField<std::int32_t>(0x564BDC).set(100);  // the lowest hull seen
-
-    PowerTest::set_up_player_power(kSceneStart);
-    for (std::uint32_t id = 0; id < ShipSystemSet::kPlayerSystems; ++id) {
-      const ShipSystem system = player_systems().system(id);
-      if (id < 32) system.category().set(13);
-      system.maximum().set(100);
-      system.value().set(100);
-    }
+    PowerTest::set_up_player_flight(kSceneStart);
     opponent_ = add_ship({.kind = kOpponentKind});
-    const ShipSystemSet opponent_set(opponent_.systems().get());
-    for (std::uint32_t id = 0; id < ShipSystemSet::kOtherSystems; ++id) {
-      opponent_set.system(id).category().set(13);
-      opponent_set.system(id).maximum().set(100);
-    }
+    PowerTest::wreck_systems(ShipSystemSet(opponent_.systems().get()));
   }
 
   ShipRecord opponent_{0};
