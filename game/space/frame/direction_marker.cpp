@@ -4,11 +4,10 @@
 
 #include "game/binding/game_function.h"
 #include "game/render3d/maths_data.h"
-#include "game/render3d/vector_records.h"
+#include "game/space/flightstep/firing_aim.h"
 #include "game/space/scene/display_view.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/machine_arithmetic.h"
-#include "runtime/machine/x87_convert.h"
 
 namespace {
 
@@ -20,35 +19,13 @@ struct MarkerDirection {
   std::int32_t elevation;
 };
 
-std::int32_t marker_angle(std::uint32_t angle) {
-  auto value = static_cast<std::int32_t>(angle);
-  if (value > kHalfTurn) value -= kFullTurn;
-  return value;
-}
+std::int32_t marker_angle(std::int32_t angle) { return angle > kHalfTurn ? angle - kFullTurn : angle; }
 
 // The selected ship's direction in the player's ship's axes: its bearing to
 // the right and its elevation, each within half a turn of straight ahead.
 MarkerDirection direction_of(const ShipRecord& player, const ShipRecord& selected) {
-  const GuestFrame frame(Vec3f::kBytes * 3 + Matrix3::kBytes);
-  const Vec3f offset(frame.address());
-  const Vec3f seen(frame.address() + Vec3f::kBytes);
-  const Vec3f level(frame.address() + 2 * Vec3f::kBytes);
-  const Matrix3 orientation(frame.address() + 3 * Vec3f::kBytes);
-  // The world offset in view axes: (x, -z, y).
-  const Vec3fValue from = player.position().get();
-  const Vec3fValue to = selected.position().get();
-  offset.set({x87_float_difference(to[0], from[0]), x87_float_difference(from[2], to[2]),
-              x87_float_difference(to[1], from[1])});
-  const AngleTriple angles = player.angles();
-  game_call<GameFn::inverse_matrix_from_angles>(angles.angle(0).get(), angles.angle(1).get(),
-                                                angles.angle(2).get(), orientation.address());
-  game_call<GameFn::transform_vector>(seen.address(), offset.address(), orientation.address());
-  const Vec3fValue r = seen.get();
-  const std::int32_t bearing = marker_angle(game_call<GameFn::angle_atan2>(r[0], r[2]));
-  level.set({r[0], 0.0f, r[2]});
-  const float across = float_from_result(game_call<GameFn::vec3_length>(level.address()));
-  const std::int32_t elevation = marker_angle(game_call<GameFn::angle_atan2>(-r[1], across));
-  return {bearing, wrapping_neg(elevation)};
+  const AimAngles seen = aim_angles(player, selected);
+  return {marker_angle(seen.yaw), wrapping_neg(marker_angle(seen.pitch))};
 }
 
 // `along` scaled by half the view's other size over the larger angle.
