@@ -31,6 +31,7 @@
 #include "game/space/destruction/destruction_bindings.h"
 #include "game/space/flight/space_flight_bindings.h"
 #include "game/space/flightstep/flight_step_bindings.h"
+#include "game/space/frame/ship_frame_bindings.h"
 #include "game/space/hits/space_hit_bindings.h"
 #include "game/space/keys/space_keys_bindings.h"
 #include "game/space/shipview/ship_view_bindings.h"
@@ -112,6 +113,7 @@ void bind_game_functions() {
   install_game_bindings(space_scanner_bindings());
   install_game_bindings(space_flight_bindings());
   install_game_bindings(flight_step_bindings());
+  install_game_bindings(ship_frame_bindings());
   install_game_bindings(movie_decoding_bindings());
   install_game_bindings(movie_stream_bindings());
   install_game_bindings(movie_player_bindings());

@@ -280,6 +280,8 @@ class ShipRecord : public GuestRecord {
   constexpr GuestField<std::int32_t> fade_in_time() const { return field<std::int32_t>(1984); }
   // Non-zero and earlier than the clock: the ship's events are handled.
   constexpr GuestField<std::int32_t> event_time() const { return field<std::int32_t>(1988); }
+  // A kind-6 ship's clock time of its next step.
+  constexpr GuestField<std::int32_t> kind6_next_step() const { return field<std::int32_t>(1996); }
   // When the power-failure countdown of the damage check runs out; 0 when
   // not started.
   constexpr GuestField<std::int32_t> power_failure_deadline() const {

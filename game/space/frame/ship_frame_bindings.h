@@ -1,0 +1,8 @@
+// The built game functions of the per-frame ship update.
+#pragma once
+
+#include <span>
+
+#include "game/binding/function_table.h"
+
+std::span<const GameBinding> ship_frame_bindings();
