@@ -39,12 +39,12 @@ struct ImageKey {
   std::uint16_t unshifted;
   std::uint16_t shifted;
 };
-// 'a', 'b', '1', '2', '3', Enter, Space, the keypad's cursor up and F1; the
+// 'a', 'b', '1', '2', '3', Enter, Space and the keypad's cursor up; the
 // table entries of every other code are 0.
 inline constexpr ImageKey kImageKeys[] = {
     {0x1E, 0x1E61, 0x1E41}, {0x30, 0x3062, 0x3042}, {0x02, 0x0231, 0x0221},
     {0x03, 0x0332, 0x0340}, {0x04, 0x0433, 0x0423}, {0x1C, 0x1C0D, 0x1C0D},
-    {0x39, 0x3920, 0x3920}, {0x48, 0x4800, 0x4838}, {0x3B, 0x3B00, 0x5400},
+    {0x39, 0x3920, 0x3920}, {0x48, 0x4800, 0x4838},
 };
 
 // The keyboard's globals as the image holds them: both replaced handlers

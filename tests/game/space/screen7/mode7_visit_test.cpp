@@ -99,15 +99,16 @@ void Mode7TimedVisit::add_scene_ships() {
 std::optional<std::uint32_t> Mode7TimedVisit::visit() {
   try {
     return game_call<GameFn::run_space_mode7>();
-  } catch (const FrameBudgetSpent&) {
-    ADD_FAILURE() << "the visit was still going after " << kFrameBudget << " flushes";
+  } catch (const BudgetSpent&) {
+    ADD_FAILURE() << "the visit was still going after " << kFrameBudget << " flushes or "
+                  << kHostTimeBudget << " ms";
     return std::nullopt;
   }
 }
 
 // The host's poll timer asks for a poll every millisecond.
 void Mode7TimedVisit::sleep_a_host_millisecond() {
-  g_visit_clock.milliseconds_ += 1;
+  if (++g_visit_clock.milliseconds_ > kHostTimeBudget) throw BudgetSpent{};
   g_visit_clock.counter_ += FakeHostClock::kFrequency / 1000;
   request_poll();
 }
@@ -116,6 +117,6 @@ void Mode7TimedVisit::note_flush(GameFn self) {
   const std::uint32_t caller = rd32(g_cpu.esp);
   if (caller >= kFrameLoopFirstByte && caller <= kFrameLoopLastByte)
     g_loop_flush_clocks.push_back(game_clock());
-  if (++g_flushes > kFrameBudget) throw FrameBudgetSpent{};
+  if (++g_flushes > kFrameBudget) throw BudgetSpent{};
   g_own_flush(self);
 }

@@ -31,8 +31,10 @@ class Mode7Visit : public Screen7Test {
 // the visit with `visit`.
 class Mode7TimedVisit : public Mode7Visit {
  protected:
-  // Flushes a visit may take before it is taken to hang.
+  // Flushes, and milliseconds of host time, a visit may take before it is
+  // taken to hang.
   static constexpr std::size_t kFrameBudget = 200;
+  static constexpr std::uint64_t kHostTimeBudget = 60'000;
 
   void SetUp() override;
   void TearDown() override;
@@ -54,7 +56,7 @@ class Mode7TimedVisit : public Mode7Visit {
   std::size_t updates_in_a_pass_ = 0;
 
  private:
-  struct FrameBudgetSpent {};
+  struct BudgetSpent {};
 
   static void sleep_a_host_millisecond();
   static void note_flush(GameFn self);

@@ -18,6 +18,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/stream_records.h"
 #include "game/screen/game_clock.h"
+#include "game/screen/keyboard_state.h"
 #include "game/screen/text_state.h"
 #include "game/space/ai/ai_program_records.h"
 #include "game/space/keys/space_keys_file.h"
@@ -51,8 +52,9 @@ constexpr const char* kBackgroundFile = "SHIPVIEW.SPR";
 // closes.
 constexpr std::uint32_t kMode7PaletteNameText = 0x4F8F15;
 
-// F1 is pressed 300 ms into the visit, OK (on the button row) clicked a
-// second later.
+// F1, with its key word in the keyboard's table, is pressed 300 ms into the
+// visit, OK (on the button row) clicked a second later.
+constexpr std::uint16_t kF1ScanCode = 0x3B;
 constexpr const char* kF1Script = "300:3b:40";
 constexpr const char* kOkClickScript = "500,370,1300";
 
@@ -110,6 +112,7 @@ class ShipViewInSpace : public Mode7TimedVisit {
     game_call<GameFn::space_keys_reset>();
     AiInterpreterState::player_handed_over.set(1);
     poke_keyboard_image();
+    wr16(kUnshiftedKeyWords + 2 * kF1ScanCode, static_cast<std::uint16_t>(kF1ScanCode << 8));
     game_call<GameFn::install_keyboard>();
 
     ASSERT_TRUE(VideoFixture::start());
@@ -164,7 +167,6 @@ class ShipViewInSpace : public Mode7TimedVisit {
   static inline ViewRun g_view_run;
 
  private:
-
   static void set_up_and_look(GameFn self) {
     g_real_setup(self);
     for (const FrameArea& area : {kKeyTableArea, kViewWindowArea})
