@@ -23,12 +23,11 @@ class Mode7Visit : public Screen7Test {
   static std::vector<std::uint32_t> stray_frees();
 };
 
-// The host's time moves only while the pacing waits, a millisecond a sleep
-// after which the host's poll timer asks for a poll;
-// a scripted click of the host's left button or a scripted key reaches the
-// game's handlers through the poll, as a user's would. Ships stand still:
-// their frame update is faked. The mode-7 screen is started; a test runs
-// the visit with `visit`.
+// The host's time moves only while the pacing waits, a millisecond a sleep,
+// after which the host's poll timer asks for a poll; a scripted click of the
+// host's left button or a scripted key reaches the game's handlers through
+// the poll, as a user's would. Ships stand still: their frame update is
+// faked. The mode-7 screen is started; a test runs the visit with `visit`.
 class Mode7TimedVisit : public Mode7Visit {
  protected:
   // Flushes, and milliseconds of host time, a visit may take before it is
