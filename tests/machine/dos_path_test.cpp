@@ -7,12 +7,16 @@
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/dos_services.h"
 
+void use_as_game_root(const TemporaryFolder& root) {
+  g_game_root = root.path().string();
+  std::filesystem::create_directories(root / "hd");
+  std::filesystem::create_directories(root / "cd");
+  rt_dos_reset();
+}
+
 void DosPathTest::SetUp() {
   GuestMachineTest::SetUp();
-  g_game_root = root_.path().string();
-  make_folder("hd");
-  make_folder("cd");
-  rt_dos_reset();
+  use_as_game_root(root_);
 }
 
 void DosPathTest::TearDown() {

@@ -11,6 +11,10 @@
 #include "tests/support/guest_machine_test.h"
 #include "tests/support/temporary_folder.h"
 
+// Makes `root` the game root of the DOS drives, holding `hd` (drive C:) and
+// `cd` (drive D:), with no file open on them.
+void use_as_game_root(const TemporaryFolder& root);
+
 class DosPathTest : public GuestMachineTest {
  protected:
   void SetUp() override;

@@ -11,6 +11,9 @@ inline constexpr std::uint32_t bindable_code(std::uint32_t index) { return (inde
 std::string bindable_name(std::uint32_t index);
 
 void plant_command_keys();
+// The keys file's name patterns, modes and messages, with the game's folder
+// "C:\\" as the directory they are formed from.
+void plant_keys_file_texts();
 
 // The text at a guest address, "(none)" for 0.
 std::string text_at(std::uint32_t address);

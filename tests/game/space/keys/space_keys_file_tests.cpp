@@ -20,7 +20,6 @@
 #include "tests/game/space/keys/command_key_data.h"
 #include "tests/game/space/keys/keys_file_bytes.h"
 #include "tests/game/support/game_function_fakes.h"
-#include "tests/game/support/image_texts.h"
 #include "tests/game/support/font_builder.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/video_fixture.h"
@@ -28,17 +27,8 @@
 namespace {
 
 constexpr std::uint32_t kGameDirectory = 0x589560;
-constexpr std::uint32_t kUnwritableFormat = 0x4FD686;
-constexpr std::uint32_t kBadFileLineFormat = 0x4FD6EB;
 constexpr std::uint32_t kWhereFormat = 0x4FD701;
 constexpr std::uint32_t kSourceFile = 0x4FD6EF;
-
-constexpr ImageText kKeysFileTexts[] = {
-    {0x4FD66C, "%sKEYS.DAT"},     {0x4FD683, "wb"},       {kUnwritableFormat, "no keys %s\n"},
-    {0x4FD69C, "%sKEYS.DAT"},     {0x4FD6B3, "rb"},       {0x4FD6B6, "bad keys file %s"},
-    {kBadFileLineFormat, "%s\n"}, {kSourceFile, "keys.c"}, {kWhereFormat, "%s %d\n"},
-};
-constexpr std::uint32_t kKeysFileTextsEnd = 0x4FD709;
 
 // A scene of two ships, each with its 3D object and its model list.
 constexpr std::uint32_t kShipListAddress = 0x00A00000;
@@ -54,8 +44,7 @@ class SpaceKeysFile : public CrtTest {
     CrtTest::SetUp();
     g_service_fakes = {};
     fakes_.install(shell_service_fake_bindings());
-    poke_image_texts(kKeysFileTexts, kKeysFileTextsEnd);
-    poke_text(kGameDirectory, "C:\\");
+    plant_keys_file_texts();
     plant_command_keys();
     game_call<GameFn::space_keys_reset>();
     plant_scene();

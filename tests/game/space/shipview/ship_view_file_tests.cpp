@@ -17,18 +17,9 @@
 #include "tests/game/space/keys/command_key_data.h"
 #include "tests/game/space/keys/keys_file_bytes.h"
 #include "tests/game/support/game_function_fakes.h"
-#include "tests/game/support/image_texts.h"
 #include "tests/game/support/shell_service_fakes.h"
 
 namespace {
-
-constexpr ImageText kKeysFileTexts[] = {
-    {0x4FD66C, "%sKEYS.DAT"}, {0x4FD683, "wb"},     {0x4FD686, "no keys %s\n"},
-    {0x4FD69C, "%sKEYS.DAT"}, {0x4FD6B3, "rb"},     {0x4FD6B6, "bad keys file %s"},
-    {0x4FD6EB, "%s\n"},       {0x4FD6EF, "keys.c"}, {0x4FD701, "%s %d\n"},
-};
-constexpr std::uint32_t kKeysFileTextsEnd = 0x4FD709;
-constexpr std::uint32_t kGameDirectory = 0x589560;
 
 // One ship with its 3D object and model list, a mouse record, and the
 // commands' keys on entry.
@@ -50,8 +41,7 @@ class ShipViewKeysFile : public CrtTest {
          {GameFn::fill_screen_rect, GameFn::set_text_colours, GameFn::draw_text,
           GameFn::mark_rect_dirty, GameFn::ship_view_play_ui_sound})
       fakes_.install(drawing, &game_function<&ignore_the_call>);
-    poke_image_texts(kKeysFileTexts, kKeysFileTextsEnd);
-    poke_text(kGameDirectory, "C:\\");
+    plant_keys_file_texts();
     plant_command_keys();
     kShipListPointer.set(kShipList);
     ShipList(kShipList).count().set(1);
