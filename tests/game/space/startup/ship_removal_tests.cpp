@@ -246,6 +246,7 @@ TEST_F(ShipRemoval, PendingScreenUpdatesRunOnceWhenTheSceneShrinksEnough) {
     while (ship_list().count().get() > 1) remove(ship_list().ship(1).get());
     std::vector<ShipRecord> ships;
     for (const std::uint8_t kind : c.kinds) ships.push_back(ship({.kind = kind}));
+    ASSERT_FALSE(ships.empty());
     ship_list().selected().set(ships.back().address());
     player_.target().set(ships.back().address());
     kPanelLockHold.set(1);
