@@ -5,6 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
+#include "game/shell/replaced_file.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -99,17 +100,19 @@ void debug_dump_player_systems(std::int32_t profile) {
   game_call<GameFn::strcpy>(name.address(), kDumpNameStart);
   game_call<GameFn::strcat>(name.address(), number.address());
   game_call<GameFn::strcat>(name.address(), kDumpNameEnd);
-  const std::uint32_t stream = holds_foreign_file(name.address(), written)
-                                   ? 0
-                                   : game_call<GameFn::fopen>(name.address(), kDumpOpenMode);
-  if (stream == 0) {
+  const ShipSystemSet set(kPlayerShipSystemsPointer.get());
+  const auto write_values = [&set](std::uint32_t stream) {
+    for (std::int32_t i = 0; i < set.count().get(); ++i)
+      if (game_call<GameFn::fwrite>(set.system(static_cast<std::uint32_t>(i)).value2().address(),
+                                    kSystemValueBytes, 1u, stream) != 1)
+        return false;
+    return true;
+  };
+  // A dump this run wrote before is replaced whole, never rewritten in place.
+  if (holds_foreign_file(name.address(), written) ||
+      replace_file(name.address(), kDumpOpenMode, write_values) != FileReplacement::done) {
     game_call<GameFn::debug_monitor_message_box>(kDumpFailedMessage);
     return;
   }
   written.insert(read_guest_text(name.address()));
-  const ShipSystemSet set(kPlayerShipSystemsPointer.get());
-  for (std::int32_t i = 0; i < set.count().get(); ++i)
-    game_call<GameFn::fwrite>(set.system(static_cast<std::uint32_t>(i)).value2().address(),
-                              kSystemValueBytes, 1u, stream);
-  game_call<GameFn::fclose>(stream);
 }

@@ -134,7 +134,9 @@ TEST_F(PlayerSystemsDump, WritesEachSystemsValueIn32BitsToTheProfilesFile) {
   // Its own file of this run it writes again.
   player_systems().system(0).value2().set(7);
   game_call<GameFn::debug_dump_player_systems>(3);
-  EXPECT_EQ(contents(hd() / "PROF3.DAT").substr(0, 4), std::string("\x07\0\0\0", 4));
+  const std::string again = contents(hd() / "PROF3.DAT");
+  EXPECT_EQ(again.size(), 140u);
+  EXPECT_EQ(again.substr(0, 4), std::string("\x07\0\0\0", 4));
   EXPECT_TRUE(calls_of(GameFn::debug_monitor_message_box).empty());
 }
 
