@@ -12,6 +12,7 @@
 #include "game/locations/cursor_shape_state.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
+#include "game/scripts/dialogue_state.h"
 #include "game/shell/menu_controls.h"
 #include "game/world/object_records.h"
 #include "game/interface/numbered_texts.h"
@@ -49,7 +50,7 @@ bool layout_speaks(const ConversationWindow& window) {
 // The speaker's own sprite in the scene: the dialogue partner when it stands
 // for the speaker, else the resolved object's sprite when shown for it.
 std::uint32_t find_scene_sprite(std::int32_t speaker) {
-  const std::uint32_t partner = ConversationSettings::dialogue_partner.get();
+  const std::uint32_t partner = kDialogueSpeakerSprite.get();
   if (speaker < kPartnerSpeakers && partner != 0) {
     const std::uint32_t linked = game_call<GameFn::sprite_get_linked_record>(partner);
     if (linked != 0 && rds32(linked) == speaker) return partner;

@@ -45,8 +45,6 @@ struct ConversationSettings {
   // keep these words.
   static constexpr GuestField<std::int16_t> remembered_x{0x502F18};
   static constexpr GuestField<std::int16_t> remembered_y{0x502F1A};
-  // The dialogue engine's partner sprite, or 0.
-  static constexpr GuestField<std::uint32_t> dialogue_partner{0x6114DC};
 };
 
 // The portrait frame picture of the interface bundle, and where the

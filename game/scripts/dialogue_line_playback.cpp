@@ -14,6 +14,7 @@
 #include "game/shell/guest_texts.h"
 #include "game/shell/memory.h"
 #include "game/world/location_record.h"
+#include "game/world/object_actions.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -252,7 +253,7 @@ class LinePlayback {
     if (const std::uint32_t scripts = line_.scripts().get(); scripts != 0) {
       const std::uint32_t context = frame_.address() + kReplyBufferBytes;
       wr32(context + kContextAction, 0);
-      const std::uint32_t acting = kConversationStarter.get();
+      const std::uint32_t acting = kOutermostObject.get();
       wr32(context + kContextObject, acting != 0 ? acting : play_.participant_object);
       wr32(context + kContextOther, static_cast<std::uint32_t>(kNoObject));
       wr32(context + kContextActing, static_cast<std::uint32_t>(play_.participant));

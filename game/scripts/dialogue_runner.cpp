@@ -12,6 +12,7 @@
 #include "game/shell/out_of_memory.h"
 #include "game/shell/own_debug_line.h"
 #include "game/world/location_record.h"
+#include "game/world/object_actions.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -186,13 +187,13 @@ class CommandRun {
     }
     const std::int32_t node = reference_node(node_text);
 
-    const std::uint32_t saved_starter = kConversationStarter.get();
-    if (saved_starter == 0) kConversationStarter.set(speaker_);
+    const std::uint32_t saved_starter = kOutermostObject.get();
+    if (saved_starter == 0) kOutermostObject.set(speaker_);
     wr8(frame_.said(), 1);
     game_call<GameFn::dialogue_start>(first_key, second_key, node, participant_, 1,
                                       frame_.said());
     if (remark && rd8(frame_.said()) == 0) run_remark_fallback(second);
-    kConversationStarter.set(saved_starter);
+    kOutermostObject.set(saved_starter);
   }
 
   // A node field "?N" draws a node from 0 to N (N below 0 counts as 0).

@@ -8,9 +8,6 @@
 
 #include "runtime/machine/guest_record.h"
 
-// The character who opened the outermost scripted conversation (its
-// ObjectRecord, 0: none), the actor of the scripts its lines run.
-inline constexpr GuestField<std::uint32_t> kConversationStarter{0x6115C0};
 // 1 while a scripted conversation runs, 0 outside.
 inline constexpr GuestField<std::int32_t> kDialogueNesting{0x6114D8};
 // The participant's sprite that turned to speak (0: none) and the sequence

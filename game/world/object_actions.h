@@ -18,7 +18,9 @@
 inline constexpr GuestField<std::uint32_t> kActionInProgress{0x6115AC};
 // The actor of the outermost action, kept after it ends.
 inline constexpr GuestField<std::int32_t> kOutermostActor{0x6115BC};
-// The `ObjectRecord` of the outermost action, 0 between actions.
+// The `ObjectRecord` of the outermost action, 0 between actions. A scripted
+// conversation opened outside any action puts its speaker here for its
+// length: the actor of the scripts its lines run.
 inline constexpr GuestField<std::uint32_t> kOutermostObject{0x6115C0};
 
 // The game's table of the guest code addresses of the action bodies, one

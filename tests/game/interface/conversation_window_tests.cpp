@@ -12,6 +12,7 @@
 #include "game/interface/modal_dialog.h"
 #include "game/locations/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
+#include "game/scripts/dialogue_state.h"
 #include "game/shell/menu_controls.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -41,7 +42,7 @@ class ConversationWindowTest : public TextDialogTest {
     set_conversation_layout(0, -1);
     ConversationSettings::remembered_x.set(-1);
     ConversationSettings::remembered_y.set(-1);
-    ConversationSettings::dialogue_partner.set(0);
+    kDialogueSpeakerSprite.set(0);
     wr8(kMenuSwitchSetting, 0);
     recorder_.fake(GameFn::object_resolve, 1, [this](const RecordedCall& c) {
       return static_cast<std::int32_t>(c.arguments[0]) == object_speaker_ ? kTalkObject : 0u;
@@ -156,7 +157,7 @@ TEST_F(ConversationWindowTest, TheTalkingSpriteIsTheLayoutThePartnerOrTheResolve
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     set_conversation_layout(kTalkLayoutSprite, c.layout_speaker);
-    ConversationSettings::dialogue_partner.set(c.partner);
+    kDialogueSpeakerSprite.set(c.partner);
     wr32(kTalkPartnerRecord, word(c.partner_speaker));
     object_speaker_ = c.object_speaker;
     scene_shown_ = c.shown;

@@ -7,6 +7,7 @@
 #include "game/scripts/dialogue_runner.h"
 #include "game/scripts/dialogue_state.h"
 #include "game/world/location_record.h"
+#include "game/world/object_actions.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/scripts/conversation_test.h"
@@ -111,11 +112,11 @@ TEST_F(ConversationTest, TheStarterIsSetForTheOutermostConversationOnly) {
   const std::uint32_t talker = make_character(kTalker);
   run("@1,2", kTalker);
   EXPECT_EQ(starters_, (std::vector<std::uint32_t>{talker}));
-  EXPECT_EQ(kConversationStarter.get(), 0u);
-  kConversationStarter.set(0x1234);
+  EXPECT_EQ(kOutermostObject.get(), 0u);
+  kOutermostObject.set(0x1234);
   run("@1,2", kTalker);
   EXPECT_EQ(starters_.back(), 0x1234u);
-  EXPECT_EQ(kConversationStarter.get(), 0x1234u);
+  EXPECT_EQ(kOutermostObject.get(), 0x1234u);
 }
 
 TEST_F(ConversationTest, RemarksOfThePartner) {

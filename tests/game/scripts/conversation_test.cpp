@@ -7,6 +7,7 @@
 #include "game/scripts/dialogue_state.h"
 #include "game/world/location_lists.h"
 #include "game/world/location_record.h"
+#include "game/world/object_actions.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
@@ -25,7 +26,7 @@ void ConversationTest::SetUp() {
   wr32(location + kLocationScene, kConversationBoxNumber);
   wr32(kScreenPitch, 640);
   wr32(kScreenHeight, 480);
-  kConversationStarter.set(0);
+  kOutermostObject.set(0);
   kDialogueLogSwitch.set(1);
   remark_text_ = fixture_block(1024);
 
@@ -48,7 +49,7 @@ void ConversationTest::SetUp() {
   fake_neighbour(GameFn::draw_location_text_box);
   fake_neighbour(GameFn::run_text_list_window);
   fake_neighbour(GameFn::dialogue_start, [this](const RecordedCall& call) {
-    starters_.push_back(kConversationStarter.get());
+    starters_.push_back(kOutermostObject.get());
     wr8(call.arguments[5], said_);
     return 0u;
   });
