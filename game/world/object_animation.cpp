@@ -1,7 +1,5 @@
 #include "game/world/object_animation.h"
 
-#include <chrono>
-#include <thread>
 #include <utility>
 
 #include "game/binding/game_function.h"
@@ -12,6 +10,7 @@
 #include "game/screen/game_clock.h"
 #include "game/shell/small_routines.h"
 #include "game/world/object_records.h"
+#include "runtime/host/hires_pass.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 
@@ -132,7 +131,7 @@ void run_beam(std::uint32_t control) {
       keep_screen_alive();
       game_call<GameFn::draw_beam_effect>(kBeamEffect, 0u);
     } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      rt_pacing_sleep();
     }
     rt_poll_timer_and_input();
   }

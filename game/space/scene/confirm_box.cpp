@@ -1,8 +1,5 @@
 #include "game/space/scene/confirm_box.h"
 
-#include <chrono>
-#include <thread>
-
 #include "game/binding/game_function.h"
 #include "game/debug/key_polling.h"
 #include "game/debug/mouse_input.h"
@@ -13,6 +10,7 @@
 #include "game/space/ai/ai_program_records.h"
 #include "game/space/scene/panel_primitives.h"
 #include "game/space/scene/space_scene_records.h"
+#include "runtime/host/hires_pass.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 
@@ -168,7 +166,7 @@ bool await_answer(const MouseInput& mouse) {
     if (done) return answer;
     // A pass that found nothing to do while the clock stood rests the host.
     if (!clicked && character == 0 && game_clock() == clock)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      rt_pacing_sleep();
     clock = game_clock();
     rt_poll_if_requested();
   }
