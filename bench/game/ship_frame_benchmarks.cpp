@@ -31,6 +31,7 @@
 #include "game/render3d/vector_records.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
+#include "game/screen/guest_runs.h"
 #include "game/space/motion/ship_motion_fields.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/weapons/shot_table.h"
@@ -286,13 +287,6 @@ constexpr Vec3fValue kCameraPlace = {0.0F, -520.0F, 0.0F};
 // A drawn frame that covers fewer pixels than this drew too little.
 constexpr std::size_t kLeastDrawnPixels = kFrameBytes / 20;
 
-void place_camera() {
-  GuestFrame place(Vec3f::kBytes);
-  Vec3f(place.address()).set(kCameraPlace);
-  game_call<GameFn::set_camera_position>(place.address());
-  game_call<GameFn::set_camera_angles>(0, 0, 0);
-}
-
 // The fight on the mode-7 screen at detail level 0: the renderer started
 // over the frame as the screen starts it, every ship given the hull of
 // ShipModelFiles (a few hundred textured faces, 160 units long) loaded
@@ -313,7 +307,7 @@ void prepare_drawn_fight(GameFunctionFakes& library) {
   g_memory_resources = {};
   serve_ship_model_files(build_ship_model_files("HULL"), "HULL");
   start_space_renderer();
-  place_camera();
+  place_camera(kCameraPlace);
   std::uint32_t model = 0;
   for (std::uint32_t i = 0; i < kShips; ++i) model = give_ship_model(ship(i), "HULL.3D", "HULL.TEX");
   game_call<GameFn::set_render_palette>(Model(model).palette().get());
@@ -324,6 +318,10 @@ std::vector<std::uint8_t> frame_bytes() {
   guest_copy_out(bytes.data(), VideoFixture::kFrame, bytes.size());
   return bytes;
 }
+
+// Written over rather than given back to the host, whose fresh pages would
+// cost a fault each at the first pixel drawn into them.
+void clear_frame() { fill_guest_run(VideoFixture::kFrame, 0, kFrameBytes); }
 
 void draw_frame() {
   game_call_named_entry<GameFn::N_hr_begin>();
@@ -369,7 +367,7 @@ void DrawnFrameOfEightShipsInCombat(benchmark::State& state) {
   std::deque<ScopedGameFunction> empty;
   fake_fight_neighbours(empty);
   const SavedRuns fight(std::array<ChangedRun, 1>{{{kFirstRecord, kRecordBytes}}});
-  guest_zero_range(VideoFixture::kFrame, kFrameBytes);
+  clear_frame();
   draw_frame();
   const std::vector<std::uint8_t> drawn = frame_bytes();
   if (static_cast<std::size_t>(std::count_if(drawn.begin(), drawn.end(), [](std::uint8_t pixel) {
@@ -381,7 +379,7 @@ void DrawnFrameOfEightShipsInCombat(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fight.put_back();
-    guest_zero_range(VideoFixture::kFrame, kFrameBytes);
+    clear_frame();
     state.ResumeTiming();
     draw_frame();
   }

@@ -59,6 +59,13 @@ void start_space_renderer() {
   game_call<GameFn::add_light>(0.0F, -1.0F, 1.0F);
 }
 
+void place_camera(const Vec3fValue& place) {
+  GuestFrame position(Vec3f::kBytes);
+  Vec3f(position.address()).set(place);
+  game_call<GameFn::set_camera_position>(position.address());
+  game_call<GameFn::set_camera_angles>(0, 0, 0);
+}
+
 std::uint32_t give_ship_model(const ShipRecord& ship, const char* model_name,
                               const char* table_name) {
   const Model model(game_call<GameFn::model_load>(GuestName(model_name).address()));

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "game/render3d/vector_records.h"
 #include "game/space/scene/space_scene_records.h"
 
 // What the engine's drawing of objects reads of the game's data: the maths
@@ -24,6 +25,10 @@ void poke_render3d_drawing_data();
 // a field of view of 60 degrees, its model draw flags and its light. The
 // renderer's work and depth buffers come from the game's allocation.
 void start_space_renderer();
+
+// The camera at `place` (world axes) with all its angles 0: it looks along
+// the world's y axis.
+void place_camera(const Vec3fValue& place);
 
 // Loads the model file `model_name` through the model cache and attaches the
 // texture table `table_name`, as ship creation does, and gives the ship its
