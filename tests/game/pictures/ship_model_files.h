@@ -14,10 +14,9 @@
 struct ShipModelFiles {
   // The hull's size along x, y and z.
   static constexpr float kBeam = 80.0F, kHeight = 40.0F, kLength = 160.0F;
+  // 280 quadrangles in bands around the length, 40 triangles at the ends.
   static constexpr std::uint32_t kSegments = 20;  // quadrangles around a band
   static constexpr std::uint32_t kBands = 14;     // bands along the length
-  static constexpr std::uint32_t kFaces = kSegments * kBands + 2 * kSegments;
-  static constexpr std::uint32_t kMaterials = 4;
 
   struct Member {
     std::string name;
