@@ -1,21 +1,26 @@
-// One simulation frame of the space scene as the mode-9 screen runs it
+// One frame of the space scene as the mode-9 screen runs it
 // (`space_frame_step`: every ship's per-frame update, the shots, no
 // drawing): eight computer-driven ships in a fight, 99 guided shots in
 // flight and two ships with six firing beams each. The ships' systems, the
 // flight and combat steps, the shots and the beams are the game's own; AI
 // runs, firing decisions, panels, sounds and traces are empty game
-// functions. Beside it a memset of the 640 x 480 frame: the ratio is the
-// frame's cost in frame clears. The clock stands still, so every ship's
+// functions. And one frame of the same eight ships as the mode-7 screen
+// draws them (`ship_frame_update` of each at detail level 0), every ship a
+// textured hull of a few hundred faces drawn by the real 3D engine into
+// the frame. Beside them a memset of the 640 x 480 frame: the ratios are the
+// frames' costs in frame clears. The clock stands still, so every ship's
 // fire and manoeuvre decisions are due in every frame; the beams' mounts,
 // gauges and systems are put back before each frame so that all twelve
 // keep firing.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "bench/support/guest_machine.h"
@@ -23,14 +28,23 @@
 #include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/pictures/model_records.h"
+#include "game/render3d/vector_records.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
+#include "game/screen/guest_runs.h"
 #include "game/space/motion/ship_motion_fields.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/weapons/shot_table.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/pictures/picture_data.h"
+#include "tests/game/pictures/ship_model_files.h"
+#include "tests/game/space/motion/motion_data.h"
+#include "tests/game/support/game_function_fakes.h"
+#include "tests/game/support/memory_resources.h"
 #include "tests/game/support/render3d_maths_data.h"
+#include "tests/game/support/space_drawing_setup.h"
+#include "tests/support/video_fixture.h"
 
 namespace {
 
@@ -39,24 +53,24 @@ constexpr std::uint32_t kBeamShips = 2;
 constexpr std::uint32_t kMounts = 6;
 constexpr std::uint32_t kShots = SpaceShot::kMostInFlight;
 
-// Records in a free stretch of guest memory.
-constexpr std::uint32_t kFirstRecord = 0x00C00000;
+// Records in a free stretch of guest memory, clear of the frame.
+constexpr std::uint32_t kFirstRecord = 0x02000000;
 constexpr std::uint32_t kRecordBytes = 0x00080000;
-constexpr std::uint32_t kShipList = 0x00C00000;
-constexpr std::uint32_t kFirstShip = 0x00C01000;
+constexpr std::uint32_t kShipList = kFirstRecord;
+constexpr std::uint32_t kFirstShip = kFirstRecord + 0x1000;
 constexpr std::uint32_t kShipBytes = 0x1000;
-constexpr std::uint32_t kSystemSets = 0x00C10000;
+constexpr std::uint32_t kSystemSets = kFirstRecord + 0x10000;
 constexpr std::uint32_t kSetBytes = 0x1000;
 constexpr std::uint32_t kSystemsOffset = 0x200;
-constexpr std::uint32_t kProgram = 0x00C20000;
-constexpr std::uint32_t kShotTable = 0x00C30000;
-constexpr std::uint32_t kShotObject = 0x00C40000;
-constexpr std::uint32_t kShotInstance = 0x00C41000;
-constexpr std::uint32_t kSpriteFile = 0x00C42000;
-constexpr std::uint32_t kGauges = 0x00C50000;
-constexpr std::uint32_t kBeams = 0x00C60000;
+constexpr std::uint32_t kProgram = kFirstRecord + 0x20000;
+constexpr std::uint32_t kShotTable = kFirstRecord + 0x30000;
+constexpr std::uint32_t kShotObject = kFirstRecord + 0x40000;
+constexpr std::uint32_t kShotInstance = kFirstRecord + 0x41000;
+constexpr std::uint32_t kSpriteFile = kFirstRecord + 0x42000;
+constexpr std::uint32_t kGauges = kFirstRecord + 0x50000;
+constexpr std::uint32_t kBeams = kFirstRecord + 0x60000;
 constexpr std::uint32_t kBeamBlock = 0x200;
-constexpr std::uint32_t kBeamInstances = 0x00C70000;
+constexpr std::uint32_t kBeamInstances = kFirstRecord + 0x70000;
 // The first system of a set that a mount draws on.
 constexpr std::uint32_t kFirstBeamSystem = 13;
 
@@ -215,23 +229,25 @@ constexpr std::array<ChangedRun, 5> kBeamRuns = {{
     {kGauges, GaugeItem::kBytes * kMounts * kBeamShips},
 }};
 
-class BeamRuns {
+// Bytes of guest memory kept at construction and put back on demand.
+class SavedRuns {
  public:
-  BeamRuns() {
-    for (const ChangedRun& run : kBeamRuns) {
+  explicit SavedRuns(std::span<const ChangedRun> runs) : runs_(runs.begin(), runs.end()) {
+    for (const ChangedRun& run : runs_) {
       bytes_.resize(bytes_.size() + run.bytes);
       guest_copy_out(bytes_.data() + bytes_.size() - run.bytes, run.address, run.bytes);
     }
   }
   void put_back() const {
     const std::uint8_t* bytes = bytes_.data();
-    for (const ChangedRun& run : kBeamRuns) {
+    for (const ChangedRun& run : runs_) {
       guest_copy_in(run.address, bytes, run.bytes);
       bytes += run.bytes;
     }
   }
 
  private:
+  std::vector<ChangedRun> runs_;
   std::vector<std::uint8_t> bytes_;
 };
 
@@ -250,6 +266,70 @@ void prepare_fight() {
   launch_shots();
 }
 
+// The neighbours that stay empty: AI runs, firing decisions, panels,
+// traces, hit effects and sounds; the beams' sprites deal damage.
+void fake_fight_neighbours(std::deque<ScopedGameFunction>& fakes) {
+  for (const GameFn neighbour :
+       {GameFn::run_ship_ai, GameFn::ai_start_pending_program, GameFn::ship_fire_beams,
+        GameFn::ship_fire_projectile, GameFn::space_lock_panels, GameFn::space_unlock_panels,
+        GameFn::ship_info_panels_update, GameFn::panel_draw_toggle_element,
+        GameFn::panel_draw_text_element, GameFn::panel_draw_gauge_readouts,
+        GameFn::fill_screen_rect, GameFn::debug_printf, GameFn::N_dbg_warp,
+        GameFn::ship_show_hit_effect, GameFn::ship_take_hit, GameFn::sprite_instance_free,
+        GameFn::sound_play_effect, GameFn::sound_queue_effect, GameFn::sound_schedule_effect})
+    fakes.emplace_back(neighbour, &game_function<&no_work>);
+  fakes.emplace_back(GameFn::sprite_instance_draw, &game_function<&damage_frame>);
+}
+
+// The drawn frame's view: from behind the fight along the world's y axis,
+// every ship in front of the camera, 270 to 770 units from it.
+constexpr Vec3fValue kCameraPlace = {0.0F, -520.0F, 0.0F};
+// A drawn frame that covers fewer pixels than this drew too little.
+constexpr std::size_t kLeastDrawnPixels = kFrameBytes / 20;
+
+// The fight on the mode-7 screen at detail level 0: the renderer started
+// over the frame as the screen starts it, every ship given the hull of
+// ShipModelFiles (a few hundred textured faces, 160 units long) loaded
+// through the model cache from files served from memory, and the render
+// palette the model's, as the scene's start takes it. The flight model's
+// data is poked too, so that the ships stay where they are drawn: without
+// it the flight step leaves every position not a number.
+void prepare_drawn_fight(GameFunctionFakes& library) {
+  prepare_fight();
+  poke_motion_data();
+  kCurrentSpaceScreen.set(kMode7SpaceScreen);
+  kViewDetailLevel.set(0);
+  VideoFixture::describe_frame();
+  poke_render3d_drawing_data();
+  poke_picture_library_data();
+  library.install(memory_resource_bindings());
+  library.install(GameFn::sound_service, &game_function<&no_work>);
+  g_memory_resources = {};
+  serve_ship_model_files(build_ship_model_files("HULL"), "HULL");
+  start_space_renderer();
+  place_camera(kCameraPlace);
+  std::uint32_t model = 0;
+  for (std::uint32_t i = 0; i < kShips; ++i) model = give_ship_model(ship(i), "HULL.3D", "HULL.TEX");
+  game_call<GameFn::set_render_palette>(Model(model).palette().get());
+}
+
+std::vector<std::uint8_t> frame_bytes() {
+  std::vector<std::uint8_t> bytes(kFrameBytes);
+  guest_copy_out(bytes.data(), VideoFixture::kFrame, bytes.size());
+  return bytes;
+}
+
+// Written over rather than given back to the host, whose fresh pages would
+// cost a fault each at the first pixel drawn into them.
+void clear_frame() { fill_guest_run(VideoFixture::kFrame, 0, kFrameBytes); }
+
+void draw_frame() {
+  game_call_named_entry<GameFn::N_hr_begin>();
+  const ShipList ships(kShipListPointer.get());
+  for (std::uint32_t i = 0; i < ships.count().get(); ++i)
+    game_call<GameFn::ship_frame_update>(ships.ship(i).get());
+}
+
 void MemsetOfTheFrame(benchmark::State& state) {
   std::vector<std::uint8_t> frame(kFrameBytes);
   std::uint8_t colour = 0;
@@ -262,19 +342,10 @@ BENCHMARK(MemsetOfTheFrame);
 
 void SimulationFrameOfEightShipsInCombat(benchmark::State& state) {
   prepare_fight();
-  const BeamRuns beams;
+  const SavedRuns beams(kBeamRuns);
   std::deque<ScopedGameFunction> empty;
-  for (const GameFn neighbour :
-       {GameFn::run_ship_ai, GameFn::ai_start_pending_program, GameFn::ship_fire_beams,
-        GameFn::ship_fire_projectile, GameFn::space_lock_panels, GameFn::space_unlock_panels,
-        GameFn::ship_info_panels_update, GameFn::panel_draw_toggle_element,
-        GameFn::panel_draw_text_element, GameFn::panel_draw_gauge_readouts,
-        GameFn::fill_screen_rect, GameFn::debug_printf, GameFn::N_dbg_warp,
-        GameFn::draw_object_3d, GameFn::ship_show_hit_effect, GameFn::ship_take_hit,
-        GameFn::sprite_instance_free, GameFn::sound_play_effect, GameFn::sound_queue_effect,
-        GameFn::sound_schedule_effect})
-    empty.emplace_back(neighbour, &game_function<&no_work>);
-  empty.emplace_back(GameFn::sprite_instance_draw, &game_function<&damage_frame>);
+  fake_fight_neighbours(empty);
+  empty.emplace_back(GameFn::draw_object_3d, &game_function<&no_work>);
   for (auto _ : state) {
     beams.put_back();
     game_call<GameFn::space_frame_step>();
@@ -286,6 +357,38 @@ void SimulationFrameOfEightShipsInCombat(benchmark::State& state) {
     state.SkipWithError("a beam stopped");
 }
 BENCHMARK(SimulationFrameOfEightShipsInCombat);
+
+// The frame's ship updates on the mode-7 screen, each ship drawn; between
+// frames, untimed, the fight's records are put back and the frame cleared,
+// so that every frame draws the same picture afresh.
+void DrawnFrameOfEightShipsInCombat(benchmark::State& state) {
+  GameFunctionFakes library;
+  prepare_drawn_fight(library);
+  std::deque<ScopedGameFunction> empty;
+  fake_fight_neighbours(empty);
+  const SavedRuns fight(std::array<ChangedRun, 1>{{{kFirstRecord, kRecordBytes}}});
+  clear_frame();
+  draw_frame();
+  const std::vector<std::uint8_t> drawn = frame_bytes();
+  if (static_cast<std::size_t>(std::count_if(drawn.begin(), drawn.end(), [](std::uint8_t pixel) {
+        return pixel != 0;
+      })) < kLeastDrawnPixels) {
+    state.SkipWithError("the ships covered too little of the frame");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    fight.put_back();
+    clear_frame();
+    state.ResumeTiming();
+    draw_frame();
+  }
+  if (frame_bytes() != drawn) state.SkipWithError("the last frame drew another picture");
+  // The renderer's buffers go back to the heap, which the next run starts
+  // afresh.
+  game_call<GameFn::render_shutdown>();
+}
+BENCHMARK(DrawnFrameOfEightShipsInCombat);
 
 }  // namespace
 

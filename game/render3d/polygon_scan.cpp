@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "game/binding/game_function.h"
 #include "game/pictures/cache_records.h"
@@ -265,13 +266,18 @@ std::uint32_t sort_triangle() {
   std::array<ScreenVertex, 3> corners = {scan_corner(ScanTriangle::corner_t),
                                          scan_corner(ScanTriangle::corner_m),
                                          scan_corner(ScanTriangle::corner_b)};
-  // By row; the smaller column first among corners of one row.
-  std::stable_sort(corners.begin(), corners.end(),
-                   [](const ScreenVertex& a, const ScreenVertex& b) {
-                     const std::int32_t ay = a.sy().get();
-                     const std::int32_t by = b.sy().get();
-                     return ay != by ? ay < by : a.sx().get() < b.sx().get();
-                   });
+  // By row; the smaller column first among corners of one row; corners that
+  // tie keep their order. An insertion sort of the three, with no buffer.
+  const auto before = [](const ScreenVertex& a, const ScreenVertex& b) {
+    const std::int32_t ay = a.sy().get();
+    const std::int32_t by = b.sy().get();
+    return ay != by ? ay < by : a.sx().get() < b.sx().get();
+  };
+  if (before(corners[1], corners[0])) std::swap(corners[0], corners[1]);
+  if (before(corners[2], corners[1])) {
+    std::swap(corners[1], corners[2]);
+    if (before(corners[1], corners[0])) std::swap(corners[0], corners[1]);
+  }
   const ScreenVertex& t = corners[0];
   const ScreenVertex& m = corners[1];
   const ScreenVertex& b = corners[2];

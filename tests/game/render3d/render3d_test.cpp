@@ -7,16 +7,6 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/render3d_maths_data.h"
 
-namespace {
-
-void poke_projection_constants() {
-  wrf64(0x501D20, kTestProjectionConstant1);
-  wrf64(0x501D28, kTestProjectionConstant2);
-  wrf64(0x501D30, kTestProjectionConstant3);
-}
-
-}  // namespace
-
 void Render3dTest::SetUp() {
   GuestMachineTest::SetUp();
   poke_render3d_maths_data();

@@ -11,11 +11,6 @@
 #include "tests/game/support/render3d_maths_data.h"
 #include "tests/support/guest_machine_test.h"
 
-// The three projection constants as the fixture pokes them.
-inline constexpr double kTestProjectionConstant1 = 0.5;
-inline constexpr double kTestProjectionConstant2 = 1000.0;
-inline constexpr double kTestProjectionConstant3 = 0.5;
-
 class Render3dTest : public GuestMachineTest, protected GuestScratch {
  protected:
   Render3dTest() : GuestScratch(kScratch) {}

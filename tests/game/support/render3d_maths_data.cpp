@@ -23,3 +23,9 @@ void poke_render3d_maths_data() {
   kAngleUnitsToRadians.set(std::numbers::pi / 8192.0);
   kIntToFloatScale.set(kTestIntToFloatScale);
 }
+
+void poke_projection_constants() {
+  wrf64(0x501D20, kTestProjectionConstant1);
+  wrf64(0x501D28, kTestProjectionConstant2);
+  wrf64(0x501D30, kTestProjectionConstant3);
+}

@@ -8,3 +8,10 @@
 inline constexpr double kTestIntToFloatScale = 360.0 / 16384.0;
 
 void poke_render3d_maths_data();
+
+// The three projection constants of the data as poked.
+inline constexpr double kTestProjectionConstant1 = 0.5;
+inline constexpr double kTestProjectionConstant2 = 1000.0;
+inline constexpr double kTestProjectionConstant3 = 0.5;
+
+void poke_projection_constants();

@@ -1,9 +1,8 @@
 #include "tests/game/support/span_routing.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 #include "game/binding/game_function.h"
@@ -36,9 +35,8 @@ constexpr std::uint32_t kRoutedModes = kRoutedKindsByMode.size();
 template <typename Predicate>
 const SpanEntry& find_entry(Predicate predicate) {
   const auto found = std::find_if(kSpanEntries.begin(), kSpanEntries.end(), predicate);
-  if (found != kSpanEntries.end()) return *found;
-  ADD_FAILURE() << "no such span entry";
-  return kSpanEntries.front();
+  if (found == kSpanEntries.end()) throw std::logic_error("no such span entry");
+  return *found;
 }
 
 }  // namespace

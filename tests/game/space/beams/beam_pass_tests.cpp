@@ -13,7 +13,6 @@
 #include "game/pictures/model_records.h"
 #include "game/render3d/camera.h"
 #include "game/render3d/face_drawing.h"
-#include "game/render3d/lights.h"
 #include "game/render3d/object_records.h"
 #include "game/render3d/pass_start.h"
 #include "game/render3d/render_window.h"
@@ -24,9 +23,7 @@
 #include "runtime/host/hires_pass.h"
 #include "runtime/host/host_options.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/render3d/clip_test.h"
-#include "tests/game/support/render3d_maths_data.h"
-#include "tests/game/support/span_routing.h"
+#include "tests/game/support/space_drawing_setup.h"
 #include "tests/host/hires_pass_test.h"
 
 namespace {
@@ -139,22 +136,13 @@ void build_launcher_readouts() {
 // which every entry above 0 is bright, one light, the camera at the origin
 // looking along +z, and the window's view and projection.
 void set_up_engine() {
-  poke_render3d_maths_data();
-  wrf64(0x501D20, kTestProjectionConstant1);
-  wrf64(0x501D28, kTestProjectionConstant2);
-  wrf64(0x501D30, kTestProjectionConstant3);
-  for (const ProjectionConstants& constants : kClipTestProjections) {
-    constants.depth_scale.set(kClipTestDepthScale);
-    constants.rounding_offset.set(kClipTestRoundingOffset);
-  }
-  poke_span_routing();
+  poke_render3d_drawing_data();
   for (std::uint32_t i = 0; i < 3 * 256; ++i) wr8(kPalette + i, i < 3 ? 0 : 0xFF);
   kRenderWindow.colour_mode().set(0);
   kRenderWindow.aspect().set(1.0);
   kRenderWindow.bytes_per_pixel().set(1);
   game_call<GameFn::set_render_palette>(kPalette);
   game_call<GameFn::reset_lights>();
-  LightList::level_scale.set(65536.0F);
   game_call<GameFn::add_light>(0.0F, 0.0F, 1.0F);
   kCamera.position().set({0, 0, 0});
   kCamera.matrix().set({1, 0, 0, 0, 1, 0, 0, 0, 1});
