@@ -9,18 +9,18 @@
 // textured hull of a few hundred faces drawn by the real 3D engine into
 // the frame. Beside them a memset of the 640 x 480 frame: the ratios are the
 // frames' costs in frame clears. The clock stands still, so every ship's
-// fire and manoeuvre decisions are due in every frame; the beams' mounts,
-// gauges and systems are put back before each frame so that all twelve
-// keep firing.
+// fire and manoeuvre decisions are due in every frame; the fight's records
+// are put back, untimed, before each frame, so that every frame is the same
+// frame with all twelve beams firing.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <span>
 #include <vector>
 
 #include "bench/support/guest_machine.h"
@@ -213,41 +213,14 @@ void launch_shots() {
   kSpaceShotsInFlight.set(static_cast<std::int32_t>(kShots));
 }
 
-// The bytes a frame of the beams changes: each firing ship's mounts and
-// their count, the systems they draw on, and the gauges.
-struct ChangedRun {
-  std::uint32_t address, bytes;
-};
-constexpr std::uint32_t kMountRunBytes = 1436 + BeamMount::kBytes * kMounts - 1428;
-constexpr std::array<ChangedRun, 5> kBeamRuns = {{
-    {kFirstShip + 1428, kMountRunBytes},
-    {kFirstShip + kShipBytes + 1428, kMountRunBytes},
-    {kSystemSets + kSystemsOffset + ShipSystem::kBytes * kFirstBeamSystem,
-     ShipSystem::kBytes * kMounts},
-    {kSystemSets + kSetBytes + kSystemsOffset + ShipSystem::kBytes * kFirstBeamSystem,
-     ShipSystem::kBytes * kMounts},
-    {kGauges, GaugeItem::kBytes * kMounts * kBeamShips},
-}};
-
-// Bytes of guest memory kept at construction and put back on demand.
-class SavedRuns {
+// The fight's records, kept once they are built and put back before every
+// frame, so that each frame starts from the same scene.
+class SavedFight {
  public:
-  explicit SavedRuns(std::span<const ChangedRun> runs) : runs_(runs.begin(), runs.end()) {
-    for (const ChangedRun& run : runs_) {
-      bytes_.resize(bytes_.size() + run.bytes);
-      guest_copy_out(bytes_.data() + bytes_.size() - run.bytes, run.address, run.bytes);
-    }
-  }
-  void put_back() const {
-    const std::uint8_t* bytes = bytes_.data();
-    for (const ChangedRun& run : runs_) {
-      guest_copy_in(run.address, bytes, run.bytes);
-      bytes += run.bytes;
-    }
-  }
+  SavedFight() : bytes_(kRecordBytes) { guest_copy_out(bytes_.data(), kFirstRecord, kRecordBytes); }
+  void put_back() const { guest_copy_in(kFirstRecord, bytes_.data(), kRecordBytes); }
 
  private:
-  std::vector<ChangedRun> runs_;
   std::vector<std::uint8_t> bytes_;
 };
 
@@ -257,6 +230,7 @@ void prepare_fight() {
   bind_game_functions();
   guest_zero_range(kFirstRecord, kRecordBytes);
   poke_scene_data();
+  poke_motion_data();
   wr32(kGameClock, 100000);
   SpaceFrameState::frame_time.set(0.25F);
   kCurrentSpaceScreen.set(kMode9SpaceScreen);
@@ -291,12 +265,9 @@ constexpr std::size_t kLeastDrawnPixels = kFrameBytes / 20;
 // over the frame as the screen starts it, every ship given the hull of
 // ShipModelFiles (a few hundred textured faces, 160 units long) loaded
 // through the model cache from files served from memory, and the render
-// palette the model's, as the scene's start takes it. The flight model's
-// data is poked too, so that the ships stay where they are drawn: without
-// it the flight step leaves every position not a number.
+// palette the model's, as the scene's start takes it.
 void prepare_drawn_fight(GameFunctionFakes& library) {
   prepare_fight();
-  poke_motion_data();
   kCurrentSpaceScreen.set(kMode7SpaceScreen);
   kViewDetailLevel.set(0);
   VideoFixture::describe_frame();
@@ -330,6 +301,14 @@ void draw_frame() {
     game_call<GameFn::ship_frame_update>(ships.ship(i).get());
 }
 
+bool every_ship_placed() {
+  for (std::uint32_t i = 0; i < kShips; ++i) {
+    for (const float coordinate : ship(i).position().get())
+      if (!std::isfinite(coordinate)) return false;
+  }
+  return true;
+}
+
 void MemsetOfTheFrame(benchmark::State& state) {
   std::vector<std::uint8_t> frame(kFrameBytes);
   std::uint8_t colour = 0;
@@ -342,12 +321,14 @@ BENCHMARK(MemsetOfTheFrame);
 
 void SimulationFrameOfEightShipsInCombat(benchmark::State& state) {
   prepare_fight();
-  const SavedRuns beams(kBeamRuns);
+  const SavedFight fight;
   std::deque<ScopedGameFunction> empty;
   fake_fight_neighbours(empty);
   empty.emplace_back(GameFn::draw_object_3d, &game_function<&no_work>);
   for (auto _ : state) {
-    beams.put_back();
+    state.PauseTiming();
+    fight.put_back();
+    state.ResumeTiming();
     game_call<GameFn::space_frame_step>();
   }
   if (kSpaceShotsInFlight.get() != static_cast<std::int32_t>(kShots))
@@ -355,6 +336,7 @@ void SimulationFrameOfEightShipsInCombat(benchmark::State& state) {
   if (ship(0).beams_in_flight().get() + ship(1).beams_in_flight().get() !=
       static_cast<std::int32_t>(kMounts * kBeamShips))
     state.SkipWithError("a beam stopped");
+  if (!every_ship_placed()) state.SkipWithError("a ship's position is not a number");
 }
 BENCHMARK(SimulationFrameOfEightShipsInCombat);
 
@@ -366,7 +348,7 @@ void DrawnFrameOfEightShipsInCombat(benchmark::State& state) {
   prepare_drawn_fight(library);
   std::deque<ScopedGameFunction> empty;
   fake_fight_neighbours(empty);
-  const SavedRuns fight(std::array<ChangedRun, 1>{{{kFirstRecord, kRecordBytes}}});
+  const SavedFight fight;
   clear_frame();
   draw_frame();
   const std::vector<std::uint8_t> drawn = frame_bytes();
