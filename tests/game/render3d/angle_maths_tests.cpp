@@ -222,7 +222,10 @@ TEST_F(AngleMaths, SinesAndCosinesAreTheExtendedScaledEntriesForAnyTable) {
   wr32(kSineTable, 0x80000000u);
   wr32(kSineTable + 4, 0x20000000u);
   wr32(kSineTable + 8, 0x1FFFFFFFu);
-  for (const float scale : {0x1.555556p-25f, -3.3f}) {
+  // Times 1 + 2^-23 this entry lies 2^-23 below a midpoint between two
+  // floats: rounded to a double first, it would tie to the upper float.
+  wr32(kSineTable + 12, 0x607FFFFFu);
+  for (const float scale : {0x1.555556p-25f, -3.3f, 0x1.000002p0f}) {
     kTableEntryScale.set(scale);
     for (std::int32_t angle = 0; angle < kFullTurn; ++angle) expect_scaled(angle, scale);
   }
