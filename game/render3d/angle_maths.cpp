@@ -1,6 +1,7 @@
 #include "game/render3d/angle_maths.h"
 
 #include <cmath>
+#include <limits>
 
 #include "game/binding/game_function.h"
 #include "game/render3d/maths_data.h"
@@ -15,6 +16,43 @@ constexpr int kFixedFractionBits = 24;
 // (x * y) >> 24 on the 64-bit product; the low 32 bits are kept.
 std::int32_t fixed_product(std::int32_t x, std::int32_t y) {
   return low_word((std::int64_t{x} * y) >> kFixedFractionBits);
+}
+
+// Quotients below this magnitude truncate alike in double and extended
+// precision (see `truncated_scaled_quotient`).
+constexpr double kSameTruncationBelow = 0x1p29;
+// From here on (and for infinities and NaN) no rounding brings a quotient
+// into the 32-bit range: the conversion gives the integer indefinite.
+constexpr double kOutOfRangeFrom = 0x1p32;
+
+// k * n / d truncated as the x87 computes it: k * n exactly (two 24-bit
+// significands), the quotient rounded to 64 bits. The product is exact in a
+// double too, so the two quotients differ only in their rounding, to 53 or
+// 64 bits. A quotient q = p 2^e / (m 2^f) (p of 48 bits, m of 24) that is no
+// integer lies at least min(1/m, q/p) from every integer: beyond 2^-24, or
+// beyond q 2^-48. Below 2^29 half a unit of the double's last place is at
+// most 2^-25 and q 2^-53, so neither rounding reaches the next integer and
+// both truncate to the same value. Only quotients near the 32-bit limits
+// take the extended path.
+std::int32_t truncated_scaled_quotient(float k, float n, float d) {
+  const double quotient = static_cast<double>(k) * n / d;
+  const double magnitude = std::fabs(quotient);
+  if (magnitude < kSameTruncationBelow) return static_cast<std::int32_t>(quotient);
+  if (!(magnitude < kOutOfRangeFrom)) return std::numeric_limits<std::int32_t>::min();
+  return x87_truncate<std::int32_t>(static_cast<long double>(k) * n / d);
+}
+
+// x * y of two floats is exact in a double as in the x87's 64 bits, so the
+// double product times z lies within half a unit in its last place of the
+// x87's.
+constexpr std::uint64_t kDoubleProductUnits = 1;
+
+// The float the x87 stores for x * y * z, each product in extended
+// precision.
+float float_product(float x, float y, float z) {
+  if (const auto clear = float_of_all_near(static_cast<double>(x) * y * z, kDoubleProductUnits))
+    return *clear;
+  return static_cast<float>(static_cast<long double>(x) * y * z);
 }
 
 }  // namespace
@@ -32,10 +70,9 @@ void sin_cos_to_float(std::uint32_t out_sin, std::uint32_t out_cos, std::int32_t
 void angles_to_direction(std::uint32_t out, float length, std::int32_t a, std::int32_t b) {
   const SineCosine sa = float_sine_cosine(a);
   const SineCosine sb = float_sine_cosine(b);
-  const long double l = length;
-  Vec3f(out).set({static_cast<float>(l * sa.sine * sb.cosine),
-                  static_cast<float>(l * sa.cosine * sb.cosine),
-                  static_cast<float>(l * sb.sine)});
+  Vec3f(out).set({float_product(length, sa.sine, sb.cosine),
+                  float_product(length, sa.cosine, sb.cosine),
+                  static_cast<float>(static_cast<long double>(length) * sb.sine)});
 }
 
 void angles_to_direction_fixed(std::uint32_t out, std::int32_t length, std::int32_t a,
@@ -49,10 +86,10 @@ void angles_to_direction_fixed(std::uint32_t out, std::int32_t length, std::int3
 }
 
 std::int32_t atan_octant(float a, float b) {
-  const long double k = kOctantArcTangentScale.get();
+  const float k = kOctantArcTangentScale.get();
   const bool steep = !(a < b);
   const std::int32_t ratio =
-      x87_truncate<std::int32_t>(steep ? k * b / a : k * a / b);
+      steep ? truncated_scaled_quotient(k, b, a) : truncated_scaled_quotient(k, a, b);
   // A parabola that bends the linear ratio toward the arc tangent.
   const std::int32_t u =
       wrapping_add(ratio, wrapping_mul(ratio, wrapping_sub(kFullTurn, ratio)) / 46080);

@@ -8,8 +8,16 @@ std::int32_t table_entry(std::int32_t index) {
   return rds32(kSineTable + 4 * static_cast<std::uint32_t>(index));
 }
 
+// Entries below 2^29 times the float scale fit a double's 53 bits exactly,
+// as every entry times the scale fits the x87's 64; one rounding to float
+// follows either way.
+constexpr std::int32_t kExactInDoubleBelow = 1 << 29;
+
 float scaled_entry(std::int32_t entry) {
-  return static_cast<float>(static_cast<long double>(entry) * kTableEntryScale.get());
+  const float scale = kTableEntryScale.get();
+  if (entry < kExactInDoubleBelow && entry > -kExactInDoubleBelow)
+    return static_cast<float>(static_cast<double>(entry) * scale);
+  return static_cast<float>(static_cast<long double>(entry) * scale);
 }
 
 }  // namespace

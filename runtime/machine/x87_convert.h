@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "runtime/machine/cpu_state.h"
 
@@ -87,6 +88,19 @@ Int x87_truncate(long double value) {
   return static_cast<Int>(magnitude);
 }
 
+// The same conversion of a float or a double, which widen to the extended
+// format exactly: a value strictly between -2^(n-1) - 1 and 2^(n-1)
+// truncates into range, as the host's own conversion does it; every other
+// value, NaN among them, gives the indefinite. No extended value passes
+// through memory, which the per-frame arithmetic feels.
+template <X87Integer Int, typename Narrow>
+  requires std::same_as<Narrow, float> || std::same_as<Narrow, double>
+Int x87_truncate(Narrow value) {
+  constexpr auto kLimit = static_cast<Narrow>(std::uint64_t{1} << std::numeric_limits<Int>::digits);
+  if (value > -kLimit - 1 && value < kLimit) return static_cast<Int>(value);
+  return std::numeric_limits<Int>::min();
+}
+
 // The integer that FIST stores for `value` rounded in `mode`: in range the
 // rounded value, otherwise the integer indefinite of `Int`.
 template <X87Integer Int>
@@ -107,6 +121,43 @@ Int x87_to_integer_in_guest_mode(long double value) {
 inline float x87_float_sum(long double a, long double b) { return static_cast<float>(a + b); }
 inline float x87_float_difference(long double a, long double b) {
   return static_cast<float>(a - b);
+}
+
+// Of two floats the host's float arithmetic gives the same results: a sum
+// rounded to 64 bits and then to 24 is the correctly rounded float sum, as
+// 64 >= 2 x 24 + 2 makes the double rounding innocuous. A NaN result is
+// formed by the x87, whose choice between two NaN operands differs.
+template <typename A, typename B>
+  requires std::same_as<A, float> && std::same_as<B, float>
+float x87_float_sum(A a, B b) {
+  const float sum = a + b;
+  return sum == sum ? sum : static_cast<float>(static_cast<long double>(a) + b);
+}
+template <typename A, typename B>
+  requires std::same_as<A, float> && std::same_as<B, float>
+float x87_float_difference(A a, B b) {
+  const float difference = a - b;
+  return difference == difference ? difference
+                                  : static_cast<float>(static_cast<long double>(a) - b);
+}
+
+// The float that every value within `units` units in the last place of the
+// double `near` rounds to, when one float takes them all: no rounding
+// boundary of the floats (a midpoint between two of them, where the 29 bits
+// of a double below the float's significand are 2^28) lies that close and
+// `near` is of a normal float's size (below it the floats' grid is coarser).
+// Empty for NaN and near a boundary. A result computed through doubles
+// within `units` of the one the x87 rounds to 64 bits thus gives the float
+// that the x87 stores, without the x87.
+inline std::optional<float> float_of_all_near(double near, std::uint64_t units) {
+  constexpr double kSmallestNormalFloat = 0x1p-126;
+  constexpr std::uint64_t kBitsBelowFloat = (std::uint64_t{1} << 29) - 1;
+  constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 28;
+  if (!(std::fabs(near) >= kSmallestNormalFloat)) return std::nullopt;
+  std::uint64_t bits;
+  std::memcpy(&bits, &near, sizeof bits);
+  if ((bits & kBitsBelowFloat) + units - kMidpoint <= 2 * units) return std::nullopt;
+  return static_cast<float>(near);
 }
 
 // How FCOM orders two values. Each result's value is the set of condition

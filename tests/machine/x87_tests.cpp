@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/x87.h"
 #include "runtime/machine/x87_convert.h"
+#include "tests/support/float_samples.h"
 #include "tests/support/guest_machine_test.h"
 
 namespace {
@@ -22,6 +24,11 @@ constexpr long double kInf = std::numeric_limits<long double>::infinity();
 constexpr std::int16_t kIndefinite16 = std::numeric_limits<std::int16_t>::min();
 constexpr std::int32_t kIndefinite32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kIndefinite64 = std::numeric_limits<std::int64_t>::min();
+
+template <typename T>
+constexpr T infinity_of() {
+  return std::numeric_limits<T>::infinity();
+}
 
 std::uint16_t control_word_with_mode(unsigned mode) {
   return static_cast<std::uint16_t>(kX87ControlWordAtReset | mode << 10);
@@ -243,6 +250,90 @@ TEST(X87Convert, TruncatesTowardZeroAndGivesTheIndefiniteOutOfRange) {
   EXPECT_EQ(x87_truncate<std::int32_t>(3e9), kIndefinite32);
   EXPECT_EQ(x87_truncate<std::int16_t>(std::numeric_limits<float>::quiet_NaN()), kIndefinite16);
   EXPECT_EQ(x87_truncate<std::int64_t>(-std::numeric_limits<double>::infinity()), kIndefinite64);
+}
+
+// Floats and doubles convert without widening; each must give what its
+// extended value gives, at the edges of every type and over the whole range.
+TEST(X87Convert, NarrowValuesTruncateAsTheirExtendedValues) {
+  const auto expect_as_extended = [](auto value) {
+    const auto extended = static_cast<long double>(value);
+    EXPECT_EQ(x87_truncate<std::int16_t>(value), x87_truncate<std::int16_t>(extended)) << value;
+    EXPECT_EQ(x87_truncate<std::int32_t>(value), x87_truncate<std::int32_t>(extended)) << value;
+    EXPECT_EQ(x87_truncate<std::int64_t>(value), x87_truncate<std::int64_t>(extended)) << value;
+  };
+  for (const double limit : {0x1p15, 0x1p31, 0x1p63}) {
+    for (const double edge : {limit - 1, limit, limit + 1, -limit + 1, -limit, -limit - 1}) {
+      for (const double toward : {-infinity_of<double>(), infinity_of<double>()}) {
+        const auto as_float = static_cast<float>(edge);
+        expect_as_extended(edge);
+        expect_as_extended(std::nextafter(edge, toward));
+        expect_as_extended(as_float);
+        expect_as_extended(std::nextafter(as_float, static_cast<float>(toward)));
+      }
+    }
+  }
+  for (const double special : {0.0, -0.0, 0x1p-1074, -0.5, 0.999, static_cast<double>(kInf),
+                               static_cast<double>(-kInf), static_cast<double>(kNaN)}) {
+    expect_as_extended(special);
+    expect_as_extended(static_cast<float>(special));
+  }
+  FloatSamples samples(87);
+  for (int i = 0; i < 30000; ++i) {
+    expect_as_extended(samples.any_float());
+    expect_as_extended(samples.any_double());
+    expect_as_extended(samples.float_near(0x1p31f, 2));
+    expect_as_extended(samples.float_near(0x1p15f, 2));
+  }
+}
+
+TEST(X87Convert, FloatSumsAndDifferencesAreTheExtendedOnesStored) {
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  const auto expect_as_extended = [&bits](float a, float b) {
+    EXPECT_EQ(bits(x87_float_sum(a, b)), bits(static_cast<float>(static_cast<long double>(a) + b)))
+        << a << " + " << b;
+    EXPECT_EQ(bits(x87_float_difference(a, b)),
+              bits(static_cast<float>(static_cast<long double>(a) - b)))
+        << a << " - " << b;
+  };
+  // Two NaNs with different payloads and signs: the x87 chooses by the
+  // larger significand, not by the order of the operands.
+  const float quiet = std::bit_cast<float>(0x7FC00001u);
+  const float other = std::bit_cast<float>(0xFFC00100u);
+  expect_as_extended(quiet, other);
+  expect_as_extended(other, quiet);
+  expect_as_extended(infinity_of<float>(), infinity_of<float>());
+  expect_as_extended(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+  expect_as_extended(std::numeric_limits<float>::denorm_min(), -0.0f);
+  FloatSamples samples(88);
+  for (int i = 0; i < 50000; ++i) {
+    const float a = samples.any_float();
+    expect_as_extended(a, samples.float_near(a, 30));
+    expect_as_extended(a, samples.any_float());
+  }
+}
+
+TEST(X87Convert, FloatOfAllNearIsEmptyOnlyCloseToAFloatsRoundingBoundary) {
+  for (const std::uint64_t units : {std::uint64_t{1}, std::uint64_t{8}}) {
+    for (const float low : {1.0f, -3.5f, 1e-30f, 7e30f, 0x1.fffffap127f, 0x1p-126f}) {
+      SCOPED_TRACE(::testing::Message() << low << " within " << units);
+      const float high = std::nextafter(low, low < 0 ? -infinity_of<float>() : infinity_of<float>());
+      const double midpoint = (static_cast<double>(low) + high) / 2;
+      double below = midpoint, above = midpoint;
+      for (std::uint64_t step = 0; step <= units; ++step) {
+        EXPECT_FALSE(float_of_all_near(below, units).has_value());
+        EXPECT_FALSE(float_of_all_near(above, units).has_value());
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, midpoint * 2);
+      }
+      EXPECT_EQ(float_of_all_near(below, units), low);
+      EXPECT_EQ(float_of_all_near(above, units), high);
+      EXPECT_EQ(float_of_all_near(static_cast<double>(low), units), low);
+    }
+    EXPECT_FALSE(float_of_all_near(static_cast<double>(kNaN), units).has_value());
+    EXPECT_FALSE(float_of_all_near(0x1.8p-127, units).has_value());
+    EXPECT_FALSE(float_of_all_near(0.0, units).has_value());
+    EXPECT_EQ(float_of_all_near(-infinity_of<double>(), units), -infinity_of<float>());
+  }
 }
 
 TEST(X87Convert, ComparesWithNaNAsUnordered) {

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
 #include <numbers>
 
 #include "game/binding/game_function.h"
+#include "game/render3d/maths_data.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/machine_arithmetic.h"
+#include "runtime/machine/x87_convert.h"
 #include "tests/game/render3d/render3d_test.h"
+#include "tests/support/float_samples.h"
 
 namespace {
 
@@ -24,6 +31,18 @@ FloatSineCosine sin_cos(std::int32_t angle, std::uint32_t out) {
 
 std::int32_t atan2_of(float a, float b) {
   return static_cast<std::int32_t>(game_call<GameFn::angle_atan2>(a, b));
+}
+
+std::uint32_t bits_of(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+// The octant arc tangent as the x87 forms it: the scaled quotient in
+// extended precision, truncated, then bent by the parabola.
+std::int32_t extended_octant(float a, float b) {
+  const long double k = kOctantArcTangentScale.get();
+  const bool steep = !(a < b);
+  const auto ratio = x87_truncate<std::int32_t>(steep ? k * b / a : k * a / b);
+  const std::int32_t u = wrapping_add(ratio, wrapping_mul(ratio, wrapping_sub(kFullTurn, ratio)) / 46080);
+  return steep ? wrapping_sub(kQuarterTurn, u >> 3) : u >> 3;
 }
 
 }  // namespace
@@ -151,4 +170,93 @@ TEST_F(AngleMaths, ScaledAnglesArriveInEaxAsFloatsAndLeaveTheX87StackAlone) {
   EXPECT_EQ(float_in_eax(), static_cast<float>(1000 * kTestIntToFloatScale));
   EXPECT_EQ(g_cpu.top, top);
   EXPECT_EQ(x87_pop(), 12.5L);
+}
+
+// The paths through doubles must store exactly what the x87 stores, for the
+// game's scale and for scales that push quotients to the 32-bit limits.
+TEST_F(AngleMaths, OctantArcTangentIsTheExtendedQuotientsOverTheWholeRange) {
+  FloatSamples samples(30);
+  const float quotient_limits[] = {0x1p29f, 0x1p31f, 0x1p32f};
+  for (const float scale : {16384.0f, 1.1f, -16384.0f, 0x1.8p30f, 0x1p31f, 3e9f}) {
+    kOctantArcTangentScale.set(scale);
+    const auto expect_extended = [](float a, float b) {
+      EXPECT_EQ(static_cast<std::int32_t>(game_call<GameFn::atan_octant>(a, b)),
+                extended_octant(a, b))
+          << a << ", " << b;
+    };
+    for (const float a : {0.0f, -0.0f, 1.0f, std::numeric_limits<float>::denorm_min(),
+                          std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()})
+      for (const float b : {0.0f, 1.0f, 3.0f, std::numeric_limits<float>::infinity()})
+        expect_extended(a, b);
+    for (int i = 0; i < 20000; ++i) {
+      const float a = samples.any_float();
+      expect_extended(a, samples.any_float());
+      expect_extended(a, samples.float_near(a, 2));
+      // A divisor that puts the quotient near a limit, on either side.
+      const float limit = quotient_limits[i % 3];
+      const float b = samples.float_near(a, 0);
+      expect_extended(b * scale / limit, b);
+      expect_extended(std::nextafter(b * scale / limit, 0.0f), b);
+    }
+  }
+}
+
+TEST_F(AngleMaths, SinesAndCosinesAreTheExtendedScaledEntriesForAnyTable) {
+  const std::uint32_t out = three_words();
+  const auto expect_scaled = [out](std::int32_t angle, float scale) {
+    const FloatSineCosine value = sin_cos(angle, out);
+    const auto sine = static_cast<std::int32_t>(game_call<GameFn::fixed_sin>(angle));
+    const auto cosine = static_cast<std::int32_t>(game_call<GameFn::fixed_cos>(angle));
+    EXPECT_EQ(bits_of(value.sine), bits_of(static_cast<float>(static_cast<long double>(sine) * scale)))
+        << angle;
+    EXPECT_EQ(bits_of(value.cosine),
+              bits_of(static_cast<float>(static_cast<long double>(cosine) * scale)))
+        << angle;
+  };
+  // The game's table, then entries of every size, under a scale that rounds.
+  for (std::int32_t angle = 0; angle < kFullTurn; ++angle) expect_scaled(angle, 0x1p-24f);
+  FloatSamples samples(31);
+  for (std::uint32_t i = 0; i < kSineTableEntries; ++i)
+    wr32(kSineTable + 4 * i, std::bit_cast<std::uint32_t>(samples.any_float()));
+  wr32(kSineTable, 0x80000000u);
+  wr32(kSineTable + 4, 0x20000000u);
+  wr32(kSineTable + 8, 0x1FFFFFFFu);
+  // Times 1 + 2^-23 this entry lies 2^-23 below a midpoint between two
+  // floats: rounded to a double first, it would tie to the upper float.
+  wr32(kSineTable + 12, 0x607FFFFFu);
+  for (const float scale : {0x1.555556p-25f, -3.3f, 0x1.000002p0f}) {
+    kTableEntryScale.set(scale);
+    for (std::int32_t angle = 0; angle < kFullTurn; ++angle) expect_scaled(angle, scale);
+  }
+}
+
+TEST_F(AngleMaths, DirectionFromAnglesIsTheExtendedProductsOverTheWholeRange) {
+  const Vec3f out = vector({});
+  const std::uint32_t sa = three_words();
+  const std::uint32_t sb = three_words();
+  const auto expect_extended = [&](float length, std::int32_t a, std::int32_t b) {
+    game_call<GameFn::angles_to_direction>(out.address(), length, a, b);
+    const FloatSineCosine first = sin_cos(a, sa);
+    const FloatSineCosine second = sin_cos(b, sb);
+    const long double l = length;
+    const Vec3fValue extended = {static_cast<float>(l * first.sine * second.cosine),
+                                 static_cast<float>(l * first.cosine * second.cosine),
+                                 static_cast<float>(l * second.sine)};
+    for (std::uint32_t axis = 0; axis < 3; ++axis)
+      EXPECT_EQ(bits_of(out.component(axis).get()), bits_of(extended[axis]))
+          << length << " at " << a << ", " << b << " on axis " << axis;
+  };
+  for (const float length : {250.0f, -3.7f, 1e-30f, 6e37f, 0.0f,
+                             std::numeric_limits<float>::denorm_min(),
+                             std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()})
+    for (std::int32_t a = 0; a < kFullTurn; a += 331)
+      for (std::int32_t b = 0; b < kFullTurn; b += 313) expect_extended(length, a, b);
+  FloatSamples samples(32);
+  for (int i = 0; i < 20000; ++i) {
+    const auto a = static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(samples.any_float()));
+    const auto b = static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(samples.any_float()));
+    expect_extended(samples.any_float(), a, b);
+  }
 }
