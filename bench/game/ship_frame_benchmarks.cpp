@@ -1,7 +1,7 @@
 // One frame of the space scene as the mode-9 screen runs it
 // (`space_frame_step`: every ship's per-frame update, the shots, no
-// drawing): eight computer-driven ships in a fight, 99 guided shots in
-// flight and two ships with six firing beams each. The ships' systems, the
+// drawing): eight computer-driven ships in a fight, 99 guided shots
+// steering toward the player's ship and two ships with six firing beams each. The ships' systems, the
 // flight and combat steps, the shots and the beams are the game's own; AI
 // runs, firing decisions, panels, sounds and traces are empty game
 // functions. And one frame of the same eight ships as the mode-7 screen
@@ -28,6 +28,7 @@
 #include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/pictures/model_records.h"
+#include "game/render3d/maths_data.h"
 #include "game/render3d/vector_records.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
@@ -189,11 +190,15 @@ void arm_beams() {
   }
 }
 
-// Shots of ships 1 to 7 guided at a far point that none reaches in a
-// frame.
+// Shots of ships 1 to 7 on their way to the player's ship from all sides,
+// 1,100 to 1,500 units out: farther than a shot's speed, so none meets it
+// in a frame. Each flies
+// a little off the straight line, as guided shots do between their turns,
+// so that every shot steers in every frame.
 void launch_shots() {
   SpriteInstance(kShotInstance).file().set(kSpriteFile);
   kSpaceShotTable.set(kShotTable);
+  const Vec3fValue target = ship(0).position().get();
   for (std::uint32_t index = 0; index < kShots; ++index) {
     const SpaceShot shot = space_shot(index);
     shot.in_use().set(1);
@@ -202,9 +207,17 @@ void launch_shots() {
     shot.frame_count().set(4);
     shot.homing_distance().set(0x7FFFFFFF);
     shot.expiry().set(0x7FFFFFFF);
-    shot.position().set({static_cast<float>(index), 0.0F, 1.0e6F});
-    shot.angles().angle(0).set(600 + 5 * index);
-    shot.angles().angle(1).set(200);
+    const float around = 0.7F * static_cast<float>(index);
+    const float out = 1100.0F + 4.0F * static_cast<float>(index);
+    const Vec3fValue from = {out * std::cos(around), out * std::sin(around),
+                             30.0F * static_cast<float>(static_cast<int>(index % 9) - 4)};
+    shot.position().set(from);
+    const GuestFrame bearing(2 * 4);
+    game_call<GameFn::angles_toward_point>(bearing.address(), target[0], target[1], target[2],
+                                           from[0], from[1], from[2]);
+    const auto off_line = static_cast<std::uint32_t>(40 * (static_cast<int>(index % 7) - 3));
+    shot.angles().angle(0).set((rd32(bearing.address()) + off_line) & static_cast<std::uint32_t>(kAngleMask));
+    shot.angles().angle(1).set((rd32(bearing.address() + 4) - off_line) & static_cast<std::uint32_t>(kAngleMask));
     shot.sprite_instance().set(kShotInstance);
     shot.shooter().set(ship(1 + index % (kShips - 1)).address());
     shot.target().set(ship(0).address());
