@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/shell/palette.h"
 #include "runtime/host/hires_pass.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screen/input_fixtures.h"
@@ -21,13 +20,7 @@ void Mode7Visit::SetUp() {
   });
   // The list library's node pool has grown before: it keeps its blocks.
   game_call<GameFn::list_destroy>(game_call<GameFn::list_append>(0u, 1u), 0u);
-  // The space palette; the shared upper half is in since the game's
-  // start-up, and its resource is there to reload it from.
-  wr32(kUpperHalfLoaded, 1);
-  poke_text(0x4FB90E, "SPACE.PAL");
-  g_resource_blobs.blobs["SPACE.PAL"] = Bytes(768);
-  poke_text(0x4F0C08, "UPPER.PAL");
-  g_resource_blobs.blobs["UPPER.PAL"] = Bytes(768);
+  serve_space_palettes();
   // The game starts without a space scene, camera or screen record.
   kShipListPointer.set(0);
   kSpaceCameraPointer.set(0);
