@@ -8,16 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <span>
-#include <utility>
-#include <cstdio>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -43,8 +42,8 @@
 #include "tests/game/space/weapons/weapon_test.h"
 #include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/location_data_builder.h"
-#include "tests/game/support/passed_calls.h"
 #include "tests/game/support/paced_space_visit.h"
+#include "tests/game/support/passed_calls.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/space_sprite_builder.h"
 #include "tests/game/support/tactics_builder.h"
@@ -53,53 +52,60 @@ namespace {
 
 constexpr PacedVisitBudget kVisitBudget{.frames = 1500, .host_milliseconds = 120'000};
 
-constexpr std::int32_t kSpaceLocation = 16;
-constexpr std::int32_t kSecondOpponentObject = 0x100103;
-constexpr const char* kSecondOpponentClassName = "heavy";
-// The slots of the two handler tables that the tactics programs use.
-constexpr std::uint32_t kTimerCondition = 2;
-constexpr std::uint32_t kFireAction = 20;
-// Where the game's data holds the AI name table: object id, name, ...
-constexpr std::uint32_t kAiNameTable = 0x5680B8;
-// Where it holds the names of the effect sprite files.
-constexpr std::uint32_t kEffectSpriteNames = 0x565874;
-
-// The main loop's results: the mode-0 screen asks for the space screens;
-// the in-game menu quits.
+// The main loop's results: the mode-0 screen asks for the space screens,
+// the in-game menu quits; the space screens end with the player's ship lost.
 constexpr std::uint32_t kSpaceMode = 7;
 constexpr std::uint32_t kQuit = 0xFF;
 constexpr std::uint32_t kPlayerLost = 510;
+
+// The scene: the space location's duel scene with a third ship.
+constexpr std::int32_t kSpaceLocation = 16;
+constexpr std::int32_t kSecondOpponentObject = 0x100103;
+constexpr const char* kSecondOpponentClassName = "heavy";
+constexpr std::uint32_t kRaiderSlot = 1, kHeavySlot = 2;
 constexpr std::int32_t kRaiderStock = 40;
+constexpr std::uint32_t kRaiderLaunchers[] = {10, 11};
+constexpr std::uint32_t kHeavyBeamSystems[] = {8, 9};
 constexpr float kTopSpeed = 300.0f;
-// The player's shields: its first systems.
+// The player's shields: its first systems, strong enough to hold through
+// the fight.
 constexpr std::uint32_t kPlayerShields = 8;
 constexpr std::int32_t kShieldCategory = 7;
 constexpr std::int32_t kShieldStrength = 2000;
 constexpr std::int32_t kShieldLevels = 50;
-// The weights and factors of the game's data by which the drive systems
-// give a ship its share of its top speed: the player's and the others'.
+// Enough list nodes that the node pool does not grow during the visit.
+constexpr std::uint32_t kNodesGrownBefore = 2000;
+
+// The slots of the two handler tables that the tactics programs use.
+constexpr std::uint32_t kTimerCondition = 2;
+constexpr std::uint32_t kFireAction = 20;
+
+// Where the game's data holds the AI name table (object id, name, ...), the
+// names of the effect sprite files, the beams' range, the weights by which
+// the drive systems give a ship its share of its top speed (the player's,
+// then the others'), and the texts a projectile's hit posts.
+constexpr std::uint32_t kAiNameTable = 0x5680B8;
+constexpr std::uint32_t kEffectSpriteNames = 0x565874;
 constexpr std::uint32_t kBeamRange = 0x4FBD0E;
-// The texts a projectile's hit posts, where the game's data holds them.
+constexpr std::uint32_t kDriveWeights[] = {0x4FC3E8, 0x4FC3F0, 0x4FC3F8, 0x4FC3FC, 0x4FC404,
+                                           0x4FC40C, 0x4FC414, 0x4FC41C, 0x4FC424, 0x4FC42C,
+                                           0x4FC434, 0x4FC43C};
 constexpr std::pair<std::uint32_t, const char*> kProjectileHitTexts[] = {
     {0x4F7F64, "hit: shield holds"}, {0x4F7E6F, "hit: shield weak"},
     {0x4F7EA7, "hit: light damage"}, {0x4F7EC6, "hit: medium damage"},
     {0x4F7EE5, "hit: heavy damage"}, {0x4F7F43, "hit: system damaged"},
     {0x4F7F04, "hit: critical"},     {0x4F7F25, "hit: no damage"}};
-constexpr std::uint32_t kDriveWeights[] = {0x4FC3E8, 0x4FC3F0, 0x4FC3F8, 0x4FC3FC, 0x4FC404,
-                                           0x4FC40C, 0x4FC414, 0x4FC41C, 0x4FC424, 0x4FC42C,
-                                           0x4FC434, 0x4FC43C};
-constexpr std::uint32_t kNodesGrownBefore = 2000;
-// The click on the countdown button, in host milliseconds; the countdown's
-// length and a paced frame's length in clock units.
-constexpr std::uint32_t kCountdownClickMs = 8030;
-constexpr std::uint32_t kCountdownLength = 5820;
-constexpr std::uint32_t kFrameClockUnits = 16;
 
-// The countdown button of the tactical view and its hit rectangle.
+// The countdown button of the tactical view and where its hit rectangle
+// lies; the click on it, in host milliseconds.
 constexpr std::uint32_t kTacticalView = 3;
 constexpr std::uint32_t kCountdownElement = 33;
 constexpr std::int32_t kCountdownLeft = 380, kCountdownTop = 440, kCountdownRight = 420,
                        kCountdownBottom = 470;
+constexpr std::uint32_t kCountdownClickMs = 8030;
+// The countdown's length and a paced frame's length, in clock units.
+constexpr std::uint32_t kCountdownLength = 5820;
+constexpr std::uint32_t kFrameClockUnits = 16;
 
 // A program of three records: a rule that holds every `period` clock units
 // and fires `weapon`, and the label that starts it.
@@ -278,10 +284,10 @@ class MainLoopVisit : public SpaceVisitTest {
     g_fixture->ready_fight();
   }
 
-  // The player's ship at full power behind its shields, and the raider's systems laid out with
-  // its launchers stocked; the heavy's systems worn down to an eighth, its
-  // beam mounts' spared. Each ship flies at its kind's top speed, which the
-  // game's data gives the ship's creator.
+  // The player's ship at full power behind its shields; the raider's systems
+  // laid out and its launchers stocked; the heavy's systems gone but for its
+  // beam mounts'. Each ship has its kind's top speed, which the game's data
+  // gives the ship's creator.
   void ready_fight() {
     PowerTest::set_up_player_flight(game_clock());
     const ShipList list = ship_list();
@@ -293,19 +299,19 @@ class MainLoopVisit : public SpaceVisitTest {
       shield.value().set(kShieldStrength);
       shield.level_max().set(kShieldLevels);
     }
-    heavy_ship_ = list.ship(2).get();
+    heavy_ship_ = list.ship(kHeavySlot).get();
     for (std::uint32_t slot = 0; slot < list.count().get(); ++slot)
       ShipRecord(list.ship(slot).get()).base_performance().set(kTopSpeed);
-    const ShipSystemSet raider(ShipRecord(list.ship(1).get()).systems().get());
+    const ShipSystemSet raider(ShipRecord(list.ship(kRaiderSlot).get()).systems().get());
     lay_out_other_systems(raider.systems().get());
     game_call<GameFn::ship_setup_systems>(raider.address());
     raider.regulators().store_setting(0).set(kRaiderStock);
-    for (const std::uint32_t launcher : {10u, 11u}) raider.system(launcher).value().set(1);
-    const ShipSystemSet heavy(ShipRecord(list.ship(2).get()).systems().get());
+    for (const std::uint32_t launcher : kRaiderLaunchers) raider.system(launcher).value().set(1);
+    const ShipSystemSet heavy(ShipRecord(heavy_ship_).systems().get());
     lay_out_other_systems(heavy.systems().get());
     game_call<GameFn::ship_setup_systems>(heavy.address());
-    for (std::uint32_t id = 0; id < ShipSystemSet::kOtherSystems; ++id)
-      if (id != 8 && id != 9) heavy.system(id).value().set(0);
+    for (std::uint32_t id = 0; id < ShipSystemSet::kOtherSystems; ++id) heavy.system(id).value().set(0);
+    for (const std::uint32_t mount : kHeavyBeamSystems) heavy.system(mount).value().set(100);
   }
 
   static inline MainLoopVisit* g_fixture = nullptr;
@@ -313,6 +319,7 @@ class MainLoopVisit : public SpaceVisitTest {
   std::optional<ScopedGameFunction> scene_startup_;
   std::optional<PacedSpaceVisit> pacing_;
   GameFunctionFakes real_;
+
   // The clock of the last camera record that lists `ship`.
   std::uint32_t last_camera_record_with(std::uint32_t ship) const {
     char address[9];
@@ -340,13 +347,15 @@ class MainLoopVisit : public SpaceVisitTest {
 };
 
 TEST_F(MainLoopVisit, AFightEndsWithThePlayersCountdownAndTheMainLoopEntersTheInGameMenu) {
-  // Pressed a little after a frame's input step, the button comes up before
-  // its repeat delay has passed: one click arms the countdown once.
+  // A held button acts again once its repeat delay has passed; pressed a
+  // little after a frame's input step, this one comes up before that, so
+  // that the one click arms the countdown once.
   set_env("MX_CLICK", countdown_click(kCountdownClickMs).c_str());
   reset_event_pump();
   const PassedCalls<GameFn::ship_destroy> destructions;
   const PassedCalls<GameFn::ship_take_projectile_hit> projectile_hits;
   const PassedCalls<GameFn::ship_update_beams> beam_steps;
+  const PassedCalls<GameFn::mode7_countdown_button> countdown_clicks;
 
   ASSERT_TRUE(pacing_->run<GameFn::main_loop>().has_value());
 
@@ -387,8 +396,12 @@ TEST_F(MainLoopVisit, AFightEndsWithThePlayersCountdownAndTheMainLoopEntersTheIn
   const std::uint32_t heavy_gone = last_camera_record_with(heavy);
   EXPECT_GT(heavy_gone, heavy_end + kDebrisLife);
   EXPECT_LE(heavy_gone, heavy_end + kDebrisLife + kFrameClockUnits);
-  EXPECT_GE(player_end, kCountdownLength);
+  ASSERT_EQ(countdown_clicks.calls().size(), 1u);
+  const std::uint32_t armed = countdown_clicks.calls()[0].clock;
+  EXPECT_GT(player_end, armed + kCountdownLength);
+  EXPECT_LE(player_end, armed + kCountdownLength + kFrameClockUnits);
   EXPECT_GT(frames.back(), player_end + kDebrisLife - kFrameClockUnits);
+  EXPECT_LE(frames.back(), player_end + kDebrisLife + kFrameClockUnits);
 
   // The camera log followed every frame and its shots changed.
   EXPECT_GE(log_count("cam t="), frames.size());
