@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <span>
@@ -300,6 +301,7 @@ class MainLoopVisit : public SpaceVisitTest {
       shield.level_max().set(kShieldLevels);
     }
     heavy_ship_ = list.ship(kHeavySlot).get();
+    raider_ship_ = list.ship(kRaiderSlot).get();
     for (std::uint32_t slot = 0; slot < list.count().get(); ++slot)
       ShipRecord(list.ship(slot).get()).base_performance().set(kTopSpeed);
     const ShipSystemSet raider(ShipRecord(list.ship(kRaiderSlot).get()).systems().get());
@@ -332,6 +334,19 @@ class MainLoopVisit : public SpaceVisitTest {
     return last;
   }
 
+  // The places at which the camera records show `ship` as the shown ship's
+  // target.
+  std::set<std::string> camera_target_places(std::uint32_t ship) const {
+    char target[13];
+    std::snprintf(target, sizeof target, "tgt=%08x", ship);
+    std::istringstream lines(log_text());
+    std::set<std::string> places;
+    for (std::string line; std::getline(lines, line);)
+      if (const std::size_t at = line.find(target); line.starts_with("cam t=") && at != std::string::npos)
+        places.insert(line.substr(at + std::strlen(target)));
+    return places;
+  }
+
   // The shot routines that the camera records name.
   std::set<std::string> camera_routines() const {
     std::istringstream lines(log_text());
@@ -343,7 +358,7 @@ class MainLoopVisit : public SpaceVisitTest {
   }
 
   std::vector<std::uint32_t> heap_before_, heap_after_;
-  std::uint32_t player_ship_ = 0, heavy_ship_ = 0;
+  std::uint32_t player_ship_ = 0, raider_ship_ = 0, heavy_ship_ = 0;
 };
 
 TEST_F(MainLoopVisit, AFightEndsWithThePlayersCountdownAndTheMainLoopEntersTheInGameMenu) {
@@ -376,7 +391,9 @@ TEST_F(MainLoopVisit, AFightEndsWithThePlayersCountdownAndTheMainLoopEntersTheIn
   for (std::size_t i = 1; i < frames.size(); ++i)
     EXPECT_GE(frames[i] - frames[i - 1], kFrameClockUnits) << "frame " << i;
 
-  // Shots flew and hit, and beams fired.
+  // The raider flew, once the player's ship had it for its target; shots
+  // flew and hit, and beams fired.
+  EXPECT_GT(camera_target_places(raider_ship_).size(), 1u);
   EXPECT_GT(projectile_hits.calls().size(), 0u);
   EXPECT_GT(beam_steps.calls().size(), 0u);
   EXPECT_GT(log_count("'hit: "), 0u) << "the hits' texts reach the message log";
