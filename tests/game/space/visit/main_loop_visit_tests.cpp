@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <span>
@@ -26,7 +27,13 @@
 #include "game/space/ai/ai_scene_actions.h"
 #include "game/space/hits/hit_flash.h"
 #include "game/space/scene/panel_records.h"
+#include "game/space/beams/space_beam_bindings.h"
+#include "game/space/combat/space_combat_bindings.h"
+#include "game/space/flightstep/flight_step_bindings.h"
+#include "game/space/hits/space_hit_bindings.h"
 #include "game/space/scene/space_scene_bindings.h"
+#include "game/space/sprites/space_sprite_bindings.h"
+#include "game/sound/sound_bindings.h"
 #include "game/world/location_record.h"
 #include "game/world/world_bindings.h"
 #include "runtime/host/diagnostic_entries.h"
@@ -65,6 +72,8 @@ constexpr std::int32_t kSecondOpponentObject = 0x100103;
 constexpr const char* kSecondOpponentClassName = "heavy";
 constexpr std::uint32_t kRaiderSlot = 1, kHeavySlot = 2;
 constexpr std::int32_t kRaiderStock = 40;
+// How often the two ships' programs fire, in clock units.
+constexpr std::uint32_t kRaiderPeriod = 2910, kHeavyPeriod = 437;
 constexpr std::uint32_t kRaiderLaunchers[] = {10, 11};
 constexpr std::uint32_t kHeavyBeamSystems[] = {8, 9};
 constexpr float kTopSpeed = 300.0f;
@@ -126,8 +135,16 @@ class MainLoopVisit : public SpaceVisitTest {
     g_diagnostic_entries = DiagnosticEntryState{};
     set_env("MX_CAMLOG", "1");
     set_env("MX_MSGLOG", "1");
-    for (const GameFn function : {GameFn::camera_force_shot, GameFn::camera_request_shot})
-      use_real(space_scene_bindings(), function);
+    // The space functions that the scene's fixtures fake run for real here.
+    use_real({space_scene_bindings(), flight_step_bindings(), space_hit_bindings(),
+              space_combat_bindings(), space_beam_bindings(), space_sprite_bindings(),
+              sound_bindings()},
+             {GameFn::camera_force_shot, GameFn::camera_request_shot, GameFn::ship_find_target,
+              GameFn::ship_set_parts_value, GameFn::ship_spawn_effect_sprite,
+              GameFn::ship_react_by_condition, GameFn::effect_object_move,
+              GameFn::space_volume_by_distance,
+              GameFn::sprite_instance_create, GameFn::sprite_instance_draw,
+              GameFn::sprite_instance_free, GameFn::sprite_instance_set_sequence});
     start_screen_machine(PacedSpaceVisit::fresh_host_clock());
     poke_mouse_image();
     serve_panel_bitmaps();
@@ -175,9 +192,13 @@ class MainLoopVisit : public SpaceVisitTest {
     SpaceVisitTest::TearDown();
   }
 
-  void use_real(std::span<const GameBinding> bindings, GameFn function) {
-    for (const GameBinding& binding : bindings)
-      if (binding.function == function) real_.install(function, binding.host);
+  // Puts the built functions back over the fixtures' fakes.
+  void use_real(std::initializer_list<std::span<const GameBinding>> from,
+                std::initializer_list<GameFn> functions) {
+    for (const std::span<const GameBinding> bindings : from)
+      for (const GameBinding& binding : bindings)
+        if (std::find(functions.begin(), functions.end(), binding.function) != functions.end())
+          real_.install(binding.function, binding.host);
   }
 
   // Case tables of the game's code that the visit's functions choose
@@ -212,12 +233,12 @@ class MainLoopVisit : public SpaceVisitTest {
     location.objects[kDuelScene] = {kPlayerObject, kOpponentObject, kSecondOpponentObject};
     for (auto& [name, bytes] : location_resources(kSpaceLocation, location))
       g_resource_blobs.blobs[name] = bytes;
-    use_real(world_bindings(), GameFn::location_load);
+    use_real({world_bindings()}, {GameFn::location_load});
     poke_words(kAiNameTable, {static_cast<std::uint32_t>(kOpponentObject), text("RAIDER.TAC"),
                               static_cast<std::uint32_t>(kSecondOpponentObject),
                               text("HEAVY.TAC"), 0xFFFFFFFFu, 0});
-    g_resource_blobs.blobs["RAIDER.TAC"] = firing_program(291, kAiFireProjectiles);
-    g_resource_blobs.blobs["HEAVY.TAC"] = firing_program(437, kAiFireBeams);
+    g_resource_blobs.blobs["RAIDER.TAC"] = firing_program(kRaiderPeriod, kAiFireProjectiles);
+    g_resource_blobs.blobs["HEAVY.TAC"] = firing_program(kHeavyPeriod, kAiFireBeams);
     for (std::uint32_t i = 0; i < kEffectSpriteFiles; ++i) {
       const std::string name = "FX" + std::to_string(i) + ".SPR";
       wr32(kEffectSpriteNames + 4 * i, text(name));
