@@ -46,7 +46,8 @@ void SpaceSceneTest::SetUp() {
     panel_element(selector, kFirstSelectorElement + k).item().set(allocate(PanelIndicator::kBytes));
 
   for (const auto& [name, address] :
-       {std::pair{kShotSpritesName, &shot_sprites_name_}, {kBeamSpritesName, &beam_sprites_name_}}) {
+       {std::pair{kShotSpritesName, &shot_sprites_name_},
+        std::pair{kBeamSpritesName, &beam_sprites_name_}}) {
     *address = allocate(static_cast<std::uint32_t>(std::strlen(name)) + 1);
     poke_text(*address, name);
   }

@@ -23,17 +23,17 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
+#include "game/sound/sound_bindings.h"
 #include "game/space/ai/ai_program_records.h"
 #include "game/space/ai/ai_scene_actions.h"
-#include "game/space/hits/hit_flash.h"
-#include "game/space/scene/panel_records.h"
 #include "game/space/beams/space_beam_bindings.h"
 #include "game/space/combat/space_combat_bindings.h"
 #include "game/space/flightstep/flight_step_bindings.h"
+#include "game/space/hits/hit_flash.h"
 #include "game/space/hits/space_hit_bindings.h"
+#include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_bindings.h"
 #include "game/space/sprites/space_sprite_bindings.h"
-#include "game/sound/sound_bindings.h"
 #include "game/world/location_record.h"
 #include "game/world/world_bindings.h"
 #include "runtime/host/diagnostic_entries.h"
@@ -97,9 +97,9 @@ constexpr std::uint32_t kFireAction = 20;
 constexpr std::uint32_t kAiNameTable = 0x5680B8;
 constexpr std::uint32_t kEffectSpriteNames = 0x565874;
 constexpr std::uint32_t kBeamRange = 0x4FBD0E;
-constexpr std::uint32_t kDriveWeights[] = {0x4FC3E8, 0x4FC3F0, 0x4FC3F8, 0x4FC3FC, 0x4FC404,
-                                           0x4FC40C, 0x4FC414, 0x4FC41C, 0x4FC424, 0x4FC42C,
-                                           0x4FC434, 0x4FC43C};
+constexpr std::uint32_t kDriveWeights[] = {0x4FC3E8, 0x4FC3F0, 0x4FC3F8, 0x4FC3FC,
+                                           0x4FC404, 0x4FC40C, 0x4FC414, 0x4FC41C,
+                                           0x4FC424, 0x4FC42C, 0x4FC434, 0x4FC43C};
 constexpr std::pair<std::uint32_t, const char*> kProjectileHitTexts[] = {
     {0x4F7F64, "hit: shield holds"}, {0x4F7E6F, "hit: shield weak"},
     {0x4F7EA7, "hit: light damage"}, {0x4F7EC6, "hit: medium damage"},
@@ -136,20 +136,21 @@ class MainLoopVisit : public SpaceVisitTest {
     set_env("MX_CAMLOG", "1");
     set_env("MX_MSGLOG", "1");
     // The space functions that the scene's fixtures fake run for real here.
-    use_real({space_scene_bindings(), flight_step_bindings(), space_hit_bindings(),
-              space_combat_bindings(), space_beam_bindings(), space_sprite_bindings(),
-              sound_bindings()},
-             {GameFn::camera_force_shot, GameFn::camera_request_shot, GameFn::ship_find_target,
-              GameFn::ship_set_parts_value, GameFn::ship_spawn_effect_sprite,
-              GameFn::ship_react_by_condition, GameFn::effect_object_move,
-              GameFn::space_volume_by_distance,
-              GameFn::sprite_instance_create, GameFn::sprite_instance_draw,
-              GameFn::sprite_instance_free, GameFn::sprite_instance_set_sequence});
+    use_real(
+        {space_scene_bindings(), flight_step_bindings(), space_hit_bindings(),
+         space_combat_bindings(), space_beam_bindings(), space_sprite_bindings(), sound_bindings()},
+        {GameFn::camera_force_shot, GameFn::camera_request_shot, GameFn::ship_find_target,
+         GameFn::ship_set_parts_value, GameFn::ship_spawn_effect_sprite,
+         GameFn::ship_react_by_condition, GameFn::effect_object_move,
+         GameFn::space_volume_by_distance, GameFn::sprite_instance_create,
+         GameFn::sprite_instance_draw, GameFn::sprite_instance_free,
+         GameFn::sprite_instance_set_sequence});
     start_screen_machine(PacedSpaceVisit::fresh_host_clock());
     poke_mouse_image();
     serve_panel_bitmaps();
     serve_space_palettes();
     g_resource_blobs.in_game_heap = true;
+    // The game's data that the visit's functions read, with round values.
     kTicksPerFrameTime.set(291.0f);
     plant_shot_tables(ShotRoutines::real);
     poke_motion_data();
@@ -176,7 +177,8 @@ class MainLoopVisit : public SpaceVisitTest {
     // list library's node pool has grown before, and keeps its blocks.
     game_call<GameFn::message_panels_free>();
     std::uint32_t nodes = 0;
-    for (std::uint32_t i = 0; i < kNodesGrownBefore; ++i) nodes = game_call<GameFn::list_append>(nodes, 1u);
+    for (std::uint32_t i = 0; i < kNodesGrownBefore; ++i)
+      nodes = game_call<GameFn::list_append>(nodes, 1u);
     game_call<GameFn::list_destroy>(nodes, 0u);
     g_fixture = this;
     g_scene_startup = game_function_entry(GameFn::space_mode_startup);
@@ -210,8 +212,8 @@ class MainLoopVisit : public SpaceVisitTest {
     // The beam mount layouts by ship kind: two mounts each.
     for (const std::uint32_t kind : {1u, 2u, 5u}) poke_words(0x488414 + 4 * kind, {0x4882D7});
     // The marks of the direction readout, by direction code.
-    poke_words(0x493298, {0x49311F, 0x493160, 0x4931A1, 0x4931BB, 0x4931FC, 0x493216, 0x493257,
-                          0x49311F});
+    poke_words(0x493298,
+               {0x49311F, 0x493160, 0x4931A1, 0x4931BB, 0x4931FC, 0x493216, 0x493257, 0x49311F});
   }
 
   // The player's ship and two opponents, each with a tactics program that
@@ -235,8 +237,8 @@ class MainLoopVisit : public SpaceVisitTest {
       g_resource_blobs.blobs[name] = bytes;
     use_real({world_bindings()}, {GameFn::location_load});
     poke_words(kAiNameTable, {static_cast<std::uint32_t>(kOpponentObject), text("RAIDER.TAC"),
-                              static_cast<std::uint32_t>(kSecondOpponentObject),
-                              text("HEAVY.TAC"), 0xFFFFFFFFu, 0});
+                              static_cast<std::uint32_t>(kSecondOpponentObject), text("HEAVY.TAC"),
+                              0xFFFFFFFFu, 0});
     g_resource_blobs.blobs["RAIDER.TAC"] = firing_program(kRaiderPeriod, kAiFireProjectiles);
     g_resource_blobs.blobs["HEAVY.TAC"] = firing_program(kHeavyPeriod, kAiFireBeams);
     for (std::uint32_t i = 0; i < kEffectSpriteFiles; ++i) {
@@ -291,7 +293,8 @@ class MainLoopVisit : public SpaceVisitTest {
 
   // The button's place, which the panel takes from the game's data.
   static void place_countdown_button() {
-    const PanelElement button = panel_element(mode7_screen().panel(kTacticalView), kCountdownElement);
+    const PanelElement button =
+        panel_element(mode7_screen().panel(kTacticalView), kCountdownElement);
     const PanelItemRect rect = button.hit_rect();
     rect.left().set(kCountdownLeft);
     rect.top().set(kCountdownTop);
@@ -333,7 +336,8 @@ class MainLoopVisit : public SpaceVisitTest {
     const ShipSystemSet heavy(ShipRecord(heavy_ship_).systems().get());
     lay_out_other_systems(heavy.systems().get());
     game_call<GameFn::ship_setup_systems>(heavy.address());
-    for (std::uint32_t id = 0; id < ShipSystemSet::kOtherSystems; ++id) heavy.system(id).value().set(0);
+    for (std::uint32_t id = 0; id < ShipSystemSet::kOtherSystems; ++id)
+      heavy.system(id).value().set(0);
     for (const std::uint32_t mount : kHeavyBeamSystems) heavy.system(mount).value().set(100);
   }
 
@@ -363,7 +367,8 @@ class MainLoopVisit : public SpaceVisitTest {
     std::istringstream lines(log_text());
     std::set<std::string> places;
     for (std::string line; std::getline(lines, line);)
-      if (const std::size_t at = line.find(target); line.starts_with("cam t=") && at != std::string::npos)
+      if (const std::size_t at = line.find(target);
+          line.starts_with("cam t=") && at != std::string::npos)
         places.insert(line.substr(at + std::strlen(target)));
     return places;
   }
@@ -373,7 +378,8 @@ class MainLoopVisit : public SpaceVisitTest {
     std::istringstream lines(log_text());
     std::set<std::string> routines;
     for (std::string line; std::getline(lines, line);)
-      if (const std::size_t at = line.find(" fn="); line.starts_with("cam t=") && at != std::string::npos)
+      if (const std::size_t at = line.find(" fn=");
+          line.starts_with("cam t=") && at != std::string::npos)
         routines.insert(line.substr(at + 4, 8));
     return routines;
   }
