@@ -156,3 +156,60 @@ TEST_F(VectorMaths, VectorsAndMatricesMultiplyAsRowsAtAnyAlignment) {
   game_call<GameFn::matrix_product>(product.address(), a.address(), b.address());
   EXPECT_EQ(product.get(), (Matrix3Value{-2, 1, 6, -5, 4, 12, -8, 7, 20}));
 }
+
+TEST_F(VectorMaths, ProductsWithMatricesAreTheExtendedSumsOverTheWholeRange) {
+  const Matrix3 m = matrix({});
+  const Matrix3 n = matrix({});
+  const Matrix3 product = matrix({});
+  const Vec3f v = vector({});
+  const Vec3f out = vector({});
+  const auto extended = [](const Vec3fValue& row, const Matrix3Value& by, std::uint32_t column) {
+    long double sum = 0.0L;
+    for (std::uint32_t k = 0; k < 3; ++k) sum += static_cast<long double>(row[k]) * by[3 * k + column];
+    return std::bit_cast<std::uint32_t>(static_cast<float>(sum));
+  };
+  const auto expect_extended = [&](const Vec3fValue& row, const Matrix3Value& by,
+                                   const Matrix3Value& other) {
+    v.set(row);
+    m.set(by);
+    n.set(other);
+    game_call<GameFn::transform_vector>(out.address(), v.address(), m.address());
+    for (std::uint32_t j = 0; j < 3; ++j)
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(out.component(j).get()), extended(row, by, j)) << j;
+    // In place each element is summed from the ones already stored.
+    Vec3fValue in_place = row;
+    for (std::uint32_t j = 0; j < 3; ++j)
+      in_place[j] = std::bit_cast<float>(extended(in_place, by, j));
+    game_call<GameFn::transform_vector>(v.address(), v.address(), m.address());
+    for (std::uint32_t j = 0; j < 3; ++j)
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(v.component(j).get()),
+                std::bit_cast<std::uint32_t>(in_place[j]))
+          << j;
+    game_call<GameFn::matrix_product>(product.address(), m.address(), n.address());
+    for (std::uint32_t i = 0; i < 3; ++i)
+      for (std::uint32_t j = 0; j < 3; ++j)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(product.element(i, j).get()),
+                  extended({by[3 * i], by[3 * i + 1], by[3 * i + 2]}, other, j))
+            << i << ", " << j;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float other_nan = std::bit_cast<float>(0xFFC12345u);
+  // Sums that cancel exactly, to one bit, and below a normal float; NaNs.
+  expect_extended({1.0f, 1.0f, 0x1p-30f}, {1.0f, 0, 0, -1.0f, 0, 0, 1.0f, 0, 0},
+                  {0x1.000002p0f, 1, 1, -1.0f, 1, 1, 0x1p-100f, 1, 1});
+  expect_extended({0x1p-70f, 0x1p-70f, -0.0f}, {0x1p-70f, 1, 1, -0x1p-71f, 1, 1, 0, 1, 1},
+                  {nan, other_nan, 1, other_nan, nan, 1, 1, 1, 1});
+  FloatSamples samples(42);
+  const auto any_matrix = [&samples](auto draw) {
+    Matrix3Value value{};
+    for (float& element : value) element = draw();
+    return value;
+  };
+  for (int i = 0; i < 30000; ++i) {
+    const auto any = [&samples] { return samples.any_float(); };
+    const auto near_one = [&samples] { return samples.float_near(1.0f, 2); };
+    expect_extended({any(), any(), any()}, any_matrix(any), any_matrix(any));
+    expect_extended({near_one(), near_one(), near_one()}, any_matrix(near_one),
+                    any_matrix(near_one));
+  }
+}
