@@ -22,37 +22,18 @@ SineCosine sine_cosine_of(std::int32_t angle) {
   return {rdf32(locals.address()), rdf32(locals.address() + 4)};
 }
 
-// The float the x87 stores for d e + a b c, or a b c - d e when
-// `difference`, every product and the sum in extended precision. Through
-// doubles the products of two floats are exact and each further rounding is
-// within 2^-53 of the terms' magnitudes.
-float product_sum(float a, float b, float c, float d, float e, bool difference) {
-  const double abc = static_cast<double>(a) * b * c;
-  const double de = static_cast<double>(d) * e;
-  if (const auto clear = float_of_double_sum(difference ? abc - de : de + abc,
-                                             std::fabs(abc) + std::fabs(de)))
-    return *clear;
-  const long double extended_abc = static_cast<long double>(a) * b * c;
-  const long double extended_de = static_cast<long double>(d) * e;
-  return static_cast<float>(difference ? extended_abc - extended_de : extended_de + extended_abc);
-}
-
 Matrix3Value rotation_from_angles(std::int32_t h, std::int32_t p, std::int32_t r) {
   const SineCosine heading = sine_cosine_of(h);
   const SineCosine pitch = sine_cosine_of(p);
   const SineCosine roll = sine_cosine_of(r);
-  const float sh = heading.sine, ch = heading.cosine;
-  const float sp = pitch.sine, cp = pitch.cosine;
-  const float sr = roll.sine, cr = roll.cosine;
-  constexpr bool kSum = false;
-  constexpr bool kDifference = true;
-  const long double extended_cp = cp;
-  return {product_sum(sh, sp, sr, ch, cr, kSum), static_cast<float>(extended_cp * sr),
-          product_sum(ch, sp, sr, sh, cr, kDifference),  //
-          product_sum(sh, sp, cr, ch, sr, kDifference), static_cast<float>(extended_cp * cr),
-          product_sum(ch, sp, cr, sh, sr, kSum),  //
-          static_cast<float>(static_cast<long double>(sh) * cp), -pitch.sine,
-          static_cast<float>(static_cast<long double>(ch) * cp)};
+  const long double sh = heading.sine, ch = heading.cosine;
+  const long double sp = pitch.sine, cp = pitch.cosine;
+  const long double sr = roll.sine, cr = roll.cosine;
+  return {static_cast<float>(ch * cr + sh * sp * sr), static_cast<float>(cp * sr),
+          static_cast<float>(ch * sp * sr - sh * cr),  //
+          static_cast<float>(sh * sp * cr - ch * sr), static_cast<float>(cp * cr),
+          static_cast<float>(sh * sr + ch * sp * cr),  //
+          static_cast<float>(sh * cp), -pitch.sine, static_cast<float>(ch * cp)};
 }
 
 // clamp(x): the data's lower bound (-1.0) for values below it and for NaN,

@@ -1,6 +1,5 @@
 #include "game/render3d/vector_maths.h"
 
-#include <array>
 #include <cmath>
 
 #include "runtime/machine/machine_arithmetic.h"
@@ -37,24 +36,12 @@ float float_length(float to_x, float from_x, float to_y, float from_y, float to_
 }
 
 // Element `column` of the row vector `row` times the matrix `m`, read from
-// guest memory as it is summed, stored into a float as the x87 sums it in
-// extended precision. The products of floats are exact in a double; only
-// its two additions round.
-float row_times_column(Vec3f row, Matrix3 m, std::uint32_t column) {
-  std::array<float, 3> row_values{}, column_values{};
-  double sum = 0.0, magnitudes = 0.0;
-  for (std::uint32_t k = 0; k < 3; ++k) {
-    row_values[k] = row.component(k).get();
-    column_values[k] = m.element(k, column).get();
-    const double product = static_cast<double>(row_values[k]) * column_values[k];
-    sum += product;
-    magnitudes += std::fabs(product);
-  }
-  if (const auto clear = float_of_double_sum(sum, magnitudes)) return *clear;
-  long double extended = 0.0L;
+// guest memory as it is summed.
+long double row_times_column(Vec3f row, Matrix3 m, std::uint32_t column) {
+  long double sum = 0.0L;
   for (std::uint32_t k = 0; k < 3; ++k)
-    extended += static_cast<long double>(row_values[k]) * column_values[k];
-  return static_cast<float>(extended);
+    sum += static_cast<long double>(row.component(k).get()) * m.element(k, column).get();
+  return sum;
 }
 
 }  // namespace
@@ -99,13 +86,14 @@ std::int32_t dot_product_sign(std::uint32_t a, std::uint32_t b) {
 
 void transform_vector(std::uint32_t out, std::uint32_t v, std::uint32_t m) {
   for (std::uint32_t j = 0; j < 3; ++j)
-    Vec3f(out).component(j).set(row_times_column(Vec3f(v), Matrix3(m), j));
+    Vec3f(out).component(j).set(static_cast<float>(row_times_column(Vec3f(v), Matrix3(m), j)));
 }
 
 void matrix_product(std::uint32_t out, std::uint32_t a, std::uint32_t b) {
   for (std::uint32_t i = 0; i < 3; ++i) {
     for (std::uint32_t j = 0; j < 3; ++j) {
-      Matrix3(out).element(i, j).set(row_times_column(Matrix3(a).row(i), Matrix3(b), j));
+      Matrix3(out).element(i, j).set(
+          static_cast<float>(row_times_column(Matrix3(a).row(i), Matrix3(b), j)));
     }
   }
 }

@@ -160,20 +160,6 @@ inline std::optional<float> float_of_all_near(double near, std::uint64_t units) 
   return static_cast<float>(near);
 }
 
-// The float that the x87 stores for a sum that a double forms from exact
-// terms with at most three roundings (of a product or of the sum so far):
-// each is within 2^-53 `magnitudes` (the sum of the terms' magnitudes) of its
-// value, so under cancellation `sum` may be many units in its last place from
-// the exact sum; the x87, rounding to 64 bits, is 2^11 times closer still.
-// Empty where a rounding boundary of the floats may lie between them, for
-// NaN, zero and sums below a normal float's size.
-inline std::optional<float> float_of_double_sum(double sum, double magnitudes) {
-  constexpr double kMostUnits = 0x1p28;
-  const double units = 4.0 * magnitudes / std::fabs(sum) + 1.0;
-  if (!(units < kMostUnits)) return std::nullopt;
-  return float_of_all_near(sum, static_cast<std::uint64_t>(units));
-}
-
 // How FCOM orders two values. Each result's value is the set of condition
 // bits (C3 bit 14, C2 bit 10, C0 bit 8) that FCOM leaves in the status word;
 // a NaN on either side is unordered: neither greater, less nor equal.

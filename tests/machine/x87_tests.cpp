@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <vector>
 
 #include "runtime/machine/cpu_state.h"
@@ -311,38 +310,6 @@ TEST(X87Convert, FloatSumsAndDifferencesAreTheExtendedOnesStored) {
     expect_as_extended(a, samples.float_near(a, 30));
     expect_as_extended(a, samples.any_float());
   }
-}
-
-TEST(X87Convert, DoubleSumsOfProductsGiveTheExtendedFloatWheneverTheyAnswer) {
-  // a b c + d e, with d e near -a b c in every other sample: sums that
-  // cancel up to nearly every bit.
-  FloatSamples samples(90);
-  int answered = 0;
-  constexpr int kSums = 200000;
-  for (int i = 0; i < kSums; ++i) {
-    const float a = samples.float_near(0.5f, 3), b = samples.float_near(0.5f, 3);
-    const float c = samples.float_near(0.5f, 3);
-    const float d = i % 2 == 0 ? samples.float_near(0.5f, 3)
-                               : -std::nextafter(a * b, samples.float_near(1.0f, 1));
-    const float e = i % 2 == 0 ? samples.float_near(0.5f, 3) : c;
-    const double abc = static_cast<double>(a) * b * c;
-    const double de = static_cast<double>(d) * e;
-    const std::optional<float> fast = float_of_double_sum(abc + de, std::fabs(abc) + std::fabs(de));
-    if (!fast) continue;
-    ++answered;
-    const auto extended = static_cast<float>(static_cast<long double>(a) * b * c +
-                                             static_cast<long double>(d) * e);
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(*fast), std::bit_cast<std::uint32_t>(extended))
-        << a << " " << b << " " << c << " " << d << " " << e;
-  }
-  // Only sums close to a boundary, or cancelled to below it, go without:
-  // most of the cancelling half still answers.
-  EXPECT_GT(answered, kSums * 3 / 4);
-  EXPECT_FALSE(float_of_double_sum(0.0, 1.0).has_value());
-  EXPECT_FALSE(float_of_double_sum(static_cast<double>(kNaN), 1.0).has_value());
-  EXPECT_FALSE(float_of_double_sum(0x1p-40, 1.0).has_value());
-  EXPECT_FALSE(float_of_double_sum(1.0, infinity_of<double>()).has_value());
-  EXPECT_EQ(float_of_double_sum(1.0, 1.0), 1.0f);
 }
 
 TEST(X87Convert, FloatOfAllNearIsEmptyOnlyCloseToAFloatsRoundingBoundary) {

@@ -4,13 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <utility>
 
 #include "game/binding/game_function.h"
-#include "game/render3d/maths_data.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/render3d/render3d_test.h"
-#include "tests/support/float_samples.h"
 
 namespace {
 
@@ -47,54 +44,6 @@ TEST_F(Orientation, RotationsTurnTheAxesAsTheEngineConventionsSay) {
     game_call<GameFn::matrix_from_angles>(c.angles.h, c.angles.p, c.angles.r, m.address());
     const Vec3fValue row = m.row(c.row).get();
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(row[i], c.axis[i], 1e-6f);
-  }
-}
-
-TEST_F(Orientation, RotationsAreTheExtendedProductsOfTheSinesForAnyTable) {
-  const Matrix3 m = matrix({});
-  const std::uint32_t sine_cosine = three_words();
-  const auto expect_extended = [&](std::int32_t h, std::int32_t p, std::int32_t r) {
-    game_call<GameFn::matrix_from_angles>(h, p, r, m.address());
-    const auto of = [sine_cosine](std::int32_t angle) {
-      game_call<GameFn::sin_cos_to_float>(sine_cosine, sine_cosine + 4, angle);
-      return std::pair<long double, long double>{rdf32(sine_cosine), rdf32(sine_cosine + 4)};
-    };
-    const auto [sh, ch] = of(h);
-    const auto [sp, cp] = of(p);
-    const auto [sr, cr] = of(r);
-    const Matrix3Value extended = {
-        static_cast<float>(ch * cr + sh * sp * sr), static_cast<float>(cp * sr),
-        static_cast<float>(ch * sp * sr - sh * cr), static_cast<float>(sh * sp * cr - ch * sr),
-        static_cast<float>(cp * cr),                static_cast<float>(sh * sr + ch * sp * cr),
-        static_cast<float>(sh * cp),                static_cast<float>(-sp),
-        static_cast<float>(ch * cp)};
-    for (std::uint32_t i = 0; i < 9; ++i)
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(m.element(i / 3, i % 3).get()),
-                std::bit_cast<std::uint32_t>(extended[i]))
-          << h << ", " << p << ", " << r << " element " << i;
-  };
-  // The game's table: every quadrant and the angles next to each axis.
-  for (std::int32_t h = 0; h < kFullTurn; h += 331)
-    for (std::int32_t p = -1; p < kFullTurn; p += 313)
-      for (std::int32_t r = 1; r < kFullTurn; r += 293) expect_extended(h, p, r);
-  for (const std::int32_t axis : {0, kQuarterTurn, kHalfTurn, 3 * kQuarterTurn})
-    for (const std::int32_t near : {axis - 1, axis, axis + 1})
-      for (std::int32_t other = 0; other < kFullTurn; other += 7) {
-        expect_extended(near, other, near);
-        expect_extended(other, near, other + 1);
-      }
-  // Tables of any floats: NaNs, infinities, denormals, sums that cancel.
-  FloatSamples samples(33);
-  for (std::uint32_t i = 0; i < kSineTableEntries; ++i)
-    wr32(kSineTable + 4 * i, std::bit_cast<std::uint32_t>(samples.any_float()));
-  for (const float scale : {1.0f, 0x1.555556p-25f}) {
-    kTableEntryScale.set(scale);
-    for (int i = 0; i < 20000; ++i) {
-      const auto angle = [&samples] {
-        return static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(samples.any_float()));
-      };
-      expect_extended(angle(), angle(), angle());
-    }
   }
 }
 
