@@ -3,11 +3,36 @@
 #include <cmath>
 
 #include "runtime/machine/machine_arithmetic.h"
+#include "runtime/machine/x87_convert.h"
 
 namespace {
 
 long double squared_length(long double x, long double y, long double z) {
   return x * x + y * y + z * z;
+}
+
+// The differences, squares and sums of floats neither overflow nor
+// underflow in a double, so each of their roundings is within 2^-53 of its
+// value: the double sum of squares is within 6 x 2^-53 of the exact one, its
+// square root within 3 x 2^-53 before and 4 x 2^-53 after its own rounding,
+// under 4 units in the last place. The x87's result, rounded to 64 bits, is
+// within a small fraction of a unit of the exact one.
+constexpr std::uint64_t kDoubleLengthUnits = 5;
+
+// The float the x87 stores for the length of (x, y, z), each component the
+// difference of two floats.
+float float_length(float to_x, float from_x, float to_y, float from_y, float to_z,
+                   float from_z) {
+  const double dx = static_cast<double>(to_x) - from_x;
+  const double dy = static_cast<double>(to_y) - from_y;
+  const double dz = static_cast<double>(to_z) - from_z;
+  if (const auto clear = float_of_all_near(std::sqrt(dx * dx + dy * dy + dz * dz),
+                                           kDoubleLengthUnits))
+    return *clear;
+  const long double x = static_cast<long double>(to_x) - from_x;
+  const long double y = static_cast<long double>(to_y) - from_y;
+  const long double z = static_cast<long double>(to_z) - from_z;
+  return static_cast<float>(std::sqrt(squared_length(x, y, z)));
 }
 
 // Element `column` of the row vector `row` times the matrix `m`, read from
@@ -28,13 +53,13 @@ long double extended_length(const Vec3fValue& v) {
 std::uint32_t vec3_distance(std::uint32_t p, std::uint32_t q) {
   const Vec3fValue from = Vec3f(p).get();
   const Vec3fValue to = Vec3f(q).get();
-  const long double dx = static_cast<long double>(to[0]) - from[0];
-  const long double dy = static_cast<long double>(to[1]) - from[1];
-  const long double dz = static_cast<long double>(to[2]) - from[2];
-  return float_result(std::sqrt(squared_length(dx, dy, dz)));
+  return float_result(float_length(to[0], from[0], to[1], from[1], to[2], from[2]));
 }
 
-std::uint32_t vec3_length(std::uint32_t v) { return float_result(extended_length(Vec3f(v).get())); }
+std::uint32_t vec3_length(std::uint32_t v) {
+  const Vec3fValue to = Vec3f(v).get();
+  return float_result(float_length(to[0], 0.0f, to[1], 0.0f, to[2], 0.0f));
+}
 
 void vec3_normalize(std::uint32_t in, std::uint32_t out) {
   const Vec3fValue v = Vec3f(in).get();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "game/binding/game_function.h"
 #include "tests/game/render3d/render3d_test.h"
+#include "tests/support/float_samples.h"
 
 namespace {
 
@@ -24,6 +27,72 @@ TEST_F(VectorMaths, LengthsAndDistancesAreEuclidean) {
   const Vec3f tiny = vector({3e-30f, 4e-30f, 0.0f});
   game_call<GameFn::vec3_length>(tiny.address());
   EXPECT_FLOAT_EQ(float_in_eax(), 5e-30f);
+}
+
+TEST_F(VectorMaths, LengthsAndDistancesAreTheExtendedOnesOverTheWholeRange) {
+  const Vec3f p = vector({});
+  const Vec3f q = vector({});
+  const auto expect_extended = [&](const Vec3fValue& from, const Vec3fValue& to) {
+    p.set(from);
+    q.set(to);
+    const auto extended_distance = [&](const Vec3fValue& a) {
+      long double sum = 0.0L;
+      for (std::uint32_t axis = 0; axis < 3; ++axis) {
+        const long double d = static_cast<long double>(to[axis]) - a[axis];
+        sum += d * d;
+      }
+      return std::bit_cast<std::uint32_t>(static_cast<float>(std::sqrt(sum)));
+    };
+    game_call<GameFn::vec3_distance>(p.address(), q.address());
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(float_in_eax()), extended_distance(from))
+        << from[0] << " " << from[1] << " " << from[2] << " to " << to[0] << " " << to[1] << " "
+        << to[2];
+    game_call<GameFn::vec3_length>(q.address());
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(float_in_eax()), extended_distance({}))
+        << to[0] << " " << to[1] << " " << to[2];
+  };
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float other_nan = std::bit_cast<float>(0xFFC12345u);
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const struct {
+    Vec3fValue from, to;
+  } edges[] = {
+      // 5793^2 + 16779424^2 = 16779425^2: midway between two floats.
+      {{0.0f, 0.0f, 0.0f}, {5793.0f, 16779424.0f, 0.0f}},
+      {{0.0f, 0.0f, 0.0f}, {-5793.0f, 0.0f, 16779424.0f}},
+      // ... and just beyond it, by a square that a double's sum drops and
+      // the x87's keeps.
+      {{0.0f, 0.0f, 0.0f}, {5793.0f, 16779424.0f, 0.03125f}},
+      // Overflow of the float result, and just short of it.
+      {{-kMax, 0.0f, 0.0f}, {kMax, 0.0f, 0.0f}},
+      {{0.0f, 0.0f, 0.0f}, {kMax, kMax, kMax}},
+      {{0.0f, 0.0f, 0.0f}, {kMax, 0.0f, 0.0f}},
+      // Below the smallest normal float.
+      {{tiny, 0.0f, 0.0f}, {0.0f, tiny, tiny}},
+      {{0.0f, 0.0f, 0.0f}, {1e-39f, 2e-39f, 0.0f}},
+      {{-0.0f, -0.0f, -0.0f}, {0.0f, -0.0f, 0.0f}},
+      // Infinities and the NaN the x87 picks of two.
+      {{kInfinity, 0.0f, 0.0f}, {kInfinity, 1.0f, 1.0f}},
+      {{0.0f, -kInfinity, 0.0f}, {1.0f, 1.0f, 1.0f}},
+      {{nan, 0.0f, 0.0f}, {1.0f, other_nan, 1.0f}},
+      {{0.0f, 0.0f, 0.0f}, {other_nan, nan, 1.0f}},
+  };
+  for (const auto& edge : edges) expect_extended(edge.from, edge.to);
+  FloatSamples samples(41);
+  for (int i = 0; i < 100000; ++i)
+    expect_extended({samples.any_float(), samples.any_float(), samples.any_float()},
+                    {samples.any_float(), samples.any_float(), samples.any_float()});
+  // Ships' positions: near points, differences that cancel, results of every
+  // size.
+  for (int i = 0; i < 300000; ++i) {
+    const float scale = samples.float_near(250.0f, 40);
+    expect_extended({samples.float_near(scale, 2), samples.float_near(scale, 2),
+                     samples.float_near(scale, 2)},
+                    {samples.float_near(scale, 2), samples.float_near(scale, 2),
+                     samples.float_near(scale, 2)});
+  }
 }
 
 TEST_F(VectorMaths, NormalizingScalesToUnitLengthAndCopiesAZeroVectorUnchanged) {
