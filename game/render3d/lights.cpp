@@ -5,7 +5,6 @@
 
 #include "game/binding/game_function.h"
 #include "game/render3d/colour_tables.h"
-#include "game/render3d/float_dot_product.h"
 #include "game/render3d/object_records.h"
 #include "runtime/machine/x87_convert.h"
 
@@ -19,7 +18,10 @@ std::uint32_t light_count() {
 // The dot product of a light's model direction with the normal, stored as a
 // 32-bit float.
 float light_facing(Light light, const Vec3fValue& normal) {
-  return x87_float_dot_product(light.model_direction().get(), normal);
+  const Vec3fValue l = light.model_direction().get();
+  return static_cast<float>((static_cast<long double>(l[0]) * normal[0] +
+                             static_cast<long double>(l[1]) * normal[1]) +
+                            static_cast<long double>(l[2]) * normal[2]);
 }
 
 bool faces_light(float facing) { return facing > 0.0f; }
