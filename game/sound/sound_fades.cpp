@@ -9,6 +9,7 @@
 #include "game/shell/small_routines.h"
 #include "game/sound/sound_entry.h"
 #include "game/sound/voice_slots.h"
+#include "runtime/host/hires_pass.h"
 #include "runtime/machine/interrupts.h"
 
 namespace {
@@ -80,6 +81,13 @@ void fade_sound_and_palette(std::int32_t target, std::uint32_t flags) {
     const std::uint32_t step_began = rd32(kGameClock);
     if (kPaletteFade.direction_value() != 0) game_call<GameFn::palette_fade_step>();
     if (kSoundFade.direction_value() != 0) game_call<GameFn::sound_fade_step>();
-    while (rd32(kGameClock) - step_began < kClockUnitsPerStep) rt_poll_if_requested();
+    // The host rests between polls until the timer has moved the clock on.
+    const auto step_due = [step_began] {
+      return rd32(kGameClock) - step_began >= kClockUnitsPerStep;
+    };
+    while (!step_due()) {
+      rt_poll_if_requested();
+      if (!step_due()) rt_pacing_sleep();
+    }
   }
 }

@@ -28,6 +28,13 @@ std::uint32_t fake_load_resource(std::uint32_t name, std::uint32_t size_address)
   }
   const Bytes& bytes = found->second;
   const auto size = static_cast<std::uint32_t>(bytes.size());
+  if (g_resource_blobs.in_game_heap) {
+    const std::uint32_t block = game_call<GameFn::mem_alloc>(size, 0u, 0u, 0u);
+    guest_copy_in(block, bytes.data(), bytes.size());
+    if (size_address != 0) wr32(size_address, size);
+    g_resource_blobs.loads.push_back({asked, block, size});
+    return block;
+  }
   const std::uint32_t blocks = std::max<std::uint32_t>(1, (size + kBlock - 1) / kBlock);
   if (g_resource_blobs.next_block == 0) g_resource_blobs.next_block = kBlobArea;
   const std::uint32_t end = g_resource_blobs.next_block + blocks * kBlock;
@@ -45,7 +52,10 @@ std::uint32_t fake_load_resource(std::uint32_t name, std::uint32_t size_address)
   return block;
 }
 
-void fake_release_resource(std::uint32_t block) { g_resource_blobs.releases.push_back(block); }
+void fake_release_resource(std::uint32_t block) {
+  g_resource_blobs.releases.push_back(block);
+  if (g_resource_blobs.in_game_heap) game_call<GameFn::mem_free>(block, 0u, 0u);
+}
 
 constexpr std::array kResourceBlobFakes = {
     GameBinding{GameFn::load_resource, &game_function<&fake_load_resource>},

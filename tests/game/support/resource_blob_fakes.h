@@ -31,6 +31,10 @@ struct ResourceBlobs {
   std::vector<std::uint32_t> releases;
   // Where the next blob goes; each takes its blocks and a guard block.
   std::uint32_t next_block = 0;
+  // Set: each blob is copied into a block of the game's own allocation, as
+  // the real loader gives it, which its release (or the caller's `mem_free`)
+  // gives back; there is no guard block behind it then.
+  bool in_game_heap = false;
 };
 
 extern ResourceBlobs g_resource_blobs;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+
 #include "game/binding/game_function.h"
 #include "game/pictures/model_records.h"
 #include "game/shell/memory.h"
@@ -42,6 +45,13 @@ void SpaceSceneTest::SetUp() {
   for (std::uint32_t k = 0; k < kSystemProfiles; ++k)
     panel_element(selector, kFirstSelectorElement + k).item().set(allocate(PanelIndicator::kBytes));
 
+  for (const auto& [name, address] :
+       {std::pair{kShotSpritesName, &shot_sprites_name_},
+        std::pair{kBeamSpritesName, &beam_sprites_name_}}) {
+    *address = allocate(static_cast<std::uint32_t>(std::strlen(name)) + 1);
+    poke_text(*address, name);
+  }
+
   fake_neighbour(GameFn::location_load, [this](const RecordedCall& call) {
     EXPECT_EQ(call.arguments[0], kSpaceLocation);
     std::uint32_t list = 0;
@@ -54,7 +64,9 @@ void SpaceSceneTest::SetUp() {
     return found == objects_.end() ? 0u : found->second;
   });
   fake_neighbour(GameFn::ship_create, [this](const RecordedCall& call) {
-    return create_ship(static_cast<std::int32_t>(call.arguments[0]), call.arguments[1]).address();
+    return create_ship(static_cast<std::int32_t>(call.arguments[0]), call.arguments[1],
+                       call.arguments[2])
+        .address();
   });
   fake_neighbour(GameFn::model_load, [this](const RecordedCall& call) {
     return load_model(peek_text(call.arguments[0]));
@@ -118,13 +130,14 @@ int SpaceSceneTest::model_users(std::uint32_t model) const {
   return found == model_users_.end() ? 0 : found->second;
 }
 
-ShipRecord SpaceSceneTest::create_ship(std::int32_t kind, std::uint32_t flags) {
+ShipRecord SpaceSceneTest::create_ship(std::int32_t kind, std::uint32_t flags,
+                                       std::uint32_t ai_name) {
   const auto kind_byte = static_cast<std::uint8_t>(kind);
   const ShipRecord ship(game_call<GameFn::mem_alloc>(ShipRecord::kBytes, 0u, kNoSourceFile, 0u));
   ship.kind().set(kind_byte);
-  // The stand-in makes no weapons, so the ship has no weapon graphics to
-  // give back.
-  ship.flags().set(flags & ~(kShipHasSpriteSet | kShipLoadsScreenPictures));
+  // Unarmed, the ship has no weapon graphics to give back.
+  constexpr std::uint32_t kWeaponBits = kShipHasSpriteSet | kShipLoadsScreenPictures;
+  ship.flags().set(armed_ships_ ? flags : flags & ~kWeaponBits);
   ship.selection().set(kind_byte == kPlayerShipKind ? kShipIsPlayer : kShipNotSelected);
   ship.object_pointer().set(ship.object().address());
 
@@ -151,7 +164,17 @@ ShipRecord SpaceSceneTest::create_ship(std::int32_t kind, std::uint32_t flags) {
   }
   systems.owner().set(ship.address());
   ship.systems().set(systems.address());
+  if (armed_ships_) arm(ship, flags);
+  if (ai_name != 0 && rd8(ai_name) != 0)
+    game_call<GameFn::ai_load_ship_program>(ship.address(), ai_name);
   return ship;
+}
+
+void SpaceSceneTest::arm(const ShipRecord& ship, std::uint32_t flags) const {
+  if ((flags & kShipHasSpriteSet) != 0)
+    game_call<GameFn::ship_create_projectile_graphics>(ship.address(), shot_sprites_name_);
+  if ((flags & kShipLoadsScreenPictures) != 0)
+    game_call<GameFn::ship_setup_beam_mounts>(ship.address(), beam_sprites_name_);
 }
 
 std::uint32_t SpaceSceneTest::make_model(const std::array<float, 3>& extents) {

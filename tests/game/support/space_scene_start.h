@@ -7,8 +7,12 @@
 // 3D object with a `DetailLevel` list whose model the ships of one kind share
 // (palette and extents set), a picture object and a hit effect, each with a
 // list and a model of its own, and a system set (the player's for kind 2,
-// else one of its own with 20 zeroed systems); it makes no weapons, so the
-// ship's flags lack the two weapon bits. Every model has a face array of
+// else one of its own with 20 zeroed systems). It makes no weapons, so the
+// ship's flags lack the two weapon bits, unless `armed_ships_` is set: then
+// the game's own functions make the projectile graphics and beam mounts that
+// the flags ask for, from the sprite files kShotSpritesName and
+// kBeamSpritesName (which the test serves). A ship given a tactics program's
+// name loads it through the game's own loader. Every model has a face array of
 // kModelFaces faces, the count the ship record keeps. `model_load` and
 // `model_release` stand for the model cache: a name loads one model, given
 // again to each later user while it is loaded, and a model's blocks (its
@@ -81,6 +85,10 @@ class SpaceSceneTest : public SpaceTest {
   // kOpponentKind, started.
   void start_duel();
 
+  static constexpr const char* kShotSpritesName = "SHOTS.SPR";
+  static constexpr const char* kBeamSpritesName = "BEAMS.SPR";
+  bool armed_ships_ = false;
+
   // The model that the ships of `kind` share, 0 before the first of them.
   std::uint32_t kind_model(std::uint8_t kind) const;
   // The users of `model` that `model_release` has not yet seen go.
@@ -89,7 +97,8 @@ class SpaceSceneTest : public SpaceTest {
   const std::vector<std::string>& loaded_model_names() const { return loaded_names_; }
 
  private:
-  ShipRecord create_ship(std::int32_t kind, std::uint32_t flags);
+  ShipRecord create_ship(std::int32_t kind, std::uint32_t flags, std::uint32_t ai_name);
+  void arm(const ShipRecord& ship, std::uint32_t flags) const;
   std::uint32_t make_model(const std::array<float, 3>& extents);
   std::uint32_t load_model(const std::string& name);
   std::uint32_t detail_levels(std::uint32_t model);
@@ -104,4 +113,5 @@ class SpaceSceneTest : public SpaceTest {
   std::map<std::uint32_t, std::uint32_t> model_faces_;
   std::map<std::string, std::uint32_t> named_models_;
   std::vector<std::string> loaded_names_;
+  std::uint32_t shot_sprites_name_ = 0, beam_sprites_name_ = 0;
 };

@@ -96,9 +96,9 @@ constexpr std::array<GameFn, kShotKinds> kShotRoutines = {
 
 }  // namespace
 
-void SpaceTest::plant_shot_tables() {
+void SpaceTest::plant_shot_tables(ShotRoutines routines) {
   for (std::uint32_t kind = 0; kind < kShotKinds; ++kind) {
-    fake_neighbour(kShotRoutines[kind]);
+    if (routines == ShotRoutines::faked) fake_neighbour(kShotRoutines[kind]);
     shot_kind_routine(kind).set(guest_address_of(kShotRoutines[kind]));
     shot_kind_recorded(kind).set(static_cast<std::int32_t>(kind));
   }

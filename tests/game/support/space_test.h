@@ -68,8 +68,10 @@ class SpaceTest : public WorldTest {
   }
 
   // Plants the two shot tables of the game's data: shot kind k records kind
-  // k and names the routine of `shot_routine`(k), a recorded fake.
-  void plant_shot_tables();
+  // k and names the routine of `shot_routine`(k), a recorded fake unless
+  // the camera's own routines are asked for.
+  enum class ShotRoutines { faked, real };
+  void plant_shot_tables(ShotRoutines routines = ShotRoutines::faked);
   static GameFn shot_routine(std::uint32_t kind);
 
   // `random_range` answers these draws, after any scripted before, in

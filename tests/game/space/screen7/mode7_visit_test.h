@@ -13,7 +13,7 @@
 
 #include "game/binding/function_table.h"
 #include "tests/game/space/screen7/screen7_test.h"
-#include "tests/support/fake_host_clock.h"
+#include "tests/game/support/paced_space_visit.h"
 
 class Mode7Visit : public Screen7Test {
  protected:
@@ -23,17 +23,14 @@ class Mode7Visit : public Screen7Test {
   static std::vector<std::uint32_t> stray_frees();
 };
 
-// The host's time moves only while the pacing waits, a millisecond a sleep,
-// after which the host's poll timer asks for a poll; a scripted click of the
-// host's left button or a scripted key reaches the game's handlers through
-// the poll, as a user's would. Ships stand still: their frame update is
-// faked. The mode-7 screen is started; a test runs the visit with `visit`.
+// The visit paced as PacedSpaceVisit paces it. Ships stand still: their
+// frame update is faked. The mode-7 screen is started; a test runs the visit
+// with `visit`.
 class Mode7TimedVisit : public Mode7Visit {
  protected:
   // Flushes, and milliseconds of host time, a visit may take before it is
   // taken to hang.
-  static constexpr std::size_t kFrameBudget = 200;
-  static constexpr std::uint64_t kHostTimeBudget = 60'000;
+  static constexpr PacedVisitBudget kBudget{.frames = 200, .host_milliseconds = 60'000};
 
   void SetUp() override;
   void TearDown() override;
@@ -42,27 +39,17 @@ class Mode7TimedVisit : public Mode7Visit {
   virtual void add_scene_ships();
 
   // The visit's next mode, or none when it ran past its budget.
-  static std::optional<std::uint32_t> visit();
+  std::optional<std::uint32_t> visit() { return pacing_->run<GameFn::run_space_mode7>(); }
 
-  // The clocks at which the game's own flush presented the frame loop's
-  // frames.
-  static const std::vector<std::uint32_t>& loop_frames() { return g_loop_flush_clocks; }
-  // Flushes of the game's own flush so far, from any caller.
-  static std::size_t flushes() { return g_flushes; }
+  static const std::vector<std::uint32_t>& loop_frames() {
+    return PacedSpaceVisit::loop_frames();
+  }
+  static std::size_t flushes() { return PacedSpaceVisit::flushes(); }
 
   std::uint32_t screen_ = 0;
   // Ship updates that ran while a 3D pass was open.
   std::size_t updates_in_a_pass_ = 0;
 
  private:
-  struct BudgetSpent {};
-
-  static void sleep_a_host_millisecond();
-  static void note_flush(GameFn self);
-
-  static inline FakeHostClock g_visit_clock;
-  static inline HostFunction g_own_flush = nullptr;
-  static inline std::size_t g_flushes = 0;
-  static inline std::vector<std::uint32_t> g_loop_flush_clocks;
-  std::optional<ScopedGameFunction> noted_flush_;
+  std::optional<PacedSpaceVisit> pacing_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
+#include "game/shell/palette.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/resource_blob_fakes.h"
@@ -84,7 +85,6 @@ constexpr std::uint32_t kPanelBitmapBytes = 4;
 
 void Screen7Test::SetUp() {
   SpaceTest::SetUp();
-  poke_text(kPanelBundleNameAddress, kPanelBundleName);
   serve_panel_bitmaps();
 }
 
@@ -126,7 +126,8 @@ void Screen7Test::give_mode7_panels(std::uint32_t elements) {
   screen.view_button_items().set(allocate(PanelViewButton::kBytes * Mode7Screen::kPanels));
 }
 
-void Screen7Test::serve_panel_bitmaps(std::uint32_t items) {
+void serve_panel_bitmaps(std::uint32_t items) {
+  poke_text(kPanelBundleNameAddress, kPanelBundleName);
   Bytes bundle(kBundleIndexStart + (kBundleOffsetBytes + kPanelBitmapBytes) * items);
   bundle[0] = static_cast<std::uint8_t>(items);
   bundle[1] = static_cast<std::uint8_t>(items >> 8);
@@ -138,6 +139,14 @@ void Screen7Test::serve_panel_bitmaps(std::uint32_t items) {
           static_cast<std::uint8_t>(offset >> (8 * b));
   }
   g_resource_blobs.blobs[kPanelBundleName] = bundle;
+}
+
+void serve_space_palettes() {
+  wr32(kUpperHalfLoaded, 1);
+  poke_text(0x4FB90E, "SPACE.PAL");
+  g_resource_blobs.blobs["SPACE.PAL"] = Bytes(768);
+  poke_text(0x4F0C08, "UPPER.PAL");
+  g_resource_blobs.blobs["UPPER.PAL"] = Bytes(768);
 }
 
 std::uint32_t Screen7Test::panel_bitmap(std::uint32_t item) {

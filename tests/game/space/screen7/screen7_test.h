@@ -27,6 +27,14 @@ extern const std::initializer_list<GameFn> kSetupNeighbours;
 extern const std::initializer_list<GameFn> kTeardownNeighbours;
 extern const std::initializer_list<GameFn> kRunnerNeighbours;
 
+// Serves the panel bitmaps with `items` items, their bundle's name poked
+// where the game's data holds it.
+void serve_panel_bitmaps(std::uint32_t items = kPanelBitmapItems);
+
+// The space palette, and the shared upper half, in since the game's
+// start-up, with its resource there to reload it from.
+void serve_space_palettes();
+
 class Screen7Test : public SpaceTest {
  protected:
   void SetUp() override;
@@ -42,8 +50,6 @@ class Screen7Test : public SpaceTest {
   // its table of six zeroed view-button items.
   static void give_mode7_panels(std::uint32_t elements);
 
-  // Serves the panel bitmaps with `items` items.
-  static void serve_panel_bitmaps(std::uint32_t items = kPanelBitmapItems);
   // The address that item `item` of the served bundle has once loaded.
   static std::uint32_t panel_bitmap(std::uint32_t item);
 

@@ -26,6 +26,11 @@ struct ShotPlan {
 };
 
 class WeaponTest : public SpaceTest {
+ public:
+  // The constants of the game's data by which shots fly and home, with
+  // round values.
+  static void poke_shot_flight_data();
+
  protected:
   void SetUp() override;
 
@@ -46,9 +51,6 @@ class WeaponTest : public SpaceTest {
   // a new user of it, every file and instance a new zeroed block; each
   // fails while its flag below is cleared.
   void fake_graphics_loads();
-  // The constants of the game's data by which shots fly and home, with
-  // round values.
-  static void poke_shot_flight_data();
   // A projectile hit as its routine promises for shields: the hit side's
   // category-7 system (the side-th of them in the set), at 20 or more, loses
   // 25.
