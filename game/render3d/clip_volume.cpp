@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/render3d/object_records.h"
-#include "game/render3d/register_truncation.h"
 #include "game/render3d/vector_records.h"
+#include "runtime/machine/x87_convert.h"
 
 namespace {
 
@@ -51,12 +51,12 @@ std::uint32_t project_into(const ViewPoint& p, const ScreenPoint& screen,
                            const ProjectionConstants& constants) {
   const long double w = 1.0L / p.z;
   const long double rounding = constants.rounding_offset.get();
-  const std::int32_t depth = x87_truncate_int32_in_registers(w * constants.depth_scale.get());
+  const std::int32_t depth = x87_truncate<std::int32_t>(w * constants.depth_scale.get());
   const std::int32_t sx =
-      x87_truncate_int32_in_registers(p.x * ProjectionPlanes::horizontal_scale.get() * w + rounding +
+      x87_truncate<std::int32_t>(p.x * ProjectionPlanes::horizontal_scale.get() * w + rounding +
                                  kCamera.buffer_centre_column().get());
   const std::int32_t sy =
-      x87_truncate_int32_in_registers(p.y * ProjectionPlanes::vertical_scale.get() * w + rounding +
+      x87_truncate<std::int32_t>(p.y * ProjectionPlanes::vertical_scale.get() * w + rounding +
                                  kCamera.buffer_centre_row().get());
   screen.depth().set(depth > kNearestDepth ? kNearestDepth : depth);
   screen.sx().set(sx);
