@@ -36,14 +36,15 @@ float light_sum(std::uint32_t normal_address) {
   float level = LightList::ambient.get();
   for (std::uint32_t i = 0; i < light_count(); ++i) {
     const float facing = light_facing(LightList::light(i), normal);
-    if (Faces(facing)) level = static_cast<float>(static_cast<long double>(level) + facing);
+    if (Faces(facing)) level = x87_float_sum(level, facing);
   }
   return level;
 }
 
 // A 5-bit component times the level, truncated, held at 0 and at its limit.
+// The product is exact in a double as in the x87's 64 bits.
 std::int32_t lit_component(std::int32_t component, float level, GuestField<std::int32_t> limit) {
-  const std::int32_t lit = std::max(0, x87_truncate<std::int32_t>(static_cast<long double>(component) * level));
+  const std::int32_t lit = std::max(0, x87_truncate<std::int32_t>(static_cast<double>(component) * level));
   return std::min(lit, limit.get());
 }
 
@@ -91,7 +92,8 @@ std::uint32_t light_face_colour(std::uint32_t normal, std::uint32_t colour) {
 std::int32_t light_vertex_level(std::uint32_t normal) {
   if (light_count() == 0) return kUnitLightLevel;
   const float level = light_sum<pattern_faces_light>(normal);
+  // The product of two floats is exact in a double as in the x87's 64 bits.
   const std::int32_t scaled =
-      x87_truncate<std::int32_t>(static_cast<long double>(level) * LightList::level_scale.get());
+      x87_truncate<std::int32_t>(static_cast<double>(level) * LightList::level_scale.get());
   return std::min(scaled, kBrightestLightLevel);
 }

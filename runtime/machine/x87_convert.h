@@ -54,38 +54,51 @@ concept X87Integer = std::same_as<Int, std::int16_t> || std::same_as<Int, std::i
                      std::same_as<Int, std::int64_t>;
 
 // The conversion of C code: truncation toward zero, the integer indefinite
-// of `Int` out of range.
+// of `Int` out of range. Conversions run all through the game's per-frame
+// arithmetic, so neither takes a call into the maths library or the host
+// rounding-mode switch that a C++ cast of a long double costs.
 //
-// It reads the extended value's fields: the 64-bit significand shifted down
-// by the exponent is the magnitude of the integral part. That needs neither a
-// call into the maths library nor the host rounding-mode switch that a C++
-// cast of a long double costs, and conversions run all through the game's
-// per-frame arithmetic.
+// Into 16 and 32 bits the value stays in registers: in range it rounds to a
+// double lying on the integer of its truncation or on the next one away from
+// zero (rounding to nearest never steps over an integer, and every integer
+// of the range is a double), and one extended comparison steps back from
+// that next one. Into 64 bits, which a double cannot hold, it reads the
+// extended value's fields: the 64-bit significand shifted down by the
+// exponent is the magnitude of the integral part.
 template <X87Integer Int>
 Int x87_truncate(long double value) {
   constexpr auto kIndefinite = std::numeric_limits<Int>::min();
   // 2^(n-1): the magnitude of the most negative value, one past the most
   // positive one.
   constexpr auto kLimit = std::uint64_t{1} << (std::numeric_limits<Int>::digits);
-  std::uint64_t significand;
-  std::uint16_t sign_and_exponent;
-  std::memcpy(&significand, &value, sizeof significand);
-  std::memcpy(&sign_and_exponent, reinterpret_cast<const unsigned char*>(&value) + 8,
-              sizeof sign_and_exponent);
-  const int exponent = (sign_and_exponent & 0x7FFF) - 16383;
-  // Magnitudes below 1, zeros and denormals among them, truncate to 0.
-  if (exponent < 0) return 0;
-  // From 2^63 on nothing fits, and the infinities and NaN are there too;
-  // -2^63 itself is the indefinite of the 64-bit type.
-  if (exponent > 62) return kIndefinite;
-  const std::uint64_t magnitude = significand >> (63 - exponent);
-  const bool negative = (sign_and_exponent & 0x8000) != 0;
-  if (negative) {
-    if (magnitude > kLimit) return kIndefinite;
-    return static_cast<Int>(std::uint64_t{0} - magnitude);
+  if constexpr (std::numeric_limits<Int>::digits < 32) {
+    constexpr auto kExtendedLimit = static_cast<long double>(kLimit);
+    if (!(value > -kExtendedLimit - 1 && value < kExtendedLimit)) return kIndefinite;
+    auto whole = static_cast<std::int64_t>(static_cast<double>(value));
+    if (value >= 0 && static_cast<long double>(whole) > value) --whole;
+    if (value < 0 && static_cast<long double>(whole) < value) ++whole;
+    return static_cast<Int>(whole);
+  } else {
+    std::uint64_t significand;
+    std::uint16_t sign_and_exponent;
+    std::memcpy(&significand, &value, sizeof significand);
+    std::memcpy(&sign_and_exponent, reinterpret_cast<const unsigned char*>(&value) + 8,
+                sizeof sign_and_exponent);
+    const int exponent = (sign_and_exponent & 0x7FFF) - 16383;
+    // Magnitudes below 1, zeros and denormals among them, truncate to 0.
+    if (exponent < 0) return 0;
+    // From 2^63 on nothing fits, and the infinities and NaN are there too;
+    // -2^63 itself is the indefinite of the 64-bit type.
+    if (exponent > 62) return kIndefinite;
+    const std::uint64_t magnitude = significand >> (63 - exponent);
+    const bool negative = (sign_and_exponent & 0x8000) != 0;
+    if (negative) {
+      if (magnitude > kLimit) return kIndefinite;
+      return static_cast<Int>(std::uint64_t{0} - magnitude);
+    }
+    if (magnitude >= kLimit) return kIndefinite;
+    return static_cast<Int>(magnitude);
   }
-  if (magnitude >= kLimit) return kIndefinite;
-  return static_cast<Int>(magnitude);
 }
 
 // The same conversion of a float or a double, which widen to the extended

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "runtime/machine/cpu_state.h"
@@ -250,6 +251,69 @@ TEST(X87Convert, TruncatesTowardZeroAndGivesTheIndefiniteOutOfRange) {
   EXPECT_EQ(x87_truncate<std::int32_t>(3e9), kIndefinite32);
   EXPECT_EQ(x87_truncate<std::int16_t>(std::numeric_limits<float>::quiet_NaN()), kIndefinite16);
   EXPECT_EQ(x87_truncate<std::int64_t>(-std::numeric_limits<double>::infinity()), kIndefinite64);
+}
+
+// Into 16 and 32 bits a value converts in registers, into 64 bits from its
+// stored fields; the narrow results must be the 64-bit one wherever it fits
+// the narrow type, else the narrow indefinite: at every integer edge of both
+// ranges and of rounding to a double, and over the whole range with all 64
+// significand bits at random.
+TEST(X87Convert, NarrowIntegersAgreeWithTheSixtyFourBitConversion) {
+  const auto expect_as_wide = [](long double value) {
+    const std::int64_t wide = x87_truncate<std::int64_t>(value);
+    const auto narrowed = [&](auto indefinite) {
+      using Narrow = decltype(indefinite);
+      const bool fits = wide != kIndefinite64 && wide >= std::numeric_limits<Narrow>::min() &&
+                        wide <= std::numeric_limits<Narrow>::max();
+      return fits ? static_cast<Narrow>(wide) : indefinite;
+    };
+    EXPECT_EQ(x87_truncate<std::int32_t>(value), narrowed(kIndefinite32)) << value;
+    EXPECT_EQ(x87_truncate<std::int16_t>(value), narrowed(kIndefinite16)) << value;
+  };
+  for (const long double special : {0.0L, -0.0L, 0x1p-16400L, -0x1p-16400L, kNaN, -kNaN, kInf,
+                                    -kInf, 1e19L, -1e19L})
+    expect_as_wide(special);
+  for (const long double limit : {0x1p15L, 0x1p31L}) {
+    for (const long double whole : {0.0L, 1.0L, -1.0L, 3.0L, -3.0L, 12345.0L, -12345.0L, limit - 1,
+                                    limit, limit + 1, -limit + 1, -limit, -limit - 1, -limit - 2}) {
+      expect_as_wide(whole);
+      expect_as_wide(std::nextafter(whole, kInf));
+      expect_as_wide(std::nextafter(whole, -kInf));
+      for (int below = 1; below <= 64; ++below) {
+        const long double step = std::ldexp(1.0L, -below);
+        expect_as_wide(whole - step);
+        expect_as_wide(whole + step);
+      }
+    }
+  }
+  FloatSamples samples(148);
+  std::mt19937_64 bits(148);
+  for (int i = 0; i < 200000; ++i) {
+    const long double near = samples.float_near(0x1p16f, 18);
+    const long double unit = std::ldexp(1.0L, std::ilogb(near) - 63);
+    expect_as_wide(near + unit * static_cast<long double>(bits() >> 1));
+    expect_as_wide(samples.any_double());
+    expect_as_wide(static_cast<long double>(samples.any_float()) / 3);
+  }
+}
+
+// The lighting multiplies floats by floats or by small integers: such a
+// product is exact in a double, so it truncates as the extended product.
+TEST(X87Convert, FloatProductsTruncateAlikeInADouble) {
+  FloatSamples samples(1480);
+  const auto expect_alike = [](float a, float b) {
+    EXPECT_EQ(x87_truncate<std::int32_t>(static_cast<double>(a) * b),
+              x87_truncate<std::int32_t>(static_cast<long double>(a) * b))
+        << a << " * " << b;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    expect_alike(samples.any_float(), samples.any_float());
+    expect_alike(samples.float_near(2.0f, 4), samples.float_near(0x1p14f, 8));
+    expect_alike(static_cast<float>(i % 32), samples.float_near(1.0f, 6));
+  }
+  expect_alike(0x1p16f, 0x1p15f);
+  expect_alike(-0x1p16f, 0x1p15f);
+  expect_alike(std::nextafter(0x1p16f, 0.0f), std::nextafter(0x1p15f, 0.0f));
 }
 
 // Floats and doubles convert without widening; each must give what its
