@@ -24,6 +24,7 @@
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/sound/sound_bindings.h"
+#include "game/sound/sound_fades.h"
 #include "game/space/ai/ai_program_records.h"
 #include "game/space/ai/ai_scene_actions.h"
 #include "game/space/beams/space_beam_bindings.h"
@@ -116,6 +117,8 @@ constexpr std::uint32_t kCountdownClickMs = 8030;
 // The countdown's length and a paced frame's length, in clock units.
 constexpr std::uint32_t kCountdownLength = 5820;
 constexpr std::uint32_t kFrameClockUnits = 16;
+// A fade's step waits this long on the clock after the one before.
+constexpr std::uint32_t kFadeStepClockUnits = 2;
 
 // A program of three records: a rule that holds every `period` clock units
 // and fires `weapon`, and the label that starts it.
@@ -144,7 +147,7 @@ class MainLoopVisit : public SpaceVisitTest {
          GameFn::ship_react_by_condition, GameFn::effect_object_move,
          GameFn::space_volume_by_distance, GameFn::sprite_instance_create,
          GameFn::sprite_instance_draw, GameFn::sprite_instance_free,
-         GameFn::sprite_instance_set_sequence});
+         GameFn::sprite_instance_set_sequence, GameFn::fade_sound_and_palette});
     start_screen_machine(PacedSpaceVisit::fresh_host_clock());
     poke_mouse_image();
     serve_panel_bitmaps();
@@ -398,6 +401,7 @@ TEST_F(MainLoopVisit, AFightEndsWithThePlayersCountdownAndTheMainLoopEntersTheIn
   const PassedCalls<GameFn::ship_take_projectile_hit> projectile_hits;
   const PassedCalls<GameFn::ship_update_beams> beam_steps;
   const PassedCalls<GameFn::mode7_countdown_button> countdown_clicks;
+  const PassedCalls<GameFn::palette_fade_step> palette_fade_steps;
 
   ASSERT_TRUE(pacing_->run<GameFn::main_loop>().has_value());
 
@@ -447,6 +451,13 @@ TEST_F(MainLoopVisit, AFightEndsWithThePlayersCountdownAndTheMainLoopEntersTheIn
   EXPECT_GT(frames.back(), player_end + kDebrisLife - kFrameClockUnits);
   EXPECT_LE(frames.back(), player_end + kDebrisLife + kFrameClockUnits);
 
+  // The player's end faded the picture out step by step on the clock: from
+  // the top level down to each level through 0, then the step that ends it.
+  const std::vector<PassedCall>& fade_steps = palette_fade_steps.calls();
+  ASSERT_EQ(fade_steps.size(), static_cast<std::size_t>(kFadeTopLevel) + 1);
+  EXPECT_GT(fade_steps.front().clock, player_end);
+  for (std::size_t i = 1; i < fade_steps.size(); ++i)
+    EXPECT_GE(fade_steps[i].clock - fade_steps[i - 1].clock, kFadeStepClockUnits) << "step " << i;
   // The camera log followed every frame and its shots changed.
   EXPECT_GE(log_count("cam t="), frames.size());
   EXPECT_GT(camera_routines().size(), 1u);
