@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -25,6 +26,7 @@
 #include "game/screen/game_clock.h"
 #include "game/sound/sound_bindings.h"
 #include "game/sound/sound_fades.h"
+#include "game/space/ai/ai_comparisons.h"
 #include "game/space/ai/ai_program_records.h"
 #include "game/space/ai/ai_scene_actions.h"
 #include "game/space/beams/space_beam_bindings.h"
@@ -75,6 +77,8 @@ constexpr std::uint32_t kRaiderSlot = 1, kHeavySlot = 2;
 constexpr std::int32_t kRaiderStock = 40;
 // How often the two ships' programs fire, in clock units.
 constexpr std::uint32_t kRaiderPeriod = 2910, kHeavyPeriod = 437;
+// The heavy's volleys before it loses its systems.
+constexpr std::size_t kHeavyVolleys = 3;
 constexpr std::uint32_t kRaiderLaunchers[] = {10, 11};
 constexpr std::uint32_t kHeavyBeamSystems[] = {8, 9};
 constexpr float kTopSpeed = 300.0f;
@@ -186,12 +190,15 @@ class MainLoopVisit : public SpaceVisitTest {
     g_fixture = this;
     g_scene_startup = game_function_entry(GameFn::space_mode_startup);
     scene_startup_.emplace(GameFn::space_mode_startup, &start_scene_and_ready_fight);
+    g_program_fire = game_function_entry(GameFn::ai_fire_weapon);
+    program_fire_note_.emplace(GameFn::ai_fire_weapon, &note_program_fire);
     pacing_.emplace(kVisitBudget);
     kMode7ScreenPointer.set(game_call<GameFn::space_mode7_startup>());
   }
 
   void TearDown() override {
     pacing_.reset();
+    program_fire_note_.reset();
     scene_startup_.reset();
     g_diagnostic_entries = DiagnosticEntryState{};
     SpaceVisitTest::TearDown();
@@ -312,10 +319,9 @@ class MainLoopVisit : public SpaceVisitTest {
     g_fixture->ready_fight();
   }
 
-  // The player's ship at full power behind its shields; the raider's systems
-  // laid out and its launchers stocked; the heavy's systems gone but for its
-  // beam mounts'. Each ship has its kind's top speed, which the game's data
-  // gives the ship's creator.
+  // The player's ship at full power behind its shields; the raider's and the
+  // heavy's systems laid out, the raider's launchers stocked. Each ship has
+  // its kind's top speed, which the game's data gives the ship's creator.
   void ready_fight() {
     PowerTest::set_up_player_flight(game_clock());
     const ShipList list = ship_list();
@@ -339,14 +345,33 @@ class MainLoopVisit : public SpaceVisitTest {
     const ShipSystemSet heavy(ShipRecord(heavy_ship_).systems().get());
     lay_out_other_systems(heavy.systems().get());
     game_call<GameFn::ship_setup_systems>(heavy.address());
+  }
+
+  // The heavy's systems gone but for its beam mounts', as hits would take
+  // them: its countdown starts in its next frame.
+  void wreck_heavy() const {
+    const ShipSystemSet heavy(ShipRecord(heavy_ship_).systems().get());
     for (std::uint32_t id = 0; id < ShipSystemSet::kOtherSystems; ++id)
       heavy.system(id).value().set(0);
     for (const std::uint32_t mount : kHeavyBeamSystems) heavy.system(mount).value().set(100);
   }
 
+  // Notes the clock of each weapon that a ship's program fires; the heavy is
+  // wrecked once its program has fired kHeavyVolleys times.
+  static void note_program_fire(GameFn self) {
+    const std::uint32_t ship = ai_running_ship().address();
+    std::vector<std::uint32_t>& fired = g_fixture->program_fire_[ship];
+    fired.push_back(game_clock());
+    g_program_fire(self);
+    if (ship == g_fixture->heavy_ship_ && fired.size() == kHeavyVolleys) g_fixture->wreck_heavy();
+  }
+
   static inline MainLoopVisit* g_fixture = nullptr;
   static inline HostFunction g_scene_startup = nullptr;
+  static inline HostFunction g_program_fire = nullptr;
   std::optional<ScopedGameFunction> scene_startup_;
+  std::optional<ScopedGameFunction> program_fire_note_;
+  std::map<std::uint32_t, std::vector<std::uint32_t>> program_fire_;
   std::optional<PacedSpaceVisit> pacing_;
   GameFunctionFakes real_;
 
@@ -428,6 +453,18 @@ TEST_F(MainLoopVisit, AFightEndsWithThePlayersCountdownAndTheMainLoopEntersTheIn
   EXPECT_GT(projectile_hits.calls().size(), 0u);
   EXPECT_GT(beam_steps.calls().size(), 0u);
   EXPECT_GT(log_count("'hit: "), 0u) << "the hits' texts reach the message log";
+
+  // Both opponents' programs fired on their timers: the raider its
+  // projectiles, the heavy its beams until it lost its systems, after which
+  // its program rested.
+  for (const auto& [ship, period] :
+       {std::pair{raider_ship_, kRaiderPeriod}, std::pair{heavy_ship_, kHeavyPeriod}}) {
+    const std::vector<std::uint32_t>& fired = program_fire_[ship];
+    ASSERT_GE(fired.size(), 2u) << std::hex << ship;
+    for (std::size_t i = 1; i < fired.size(); ++i)
+      EXPECT_GE(fired[i] - fired[i - 1], period) << std::hex << ship << " volley " << i;
+  }
+  EXPECT_EQ(program_fire_[heavy_ship_].size(), kHeavyVolleys);
 
   // The heavy, its systems gone, counted down, exploded and left with its
   // debris ten seconds later; the player's countdown ran out and the
