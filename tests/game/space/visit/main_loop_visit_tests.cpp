@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -24,6 +25,8 @@
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/sound/sound_bindings.h"
+#include "game/sound/sound_fades.h"
+#include "game/space/ai/ai_comparisons.h"
 #include "game/space/ai/ai_program_records.h"
 #include "game/space/ai/ai_scene_actions.h"
 #include "game/space/beams/space_beam_bindings.h"
@@ -74,6 +77,8 @@ constexpr std::uint32_t kRaiderSlot = 1, kHeavySlot = 2;
 constexpr std::int32_t kRaiderStock = 40;
 // How often the two ships' programs fire, in clock units.
 constexpr std::uint32_t kRaiderPeriod = 2910, kHeavyPeriod = 437;
+// The heavy's volleys before it loses its systems.
+constexpr std::size_t kHeavyVolleys = 3;
 constexpr std::uint32_t kRaiderLaunchers[] = {10, 11};
 constexpr std::uint32_t kHeavyBeamSystems[] = {8, 9};
 constexpr float kTopSpeed = 300.0f;
@@ -116,6 +121,8 @@ constexpr std::uint32_t kCountdownClickMs = 8030;
 // The countdown's length and a paced frame's length, in clock units.
 constexpr std::uint32_t kCountdownLength = 5820;
 constexpr std::uint32_t kFrameClockUnits = 16;
+// A fade's step waits this long on the clock after the one before.
+constexpr std::uint32_t kFadeStepClockUnits = 2;
 
 // A program of three records: a rule that holds every `period` clock units
 // and fires `weapon`, and the label that starts it.
@@ -144,7 +151,7 @@ class MainLoopVisit : public SpaceVisitTest {
          GameFn::ship_react_by_condition, GameFn::effect_object_move,
          GameFn::space_volume_by_distance, GameFn::sprite_instance_create,
          GameFn::sprite_instance_draw, GameFn::sprite_instance_free,
-         GameFn::sprite_instance_set_sequence});
+         GameFn::sprite_instance_set_sequence, GameFn::fade_sound_and_palette});
     start_screen_machine(PacedSpaceVisit::fresh_host_clock());
     poke_mouse_image();
     serve_panel_bitmaps();
@@ -183,12 +190,15 @@ class MainLoopVisit : public SpaceVisitTest {
     g_fixture = this;
     g_scene_startup = game_function_entry(GameFn::space_mode_startup);
     scene_startup_.emplace(GameFn::space_mode_startup, &start_scene_and_ready_fight);
+    g_program_fire = game_function_entry(GameFn::ai_fire_weapon);
+    program_fire_note_.emplace(GameFn::ai_fire_weapon, &note_program_fire);
     pacing_.emplace(kVisitBudget);
     kMode7ScreenPointer.set(game_call<GameFn::space_mode7_startup>());
   }
 
   void TearDown() override {
     pacing_.reset();
+    program_fire_note_.reset();
     scene_startup_.reset();
     g_diagnostic_entries = DiagnosticEntryState{};
     SpaceVisitTest::TearDown();
@@ -309,10 +319,9 @@ class MainLoopVisit : public SpaceVisitTest {
     g_fixture->ready_fight();
   }
 
-  // The player's ship at full power behind its shields; the raider's systems
-  // laid out and its launchers stocked; the heavy's systems gone but for its
-  // beam mounts'. Each ship has its kind's top speed, which the game's data
-  // gives the ship's creator.
+  // The player's ship at full power behind its shields; the raider's and the
+  // heavy's systems laid out, the raider's launchers stocked. Each ship has
+  // its kind's top speed, which the game's data gives the ship's creator.
   void ready_fight() {
     PowerTest::set_up_player_flight(game_clock());
     const ShipList list = ship_list();
@@ -336,14 +345,33 @@ class MainLoopVisit : public SpaceVisitTest {
     const ShipSystemSet heavy(ShipRecord(heavy_ship_).systems().get());
     lay_out_other_systems(heavy.systems().get());
     game_call<GameFn::ship_setup_systems>(heavy.address());
+  }
+
+  // The heavy's systems gone but for its beam mounts', as hits would take
+  // them: its countdown starts in its next frame.
+  void wreck_heavy() const {
+    const ShipSystemSet heavy(ShipRecord(heavy_ship_).systems().get());
     for (std::uint32_t id = 0; id < ShipSystemSet::kOtherSystems; ++id)
       heavy.system(id).value().set(0);
     for (const std::uint32_t mount : kHeavyBeamSystems) heavy.system(mount).value().set(100);
   }
 
+  // Notes the clock of each weapon that a ship's program fires; the heavy is
+  // wrecked once its program has fired kHeavyVolleys times.
+  static void note_program_fire(GameFn self) {
+    const std::uint32_t ship = ai_running_ship().address();
+    std::vector<std::uint32_t>& fired = g_fixture->program_fire_[ship];
+    fired.push_back(game_clock());
+    g_program_fire(self);
+    if (ship == g_fixture->heavy_ship_ && fired.size() == kHeavyVolleys) g_fixture->wreck_heavy();
+  }
+
   static inline MainLoopVisit* g_fixture = nullptr;
   static inline HostFunction g_scene_startup = nullptr;
+  static inline HostFunction g_program_fire = nullptr;
   std::optional<ScopedGameFunction> scene_startup_;
+  std::optional<ScopedGameFunction> program_fire_note_;
+  std::map<std::uint32_t, std::vector<std::uint32_t>> program_fire_;
   std::optional<PacedSpaceVisit> pacing_;
   GameFunctionFakes real_;
 
@@ -398,6 +426,7 @@ TEST_F(MainLoopVisit, AFightEndsWithThePlayersCountdownAndTheMainLoopEntersTheIn
   const PassedCalls<GameFn::ship_take_projectile_hit> projectile_hits;
   const PassedCalls<GameFn::ship_update_beams> beam_steps;
   const PassedCalls<GameFn::mode7_countdown_button> countdown_clicks;
+  const PassedCalls<GameFn::palette_fade_step> palette_fade_steps;
 
   ASSERT_TRUE(pacing_->run<GameFn::main_loop>().has_value());
 
@@ -425,6 +454,18 @@ TEST_F(MainLoopVisit, AFightEndsWithThePlayersCountdownAndTheMainLoopEntersTheIn
   EXPECT_GT(beam_steps.calls().size(), 0u);
   EXPECT_GT(log_count("'hit: "), 0u) << "the hits' texts reach the message log";
 
+  // Both opponents' programs fired on their timers: the raider its
+  // projectiles, the heavy its beams until it lost its systems, after which
+  // its program rested.
+  for (const auto& [ship, period] :
+       {std::pair{raider_ship_, kRaiderPeriod}, std::pair{heavy_ship_, kHeavyPeriod}}) {
+    const std::vector<std::uint32_t>& fired = program_fire_[ship];
+    ASSERT_GE(fired.size(), 2u) << std::hex << ship;
+    for (std::size_t i = 1; i < fired.size(); ++i)
+      EXPECT_GE(fired[i] - fired[i - 1], period) << std::hex << ship << " volley " << i;
+  }
+  EXPECT_EQ(program_fire_[heavy_ship_].size(), kHeavyVolleys);
+
   // The heavy, its systems gone, counted down, exploded and left with its
   // debris ten seconds later; the player's countdown ran out and the
   // player's ship went the same way, which ended the visit.
@@ -447,6 +488,13 @@ TEST_F(MainLoopVisit, AFightEndsWithThePlayersCountdownAndTheMainLoopEntersTheIn
   EXPECT_GT(frames.back(), player_end + kDebrisLife - kFrameClockUnits);
   EXPECT_LE(frames.back(), player_end + kDebrisLife + kFrameClockUnits);
 
+  // The player's end faded the picture out step by step on the clock: from
+  // the top level down to each level through 0, then the step that ends it.
+  const std::vector<PassedCall>& fade_steps = palette_fade_steps.calls();
+  ASSERT_EQ(fade_steps.size(), static_cast<std::size_t>(kFadeTopLevel) + 1);
+  EXPECT_GT(fade_steps.front().clock, player_end);
+  for (std::size_t i = 1; i < fade_steps.size(); ++i)
+    EXPECT_GE(fade_steps[i].clock - fade_steps[i - 1].clock, kFadeStepClockUnits) << "step " << i;
   // The camera log followed every frame and its shots changed.
   EXPECT_GE(log_count("cam t="), frames.size());
   EXPECT_GT(camera_routines().size(), 1u);
