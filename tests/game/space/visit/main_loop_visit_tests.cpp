@@ -66,6 +66,7 @@
 #include "tests/game/support/paced_space_visit.h"
 #include "tests/game/support/passed_calls.h"
 #include "tests/game/support/shell_heap_fakes.h"
+#include "tests/game/support/ship_creation_data.h"
 #include "tests/game/support/space_sprite_builder.h"
 #include "tests/game/support/tactics_builder.h"
 
@@ -100,20 +101,8 @@ constexpr std::int32_t kShieldLevels = 50;
 // Enough list nodes that the node pool does not grow during the visit.
 constexpr std::uint32_t kNodesGrownBefore = 2000;
 
-// What ship creation reads of the game's data: the suffixes of a kind's
-// files (textures, far textures, model, far model, part pictures, AI
-// program), of a picture object's files, the names of the ship's picture
-// object and hit effect, the names every kind shares (hit sprites, beam
-// pictures, projectile graphics, two sounds), and per kind its base name,
-// its nearest model's reach and its performance.
-constexpr std::uint32_t kKindFileSuffixes = 0x4FC9E7;
-constexpr std::uint32_t kKindFileSuffixStride = 5;
-constexpr const char* kKindFileSuffixTexts[] = {".TEX", ".TX2", ".3D", ".3D2", ".PRT", ".AI"};
-constexpr std::uint32_t kPictureTextureSuffix = 0x4FCCEC, kPictureModelSuffix = 0x4FCCF1;
-constexpr std::uint32_t kPictureObjectName = 0x4FCB97, kHitEffectName = 0x4FCC11;
-constexpr std::uint32_t kSharedNames = 0x568074;
+// Where the game's data holds the names of each kind's debris models.
 constexpr std::uint32_t kDebrisModelNames = 0x565840;
-constexpr std::uint32_t kKindNearReach = 0x567F98, kKindPerformance = 0x56808C;
 constexpr std::int32_t kNearReach = 4000;
 // The kinds of the scene's ships, their files' base names and their top
 // speeds. The creator builds an opponent's systems from the game's template,
@@ -137,9 +126,8 @@ constexpr const char* kHitSpritesName = "HITFX.SPR";
 constexpr std::tuple<std::uint32_t, std::uint32_t, const char*> kWeaponModelNames[] = {
     {0x4FBA92, 0x4FBB2B, "SHOT"}, {0x4FBDD6, 0x4FBE6D, "BEAM"}};
 // The debris models' base name, which the visit's fixture gives the
-// opponents' kind, and a model's extents in its file.
+// opponents' kind.
 constexpr const char* kDebrisBase = "rook";
-constexpr std::size_t kModelExtents = 16;
 constexpr std::array<float, 3> kShipExtents = {4.0F, 2.0F, 6.0F};
 
 // The slots of the two handler tables that the tactics programs use.
@@ -277,21 +265,17 @@ class MainLoopVisit : public SpaceVisitTest {
     g_memory_resources = {};
     poke_picture_library_data();
     poke_render3d_drawing_data();
-    for (std::uint32_t i = 0; i < std::size(kKindFileSuffixTexts); ++i)
-      poke_text(kKindFileSuffixes + kKindFileSuffixStride * i, kKindFileSuffixTexts[i]);
-    poke_text(kPictureTextureSuffix, ".TEX");
-    poke_text(kPictureModelSuffix, ".3D");
-    poke_text(kPictureObjectName, kPictureObjectFiles[0]);
-    poke_text(kHitEffectName, kHitEffectFileName);
-    wr32(kSharedNames + 4 * 0, text(kHitSpritesName));
-    wr32(kSharedNames + 4 * 1, text(kBeamSpritesName));
-    wr32(kSharedNames + 4 * 2, text(kShotSpritesName));
+    poke_ship_creation_texts({.kind_suffixes = {".TEX", ".TX2", ".3D", ".3D2", ".PRT", ".AI"},
+                              .picture_textures = ".TEX",
+                              .picture_model = ".3D",
+                              .picture_object = kPictureObjectFiles[0],
+                              .hit_effect = kHitEffectFileName});
+    poke_ship_shared_names(
+        {text(kHitSpritesName), text(kBeamSpritesName), text(kShotSpritesName), 0, 0});
     g_resource_blobs.blobs[kHitSpritesName] = space_sprite_file(frame_chunks(2, 4, 3));
 
     BuiltModel built = build_model(three_part_model());
-    for (std::uint32_t axis = 0; axis < 3; ++axis)
-      built.put(built.model_field(kModelExtents + 4 * axis), 4,
-                std::bit_cast<std::uint32_t>(kShipExtents[axis]));
+    built.set_extents(kShipExtents);
     const Bytes& model = built.file;
     const Bytes textures = build_texture_table({.entries = {{}, {}, {}}});
     const auto serve = [&](const std::string& name, const char* model_suffix,
@@ -300,9 +284,7 @@ class MainLoopVisit : public SpaceVisitTest {
       g_memory_resources.members[name + texture_suffix] = textures;
     };
     for (const auto& [kind, base, top_speed] : kVisitShipKinds) {
-      ship_kind_base_name(kind).set(text(base));
-      wr32(kKindNearReach + 8 * kind, static_cast<std::uint32_t>(kNearReach));
-      wr32(kKindPerformance + 4 * kind, static_cast<std::uint32_t>(top_speed));
+      poke_ship_kind(kind, text(base), {kNearReach, 0}, top_speed);
       serve(base, ".3D", ".TEX");
       serve(base, ".3D2", ".TX2");
       // Every kind's debris takes the opponents' debris models.
