@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +26,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
 #include "game/pictures/picture_bindings.h"
+#include "game/screen/game_clock.h"
 #include "game/sound/sound_bindings.h"
 #include "game/sound/sound_fades.h"
 #include "game/space/ai/ai_comparisons.h"
@@ -48,8 +47,8 @@
 #include "runtime/host/diagnostic_entries.h"
 #include "runtime/machine/event_pump.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/pictures/picture_data.h"
 #include "tests/game/pictures/model_files.h"
+#include "tests/game/pictures/picture_data.h"
 #include "tests/game/screen/input_fixtures.h"
 #include "tests/game/screen/screen_test.h"
 #include "tests/game/space/flightstep/flight_step_test.h"
@@ -62,11 +61,11 @@
 #include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/memory_resources.h"
-#include "tests/game/support/space_drawing_setup.h"
 #include "tests/game/support/paced_space_visit.h"
 #include "tests/game/support/passed_calls.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/ship_creation_data.h"
+#include "tests/game/support/space_drawing_setup.h"
 #include "tests/game/support/space_sprite_builder.h"
 #include "tests/game/support/tactics_builder.h"
 
@@ -103,6 +102,7 @@ constexpr std::uint32_t kNodesGrownBefore = 2000;
 
 // Where the game's data holds the names of each kind's debris models.
 constexpr std::uint32_t kDebrisModelNames = 0x565840;
+// How far every kind's nearest model is drawn.
 constexpr std::int32_t kNearReach = 4000;
 // The kinds of the scene's ships, their files' base names and their top
 // speeds. The creator builds an opponent's systems from the game's template,
