@@ -1,6 +1,7 @@
 #include "tests/game/pictures/model_files.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 #include "tests/game/support/field_bytes.h"
@@ -85,6 +86,12 @@ ModelPartData drawn_part(std::int32_t kind, std::int32_t points, const std::vect
 void BuiltModel::put(std::size_t offset, std::size_t width, std::uint32_t value) {
   for (std::size_t i = 0; i < width; ++i)
     file.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void BuiltModel::set_extents(const std::array<float, 3>& extents) {
+  constexpr std::uint32_t kExtentsField = 16;
+  for (std::uint32_t axis = 0; axis < 3; ++axis)
+    put(model_field(kExtentsField + 4 * axis), 4, std::bit_cast<std::uint32_t>(extents[axis]));
 }
 
 BuiltModel build_model(const ModelData& model) {

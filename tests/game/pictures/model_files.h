@@ -4,6 +4,7 @@
 // image), texture table files and model list files.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -71,6 +72,8 @@ struct BuiltModel {
   std::size_t script_field(std::uint32_t offset) const { return kHeaderBytes + script + offset; }
   // Writes a little-endian value of `width` bytes at `offset` of the file.
   void put(std::size_t offset, std::size_t width, std::uint32_t value);
+  // Writes the model's extents along x, y and z into its record.
+  void set_extents(const std::array<float, 3>& extents);
 };
 
 BuiltModel build_model(const ModelData& model);

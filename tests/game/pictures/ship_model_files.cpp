@@ -184,10 +184,8 @@ ShipModelFiles build_ship_model_files(const std::string& name) {
   ModelData data;
   data.parts = {hull_bands(), hull_ends()};
   BuiltModel model = build_model(data);
-  const Point extents = {ShipModelFiles::kBeam / 2, ShipModelFiles::kHeight / 2,
-                         ShipModelFiles::kLength / 2};
-  for (std::uint32_t axis = 0; axis < 3; ++axis)
-    model.put(model.model_field(16 + 4 * axis), 4, std::bit_cast<std::uint32_t>(extents[axis]));
+  model.set_extents(
+      {ShipModelFiles::kBeam / 2, ShipModelFiles::kHeight / 2, ShipModelFiles::kLength / 2});
 
   ShipModelFiles files;
   files.model = model.file;

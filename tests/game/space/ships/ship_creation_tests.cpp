@@ -16,6 +16,7 @@
 #include "tests/game/space/ships/ship_test.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
+#include "tests/game/support/ship_creation_data.h"
 
 namespace {
 
@@ -39,21 +40,17 @@ class ShipCreation : public ShipTest {
   void SetUp() override {
     ShipTest::SetUp();
     for (std::uint32_t kind = 0; kind < kShipKinds; ++kind) {
-      ship_kind_base_name(kind).set(guest_text("hull" + std::to_string(kind)));
-      poke_words(0x567F98 + 8 * kind, {1000 + kind, 5000 + kind});
-      poke_words(0x56808C + 4 * kind, {10 * kind});
+      const auto k = static_cast<std::int32_t>(kind);
+      poke_ship_kind(kind, guest_text("hull" + std::to_string(kind)), {1000 + k, 5000 + k},
+                     10 * k);
     }
     ship_kind_base_name(kLettered).set(guest_text("hunter"));
     poke_words(0x56801C + 8 * kLettered, {'z', 0x0B});
-    const std::array<const char*, 5> shared = {"hitfx", "beams", "shots", "snd1", "snd2"};
-    for (std::uint32_t n = 0; n < shared.size(); ++n)
-      poke_words(0x568074 + 4 * n, {guest_text(shared[n])});
-    const std::array<std::uint32_t, 6> suffixes = {0x4FC9E7, 0x4FC9EC, 0x4FC9F1,
-                                                   0x4FC9F6, 0x4FC9FB, 0x4FCA00};
-    const std::array<const char*, 6> suffix_texts = {".T1", ".T2", ".M1", ".M2", ".PRT", ".AI"};
-    for (std::uint32_t i = 0; i < suffixes.size(); ++i) poke_text(suffixes[i], suffix_texts[i]);
-    poke_text(kHitEffectName, "effect_0");
-    poke_text(0x4FCB97, "shipobj");
+    poke_ship_shared_names({guest_text("hitfx"), guest_text("beams"), guest_text("shots"),
+                            guest_text("snd1"), guest_text("snd2")});
+    poke_ship_creation_texts({.kind_suffixes = {".T1", ".T2", ".M1", ".M2", ".PRT", ".AI"},
+                              .picture_object = "shipobj",
+                              .hit_effect = "effect_0"});
     kShipShadingFlags.set(kShading);
 
     fake_named(GameFn::model_load, 0, [this](const RecordedCall& call) {

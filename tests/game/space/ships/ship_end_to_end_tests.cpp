@@ -21,6 +21,7 @@
 #include "tests/game/resources/resource_test.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/shell_heap_fakes.h"
+#include "tests/game/support/ship_creation_data.h"
 #include "tests/game/support/space_sprite_builder.h"
 
 namespace {
@@ -38,24 +39,17 @@ class ShipEndToEnd : public ResourceTest {
     reset_shell_heap_fakes(true);
     wr8(kSoundEffectsOn, 1);
 
-    ship_kind_base_name(kProbeKind).set(guest_text("probe"));
-    const std::array<std::uint32_t, 6> suffixes = {0x4FC9E7, 0x4FC9EC, 0x4FC9F1,
-                                                   0x4FC9F6, 0x4FC9FB, 0x4FCA00};
-    const std::array<const char*, 6> suffix_texts = {".TX", ".TX2", ".MD", ".MD2", ".PRT", ".AI"};
-    for (std::uint32_t i = 0; i < suffixes.size(); ++i) poke_text(suffixes[i], suffix_texts[i]);
-    poke_text(0x4FCCEC, ".TX");
-    poke_text(0x4FCCF1, ".MD");
-    poke_text(0x4FCB97, "shipobj");
-    poke_text(0x4FCC11, "effect_0");
-    const std::array<const char*, 5> shared = {"hitfx.spr", "beams", "shots", "hum.raw",
-                                               "roar.raw"};
-    for (std::uint32_t n = 0; n < shared.size(); ++n)
-      poke_words(0x568074 + 4 * n, {guest_text(shared[n])});
-    poke_words(0x567F98 + 8 * kProbeKind, {4000, 0});
+    poke_ship_kind(kProbeKind, guest_text("probe"), {4000, 0}, 0);
+    poke_ship_creation_texts({.kind_suffixes = {".TX", ".TX2", ".MD", ".MD2", ".PRT", ".AI"},
+                              .picture_textures = ".TX",
+                              .picture_model = ".MD",
+                              .picture_object = "shipobj",
+                              .hit_effect = "effect_0"});
+    poke_ship_shared_names({guest_text("hitfx.spr"), guest_text("beams"), guest_text("shots"),
+                            guest_text("hum.raw"), guest_text("roar.raw")});
 
     BuiltModel model = build_model(three_part_model());
-    for (std::uint32_t axis = 0; axis < 3; ++axis)
-      model.put(model.model_field(16 + 4 * axis), 4, std::bit_cast<std::uint32_t>(kExtents[axis]));
+    model.set_extents(kExtents);
     const Bytes textures = build_texture_table({.entries = {{}, {}, {}}});
     for (const std::string name : {"probe", "shipobj", "effect_1"}) {
       add_file(name + ".MD", model.file);

@@ -1,13 +1,15 @@
 // A space visit as the game's main loop makes it, in time: the mode-0
 // screen asks for the space screens, whose real runner, frame loop, input,
 // per-ship frame update, AI, weapons, hits, destruction, debris, camera and
-// tear-down run on the scene that the real start-up makes, paced on the game
+// tear-down run on the scene that the real start-up makes, its ships made by
+// the real creator from model files served from memory, paced on the game
 // clock that the emulated timer moves; a scripted click arms the player's
 // countdown, the player's ship goes when it runs out, and the main loop takes
 // the space screens' answer on to the in-game menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,10 +21,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/pictures/picture_bindings.h"
 #include "game/screen/game_clock.h"
 #include "game/sound/sound_bindings.h"
 #include "game/sound/sound_fades.h"
@@ -36,12 +40,15 @@
 #include "game/space/hits/space_hit_bindings.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_bindings.h"
+#include "game/space/ships/space_ship_bindings.h"
 #include "game/space/sprites/space_sprite_bindings.h"
 #include "game/world/location_record.h"
 #include "game/world/world_bindings.h"
 #include "runtime/host/diagnostic_entries.h"
 #include "runtime/machine/event_pump.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/pictures/model_files.h"
+#include "tests/game/pictures/picture_data.h"
 #include "tests/game/screen/input_fixtures.h"
 #include "tests/game/screen/screen_test.h"
 #include "tests/game/space/flightstep/flight_step_test.h"
@@ -53,9 +60,12 @@
 #include "tests/game/space/weapons/weapon_test.h"
 #include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/location_data_builder.h"
+#include "tests/game/support/memory_resources.h"
 #include "tests/game/support/paced_space_visit.h"
 #include "tests/game/support/passed_calls.h"
 #include "tests/game/support/shell_heap_fakes.h"
+#include "tests/game/support/ship_creation_data.h"
+#include "tests/game/support/space_drawing_setup.h"
 #include "tests/game/support/space_sprite_builder.h"
 #include "tests/game/support/tactics_builder.h"
 
@@ -81,7 +91,6 @@ constexpr std::uint32_t kRaiderPeriod = 2910, kHeavyPeriod = 437;
 constexpr std::size_t kHeavyVolleys = 3;
 constexpr std::uint32_t kRaiderLaunchers[] = {10, 11};
 constexpr std::uint32_t kHeavyBeamSystems[] = {8, 9};
-constexpr float kTopSpeed = 300.0f;
 // The player's shields: its first systems, strong enough to hold through
 // the fight.
 constexpr std::uint32_t kPlayerShields = 8;
@@ -90,6 +99,36 @@ constexpr std::int32_t kShieldStrength = 2000;
 constexpr std::int32_t kShieldLevels = 50;
 // Enough list nodes that the node pool does not grow during the visit.
 constexpr std::uint32_t kNodesGrownBefore = 2000;
+
+// Where the game's data holds the names of each kind's debris models.
+constexpr std::uint32_t kDebrisModelNames = 0x565840;
+// How far every kind's nearest model is drawn.
+constexpr std::int32_t kNearReach = 4000;
+// The kinds of the scene's ships, their files' base names and their top
+// speeds. The creator builds an opponent's systems from the game's template,
+// whose ratings give it its whole top speed: the opponents' kinds are slow
+// so that they stay near the player's ship through the fight.
+struct VisitShipKind {
+  std::uint32_t kind;
+  const char* base;
+  std::int32_t top_speed;
+};
+constexpr VisitShipKind kVisitShipKinds[] = {
+    {kPlayerShipKind, "PLAYER", 300}, {kOpponentKind, "RAIDER", 45}, {5, "HEAVY", 45}};
+// The picture object and the hit effect of every ship, whose name ends in
+// the variant digit of the ship's slot.
+constexpr const char* kHitEffectFileName = "SHIPHIT0";
+constexpr const char* kPictureObjectFiles[] = {"SHIPOBJ", "SHIPHIT1", "SHIPHIT2", "SHIPHIT3",
+                                               "flash"};
+constexpr const char* kHitSpritesName = "HITFX.SPR";
+// The names of the weapon graphics' models and textures in the game's data:
+// the projectiles', then the beams'.
+constexpr std::tuple<std::uint32_t, std::uint32_t, const char*> kWeaponModelNames[] = {
+    {0x4FBA92, 0x4FBB2B, "SHOT"}, {0x4FBDD6, 0x4FBE6D, "BEAM"}};
+// The debris models' base name, which the visit's fixture gives the
+// opponents' kind.
+constexpr const char* kDebrisBase = "rook";
+constexpr std::array<float, 3> kShipExtents = {4.0F, 2.0F, 6.0F};
 
 // The slots of the two handler tables that the tactics programs use.
 constexpr std::uint32_t kTimerCondition = 2;
@@ -143,6 +182,10 @@ class MainLoopVisit : public SpaceVisitTest {
     set_env("MX_CAMLOG", "1");
     set_env("MX_MSGLOG", "1");
     // The space functions that the scene's fixtures fake run for real here.
+    use_real({space_ship_bindings(), picture_cache_bindings()},
+             {GameFn::ship_create, GameFn::model_load, GameFn::model_release,
+              GameFn::model_load_textured});
+    plant_ship_files();
     use_real(
         {space_scene_bindings(), flight_step_bindings(), space_hit_bindings(),
          space_combat_bindings(), space_beam_bindings(), space_sprite_bindings(), sound_bindings()},
@@ -211,6 +254,50 @@ class MainLoopVisit : public SpaceVisitTest {
       for (const GameBinding& binding : bindings)
         if (std::find(functions.begin(), functions.end(), binding.function) != functions.end())
           real_.install(binding.function, binding.host);
+  }
+
+  // The ships' files, served from memory through the game's own model cache
+  // and texture tables: every kind, picture object, weapon graphic and
+  // debris piece has a small model of three parts whose extents are the
+  // ships' size in the fight, and a table of three textures.
+  void plant_ship_files() {
+    memory_files_.install(memory_resource_bindings());
+    g_memory_resources = {};
+    poke_picture_library_data();
+    poke_render3d_drawing_data();
+    poke_ship_creation_texts({.kind_suffixes = {".TEX", ".TX2", ".3D", ".3D2", ".PRT", ".AI"},
+                              .picture_textures = ".TEX",
+                              .picture_model = ".3D",
+                              .picture_object = kPictureObjectFiles[0],
+                              .hit_effect = kHitEffectFileName});
+    poke_ship_shared_names(
+        {text(kHitSpritesName), text(kBeamSpritesName), text(kShotSpritesName), 0, 0});
+    g_resource_blobs.blobs[kHitSpritesName] = space_sprite_file(frame_chunks(2, 4, 3));
+
+    BuiltModel built = build_model(three_part_model());
+    built.set_extents(kShipExtents);
+    const Bytes& model = built.file;
+    const Bytes textures = build_texture_table({.entries = {{}, {}, {}}});
+    const auto serve = [&](const std::string& name, const char* model_suffix,
+                           const char* texture_suffix) {
+      g_memory_resources.members[name + model_suffix] = model;
+      g_memory_resources.members[name + texture_suffix] = textures;
+    };
+    for (const auto& [kind, base, top_speed] : kVisitShipKinds) {
+      poke_ship_kind(kind, text(base), {kNearReach, 0}, top_speed);
+      serve(base, ".3D", ".TEX");
+      serve(base, ".3D2", ".TX2");
+      // Every kind's debris takes the opponents' debris models.
+      wr32(kDebrisModelNames + 4 * kind, rd32(kDebrisModelNames + 4 * kOpponentKind));
+    }
+    for (const char* name : kPictureObjectFiles) serve(name, ".3D", ".TEX");
+    for (const auto& [model_name, texture_name, name] : kWeaponModelNames) {
+      poke_text(model_name, std::string(name) + ".3D");
+      poke_text(texture_name, std::string(name) + ".TEX");
+      serve(name, ".3D", ".TEX");
+    }
+    for (char piece = '1'; piece <= '9'; ++piece)
+      g_memory_resources.members[std::string(kDebrisBase) + "_pc" + piece] = model;
   }
 
   // Case tables of the game's code that the visit's functions choose
@@ -320,8 +407,7 @@ class MainLoopVisit : public SpaceVisitTest {
   }
 
   // The player's ship at full power behind its shields; the raider's and the
-  // heavy's systems laid out, the raider's launchers stocked. Each ship has
-  // its kind's top speed, which the game's data gives the ship's creator.
+  // heavy's systems laid out, the raider's launchers stocked.
   void ready_fight() {
     PowerTest::set_up_player_flight(game_clock());
     const ShipList list = ship_list();
@@ -335,8 +421,6 @@ class MainLoopVisit : public SpaceVisitTest {
     }
     heavy_ship_ = list.ship(kHeavySlot).get();
     raider_ship_ = list.ship(kRaiderSlot).get();
-    for (std::uint32_t slot = 0; slot < list.count().get(); ++slot)
-      ShipRecord(list.ship(slot).get()).base_performance().set(kTopSpeed);
     const ShipSystemSet raider(ShipRecord(list.ship(kRaiderSlot).get()).systems().get());
     lay_out_other_systems(raider.systems().get());
     game_call<GameFn::ship_setup_systems>(raider.address());
@@ -374,6 +458,7 @@ class MainLoopVisit : public SpaceVisitTest {
   std::map<std::uint32_t, std::vector<std::uint32_t>> program_fire_;
   std::optional<PacedSpaceVisit> pacing_;
   GameFunctionFakes real_;
+  GameFunctionFakes memory_files_;
 
   // The clock of the last camera record that lists `ship`.
   std::uint32_t last_camera_record_with(std::uint32_t ship) const {
