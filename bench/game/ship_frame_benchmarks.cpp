@@ -215,9 +215,11 @@ void launch_shots() {
     const GuestFrame bearing(2 * 4);
     game_call<GameFn::angles_toward_point>(bearing.address(), target[0], target[1], target[2],
                                            from[0], from[1], from[2]);
-    const auto off_line = static_cast<std::uint32_t>(40 * (static_cast<int>(index % 7) - 3));
-    shot.angles().angle(0).set((rd32(bearing.address()) + off_line) & static_cast<std::uint32_t>(kAngleMask));
-    shot.angles().angle(1).set((rd32(bearing.address() + 4) - off_line) & static_cast<std::uint32_t>(kAngleMask));
+    const std::int32_t off_line = 40 * (static_cast<std::int32_t>(index % 7) - 3);
+    const auto heading = static_cast<std::int32_t>(rd32(bearing.address()));
+    const auto pitch = static_cast<std::int32_t>(rd32(bearing.address() + 4));
+    shot.angles().angle(0).set(static_cast<std::uint32_t>(masked_angle(heading + off_line)));
+    shot.angles().angle(1).set(static_cast<std::uint32_t>(masked_angle(pitch - off_line)));
     shot.sprite_instance().set(kShotInstance);
     shot.shooter().set(ship(1 + index % (kShips - 1)).address());
     shot.target().set(ship(0).address());
