@@ -8,10 +8,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "bench/support/ratio_main.h"
+#include "bench/support/frame_share_main.h"
 #include "bench/support/video_machine.h"
 #include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
@@ -147,6 +148,14 @@ std::string reference_of(const std::string& name) {
   return name == "BackdropStep" ? "HostBackdropLoop" : std::string{};
 }
 
+// Every benchmark with a reference is a frame's work on the space screens.
+std::optional<bench_support::FrameBudget> budget_of(const std::string& name) {
+  if (reference_of(name).empty()) return std::nullopt;
+  return bench_support::FrameBudget{bench_support::kSpaceFrame};
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return bench_support::run_with_ratios(argc, argv, reference_of); }
+int main(int argc, char** argv) {
+  return bench_support::run_with_frame_shares(argc, argv, reference_of, budget_of);
+}

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/support/frame_share_main.h"
 #include "bench/support/guest_machine.h"
-#include "bench/support/ratio_main.h"
 #include "game/binding/game_function.h"
 #include "game/crt/crt_text_bindings.h"
 #include "game/debug/debug_bindings.h"
@@ -181,4 +181,4 @@ BENCHMARK(FrameOfSixFiringBeams);
 
 }  // namespace
 
-MERIX_BENCHMARK_MAIN_WITH_REFERENCE("EmptyGameCall")
+MERIX_FRAME_BENCHMARK_MAIN("EmptyGameCall", bench_support::kSpaceFrame)

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "bench/support/frame_share_main.h"
 #include "bench/support/guest_machine.h"
-#include "bench/support/ratio_main.h"
 #include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
@@ -120,4 +120,4 @@ BENCHMARK(FlightStepOfEightShips);
 
 }  // namespace
 
-MERIX_BENCHMARK_MAIN_WITH_REFERENCE("EightEmptyGameCalls")
+MERIX_FRAME_BENCHMARK_MAIN("EightEmptyGameCalls", bench_support::kSpaceFrame)

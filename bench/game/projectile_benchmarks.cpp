@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/support/frame_share_main.h"
 #include "bench/support/guest_machine.h"
-#include "bench/support/ratio_main.h"
 #include "game/binding/game_function.h"
 #include "game/render3d/render3d_bindings.h"
 #include "game/screen/game_clock.h"
@@ -121,4 +121,4 @@ BENCHMARK(FrameOfNinetyNineGuidedShots);
 
 }  // namespace
 
-MERIX_BENCHMARK_MAIN_WITH_REFERENCE("NinetyNineEmptyGameCalls")
+MERIX_FRAME_BENCHMARK_MAIN("NinetyNineEmptyGameCalls", bench_support::kSpaceFrame)

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
+#include "bench/support/frame_share_main.h"
 #include "bench/support/guest_machine.h"
-#include "bench/support/ratio_main.h"
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/shell_bindings.h"
@@ -95,4 +95,4 @@ BENCHMARK(RulePassOfTwentyRules);
 
 }  // namespace
 
-MERIX_BENCHMARK_MAIN_WITH_REFERENCE("TwentyEmptyGameCalls")
+MERIX_FRAME_BENCHMARK_MAIN("TwentyEmptyGameCalls", bench_support::kSpaceFrame)

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "bench/support/frame_share_main.h"
 #include "bench/support/guest_machine.h"
-#include "bench/support/ratio_main.h"
 #include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
@@ -194,4 +194,4 @@ BENCHMARK(HostShipFrame);
 
 }  // namespace
 
-MERIX_BENCHMARK_MAIN_WITH_REFERENCE("HostShipFrame")
+MERIX_FRAME_BENCHMARK_MAIN("HostShipFrame", bench_support::kSpaceFrame)

@@ -7,8 +7,12 @@
 // functions. And one frame of the same eight ships as the mode-7 screen
 // draws them (`ship_frame_update` of each at detail level 0), every ship a
 // textured hull of a few hundred faces drawn by the real 3D engine into
-// the frame. Beside them a memset of the 640 x 480 frame: the ratios are the
-// frames' costs in frame clears. The clock stands still, so every ship's
+// the frame, once at the game's own resolution and once through the
+// runtime's high-resolution pass at 4x, as a player sees it at the
+// `RenderScale` of 4. Beside them a memset of the 640 x 480 frame: the
+// ratios are the frames' costs in frame clears. Each frame is also reported
+// as a share of the space screens' frame period; the drawn frame at 4x is
+// aimed to take under 15% of it on one core. The clock stands still, so every ship's
 // fire and manoeuvre decisions are due in every frame; the fight's records
 // are put back, untimed, before each frame, so that every frame is the same
 // frame with all twelve beams firing.
@@ -21,10 +25,12 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "bench/support/frame_share_main.h"
 #include "bench/support/guest_machine.h"
-#include "bench/support/ratio_main.h"
 #include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/pictures/model_records.h"
@@ -36,6 +42,9 @@
 #include "game/space/motion/ship_motion_fields.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/weapons/shot_table.h"
+#include "runtime/host/hires_pass.h"
+#include "runtime/host/hires_pass_state.h"
+#include "runtime/host/host_options.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/picture_data.h"
@@ -309,11 +318,30 @@ std::vector<std::uint8_t> frame_bytes() {
 // cost a fault each at the first pixel drawn into them.
 void clear_frame() { fill_guest_run(VideoFixture::kFrame, 0, kFrameBytes); }
 
-void draw_frame() {
-  game_call_named_entry<GameFn::N_hr_begin>();
+void update_every_ship() {
   const ShipList ships(kShipListPointer.get());
   for (std::uint32_t i = 0; i < ships.count().get(); ++i)
     game_call<GameFn::ship_frame_update>(ships.ship(i).get());
+}
+
+// Called from outside the space frame loop, the runtime's replacement of
+// `N_hr_begin` opens no high-resolution pass.
+void draw_frame() {
+  game_call_named_entry<GameFn::N_hr_begin>();
+  update_every_ship();
+}
+
+// The frame as the space frame loop draws it at the `RenderScale` of 4: its
+// `N_hr_begin` opens the pass (the window blown up into the render target),
+// the ships are drawn into the render target and the pass is closed (every
+// block folded back into the frame and the render target kept as the large
+// picture), as the loop's `N_hr_end` closes it.
+constexpr int kHighResolutionScale = 4;
+void draw_frame_at_high_resolution() {
+  game_call_address_from(hires::kSpaceFrameLoopFirst, hires::kSpaceFrameLoopFirst,
+                         game_function_info(GameFn::N_hr_begin).guest_address);
+  update_every_ship();
+  rt_close_hires_pass();
 }
 
 bool every_ship_placed() {
@@ -355,17 +383,17 @@ void SimulationFrameOfEightShipsInCombat(benchmark::State& state) {
 }
 BENCHMARK(SimulationFrameOfEightShipsInCombat);
 
-// The frame's ship updates on the mode-7 screen, each ship drawn; between
-// frames, untimed, the fight's records are put back and the frame cleared,
-// so that every frame draws the same picture afresh.
-void DrawnFrameOfEightShipsInCombat(benchmark::State& state) {
+// The frame's ship updates on the mode-7 screen, each ship drawn by
+// `draw`; between frames, untimed, the fight's records are put back and the
+// frame cleared, so that every frame draws the same picture afresh.
+void time_drawn_frames(benchmark::State& state, void (*draw)()) {
   GameFunctionFakes library;
   prepare_drawn_fight(library);
   std::deque<ScopedGameFunction> empty;
   fake_fight_neighbours(empty);
   const SavedFight fight;
   clear_frame();
-  draw_frame();
+  draw();
   const std::vector<std::uint8_t> drawn = frame_bytes();
   if (static_cast<std::size_t>(std::count_if(drawn.begin(), drawn.end(), [](std::uint8_t pixel) {
         return pixel != 0;
@@ -378,15 +406,37 @@ void DrawnFrameOfEightShipsInCombat(benchmark::State& state) {
     fight.put_back();
     clear_frame();
     state.ResumeTiming();
-    draw_frame();
+    draw();
   }
   if (frame_bytes() != drawn) state.SkipWithError("the last frame drew another picture");
   // The renderer's buffers go back to the heap, which the next run starts
   // afresh.
   game_call<GameFn::render_shutdown>();
 }
+
+void DrawnFrameOfEightShipsInCombat(benchmark::State& state) {
+  time_drawn_frames(state, &draw_frame);
+}
 BENCHMARK(DrawnFrameOfEightShipsInCombat);
+
+void DrawnFrameOfEightShipsInCombatAt4x(benchmark::State& state) {
+  g_host_options.render_scale = kHighResolutionScale;
+  time_drawn_frames(state, &draw_frame_at_high_resolution);
+  if (g_hires_pass.last.window.scale != kHighResolutionScale)
+    state.SkipWithError("no high-resolution pass at 4x was drawn");
+}
+BENCHMARK(DrawnFrameOfEightShipsInCombatAt4x);
+
+std::optional<bench_support::FrameBudget> budget_of(const std::string& name) {
+  if (name == "MemsetOfTheFrame") return std::nullopt;
+  if (name == "DrawnFrameOfEightShipsInCombatAt4x")
+    return bench_support::FrameBudget{bench_support::kSpaceFrame, 0.15};
+  return bench_support::FrameBudget{bench_support::kSpaceFrame};
+}
 
 }  // namespace
 
-MERIX_BENCHMARK_MAIN_WITH_REFERENCE("MemsetOfTheFrame")
+int main(int argc, char** argv) {
+  return bench_support::run_with_frame_shares(
+      argc, argv, [](const std::string&) { return "MemsetOfTheFrame"; }, budget_of);
+}

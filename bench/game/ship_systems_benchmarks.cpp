@@ -11,8 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "bench/support/frame_share_main.h"
 #include "bench/support/guest_machine.h"
-#include "bench/support/ratio_main.h"
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
@@ -130,4 +130,4 @@ BENCHMARK(FrameOfAnotherShipsSet);
 
 }  // namespace
 
-MERIX_BENCHMARK_MAIN_WITH_REFERENCE("EmptyGameCall")
+MERIX_FRAME_BENCHMARK_MAIN("EmptyGameCall", bench_support::kSpaceFrame)

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "bench/support/frame_share_main.h"
 #include "bench/support/guest_machine.h"
-#include "bench/support/ratio_main.h"
 #include "game/binding/game_function.h"
 #include "game/locations/location_bindings.h"
 #include "game/shell/node_pool.h"
@@ -85,4 +85,4 @@ BENCHMARK(ServiceOfThreeSoundingChannelsWithTenRequestsEach);
 
 }  // namespace
 
-MERIX_BENCHMARK_MAIN_WITH_REFERENCE("EmptyGameCall")
+MERIX_FRAME_BENCHMARK_MAIN("EmptyGameCall", bench_support::kSpaceFrame)

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/support/ratio_main.h"
+#include "bench/support/frame_share_main.h"
 #include "bench/support/video_machine.h"
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
@@ -153,4 +153,4 @@ BENCHMARK(FrameMemset);
 
 }  // namespace
 
-MERIX_BENCHMARK_MAIN_WITH_REFERENCE("FrameMemset")
+MERIX_FRAME_BENCHMARK_MAIN("FrameMemset", bench_support::kWorldScreenPass)
