@@ -8,15 +8,23 @@ std::int32_t table_entry(std::int32_t index) {
   return rds32(kSineTable + 4 * static_cast<std::uint32_t>(index));
 }
 
-// Entries below 2^29 times the float scale fit a double's 53 bits exactly,
-// as every entry times the scale fits the x87's 64; one rounding to float
-// follows either way.
+// Every entry times the float scale fits the x87's 64 bits exactly, so the
+// stored float is that exact product rounded once. Entries of at most 2^24
+// in magnitude (the game's whole table) are floats themselves, and the
+// host's float product is the exact one rounded once; entries below 2^29
+// times the scale fit a double's 53 bits exactly, rounded once by the
+// conversion. A NaN scale takes the x87's own path.
+constexpr std::int32_t kExactInFloatUpTo = 1 << 24;
 constexpr std::int32_t kExactInDoubleBelow = 1 << 29;
 
 float scaled_entry(std::int32_t entry) {
   const float scale = kTableEntryScale.get();
-  if (entry < kExactInDoubleBelow && entry > -kExactInDoubleBelow)
-    return static_cast<float>(static_cast<double>(entry) * scale);
+  if (scale == scale) {
+    if (entry <= kExactInFloatUpTo && entry >= -kExactInFloatUpTo)
+      return static_cast<float>(entry) * scale;
+    if (entry < kExactInDoubleBelow && entry > -kExactInDoubleBelow)
+      return static_cast<float>(static_cast<double>(entry) * scale);
+  }
   return static_cast<float>(static_cast<long double>(entry) * scale);
 }
 

@@ -214,8 +214,22 @@ TEST_F(AngleMaths, SinesAndCosinesAreTheExtendedScaledEntriesForAnyTable) {
               bits_of(static_cast<float>(static_cast<long double>(cosine) * scale)))
         << angle;
   };
-  // The game's table, then entries of every size, under a scale that rounds.
-  for (std::int32_t angle = 0; angle < kFullTurn; ++angle) expect_scaled(angle, 0x1p-24f);
+  // The game's table under its own scale and under scales that round, give
+  // results below the normal floats, overflow or are no number; then entries
+  // of every size.
+  const float scales[] = {0x1p-24f,
+                          0x1.555556p-25f,
+                          -3.3f,
+                          0x1.000002p0f,
+                          0x1.8p-148f,
+                          0x1.fffffep103f,
+                          std::numeric_limits<float>::infinity(),
+                          std::bit_cast<float>(0x7FA00001u),
+                          std::numeric_limits<float>::quiet_NaN()};
+  for (const float scale : scales) {
+    kTableEntryScale.set(scale);
+    for (std::int32_t angle = 0; angle < kFullTurn; ++angle) expect_scaled(angle, scale);
+  }
   FloatSamples samples(31);
   for (std::uint32_t i = 0; i < kSineTableEntries; ++i)
     wr32(kSineTable + 4 * i, std::bit_cast<std::uint32_t>(samples.any_float()));
@@ -225,7 +239,12 @@ TEST_F(AngleMaths, SinesAndCosinesAreTheExtendedScaledEntriesForAnyTable) {
   // Times 1 + 2^-23 this entry lies 2^-23 below a midpoint between two
   // floats: rounded to a double first, it would tie to the upper float.
   wr32(kSineTable + 12, 0x607FFFFFu);
-  for (const float scale : {0x1.555556p-25f, -3.3f, 0x1.000002p0f}) {
+  // The largest entries that are floats themselves, and the next ones.
+  wr32(kSineTable + 16, 0x01000000u);
+  wr32(kSineTable + 20, 0x01000001u);
+  wr32(kSineTable + 24, 0xFF000000u);
+  wr32(kSineTable + 28, 0xFEFFFFFFu);
+  for (const float scale : scales) {
     kTableEntryScale.set(scale);
     for (std::int32_t angle = 0; angle < kFullTurn; ++angle) expect_scaled(angle, scale);
   }
