@@ -28,9 +28,10 @@ float scaled_entry(std::int32_t entry) {
   return static_cast<float>(static_cast<long double>(entry) * scale);
 }
 
-}  // namespace
-
-FixedSineCosine table_sine_cosine(std::int32_t angle) {
+// Two reads of the quarter-wave table, chosen by the quadrant of the masked
+// angle; kept apart from its exported name so that the per-frame float pair
+// reads the table without a call.
+inline FixedSineCosine quadrant_entries(std::int32_t angle) {
   const std::int32_t a = masked_angle(angle);
   switch (a / kQuarterTurn) {
     case 0: return {table_entry(kQuarterTurn - a), table_entry(a)};
@@ -43,7 +44,11 @@ FixedSineCosine table_sine_cosine(std::int32_t angle) {
   return {wrapping_neg(table_entry(a - 3 * kQuarterTurn)), table_entry(kFullTurn - a)};
 }
 
+}  // namespace
+
+FixedSineCosine table_sine_cosine(std::int32_t angle) { return quadrant_entries(angle); }
+
 SineCosine float_sine_cosine(std::int32_t angle) {
-  const FixedSineCosine fixed = table_sine_cosine(angle);
+  const FixedSineCosine fixed = quadrant_entries(angle);
   return {scaled_entry(fixed.sine), scaled_entry(fixed.cosine)};
 }
