@@ -178,7 +178,7 @@ void start_running_game() {
     ShipSystemSet(kLoadPlayerSet).system(i).value().set(static_cast<std::int32_t>(i));
   kCurrentSystemProfile.set(1);
   const Bytes image = WorldDatabasePlan().image();
-  poke_bytes(kLoadWorldImage, image);
+  guest_copy_in(kLoadWorldImage, image.data(), image.size());
   kWorldImage.set(kLoadWorldImage);
   kWorldImageSize.set(static_cast<std::uint32_t>(image.size()));
   guest_zero_range(kLoadCatalogue, MovieCatalogueEntry::kBytes * kLoadMovies);
