@@ -3,8 +3,8 @@
 // may be read behind the text, the catalogue holds at most one entry for each
 // line with every name and title ended inside its block, the seen list stays
 // in its room, a chunk is refused by both passes or by neither (the checking
-// pass changes no flag), the reader stays inside the chunk, and the free gives
-// every block back.
+// pass changes no flag) and never ends the game, the reader stays inside the
+// chunk, and the free gives every block back.
 // Input: a 16-bit length, the text of that length, then the chunk.
 #include <algorithm>
 #include <cstdint>
@@ -117,11 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checked = read_chunk(chunk.size());
     }
     if (seen_flags() != before) fail("the checking pass changed a flag");
-    if (checked) {
-      const std::optional<std::int32_t> applied = read_chunk(chunk.size());
-      if (applied != checked) fail("the two passes disagree");
-      if (*applied != 0 && seen_flags() != before) fail("a refused chunk changed a flag");
-    }
+    if (!checked) fail("the check ended the game");
+    const std::optional<std::int32_t> applied = read_chunk(chunk.size());
+    if (applied != checked) fail("the two passes disagree");
+    if (*applied != 0 && seen_flags() != before) fail("a refused chunk changed a flag");
   }
   if (!overrun_heap_blocks().empty()) fail("a write outside a block");
   game_call<GameFn::movie_catalogue_free>();

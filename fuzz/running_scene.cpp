@@ -1,16 +1,21 @@
 #include "fuzz/running_scene.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "fuzz/game_machine.h"
 #include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
+#include "game/crt/guest_text.h"
 #include "game/scripts/event_records.h"
+#include "game/shell/fatal_end.h"
 #include "game/shell/node_pool.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
 #include "game/world/pending_actions.h"
 #include "game/world/record_pool.h"
+#include "game/world/world_resources.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -23,6 +28,26 @@ std::uint32_t fuzz_set_up_scene() {
   return 0;
 }
 std::uint32_t fuzz_sprite(std::uint32_t memory) { return memory; }
+
+// The objects' descriptions are named "<id in hex>.OBJ"; loading an object
+// without one ends the game, as the game's loader does.
+constexpr std::uint32_t kDescriptionNameFormat = 0x50052F;
+
+std::uint32_t load_described(std::int32_t id) {
+  const std::uint32_t object = fuzz_object(id);
+  if (object == 0) call_fatal_error(GameFn::object_load, 0, 0);
+  return object;
+}
+std::uint32_t fuzz_resolve(std::int32_t ref) {
+  return ref < 0 || ref > kLastObjectId || ref == kActingObjectRef ? 0 : load_described(ref);
+}
+std::uint8_t fuzz_resource_exists(std::uint32_t name) {
+  const std::string text = read_guest_text(name, kResourceNameBytes);
+  if (text.size() < 5 || text.substr(text.size() - 4) != ".OBJ") return 0;
+  const std::string digits = text.substr(0, text.size() - 4);
+  if (digits.find_first_not_of("0123456789ABCDEF") != std::string::npos) return 0;
+  return fuzz_object(static_cast<std::int32_t>(std::stoul(digits, nullptr, 16))) != 0 ? 1 : 0;
+}
 
 }  // namespace
 
@@ -52,11 +77,13 @@ void install_running_scene_fakes() {
     fake(function, &game_function<&fuzz_nothing>);
   fake(GameFn::location_setup_scene, &game_function<&fuzz_set_up_scene>);
   fake(GameFn::sprite_create, &game_function<&fuzz_sprite>);
-  fake(GameFn::object_resolve, &game_function<&fuzz_object>);
-  fake(GameFn::object_load, &game_function<&fuzz_object>);
+  fake(GameFn::object_resolve, &game_function<&fuzz_resolve>);
+  fake(GameFn::object_load, &game_function<&load_described>);
+  fake(GameFn::resource_exists, &game_function<&fuzz_resource_exists>);
 }
 
 void reset_running_scene() {
+  poke_text(kDescriptionNameFormat, "%X.OBJ");
   guest_zero_range(kFuzzLocation, kLocationRecordBytes);
   wr32(kCurrentLocation, kFuzzLocation);
   for (std::int32_t id = 1; id < kFuzzObjectIds; ++id) {

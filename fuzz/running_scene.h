@@ -1,7 +1,7 @@
 // A running scene for the targets that read the object world's saved-game
 // chunk over it: a location record, fifteen objects that ids 1 to 15 resolve
-// to (other ids name no object), and quiet fakes of the neighbours that
-// place, draw and animate them. Setting a scene up frees the texts recorded
+// to (only they have descriptions: loading another id ends the game), and
+// quiet fakes of the neighbours that place, draw and animate them. Setting a scene up frees the texts recorded
 // in the one before, as the game's own set-up does.
 #pragma once
 

@@ -1,18 +1,17 @@
-// A whole saved game loaded through load_game over a running game, with the
-// game's own readers of the object world's, the dialogue tables', the six
-// globals' and the area flags' chunks; the other five chunks' serializers
-// are fakes that keep the bytes they apply as their state (one whose chunk
-// begins with 0xFF refuses it). A refused load must change nothing of the
-// running game: a save taken after it holds the same bytes as one taken
-// before. A refused load may not end the game, release the screen or fade;
-// a load that passed its check may end the game only for want of memory;
-// a loaded game must save, and that save must load again.
+// A whole saved game loaded through load_game over a running game, every one
+// of its nine chunks read by the game's own reader: the object world's, the
+// dialogue tables', the six globals', the area flags', the space module's,
+// the world's, the movie catalogue's, the entry library's and the message
+// log's. A refused load must change nothing of the running game: a save
+// taken after it holds the same bytes as one taken before. A load may never
+// end the game, in its check or after it, nor release the screen or fade for
+// a file it refuses; a loaded game must save, and that save must load again.
+// Objects have descriptions only for the ids of the running scene.
 // Input: the file.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,10 +21,16 @@
 #include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/resources/resource_layout.h"
+#include "game/movies/movie_catalogue.h"
+#include "game/screens/library_records.h"
+#include "game/screens/message_log.h"
 #include "game/scripts/dialogue_chunk.h"
 #include "game/scripts/dialogue_records.h"
-#include "game/shell/saved_game_check.h"
+#include "game/scripts/event_list.h"
+#include "game/scripts/event_records.h"
 #include "game/shell/saved_games.h"
+#include "game/space/scene/space_scene_records.h"
+#include "game/worlddb/world_database.h"
 #include "game/world/location_lists.h"
 #include "game/world/location_record.h"
 #include "game/world/object_records.h"
@@ -34,16 +39,19 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/saved_game_bytes.h"
 #include "tests/game/support/shell_heap_fakes.h"
-#include "tests/game/support/shell_service_fakes.h"
+#include "tests/game/support/world_database_builder.h"
 
 namespace {
 
 constexpr std::uint32_t kLoadVoiceBuffers = 0x00A10000;
+constexpr std::uint32_t kLoadLibraryState = 0x00A11000;
+constexpr std::uint32_t kLoadCatalogue = 0x00A12000;
+constexpr std::int32_t kLoadMovies = 4;
+constexpr std::uint32_t kLoadPlayerSet = 0x00A20000;
+constexpr std::uint32_t kLoadGauges = 0x00A28000;
+constexpr std::uint32_t kLoadWorldImage = 0x00A30000;
 constexpr std::int32_t kRunningSlot = -1;  // its file is GAME0.SAV
 constexpr std::int32_t kLoadedSlot = 0;    // its file is GAME1.SAV
-constexpr std::uint32_t kFirstFakedChunk = 4;
-constexpr char kRefusingChunk = '\xFF';
-constexpr std::uint32_t kChunkFailedMessage = 0x4F0091;
 
 // The texts of the game's data that saving and loading use, at their
 // addresses.
@@ -58,48 +66,53 @@ constexpr std::pair<std::uint32_t, const char*> kLoadTexts[] = {
     {0x4F0144, "length not written\n"}, {0x4F015A, "save failed\n"},
 };
 
-// The states of the faked chunks, and whether a load got past its check.
-std::string g_faked_states[kSaveChunkCount];
+// Whether a load got past its check.
 bool g_applying = false;
 
 void quiet_busy_cursor(std::uint32_t) {}
 void note_release(std::uint32_t) { g_applying = true; }
 void quiet_fade(std::uint32_t, std::uint32_t) {}
 
-template <std::uint32_t Chunk>
-std::int32_t faked_chunk(std::uint32_t stream, std::int32_t size) {
-  std::string& state = g_faked_states[Chunk];
-  if (size == 0) {
-    if (state.empty()) return 0;
-    const GuestFrame buffer(static_cast<std::uint32_t>(state.size()));
-    guest_copy_in(buffer.address(), state.data(), state.size());
-    return static_cast<std::int32_t>(game_call<GameFn::fwrite>(
-        buffer.address(), 1u, static_cast<std::uint32_t>(state.size()), stream));
+void hang_gauges(std::uint32_t set_address, bool hung) {
+  const ShipSystemSet set(set_address);
+  for (std::uint32_t i = 0; i < ShipSystemSet::kPlayerSystems; ++i) {
+    const std::uint32_t gauges = kLoadGauges + 2 * GaugeItem::kBytes * i;
+    set.system(i).gauge_a().set(hung ? gauges : 0);
+    set.system(i).gauge_b().set(hung ? gauges + GaugeItem::kBytes : 0);
   }
-  const auto bytes = static_cast<std::uint32_t>(size);
-  const GuestFrame buffer(bytes);
-  if (game_call<GameFn::fread>(buffer.address(), bytes, 1u, stream) != 1) return -1;
-  std::string read(bytes, '\0');
-  guest_copy_out(read.data(), buffer.address(), bytes);
-  if (read[0] == kRefusingChunk) return -1;
-  if (!saved_game_checking()) state = read;
-  return size;
 }
 
-template <std::size_t... Chunk>
-void install_load_fakes(std::index_sequence<Chunk...>) {
+// The player's set as the template makes it, always in the same place: the
+// old set is shut down before a new one is made.
+std::uint32_t fresh_player_set(std::uint32_t) {
+  guest_zero_range(kLoadPlayerSet,
+                   ShipSystemSet::kBytes + ShipSystem::kBytes * ShipSystemSet::kPlayerSystems);
+  const ShipSystemSet set(kLoadPlayerSet);
+  set.systems().set(kLoadPlayerSet + ShipSystemSet::kBytes);
+  set.count().set(ShipSystemSet::kPlayerSystems);
+  return kLoadPlayerSet;
+}
+void quiet_shutdown(std::uint32_t) {}
+void set_up_systems(std::uint32_t set) { hang_gauges(set, true); }
+void clear_systems(std::uint32_t set) { hang_gauges(set, false); }
+void select_profile(std::int32_t profile) { kCurrentSystemProfile.set(profile); }
+
+void install_load_fakes() {
   static std::vector<std::unique_ptr<ScopedGameFunction>> fakes;
   if (!fakes.empty()) return;
-  (fakes.push_back(std::make_unique<ScopedGameFunction>(
-       kSaveChunkSerializers[kFirstFakedChunk + Chunk],
-       &game_function<&faked_chunk<kFirstFakedChunk + Chunk>>)),
-   ...);
-  fakes.push_back(std::make_unique<ScopedGameFunction>(GameFn::set_busy_cursor,
-                                                       &game_function<&quiet_busy_cursor>));
-  fakes.push_back(std::make_unique<ScopedGameFunction>(GameFn::mode0_screen_release,
-                                                       &game_function<&note_release>));
-  fakes.push_back(std::make_unique<ScopedGameFunction>(GameFn::fade_sound_and_palette,
-                                                       &game_function<&quiet_fade>));
+  const auto fake = [](GameFn function, HostFunction host) {
+    fakes.push_back(std::make_unique<ScopedGameFunction>(function, host));
+  };
+  fake(GameFn::set_busy_cursor, &game_function<&quiet_busy_cursor>);
+  fake(GameFn::mode0_screen_release, &game_function<&note_release>);
+  fake(GameFn::fade_sound_and_palette, &game_function<&quiet_fade>);
+  fake(GameFn::ship_systems_startup, &game_function<&fresh_player_set>);
+  fake(GameFn::ship_systems_shutdown, &game_function<&quiet_shutdown>);
+  fake(GameFn::ship_setup_systems, &game_function<&set_up_systems>);
+  fake(GameFn::ship_clear_systems, &game_function<&clear_systems>);
+  fake(GameFn::ship_select_system_profile_click, &game_function<&select_profile>);
+  // A load frees the created events before it appends the saved ones.
+  fake(GameFn::events_free, &game_function<&events_free>);
 }
 
 std::uint32_t allocate(std::uint32_t bytes) { return game_call<GameFn::mem_alloc>(bytes, 0u, 0u, 0u); }
@@ -109,8 +122,9 @@ void append_to(std::uint32_t list, std::uint32_t block) {
 }
 
 // The running game: objects in lists, a pool record, a recorded text, a
-// pooled conversation with its history, an area flag record, the globals
-// and the faked chunks' states.
+// pooled conversation with its history, an area flag record, the globals, a
+// created event, the player's ship systems, the world, seen movies and the
+// entry library.
 void start_running_game() {
   reset_running_scene();
   wr32(kFuzzLocation + kLocationNumber, 7);
@@ -153,8 +167,27 @@ void start_running_game() {
   wr8(flags + 12, 1);
   append_to(kFuzzLocation + kLocationAreaFlags, flags);
 
-  for (std::uint32_t chunk = kFirstFakedChunk; chunk < kSaveChunkCount; ++chunk)
-    g_faked_states[chunk] = "running " + std::to_string(chunk);
+  const std::uint32_t event =
+      game_call<GameFn::event_create>(kProximityEventKind, kEventBodyBytes + 1);
+  EventRecord(event).kind().set(kProximityEventKind);
+  EventRecord(event).mover().set(1);
+  EventRecord(event).target().set(kNoEventTarget);
+
+  kPlayerShipSystemsPointer.set(fresh_player_set(0));
+  for (std::uint32_t i = 0; i < ShipSystemSet::kPlayerSystems; ++i)
+    ShipSystemSet(kLoadPlayerSet).system(i).value().set(static_cast<std::int32_t>(i));
+  kCurrentSystemProfile.set(1);
+  const Bytes image = WorldDatabasePlan().image();
+  guest_copy_in(kLoadWorldImage, image.data(), image.size());
+  kWorldImage.set(kLoadWorldImage);
+  kWorldImageSize.set(static_cast<std::uint32_t>(image.size()));
+  guest_zero_range(kLoadCatalogue, MovieCatalogueEntry::kBytes * kLoadMovies);
+  kMovieCatalogueEntries.set(kLoadCatalogue);
+  kMovieCatalogueCount.set(kLoadMovies);
+  movie_catalogue_entry(2).seen().set(1);
+  guest_zero_range(kLoadLibraryState, LibraryState::kBytes);
+  kLibraryState.set(kLoadLibraryState);
+  kMessageLog.set(0);
 }
 
 void set_up_image() {
@@ -178,21 +211,14 @@ void write_loaded_file(const std::uint8_t* data, std::size_t size) {
   file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-// Loads GAME1.SAV: whether it was taken, nothing when the game ended (for
-// want of memory).
-std::optional<bool> load() {
+// Loads GAME1.SAV: whether it was taken.
+bool load() {
   g_applying = false;
   wr8(kMenuState, 0);
   std::int32_t result = 0;
   if (!ran_to_its_end(
-          [&] { result = static_cast<std::int32_t>(game_call<GameFn::load_game>(kLoadedSlot)); })) {
-    // Only applying a checked file may end the game, when it runs out of
-    // memory; no chunk may fail there.
-    if (!g_applying) fail("a load's check ended the game");
-    for (const std::vector<std::uint32_t>& print : g_service_fakes.prints)
-      if (print.front() == kChunkFailedMessage) fail("a chunk failed after its check", print.back());
-    return std::nullopt;
-  }
+          [&] { result = static_cast<std::int32_t>(game_call<GameFn::load_game>(kLoadedSlot)); }))
+    fail(g_applying ? "a load ended the game after its check" : "a load's check ended the game");
   if (!overrun_heap_blocks().empty()) fail("a write outside a block");
   if (result == -1) {
     if (g_applying) fail("a refused load released the screen");
@@ -209,15 +235,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_game_machine();
   use_guarded_heap();
   install_running_scene_fakes();
-  install_load_fakes(std::make_index_sequence<kSaveChunkCount - kFirstFakedChunk>{});
+  install_load_fakes();
   set_up_image();
   start_running_game();
   write_loaded_file(data, size);
 
   const std::string before = save_running_game();
-  const std::optional<bool> taken = load();
-  if (!taken) return 0;
-  if (!*taken) {
+  if (!load()) {
     if (save_running_game() != before) fail("a refused load changed the running game");
     return 0;
   }
@@ -226,6 +250,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream file(host_path("GAME1.SAV"), std::ios::binary);
     file.write(loaded.data(), static_cast<std::streamsize>(loaded.size()));
   }
-  if (load() == std::optional<bool>(false)) fail("a loaded game's save is refused");
+  if (!load()) fail("a loaded game's save is refused");
   return 0;
 }

@@ -641,23 +641,34 @@ Seeds dialogue_chunks_seeds() {
 
 std::string text_of(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
-// Whole saved games for the game's own readers of the first four chunks: a
-// rich game, an empty one, and one whose faked fifth chunk refuses itself.
+// Whole saved games, every chunk as its reader takes it: a rich game, and an
+// empty one (no dialogue, no flags, no systems section, no log entries);
+// the world and the four movies' flags as the target's running game has them.
 Seeds saved_game_load_seeds() {
-  const std::vector<std::string> faked = {"space", "world", "movies", "library", "log"};
-  std::vector<std::string> rich = {text_of(rich_scene_chunk()), text_of(running_dialogue_chunk()),
-                                   text_of(six_globals_chunk()),
-                                   text_of(area_flag_chunk({{7, 2, {1, 0, 1}}, {9, 4, {0}}}))};
-  std::vector<std::string> empty = {text_of(SceneStateChunk().bytes()), std::string(71, '\0'),
-                                    std::string(4, '\xFF'),  // the end tag alone
-                                    text_of(area_flag_chunk({}))};
-  rich.insert(rich.end(), faked.begin(), faked.end());
-  empty.insert(empty.end(), faked.begin(), faked.end());
-  std::vector<std::string> refusing = rich;
-  refusing[4] = "\xFF" "space";
+  const std::string world = text_of(WorldDatabasePlan().image());
+  SpaceStatePlan no_systems = sample_space_state();
+  no_systems.has_section = false;
+  const std::vector<std::string> rich = {
+      text_of(rich_scene_chunk()),
+      text_of(running_dialogue_chunk()),
+      text_of(six_globals_chunk()),
+      text_of(area_flag_chunk({{7, 2, {1, 0, 1}}, {9, 4, {0}}})),
+      text_of(space_state_chunk(sample_space_state())),
+      world,
+      std::string("\1\0\1\0", 4),
+      text_of(library_saved_block({3, 40}, {{30011, 0}})),
+      text_of(message_log_chunk({{"first", "second", true, {}, {}}}))};
+  const std::vector<std::string> empty = {text_of(SceneStateChunk().bytes()),
+                                          std::string(71, '\0'),
+                                          std::string(4, '\xFF'),  // the end tag alone
+                                          text_of(area_flag_chunk({})),
+                                          text_of(space_state_chunk(no_systems)),
+                                          world,
+                                          std::string(4, '\0'),
+                                          text_of(library_saved_block({})),
+                                          std::string(1, '\0')};
   return {{"rich_game", text_bytes(saved_game_file(rich))},
-          {"empty_game", text_bytes(saved_game_file(empty))},
-          {"refusing_chunk", text_bytes(saved_game_file(refusing))}};
+          {"empty_game", text_bytes(saved_game_file(empty))}};
 }
 
 Seeds number_table_seeds() {

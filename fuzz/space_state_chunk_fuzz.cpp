@@ -1,13 +1,11 @@
 // The space chunk of a saved game, read from a file through the library's
 // stream, first by a load's checking pass and then by its applying pass: a
-// chunk may end the game at one of its markers (with the marker's fatal
-// error, in the checking pass) or be refused (by both passes, with the
-// running player's set and everything else on the heap as it was); the
+// chunk may be refused (by both passes, with the running player's set and
+// everything else on the heap as it was) but never end the game; the
 // reader may neither pass the chunk's end nor write outside a block, and a
 // chunk taken leaves a new player's set of 35 systems. The ship-system
 // functions around the reader are small fakes over the guarded heap.
 // Input: the chunk.
-#include <array>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -20,14 +18,11 @@
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"
-#include "tests/game/support/shell_service_fakes.h"
 
 namespace {
 
 constexpr std::uint32_t kGaugeArea = 0x00900000;
 constexpr std::uint32_t kSystems = ShipSystemSet::kPlayerSystems;
-// The fatal messages of the four markers.
-constexpr std::array<std::uint32_t, 4> kMarkerFatals = {0x4FB571, 0x4FB62F, 0x4FB6C8, 0x4FB761};
 
 std::uint32_t fuzz_set_startup(std::uint32_t) {
   const ShipSystemSet set(game_call<GameFn::mem_alloc>(ShipSystemSet::kBytes, 0u, 0u, 0u));
@@ -102,14 +97,6 @@ ChunkRead read_chunk(std::size_t size) {
   return {false, result};
 }
 
-void check_game_end() {
-  if (g_service_fakes.fatals.size() != 1) fail("the game ended without one fatal error");
-  const FatalCall& fatal = g_service_fakes.fatals[0];
-  bool documented = false;
-  for (const std::uint32_t message : kMarkerFatals) documented = documented || fatal.message == message;
-  if (fatal.code != 0 || !documented) fail("an undocumented end", fatal.message);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -130,10 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SavedGameCheckingPass checking;
     checked = read_chunk(size);
   }
-  if (checked.ended) {
-    check_game_end();
-    return 0;
-  }
+  if (checked.ended) fail("the check ended the game");
   if (live_heap_contents() != heap_before || kPlayerShipSystemsPointer.get() != running_set)
     fail("the checking pass changed the running game");
   const ChunkRead applied = read_chunk(size);

@@ -17,7 +17,6 @@ constexpr std::uint32_t kCatalogueAllocationLine = 119;
 constexpr std::uint32_t kNoCatalogueMemoryMessage = 0x4F0FA9;
 constexpr std::uint32_t kCatalogueFreeSourceFile = 0x4F0FB9;
 constexpr std::uint32_t kCatalogueFreeLine = 158;
-constexpr std::uint32_t kWrongFlagCountMessage = 0x4F0FCA;
 constexpr std::int32_t kStreamEnd = -1;
 constexpr std::uint32_t kShortestNameBuffer = 128;
 constexpr std::int32_t kSeenFlagsDone = 0;
@@ -61,10 +60,11 @@ std::int32_t write_seen_flags(std::uint32_t stream) {
   return kSeenFlagsDone;
 }
 
+// A saved game is the player's file: flags for another number of movies
+// refuse it, and the game goes on with its own.
 std::int32_t read_seen_flags(std::uint32_t stream, std::int32_t payload) {
   const std::int32_t count = movie_catalogue_size();
-  if (payload != count)
-    call_fatal_error(GameFn::movie_catalogue_serialize, 1, kWrongFlagCountMessage);
+  if (payload != count) return kSeenFlagsFailed;
   std::vector<std::uint8_t> flags;
   flags.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {

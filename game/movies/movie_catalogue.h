@@ -60,7 +60,8 @@ std::uint32_t movie_catalogue_name_bytes();
 void movie_catalogue_load();
 void movie_catalogue_free();
 // `payload` 0 writes the seen flags, else reads that many; 0, or -1 when the
-// stream fails or ends inside the chunk.
+// stream fails or ends inside the chunk, or when the chunk holds another
+// number of flags than the catalogue has movies (the flags then unchanged).
 std::int32_t movie_catalogue_serialize(std::uint32_t stream, std::int32_t payload);
 // Copies the file name of the first movie of that number (else of the first
 // movie; an empty name when there is none) to `destination`; returns it.

@@ -8,6 +8,7 @@
 #include "game/scripts/dialogue_records.h"
 #include "game/scripts/dialogue_tables.h"
 #include "game/shell/assertion_end.h"
+#include "game/shell/grow_array.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/saved_game_check.h"
@@ -147,14 +148,21 @@ struct ReadDialogue {
   }
 };
 
+// A table's capacity lies between its count and the count and one growth
+// step of `grow_array`, as a table the game grew holds it: a capacity
+// beyond that is damage, and would ask for memory the chunk never held.
+bool sound_capacity(std::uint32_t count, std::uint32_t capacity, std::uint32_t element_bytes) {
+  const std::uint64_t growth = static_cast<std::uint32_t>(kArrayGrowthBytes) / element_bytes;
+  return count <= capacity && capacity <= count + growth;
+}
+
 bool read_table_sizes(DialogueChunkReader& in, ReadDialogue& read) {
   std::uint64_t used_bytes = 0;
   for (std::size_t i = 0; i < kChunkTableCount; ++i) {
     const std::optional<std::uint32_t> count = in.word();
     const std::optional<std::uint32_t> capacity = in.word();
-    if (!count || !capacity || *count > *capacity) return false;
-    const std::uint64_t element_bytes = kChunkTables[i].element_bytes;
-    if (std::uint64_t{*capacity} * element_bytes > UINT32_MAX) return false;
+    const std::uint32_t element_bytes = kChunkTables[i].element_bytes;
+    if (!count || !capacity || !sound_capacity(*count, *capacity, element_bytes)) return false;
     used_bytes += std::uint64_t{*count} * element_bytes;
     read.counts[i] = *count;
     read.capacities[i] = *capacity;

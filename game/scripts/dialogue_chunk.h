@@ -4,7 +4,8 @@
 // first, each behind its length) and the three voice-name buffers.
 //
 // A chunk read from a saved game is outside input: every count and length
-// must lie inside the chunk, which is read to its end into new blocks; only
+// must lie inside the chunk, and each table's capacity within one growth
+// step of its count; the chunk is read to its end into new blocks, and only
 // a whole chunk replaces the tables, the history and the voice names.
 #pragma once
 

@@ -24,9 +24,6 @@ constexpr std::uint32_t kDueAction = 0;
 constexpr std::int32_t kDueActor = 0;
 constexpr std::int32_t kDueNone = -1;
 
-// An event body's routine.
-constexpr std::uint32_t kBodyRoutine = 44;
-
 constexpr std::uint32_t kAxes = 3;
 constexpr std::array<std::uint32_t, kAxes> kObjectPlace = {kObjectPlaceX, kObjectPlaceY,
                                                            kObjectPlace36};
@@ -181,4 +178,4 @@ void invoke_record_callback(std::uint32_t body) {
   if (routine != 0) game_call_address(routine, body);
 }
 
-std::uint32_t get_record_callback(std::uint32_t body) { return rd32(body + kBodyRoutine); }
+std::uint32_t get_record_callback(std::uint32_t body) { return rd32(body + kEventBodyRoutine); }

@@ -23,8 +23,9 @@ inline constexpr GuestField<std::uint32_t> kInitialEvents{0x6115A8};
 inline constexpr std::uint32_t kInitialEventsName = 0x4FFEC8;
 
 inline constexpr std::uint32_t kEventKindCount = 4;
-// The kind of the periodic timers.
+// The kinds of the periodic timers and of the proximity records.
 inline constexpr std::uint32_t kPeriodicEventKind = 1;
+inline constexpr std::uint32_t kProximityEventKind = 2;
 inline constexpr std::array<std::uint32_t, kEventKindCount> kEventHeaderBytes = {24, 32, 40, 28};
 // The kind word lies at +8: a header shorter than this has none.
 inline constexpr std::uint32_t kEventKindEnd = 12;
@@ -98,5 +99,15 @@ class EventRecord : public GuestRecord {
 // Where the world module's body lies in a kind-2 record, and its name text.
 inline constexpr std::uint32_t kEventBodyOffset = 40;
 inline constexpr std::uint32_t kEventNameOffset = 88;
+
+// A created record's data area begins with a body of 48 bytes whose word
+// +44 is the routine called with the body when the record fires (0: none).
+inline constexpr std::uint32_t kEventBodyBytes = 48;
+inline constexpr std::uint32_t kEventBodyRoutine = 44;
+// The routines a body may name: the 32-bit value of each of the 256 object
+// types, a table of the game's data that the world module's bodies take
+// their routine from.
+inline constexpr std::uint32_t kObjectTypeTable = 0x560458;
+inline constexpr std::uint32_t kObjectTypeCount = 256;
 
 inline constexpr std::int32_t kNoEventTarget = -1;

@@ -16,6 +16,8 @@
 #include "game/shell/own_debug_line.h"
 #include "game/shell/saved_game_check.h"
 #include "game/world/saved_chunk_bound.h"
+#include "game/world/saved_object_refs.h"
+#include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -52,9 +54,12 @@ struct SavedEvents {
   SavedBytes created;
 };
 
-// Where a saved record keeps its created mark and its kind.
+// Where a saved record keeps its created mark, its kind, and the mover and
+// the target of a proximity record.
 constexpr std::size_t kSavedEventCreated = 4;
 constexpr std::size_t kSavedEventKind = 8;
+constexpr std::size_t kSavedEventMover = 28;
+constexpr std::size_t kSavedEventTarget = 32;
 
 // The size of the created record at `offset` of `created`, which must lie
 // wholly inside with a kind of 0 to 3 and a data area; none otherwise.
@@ -68,11 +73,37 @@ std::optional<std::uint32_t> saved_created_bytes(const SavedBytes& created, std:
   return *header + data;
 }
 
-// Whether the created records tile their bytes.
-bool created_records_tile(const SavedBytes& created) {
+// Whether a body may name `routine`: none, or the value of an object type
+// that is a routine of the game.
+bool known_body_routine(std::uint32_t routine) {
+  if (routine == 0) return true;
+  if (rt_find_host_function(routine) == nullptr) return false;
+  for (std::uint32_t type = 0; type < kObjectTypeCount; ++type)
+    if (rd32(kObjectTypeTable + 4 * type) == routine) return true;
+  return false;
+}
+
+// Whether the created record at `offset` can fire and be checked without
+// ending the game: its data area holds the whole body, the body names a
+// routine it may name, and the objects a proximity record looks at can be
+// loaded.
+bool created_record_sound(const SavedBytes& created, std::size_t offset) {
+  const std::uint32_t kind = saved_word(created, offset + kSavedEventKind);
+  if (created[offset + kSavedEventCreated] < kEventBodyBytes) return false;
+  const std::size_t body = offset + kEventHeaderBytes[kind];
+  if (!known_body_routine(saved_word(created, body + kEventBodyRoutine))) return false;
+  if (kind != kProximityEventKind) return true;
+  const auto resolvable = [&](std::size_t field) {
+    return saved_reference_resolvable(static_cast<std::int32_t>(saved_word(created, offset + field)));
+  };
+  return resolvable(kSavedEventMover) && resolvable(kSavedEventTarget);
+}
+
+// Whether the created records tile their bytes, each of them sound.
+bool created_records_sound(const SavedBytes& created) {
   for (std::size_t offset = 0; offset < created.size();) {
     const std::optional<std::uint32_t> bytes = saved_created_bytes(created, offset);
-    if (!bytes) return false;
+    if (!bytes || !created_record_sound(created, offset)) return false;
     offset += *bytes;
   }
   return true;
@@ -100,7 +131,7 @@ std::optional<SavedEvents> read_event_sections(SavedChunkReader& in) {
   if (!length || !in.fits(*length))
     return event_sections_damaged("created events: length cut or too large\n");
   std::optional<SavedBytes> created = in.saved_bytes(*length);
-  if (!created || !created_records_tile(*created))
+  if (!created || !created_records_sound(*created))
     return event_sections_damaged("created events damaged\n");
   if (!in.mark(kEventSectionEnd)) return event_sections_damaged("created events: no end\n");
   events.created = std::move(*created);
@@ -110,7 +141,7 @@ std::optional<SavedEvents> read_event_sections(SavedChunkReader& in) {
 // A world body's name pointer held an address of the run that saved it: it
 // points to the copy's own name now, which ends inside the copy.
 void point_body_name(EventRecord copy, std::uint32_t bytes) {
-  if (copy.kind().get() != 2 || bytes <= kEventBodyOffset + 4 || copy.body_name().get() == 0)
+  if (copy.kind().get() != kProximityEventKind || bytes <= kEventBodyOffset + 4 || copy.body_name().get() == 0)
     return;
   if (bytes <= kEventNameOffset) {
     copy.body_name().set(0);

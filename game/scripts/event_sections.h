@@ -10,9 +10,11 @@
 //
 // A section read from a saved game is outside input: both are read whole and
 // checked before the list changes. N and L must fit the bytes that are left,
-// the created records must tile the L bytes with kinds 0 to 3 and a data
-// area each, and every marker must be in its place; otherwise the load is
-// refused and the event list stays as it was.
+// the created records must tile the L bytes with kinds 0 to 3, each with a
+// data area that holds a whole body naming no routine but one an object type
+// names (or none), and the objects a proximity record looks at must be there
+// to load; every marker must be in its place. Otherwise the load is refused
+// and the event list stays as it was.
 #pragma once
 
 #include <cstdint>

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::int32_t kGrowthBytes = 511;
-
 // Texts of the game's data.
 constexpr std::uint32_t kSourceFile = 0x4F0C15;
 constexpr std::uint32_t kAllocLine = 238;
@@ -31,7 +29,7 @@ std::int32_t wrapping_bytes(std::int32_t count, std::int32_t size) {
 // refuses is the guest's divide error.
 std::int32_t next_capacity(std::int32_t capacity, std::int32_t size) {
   const auto bytes = static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(wrapping_bytes(capacity, size)) + kGrowthBytes);
+      static_cast<std::uint32_t>(wrapping_bytes(capacity, size)) + kArrayGrowthBytes);
   if (size == 0 || (bytes == INT_MIN && size == -1)) rt_fail_divide_error(own_address());
   return bytes / size;
 }

@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+// The bytes by which an array grows at a time: an array that only ever grew
+// through `grow_array` holds at most 511 / size elements beyond what it
+// was last asked to hold.
+inline constexpr std::int32_t kArrayGrowthBytes = 511;
+
 // Game function `grow_array`(&block, &capacity, needed, size, kind): unless
 // needed is less than the capacity, grows the capacity by 511 / size elements
 // at a time until it exceeds needed, moves the elements into a new zeroed

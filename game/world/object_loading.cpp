@@ -85,16 +85,28 @@ void read_script_section(TokenReader& in, std::uint32_t list_variable) {
   wr32(list_variable, game_call<GameFn::list_concat>(rd32(list_variable), groups));
 }
 
+// The description's name of `id`, in a frame of its own.
+struct DescriptionName {
+  explicit DescriptionName(std::uint32_t id) {
+    format_resource_name(frame.address(), kDescriptionNameFormat, id);
+  }
+  GuestFrame frame{kResourceNameBytes};
+};
+
 }  // namespace
+
+bool object_description_exists(std::uint32_t id) {
+  const DescriptionName name(id);
+  return (game_call<GameFn::resource_exists>(name.frame.address()) & 0xFFu) != 0;
+}
 
 std::uint32_t object_load(std::uint32_t id) {
   if (const std::uint32_t loaded = game_call<GameFn::object_find>(id); loaded != 0) {
     game_call<GameFn::object_setup_sprite>(loaded);
     return loaded;
   }
-  GuestFrame name(kResourceNameBytes);
-  format_resource_name(name.address(), kDescriptionNameFormat, id);
-  const std::uint32_t record = game_call<GameFn::object_desc_load>(name.address());
+  const DescriptionName name(id);
+  const std::uint32_t record = game_call<GameFn::object_desc_load>(name.frame.address());
   wr32(record + kObjectTag, kObjectTagValue);
   wr32(record + kObjectId, id);
   wr32(record + kObjectCompanion, 0);

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// Whether the description of `id` is there to load the object from.
+bool object_description_exists(std::uint32_t id);
+
 // Game functions (arguments and results as the guest sees them).
 
 // The loaded record of `id`, loaded now when it is not; ends the game when

@@ -14,6 +14,7 @@
 #include "game/world/action_steps.h"
 #include "game/world/pending_actions.h"
 #include "game/world/saved_chunk_bound.h"
+#include "game/world/saved_object_refs.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -89,6 +90,11 @@ std::optional<SavedPendingRecords> read_pending_section(SavedChunkReader& in,
   for (std::uint32_t i = 0; i < count; ++i) {
     std::optional<SavedBytes> record = in.saved_bytes(kSavedPendingRecordBytes);
     if (!record) return pending_section_damaged(section, "pending actions %x: record cut\n");
+    // A stored -1 names no object in either section: the deferred one
+    // resolves it to none.
+    if (!saved_reference_resolvable(
+            static_cast<std::int32_t>(saved_word(*record, kSavedPendingObject))))
+      return pending_section_damaged(section, "pending actions %x: an object not there\n");
     records.push_back(std::move(*record));
   }
   return records;

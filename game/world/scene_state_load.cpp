@@ -19,6 +19,7 @@
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
+#include "game/shell/own_debug_line.h"
 #include "game/shell/saved_game_check.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
@@ -27,6 +28,7 @@
 #include "game/world/pending_actions.h"
 #include "game/world/pool_records.h"
 #include "game/world/saved_chunk_bound.h"
+#include "game/world/saved_object_refs.h"
 #include "game/world/scene_state_chunk.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -167,6 +169,38 @@ bool read_recorded_texts(std::uint32_t stream, SavedScene& scene) {
   }
 }
 
+// The word of the location record's field `field` in the saved header.
+std::int32_t header_word(const SavedBytes& header, std::uint32_t field) {
+  std::uint32_t i = 0;
+  while (kLocationHeaderFields[i] != field) ++i;
+  return static_cast<std::int32_t>(saved_word(header, 1 + 4 * i));
+}
+
+// The id of the trailer's object.
+std::int32_t trailer_object_id(const SavedBytes& trailer) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; kLocationTrailer[i].location != kTrailerObjectId; ++i)
+    at += kLocationTrailer[i].bytes;
+  return static_cast<std::int32_t>(saved_word(trailer, at));
+}
+
+// Whether every object that applying the scene resolves or loads can be
+// loaded: the acting objects, the objects of the full saves, the listed
+// objects and the trailer's object.
+bool saved_objects_loadable(const SavedScene& scene) {
+  if (header_word(scene.header, kLocationNumber) < kFirstLocationWithoutActors)
+    for (const std::uint32_t actor : {kLocationActor, kLocationSecondActor})
+      if (!saved_reference_resolvable(header_word(scene.header, actor))) return false;
+  for (const std::vector<SavedBytes>& run : scene.object_states)
+    for (const SavedBytes& saved : run)
+      if (!saved_reference_resolvable(
+              static_cast<std::int32_t>(saved_word(saved, kPoolRecordOwner))))
+        return false;
+  for (const auto& [index, id] : scene.scene_lists)
+    if (id != kNoObject && !saved_object_loadable(id)) return false;
+  return saved_reference_resolvable(trailer_object_id(scene.trailer));
+}
+
 // Reads the whole chunk from the stream's position, each of this file's
 // sections within what the chunk has left after the sections of others
 // before it; nothing of the game changes.
@@ -182,6 +216,10 @@ std::optional<SavedScene> read_saved_scene(std::uint32_t stream) {
   scene.events_at = saved_stream_position(stream);
   if (!section_read<GameFn::events_load>(stream) || !read_recorded_texts(stream, scene))
     return std::nullopt;
+  if (!saved_objects_loadable(scene)) {
+    debug_line_of_own_format("scene state: an object not there to load\n");
+    return std::nullopt;
+  }
   scene.end = saved_stream_position(stream);
   return scene;
 }

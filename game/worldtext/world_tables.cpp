@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
+#include "game/scripts/event_records.h"
 #include "game/shell/malformed_resource.h"
 #include "game/shell/required_resource.h"
 #include "game/worldtext/world_records.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr std::uint32_t kWorldTablesName = 0x4F65A0;
-// The 32-bit value of each object type, from the game's data.
-constexpr std::uint32_t kObjectTypeTable = 0x560458;
 constexpr std::uint32_t kSystemsStart = kWorldCells * WorldEntry::kBytes;
 constexpr std::uint32_t kFeatureCountBytes = 8;
 constexpr std::uint32_t kAbsentTextOffset = 0xFFFFFFFF;

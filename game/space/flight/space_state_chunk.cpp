@@ -21,8 +21,9 @@ constexpr std::uint32_t kSettingsMarker = 0x0B0B0B0B;
 constexpr std::uint32_t kSettingsEndMarker = 0xB0B0B0B0;
 constexpr std::uint32_t kEndMarker = 0x80808080;
 
-// The game's end on a wrong marker, exit code 0.
-constexpr std::uint32_t kBadMarkerExitCode = 0;
+// The debug lines of a wrong marker. A saved game is the player's file: a
+// wrong marker refuses it with the first line of its check, and the game
+// goes on.
 constexpr AssertionFailure kBadStartMarker{0x4FB536, 0x4FB507, 0x4FB54D, 0x4FB53A, 865, 0x4FB571};
 constexpr AssertionFailure kBadSettingsMarker{0x4FB5F4, 0x4FB5C5, 0x4FB60B, 0x4FB5F8, 969,
                                               0x4FB62F};
@@ -159,12 +160,18 @@ class ChunkReader {
   bool value(T& out) {
     return bytes(&out, sizeof out);
   }
-  // Reads a marker; the game ends when it is not `expected`.
+  // Reads a marker; one that is not `expected` refuses the chunk.
   bool marker(std::uint32_t expected, const AssertionFailure& failure) {
     std::uint32_t marker = 0;
     if (!value(marker)) return false;
-    if (marker != expected) fail_assertion(GameFn::space_state_read, kBadMarkerExitCode, failure);
+    if (marker != expected) return refuse(failure);
     return true;
+  }
+  // Refuses the chunk with the first debug line of the failed check.
+  bool refuse(const AssertionFailure& failure) {
+    game_call<GameFn::debug_printf>(failure.message_format, failure.message);
+    ok_ = false;
+    return false;
   }
   bool at_end() const { return ok_ && left_ == 0; }
 
@@ -180,8 +187,7 @@ bool read_section(ChunkReader& reader, SavedSection& section) {
   if (!reader.bytes(section.head.data(), kSetHeadBytes) || !reader.value(count)) return false;
   // A section made for more or fewer systems than the player's set has
   // shifts every row after it: the settings marker is not where it belongs.
-  if (count != ShipSystemSet::kPlayerSystems)
-    fail_assertion(GameFn::space_state_read, kBadMarkerExitCode, kBadSettingsMarker);
+  if (count != ShipSystemSet::kPlayerSystems) return reader.refuse(kBadSettingsMarker);
   if (!reader.value(section.kind) || !reader.bytes(section.regulators.data(), kRegulatorBytes) ||
       !reader.bytes(section.state.data(), kStateBytes))
     return false;
@@ -203,8 +209,10 @@ std::optional<SavedSpaceState> read_space_chunk(std::uint32_t stream, std::uint3
     if (!read_section(reader, state.section.emplace()) || !reader.value(marker))
       return std::nullopt;
   }
-  if (marker != kSettingsMarker)
-    fail_assertion(GameFn::space_state_read, kBadMarkerExitCode, kBadSettingsMarker);
+  if (marker != kSettingsMarker) {
+    reader.refuse(kBadSettingsMarker);
+    return std::nullopt;
+  }
   std::uint8_t mode9_control = 0, mode7_control = 0;
   if (!reader.value(state.category12_on) || !reader.value(state.volley_spread) ||
       !reader.value(state.category7_on) || !reader.value(mode9_control) ||

@@ -23,10 +23,11 @@ std::int32_t space_state_serializer(std::uint32_t stream, std::uint32_t size);
 std::int32_t space_state_write(std::uint32_t stream);
 // Reads a chunk of `size` bytes whole and checks it before anything of the
 // running game changes: a chunk cut short, one that does not end at its
-// last marker, or one whose profile is not 0 to 4 is refused with -1 and
-// changes nothing; a wrong marker, or a system count other than the
-// player's 35, ends the game with the marker's fatal error. While a load
-// checks its chunks that is all; otherwise the chunk replaces the player's
-// set, the flags and settings, and its profile is selected with feedback.
-// Computer control follows the game's setting, not the chunk.
+// last marker, one whose profile is not 0 to 4, a wrong marker or a system
+// count other than the player's 35 is refused with -1 and changes nothing
+// (a wrong marker, and the count, with the debug line of the marker's
+// check). While a load checks its chunks that is all; otherwise the chunk
+// replaces the player's set, the flags and settings, and its profile is
+// selected with feedback. Computer control follows the game's setting, not
+// the chunk.
 std::int32_t space_state_read(std::uint32_t stream, std::uint32_t size);

@@ -83,13 +83,20 @@ TEST_F(MovieCatalogueChunk, ASavedGameCarriesEverySeenFlagByte) {
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
 
-TEST_F(MovieCatalogueChunk, AChunkOfAnotherCountEndsTheGame) {
+TEST_F(MovieCatalogueChunk, AChunkOfAnotherCountIsRefusedAndTheFlagsStay) {
+  set_seen({0, 1, 0, 1});
   std::vector<std::string> chunk_data;
   for (const FakeSerializer& serializer : g_serializers) chunk_data.push_back(serializer.data);
-  chunk_data[kCatalogueChunk] = std::string(5, '\1');
-  install_file(kSavedFile, saved_game_file(chunk_data));
-  expect_game_end([] { load(0); });
-  EXPECT_EQ(g_service_fakes.fatals, (std::vector<FatalCall>{{1, 0x4F0FCA, 0xFFFFFFFF}}));
+  for (const std::size_t count : {3u, 5u}) {
+    SCOPED_TRACE(count);
+    chunk_data[kCatalogueChunk] = std::string(count, '\1');
+    install_file(kSavedFile, saved_game_file(chunk_data));
+    g_events.clear();
+    EXPECT_EQ(load(0), kFailed);
+    EXPECT_EQ(seen(), (std::vector<std::uint8_t>{0, 1, 0, 1}));
+    EXPECT_EQ(g_events, load_events(kCatalogueChunk, false)) << "no chunk applied";
+  }
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
 
 TEST_F(MovieCatalogueChunk, AChunkCutShortFailsAndKeepsTheFlags) {

@@ -236,6 +236,11 @@ TEST_F(DialogueChunk, ADamagedChunkFailsAndKeepsTheRunningState) {
       {"a leading byte other than 0", wrong_mark, whole},
       {"a count above its capacity", with_word(good, kScriptCountAt, 43), whole},
       {"a capacity whose bytes wrap 32 bits", with_word(good, kNodeCapacityAt, 0x15555556), whole},
+      // A table the game grew holds at most one growth step (42 nodes, 511
+      // state bytes) beyond its count.
+      {"a capacity of 4 G state bytes", with_word(good, kStateCapacityAt, 0xFFFFFFFF), whole},
+      {"a capacity a growth step and one above its count",
+       with_word(good, kNodeCapacityAt, 3 + 42 + 1), whole},
       {"counts past the chunk",
        with_word(with_word(good, kStateCapacityAt, 100000), kStateCountAt, 100000), whole},
       {"a history count past the chunk", with_word(good, kHistoryAt, 3), whole},

@@ -45,6 +45,19 @@ std::vector<std::uint32_t> listed_events() {
   return records;
 }
 
+// A created record's data area: a body of `fill` bytes that names no
+// routine, and `extra` bytes of a name behind it.
+Bytes body_data(std::uint8_t fill, std::size_t extra = 0) {
+  Bytes data(kEventBodyBytes + extra, fill);
+  for (std::size_t i = 0; i < 4; ++i) data[kEventBodyRoutine + i] = 0;
+  return data;
+}
+
+// Whether the objects' descriptions are there, as resource_exists answers.
+bool g_descriptions_there = true;
+
+std::uint8_t fake_resource_exists(std::uint32_t) { return g_descriptions_there ? 1 : 0; }
+
 std::vector<std::uint32_t> listed_ids() {
   std::vector<std::uint32_t> ids;
   for (const std::uint32_t record : listed_events()) ids.push_back(rd32(record));
@@ -58,6 +71,8 @@ class EventSections : public ChunkFileTest {
     g_shell_fakes.fill_released = true;
     reset_resource_blobs();
     blob_fakes_.install(resource_blob_fake_bindings());
+    blob_fakes_.install(GameFn::resource_exists, &game_function<&fake_resource_exists>);
+    g_descriptions_there = true;
     poke_text(kInitialEventsName, kSectionsBlob);
   }
   void TearDown() override {
@@ -123,9 +138,10 @@ TEST_F(EventSections, ARoundTripKeepsCreatedRecordsAndTheChangedFlags) {
   EventRecord(listed_events()[0]).active().set(0);
   EventRecord(listed_events()[0]).changed().set(1);
   EventRecord(listed_events()[1]).period_start().set(999);
-  Bytes timer_data = {1, 2, 3, 4, 5};
-  const std::uint32_t timer = game_call<GameFn::event_create>(1u, 5u);
-  poke_bytes(timer, event_header(1, 20, 1).set(4, 1, 5).set(5, 1, 1).set(20, 4, 9)
+  const Bytes timer_data = body_data(7, 5);
+  const auto timer_length = static_cast<std::uint32_t>(timer_data.size());
+  const std::uint32_t timer = game_call<GameFn::event_create>(1u, timer_length);
+  poke_bytes(timer, event_header(1, 20, 1).set(4, 1, timer_length).set(5, 1, 1).set(20, 4, 9)
                         .set(24, 4, 0xFFFFF000).set(28, 4, 0x1234).bytes());
   poke_bytes(timer + 32, timer_data);
   const std::string name = "Drifting hulk";
@@ -135,9 +151,12 @@ TEST_F(EventSections, ARoundTripKeepsCreatedRecordsAndTheChangedFlags) {
                         .set(28, 4, 0x5F0100).set(32, 4, -1).set(36, 1, 1).set(37, 1, 1)
                         .bytes());
   wr32(world + 40, 0x12345678);  // the name pointer of the run that saved
-  wr32(world + 84, 0x00456789);  // the body's routine
+  // The body's routine, the value of an object type.
+  const std::uint32_t routine = guest_address_of(GameFn::event_test_always);
+  wr32(kObjectTypeTable + 4 * 'A', routine);
+  wr32(world + 84, routine);
   poke_text(world + 88, name);
-  const Bytes timer_saved = peek_bytes(timer, 37);
+  const Bytes timer_saved = peek_bytes(timer, 32 + timer_length);
   const Bytes world_saved = peek_bytes(world, 40 + data_length);
 
   const std::string file = save() + "TAIL";
@@ -153,7 +172,7 @@ TEST_F(EventSections, ARoundTripKeepsCreatedRecordsAndTheChangedFlags) {
   EXPECT_EQ(peek_bytes(records[1], 32), resource[1].bytes()) << "fresh from the resource";
   Bytes timer_expected = timer_saved;
   timer_expected[5] = 0;
-  EXPECT_EQ(peek_bytes(records[2], 37), timer_expected);
+  EXPECT_EQ(peek_bytes(records[2], 32 + timer_length), timer_expected);
   Bytes world_expected = world_saved;
   const std::uint32_t name_copy = records[3] + 88;
   for (int i = 0; i < 4; ++i) world_expected[40 + i] = static_cast<std::uint8_t>(name_copy >> (8 * i));
@@ -163,11 +182,26 @@ TEST_F(EventSections, ARoundTripKeepsCreatedRecordsAndTheChangedFlags) {
 }
 
 TEST_F(EventSections, ADamagedSectionIsRefusedWithTheListAsItWas) {
-  const Bytes good = created_event(event_header(0, 30), Bytes(4, 'g'));
-  const Bytes kind5 = created_event(event_header(5, 31), Bytes(4, 'b'));
+  const Bytes good = created_event(event_header(0, 30), body_data('g'));
+  const Bytes kind5 = created_event(event_header(5, 31), body_data('b'));
   const Bytes unmarked = event_header(0, 32).bytes();
-  Bytes cut_record = created_event(event_header(1, 33), Bytes(20, 'c'));
+  Bytes cut_record = created_event(event_header(1, 33), body_data('c', 20));
   cut_record.resize(cut_record.size() - 6);
+  // Records that could not fire or be checked: a body cut short, routines
+  // no object type names, a proximity record's mover without a description.
+  const Bytes short_body = created_event(event_header(0, 34), Bytes(kEventBodyBytes - 1, 0));
+  const auto with_routine = [](std::uint32_t routine) {
+    Bytes data = body_data('r');
+    for (std::size_t i = 0; i < 4; ++i)
+      data[kEventBodyRoutine + i] = static_cast<std::uint8_t>(routine >> (8 * i));
+    return created_event(event_header(0, 35), data);
+  };
+  const std::uint32_t bound_routine = guest_address_of(GameFn::event_test_always);
+  wr32(kObjectTypeTable + 4 * 'B', guest_address_of(GameFn::event_test_period));
+  const Bytes unbound_routine = with_routine(0x00456789);
+  const Bytes unnamed_routine = with_routine(bound_routine);
+  const Bytes proximity = created_event(
+      event_header(2, 36).set(28, 4, 0x5F0100).set(32, 4, -1), body_data('p', 8));
   const std::string whole = text_of(event_sections({{1, 0}}, good));
   const auto with_word = [&whole](std::size_t at, std::uint32_t word) {
     std::string file = whole;
@@ -184,7 +218,8 @@ TEST_F(EventSections, ADamagedSectionIsRefusedWithTheListAsItWas) {
       {"a length of 4 more", with_word(24, static_cast<std::uint32_t>(good.size() + 4))},
       {"a length of 4 less", with_word(24, static_cast<std::uint32_t>(good.size() - 4))},
       {"a created record of kind 5", text_of(event_sections({}, {})).substr(0, 16) +
-                                         std::string("\x1C\0\0\0", 4) + text_of(kind5) + "\6\6\6\6"},
+                                         std::string(1, static_cast<char>(kind5.size())) +
+                                         std::string(3, '\0') + text_of(kind5) + "\6\6\6\6"},
       {"a created record without its mark", text_of(event_sections({}, unmarked))},
       {"a record cut by the block's end", text_of(event_sections({}, good)).substr(0, 16) +
                                               std::string(1, static_cast<char>(good.size() + cut_record.size())) +
@@ -193,6 +228,10 @@ TEST_F(EventSections, ADamagedSectionIsRefusedWithTheListAsItWas) {
       {"no end marker after the created records", whole.substr(0, whole.size() - 4)},
       {"a wrong end marker after the created records", with_word(whole.size() - 4, 0x03030303)},
       {"an end marker cut by the chunk's end", whole.substr(0, 18)},
+      {"a created record of 47 data bytes", text_of(event_sections({}, short_body))},
+      {"a body naming no routine of the game", text_of(event_sections({}, unbound_routine))},
+      {"a body naming a routine no object type names",
+       text_of(event_sections({}, unnamed_routine))},
   };
   use_initial_events({event_header(0, 1), event_header(0, 2)});
   EventRecord(listed_events()[1]).active().set(1);
@@ -208,13 +247,19 @@ TEST_F(EventSections, ADamagedSectionIsRefusedWithTheListAsItWas) {
     EXPECT_EQ(peek_bytes(records[0], 48), resource);
     EXPECT_EQ(listed_events().back(), created);
   }
+  // The same proximity record loads while its mover's description is there.
+  g_descriptions_there = false;
+  EXPECT_EQ(load(text_of(event_sections({}, proximity))).result, -1);
+  EXPECT_EQ(listed_events(), records);
+  g_descriptions_there = true;
+  EXPECT_EQ(load(text_of(event_sections({}, proximity))).result, 0);
   expect_nothing_left();
 }
 
 TEST_F(EventSections, TheCheckingPassReadsSoundSectionsAndChangesNothing) {
   use_initial_events({event_header(0, 1), event_header(0, 2)});
   EventRecord(listed_events()[0]).changed().set(1);
-  game_call<GameFn::event_create>(0u, 3u);
+  game_call<GameFn::event_create>(0u, kEventBodyBytes);
   const std::string file = save() + "TAIL";
   EventRecord(listed_events()[1]).active().set(1);
   game_call<GameFn::event_create>(1u, 5u);
@@ -234,10 +279,10 @@ TEST_F(EventSections, TheCheckingPassReadsSoundSectionsAndChangesNothing) {
 }
 
 TEST_F(EventSections, ACreatedRecordWithoutMemoryEndsTheGame) {
-  const std::string file = text_of(event_sections({}, created_event(event_header(0, 30), Bytes(4, 'g'))));
+  const std::string file = text_of(event_sections({}, created_event(event_header(0, 30), body_data('g'))));
   g_resource_blobs.blobs[kSectionsBlob] = records_of({event_header(0, 1)});
   g_service_fakes = {};
-  g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == 28; };
+  g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == 24 + kEventBodyBytes; };
   expect_game_end([&] { load(file); });
   g_shell_fakes.alloc_fails_for = {};
   ASSERT_EQ(g_service_fakes.fatals.size(), 1u);
@@ -245,7 +290,8 @@ TEST_F(EventSections, ACreatedRecordWithoutMemoryEndsTheGame) {
 }
 
 TEST_F(EventSections, TheReadStaysInsideTheChunkBound) {
-  const std::string sections = text_of(event_sections({{1, 1}}, created_event(event_header(0, 30), Bytes(4, 'g'))));
+  const std::string sections =
+      text_of(event_sections({{1, 1}}, created_event(event_header(0, 30), body_data('g'))));
   const auto whole = static_cast<std::uint32_t>(sections.size());
   struct BoundCase {
     std::uint32_t chunk_bytes;

@@ -25,6 +25,9 @@ void write_guard(std::uint32_t address) {
   for (std::uint32_t i = 0; i < kGuardBytes; ++i) wr8(address + i, kGuard);
 }
 
+// The bytes between a block's guards: its size rounded up to 16.
+std::uint32_t rounded_size(std::uint32_t size) { return (size + 15) / 16 * 16; }
+
 std::uint32_t fake_mem_alloc(std::uint32_t size, std::uint32_t kind, std::uint32_t file,
                              std::uint32_t line) {
   g_shell_fakes.allocs.push_back({size, kind, file, line});
@@ -32,6 +35,18 @@ std::uint32_t fake_mem_alloc(std::uint32_t size, std::uint32_t kind, std::uint32
       (g_shell_fakes.alloc_fails_for && g_shell_fakes.alloc_fails_for(size)))
     return 0;
   const std::uint32_t guard = g_shell_fakes.guarded ? kGuardBytes : 0;
+  if (g_shell_fakes.reuse_released) {
+    auto& places = g_shell_fakes.released_places[rounded_size(size)];
+    if (!places.empty()) {
+      const std::uint32_t address = places.back();
+      places.pop_back();
+      guest_zero_range(address, size);
+      write_guard(address - kGuardBytes);
+      write_guard(address + size);
+      g_shell_fakes.blocks.push_back({address, size});
+      return address;
+    }
+  }
   const std::uint64_t block = std::uint64_t{g_shell_fakes.heap_top} + guard;
   const std::uint64_t next = (block + size + 15) / 16 * 16 + guard;
   if (next > kFakeHeapLimit) return 0;
@@ -59,6 +74,13 @@ void mark_freed(std::uint32_t block) {
     found->freed = true;
     if (g_shell_fakes.fill_released)
       for (std::uint32_t i = 0; i < found->size; ++i) wr8(block + i, kReleasedBlockPattern);
+    if (g_shell_fakes.reuse_released) {
+      const HeapBlock released = *found;
+      if (!guard_intact(block - kGuardBytes) || !guard_intact(block + released.size))
+        g_shell_fakes.overrun_released.push_back(released);
+      g_shell_fakes.released_places[rounded_size(released.size)].push_back(block);
+      blocks.erase(found);
+    }
   }
 }
 
@@ -117,6 +139,8 @@ std::vector<HeapBlock> overrun_heap_blocks() {
                std::back_inserter(overrun), [](const HeapBlock& b) {
                  return !guard_intact(b.address - kGuardBytes) || !guard_intact(b.address + b.size);
                });
+  overrun.insert(overrun.end(), g_shell_fakes.overrun_released.begin(),
+                 g_shell_fakes.overrun_released.end());
   return overrun;
 }
 

@@ -7,11 +7,13 @@
 // which blocks are live, so that a test sees a write past a block, a block
 // left allocated and a release of something that was no live block; told
 // to, it fills every block given back with kReleasedBlockPattern, so that a
-// later use of the block shows.
+// later use of the block shows; or, told to, it hands the places of released
+// blocks out again.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -50,6 +52,12 @@ struct ShellFakes {
   bool fill_released = false;
   std::vector<HeapBlock> blocks;
   std::vector<std::uint32_t> bad_frees;
+  // Guarded heap only, for a test that allocates far more than the heap
+  // holds: a released block (its guards checked then) leaves `blocks`, and
+  // its place is handed out again for a block of the same rounded size.
+  bool reuse_released = false;
+  std::map<std::uint32_t, std::vector<std::uint32_t>> released_places;
+  std::vector<HeapBlock> overrun_released;
 };
 
 extern ShellFakes g_shell_fakes;

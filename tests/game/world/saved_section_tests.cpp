@@ -116,12 +116,16 @@ Bytes pending_section(std::uint32_t tag, std::uint32_t count, const std::vector<
   return section;
 }
 
+// Every object the sections name has its description.
+std::uint8_t every_description_there(std::uint32_t) { return 1; }
+
 class SavedSections : public CrtTest {
  protected:
   void SetUp() override {
     CrtTest::SetUp();
     install_shell_fakes(fakes_);
     reset_shell_heap_fakes(true);
+    fakes_.install(GameFn::resource_exists, &game_function<&every_description_there>);
     for (std::int32_t id = 1; id < 16; ++id) wr32(object_of(id), static_cast<std::uint32_t>(id));
     resolver_.fake(GameFn::object_resolve, 1, [](const RecordedCall& call) {
       const auto id = static_cast<std::int32_t>(call.arguments[0]);

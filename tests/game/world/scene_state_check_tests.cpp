@@ -103,10 +103,14 @@ class SceneStateCheck : public SceneStateTest {
     return action;
   }
 
-  static void created_event(std::uint32_t id, std::uint32_t data) {
+  // A created record of kind 0 whose body, `extra` bytes longer than a
+  // body, names no routine.
+  static void created_event(std::uint32_t id, std::uint32_t extra) {
+    const std::uint32_t data = kEventBodyBytes + extra;
     const std::uint32_t record = game_call<GameFn::event_create>(0u, data);
     wr32(record, id);
     for (std::uint32_t i = 0; i < data; ++i) wr8(record + 24 + i, static_cast<std::uint8_t>(id + i));
+    wr32(record + 24 + kEventBodyRoutine, 0);
   }
 
   // The scene that is saved: something in every section, one pending
@@ -192,7 +196,7 @@ class SceneStateCheck : public SceneStateTest {
     at.lists = at.states + 4 + (4 + 3) * kObjectStateBytes;
     at.trailer = at.lists + 4 + 8 * (3 + 1);
     at.events = at.trailer + 42;
-    at.texts = at.events + 24 + 24 + 6;
+    at.texts = at.events + 24 + 24 + kEventBodyBytes + 6;
     at.end = chunk.size();
     EXPECT_EQ(at.texts + 4 + 6 + 4 + 7 + 4, at.end) << "the layout of the saved scene";
     return at;

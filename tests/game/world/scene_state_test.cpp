@@ -1,8 +1,12 @@
 #include "tests/game/world/scene_state_test.h"
 
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "game/binding/game_function.h"
+#include "game/shell/fatal_end.h"
 #include "game/shell/node_pool.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_records.h"
@@ -11,6 +15,7 @@
 #include "game/world/scene_state_chunk.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/heap_expectations.h"
+#include "tests/game/support/object_test.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/support/guest_machine_test.h"
 
@@ -20,9 +25,30 @@ constexpr const char* kChunkFileName = "C:\\SCENE.DAT";
 constexpr const char* kChunkHostFile = "hd/SCENE.DAT";
 // Where the fixture's object records lie, outside the heap.
 constexpr std::uint32_t kObjectArea = 0xA30000;
+constexpr std::uint32_t kObjectAreaBytes = 0x10000;
 constexpr unsigned kRecordedWords = 7;
 
+// Which ids have a description.
+std::function<bool(std::int32_t)> g_described;
+
+bool described(std::int32_t id) { return !g_described || g_described(id); }
+
+// The resource set holds the descriptions of the described ids, named
+// "<id in hex>.OBJ", and nothing else.
+std::uint8_t fixture_resource_exists(std::uint32_t name) {
+  const std::string text = peek_text(name);
+  const std::size_t dot = text.size() < 4 ? std::string::npos : text.size() - 4;
+  if (dot == std::string::npos || dot == 0 || text.substr(dot) != ".OBJ" ||
+      text.find_first_not_of("0123456789ABCDEF") != dot)
+    return 0;
+  return described(static_cast<std::int32_t>(std::stoul(text.substr(0, dot), nullptr, 16))) ? 1 : 0;
+}
+
 }  // namespace
+
+void SceneStateTest::describe_only(std::function<bool(std::int32_t)> described_ids) {
+  g_described = std::move(described_ids);
+}
 
 std::string chunk_word(std::uint32_t value) {
   std::string bytes;
@@ -78,12 +104,22 @@ void SceneStateTest::SetUp() {
   for (const std::uint32_t field : {kLocationActor, kLocationSecondActor})
     wr32(kSceneStateLocation + field, static_cast<std::uint32_t>(kNoObject));
 
-  const auto resolve = [this](const RecordedCall& call) {
-    const auto id = static_cast<std::int32_t>(call.arguments[0]);
-    return id < 0 ? 0u : object(id);
+  // Loading an object without a description ends the game, as the real
+  // loader does; a reference that names no object resolves to none.
+  poke_text(kDescriptionNameFormat, "%X.OBJ");
+  g_described = nullptr;
+  fakes_.install(GameFn::resource_exists, &game_function<&fixture_resource_exists>);
+  const auto load = [this](std::int32_t id) {
+    if (!described(id)) call_fatal_error(GameFn::object_desc_load, 0, 0);
+    return object(id);
   };
-  fake(GameFn::object_resolve, resolve);
-  fake(GameFn::object_load, resolve);
+  fake(GameFn::object_resolve, [load](const RecordedCall& call) {
+    const auto ref = static_cast<std::int32_t>(call.arguments[0]);
+    return ref < 0 || ref > kLastObjectId || ref == kActingObjectRef ? 0u : load(ref);
+  });
+  fake(GameFn::object_load, [load](const RecordedCall& call) {
+    return load(static_cast<std::int32_t>(call.arguments[0]));
+  });
   fake(GameFn::object_deactivate, [this](const RecordedCall& call) {
     loaded_.erase(static_cast<std::int32_t>(rd32(call.arguments[0] + kObjectId)));
     return 0u;
@@ -120,6 +156,9 @@ void SceneStateTest::fake(GameFn function, GameCallRecorder::Action action) {
 }
 
 std::uint32_t SceneStateTest::make_object(std::int32_t id) {
+  // A test that loads games over and over reuses the area from its start:
+  // the records made first were unloaded long before.
+  if (next_record_ + kObjectRecordBytes > kObjectAreaBytes) next_record_ = 0;
   const std::uint32_t record = kObjectArea + next_record_;
   next_record_ += kObjectRecordBytes;
   describe_object(record, id);

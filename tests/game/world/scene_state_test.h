@@ -1,7 +1,7 @@
 // The object world's saved-game chunk written to and read from a real stream
 // of the library. Objects come from a fixture "loader": an id resolves to the
 // loaded record, or to a new one made as its description would make it
-// (`described_object`), and unloading forgets them all. The neighbours that
+// (`described_object`) when it has one, and unloading forgets them all. The neighbours that
 // draw, place, run dialogues and keep the panel are recorded fakes; the
 // lists, the record pool, the pending actions, the event sections and the
 // chunk's own functions are real; the heap
@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ class SceneStateTest : public CrtTest {
   std::vector<std::int32_t> loaded_ids() const;
   // Forgets every loaded object, as unloading them all does.
   void unload_all() { loaded_.clear(); }
+  // Which ids have a description to load them from (every id unless a test
+  // says otherwise); loading one that has none ends the game.
+  static void describe_only(std::function<bool(std::int32_t)> described);
 
   void set_list(LocationList list, const std::vector<std::int32_t>& ids);
   static std::vector<std::int32_t> list_ids(LocationList list);

@@ -1,7 +1,6 @@
 // The space chunk of a saved game through the library's real streams on a
 // temporary drive C:: what the writer writes, what the reader takes back,
-// and that a damaged chunk either ends the game at a marker or is refused
-// with the running state as it was. The player's set is made and its gauges
+// and that a damaged chunk is refused with the running state as it was. The player's set is made and its gauges
 // hung by fakes of the ship-system functions.
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/shell/assertion_end.h"
 #include "game/shell/saved_game_check.h"
 #include "game/space/flight/space_state_chunk.h"
 #include "game/space/scene/panel_records.h"
@@ -22,7 +22,6 @@
 #include "tests/game/support/resource_blob_fakes.h"
 #include "tests/game/space/flight/system_profile_test.h"
 #include "tests/game/support/space_state_bytes.h"
-#include "tests/game/support/world_test.h"
 
 namespace {
 
@@ -381,7 +380,7 @@ struct MarkerCase {
   AssertionFailure failure;
 };
 
-TEST_F(SpaceStateChunk, AWrongMarkerOrSystemCountEndsTheGameBeforeAnythingChanges) {
+TEST_F(SpaceStateChunk, AWrongMarkerOrSystemCountIsRefusedWithItsDebugLineBeforeAnythingChanges) {
   const std::vector<MarkerCase> cases = {
       {"start", [](SpaceStatePlan& p) { p.start_marker ^= 1; }, kBadStartMarker},
       {"section", [](SpaceStatePlan& p) { p.has_section = false; p.settings_marker = 0x0A0A0A0B; },
@@ -400,14 +399,16 @@ TEST_F(SpaceStateChunk, AWrongMarkerOrSystemCountEndsTheGameBeforeAnythingChange
   for (const MarkerCase& c : cases) {
     SCOPED_TRACE(c.name);
     g_service_fakes = {};
-    arm_assertion(c.failure);
+    poke_text(c.failure.message_format, "%s\n");
     SpaceStatePlan plan = saved_plan();
     c.damage(plan);
     const Running before = running();
 
-    EXPECT_EQ(read_chunk(space_state_chunk(plan)), std::nullopt);
+    EXPECT_EQ(read_chunk(space_state_chunk(plan)), kFailed);
 
-    expect_assertion(c.failure);
+    EXPECT_EQ(g_service_fakes.prints, (std::vector<std::vector<std::uint32_t>>{
+                                          {c.failure.message_format, c.failure.message}}));
+    EXPECT_TRUE(g_service_fakes.fatals.empty());
     EXPECT_EQ(running(), before);
     EXPECT_TRUE(recorder_.calls_among({GameFn::ship_systems_shutdown, GameFn::ship_systems_startup})
                     .empty());
