@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -278,8 +278,9 @@ TEST_F(ProgramRun, MerixExitsWithTheGuestExitCodeAndWritesTheEntriesItEntered) {
     std::_Exit(rt_main(3, const_cast<char**>(argv)));
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(42), "");
-  std::ifstream list(entered);
-  const std::string text{std::istreambuf_iterator<char>(list), {}};
+  std::stringstream list;
+  list << std::ifstream(entered).rdbuf();
+  const std::string text = list.str();
   EXPECT_NE(text.find("00000000 program_start\n"), std::string::npos) << text;
   EXPECT_NE(text.find("00413BD4 game_main\n"), std::string::npos) << text;
 }
