@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "game/binding/entered_entries.h"
 #include "runtime/machine/log.h"
 
 namespace {
@@ -41,7 +42,10 @@ void settle(GameFn fn) {
 
 }  // namespace
 
-void enter_game_function(GameFn fn) { g_table[index_of(fn)](fn); }
+void enter_game_function(GameFn fn) {
+  mark_entry_entered(fn);
+  g_table[index_of(fn)](fn);
+}
 
 HostFunction game_function_entry(GameFn fn) { return g_table[index_of(fn)]; }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/binding/running_game_functions.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 
@@ -15,6 +16,8 @@ struct GameFatalError {
 
 GameFatalError g_report;
 
+constexpr unsigned kEmptyReportFunctions = 4;
+
 // Up to its NUL, the bound or the end of the guest space.
 std::string read_message(std::uint32_t address) {
   const std::uint64_t limit = guest_length_within(address, kLongestFatalMessage);
@@ -27,10 +30,27 @@ std::string read_message(std::uint32_t address) {
   return text;
 }
 
+// A report whose message is empty (its text lies in the game's data, which
+// a foreign or damaged image leaves blank) names the game functions that
+// made it instead.
+std::string empty_message_report() {
+  std::string text = "the game stopped with a fatal error that has no message";
+  const char* separator = ", in ";
+  unsigned named = 0;
+  for (const GameFunctionFrame* frame = g_current_game_function;
+       frame != nullptr && named < kEmptyReportFunctions; frame = frame->outer, ++named) {
+    text += separator;
+    text += game_function_info(frame->self).name;
+    separator = " <- ";
+  }
+  return text;
+}
+
 }  // namespace
 
 bool rt_game_fatal_error(std::uint32_t message, bool quitting) {
-  const std::string text = read_message(message);
+  std::string text = read_message(message);
+  if (text.empty() && !quitting) text = empty_message_report();
   rt_log_printf("%s: %s\n", quitting ? "game quit" : "game fatal", text.c_str());
   if (g_report.reported) return false;
   g_report = {true, quitting, text};

@@ -8,8 +8,10 @@
 
 // Logs "game fatal: <message>", or "game quit: <message>" when the game is
 // quitting on the player's request; the message is read from guest memory,
-// at most 1023 characters of it. The first report since the machine reset is
-// kept for the end of the program; true for that first one.
+// at most 1023 characters of it. An empty fatal message is replaced by one
+// that says so and names the running game functions. The first report since
+// the machine reset is kept for the end of the program; true for that first
+// one.
 bool rt_game_fatal_error(std::uint32_t message, bool quitting);
 
 // The exit status of a guest program that ended with `exit_code`. After a

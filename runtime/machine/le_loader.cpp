@@ -31,7 +31,6 @@ constexpr std::uint64_t kLeHeaderSize = 0x84;  // up to and including the data p
 
 constexpr std::uint64_t kObjectEntrySize = 24;
 constexpr std::uint64_t kPageMapEntrySize = 4;
-constexpr std::uint32_t kExecutableObject = 0x4;
 constexpr std::uint32_t kLowBaseLimit = 0x400000;  // bases below are moved up by this much
 constexpr std::uint32_t kVideoStart = 0xA0000;
 constexpr std::uint32_t kVideoEnd = 0xC0000;
@@ -299,7 +298,7 @@ bool for_each_fixup(const FileBytes& file, const LeHeader& header,
       if (width != 0) {
         const PlacedObject& target = objects[target_object - 1];
         site.target = target.base + target_offset;  // a value: wraps like the guest's arithmetic
-        site.selector = (target.flags & kExecutableObject) ? kFlatCodeSelector : kFlatDataSelector;
+        site.selector = (target.flags & kLeExecutableObject) ? kFlatCodeSelector : kFlatDataSelector;
       }
       for (std::uint32_t s = 0; s < source_count; ++s) {
         const std::int16_t source = list ? records.take_signed16() : single_source;
@@ -399,6 +398,7 @@ int rt_load_le_image(const std::string& host_path, LeLoadResult& result) {
   for (std::size_t i = 0; i < objects.size(); ++i) {
     result.bases[i] = objects[i].base;
     result.sizes[i] = static_cast<std::uint32_t>(objects[i].size);
+    result.flags[i] = objects[i].flags;
   }
   result.object_count = header->object_count;
   return 1;

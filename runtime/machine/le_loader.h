@@ -7,12 +7,15 @@
 #include <string>
 
 inline constexpr std::size_t kLeMaxPlacedObjects = 7;
+// The object-table flag of an object that holds code.
+inline constexpr std::uint32_t kLeExecutableObject = 0x4;
 
 struct LeLoadResult {
   std::uint32_t entry = 0;  // base of the initial-EIP object + initial EIP
   std::uint32_t stack = 0;  // base of the initial-ESP object + initial ESP
   std::array<std::uint32_t, 8> bases{};  // objects 1 to 8; only placed ones are written
   std::array<std::uint32_t, 8> sizes{};
+  std::array<std::uint32_t, 8> flags{};  // the object table's flags (4: executable)
   std::uint32_t object_count = 0;  // as the header declares
 };
 

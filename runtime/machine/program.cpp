@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/binding/entered_entries.h"
 #include "game/crt/startup.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/mixer.h"
@@ -18,6 +19,7 @@
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/dos_paths.h"
 #include "runtime/machine/event_pump.h"
+#include "runtime/machine/game_executable.h"
 #include "runtime/machine/game_fatal_error.h"
 #include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
@@ -30,6 +32,7 @@
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/poll.h"
 #include "runtime/machine/timer.h"
+#include "runtime/platform/environment.h"
 #include "runtime/platform/module_path.h"
 
 namespace {
@@ -119,6 +122,10 @@ int rt_main(int argc, char** argv) {
   rt_create_window_and_device();
 
   const int code = rt_run_game(line.state);
+  if (const auto entered_list = env_value("MX_ENTERED")) {
+    if (!write_entered_entries(*entered_list))
+      rt_log_printf("cannot write the entered entries to %s\n", entered_list->c_str());
+  }
   rt_log_printf("game finished\n");
   SDL_Quit();
   return code;
@@ -143,6 +150,9 @@ int rt_run_program(const char* name, const char* tail) {
   if (rt_load_le_image(path, image) == 0)
     rt_fatal("Could not load %s\nRun the installer first (it needs your Velmora CD).",
              path.c_str());
+  const std::string fault = game_executable_fault(image);
+  if (!fault.empty())
+    rt_fatal("%s is not the game's executable: %s", path.c_str(), fault.c_str());
   rt_set_code_range(image.bases[0], image.bases[0] + image.sizes[0]);
   rt_log_printf("loaded %s: entry %08x stack %08x\n", kProgramName, image.entry, image.stack);
   rt_bind_program_entry(image.entry);
@@ -177,6 +187,7 @@ void rt_reset_machine() {
   reset_poll_guard();
   reset_game_fatal_error();
   crt_reset_library();
+  forget_entered_entries();
 }
 
 void rt_exit_guest_program(std::uint8_t code) { throw GuestProgramExit{code}; }

@@ -21,7 +21,9 @@ struct CommandLine {
 CommandLine parse_command_line(int argc, const char* const* argv,
                                const std::string& default_root);
 
-// The program's main function; returns the guest program's exit code.
+// The program's main function; returns the guest program's exit code. With
+// MX_ENTERED set, it writes the list of the registry entries that the run
+// entered to the file that the variable names, once the program has ended.
 int rt_main(int argc, char** argv);
 
 int rt_run_game(std::uint32_t state);
@@ -34,7 +36,7 @@ int rt_run_program(const char* name, const char* tail);
 // both interrupt vector tables, the timer's periods, the keyboard interrupt
 // ring, the poll's re-entry guard, the report of a game fatal error and the
 // guest program's host-side records (its run-time library's heap, streams and
-// exit routines) to their start values.
+// exit routines) and the marks of the entries entered to their start values.
 void rt_reset_machine();
 
 // DOS function 4Ch: ends the guest program with `code`. Never returns.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/binding/game_function.h"
 #include "runtime/machine/game_fatal_error.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
@@ -21,6 +22,10 @@ int record_box(std::uint32_t, const char* title, const char* message, SDL_Window
 
 constexpr std::uint32_t kFirst = 0x9000;
 constexpr std::uint32_t kSecond = 0x9100;
+constexpr std::uint32_t kEmpty = 0x9200;
+
+void report_empty_message() { rt_game_fatal_error(kEmpty, false); }
+void call_writer() { game_call<GameFn::write_config_file>(); }
 
 // The game's fatal errors as the runtime takes them; the user is told through
 // a recording box, MX_HIDDEN removed unless a test sets it.
@@ -108,4 +113,25 @@ TEST_F(GameFatalError, TheMessageIsReadWithABound) {
   for (std::uint32_t at = 0xFFFFFFFC; at != 0; ++at) wr8(at, 'e');
   rt_game_fatal_error(0xFFFFFFFC, false);
   EXPECT_NE(log_text().find("game fatal: eeee\n"), std::string::npos);
+}
+
+TEST_F(GameFatalError, AnEmptyMessageSaysSoAndNamesTheFunctionsThatReportedIt) {
+  ScopedGameFunction writer(GameFn::write_config_file, &game_function<&report_empty_message>);
+  ScopedGameFunction reader(GameFn::read_config_file, &game_function<&call_writer>);
+  game_call<GameFn::read_config_file>();
+  const std::string told_of =
+      "the game stopped with a fatal error that has no message, in write_config_file <- "
+      "read_config_file";
+  EXPECT_NE(log_text().find("game fatal: " + told_of + "\n"), std::string::npos);
+  std::string told;
+  EXPECT_EQ(status_telling(1, told), 1);
+  EXPECT_EQ(told, "merix: " + told_of + "\n");
+
+  // Outside any game function, and a quit, which tells nobody anything.
+  rt_reset_machine();
+  rt_game_fatal_error(kEmpty, true);
+  rt_game_fatal_error(kEmpty, false);
+  EXPECT_NE(log_text().find("game quit: \n"), std::string::npos);
+  EXPECT_NE(log_text().find("game fatal: the game stopped with a fatal error that has no message\n"),
+            std::string::npos);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,14 +141,14 @@ TEST_F(ProgramRunner, ProgramDirectoryComesFromTheDosPath) {
 namespace {
 
 // A synthetic game executable: code at 0x410000 whose entry (0x410003) the
-// runner binds to the library's start-up, and a data object at 0x430000
-// holding the stack. The start-up's static initialisers and `game_main` are
+// runner binds to the library's start-up, and a data object from 0x4F0000
+// holding the stack at its top. The start-up's static initialisers and `game_main` are
 // faked (a fake holds its entry through the runner's binding); the first
 // initialiser sees the registers as the entry left them, with ES already made
 // the flat data segment.
 constexpr std::uint32_t kEntry = 0x410003;
-constexpr std::uint32_t kStack = 0x438000;
-constexpr std::uint32_t kMarker = 0x430100;
+constexpr std::uint32_t kStack = kMinimalGameStackTop;
+constexpr std::uint32_t kMarker = kMinimalGameDataBase + 0x100;
 
 struct EntryView {
   std::uint32_t esp, returns_to, es, es_base, cs, ds, control_word;
@@ -219,8 +221,22 @@ TEST_F(ProgramRun, ExitThroughDosUnwindsToTheRunnerWithTheCode) {
 
   const std::string log = log_text();
   EXPECT_NE(log.find("==== MERIX abc\n"), std::string::npos);
-  EXPECT_NE(log.find("loaded MERIX: entry 00410003 stack 00438000\n"), std::string::npos);
+  EXPECT_NE(log.find("loaded MERIX: entry 00410003 stack 00700000\n"), std::string::npos);
   EXPECT_NE(log.find("==== MERIX exit 42\n"), std::string::npos);
+}
+
+TEST_F(ProgramRun, AnImageThatIsNotTheGamesIsRefusedWithOneLineBeforeItRuns) {
+  LeExecutable foreign = minimal_game_executable();
+  foreign.objects[1].virtual_size = 0x1000;
+  foreign.esp = 0x1000;
+  build_le_image(foreign).write(root_ + "/hd/MERIX.OVL");
+  ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_exits>);
+  set_env("MX_HIDDEN", "1");
+  // Exit code 1, not the 42 of game_main: nothing of the image ran.
+  EXPECT_EXIT(rt_run_program("MERIX", ""), ::testing::ExitedWithCode(1),
+              "^merix: " + root_ +
+                  "/hd/MERIX.OVL is not the game's executable: its objects do not cover "
+                  "004f0004 to 006620e7, where the game's data is\n$");
 }
 
 TEST_F(ProgramRun, TheResultOfGameMainEndsTheProgramWithItsLowByte) {
@@ -247,17 +263,24 @@ TEST_F(ProgramRun, LongCommandTailIsCutTo126Characters) {
   EXPECT_EQ(rd8(0x1082 + 126), 0x0Du);
 }
 
-TEST_F(ProgramRun, MerixExitsWithTheGuestExitCode) {
+TEST_F(ProgramRun, MerixExitsWithTheGuestExitCodeAndWritesTheEntriesItEntered) {
   ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_exits>);
   const std::string root = root_;
+  const std::string entered = root_ + "/entered.txt";
   const char* argv[] = {"merix", "--root", root.c_str(), nullptr};
   // The whole start-up runs, the window included: hidden, on the X display.
   // The child ends without the exit-time leak check, which would count what
   // the desktop libraries keep after SDL has quit.
-  const auto run = [&argv] {
+  const auto run = [&argv, &entered] {
     setenv("MX_HIDDEN", "1", 1);
+    setenv("MX_ENTERED", entered.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     std::_Exit(rt_main(3, const_cast<char**>(argv)));
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(42), "");
+  std::stringstream list;
+  list << std::ifstream(entered).rdbuf();
+  const std::string text = list.str();
+  EXPECT_NE(text.find("00000000 program_start\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("00413BD4 game_main\n"), std::string::npos) << text;
 }

@@ -155,11 +155,15 @@ LeImage build_le_image(const LeExecutable& executable) {
 
 LeExecutable minimal_game_executable(std::uint32_t entry_offset) {
   LeExecutable exe;
-  exe.objects.push_back({.virtual_size = 0x1000, .relocation_base = 0x10000,
-                         .flags = kLeObjectExecutable, .pages = {{.bytes = {0x90}}}});
-  exe.objects.push_back({.virtual_size = 0x8000, .relocation_base = 0x30000});
+  exe.objects.push_back({.virtual_size = kMinimalGameDataBase - kMinimalGameCodeBase,
+                         .relocation_base = kMinimalGameCodeBase - 0x400000,
+                         .flags = kLeObjectReadable | kLeObjectExecutable,
+                         .pages = {{.bytes = {0x90}}}});
+  exe.objects.push_back({.virtual_size = kMinimalGameStackTop - kMinimalGameDataBase,
+                         .relocation_base = kMinimalGameDataBase - 0x400000,
+                         .flags = kLeObjectReadable | kLeObjectWritable});
   exe.eip = entry_offset;
   exe.esp_object = 2;
-  exe.esp = 0x8000;
+  exe.esp = kMinimalGameStackTop - kMinimalGameDataBase;
   return exe;
 }

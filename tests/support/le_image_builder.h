@@ -92,7 +92,12 @@ struct LeImage {
 // source, a leading header shorter than 64 bytes).
 LeImage build_le_image(const LeExecutable& executable);
 
-// The smallest game executable: a code object at guest 0x410000 with the
-// entry `entry_offset` bytes into it, and a data object at guest 0x430000 of
-// 0x8000 bytes whose top (0x438000) is the initial stack.
+// The smallest executable that is the game's: a code object at guest
+// 0x410000 that holds every function of the registry, with the entry
+// `entry_offset` bytes into it, and a data object from 0x4F0000 that holds
+// the game's data and, above it, the stack, whose top (0x700000) is the
+// initial stack.
+inline constexpr std::uint32_t kMinimalGameCodeBase = 0x410000;
+inline constexpr std::uint32_t kMinimalGameDataBase = 0x4F0000;
+inline constexpr std::uint32_t kMinimalGameStackTop = 0x700000;
 LeExecutable minimal_game_executable(std::uint32_t entry_offset = 3);

@@ -2,9 +2,12 @@
 // the program runner, through the library's start-up, the real game main,
 // start-up, intro, main loop and shutdown, the real `fatal_error`, the
 // library, memory, resource set, video start-up and palette, timer, keyboard,
-// mouse and critical-error handler; faked are every neighbour that is not
-// built yet, those that need more of the game's data than the test lays out
-// (the settings file, the object manager) and the intro's movies.
+// mouse and critical-error handler, debug monitor, sound layer, fonts, movie
+// catalogue, timed events and every release of the shutdown. Faked are only
+// the neighbours whose data the test does not lay out (the settings file,
+// cursors, sprites, the world, texts, the object manager, the space screens'
+// records, the intro's movies), the screens after the start-up, and the
+// dialog pass and frame flush whose calls the test counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,21 +65,22 @@ constexpr DataText kDataTexts[] = {
     {kInstallDirectoryText, "C:\\"},
 };
 
-// Faked neighbours that only need to be called: those not built yet, the
-// settings reader and the object manager.
+// Faked neighbours that only need to be called.
 constexpr GameFn kFaked[] = {
-    GameFn::debug_monitor_init, GameFn::read_config_file, GameFn::debug_monitor_shutdown,
-    GameFn::sound_init, GameFn::cursor_startup, GameFn::load_fonts, GameFn::sprite_names_load,
-    GameFn::movie_catalogue_load, GameFn::set_blit_key_colour, GameFn::world_startup,
-    GameFn::load_text_table, GameFn::load_indexed_resource, GameFn::ship_select_system_profile,
-    GameFn::events_load_initial, GameFn::mode0_sounds_load, GameFn::run_modal_dialog,
-    GameFn::N_hr_flush, GameFn::rt_hook_movie_play, GameFn::movie_mark_seen,
-    GameFn::reset_world_position, GameFn::control_set_layer, GameFn::music_play,
-    GameFn::sound_set_master_volume, GameFn::mode0_screen_release, GameFn::space_mode7_shutdown,
-    GameFn::space_mode9_shutdown, GameFn::mode0_sounds_free, GameFn::events_free,
-    GameFn::objects_shutdown, GameFn::ship_systems_shutdown, GameFn::object_pools_free,
-    GameFn::free_text_table, GameFn::movie_catalogue_free, GameFn::sprite_names_free,
-    GameFn::sound_shutdown, GameFn::free_fonts, GameFn::cursor_shutdown, GameFn::sound_service,
+    // They read data that the test does not lay out: the settings file's
+    // texts and key table, the cursor sets, the sprite-name list, the world
+    // database and the numbered texts.
+    GameFn::read_config_file, GameFn::cursor_startup, GameFn::sprite_names_load,
+    GameFn::world_startup, GameFn::load_text_table,
+    // The dialog loop reads its mode cases from the game's code, which the
+    // test does not lay out; the test counts its passes and the flushes
+    // behind them, and the intro's two movies, which are not there.
+    GameFn::run_modal_dialog, GameFn::N_hr_flush, GameFn::rt_hook_movie_play,
+    // Their start-ups are answered with made-up records (the object
+    // manager's and the space screens' need data the test does not have), so
+    // the releases of those records are faked with them.
+    GameFn::objects_shutdown, GameFn::space_mode7_shutdown, GameFn::space_mode9_shutdown,
+    GameFn::ship_systems_shutdown,
 };
 
 class GameRun : public ProgramRunTest {
@@ -100,7 +104,9 @@ class GameRun : public ProgramRunTest {
       VideoFixture::poke_video_image();
       return 0u;
     });
-    answer(GameFn::push_pop_cursor, 0);  // the cursor stack is empty
+    // Made-up records for the space screens and the player's systems, and a
+    // current location without the object manager's start-up, all of which
+    // need data the test does not lay out.
     answer(GameFn::space_mode9_startup, 0x00B00100);
     answer(GameFn::space_mode7_startup, 0x00B00200);
     answer(GameFn::ship_systems_startup, 0x00B00300);
@@ -108,9 +114,11 @@ class GameRun : public ProgramRunTest {
       wr32(kCurrentLocation, kLocation);
       return 0u;
     });
+    // The main loop's library block and sprites, whose resources are not
+    // there.
     for (const GameFn made : {GameFn::library_bits_load, GameFn::sprite_create})
       recorder_.fake(made, 1, [](const RecordedCall& call) { return call.arguments[0]; });
-    // The first screen asks to quit.
+    // The first screen, outside what the test checks, asks to quit.
     answer(GameFn::mode0_screen_run, 0xFF);
   }
 
@@ -291,6 +299,8 @@ TEST_F(GameRun, TheScriptCommandThatResetsThePlayersSystemsFirstClearsTheLevelsO
   // reset makes is seen on its way to the real one.
   const ScopedGameFunction startup(GameFn::ship_systems_startup,
                                    &game_function<&ship_systems_startup>);
+  // Counted, not run: the start-up and the reset each select the profile.
+  recorder_.fake(GameFn::ship_select_system_profile, 1);
   constexpr std::uint32_t kTemplate = 0x562A28;
   recorder_.fake(GameFn::load_indexed_resource, 1, [](const RecordedCall&) {
     for (std::uint32_t id = 0; id < 35; ++id) {

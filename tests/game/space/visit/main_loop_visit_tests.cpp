@@ -5,7 +5,9 @@
 // the real creator from model files served from memory, paced on the game
 // clock that the emulated timer moves; a scripted click arms the player's
 // countdown, the player's ship goes when it runs out, and the main loop takes
-// the space screens' answer on to the in-game menu.
+// the space screens' answer on to the in-game menu. What stays faked says why
+// where it is faked: the main loop's neighbours below, the scene's and the
+// sound layer's in the visit's fixtures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -355,16 +357,21 @@ class MainLoopVisit : public SpaceVisitTest {
     return address;
   }
 
-  // The main loop's own neighbours, which set up the turn around the space
-  // screens: the mode-0 screen asks for them, the in-game menu quits.
+  // The main loop's own neighbours that set up the turn around the space
+  // screens run for real (its music and volume calls reach the visit's
+  // sound layer), but for these.
   void fake_main_loop_neighbours() {
-    for (const GameFn function :
-         {GameFn::library_bits_load, GameFn::reset_world_position, GameFn::sprite_create,
-          GameFn::control_set_layer, GameFn::music_play, GameFn::sound_set_master_volume,
-          GameFn::push_pop_cursor})
-      fake_neighbour(function);
+    // The library block and the mode-0 sprite, whose resources the visit
+    // does not have.
+    fake_neighbour(GameFn::library_bits_load);
+    fake_neighbour(GameFn::sprite_create);
+    // A fixed time, so that the seed of the game's random numbers, and with
+    // it the fight, is the same at every run.
     fake_neighbour(GameFn::time, 0x12345678);
+    // The initial saved game is there: the visit writes no saved game.
     fake_neighbour(GameFn::file_exists, 1);
+    // The screens around the visit, outside what the test checks: the mode-0
+    // screen asks for the space screens, the in-game menu quits.
     fake_neighbour(GameFn::mode0_screen_run, [this](const RecordedCall&) {
       heap_before_ = sorted_live_heap();
       return kSpaceMode;
