@@ -10,6 +10,7 @@
 // Input: the clock step between draws (u16), the file.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
@@ -30,7 +31,9 @@ void fill_bitmap(std::int32_t width, std::int32_t height, std::uint32_t, std::ui
   wr16(dst + 2, static_cast<std::uint16_t>(height));
   const std::uint64_t pixels =
       std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height);
-  for (std::uint64_t i = 0; i < pixels; ++i) wr8(dst + 4 + static_cast<std::uint32_t>(i), 0x77);
+  static std::vector<std::uint8_t> filled;
+  if (filled.size() < pixels) filled.assign(pixels, 0x77);
+  guest_copy_in(dst + 4, filled.data(), pixels);
 }
 
 void check_loaded(const SpaceSpriteFile& file) {
