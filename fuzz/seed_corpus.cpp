@@ -963,23 +963,84 @@ Seeds draw_script_seeds() {
 // Video driver files: one that loads with the listing, one that needs a
 // VESA BIOS, one not to be loaded (mode 28), one a byte short of its fields
 // and one whose texts fill their room without an end.
-// Space sprite files (space_sprite_file_fuzz): none, one and three frames,
-// frames in a list, 23 frames, and a walk ended by a chunk of length 0.
+// Space sprite files (space_sprite_file_fuzz), each after the clock step of
+// its instance's draws: none, one and three frames, frames in a list, 23
+// frames, and a walk ended by a chunk of length 0.
 Seeds space_sprite_file_seeds() {
   const Bytes other = sprite_chunk(0x41424344, Bytes(4, 0));
   std::vector<Bytes> listed = frame_chunks(2, 3, 2);
   listed.insert(listed.begin(), other);
-  return {
-      {"no_frames", space_sprite_file({other})},
-      {"one_frame", space_sprite_file(frame_chunks(1, 4, 3))},
-      {"three_frames", space_sprite_file(frame_chunks(3, 2, 2))},
-      {"listed", space_sprite_file({frame_chunk(3, 2, keyed_raw_picture(Bytes(6, 1), 0xFF)),
-                                    list_chunk(listed)})},
-      {"full", space_sprite_file(frame_chunks(23, 1, 1))},
-      {"ended", space_sprite_file({frame_chunks(1, 2, 2)[0],
-                                   sprite_chunk(kSpaceSpriteFrameTag, {2, 0, 0, 0, 1, 0, 0, 0}, 0),
-                                   other})},
+  const auto stepped = [](std::uint16_t step, const Bytes& file) {
+    Bytes input;
+    put_u16(input, step);
+    append(input, file);
+    return input;
   };
+  return {
+      {"no_frames", stepped(1, space_sprite_file({other}))},
+      {"one_frame", stepped(1, space_sprite_file(frame_chunks(1, 4, 3)))},
+      {"three_frames", stepped(100, space_sprite_file(frame_chunks(3, 2, 2)))},
+      {"listed",
+       stepped(7, space_sprite_file({frame_chunk(3, 2, keyed_raw_picture(Bytes(6, 1), 0xFF)),
+                                     list_chunk(listed)}))},
+      {"full", stepped(0xFFFF, space_sprite_file(frame_chunks(23, 1, 1)))},
+      {"ended", stepped(0, space_sprite_file({frame_chunks(1, 2, 2)[0],
+                                              sprite_chunk(kSpaceSpriteFrameTag,
+                                                           {2, 0, 0, 0, 1, 0, 0, 0}, 0),
+                                              other}))},
+  };
+}
+
+// Bundles (bundle_fuzz): two items, an empty bundle and an index that its
+// resource cannot hold.
+Seeds bundle_seeds() {
+  Bytes two_items = {2, 0};
+  put_le(two_items, 10, 4);
+  put_le(two_items, 20, 4);
+  two_items.resize(30, 0x55);
+  return {{"two_items", two_items}, {"empty", {0, 0}}, {"short_index", {3, 0, 6, 0, 0, 0}}};
+}
+
+// System profiles (system_profile_fuzz): the count and traits of the
+// player's systems, then five profiles, whole or too short.
+Seeds system_profile_seeds() {
+  const auto seed = [](std::uint16_t count, std::uint32_t short_profiles) {
+    Bytes input;
+    put_u16(input, count);
+    for (std::uint16_t i = 0; i < count; ++i) {
+      input.push_back(static_cast<std::uint8_t>(i % 9));
+      input.push_back(static_cast<std::uint8_t>(i % 2));
+    }
+    for (std::uint32_t profile = 0; profile < 5; ++profile) {
+      const std::uint32_t values = profile < short_profiles ? count / 2u : count;
+      put_u16(input, 4 * values);
+      for (std::uint32_t i = 0; i < values; ++i) put_le(input, 10 * profile + i, 4);
+    }
+    return input;
+  };
+  return {{"whole", seed(35, 0)}, {"short", seed(12, 2)}, {"no_systems", seed(0, 0)}};
+}
+
+// The world's timed events (world_timed_events_fuzz): a journey's speed,
+// the sensors and the destination, then a world with objects of every type
+// near the route and one of a type no table holds.
+Seeds world_timed_events_seeds() {
+  WorldEntryPlan world;
+  for (std::uint8_t kind = 0x40; kind <= 0x47; ++kind)
+    world.cells[kind - 0x40].objects.push_back(
+        {.kind = kind, .quantity = 100, .name = "Object", .place = 1,
+         .position = {kind * 10, 3, 0}});
+  const auto journey = [](std::uint16_t speed, std::uint16_t percentage, const Bytes& resource) {
+    Bytes input;
+    put_u16(input, speed);
+    put_u16(input, percentage);
+    for (const std::uint16_t axis : {50, 0, 0}) put_u16(input, axis);
+    append(input, resource);
+    return input;
+  };
+  return {{"sensed", journey(150, 50, world.resource())},
+          {"fast", journey(950, 100, world.resource())},
+          {"empty", journey(300, 50, WorldEntryPlan{}.resource())}};
 }
 
 // Ship part-picture files (part_picture_file_fuzz) naming the two pictures
@@ -1321,6 +1382,9 @@ int main(int argc, char** argv) {
       {"video_driver_file_fuzz", video_driver_file_seeds()},
       {"ai_program_fuzz", ai_program_seeds()},
       {"space_sprite_file_fuzz", space_sprite_file_seeds()},
+      {"bundle_fuzz", bundle_seeds()},
+      {"system_profile_fuzz", system_profile_seeds()},
+      {"world_timed_events_fuzz", world_timed_events_seeds()},
       {"part_picture_file_fuzz", part_picture_file_seeds()},
       {"message_log_chunk_fuzz", message_log_chunk_seeds()},
       {"space_state_chunk_fuzz", space_state_chunk_seeds()},

@@ -30,10 +30,11 @@ std::uint32_t load_bundle(std::uint32_t bundle, std::uint32_t name) {
     empty_bundle(bundle);
     return bundle;
   }
-  const std::uint16_t count = rd16(data);
-  // The index is the bundle's own data: one too short for its count would
-  // hand out offsets read from beyond the block.
-  if (rd32(size.address()) < kIndexStart + std::uint64_t{kOffsetBytes} * count) {
+  // The index is the bundle's own data: data too short for its count, or for
+  // the count itself, would hand out words read from beyond the block.
+  const std::uint32_t bytes = rd32(size.address());
+  const std::uint16_t count = bytes < kIndexStart ? 0 : rd16(data);
+  if (bytes < kIndexStart + std::uint64_t{kOffsetBytes} * count) {
     game_call<GameFn::release_resource>(data);
     empty_bundle(bundle);
     return bundle;

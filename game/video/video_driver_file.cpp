@@ -64,11 +64,13 @@ bool removable_mode(std::uint16_t mode) {
          (mode >= 0x153 && mode <= 0x158);
 }
 
-// An image holds every field and ends its mode list inside its bytes.
+// An image holds every field and ends its mode list before the segment
+// words that the load patches, which would overwrite a later end.
 bool image_is_whole(std::uint32_t image, std::uint32_t bytes) {
   if (bytes < VideoDriverField::kMinimumBytes) return false;
-  for (std::uint64_t at = VideoDriverField::mode_list; at + 2 <= bytes; at += 2)
-    if (rd16(image + static_cast<std::uint32_t>(at)) == kDriverModeListEnd) return true;
+  for (std::uint32_t at = VideoDriverField::mode_list; at < VideoDriverField::mode_list_end;
+       at += 2)
+    if (rd16(image + at) == kDriverModeListEnd) return true;
   return false;
 }
 
@@ -218,11 +220,12 @@ void print_requirements_and_exit() {
 
 // Removing an entry moves the rest of the list, terminator included, one
 // place down; the places that the list leaves behind keep the terminator
-// that moved through them.
+// that moved through them. The walk ends with the list's room.
 void filter_mode_list(std::uint32_t image) {
   std::uint32_t read = image + VideoDriverField::mode_list;
   std::uint32_t write = read;
-  for (; rd16(read) != kDriverModeListEnd; read += 2) {
+  const std::uint32_t room_end = image + VideoDriverField::mode_list_end;
+  for (; read < room_end && rd16(read) != kDriverModeListEnd; read += 2) {
     const std::uint16_t mode = rd16(read);
     if (removable_mode(mode)) continue;
     wr16(write, mode);

@@ -24,6 +24,8 @@ struct VideoDriverField {
   static constexpr std::uint32_t handler = 398;
   static constexpr std::uint32_t previous_vector = 400;
   static constexpr std::uint32_t mode_list = 404;  // words up to 0xFFFF
+  // The list's room ends where the patched segment words begin.
+  static constexpr std::uint32_t mode_list_end = 2148;
   static constexpr std::uint32_t segment_table_a = 2148;  // 13 words, 4 apart
   static constexpr std::uint32_t segment_table_b = 2228;  // 5 words, 4 apart
   static constexpr std::uint32_t segment_d = 2248;

@@ -109,6 +109,11 @@ class CellObject : public WorldTextRecord {
  public:
   using WorldTextRecord::WorldTextRecord;
   static constexpr std::uint32_t kBytes = 40;
+  // The type letters that the game's tables of object types hold a row or
+  // an entry for.
+  static constexpr std::uint8_t kFirstType = 0x40;
+  static constexpr std::uint8_t kLastType = 0x46;
+  bool has_known_type() const { return kind().get() >= kFirstType && kind().get() <= kLastType; }
 
   GuestField<std::int16_t> place() const { return field<std::int16_t>(4); }
   GuestField<std::uint8_t> kind() const { return field<std::uint8_t>(6); }

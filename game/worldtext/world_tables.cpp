@@ -209,7 +209,10 @@ void link_texts(std::uint32_t data, const TablesLayout& layout) {
     for (std::int32_t i = 0; i < entry.object_count().get(); ++i) {
       const CellObject object = nth_record<CellObject>(entry.objects().get(), i);
       relocate(object.name(), texts);
-      object.second_name().set(rd32(kObjectTypeTable + 4 * std::uint32_t{object.kind().get()}));
+      // A type the table holds no entry for gives no second name.
+      object.second_name().set(
+          object.has_known_type() ? rd32(kObjectTypeTable + 4 * std::uint32_t{object.kind().get()})
+                                  : 0);
     }
     relocate_optional(entry.name(), texts);
   }

@@ -22,7 +22,6 @@ constexpr std::uint32_t kBodyAllocationLine = 211;
 // strength an object needs to be sensed at that speed.
 constexpr std::uint32_t kSensingTable = 0x55A43C;
 constexpr std::uint32_t kSensingRowBytes = 20;
-constexpr std::uint8_t kFirstTypeLetter = 0x40;
 // Added to the route distance before it is truncated.
 constexpr std::uint32_t kRouteDistanceBias = 0x4F64A8;
 // Twelve bytes of this module's zeroed storage, copied into every body.
@@ -69,8 +68,10 @@ bool within(double value, double lowest, double highest) {
 }
 
 // Whether the route passes near enough to the object for its type at the
-// journey's speed.
+// journey's speed. An object of a type the sensing table has no row for is
+// never sensed.
 bool senses(const Route& route, const CellObject& object) {
+  if (!object.has_known_type()) return false;
   GuestFrame vectors(3 * kVec3dBytes + 8);
   const std::uint32_t position = vectors.address();
   const std::uint32_t foot = position + kVec3dBytes;
@@ -80,9 +81,9 @@ bool senses(const Route& route, const CellObject& object) {
                          static_cast<double>(object.position(2).get())});
   const double distance = game_call_edx_eax_double<GameFn::point_line_distance>(
       route.start, route.end, position, foot, along);
-  const std::int16_t need =
-      rds16(kSensingTable + kSensingRowBytes * static_cast<std::uint32_t>(object.kind().get() - kFirstTypeLetter) +
-            2 * static_cast<std::uint32_t>(route.speed_column));
+  const auto row = static_cast<std::uint32_t>(object.kind().get() - CellObject::kFirstType);
+  const std::int16_t need = rds16(kSensingTable + kSensingRowBytes * row +
+                                  2 * static_cast<std::uint32_t>(route.speed_column));
   const std::int32_t near =
       x87_truncate<std::int32_t>(distance + static_cast<long double>(rdf64(kRouteDistanceBias)));
   const std::int32_t range = wrapping_mul(route.percentage, object.quantity().get()) / 100;

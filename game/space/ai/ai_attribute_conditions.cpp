@@ -33,7 +33,8 @@ constexpr std::uint32_t kShipValueOperatorFormat = 0x4FAF73;
 }  // namespace
 
 std::uint32_t ai_compare_position(std::uint32_t operand_address) {
-  const AiPositionOperand operand(operand_address);
+  const AiOperand layout(operand_address, AiPositionOperand::kBytes);
+  const AiPositionOperand operand(layout.address());
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kPositionTraceFormat);
     game_call<GameFn::debug_printf>(kPositionOperatorTraceFormat,
@@ -62,7 +63,8 @@ std::uint32_t ai_compare_position(std::uint32_t operand_address) {
 }
 
 std::uint32_t ai_compare_angle(std::uint32_t operand_address) {
-  const AiAngleOperand operand(operand_address);
+  const AiOperand layout(operand_address, AiAngleOperand::kBytes);
+  const AiAngleOperand operand(layout.address());
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kAngleTraceFormat);
     game_call<GameFn::debug_printf>(kAngleSourceTraceFormat, operand.source().get());
@@ -90,7 +92,8 @@ std::uint32_t ai_compare_angle(std::uint32_t operand_address) {
 }
 
 std::uint32_t ai_compare_ship_value(std::uint32_t operand_address) {
-  const AiShipValueOperand operand(operand_address);
+  const AiOperand layout(operand_address, AiShipValueOperand::kBytes);
+  const AiShipValueOperand operand(layout.address());
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kShipValueTraceFormat);
     game_call<GameFn::debug_printf>(kShipValueOperatorTraceFormat,

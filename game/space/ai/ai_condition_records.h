@@ -1,7 +1,8 @@
 // The operands of the ship AI's conditions and the two codes they share:
 // how a condition compares (`CompareOperator`) and where its value comes
 // from (`AiValueSource`). A condition handler receives the guest address of
-// its operand, the bytes behind the rule's 12-byte head.
+// its operand, the bytes behind the rule's 12-byte head, and reads it through
+// `AiOperand` (ai_program_walk.h) as a layout of the operand's kBytes.
 //
 // The actions that change the same attribute of the running ship read the
 // same operands, with their arithmetic code (ai_arithmetic.h) in the word
@@ -39,6 +40,7 @@ inline constexpr std::uint32_t kCompareOperatorNames = 0x565FA4;
 // A field of one of the running ship's systems against an integer.
 class AiSystemFieldOperand : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 16;
   // Codes of `field`.
   static constexpr std::int32_t kLevelField = 0;
   static constexpr std::int32_t kSecondValueField = 1;
@@ -54,6 +56,7 @@ class AiSystemFieldOperand : public GuestRecord {
 // A coordinate of the running ship against a float.
 class AiPositionOperand : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 16;
   // Codes of `axis`: x, y and z.
   static constexpr std::int32_t kFirstAxis = 1;
   static constexpr std::int32_t kLastAxis = 3;
@@ -69,6 +72,7 @@ class AiPositionOperand : public GuestRecord {
 // An angle word of the running ship against an integer.
 class AiAngleOperand : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 16;
   // Codes of `axis`: heading, pitch and bank.
   static constexpr std::int32_t kFirstAxis = 11;
   static constexpr std::int32_t kLastAxis = 13;
@@ -84,6 +88,7 @@ class AiAngleOperand : public GuestRecord {
 // The running ship's approach value against an integer.
 class AiShipValueOperand : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 12;
   using GuestRecord::GuestRecord;
 
   constexpr GuestField<std::int32_t> immediate() const { return field<std::int32_t>(0); }
@@ -108,6 +113,7 @@ inline constexpr std::uint32_t kDistanceMeasureNames = 0x5661E4;
 // The distance to the running ship's goal point against a float.
 class AiGoalDistanceOperand : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 16;
   using GuestRecord::GuestRecord;
 
   constexpr GuestField<std::int32_t> measure() const { return field<std::int32_t>(0); }
@@ -120,6 +126,7 @@ class AiGoalDistanceOperand : public GuestRecord {
 // The distance to the running ship's target against a float.
 class AiTargetDistanceOperand : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 8;
   using GuestRecord::GuestRecord;
 
   constexpr GuestField<std::int32_t> compare() const { return field<std::int32_t>(0); }
@@ -131,6 +138,7 @@ class AiTargetDistanceOperand : public GuestRecord {
 // resource holds on.
 class AiTimerOperand : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 8;
   static constexpr std::int32_t kNotArmed = 0;
   using GuestRecord::GuestRecord;
 
@@ -143,6 +151,7 @@ class AiTimerOperand : public GuestRecord {
 // About one chance in `n`.
 class AiChanceOperand : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 4;
   using GuestRecord::GuestRecord;
 
   constexpr GuestField<std::int32_t> n() const { return field<std::int32_t>(0); }

@@ -96,7 +96,8 @@ bool goal_distance_holds(float distance, CompareOperator op, float value) {
 }  // namespace
 
 std::uint32_t ai_compare_goal_distance(std::uint32_t operand_address) {
-  const AiGoalDistanceOperand operand(operand_address);
+  const AiOperand layout(operand_address, AiGoalDistanceOperand::kBytes);
+  const AiGoalDistanceOperand operand(layout.address());
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kGoalDistanceTraceFormat);
     game_call<GameFn::debug_printf>(kGoalOperatorTraceFormat,
@@ -118,7 +119,8 @@ std::uint32_t ai_compare_goal_distance(std::uint32_t operand_address) {
 }
 
 std::uint32_t ai_compare_target_distance(std::uint32_t operand_address) {
-  const AiTargetDistanceOperand operand(operand_address);
+  const AiOperand layout(operand_address, AiTargetDistanceOperand::kBytes);
+  const AiTargetDistanceOperand operand(layout.address());
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kTargetDistanceTraceFormat);
     game_call<GameFn::debug_printf>(kTargetOperatorTraceFormat,

@@ -102,7 +102,8 @@ bool apply_float(const GuestField<float>& destination, long double value,
 }  // namespace
 
 void ai_adjust_ship_value(std::uint32_t operand_address) {
-  const AiShipValueOperand operand(operand_address);
+  const AiOperand layout(operand_address, AiShipValueOperand::kBytes);
+  const AiShipValueOperand operand(layout.address());
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kApproachTraceFormat);
     game_call<GameFn::debug_printf>(
@@ -120,7 +121,8 @@ void ai_adjust_ship_value(std::uint32_t operand_address) {
 }
 
 void ai_adjust_position(std::uint32_t operand_address) {
-  const AiPositionOperand operand(operand_address);
+  const AiOperand layout(operand_address, AiPositionOperand::kBytes);
+  const AiPositionOperand operand(layout.address());
   if (ai_tracing()) trace_coordinate_operand(operand, kPositionFormats);
   const AiSourceChoice source = choose_source(operand.source().get(), kPositionFormats.bad_source);
   const std::optional<std::uint32_t> axis = coordinate_of(operand);
@@ -131,7 +133,8 @@ void ai_adjust_position(std::uint32_t operand_address) {
 }
 
 void ai_adjust_goal_point(std::uint32_t operand_address) {
-  const AiPositionOperand operand(operand_address);
+  const AiOperand layout(operand_address, AiPositionOperand::kBytes);
+  const AiPositionOperand operand(layout.address());
   if (ai_tracing()) trace_coordinate_operand(operand, kGoalFormats);
   const AiSourceChoice source = choose_source(operand.source().get(), kGoalFormats.bad_source);
   const std::optional<std::uint32_t> axis = coordinate_of(operand);

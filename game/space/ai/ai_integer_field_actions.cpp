@@ -43,7 +43,8 @@ constexpr std::int32_t kEvasionLimit = 100;
 }  // namespace
 
 void ai_adjust_evasion_offset(std::uint32_t operand_address) {
-  const AiAngleOperand operand(operand_address);
+  const AiOperand layout(operand_address, AiAngleOperand::kBytes);
+  const AiAngleOperand operand(layout.address());
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kEvasionTraceFormat);
     game_call<GameFn::debug_printf>(kEvasionCodeTraceFormat, operand.operation().get());
@@ -80,7 +81,8 @@ void ai_adjust_evasion_offset(std::uint32_t operand_address) {
 }
 
 void ai_adjust_system_field(std::uint32_t operand_address) {
-  const AiSystemFieldOperand operand(operand_address);
+  const AiOperand layout(operand_address, AiSystemFieldOperand::kBytes);
+  const AiSystemFieldOperand operand(layout.address());
   if (ai_tracing()) ai_trace_system_field(operand, kSystemFieldActionFormats);
   const std::optional<GuestField<std::int32_t>> field =
       ai_system_field(operand, kSystemFieldActionFormats);

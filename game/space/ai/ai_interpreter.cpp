@@ -177,8 +177,8 @@ void end_sequence_at_label(const ShipAiProgram& program, std::uint32_t label) {
 
 void report_step_cap(const ShipAiProgram& program) {
   AiInterpreterState::repeat.set(0);
-  if (program.step_cap_reported().get() != 0) return;
-  program.step_cap_reported().set(1);
+  if ((program.reported().get() & kAiStepCapReported) != 0) return;
+  program.reported().set(program.reported().get() | kAiStepCapReported);
   rt_log_printf("ship AI: program %s stopped after %u steps in one run\n",
                 read_guest_text(program.name(), ShipAiProgram::kNameBytes).c_str(),
                 kAiStepsPerRun);

@@ -155,6 +155,11 @@ inline constexpr std::uint32_t kAiRuleMode = 0;
 inline constexpr std::uint32_t kAiSequenceMode = 1;
 inline constexpr std::uint32_t kAiRuleLevels = 10;
 
+// What is reported once per program: a run stopped by the step cap, a
+// record's operand shorter than its routine reads.
+inline constexpr std::uint32_t kAiStepCapReported = 1;
+inline constexpr std::uint32_t kAiShortOperandReported = 2;
+
 // `ShipAiProgram`: a loaded tactics resource with the interpreter's state
 // for one ship.
 class ShipAiProgram : public GuestRecord {
@@ -178,11 +183,9 @@ class ShipAiProgram : public GuestRecord {
   constexpr GuestField<std::int32_t> owner_index() const { return field<std::int32_t>(32); }
   // The `ShipRecord` that runs it.
   constexpr GuestField<std::uint32_t> owner() const { return field<std::uint32_t>(36); }
-  // A word the game's code leaves unused: set once the step cap of a run was
-  // reported for this program.
-  constexpr GuestField<std::uint32_t> step_cap_reported() const {
-    return field<std::uint32_t>(40);
-  }
+  // A word the game's code leaves unused: the kAiReported... bits of what
+  // was reported for this program.
+  constexpr GuestField<std::uint32_t> reported() const { return field<std::uint32_t>(40); }
   // `ListNode` lists whose data are rule records (kind 0), newest first.
   constexpr GuestField<std::uint32_t> rule_level(std::uint32_t level) const {
     return field<std::uint32_t>(44 + 4 * level);

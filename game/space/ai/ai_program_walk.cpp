@@ -1,12 +1,39 @@
 #include "game/space/ai/ai_program_walk.h"
 
+#include <optional>
+
 #include "game/shell/own_debug_line.h"
+#include "game/space/ai/ai_comparisons.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
 
 std::uint64_t first_record_of(const ShipAiProgram& program) {
   return std::uint64_t{program.data().get()} + kTacticsHeaderBytes;
+}
+
+// The running program, 0 for none.
+ShipAiProgram running_program() {
+  const ShipRecord ship = ai_running_ship();
+  return ShipAiProgram(ship.address() != 0 ? ship.ai_program().get() : 0);
+}
+
+// The operand length of the running program's record whose operand is at
+// `handed`; none when no record of that program has its operand there.
+std::optional<std::uint32_t> record_operand_bytes(std::uint32_t handed) {
+  const ShipAiProgram program = running_program();
+  if (program.address() == 0 || handed < AiInstruction::kHeadBytes) return std::nullopt;
+  const std::uint32_t record = handed - AiInstruction::kHeadBytes;
+  if (!ai_record_fits(program, record)) return std::nullopt;
+  return AiInstruction(record).operand_length().get();
+}
+
+void report_short_operand() {
+  const ShipAiProgram program = running_program();
+  if ((program.reported().get() & kAiShortOperandReported) != 0) return;
+  program.reported().set(program.reported().get() | kAiShortOperandReported);
+  debug_line_of_own_format("AI program %s: a record's operand is shorter than its routine reads\n",
+                           program.name());
 }
 
 }  // namespace
@@ -57,4 +84,35 @@ std::uint32_t ai_target(const ShipAiProgram& program, std::int64_t offset) {
 std::uint32_t ai_record_after_cursor(const ShipAiProgram& program) {
   const std::uint32_t cursor = program.cursor().get();
   return ai_record_fits(program, cursor) ? ai_record_after(cursor) : program.end().get();
+}
+
+
+AiOperand::AiOperand(std::uint32_t handed, std::uint32_t layout_bytes)
+    : handed_(handed),
+      record_bytes_(record_operand_bytes(handed).value_or(kUnbounded)),
+      copy_(record_bytes_ < layout_bytes ? layout_bytes : 0),
+      read_at_(handed) {
+  if (record_bytes_ >= layout_bytes) return;
+  read_at_ = copy_.address();
+  for (std::uint32_t i = 0; i < layout_bytes; ++i)
+    wr8(read_at_ + i, i < record_bytes_ ? rd8(handed_ + i) : 0);
+  report_short_operand();
+}
+
+AiOperand::~AiOperand() {
+  if (read_at_ == handed_) return;
+  for (std::uint32_t i = 0; i < record_bytes_; ++i) wr8(handed_ + i, rd8(read_at_ + i));
+}
+
+bool AiOperand::text_ends(std::uint32_t offset) const {
+  if (record_bytes_ == kUnbounded) return true;
+  for (std::uint32_t at = offset; at < record_bytes_; ++at)
+    if (rd8(handed_ + at) == 0) return true;
+  report_short_operand();
+  return false;
+}
+
+std::uint32_t ai_operand_word(std::uint32_t handed) {
+  const AiOperand operand(handed, 4);
+  return rd32(operand.address());
 }

@@ -1,11 +1,13 @@
 // Reading a tactics program without leaving its data: the records lie
 // between the program's first record (data + 107) and its end, a record
-// whose head or operand would pass the end ends the data, and every
-// transfer target must lie in that range.
+// whose head or operand would pass the end ends the data, every transfer
+// target must lie in that range, and the routines of the handler tables read
+// their operands inside their records.
 #pragma once
 
 #include <cstdint>
 
+#include "game/binding/game_function.h"
 #include "game/space/ai/ai_program_records.h"
 
 // The running program is traced.
@@ -44,3 +46,41 @@ T ai_data_field(const ShipAiProgram& program, GuestField<T> field) {
 // The record after the one at the cursor, or the end when no record fits
 // there.
 std::uint32_t ai_record_after_cursor(const ShipAiProgram& program);
+
+// The operand a routine of the condition and action tables is handed: the
+// bytes behind a record's head, which it reads as a fixed layout. A record of
+// the running program holds only its operand length of them; a routine reads
+// nothing past that. Where its layout is longer than the record's operand,
+// the routine reads a copy of the record's bytes followed by zeros (a field
+// it writes goes back into the record's bytes), and a text must end inside
+// the record. The first time a program's record falls short, the program is
+// named on the debug console.
+//
+// An operand that no record of the running program holds (a routine called
+// on its own) is read as handed.
+class AiOperand {
+ public:
+  // The operand at `handed`, read as a layout of `layout_bytes`.
+  AiOperand(std::uint32_t handed, std::uint32_t layout_bytes);
+  ~AiOperand();
+  AiOperand(const AiOperand&) = delete;
+  AiOperand& operator=(const AiOperand&) = delete;
+
+  // Where the routine reads its layout: the record's operand, or the copy.
+  std::uint32_t address() const { return read_at_; }
+  // A NUL ends the text at `offset` of the operand inside the record.
+  bool text_ends(std::uint32_t offset) const;
+
+ private:
+  static constexpr std::uint32_t kUnbounded = 0xFFFFFFFF;
+
+  std::uint32_t handed_;
+  // The record's operand length, or kUnbounded.
+  std::uint32_t record_bytes_;
+  GuestFrame copy_;
+  std::uint32_t read_at_;
+};
+
+// The first word of the operand at `handed`, for the routines whose operand
+// is one word.
+std::uint32_t ai_operand_word(std::uint32_t handed);

@@ -33,7 +33,9 @@ constexpr ControlModeCase kControlModeTraces[kControlModes] = {
 constexpr std::int32_t kFadeShotKind = 5;
 constexpr std::int32_t kFadeShotPriorityBit = 0x10000;
 
-std::uint32_t operand_text(std::uint32_t operand) { return operand + 4; }
+constexpr std::uint32_t kTextOffset = 4;
+
+std::uint32_t operand_text(std::uint32_t operand) { return operand + kTextOffset; }
 
 // The trace of the mode's name; false when the table's entry is none of its
 // cases and the function has left through it.
@@ -54,17 +56,19 @@ bool trace_control_mode(std::uint32_t mode) {
 }  // namespace
 
 void ai_debug_text(std::uint32_t operand) {
+  if (!AiOperand(operand, 0).text_ends(kTextOffset)) return;
   game_call<GameFn::debug_printf>(kDebugTextFormat, operand_text(operand));
 }
 
 void ai_post_panel_text(std::uint32_t operand) {
+  if (!AiOperand(operand, 0).text_ends(kTextOffset)) return;
   if (ai_tracing()) game_call<GameFn::debug_printf>(kPanelTextTraceFormat, operand_text(operand));
   game_call_named_entry<GameFn::N_dbg_msg>(ai_running_ship().scene_index().get(),
                                            operand_text(operand));
 }
 
 void ai_target_ship_of_kind(std::uint32_t operand) {
-  const auto kind = static_cast<std::int32_t>(rd32(operand));
+  const auto kind = static_cast<std::int32_t>(ai_operand_word(operand));
   if (ai_tracing()) game_call<GameFn::debug_printf>(kTargetKindTraceFormat, kind);
   const ShipRecord ship = ai_running_ship();
   const ShipList list(kShipListPointer.get());
@@ -82,7 +86,7 @@ void ai_target_ship_of_kind(std::uint32_t operand) {
 
 void ai_set_fade(std::uint32_t operand) {
   const ShipRecord ship = ai_running_ship();
-  if (rd32(operand) != 0) {
+  if (ai_operand_word(operand) != 0) {
     game_call<GameFn::ship_start_fade_out>(ship.address());
   } else {
     game_call<GameFn::ship_start_fade_in>(ship.address());
@@ -97,7 +101,7 @@ std::uint32_t ai_do_nothing_noted_2(std::uint32_t) {
 }
 
 void ai_fire_weapon(std::uint32_t operand) {
-  const std::uint32_t weapon = rd32(operand);
+  const std::uint32_t weapon = ai_operand_word(operand);
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kFireTraceFormat);
     game_call<GameFn::debug_printf>(kFireWeaponTraceFormat, weapon);
@@ -111,24 +115,32 @@ void ai_fire_weapon(std::uint32_t operand) {
   if (weapon == kAiFireProjectiles) game_call<GameFn::ship_fire_projectile>(ship.address(), 0u, 0u);
 }
 
-void ai_set_trace(std::uint32_t operand) { AiInterpreterState::trace.set(rd32(operand)); }
+void ai_set_trace(std::uint32_t operand) { AiInterpreterState::trace.set(ai_operand_word(operand)); }
 
 void ai_toggle_secondary_slot(std::uint32_t operand_address) {
-  const AiSlotGroupOperand operand(operand_address);
+  const AiOperand layout(operand_address, AiSlotGroupOperand::kBytes);
+  const AiSlotGroupOperand operand(layout.address());
+  const bool adds = operand.adds().get() != 0;
+  // The group keeps the record's operand as its source and shows its name: a
+  // record that does not hold its name whole adds nothing.
+  const bool named = (adds || ai_tracing()) && layout.text_ends(AiSlotGroupOperand::kNameOffset);
+  if (adds && !named) return;
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kSlotGroupTraceFormat);
-    game_call<GameFn::debug_printf>(kSlotGroupNameTraceFormat, operand.name());
+    if (named)
+      game_call<GameFn::debug_printf>(kSlotGroupNameTraceFormat,
+                                      AiSlotGroupOperand(operand_address).name());
     game_call<GameFn::debug_printf>(kSlotGroupKeyTraceFormat, operand.key().get());
   }
-  if (operand.adds().get() != 0) {
-    game_call<GameFn::display_slot_add_group>(operand.address());
+  if (adds) {
+    game_call<GameFn::display_slot_add_group>(operand_address);
   } else {
     game_call<GameFn::display_slot_remove_group>(operand.key().get());
   }
 }
 
 void ai_set_computer_control(std::uint32_t operand) {
-  const std::uint32_t mode = rd32(operand);
+  const std::uint32_t mode = ai_operand_word(operand);
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kControlTraceFormat);
     if (mode < kControlModes && !trace_control_mode(mode)) return;

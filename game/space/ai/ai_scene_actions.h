@@ -13,6 +13,7 @@
 // the group shows (`DisplaySlotSource`).
 class AiSlotGroupOperand : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 16;
   static constexpr std::uint32_t kNameOffset = 16;
   using GuestRecord::GuestRecord;
 

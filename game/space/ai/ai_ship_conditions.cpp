@@ -43,7 +43,8 @@ std::uint32_t ai_never_noted(std::uint32_t) {
 }
 
 std::uint32_t ai_compare_system_field(std::uint32_t operand_address) {
-  const AiSystemFieldOperand operand(operand_address);
+  const AiOperand layout(operand_address, AiSystemFieldOperand::kBytes);
+  const AiSystemFieldOperand operand(layout.address());
   if (ai_tracing()) ai_trace_system_field(operand, kSystemFieldConditionFormats);
   const auto field = ai_system_field(operand, kSystemFieldConditionFormats);
   const auto op = ai_compare_operator(operand.compare().get(), CompareOperator::not_equal,

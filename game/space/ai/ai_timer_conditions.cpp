@@ -18,7 +18,8 @@ constexpr std::uint32_t kLuckyDraw = 1;
 }  // namespace
 
 std::uint32_t ai_timer_elapsed(std::uint32_t operand_address) {
-  const AiTimerOperand timer(operand_address);
+  const AiOperand layout(operand_address, AiTimerOperand::kBytes);
+  const AiTimerOperand timer(layout.address());
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kTimerTraceFormat);
     game_call<GameFn::debug_printf>(kTimerPeriodTraceFormat, timer.period().get());
@@ -33,7 +34,8 @@ std::uint32_t ai_timer_elapsed(std::uint32_t operand_address) {
 }
 
 std::uint32_t ai_chance(std::uint32_t operand_address) {
-  const AiChanceOperand chance(operand_address);
+  const AiOperand layout(operand_address, AiChanceOperand::kBytes);
+  const AiChanceOperand chance(layout.address());
   const auto n = static_cast<std::uint32_t>(chance.n().get());
   return game_call<GameFn::random_range>(n) == kLuckyDraw ? 1 : 0;
 }

@@ -18,7 +18,7 @@ void ai_start_warp(std::uint32_t operand) {
   if ((ship.flags().get() & kShipDestroyed) != 0) return;
   if (kSpaceLeaveRequest.get() != 0) return;
   if (ship.kind().get() != kPlayerShipKind) return;
-  if (rd32(operand) == kAiSecondWarpRoutine) {
+  if (ai_operand_word(operand) == kAiSecondWarpRoutine) {
     game_call_named_entry<GameFn::N_dbg_warp2>(ship.address());
   } else {
     game_call_named_entry<GameFn::N_dbg_warp>(ship.address());

@@ -7,6 +7,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/space/scene/panel_records.h"
+#include "runtime/machine/guest_memory.h"
 
 // Columns x1 to x2 of rows y1 to y2.
 inline void fill_rect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
@@ -45,4 +46,14 @@ inline void mark_dirty(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
 
 inline void mark_dirty(const PanelItemRect& rect) {
   mark_dirty(rect.left().get(), rect.top().get(), rect.right().get(), rect.bottom().get());
+}
+
+// Item `item` of the table that a screen copied from its bitmap bundle; 0,
+// which the panels draw as nothing, for an item the bundle does not hold.
+inline std::uint32_t bundle_table_bitmap(std::uint32_t bundle, std::uint32_t table,
+                                         std::uint32_t item) {
+  if (bundle == 0 || table == 0) return 0;
+  const auto count = static_cast<std::int16_t>(game_call<GameFn::indexed_resource_count>(bundle));
+  if (static_cast<std::int64_t>(item) >= count) return 0;
+  return rd32(table + 4 * item);
 }

@@ -6,6 +6,7 @@
 #include "game/binding/game_function.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/memory.h"
+#include "game/space/scene/panel_primitives.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -164,7 +165,7 @@ void allocate_element_arrays(const Mode7Screen& screen) {
 }
 
 std::uint32_t bitmap(const Mode7Screen& screen, std::uint32_t bundle_item) {
-  return rd32(screen.bitmap_items().get() + 4 * bundle_item);
+  return bundle_table_bitmap(kPanelBitmapBundle.get(), screen.bitmap_items().get(), bundle_item);
 }
 
 void store_bitmaps(const Mode7Screen& screen) {

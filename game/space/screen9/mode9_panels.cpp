@@ -6,6 +6,7 @@
 #include "game/shell/assertion_end.h"
 #include "game/shell/out_of_memory.h"
 #include "game/shell/source_debug_line.h"
+#include "game/space/scene/panel_primitives.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -101,7 +102,7 @@ constexpr std::uint32_t kFirstLabelElement = 39;
 constexpr std::uint32_t kSecondLabelElement = 41;
 
 std::uint32_t mode9_bitmap(const Mode9Screen& record, std::uint32_t entry) {
-  return rd32(record.bitmap_table().get() + 4 * entry);
+  return bundle_table_bitmap(kMode9BitmapBundle.get(), record.bitmap_table().get(), entry);
 }
 
 void release_bitmap_bundle() {

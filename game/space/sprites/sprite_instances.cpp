@@ -50,7 +50,8 @@ void free_decode_buffer(const SpriteInstance& instance) {
 std::uint32_t sprite_instance_create(std::uint32_t file_address, std::uint32_t tag,
                                      std::uint32_t second_tag) {
   const SpaceSpriteFile file(file_address);
-  if (file.tag().get() != kSpriteFileTag) {
+  // A file without frames has nothing to show or play either.
+  if (file.tag().get() != kSpriteFileTag || file.frame_count().get() < 1) {
     game_call<GameFn::debug_printf>(kInstanceNoFileFormat, kInstanceNoFileText,
                                     kInstanceNoFileSource, kInstanceNoFileLine);
     return 0;

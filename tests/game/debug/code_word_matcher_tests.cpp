@@ -115,6 +115,8 @@ TEST_F(CodeWordMatcher, TypedCharactersMoveTheMatcherThroughTheFirstWordAndAChos
       {"a wrong letter before the deadline keeps the position", kAhead, "xyq",
        {2, 0, 0, 0, -1, first}, "xy"},
       {"so the rest of the word completes it", kAhead, "xyqzzy", {0, 2, 1, 0, -1, first}, "xyzzy"},
+      {"a wrong letter at the deadline keeps the position", kNow, "xyq",
+       {2, 0, 0, 0, -1, first}, "xy"},
       {"a wrong letter after the deadline asks for a reset", kPassed, "xyq",
        {2, 1, 0, 0, -1, first}, "xy"},
       {"and the next character only clears the matcher", kPassed, "xyqz", {0, 0, 0, 0, -1, first},

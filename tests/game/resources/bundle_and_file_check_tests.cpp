@@ -31,7 +31,9 @@ class ResourceBundles : public ResourceTest {
     ResourceTest::SetUp();
     use_loose_file_paths();
     install_archive({{"TWO.BND", bundle_data(2, {10, 20}, 30), 0},
-                     {"SHORT.BND", bundle_data(3, {10, 20}, 0), 0}});
+                     {"SHORT.BND", bundle_data(3, {10, 20}, 0), 0},
+                     {"ONE.BND", Bytes{0}, 0},
+                     {"NONE.BND", Bytes{}, 0}});
   }
 
   std::uint32_t load(std::uint32_t name) {
@@ -73,7 +75,9 @@ TEST_F(ResourceBundles, AnEmptyBundleHasNoItems) {
     std::uint32_t name;
   } cases[] = {{"no name", 0},
                {"an unknown name", guest_text("NOSUCH.BND")},
-               {"an index longer than the data", guest_text("SHORT.BND")}};
+               {"an index longer than the data", guest_text("SHORT.BND")},
+               {"data shorter than the count", guest_text("ONE.BND")},
+               {"no data", guest_text("NONE.BND")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(load(c.name), bundle_);

@@ -145,6 +145,9 @@ TEST_F(VideoDriverFile, EveryHardFailurePrintsItsTextAndExitsWithStatus1) {
   unterminated.terminated = false;
   unterminated.size = 2250;
   unterminated.modes.assign((2250 - 404) / 2, 0x101);
+  // The only end lies under the first segment word that the load patches.
+  DriverImagePlan end_under_segment;
+  end_under_segment.modes.assign((2148 - 404) / 2, 0x101);
   DriverImagePlan older_major;
   older_major.major = '1';
   older_major.minor = '9';
@@ -156,6 +159,7 @@ TEST_F(VideoDriverFile, EveryHardFailurePrintsItsTextAndExitsWithStatus1) {
       {"signature", bad_signature, "VD.VID is no video driver\r\n"},
       {"short", short_file, "VD.VID is no video driver\r\n"},
       {"unterminated", unterminated, "VD.VID is no video driver\r\n"},
+      {"end under a segment word", end_under_segment, "VD.VID is no video driver\r\n"},
       {"older major", older_major, "Video driver too old\r\n"},
       {"older minor", older_minor, "Video driver too old\r\n"},
       {"refused mode", refused, "Video driver refused\r\n"},
@@ -308,6 +312,19 @@ TEST_F(VideoDriverFile, FilterRemovesEveryUnusableModeWithoutSkippingNeighbours)
     expected.push_back(0x1234);
     EXPECT_EQ(words, expected);
   }
+}
+
+TEST_F(VideoDriverFile, FilterEndsAtTheListsRoomWithoutAnEnd) {
+  constexpr std::uint32_t kImage = 0x600000;
+  for (std::uint32_t at = kImage + 404; at < kImage + 2148; at += 2) wr16(at, 0x10D);
+  wr16(kImage + 2148, 0x1234);
+  wr16(kImage + 2150, 0x10D);
+  wr16(kImage + 2152, 0xFFFF);
+  game_call<GameFn::filter_mode_list>(kImage);
+  EXPECT_EQ(rd16(kImage + 404), 0xFFFF);
+  EXPECT_EQ(rd16(kImage + 2146), 0xFFFF);
+  EXPECT_EQ(rd16(kImage + 2148), 0x1234);
+  EXPECT_EQ(rd16(kImage + 2150), 0x10D);
 }
 
 TEST_F(VideoDriverFile, StreamLengthKeepsThePosition) {

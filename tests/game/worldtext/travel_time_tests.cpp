@@ -77,6 +77,20 @@ TEST_F(TravelTimes, SplittingBelowTheSmallUnitCountsNothingAndAnswersTheTruncate
   EXPECT_EQ(rds32(kCounts), 0);
   EXPECT_EQ(rds32(kCounts + 4), 4);
   EXPECT_EQ(rds32(kCounts + 8), 2);
+  // Exactly one unit counts as one.
+  struct Exact {
+    double value;
+    std::int32_t big, medium, small;
+  };
+  for (const Exact c : {Exact{50.0, 1, 0, 0}, Exact{10.0, 0, 1, 0}}) {
+    EXPECT_EQ(game_call<GameFn::travel_split_units>(kTravelState, c.value, 50, 10, 3, kCounts,
+                                                    kCounts + 4, kCounts + 8),
+              0u)
+        << c.value;
+    EXPECT_EQ(rds32(kCounts), c.big) << c.value;
+    EXPECT_EQ(rds32(kCounts + 4), c.medium) << c.value;
+    EXPECT_EQ(rds32(kCounts + 8), c.small) << c.value;
+  }
 }
 
 TEST_F(TravelTimes, SpeedCodeZeroTakesNineHundredNinetyNineYears) {
@@ -169,6 +183,15 @@ TEST_F(TravelTimes, ADistanceComesFromTheHourlyRateAndTheFactorsOfEachField) {
   // Fields of 0 or below add nothing; low codes cover no distance.
   EXPECT_EQ(distance(500, {0, -2, 0, 4, 0, 0}), static_cast<double>(4 * p / 2.5L));
   EXPECT_EQ(distance(7, {1, 2, 3, 4, 5, 6}), 0.0);
+  // The hourly rate rounds to the nearest whole unit, a half upwards.
+  struct Rounding {
+    std::uint32_t speed, rate;
+  };
+  for (const Rounding r : {Rounding{8760 * 11 + 4379, 11}, Rounding{8760 * 11 + 4380, 12}}) {
+    set_high_speed(40, r.speed);
+    const long double q = static_cast<double>(r.rate * 3.0L / 7.0L);
+    EXPECT_EQ(distance(500, {0, 0, 0, 1, 0, 0}), static_cast<double>(q / 2.5L)) << r.speed;
+  }
 }
 
 }  // namespace

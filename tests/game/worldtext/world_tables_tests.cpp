@@ -107,6 +107,17 @@ TEST_F(WorldTablesLoad, LinksCellsSystemsObjectsFeaturesAndTexts) {
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
 
+TEST_F(WorldTablesLoad, AnObjectOfATypeTheTypeTableDoesNotHoldGetsNoSecondName) {
+  WorldEntryPlan plan;
+  for (const std::uint8_t kind : {0x3F, 0x40, 0x46, 0x47, 0xFF})
+    plan.cells[kCellA].objects.push_back({.kind = kind, .name = "Object"});
+  const std::uint32_t data = load(plan);
+  const std::uint32_t expected[] = {0, 0x7000 + 0x40, 0x7000 + 0x46, 0, 0};
+  for (std::int32_t i = 0; i < 5; ++i)
+    EXPECT_EQ(linked_cell_object(data, kCellA, i).second_name().get(), expected[i]) << i;
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
+}
+
 // A resource that does not load, or whose counts, indexes or text offsets
 // do not fit it, ends the game naming it before anything is linked.
 TEST_F(WorldTablesLoad, AResourceThatDoesNotFitEndsTheGameNamingIt) {

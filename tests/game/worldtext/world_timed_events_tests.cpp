@@ -85,6 +85,17 @@ TEST_F(WorldTimedEvents, ObjectsNearTheRouteThatTheSpeedCanSenseAreScheduledInCe
   EXPECT_TRUE(scheduled().empty());
 }
 
+TEST_F(WorldTimedEvents, ObjectsOfATypeTheSensingTableHasNoRowForAreNeverSensed) {
+  // Every word around the table's rows reads 0: any row would sense them.
+  WorldEntryPlan world;
+  world.cells[9].objects = {object("Below", 50, 3, 0, 0x3F), object("Above", 50, 3, 0, 0x47),
+                            object("Last", 50, 3, 0, 0xFF), object("Known", 50, 3, 0, 0x46)};
+  place_world_tables(world, kTables);
+  journey({0, 0, 0}, {100, 0, 0});
+  schedule(150);
+  EXPECT_EQ(scheduled(), (std::vector<std::string>{"Known"}));
+}
+
 TEST_F(WorldTimedEvents, ARecordCarriesTheObjectsPositionRadiusAndBody) {
   WorldEntryPlan world;
   world.cells[300].objects = {object("Other", 500, 500, 500), object("Wreck", 70000, -2, 5)};

@@ -3,8 +3,10 @@
 // with the real 3D maths, case tables and camera shot list behind them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -96,6 +98,44 @@ TEST_F(AiActionEndToEnd, ARuleThatDoesNotHoldLeavesTheShipAlone) {
   EXPECT_EQ(peek_bytes(ship_.address(), ShipRecord::kBytes), before);
   EXPECT_EQ(ShipSystemSet(ship_.systems().get()).system(3).level().get(), 20);
   EXPECT_TRUE(shots_of(ship_).empty());
+}
+
+// Each record's operand is as short as its routine's fields allow, or its
+// text runs past the record: what lies behind each record (the next record,
+// the end of the resource) must read as zeros.
+TEST_F(AiActionEndToEnd, RoutinesReadNothingPastTheirRecordsOperand) {
+  constexpr std::uint32_t kTraceAction = 23, kTextAction = 24, kAssignCode = 10;
+  constexpr std::uint32_t kDebugTextFormat = 0x4FA812;
+  plant_action(kTraceAction, GameFn::ai_set_trace);
+  plant_action(kTextAction, GameFn::ai_debug_text);
+  TacticsBuilder tactics;
+  // Its operation would be the kind word of the record behind: assign.
+  tactics.action(kSystemAction, {3, 0, 5});
+  tactics.record(kAssignCode, 0);
+  // Its word would be the kind word of the text action behind.
+  tactics.action(kTraceAction);
+  // "AAAA" would run on into the record behind.
+  tactics.action(kTextAction, {0, 0x41414141});
+  tactics.action(kEvasionAction, {11, 11, 0, 40});
+  // The last record: the operation and value would lie behind the resource.
+  tactics.action(kSystemAction, {3});
+  const ShipAiProgram program = load(tactics, ship_);
+
+  for (int run = 0; run < 14; ++run) game_call<GameFn::run_ship_ai>(program.address());
+
+  EXPECT_FALSE(read_past_a_resource());
+  EXPECT_EQ(ShipSystemSet(ship_.systems().get()).system(3).level().get(), 20);
+  EXPECT_EQ(program.trace().get(), 0u);
+  EXPECT_EQ(prints_of(kDebugTextFormat), 0u);
+  EXPECT_EQ(ship_.flight_control(0).get(), 100.0f) << "a whole operand is read as it is";
+  // One line for the program, naming it.
+  const std::string format = "AI program %s: a record's operand is shorter than its routine reads\n";
+  const auto& formats = g_service_fakes.print_formats;
+  ASSERT_EQ(std::count(formats.begin(), formats.end(), format), 1);
+  const auto line = static_cast<std::size_t>(
+      std::find(formats.begin(), formats.end(), format) - formats.begin());
+  EXPECT_EQ(g_service_fakes.prints.at(line).at(1), program.name());
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
 
 }  // namespace

@@ -103,26 +103,31 @@ TEST_F(AiInterpreter, AJumpThatARuleFiresSwitchesToTheSequenceAndThePassGoesOn) 
   EXPECT_EQ(handler_calls(program), Calls{"a" + std::to_string(target)});
 }
 
-TEST_F(AiInterpreter, AOneShotJumpThatFiresIsRemovedAndEndsThePass) {
-  TacticsBuilder tactics;
-  const auto plain = tactics.rule(0, {0});
-  tactics.action(20);
-  const auto once = tactics.rule(1, {0});
-  const auto jump = tactics.jump(0, kAiJumpOnce);
-  tactics.label("WAIT", 0);
-  tactics.set_operand_word(jump, 1, plain);
-  const ShipAiProgram program = load(tactics, ship_);
-  run(program, 3);
-  answer(program, plain, 1);
-  answer(program, once, 1);
-  clear_neighbour_calls();
+TEST_F(AiInterpreter, AOneShotJumpOrCallThatFiresIsRemovedAndEndsThePass) {
+  for (const std::uint32_t opcode : {kAiJumpOnce, kAiCallOnce}) {
+    SCOPED_TRACE(opcode);
+    TacticsBuilder tactics;
+    const auto plain = tactics.rule(0, {0});
+    tactics.action(20);
+    const auto once = tactics.rule(1, {0});
+    const auto transfer =
+        opcode == kAiJumpOnce ? tactics.jump(0, opcode) : tactics.call(0, opcode);
+    tactics.label("WAIT", 0);
+    tactics.set_operand_word(transfer, 1, plain);
+    const ShipAiProgram program = load(tactics, ship_);
+    run(program, 3);
+    answer(program, plain, 1);
+    answer(program, once, 1);
+    clear_neighbour_calls();
 
-  run(program);
+    run(program);
 
-  EXPECT_EQ(handler_calls(program), Calls{"c" + std::to_string(once)});
-  EXPECT_EQ(current_rules(program), std::vector<std::uint32_t>{plain});
-  EXPECT_EQ(program.cursor().get(), at(program, plain));
-  EXPECT_EQ(program.mode().get(), kAiSequenceMode);
+    EXPECT_EQ(handler_calls(program), Calls{"c" + std::to_string(once)});
+    EXPECT_EQ(current_rules(program), std::vector<std::uint32_t>{plain});
+    EXPECT_EQ(program.cursor().get(), at(program, plain));
+    EXPECT_EQ(program.mode().get(), kAiSequenceMode);
+    game_call<GameFn::ai_free_ship_program>(ship_.address());
+  }
 }
 
 TEST_F(AiInterpreter, AContinuationAsARulesActionIsAppendedTwice) {
@@ -284,20 +289,32 @@ TEST_F(AiInterpreter, OpcodesPastTheTablesAreTracedAndSkippedOnEveryPath) {
 }
 
 TEST_F(AiInterpreter, InTheRulePassAnOpcodeAboveFiftyEndsThePass) {
-  TacticsBuilder tactics;
-  tactics.rule(0, {1});
-  tactics.action(20);
-  tactics.rule(51, {1});
-  tactics.action(20);
-  tactics.label("WAIT", 0);
-  const ShipAiProgram program = load(tactics, ship_);
-  run(program, 3);
-  clear_neighbour_calls();
+  struct Case {
+    std::uint32_t condition, action;
+    bool older_rule_runs;
+  };
+  // The rule with the odd opcode is the newer one: the pass meets it first.
+  for (const Case c : {Case{51, 20, false}, Case{50, 20, true}, Case{0, 51, false},
+                       Case{0, 50, true}}) {
+    SCOPED_TRACE(std::to_string(c.condition) + " " + std::to_string(c.action));
+    TacticsBuilder tactics;
+    const auto older = tactics.rule(0, {1});
+    tactics.action(20);
+    tactics.rule(c.condition, {1});
+    tactics.action(c.action);
+    tactics.label("WAIT", 0);
+    const ShipAiProgram program = load(tactics, ship_);
+    run(program, 3);
+    clear_neighbour_calls();
 
-  run(program);
+    run(program);
 
-  EXPECT_TRUE(handler_calls(program).empty());
-  EXPECT_EQ(prints_of(kBadConditionFormat), 2u);
+    const bool older_ran =
+        !handler_calls(program).empty() &&
+        handler_calls(program).back() == "a" + std::to_string(older + 12 + 4);
+    EXPECT_EQ(older_ran, c.older_rule_runs);
+    game_call<GameFn::ai_free_ship_program>(ship_.address());
+  }
 }
 
 struct DamagedProgram {

@@ -95,8 +95,10 @@ TEST_F(FlightModelTest, ManualFlightFollowsTheThrottleOnlyWhileItIsNotZero) {
 }
 
 TEST_F(FlightModelTest, TheTargetSpeedGrowsWithTimeTowardAndShrinksAwayFromTheLastCommandedSpeed) {
-  // Throttle 50 asks 95; half a time unit passes.
-  for (const auto& [previous, expected] : {std::pair{100.0f, 142.5f}, std::pair{20.0f, 47.5f}}) {
+  // Throttle 50 asks 95; half a time unit passes. Asking as much as before
+  // counts as toward.
+  for (const auto& [previous, expected] : {std::pair{100.0f, 142.5f}, std::pair{95.0f, 142.5f},
+                                           std::pair{20.0f, 47.5f}}) {
     ship_list().count().set(0);
     const ShipRecord ship = flying_ship(kPlayerShipKind, 0.0f);
     const ShipMotion motion(ship);
@@ -117,6 +119,7 @@ TEST_F(FlightModelTest, AReleasedThrottleDecaysUntilBelowItsModesCutOff) {
   };
   // Half a time unit halves the throttle; cut-offs 1 (mode 1), 5 (mode 2).
   for (const Case& c : {Case{1, 8.0f, 4.0f, 1}, Case{2, 8.0f, 0.0f, 0}, Case{1, 1.5f, 0.0f, 0},
+                        Case{1, 2.0f, 1.0f, 1},
                         Case{3, 8.0f, 8.0f, 3}, Case{0, 8.0f, 8.0f, 0}}) {
     SCOPED_TRACE(c.mode);
     ship_list().count().set(0);

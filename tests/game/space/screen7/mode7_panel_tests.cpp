@@ -181,6 +181,23 @@ TEST_F(Mode7Panels, TheItemsShowTheirBundleBitmapsAndTextBuffers) {
     EXPECT_EQ(PanelTextItem(kTextItems + 20 * j).text().get(), block + 45 * j) << j;
 }
 
+TEST_F(Mode7Panels, ItemsPastTheBundlesItemsShowNothing) {
+  track_heap_from_now();
+  serve_panel_bitmaps(100);
+  game_call<GameFn::mode7_load_panel_bitmaps>();
+  build();
+  const struct {
+    std::uint32_t field, bundle_item;
+  } cases[] = {
+      {kButtonItems + 56, 41},          {kButtonItems + 64 * 25 + 56, 102},
+      {kSlotItems + 88 * 6 + 56, 112},  {kPictureItems + 28 * 7 + 24, 125},
+      {kInfoItems + 104 + 52, 96},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rd32(c.field), c.bundle_item < 100 ? panel_bitmap(c.bundle_item) : 0u)
+        << c.bundle_item;
+}
+
 TEST_F(Mode7Panels, TheShipInfoItemShowsThePlayersShipWhenThereIsAShipList) {
   build();
   EXPECT_EQ(ShipInfoPanel(kInfoItems + 104).ship().get(), player_.address());

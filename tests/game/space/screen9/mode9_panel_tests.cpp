@@ -68,7 +68,12 @@ class Mode9Panels : public SpaceTest {
     bitmap_table_ = allocate(4 * kBitmapEntries);
     for (std::uint32_t entry = 0; entry < kBitmapEntries; ++entry)
       wr32(bitmap_table_ + 4 * entry, fake_bitmap(entry));
+    // The bundle the table was copied from holds `bitmap_count_` items.
+    fake_neighbour(GameFn::indexed_resource_count, [this](const RecordedCall& call) {
+      return call.arguments[0] == kFakeBundle ? bitmap_count_ : 0u;
+    });
     fake_neighbour(GameFn::mode9_load_bitmaps, [this](const RecordedCall&) {
+      kMode9BitmapBundle.set(kFakeBundle);
       mode9_screen().button_sound().set(0x5B0);
       mode9_screen().panel_button_sound().set(0x5B1);
       return bitmap_table_;
@@ -95,7 +100,9 @@ class Mode9Panels : public SpaceTest {
     return panel_element(mode9_screen().panel(panel), index);
   }
 
+  static constexpr std::uint32_t kFakeBundle = 0xB800;
   std::uint32_t bitmap_table_ = 0;
+  std::uint32_t bitmap_count_ = kBitmapEntries;
 };
 
 TEST_F(Mode9Panels, EachPanelShowsItsItemsInOrder) {
@@ -220,6 +227,20 @@ TEST_F(Mode9Panels, ItemsGetTheBundlesBitmaps) {
     EXPECT_EQ(PanelViewButton(panel_button_item(i)).selected_bitmap().get(), fake_bitmap(17 - i));
     EXPECT_EQ(PanelViewButton(panel_button_item(i)).unselected_bitmap().get(), fake_bitmap(22 - i));
   }
+}
+
+TEST_F(Mode9Panels, EntriesPastTheBundlesItemsShowNothing) {
+  bitmap_count_ = 30;
+  const GaugeItem bevelled = ship_system_gauge(60);
+  bevelled.flags2().set(0x10);
+  bevelled.bitmap().set(0x1234);
+  game_call<GameFn::mode9_build_panels>();
+  EXPECT_EQ(bevelled.bitmap().get(), 0u) << "entry 37";
+  const std::uint32_t pictures[] = {27, 28, 33, 34, 31, 32, 29, 30, 25, 26, 35, 36, 40};
+  for (std::uint32_t i = 0; i < kPictureItems; ++i)
+    EXPECT_EQ(PanelPicture(picture_item(i)).bitmap().get(),
+              pictures[i] < 30 ? fake_bitmap(pictures[i]) : 0u)
+        << i;
 }
 
 TEST_F(Mode9Panels, ASecondBuildKeepsTheStatesOfButtonsAndToggle) {

@@ -210,6 +210,9 @@ TEST_F(SpriteInstances, NullsAndFailedAllocationsGiveDebugLinesAndNoInstance) {
   file.tag().set(0x53505253);
   EXPECT_EQ(create(file).address(), 0u);
   file.tag().set(0x53505254);
+  file.frame_count().set(0);
+  EXPECT_EQ(create(file).address(), 0u) << "no frame to show";
+  file.frame_count().set(2);
   g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == 32; };
   EXPECT_EQ(create(file).address(), 0u);
   g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == 28; };
@@ -218,12 +221,13 @@ TEST_F(SpriteInstances, NullsAndFailedAllocationsGiveDebugLinesAndNoInstance) {
   EXPECT_EQ(draw(SpriteInstance(0)), 0);
   game_call<GameFn::sprite_instance_free>(0u);
 
-  ASSERT_EQ(g_service_fakes.prints.size(), 5u);
+  ASSERT_EQ(g_service_fakes.prints.size(), 6u);
   EXPECT_EQ(format_of_print(0), kNoFileFormat);
-  EXPECT_EQ(format_of_print(1), kNoRecordText);
-  EXPECT_EQ(format_of_print(2), kNoPictureText);
-  EXPECT_EQ(format_of_print(3), kNoInstanceFormat);
-  EXPECT_EQ(format_of_print(4), kNoInstanceToFreeText);
+  EXPECT_EQ(format_of_print(1), kNoFileFormat);
+  EXPECT_EQ(format_of_print(2), kNoRecordText);
+  EXPECT_EQ(format_of_print(3), kNoPictureText);
+  EXPECT_EQ(format_of_print(4), kNoInstanceFormat);
+  EXPECT_EQ(format_of_print(5), kNoInstanceToFreeText);
 
   g_cpu.eax = eax;
   game_call_address(guest_address_of(GameFn::sprite_instance_noop));
