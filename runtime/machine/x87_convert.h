@@ -216,9 +216,10 @@ T stored_as(const QuietNaN& nan) {
 }  // namespace x87_nan_detail
 
 // The NaN, stored as a T, that x87 arithmetic on `operands` gives when its
-// result is a NaN.
+// result is a NaN. Kept out of line: the arithmetic that checks for a NaN
+// stays as small as without the check.
 template <std::floating_point T, std::floating_point... Operands>
-T x87_nan(Operands... operands) {
+[[gnu::cold, gnu::noinline]] T x87_nan(Operands... operands) {
   using x87_nan_detail::QuietNaN;
   QuietNaN winner = x87_nan_detail::kIndefinite;
   const auto take = [&winner](const std::optional<QuietNaN>& nan) {
