@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with the sanitizers and runs every test; builds the
-# optimised tree of every target too and runs each benchmark once, briefly,
-# so that neither the release build nor a benchmark breaks unseen.
+# optimised tree of every target too, the one a player runs, runs every test
+# there as well and each benchmark once, briefly, so that neither the release
+# build nor a benchmark breaks unseen.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -49,7 +50,18 @@ display=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
-"${display[@]}" ctest --test-dir build/test --output-on-failure -j "$(nproc)" "$@"
+# The whole suite in both trees: the optimiser may not change a result that
+# the checked build gives. Both run before a failure in either ends the run.
+failed=()
+for tree in build/test build/release; do
+  echo "Running the tests of $tree"
+  "${display[@]}" ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" "$@" ||
+    failed+=("$tree")
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Tests failed in ${failed[*]}" >&2
+  exit 1
+fi
 
 # Every benchmark program once, each benchmark for a moment only: a failed
 # check of a benchmark's result is an error.

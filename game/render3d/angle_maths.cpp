@@ -52,7 +52,7 @@ constexpr std::uint64_t kDoubleProductUnits = 1;
 float float_product(float x, float y, float z) {
   if (const auto clear = float_of_all_near(static_cast<double>(x) * y * z, kDoubleProductUnits))
     return *clear;
-  return static_cast<float>(static_cast<long double>(x) * y * z);
+  return with_x87_nan(static_cast<float>(static_cast<long double>(x) * y * z), x, y, z);
 }
 
 }  // namespace
@@ -70,9 +70,10 @@ void sin_cos_to_float(std::uint32_t out_sin, std::uint32_t out_cos, std::int32_t
 void angles_to_direction(std::uint32_t out, float length, std::int32_t a, std::int32_t b) {
   const SineCosine sa = float_sine_cosine(a);
   const SineCosine sb = float_sine_cosine(b);
+  // A product of two floats rounds alike in floats and in extended precision.
   Vec3f(out).set({float_product(length, sa.sine, sb.cosine),
                   float_product(length, sa.cosine, sb.cosine),
-                  static_cast<float>(static_cast<long double>(length) * sb.sine)});
+                  with_x87_nan(length * sb.sine, length, sb.sine)});
 }
 
 void angles_to_direction_fixed(std::uint32_t out, std::int32_t length, std::int32_t a,

@@ -19,9 +19,10 @@ std::uint32_t light_count() {
 // 32-bit float.
 float light_facing(Light light, const Vec3fValue& normal) {
   const Vec3fValue l = light.model_direction().get();
-  return static_cast<float>((static_cast<long double>(l[0]) * normal[0] +
-                             static_cast<long double>(l[1]) * normal[1]) +
-                            static_cast<long double>(l[2]) * normal[2]);
+  return with_x87_nan(static_cast<float>((static_cast<long double>(l[0]) * normal[0] +
+                                          static_cast<long double>(l[1]) * normal[1]) +
+                                         static_cast<long double>(l[2]) * normal[2]),
+                      l[0], normal[0], l[1], normal[1], l[2], normal[2]);
 }
 
 bool faces_light(float facing) { return facing > 0.0f; }

@@ -29,11 +29,17 @@ Matrix3Value rotation_from_angles(std::int32_t h, std::int32_t p, std::int32_t r
   const long double sh = heading.sine, ch = heading.cosine;
   const long double sp = pitch.sine, cp = pitch.cosine;
   const long double sr = roll.sine, cr = roll.cosine;
-  return {static_cast<float>(ch * cr + sh * sp * sr), static_cast<float>(cp * sr),
-          static_cast<float>(ch * sp * sr - sh * cr),  //
-          static_cast<float>(sh * sp * cr - ch * sr), static_cast<float>(cp * cr),
-          static_cast<float>(sh * sr + ch * sp * cr),  //
-          static_cast<float>(sh * cp), -pitch.sine, static_cast<float>(ch * cp)};
+  // A NaN element is the one the x87 picks of the element's operands; the
+  // negated sine is a NaN quietened as the x87 loads it.
+  return {with_x87_nan(static_cast<float>(ch * cr + sh * sp * sr), ch, cr, sh, sp, sr),
+          with_x87_nan(static_cast<float>(cp * sr), cp, sr),
+          with_x87_nan(static_cast<float>(ch * sp * sr - sh * cr), ch, sp, sr, sh, cr),
+          with_x87_nan(static_cast<float>(sh * sp * cr - ch * sr), sh, sp, cr, ch, sr),
+          with_x87_nan(static_cast<float>(cp * cr), cp, cr),
+          with_x87_nan(static_cast<float>(sh * sr + ch * sp * cr), sh, sr, ch, sp, cr),
+          with_x87_nan(static_cast<float>(sh * cp), sh, cp),
+          with_x87_nan(-pitch.sine, -pitch.sine),
+          with_x87_nan(static_cast<float>(ch * cp), ch, cp)};
 }
 
 // clamp(x): the data's lower bound (-1.0) for values below it and for NaN,

@@ -20,7 +20,7 @@ long double squared_length(long double x, long double y, long double z) {
 constexpr std::uint64_t kDoubleLengthUnits = 5;
 
 // The float the x87 stores for the length of (x, y, z), each component the
-// difference of two floats.
+// difference of two floats; a NaN is the one the x87 picks of the six.
 float float_length(float to_x, float from_x, float to_y, float from_y, float to_z,
                    float from_z) {
   const double dx = static_cast<double>(to_x) - from_x;
@@ -32,16 +32,19 @@ float float_length(float to_x, float from_x, float to_y, float from_y, float to_
   const long double x = static_cast<long double>(to_x) - from_x;
   const long double y = static_cast<long double>(to_y) - from_y;
   const long double z = static_cast<long double>(to_z) - from_z;
-  return static_cast<float>(std::sqrt(squared_length(x, y, z)));
+  return with_x87_nan(static_cast<float>(std::sqrt(squared_length(x, y, z))), to_x, from_x, to_y,
+                      from_y, to_z, from_z);
 }
 
-// Element `column` of the row vector `row` times the matrix `m`, read from
-// guest memory as it is summed.
-long double row_times_column(Vec3f row, Matrix3 m, std::uint32_t column) {
+// Element `column` of the row vector `row` times the matrix `m`, summed in
+// extended precision and stored as a float.
+float row_times_column(Vec3f row, Matrix3 m, std::uint32_t column) {
+  const Vec3fValue r = row.get();
+  const Vec3fValue c = {m.element(0, column).get(), m.element(1, column).get(),
+                        m.element(2, column).get()};
   long double sum = 0.0L;
-  for (std::uint32_t k = 0; k < 3; ++k)
-    sum += static_cast<long double>(row.component(k).get()) * m.element(k, column).get();
-  return sum;
+  for (std::uint32_t k = 0; k < 3; ++k) sum += static_cast<long double>(r[k]) * c[k];
+  return with_x87_nan(static_cast<float>(sum), r[0], c[0], r[1], c[1], r[2], c[2]);
 }
 
 }  // namespace
@@ -69,8 +72,11 @@ void vec3_normalize(std::uint32_t in, std::uint32_t out) {
     return;
   }
   const long double inverse = 1.0L / length;
-  Vec3f(out).set({static_cast<float>(v[0] * inverse), static_cast<float>(v[1] * inverse),
-                  static_cast<float>(v[2] * inverse)});
+  // A NaN component is the one the x87 picks of the three it came from.
+  const auto scaled = [&v, inverse](std::uint32_t axis) {
+    return with_x87_nan(static_cast<float>(v[axis] * inverse), v[0], v[1], v[2]);
+  };
+  Vec3f(out).set({scaled(0), scaled(1), scaled(2)});
 }
 
 std::int32_t dot_product_sign(std::uint32_t a, std::uint32_t b) {
@@ -86,14 +92,13 @@ std::int32_t dot_product_sign(std::uint32_t a, std::uint32_t b) {
 
 void transform_vector(std::uint32_t out, std::uint32_t v, std::uint32_t m) {
   for (std::uint32_t j = 0; j < 3; ++j)
-    Vec3f(out).component(j).set(static_cast<float>(row_times_column(Vec3f(v), Matrix3(m), j)));
+    Vec3f(out).component(j).set(row_times_column(Vec3f(v), Matrix3(m), j));
 }
 
 void matrix_product(std::uint32_t out, std::uint32_t a, std::uint32_t b) {
   for (std::uint32_t i = 0; i < 3; ++i) {
     for (std::uint32_t j = 0; j < 3; ++j) {
-      Matrix3(out).element(i, j).set(
-          static_cast<float>(row_times_column(Matrix3(a).row(i), Matrix3(b), j)));
+      Matrix3(out).element(i, j).set(row_times_column(Matrix3(a).row(i), Matrix3(b), j));
     }
   }
 }

@@ -12,12 +12,15 @@
 // x87's infinities and NaNs.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "runtime/machine/cpu_state.h"
 
@@ -129,29 +132,141 @@ Int x87_to_integer_in_guest_mode(long double value) {
   return x87_to_integer<Int>(value, x87_guest_rounding());
 }
 
-// The sum and the difference of two values as the x87 forms them, in
-// extended precision, and then stores them into a 32-bit float.
-inline float x87_float_sum(long double a, long double b) { return static_cast<float>(a + b); }
-inline float x87_float_difference(long double a, long double b) {
-  return static_cast<float>(a - b);
+// The NaN that x87 arithmetic gives. A NaN operand is quietened (its top
+// fraction bit set) as it is loaded; of two NaN operands an operation keeps
+// the one with the larger significand, of two with equal significands the
+// positive one; an invalid operation on numbers (infinity minus infinity,
+// zero times infinity, the square root of a negative number) makes the
+// indefinite, the negative quiet NaN with the smallest significand, which
+// every other NaN beats. Whatever the order of its additions, subtractions,
+// products, quotients and square roots, a computation whose result is a NaN
+// thus gives the winner among the NaNs it started from, or the indefinite
+// when it started from none. The host picks otherwise (SSE arithmetic keeps
+// its first NaN operand, and the compiler computes an extended expression of
+// floats in floats where the numbers come out the same), so the NaN is
+// picked here from the operands' bits.
+namespace x87_nan_detail {
+
+// A quiet NaN as the x87 holds it: the 64-bit significand with its integer
+// bit, and the sign.
+struct QuietNaN {
+  std::uint64_t significand;
+  bool negative;
+
+  bool beats(const QuietNaN& other) const {
+    if (significand != other.significand) return significand > other.significand;
+    return !negative && other.negative;
+  }
+};
+
+constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
+constexpr QuietNaN kIndefinite{kIntegerBit | kQuietBit, true};
+
+// The fields of a float or a double.
+template <std::floating_point T>
+struct NarrowLayout {
+  using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+  static constexpr int kFractionBits = std::numeric_limits<T>::digits - 1;
+  static constexpr int kSignBit = 8 * sizeof(T) - 1;
+  static constexpr Bits kFraction = (Bits{1} << kFractionBits) - 1;
+  static constexpr Bits kExponent = ~kFraction & ~(Bits{1} << kSignBit);
+};
+
+// The quietened NaN that `value` is, if it is one.
+template <std::floating_point T>
+std::optional<QuietNaN> quiet_nan(T value) {
+  if constexpr (std::same_as<T, long double>) {
+    std::uint64_t significand;
+    std::uint16_t sign_and_exponent;
+    std::memcpy(&significand, &value, sizeof significand);
+    std::memcpy(&sign_and_exponent, reinterpret_cast<const unsigned char*>(&value) + 8,
+                sizeof sign_and_exponent);
+    if ((sign_and_exponent & 0x7FFF) != 0x7FFF || (significand << 1) == 0) return std::nullopt;
+    return QuietNaN{significand | kIntegerBit | kQuietBit, (sign_and_exponent & 0x8000) != 0};
+  } else {
+    using L = NarrowLayout<T>;
+    const auto bits = std::bit_cast<typename L::Bits>(value);
+    if ((bits & L::kExponent) != L::kExponent || (bits & L::kFraction) == 0) return std::nullopt;
+    return QuietNaN{
+        kIntegerBit | kQuietBit | std::uint64_t{bits & L::kFraction} << (63 - L::kFractionBits),
+        (bits >> L::kSignBit) != 0};
+  }
 }
 
-// Of two floats the host's float arithmetic gives the same results: a sum
-// rounded to 64 bits and then to 24 is the correctly rounded float sum, as
-// 64 >= 2 x 24 + 2 makes the double rounding innocuous. A NaN result is
-// formed by the x87, whose choice between two NaN operands differs.
-template <typename A, typename B>
-  requires std::same_as<A, float> && std::same_as<B, float>
-float x87_float_sum(A a, B b) {
-  const float sum = a + b;
-  return sum == sum ? sum : static_cast<float>(static_cast<long double>(a) + b);
+// `nan` stored in the format of T, its significand cut to T's (the x87
+// stores a NaN without rounding it).
+template <std::floating_point T>
+T stored_as(const QuietNaN& nan) {
+  if constexpr (std::same_as<T, long double>) {
+    const auto sign_and_exponent = static_cast<std::uint16_t>(nan.negative ? 0xFFFF : 0x7FFF);
+    T value{};
+    std::memcpy(&value, &nan.significand, sizeof nan.significand);
+    std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &sign_and_exponent,
+                sizeof sign_and_exponent);
+    return value;
+  } else {
+    using L = NarrowLayout<T>;
+    using Bits = typename L::Bits;
+    const auto fraction = static_cast<Bits>(nan.significand >> (63 - L::kFractionBits)) & L::kFraction;
+    return std::bit_cast<T>(static_cast<Bits>(Bits{nan.negative} << L::kSignBit | L::kExponent | fraction));
+  }
 }
-template <typename A, typename B>
-  requires std::same_as<A, float> && std::same_as<B, float>
+
+}  // namespace x87_nan_detail
+
+// The NaN, stored as a T, that x87 arithmetic on `operands` gives when its
+// result is a NaN. Kept out of line: the arithmetic that checks for a NaN
+// stays as small as without the check.
+template <std::floating_point T, std::floating_point... Operands>
+[[gnu::cold, gnu::noinline]] T x87_nan(Operands... operands) {
+  using x87_nan_detail::QuietNaN;
+  QuietNaN winner = x87_nan_detail::kIndefinite;
+  const auto take = [&winner](const std::optional<QuietNaN>& nan) {
+    if (nan && nan->beats(winner)) winner = *nan;
+  };
+  (take(x87_nan_detail::quiet_nan(operands)), ...);
+  return x87_nan_detail::stored_as<T>(winner);
+}
+
+// `result`, which the host computed from `operands` by additions,
+// subtractions, products, quotients and square roots, with the x87's NaN in
+// place of the host's.
+template <std::floating_point T, std::floating_point... Operands>
+T with_x87_nan(T result, Operands... operands) {
+  return result == result ? result : x87_nan<T>(operands...);
+}
+
+// The sum and the difference of two values (floats, doubles, extended
+// values or integers, as FIADD and FISUB take them) as the x87 forms them,
+// in extended precision, and then stores them into a 32-bit float. Of two
+// floats the host's float arithmetic gives the same numbers: a sum rounded
+// to 64 bits and then to 24 is the correctly rounded float sum, as
+// 64 >= 2 x 24 + 2 makes the double rounding innocuous.
+template <typename T>
+concept X87Operand = std::floating_point<T> || std::integral<T>;
+
+namespace x87_nan_detail {
+
+template <X87Operand A, X87Operand B, typename Operation>
+float float_result_of(A a, B b, Operation operation) {
+  if constexpr (std::same_as<A, float> && std::same_as<B, float>) {
+    return with_x87_nan(operation(a, b), a, b);
+  } else {
+    const auto x = static_cast<long double>(a), y = static_cast<long double>(b);
+    return with_x87_nan(static_cast<float>(operation(x, y)), x, y);
+  }
+}
+
+}  // namespace x87_nan_detail
+
+template <X87Operand A, X87Operand B>
+float x87_float_sum(A a, B b) {
+  return x87_nan_detail::float_result_of(a, b, std::plus<>{});
+}
+template <X87Operand A, X87Operand B>
 float x87_float_difference(A a, B b) {
-  const float difference = a - b;
-  return difference == difference ? difference
-                                  : static_cast<float>(static_cast<long double>(a) - b);
+  return x87_nan_detail::float_result_of(a, b, std::minus<>{});
 }
 
 // The float that every value within `units` units in the last place of the

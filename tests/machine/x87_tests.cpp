@@ -353,11 +353,16 @@ TEST(X87Convert, NarrowValuesTruncateAsTheirExtendedValues) {
 TEST(X87Convert, FloatSumsAndDifferencesAreTheExtendedOnesStored) {
   const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
   const auto expect_as_extended = [&bits](float a, float b) {
-    EXPECT_EQ(bits(x87_float_sum(a, b)), bits(static_cast<float>(static_cast<long double>(a) + b)))
+    EXPECT_EQ(bits(x87_float_sum(a, b)), bits(static_cast<float>(x87_loaded(a) + x87_loaded(b))))
         << a << " + " << b;
     EXPECT_EQ(bits(x87_float_difference(a, b)),
-              bits(static_cast<float>(static_cast<long double>(a) - b)))
+              bits(static_cast<float>(x87_loaded(a) - x87_loaded(b))))
         << a << " - " << b;
+    // Extended operands take the same path as the values they hold.
+    EXPECT_EQ(bits(x87_float_sum(static_cast<long double>(a), static_cast<double>(b))),
+              bits(x87_float_sum(a, b)));
+    EXPECT_EQ(bits(x87_float_difference(static_cast<double>(a), static_cast<long double>(b))),
+              bits(x87_float_difference(a, b)));
   };
   // Two NaNs with different payloads and signs: the x87 chooses by the
   // larger significand, not by the order of the operands.
@@ -373,6 +378,75 @@ TEST(X87Convert, FloatSumsAndDifferencesAreTheExtendedOnesStored) {
     const float a = samples.any_float();
     expect_as_extended(a, samples.float_near(a, 30));
     expect_as_extended(a, samples.any_float());
+  }
+}
+
+TEST(X87Convert, NaNResultsAreTheOnesTheX87Picks) {
+  const auto nan = [](std::uint32_t bits) { return std::bit_cast<float>(bits); };
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  const struct {
+    float a, b;
+    std::uint32_t result;
+  } cases[] = {
+      // The larger significand, whatever the order and the signs.
+      {nan(0x7FC00001u), nan(0xFFC00100u), 0xFFC00100u},
+      {nan(0xFFC00100u), nan(0x7FC00001u), 0xFFC00100u},
+      // Equal significands: the positive one.
+      {nan(0xFFC12345u), nan(0x7FC12345u), 0x7FC12345u},
+      {nan(0x7FC12345u), nan(0xFFC12345u), 0x7FC12345u},
+      // A signalling NaN is quietened as it is loaded, then compared.
+      {nan(0x7F800002u), nan(0x7FC00001u), 0x7FC00002u},
+      {nan(0xFFC00000u), nan(0x7F800001u), 0x7FC00001u},
+      // One NaN, quietened; no NaN at all: the indefinite.
+      {1.0f, nan(0xFF812345u), 0xFFC12345u},
+      {infinity_of<float>(), -infinity_of<float>(), 0xFFC00000u},
+      // The indefinite loses even to the positive NaN of equal significand.
+      {nan(0xFFC00000u), nan(0x7FC00000u), 0x7FC00000u},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(bits(x87_nan<float>(c.a, c.b)), c.result) << std::hex << bits(c.a) << " " << bits(c.b);
+    EXPECT_EQ(bits(with_x87_nan(c.a + c.b, c.a, c.b)), c.result);
+    EXPECT_EQ(bits(static_cast<float>(x87_loaded(c.a) + x87_loaded(c.b))), c.result);
+  }
+  // Stored wider, the significand keeps the bits it had; stored narrower,
+  // it loses the ones below.
+  const double wide_nan = std::bit_cast<double>(0x7FF8000000000123ull);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(x87_nan<double>(nan(0x7FC00001u))), 0x7FF8000020000000ull);
+  EXPECT_EQ(bits(x87_nan<float>(wide_nan, nan(0x7FC00000u))), 0x7FC00000u);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(x87_nan<double>(wide_nan, nan(0x7FC00000u))),
+            0x7FF8000000000123ull);
+  EXPECT_EQ(value_bytes(x87_nan<long double>(-kNaN)), value_bytes(-kNaN));
+
+  // Whatever the host computes a NaN in, floats, doubles or extended values,
+  // it becomes the one the x87 gives for the same computation.
+  FloatSamples samples(89);
+  const auto often_nan = [&samples] {
+    const float value = samples.any_float();
+    return std::bit_cast<std::uint32_t>(value) % 4 == 0
+               ? value
+               : std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) | 0x7F800000u);
+  };
+  for (int i = 0; i < 50000; ++i) {
+    const float a = often_nan(), b = often_nan(), c = often_nan();
+    const double d = static_cast<double>(often_nan());
+    const auto x87_float = static_cast<float>(x87_loaded(a) * x87_loaded(b) - x87_loaded(c));
+    if (std::isnan(x87_float)) {
+      EXPECT_EQ(bits(with_x87_nan(a * b - c, a, b, c)), bits(x87_float))
+          << a << " * " << b << " - " << c;
+    }
+    const auto x87_double =
+        static_cast<double>(std::sqrt(x87_loaded(a) / x87_loaded(d) + x87_loaded(c)));
+    if (std::isnan(x87_double)) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(with_x87_nan(std::sqrt(a / d + c), a, d, c)),
+                std::bit_cast<std::uint64_t>(x87_double))
+          << "sqrt(" << a << " / " << d << " + " << c << ")";
+    }
+    const long double x87_extended = x87_loaded(d) - x87_loaded(a);
+    if (std::isnan(x87_extended)) {
+      EXPECT_EQ(value_bytes(with_x87_nan(static_cast<long double>(d) - a, d, a)),
+                value_bytes(x87_extended))
+          << d << " - " << a;
+    }
   }
 }
 

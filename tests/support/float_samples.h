@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <random>
 
@@ -37,3 +38,22 @@ class FloatSamples {
 
   std::mt19937 random_;
 };
+
+// `value` in an x87 register, loaded as FLD loads a float or a double (a
+// signalling NaN quietened) and hidden from the compiler: arithmetic on it
+// runs on the host's x87 itself, neither folded nor narrowed to float or
+// double arithmetic. The reference for the numbers and the NaNs that the
+// machine's arithmetic gives.
+template <std::floating_point T>
+long double x87_loaded(T value) {
+  long double loaded;
+  if constexpr (std::same_as<T, float>) {
+    asm volatile("flds %1" : "=t"(loaded) : "m"(value));
+  } else if constexpr (std::same_as<T, double>) {
+    asm volatile("fldl %1" : "=t"(loaded) : "m"(value));
+  } else {
+    loaded = value;
+    asm volatile("" : "+m"(loaded));
+  }
+  return loaded;
+}

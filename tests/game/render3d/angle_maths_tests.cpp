@@ -258,10 +258,11 @@ TEST_F(AngleMaths, DirectionFromAnglesIsTheExtendedProductsOverTheWholeRange) {
     game_call<GameFn::angles_to_direction>(out.address(), length, a, b);
     const FloatSineCosine first = sin_cos(a, sa);
     const FloatSineCosine second = sin_cos(b, sb);
-    const long double l = length;
-    const Vec3fValue extended = {static_cast<float>(l * first.sine * second.cosine),
-                                 static_cast<float>(l * first.cosine * second.cosine),
-                                 static_cast<float>(l * second.sine)};
+    const long double l = x87_loaded(length);
+    const Vec3fValue extended = {
+        static_cast<float>(l * x87_loaded(first.sine) * x87_loaded(second.cosine)),
+        static_cast<float>(l * x87_loaded(first.cosine) * x87_loaded(second.cosine)),
+        static_cast<float>(l * x87_loaded(second.sine))};
     for (std::uint32_t axis = 0; axis < 3; ++axis)
       EXPECT_EQ(bits_of(out.component(axis).get()), bits_of(extended[axis]))
           << length << " at " << a << ", " << b << " on axis " << axis;
@@ -278,4 +279,8 @@ TEST_F(AngleMaths, DirectionFromAnglesIsTheExtendedProductsOverTheWholeRange) {
     const auto b = static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(samples.any_float()));
     expect_extended(samples.any_float(), a, b);
   }
+  // A NaN scale makes every sine and cosine its NaN, to meet a NaN length.
+  kTableEntryScale.set(std::bit_cast<float>(0xFFC00100u));
+  for (const std::uint32_t length : {0x7FC00001u, 0x7FC00100u, 0xFFC00200u, 0x7F800300u})
+    expect_extended(std::bit_cast<float>(length), 100, 3000);
 }

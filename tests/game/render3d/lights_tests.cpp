@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -79,6 +80,8 @@ TEST_F(Lights, ShadingTable) {
     std::uint32_t lit;
     std::int32_t level;
   };
+  const auto nan = [](std::uint32_t bits) { return std::bit_cast<float>(bits); };
+  constexpr std::int32_t kIndefinite = std::numeric_limits<std::int32_t>::min();
   const Case cases[] = {
       {"ambient only", 0.4f, {kAway}, colour(31, 31, 31), 0x318C, 26214},
       {"light across the normal adds nothing", 0.4f, {kAcross, kAway}, colour(31, 31, 31), 0x318C, 26214},
@@ -89,6 +92,15 @@ TEST_F(Lights, ShadingTable) {
       {"vertex level capped", 0.5f, {kTowards, kTowards, kTowards}, colour(4, 4, 4),
        colour(14, 14, 14), kBrightestLightLevel},
       {"negative ambient gives components of 0", -0.5f, {kAway}, colour(31, 31, 31), 0, -32768},
+      // A light facing as a NaN, the one the x87 picks of two: the corners
+      // count it by its sign, and a NaN level truncates to the indefinite.
+      {"negative NaN facing", 0.25f, {{nan(0x7FC00001u), nan(0xFFC00002u), 0.0f}},
+       colour(31, 31, 31), colour(7, 7, 7), 16384},
+      {"positive NaN facing", 0.25f, {{nan(0xFFC00001u), nan(0x7FC00002u), 0.0f}},
+       colour(31, 31, 31), colour(7, 7, 7), kIndefinite},
+      {"signalling NaN quietened before the choice", 0.25f,
+       {{nan(0x7F800003u), nan(0xFFC00002u), 0.0f}}, colour(31, 31, 31), colour(7, 7, 7),
+       kIndefinite},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

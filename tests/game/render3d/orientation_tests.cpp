@@ -8,6 +8,7 @@
 #include "game/binding/game_function.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/render3d/render3d_test.h"
+#include "tests/support/float_samples.h"
 
 namespace {
 
@@ -18,6 +19,21 @@ constexpr Matrix3Value kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 struct Angles {
   std::int32_t h, p, r;
 };
+
+// Sines and cosines by angle: NaNs of both signs, quiet and signalling, some
+// of equal significands, beside numbers.
+constexpr std::uint32_t kNaNSinesAndCosines[][2] = {
+    {0x7FC00001u, 0xFFC00002u},
+    {0xFF800003u, 0x3F000000u},
+    {0x7FC00002u, 0xFFC00001u},
+    {0xBF800000u, 0x7F800002u},
+};
+constexpr std::int32_t kNaNAngles = 4;
+
+void nan_sine_cosine(std::uint32_t out_sin, std::uint32_t out_cos, std::int32_t angle) {
+  wr32(out_sin, kNaNSinesAndCosines[angle][0]);
+  wr32(out_cos, kNaNSinesAndCosines[angle][1]);
+}
 
 void expect_matrix_near(const Matrix3Value& actual, const Matrix3Value& expected, float within) {
   for (std::size_t i = 0; i < 9; ++i) EXPECT_NEAR(actual[i], expected[i], within) << "element " << i;
@@ -45,6 +61,31 @@ TEST_F(Orientation, RotationsTurnTheAxesAsTheEngineConventionsSay) {
     const Vec3fValue row = m.row(c.row).get();
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(row[i], c.axis[i], 1e-6f);
   }
+}
+
+TEST_F(Orientation, NaNSinesGiveEveryElementTheNaNTheX87Picks) {
+  // The sines are faked: no table scale gives NaNs of different payloads.
+  const ScopedGameFunction fake(GameFn::sin_cos_to_float, &game_function<&nan_sine_cosine>);
+  const Matrix3 m = matrix({});
+  const auto loaded = [](std::int32_t angle, int which) {
+    return x87_loaded(std::bit_cast<float>(kNaNSinesAndCosines[angle][which]));
+  };
+  for (std::int32_t h = 0; h < kNaNAngles; ++h)
+    for (std::int32_t p = 0; p < kNaNAngles; ++p)
+      for (std::int32_t r = 0; r < kNaNAngles; ++r) {
+        game_call<GameFn::matrix_from_angles>(h, p, r, m.address());
+        const long double sh = loaded(h, 0), ch = loaded(h, 1);
+        const long double sp = loaded(p, 0), cp = loaded(p, 1);
+        const long double sr = loaded(r, 0), cr = loaded(r, 1);
+        const long double expected[] = {ch * cr + sh * sp * sr, cp * sr, ch * sp * sr - sh * cr,
+                                        sh * sp * cr - ch * sr, cp * cr, sh * sr + ch * sp * cr,
+                                        sh * cp,                -sp,     ch * cp};
+        const Matrix3Value actual = m.get();
+        for (std::size_t i = 0; i < 9; ++i)
+          EXPECT_EQ(std::bit_cast<std::uint32_t>(actual[i]),
+                    std::bit_cast<std::uint32_t>(static_cast<float>(expected[i])))
+              << "element " << i << " at " << h << ", " << p << ", " << r;
+      }
 }
 
 TEST_F(Orientation, TheInverseIsTheExactTransposeNotTheNegatedAngles) {

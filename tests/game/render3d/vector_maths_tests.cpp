@@ -38,7 +38,7 @@ TEST_F(VectorMaths, LengthsAndDistancesAreTheExtendedOnesOverTheWholeRange) {
     const auto extended_distance = [&](const Vec3fValue& a) {
       long double sum = 0.0L;
       for (std::uint32_t axis = 0; axis < 3; ++axis) {
-        const long double d = static_cast<long double>(to[axis]) - a[axis];
+        const long double d = x87_loaded(to[axis]) - x87_loaded(a[axis]);
         sum += d * d;
       }
       return std::bit_cast<std::uint32_t>(static_cast<float>(std::sqrt(sum)));
@@ -55,6 +55,7 @@ TEST_F(VectorMaths, LengthsAndDistancesAreTheExtendedOnesOverTheWholeRange) {
   constexpr float kInfinity = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float other_nan = std::bit_cast<float>(0xFFC12345u);
+  const float signalling_nan = std::bit_cast<float>(0x7F812346u);
   const float tiny = std::numeric_limits<float>::denorm_min();
   const struct {
     Vec3fValue from, to;
@@ -73,11 +74,14 @@ TEST_F(VectorMaths, LengthsAndDistancesAreTheExtendedOnesOverTheWholeRange) {
       {{tiny, 0.0f, 0.0f}, {0.0f, tiny, tiny}},
       {{0.0f, 0.0f, 0.0f}, {1e-39f, 2e-39f, 0.0f}},
       {{-0.0f, -0.0f, -0.0f}, {0.0f, -0.0f, 0.0f}},
-      // Infinities and the NaN the x87 picks of two.
+      // Infinities and the NaN the x87 picks of two, a signalling one
+      // quietened first.
       {{kInfinity, 0.0f, 0.0f}, {kInfinity, 1.0f, 1.0f}},
       {{0.0f, -kInfinity, 0.0f}, {1.0f, 1.0f, 1.0f}},
       {{nan, 0.0f, 0.0f}, {1.0f, other_nan, 1.0f}},
       {{0.0f, 0.0f, 0.0f}, {other_nan, nan, 1.0f}},
+      {{signalling_nan, 0.0f, other_nan}, {1.0f, nan, 0.0f}},
+      {{nan, 0.0f, 0.0f}, {signalling_nan, 0.0f, 0.0f}},
   };
   for (const auto& edge : edges) expect_extended(edge.from, edge.to);
   FloatSamples samples(41);
@@ -155,4 +159,33 @@ TEST_F(VectorMaths, VectorsAndMatricesMultiplyAsRowsAtAnyAlignment) {
 
   game_call<GameFn::matrix_product>(product.address(), a.address(), b.address());
   EXPECT_EQ(product.get(), (Matrix3Value{-2, 1, 6, -5, 4, 12, -8, 7, 20}));
+}
+
+TEST_F(VectorMaths, NaNProductsAndUnitVectorsAreTheOnesTheX87Picks) {
+  const auto nan = [](std::uint32_t bits) { return std::bit_cast<float>(bits); };
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  // Quiet and signalling NaNs of both signs, some of equal significands.
+  const Vec3fValue value = {nan(0xFFC00002u), 2.0f, nan(0x7F800003u)};
+  const Matrix3Value elements = {1.0f,           nan(0x7FC00002u), nan(0xFFC00004u),
+                                 nan(0x7FC00005u), -1.0f,          0.5f,
+                                 nan(0xFF800001u), nan(0x7FC00003u), 3.0f};
+  const Vec3f v = vector(value);
+  const Matrix3 m = matrix(elements);
+  const Vec3f out = vector({});
+  game_call<GameFn::transform_vector>(out.address(), v.address(), m.address());
+  for (std::uint32_t j = 0; j < 3; ++j) {
+    long double sum = 0.0L;
+    for (std::uint32_t k = 0; k < 3; ++k)
+      sum += x87_loaded(value[k]) * x87_loaded(elements[3 * k + j]);
+    EXPECT_EQ(bits(out.component(j).get()), bits(static_cast<float>(sum))) << "column " << j;
+  }
+  game_call<GameFn::vec3_normalize>(v.address(), out.address());
+  const long double inverse =
+      1.0L / std::sqrt(x87_loaded(value[0]) * x87_loaded(value[0]) +
+                       x87_loaded(value[1]) * x87_loaded(value[1]) +
+                       x87_loaded(value[2]) * x87_loaded(value[2]));
+  for (std::uint32_t axis = 0; axis < 3; ++axis)
+    EXPECT_EQ(bits(out.component(axis).get()),
+              bits(static_cast<float>(x87_loaded(value[axis]) * inverse)))
+        << "axis " << axis;
 }
