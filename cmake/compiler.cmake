@@ -37,6 +37,12 @@ elseif(MERIX_SANITIZE)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
+# The checked trees also check, at every entry of a game function, that the
+# stack pointer handed over in a register is the CPU record's.
+if(MERIX_SANITIZE)
+  add_compile_definitions(MERIX_CHECKED_CALLS)
+endif()
+
 # Fuzzing: every library is built with coverage for libFuzzer and with the
 # address and undefined-behaviour sanitizers; the fuzz targets link libFuzzer.
 if(MERIX_FUZZ)

@@ -1,5 +1,7 @@
 // Cost of reaching game code: a lookup in the guest-to-host map and a direct
-// game call through the function table, beside an empty native call.
+// game call through the function table, beside an empty native call and a
+// native call through a table of pointers, the least that any design with
+// replaceable bindings pays.
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +54,18 @@ void EmptyNativeCall(benchmark::State& state) {
 }
 BENCHMARK(EmptyNativeCall);
 
+// A table of native functions, read at every call as the function table is.
+using NativeFunction = std::uint32_t (*)(std::uint32_t, std::uint32_t);
+std::array<NativeFunction, kGameFunctionCount> g_native_table{};
+
+void NativeIndirectCall(benchmark::State& state) {
+  g_native_table.fill(&native_add);
+  constexpr auto kEntry = static_cast<std::size_t>(GameFn::list_push);
+  std::uint32_t sum = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(sum = g_native_table[kEntry](sum, 1));
+}
+BENCHMARK(NativeIndirectCall);
+
 void FindHostFunction(benchmark::State& state) {
   prepare_machine();
   const auto& addresses = spread_addresses();
@@ -86,14 +100,17 @@ void CallThroughTheMap(benchmark::State& state) {
 }
 BENCHMARK(CallThroughTheMap);
 
-// Every call against the empty native call, and a call through the map also
-// against a direct game call of the same function.
+// Every call against the native call through a table, the game calls also
+// against the empty native call, and a call through the map also against a
+// direct game call of the same function.
 class DispatchReporter : public bench_support::RatioReporter {
  public:
-  DispatchReporter() : RatioReporter([](const std::string&) { return "EmptyNativeCall"; }) {}
+  DispatchReporter() : RatioReporter([](const std::string&) { return "NativeIndirectCall"; }) {}
 
   void Finalize() override {
     RatioReporter::Finalize();
+    print_ratio("DirectGameCall", "EmptyNativeCall");
+    print_ratio("CallThroughTheMap", "EmptyNativeCall");
     print_ratio("CallThroughTheMap", "DirectGameCall");
   }
 };

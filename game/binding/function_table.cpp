@@ -6,7 +6,6 @@
 #include <map>
 #include <vector>
 
-#include "game/binding/entered_entries.h"
 #include "runtime/machine/log.h"
 
 namespace {
@@ -24,30 +23,45 @@ Table make_unbound_table() {
   return table;
 }
 
-// What binding installed in each entry, and what runs there: the newest fake
-// of the entry while one lives, else the bound function.
+// What binding installed in each entry.
 Table g_installed = make_unbound_table();
-Table g_table = g_installed;
 // The living fakes of each faked entry, oldest first.
 std::map<GameFn, std::vector<const ScopedGameFunction*>> g_fakes;
 
 std::size_t index_of(GameFn fn) { return static_cast<std::size_t>(fn); }
 
+}  // namespace
+
+namespace game_table {
+
+// The newest fake of each entry while one lives, else the bound function.
+Table g_running = g_installed;
+
+GameCallResult enter_through_record(GameFn self, std::uint32_t esp) {
+  take_stack(esp);
+  g_running[index_of(self)].record()(self);
+  return {g_cpu.esp, g_cpu.eax};
+}
+
+}  // namespace game_table
+
+namespace {
+
 // Makes the entry run what it should: its newest fake, else what is bound.
 void settle(GameFn fn) {
   const auto faked = g_fakes.find(fn);
-  g_table[index_of(fn)] =
+  game_table::g_running[index_of(fn)] =
       faked != g_fakes.end() ? faked->second.back()->replacement() : g_installed[index_of(fn)];
 }
 
 }  // namespace
 
-void enter_game_function(GameFn fn) {
-  mark_entry_entered(fn);
-  g_table[index_of(fn)](fn);
+void fail_entered_off_the_record(std::uint32_t esp) {
+  rt_fatal("a game function was entered with esp %08x while the CPU record holds %08x", esp,
+           g_cpu.esp);
 }
 
-HostFunction game_function_entry(GameFn fn) { return g_table[index_of(fn)]; }
+HostFunction game_function_entry(GameFn fn) { return game_table::g_running[index_of(fn)]; }
 
 void install_game_bindings(std::span<const GameBinding> bindings) {
   for (const GameBinding& binding : bindings) {
@@ -58,7 +72,7 @@ void install_game_bindings(std::span<const GameBinding> bindings) {
 
 void unbind_game_functions() {
   g_installed = make_unbound_table();
-  g_table = g_installed;
+  game_table::g_running = g_installed;
   for (const auto& faked : g_fakes) settle(faked.first);
 }
 

@@ -9,7 +9,7 @@ void leave_by_jump(std::uint32_t target) {
   if (frame == nullptr) rt_fatal("jump to %08x outside any game function", target);
   g_pending_return = frame->expected_return;
   frame->left_by_jump = true;
-  rt_jump_indirect(target, game_function_info(frame->self).guest_address);
+  rt_jump_indirect(target, frame->entry_address);
 }
 
 void call_interrupt_handler(std::uint32_t handler) {
@@ -24,18 +24,21 @@ void call_interrupt_handler(std::uint32_t handler) {
 
 namespace game_protocol {
 
-void continue_at_popped_return(const GameFunctionFrame& frame, std::uint32_t popped) {
-  rt_jump_indirect(popped, game_function_info(frame.self).guest_address);
+GameCallResult continue_at_popped_return(const GameFunctionFrame& frame, std::uint32_t popped,
+                                         std::uint32_t esp) {
+  g_cpu.esp = esp + 4;
+  rt_jump_indirect(popped, frame.entry_address);
+  return result_on_record();
 }
 
-void finish_far_return(ReturnFrame kind) {
+GameCallResult finish_far_return(ReturnFrame kind) {
   // A magic address leaves its frame to the runtime, which takes it off once.
   const std::uint32_t popped = rd32(g_cpu.esp);
-  if (is_magic_address(popped)) {
+  if (is_magic_address(popped))
     rt_return_to_magic(popped);
-    return;
-  }
-  g_cpu.esp += return_frame_bytes(kind);
+  else
+    g_cpu.esp += return_frame_bytes(kind);
+  return result_on_record();
 }
 
 }  // namespace game_protocol

@@ -1,12 +1,14 @@
 // The call protocol between game functions.
 //
 // A game function is an ordinary C++ function with typed parameters; the
-// adapter `game_function<Body>` makes it a HostFunction that takes its
+// adapter `game_function<Body>` makes it a game function that takes its
 // arguments from the guest stack (first argument at the lowest address, right
 // above the return frame), checks its return address and puts its result in
 // eax. The caller side is one expression, `game_call<GameFn::name>(args...)`,
 // which pushes the arguments and the return address, enters the callee through
-// the function table and pops the arguments again.
+// the function table and pops the arguments again. Between the two, esp and
+// eax travel in host registers (see function_table.h); the CPU record holds
+// them again before anything else can look.
 //
 // A near call's return address is the calling game function's own entry
 // address unless the caller names another (`game_call_returning_to`); it
@@ -164,9 +166,9 @@ void write_arguments([[maybe_unused]] std::uint32_t address, std::index_sequence
 }
 
 // The result as the guest sees it: an 8- or 16-bit result replaces al or ax
-// and leaves the rest of eax as it was.
+// and leaves the rest of eax as it was. Gives eax back.
 template <typename R>
-void store_result(R value) {
+std::uint32_t store_result(R value) {
   static_assert(std::is_integral_v<R> || std::is_enum_v<R> || std::is_same_v<R, X87Result>,
                 "game functions return integers in eax or an X87Result in ST(0)");
   if constexpr (std::is_same_v<R, X87Result>) {
@@ -177,8 +179,11 @@ void store_result(R value) {
     set_low_word(g_cpu.eax, static_cast<std::uint16_t>(value));
   } else {
     static_assert(sizeof(R) == 4, "results wider than 32 bits do not fit eax");
-    g_cpu.eax = static_cast<std::uint32_t>(value);
+    const auto eax = static_cast<std::uint32_t>(value);
+    g_cpu.eax = eax;
+    return eax;
   }
+  return g_cpu.eax;
 }
 
 constexpr std::uint32_t return_frame_bytes(ReturnFrame frame) {
@@ -188,6 +193,11 @@ constexpr std::uint32_t return_frame_bytes(ReturnFrame frame) {
     case ReturnFrame::interrupt: break;
   }
   return 12;
+}
+
+// The frame of a game function entered at `self`.
+inline GameFunctionFrame frame_for(GameFn self, std::uint32_t expected_return) {
+  return {self, guest_address_of(self), expected_return, false, g_current_game_function};
 }
 
 // Makes `frame` the running game function for its lifetime.
@@ -204,70 +214,99 @@ class RunningFunction {
   GameFunctionFrame& frame_;
 };
 
-// Entry of a game function: the expected return address is the pending one
-// handed on by a computed jump, else the one on the stack.
-inline std::uint32_t take_expected_return() {
-  const std::uint32_t expected = g_pending_return != 0 ? g_pending_return : rd32(g_cpu.esp);
+// Entry of a game function whose return address is at `esp`: the expected
+// return address is the pending one handed on by a computed jump, else the
+// one on the stack.
+inline std::uint32_t take_expected_return(std::uint32_t esp) {
+  const std::uint32_t pending = g_pending_return;
+  if (pending == 0) [[likely]]
+    return rd32(esp);
   g_pending_return = 0;
-  return expected;
+  return pending;
 }
 
-// A near return whose popped address is not the expected one: execution
-// continues at the popped address.
-void continue_at_popped_return(const GameFunctionFrame& frame, std::uint32_t popped);
+// What a game function hands back when the record already holds it: after a
+// computed jump or a far return, which run on the record.
+inline GameCallResult result_on_record() { return {g_cpu.esp, g_cpu.eax}; }
+
+// A near return from `esp` whose popped address is not the expected one:
+// execution continues at the popped address.
+GameCallResult continue_at_popped_return(const GameFunctionFrame& frame, std::uint32_t popped,
+                                         std::uint32_t esp);
 
 // The far return or IRET of a handler that the runtime called.
-void finish_far_return(ReturnFrame kind);
+GameCallResult finish_far_return(ReturnFrame kind);
 
+// The return instruction of a game function that leaves `eax`: the stack as
+// the body left it in the record (a body may move esp), the return address
+// checked against the expected one.
 template <ReturnFrame Kind>
-void finish_return(const GameFunctionFrame& frame) {
+[[gnu::always_inline]] inline GameCallResult finish_return(const GameFunctionFrame& frame,
+                                                           std::uint32_t eax) {
   if constexpr (Kind == ReturnFrame::near_call) {
-    const std::uint32_t popped = rd32(g_cpu.esp);
-    g_cpu.esp += 4;
-    if (popped != frame.expected_return) continue_at_popped_return(frame, popped);
+    const std::uint32_t esp = g_cpu.esp;
+    const std::uint32_t popped = rd32(esp);
+    if (popped == frame.expected_return) [[likely]]
+      return {esp + 4, eax};
+    return continue_at_popped_return(frame, popped, esp);
   } else {
-    finish_far_return(Kind);
+    return finish_far_return(Kind);
   }
 }
 
-// Pushes the arguments and the return address and enters `target` through
-// `enter`, which also learns the calling site.
-template <typename... Args>
-std::uint32_t push_and_call(std::uint32_t return_address, std::uint32_t site,
-                            void (*enter)(std::uint32_t target, std::uint32_t site),
-                            std::uint32_t target, Args... args) {
+// The record entry of a register entry: esp from the CPU record and back.
+template <GameEntry Entry>
+void enter_on_record(GameFn self) {
+  g_cpu.esp = Entry(self, g_cpu.esp).esp;
+}
+
+template <GameEntry Entry>
+inline constexpr GameFunctionAdapter adapter_of{Entry, &enter_on_record<Entry>};
+
+// The register entry of `Body`, with its arguments from the guest stack.
+template <auto Body, ReturnFrame Frame>
+GameCallResult run_game_function(GameFn self, std::uint32_t esp) {
+  using Sig = Signature<decltype(Body)>;
+  using Arguments = typename Sig::Arguments;
+  take_stack(esp);
+  GameFunctionFrame frame = frame_for(self, take_expected_return(esp));
+  RunningFunction running(frame);
+  Arguments arguments = read_arguments<Arguments>(
+      esp + return_frame_bytes(Frame), std::make_index_sequence<std::tuple_size_v<Arguments>>{});
+  if constexpr (std::is_void_v<typename Sig::Result>) {
+    std::apply(Body, arguments);
+    if (frame.left_by_jump) return result_on_record();
+    return finish_return<Frame>(frame, g_cpu.eax);
+  } else {
+    auto result = std::apply(Body, arguments);
+    if (frame.left_by_jump) return result_on_record();
+    return finish_return<Frame>(frame, store_result(result));
+  }
+}
+
+// Pushes the arguments and the return address and enters the callee through
+// `enter`, which takes esp and hands back esp after the return and eax; pops
+// the arguments again. esp stays in registers across the call: the callee puts
+// it in the record, and the caller stores the popped esp back.
+template <typename Enter, typename... Args>
+std::uint32_t push_and_call(std::uint32_t return_address, Enter enter, Args... args) {
   constexpr std::uint32_t bytes = 4 * words_of_all<Args...>();
   const std::uint32_t return_slot = g_cpu.esp - bytes - 4;
   write_arguments(return_slot + 4, std::index_sequence_for<Args...>{}, args...);
   wr32(return_slot, return_address);
-  g_cpu.esp = return_slot;
-  enter(target, site);
-  g_cpu.esp += bytes;
-  return g_cpu.eax;
+  if constexpr (kCheckedCalls) g_cpu.esp = return_slot;
+  const GameCallResult result = enter(return_slot);
+  g_cpu.esp = result.esp + bytes;
+  return result.eax;
 }
 
 }  // namespace game_protocol
 
-// The adapter: a HostFunction running `Body` with its arguments from the guest
-// stack.
+// The adapter: `&game_function<Body>` is the game function running `Body`
+// with its arguments from the guest stack.
 template <auto Body, ReturnFrame Frame = ReturnFrame::near_call>
-void game_function(GameFn self) {
-  using namespace game_protocol;
-  using Sig = Signature<decltype(Body)>;
-  using Arguments = typename Sig::Arguments;
-  GameFunctionFrame frame{self, take_expected_return(), false, g_current_game_function};
-  RunningFunction running(frame);
-  const std::uint32_t first_argument = g_cpu.esp + return_frame_bytes(Frame);
-  Arguments arguments = read_arguments<Arguments>(
-      first_argument, std::make_index_sequence<std::tuple_size_v<Arguments>>{});
-  if constexpr (std::is_void_v<typename Sig::Result>) {
-    std::apply(Body, arguments);
-  } else {
-    auto result = std::apply(Body, arguments);
-    if (!frame.left_by_jump) store_result(result);
-  }
-  if (!frame.left_by_jump) finish_return<Frame>(frame);
-}
+inline constexpr GameFunctionAdapter game_function =
+    game_protocol::adapter_of<&game_protocol::run_game_function<Body, Frame>>;
 
 // Calls a game function directly.
 template <GameFn Callee, typename... Args>
@@ -275,8 +314,8 @@ std::uint32_t game_call_returning_to(std::uint32_t return_address, Args... args)
   static_assert(!is_hooked_game_function(Callee),
                 "a named entry point is called with game_call_named_entry");
   return game_protocol::push_and_call(
-      return_address, return_address,
-      [](std::uint32_t, std::uint32_t) { enter_game_function(Callee); }, 0, args...);
+      return_address, [](std::uint32_t esp) { return call_game_function(Callee, esp); },
+      args...);
 }
 
 template <GameFn Callee, typename... Args>
@@ -292,12 +331,24 @@ long double game_call_x87(Args... args) {
   return x87_pop();
 }
 
+// The same from a call instruction whose guest return address is known:
+// `site`, the guest address of the instruction itself, names it in the fatal
+// message when nothing is bound at `target`.
+template <typename... Args>
+std::uint32_t game_call_address_from(std::uint32_t site, std::uint32_t return_address,
+                                     std::uint32_t target, Args... args) {
+  return game_protocol::push_and_call(
+      return_address,
+      [target, site](std::uint32_t esp) { return rt_call_indirect_with(target, site, esp); },
+      args...);
+}
+
 // Calls the game code at a guest address (a callback, a table of handlers)
 // through the guest-to-host map.
 template <typename... Args>
 std::uint32_t game_call_address(std::uint32_t target, Args... args) {
   const std::uint32_t caller = current_caller_address();
-  return game_protocol::push_and_call(caller, caller, &rt_call_indirect, target, args...);
+  return game_call_address_from(caller, caller, target, args...);
 }
 
 // Calls the game function of registry entry `callee`, found at run time: a
@@ -305,20 +356,9 @@ std::uint32_t game_call_address(std::uint32_t target, Args... args) {
 // (per block of a frame) without a map search; a fake of the entry is seen.
 template <typename... Args>
 std::uint32_t game_call_entry(GameFn callee, Args... args) {
-  const std::uint32_t caller = current_caller_address();
   return game_protocol::push_and_call(
-      caller, caller,
-      [](std::uint32_t entry, std::uint32_t) { enter_game_function(static_cast<GameFn>(entry)); },
-      static_cast<std::uint32_t>(callee), args...);
-}
-
-// The same from a call instruction whose guest return address is known:
-// `site`, the guest address of the instruction itself, names it in the fatal
-// message when nothing is bound at `target`.
-template <typename... Args>
-std::uint32_t game_call_address_from(std::uint32_t site, std::uint32_t return_address,
-                                     std::uint32_t target, Args... args) {
-  return game_protocol::push_and_call(return_address, site, &rt_call_indirect, target, args...);
+      current_caller_address(),
+      [callee](std::uint32_t esp) { return call_game_function(callee, esp); }, args...);
 }
 
 // Calls a named entry point as the game's code reaches it: through the map at

@@ -7,12 +7,23 @@
 
 #include "game/binding/game_function.h"
 
-// The adapter: a HostFunction running `Body` on `g_cpu`.
+namespace game_protocol {
+
+// The register entry of `Body`, which runs on `g_cpu`.
 template <void (*Body)(GuestCpuState&)>
-void register_function(GameFn self) {
-  using namespace game_protocol;
-  GameFunctionFrame frame{self, take_expected_return(), false, g_current_game_function};
+GameCallResult run_register_function(GameFn self, std::uint32_t esp) {
+  take_stack(esp);
+  GameFunctionFrame frame = frame_for(self, take_expected_return(esp));
   RunningFunction running(frame);
   Body(g_cpu);
-  if (!frame.left_by_jump) finish_return<ReturnFrame::near_call>(frame);
+  if (frame.left_by_jump) return result_on_record();
+  return finish_return<ReturnFrame::near_call>(frame, g_cpu.eax);
 }
+
+}  // namespace game_protocol
+
+// The adapter: `&register_function<Body>` is the game function running `Body`
+// on `g_cpu`.
+template <void (*Body)(GuestCpuState&)>
+inline constexpr GameFunctionAdapter register_function =
+    game_protocol::adapter_of<&game_protocol::run_register_function<Body>>;

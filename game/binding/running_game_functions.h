@@ -9,6 +9,10 @@
 
 struct GameFunctionFrame {
   GameFn self;
+  // The guest entry address of `self`, which calls from the body push as
+  // their return address: kept here so that a call finds it with one load
+  // from the frame rather than through the registry.
+  std::uint32_t entry_address;
   std::uint32_t expected_return;
   bool left_by_jump;
   GameFunctionFrame* outer;
@@ -20,5 +24,5 @@ extern GameFunctionFrame* g_current_game_function;
 // function's entry address, or 0 when the runtime itself calls.
 inline std::uint32_t current_caller_address() {
   const GameFunctionFrame* running = g_current_game_function;
-  return running == nullptr ? 0 : game_function_info(running->self).guest_address;
+  return running == nullptr ? 0 : running->entry_address;
 }

@@ -13,16 +13,26 @@
 
 #include "game/binding/game_function.h"
 
+namespace game_protocol {
+
+template <void (*Body)()>
+GameCallResult run_named_entry_replacement(GameFn self, std::uint32_t esp) {
+  take_stack(esp);
+  GameFunctionFrame frame =
+      frame_for(self, g_pending_return != 0 ? g_pending_return : rd32(esp));
+  RunningFunction running(frame);
+  Body();
+  return result_on_record();
+}
+
+}  // namespace game_protocol
+
 // The replacement's own work, a body without arguments, bound at `self`. It
 // runs as a game function of its own in backtraces, and calls
 // continue_into_game_function where the game's function is to run.
 template <void (*Body)()>
-void named_entry_replacement(GameFn self) {
-  const std::uint32_t expected = g_pending_return != 0 ? g_pending_return : rd32(g_cpu.esp);
-  GameFunctionFrame frame{self, expected, false, g_current_game_function};
-  game_protocol::RunningFunction running(frame);
-  Body();
-}
+inline constexpr GameFunctionAdapter named_entry_replacement =
+    game_protocol::adapter_of<&game_protocol::run_named_entry_replacement<Body>>;
 
 // The guest return address of the call that reached the replacement, until
 // the game's own function has run.

@@ -97,14 +97,18 @@ namespace {
 // poll pending and a target that the map binds (never a magic address: the
 // map holds only addresses in the game's code) other than the program's
 // entry. It keeps a call through the map close to a direct call.
-void rt_call_indirect(std::uint32_t target, std::uint32_t site) {
+GameCallResult rt_call_indirect_with(std::uint32_t target, std::uint32_t site, std::uint32_t esp) {
   const GameFn* function = g_map.function_at(target);
   if (function != nullptr && g_poll_flag.load(std::memory_order_relaxed) == 0 &&
-      !is_program_entry(target)) {
-    enter_game_function(*function);
-    return;
-  }
+      !is_program_entry(target)) [[likely]]
+    return call_game_function(*function, esp);
+  take_stack(esp);
   call_indirect_in_full(target, site);
+  return {g_cpu.esp, g_cpu.eax};
+}
+
+void rt_call_indirect(std::uint32_t target, std::uint32_t site) {
+  g_cpu.esp = rt_call_indirect_with(target, site, g_cpu.esp).esp;
 }
 
 void rt_jump_indirect(std::uint32_t target, std::uint32_t site) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/binding/function_table.h"
 #include "game/binding/registry.h"
 
 inline constexpr std::uint32_t kMagicBase = 0xFFF00000;
@@ -33,6 +34,9 @@ const GuestMapEntry* rt_find_host_function(std::uint32_t guest_address);
 // The caller has pushed its guest return address; `site` only names the
 // calling instruction in fatal messages.
 void rt_call_indirect(std::uint32_t target, std::uint32_t site);
+// The same for a caller that keeps esp in a register: `esp` points at the
+// pushed return address, and esp after the return comes back with eax.
+GameCallResult rt_call_indirect_with(std::uint32_t target, std::uint32_t site, std::uint32_t esp);
 void rt_jump_indirect(std::uint32_t target, std::uint32_t site);
 void rt_return_indirect(std::uint32_t target, std::uint32_t site);
 void rt_return_to_magic(std::uint32_t target);

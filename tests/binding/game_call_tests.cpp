@@ -61,6 +61,23 @@ void clobber_ebx() {
   g_cpu.ebx = 0xDEAD;
 }
 void pop_four_too_many() { g_cpu.esp += 4; }
+// Returns like a routine that removes its own two arguments: the return
+// address moves up over them.
+std::uint32_t add_and_remove_own_arguments(std::uint32_t a, std::uint32_t b) {
+  wr32(g_cpu.esp + 8, rd32(g_cpu.esp));
+  g_cpu.esp += 8;
+  return a + b;
+}
+std::uint32_t call_own_argument_remover_twice(std::uint32_t a) {
+  return game_call<GameFn::list_push>(a, 1u) + game_call<GameFn::list_push>(a, 2u);
+}
+// A native function written for the CPU record: esp and eax are the record's.
+void record_return_and_answer_on_the_record(GameFn) {
+  g_seen_return = rd32(g_cpu.esp);
+  g_seen_esp = g_cpu.esp;
+  g_cpu.eax = rd32(g_cpu.esp + 4) * 2;
+  g_cpu.esp += 4;
+}
 void chain_to_the_default_keyboard_handler() { leave_by_jump(0xFFF00009); }
 GuestByValue<3> g_seen_record{};
 std::uint32_t g_seen_after = 0;
@@ -82,6 +99,51 @@ TEST_F(GameCall, ArgumentsComeFromTheStackAndTheResultGoesToEax) {
   EXPECT_EQ(g_cpu.esp, esp);
   EXPECT_EQ(g_seen_esp, esp - 12);  // two arguments and the return address
   EXPECT_EQ(g_seen_return, 0u);     // the test itself is no game function
+}
+
+TEST_F(GameCall, ABodyThatMovesEspHandsTheMovedStackBackToEveryCaller) {
+  ScopedGameFunction remover(GameFn::list_push, &game_function<&add_and_remove_own_arguments>);
+  ScopedGameFunction caller(GameFn::list_append,
+                            &game_function<&call_own_argument_remover_twice>);
+  EXPECT_EQ(game_call<GameFn::list_push>(4u, 5u), 9u);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop + 8);
+  g_cpu.esp = kTestStackTop;
+  EXPECT_EQ(game_call_address(kListPush, 4u, 5u), 9u);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop + 8);
+  // Nested: each inner call leaves the caller's esp 8 higher, and the caller
+  // returns from where its own stack then stands.
+  g_cpu.esp = kTestStackTop;
+  wr32(kTestStackTop + 8, 0);  // the word that the caller's return check then meets
+  EXPECT_EQ(game_call<GameFn::list_append>(10u), 23u);
+  EXPECT_EQ(g_cpu.eax, 23u);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop + 16);
+}
+
+TEST_F(GameCall, AFunctionWrittenForTheRecordSeesTheStackAndAnswersThere) {
+  ScopedGameFunction fake(GameFn::list_push, &record_return_and_answer_on_the_record);
+  EXPECT_EQ(game_call_returning_to<GameFn::list_push>(0x4100AA, 21u), 42u);
+  EXPECT_EQ(g_seen_return, 0x4100AAu);
+  EXPECT_EQ(g_seen_esp, kTestStackTop - 8);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
+  EXPECT_EQ(game_call_address(kListPush, 5u), 10u);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
+  // Called as a HostFunction, an adapted function runs on the record too.
+  const HostFunction adapted = &game_function<&subtract>;
+  g_cpu.esp = kTestStackTop - 12;
+  poke_words(g_cpu.esp, {0, 9, 2});
+  adapted(GameFn::list_push);
+  EXPECT_EQ(g_cpu.eax, 7u);
+  EXPECT_EQ(g_cpu.esp, kTestStackTop - 8);
+}
+
+TEST_F(GameCall, CheckedBuildsStopAnEntryWhoseEspIsNotTheRecords) {
+  if (!kCheckedCalls) GTEST_SKIP() << "release builds trust the caller's esp";
+  const GameEntry entry = game_function<&do_nothing>.entry;
+  EXPECT_EXIT(entry(GameFn::list_push, kTestStackTop - 4), ::testing::ExitedWithCode(1), "");
+  EXPECT_NE(log_text().find("FATAL: a game function was entered with esp 007ffffc while the CPU "
+                            "record holds 00800000"),
+            std::string::npos)
+      << log_text();
 }
 
 TEST_F(GameCall, AStructurePassedByValueLiesOnTheStackWordByWordBetweenItsNeighbours) {

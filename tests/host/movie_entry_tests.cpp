@@ -95,8 +95,7 @@ TEST_F(MovieEntry, TheGamesPlayerFindsTheStackOfAnIndirectCallAsItsCallerLeftIt)
   kMovieVideoMode.set(kMovieMode640x480);
   const std::uint32_t esp_before = g_cpu.esp;
 
-  game_protocol::push_and_call(kCallerReturn, kCallerReturn, &rt_call_indirect, kMoviePlayEntry,
-                               kMovieName);
+  game_call_address_from(kCallerReturn, kCallerReturn, kMoviePlayEntry, kMovieName);
 
   EXPECT_EQ(g_player.calls, 1);
   EXPECT_EQ(g_player.mode, kMovieMode320x200);

@@ -33,6 +33,8 @@ void poll_from_handler() {
 
 void leave_the_program() { throw GuestProgramExit{3}; }
 
+std::uint32_t pass_argument_on(std::uint32_t value) { return value; }
+
 class Poll : public InterruptTest {
  protected:
   void poll_at(std::uint64_t counter) {
@@ -56,6 +58,17 @@ TEST_F(Poll, ServesTimerThenHostInputThenKeyboardInterruptsThenTheFrame) {
   poll_at(kFirstPoll + kBiosPeriod);
   EXPECT_EQ(g_events,
             (std::vector<std::string>{"timer", "pump", "mouse", "kbd 1e", "present"}));
+}
+
+TEST_F(Poll, AnInterruptServedAtACallThroughTheMapLeavesTheCallersPushesAlone) {
+  hook_recording_handler(kTimerVector, "timer");
+  ScopedGameFunction callee(GameFn::list_append, &game_function<&pass_argument_on>);
+  first_poll();
+  clock_.counter_ = kFirstPoll + kBiosPeriod;
+  g_poll_flag.store(1);
+  EXPECT_EQ(game_call_address(kSecondHandler, 0x1234u), 0x1234u);
+  EXPECT_EQ(g_events, std::vector<std::string>{"timer"});
+  EXPECT_EQ(g_cpu.esp, kTestStackTop);
 }
 
 TEST_F(Poll, AHandlerThatPollsDoesNotNestDeliveries) {
