@@ -1,0 +1,27 @@
+// The areas of the synthetic install: each lays out in the image what its
+// part of the game reads there and adds the files it loads.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// The files of the install by their path below the install folder
+// ("hd/..." or "cd/...").
+struct InstallFiles {
+  std::map<std::string, std::vector<std::uint8_t>> files;
+
+  void add(const std::string& path, std::vector<std::uint8_t> bytes);
+  void add(const std::string& path, const std::string& text);
+};
+
+// Start-up: the banner, the CD check, the messages, the settings, the video
+// driver's table, the archive's names.
+void lay_out_startup(InstallFiles& files);
+
+// The settings file, its key table and its texts.
+void lay_out_settings(InstallFiles& files);
+
+// Every area in the order the game meets them.
+void lay_out_install(InstallFiles& files);
