@@ -11,7 +11,15 @@ void InstallFiles::add(const std::string& path, const std::string& text) {
   add(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
+void InstallFiles::add_resource(const std::string& name, std::vector<std::uint8_t> bytes) {
+  resources.push_back({.name = name, .data = std::move(bytes), .method = 8});
+}
+
 void lay_out_install(InstallFiles& files) {
   lay_out_startup(files);
   lay_out_settings(files);
+  lay_out_interface(files);
+  const BuiltArchive archive = build_archive(files.resources);
+  files.add("cd/DATA.ZIP", archive.archive);
+  files.add("cd/DATA.DIR", archive.directory);
 }

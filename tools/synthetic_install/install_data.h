@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/resources/archive_builder.h"
+
 // The files of the install by their path below the install folder
-// ("hd/..." or "cd/...").
+// ("hd/..." or "cd/..."), and the members of the game's resource archive.
 struct InstallFiles {
   std::map<std::string, std::vector<std::uint8_t>> files;
+  std::vector<ArchiveMember> resources;
 
   void add(const std::string& path, std::vector<std::uint8_t> bytes);
   void add(const std::string& path, const std::string& text);
+  // A member of the archive, deflated.
+  void add_resource(const std::string& name, std::vector<std::uint8_t> bytes);
 };
 
 // Start-up: the banner, the CD check, the messages, the settings, the video
@@ -23,5 +28,9 @@ void lay_out_startup(InstallFiles& files);
 // The settings file, its key table and its texts.
 void lay_out_settings(InstallFiles& files);
 
-// Every area in the order the game meets them.
+// The interface: cursors, fonts, sprite names.
+void lay_out_interface(InstallFiles& files);
+
+// Every area in the order the game meets them, then the archive of the
+// resources they added.
 void lay_out_install(InstallFiles& files);

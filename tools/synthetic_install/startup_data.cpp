@@ -1,13 +1,14 @@
 // What the game's start-up reads before its subsystems start.
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
-#include "game/binding/game_function.h"
+#include "game/resources/loose_files.h"
 #include "game/resources/resource_layout.h"
 #include "game/screen/critical_error.h"
-#include "game/screen/frame_globals.h"
-#include "game/screen/video_modes.h"
 #include "runtime/machine/guest_memory.h"
+#include "tools/synthetic_install/image_tables.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 
@@ -33,23 +34,32 @@ constexpr DataText kStartupTexts[] = {
     {0x4F0C91, ".DIR"},
 };
 
+// The archive's signatures and suffixes, and the scans and paths of the loose
+// files: folder "Lxx" of the directory for location code xx.
+void lay_out_resource_paths() {
+  for (const std::uint32_t signature : {0x502CA4u, 0x502CACu, 0x502CB4u})
+    guest_copy_in(signature, "?K\x01\x02", 4);
+  put_text(0x4F0C96, ".CAT");
+  put_text(0x4F135C, "%s*.*");
+  for (const LooseFileLocation& location : loose_file_locations()) {
+    char folder[8];
+    std::snprintf(folder, sizeof folder, "L%02X\\", location.code);
+    if (location.scan_format != 0) put_text(location.scan_format, std::string("%s") + folder);
+    put_text(location.path_format,
+             location.scan_format != 0 ? std::string("%s") + folder + "%s" : "%s%s");
+  }
+}
+
 }  // namespace
 
 void lay_out_startup(InstallFiles& files) {
   put_texts(kStartupTexts);
-  guest_copy_in(0x502CA4, "?K\x01\x02", 4);  // the archive directory's signature
+  lay_out_resource_paths();
   wr32(kReplacedCriticalErrorOffset, 0xFFFFFFFF);  // the handler is not installed
-  const std::uint32_t driver[] = {guest_address_of(GameFn::vesa_setup),
-                                  guest_address_of(GameFn::vesa_shutdown),
-                                  guest_address_of(GameFn::vesa_set_mode),
-                                  guest_address_of(GameFn::vesa_copy_span),
-                                  guest_address_of(GameFn::vesa_select_bank),
-                                  0,
-                                  guest_address_of(GameFn::vesa_draw_cursor_row),
-                                  guest_address_of(GameFn::vesa_restore_cursor_row)};
-  for (std::uint32_t slot = 0; slot < std::size(driver); ++slot)
-    wr32(kDriverSetUp + 4 * slot, driver[slot]);
-  for (std::uint32_t index = 0; index < kVideoModeCaseAddresses.size(); ++index)
-    wr32(kVideoModeCases + 4 * index, kVideoModeCaseAddresses[index]);
+  poke_video_driver_tables();
+  poke_control_case_tables();
+  poke_sprite_script_opcode_table();
+  poke_action_tables();
+  poke_inflate_tables();
   files.add("cd/MERIX.CD", std::string("synthetic disc\n"));
 }
