@@ -19,6 +19,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_startup(files);
   lay_out_settings(files);
   lay_out_interface(files);
+  lay_out_world(files);
   const BuiltArchive archive = build_archive(files.resources);
   files.add("cd/DATA.ZIP", archive.archive);
   files.add("cd/DATA.DIR", archive.directory);

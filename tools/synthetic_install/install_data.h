@@ -31,6 +31,9 @@ void lay_out_settings(InstallFiles& files);
 // The interface: cursors, fonts, sprite names.
 void lay_out_interface(InstallFiles& files);
 
+// The world: its database, its text lines and the numbered texts.
+void lay_out_world(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);
