@@ -57,7 +57,7 @@ void poke_table(std::uint32_t address, const std::array<T, N>& values) {
   for (std::size_t i = 0; i < N; ++i) guest_write<T>(address + sizeof(T) * i, values[i]);
 }
 
-std::uint32_t word_of(const char* letters) {
+std::uint32_t opcode_word(const char* letters) {
   std::uint32_t value = 0;
   for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>(letters[i]);
   return value;
@@ -76,7 +76,7 @@ void poke_sprite_script_opcode_table() {
   constexpr std::uint32_t kWords = 0x4260AC;
   constexpr std::uint32_t kHandlers = 0x426114;
   for (std::uint32_t i = 0; i < kOpcodeTable.size(); ++i) {
-    wr32(kWords + 4 * i, word_of(kOpcodeTable[i].word));
+    wr32(kWords + 4 * i, opcode_word(kOpcodeTable[i].word));
     wr32(kHandlers + 4 * i, guest_address_of(kOpcodeTable[i].handler));
   }
   wr32(kHandlers + 4 * 26, guest_address_of(GameFn::sprite_script_skip));

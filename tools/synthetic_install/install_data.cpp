@@ -20,6 +20,8 @@ void lay_out_install(InstallFiles& files) {
   lay_out_settings(files);
   lay_out_interface(files);
   lay_out_world(files);
+  lay_out_locations(files);
+  lay_out_hub(files);
   const BuiltArchive archive = build_archive(files.resources);
   files.add("cd/DATA.ZIP", archive.archive);
   files.add("cd/DATA.DIR", archive.directory);

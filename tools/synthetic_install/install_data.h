@@ -34,6 +34,13 @@ void lay_out_interface(InstallFiles& files);
 // The world: its database, its text lines and the numbered texts.
 void lay_out_world(InstallFiles& files);
 
+// The locations: location 0, where the game starts, with its scenes.
+void lay_out_locations(InstallFiles& files);
+
+// The hub: its sprites, palettes, bundles and scene records, and the
+// library's initial block.
+void lay_out_hub(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);

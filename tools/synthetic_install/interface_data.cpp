@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/screen/text_state.h"
+#include "tests/game/pictures/sprite_files.h"
 #include "tests/game/support/font_builder.h"
 
 #include "tests/game/locations/cursor_resources.h"
@@ -26,7 +27,7 @@ constexpr DataText kInterfaceTexts[] = {
 };
 
 // The names of the sprite files, by number.
-constexpr std::string_view kSpriteNames[] = {"HUB", "SPEAKER", "PANEL", "LIGHTS", "GUIDE"};
+const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHTS", "GUIDE"};
 
 constexpr std::uint8_t kGlyphHeight = 8;
 
@@ -51,16 +52,6 @@ Bytes made_up_font() {
   return one_bit_font({.first_code = 0x20, .height = kGlyphHeight, .row_length = 1}, glyphs);
 }
 
-Bytes sprite_name_list() {
-  Bytes list;
-  put_le(list, static_cast<std::uint32_t>(std::size(kSpriteNames)), 4);
-  for (const std::string_view name : kSpriteNames) {
-    append(list, name);
-    list.push_back(0);
-  }
-  return list;
-}
-
 }  // namespace
 
 void lay_out_interface(InstallFiles& files) {
@@ -69,5 +60,5 @@ void lay_out_interface(InstallFiles& files) {
   files.add_resource("WAIT.CUR", cursor_resource(busy_set_bitmaps(), kBusyBitmapStep));
   for (std::uint32_t number = 0; number < kFontCount; ++number)
     files.add_resource("FONT" + std::to_string(number) + ".FNT", made_up_font());
-  files.add_resource("SPRITES.LST", sprite_name_list());
+  files.add_resource("SPRITES.LST", sprite_name_list(kSpriteNames));
 }

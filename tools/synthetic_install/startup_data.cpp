@@ -8,6 +8,7 @@
 #include "game/resources/resource_layout.h"
 #include "game/screen/critical_error.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/shell/saved_game_bytes.h"
 #include "tools/synthetic_install/image_tables.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
@@ -34,6 +35,30 @@ constexpr DataText kStartupTexts[] = {
     {0x4F0C91, ".DIR"},
 };
 
+// The saved games: the slot directory and the slots' files.
+constexpr DataText kSavedGameTexts[] = {
+    {0x4F0004, "%sSAVEGAME.DIR"},
+    {0x4F001C, "rb"},
+    {0x4F001F, "%sGAME%d.SAV"},
+    {0x4F0036, "rb"},
+    {0x4F0039, "SAVEGAME01"},
+    {0x4F0044, "no tag\n"},
+    {0x4F005C, "wrong tag\n"},
+    {0x4F0073, "bad length\n"},
+    {0x4F0091, "chunk %d failed\n"},
+    {0x4F00B2, "load failed\n"},
+    {0x4F00D3, "%sGAME%d.SAV"},
+    {0x4F00EA, "wb"},
+    {0x4F00ED, "SAVEGAME01"},
+    {0x4F00F8, "tag not written\n"},
+    {0x4F0111, "no placeholder\n"},
+    {0x4F0129, "serializer failed\n"},
+    {0x4F0144, "length not written\n"},
+    {0x4F015A, "save failed\n"},
+    {0x4F018A, "%sSAVEGAME.DIR"},
+    {0x4F01A2, "wb"},
+};
+
 // The archive's signatures and suffixes, and the scans and paths of the loose
 // files: folder "Lxx" of the directory for location code xx.
 void lay_out_resource_paths() {
@@ -54,6 +79,7 @@ void lay_out_resource_paths() {
 
 void lay_out_startup(InstallFiles& files) {
   put_texts(kStartupTexts);
+  put_texts(kSavedGameTexts);
   lay_out_resource_paths();
   wr32(kReplacedCriticalErrorOffset, 0xFFFFFFFF);  // the handler is not installed
   poke_video_driver_tables();
@@ -61,5 +87,6 @@ void lay_out_startup(InstallFiles& files) {
   poke_sprite_script_opcode_table();
   poke_action_tables();
   poke_inflate_tables();
+  poke_save_chunk_table();
   files.add("cd/MERIX.CD", std::string("synthetic disc\n"));
 }

@@ -6,6 +6,7 @@
 
 #include "game/worlddb/world_database.h"
 #include "tests/game/support/world_database_builder.h"
+#include "tests/game/support/world_line_builder.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 
@@ -19,6 +20,7 @@ constexpr DataText kWorldTexts[] = {
     {0x4F1116, "%d %[^\n]"},
     {0x4F1189, "???"},
     {0x4F4AE4, "WORLD.DB"},
+    {0x4F4FBF, "WLINES"},
 };
 
 constexpr std::int32_t kStartTopEntry = 292;
@@ -49,4 +51,7 @@ void lay_out_world(InstallFiles& files) {
   files.add_resource("WORLD.DB", made_up_world_database());
   const std::string texts = numbered_texts();
   files.add_resource("TEXT.TXT", Bytes(texts.begin(), texts.end()));
+  const std::string lines =
+      world_line_resource({"Hub of the synthetic world", "A quiet harbour", "The far shore"});
+  files.add_resource("WLINES", Bytes(lines.begin(), lines.end()));
 }
