@@ -98,7 +98,7 @@ constexpr Key kKeys[kSettingsKeyCount] = {
     {"VolMusic", kNumberSetting, 0x502AC0, "100"},
     {"VolSound", kNumberSetting, 0x502AC4, "100"},
     {"Dialogs", kSwitchSetting, 0, "ON"},
-    {"Scale", kSwitchSetting, 0x558398, "OFF"},
+    {"Scale", kSwitchSetting, 0x558398, "ON"},
     {"DPixel", kSwitchSetting, 0, "OFF"},
     {"Path", kDirectorySetting, 0x589560, "C:\\"},
     {"CD", kDirectorySetting, 0x5895F0, "D:\\"},
