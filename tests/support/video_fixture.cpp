@@ -13,6 +13,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/software_interrupt.h"
 #include "runtime/machine/video_bios.h"
+#include "tools/synthetic_install/image_tables.h"
 
 namespace {
 
@@ -44,18 +45,7 @@ VideoFixture::~VideoFixture() { reset_runtime_video(); }
 
 void VideoFixture::poke_video_image() {
   wr32(kScreenFrame, kFrame);
-  const std::uint32_t slots[] = {guest_address_of(GameFn::vesa_setup),
-                                 guest_address_of(GameFn::vesa_shutdown),
-                                 guest_address_of(GameFn::vesa_set_mode),
-                                 guest_address_of(GameFn::vesa_copy_span),
-                                 guest_address_of(GameFn::vesa_select_bank),
-                                 0,  // read by no one
-                                 guest_address_of(GameFn::vesa_draw_cursor_row),
-                                 guest_address_of(GameFn::vesa_restore_cursor_row)};
-  for (std::uint32_t slot = 0; slot < std::size(slots); ++slot)
-    wr32(kDriverSetUp + 4 * slot, slots[slot]);
-  for (std::uint32_t index = 0; index < kVideoModeCaseAddresses.size(); ++index)
-    wr32(kVideoModeCases + 4 * index, kVideoModeCaseAddresses[index]);
+  poke_video_driver_tables();
 }
 
 void VideoFixture::poke_drawing_image() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/synthetic_install/image_tables.h"
+
 using ScriptBytes = std::vector<std::uint8_t>;
 
 // The opcode word of four letters, the first in the most significant byte.
@@ -29,6 +31,3 @@ class SpriteScriptBuilder {
  private:
   ScriptBytes bytes_;
 };
-
-// Writes the opcode table into guest memory at its image address.
-void poke_sprite_script_opcode_table();

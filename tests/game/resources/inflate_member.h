@@ -10,11 +10,7 @@
 #include <cstdint>
 
 #include "tests/support/deflate_data.h"
-
-// Pokes RFC 1951's code-length order, length and distance bases and extra
-// bits (the two unused length rows marked invalid, extra bits 99), the bit
-// masks and the dynamic root widths into the game's data.
-void poke_inflate_tables();
+#include "tools/synthetic_install/image_tables.h"
 
 // The bytes the refill stand-in serves (they may run past the member's
 // compressed size, as the archive does), how many it has served, and how

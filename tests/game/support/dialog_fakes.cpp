@@ -123,13 +123,6 @@ constexpr std::array kDialogFakes = {
 
 std::span<const GameBinding> dialog_fake_bindings() { return kDialogFakes; }
 
-void poke_control_case_tables() {
-  for (std::uint32_t i = 0; i < kEventKindCaseAddresses.size(); ++i)
-    wr32(kEventKindCases + 4 * i, kEventKindCaseAddresses[i]);
-  for (std::uint32_t i = 0; i < kDialogModeCaseAddresses.size(); ++i)
-    wr32(kDialogModeCases + 4 * i, kDialogModeCaseAddresses[i]);
-}
-
 void install_dialog_fakes(GameFunctionFakes& fakes) {
   g_dialog_fakes = {};
   CursorShapeState::stack_depth.set(0);

@@ -33,6 +33,7 @@
 
 #include "game/binding/function_table.h"
 #include "tests/game/support/game_function_fakes.h"
+#include "tools/synthetic_install/image_tables.h"
 
 struct ScriptedMouse {
   std::int32_t x = 0, y = 0;
@@ -60,10 +61,6 @@ extern DialogFakes g_dialog_fakes;
 inline constexpr unsigned kMaxMouseReads = 1000;
 
 std::span<const GameBinding> dialog_fake_bindings();
-
-// The case tables of the dispatch and the dialog loop, as the game's data
-// holds them.
-void poke_control_case_tables();
 
 // Starts the fakes afresh (an empty log and scripts, cursor depth 0) and
 // installs them.

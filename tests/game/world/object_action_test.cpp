@@ -11,15 +11,6 @@
 namespace {
 
 // The kind table as the game's data holds it.
-constexpr GameFn kBodyOfKind[kActionKindCount] = {GameFn::object_action_use,
-                                                  GameFn::object_action_scripts,
-                                                  GameFn::object_action_scripts_or_talk,
-                                                  GameFn::object_action_scripts_2,
-                                                  GameFn::object_action_walk,
-                                                  GameFn::object_action_talk,
-                                                  GameFn::object_action_talk};
-constexpr std::uint32_t kModeBodies[] = {0x4AA4DD, 0x4AA79D, 0x4AA6B4, 0x4AA86D};
-
 // A recording script: its answer behind a word that marks it.
 constexpr std::uint32_t kScriptMark = 0x5C819700;
 constexpr std::uint32_t kScriptBytes = 8;
@@ -55,12 +46,6 @@ void ObjectActionTest::SetUp() {
     fake_neighbour(neighbour);
 }
 
-void poke_action_tables() {
-  for (std::uint32_t kind = 0; kind < kActionKindCount; ++kind)
-    wr32(kActionBodies + 4 * kind, guest_address_of(kBodyOfKind[kind]));
-  for (std::uint32_t mode = 0; mode < 4; ++mode)
-    wr32(kPendingModeBodies + 4 * mode, kModeBodies[mode]);
-}
 
 std::uint32_t ObjectActionTest::make_thing(std::int32_t id, std::int32_t x, std::int32_t y) {
   const std::uint32_t object = make_object(id, 0, x, y);

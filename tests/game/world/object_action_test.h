@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/game/support/script_test.h"
+#include "tools/synthetic_install/image_tables.h"
 
 // The actor and the location of most tests.
 inline constexpr std::int32_t kActor = 3;
@@ -28,9 +29,6 @@ void PrintTo(const ScriptRun& run, std::ostream* out);
 
 // The request at `address`, as a run of `script`.
 ScriptRun request_at(std::uint32_t address, std::uint32_t script = 0);
-// Pokes the game's tables of action bodies by kind and of the pending
-// lists' bodies by mode as the game's data holds them.
-void poke_action_tables();
 
 class ObjectActionTest : public ScriptTest {
  protected:

@@ -1,0 +1,94 @@
+#!/bin/bash
+# The real merix on a freshly generated synthetic install:
+#   whole_game_test.sh <generator> <merix> <work folder> <source folder>
+# The install is generated twice (it must come out the same). merix runs on
+# it hidden, with the dummy audio driver, in a window of the display (one of
+# xvfb-run's when there is none), from a folder of its own (its log, options
+# and screenshots beside it), with a screenshot every half second. The run
+# must reach the hub: a shot equal to the golden picture of the hub, which
+# waits for input there; merix is then ended. Checked besides: the log (the
+# image loaded, no fatal error, no missing resource or case) and that the
+# run changed no file of the install but the settings and saved games.
+# Prints how many registry entries the run entered when merix writes them.
+set -u
+generator=$1 merix=$2 work=$3 source=$4
+golden="$source/tests/data/whole_game_hub.bmp.gz"
+limit_seconds=150
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/bin/merix.log" ] && grep -v '^  \|^mouse' "$work/bin/merix.log" | tail -n 25 >&2
+  exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/bin"
+"$generator" "$work/install" || fail "the generator failed"
+"$generator" "$work/again" || fail "the generator failed the second time"
+diff -r "$work/install" "$work/again" >/dev/null || fail "two installs generated differ"
+rm -rf "$work/again"
+
+# merix keeps its log and options beside the executable: a link of its own.
+ln "$merix" "$work/bin/merix" 2>/dev/null || cp "$merix" "$work/bin/merix"
+cat > "$work/bin/merix_pc.ini" <<'INI'
+[video]
+Fullscreen=0
+Filter=0
+Sharpen=0
+FXAA=0
+VSync=0
+Widescreen=0
+INI
+
+hashes() { (cd "$work/install" && find . -type f ! -iname 'merix.ini' ! -iname '*.sav' \
+            ! -iname '*.sa$' -exec sha256sum {} + | sort -k2); }
+before=$(hashes)
+gzip -dc "$golden" > "$work/hub.bmp" || fail "no golden picture $golden"
+
+unset SDL_VIDEODRIVER
+display=()
+if [ -z "${DISPLAY:-}" ]; then
+  command -v xvfb-run >/dev/null || fail "no display and no xvfb-run"
+  display=(xvfb-run -a)
+fi
+export MX_HIDDEN=1 SDL_AUDIODRIVER=dummy MX_SHOT=500 MX_ENTERED="$work/entered.txt"
+(cd "$work/bin" && exec "${display[@]}" ./merix --root "$work/install") >"$work/told.txt" 2>&1 &
+runner=$!
+
+# The hub is up once a shot shows it.
+hub=""
+tenth=0
+while [ -z "$hub" ] && [ "$tenth" -lt $((10 * limit_seconds)) ]; do
+  sleep 0.1
+  tenth=$((tenth + 1))
+  kill -0 "$runner" 2>/dev/null || break
+  # The newest shot but one: the newest may still be being written.
+  shot=$(ls "$work"/bin/shots/shot_*.bmp 2>/dev/null | tail -n 2 | head -n 1)
+  [ -n "$shot" ] && cmp -s "$shot" "$work/hub.bmp" && hub=$shot
+done
+merix_pid=$(pgrep -n -f "^./merix --root $work/install" || true)
+[ -n "$merix_pid" ] && kill -TERM "$merix_pid"
+wait "$runner"
+
+log="$work/bin/merix.log"
+[ -f "$log" ] || fail "merix wrote no log"
+grep -q "^loaded MERIX: entry 004e9000" "$log" || fail "the install's executable was not loaded"
+grep -q "^FATAL:\|^game fatal:" "$log" && fail "a fatal error: $(grep -m1 '^FATAL:\|^game fatal:' "$log")"
+grep -q "Cannot load resource\|unknown code" "$log" &&
+  fail "data missing: $(grep -m1 'Cannot load resource\|unknown code' "$log")"
+if [ -z "$hub" ]; then
+  newest=$(ls "$work"/bin/shots/shot_*.bmp 2>/dev/null | tail -n 1)
+  fail "no shot shows the golden hub within $limit_seconds s; the last is ${newest:-none}." \
+       "If the picture changed on purpose, renew the golden file with:" \
+       "gzip -9nc ${newest:-<shot>} > $golden"
+fi
+[ "$(hashes)" = "$before" ] || fail "the run changed files of the install"
+
+# The registry entries entered, one line each, when this merix writes them.
+registry=$(grep -c '^0x\|^- ' "$source/game/binding/game_functions.txt")
+if [ -f "$work/entered.txt" ]; then
+  echo "entered $(wc -l <"$work/entered.txt") of $registry registry entries"
+else
+  echo "entered: this merix does not write the entries it entered (of $registry)"
+fi
+echo "PASS: the hub after ${SECONDS} s ($(basename "$hub"))"

@@ -1,0 +1,113 @@
+// The hub, the screen of game mode 0, and what the main loop loads before
+// it: the library's initial block, the sprites, the palettes with the
+// hub's background, the bundles of its buttons' pictures and the records of
+// its scene sprites.
+#include <cstdint>
+#include <string>
+
+#include "game/screen/frame_globals.h"
+#include "game/screens/library_records.h"
+#include "game/screens/mode0/mode0_state.h"
+#include "tests/game/pictures/sprite_files.h"
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/install_data.h"
+
+namespace {
+
+constexpr DataText kHubTexts[] = {
+    {0x4F085A, "HUB.SPR"},
+    {0x4F0C08, "UPPER.PAL"},
+    {0x4F627C, "LIBRARY.INI"},
+    {0x4F691A, "GUIDE.SPR"},
+    {0x4F693B, "GUIDE.SPR"},
+    {0x4F6B57, "SPEAKER.SPR"},
+    {0x4F6C13, "HUBA.BND"},
+    {0x4F6C33, "HUBB.BND"},
+    {0x4F6C3E, "HUB.PAL"},
+    {0x4F6C5D, "LIGHTS.SPR"},
+    {0x4F6C7F, "PANEL.SPR"},
+};
+
+constexpr std::uint32_t kHalfPaletteBytes = 128 * 3;
+
+// The lower half of the palette: greys, then blues, then greens and ambers
+// (six-bit DAC values); the upper half: reds to yellows.
+Bytes lower_palette_half() {
+  Bytes palette;
+  for (std::uint32_t i = 0; i < 128; ++i) {
+    const auto step = static_cast<std::uint8_t>((i % 32) * 2);
+    switch (i / 32) {
+      case 0: palette.insert(palette.end(), {step, step, step}); break;
+      case 1: palette.insert(palette.end(), {0, static_cast<std::uint8_t>(step / 2), step}); break;
+      case 2: palette.insert(palette.end(), {0, step, static_cast<std::uint8_t>(step / 3)}); break;
+      default: palette.insert(palette.end(), {step, static_cast<std::uint8_t>(step * 3 / 4), 0});
+    }
+  }
+  return palette;
+}
+
+Bytes upper_palette_half() {
+  Bytes palette;
+  for (std::uint32_t i = 0; i < 128; ++i)
+    palette.insert(palette.end(), {63, static_cast<std::uint8_t>(i / 2), 8});
+  return palette;
+}
+
+// The hub's palette resource: the lower half, then the background: a blue
+// sky over a grey floor, a panel of darker grey along the bottom.
+Bytes hub_palette_and_background() {
+  Bytes bytes = lower_palette_half();
+  for (std::uint32_t y = 0; y < kFrameHeight; ++y)
+    for (std::uint32_t x = 0; x < kFrameWidth; ++x) {
+      std::uint8_t colour = static_cast<std::uint8_t>(32 + y * 31 / 300);
+      if (y >= 300) colour = static_cast<std::uint8_t>(8 + ((x / 40 + y / 20) % 2) * 4);
+      if (y >= 380) colour = 4;
+      bytes.push_back(colour);
+    }
+  return bytes;
+}
+
+// A picture: its width and height (16 bits each), then its rows.
+Bytes picture(std::uint16_t width, std::uint16_t height, std::uint8_t colour) {
+  Bytes bytes;
+  put_le(bytes, width, 2);
+  put_le(bytes, height, 2);
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x)
+      bytes.push_back(x == 0 || y == 0 || x + 1 == width || y + 1 == height ? 31 : colour);
+  return bytes;
+}
+
+// A bundle of `count` pictures of one size, each its own colour.
+Bytes bundle(std::uint32_t count, std::uint16_t width, std::uint16_t height) {
+  std::vector<Bytes> items;
+  for (std::uint32_t i = 0; i < count; ++i)
+    items.push_back(picture(width, height, static_cast<std::uint8_t>(100 + 3 * i)));
+  Bytes bytes;
+  put_le(bytes, count, 2);
+  std::uint32_t offset = 2 + 4 * count;
+  for (const Bytes& item : items) {
+    put_le(bytes, offset, 4);
+    offset += static_cast<std::uint32_t>(item.size());
+  }
+  for (const Bytes& item : items) append(bytes, item);
+  return bytes;
+}
+
+}  // namespace
+
+void lay_out_hub(InstallFiles& files) {
+  put_texts(kHubTexts);
+  for (std::uint32_t i = 0; i < kMode0SceneSpriteCount; ++i)
+    mode0_scene_sprite(i).object().set(-1);
+  files.add_resource("LIBRARY.INI", Bytes(LibraryState::kSavedBlockBytes, 0));
+  files.add_resource("HUB.SPR", one_frame_sprite_file(64, 48, 70));
+  files.add_resource("GUIDE.SPR", one_frame_sprite_file(32, 32, 80));
+  files.add_resource("SPEAKER.SPR", one_frame_sprite_file(48, 48, 90));
+  files.add_resource("LIGHTS.SPR", one_frame_sprite_file(24, 12, 120));
+  files.add_resource("PANEL.SPR", one_frame_sprite_file(40, 20, 110));
+  files.add_resource("UPPER.PAL", upper_palette_half());
+  files.add_resource("HUB.PAL", hub_palette_and_background());
+  files.add_resource("HUBA.BND", bundle(20, 46, 23));
+  files.add_resource("HUBB.BND", bundle(4, 120, 41));
+}

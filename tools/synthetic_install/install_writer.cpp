@@ -1,0 +1,26 @@
+#include "tools/synthetic_install/install_writer.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/install_data.h"
+
+namespace {
+
+void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+void write_synthetic_install(const std::filesystem::path& folder) {
+  open_guest_image();
+  InstallFiles files;
+  lay_out_install(files);
+  write_file(folder / "hd" / "MERIX.OVL", build_le_image(guest_image_executable()).bytes);
+  for (const auto& [name, bytes] : files.files) write_file(folder / name, bytes);
+}

@@ -1,0 +1,64 @@
+// What the game's interface loads at start-up: the cursor sets, the fonts
+// and the names of the sprites.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/screen/text_state.h"
+#include "tests/game/pictures/sprite_files.h"
+#include "tests/game/support/font_builder.h"
+
+#include "tests/game/locations/cursor_resources.h"
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/install_data.h"
+
+namespace {
+
+constexpr DataText kInterfaceTexts[] = {
+    {0x4F0E98, "FONT%d.FNT"},
+    {0x4F1C78, "SPRITES.LST"},
+    {0x4F1C9D, "No sprite name table"},
+    {0x4F1DB9, ".SPR"},
+    {0x4F1DBE, ".SPA"},
+    {0x4F1DC3, ".SPB"},
+    {0x4F4643, "ARROWS.CUR"},
+    {0x4F464E, "WAIT.CUR"},
+};
+
+// The names of the sprite files, by number.
+const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHTS", "GUIDE"};
+
+constexpr std::uint8_t kGlyphHeight = 8;
+
+// A made-up font: for each code from the blank to the tilde a glyph of 6
+// pixels by 8 whose rows come from the code's bits, framed, so that texts
+// show as rows of distinct marks.
+Bytes made_up_font() {
+  std::vector<OneBitGlyph> glyphs;
+  for (unsigned code = 0x20; code <= 0x7E; ++code) {
+    OneBitGlyph glyph{6, {}};
+    for (unsigned row = 0; row < kGlyphHeight; ++row) {
+      std::string pixels(6, '.');
+      if (code != 0x20 && row > 0 && row < kGlyphHeight - 1) {
+        pixels[0] = 'X';
+        for (unsigned bit = 0; bit < 4; ++bit)
+          if (((code * (row + 3)) >> bit) & 1) pixels[1 + bit] = 'X';
+      }
+      glyph.rows.push_back(pixels);
+    }
+    glyphs.push_back(glyph);
+  }
+  return one_bit_font({.first_code = 0x20, .height = kGlyphHeight, .row_length = 1}, glyphs);
+}
+
+}  // namespace
+
+void lay_out_interface(InstallFiles& files) {
+  put_texts(kInterfaceTexts);
+  files.add_resource("ARROWS.CUR", cursor_resource(pointer_set_bitmaps(), kPointerBitmapStep));
+  files.add_resource("WAIT.CUR", cursor_resource(busy_set_bitmaps(), kBusyBitmapStep));
+  for (std::uint32_t number = 0; number < kFontCount; ++number)
+    files.add_resource("FONT" + std::to_string(number) + ".FNT", made_up_font());
+  files.add_resource("SPRITES.LST", sprite_name_list(kSpriteNames));
+}

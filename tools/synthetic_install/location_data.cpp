@@ -1,0 +1,38 @@
+// The locations of the synthetic install: location 0, the hub, whose scene
+// 0 and scene 112 the start-up builds.
+#include <cstdint>
+
+#include "tests/game/support/location_data_builder.h"
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/install_data.h"
+
+namespace {
+
+constexpr DataText kLocationTexts[] = {
+    {0x4FEE83, "L%d.SPT"},
+    {0x4FEF0B, "L%d.TXT"},
+    {0x4FEF84, "L%d.INF"},
+    {0x4FF00E, "L%d.IDX"},
+    {0x4FF01D, "L%dS%d.OBL"},
+};
+
+constexpr std::int32_t kHubScenes[] = {0, 112};
+
+LocationPlan hub_location() {
+  LocationPlan plan;
+  plan.texts = "The hub";
+  plan.info.resize(kHubScenes[1] + 1);
+  for (const std::int32_t scene : kHubScenes) {
+    plan.index.push_back(scene);
+    plan.objects[scene] = {-1};
+  }
+  return plan;
+}
+
+}  // namespace
+
+void lay_out_locations(InstallFiles& files) {
+  put_texts(kLocationTexts);
+  for (auto& [name, bytes] : location_resources(0, hub_location()))
+    files.add_resource(name, std::move(bytes));
+}
