@@ -10,6 +10,7 @@
 
 #include "bench/support/ratio_main.h"
 #include "bench/support/video_machine.h"
+#include "game/all_bindings/bind_game_functions.h"
 #include "game/binding/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/screen/frame_globals.h"
