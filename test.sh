@@ -8,6 +8,9 @@ cd "$(dirname "$0")"
 source tools/deps.sh
 merix_install_missing_packages
 
+# No folder includes a higher layer, but for the includes still listed to remove.
+tools/check_layers.py
+
 # The benchmarks are built and run in the release tree below: the checked
 # tree leaves them out, as each of its programs carries the whole game.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -10,6 +10,7 @@
 
 #include "bench/support/guest_machine.h"
 #include "bench/support/inflate_comparison.h"
+#include "game/all_bindings/bind_game_functions.h"
 #include "game/binding/game_function.h"
 #include "tests/game/resources/inflate_member.h"
 

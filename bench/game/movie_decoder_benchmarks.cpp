@@ -19,6 +19,7 @@
 #include "bench/support/guest_machine.h"
 #include "bench/support/movie_machine.h"
 #include "bench/support/movie_rate_reporter.h"
+#include "game/all_bindings/bind_game_functions.h"
 #include "game/binding/game_function.h"
 #include "game/movies/movie_records.h"
 #include "runtime/machine/guest_memory.h"

@@ -127,11 +127,6 @@ inline void enter_game_function(GameFn fn) { g_cpu.esp = call_game_function(fn, 
 
 HostFunction game_function_entry(GameFn fn);
 
-// Installs every built game function and runtime replacement over the table;
-// called by the program runner before the game starts (and by test fixtures).
-// Entries of functions not built yet keep what they hold.
-void bind_game_functions();
-
 // Installs one subsystem's bindings.
 void install_game_bindings(std::span<const GameBinding> bindings);
 

@@ -18,6 +18,7 @@ GuestMapIndex g_map;
 const HookEntry* g_hooks = nullptr;
 GuestMapEntry g_program_entry{0, GameFn::program_start};
 bool g_program_entry_bound = false;
+GameBinder g_game_binder = nullptr;
 
 // The program's entry overrides what the map binds at its address.
 bool is_program_entry(std::uint32_t guest_address) {
@@ -60,8 +61,10 @@ constexpr std::uint32_t kInterruptFrame = 12;
 
 }  // namespace
 
+void rt_set_game_binder(GameBinder binder) { g_game_binder = binder; }
+
 void rt_bind_guest_map() {
-  bind_game_functions();
+  if (g_game_binder != nullptr) g_game_binder();
   g_map = GuestMapIndex({kGuestMap, kGuestMapCount});
   g_hooks = kHookTable;
 }

@@ -19,8 +19,15 @@ constexpr bool is_magic_address(std::uint32_t address) {
 }
 constexpr unsigned magic_number(std::uint32_t address) { return address - kMagicBase; }
 
-// Makes the guest-to-host map and the hook table visible, with every built
-// game function installed; before this the map is empty.
+// What installs the game's functions over the function table when the map is
+// bound. The program installs the list of every subsystem's bindings; a test
+// program that links only some layers may install none, and the entries it
+// leaves stay on their stops.
+using GameBinder = void (*)();
+void rt_set_game_binder(GameBinder binder);
+
+// Makes the guest-to-host map and the hook table visible, with the binder's
+// game functions installed; before this the map is empty.
 void rt_bind_guest_map();
 void rt_unbind_guest_map();
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/all_bindings/bind_game_functions.h"
 #include "game/binding/entered_entries.h"
 #include "game/binding/game_function.h"
 #include "runtime/machine/dispatch.h"

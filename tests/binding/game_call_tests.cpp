@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/all_bindings/bind_game_functions.h"
 #include "game/binding/game_function.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/dispatch.h"

@@ -1,5 +1,6 @@
 #include "tests/game/support/binding_checks.h"
 
+#include "game/all_bindings/bind_game_functions.h"
 #include "game/binding/function_table.h"
 
 std::vector<std::string> unbound_game_functions(std::span<const GameFn> functions) {

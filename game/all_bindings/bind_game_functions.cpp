@@ -1,3 +1,4 @@
+#include "game/all_bindings/bind_game_functions.h"
 #include "game/binding/function_table.h"
 #include "game/crt/crt_core_bindings.h"
 #include "game/crt/crt_text_bindings.h"

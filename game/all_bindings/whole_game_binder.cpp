@@ -1,0 +1,11 @@
+// Linked into a program as an object of its own: whenever the program's
+// machine binds the guest-to-host map, it installs every subsystem's game
+// functions, so the program runs the whole game.
+#include "game/all_bindings/bind_game_functions.h"
+#include "runtime/machine/dispatch.h"
+
+namespace {
+
+[[maybe_unused]] const bool g_whole_game_bound = (rt_set_game_binder(&bind_game_functions), true);
+
+}  // namespace
