@@ -41,6 +41,9 @@ void lay_out_locations(InstallFiles& files);
 // library's initial block.
 void lay_out_hub(InstallFiles& files);
 
+// The game menu, and the closing text screen of the way out through it.
+void lay_out_menu(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);
