@@ -38,6 +38,7 @@ Sharpen=0
 FXAA=0
 VSync=0
 Widescreen=0
+SettingsVersion=2
 INI
 
 hashes() { (cd "$work/install" && find . -type f ! -iname 'merix.ini' ! -iname '*.sav' \
