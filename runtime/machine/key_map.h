@@ -15,7 +15,3 @@ struct KeyMapEntry {
 // (keypad digits and arithmetic, the lock keys, Print Screen, Pause, the
 // system keys).
 const KeyMapEntry* find_key_map_entry(std::uint32_t sdl_scancode);
-
-// The character the keyboard BIOS gives for the make code without Shift; 0
-// for a key without one or a code the model does not have.
-std::uint8_t key_character_of_make_code(std::uint8_t make_code);

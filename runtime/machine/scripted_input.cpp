@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "runtime/machine/host_pointer.h"
-#include "runtime/machine/key_map.h"
 #include "runtime/machine/keyboard_bios.h"
 #include "runtime/machine/keyboard_interrupts.h"
 #include "runtime/machine/log.h"
@@ -121,8 +120,7 @@ void play_key(std::uint64_t now) {
   if (!g_input.key_down) {
     if (!reached(now, key->time)) return;
     push_keyboard_scan_code(make_code);
-    // The keyboard BIOS's word of a press without Shift, as a real key gives.
-    rt_push_key(static_cast<std::uint16_t>(make_code << 8 | key_character_of_make_code(make_code)));
+    rt_push_key(static_cast<std::uint16_t>(make_code << 8));
     g_input.key_down = true;
     rt_log_printf("test: key %02x\n", key->scan_code);
   } else {

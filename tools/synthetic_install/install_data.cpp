@@ -24,6 +24,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_locations(files);
   lay_out_intro(files);
   lay_out_hub(files);
+  lay_out_input(files);
   lay_out_menu(files);
   const BuiltArchive archive = build_archive(files.resources);
   files.add("cd/DATA.ZIP", archive.archive);

@@ -47,6 +47,10 @@ void lay_out_intro(InstallFiles& files);
 // library's initial block.
 void lay_out_hub(InstallFiles& files);
 
+// The mouse module's button bits, the keyboard handler's tables of key
+// words.
+void lay_out_input(InstallFiles& files);
+
 // The game menu, and the closing text screen of the way out through it.
 void lay_out_menu(InstallFiles& files);
 

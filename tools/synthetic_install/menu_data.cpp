@@ -136,12 +136,12 @@ std::vector<Bytes> menu_pictures() {
   add(8, 8, 100);
   for (int row = 0; row < 4; ++row) add(314, 27, 120);  // 2 to 5: highlights
   for (int level = 0; level < 3; ++level) {              // 6 to 11: the level option
-    add(201, 44, static_cast<std::uint8_t>(96 + 8 * level));
-    add(201, 44, static_cast<std::uint8_t>(100 + 8 * level));
+    add(201, 44, static_cast<std::uint8_t>(116 + 4 * level));
+    add(201, 44, static_cast<std::uint8_t>(118 + 4 * level));
   }
   for (int value = 0; value < 2; ++value) {  // 12 to 15: the switch option
-    add(143, 43, static_cast<std::uint8_t>(64 + 12 * value));
-    add(143, 43, static_cast<std::uint8_t>(70 + 12 * value));
+    add(143, 43, static_cast<std::uint8_t>(84 + 6 * value));
+    add(143, 43, static_cast<std::uint8_t>(86 + 6 * value));
   }
   add(121, 42, 180);  // 16, 17: resume
   add(121, 42, 190);
