@@ -35,13 +35,14 @@ constexpr std::uint32_t kRowOfCase[kMovieModeCaseCount] = {0, 1, 2, 3, 4, 5, 4, 
 // The fixed colours that the player gives every movie (the palette at
 // 0x502ED8 in the game's data).
 constexpr std::uint32_t kMoviePalette = 0x502ED8;
-constexpr MovieColour kNearBlack{2, 2, 2}, kGrey{32, 32, 32}, kWhite{61, 61, 61},
-    kRed{56, 8, 8}, kGreen{8, 48, 12}, kBlue{8, 12, 56}, kYellow{60, 56, 8}, kOrange{60, 32, 4},
-    kBrown{36, 20, 8}, kDarkGreen{4, 24, 6};
-constexpr MovieColour kGold{58, 46, 10};
+constexpr MovieColour kNearBlack{2, 2, 2}, kGrey{32, 32, 32}, kWhite{61, 61, 61}, kRed{56, 8, 8},
+    kGreen{8, 48, 12}, kBlue{8, 12, 56}, kYellow{60, 56, 8}, kOrange{60, 32, 4}, kBrown{36, 20, 8},
+    kDarkGreen{4, 24, 6};
 constexpr MovieColour kFixedColours[] = {
-    kNearBlack, {16, 16, 16}, kGrey,    {48, 48, 48}, kWhite,  kRed,      kGreen, kBlue,
-    kYellow,    kOrange,      {8, 52, 56}, {52, 8, 52}, kBrown, kDarkGreen, {4, 6, 24}};
+    kNearBlack, {16, 16, 16}, kGrey,       {48, 48, 48}, kWhite, kRed,       kGreen,    kBlue,
+    kYellow,    kOrange,      {8, 52, 56}, {52, 8, 52},  kBrown, kDarkGreen, {4, 6, 24}};
+// The one colour the logo movie loads.
+constexpr MovieColour kGold{58, 46, 10};
 
 // The range the opening movie loads: a sky from deep blue to pale violet.
 std::vector<MovieColour> sky_colours() {
@@ -76,7 +77,7 @@ CellPicture logo() {
 
 SyntheticMovie opening_movie() {
   return {.range = sky_colours(),
-          .scenes = {{landscape(7, kYellow), 15}, {landscape(12, kOrange), 8}},
+          .scenes = {{landscape(7, kYellow), 20}, {landscape(12, kOrange), 6}},
           .tone_hertz = 440,
           .tone_frames = 8};
 }

@@ -1,9 +1,9 @@
 // The loading animation that the start-up streams and plays while the
 // archive opens and the sound starts: the flag file whose presence enables
-// it, and its sprite file, loose on the CD: a banner in the middle of the screen whose
-// progress bar is empty while the archive opens (sequence 0), then half and
-// wholly filled (sequence 1), which ends after the full bar has stood a
-// while.
+// it, and its sprite file, loose on the CD. The sprite is a banner in the
+// middle of the screen whose progress bar is empty while the archive opens
+// (sequence 0), then half and wholly filled (sequence 1, which ends once the
+// full bar has stood a while).
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -33,36 +33,49 @@ constexpr std::int32_t kHalfBarWait = 16 * 90;
 constexpr std::int32_t kFullBarWait = 16 * 350;
 
 // Colours of the banner's palette (six-bit DAC values), the rest black.
-enum BannerColour : std::uint8_t { kBannerEdge = 1, kBannerBlock, kBannerNavy, kBarFilled, kBarEmpty };
-constexpr std::uint8_t kPalette[][3] = {
-    {0, 0, 0}, {44, 44, 44}, {63, 63, 63}, {4, 8, 28}, {60, 40, 0}, {24, 16, 0}};
+enum BannerColour : std::uint8_t { kEdge = 1, kBlock, kNavy, kBarFilled, kBarEmpty };
+constexpr std::uint8_t kPalette[][3] = {{0, 0, 0},  {44, 44, 44}, {63, 63, 63},
+                                        {4, 8, 28}, {60, 40, 0},  {24, 16, 0}};
 // A raw frame keyed on this colour is drawn through the sprite's kept decoded
-// copy, as a frame of up to 64 KB.
+// copy, as frames of up to 64 KB are.
 constexpr std::uint8_t kKeyColour = 13;
-constexpr std::uint16_t kKeyedRaw = 4;
+constexpr std::uint8_t kKeyedRaw = 4;
+
+// A rectangle of the banner: x0 <= x < x1, y0 <= y < y1.
+struct Area {
+  std::int32_t x0, y0, x1, y1;
+  bool holds(std::int32_t x, std::int32_t y) const {
+    return x >= x0 && x < x1 && y >= y0 && y < y1;
+  }
+};
+constexpr Area kInside{2, 2, kWidth - 2, kHeight - 2};
+constexpr Area kBlockRow{40, 20, 280, 56};
+constexpr std::int32_t kBlockStep = 64, kBlockWidth = 48;
+constexpr Area kBar{20, 76, 300, 100};
+constexpr Area kBarInside{22, 78, 298, 98};
 
 ScriptBytes banner_palette() {
   ScriptBytes palette(256 * 3, 0);
   for (std::uint32_t colour = 0; colour < std::size(kPalette); ++colour)
-    for (std::uint32_t part = 0; part < 3; ++part) palette[3 * colour + part] = kPalette[colour][part];
+    for (std::uint32_t part = 0; part < 3; ++part)
+      palette[3 * colour + part] = kPalette[colour][part];
   return palette;
 }
 
-// A frame: a framed navy banner with four white blocks over a
-// progress bar filled to `percent`.
+BannerColour banner_colour(std::int32_t x, std::int32_t y, std::int32_t percent) {
+  if (!kInside.holds(x, y)) return kEdge;
+  if (kBlockRow.holds(x, y) && (x - kBlockRow.x0) % kBlockStep < kBlockWidth) return kBlock;
+  if (!kBar.holds(x, y)) return kNavy;
+  if (!kBarInside.holds(x, y)) return kEdge;
+  const std::int32_t filled = (kBarInside.x1 - kBarInside.x0) * percent / 100;
+  return x - kBarInside.x0 < filled ? kBarFilled : kBarEmpty;
+}
+
+// A frame of the banner with its bar filled to `percent`.
 ScriptBytes banner(std::int32_t percent) {
-  ScriptBytes picture = {kKeyColour, 0, kKeyedRaw & 0xFF, kKeyedRaw >> 8};
+  ScriptBytes picture = {kKeyColour, 0, kKeyedRaw, 0};
   for (std::int32_t y = 0; y < kHeight; ++y)
-    for (std::int32_t x = 0; x < kWidth; ++x) {
-      BannerColour colour = kBannerNavy;
-      if (x < 2 || y < 2 || x >= kWidth - 2 || y >= kHeight - 2) colour = kBannerEdge;
-      if (y >= 20 && y < 56 && x >= 40 && x < 280 && (x - 40) % 64 < 48) colour = kBannerBlock;
-      if (y >= 76 && y < 100 && x >= 20 && x < 300) {
-        const bool edge = y < 78 || y >= 98 || x < 22 || x >= 298;
-        colour = edge ? kBannerEdge : (x - 22) * 100 < 276 * percent ? kBarFilled : kBarEmpty;
-      }
-      picture.push_back(colour);
-    }
+    for (std::int32_t x = 0; x < kWidth; ++x) picture.push_back(banner_colour(x, y, percent));
   return picture;
 }
 

@@ -44,10 +44,12 @@ std::uint8_t block_field(const CellPicture& cells, std::uint32_t block, std::uin
   const std::uint32_t x = offset % movie_picture::kPitch;
   const std::uint32_t y = offset / movie_picture::kPitch;
   if (block < movie_picture::kLumaBlocks)
-    return five_bits(cells.at(static_cast<int>(x / kCellPixels), static_cast<int>(y / kCellPixels))[1]);
+    return five_bits(
+        cells.at(static_cast<int>(x / kCellPixels), static_cast<int>(y / kCellPixels))[1]);
   const bool v = x >= kVPictureColumn;
-  const MovieColour colour = cells.at(static_cast<int>((v ? x - kVPictureColumn : x) / kChromaCellBytes),
-                                      static_cast<int>(y / kChromaCellBytes));
+  const MovieColour colour =
+      cells.at(static_cast<int>((v ? x - kVPictureColumn : x) / kChromaCellBytes),
+               static_cast<int>(y / kChromaCellBytes));
   return five_bits(v ? colour[2] : colour[0]);
 }
 
@@ -64,8 +66,8 @@ Bytes tone_samples(const SyntheticMovie& movie, std::uint32_t frame) {
   if (frame >= movie.tone_frames) return samples;
   for (std::uint32_t i = 0; i < kSamplesPerFrame; ++i) {
     const double t = (frame * kSamplesPerFrame + i) / kSampleRate;
-    samples[i] = static_cast<std::uint8_t>(
-        std::lround(kSilence + kToneAmplitude * std::sin(2 * std::numbers::pi * movie.tone_hertz * t)));
+    samples[i] = static_cast<std::uint8_t>(std::lround(
+        kSilence + kToneAmplitude * std::sin(2 * std::numbers::pi * movie.tone_hertz * t)));
   }
   return samples;
 }
@@ -106,10 +108,11 @@ Bytes synthetic_movie_file(const SyntheticMovie& movie) {
   for (const MovieScene& scene : movie.scenes) {
     for (std::uint32_t n = 0; n < scene.frames; ++n, ++frame) {
       MovieFrameBuild record;
-      record.picture = n == 0 ? picture_frame(scene.picture)
-                              : movie_frame(movie_frame_flags::kEmpty, {}, {});
+      record.picture =
+          n == 0 ? picture_frame(scene.picture) : movie_frame(movie_frame_flags::kEmpty, {}, {});
       if (frame == 0)
-        for (const MovieColour& colour : movie.range) append(record.palette, Bytes(colour.begin(), colour.end()));
+        for (const MovieColour& colour : movie.range)
+          append(record.palette, Bytes(colour.begin(), colour.end()));
       record.samples = tone_samples(movie, frame);
       if (chunk_bytes + record_bytes(record) > kLongestChunk) {
         build.chunks.emplace_back();
