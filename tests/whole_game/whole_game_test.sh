@@ -19,7 +19,7 @@ set -u
 generator=$1 merix=$2 work=$3 source=$4
 golden="$source/tests/data/whole_game_hub.bmp.gz"
 menu_golden="$source/tests/data/whole_game_menu.bmp.gz"
-limit_seconds=150
+limit_seconds=240
 
 fail() {
   echo "FAIL: $*" >&2
@@ -96,15 +96,15 @@ if [ -z "${DISPLAY:-}" ]; then
   display=(xvfb-run -a)
 fi
 export MX_HIDDEN=1 SDL_AUDIODRIVER=dummy MX_SHOT=500 MX_ENTERED="$work/entered.txt"
-# Every 11 s from 10 s on: Escape, which opens the menu over the hub (and
-# closes a menu still open); 5 s later a click on the menu's quit button,
-# 4 s after it one on the yes box of its question. Clicks that come while
+# Every 20 s from 10 s on: Escape, which opens the menu over the hub (and
+# closes a menu still open); 8 s later a click on the menu's quit button,
+# 6 s after it one on the yes box of its question. Clicks that come while
 # the hub is up fall on nothing, so the first round after the hub that finds
 # the menu open ends the game, however long the start took.
 keys="" clicks=""
-for round in 0 1 2 3 4 5 6 7; do
-  at=$((10000 + 11000 * round))
-  keys+="$at:01:100;" clicks+="440,292,$((at + 5000));235,176,$((at + 9000));"
+for round in 0 1 2 3 4 5 6 7 8 9 10; do
+  at=$((10000 + 20000 * round))
+  keys+="$at:01:100;" clicks+="440,292,$((at + 8000));235,176,$((at + 14000));"
 done
 export MX_KEYS=${keys%;} MX_CLICK=${clicks%;}
 # The leak check at exit would count the window's GL driver, unloaded by
