@@ -3,7 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/movies/movie_player.h"
 #include "game/movies/movie_records.h"
+#include "game/movies/movie_sound.h"
 #include "tests/game/support/movie_code_streams.h"
 #include "tests/game/support/movie_file_builder.h"
 
@@ -21,13 +23,11 @@ constexpr int kFilledPlaneBrightness = (3 * kFilledPlaneByte + 2) / 4;
 constexpr std::uint32_t kIdentity = 3;
 constexpr std::uint32_t kFirstDomain = 0;
 
-constexpr std::uint32_t kSamplesPerFrame = 1470;
+// A frame's sound: unsigned 8-bit samples at the rate the pictures run by.
+constexpr std::uint32_t kSamplesPerFrame = movie_sound::kBytesPerFrame;
 constexpr double kSampleRate = 22050;
 constexpr double kToneAmplitude = 48;
 constexpr std::uint8_t kSilence = 0x80;
-
-constexpr std::uint32_t kLongestChunk = 63488;
-constexpr std::uint32_t kChunkHeaderBytes = 16;
 constexpr std::uint32_t kSoundBlockHeaderBytes = 4;
 
 // The brightness table that turns the filled plane into a byte whose top five
@@ -104,7 +104,7 @@ Bytes synthetic_movie_file(const SyntheticMovie& movie) {
   build.has_sound = true;
   build.range_size = static_cast<std::uint8_t>(movie.range.size());
   std::uint32_t frame = 0;
-  std::uint32_t chunk_bytes = kLongestChunk;
+  std::uint32_t chunk_bytes = movie_file::kMaxChunkBytes;
   for (const MovieScene& scene : movie.scenes) {
     for (std::uint32_t n = 0; n < scene.frames; ++n, ++frame) {
       MovieFrameBuild record;
@@ -114,9 +114,9 @@ Bytes synthetic_movie_file(const SyntheticMovie& movie) {
         for (const MovieColour& colour : movie.range)
           append(record.palette, Bytes(colour.begin(), colour.end()));
       record.samples = tone_samples(movie, frame);
-      if (chunk_bytes + record_bytes(record) > kLongestChunk) {
+      if (chunk_bytes + record_bytes(record) > movie_file::kMaxChunkBytes) {
         build.chunks.emplace_back();
-        chunk_bytes = kChunkHeaderBytes;
+        chunk_bytes = movie_file::kChunkHeaderBytes;
       }
       chunk_bytes += record_bytes(record);
       build.chunks.back().push_back(std::move(record));
