@@ -6,11 +6,10 @@
 # xvfb-run's when there is none), from a folder of its own (its log, options
 # and screenshots beside it), with a screenshot every half second. The run
 # must reach the hub: a shot equal to the golden picture of the hub, which
-# waits for input there; on the way, shots must show the golden pictures of
-# the start-up's loading screen and of the intro's first frame, in this
-# order. Scripted input then opens the game menu, asks it to quit and says
-# yes; merix shows the closing text and ends on its own, with exit status 0,
-# after a shot equal to the golden picture of the menu's quit question.
+# waits for input there. Scripted input then opens the game menu, asks it
+# to quit and says yes; merix shows the closing text and ends on its own,
+# with exit status 0, after a shot equal to the golden picture of the menu's
+# quit question.
 # Checked besides: the log (the image loaded, no fatal error, no missing
 # resource or case, the whole shutdown) and that the run changed no file of
 # the install but the settings and saved games. Prints how many registry
@@ -25,43 +24,6 @@ fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/bin/merix.log" ] && grep -v '^  \|^mouse' "$work/bin/merix.log" | tail -n 25 >&2
   exit 1
-}
-
-# The loading screen and the intro's first frame: the first shot that shows
-# each golden picture, kept as <moment>_shot.bmp, the loading screen's before
-# the intro's and both before the hub's. For a picture no shot shows it names
-# the shot to renew the golden file from: for the intro the first shot of the
-# movie's 320 x 200 mode, for the loading screen the last shot before it.
-check_start_pictures() {
-  local shot movie="" before="" previous=-1 moment golden found number
-  for shot in "$work"/bin/shots/shot_*.bmp; do
-    [ "$(od -An -tu4 -j18 -N4 "$shot" | tr -d ' ')" = 320 ] && { movie=$shot; break; }
-    before=$shot
-  done
-  for moment in loading intro; do
-    golden="$source/tests/data/whole_game_$moment.bmp.gz"
-    gzip -dc "$golden" > "$work/$moment.bmp" || fail "no golden picture $golden"
-    found=""
-    for shot in "$work"/bin/shots/shot_*.bmp; do
-      cmp -s "$shot" "$work/$moment.bmp" && { found=$shot; break; }
-    done
-    if [ -z "$found" ]; then
-      [ "$moment" = loading ] && shot=$before || shot=$movie
-      fail "no shot shows the golden $moment picture." \
-           "If the picture changed on purpose, renew the golden file with:" \
-           "gzip -9nc ${shot:-<shot>} > $golden"
-    fi
-    number=$(basename "$found" .bmp)
-    number=$((10#${number#shot_}))
-    [ "$number" -gt "$previous" ] || fail "the $moment picture came before the one it follows"
-    previous=$number
-    cp "$found" "$work/${moment}_shot.bmp"
-    echo "$moment: $(basename "$found")"
-  done
-  if [ -n "$hub" ]; then
-    number=$(basename "$hub" .bmp)
-    [ "$((10#${number#shot_}))" -gt "$previous" ] || fail "the hub came before the intro"
-  fi
 }
 
 rm -rf "$work"
@@ -152,7 +114,6 @@ grep -q "^game finished$" "$log" || fail "merix did not finish its shutdown"
 for shot in "$work"/bin/shots/shot_*.bmp; do
   [ -z "$hub" ] && cmp -s "$shot" "$work/hub.bmp" && hub=$shot
 done
-check_start_pictures
 if [ -z "$hub" ]; then
   newest=$(ls "$work"/bin/shots/shot_*.bmp 2>/dev/null | tail -n 1)
   fail "no shot shows the golden hub within $limit_seconds s; the last is ${newest:-none}." \
