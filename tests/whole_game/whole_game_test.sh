@@ -72,7 +72,9 @@ export MX_KEYS=${keys%;} MX_CLICK=${clicks%;}
 # The leak check at exit would count the window's GL driver, unloaded by
 # then, against merix.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-(cd "$work/bin" && exec "${display[@]}" ./merix --root "$work/install") >"$work/told.txt" 2>&1 &
+# merix is ended by `timeout` if it is still running well after the limit.
+(cd "$work/bin" && exec "${display[@]}" timeout -s TERM $((limit_seconds + 20)) \
+   ./merix --root "$work/install") >"$work/told.txt" 2>&1 &
 runner=$!
 
 # The hub is up once a shot shows it.
@@ -93,8 +95,6 @@ while kill -0 "$runner" 2>/dev/null && [ "$tenth" -lt $((10 * limit_seconds)) ];
   tenth=$((tenth + 1))
 done
 if kill -0 "$runner" 2>/dev/null; then
-  merix_pid=$(pgrep -n -f "^./merix --root $work/install" || true)
-  [ -n "$merix_pid" ] && kill -TERM "$merix_pid"
   wait "$runner"
   fail "merix did not quit through the menu within $limit_seconds s"
 fi
@@ -131,12 +131,9 @@ done
        "gzip -9nc $work/bin/shots/shot_NNNN.bmp > $menu_golden"
 [ "$(hashes)" = "$before" ] || fail "the run changed files of the install"
 
-# The registry entries entered, one line each, when this merix writes them.
-registry=$(grep -c '^0x\|^- ' "$source/game/binding/game_functions.txt")
-if [ -f "$work/entered.txt" ]; then
-  echo "entered $(wc -l <"$work/entered.txt") of $registry registry entries"
-else
-  echo "entered: this merix does not write the entries it entered (of $registry)"
-fi
+# The registry entries entered, each line checked against the registry, and
+# the figure of the whole and of each folder.
+[ -f "$work/entered.txt" ] || fail "merix wrote no list of the entries it entered"
+"$source/tools/entered_entries.sh" "$work/entered.txt" || fail "the list of entered entries is wrong"
 echo "PASS: the hub ($(basename "$hub")), the menu's quit question ($(basename "$menu")) and" \
      "the game's own end after ${SECONDS} s"
