@@ -9,9 +9,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "game/binding/game_function.h"
+#include "game/space/ai/ai_program_walk.h"
 #include "runtime/machine/guest_memory.h"
 
 // In the order of the cases of an action's table; the shifts only in the
@@ -40,18 +40,21 @@ struct AiArithmeticChoice {
   AiArithmetic operation;
 };
 
+// The operation that `code` picks from `table`. Before an entry that is no
+// case is jumped to, `operand` gives its guest stack back.
 template <std::size_t Cases>
-AiArithmeticChoice ai_choose_arithmetic(const AiArithmeticTable<Cases>& table, std::int32_t code) {
+AiArithmeticChoice ai_choose_arithmetic(const AiArithmeticTable<Cases>& table, std::int32_t code,
+                                        AiOperand& operand) {
   const std::uint32_t index =
       static_cast<std::uint32_t>(code) - static_cast<std::uint32_t>(kFirstAiArithmeticCode);
   if (index >= Cases) return {AiArithmeticChoice::Kind::bad_code, AiArithmetic::assign};
-  AiArithmeticChoice choice{AiArithmeticChoice::Kind::left, AiArithmetic::assign};
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    guest_switch(rd32(table.table + 4 * index), guest_case(table.cases[I], [&choice] {
-                   choice = {AiArithmeticChoice::Kind::operation, static_cast<AiArithmetic>(I)};
-                 })...);
-  }(std::make_index_sequence<Cases>{});
-  return choice;
+  const std::uint32_t entry = rd32(table.table + 4 * index);
+  for (std::size_t i = 0; i < Cases; ++i)
+    if (entry == table.cases[i])
+      return {AiArithmeticChoice::Kind::operation, static_cast<AiArithmetic>(i)};
+  operand.give_back();
+  leave_by_jump(entry);
+  return {AiArithmeticChoice::Kind::left, AiArithmetic::assign};
 }
 
 // `current` op `value` in the x87's extended format: a division by 0 gives

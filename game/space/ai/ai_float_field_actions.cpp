@@ -81,11 +81,11 @@ float coordinate_value(const AiSourceChoice& source, const AiPositionOperand& op
 
 // destination op value, stored as an f32; a bad code writes its debug line
 // and leaves the destination. False when the function has left through the
-// table.
+// table, `layout` given back first.
 bool apply_float(const GuestField<float>& destination, long double value,
                  const AiArithmeticTable<5>& cases, std::int32_t code,
-                 std::uint32_t bad_code_format) {
-  const AiArithmeticChoice choice = ai_choose_arithmetic(cases, code);
+                 std::uint32_t bad_code_format, AiOperand& layout) {
+  const AiArithmeticChoice choice = ai_choose_arithmetic(cases, code, layout);
   switch (choice.kind) {
     case AiArithmeticChoice::Kind::operation:
       destination.set(
@@ -102,7 +102,7 @@ bool apply_float(const GuestField<float>& destination, long double value,
 }  // namespace
 
 void ai_adjust_ship_value(std::uint32_t operand_address) {
-  const AiOperand layout(operand_address, AiShipValueOperand::kBytes);
+  AiOperand layout(operand_address, AiShipValueOperand::kBytes);
   const AiShipValueOperand operand(layout.address());
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kApproachTraceFormat);
@@ -117,11 +117,11 @@ void ai_adjust_ship_value(std::uint32_t operand_address) {
         return x87_truncate<std::int32_t>(ship.nearest_distance().get());
       }).value_or(0);
   apply_float(ai_running_ship().nearest_distance(), value, kApproachCases,
-              operand.operation().get(), kApproachCodeFormat);
+              operand.operation().get(), kApproachCodeFormat, layout);
 }
 
 void ai_adjust_position(std::uint32_t operand_address) {
-  const AiOperand layout(operand_address, AiPositionOperand::kBytes);
+  AiOperand layout(operand_address, AiPositionOperand::kBytes);
   const AiPositionOperand operand(layout.address());
   if (ai_tracing()) trace_coordinate_operand(operand, kPositionFormats);
   const AiSourceChoice source = choose_source(operand.source().get(), kPositionFormats.bad_source);
@@ -129,11 +129,11 @@ void ai_adjust_position(std::uint32_t operand_address) {
   if (!axis) return;
   apply_float(ai_running_ship().position().component(*axis),
               coordinate_value(source, operand, *axis), kPositionCases, operand.operation().get(),
-              kPositionFormats.bad_code);
+              kPositionFormats.bad_code, layout);
 }
 
 void ai_adjust_goal_point(std::uint32_t operand_address) {
-  const AiOperand layout(operand_address, AiPositionOperand::kBytes);
+  AiOperand layout(operand_address, AiPositionOperand::kBytes);
   const AiPositionOperand operand(layout.address());
   if (ai_tracing()) trace_coordinate_operand(operand, kGoalFormats);
   const AiSourceChoice source = choose_source(operand.source().get(), kGoalFormats.bad_source);
@@ -147,7 +147,7 @@ void ai_adjust_goal_point(std::uint32_t operand_address) {
     return;
   }
   if (!apply_float(ship.camera_point().component(*axis), coordinate_value(source, operand, *axis),
-                   kGoalCases, operand.operation().get(), kGoalFormats.bad_code))
+                   kGoalCases, operand.operation().get(), kGoalFormats.bad_code, layout))
     return;
   if ((game_call<GameFn::ai_point_near_ship>(ship.camera_point().address()) & 0xFFu) != 0) return;
   game_call<GameFn::camera_request_shot>(ship.address(), kGoalShotKind,

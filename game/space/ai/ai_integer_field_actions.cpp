@@ -43,7 +43,7 @@ constexpr std::int32_t kEvasionLimit = 100;
 }  // namespace
 
 void ai_adjust_evasion_offset(std::uint32_t operand_address) {
-  const AiOperand layout(operand_address, AiAngleOperand::kBytes);
+  AiOperand layout(operand_address, AiAngleOperand::kBytes);
   const AiAngleOperand operand(layout.address());
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kEvasionTraceFormat);
@@ -67,7 +67,8 @@ void ai_adjust_evasion_offset(std::uint32_t operand_address) {
       }).value_or(0);
   const GuestField<float> offset = ai_running_ship().flight_control(word);
   std::int32_t current = x87_truncate<std::int32_t>(offset.get());
-  const AiArithmeticChoice choice = ai_choose_arithmetic(kEvasionCases, operand.operation().get());
+  const AiArithmeticChoice choice =
+      ai_choose_arithmetic(kEvasionCases, operand.operation().get(), layout);
   switch (choice.kind) {
     case AiArithmeticChoice::Kind::operation:
       current = ai_integer_arithmetic(choice.operation, current, value, kEvasionDivideSite);
@@ -81,14 +82,14 @@ void ai_adjust_evasion_offset(std::uint32_t operand_address) {
 }
 
 void ai_adjust_system_field(std::uint32_t operand_address) {
-  const AiOperand layout(operand_address, AiSystemFieldOperand::kBytes);
+  AiOperand layout(operand_address, AiSystemFieldOperand::kBytes);
   const AiSystemFieldOperand operand(layout.address());
   if (ai_tracing()) ai_trace_system_field(operand, kSystemFieldActionFormats);
   const std::optional<GuestField<std::int32_t>> field =
       ai_system_field(operand, kSystemFieldActionFormats);
   if (!field) return;
   const AiArithmeticChoice choice =
-      ai_choose_arithmetic(kSystemFieldCases, operand.operation().get());
+      ai_choose_arithmetic(kSystemFieldCases, operand.operation().get(), layout);
   switch (choice.kind) {
     case AiArithmeticChoice::Kind::operation:
       field->set(ai_integer_arithmetic(choice.operation, field->get(), operand.value().get(),

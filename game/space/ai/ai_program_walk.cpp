@@ -97,9 +97,13 @@ AiOperand::AiOperand(std::uint32_t handed, std::uint32_t layout_bytes)
   report_short_operand();
 }
 
-AiOperand::~AiOperand() {
-  if (read_at_ == handed_) return;
+AiOperand::~AiOperand() { give_back(); }
+
+void AiOperand::give_back() {
+  if (!copy_) return;
   for (std::uint32_t i = 0; i < record_bytes_; ++i) wr8(handed_ + i, rd8(read_at_ + i));
+  copy_.reset();
+  read_at_ = handed_;
 }
 
 bool AiOperand::text_ends(std::uint32_t offset) const {

@@ -71,6 +71,10 @@ class AiOperand {
   std::uint32_t address() const { return read_at_; }
   // A NUL ends the text at `offset` of the operand inside the record.
   bool text_ends(std::uint32_t offset) const;
+  // Writes a copy's fields back into the record and gives its guest stack
+  // back, before the routine leaves through a computed jump; the operand is
+  // then read as handed.
+  void give_back();
 
  private:
   static constexpr std::uint32_t kUnbounded = 0xFFFFFFFF;
@@ -78,8 +82,8 @@ class AiOperand {
   std::uint32_t handed_;
   // The record's operand length, or kUnbounded.
   std::uint32_t record_bytes_;
-  // Only an operand shorter than its layout takes guest stack: the routine
-  // may leave through a computed jump, which no frame may outlive.
+  // Only an operand shorter than its layout takes guest stack, given back
+  // before a computed jump: no frame may outlive the jump.
   std::optional<GuestFrame> copy_;
   std::uint32_t read_at_;
 };

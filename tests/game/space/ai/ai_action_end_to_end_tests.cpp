@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/binding/registry.h"
 #include "game/space/ai/ai_program_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -135,6 +136,31 @@ TEST_F(AiActionEndToEnd, RoutinesReadNothingPastTheirRecordsOperand) {
   const auto line = static_cast<std::size_t>(
       std::find(formats.begin(), formats.end(), format) - formats.begin());
   EXPECT_EQ(g_service_fakes.prints.at(line).at(1), program.name());
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
+}
+
+// A record's operand shorter than its routine reads, whose case table entry
+// is no case: the routine reads a copy on the guest stack and must give it
+// back before it leaves through the jump dispatcher, so that the code jumped
+// to finds the stack as the routine was handed it (its argument above the
+// return address) and the interpreter's stack comes back whole.
+TEST_F(AiActionEndToEnd, AShortOperandLeavingThroughItsCaseTableLeavesTheStackAsHanded) {
+  constexpr std::uint32_t kEvasionAddCase = 0x47F234 + 4 * (11 - 10);
+  wr32(kEvasionAddCase, guest_address_of(kFakeAction));
+  TacticsBuilder tactics;
+  // Add to axis 1; the immediate lies past the record.
+  const std::uint32_t evasion = tactics.action(kEvasionAction, {11, 11, 0});
+  const ShipAiProgram program = load(tactics, ship_);
+  clear_neighbour_calls();
+  const std::uint32_t esp = g_cpu.esp;
+
+  game_call<GameFn::run_ship_ai>(program.address());
+
+  ASSERT_EQ(calls_of(kFakeAction).size(), 1u);
+  EXPECT_EQ(calls_of(kFakeAction).at(0).arguments[0],
+            AiInstruction(at(program, evasion)).operand());
+  EXPECT_EQ(g_cpu.esp, esp);
+  EXPECT_EQ(ship_.flight_control(0).get(), 75.0f);
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
 
