@@ -34,7 +34,10 @@ if(MERIX_SANITIZE STREQUAL "thread")
 elseif(MERIX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=all)
-  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # Position-dependent executables: a sanitized test program as PIE carries
+  # about 1.5 million relative relocations (the checks' metadata), which the
+  # loader applies at every start, and the suite starts one per test.
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow -no-pie)
 endif()
 
 # The checked trees also check, at every entry of a game function, that the
