@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz/game_machine.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/resources/resource_layout.h"
 #include "game/shell/main_loop.h"

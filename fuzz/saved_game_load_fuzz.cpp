@@ -18,7 +18,7 @@
 
 #include "fuzz/game_machine.h"
 #include "fuzz/running_scene.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/resources/resource_layout.h"
 #include "game/movies/movie_catalogue.h"

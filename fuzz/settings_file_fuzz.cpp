@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/game_machine.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/resources/resource_layout.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/shell/node_pool.h"
 #include "game/world/object_records.h"
 #include "runtime/machine/guest_memory.h"

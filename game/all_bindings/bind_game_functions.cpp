@@ -1,5 +1,5 @@
 #include "game/all_bindings/bind_game_functions.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/crt/crt_core_bindings.h"
 #include "game/crt/crt_text_bindings.h"
 #include "game/debug/debug_bindings.h"

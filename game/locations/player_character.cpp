@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/interface/ui_control.h"
 #include "game/locations/location_screen_state.h"
 #include "game/pictures/sprite_record.h"

@@ -1,7 +1,7 @@
 #include "game/locations/view_clicks.h"
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/interface/ui_control.h"
 #include "game/locations/item_sound.h"
 #include "game/locations/location_screen_redraw.h"

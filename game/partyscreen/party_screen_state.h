@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/world/location_record.h"
 #include "runtime/machine/guest_record.h"
 

@@ -2,7 +2,7 @@
 #include <span>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/interface/control_handlers.h"
 #include "game/interface/ui_control.h"
 #include "game/shell/memory.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/shell/assertion_end.h"
 
 // The game's assertions in the object world end with this exit code.

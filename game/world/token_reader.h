@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 struct ResourceBound {
   std::uint32_t end;   // guest address of the first byte after the resource

@@ -5,7 +5,7 @@
 #include <bit>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/debug/monitor_support.h"
 #include "game/interface/control_handlers.h"
 #include "game/interface/ui_control.h"

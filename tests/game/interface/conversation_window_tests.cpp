@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/debug/mouse_input.h"
 #include "game/interface/conversation_window.h"
 #include "game/interface/control_tree.h"

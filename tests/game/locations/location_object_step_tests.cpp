@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/screen/game_clock.h"
 #include "game/world/location_lists.h"
 #include "game/world/location_record.h"

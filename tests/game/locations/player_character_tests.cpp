@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/interface/ui_control.h"
 #include "game/locations/location_screen_state.h"
 #include "game/world/location_record.h"

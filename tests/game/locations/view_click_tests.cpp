@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/interface/ui_control.h"
 #include "game/locations/location_screen_state.h"
 #include "game/scripts/dialogue_state.h"

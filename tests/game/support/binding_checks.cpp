@@ -1,7 +1,7 @@
 #include "tests/game/support/binding_checks.h"
 
 #include "game/all_bindings/bind_game_functions.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 std::vector<std::string> unbound_game_functions(std::span<const GameFn> functions) {
   unbind_game_functions();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // The names of those of `functions` that `bind_game_functions` leaves as the
 // stop of a function not built yet.

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/world/location_record.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/location_data_builder.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/world/token_reader.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/resource_mutations.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/interface/ui_control.h"
 #include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"

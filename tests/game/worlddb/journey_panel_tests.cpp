@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/interface/buttons.h"
 #include "game/interface/ui_control.h"
 #include "game/screen/game_clock.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/planets/world_locations.h"
 #include "game/world/object_moves.h"
 #include "game/world/object_records.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "tests/game/worlddb/world_database_test.h"
 
 // One handler entry added to a control.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/interface/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "game/screens/interface_sounds.h"

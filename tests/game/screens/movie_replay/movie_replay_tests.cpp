@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/interface/choice_list.h"
 #include "game/interface/ui_control.h"
 #include "game/movies/movie_catalogue.h"

@@ -22,8 +22,8 @@
 #include <span>
 #include <type_traits>
 
-#include "game/binding/entered_entries.h"
-#include "game/binding/registry.h"
+#include "game/registry/entered_entries.h"
+#include "game/registry/registry.h"
 #include "runtime/machine/cpu_state.h"
 
 // What a register entry hands back: esp after its return, and eax.

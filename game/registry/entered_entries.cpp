@@ -1,4 +1,4 @@
-#include "game/binding/entered_entries.h"
+#include "game/registry/entered_entries.h"
 
 #include <algorithm>
 #include <cstdio>

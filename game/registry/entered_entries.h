@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 extern std::array<std::uint8_t, kGameFunctionCount> g_entered_entries;
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/binding/game_functions.h"
+#include "game/registry/game_functions.h"
 
 // Guest entry address and name of one game function (indexed by GameFn).
 struct GameFunctionInfo {

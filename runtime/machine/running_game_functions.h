@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 struct GameFunctionFrame {
   GameFn self;

@@ -1,4 +1,4 @@
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 #include <algorithm>
 #include <array>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/machine/log.h"
+#include "runtime/machine/running_game_functions.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ std::map<GameFn, std::vector<const ScopedGameFunction*>> g_fakes;
 std::size_t index_of(GameFn fn) { return static_cast<std::size_t>(fn); }
 
 }  // namespace
+
+GameFunctionFrame* g_current_game_function = nullptr;
 
 namespace game_table {
 
