@@ -12,7 +12,7 @@
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "game/screens/library_screen/library_place_text.h"
 #include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"

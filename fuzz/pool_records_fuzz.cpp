@@ -19,7 +19,7 @@
 #include "game/binding/game_function.h"
 #include "game/world/location_record.h"
 #include "game/world/location_scene.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/pool_records.h"
 #include "game/world/record_pool.h"
 #include "runtime/machine/guest_memory.h"

@@ -17,7 +17,7 @@
 #include "fuzz/game_machine.h"
 #include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/saved_game_check.h"
 #include "game/shell/saved_games.h"

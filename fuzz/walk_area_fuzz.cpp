@@ -20,7 +20,7 @@
 #include "game/locations/route_records.h"
 #include "game/locations/walk_area_records.h"
 #include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"

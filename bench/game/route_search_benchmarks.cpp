@@ -26,7 +26,7 @@
 #include "game/locations/walking.h"
 #include "game/shell/node_pool.h"
 #include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/area_resource_builder.h"
 

@@ -36,7 +36,7 @@
 #include "game/binding/game_function.h"
 #include "game/pictures/model_records.h"
 #include "game/render3d/maths_data.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
 #include "game/screen/guest_runs.h"

@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
-#include "game/locations/location_screen_state.h"
+#include "game/records/location_screen_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/text_list_text.h"
 #include "game/locations/text_list_window.h"
 #include "game/scripts/dialogue_chunk.h"

@@ -4,18 +4,18 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/scripts/dialogue_start.h"
-#include "game/scripts/dialogue_state.h"
+#include "game/records/dialogue_state.h"
 #include "game/scripts/dialogue_tables.h"
 #include "game/scripts/dialogue_text_block.h"
 #include "game/scripts/dialogue_voice_field.h"
-#include "game/scripts/script_context.h"
+#include "game/records/script_context.h"
 #include "game/shell/guest_texts.h"
 #include "game/shell/memory.h"
 #include "game/world/location_record.h"
 #include "game/world/object_actions.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/event_list.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/shell/memory.h"
 #include "game/shell/message_end.h"
 #include "game/shell/node_pool.h"

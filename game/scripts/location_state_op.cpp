@@ -1,9 +1,9 @@
 #include "game/scripts/location_state_op.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screen/game_clock.h"
-#include "game/scripts/dialogue_state.h"
+#include "game/records/dialogue_state.h"
 #include "game/scripts/object_op_support.h"
 #include "game/scripts/script_op_lines.h"
 #include "game/shell/main_loop.h"
@@ -13,7 +13,7 @@
 #include "game/world/location_record.h"
 #include "game/world/location_scene.h"
 #include "game/world/object_actions.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/scene_object_sets.h"
 #include "runtime/machine/guest_memory.h"
 

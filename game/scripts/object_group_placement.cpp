@@ -8,7 +8,7 @@
 #include "game/shell/message_end.h"
 #include "game/shell/own_debug_line.h"
 #include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/scripts/script_result.h"
+#include "game/records/script_result.h"
 #include "game/shell/own_debug_line.h"
 #include "game/world/script_records.h"
 #include "runtime/machine/guest_memory.h"

@@ -4,7 +4,7 @@
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
 #include "game/interface/control_handlers.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/memory.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/menu_controls.h"

@@ -7,7 +7,7 @@
 #include "game/shell/main_loop.h"
 #include "game/shell/message_end.h"
 #include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/scripts/script_context.h"
+#include "game/records/script_context.h"
 #include "runtime/machine/guest_record.h"
 
 class ActionRequest : public GuestRecord {

@@ -7,7 +7,7 @@
 #include "game/shell/node_pool.h"
 #include "game/world/location_record.h"
 #include "game/world/location_scene.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/record_fields.h"
 #include "runtime/machine/guest_memory.h"
 

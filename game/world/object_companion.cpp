@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/out_of_memory.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/record_fields.h"
 #include "game/world/token_reader.h"
 #include "game/world/world_resources.h"

@@ -3,7 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
 #include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/object_sprites.h"
 #include "game/world/pending_actions.h"
 #include "runtime/machine/guest_memory.h"

@@ -5,7 +5,7 @@
 #include "game/world/location_record.h"
 #include "game/world/number_table.h"
 #include "game/world/object_header.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/record_fields.h"
 #include "game/world/token_reader.h"
 #include "game/world/world_resources.h"

@@ -4,7 +4,7 @@
 #include "game/screen/game_clock.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/node_pool.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/x87_convert.h"

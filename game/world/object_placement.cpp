@@ -9,7 +9,7 @@
 #include "game/shell/node_pool.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_actions.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/object_sprites.h"
 #include "game/world/object_state_saves.h"
 #include "runtime/machine/guest_memory.h"

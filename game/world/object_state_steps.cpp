@@ -4,7 +4,7 @@
 #include "game/screen/game_clock.h"
 #include "game/shell/guest_format.h"
 #include "game/world/action_request.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

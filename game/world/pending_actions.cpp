@@ -6,7 +6,7 @@
 #include "game/world/action_steps.h"
 #include "game/world/location_record.h"
 #include "game/world/object_actions.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/object_state_saves.h"
 #include "game/world/record_fields.h"
 #include "runtime/machine/guest_memory.h"

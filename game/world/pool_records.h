@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "game/world/location_scene.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/record_fields.h"
 
 // `PoolRecord`: the header of every listed record.

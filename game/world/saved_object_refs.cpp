@@ -1,7 +1,7 @@
 #include "game/world/saved_object_refs.h"
 
 #include "game/world/object_loading.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 
 bool saved_object_loadable(std::int32_t id) {
   return object_description_exists(static_cast<std::uint32_t>(id));

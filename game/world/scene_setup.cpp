@@ -10,7 +10,7 @@
 #include "game/world/location_entering.h"
 #include "game/world/location_lists.h"
 #include "game/world/location_scene.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/pending_actions.h"
 #include "game/world/scene_object_sets.h"
 #include "runtime/machine/guest_memory.h"

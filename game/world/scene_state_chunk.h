@@ -30,7 +30,7 @@
 
 #include <cstdint>
 
-#include "game/scripts/script_context.h"
+#include "game/records/script_context.h"
 #include "game/world/location_record.h"
 
 inline constexpr std::uint32_t kLocationHeaderTag = 0x10101010;

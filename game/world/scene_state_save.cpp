@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/object_state_saves.h"
 #include "game/world/pool_records.h"
 #include "game/world/saved_chunk_bound.h"

@@ -2,12 +2,12 @@
 // objects on characters, and the plain use through the objects' scripts.
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
-#include "game/scripts/script_result.h"
+#include "game/records/script_result.h"
 #include "game/shell/guest_format.h"
 #include "game/world/action_steps.h"
 #include "game/world/location_record.h"
 #include "game/world/object_actions.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

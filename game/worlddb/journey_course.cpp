@@ -15,7 +15,7 @@
 #include "game/worlddb/world_database.h"
 #include "game/worlddb/world_screen_state.h"
 #include "game/worldtext/bounded_text.h"
-#include "game/worldtext/travel_state.h"
+#include "game/records/travel_state.h"
 #include "game/worldtext/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"

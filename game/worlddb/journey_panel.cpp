@@ -8,7 +8,7 @@
 #include "game/registry/registry.h"
 #include "game/debug/monitor_support.h"
 #include "game/interface/control_handlers.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/worlddb/travel_estimates.h"

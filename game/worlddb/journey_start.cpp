@@ -1,7 +1,7 @@
 #include "game/worlddb/journey_start.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/planets/planet_view.h"
 #include "game/screen/game_clock.h"
 #include "game/space/scene/space_scene_records.h"

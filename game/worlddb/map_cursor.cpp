@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/fatal_end.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/worlddb/place_entries.h"
 #include "game/worlddb/world_database.h"
 #include "runtime/machine/cpu_state.h"

@@ -1,7 +1,7 @@
 #include "game/worlddb/sound_wait.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/small_routines.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"

@@ -2,9 +2,9 @@
 
 #include "game/binding/double_result.h"
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/planets/library_chop.h"
-#include "game/worldtext/travel_state.h"
+#include "game/records/travel_state.h"
 #include "game/worldtext/travel_time.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"

@@ -6,7 +6,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/control_handlers.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/planets/world_locations.h"
 #include "game/screens/screen_sprites.h"
 #include "game/shell/memory.h"
@@ -15,7 +15,7 @@
 #include "game/worlddb/world_database.h"
 #include "game/worlddb/world_screen_state.h"
 #include "game/worldscreen/world_screen_globals.h"
-#include "game/worldtext/travel_state.h"
+#include "game/records/travel_state.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

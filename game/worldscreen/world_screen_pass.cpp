@@ -1,7 +1,7 @@
 #include "game/worldscreen/world_screen_pass.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/planets/planet_view.h"
 #include "game/planets/world_locations.h"
 #include "game/screen/game_clock.h"

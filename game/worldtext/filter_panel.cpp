@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/control_handlers.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/out_of_memory.h"
 #include "game/worlddb/journey_panel.h"

@@ -12,7 +12,7 @@
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
 #include "game/world/object_moves.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/worlddb/map_items.h"
 #include "game/worlddb/place_entries.h"
 #include "game/worlddb/world_database.h"

@@ -1,7 +1,7 @@
 #include "game/worldtext/travel_journey.h"
 
 #include "game/binding/game_function.h"
-#include "game/worldtext/travel_state.h"
+#include "game/records/travel_state.h"
 #include "game/worldtext/travel_time.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/x87_convert.h"

@@ -1,7 +1,7 @@
 #include "game/worldtext/travel_supplies.h"
 
 #include "game/binding/double_result.h"
-#include "game/worldtext/travel_state.h"
+#include "game/records/travel_state.h"
 #include "game/worldtext/travel_time.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/shell/malformed_resource.h"
 #include "game/shell/required_resource.h"
 #include "game/worldtext/world_records.h"

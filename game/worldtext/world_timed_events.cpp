@@ -2,7 +2,7 @@
 
 #include "game/binding/double_result.h"
 #include "game/planets/event_info.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/shell/fatal_end.h"
 #include "game/worldtext/route_vectors.h"
 #include "game/worldtext/world_records.h"

@@ -7,7 +7,7 @@
 #include "game/interface/points.h"
 #include "game/planets/map_view.h"
 #include "game/shell/fatal_end.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/worlddb/map_items.h"
 #include "game/worlddb/place_entries.h"
 #include "game/worlddb/world_database.h"

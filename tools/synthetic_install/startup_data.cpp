@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "game/resources/loose_files.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/screen/critical_error.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/saved_game_bytes.h"

@@ -1,7 +1,7 @@
 #include "game/screens/mode0/mode0_requests.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/screens/mode0/mode0_view.h"
 #include "game/screens/screen_conversations.h"

@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screens/mode0/mode0_panel.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/shell/guest_format.h"

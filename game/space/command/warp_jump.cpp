@@ -5,9 +5,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/code_word_matcher.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/movies/movie_catalogue.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/space/command/command_records.h"

@@ -12,7 +12,7 @@
 #include "game/crt/random_numbers.h"
 #include "game/locations/location_music.h"
 #include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/world_test.h"
 

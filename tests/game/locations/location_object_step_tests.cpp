@@ -16,7 +16,7 @@
 #include "game/screen/game_clock.h"
 #include "game/world/location_lists.h"
 #include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/location_objects_test.h"
 #include "tests/game/support/binding_checks.h"

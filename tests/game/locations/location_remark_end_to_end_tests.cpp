@@ -16,7 +16,7 @@
 #include "game/locations/location_text_block.h"
 #include "game/screen/game_clock.h"
 #include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/resources/resource_test.h"
 #include "tests/game/support/game_call_recorder.h"

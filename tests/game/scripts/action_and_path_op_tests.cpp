@@ -13,7 +13,7 @@
 #include "game/scripts/location_state_op.h"
 #include "game/scripts/script_interpreter.h"
 #include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/script_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/object_op_test.h"

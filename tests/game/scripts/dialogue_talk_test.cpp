@@ -6,7 +6,7 @@
 #include "game/scripts/dialogue_chunk.h"
 #include "game/shell/node_pool.h"
 #include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

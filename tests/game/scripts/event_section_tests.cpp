@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/scripts/event_sections.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/saved_game_check.h"

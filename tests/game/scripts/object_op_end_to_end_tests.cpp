@@ -12,7 +12,7 @@
 #include "game/scripts/script_interpreter.h"
 #include "game/world/location_lists.h"
 #include "game/world/object_actions.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/object_group_test.h"
 #include "tests/game/support/binding_checks.h"

@@ -9,7 +9,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/movies/movie_catalogue.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/scripts/request_and_event_ops.h"
 #include "game/scripts/script_interpreter.h"
 #include "game/scripts/show_and_command_op.h"

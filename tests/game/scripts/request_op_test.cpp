@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/frame_globals.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/scripts/script_interpreter.h"
 #include "game/world/object_actions.h"
 #include "game/world/script_records.h"

@@ -10,7 +10,7 @@
 #include "game/binding/game_function.h"
 #include "game/locations/text_list_window.h"
 #include "game/movies/movie_catalogue.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/scripts/show_and_command_op.h"
 #include "game/world/location_record.h"
 #include "game/worlddb/world_database.h"

@@ -19,7 +19,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/string_routines.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/screen/critical_error.h"
 #include "game/screen/frame_globals.h"
 #include "game/scripts/show_and_command_op.h"

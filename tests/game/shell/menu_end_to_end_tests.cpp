@@ -10,7 +10,7 @@
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
 #include "game/crt/guest_text.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/game_menu.h"
 #include "game/shell/menu_controls.h"
 #include "game/shell/saved_games.h"

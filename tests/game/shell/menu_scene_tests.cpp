@@ -8,7 +8,7 @@
 #include "game/crt/guest_text.h"
 #include "game/screen/frame_globals.h"
 #include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/shell/shell_test_fixture.h"

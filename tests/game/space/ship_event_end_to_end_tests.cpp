@@ -13,7 +13,7 @@
 #include "game/scripts/script_interpreter.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/binding_checks.h"
 #include "tests/game/support/description_builder.h"

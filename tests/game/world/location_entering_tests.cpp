@@ -6,7 +6,7 @@
 #include "game/binding/game_function.h"
 #include "game/shell/assertion_end.h"
 #include "game/world/location_scene.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/binding_checks.h"
 #include "tests/game/world/scene_test.h"

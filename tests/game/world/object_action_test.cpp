@@ -4,7 +4,7 @@
 #include "game/world/action_request.h"
 #include "game/world/location_record.h"
 #include "game/world/object_actions.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/pending_actions.h"
 #include "runtime/machine/guest_memory.h"
 

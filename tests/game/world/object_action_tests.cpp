@@ -10,7 +10,7 @@
 #include "game/binding/game_function.h"
 #include "game/world/location_record.h"
 #include "game/world/object_actions.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/pending_actions.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/binding_checks.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/token_reader.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/resource_mutations.h"

@@ -6,7 +6,7 @@
 #include "game/crt/random_numbers.h"
 #include "game/screen/frame_globals.h"
 #include "game/world/object_placement.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/world/scene_test.h"
 

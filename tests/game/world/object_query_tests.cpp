@@ -10,7 +10,7 @@
 #include "game/world/location_record.h"
 #include "game/world/object_dialogue.h"
 #include "game/world/object_queries.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/script_test.h"
 

@@ -10,7 +10,7 @@
 #include "game/binding/game_function.h"
 #include "game/world/location_record.h"
 #include "game/world/number_table.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/resources/resource_test.h"

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screen/game_clock.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/object_sprites.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/world/scene_test.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/pool_records.h"
 #include "game/world/record_pool.h"
 #include "game/world/script_records.h"

@@ -10,9 +10,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/game_clock.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/object_state_steps.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/image_texts.h"

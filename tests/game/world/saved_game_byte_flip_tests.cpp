@@ -18,7 +18,7 @@
 #include "game/movies/movie_catalogue.h"
 #include "game/screens/message_log.h"
 #include "game/scripts/event_list.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/shell/saved_games.h"
 #include "game/space/flight/space_state_chunk.h"
 #include "game/space/scene/space_scene_records.h"

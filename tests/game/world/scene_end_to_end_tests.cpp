@@ -10,7 +10,7 @@
 #include "game/world/action_request.h"
 #include "game/world/location_record.h"
 #include "game/world/location_scene.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/pending_actions.h"
 #include "game/world/record_pool.h"
 #include "game/world/scene_setup.h"

@@ -7,7 +7,7 @@
 #include "game/screen/frame_globals.h"
 #include "game/world/action_request.h"
 #include "game/world/location_scene.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/scene_setup.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/world/scene_test.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/locations/location_screen_state.h"
+#include "game/records/location_screen_state.h"
 #include "game/screen/game_clock.h"
 #include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/pending_actions.h"
 #include "game/world/pool_records.h"
 #include "game/world/record_pool.h"

@@ -11,7 +11,7 @@
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/record_pool.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/field_bytes.h"

@@ -12,7 +12,7 @@
 #include "game/screen/game_clock.h"
 #include "game/shell/saved_games.h"
 #include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/pool_records.h"
 #include "game/world/record_pool.h"
 #include "runtime/machine/guest_memory.h"

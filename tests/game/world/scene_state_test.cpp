@@ -9,7 +9,7 @@
 #include "game/shell/fatal_end.h"
 #include "game/shell/node_pool.h"
 #include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/pool_records.h"
 #include "game/world/record_pool.h"
 #include "game/world/scene_state_chunk.h"

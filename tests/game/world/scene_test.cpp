@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/world/location_scene.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/object_sprites.h"
 #include "game/world/world_bindings.h"
 #include "runtime/machine/guest_memory.h"

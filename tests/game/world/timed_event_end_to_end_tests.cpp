@@ -9,11 +9,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/due_events.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/screen/game_clock.h"
 #include "game/world/action_request.h"
 #include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/resources/resource_test.h"
 #include "tests/game/support/event_bytes.h"

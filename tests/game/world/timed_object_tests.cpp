@@ -12,7 +12,7 @@
 #include "game/screen/game_clock.h"
 #include "game/scripts/script_interpreter.h"
 #include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/world/timed_objects.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/image_texts.h"

@@ -12,7 +12,7 @@
 #include "game/screen/game_clock.h"
 #include "game/world/location_record.h"
 #include "game/world/object_actions.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/world/object_action_test.h"
 

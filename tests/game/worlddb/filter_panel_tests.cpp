@@ -6,7 +6,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/worlddb/world_database_test.h"

@@ -15,7 +15,7 @@
 #include "game/worlddb/journey_course.h"
 #include "game/worlddb/place_entries.h"
 #include "game/worlddb/world_database.h"
-#include "game/worldtext/travel_state.h"
+#include "game/records/travel_state.h"
 #include "game/worldtext/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/worlddb/journey_test.h"

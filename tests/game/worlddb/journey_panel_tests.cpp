@@ -10,7 +10,7 @@
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
 #include "game/interface/buttons.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "game/worlddb/journey_panel.h"
 #include "game/worlddb/travel_estimates.h"

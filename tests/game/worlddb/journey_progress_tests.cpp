@@ -10,9 +10,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/worlddb/journey_progress.h"
 #include "game/worlddb/world_database.h"
 #include "game/worlddb/world_screen_state.h"

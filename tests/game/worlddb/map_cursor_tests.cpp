@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/worlddb/map_cursor.h"
 #include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"

@@ -10,7 +10,7 @@
 #include "game/registry/registry.h"
 #include "game/planets/world_locations.h"
 #include "game/world/object_moves.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/worlddb/map_items.h"
 #include "game/worlddb/world_database.h"
 #include "game/worldtext/world_records.h"

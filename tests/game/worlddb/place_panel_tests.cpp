@@ -7,7 +7,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/world/object_moves.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/worlddb/place_entries.h"
 #include "game/worlddb/world_database.h"
 #include "game/worldtext/world_records.h"

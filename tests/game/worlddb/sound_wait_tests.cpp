@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/small_routines.h"
 #include "game/worlddb/sound_wait.h"
 #include "runtime/machine/guest_memory.h"

@@ -8,10 +8,10 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/worlddb/journey_course.h"
 #include "game/worlddb/world_database.h"
-#include "game/worldtext/travel_state.h"
+#include "game/records/travel_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/worlddb/journey_test.h"
 

@@ -9,9 +9,9 @@
 
 #include "game/binding/double_result.h"
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/worlddb/travel_estimates.h"
-#include "game/worldtext/travel_state.h"
+#include "game/records/travel_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/worlddb/journey_test.h"
 

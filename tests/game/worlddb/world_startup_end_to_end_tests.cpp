@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/worlddb/world_database.h"
 #include "game/worldtext/world_records.h"
 #include "runtime/machine/guest_memory.h"

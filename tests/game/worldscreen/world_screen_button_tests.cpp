@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/planets/planet_view.h"
 #include "game/screen/game_clock.h"
 #include "game/worlddb/map_items.h"

@@ -11,7 +11,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/control_handlers.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/worlddb/journey_panel.h"
 #include "game/worlddb/travel_estimates.h"
 #include "game/worlddb/world_database.h"

@@ -16,7 +16,7 @@
 #include "game/crt/array_routines.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/worlddb/journey_panel.h"
 #include "game/worlddb/map_items.h"
 #include "game/worlddb/sound_wait.h"

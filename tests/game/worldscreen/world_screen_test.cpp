@@ -1,7 +1,7 @@
 #include "tests/game/worldscreen/world_screen_test.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/worlddb/world_database.h"
 #include "game/worlddb/world_screen_state.h"
 #include "runtime/machine/guest_memory.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/worldtext/travel_state.h"
+#include "game/records/travel_state.h"
 #include "game/worldtext/travel_time.h"
 #include "tests/game/worldtext/worldtext_test.h"
 

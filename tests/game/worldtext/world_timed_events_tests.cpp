@@ -6,7 +6,7 @@
 
 #include "game/binding/double_result.h"
 #include "game/planets/event_info.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/worldtext/route_vectors.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/world_entry_builder.h"

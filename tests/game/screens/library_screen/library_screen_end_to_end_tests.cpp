@@ -12,7 +12,7 @@
 #include "game/binding/game_function.h"
 #include "game/planets/world_locations.h"
 #include "game/screen/game_clock.h"
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "game/screens/library_screen/library_place_text.h"
 #include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/ui_control.h"
+#include "game/records/sprite_record.h"
 #include "game/planets/world_locations.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/message_log.h"

@@ -9,7 +9,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/ai/ai_action_test.h"

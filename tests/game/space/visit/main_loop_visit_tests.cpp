@@ -33,7 +33,7 @@
 #include "game/sound/sound_bindings.h"
 #include "game/sound/sound_fades.h"
 #include "game/space/ai/ai_comparisons.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/ai/ai_scene_actions.h"
 #include "game/space/beams/space_beam_bindings.h"
 #include "game/space/combat/space_combat_bindings.h"

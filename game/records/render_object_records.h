@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/guest_record.h"
 
 // `Object3D`: kept by the space subsystems inside their own records; these

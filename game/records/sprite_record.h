@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "runtime/machine/guest_record.h"
 
 // A length or offset v at the 8.8 scale: (v × scale + 128) shifted right

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/screen/adpcm_state.h"
+#include "game/records/adpcm_state.h"
 #include "runtime/machine/guest_record.h"
 
 // The state of an entry (its byte +92).
