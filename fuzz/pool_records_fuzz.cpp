@@ -17,7 +17,7 @@
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/location_scene.h"
 #include "game/records/object_records.h"
 #include "game/world/pool_records.h"

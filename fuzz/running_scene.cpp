@@ -11,7 +11,7 @@
 #include "game/records/event_records.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "game/world/pending_actions.h"
 #include "game/world/record_pool.h"

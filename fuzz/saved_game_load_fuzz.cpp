@@ -32,7 +32,7 @@
 #include "game/space/scene/space_scene_records.h"
 #include "game/worlddb/world_database.h"
 #include "game/world/location_lists.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "game/world/pool_records.h"
 #include "game/world/record_pool.h"

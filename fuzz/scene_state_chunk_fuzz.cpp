@@ -20,7 +20,7 @@
 #include "game/records/event_records.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/saved_game_check.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "game/world/pending_actions.h"
 #include "game/world/record_pool.h"

@@ -7,7 +7,7 @@
 #include "game/shell/fatal_end.h"
 #include "game/shell/guest_format.h"
 #include "game/records/sound_entry.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -7,7 +7,7 @@
 #include "game/records/ui_control.h"
 #include "game/locations/location_screen_redraw.h"
 #include "game/locations/route_records.h"
-#include "game/locations/walk_area_records.h"
+#include "game/records/walk_area_records.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/node_pool.h"
 #include "game/world/location_lists.h"

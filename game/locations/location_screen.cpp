@@ -11,7 +11,7 @@
 #include "game/shell/out_of_memory.h"
 #include "game/shell/own_debug_line.h"
 #include "game/world/action_request.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "game/world/pending_actions.h"
 #include "runtime/machine/guest_memory.h"

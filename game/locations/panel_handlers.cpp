@@ -9,7 +9,7 @@
 #include "game/locations/panel_modes.h"
 #include "game/shell/memory.h"
 #include "game/records/sound_entry.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/object_actions.h"
 #include "runtime/machine/guest_memory.h"
 

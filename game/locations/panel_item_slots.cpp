@@ -10,7 +10,7 @@
 #include "game/locations/view_clicks.h"
 #include "game/records/sprite_record.h"
 #include "game/shell/menu_control_parts.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/object_actions.h"
 #include "game/world/object_sprites.h"
 #include "runtime/machine/guest_memory.h"

@@ -10,7 +10,7 @@
 #include "game/locations/location_screen_redraw.h"
 #include "game/records/location_screen_state.h"
 #include "game/locations/panel_item_slots.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

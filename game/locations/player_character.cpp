@@ -13,7 +13,7 @@
 #include "game/shell/node_pool.h"
 #include "game/shell/own_debug_line.h"
 #include "game/world/location_lists.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "game/world/object_sprites.h"
 #include "runtime/machine/guest_memory.h"

@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/route_geometry.h"
-#include "game/locations/walk_area_records.h"
+#include "game/records/walk_area_records.h"
 #include "game/records/sprite_record.h"
 #include "game/shell/node_pool.h"
 #include "game/records/object_records.h"

@@ -8,7 +8,7 @@
 #include "game/records/location_screen_state.h"
 #include "game/records/dialogue_state.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "game/world/object_sprites.h"
 #include "game/world/pending_actions.h"

@@ -10,7 +10,7 @@
 #include "game/locations/view_clicks.h"
 #include "game/records/sprite_record.h"
 #include "game/shell/guest_format.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 

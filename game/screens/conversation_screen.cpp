@@ -15,7 +15,7 @@
 #include "game/shell/memory.h"
 #include "game/shell/palette.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"

@@ -7,7 +7,7 @@
 #include "game/scripts/script_op_lines.h"
 #include "game/shell/memory.h"
 #include "game/shell/own_debug_line.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "game/world/script_records.h"
 

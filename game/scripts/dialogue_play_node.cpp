@@ -8,7 +8,7 @@
 #include "game/scripts/dialogue_voice_field.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/memory.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -10,7 +10,7 @@
 #include "game/shell/node_pool.h"
 #include "game/shell/own_debug_line.h"
 #include "game/world/location_lists.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/location_scene.h"
 #include "game/world/object_actions.h"
 #include "game/records/object_records.h"

@@ -6,7 +6,7 @@
 #include "game/records/script_context.h"
 #include "game/scripts/script_op_lines.h"
 #include "game/shell/own_debug_line.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "game/records/script_result.h"
 #include "game/shell/guest_format.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "game/world/script_records.h"
 #include "runtime/machine/guest_memory.h"

@@ -9,7 +9,7 @@
 #include "game/shell/message_end.h"
 #include "game/shell/own_debug_line.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 

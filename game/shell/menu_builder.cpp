@@ -8,7 +8,7 @@
 #include "game/shell/memory.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/menu_controls.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

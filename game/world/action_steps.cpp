@@ -1,7 +1,7 @@
 #include "game/world/action_steps.h"
 
 #include "game/binding/game_function.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/location_scene.h"
 #include "game/records/object_records.h"
 #include "game/world/pool_records.h"

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/locations/walk_area_records.h"
+#include "game/records/walk_area_records.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/guest_format.h"
 #include "game/shell/malformed_resource.h"
 #include "game/shell/memory.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/location_scene.h"
 #include "game/world/record_fields.h"
 #include "game/world/world_resources.h"

@@ -5,7 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/location_scene.h"
 #include "game/records/object_records.h"
 #include "game/world/record_fields.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 
 std::uint32_t location_list_head(LocationList list);
 void set_location_list_head(LocationList list, std::uint32_t head);

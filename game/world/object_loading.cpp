@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/malformed_resource.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/number_table.h"
 #include "game/world/object_header.h"
 #include "game/records/object_records.h"

@@ -2,7 +2,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
+#include "game/world/location_start_values.h"
 #include "game/world/record_fields.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -4,7 +4,7 @@
 #include "game/shell/node_pool.h"
 #include "game/world/action_request.h"
 #include "game/world/action_steps.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/object_actions.h"
 #include "game/records/object_records.h"
 #include "game/world/object_state_saves.h"

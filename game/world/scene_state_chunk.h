@@ -31,7 +31,7 @@
 #include <cstdint>
 
 #include "game/records/script_context.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 
 inline constexpr std::uint32_t kLocationHeaderTag = 0x10101010;
 inline constexpr std::uint32_t kObjectStatesTag = 0x02020202;

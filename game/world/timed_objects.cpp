@@ -4,7 +4,7 @@
 #include "game/screen/game_clock.h"
 #include "game/shell/node_pool.h"
 #include "game/world/location_lists.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"

@@ -5,7 +5,7 @@
 #include "game/records/script_result.h"
 #include "game/shell/guest_format.h"
 #include "game/world/action_steps.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/object_actions.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"

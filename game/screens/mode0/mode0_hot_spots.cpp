@@ -9,7 +9,7 @@
 #include "game/screens/mode0/mode0_state.h"
 #include "game/screens/screen_conversations.h"
 #include "game/screens/screen_frames.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/shell/guest_format.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -8,7 +8,7 @@
 #include "game/screens/mode0/mode0_state.h"
 #include "game/screens/mode0/mode0_view.h"
 #include "game/screens/screen_sprites.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"

@@ -10,7 +10,7 @@
 #include "game/shell/node_pool.h"
 #include "game/space/motion/ship_motion_fields.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"

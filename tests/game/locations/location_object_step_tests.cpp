@@ -15,7 +15,7 @@
 #include "game/registry/registry.h"
 #include "game/screen/game_clock.h"
 #include "game/world/location_lists.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/location_objects_test.h"

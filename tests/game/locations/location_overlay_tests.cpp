@@ -12,7 +12,7 @@
 #include "game/records/ui_control.h"
 #include "game/locations/location_overlays.h"
 #include "game/locations/location_screen_redraw.h"
-#include "game/locations/walk_area_records.h"
+#include "game/records/walk_area_records.h"
 #include "game/world/location_lists.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"

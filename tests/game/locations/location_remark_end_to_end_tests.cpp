@@ -15,7 +15,7 @@
 #include "game/locations/location_remarks.h"
 #include "game/locations/location_text_block.h"
 #include "game/screen/game_clock.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/resources/resource_test.h"

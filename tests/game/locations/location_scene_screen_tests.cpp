@@ -24,7 +24,7 @@
 #include "game/pictures/scene_update.h"
 #include "game/pictures/sprite_globals.h"
 #include "game/records/sprite_record.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/object_queries.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"

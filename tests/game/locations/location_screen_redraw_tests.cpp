@@ -15,7 +15,7 @@
 #include "game/locations/location_screen_redraw.h"
 #include "game/records/location_screen_state.h"
 #include "game/screen/frame_globals.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/image_texts.h"
 #include "tests/game/support/script_test.h"

@@ -4,7 +4,7 @@
 #include "game/records/ui_control.h"
 #include "game/records/location_screen_state.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 

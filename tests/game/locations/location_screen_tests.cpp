@@ -14,7 +14,7 @@
 #include "game/locations/location_screen.h"
 #include "game/records/location_screen_state.h"
 #include "game/world/action_request.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/pending_actions.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"

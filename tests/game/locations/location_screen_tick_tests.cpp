@@ -10,7 +10,7 @@
 #include "game/records/location_screen_state.h"
 #include "game/locations/location_screen_ticks.h"
 #include "game/screen/game_clock.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/binding_checks.h"
 #include "tests/game/support/script_test.h"

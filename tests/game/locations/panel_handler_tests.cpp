@@ -14,7 +14,7 @@
 #include "game/locations/location_screen_redraw.h"
 #include "game/records/location_screen_state.h"
 #include "game/records/sound_entry.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/panel_test.h"
 #include "tests/game/support/binding_checks.h"

@@ -20,7 +20,7 @@
 #include "game/records/location_screen_state.h"
 #include "game/locations/panel_item_row.h"
 #include "game/records/sprite_record.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/location_screen_test.h"

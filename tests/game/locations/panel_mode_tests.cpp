@@ -13,7 +13,7 @@
 #include "game/records/ui_control.h"
 #include "game/locations/location_screen_redraw.h"
 #include "game/records/location_screen_state.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/panel_test.h"

@@ -12,7 +12,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
 #include "game/records/location_screen_state.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/panel_test.h"
 

@@ -9,7 +9,7 @@
 #include "game/registry/registry.h"
 #include "game/records/ui_control.h"
 #include "game/records/location_screen_state.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/location_objects_test.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/locations/walk_area_records.h"
+#include "game/records/walk_area_records.h"
 #include "game/records/sprite_record.h"
 #include "game/shell/palette.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/resources/resource_test.h"

@@ -13,7 +13,7 @@
 #include "game/records/ui_control.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/shell/palette.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/world_test.h"

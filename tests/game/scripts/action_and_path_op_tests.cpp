@@ -12,7 +12,7 @@
 #include "game/scripts/action_and_path_ops.h"
 #include "game/scripts/location_state_op.h"
 #include "game/scripts/script_interpreter.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "game/world/script_records.h"
 #include "runtime/machine/guest_memory.h"

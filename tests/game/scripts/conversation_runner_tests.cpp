@@ -6,7 +6,7 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_runner.h"
 #include "game/records/dialogue_state.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/object_actions.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"

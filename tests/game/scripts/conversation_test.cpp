@@ -6,7 +6,7 @@
 #include "game/screen/frame_globals.h"
 #include "game/records/dialogue_state.h"
 #include "game/world/location_lists.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/object_actions.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/cpu_state.h"

@@ -15,7 +15,7 @@
 #include "game/records/ui_control.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/scripts/script_interpreter.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "game/world/script_records.h"
 #include "runtime/machine/guest_memory.h"

@@ -12,7 +12,7 @@
 #include "game/records/dialogue_state.h"
 #include "game/scripts/location_state_op.h"
 #include "game/world/location_lists.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/location_scene.h"
 #include "game/world/object_actions.h"
 #include "game/records/object_records.h"

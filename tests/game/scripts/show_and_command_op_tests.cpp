@@ -12,7 +12,7 @@
 #include "game/movies/movie_catalogue.h"
 #include "game/records/event_records.h"
 #include "game/scripts/show_and_command_op.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/request_op_test.h"

@@ -7,7 +7,7 @@
 #include "game/records/resource_layout.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/game_startup.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 

@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/shell_test_fixture.h"

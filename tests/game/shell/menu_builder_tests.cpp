@@ -8,7 +8,7 @@
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
 #include "game/shell/menu_controls.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/menu_controls_test.h"

@@ -14,7 +14,7 @@
 #include "game/shell/game_menu.h"
 #include "game/shell/menu_controls.h"
 #include "game/shell/saved_games.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/saved_game_test.h"
 #include "tests/game/support/character_class_table.h"

@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/screen/frame_globals.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"

@@ -12,7 +12,7 @@
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/scripts/script_interpreter.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/binding_checks.h"

@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/world/action_request.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/object_actions.h"
 #include "game/records/object_records.h"
 #include "game/world/pending_actions.h"

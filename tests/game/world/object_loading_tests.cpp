@@ -10,7 +10,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/object_test.h"

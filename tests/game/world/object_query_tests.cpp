@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/object_dialogue.h"
 #include "game/world/object_queries.h"
 #include "game/records/object_records.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/number_table.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/dos_file_state.h"

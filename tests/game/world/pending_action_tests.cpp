@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/object_actions.h"
 #include "game/records/object_records.h"
 #include "game/world/pending_actions.h"

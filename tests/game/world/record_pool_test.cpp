@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/record_pool.h"
 #include "runtime/machine/guest_memory.h"
 

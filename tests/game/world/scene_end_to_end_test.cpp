@@ -1,7 +1,7 @@
 #include "tests/game/world/scene_end_to_end_test.h"
 
 #include "game/binding/game_function.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/location_scene.h"
 #include "game/world/scene_setup.h"
 #include "runtime/machine/guest_memory.h"

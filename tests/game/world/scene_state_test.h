@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "tests/game/crt/crt_test.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/game_function_fakes.h"

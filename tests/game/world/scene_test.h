@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/machine/function_table.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/script_test.h"

@@ -12,7 +12,7 @@
 #include "game/records/event_records.h"
 #include "game/screen/game_clock.h"
 #include "game/world/action_request.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/resources/resource_test.h"

@@ -11,7 +11,7 @@
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/scripts/script_interpreter.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "game/world/timed_objects.h"
 #include "runtime/machine/guest_memory.h"

@@ -11,7 +11,7 @@
 #include "game/binding/game_function.h"
 #include "game/shell/saved_game_check.h"
 #include "game/shell/saved_games.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/worlddb/world_database.h"
 #include "game/worldtext/world_records.h"
 #include "runtime/machine/guest_memory.h"

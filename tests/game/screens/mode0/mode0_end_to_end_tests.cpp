@@ -25,7 +25,7 @@
 #include "game/records/sprite_record.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/scripts/dialogue_message_ops.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/worlddb/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"

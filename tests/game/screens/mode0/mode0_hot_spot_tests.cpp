@@ -13,7 +13,7 @@
 #include "game/scripts/dialogue_chunk.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/mode0/mode0_state.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/mode0/mode0_test.h"
 

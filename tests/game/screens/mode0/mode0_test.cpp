@@ -8,7 +8,7 @@
 #include "game/screen/frame_globals.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/mode0/mode0_state.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/location_scene.h"
 #include "game/records/object_records.h"
 #include "game/worlddb/world_database.h"

@@ -13,7 +13,7 @@
 #include "game/debug/code_word_matcher.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/palette.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/worlddb/journey_start.h"
 #include "game/worlddb/world_database.h"
 #include "game/worldscreen/world_screen_globals.h"

@@ -44,7 +44,7 @@
 #include "game/space/scene/space_scene_bindings.h"
 #include "game/space/ships/space_ship_bindings.h"
 #include "game/space/sprites/space_sprite_bindings.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "game/world/world_bindings.h"
 #include "runtime/host/diagnostic_entries.h"
 #include "runtime/machine/event_pump.h"

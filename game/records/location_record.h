@@ -87,7 +87,3 @@ enum class LocationList : std::uint32_t {
 constexpr std::uint32_t location_list(LocationList list) {
   return kLocationObjectLists + 4 * static_cast<std::uint32_t>(list);
 }
-
-// The start values of a new record: every word, halfword and byte that
-// starts with all bits set; the block is zeroed before.
-void write_location_start_values(std::uint32_t record);

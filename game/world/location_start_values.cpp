@@ -1,5 +1,6 @@
-#include "game/world/location_record.h"
+#include "game/world/location_start_values.h"
 
+#include "game/records/location_record.h"
 #include "game/world/location_scene.h"
 
 namespace {

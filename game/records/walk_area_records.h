@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_record.h"
 
 // `AreaVertex`: a corner of an area's outline and the scale (in 1/256, 256 =
