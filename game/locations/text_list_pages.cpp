@@ -6,7 +6,7 @@
 #include "game/records/ui_control.h"
 #include "game/locations/text_list_text.h"
 #include "game/locations/text_list_window.h"
-#include "game/scripts/dialogue_chunk.h"
+#include "game/records/dialogue_state.h"
 #include "game/shell/memory.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/out_of_memory.h"

@@ -33,5 +33,7 @@ inline constexpr GuestField<std::int32_t> kDialogueLogSwitch{0x5683C0};
 inline constexpr std::uint32_t kDialogueBlockHeaderBytes = 4;
 inline constexpr std::uint32_t kDialogueLineEntryBytes = 6;
 inline constexpr std::uint8_t kDialogueBlockMark = 0xFF;
+// The dialogue history: a list of blocks, each starting with its own length.
+inline constexpr std::uint32_t kDialogueHistory = 0x6114F0;
 // The history keeps this many closed blocks, newest first.
 inline constexpr std::int32_t kDialogueHistoryBlocks = 10;
