@@ -14,7 +14,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/library_records.h"
 #include "game/screens/library_screen/library_place_text.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/library_index_builder.h"
 #include "tests/game/support/shell_heap_fakes.h"

@@ -18,7 +18,7 @@
 #include "game/records/walk_area_records.h"
 #include "game/shell/node_pool.h"
 #include "game/records/location_record.h"
-#include "game/world/location_scene.h"
+#include "game/location_objects/location_scene.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "game/shell/node_pool.h"
 #include "game/records/location_record.h"
 #include "game/records/object_records.h"
-#include "game/world/pending_actions.h"
-#include "game/world/record_pool.h"
-#include "game/world/world_resources.h"
+#include "game/location_objects/pending_actions.h"
+#include "game/location_objects/record_pool.h"
+#include "game/location_objects/world_resources.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

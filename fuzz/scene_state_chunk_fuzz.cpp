@@ -22,8 +22,8 @@
 #include "game/shell/saved_game_check.h"
 #include "game/records/location_record.h"
 #include "game/records/object_records.h"
-#include "game/world/pending_actions.h"
-#include "game/world/record_pool.h"
+#include "game/location_objects/pending_actions.h"
+#include "game/location_objects/record_pool.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"
 

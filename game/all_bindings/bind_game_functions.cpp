@@ -13,7 +13,7 @@ void bind_game_functions() {
   bind_pictures_layer();
   bind_sound_layer();
   bind_sosdriver_layer();
-  bind_world_layer();
+  bind_location_objects_layer();
   bind_locations_layer();
   bind_render3d_layer();
   bind_spans_layer();
@@ -32,7 +32,7 @@ void bind_game_functions() {
   bind_space_beams_layer();
   bind_space_startup_layer();
   bind_space_systems_layer();
-  bind_worlddb_layer();
+  bind_starmap_database_layer();
   bind_scripts_layer();
   bind_space_combat_layer();
   bind_space_destruction_layer();
@@ -41,12 +41,12 @@ void bind_game_functions() {
   bind_space_screen9_layer();
   bind_space_flightstep_layer();
   bind_video_layer();
-  bind_worldtext_layer();
+  bind_starmap_texts_layer();
   bind_movies_layer();
   bind_space_frame_layer();
   bind_screens_layer();
-  bind_worldviews_layer();
-  bind_worldscreen_layer();
+  bind_starmap_views_layer();
+  bind_starmap_screen_layer();
   bind_partyscreen_layer();
   bind_space_command_layer();
   bind_space_shipview_layer();

@@ -58,14 +58,14 @@
 #include "game/spans/span_bindings.h"
 #include "game/video/video_interrupts.h"
 #include "game/video/video_library_bindings.h"
-#include "game/world/object_timing_bindings.h"
-#include "game/world/saved_section_bindings.h"
-#include "game/world/scene_state_bindings.h"
-#include "game/world/world_bindings.h"
-#include "game/worlddb/worlddb_bindings.h"
-#include "game/worldscreen/worldscreen_bindings.h"
-#include "game/worldtext/worldtext_bindings.h"
-#include "game/worldviews/worldviews_bindings.h"
+#include "game/location_objects/object_timing_bindings.h"
+#include "game/location_objects/saved_section_bindings.h"
+#include "game/location_objects/scene_state_bindings.h"
+#include "game/location_objects/world_bindings.h"
+#include "game/starmap/database/worlddb_bindings.h"
+#include "game/starmap/screen/worldscreen_bindings.h"
+#include "game/starmap/texts/worldtext_bindings.h"
+#include "game/starmap/views/worldviews_bindings.h"
 #include "runtime/host/named_entry_bindings.h"
 #include "runtime/host/sos_bindings.h"
 #include "runtime/machine/function_table.h"
@@ -125,7 +125,7 @@ inline void bind_sosdriver_layer() {
   install_game_bindings(sos_timer_bindings());
 }
 
-inline void bind_world_layer() {
+inline void bind_location_objects_layer() {
   install_game_bindings(world_bindings());
   install_game_bindings(object_timing_bindings());
   install_game_bindings(saved_section_bindings());
@@ -217,7 +217,7 @@ inline void bind_space_systems_layer() {
   install_game_bindings(space_systems_bindings());
 }
 
-inline void bind_worlddb_layer() {
+inline void bind_starmap_database_layer() {
   install_game_bindings(worlddb_bindings());
 }
 
@@ -258,7 +258,7 @@ inline void bind_video_layer() {
   install_game_bindings(video_library_bindings());
 }
 
-inline void bind_worldtext_layer() {
+inline void bind_starmap_texts_layer() {
   install_game_bindings(worldtext_bindings());
 }
 
@@ -280,11 +280,11 @@ inline void bind_screens_layer() {
   install_game_bindings(movie_replay_bindings());
 }
 
-inline void bind_worldviews_layer() {
+inline void bind_starmap_views_layer() {
   install_game_bindings(worldviews_bindings());
 }
 
-inline void bind_worldscreen_layer() {
+inline void bind_starmap_screen_layer() {
   install_game_bindings(worldscreen_bindings());
 }
 

@@ -10,7 +10,7 @@
 #include "game/records/walk_area_records.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_lists.h"
+#include "game/location_objects/location_lists.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -10,10 +10,10 @@
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
 #include "game/shell/own_debug_line.h"
-#include "game/world/action_request.h"
+#include "game/location_objects/action_request.h"
 #include "game/records/location_record.h"
 #include "game/records/object_records.h"
-#include "game/world/pending_actions.h"
+#include "game/location_objects/pending_actions.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

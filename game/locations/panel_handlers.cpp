@@ -10,7 +10,7 @@
 #include "game/shell/memory.h"
 #include "game/records/sound_entry.h"
 #include "game/records/location_record.h"
-#include "game/world/object_actions.h"
+#include "game/location_objects/object_actions.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "game/records/sprite_record.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/records/location_record.h"
-#include "game/world/object_actions.h"
-#include "game/world/object_sprites.h"
+#include "game/location_objects/object_actions.h"
+#include "game/location_objects/object_sprites.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/own_debug_line.h"
-#include "game/world/location_lists.h"
+#include "game/location_objects/location_lists.h"
 #include "game/records/location_record.h"
 #include "game/records/object_records.h"
-#include "game/world/object_sprites.h"
+#include "game/location_objects/object_sprites.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "game/shell/node_pool.h"
 #include "game/records/location_record.h"
 #include "game/records/object_records.h"
-#include "game/world/object_sprites.h"
-#include "game/world/pending_actions.h"
+#include "game/location_objects/object_sprites.h"
+#include "game/location_objects/pending_actions.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

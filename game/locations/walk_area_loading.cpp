@@ -10,7 +10,7 @@
 #include "game/shell/assertion_end.h"
 #include "game/shell/malformed_resource.h"
 #include "game/shell/node_pool.h"
-#include "game/world/world_resources.h"
+#include "game/location_objects/world_resources.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

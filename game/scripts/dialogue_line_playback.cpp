@@ -14,7 +14,7 @@
 #include "game/shell/guest_texts.h"
 #include "game/shell/memory.h"
 #include "game/records/location_record.h"
-#include "game/world/object_actions.h"
+#include "game/location_objects/object_actions.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -9,7 +9,7 @@
 #include "game/shell/own_debug_line.h"
 #include "game/records/location_record.h"
 #include "game/records/object_records.h"
-#include "game/world/script_records.h"
+#include "game/location_objects/script_records.h"
 
 namespace {
 

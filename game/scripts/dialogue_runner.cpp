@@ -12,7 +12,7 @@
 #include "game/shell/out_of_memory.h"
 #include "game/shell/own_debug_line.h"
 #include "game/records/location_record.h"
-#include "game/world/object_actions.h"
+#include "game/location_objects/object_actions.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -9,12 +9,12 @@
 #include "game/shell/main_loop.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/own_debug_line.h"
-#include "game/world/location_lists.h"
+#include "game/location_objects/location_lists.h"
 #include "game/records/location_record.h"
-#include "game/world/location_scene.h"
-#include "game/world/object_actions.h"
+#include "game/location_objects/location_scene.h"
+#include "game/location_objects/object_actions.h"
 #include "game/records/object_records.h"
-#include "game/world/scene_object_sets.h"
+#include "game/location_objects/scene_object_sets.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "game/scripts/script_op_lines.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/own_debug_line.h"
-#include "game/world/location_lists.h"
+#include "game/location_objects/location_lists.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 

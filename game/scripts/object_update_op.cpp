@@ -12,12 +12,12 @@
 #include "game/scripts/object_op_support.h"
 #include "game/records/script_context.h"
 #include "game/records/script_result.h"
-#include "game/world/location_lists.h"
-#include "game/world/object_moves.h"
+#include "game/location_objects/location_lists.h"
+#include "game/location_objects/object_moves.h"
 #include "game/records/object_records.h"
-#include "game/world/script_records.h"
-#include "game/world/timed_objects.h"
-#include "game/worlddb/world_database.h"
+#include "game/location_objects/script_records.h"
+#include "game/location_objects/timed_objects.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

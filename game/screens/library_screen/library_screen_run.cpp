@@ -21,7 +21,7 @@
 #include "game/screens/screen_sprites.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/memory.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

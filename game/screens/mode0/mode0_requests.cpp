@@ -9,7 +9,7 @@
 #include "game/shell/guest_format.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/records/location_record.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

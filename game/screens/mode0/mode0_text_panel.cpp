@@ -8,7 +8,7 @@
 #include "game/screens/mode0/mode0_panel.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/shell/guest_format.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

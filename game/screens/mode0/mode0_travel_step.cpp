@@ -8,7 +8,7 @@
 #include "game/screens/screen_frames.h"
 #include "game/shell/small_routines.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "game/screens/mode0/mode0_state.h"
 #include "game/screens/screen_sprites.h"
 #include "game/shell/main_loop.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

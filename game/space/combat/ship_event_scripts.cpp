@@ -8,7 +8,7 @@
 #include "game/shell/node_pool.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/records/object_records.h"
-#include "game/world/script_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 

@@ -3,7 +3,7 @@
 #include "game/records/script_context.h"
 #include "game/records/script_result.h"
 #include "game/records/object_records.h"
-#include "game/world/script_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

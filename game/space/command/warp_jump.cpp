@@ -12,7 +12,7 @@
 #include "game/shell/memory.h"
 #include "game/space/command/command_records.h"
 #include "game/space/command/warp_steps.h"
-#include "game/worlddb/journey_start.h"
+#include "game/starmap/database/journey_start.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"

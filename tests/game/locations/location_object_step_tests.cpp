@@ -14,7 +14,7 @@
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
 #include "game/screen/game_clock.h"
-#include "game/world/location_lists.h"
+#include "game/location_objects/location_lists.h"
 #include "game/records/location_record.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"

@@ -1,6 +1,6 @@
 #include "tests/game/locations/location_objects_test.h"
 
-#include "game/world/location_lists.h"
+#include "game/location_objects/location_lists.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -13,7 +13,7 @@
 #include "game/locations/location_overlays.h"
 #include "game/locations/location_screen_redraw.h"
 #include "game/records/walk_area_records.h"
-#include "game/world/location_lists.h"
+#include "game/location_objects/location_lists.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/image_texts.h"

@@ -9,7 +9,7 @@
 #include "game/locations/location_text_block.h"
 #include "game/screen/game_clock.h"
 #include "game/records/location_record.h"
-#include "game/world/location_lists.h"
+#include "game/location_objects/location_lists.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/location_text_test.h"
 #include "tests/game/support/binding_checks.h"

@@ -25,7 +25,7 @@
 #include "game/pictures/sprite_globals.h"
 #include "game/records/sprite_record.h"
 #include "game/records/location_record.h"
-#include "game/world/object_queries.h"
+#include "game/location_objects/object_queries.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"
@@ -36,7 +36,7 @@
 #include "tests/game/support/image_texts.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
-#include "tests/game/world/scene_end_to_end_test.h"
+#include "tests/game/location_objects/scene_end_to_end_test.h"
 #include "tests/support/video_fixture.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "game/partyscreen/party_screen_state.h"
 #include "game/records/sprite_record.h"
 #include "game/screen/game_clock.h"
-#include "game/world/object_queries.h"
+#include "game/location_objects/object_queries.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"

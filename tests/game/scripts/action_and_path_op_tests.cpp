@@ -14,7 +14,7 @@
 #include "game/scripts/script_interpreter.h"
 #include "game/records/location_record.h"
 #include "game/records/object_records.h"
-#include "game/world/script_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/object_op_test.h"
 #include "tests/game/support/binding_checks.h"

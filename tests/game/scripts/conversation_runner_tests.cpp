@@ -7,7 +7,7 @@
 #include "game/scripts/dialogue_runner.h"
 #include "game/records/dialogue_state.h"
 #include "game/records/location_record.h"
-#include "game/world/object_actions.h"
+#include "game/location_objects/object_actions.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/scripts/conversation_test.h"

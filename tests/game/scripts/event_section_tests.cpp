@@ -13,7 +13,7 @@
 #include "game/scripts/event_sections.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/saved_game_check.h"
-#include "game/world/saved_chunk_bound.h"
+#include "game/location_objects/saved_chunk_bound.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/scripts/chunk_file_test.h"

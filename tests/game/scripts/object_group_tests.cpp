@@ -11,9 +11,9 @@
 #include "game/records/sprite_record.h"
 #include "game/scripts/object_op_support.h"
 #include "game/records/script_context.h"
-#include "game/world/location_lists.h"
+#include "game/location_objects/location_lists.h"
 #include "game/records/object_records.h"
-#include "game/world/script_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/object_group_test.h"
 

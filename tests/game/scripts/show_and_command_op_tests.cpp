@@ -13,7 +13,7 @@
 #include "game/records/event_records.h"
 #include "game/scripts/show_and_command_op.h"
 #include "game/records/location_record.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/request_op_test.h"
 #include "tests/game/support/shell_service_fakes.h"

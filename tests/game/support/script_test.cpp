@@ -6,7 +6,7 @@
 #include "game/records/script_context.h"
 #include "game/scripts/script_interpreter.h"
 #include "game/records/object_records.h"
-#include "game/world/script_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game/screen/game_clock.h"
 #include "game/records/library_records.h"
 #include "game/screens/library_screen/library_place_text.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"
 #include "tests/game/support/dialog_fakes.h"

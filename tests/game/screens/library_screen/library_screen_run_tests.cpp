@@ -16,7 +16,7 @@
 #include "game/screens/interface_sounds.h"
 #include "game/screens/library_screen/library_place_text.h"
 #include "game/screens/library_screen/library_screen.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/library_screen/library_screen_test.h"
 #include "tests/game/support/control_block_fakes.h"

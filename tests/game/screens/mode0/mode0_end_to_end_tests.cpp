@@ -26,7 +26,7 @@
 #include "game/screens/mode0/mode0_state.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/records/location_record.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"
 #include "tests/game/interface/dialog_test.h"
@@ -37,7 +37,7 @@
 #include "tests/game/support/object_test.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
-#include "tests/game/world/scene_end_to_end_test.h"
+#include "tests/game/location_objects/scene_end_to_end_test.h"
 #include "tests/support/video_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "game/screens/interface_sounds.h"
 #include "game/screens/message_log.h"
 #include "game/screens/mode0/mode0_state.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/screens/mode0/mode0_test.h"

@@ -9,9 +9,9 @@
 #include "game/screens/interface_sounds.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/records/location_record.h"
-#include "game/world/location_scene.h"
+#include "game/location_objects/location_scene.h"
 #include "game/records/object_records.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/screens/mode0/mode0_state.h"
 #include "game/shell/small_routines.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/mode0/mode0_test.h"
 

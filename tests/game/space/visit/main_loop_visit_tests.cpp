@@ -45,7 +45,7 @@
 #include "game/space/ships/space_ship_bindings.h"
 #include "game/space/sprites/space_sprite_bindings.h"
 #include "game/records/location_record.h"
-#include "game/world/world_bindings.h"
+#include "game/location_objects/world_bindings.h"
 #include "runtime/host/diagnostic_entries.h"
 #include "runtime/machine/event_pump.h"
 #include "runtime/machine/guest_memory.h"
