@@ -421,8 +421,10 @@ void DrawnFrameOfEightShipsInCombat(benchmark::State& state) {
 BENCHMARK(DrawnFrameOfEightShipsInCombat);
 
 void DrawnFrameOfEightShipsInCombatAt4x(benchmark::State& state) {
+  const auto scale_before = g_host_options.render_scale;
   g_host_options.render_scale = kHighResolutionScale;
   time_drawn_frames(state, &draw_frame_at_high_resolution);
+  g_host_options.render_scale = scale_before;
   if (g_hires_pass.last.window.scale != kHighResolutionScale)
     state.SkipWithError("no high-resolution pass at 4x was drawn");
 }

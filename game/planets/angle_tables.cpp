@@ -2,21 +2,21 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 
 #include "game/binding/game_function.h"
 #include "game/records/vector_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 #include "runtime/machine/machine_arithmetic.h"
+#include "runtime/machine/x87_convert.h"
 
 namespace {
 
-long double quarter_cosine(std::uint32_t entry) {
-  return rdf32(kQuarterCosineTable + 4 * entry);
-}
+float quarter_cosine(std::uint32_t entry) { return rdf32(kQuarterCosineTable + 4 * entry); }
 
 struct AngleSineCosine {
-  long double sine, cosine;
+  float sine, cosine;
 };
 
 // `angle_sin_cos` of the angle, its results read back from the caller's
@@ -44,8 +44,8 @@ std::int32_t atan_below_eighth(std::int32_t numerator, std::int32_t divisor) {
 
 void angle_sin_cos(std::uint32_t sine_out, std::uint32_t cosine_out, std::uint32_t angle) {
   const std::uint32_t t = angle & 0x3FFF;
-  long double sine = 0;
-  long double cosine = 0;
+  float sine = 0;
+  float cosine = 0;
   switch (t & 0x3000) {
     case 0x0000:
       sine = quarter_cosine(4096 - t);
@@ -64,8 +64,9 @@ void angle_sin_cos(std::uint32_t sine_out, std::uint32_t cosine_out, std::uint32
       cosine = quarter_cosine(16384 - t);
       break;
   }
-  wrf32(sine_out, static_cast<float>(sine));
-  wrf32(cosine_out, static_cast<float>(cosine));
+  // The entries pass through the x87, which quietens a signalling NaN.
+  wrf32(sine_out, with_x87_nan(sine, sine));
+  wrf32(cosine_out, with_x87_nan(cosine, cosine));
 }
 
 std::uint32_t map_matrix_from_angles(std::uint32_t a1, std::uint32_t a2, std::uint32_t a3,
@@ -76,18 +77,25 @@ std::uint32_t map_matrix_from_angles(std::uint32_t a1, std::uint32_t a2, std::ui
   const auto [sin1, cos1] = first;
   const auto [sin2, cos2] = second;
   const auto [sin3, cos3] = third;
-  const long double t1 = static_cast<float>(sin1 * sin2);
-  const long double t2 = static_cast<float>(cos1 * sin2);
+  const float t1 = x87_float_product(sin1, sin2);
+  const float t2 = x87_float_product(cos1, sin2);
+  // a x b + c x d or a x b - c x d in extended precision, stored as a float
+  // with the NaN the x87 picks of the four.
+  const auto products = [](float a, float b, auto combine, float c, float d) {
+    return with_x87_nan(static_cast<float>(combine(static_cast<long double>(a) * b,
+                                                   static_cast<long double>(c) * d)),
+                        a, b, c, d);
+  };
   Matrix3(out).set({
-      static_cast<float>(t1 * sin3 + cos1 * cos3),
-      static_cast<float>(cos2 * sin3),
-      static_cast<float>(t2 * sin3 - sin1 * cos3),
-      static_cast<float>(t1 * cos3 - cos1 * sin3),
-      static_cast<float>(cos2 * cos3),
-      static_cast<float>(t2 * cos3 + sin1 * sin3),
-      static_cast<float>(sin1 * cos2),
-      static_cast<float>(-sin2),
-      static_cast<float>(cos1 * cos2),
+      products(t1, sin3, std::plus<>{}, cos1, cos3),
+      x87_float_product(cos2, sin3),
+      products(t2, sin3, std::minus<>{}, sin1, cos3),
+      products(t1, cos3, std::minus<>{}, cos1, sin3),
+      x87_float_product(cos2, cos3),
+      products(t2, cos3, std::plus<>{}, sin1, sin3),
+      x87_float_product(sin1, cos2),
+      with_x87_nan(-sin2, -sin2),
+      x87_float_product(cos1, cos2),
   });
   return out;
 }
@@ -96,12 +104,13 @@ void map_transform_vector(std::uint32_t out, std::uint32_t in, std::uint32_t mat
   const Vec3f v(in);
   const Matrix3 m(matrix);
   for (std::uint32_t j = 0; j < 3; ++j) {
-    const long double x = v.x().get();
-    const long double y = v.y().get();
-    const long double z = v.z().get();
-    const long double sum =
-        (x * m.element(j).get() + y * m.element(3 + j).get()) + z * m.element(6 + j).get();
-    Vec3f(out).component(j).set(static_cast<float>(sum));
+    const Vec3fValue r = v.get();
+    const Vec3fValue c = {m.element(j).get(), m.element(3 + j).get(), m.element(6 + j).get()};
+    const long double sum = (static_cast<long double>(r[0]) * c[0] +
+                             static_cast<long double>(r[1]) * c[1]) +
+                            static_cast<long double>(r[2]) * c[2];
+    Vec3f(out).component(j).set(
+        with_x87_nan(static_cast<float>(sum), r[0], c[0], r[1], c[1], r[2], c[2]));
   }
 }
 
@@ -128,10 +137,10 @@ void vector_from_angles(std::uint32_t out, std::uint32_t length, std::uint32_t a
                         std::uint32_t elevation) {
   const AngleSineCosine turn = angle_sine_cosine(static_cast<std::int16_t>(azimuth));
   const AngleSineCosine rise = angle_sine_cosine(static_cast<std::int16_t>(elevation));
-  const long double signed_length = static_cast<std::int16_t>(length);
+  const auto signed_length = static_cast<std::int16_t>(length);
   const Vec3f vector(out);
-  vector.z().set(static_cast<float>(signed_length * rise.sine));
-  const long double level = static_cast<float>(signed_length * rise.cosine);
-  vector.x().set(static_cast<float>(level * turn.sine));
-  vector.y().set(static_cast<float>(level * turn.cosine));
+  vector.z().set(x87_float_product(signed_length, rise.sine));
+  const float level = x87_float_product(signed_length, rise.cosine);
+  vector.x().set(x87_float_product(level, turn.sine));
+  vector.y().set(x87_float_product(level, turn.cosine));
 }

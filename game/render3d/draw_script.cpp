@@ -1,6 +1,7 @@
 #include "game/render3d/draw_script.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 
 #include "game/binding/game_function.h"
@@ -95,16 +96,16 @@ std::uint32_t integer_result(std::int32_t code, std::int32_t a, std::int32_t b) 
   return static_cast<std::uint32_t>(a / b);
 }
 
-std::uint32_t float_result_of(std::int32_t code, long double a, long double b) {
+float float_result_of(std::int32_t code, float a, float b) {
   switch (code) {
     case DrawScriptCode::add:
-      return float_result(a + b);
+      return x87_float_sum(a, b);
     case DrawScriptCode::subtract:
-      return float_result(a - b);
+      return x87_float_difference(a, b);
     case DrawScriptCode::multiply:
-      return float_result(a * b);
+      return x87_float_product(a, b);
     default:
-      return float_result(a / b);
+      return x87_float_quotient(a, b);
   }
 }
 
@@ -232,7 +233,8 @@ class DrawScriptRun {
     const std::uint32_t result =
         type == OperandType::integer
             ? integer_result(code, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))
-            : float_result_of(code, float_of(x), float_of(y));
+            : std::bit_cast<std::uint32_t>(
+                  float_result_of(code, float_from_result(x), float_from_result(y)));
     if (is_variable(a.kind)) {
       set_variable(static_cast<std::int32_t>(a.value), result);
       push(a);

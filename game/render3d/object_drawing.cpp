@@ -49,7 +49,8 @@ void transform_point(const ModelPart& part, std::uint32_t k) {
                                       ObjectWorkArea::object_to_view.address());
   const Vec3fValue centre = ObjectWorkArea::view_position.get();
   const Vec3fValue rotated = view.get();
-  view.set({rotated[0] + centre[0], rotated[1] + centre[1], rotated[2] + centre[2]});
+  view.set({x87_float_sum(rotated[0], centre[0]), x87_float_sum(rotated[1], centre[1]),
+            x87_float_sum(rotated[2], centre[2])});
   game_call<GameFn::classify_vertex>(vertex.address());
 }
 
@@ -88,7 +89,8 @@ void draw_object_3d(std::uint32_t object_address) {
   const Vec3fValue position = object.position().get();
   const Vec3fValue camera = kCamera.position().get();
   ObjectWorkArea::camera_offset.set(
-      {position[0] - camera[0], position[1] - camera[1], position[2] - camera[2]});
+      {x87_float_difference(position[0], camera[0]), x87_float_difference(position[1], camera[1]),
+       x87_float_difference(position[2], camera[2])});
   game_call<GameFn::transform_vector>(ObjectWorkArea::view_position.address(),
                                       ObjectWorkArea::camera_offset.address(),
                                       kCamera.matrix().address());

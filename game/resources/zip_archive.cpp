@@ -22,6 +22,7 @@
 namespace {
 
 constexpr std::uint32_t kReopenInterval = 192;
+constexpr std::uint32_t kNoArchiveHandle = 0xFFFFFFFF;
 
 // The central-directory signature text; its first byte is written here.
 constexpr std::uint32_t kSignatureTexts[] = {0x502CA4, 0x502CAC, 0x502CB4};
@@ -79,9 +80,17 @@ void directory_file_name(std::uint32_t path, std::uint32_t buffer) {
   store_path(buffer, name);
 }
 
+// A failed open gives back what it took and leaves the reader closed: no
+// buffer and no archive handle that the close at shutdown would give back
+// or close a second time (the handle could by then be another file's).
 std::uint32_t give_up(std::uint32_t result, bool input_buffer) {
   game_call<GameFn::free>(rd32(kInflateWindow));
-  if (input_buffer) game_call<GameFn::free>(rd32(kInputBuffer));
+  wr32(kInflateWindow, 0);
+  if (input_buffer) {
+    game_call<GameFn::free>(rd32(kInputBuffer));
+    wr32(kInputBuffer, 0);
+  }
+  wr32(kArchiveHandle, kNoArchiveHandle);
   return result;
 }
 
@@ -217,7 +226,7 @@ std::uint32_t zip_close_archive(std::uint32_t set) {
 
 void archive_close_handle() {
   game_call<GameFn::close>(rd32(kArchiveHandle));
-  wr32(kArchiveHandle, static_cast<std::uint32_t>(-1));
+  wr32(kArchiveHandle, kNoArchiveHandle);
 }
 
 void archive_reopen_wait() {

@@ -237,12 +237,13 @@ T with_x87_nan(T result, Operands... operands) {
   return result == result ? result : x87_nan<T>(operands...);
 }
 
-// The sum and the difference of two values (floats, doubles, extended
-// values or integers, as FIADD and FISUB take them) as the x87 forms them,
-// in extended precision, and then stores them into a 32-bit float. Of two
-// floats the host's float arithmetic gives the same numbers: a sum rounded
-// to 64 bits and then to 24 is the correctly rounded float sum, as
-// 64 >= 2 x 24 + 2 makes the double rounding innocuous.
+// The sum, difference, product and quotient of two values (floats,
+// doubles, extended values or integers, as FIADD and FIMUL take them) as the
+// x87 forms them, in extended precision, and then stores them into a 32-bit
+// float, with the NaN the x87 picks. Of two floats the host's float
+// arithmetic gives the same numbers: a result rounded to 64 bits and then to
+// 24 is the correctly rounded float result, as 64 >= 2 x 24 + 2 makes the
+// double rounding innocuous.
 template <typename T>
 concept X87Operand = std::floating_point<T> || std::integral<T>;
 
@@ -267,6 +268,14 @@ float x87_float_sum(A a, B b) {
 template <X87Operand A, X87Operand B>
 float x87_float_difference(A a, B b) {
   return x87_nan_detail::float_result_of(a, b, std::minus<>{});
+}
+template <X87Operand A, X87Operand B>
+float x87_float_product(A a, B b) {
+  return x87_nan_detail::float_result_of(a, b, std::multiplies<>{});
+}
+template <X87Operand A, X87Operand B>
+float x87_float_quotient(A a, B b) {
+  return x87_nan_detail::float_result_of(a, b, std::divides<>{});
 }
 
 // The float that every value within `units` units in the last place of the

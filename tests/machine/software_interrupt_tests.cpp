@@ -96,7 +96,9 @@ TEST_F(SoftwareInterrupt, TheFirstInterruptStartsTheMillisecondPollTimer) {
   allow_poll_timer(true);
   rt_software_interrupt(0x4B, kCallSite);
   g_poll_flag.store(0);
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  // The timer's thread may wait long for a core on a loaded machine: the
+  // bound only keeps a timer that never fires from hanging the test.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (g_poll_flag.load() == 0 && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(g_poll_flag.load(), 1u);

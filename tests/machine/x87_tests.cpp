@@ -350,27 +350,41 @@ TEST(X87Convert, NarrowValuesTruncateAsTheirExtendedValues) {
   }
 }
 
-TEST(X87Convert, FloatSumsAndDifferencesAreTheExtendedOnesStored) {
+TEST(X87Convert, FloatArithmeticIsTheExtendedOneStored) {
   const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
-  const auto expect_as_extended = [&bits](float a, float b) {
-    EXPECT_EQ(bits(x87_float_sum(a, b)), bits(static_cast<float>(x87_loaded(a) + x87_loaded(b))))
-        << a << " + " << b;
-    EXPECT_EQ(bits(x87_float_difference(a, b)),
-              bits(static_cast<float>(x87_loaded(a) - x87_loaded(b))))
-        << a << " - " << b;
-    // Extended operands take the same path as the values they hold.
-    EXPECT_EQ(bits(x87_float_sum(static_cast<long double>(a), static_cast<double>(b))),
-              bits(x87_float_sum(a, b)));
-    EXPECT_EQ(bits(x87_float_difference(static_cast<double>(a), static_cast<long double>(b))),
-              bits(x87_float_difference(a, b)));
+  const struct {
+    const char* name;
+    float (*helper)(float, float);
+    float (*wide_helper)(double, long double);
+    long double (*x87)(long double, long double);
+  } operations[] = {
+      {"+", &x87_float_sum<float, float>, &x87_float_sum<double, long double>,
+       [](long double a, long double b) { return a + b; }},
+      {"-", &x87_float_difference<float, float>, &x87_float_difference<double, long double>,
+       [](long double a, long double b) { return a - b; }},
+      {"*", &x87_float_product<float, float>, &x87_float_product<double, long double>,
+       [](long double a, long double b) { return a * b; }},
+      {"/", &x87_float_quotient<float, float>, &x87_float_quotient<double, long double>,
+       [](long double a, long double b) { return a / b; }},
   };
-  // Two NaNs with different payloads and signs: the x87 chooses by the
-  // larger significand, not by the order of the operands.
-  const float quiet = std::bit_cast<float>(0x7FC00001u);
-  const float other = std::bit_cast<float>(0xFFC00100u);
-  expect_as_extended(quiet, other);
-  expect_as_extended(other, quiet);
+  const auto expect_as_extended = [&](float a, float b) {
+    for (const auto& operation : operations) {
+      const float x87 = static_cast<float>(operation.x87(x87_loaded(a), x87_loaded(b)));
+      EXPECT_EQ(bits(operation.helper(a, b)), bits(x87)) << a << operation.name << b;
+      // Wider operands take the same path as the values they hold.
+      EXPECT_EQ(bits(operation.wide_helper(a, b)), bits(x87)) << a << operation.name << b;
+    }
+  };
+  // Two NaNs with different payloads and signs, quiet and signalling: the
+  // x87 chooses by the larger significand, not by the order of the operands.
+  constexpr std::uint32_t kNaNs[] = {0x7FC00001u, 0xFFC00100u, 0x7F800200u, 0xFF800003u};
+  for (const std::uint32_t a : kNaNs) {
+    for (const std::uint32_t b : kNaNs) expect_as_extended(std::bit_cast<float>(a), std::bit_cast<float>(b));
+    expect_as_extended(std::bit_cast<float>(a), 2.5f);
+    expect_as_extended(-0.0f, std::bit_cast<float>(a));
+  }
   expect_as_extended(infinity_of<float>(), infinity_of<float>());
+  expect_as_extended(0.0f, 0.0f);
   expect_as_extended(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
   expect_as_extended(std::numeric_limits<float>::denorm_min(), -0.0f);
   FloatSamples samples(88);

@@ -16,7 +16,7 @@ head -n 1 "$work/out.txt" | grep -qE '^entered 4 of [0-9]+ registry entries$' ||
   fail "the overall figure"
 grep -qE '^  game/shell +3 of +[0-9]+$' "$work/out.txt" || fail "the shell's figure"
 grep -qE '^  game/crt +1 of +[0-9]+$' "$work/out.txt" || fail "the library's figure"
-[[ $(grep -cE ' [1-9][0-9]* of ' "$work/out.txt") -eq 3 ]] || fail "only two folders entered"
+[[ $(tail -n +2 "$work/out.txt" | grep -cE ' [1-9][0-9]* of ') -eq 2 ]] || fail "only two folders entered"
 awk 'NR == 1 { total = $4 } NR > 1 { sum += $NF } END { exit !(sum == total) }' "$work/out.txt" ||
   fail "the folders' entries add up to the registry's"
 

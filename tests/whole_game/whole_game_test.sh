@@ -6,14 +6,19 @@
 # xvfb-run's when there is none), from a folder of its own (its log, options
 # and screenshots beside it), with a screenshot every half second. The run
 # must reach the hub: a shot equal to the golden picture of the hub, which
-# waits for input there; merix is then ended. Checked besides: the log (the
-# image loaded, no fatal error, no missing resource or case) and that the
-# run changed no file of the install but the settings and saved games.
-# Prints how many registry entries the run entered when merix writes them.
+# waits for input there. Scripted input then opens the game menu, asks it
+# to quit and says yes; merix shows the closing text and ends on its own,
+# with exit status 0, after a shot equal to the golden picture of the menu's
+# quit question.
+# Checked besides: the log (the image loaded, no fatal error, no missing
+# resource or case, the whole shutdown) and that the run changed no file of
+# the install but the settings and saved games. Prints how many registry
+# entries the run entered.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 golden="$source/tests/data/whole_game_hub.bmp.gz"
-limit_seconds=150
+menu_golden="$source/tests/data/whole_game_menu.bmp.gz"
+limit_seconds=240
 
 fail() {
   echo "FAIL: $*" >&2
@@ -38,6 +43,7 @@ Sharpen=0
 FXAA=0
 VSync=0
 Widescreen=0
+SettingsVersion=2
 INI
 
 hashes() { (cd "$work/install" && find . -type f ! -iname 'merix.ini' ! -iname '*.sav' \
@@ -52,7 +58,23 @@ if [ -z "${DISPLAY:-}" ]; then
   display=(xvfb-run -a)
 fi
 export MX_HIDDEN=1 SDL_AUDIODRIVER=dummy MX_SHOT=500 MX_ENTERED="$work/entered.txt"
-(cd "$work/bin" && exec "${display[@]}" ./merix --root "$work/install") >"$work/told.txt" 2>&1 &
+# Every 20 s from 10 s on: Escape, which opens the menu over the hub (and
+# closes a menu still open); 8 s later a click on the menu's quit button,
+# 6 s after it one on the yes box of its question. Clicks that come while
+# the hub is up fall on nothing, so the first round after the hub that finds
+# the menu open ends the game, however long the start took.
+keys="" clicks=""
+for round in 0 1 2 3 4 5 6 7 8 9 10; do
+  at=$((10000 + 20000 * round))
+  keys+="$at:01:100;" clicks+="440,292,$((at + 8000));235,176,$((at + 14000));"
+done
+export MX_KEYS=${keys%;} MX_CLICK=${clicks%;}
+# The leak check at exit would count the window's GL driver, unloaded by
+# then, against merix.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# merix is ended by `timeout` if it is still running well after the limit.
+(cd "$work/bin" && exec "${display[@]}" timeout -s TERM $((limit_seconds + 20)) \
+   ./merix --root "$work/install") >"$work/told.txt" 2>&1 &
 runner=$!
 
 # The hub is up once a shot shows it.
@@ -66,9 +88,18 @@ while [ -z "$hub" ] && [ "$tenth" -lt $((10 * limit_seconds)) ]; do
   shot=$(ls "$work"/bin/shots/shot_*.bmp 2>/dev/null | tail -n 2 | head -n 1)
   [ -n "$shot" ] && cmp -s "$shot" "$work/hub.bmp" && hub=$shot
 done
-merix_pid=$(pgrep -n -f "^./merix --root $work/install" || true)
-[ -n "$merix_pid" ] && kill -TERM "$merix_pid"
+# Then merix quits through the menu by itself; the shots on the way must
+# show the menu's quit question.
+while kill -0 "$runner" 2>/dev/null && [ "$tenth" -lt $((10 * limit_seconds)) ]; do
+  sleep 0.1
+  tenth=$((tenth + 1))
+done
+if kill -0 "$runner" 2>/dev/null; then
+  wait "$runner"
+  fail "merix did not quit through the menu within $limit_seconds s"
+fi
 wait "$runner"
+status=$?
 
 log="$work/bin/merix.log"
 [ -f "$log" ] || fail "merix wrote no log"
@@ -76,19 +107,33 @@ grep -q "^loaded MERIX: entry 004e9000" "$log" || fail "the install's executable
 grep -q "^FATAL:\|^game fatal:" "$log" && fail "a fatal error: $(grep -m1 '^FATAL:\|^game fatal:' "$log")"
 grep -q "Cannot load resource\|unknown code" "$log" &&
   fail "data missing: $(grep -m1 'Cannot load resource\|unknown code' "$log")"
+[ "$status" -eq 0 ] || fail "merix ended with exit status $status"
+grep -q "^==== MERIX exit 0$" "$log" || fail "the game did not end with its exit 0"
+grep -q "^game finished$" "$log" || fail "merix did not finish its shutdown"
+# The hub may have been up between two looks of the loop.
+for shot in "$work"/bin/shots/shot_*.bmp; do
+  [ -z "$hub" ] && cmp -s "$shot" "$work/hub.bmp" && hub=$shot
+done
 if [ -z "$hub" ]; then
   newest=$(ls "$work"/bin/shots/shot_*.bmp 2>/dev/null | tail -n 1)
   fail "no shot shows the golden hub within $limit_seconds s; the last is ${newest:-none}." \
        "If the picture changed on purpose, renew the golden file with:" \
        "gzip -9nc ${newest:-<shot>} > $golden"
 fi
+gzip -dc "$menu_golden" > "$work/menu.bmp" || fail "no golden picture $menu_golden"
+menu=""
+for shot in "$work"/bin/shots/shot_*.bmp; do
+  [ "$shot" \> "$hub" ] && cmp -s "$shot" "$work/menu.bmp" && { menu=$shot; break; }
+done
+[ -n "$menu" ] ||
+  fail "no shot after the hub shows the golden menu asking to quit." \
+       "If the picture changed on purpose, renew the golden file with the shot that shows it:" \
+       "gzip -9nc $work/bin/shots/shot_NNNN.bmp > $menu_golden"
 [ "$(hashes)" = "$before" ] || fail "the run changed files of the install"
 
-# The registry entries entered, one line each, when this merix writes them.
-registry=$(grep -c '^0x\|^- ' "$source/game/binding/game_functions.txt")
-if [ -f "$work/entered.txt" ]; then
-  echo "entered $(wc -l <"$work/entered.txt") of $registry registry entries"
-else
-  echo "entered: this merix does not write the entries it entered (of $registry)"
-fi
-echo "PASS: the hub after ${SECONDS} s ($(basename "$hub"))"
+# The registry entries entered, each line checked against the registry, and
+# the figure of the whole and of each folder.
+[ -f "$work/entered.txt" ] || fail "merix wrote no list of the entries it entered"
+"$source/tools/entered_entries.sh" "$work/entered.txt" || fail "the list of entered entries is wrong"
+echo "PASS: the hub ($(basename "$hub")), the menu's quit question ($(basename "$menu")) and" \
+     "the game's own end after ${SECONDS} s"

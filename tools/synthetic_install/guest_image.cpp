@@ -31,7 +31,7 @@ LeObject object_of(std::uint32_t base, std::uint32_t end, std::uint32_t flags) {
 }  // namespace
 
 void open_guest_image() {
-  if (!guest_memory_reserve() || !guest_commit_range(kCodeBase, kStackTop - kCodeBase))
+  if (!guest_memory_reserve() || !guest_commit_range(kCodeBase, kDataEnd - kCodeBase))
     throw std::runtime_error("cannot reserve guest memory for the image");
   g_next_made_up = kMadeUpData;
 }
@@ -63,7 +63,7 @@ LeExecutable guest_image_executable() {
   exe.page_size = kPageSize;
   exe.objects.push_back(
       object_of(kCodeBase, kDataBase, kLeObjectReadable | kLeObjectExecutable));
-  exe.objects.push_back(object_of(kDataBase, kStackTop, kLeObjectReadable | kLeObjectWritable));
+  exe.objects.push_back(object_of(kDataBase, kDataEnd, kLeObjectReadable | kLeObjectWritable));
   exe.eip_object = 1;
   exe.eip = kProgramEntry - kCodeBase;
   exe.esp_object = 2;

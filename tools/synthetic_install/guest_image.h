@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "game/screen/frame_globals.h"
 #include "tests/support/le_image_builder.h"
 
 inline constexpr std::uint32_t kCodeBase = 0x410000;
@@ -20,6 +21,10 @@ inline constexpr std::uint32_t kDataBase = 0x4F0000;
 inline constexpr std::uint32_t kMadeUpData = 0x664000;
 inline constexpr std::uint32_t kMadeUpDataEnd = 0x680000;
 inline constexpr std::uint32_t kStackTop = 0x700000;
+// The game's 640 x 480 frame, whose address the game takes from its data:
+// zero-filled memory at the end of the data object, above the stack.
+inline constexpr std::uint32_t kGameFrame = kStackTop;
+inline constexpr std::uint32_t kDataEnd = kGameFrame + kFrameBytes;
 
 // Reserves guest memory and commits the two objects, all zero; throws
 // std::runtime_error when it cannot.

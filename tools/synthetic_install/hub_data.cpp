@@ -11,6 +11,7 @@
 #include "tests/game/pictures/sprite_files.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/pictures.h"
 
 namespace {
 
@@ -26,7 +27,36 @@ constexpr DataText kHubTexts[] = {
     {0x4F6C3E, "HUB.PAL"},
     {0x4F6C5D, "LIGHTS.SPR"},
     {0x4F6C7F, "PANEL.SPR"},
+    // The file whose presence opens the game menu over the first hub; the
+    // install has none.
+    {0x4F6C99, "MENU.FLG"},
 };
+
+// The scene object sprites: five posts along the floor, tied to no object.
+constexpr std::int32_t kPostWidth = 16;
+constexpr std::int32_t kPostHeight = 40;
+constexpr std::int32_t kPostSpacing = 110;
+constexpr std::int32_t kPostFloor = 370;
+constexpr std::int32_t kPostLayer = 10;
+
+Bytes post_sprite_file(std::uint32_t index) {
+  const auto colour = static_cast<std::uint8_t>(72 + 5 * index);
+  Bytes pixels(static_cast<std::size_t>(kPostWidth * kPostHeight), colour);
+  for (std::int32_t x = 0; x < kPostWidth; ++x) pixels[static_cast<std::size_t>(x)] = 31;
+  return placed_sprite_file(100 + kPostSpacing * static_cast<std::int32_t>(index), kPostFloor,
+                            kPostWidth, kPostHeight, {pixels});
+}
+
+void lay_out_scene_sprites(InstallFiles& files) {
+  for (std::uint32_t i = 0; i < kMode0SceneSpriteCount; ++i) {
+    const std::string name = "POST" + std::to_string(i) + ".SPR";
+    const SceneSpriteRecord record = mode0_scene_sprite(i);
+    record.object().set(-1);
+    record.file_name().set(add_text(name));
+    record.layer().set(kPostLayer);
+    files.add_resource(name, post_sprite_file(i));
+  }
+}
 
 constexpr std::uint32_t kHalfPaletteBytes = 128 * 3;
 
@@ -67,39 +97,20 @@ Bytes hub_palette_and_background() {
   return bytes;
 }
 
-// A picture: its width and height (16 bits each), then its rows.
-Bytes picture(std::uint16_t width, std::uint16_t height, std::uint8_t colour) {
-  Bytes bytes;
-  put_le(bytes, width, 2);
-  put_le(bytes, height, 2);
-  for (std::uint32_t y = 0; y < height; ++y)
-    for (std::uint32_t x = 0; x < width; ++x)
-      bytes.push_back(x == 0 || y == 0 || x + 1 == width || y + 1 == height ? 31 : colour);
-  return bytes;
-}
-
 // A bundle of `count` pictures of one size, each its own colour.
 Bytes bundle(std::uint32_t count, std::uint16_t width, std::uint16_t height) {
-  std::vector<Bytes> items;
+  std::vector<Bytes> pictures;
   for (std::uint32_t i = 0; i < count; ++i)
-    items.push_back(picture(width, height, static_cast<std::uint8_t>(100 + 3 * i)));
-  Bytes bytes;
-  put_le(bytes, count, 2);
-  std::uint32_t offset = 2 + 4 * count;
-  for (const Bytes& item : items) {
-    put_le(bytes, offset, 4);
-    offset += static_cast<std::uint32_t>(item.size());
-  }
-  for (const Bytes& item : items) append(bytes, item);
-  return bytes;
+    pictures.push_back(framed_picture(width, height, static_cast<std::uint8_t>(100 + 3 * i)));
+  return picture_bundle(pictures);
 }
 
 }  // namespace
 
 void lay_out_hub(InstallFiles& files) {
   put_texts(kHubTexts);
-  for (std::uint32_t i = 0; i < kMode0SceneSpriteCount; ++i)
-    mode0_scene_sprite(i).object().set(-1);
+  poke_picture_code_tables();
+  lay_out_scene_sprites(files);
   files.add_resource("LIBRARY.INI", Bytes(LibraryState::kSavedBlockBytes, 0));
   files.add_resource("HUB.SPR", one_frame_sprite_file(64, 48, 70));
   files.add_resource("GUIDE.SPR", one_frame_sprite_file(32, 32, 80));

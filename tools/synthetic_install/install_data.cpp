@@ -17,11 +17,15 @@ void InstallFiles::add_resource(const std::string& name, std::vector<std::uint8_
 
 void lay_out_install(InstallFiles& files) {
   lay_out_startup(files);
+  lay_out_loading_animation(files);
   lay_out_settings(files);
   lay_out_interface(files);
   lay_out_world(files);
   lay_out_locations(files);
+  lay_out_intro(files);
   lay_out_hub(files);
+  lay_out_input(files);
+  lay_out_menu(files);
   const BuiltArchive archive = build_archive(files.resources);
   files.add("cd/DATA.ZIP", archive.archive);
   files.add("cd/DATA.DIR", archive.directory);

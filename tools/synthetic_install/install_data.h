@@ -25,6 +25,9 @@ struct InstallFiles {
 // driver's table, the archive's names.
 void lay_out_startup(InstallFiles& files);
 
+// The loading animation that the start-up plays while the archive opens.
+void lay_out_loading_animation(InstallFiles& files);
+
 // The settings file, its key table and its texts.
 void lay_out_settings(InstallFiles& files);
 
@@ -37,9 +40,19 @@ void lay_out_world(InstallFiles& files);
 // The locations: location 0, where the game starts, with its scenes.
 void lay_out_locations(InstallFiles& files);
 
+// The intro: its two movies, the movie catalogue and the player's data.
+void lay_out_intro(InstallFiles& files);
+
 // The hub: its sprites, palettes, bundles and scene records, and the
 // library's initial block.
 void lay_out_hub(InstallFiles& files);
+
+// The mouse module's button bits, the keyboard handler's tables of key
+// words.
+void lay_out_input(InstallFiles& files);
+
+// The game menu, and the closing text screen of the way out through it.
+void lay_out_menu(InstallFiles& files);
 
 // Every area in the order the game meets them, then the archive of the
 // resources they added.

@@ -93,7 +93,7 @@ constexpr Key kKeys[kSettingsKeyCount] = {
     {"Sound", kSwitchSetting, 0x589558, "ON"},
     {"Music", kSwitchSetting, 0x589559, "ON"},
     {"Voices", kSwitchSetting, 0x58955A, "ON"},
-    {"Movies", kSwitchSetting, 0, "ON"},
+    {"Movies", kSwitchSetting, 0x58955B, "ON"},
     {"Advice", kNumberSetting, 0, "1"},
     {"VolMusic", kNumberSetting, 0x502AC0, "100"},
     {"VolSound", kNumberSetting, 0x502AC4, "100"},

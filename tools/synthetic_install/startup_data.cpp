@@ -7,6 +7,7 @@
 #include "game/resources/loose_files.h"
 #include "game/records/resource_layout.h"
 #include "game/screen/critical_error.h"
+#include "game/screen/frame_globals.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/saved_game_bytes.h"
 #include "tools/synthetic_install/image_tables.h"
@@ -25,8 +26,7 @@ constexpr DataText kStartupTexts[] = {
     {0x4F0957, "No timer"},
     {0x4F0974, "No video"},
     {0x4F09A8, "No mouse driver"},
-    {0x4F09D8, "EXTRA.DAT"},  // a single resource file, not there
-    {0x4F09E5, "%sANIM.FLG"},  // the animation's flag file, not there
+    {0x4F09E5, "%sANIM.FLG"},  // the loading animation's flag file
     {0x4F0867, "GAME0.SAV"},  // the initial saved game
     {0x4F172D, "%s%s"},
     {0x4F1362, "%s%s"},
@@ -82,6 +82,7 @@ void lay_out_startup(InstallFiles& files) {
   put_texts(kSavedGameTexts);
   lay_out_resource_paths();
   wr32(kReplacedCriticalErrorOffset, 0xFFFFFFFF);  // the handler is not installed
+  wr32(kScreenFrame, kGameFrame);
   poke_video_driver_tables();
   poke_control_case_tables();
   poke_sprite_script_opcode_table();

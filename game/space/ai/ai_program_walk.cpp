@@ -86,14 +86,12 @@ std::uint32_t ai_record_after_cursor(const ShipAiProgram& program) {
   return ai_record_fits(program, cursor) ? ai_record_after(cursor) : program.end().get();
 }
 
-
 AiOperand::AiOperand(std::uint32_t handed, std::uint32_t layout_bytes)
     : handed_(handed),
       record_bytes_(record_operand_bytes(handed).value_or(kUnbounded)),
-      copy_(record_bytes_ < layout_bytes ? layout_bytes : 0),
       read_at_(handed) {
   if (record_bytes_ >= layout_bytes) return;
-  read_at_ = copy_.address();
+  read_at_ = copy_.emplace(layout_bytes).address();
   for (std::uint32_t i = 0; i < layout_bytes; ++i)
     wr8(read_at_ + i, i < record_bytes_ ? rd8(handed_ + i) : 0);
   report_short_operand();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "game/binding/game_function.h"
 #include "game/records/ai_program_records.h"
@@ -77,7 +78,9 @@ class AiOperand {
   std::uint32_t handed_;
   // The record's operand length, or kUnbounded.
   std::uint32_t record_bytes_;
-  GuestFrame copy_;
+  // Only an operand shorter than its layout takes guest stack: the routine
+  // may leave through a computed jump, which no frame may outlive.
+  std::optional<GuestFrame> copy_;
   std::uint32_t read_at_;
 };
 

@@ -1,7 +1,5 @@
 #include "game/space/destruction/ship_debris.h"
 
-#include <cmath>
-
 #include "game/binding/game_function.h"
 #include "game/render3d/face_drawing.h"
 #include "game/screen/game_clock.h"
@@ -15,6 +13,7 @@
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
+#include "runtime/machine/x87_convert.h"
 
 namespace {
 
@@ -64,11 +63,16 @@ void move_piece(const ShipDebrisRecord& record, std::uint32_t i, float frame_tim
     const long double turn = static_cast<long double>(record.spin(i, axis).get()) * frame_time;
     record.angle(i, axis).set(static_cast<std::int32_t>(
         static_cast<std::uint32_t>(record.angle(i, axis).get()) +
-        static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(turn)))));
+        static_cast<std::uint32_t>(x87_truncate<std::int32_t>(turn))));
   }
   for (std::uint32_t axis = 0; axis < 3; ++axis) {
     const GuestField<float> position = record.position(i).component(axis);
-    position.set(frame_time * record.velocity(i).component(axis).get() + position.get());
+    const float velocity = record.velocity(i).component(axis).get();
+    const float at = position.get();
+    // The product stays in extended precision until the sum is stored.
+    position.set(with_x87_nan(
+        static_cast<float>(static_cast<long double>(frame_time) * velocity + at), frame_time,
+        velocity, at));
   }
   const Object3D piece = record.piece(i);
   game_call<GameFn::vec3_to_view_axes>(piece.address(), record.position(i).address());

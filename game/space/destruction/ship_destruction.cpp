@@ -21,6 +21,7 @@
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
+#include "runtime/machine/x87_convert.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ class DebrisNames {
 
 float scale_ratio(const ShipRecord& ship) {
   if ((ship.flag_byte(kOwnDebrisByte).get() & kOwnDebrisModels) != 0) return 0.0f;
-  return ship.size().get() / listed_player_ship().size().get();
+  return x87_float_quotient(ship.size().get(), listed_player_ship().size().get());
 }
 
 void attach_piece_model(const ShipRecord& ship, const ShipDebrisRecord& record, std::uint32_t i,

@@ -154,7 +154,7 @@ void move(const ShipRecord& ship, const ShipMotion& motion, float duration) {
   {
     GuestFrame frame(Vec3f::kBytes);
     const Vec3f step(frame.address());
-    direction(step.address(), ship, static_cast<float>(static_cast<long double>(speed) * duration));
+    direction(step.address(), ship, x87_float_product(speed, duration));
     for (std::uint32_t axis = 0; axis < 3; ++axis) {
       const GuestField<float> coordinate = ship.position().component(axis);
       coordinate.set(x87_float_sum(coordinate.get(), step.component(axis).get()));

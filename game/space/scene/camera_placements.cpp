@@ -129,7 +129,7 @@ void camera_place_above_ships() {
   const long double half = kBoxHalfFactor.get();
   const auto hx = static_cast<float>((static_cast<long double>(high[0]) - low[0]) * half);
   const auto hy = static_cast<float>((static_cast<long double>(high[1]) - low[1]) * half);
-  const auto rise = static_cast<float>(std::max(hx, hy) * static_cast<long double>(kBoxHeightFactor.get()));
+  const float rise = x87_float_product(std::max(hx, hy), kBoxHeightFactor.get());
   camera.position().set(
       {x87_float_sum(low[0], hx), x87_float_sum(low[1], hy), x87_float_sum(high[2], rise)});
 }

@@ -147,8 +147,7 @@ void camera_shot_zoom_in() {
     shot.state().set(0);
     return;
   }
-  const auto length = static_cast<float>(static_cast<long double>(guest_vector_length(direction)) *
-                                         zoom_step_factor(counter));
+  const float length = x87_float_product(guest_vector_length(direction), zoom_step_factor(counter));
   const GuestFrame frame(Vec3f::kBytes);
   const Vec3f step(frame.address());
   const AngleTriple angles = camera.view_angles();

@@ -5,6 +5,7 @@
 #include "game/space/scene/camera_shots.h"
 #include "game/space/scene/camera_view.h"
 #include "game/space/scene/space_scene_records.h"
+#include "runtime/machine/x87_convert.h"
 
 namespace {
 
@@ -63,9 +64,8 @@ void camera_shot_chase() {
 void camera_shot_lead() {
   const ShipRecord subject = current_shot_subject();
   if (subject.address() == 0) return;
-  const long double ahead =
-      static_cast<long double>(subject.size().get()) * kLeadDistanceFactor.get();
-  tilted_about_subject(true, 0, static_cast<float>(-ahead));
+  const float ahead = x87_float_product(subject.size().get(), kLeadDistanceFactor.get());
+  tilted_about_subject(true, 0, -ahead);
 }
 
 void camera_shot_steered_orbit() {

@@ -19,8 +19,7 @@ ShipRecord current_shot_subject() {
 }
 
 float shot_zoom_distance(const ShipRecord& subject) {
-  return static_cast<float>(static_cast<long double>(kCameraZoomFactor.get()) *
-                            subject.size().get());
+  return x87_float_product(kCameraZoomFactor.get(), subject.size().get());
 }
 
 Vec3fValue vector_times_matrix(const Vec3fValue& v, std::uint32_t matrix) {

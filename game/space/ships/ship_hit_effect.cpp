@@ -6,6 +6,7 @@
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/sound/space_sound_effects.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/x87_convert.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ void ship_hit_effect_step(std::uint32_t ship_address) {
 
   game_call<GameFn::angles_to_direction>(offset.address(), ship.size().get(), heading, pitch);
   const Vec3fValue step = offset.get();
-  effect.position().set({centre[0] + step[0], centre[1] + step[1], centre[2] + step[2]});
+  effect.position().set({x87_float_sum(centre[0], step[0]), x87_float_sum(centre[1], step[1]),
+                         x87_float_sum(centre[2], step[2])});
   game_call<GameFn::vec3_to_view_axes>(object, effect.position().address());
 
   const std::uint32_t instance = effect.sprite_instance().get();

@@ -62,7 +62,7 @@ void space_scale_model_vertices(std::uint32_t object, float scale) {
     for (std::uint32_t v = 0; v < count_or_none(part.point_count().get()); ++v) {
       const Vec3f point(first.address() + Vec3f::kBytes * v);
       for (std::uint32_t axis = 0; axis < 3; ++axis)
-        point.component(axis).set(point.component(axis).get() * scale);
+        point.component(axis).set(x87_float_product(point.component(axis).get(), scale));
     }
   }
 }

@@ -206,7 +206,7 @@ void make_other_ship(SceneStartup& startup, std::int32_t kind, std::uint32_t fla
   const Vec3fValue extents = ship.extents().get();
   const auto sum = static_cast<long double>(extents[0]) + extents[1] + extents[2];
   const auto first = static_cast<float>(sum / kModelScaleDivisor.get());
-  const auto scale = static_cast<float>(first / kModelScaleSecondDivisor.get());
+  const float scale = x87_float_quotient(first, kModelScaleSecondDivisor.get());
   for (const std::uint32_t picture : {ship.picture_object().get(), ship.hit_effect().get()})
     game_call<GameFn::space_scale_model_vertices>(
         SpacePictureObject(picture).object_pointer().get(), scale);
@@ -230,8 +230,7 @@ void place_ship(SceneStartup& startup, const ShipRecord& ship, std::uint32_t obj
     const Model model = level0_model(ship);
     const float largest = std::max({model.extent(0).get(), model.extent(1).get(),
                                     model.extent(2).get()});
-    startup.camera_distance = static_cast<float>(
-        static_cast<long double>(kCameraDistanceFactor.get()) * largest);
+    startup.camera_distance = x87_float_product(kCameraDistanceFactor.get(), largest);
   }
   const GuestFrame frame(Vec3f::kBytes);
   Vec3f(frame.address()).set(position);

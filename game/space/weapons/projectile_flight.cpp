@@ -81,9 +81,7 @@ void sound_for_scene_index(const ShipRecord& ship, std::int32_t effect) {
 
 // Moves the shot by its speed times the frame time; the displacement.
 Vec3fValue move_shot(const SpaceShot& shot) {
-  const float length =
-      static_cast<float>(static_cast<long double>(shot.speed().get()) *
-                         SpaceFrameState::frame_time.get());
+  const float length = x87_float_product(shot.speed().get(), SpaceFrameState::frame_time.get());
   GuestFrame frame(Vec3f::kBytes);
   const Vec3f step(frame.address());
   game_call<GameFn::angles_to_direction>(step.address(), length,

@@ -14,6 +14,12 @@ double dot(std::uint32_t a, std::uint32_t b) {
   return game_call_edx_eax_double<GameFn::vec3d_dot>(a, b);
 }
 
+// a - b as the x87 forms it, in extended precision, stored as a double with
+// the NaN the x87 picks of the two.
+double extended_difference(double a, double b) {
+  return with_x87_nan(static_cast<double>(static_cast<long double>(a) - b), a, b);
+}
+
 std::int32_t step_between(std::int32_t from, std::int32_t to, std::int32_t step) {
   if (from == to) return 0;
   return to < from ? wrapping_neg(step) : step;
@@ -41,7 +47,8 @@ std::uint32_t vec3d_dot(std::uint32_t a, std::uint32_t b) {
 void vec3d_sub(std::uint32_t a, std::uint32_t b, std::uint32_t out) {
   const Vec3d u = read_vec3d(a);
   const Vec3d v = read_vec3d(b);
-  write_vec3d(out, {u.x - v.x, u.y - v.y, u.z - v.z});
+  write_vec3d(out, {extended_difference(u.x, v.x), extended_difference(u.y, v.y),
+                    extended_difference(u.z, v.z)});
 }
 
 std::uint32_t vec3d_direction(std::uint32_t from, std::uint32_t to, std::uint32_t out) {

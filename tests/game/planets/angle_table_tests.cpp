@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "game/binding/game_function.h"
 #include "game/planets/angle_tables.h"
 #include "game/records/vector_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/planets/planet_map_test.h"
+#include "tests/support/float_samples.h"
 
 namespace {
 
@@ -135,4 +138,77 @@ TEST_F(AngleTables, AVectorFromAngles) {
   // A negative length points the other way.
   game_call<GameFn::vector_from_angles>(out, 0xFFFFu, 4096, 0);
   EXPECT_EQ(Vec3f(out).get(), (Vec3fValue{-1, 0, 0}));
+}
+
+TEST_F(AngleTables, NaNTableEntriesGiveTheNaNsTheX87Picks) {
+  // Entries cycle through quiet and signalling NaNs of both signs with
+  // different payloads, two of them of one significand.
+  constexpr std::uint32_t kNaNs[] = {0x7FC00001u, 0xFF800100u, 0xFFC00100u, 0x7F800003u,
+                                     0x7FC00100u};
+  for (std::uint32_t k = 0; k <= 4096; ++k)
+    wr32(kQuarterCosineTable + 4 * k, kNaNs[k % std::size(kNaNs)]);
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  const auto entry = [](std::uint32_t k) { return x87_loaded(rdf32(kQuarterCosineTable + 4 * k)); };
+  const auto stored = [](long double value) { return static_cast<float>(value); };
+  const std::uint32_t out = guest_buffer(36);
+  // The x87's sine and cosine by quadrant, from the entries as it loads them.
+  const auto x87_sin_cos = [&entry, &stored](std::uint32_t t) -> std::array<float, 2> {
+    switch (t / 4096) {
+      case 0: return {stored(entry(4096 - t)), stored(entry(t))};
+      case 1: return {stored(entry(t - 4096)), stored(-entry(8192 - t))};
+      case 2: return {stored(-entry(12288 - t)), stored(-entry(t - 8192))};
+      default: return {stored(-entry(t - 12288)), stored(entry(16384 - t))};
+    }
+  };
+  const std::int32_t angles[] = {1, 4098, 8195, 12291, 16383};
+  for (const std::int32_t angle : angles) {
+    const SineCosineValue value = sin_cos(out, angle);
+    const std::array<float, 2> x87 = x87_sin_cos(static_cast<std::uint32_t>(angle));
+    EXPECT_EQ(bits(value.sine), bits(x87[0])) << "sine of " << angle;
+    EXPECT_EQ(bits(value.cosine), bits(x87[1])) << "cosine of " << angle;
+  }
+  for (const std::int32_t a1 : angles) {
+    for (const std::int32_t a2 : {4098, 8195}) {
+      const std::int32_t a3 = 12291;
+      const Matrix3Value m = matrix_of(out, a1, a2, a3);
+      const auto [s1, c1] = x87_sin_cos(static_cast<std::uint32_t>(a1));
+      const auto [s2, c2] = x87_sin_cos(static_cast<std::uint32_t>(a2));
+      const auto [s3, c3] = x87_sin_cos(static_cast<std::uint32_t>(a3));
+      const long double sin1 = x87_loaded(s1), cos1 = x87_loaded(c1), sin2 = x87_loaded(s2);
+      const long double cos2 = x87_loaded(c2), sin3 = x87_loaded(s3), cos3 = x87_loaded(c3);
+      const long double t1 = x87_loaded(stored(sin1 * sin2));
+      const long double t2 = x87_loaded(stored(cos1 * sin2));
+      const long double expected[] = {t1 * sin3 + cos1 * cos3, cos2 * sin3, t2 * sin3 - sin1 * cos3,
+                                      t1 * cos3 - cos1 * sin3, cos2 * cos3, t2 * cos3 + sin1 * sin3,
+                                      sin1 * cos2,             -sin2,       cos1 * cos2};
+      for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(bits(m[i]), bits(stored(expected[i])))
+            << "element " << i << " at " << a1 << ", " << a2;
+    }
+    game_call<GameFn::vector_from_angles>(out, 0x10064u, static_cast<std::uint32_t>(a1), 8195u);
+    const auto [turn_sine, turn_cosine] = x87_sin_cos(static_cast<std::uint32_t>(a1));
+    const auto [rise_sine, rise_cosine] = x87_sin_cos(8195);
+    const long double level = x87_loaded(stored(100.0L * x87_loaded(rise_cosine)));
+    const Vec3fValue v = Vec3f(out).get();
+    EXPECT_EQ(bits(v[2]), bits(stored(100.0L * x87_loaded(rise_sine)))) << "z at " << a1;
+    EXPECT_EQ(bits(v[0]), bits(stored(level * x87_loaded(turn_sine)))) << "x at " << a1;
+    EXPECT_EQ(bits(v[1]), bits(stored(level * x87_loaded(turn_cosine)))) << "y at " << a1;
+  }
+  // A row vector and a matrix of NaNs, each product meeting two.
+  const std::uint32_t in = guest_buffer(12);
+  const Vec3fValue row = {std::bit_cast<float>(kNaNs[0]), std::bit_cast<float>(kNaNs[1]), 2.0f};
+  const Matrix3Value elements = {
+      std::bit_cast<float>(kNaNs[2]), 1.0f, std::bit_cast<float>(kNaNs[3]),
+      std::bit_cast<float>(kNaNs[4]), std::bit_cast<float>(kNaNs[0]), 0.5f,
+      3.0f, std::bit_cast<float>(kNaNs[1]), std::bit_cast<float>(kNaNs[2])};
+  Vec3f(in).set(row);
+  const std::uint32_t matrix = guest_buffer(36);
+  Matrix3(matrix).set(elements);
+  game_call<GameFn::map_transform_vector>(out, in, matrix);
+  for (std::uint32_t j = 0; j < 3; ++j) {
+    const long double sum = (x87_loaded(row[0]) * x87_loaded(elements[j]) +
+                             x87_loaded(row[1]) * x87_loaded(elements[3 + j])) +
+                            x87_loaded(row[2]) * x87_loaded(elements[6 + j]);
+    EXPECT_EQ(bits(Vec3f(out).component(j).get()), bits(stored(sum))) << "component " << j;
+  }
 }

@@ -12,6 +12,7 @@
 #include "game/render3d/draw_script.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/render3d/draw_script_programs.h"
+#include "tests/support/float_samples.h"
 #include "tests/support/guest_machine_test.h"
 
 namespace {
@@ -170,6 +171,34 @@ TEST_F(DrawScriptRuns, ProgramsHidePartsAndChangeVariables) {
     run(test.program);
     EXPECT_EQ(hidden_parts(), test.hidden);
     for (const Variable& v : test.after) EXPECT_EQ(variable(v.slot), v.value) << "slot " << v.slot;
+  }
+}
+
+TEST_F(DrawScriptRuns, FloatArithmeticOnNaNsGivesTheNaNTheX87Picks) {
+  const struct {
+    std::int32_t code;
+    long double (*x87)(long double, long double);
+  } operations[] = {
+      {C::add, [](long double a, long double b) { return a + b; }},
+      {C::subtract, [](long double a, long double b) { return a - b; }},
+      {C::multiply, [](long double a, long double b) { return a * b; }},
+      {C::divide, [](long double a, long double b) { return a / b; }},
+  };
+  // Quiet and signalling NaNs of both signs, in both orders and beside a
+  // number.
+  constexpr std::uint32_t kOperands[] = {0x7FC00001u, 0xFFC00100u, 0x7F800200u, 0xFF800003u,
+                                         0x40000000u};
+  for (const auto& operation : operations) {
+    for (const std::uint32_t a : kOperands) {
+      for (const std::uint32_t b : kOperands) {
+        set_variables({{0, a}, {1, b}});
+        run({float_var(0), float_var(1), {operation.code}, kEnd});
+        const long double x87 =
+            operation.x87(x87_loaded(std::bit_cast<float>(a)), x87_loaded(std::bit_cast<float>(b)));
+        EXPECT_EQ(variable(0), bits(static_cast<float>(x87)))
+            << std::hex << a << " " << operation.code << " " << b;
+      }
+    }
   }
 }
 

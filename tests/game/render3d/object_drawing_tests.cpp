@@ -15,6 +15,7 @@
 #include "tests/game/render3d/draw_script_programs.h"
 #include "tests/game/render3d/render3d_test.h"
 #include "tests/game/support/game_call_recorder.h"
+#include "tests/support/float_samples.h"
 
 namespace {
 
@@ -265,6 +266,44 @@ TEST_F(ObjectDrawing, UseCountersStopAtTheirTopAndGateTheTransform) {
   game_call<GameFn::transform_all_part_points>(part.address());
   EXPECT_EQ(recorder_.calls().size(), 3u);
   EXPECT_EQ(ObjectWorkArea::vertex(2).view().position().get(), (Vec3fValue{104.0f, 208.0f, 302.0f}));
+}
+
+TEST_F(ObjectDrawing, NaNOffsetsAndPointsAreTheOnesTheX87Picks) {
+  const auto nan = [](std::uint32_t bits) { return std::bit_cast<float>(bits); };
+  const auto bits = object_test_float_bits;
+  // Quiet and signalling NaNs of both signs, each pair in both orders.
+  const Vec3fValue first = {nan(0x7FC00001u), nan(0x7F800200u), nan(0xFFC00100u)};
+  const Vec3fValue second = {nan(0xFFC00100u), nan(0xFFC00003u), nan(0x7F800200u)};
+  const ModelPart part = triangle_part(1, 3.0f);
+  ObjectWorkArea::object_to_view.set(kObjectTestIdentity);
+  recorder_.fake(GameFn::classify_vertex, 1);
+  recorder_.fake(GameFn::test_bounds_in_view, 2);
+  recorder_.fake(GameFn::clear_draw_script_bindings, 0);
+  for (const auto& [a, b] : {std::pair{first, second}, std::pair{second, first}}) {
+    object_.position().set(a);
+    kCamera.position().set(b);
+    object_.lod_table().set(lod_table({{1000, guest_buffer(64)}}));
+    game_call<GameFn::draw_object_3d>(object_.address());
+    for (std::uint32_t axis = 0; axis < 3; ++axis)
+      EXPECT_EQ(bits(ObjectWorkArea::camera_offset.component(axis).get()),
+                bits(static_cast<float>(x87_loaded(a[axis]) - x87_loaded(b[axis]))))
+          << "offset " << axis;
+
+    // Point 0 on each axis alone: through the identity its NaN reaches the
+    // sum with the view position.
+    Vec3f(part.points().get()).set(a);
+    ObjectWorkArea::view_position.set(b);
+    game_call<GameFn::transform_all_part_points>(part.address());
+    for (std::uint32_t axis = 0; axis < 3; ++axis) {
+      long double rotated = 0.0L;
+      for (std::uint32_t k = 0; k < 3; ++k)
+        rotated += x87_loaded(a[k]) * x87_loaded(kObjectTestIdentity[3 * k + axis]);
+      EXPECT_EQ(bits(ObjectWorkArea::vertex(0).view().position().component(axis).get()),
+                bits(static_cast<float>(x87_loaded(static_cast<float>(rotated)) +
+                                        x87_loaded(b[axis]))))
+          << "point " << axis;
+    }
+  }
 }
 
 TEST_F(ObjectDrawing, ABillboardTurnsOnlyWithTheCameraRollAndTheMatrixStays) {

@@ -27,7 +27,9 @@ void fake_sound_service() {
 std::uint32_t fake_mem_alloc(std::uint32_t size) {
   g_resource_fakes.alloc_sizes.push_back(size);
   if (g_resource_fakes.alloc_fails && g_resource_fakes.alloc_fails(size)) return 0;
-  return mem_alloc(size);
+  const std::uint32_t block = mem_alloc(size);
+  if (block != 0) g_resource_fakes.allocated.push_back(block);
+  return block;
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ struct ResourceFakes {
   std::function<void()> inside_sound;
   // Every size asked of mem_alloc, mem_alloc_2 and mem_alloc_3, in order.
   std::vector<std::uint32_t> alloc_sizes;
+  // The blocks they gave, in order.
+  std::vector<std::uint32_t> allocated;
   // When set, an allocation for which it answers true gives 0.
   std::function<bool(std::uint32_t size)> alloc_fails;
 };

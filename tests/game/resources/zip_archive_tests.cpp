@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/crt/files.h"
 #include "game/crt/heap.h"
 #include "game/resources/archive_state.h"
 #include "game/records/resource_layout.h"
@@ -34,9 +35,14 @@ std::vector<std::uint32_t> g_freed;
 
 void record_callback(std::uint32_t records_after) { g_callback_counts.push_back(records_after); }
 
+bool was_freed(std::uint32_t block);
+
+// A block given back a second time is only recorded: the heap would end
+// the program.
 void recording_free(std::uint32_t block) {
+  const bool again = was_freed(block);
   g_freed.push_back(block);
-  crt_free(block);
+  if (!again) crt_free(block);
 }
 
 bool was_freed(std::uint32_t block) {
@@ -320,15 +326,48 @@ TEST_F(ZipArchive, FailuresGiveTheirCodesAndGiveBackWhatWasTaken) {
     g_resource_fakes.alloc_fails = [&c](std::uint32_t size) { return size == c.failing_size; };
     const int open_files = rt_dos_open_file_count();
 
+    g_resource_fakes.allocated.clear();
+
     EXPECT_EQ(open(c.path), c.result) << c.what;
 
-    if (rd32(kInflateWindow) != 0) {
-      EXPECT_TRUE(was_freed(rd32(kInflateWindow))) << c.what;
-    }
-    if (rd32(kInputBuffer) != 0) {
-      EXPECT_TRUE(was_freed(rd32(kInputBuffer))) << c.what;
-    }
+    for (const std::uint32_t block : g_resource_fakes.allocated)
+      EXPECT_TRUE(was_freed(block)) << c.what;
+    EXPECT_EQ(rd32(kInflateWindow), 0u) << c.what;
+    EXPECT_EQ(rd32(kInputBuffer), 0u) << c.what;
+    EXPECT_EQ(rds32(kArchiveHandle), -1) << c.what;
     EXPECT_EQ(rt_dos_open_file_count(), open_files) << c.what;
+  }
+}
+
+// The game's shutdown closes the resource set also after the archive failed
+// to open (the failure ends the game): it gives back no block twice and
+// closes no file that took the number of the archive's handle.
+TEST_F(ZipArchive, CloseAfterAFailedOpenGivesBackNothingTwiceAndLeavesOtherFilesOpen) {
+  struct Case {
+    const char* what;
+    const char* path;
+    std::uint32_t failing_size;  // 0: every allocation succeeds
+  };
+  install({{"ONE.TXT", Bytes(3, 1)}});
+  for (const Case& c : {Case{"missing archive", "D:\\NONE.ZIP", 0},
+                        Case{"no input buffer", "D:\\DATA.ZIP", 20480}}) {
+    g_resource_fakes.alloc_fails = [&c](std::uint32_t size) { return size == c.failing_size; };
+    g_freed.clear();
+    ASSERT_NE(open(c.path), kArchiveOpened) << c.what;
+    const auto other = static_cast<std::int32_t>(
+        game_call<GameFn::open>(guest_text("D:\\DATA.ZIP"), kOpenBinary));
+    ASSERT_GE(other, 0) << c.what;
+
+    game_call<GameFn::close_resource_set>();
+
+    std::vector<std::uint32_t> given_back;
+    for (const std::uint32_t block : g_freed)
+      if (block != 0) given_back.push_back(block);
+    std::sort(given_back.begin(), given_back.end());
+    EXPECT_EQ(std::adjacent_find(given_back.begin(), given_back.end()), given_back.end())
+        << c.what;
+    EXPECT_TRUE(handle_is_open(other)) << c.what;
+    game_call<GameFn::close>(other);
   }
 }
 
@@ -339,8 +378,8 @@ TEST_F(ZipArchive, ADirectoryHeaderCutShortFailsWithBothFilesClosed) {
   const int open_files = rt_dos_open_file_count();
   EXPECT_EQ(open(), kArchiveUnavailable);
   EXPECT_EQ(rt_dos_open_file_count(), open_files);
-  EXPECT_TRUE(was_freed(rd32(kInflateWindow)));
-  EXPECT_TRUE(was_freed(rd32(kInputBuffer)));
+  ASSERT_EQ(g_resource_fakes.allocated.size(), 2u);  // the window and the input buffer
+  for (const std::uint32_t block : g_resource_fakes.allocated) EXPECT_TRUE(was_freed(block));
 }
 
 TEST_F(ZipArchive, AnEntryArrayThatCannotBeAllocatedEndsTheGame) {

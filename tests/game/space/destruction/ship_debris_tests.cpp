@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/destruction/destruction_test.h"
+#include "tests/support/float_samples.h"
 
 namespace {
 
@@ -51,6 +53,48 @@ TEST_F(ShipDebrisTest, PiecesTurnAndMoveByTheFrameTime) {
   EXPECT_EQ(debris.position(0).get(), (Vec3fValue{11.0f, -3.0f, 4.25f}));
   EXPECT_EQ(calls_of(GameFn::draw_object_3d).size(), kDebrisPieces);
   EXPECT_EQ(calls_of(GameFn::set_object_angles).size(), kDebrisPieces);
+}
+
+TEST_F(ShipDebrisTest, PositionsStepAsTheX87ComputesThemWithTheNaNItPicks) {
+  const auto value = [](std::uint32_t bits) { return std::bit_cast<float>(bits); };
+  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  // frame time, velocity and position on one axis: NaNs quiet and
+  // signalling, of both signs and different payloads, in every place; and
+  // a product that a float would round away before the sum.
+  const struct {
+    std::uint32_t frame_time;
+    Vec3fValue velocity, position;
+  } cases[] = {
+      {0x7FC00001u,
+       {value(0xFFC00100u), value(0x7F800200u), 1.0f},
+       {value(0x7F800300u), value(0xFFC00002u), value(0xFFC00001u)}},
+      {0xFF800100u,
+       {value(0x7FC00001u), value(0x7FC00100u), 1.0f},
+       {value(0x7FC00002u), 2.0f, value(0x7F800001u)}},
+      {0x3F800001u,  // 1 + 2^-23
+       {value(0x3F800001u), 2.0f, 0.5f},
+       {-value(0x3F800002u), 1.0f, 3.0f}},
+  };
+  debris.spin(0, 0).set(1000);
+  for (const auto& c : cases) {
+    SpaceFrameState::frame_time.set(value(c.frame_time));
+    debris.velocity(0).set(c.velocity);
+    debris.position(0).set(c.position);
+    const std::int32_t angle = debris.angle(0, 0).get();
+    step();
+    const long double frame_time = x87_loaded(value(c.frame_time));
+    for (std::uint32_t axis = 0; axis < 3; ++axis)
+      EXPECT_EQ(bits(debris.position(0).component(axis).get()),
+                bits(static_cast<float>(frame_time * x87_loaded(c.velocity[axis]) +
+                                        x87_loaded(c.position[axis]))))
+          << std::hex << c.frame_time << " on axis " << axis;
+    // A NaN turn truncates to the integer indefinite.
+    if (frame_time != frame_time) {
+      EXPECT_EQ(debris.angle(0, 0).get(), static_cast<std::int32_t>(
+                                              static_cast<std::uint32_t>(angle) + 0x80000000u));
+    }
+  }
+  EXPECT_EQ(debris.position(0).x().get(), 0x1p-46f);
 }
 
 TEST_F(ShipDebrisTest, AFlashStartsAfterItsTimeThenPlaysUntilItsAnimationEnds) {

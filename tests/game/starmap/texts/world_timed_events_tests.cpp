@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/binding/double_result.h"
@@ -9,8 +11,9 @@
 #include "game/records/event_records.h"
 #include "game/starmap/texts/route_vectors.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/support/world_entry_builder.h"
 #include "tests/game/starmap/texts/worldtext_test.h"
+#include "tests/game/support/world_entry_builder.h"
+#include "tests/support/float_samples.h"
 
 namespace {
 
@@ -228,6 +231,28 @@ TEST_F(WorldTimedEvents, VectorRoutinesRoundWhereTheGuestStoresDoubles) {
   write_vec3d(b, {1.5, 2, 3});
   EXPECT_EQ(game_call_edx_eax_double<GameFn::vec3d_direction>(a, b, out), 0.0);
   EXPECT_EQ(read_vec3d(out).x, 0.5);
+}
+
+TEST_F(WorldTimedEvents, VectorDifferencesAreTheX87sStoredAsDoubles) {
+  const auto nan = [](std::uint64_t bits) { return std::bit_cast<double>(bits); };
+  const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+  // Quiet and signalling NaNs of both signs with different payloads, each
+  // pair in both orders, and a difference whose extended value rounds to a
+  // double's midpoint: 1 - 2^-54 - 2^-106 becomes 1, not 1 - 2^-53.
+  const Vec3d first = {nan(0x7FF8000000000001ull), nan(0xFFF0000000000100ull), 1.0};
+  const Vec3d second = {nan(0xFFF8000000000100ull), nan(0x7FF8000000000003ull),
+                        0x1p-54 + 0x1p-106};
+  const std::uint32_t a = kVectors, b = kVectors + 24, out = kVectors + 48;
+  for (const auto& [u, v] : {std::pair{first, second}, std::pair{second, first}}) {
+    write_vec3d(a, u);
+    write_vec3d(b, v);
+    game_call<GameFn::vec3d_sub>(a, b, out);
+    const Vec3d difference = read_vec3d(out);
+    EXPECT_EQ(bits(difference.x), bits(static_cast<double>(x87_loaded(u.x) - x87_loaded(v.x))));
+    EXPECT_EQ(bits(difference.y), bits(static_cast<double>(x87_loaded(u.y) - x87_loaded(v.y))));
+    EXPECT_EQ(bits(difference.z), bits(static_cast<double>(x87_loaded(u.z) - x87_loaded(v.z))));
+  }
+  EXPECT_EQ(read_vec3d(out).z, -1.0);
 }
 
 TEST_F(WorldTimedEvents, SmallRoutinesClipStepAndCompare) {

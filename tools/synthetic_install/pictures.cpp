@@ -1,0 +1,68 @@
+#include "tools/synthetic_install/pictures.h"
+
+#include "tests/game/pictures/sprite_files.h"
+#include "tests/game/pictures/sprite_scripts.h"
+#include "tests/game/screen/packed_picture_builder.h"
+
+namespace {
+
+constexpr std::uint8_t kFrameColour = 31;
+// Frames are coded as runs behind 2-bit codes, the one kind that both the
+// sprite's copy and the direct drawing of large frames take; their base
+// colour is left out when drawn.
+constexpr std::uint16_t kTwoBitCoded = 2;
+constexpr std::uint8_t kTransparentColour = 13;
+
+}  // namespace
+
+Bytes framed_picture(std::uint16_t width, std::uint16_t height, std::uint8_t colour) {
+  Bytes bytes;
+  put_le(bytes, width, 2);
+  put_le(bytes, height, 2);
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x)
+      bytes.push_back(x == 0 || y == 0 || x + 1 == width || y + 1 == height ? kFrameColour
+                                                                              : colour);
+  return bytes;
+}
+
+Bytes picture_bundle(const std::vector<Bytes>& pictures) {
+  Bytes bytes;
+  put_le(bytes, static_cast<std::uint32_t>(pictures.size()), 2);
+  auto offset = static_cast<std::uint32_t>(2 + 4 * pictures.size());
+  for (const Bytes& picture : pictures) {
+    put_le(bytes, offset, 4);
+    offset += static_cast<std::uint32_t>(picture.size());
+  }
+  for (const Bytes& picture : pictures) append(bytes, picture);
+  return bytes;
+}
+
+Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                         const std::vector<Bytes>& frames,
+                         const std::vector<std::uint32_t>& sequence_frames) {
+  std::vector<Bytes> scripts;
+  for (const Bytes& pixels : frames) {
+    const Bytes frame = packed_test::packed_picture(
+        kTwoBitCoded, kTransparentColour, packed_test::encode_two_bit(pixels, kTransparentColour));
+    SpriteScriptBuilder script;
+    script.command("POSN", {x, y}).command("COMP", {width, height}, frame).command("EXAT", {});
+    scripts.emplace_back(script.bytes().begin(), script.bytes().end());
+  }
+  Bytes all_scripts;
+  std::vector<std::uint32_t> script_offsets;
+  for (const Bytes& script : scripts) {
+    script_offsets.push_back(static_cast<std::uint32_t>(all_scripts.size()));
+    append(all_scripts, script);
+  }
+  if (sequence_frames.empty()) return sprite_file(std::nullopt, all_scripts);
+  // Offsets count from the "LIST" tag: its three words, the table, then
+  // the scripts.
+  const auto first_script = static_cast<std::uint32_t>(12 + 4 * sequence_frames.size());
+  std::vector<std::uint32_t> offsets;
+  for (const std::uint32_t frame : sequence_frames)
+    offsets.push_back(first_script + script_offsets.at(frame));
+  return sprite_file(offsets, all_scripts);
+}
+
+void poke_picture_code_tables() { packed_test::poke_code_tables(); }

@@ -1,0 +1,28 @@
+// The made-up pictures of the synthetic install: the interface's pictures
+// and their bundles, and sprite files that show one picture at a place.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/bytes.h"
+
+// A picture: its width and height (16 bits each), then its rows; one
+// colour inside a frame of colour 31.
+Bytes framed_picture(std::uint16_t width, std::uint16_t height, std::uint8_t colour);
+
+// A bundle of pictures: their count (16 bits), their offsets (32 bits
+// each, from the bundle's start), then the pictures.
+Bytes picture_bundle(const std::vector<Bytes>& pictures);
+
+// A sprite file whose scripts each put the sprite's point at (x, y), show
+// one frame of `width` x `height` pixels (row after row, colour 13 is
+// transparent) and end; the frame's bottom middle sits on the point. The
+// first script runs when the sprite is made; with `sequence_frames`, the
+// file lists its sequences, each the script of the frame of that index.
+Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                         const std::vector<Bytes>& frames,
+                         const std::vector<std::uint32_t>& sequence_frames = {});
+
+// Pokes the code tables of the frames' coding into the image.
+void poke_picture_code_tables();
