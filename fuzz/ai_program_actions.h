@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 inline constexpr std::uint32_t kAiFuzzFirstActionOpcode = 11;
 inline constexpr std::array kAiFuzzActions = {

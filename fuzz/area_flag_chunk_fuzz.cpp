@@ -9,7 +9,7 @@
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"
 

@@ -19,7 +19,7 @@
 #include "game/scripts/dialogue_responses.h"
 #include "game/scripts/dialogue_runner.h"
 #include "game/scripts/location_text_boxes.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"
 

@@ -15,7 +15,7 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_chunk.h"
 #include "game/scripts/dialogue_records.h"
-#include "game/scripts/dialogue_state.h"
+#include "game/records/dialogue_state.h"
 #include "game/shell/node_pool.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"

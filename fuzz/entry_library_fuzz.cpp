@@ -18,7 +18,7 @@
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "game/shell/saved_game_check.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/memory_resources.h"

@@ -17,7 +17,7 @@
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/shell/saved_game_check.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"

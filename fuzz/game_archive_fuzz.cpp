@@ -11,7 +11,7 @@
 #include "fuzz/game_machine.h"
 #include "fuzz/scratch_files.h"
 #include "game/binding/game_function.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/resources/zip_archive.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"

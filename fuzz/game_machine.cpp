@@ -9,7 +9,7 @@
 #include "bench/support/guest_machine.h"
 #include "fuzz/scratch_files.h"
 #include "game/all_bindings/bind_game_functions.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/crt/stream_records.h"
 #include "tests/game/support/shell_heap_fakes.h"

@@ -15,10 +15,10 @@
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
-#include "game/locations/walk_area_records.h"
+#include "game/records/walk_area_records.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
-#include "game/world/location_scene.h"
+#include "game/records/location_record.h"
+#include "game/location_objects/location_scene.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "game/binding/game_function.h"
 #include "game/pictures/cache_records.h"
 #include "game/pictures/picture_stream.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/pictures/picture_data.h"

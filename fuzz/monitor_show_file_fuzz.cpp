@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "fuzz/game_machine.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/debug/debug_console.h"

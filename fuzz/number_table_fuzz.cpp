@@ -10,7 +10,7 @@
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
-#include "game/world/number_table.h"
+#include "game/location_objects/number_table.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include "game/screen/game_clock.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/saved_game_check.h"
-#include "game/world/pending_actions.h"
-#include "game/world/record_pool.h"
-#include "game/world/saved_chunk_bound.h"
+#include "game/location_objects/pending_actions.h"
+#include "game/location_objects/record_pool.h"
+#include "game/location_objects/saved_chunk_bound.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"
 

@@ -17,11 +17,11 @@
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
-#include "game/world/location_record.h"
-#include "game/world/location_scene.h"
-#include "game/world/object_records.h"
-#include "game/world/pool_records.h"
-#include "game/world/record_pool.h"
+#include "game/records/location_record.h"
+#include "game/location_objects/location_scene.h"
+#include "game/records/object_records.h"
+#include "game/location_objects/pool_records.h"
+#include "game/location_objects/record_pool.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

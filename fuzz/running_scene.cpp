@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "fuzz/game_machine.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
-#include "game/world/pending_actions.h"
-#include "game/world/record_pool.h"
-#include "game/world/world_resources.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
+#include "game/location_objects/pending_actions.h"
+#include "game/location_objects/record_pool.h"
+#include "game/location_objects/world_resources.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

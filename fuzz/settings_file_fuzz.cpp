@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fuzz/game_machine.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/shell/settings_table.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/settings_key_table.h"

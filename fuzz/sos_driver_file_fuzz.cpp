@@ -6,9 +6,9 @@
 
 #include "fuzz/game_machine.h"
 #include "fuzz/scratch_files.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/sosdriver/driver_files.h"
 #include "game/sosdriver/hardware_detection.h"
 #include "runtime/machine/cpu_state.h"

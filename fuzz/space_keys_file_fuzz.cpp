@@ -11,7 +11,7 @@
 
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 

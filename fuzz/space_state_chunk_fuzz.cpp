@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/game_machine.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/shell/saved_game_check.h"
 #include "game/space/scene/space_scene_records.h"

@@ -18,7 +18,7 @@
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
 #include "game/pictures/sprite_globals.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/support/resource_blob_fakes.h"

@@ -14,7 +14,7 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/pictures/sprite_scripts.h"

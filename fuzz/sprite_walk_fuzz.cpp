@@ -17,7 +17,7 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/pictures/scene_update.h"
 #include "game/pictures/sprite_file.h"
 #include "game/pictures/sprite_globals.h"

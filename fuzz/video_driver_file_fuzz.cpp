@@ -11,7 +11,7 @@
 
 #include "fuzz/game_machine.h"
 #include "fuzz/scratch_files.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/video/video_driver_file.h"
 #include "runtime/machine/cpu_state.h"

@@ -15,7 +15,7 @@
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
 #include "game/shell/saved_game_check.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"
 

@@ -15,7 +15,7 @@
 #include "bench/support/frame_share_main.h"
 #include "bench/support/video_machine.h"
 #include "game/all_bindings/bind_game_functions.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/space/flight/backdrop_points.h"
 #include "game/space/scene/space_scene_records.h"

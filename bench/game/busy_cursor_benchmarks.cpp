@@ -10,7 +10,7 @@
 #include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
 #include "game/binding/game_function.h"
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/cursor_shape_state.h"
 #include "game/locations/location_bindings.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/shell_bindings.h"

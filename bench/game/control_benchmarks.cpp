@@ -14,7 +14,7 @@
 #include "bench/support/video_machine.h"
 #include "game/binding/game_function.h"
 #include "game/interface/buttons.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/dialog_fakes.h"
 #include "tests/support/video_fixture.h"

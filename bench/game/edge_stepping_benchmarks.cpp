@@ -14,7 +14,7 @@
 #include "game/render3d/camera.h"
 #include "game/render3d/edge_stepping.h"
 #include "game/render3d/render3d_bindings.h"
-#include "game/render3d/render_window.h"
+#include "game/records/render_window.h"
 #include "game/render3d/span_state.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/machine_arithmetic.h"

@@ -14,7 +14,7 @@
 #include "bench/support/frame_share_main.h"
 #include "bench/support/guest_machine.h"
 #include "game/all_bindings/bind_game_functions.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/space/motion/ship_motion_fields.h"

@@ -14,7 +14,7 @@
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/shell_bindings.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/ai/space_ai_bindings.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/dispatch.h"

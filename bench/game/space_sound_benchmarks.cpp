@@ -16,7 +16,7 @@
 #include "game/shell/node_pool.h"
 #include "game/shell/shell_bindings.h"
 #include "game/sound/sound_bindings.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/sound/space_sound_bindings.h"
 #include "runtime/machine/guest_memory.h"

@@ -11,7 +11,7 @@
 #include "bench/support/ratio_main.h"
 #include "bench/support/video_machine.h"
 #include "game/binding/game_function.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/support/video_fixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "bench/support/ratio_main.h"
 #include "bench/support/video_machine.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/screen/text_state.h"
 #include "tests/game/support/character_class_table.h"

@@ -12,11 +12,11 @@
 #include "bench/support/guest_machine.h"
 #include "bench/support/ratio_main.h"
 #include "game/all_bindings/bind_game_functions.h"
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/render3d/camera.h"
 #include "game/render3d/colour_tables.h"
-#include "game/render3d/render_window.h"
+#include "game/records/render_window.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
 

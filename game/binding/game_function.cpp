@@ -2,8 +2,6 @@
 
 #include "runtime/machine/log.h"
 
-GameFunctionFrame* g_current_game_function = nullptr;
-
 void leave_by_jump(std::uint32_t target) {
   GameFunctionFrame* frame = g_current_game_function;
   if (frame == nullptr) rt_fatal("jump to %08x outside any game function", target);

@@ -22,8 +22,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "game/binding/function_table.h"
-#include "game/binding/running_game_functions.h"
+#include "runtime/machine/function_table.h"
+#include "runtime/machine/running_game_functions.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"

@@ -3,6 +3,6 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 std::span<const GameBinding> crt_text_bindings();

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // Game functions (arguments and results as the guest sees them).
 std::uint32_t monitor_entry_create(std::int32_t column, std::int32_t row, std::int32_t width,

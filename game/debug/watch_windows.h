@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // Game functions (arguments and results as the guest sees them).
 std::uint32_t debug_monitor_watch_window(std::uint32_t layout, std::uint32_t record);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 
 // `UiButton` (kButtonBytes, the caller's memory).
 class UiButton : public UiControl {

@@ -10,7 +10,7 @@
 #include "game/interface/dialog_text_panel.h"
 #include "game/interface/modal_dialog.h"
 #include "game/interface/numbered_texts.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/memory.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/out_of_memory.h"

@@ -3,7 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/debug/mouse_input.h"
 #include "game/interface/control_tree.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screen/guest_runs.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/buttons.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/message_end.h"
 #include "game/screen/guest_runs.h"
 #include "game/shell/out_of_memory.h"

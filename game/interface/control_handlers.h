@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // The counter of handler ids; the first id is 1.
 inline constexpr std::uint32_t kHandlerIdCounter = 0x58AAF0;

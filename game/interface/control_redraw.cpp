@@ -5,7 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/interface/control_sort.h"
 #include "game/interface/control_tree.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screen/frame_area.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/out_of_memory.h"

@@ -8,7 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/control_tree.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "runtime/machine/guest_memory.h"
 
 const std::uint32_t kCompareControlLayers = guest_address_of(GameFn::compare_control_layers);

@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/control_sort.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/message_end.h"
 #include "runtime/machine/guest_memory.h"

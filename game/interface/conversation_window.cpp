@@ -9,14 +9,14 @@
 #include "game/interface/dialog_root.h"
 #include "game/interface/dialog_text_panel.h"
 #include "game/interface/modal_dialog.h"
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/cursor_shape_state.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
-#include "game/scripts/dialogue_state.h"
+#include "game/records/dialogue_state.h"
 #include "game/shell/menu_controls.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "game/interface/numbered_texts.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

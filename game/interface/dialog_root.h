@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 
 // `UiDialog` (132 bytes, the caller's memory; each dialog kind appends its
 // own fields).

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/interface/dialog_root.h"
 
 // The text is wrapped to this width; a text panel is at least this tall

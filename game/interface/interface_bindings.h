@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // The font table, the numbered texts, word wrap and the text helpers.
 std::span<const GameBinding> interface_text_bindings();

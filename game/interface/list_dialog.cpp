@@ -3,7 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/interface/buttons.h"
 #include "game/interface/message_box.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 
 std::uint32_t open_list_dialog(std::uint32_t record, std::int32_t x, std::int32_t y,
                                std::uint32_t text, std::uint32_t labels) {

@@ -9,7 +9,7 @@
 #include "game/interface/dialog_text_panel.h"
 #include "game/interface/modal_dialog.h"
 #include "game/interface/numbered_texts.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

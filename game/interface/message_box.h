@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/interface/dialog_root.h"
 
 // `MessageBox` (332 bytes, the caller's memory); the portrait sprite lives

@@ -7,7 +7,7 @@
 #include "game/debug/mouse_input.h"
 #include "game/interface/control_events.h"
 #include "game/interface/control_tree.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "game/screen/guest_runs.h"
 #include "runtime/machine/guest_memory.h"

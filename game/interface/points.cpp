@@ -1,6 +1,6 @@
 #include "game/interface/points.h"
 
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/resources/resource_bundles.h"
 #include "runtime/machine/guest_memory.h"
 

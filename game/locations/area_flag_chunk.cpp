@@ -1,7 +1,7 @@
 #include "game/locations/area_flag_chunk.h"
 
 #include "game/binding/game_function.h"
-#include "game/locations/walk_area_records.h"
+#include "game/records/walk_area_records.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/saved_game_check.h"
 #include "runtime/machine/guest_memory.h"

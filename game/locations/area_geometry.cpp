@@ -1,7 +1,7 @@
 #include "game/locations/area_geometry.h"
 
 #include "game/locations/screen_geometry.h"
-#include "game/locations/walk_area_records.h"
+#include "game/records/walk_area_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/cursor_shape_state.h"
 #include "game/screen/mouse_state.h"
 #include "game/shell/malformed_resource.h"
 #include "game/shell/required_resource.h"

@@ -1,7 +1,7 @@
 #include "game/locations/cursor_stack.h"
 
 #include "game/binding/game_function.h"
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/fatal_end.h"
 #include "runtime/machine/guest_memory.h"

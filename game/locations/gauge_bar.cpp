@@ -1,7 +1,7 @@
 #include "game/locations/gauge_bar.h"
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "game/locations/item_sound.h"
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
-#include "game/locations/location_screen_state.h"
+#include "game/registry/registry.h"
+#include "game/records/location_screen_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // The cursor shapes, the cursor stack, the busy cursor and the sprite cursor.
 std::span<const GameBinding> cursor_bindings();

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/guest_format.h"
-#include "game/sound/sound_entry.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/sound_entry.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "game/locations/player_character.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_lists.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
-#include "game/world/object_sprites.h"
+#include "game/location_objects/location_lists.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
+#include "game/location_objects/object_sprites.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/monitor_records.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/location_screen_redraw.h"
 #include "game/locations/route_records.h"
-#include "game/locations/walk_area_records.h"
+#include "game/records/walk_area_records.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/location_objects/location_lists.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/control_handlers.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/location_screen_redraw.h"
-#include "game/locations/location_screen_state.h"
+#include "game/records/location_screen_state.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/guest_memory.h"

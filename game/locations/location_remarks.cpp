@@ -8,8 +8,8 @@
 #include "game/locations/location_text_block.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/location_objects/location_lists.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "game/screen/game_clock.h"
 #include "game/shell/own_debug_line.h"
 #include "game/shell/menu_controls.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "game/locations/walk_area_records.h"
+#include "game/records/walk_area_records.h"
 
 // The first view of the current location's view table with `view_id`.
 std::optional<LocationView> find_location_view(std::int32_t view_id);

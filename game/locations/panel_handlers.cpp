@@ -2,15 +2,15 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/buttons.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/location_music.h"
 #include "game/locations/location_screen_redraw.h"
-#include "game/locations/location_screen_state.h"
+#include "game/records/location_screen_state.h"
 #include "game/locations/panel_modes.h"
 #include "game/shell/memory.h"
-#include "game/sound/sound_entry.h"
-#include "game/world/location_record.h"
-#include "game/world/object_actions.h"
+#include "game/records/sound_entry.h"
+#include "game/records/location_record.h"
+#include "game/location_objects/object_actions.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/ui_control.h"
+#include "game/records/cursor_shape_state.h"
 #include "game/locations/location_panel.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/shell/memory.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/guest_memory.h"

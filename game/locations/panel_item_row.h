@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "game/locations/location_screen_state.h"
+#include "game/records/location_screen_state.h"
 #include "runtime/machine/guest_record.h"
 
 class PanelItem : public GuestRecord {

@@ -2,17 +2,17 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/buttons.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/location_screen_redraw.h"
-#include "game/locations/location_screen_state.h"
+#include "game/records/location_screen_state.h"
 #include "game/locations/panel_item_row.h"
 #include "game/locations/sprite_cursor.h"
 #include "game/locations/view_clicks.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/shell/menu_control_parts.h"
-#include "game/world/location_record.h"
-#include "game/world/object_actions.h"
-#include "game/world/object_sprites.h"
+#include "game/records/location_record.h"
+#include "game/location_objects/object_actions.h"
+#include "game/location_objects/object_sprites.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "game/binding/game_function.h"
 #include "game/crt/character_classes.h"
 #include "game/debug/mouse_input.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/location_screen_redraw.h"
-#include "game/locations/location_screen_state.h"
+#include "game/records/location_screen_state.h"
 #include "game/locations/panel_item_slots.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -3,19 +3,19 @@
 #include <string_view>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
-#include "game/interface/ui_control.h"
-#include "game/locations/location_screen_state.h"
-#include "game/pictures/sprite_record.h"
+#include "game/registry/registry.h"
+#include "game/records/ui_control.h"
+#include "game/records/location_screen_state.h"
+#include "game/records/sprite_record.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/guest_texts.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/own_debug_line.h"
-#include "game/world/location_lists.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
-#include "game/world/object_sprites.h"
+#include "game/location_objects/location_lists.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
+#include "game/location_objects/object_sprites.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/route_geometry.h"
-#include "game/locations/walk_area_records.h"
-#include "game/world/object_records.h"
+#include "game/records/walk_area_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/beam_effect.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/text_list_window.h"
 #include "game/shell/guest_format.h"
 #include "runtime/machine/guest_memory.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/text_list_text.h"
 #include "game/locations/text_list_window.h"
-#include "game/scripts/dialogue_chunk.h"
+#include "game/records/dialogue_state.h"
 #include "game/shell/memory.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/out_of_memory.h"

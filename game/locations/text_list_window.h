@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "runtime/machine/guest_record.h"
 
 // The window's state: fixed globals, zero at load. Closing releases what

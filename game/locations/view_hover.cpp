@@ -3,15 +3,15 @@
 #include <cstdlib>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/crt/guest_text.h"
-#include "game/interface/ui_control.h"
-#include "game/locations/location_screen_state.h"
+#include "game/records/ui_control.h"
+#include "game/records/location_screen_state.h"
 #include "game/locations/view_clicks.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/shell/guest_format.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

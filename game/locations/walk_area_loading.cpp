@@ -6,11 +6,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/location_views.h"
-#include "game/locations/walk_area_records.h"
+#include "game/records/walk_area_records.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/malformed_resource.h"
 #include "game/shell/node_pool.h"
-#include "game/world/world_resources.h"
+#include "game/location_objects/world_resources.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

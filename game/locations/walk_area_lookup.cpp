@@ -6,7 +6,7 @@
 #include "game/binding/game_function.h"
 #include "game/locations/area_geometry.h"
 #include "game/locations/route_records.h"
-#include "game/locations/walk_area_records.h"
+#include "game/records/walk_area_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"
 

@@ -4,8 +4,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/route_records.h"
-#include "game/pictures/sprite_record.h"
-#include "game/world/object_records.h"
+#include "game/records/sprite_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"

@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/movies/movie_catalogue.h"
 #include "game/screen/game_clock.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "runtime/machine/interrupts.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/control_handlers.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/partyscreen/party_screen_state.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/frame_globals.h"
 #include "game/screens/interface_sounds.h"
 #include "game/shell/memory.h"

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/partyscreen/party_screen_state.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screens/interface_sounds.h"
 #include "runtime/machine/guest_memory.h"
 

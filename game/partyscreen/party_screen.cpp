@@ -1,15 +1,15 @@
 #include "game/partyscreen/party_screen.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/partyscreen/party_screen_state.h"
 #include "game/partyscreen/party_walkers.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/frame_globals.h"
 #include "game/screens/screen_sprites.h"
 #include "game/shell/list_walk.h"
 #include "game/shell/node_pool.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // The runner and its ending, the pools, the controls and view switch, the
 // list and slot operations, the preset party, the walkers, door and slide,

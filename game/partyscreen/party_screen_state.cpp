@@ -1,7 +1,7 @@
 #include "game/partyscreen/party_screen_state.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/memory.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/guest_memory.h"

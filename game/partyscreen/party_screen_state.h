@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
-#include "game/world/location_record.h"
+#include "game/registry/registry.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_record.h"
 
 // `Mode1Slot` (32 bytes): one of the four places in the upper area where a

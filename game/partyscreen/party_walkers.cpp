@@ -1,10 +1,10 @@
 #include "game/partyscreen/party_walkers.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/partyscreen/party_screen_state.h"
 #include "game/pictures/sprite_path.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/shell/small_routines.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"

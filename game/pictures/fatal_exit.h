@@ -3,7 +3,7 @@
 // ends the program.
 #pragma once
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // Game function: `render_shutdown`, `mouse_call`, `video_shutdown`,
 // `remove_timer`, then the run-time library's `exit`(1); does not return.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // One line of the report.
 struct LoadReportLine {

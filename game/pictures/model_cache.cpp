@@ -9,7 +9,7 @@
 #include "game/pictures/model_library_file.h"
 #include "game/pictures/picture_cache.h"
 #include "game/render3d/draw_script.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

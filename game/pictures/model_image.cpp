@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

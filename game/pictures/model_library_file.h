@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/pictures/load_report.h"
 
 // The report of a version other than the library's: a line formatted with

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // The file layer and the GIF, IFF ILBM and PCX decoders.
 std::span<const GameBinding> picture_file_bindings();

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // The table of the game's image that picks the path handling of scene modes
 // 0 to 4: one case address per mode.

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // Sprite objects and sprite files, and sprite frame drawing.
 std::span<const GameBinding> sprite_bindings();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

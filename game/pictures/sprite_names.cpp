@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/pictures/sprite_globals.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/malformed_resource.h"
 #include "game/shell/required_resource.h"

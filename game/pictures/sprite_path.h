@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "runtime/machine/guest_record.h"
 #include "runtime/machine/machine_arithmetic.h"
 

@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/pictures/sprite_globals.h"
 #include "game/pictures/sprite_path.h"
 #include "game/screen/frame_globals.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"

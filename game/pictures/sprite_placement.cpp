@@ -1,7 +1,7 @@
 #include "game/pictures/sprite_placement.h"
 
 #include "game/binding/game_function.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 
 // Game functions (arguments and results as the guest sees them).
 

@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/sprite_path.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/game_menu.h"

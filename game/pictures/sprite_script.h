@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 void sprite_run_script(std::uint32_t sprite);
 void sprite_animate(std::uint32_t sprite);

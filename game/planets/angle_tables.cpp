@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "game/binding/game_function.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 #include "runtime/machine/machine_arithmetic.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "game/interface/points.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/guest_record.h"
 
 // The view's globals from guest 0x610780 on: the view matrix, the centre

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // Where one family's block starts and how many lines it holds.
 struct GridFamily {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/guest_record.h"
 
 // `Camera`: one record; `get_camera` hands out its address.

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/render3d/object_records.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/render_object_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "game/render3d/camera.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "runtime/machine/guest_record.h"
 
 // The view's bounds in the drawing buffer as the clip tests read them; right

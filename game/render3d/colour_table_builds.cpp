@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/pictures/render_buffers.h"
 #include "game/render3d/colour_tables.h"
-#include "game/render3d/render_window.h"
+#include "game/records/render_window.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

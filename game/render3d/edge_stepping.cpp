@@ -4,8 +4,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/render3d/camera.h"
-#include "game/render3d/object_records.h"
-#include "game/render3d/render_window.h"
+#include "game/records/render_object_records.h"
+#include "game/records/render_window.h"
 #include "game/render3d/span_state.h"
 #include "runtime/machine/machine_arithmetic.h"
 

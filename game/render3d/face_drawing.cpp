@@ -4,9 +4,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/cache_records.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "game/render3d/polygon_clipper.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "game/screen/guest_runs.h"
 #include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"

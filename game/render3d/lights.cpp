@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/render3d/colour_tables.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {

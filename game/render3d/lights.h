@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/guest_record.h"
 
 // `Light`: one directional light of the list.

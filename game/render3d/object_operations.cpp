@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/render3d/maths_data.h"
-#include "game/render3d/object_records.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/render_object_records.h"
+#include "game/records/vector_records.h"
 
 void widen_draw_bounds(std::uint32_t vertices, std::int32_t count) {
   DrawBounds::drawn.set(1);

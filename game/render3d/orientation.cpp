@@ -6,7 +6,7 @@
 #include "game/binding/game_function.h"
 #include "game/render3d/maths_data.h"
 #include "game/render3d/vector_maths.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 

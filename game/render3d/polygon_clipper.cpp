@@ -5,8 +5,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/render3d/clip_volume.h"
-#include "game/render3d/object_records.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/render_object_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"

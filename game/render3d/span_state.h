@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "runtime/machine/guest_record.h"
 
 // A 32.32 step: the fraction in the low word, the whole part in the high.

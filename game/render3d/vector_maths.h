@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 
 // The length of a vector in extended precision, as the functions below
 // compute it before any rounding.

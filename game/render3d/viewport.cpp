@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/render3d/camera.h"
-#include "game/render3d/render_window.h"
+#include "game/records/render_window.h"
 #include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 

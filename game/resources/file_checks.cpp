@@ -3,7 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/files.h"
 #include "game/resources/archive_paths.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 
 namespace {
 

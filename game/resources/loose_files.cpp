@@ -4,7 +4,7 @@
 #include <array>
 
 #include "game/resources/archive_paths.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 
 namespace {
 

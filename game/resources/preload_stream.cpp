@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/assertion_end.h"
 #include "runtime/machine/guest_memory.h"

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // The archive reader and the resource set.
 std::span<const GameBinding> archive_bindings();

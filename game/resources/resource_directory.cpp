@@ -6,7 +6,7 @@
 #include "game/crt/guest_text.h"
 #include "game/resources/archive_paths.h"
 #include "game/resources/loose_files.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/resources/resource_set.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/fatal_end.h"

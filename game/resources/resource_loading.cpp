@@ -7,7 +7,7 @@
 #include "game/crt/files.h"
 #include "game/resources/archive_paths.h"
 #include "game/resources/archive_state.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/resources/zip_local_header.h"
 #include "game/shell/fatal_end.h"
 #include "runtime/machine/guest_memory.h"

@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/guest_memory.h"

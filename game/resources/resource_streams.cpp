@@ -6,7 +6,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/files.h"
 #include "game/resources/archive_state.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/resources/resource_loading.h"
 #include "game/resources/zip_extraction.h"
 #include "game/resources/zip_local_header.h"

@@ -9,7 +9,7 @@
 #include "game/crt/guest_text.h"
 #include "game/resources/archive_paths.h"
 #include "game/resources/archive_state.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/resources/zip_directory_reader.h"
 #include "game/resources/zip_local_header.h"
 #include "game/screen/game_clock.h"

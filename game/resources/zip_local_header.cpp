@@ -6,7 +6,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/resources/archive_state.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/resources/zip_extraction.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"

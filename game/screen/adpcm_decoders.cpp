@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "game/screen/adpcm_state.h"
+#include "game/records/adpcm_state.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // The timer interrupt, region locks, vector hooks, critical-error handler and
 // the movie output calls.

@@ -2,9 +2,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/conversation_window.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/pictures/sprite_globals.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/frame_globals.h"
 #include "game/screens/screen_conversations.h"
 #include "game/screens/screen_frames.h"
@@ -15,8 +15,8 @@
 #include "game/shell/memory.h"
 #include "game/shell/palette.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 

@@ -2,7 +2,7 @@
 // of the state in `library_state`, 540 bytes as they lie in the state.
 #include "game/binding/game_function.h"
 #include "game/screens/entry_library.h"
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "game/shell/saved_game_check.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -2,7 +2,7 @@
 // the scripts and the reading of links change.
 #include "game/binding/game_function.h"
 #include "game/screens/entry_library.h"
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "game/shell/malformed_resource.h"
 #include "game/shell/message_end.h"
 #include "game/shell/required_resource.h"

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screens/entry_library.h"
 #include "game/screens/library_record_check.h"
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/malformed_resource.h"
 #include "game/shell/memory.h"

@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/screens/entry_library.h"
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "game/screens/screen_frames.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "runtime/machine/interrupts.h"
 
 void run_screen_frame(std::uint32_t frame_callback) {

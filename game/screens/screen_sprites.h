@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/guest_record.h"
 

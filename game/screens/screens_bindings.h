@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // The entry library: its state, hidden bits and saved chunk, its index, the
 // links and record reading, the text lines and the page view.

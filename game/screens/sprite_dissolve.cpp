@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/pictures/sprite_globals.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/game_clock.h"
 #include "game/screens/screen_frames.h"
 #include "game/screens/screen_sprites.h"

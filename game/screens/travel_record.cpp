@@ -1,7 +1,7 @@
 #include "game/screens/travel_record.h"
 
 #include "game/binding/game_function.h"
-#include "game/worldtext/travel_state.h"
+#include "game/records/travel_state.h"
 
 namespace {
 

@@ -5,6 +5,6 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 std::span<const GameBinding> action_op_bindings();

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-// The dialogue history: a list of blocks, each starting with its own length.
-inline constexpr std::uint32_t kDialogueHistory = 0x6114F0;
+#include "game/records/dialogue_state.h"
+
 // The table of the three voice-name buffers, 14 bytes each.
 inline constexpr std::uint32_t kVoiceNameTable = 0x5683B4;
 inline constexpr std::uint32_t kVoiceNameCount = 3;

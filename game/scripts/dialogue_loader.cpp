@@ -12,8 +12,8 @@
 #include "game/shell/guest_format.h"
 #include "game/shell/memory.h"
 #include "game/shell/out_of_memory.h"
-#include "game/world/token_reader.h"
-#include "game/world/world_resources.h"
+#include "game/location_objects/token_reader.h"
+#include "game/location_objects/world_resources.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -2,14 +2,14 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/message_box.h"
-#include "game/interface/ui_control.h"
-#include "game/scripts/script_context.h"
+#include "game/records/ui_control.h"
+#include "game/records/script_context.h"
 #include "game/scripts/script_op_lines.h"
 #include "game/shell/memory.h"
 #include "game/shell/own_debug_line.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
-#include "game/world/script_records.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
+#include "game/location_objects/script_records.h"
 
 namespace {
 

@@ -33,7 +33,7 @@ class MessageRequestInstruction : public GuestRecord {
 };
 
 // The opcode-11 instruction (172 bytes), after the instruction head. The
-// nested lists are those of game/world/script_records.h.
+// nested lists are those of game/location_objects/script_records.h.
 class ChoiceBoxInstruction : public GuestRecord {
  public:
   using GuestRecord::GuestRecord;

@@ -4,12 +4,12 @@
 #include "game/scripts/dialogue_line_playback.h"
 #include "game/scripts/dialogue_records.h"
 #include "game/scripts/dialogue_start.h"
-#include "game/scripts/dialogue_state.h"
+#include "game/records/dialogue_state.h"
 #include "game/scripts/dialogue_voice_field.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/memory.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

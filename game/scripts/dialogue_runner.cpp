@@ -7,13 +7,13 @@
 #include "game/screen/frame_globals.h"
 #include "game/scripts/dialogue_line_playback.h"
 #include "game/scripts/dialogue_responses.h"
-#include "game/scripts/dialogue_state.h"
+#include "game/records/dialogue_state.h"
 #include "game/shell/memory.h"
 #include "game/shell/out_of_memory.h"
 #include "game/shell/own_debug_line.h"
-#include "game/world/location_record.h"
-#include "game/world/object_actions.h"
-#include "game/world/object_records.h"
+#include "game/records/location_record.h"
+#include "game/location_objects/object_actions.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "game/scripts/dialogue_start.h"
 
 #include "game/binding/game_function.h"
-#include "game/scripts/dialogue_state.h"
+#include "game/records/dialogue_state.h"
 #include "game/scripts/dialogue_tables.h"
 #include "game/shell/memory.h"
 #include "game/shell/message_end.h"

@@ -3,11 +3,11 @@
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/scripts/dialogue_chunk.h"
-#include "game/scripts/dialogue_state.h"
+#include "game/records/dialogue_state.h"
 #include "game/shell/guest_format.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/scripts/dialogue_chunk.h"
 #include "game/scripts/dialogue_voice_field.h"
 #include "game/shell/guest_format.h"

@@ -6,10 +6,10 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/event_list.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/node_pool.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

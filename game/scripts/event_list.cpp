@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 #include "runtime/machine/guest_memory.h"

@@ -8,15 +8,15 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/event_list.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/shell/memory.h"
 #include "game/shell/message_end.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
 #include "game/shell/own_debug_line.h"
 #include "game/shell/saved_game_check.h"
-#include "game/world/saved_chunk_bound.h"
-#include "game/world/saved_object_refs.h"
+#include "game/location_objects/saved_chunk_bound.h"
+#include "game/location_objects/saved_object_refs.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -1,7 +1,7 @@
 #include "game/scripts/location_object_list.h"
 
 #include "game/binding/game_function.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/character_activation.h"
 #include "game/scripts/object_op_support.h"
-#include "game/scripts/script_context.h"
+#include "game/records/script_context.h"
 #include "game/scripts/script_op_lines.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/own_debug_line.h"
-#include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/location_objects/location_lists.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "game/shell/main_loop.h"
 #include "game/shell/message_end.h"
 #include "game/shell/own_debug_line.h"
-#include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/location_objects/location_lists.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

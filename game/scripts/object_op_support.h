@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 
 // Bit of the change word: the object changed and is committed.
 inline constexpr std::uint32_t kObjectChanged = 0x02;

@@ -2,8 +2,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/object_op_support.h"
-#include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/location_objects/location_lists.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

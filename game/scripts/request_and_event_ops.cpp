@@ -2,11 +2,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/location_screen_redraw.h"
-#include "game/scripts/event_records.h"
-#include "game/scripts/script_context.h"
+#include "game/records/event_records.h"
+#include "game/records/script_context.h"
 #include "game/scripts/script_op_lines.h"
 #include "game/shell/own_debug_line.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 std::span<const GameBinding> script_bindings();
 

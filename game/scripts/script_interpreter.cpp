@@ -1,10 +1,10 @@
 #include "game/scripts/script_interpreter.h"
 
 #include "game/binding/game_function.h"
-#include "game/scripts/script_context.h"
-#include "game/scripts/script_result.h"
+#include "game/records/script_context.h"
+#include "game/records/script_result.h"
 #include "game/shell/node_pool.h"
-#include "game/world/script_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

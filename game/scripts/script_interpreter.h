@@ -1,7 +1,7 @@
 // The object-script interpreter: the walk over a script's entries, the run of
 // one instruction list through the opcode table, and the freeing of a script.
 //
-// A script is a list of `ScriptEntry` records (game/world/script_records.h);
+// A script is a list of `ScriptEntry` records (game/location_objects/script_records.h);
 // each entry's trigger decides whether its instructions run, and each
 // instruction is run by the handler that its opcode selects in the table of
 // the game's data. Handlers may run scripts, dialogs and walks of their own,

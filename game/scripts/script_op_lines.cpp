@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/scripts/script_result.h"
+#include "game/records/script_result.h"
 #include "game/shell/own_debug_line.h"
-#include "game/world/script_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 
 void print_handler_line(std::string_view handler, std::uint32_t instruction) {

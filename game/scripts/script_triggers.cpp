@@ -2,13 +2,13 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/item_sound.h"
-#include "game/scripts/script_context.h"
-#include "game/scripts/script_result.h"
+#include "game/records/script_context.h"
+#include "game/records/script_result.h"
 #include "game/shell/guest_format.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
-#include "game/world/script_records.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "game/movies/movie_catalogue.h"
 #include "game/scripts/show_and_command_op.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 
 #include "game/binding/game_function.h"
 #include "game/locations/location_screen_redraw.h"
@@ -9,7 +9,7 @@
 #include "game/shell/message_end.h"
 #include "game/shell/own_debug_line.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // The texts of one failed check, all of the game's data: the first line's
 // format and its text, the position line's format with the source-file text

@@ -4,7 +4,7 @@
 #include "game/screen/game_clock.h"
 #include "game/shell/palette.h"
 #include "game/shell/required_resource.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 

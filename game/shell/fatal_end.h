@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // The byte that the player's and the debug monitor's quit set before they end
 // the game through `fatal_error`.

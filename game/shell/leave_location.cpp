@@ -2,8 +2,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 

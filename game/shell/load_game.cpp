@@ -16,7 +16,7 @@
 #include "game/shell/saved_game_check.h"
 #include "game/shell/saved_game_files.h"
 #include "game/shell/saved_games.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "game/shell/loading_animation.h"
 
 #include "game/binding/game_function.h"
-#include "game/pictures/sprite_record.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/sprite_record.h"
+#include "game/records/resource_layout.h"
 #include "game/shell/guest_format.h"
 #include "game/shell/memory.h"
 #include "runtime/machine/guest_memory.h"

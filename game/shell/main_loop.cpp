@@ -3,15 +3,15 @@
 #include <string>
 
 #include "game/binding/game_function.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/game_clock.h"
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "game/shell/memory.h"
 #include "game/shell/message_end.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // Prints two debug lines (the message with the guest address of the read that
 // would pass the end, and which game function read it) and calls

@@ -2,13 +2,13 @@
 #include <span>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/interface/control_handlers.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/memory.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/menu_controls.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/menu_controls.h"
 #include "game/shell/saved_games.h"

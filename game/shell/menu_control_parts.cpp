@@ -1,8 +1,8 @@
 #include "game/shell/menu_control_parts.h"
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
-#include "game/interface/ui_control.h"
+#include "game/registry/registry.h"
+#include "game/records/ui_control.h"
 #include "game/shell/game_menu.h"
 #include "runtime/machine/guest_memory.h"
 

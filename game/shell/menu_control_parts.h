@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // Guest words that point at the click sounds (`SoundEntry` records that the
 // mode-0 screen loads): the panel's, the option and resume buttons', and the

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "game/shell/game_menu.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 
 // The menu's globals besides those of the menu screen.
 inline constexpr std::uint32_t kMenuSwitchButton = kMenuControlGroups[0];

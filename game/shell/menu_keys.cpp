@@ -5,7 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/character_classes.h"
 #include "game/crt/guest_text.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/menu_controls.h"
 #include "game/shell/saved_games.h"

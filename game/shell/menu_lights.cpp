@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/menu_controls.h"

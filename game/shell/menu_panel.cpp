@@ -2,12 +2,12 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/menu_controls.h"
 #include "game/shell/saved_games.h"
 #include "game/shell/small_routines.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "game/shell/game_menu.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/message_end.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 

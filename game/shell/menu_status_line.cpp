@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/menu_controls.h"
 #include "runtime/machine/guest_memory.h"
 

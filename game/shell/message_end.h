@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // Prints two debug lines, `detail_format` with the message and `detail`, then
 // the failing game function's name and address, and calls `fatal_error` with

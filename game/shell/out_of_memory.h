@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // Prints the two debug lines (what was asked for, and which game function
 // asked) and calls `fatal_error` with the exit code; does not come back. A

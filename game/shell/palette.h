@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 inline constexpr std::uint32_t kGamePalette = 0x60F6E8;
 inline constexpr std::uint32_t kPaletteEntries = 256;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // `load_resource`(name, size address); when that gives no block, two debug
 // lines and `fatal_error` with exit code 1 and the message "Cannot load

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/crt/guest_text.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/shell/guest_format.h"
 #include "runtime/machine/log.h"
 

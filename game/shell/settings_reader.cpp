@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/file_status.h"
 #include "game/crt/guest_text.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/guest_format.h"
 #include "game/shell/guest_texts.h"

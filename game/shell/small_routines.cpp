@@ -1,6 +1,6 @@
 #include "game/shell/small_routines.h"
 
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/game_startup.h"
 #include "game/shell/settings_table.h"
 #include "runtime/machine/guest_memory.h"

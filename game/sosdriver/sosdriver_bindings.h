@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // The sample control table, the DPMI and VDS wrappers and the DMA buffer.
 std::span<const GameBinding> sosdriver_bindings();

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 
 // The width of the samples the driver plays: 8 or 16 bits.
 std::uint16_t decoder_output_width();

@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/sound/adpcm_decoding.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/sound/voice_slots.h"
 
 namespace {

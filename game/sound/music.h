@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 
 // The current track: its name as `music_play` last got it (cut to fit), its
 // loop flag, data start offset and volume argument, and its entry (0 for

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // Sound entries, voice slots and the sound service.
 std::span<const GameBinding> sound_bindings();

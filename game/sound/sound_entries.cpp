@@ -9,7 +9,7 @@
 #include "game/shell/small_routines.h"
 #include "game/shell/source_debug_line.h"
 #include "game/sound/music.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/sound/sound_loading.h"
 #include "game/sound/voice_slots.h"
 

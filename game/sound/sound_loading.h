@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 
 // A load's locals whose addresses are handed on: the resource's size word
 // and the decoder state of data decoded at load.

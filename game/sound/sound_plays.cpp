@@ -3,7 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/shell/small_routines.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/sound/sound_loading.h"
 
 namespace {

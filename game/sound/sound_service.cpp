@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/sound/voice_slots.h"
 
 namespace {

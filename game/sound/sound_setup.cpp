@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/fatal_end.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/sound/voice_slots.h"
 #include "runtime/machine/dispatch.h"
 

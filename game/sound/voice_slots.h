@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "runtime/host/sos_sample_record.h"
 #include "runtime/machine/guest_record.h"
 

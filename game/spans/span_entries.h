@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/spans/span_traits.h"
 
 struct SpanEntry {

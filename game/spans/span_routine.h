@@ -23,7 +23,7 @@
 #include "game/binding/game_function.h"
 #include "game/render3d/camera.h"
 #include "game/render3d/colour_tables.h"
-#include "game/render3d/render_window.h"
+#include "game/records/render_window.h"
 #include "game/render3d/span_state.h"
 #include "game/spans/span_entries.h"
 #include "game/spans/span_frame.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // Stub n of the table raises interrupt n.
 inline constexpr std::uint32_t kInterruptStubTable = 0x4C2918;

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // The interrupt calls, selectors and far memory, VESA queries, bank
 // switching, locking and the video driver file.

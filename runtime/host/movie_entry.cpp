@@ -1,6 +1,6 @@
 #include "runtime/host/movie_entry.h"
 
-#include "game/movies/movie_video_mode.h"
+#include "game/records/movie_video_mode.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/named_entry.h"
 

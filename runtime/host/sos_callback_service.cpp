@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "runtime/host/mixer_state.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dispatch_map_index.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "game/binding/function_table.h"
-#include "game/binding/registry.h"
+#include "runtime/machine/function_table.h"
+#include "game/registry/registry.h"
 
 inline constexpr std::uint32_t kMagicBase = 0xFFF00000;
 inline constexpr std::uint32_t kMagicSosTimerCallback = 0xFFF000F0;

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 class GuestMapIndex {
  public:

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 namespace {
 

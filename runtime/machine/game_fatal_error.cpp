@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/binding/running_game_functions.h"
+#include "runtime/machine/running_game_functions.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 

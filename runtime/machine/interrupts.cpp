@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/dispatch.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/binding/running_game_functions.h"
+#include "runtime/machine/running_game_functions.h"
 #include "runtime/host/presenter.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"

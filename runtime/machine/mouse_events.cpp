@@ -1,6 +1,6 @@
 // The delivery of the mouse driver's events to the handler that the game
 // installed with function 0Ch, as the poll runs it.
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/dispatch.h"

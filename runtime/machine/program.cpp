@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/binding/entered_entries.h"
+#include "game/registry/entered_entries.h"
 #include "game/crt/startup.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/mixer.h"

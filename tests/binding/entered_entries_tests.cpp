@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/all_bindings/bind_game_functions.h"
-#include "game/binding/entered_entries.h"
+#include "game/registry/entered_entries.h"
 #include "game/binding/game_function.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/program.h"

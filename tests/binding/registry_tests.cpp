@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 TEST(Registry, MapIsSortedUniqueAndInsideTheGameCode) {
   ASSERT_GT(kGuestMapCount, 2000u);

@@ -8,7 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/code_word_matcher.h"
-#include "game/movies/movie_video_mode.h"
+#include "game/records/movie_video_mode.h"
 #include "game/screen/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/cpu_state.h"

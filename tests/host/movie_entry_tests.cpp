@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/binding/game_function.h"
-#include "game/movies/movie_video_mode.h"
+#include "game/records/movie_video_mode.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"

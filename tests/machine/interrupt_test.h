@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "tests/support/fake_host_clock.h"
 #include "tests/support/guest_machine_test.h"
 

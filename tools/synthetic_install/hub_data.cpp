@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/screen/frame_globals.h"
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tools/synthetic_install/guest_image.h"

@@ -10,8 +10,8 @@
 #include "game/resources/inflate_state.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/video_modes.h"
-#include "game/world/object_actions.h"
-#include "game/world/pending_actions.h"
+#include "game/location_objects/object_actions.h"
+#include "game/location_objects/pending_actions.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "game/resources/loose_files.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/screen/critical_error.h"
 #include "game/screen/frame_globals.h"
 #include "runtime/machine/guest_memory.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "tests/game/support/world_database_builder.h"
 #include "tests/game/support/world_line_builder.h"
 #include "tools/synthetic_install/guest_image.h"

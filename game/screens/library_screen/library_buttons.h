@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "game/interface/ui_control.h"
-#include "game/screens/library_records.h"
+#include "game/records/ui_control.h"
+#include "game/records/library_records.h"
 #include "runtime/machine/guest_record.h"
 
 inline void set_library_button(GuestField<std::uint32_t> button, bool enabled) {

@@ -6,17 +6,17 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/location_screen_redraw.h"
 #include "game/planets/world_locations.h"
 #include "game/screens/entry_library.h"
 #include "game/screens/interface_sounds.h"
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "game/screens/library_screen/library_buttons.h"
 #include "game/screens/library_screen/library_place_text.h"
 #include "game/screens/library_screen/library_screen.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

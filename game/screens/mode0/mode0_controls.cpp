@@ -1,10 +1,10 @@
 #include "game/binding/game_function.h"
 #include "game/interface/control_handlers.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screens/mode0/mode0_screen.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/screens/screen_sprites.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -2,14 +2,14 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/pictures/sprite_globals.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/screens/screen_conversations.h"
 #include "game/screens/screen_frames.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/planets/world_locations.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/message_log.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/shell/node_pool.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

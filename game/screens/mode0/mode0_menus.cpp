@@ -13,8 +13,8 @@
 #include "game/scripts/dialogue_chunk.h"
 #include "game/shell/guest_format.h"
 #include "game/shell/list_walk.h"
-#include "game/world/location_scene.h"
-#include "game/world/object_records.h"
+#include "game/location_objects/location_scene.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -1,15 +1,15 @@
 #include "game/screens/mode0/mode0_requests.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/screens/mode0/mode0_view.h"
 #include "game/screens/screen_conversations.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/shell/guest_format.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/location_record.h"
-#include "game/worlddb/world_database.h"
+#include "game/records/location_record.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

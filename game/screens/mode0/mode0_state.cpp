@@ -1,6 +1,6 @@
 #include "game/screens/mode0/mode0_state.h"
 
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 
 void mode0_redraw(GuestField<std::uint32_t> control) {
   if (control.get() != 0) UiControl(control.get()).add_flags(kControlRedraw);

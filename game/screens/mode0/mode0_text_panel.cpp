@@ -4,11 +4,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screens/mode0/mode0_panel.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/shell/guest_format.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -1,14 +1,14 @@
 #include "game/screens/mode0/mode0_travel_step.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/screens/mode0/mode0_view.h"
 #include "game/screens/screen_frames.h"
 #include "game/shell/small_routines.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

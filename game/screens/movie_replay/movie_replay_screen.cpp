@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/choice_list.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/location_screen_redraw.h"
 #include "game/movies/movie_catalogue.h"
 #include "game/screens/interface_sounds.h"

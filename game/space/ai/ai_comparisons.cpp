@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "game/binding/game_function.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 
 std::optional<CompareOperator> ai_compare_operator(std::int32_t code, CompareOperator last,
                                                    std::uint32_t bad_operator_format) {

@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/ai/ai_program_walk.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/interrupts.h"

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 
 // The running program is traced.
 bool ai_tracing();

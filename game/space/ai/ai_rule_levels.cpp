@@ -5,7 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/node_pool.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/ai/ai_program_walk.h"
 #include "game/space/scene/space_scene_records.h"
 

@@ -4,7 +4,7 @@
 #include "game/binding/game_function.h"
 #include "game/debug/general_routines.h"
 #include "game/render3d/maths_data.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/small_routines.h"
 #include "game/space/scene/panel_records.h"

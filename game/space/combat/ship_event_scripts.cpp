@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "game/binding/game_function.h"
-#include "game/scripts/script_context.h"
+#include "game/records/script_context.h"
 #include "game/space/combat/ship_script_context.h"
 #include "game/shell/node_pool.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/object_records.h"
-#include "game/world/script_records.h"
+#include "game/records/object_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "game/binding/game_function.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/x87_convert.h"
 

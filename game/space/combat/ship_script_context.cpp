@@ -1,9 +1,9 @@
 #include "game/space/combat/ship_script_context.h"
 
-#include "game/scripts/script_context.h"
-#include "game/scripts/script_result.h"
-#include "game/world/object_records.h"
-#include "game/world/script_records.h"
+#include "game/records/script_context.h"
+#include "game/records/script_result.h"
+#include "game/records/object_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "game/shell/main_loop.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/sound/space_sound_channels.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 

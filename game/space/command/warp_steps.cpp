@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/palette.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 
 namespace {
 

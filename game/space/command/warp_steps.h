@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/space/scene/space_scene_records.h"
 
 // The two systems of the warp coils: both warps need their values.

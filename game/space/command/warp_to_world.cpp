@@ -3,8 +3,8 @@
 #include "game/binding/game_function.h"
 #include "game/space/command/command_records.h"
 #include "game/space/command/warp_steps.h"
-#include "game/worlddb/world_database.h"
-#include "game/worldscreen/world_screen_globals.h"
+#include "game/starmap/database/world_database.h"
+#include "game/starmap/screen/world_screen_globals.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_record.h"
 

@@ -10,7 +10,7 @@
 #include "game/space/hits/hit_flash.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/x87_convert.h"

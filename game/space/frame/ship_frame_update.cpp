@@ -1,9 +1,9 @@
 #include "game/space/frame/ship_frame_update.h"
 
 #include "game/binding/game_function.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "game/screen/game_clock.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/frame/kind6_step.h"
 #include "game/space/scanner/scanner_records.h"
 #include "game/space/scene/space_scene_records.h"

@@ -1,7 +1,7 @@
 #include "game/space/keys/space_keys_file.h"
 
 #include "game/binding/game_function.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/guest_format.h"
 #include "game/shell/replaced_file.h"

@@ -1,7 +1,7 @@
 #include "game/space/motion/axis_angles.h"
 
 #include "game/binding/game_function.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/machine_arithmetic.h"
 
 AxisAngles angles_of_axes(std::uint32_t forward_address, std::uint32_t up) {

@@ -1,7 +1,7 @@
 #include "game/space/motion/collision_course.h"
 
 #include "game/binding/game_function.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "game/space/motion/ship_motion_fields.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"

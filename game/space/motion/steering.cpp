@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/binding/game_function.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "game/space/motion/axis_angles.h"
 #include "game/space/motion/ship_motion_fields.h"
 #include "game/space/scene/space_scene_records.h"

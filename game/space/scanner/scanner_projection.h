@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 
 struct ScannerPoint {
   std::int32_t x, y;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/guest_record.h"
 
 // `ScannerScale`: the size of the scanner cube and how world units map to

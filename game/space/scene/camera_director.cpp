@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "game/binding/game_function.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "game/space/scene/camera_shots.h"
 #include "game/space/scene/camera_view.h"
 #include "game/space/scene/space_scene_records.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "game/space/scene/space_scene_records.h"
 
 // The camera of the space scene, and the subject ship of its current shot;

@@ -7,7 +7,7 @@
 #include "game/shell/fatal_end.h"
 #include "game/shell/memory.h"
 #include "game/shell/own_debug_line.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/scene/panel_primitives.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/host/hires_pass.h"

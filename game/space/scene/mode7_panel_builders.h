@@ -15,7 +15,7 @@
 
 #include <span>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 // The eighteen builders as game functions: push buttons, state pictures
 // (redrawn while the pointer is over them), view buttons (with the

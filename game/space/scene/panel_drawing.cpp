@@ -3,7 +3,7 @@
 #include <array>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/space/scene/panel_primitives.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/interrupts.h"

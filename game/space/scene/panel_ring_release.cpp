@@ -1,7 +1,7 @@
 #include "game/space/scene/panel_ring_release.h"
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/interrupts.h"
 

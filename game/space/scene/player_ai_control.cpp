@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/own_debug_line.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/scene/display_view.h"
 #include "game/space/scene/panel_primitives.h"
 

@@ -16,8 +16,8 @@
 
 #include "game/debug/mouse_input.h"
 #include "game/pictures/model_records.h"
-#include "game/render3d/object_records.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/render_object_records.h"
+#include "game/records/vector_records.h"
 #include "game/shell/menu_controls.h"
 #include "runtime/machine/guest_record.h"
 

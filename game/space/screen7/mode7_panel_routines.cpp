@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/screen7/mode7_panels.h"

@@ -3,7 +3,7 @@
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/screen7/space_setup.h"
-#include "game/world/action_request.h"
+#include "game/location_objects/action_request.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

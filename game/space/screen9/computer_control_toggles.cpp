@@ -1,7 +1,7 @@
 #include "game/space/screen9/computer_control_toggles.h"
 
 #include "game/binding/game_function.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/scene/display_view.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/guest_memory.h"

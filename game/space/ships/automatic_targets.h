@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
 // The system id lists of the game's data, in the order they lie there.
 inline constexpr std::uint32_t kAutoTargetListA = 0x5656D4;

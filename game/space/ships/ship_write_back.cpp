@@ -3,7 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/pictures/model_records.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/x87_convert.h"

@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "runtime/machine/interrupts.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/sound/space_sound_channels.h"
 #include "runtime/machine/interrupts.h"

@@ -5,7 +5,7 @@
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/small_routines.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/sound/space_sound_channels.h"
 #include "runtime/machine/interrupts.h"

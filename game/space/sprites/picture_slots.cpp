@@ -1,7 +1,7 @@
 #include "game/space/sprites/picture_slots.h"
 
 #include "game/binding/game_function.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "runtime/machine/interrupts.h"
 
 Model model_of_owner(std::uint32_t owner) {

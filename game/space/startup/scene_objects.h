@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 
 // What the start of one scene carries from one object to the next.
 struct SceneStartup {

@@ -11,7 +11,7 @@
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/startup/scene_objects.h"
-#include "game/world/location_scene.h"
+#include "game/location_objects/location_scene.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/x87_convert.h"

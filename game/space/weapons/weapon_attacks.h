@@ -3,7 +3,7 @@
 // attack leaves on the attacker and its target.
 #pragma once
 
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "game/space/scene/space_scene_records.h"
 
 // A ship of this kind answers the player's attacks with its beams, fires

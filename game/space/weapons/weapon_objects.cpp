@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/model_records.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "game/shell/out_of_memory.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/ships/picture_objects.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/shell/assertion_end.h"
 #include "runtime/machine/guest_record.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/crt/crt_text_bindings.h"
 #include "runtime/machine/guest_memory.h"
 

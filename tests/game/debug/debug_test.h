@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "tests/game/crt/guest_scratch.h"
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/support/guest_machine_test.h"

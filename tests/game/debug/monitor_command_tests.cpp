@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/debug/debug_console.h"
 #include "game/debug/monitor_records.h"

@@ -8,7 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/beam_effect.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"

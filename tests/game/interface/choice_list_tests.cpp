@@ -12,7 +12,7 @@
 #include "game/interface/dialog_root.h"
 #include "game/interface/modal_dialog.h"
 #include "game/interface/word_wrap.h"
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/small_routines.h"

@@ -6,7 +6,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/mouse_input.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"
 #include "tests/game/support/dialog_fakes.h"

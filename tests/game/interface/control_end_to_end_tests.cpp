@@ -5,8 +5,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/buttons.h"
-#include "game/interface/ui_control.h"
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/ui_control.h"
+#include "game/records/cursor_shape_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"
 #include "tests/game/support/dialog_fakes.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screen/frame_globals.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/dialog_fakes.h"
 #include "tests/game/support/shell_heap_fakes.h"

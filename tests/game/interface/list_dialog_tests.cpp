@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/interface/control_tree.h"
 #include "game/interface/list_dialog.h"
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/text_dialog_test.h"

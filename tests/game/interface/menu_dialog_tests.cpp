@@ -10,7 +10,7 @@
 #include "game/interface/control_tree.h"
 #include "game/interface/menu_dialog.h"
 #include "game/interface/modal_dialog.h"
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
 #include "game/screen/text_state.h"
 #include "runtime/machine/guest_memory.h"

@@ -10,7 +10,7 @@
 #include "game/interface/dialog_text_panel.h"
 #include "game/interface/message_box.h"
 #include "game/interface/modal_dialog.h"
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/menu_controls.h"
 #include "runtime/machine/guest_memory.h"

@@ -9,7 +9,7 @@
 #include "game/debug/key_polling.h"
 #include "game/debug/mouse_input.h"
 #include "game/interface/modal_dialog.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"

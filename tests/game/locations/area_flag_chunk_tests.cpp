@@ -13,7 +13,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/saved_game_check.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/crt/crt_test.h"
 #include "tests/game/support/area_resource_builder.h"

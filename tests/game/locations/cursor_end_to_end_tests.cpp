@@ -8,7 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/heap.h"
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/cursor_shape_state.h"
 #include "game/screen/mouse_state.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"

@@ -12,7 +12,7 @@
 #include <ostream>
 #include <vector>
 
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/cursor_shape_state.h"
 #include "tests/game/support/world_test.h"
 
 // The mouse layer's current shape, or a `CursorShape` widened to it.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/script_test.h"
 

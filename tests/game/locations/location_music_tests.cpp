@@ -11,8 +11,8 @@
 #include "game/binding/game_function.h"
 #include "game/crt/random_numbers.h"
 #include "game/locations/location_music.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/world_test.h"
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/screen/game_clock.h"
-#include "game/world/location_lists.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/location_objects/location_lists.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/location_objects_test.h"
 #include "tests/game/support/binding_checks.h"

@@ -1,7 +1,7 @@
 #include "tests/game/locations/location_objects_test.h"
 
-#include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/location_objects/location_lists.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 std::uint32_t LocationObjectsTest::make_character(std::int32_t id, Condition condition,

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "tests/game/support/script_test.h"
 
 struct Condition {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/location_panel.h"
-#include "game/locations/location_screen_state.h"
+#include "game/records/location_screen_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/locations/location_screen_test.h"

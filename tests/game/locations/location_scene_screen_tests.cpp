@@ -16,17 +16,17 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/location_object_step.h"
-#include "game/locations/location_screen_state.h"
+#include "game/records/location_screen_state.h"
 #include "game/locations/location_screen_ticks.h"
 #include "game/locations/view_clicks.h"
 #include "game/pictures/scene_update.h"
 #include "game/pictures/sprite_globals.h"
-#include "game/pictures/sprite_record.h"
-#include "game/world/location_record.h"
-#include "game/world/object_queries.h"
-#include "game/world/object_records.h"
+#include "game/records/sprite_record.h"
+#include "game/records/location_record.h"
+#include "game/location_objects/object_queries.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"
 #include "tests/game/pictures/sprite_files.h"
@@ -36,7 +36,7 @@
 #include "tests/game/support/image_texts.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
-#include "tests/game/world/scene_end_to_end_test.h"
+#include "tests/game/location_objects/scene_end_to_end_test.h"
 #include "tests/support/video_fixture.h"
 
 namespace {

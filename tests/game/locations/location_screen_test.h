@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "tests/game/interface/control_test.h"
 #include "tests/game/support/game_call_recorder.h"
 

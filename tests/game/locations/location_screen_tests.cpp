@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/location_screen.h"
-#include "game/locations/location_screen_state.h"
-#include "game/world/action_request.h"
-#include "game/world/location_record.h"
-#include "game/world/pending_actions.h"
+#include "game/records/location_screen_state.h"
+#include "game/location_objects/action_request.h"
+#include "game/records/location_record.h"
+#include "game/location_objects/pending_actions.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/locations/location_screen_test.h"

@@ -7,7 +7,7 @@
 #include "game/locations/location_text_block.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/menu_controls.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/location_text_test.h"
 

@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/location_text_block.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "tests/game/locations/location_view_test.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
-#include "game/locations/location_screen_state.h"
-#include "game/world/object_records.h"
+#include "game/records/ui_control.h"
+#include "game/records/location_screen_state.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "tests/game/support/script_test.h"
 
 class LocationViewTest : public ScriptTest {

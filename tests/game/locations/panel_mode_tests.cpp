@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/location_screen_redraw.h"
-#include "game/locations/location_screen_state.h"
-#include "game/world/location_record.h"
+#include "game/records/location_screen_state.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/panel_test.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
-#include "game/locations/location_screen_state.h"
+#include "game/records/ui_control.h"
+#include "game/records/location_screen_state.h"
 #include "game/locations/panel_item_row.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
-#include "game/interface/ui_control.h"
-#include "game/locations/location_screen_state.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/registry/registry.h"
+#include "game/records/ui_control.h"
+#include "game/records/location_screen_state.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/location_objects_test.h"
 #include "tests/game/support/game_call_recorder.h"

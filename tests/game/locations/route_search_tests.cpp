@@ -10,7 +10,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/route_search.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/walk_area_test.h"

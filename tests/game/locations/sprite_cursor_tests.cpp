@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/cursor_resources.h"

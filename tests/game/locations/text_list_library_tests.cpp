@@ -11,7 +11,7 @@
 #include "game/binding/game_function.h"
 #include "game/locations/text_list_window.h"
 #include "game/screens/entry_library.h"
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/text_list_test.h"
 #include "tests/game/support/library_index_builder.h"

@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/interface/control_tree.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/text_list_window.h"
 #include "game/resources/resource_bundles.h"
 #include "game/screen/picture_blits.h"

@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/interface/beam_effect.h"
 #include "game/interface/buttons.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/locations/text_list_window.h"
 #include "game/scripts/dialogue_chunk.h"
 #include "runtime/machine/guest_memory.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/locations/walk_area_records.h"
-#include "game/world/location_record.h"
+#include "game/records/walk_area_records.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/walk_area_test.h"
 

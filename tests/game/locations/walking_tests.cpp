@@ -10,8 +10,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/walking.h"
-#include "game/pictures/sprite_record.h"
-#include "game/world/object_records.h"
+#include "game/records/sprite_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/walk_area_test.h"
 

@@ -11,7 +11,7 @@
 #include "game/movies/movie_catalogue.h"
 #include "game/movies/movie_prompt.h"
 #include "game/screen/game_clock.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "tests/game/movies/movie_catalogue_test.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/shell_heap_fakes.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/partyscreen/party_screen_state.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/small_routines.h"
 #include "runtime/machine/cpu_state.h"

@@ -8,10 +8,10 @@
 
 #include "game/binding/game_function.h"
 #include "game/partyscreen/party_screen_state.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/node_pool.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/partyscreen/party_screen_test.h"
 #include "tests/game/support/heap_expectations.h"

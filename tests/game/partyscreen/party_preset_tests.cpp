@@ -10,7 +10,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/partyscreen/party_screen_state.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/partyscreen/party_screen_test.h"
 #include "tests/game/support/heap_expectations.h"

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/partyscreen/party_screen_state.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/game_clock.h"
-#include "game/world/object_queries.h"
-#include "game/world/object_records.h"
+#include "game/location_objects/object_queries.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"
 #include "tests/game/partyscreen/party_screen_test.h"

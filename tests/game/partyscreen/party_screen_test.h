@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "runtime/platform/host_clock.h"
 #include "tests/game/support/world_test.h"
 #include "tests/support/fake_host_clock.h"

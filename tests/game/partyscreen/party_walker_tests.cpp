@@ -13,7 +13,7 @@
 #include "game/partyscreen/party_screen_state.h"
 #include "game/partyscreen/party_walkers.h"
 #include "game/pictures/sprite_path.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/small_routines.h"
 #include "runtime/machine/guest_memory.h"

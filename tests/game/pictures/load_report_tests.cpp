@@ -7,7 +7,7 @@
 #include "game/debug/debug_console.h"
 #include "game/pictures/load_report.h"
 #include "game/pictures/render_buffers.h"
-#include "game/render3d/render_window.h"
+#include "game/records/render_window.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/keyboard_bios.h"
 #include "runtime/machine/program.h"

@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/pictures/cache_records.h"
 #include "game/pictures/model_records.h"
-#include "game/render3d/render_window.h"
+#include "game/records/render_window.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/model_test.h"

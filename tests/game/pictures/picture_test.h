@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "tests/game/crt/guest_scratch.h"
 #include "tests/game/support/game_function_fakes.h"
 #include "tests/game/support/memory_resources.h"

@@ -1,7 +1,7 @@
 #include "tests/game/pictures/scene_test.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/pictures/sprite_globals.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/pictures/sprite_path.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "tests/game/support/world_test.h"
 
 // A waypoint as a caller hands it over.

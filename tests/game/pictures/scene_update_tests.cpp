@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/pictures/scene_update.h"
 #include "game/pictures/sprite_globals.h"
 #include "game/screen/game_clock.h"

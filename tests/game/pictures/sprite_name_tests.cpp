@@ -9,7 +9,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/sprite_globals.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/pictures/sprite_test.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/pictures/sprite_test.h"

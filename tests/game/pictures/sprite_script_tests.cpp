@@ -10,7 +10,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/random_numbers.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/pictures/sprite_script.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/assertion_end.h"

@@ -8,7 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/planets/angle_tables.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/planets/planet_map_test.h"
 #include "tests/support/float_samples.h"

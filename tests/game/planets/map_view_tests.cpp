@@ -6,7 +6,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/planets/map_view.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/planets/planet_map_test.h"

@@ -17,7 +17,7 @@
 #include "game/planets/surface_state.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/palette.h"
-#include "game/worldtext/world_records.h"
+#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/planets/planet_test.h"
 #include "tests/game/planets/solar_system_member.h"

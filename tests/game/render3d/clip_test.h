@@ -12,7 +12,7 @@
 #include <span>
 
 #include "game/render3d/clip_volume.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "game/render3d/polygon_clipper.h"
 #include "tests/game/render3d/render3d_test.h"
 

@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/render3d/clip_volume.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "tests/game/render3d/clip_test.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/binding/game_function.h"
 #include "game/pictures/cache_records.h"
 #include "game/render3d/face_drawing.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "game/render3d/polygon_clipper.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/render3d/render3d_test.h"

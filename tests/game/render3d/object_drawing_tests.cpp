@@ -10,7 +10,7 @@
 #include "game/pictures/model_records.h"
 #include "game/render3d/camera.h"
 #include "game/render3d/draw_script.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/render3d/draw_script_programs.h"
 #include "tests/game/render3d/render3d_test.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "tests/game/render3d/render3d_test.h"
 
 namespace {

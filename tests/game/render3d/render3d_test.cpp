@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "game/render3d/render_window.h"
+#include "game/records/render_window.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/render3d_maths_data.h"

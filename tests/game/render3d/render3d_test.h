@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "tests/game/crt/guest_scratch.h"
 #include "tests/game/support/render3d_maths_data.h"
 #include "tests/support/guest_machine_test.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "game/render3d/span_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/render3d/render3d_test.h"

@@ -7,7 +7,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/render3d/camera.h"
-#include "game/render3d/render_window.h"
+#include "game/records/render_window.h"
 #include "tests/game/render3d/render3d_test.h"
 
 namespace {

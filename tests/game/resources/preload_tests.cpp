@@ -6,7 +6,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/resources/preload_stream.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/resources/resource_streams.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"

@@ -8,7 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/resources/archive_state.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"

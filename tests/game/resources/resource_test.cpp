@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/resources/archive_state.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/resources/zip_local_header.h"
 #include "game/shell/memory.h"
 #include "runtime/machine/guest_memory.h"

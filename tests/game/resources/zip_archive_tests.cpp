@@ -13,7 +13,7 @@
 #include "game/crt/files.h"
 #include "game/crt/heap.h"
 #include "game/resources/archive_state.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/resources/zip_archive.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/cpu_state.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"

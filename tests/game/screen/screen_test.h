@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "runtime/machine/cpu_state.h"
 #include "tests/support/fake_host_clock.h"
 #include "tests/support/guest_machine_test.h"

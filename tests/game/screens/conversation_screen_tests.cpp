@@ -10,11 +10,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/conversation_window.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/shell/palette.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/world_test.h"
 

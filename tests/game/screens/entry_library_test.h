@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "tests/game/support/library_index_builder.h"
 #include "tests/game/support/world_test.h"
 

@@ -12,7 +12,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/screens/entry_library.h"
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "game/shell/saved_game_check.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/saved_game_test.h"

@@ -10,7 +10,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/random_numbers.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/entry_library_test.h"
 

@@ -11,7 +11,7 @@
 #include "game/binding/game_function.h"
 #include "game/screens/travel_record.h"
 #include "game/scripts/dialogue_message_ops.h"
-#include "game/worldtext/travel_state.h"
+#include "game/records/travel_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/binding_checks.h"
 #include "tests/game/support/program_run_test.h"

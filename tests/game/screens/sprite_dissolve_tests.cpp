@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/ui_control.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/small_routines.h"
 #include "runtime/machine/guest_memory.h"

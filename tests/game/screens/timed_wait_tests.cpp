@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/ui_control.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "tests/game/crt/crt_test.h"
 #include "tests/game/support/game_function_fakes.h"
 

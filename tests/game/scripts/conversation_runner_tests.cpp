@@ -5,9 +5,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_runner.h"
-#include "game/scripts/dialogue_state.h"
-#include "game/world/location_record.h"
-#include "game/world/object_actions.h"
+#include "game/records/dialogue_state.h"
+#include "game/records/location_record.h"
+#include "game/location_objects/object_actions.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/scripts/conversation_test.h"

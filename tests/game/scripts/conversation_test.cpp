@@ -4,11 +4,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/frame_globals.h"
-#include "game/scripts/dialogue_state.h"
-#include "game/world/location_lists.h"
-#include "game/world/location_record.h"
-#include "game/world/object_actions.h"
-#include "game/world/object_records.h"
+#include "game/records/dialogue_state.h"
+#include "game/location_objects/location_lists.h"
+#include "game/records/location_record.h"
+#include "game/location_objects/object_actions.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -11,7 +11,7 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_chunk.h"
 #include "game/scripts/dialogue_records.h"
-#include "game/scripts/dialogue_state.h"
+#include "game/records/dialogue_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/dialogue_talk_test.h"
 

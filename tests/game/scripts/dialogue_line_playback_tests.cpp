@@ -9,9 +9,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_records.h"
-#include "game/scripts/dialogue_state.h"
-#include "game/scripts/script_context.h"
-#include "game/world/object_records.h"
+#include "game/records/dialogue_state.h"
+#include "game/records/script_context.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/dialogue_play_test.h"
 

@@ -9,10 +9,10 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_records.h"
-#include "game/scripts/dialogue_state.h"
+#include "game/records/dialogue_state.h"
 #include "game/scripts/dialogue_tables.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/dialogue_play_test.h"
 

@@ -2,9 +2,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_records.h"
-#include "game/scripts/dialogue_state.h"
+#include "game/records/dialogue_state.h"
 #include "game/scripts/dialogue_tables.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

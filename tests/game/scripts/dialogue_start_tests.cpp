@@ -8,7 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_records.h"
-#include "game/scripts/dialogue_state.h"
+#include "game/records/dialogue_state.h"
 #include "game/scripts/dialogue_tables.h"
 #include "game/shell/grow_array.h"
 #include "runtime/machine/guest_memory.h"

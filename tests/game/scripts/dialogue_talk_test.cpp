@@ -5,8 +5,8 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_chunk.h"
 #include "game/shell/node_pool.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

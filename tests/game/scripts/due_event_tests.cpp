@@ -9,8 +9,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/due_events.h"
-#include "game/scripts/event_records.h"
-#include "game/world/object_records.h"
+#include "game/records/event_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/event_test.h"
 #include "tests/game/support/binding_checks.h"

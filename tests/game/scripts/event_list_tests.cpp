@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/event_test.h"
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/scripts/event_sections.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/saved_game_check.h"
-#include "game/world/saved_chunk_bound.h"
+#include "game/location_objects/saved_chunk_bound.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/scripts/chunk_file_test.h"

@@ -13,7 +13,7 @@
 #include "game/screens/message_requests.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/scripts/script_interpreter.h"
-#include "game/world/object_actions.h"
+#include "game/location_objects/object_actions.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/request_op_test.h"
 #include "tests/game/support/description_builder.h"

@@ -9,9 +9,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/object_op_support.h"
-#include "game/scripts/script_context.h"
-#include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/records/script_context.h"
+#include "game/location_objects/location_lists.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/scripts/object_group_test.h"

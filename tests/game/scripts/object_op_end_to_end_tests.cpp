@@ -10,9 +10,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/script_interpreter.h"
-#include "game/world/location_lists.h"
-#include "game/world/object_actions.h"
-#include "game/world/object_records.h"
+#include "game/location_objects/location_lists.h"
+#include "game/location_objects/object_actions.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/object_group_test.h"
 #include "tests/game/support/binding_checks.h"

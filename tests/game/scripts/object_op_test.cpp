@@ -1,9 +1,9 @@
 #include "tests/game/scripts/object_op_test.h"
 
 #include "game/binding/game_function.h"
-#include "game/pictures/sprite_record.h"
-#include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/records/sprite_record.h"
+#include "game/location_objects/location_lists.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 void ObjectOpTest::SetUp() {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "tests/game/support/script_test.h"
 
 // The location, the scene and the player character of the tests.

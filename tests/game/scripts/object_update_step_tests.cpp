@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/world/location_lists.h"
-#include "game/world/object_records.h"
+#include "game/location_objects/location_lists.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/object_op_test.h"
 

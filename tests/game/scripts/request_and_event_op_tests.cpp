@@ -9,11 +9,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/movies/movie_catalogue.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/scripts/request_and_event_ops.h"
 #include "game/scripts/script_interpreter.h"
 #include "game/scripts/show_and_command_op.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/request_op_test.h"
 #include "tests/game/support/shell_service_fakes.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/scripts/script_interpreter.h"
-#include "game/world/object_actions.h"
-#include "game/world/object_records.h"
+#include "game/location_objects/object_actions.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/scripts/request_op_test.h"
 #include "tests/game/support/binding_checks.h"

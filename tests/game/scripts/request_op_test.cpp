@@ -2,10 +2,10 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/frame_globals.h"
-#include "game/scripts/event_records.h"
+#include "game/records/event_records.h"
 #include "game/scripts/script_interpreter.h"
-#include "game/world/object_actions.h"
-#include "game/world/script_records.h"
+#include "game/location_objects/object_actions.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_service_fakes.h"
 

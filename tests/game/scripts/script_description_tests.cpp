@@ -8,8 +8,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
-#include "game/world/object_records.h"
-#include "game/world/script_records.h"
+#include "game/records/object_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/script_test.h"

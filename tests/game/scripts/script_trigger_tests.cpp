@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/script_test.h"
 

@@ -19,7 +19,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/string_routines.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/screen/critical_error.h"
 #include "game/screen/frame_globals.h"
 #include "game/scripts/show_and_command_op.h"
@@ -27,7 +27,7 @@
 #include "game/shell/memory.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/ships/ship_system_sets.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/mouse_driver.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/crt/stream_records.h"
-#include "game/resources/resource_layout.h"
+#include "game/records/resource_layout.h"
 #include "game/shell/game_startup.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/screen9/mode9_screen.h"

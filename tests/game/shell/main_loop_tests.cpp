@@ -9,7 +9,7 @@
 #include "game/shell/node_pool.h"
 #include "game/space/flight/space_leave_check.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/game_fatal_error.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/game_main_test.h"

@@ -8,7 +8,7 @@
 #include "game/shell/menu_controls.h"
 #include "game/shell/saved_games.h"
 #include "game/shell/small_routines.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "tests/game/shell/shell_test_fixture.h"
 #include "tests/game/support/game_call_recorder.h"
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/crt/guest_text.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/shell/game_menu.h"
 #include "game/shell/menu_controls.h"
 #include "game/shell/saved_games.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/saved_game_test.h"
 #include "tests/game/support/character_class_table.h"

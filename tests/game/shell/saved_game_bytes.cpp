@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

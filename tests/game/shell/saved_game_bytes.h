@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/binding/game_functions.h"
+#include "game/registry/game_functions.h"
 #include "game/shell/saved_games.h"
 
 // The signature that both the writer's and the reader's text hold.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/shell/saved_game_files.h"
 #include "tests/game/shell/saved_game_test.h"
 #include "tests/game/support/full_disk_streams.h"

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/crt/guest_text.h"
 #include "game/sosdriver/driver_calls.h"
 #include "runtime/machine/cpu_state.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/crt/files.h"
 #include "game/crt/guest_text.h"
 #include "game/sosdriver/driver_calls.h"

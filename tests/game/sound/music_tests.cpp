@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/shell/small_routines.h"
 #include "game/sound/music.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/sound/voice_slots.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/sound/sound_layer_test.h"

@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/small_routines.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/sound/sound_layer_test.h"
 #include "tests/game/support/memory_resources.h"

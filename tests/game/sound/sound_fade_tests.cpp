@@ -7,7 +7,7 @@
 #include "game/screen/game_clock.h"
 #include "game/shell/palette.h"
 #include "game/shell/small_routines.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/sound/sound_fades.h"
 #include "game/sound/voice_slots.h"
 #include "runtime/machine/guest_memory.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/sound/voice_slots.h"
 #include "tests/game/crt/guest_scratch.h"
 #include "tests/game/support/game_call_recorder.h"

@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/sound/music.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/sound/sound_setup.h"
 #include "game/sound/voice_slots.h"
 #include "runtime/host/mixer.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/binding/game_function.h"
-#include "game/pictures/sprite_record.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sprite_record.h"
+#include "game/records/sound_entry.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/sprite_scripts.h"
 #include "tests/game/sound/sound_layer_test.h"

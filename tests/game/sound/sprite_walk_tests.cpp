@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/pictures/scene_update.h"
 #include "game/pictures/sprite_globals.h"
 #include "game/pictures/sprite_path.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/pictures/sprite_scripts.h"

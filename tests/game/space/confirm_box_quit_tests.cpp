@@ -10,7 +10,7 @@
 #include "game/binding/game_function.h"
 #include "game/debug/key_polling.h"
 #include "game/debug/mouse_input.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "tests/game/support/program_run_test.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/debug/mouse_input.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/fatal_end.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/scene/confirm_box.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"

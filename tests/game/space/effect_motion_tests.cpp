@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/binding_checks.h"
 #include "tests/game/support/space_test.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/scene/player_ai_control.h"
 #include "tests/game/space/display_view_test.h"
 #include "tests/game/support/shell_service_fakes.h"

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/scripts/script_context.h"
+#include "game/records/script_context.h"
 #include "game/space/combat/ship_event_scripts.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/object_records.h"
-#include "game/world/script_records.h"
+#include "game/records/object_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/space_test.h"
 

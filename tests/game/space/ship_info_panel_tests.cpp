@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/ship_info_panels.h"
 #include "game/space/scene/space_scene_records.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "tests/game/support/binding_checks.h"
 #include "tests/game/support/space_test.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "runtime/machine/cpu_state.h"
 #include "tests/game/support/binding_checks.h"
 #include "tests/game/support/space_test.h"

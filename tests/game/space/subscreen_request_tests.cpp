@@ -8,7 +8,7 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/space_test.h"
 

@@ -8,8 +8,8 @@
 #include <set>
 #include <string_view>
 
-#include "game/binding/function_table.h"
-#include "game/binding/registry.h"
+#include "runtime/machine/function_table.h"
+#include "game/registry/registry.h"
 #include "game/spans/span_bindings.h"
 #include "game/spans/span_entries.h"
 #include "runtime/machine/dispatch.h"

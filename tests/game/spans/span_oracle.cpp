@@ -2,7 +2,7 @@
 
 #include "game/render3d/camera.h"
 #include "game/render3d/colour_tables.h"
-#include "game/render3d/render_window.h"
+#include "game/records/render_window.h"
 #include "game/render3d/span_state.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"

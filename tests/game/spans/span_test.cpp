@@ -7,7 +7,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/render3d/camera.h"
-#include "game/render3d/render_window.h"
+#include "game/records/render_window.h"
 #include "game/render3d/span_state.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"

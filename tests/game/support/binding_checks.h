@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 
-// The names of those of `functions` that `bind_game_functions` leaves as the
-// stop of a function not built yet.
+// The names of those of `functions` that the program's binding (the game
+// binder it links) leaves as the stop of a function not built yet.
 std::vector<std::string> unbound_game_functions(std::span<const GameFn> functions);
 
 // How a test reaches a game function: by a direct call, or through the

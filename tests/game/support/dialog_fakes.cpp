@@ -8,7 +8,7 @@
 #include "game/debug/mouse_input.h"
 #include "game/interface/control_events.h"
 #include "game/interface/modal_dialog.h"
-#include "game/locations/cursor_shape_state.h"
+#include "game/records/cursor_shape_state.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 

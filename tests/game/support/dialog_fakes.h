@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "tests/game/support/game_function_fakes.h"
 #include "tools/synthetic_install/image_tables.h"
 

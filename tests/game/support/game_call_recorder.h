@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "tests/game/support/game_function_fakes.h"
 
 struct RecordedCall {

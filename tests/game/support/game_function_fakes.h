@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 class GameFunctionFakes {
  public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/movies/decoder_tables.h"
 #include "game/movies/frame_decoder.h"
 #include "game/movies/movie_output.h"

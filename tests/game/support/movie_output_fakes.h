@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 struct DescriptorFakes {
   // The call (counting from 1) of alloc_selectors that fails; 0 = none.

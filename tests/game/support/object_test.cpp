@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/binding/game_function.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/support/guest_machine_test.h"
 

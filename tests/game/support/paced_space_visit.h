@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "tests/support/fake_host_clock.h"
 

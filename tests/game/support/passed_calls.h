@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/screen/game_clock.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/support/guest_machine_test.h"
 #include "tests/support/temporary_folder.h"

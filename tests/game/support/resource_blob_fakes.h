@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "tests/support/bytes.h"
 
 // One call of the fake `load_resource`.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 
 struct ScreenCorner {
   std::int32_t x, y;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/scripts/script_context.h"
+#include "game/records/script_context.h"
 #include "game/scripts/script_interpreter.h"
-#include "game/world/object_records.h"
-#include "game/world/script_records.h"
+#include "game/records/object_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

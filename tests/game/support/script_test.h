@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "tests/game/support/object_test.h"
 
 // Where the test's records are made, one after the other.

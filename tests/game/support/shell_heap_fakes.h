@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "tests/game/support/game_function_fakes.h"
 
 struct AllocCall {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 
 struct FatalCall {
   std::uint32_t code, message, extra;

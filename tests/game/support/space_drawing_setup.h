@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "game/space/scene/space_scene_records.h"
 
 // What the engine's drawing of objects reads of the game's data: the maths

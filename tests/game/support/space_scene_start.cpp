@@ -9,8 +9,8 @@
 #include "game/pictures/model_records.h"
 #include "game/shell/memory.h"
 #include "game/space/scene/panel_records.h"
-#include "game/world/location_scene.h"
-#include "game/world/object_records.h"
+#include "game/location_objects/location_scene.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "tests/support/bytes.h"
 
 class TacticsBuilder {

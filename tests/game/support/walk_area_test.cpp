@@ -2,10 +2,10 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/route_records.h"
-#include "game/locations/walk_area_records.h"
-#include "game/pictures/sprite_record.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
+#include "game/records/walk_area_records.h"
+#include "game/records/sprite_record.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

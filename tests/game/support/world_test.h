@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "game/shell/assertion_end.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/program.h"

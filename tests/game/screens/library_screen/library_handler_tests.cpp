@@ -13,7 +13,7 @@
 #include "game/planets/world_locations.h"
 #include "game/screens/library_screen/library_place_text.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/library_screen/library_screen_test.h"
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
-#include "game/interface/ui_control.h"
+#include "game/registry/registry.h"
+#include "game/records/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/library_screen/library_place_text.h"
 #include "game/screens/library_screen/library_screen.h"
-#include "game/worlddb/world_database.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/library_screen/library_screen_test.h"
 #include "tests/game/support/control_block_fakes.h"

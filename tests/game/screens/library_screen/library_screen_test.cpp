@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/library_screen/library_screen.h"
 #include "runtime/machine/guest_memory.h"

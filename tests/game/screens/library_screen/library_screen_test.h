@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/library_records.h"
+#include "game/records/library_records.h"
 #include "tests/game/screens/entry_library_test.h"
 
 // A text the screen drew, where it drew it.

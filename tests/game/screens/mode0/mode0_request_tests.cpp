@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/mode0/mode0_test.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/ui_control.h"
+#include "game/records/sprite_record.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/mode0/mode0_state.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screens/mode0/mode0_test.h"
 #include "tests/game/support/binding_checks.h"

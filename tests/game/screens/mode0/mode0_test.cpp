@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/ui_control.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/frame_globals.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/mode0/mode0_state.h"
-#include "game/world/location_record.h"
-#include "game/world/location_scene.h"
-#include "game/world/object_records.h"
-#include "game/worlddb/world_database.h"
+#include "game/records/location_record.h"
+#include "game/location_objects/location_scene.h"
+#include "game/records/object_records.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

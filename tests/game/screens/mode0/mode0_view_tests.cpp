@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/interface/ui_control.h"
-#include "game/pictures/sprite_record.h"
+#include "game/records/ui_control.h"
+#include "game/records/sprite_record.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "runtime/machine/guest_memory.h"

@@ -13,7 +13,7 @@
 #include "game/binding/game_function.h"
 #include "game/interface/choice_list.h"
 #include "game/interface/control_tree.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/movies/movie_catalogue.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/text_dialog_test.h"

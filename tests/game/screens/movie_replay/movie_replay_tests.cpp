@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/interface/choice_list.h"
-#include "game/interface/ui_control.h"
+#include "game/records/ui_control.h"
 #include "game/movies/movie_catalogue.h"
 #include "game/screens/movie_replay/movie_replay_screen.h"
 #include "runtime/machine/guest_memory.h"

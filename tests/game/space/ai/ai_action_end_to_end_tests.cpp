@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
+#include "game/registry/registry.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/ai/ai_program_test.h"

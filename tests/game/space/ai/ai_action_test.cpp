@@ -1,7 +1,7 @@
 #include "tests/game/space/ai/ai_action_test.h"
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "runtime/host/diagnostic_entries.h"
 #include "tests/game/support/ai_action_cases.h"
 #include "tests/game/support/shell_service_fakes.h"

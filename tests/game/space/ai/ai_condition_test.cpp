@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_service_fakes.h"
 

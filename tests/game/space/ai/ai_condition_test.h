@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "tests/game/space/ai/ai_program_test.h"
 
 class AiConditionTest : public AiProgramTest {

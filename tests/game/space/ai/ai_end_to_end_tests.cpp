@@ -11,7 +11,7 @@
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/memory.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/resources/inflate_member.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"

@@ -1,7 +1,7 @@
 #include "tests/game/space/ai/ai_program_test.h"
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/resource_blob_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"

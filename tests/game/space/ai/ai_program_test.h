@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "tests/game/support/space_test.h"
 #include "tests/game/support/tactics_builder.h"
 

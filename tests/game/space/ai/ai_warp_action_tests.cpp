@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "tests/game/space/ai/ai_action_test.h"
 #include "tests/game/support/binding_checks.h"

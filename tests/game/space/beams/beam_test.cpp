@@ -1,7 +1,7 @@
 #include "tests/game/space/beams/beam_test.h"
 
 #include "game/pictures/model_records.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "game/shell/small_routines.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/guest_memory.h"

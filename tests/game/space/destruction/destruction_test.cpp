@@ -1,7 +1,7 @@
 #include "tests/game/space/destruction/destruction_test.h"
 
 #include "game/binding/game_function.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 
 void DestructionTest::poke_destruction_data() {

@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/space/hits/hit_flash.h"
 #include "game/space/scene/panel_records.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/destruction/destruction_test.h"
 #include "tests/support/float_samples.h"

@@ -7,8 +7,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_message_ops.h"
-#include "game/world/object_records.h"
-#include "game/world/script_records.h"
+#include "game/records/object_records.h"
+#include "game/location_objects/script_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/destruction/destruction_test.h"
 #include "tests/game/support/heap_expectations.h"

@@ -8,7 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/flightstep/flight_step.h"
 #include "game/space/motion/ship_motion_fields.h"
 #include "runtime/machine/guest_memory.h"

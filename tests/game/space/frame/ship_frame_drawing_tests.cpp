@@ -11,8 +11,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/model_records.h"
-#include "game/render3d/object_records.h"
-#include "game/render3d/vector_records.h"
+#include "game/records/render_object_records.h"
+#include "game/records/vector_records.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/guest_runs.h"
 #include "game/space/scanner/scanner_records.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/render3d/object_records.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/render_object_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/scanner/scanner_records.h"
 #include "tests/game/support/space_test.h"
 

@@ -1,6 +1,6 @@
 #include "tests/game/space/motion/motion_data.h"
 
-#include "game/render3d/vector_records.h"
+#include "game/records/vector_records.h"
 #include "game/space/motion/flight_tables.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/panel_test.h"
 #include "tests/game/space/power/power_test.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/guest_memory.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/binding/function_table.h"
+#include "runtime/machine/function_table.h"
 #include "tests/game/space/screen7/screen7_test.h"
 #include "tests/game/support/paced_space_visit.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/space_test.h"

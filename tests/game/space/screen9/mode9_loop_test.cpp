@@ -1,7 +1,7 @@
 #include "tests/game/space/screen9/mode9_loop_test.h"
 
 #include "game/binding/game_function.h"
-#include "game/binding/registry.h"
+#include "game/registry/registry.h"
 #include "game/debug/key_polling.h"
 #include "game/screen/game_clock.h"
 #include "runtime/host/hires_pass.h"

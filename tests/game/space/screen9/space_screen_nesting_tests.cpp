@@ -18,7 +18,7 @@
 #include "game/space/screen7/space_frame_loop.h"
 #include "game/space/screen7/space_setup.h"
 #include "game/space/screen9/mode9_screen.h"
-#include "game/world/location_record.h"
+#include "game/records/location_record.h"
 #include "runtime/host/hires_pass.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/guest_memory.h"

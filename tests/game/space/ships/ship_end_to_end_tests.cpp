@@ -13,7 +13,7 @@
 #include "game/binding/game_function.h"
 #include "game/pictures/cache_records.h"
 #include "game/pictures/model_records.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/model_files.h"

@@ -20,7 +20,7 @@
 #include "game/screen/game_clock.h"
 #include "game/screen/keyboard_state.h"
 #include "game/screen/text_state.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/keys/space_keys_file.h"
 #include "game/space/shipview/ship_view_state.h"
 #include "runtime/machine/dos_file_state.h"

@@ -11,7 +11,7 @@
 #include "game/screen/game_clock.h"
 #include "game/screen/text_state.h"
 #include "game/shell/palette.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/keys/command_key_data.h"

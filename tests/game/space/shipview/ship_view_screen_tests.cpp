@@ -13,7 +13,7 @@
 #include "game/render3d/face_drawing.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/menu_controls.h"
-#include "game/space/ai/ai_program_records.h"
+#include "game/records/ai_program_records.h"
 #include "game/space/keys/command_keys.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/shipview/ship_view_state.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "game/space/sound/space_sound_effects.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/sound/space_sound_test.h"

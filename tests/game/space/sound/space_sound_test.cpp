@@ -1,7 +1,7 @@
 #include "tests/game/space/sound/space_sound_test.h"
 
 #include "game/binding/game_function.h"
-#include "game/sound/sound_entry.h"
+#include "game/records/sound_entry.h"
 #include "runtime/machine/guest_memory.h"
 
 void SpaceSoundTest::SetUp() {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/pictures/model_records.h"
-#include "game/render3d/object_records.h"
+#include "game/records/render_object_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "tests/game/crt/guest_scratch.h"
 #include "tests/game/support/game_function_fakes.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/world/location_record.h"
-#include "game/world/object_records.h"
-#include "game/world/world_bindings.h"
+#include "game/records/location_record.h"
+#include "game/records/object_records.h"
+#include "game/location_objects/world_bindings.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/heap_expectations.h"
 #include "tests/game/support/location_data_builder.h"

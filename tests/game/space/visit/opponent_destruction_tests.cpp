@@ -15,7 +15,7 @@
 #include "game/pictures/model_records.h"
 #include "game/space/destruction/debris_records.h"
 #include "game/space/scene/space_scene_records.h"
-#include "game/world/object_records.h"
+#include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/hits/hit_test.h"
 #include "tests/game/space/visit/visit_test.h"

@@ -1,8 +1,0 @@
-// The built game functions of the object world.
-#pragma once
-
-#include <span>
-
-#include "game/binding/function_table.h"
-
-std::span<const GameBinding> world_bindings();

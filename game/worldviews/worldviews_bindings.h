@@ -1,8 +1,0 @@
-// The built game functions of the world screen's map views.
-#pragma once
-
-#include <span>
-
-#include "game/binding/function_table.h"
-
-std::span<const GameBinding> worldviews_bindings();
