@@ -90,17 +90,20 @@ fi
 export MX_HIDDEN=1 SDL_AUDIODRIVER=dummy MX_SHOT=500 MX_ENTERED="$work/entered.txt"
 MX_SHOT_AT=$(IFS=,; echo "${moments[*]}")
 export MX_SHOT_AT
-# Every 20 s from 10 s on: Escape, which opens the menu over the hub (and
-# closes a menu still open); 8 s later a click on the menu's quit button,
-# 6 s after it one on the yes box of its question. Clicks that come while
-# the hub is up fall on nothing, so the first round after the hub that finds
-# the menu open ends the game, however long the start took.
-keys="" clicks=""
+# Every 20 s from 10 s on: a click on the hub's menu button (bottom left),
+# which opens the game menu; 8 s later one on the menu's quit button, 6 s
+# after it one on the yes box of its question. Only clicks: the loading
+# screen and the movies end early on Escape, which a slow start would meet,
+# and pay no heed to the mouse. Clicks that come while the hub is not up, or
+# beside the open menu, fall on nothing, so the first round after the hub
+# that opens the menu ends the game, however long the start took.
+clicks=""
 for round in 0 1 2 3 4 5 6 7 8 9 10; do
   at=$((10000 + 20000 * round))
-  keys+="$at:01:100;" clicks+="440,292,$((at + 8000));235,176,$((at + 14000));"
+  clicks+="25,432,$at;440,292,$((at + 8000));235,176,$((at + 14000));"
 done
-export MX_KEYS=${keys%;} MX_CLICK=${clicks%;}
+export MX_CLICK=${clicks%;}
+unset MX_KEYS
 # The leak check at exit would count the window's GL driver, unloaded by
 # then, against merix.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
