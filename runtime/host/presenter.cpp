@@ -1,7 +1,9 @@
 #include "runtime/host/presenter.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "runtime/host/colour_conversion.h"
 #include "runtime/host/dac_palette.h"
@@ -12,6 +14,7 @@
 #include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/log.h"
 #include "runtime/platform/environment.h"
 #include "runtime/platform/host_clock.h"
 
@@ -19,9 +22,14 @@ PresenterState g_presenter;
 
 namespace {
 
-// Presents closer together than this are dropped unless forced.
+// A present this soon after the end of the previous one is dropped unless
+// forced. Measured from the end, so that presents slower than the interval
+// (software GL on a loaded machine) still leave the game the interval
+// between them, rather than every poll presenting again.
 constexpr std::uint64_t kPresentIntervalMs = 15;
 constexpr std::uint32_t kBlack = 0xFF000000;
+
+void shoot_moment(const ShotMoment& moment);
 
 const PresenterSwitches& switches() {
   if (!g_presenter.switches) {
@@ -34,6 +42,18 @@ const PresenterSwitches& switches() {
     }
     read.shot_window = env_is_set("MX_SHOTOUT");
     g_presenter.switches = read;
+    if (const auto moments_text = env_value("MX_SHOT_AT")) {
+      std::string fault;
+      std::optional<std::vector<ShotMoment>> moments = parse_shot_moments(*moments_text, fault);
+      if (!moments) rt_fatal("MX_SHOT_AT: %s", fault.c_str());
+      g_presenter.moment_watch =
+          std::make_unique<ShotMomentWatch>(std::move(*moments), &shoot_moment);
+      // The watch leaves the function table before the table's own statics
+      // go at exit.
+      static const bool ends_at_exit =
+          std::atexit([] { g_presenter.moment_watch.reset(); }) == 0;
+      static_cast<void>(ends_at_exit);
+    }
   }
   return *g_presenter.switches;
 }
@@ -108,27 +128,25 @@ void present_indexed(std::uint64_t now) {
          picture.width, picture.height);
 }
 
-void take_due_screenshot(std::uint64_t now) {
-  const std::optional<std::string> path = due_screenshot_path(g_presenter.shots, now);
-  if (!path) return;
+void save_shot(const std::string& path) {
   std::vector<std::uint32_t> window;
   int width = 0;
   int height = 0;
   if (switches().shot_window && presenter_gpu().device_ready() &&
       presenter_gpu().read_back_window(window, width, height)) {
-    save_argb_bmp(*path, window.data(), width, height);
+    save_argb_bmp(path, window.data(), width, height);
     return;
   }
-  save_argb_bmp(*path, g_video.frame32.data(), g_video.width, g_video.height);
+  save_argb_bmp(path, g_video.frame32.data(), g_video.width, g_video.height);
 }
 
-}  // namespace
+void take_due_screenshot(std::uint64_t now) {
+  if (const std::optional<std::string> path = due_screenshot_path(g_presenter.shots, now))
+    save_shot(*path);
+}
 
-void rt_present_frame(bool force) {
-  const std::uint64_t now = host_clock().milliseconds();
-  if (!force && now - g_presenter.last_present_ms < kPresentIntervalMs) return;
-  g_presenter.last_present_ms = now;
-
+void present(std::uint64_t now, bool force) {
+  switches();  // read at the first present, which starts the watch of MX_SHOT_AT
   if (g_dac_palette.dirty) {
     build_palette32(g_dac_palette, g_video.palette32);
     g_dac_palette.dirty = false;
@@ -146,4 +164,29 @@ void rt_present_frame(bool force) {
     present_indexed(now);
   }
   take_due_screenshot(now);
+}
+
+void present_and_time(std::uint64_t now, bool force) {
+  present(now, force);
+  g_presenter.last_present_ms = host_clock().milliseconds();
+}
+
+// A moment of MX_SHOT_AT: the frame as it stands is shown and saved.
+void shoot_moment(const ShotMoment& moment) {
+  const std::string name = shot_moment_file_name(moment);
+  if (g_video.width == 0 || g_video.frame32.empty()) {
+    rt_log_printf("screenshot %s: no picture yet\n", name.c_str());
+    return;
+  }
+  present_and_time(host_clock().milliseconds(), true);
+  save_shot(shot_file_path(name));
+  rt_log_printf("screenshot %s\n", name.c_str());
+}
+
+}  // namespace
+
+void rt_present_frame(bool force) {
+  const std::uint64_t now = host_clock().milliseconds();
+  if (!force && now - g_presenter.last_present_ms < kPresentIntervalMs) return;
+  present_and_time(now, force);
 }

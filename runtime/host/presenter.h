@@ -1,5 +1,6 @@
 // The window and its picture: the frame the game drew, converted to 32-bit
-// pixels and shown at most every 15 ms unless forced.
+// pixels and shown unless forced no sooner than 15 ms after the previous
+// present ended.
 #pragma once
 
 struct SDL_Window;

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "runtime/host/frame_rate.h"
 #include "runtime/host/screenshot.h"
+#include "runtime/host/screenshot_moments.h"
 
 // Diagnostic switches, read at the first present.
 struct PresenterSwitches {
@@ -23,10 +25,11 @@ struct PresentedFrame {
 };
 
 struct PresenterState {
-  std::uint64_t last_present_ms = 0;
+  std::uint64_t last_present_ms = 0;  // when the last present ended
   std::optional<PresenterSwitches> switches;
   FrameRateCounter frame_rate;
   ScreenshotSchedule shots;
+  std::unique_ptr<ShotMomentWatch> moment_watch;  // MX_SHOT_AT
   std::vector<std::uint8_t> memory_view;  // the MX_SHOTMEM bytes
   std::vector<std::uint32_t> overlay;     // grows only
   PresentedFrame last_frame;

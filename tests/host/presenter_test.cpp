@@ -13,6 +13,8 @@
 #include "runtime/host/widescreen.h"
 #include "runtime/machine/guest_memory.h"
 
+ManualClock* PresenterTest::rendering_clock_ = nullptr;
+std::uint64_t PresenterTest::render_ms_ = 0;
 bool PresenterTest::device_ready_ = true;
 std::vector<RenderedFrame> PresenterTest::rendered_;
 std::vector<std::uint32_t> PresenterTest::window_pixels_;
@@ -53,6 +55,8 @@ void PresenterTest::SetUp() {
   rendered_.clear();
   window_pixels_.clear();
   set_host_clock(&clock_);
+  rendering_clock_ = &clock_;
+  render_ms_ = 0;
 
   static const PresenterGpu fake{
       &fake_create_device, &fake_create_post_shaders, [] { return device_ready_; },
@@ -65,6 +69,7 @@ void PresenterTest::SetUp() {
         if (overlay != nullptr)
           shown.overlay.assign(overlay, end(overlay, overlay_width, overlay_height));
         rendered_.push_back(std::move(shown));
+        rendering_clock_->now_ms += render_ms_;
       },
       [](std::vector<std::uint32_t>& pixels, int& width, int& height) {
         if (window_pixels_.empty()) return false;
@@ -79,6 +84,8 @@ void PresenterTest::SetUp() {
 void PresenterTest::TearDown() {
   set_presenter_gpu(nullptr);
   set_host_clock(nullptr);
+  rendering_clock_ = nullptr;
+  g_presenter = PresenterState{};  // with any watch of MX_SHOT_AT
   g_video = VideoState{};
   GuestMachineTest::TearDown();
 }

@@ -36,6 +36,8 @@ class PresenterTest : public GuestMachineTest {
   void present_after(std::uint64_t ms, bool force = false);
 
   ManualClock clock_;
+  static ManualClock* rendering_clock_;  // the clock a render moves on
+  static std::uint64_t render_ms_;       // how long a render takes on it
   static bool device_ready_;
   static std::vector<RenderedFrame> rendered_;
   static std::vector<std::uint32_t> window_pixels_;  // what the read-back gives; empty: none

@@ -6,14 +6,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/host/dac_palette.h"
 #include "runtime/host/frame_rate.h"
 #include "runtime/host/presenter_state.h"
+#include "runtime/host/screenshot_moments.h"
 #include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
+#include "runtime/machine/function_table.h"
 #include "tests/host/presenter_test.h"
 
 namespace {
@@ -45,6 +48,27 @@ TEST_F(Presenter, DroppedPresentDoesNotMoveTheTimeOfTheLast) {
   present_after(5);
   present_after(5);
   EXPECT_EQ(rendered_.size(), 2u);  // the mode set's and the one 15 ms after it
+}
+
+// Presents that take longer than the interval (software GL on a loaded
+// machine) each leave the game the whole interval before the next: polls a
+// millisecond apart do not present one after the other.
+TEST_F(Presenter, SlowPresentsLeaveTheGameTheIntervalBetweenThem) {
+  rt_set_video_mode(320, 200, 8);
+  render_ms_ = 40;
+  std::vector<std::uint64_t> starts;
+  std::vector<std::uint64_t> ends;
+  for (int poll = 0; poll < 300; ++poll) {
+    const std::size_t before = rendered_.size();
+    const std::uint64_t start = clock_.now_ms;
+    present_after(1);
+    if (rendered_.size() == before) continue;
+    starts.push_back(start + 1);
+    ends.push_back(clock_.now_ms);
+  }
+  ASSERT_GE(starts.size(), 3u);
+  for (std::size_t i = 1; i < starts.size(); ++i)
+    EXPECT_GE(starts[i] - ends[i - 1], 15u) << "present " << i;
 }
 
 TEST_F(Presenter, WithoutAModeOnlyAnUnforcedPresentOnAReadyDeviceDrawsBlack) {
@@ -193,23 +217,30 @@ class ScreenshotTest : public PresenterTest {
     PresenterTest::TearDown();
   }
 
-  // The shots written, in name order, as (width, height, first pixel).
+  // A shot as (width, height, first pixel).
   struct Shot {
     int width;
     int height;
     std::uint32_t first_pixel;
   };
+  std::optional<Shot> shot(const std::string& name) const {
+    SDL_Surface* loaded = SDL_LoadBMP((folder_ / "shots" / name).c_str());
+    if (loaded == nullptr) return std::nullopt;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    const Shot found{surface->w, surface->h, *static_cast<const std::uint32_t*>(surface->pixels)};
+    SDL_FreeSurface(surface);
+    return found;
+  }
+  // The shots on the timer, in name order.
   std::vector<Shot> shots() const {
     std::vector<Shot> found;
     for (int i = 0;; ++i) {
       char name[32];
-      std::snprintf(name, sizeof name, "shots/shot_%04d.bmp", i);
-      SDL_Surface* loaded = SDL_LoadBMP((folder_ / name).c_str());
-      if (loaded == nullptr) return found;
-      SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(loaded);
-      found.push_back({surface->w, surface->h, *static_cast<const std::uint32_t*>(surface->pixels)});
-      SDL_FreeSurface(surface);
+      std::snprintf(name, sizeof name, "shot_%04d.bmp", i);
+      const std::optional<Shot> taken = shot(name);
+      if (!taken) return found;
+      found.push_back(*taken);
     }
   }
 
@@ -244,6 +275,79 @@ TEST_F(ScreenshotTest, WindowShotsReadTheWindowBackWhenItCanBeRead) {
   EXPECT_EQ(taken[1].width, 4);
   EXPECT_EQ(taken[1].height, 3);
   EXPECT_EQ(taken[1].first_pixel, 0xFF123456u);
+}
+
+struct MomentsCase {
+  const char* text;
+  std::vector<std::pair<GameFn, int>> moments;  // empty: refused
+};
+
+TEST(ShotMoments, NameRegistryEntriesWithTheEntryToShootAt) {
+  const MomentsCase cases[] = {
+      {"play_intro_and_run", {{GameFn::play_intro_and_run, 1}}},
+      {"movie_output_frame:2,play_intro_and_run:1,movie_output_frame:12",
+       {{GameFn::movie_output_frame, 2},
+        {GameFn::play_intro_and_run, 1},
+        {GameFn::movie_output_frame, 12}}},
+      {"no_such_entry", {}},
+      {"movie_output_frame:0", {}},
+      {"movie_output_frame:", {}},
+      {"movie_output_frame:2x", {}},
+      {"movie_output_frame:-1", {}},
+      {"movie_output_frame,", {}},
+  };
+  for (const MomentsCase& c : cases) {
+    std::string fault;
+    const std::optional<std::vector<ShotMoment>> parsed = parse_shot_moments(c.text, fault);
+    if (c.moments.empty()) {
+      EXPECT_FALSE(parsed) << c.text;
+      EXPECT_FALSE(fault.empty()) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(parsed) << c.text << ": " << fault;
+    std::vector<std::pair<GameFn, int>> got;
+    for (const ShotMoment& moment : *parsed) got.emplace_back(moment.entry, moment.count);
+    EXPECT_EQ(got, c.moments) << c.text;
+  }
+  EXPECT_EQ(shot_moment_file_name({GameFn::movie_output_frame, 2}), "movie_output_frame_2.bmp");
+}
+
+// The game's function draws the number of its entry into the frame's first
+// pixel: the shot at its third entry shows what the second drew, whatever
+// the clock, and the function runs at every entry.
+TEST_F(ScreenshotTest, ShotAtAnEntryShowsTheFrameAsTheGameLeftItBeforeThatEntry) {
+  static int entries = 0;
+  entries = 0;
+  const ScopedGameFunction drawing(GameFn::movie_output_frame, [](GameFn) {
+    ++entries;
+    wr8(kVgaWindow, static_cast<std::uint8_t>(entries));
+  });
+  set_env("MX_SHOT_AT", "movie_output_frame:3");
+  rt_set_video_mode(320, 200, 8);  // the first present, which starts the watch
+  rt_set_palette_entry(1, 63, 0, 0);
+  rt_set_palette_entry(2, 0, 63, 0);
+  rt_set_palette_entry(3, 0, 0, 63);
+  for (int i = 0; i < 4; ++i) enter_game_function(GameFn::movie_output_frame);
+
+  EXPECT_EQ(entries, 4);
+  const std::optional<Shot> taken = shot("movie_output_frame_3.bmp");
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->width, 320);
+  EXPECT_EQ(taken->first_pixel, 0xFF00FF00u);  // colour 2
+  EXPECT_EQ(log_count("screenshot movie_output_frame_3.bmp\n"), 1u) << log_text();
+  EXPECT_TRUE(shots().empty());  // no shots on the timer
+  // Past its last moment the watch leaves the entry to the game's function.
+  EXPECT_EQ(game_function_entry(GameFn::movie_output_frame), drawing.replacement());
+}
+
+TEST_F(ScreenshotTest, AMomentBeforeAnyVideoModeIsLoggedWithoutAShot) {
+  const ScopedGameFunction quiet(GameFn::play_intro_and_run, [](GameFn) {});
+  set_env("MX_SHOT_AT", "play_intro_and_run");
+  present_after(20);
+  enter_game_function(GameFn::play_intro_and_run);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "shots" / "play_intro_and_run_1.bmp"));
+  EXPECT_EQ(log_count("screenshot play_intro_and_run_1.bmp: no picture yet\n"), 1u)
+      << log_text();
 }
 
 }  // namespace

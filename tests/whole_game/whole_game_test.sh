@@ -4,12 +4,17 @@
 # The install is generated twice (it must come out the same). merix runs on
 # it hidden, with the dummy audio driver, in a window of the display (one of
 # xvfb-run's when there is none), from a folder of its own (its log, options
-# and screenshots beside it), with a screenshot every half second. The run
-# must reach the hub: a shot equal to the golden picture of the hub, which
-# waits for input there. Scripted input then opens the game menu, asks it
-# to quit and says yes; merix shows the closing text and ends on its own,
-# with exit status 0, after a shot equal to the golden picture of the menu's
-# quit question.
+# and screenshots beside it), with a screenshot every half second and one
+# at each of two moments of the game's own flow, which show the same picture
+# however loaded the machine: the loading screen as the start-up leaves it
+# (the entry into the intro) and the intro's first frame (the movie player's
+# second frame output, before which the first stands whole). They must equal
+# their golden pictures and come in this order, before the hub. The run must
+# reach the hub: a shot equal to the golden picture of the hub, which waits
+# for input there. Scripted input then opens the game menu, asks it to quit
+# and says yes; merix shows the closing text and ends on its own, with exit
+# status 0, after a shot equal to the golden picture of the menu's quit
+# question.
 # Checked besides: the log (the image loaded, no fatal error, no missing
 # resource or case, the whole shutdown) and that the run changed no file of
 # the install but the settings and saved games. Prints how many registry
@@ -24,6 +29,31 @@ fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/bin/merix.log" ] && grep -v '^  \|^mouse' "$work/bin/merix.log" | tail -n 25 >&2
   exit 1
+}
+
+# The moments' shots, named <entry>_<n>.bmp, in the order of the moments.
+moments=(play_intro_and_run:1 movie_output_frame:2)
+moment_names=(loading intro)
+
+# Each moment's shot equals its golden picture, and merix logged the shots
+# in the order of the moments.
+check_moment_shots() {
+  local i moment shot golden logged
+  for i in "${!moments[@]}"; do
+    moment=${moments[$i]}
+    shot="$work/bin/shots/${moment%:*}_${moment#*:}.bmp"
+    golden="$source/tests/data/whole_game_${moment_names[$i]}.bmp.gz"
+    [ -f "$shot" ] || fail "no shot of the ${moment_names[$i]} picture at $moment"
+    gzip -dc "$golden" > "$work/${moment_names[$i]}.bmp" || fail "no golden picture $golden"
+    cmp -s "$shot" "$work/${moment_names[$i]}.bmp" ||
+      fail "the shot at $moment is not the golden ${moment_names[$i]} picture." \
+           "If the picture changed on purpose, renew the golden file with:" \
+           "gzip -9nc $shot > $golden"
+  done
+  logged=$(grep -o '^screenshot [a-z0-9_]*\.bmp$' "$work/bin/merix.log" | sed 's/^screenshot //' |
+           tr '\n' ' ')
+  [ "$logged" = "$(for moment in "${moments[@]}"; do printf '%s ' "${moment%:*}_${moment#*:}.bmp"; done)" ] ||
+    fail "the moments' shots came in the order $logged"
 }
 
 rm -rf "$work"
@@ -58,17 +88,22 @@ if [ -z "${DISPLAY:-}" ]; then
   display=(xvfb-run -a)
 fi
 export MX_HIDDEN=1 SDL_AUDIODRIVER=dummy MX_SHOT=500 MX_ENTERED="$work/entered.txt"
-# Every 20 s from 10 s on: Escape, which opens the menu over the hub (and
-# closes a menu still open); 8 s later a click on the menu's quit button,
-# 6 s after it one on the yes box of its question. Clicks that come while
-# the hub is up fall on nothing, so the first round after the hub that finds
-# the menu open ends the game, however long the start took.
-keys="" clicks=""
+MX_SHOT_AT=$(IFS=,; echo "${moments[*]}")
+export MX_SHOT_AT
+# Every 20 s from 10 s on: a click on the hub's menu button (bottom left),
+# which opens the game menu; 8 s later one on the menu's quit button, 6 s
+# after it one on the yes box of its question. Only clicks: the loading
+# screen and the movies end early on Escape, which a slow start would meet,
+# and pay no heed to the mouse. Clicks that come while the hub is not up, or
+# beside the open menu, fall on nothing, so the first round after the hub
+# that opens the menu ends the game, however long the start took.
+clicks=""
 for round in 0 1 2 3 4 5 6 7 8 9 10; do
   at=$((10000 + 20000 * round))
-  keys+="$at:01:100;" clicks+="440,292,$((at + 8000));235,176,$((at + 14000));"
+  clicks+="25,432,$at;440,292,$((at + 8000));235,176,$((at + 14000));"
 done
-export MX_KEYS=${keys%;} MX_CLICK=${clicks%;}
+export MX_CLICK=${clicks%;}
+unset MX_KEYS
 # The leak check at exit would count the window's GL driver, unloaded by
 # then, against merix.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -110,6 +145,7 @@ grep -q "Cannot load resource\|unknown code" "$log" &&
 [ "$status" -eq 0 ] || fail "merix ended with exit status $status"
 grep -q "^==== MERIX exit 0$" "$log" || fail "the game did not end with its exit 0"
 grep -q "^game finished$" "$log" || fail "merix did not finish its shutdown"
+check_moment_shots
 # The hub may have been up between two looks of the loop.
 for shot in "$work"/bin/shots/shot_*.bmp; do
   [ -z "$hub" ] && cmp -s "$shot" "$work/hub.bmp" && hub=$shot
@@ -120,6 +156,9 @@ if [ -z "$hub" ]; then
        "If the picture changed on purpose, renew the golden file with:" \
        "gzip -9nc ${newest:-<shot>} > $golden"
 fi
+last_moment=${moments[-1]}
+[ "$work/bin/shots/${last_moment%:*}_${last_moment#*:}.bmp" -ot "$hub" ] ||
+  fail "the hub ($(basename "$hub")) came before the ${moment_names[-1]} picture"
 gzip -dc "$menu_golden" > "$work/menu.bmp" || fail "no golden picture $menu_golden"
 menu=""
 for shot in "$work"/bin/shots/shot_*.bmp; do
@@ -135,5 +174,6 @@ done
 # the figure of the whole and of each folder.
 [ -f "$work/entered.txt" ] || fail "merix wrote no list of the entries it entered"
 "$source/tools/entered_entries.sh" "$work/entered.txt" || fail "the list of entered entries is wrong"
-echo "PASS: the hub ($(basename "$hub")), the menu's quit question ($(basename "$menu")) and" \
-     "the game's own end after ${SECONDS} s"
+echo "PASS: the loading screen and the intro's first frame at their moments, the hub" \
+     "($(basename "$hub")), the menu's quit question ($(basename "$menu")) and the game's own" \
+     "end after ${SECONDS} s"
