@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "runtime/host/dac_palette.h"
 #include "runtime/host/presenter.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/guest_pointers.h"
 #include "runtime/machine/log.h"

@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 
-#include "runtime/host/dac_palette.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/presenter.h"
 #include "runtime/host/presenter_gpu.h"
 #include "runtime/host/presenter_state.h"
 #include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/machine/guest_memory.h"
 
 bool PresenterTest::device_ready_ = true;
