@@ -1,11 +1,13 @@
-// Linked into a program as an object of its own: whenever the program's
-// machine binds the guest-to-host map, it installs every subsystem's game
-// functions, so the program runs the whole game.
+// Linked into a program as an object of its own: the program's machine has the
+// host's services, and whenever it binds the guest-to-host map, it installs
+// every subsystem's game functions, so the program runs the whole game.
 #include "game/all_bindings/bind_game_functions.h"
+#include "runtime/host/host_services.h"
 #include "runtime/machine/dispatch.h"
 
 namespace {
 
-[[maybe_unused]] const bool g_whole_game_bound = (rt_set_game_binder(&bind_game_functions), true);
+[[maybe_unused]] const bool g_whole_game_bound =
+    (install_host_services(), rt_set_game_binder(&bind_game_functions), true);
 
 }  // namespace

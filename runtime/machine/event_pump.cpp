@@ -9,7 +9,6 @@
 #include "runtime/host/host_options.h"
 #include "runtime/host/menu_bar.h"
 #include "runtime/host/presenter.h"
-#include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
 #include "runtime/machine/host_pointer.h"
 #include "runtime/machine/key_map.h"
@@ -19,6 +18,7 @@
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/poll.h"
 #include "runtime/machine/scripted_input.h"
+#include "runtime/machine/video_mode.h"
 #include "runtime/platform/environment.h"
 #include "runtime/platform/host_clock.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "runtime/host/host_options.h"
-#include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
 #include "runtime/machine/host_pointer.h"
+#include "runtime/machine/video_mode.h"
 
 MouseDriverState g_mouse_driver;
 

@@ -14,6 +14,7 @@
 
 #include "runtime/host/host_options.h"
 #include "runtime/host/presenter.h"
+#include "runtime/host/video_state.h"
 #include "runtime/host/presenter_state.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dac_palette.h"

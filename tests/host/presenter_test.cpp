@@ -44,7 +44,8 @@ void present_unfiltered_on_the_gpu() {
 
 void PresenterTest::SetUp() {
   GuestMachineTest::SetUp();
-  g_video = VideoState{};
+  g_video = VideoMode{};
+  g_video_frame = VideoFrame{};
   g_presenter = PresenterState{};
   g_dac_palette = DacPalette{};
   g_widescreen = WidescreenState{};
@@ -79,7 +80,8 @@ void PresenterTest::SetUp() {
 void PresenterTest::TearDown() {
   set_presenter_gpu(nullptr);
   set_host_clock(nullptr);
-  g_video = VideoState{};
+  g_video = VideoMode{};
+  g_video_frame = VideoFrame{};
   GuestMachineTest::TearDown();
 }
 

@@ -37,7 +37,7 @@ class Window : public PresenterTest {
     rt_load_options(folder_.string());
     rt_create_window_and_device();
     palette_after_start_ = g_dac_palette;
-    palette32_after_start_ = g_video.palette32;
+    palette32_after_start_ = g_video_frame.palette32;
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
 

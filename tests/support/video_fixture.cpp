@@ -24,7 +24,8 @@ constexpr std::uint16_t kSelectWindowA = 0x0000;
 constexpr std::uint16_t kQueryWindowA = 0x0100;
 
 void reset_runtime_video() {
-  g_video = VideoState{};
+  g_video = VideoMode{};
+  g_video_frame = VideoFrame{};
   g_video_bios = VideoBiosState{};
   g_dac_palette = DacPalette{};
 }
