@@ -1,8 +1,20 @@
 #include "runtime/host/host_services.h"
 
+#include "runtime/host/host_options.h"
 #include "runtime/host/video_state.h"
+#include "runtime/host/widescreen.h"
+#include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/video_bios.h"
 
+namespace {
+
+MouseOptions mouse_options() {
+  return {g_host_options.mouse_sensitivity, g_host_options.invert_mouse_y != 0};
+}
+
+}  // namespace
+
 void install_host_services() {
+  g_mouse_host = {&mouse_options, &rt_warp_host_cursor};
   g_video_bios_screen.set_video_mode = &rt_set_video_mode;
 }
