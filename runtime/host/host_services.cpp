@@ -1,8 +1,11 @@
 #include "runtime/host/host_services.h"
 
+#include "runtime/host/event_pump.h"
 #include "runtime/host/host_options.h"
+#include "runtime/host/presenter.h"
 #include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
+#include "runtime/machine/host_window.h"
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/video_bios.h"
 
@@ -15,6 +18,7 @@ MouseOptions mouse_options() {
 }  // namespace
 
 void install_host_services() {
+  g_host_window = {&rt_pump_events, &reset_event_pump, &rt_present_frame, &rt_window};
   g_mouse_host = {&mouse_options, &rt_warp_host_cursor};
   g_video_bios_screen.set_video_mode = &rt_set_video_mode;
 }

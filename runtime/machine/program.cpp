@@ -18,12 +18,12 @@
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/dos_paths.h"
-#include "runtime/machine/event_pump.h"
 #include "runtime/machine/game_executable.h"
 #include "runtime/machine/game_fatal_error.h"
 #include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/host_pointer.h"
+#include "runtime/machine/host_window.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/keyboard_bios.h"
 #include "runtime/machine/keyboard_interrupts.h"
@@ -181,7 +181,7 @@ void rt_reset_machine() {
   reset_timer();
   reset_keyboard_interrupts();
   reset_key_queue();
-  reset_event_pump();
+  g_host_window.reset_events();
   reset_mouse_driver();
   g_host_pointer = HostPointer{};
   reset_poll_guard();

@@ -1,4 +1,4 @@
-#include "runtime/machine/event_pump.h"
+#include "runtime/host/event_pump.h"
 
 #include <SDL.h>
 
@@ -136,8 +136,6 @@ void rt_pump_events() {
     rt_show_pointer_at(g_pointer_in_window->x, g_pointer_in_window->y);
   menu_strip_serve(now);
 }
-
-std::uint32_t rt_mouse_buttons() { return g_host_pointer.buttons; }
 
 HostMouseMode sdl_mouse_mode() {
   return {&rt_window_has_focus, [] { return SDL_GetRelativeMouseMode() == SDL_TRUE; },
