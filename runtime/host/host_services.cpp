@@ -1,5 +1,6 @@
 #include "runtime/host/host_services.h"
 
+#include "runtime/host/cd_audio.h"
 #include "runtime/host/event_pump.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/presenter.h"
@@ -18,6 +19,9 @@ MouseOptions mouse_options() {
 }  // namespace
 
 void install_host_services() {
+  g_cd_audio_player = {&rt_cd_load_toc,    &rt_cd_tracks,       &rt_cd_audio_play,
+                       &rt_cd_audio_stop,  &rt_cd_audio_resume, &rt_cd_audio_playing,
+                       &rt_cd_audio_status, &rt_cd_set_volume,  &rt_cd_volume};
   g_host_window = {&rt_pump_events, &reset_event_pump, &rt_present_frame, &rt_window};
   g_mouse_host = {&mouse_options, &rt_warp_host_cursor};
   g_video_bios_screen.set_video_mode = &rt_set_video_mode;

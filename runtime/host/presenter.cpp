@@ -81,7 +81,8 @@ void present_hicolour() {
   convert_hicolour_pixels(guest_ptr(kLinearFrameBuffer), frame_pixels(), g_video.bits,
                           g_video_frame.frame32.data());
   show_whole_texture();
-  if (presenter_gpu().device_ready()) render(g_video_frame.frame32.data(), g_video.width, g_video.height);
+  if (presenter_gpu().device_ready())
+    render(g_video_frame.frame32.data(), g_video.width, g_video.height);
 }
 
 void present_indexed(std::uint64_t now) {
@@ -89,7 +90,8 @@ void present_indexed(std::uint64_t now) {
   frame_rate_step(g_presenter.frame_rate, source, g_video.width, g_video.height, now,
                   g_host_options.show_fps != 0, switches().log_fps);
   rt_widescreen_band_step(source, now);
-  convert_indexed_pixels(source, frame_pixels(), g_video_frame.palette32, g_video_frame.frame32.data());
+  convert_indexed_pixels(source, frame_pixels(), g_video_frame.palette32,
+                         g_video_frame.frame32.data());
   g_presenter.last_frame = {source, g_video.width, g_video.height};
   rt_save_hires_shot();
 
