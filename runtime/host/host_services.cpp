@@ -3,11 +3,13 @@
 #include "runtime/host/cd_audio.h"
 #include "runtime/host/event_pump.h"
 #include "runtime/host/host_options.h"
+#include "runtime/host/mixer.h"
 #include "runtime/host/presenter.h"
 #include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
 #include "runtime/machine/host_window.h"
 #include "runtime/machine/mouse_driver.h"
+#include "runtime/machine/sound_card.h"
 #include "runtime/machine/video_bios.h"
 
 namespace {
@@ -24,5 +26,6 @@ void install_host_services() {
                        &rt_cd_audio_status, &rt_cd_set_volume,  &rt_cd_volume};
   g_host_window = {&rt_pump_events, &reset_event_pump, &rt_present_frame, &rt_window};
   g_mouse_host = {&mouse_options, &rt_warp_host_cursor};
+  g_sound_card = {&rt_count_active_voices, &rt_sound_reset};
   g_video_bios_screen.set_video_mode = &rt_set_video_mode;
 }
