@@ -6,6 +6,7 @@
 
 #include "game/registry/entered_entries.h"
 #include "runtime/host/host_options.h"
+#include "runtime/host/host_services.h"
 #include "runtime/host/presenter.h"
 #include "runtime/host/profiler.h"
 #include "runtime/machine/dos_file_state.h"
@@ -19,6 +20,7 @@
 #include "runtime/platform/module_path.h"
 
 int rt_main(int argc, char** argv) {
+  install_host_services();
   const std::string folder = executable_folder();
   const CommandLine line = parse_command_line(argc, argv, folder + "/game");
   g_game_root = line.game_root;

@@ -1,6 +1,5 @@
-// The program's main function: the machine and the window started, the game
-// run and the program ended. The host's services are in the machine already:
-// the program that runs the whole game installs them before anything runs.
+// The program's main function: the host's services installed in the machine,
+// the machine and the window started, the game run and the program ended.
 #pragma once
 
 // Returns the guest program's exit code. With MX_ENTERED set, it writes the
