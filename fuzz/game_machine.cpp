@@ -11,6 +11,7 @@
 #include "game/all_bindings/bind_game_functions.h"
 #include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
+#include "game/crt/startup.h"
 #include "game/crt/stream_records.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "runtime/machine/dispatch.h"
@@ -36,6 +37,7 @@ void start_game_machine() {
   rt_log_open(log.string());
   std::fprintf(stderr, "merix fuzz: the runtime logs to %s\n", log.c_str());
   setenv("MX_HIDDEN", "1", 1);
+  rt_set_game_records_reset(&crt_reset_library);
   prepare_guest_machine();
   rt_bind_guest_map();
   bind_game_functions();

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "runtime/machine/program.h"
+#include "runtime/host/program_main.h"
 #include "runtime/platform/large_stack.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,8 @@
 
 #include <cstdint>
 
-#include "runtime/host/cd_track_table.h"
+#include "runtime/machine/cd_audio_player.h"
+#include "runtime/machine/cd_track_table.h"
 
 // Reads toc.txt the first time; later calls do nothing.
 void rt_cd_load_toc();
@@ -34,13 +35,6 @@ int rt_cd_audio_playing();
 void rt_cd_set_volume(int value);
 int rt_cd_volume();
 
-struct CdPlayStatus {
-  bool playing = false;  // a play is active, paused or not
-  bool paused = false;
-  std::uint32_t current_sector = 0;
-  std::uint32_t start_sector = 0;  // of the last play request
-  std::uint32_t end_sector = 0;
-};
 CdPlayStatus rt_cd_audio_status();
 
 // Makes the track's file the open one; 1 when it is open, 0 when it cannot be

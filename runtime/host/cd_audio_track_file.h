@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/host/cd_track_table.h"
 #include "runtime/machine/cd_host_file.h"
+#include "runtime/machine/cd_track_table.h"
 
 inline constexpr std::uint32_t kCdAudioSectorSize = 2352;
 inline constexpr std::uint32_t kWavHeaderSize = 44;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/host/dac_palette.h"
+#include "runtime/machine/dac_palette.h"
 
 using Palette32 = std::array<std::uint32_t, 256>;
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/host/dac_palette.h"
 #include "runtime/host/hires_pass.h"
 #include "runtime/host/hires_pass_pixels.h"
 #include "runtime/host/hires_pass_state.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/presenter_state.h"
 #include "runtime/host/screenshot.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/platform/host_clock.h"
 
 using namespace hires;

@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "runtime/host/colour_conversion.h"
-#include "runtime/host/dac_palette.h"
 #include "runtime/host/hires_pass.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/presenter_gpu.h"
 #include "runtime/host/presenter_state.h"
 #include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 #include "runtime/platform/environment.h"
@@ -99,9 +99,10 @@ const std::uint8_t* indexed_source() {
 void present_hicolour() {
   sync_vga_window_to_bank();
   convert_hicolour_pixels(guest_ptr(kLinearFrameBuffer), frame_pixels(), g_video.bits,
-                          g_video.frame32.data());
+                          g_video_frame.frame32.data());
   show_whole_texture();
-  if (presenter_gpu().device_ready()) render(g_video.frame32.data(), g_video.width, g_video.height);
+  if (presenter_gpu().device_ready())
+    render(g_video_frame.frame32.data(), g_video.width, g_video.height);
 }
 
 void present_indexed(std::uint64_t now) {
@@ -109,22 +110,23 @@ void present_indexed(std::uint64_t now) {
   frame_rate_step(g_presenter.frame_rate, source, g_video.width, g_video.height, now,
                   g_host_options.show_fps != 0, switches().log_fps);
   rt_widescreen_band_step(source, now);
-  convert_indexed_pixels(source, frame_pixels(), g_video.palette32, g_video.frame32.data());
+  convert_indexed_pixels(source, frame_pixels(), g_video_frame.palette32,
+                         g_video_frame.frame32.data());
   g_presenter.last_frame = {source, g_video.width, g_video.height};
   rt_save_hires_shot();
 
   if (!presenter_gpu().device_ready()) return;
   HiresPicture picture;
   if (!rt_compose_hires_overlay(picture)) {
-    render(g_video.frame32.data(), g_video.width, g_video.height);
+    render(g_video_frame.frame32.data(), g_video.width, g_video.height);
     return;
   }
   const std::size_t count =
       static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
   if (g_presenter.overlay.size() < count) g_presenter.overlay.resize(count);
-  convert_masked_pixels(picture.pixels, picture.mask, count, g_video.palette32,
+  convert_masked_pixels(picture.pixels, picture.mask, count, g_video_frame.palette32,
                         g_presenter.overlay.data());
-  render(g_video.frame32.data(), g_video.width, g_video.height, g_presenter.overlay.data(),
+  render(g_video_frame.frame32.data(), g_video.width, g_video.height, g_presenter.overlay.data(),
          picture.width, picture.height);
 }
 
@@ -137,7 +139,7 @@ void save_shot(const std::string& path) {
     save_argb_bmp(path, window.data(), width, height);
     return;
   }
-  save_argb_bmp(path, g_video.frame32.data(), g_video.width, g_video.height);
+  save_argb_bmp(path, g_video_frame.frame32.data(), g_video.width, g_video.height);
 }
 
 void take_due_screenshot(std::uint64_t now) {
@@ -148,10 +150,10 @@ void take_due_screenshot(std::uint64_t now) {
 void present(std::uint64_t now, bool force) {
   switches();  // read at the first present, which starts the watch of MX_SHOT_AT
   if (g_dac_palette.dirty) {
-    build_palette32(g_dac_palette, g_video.palette32);
+    build_palette32(g_dac_palette, g_video_frame.palette32);
     g_dac_palette.dirty = false;
   }
-  if (g_video.width == 0 || g_video.frame32.empty()) {
+  if (g_video.width == 0 || g_video_frame.frame32.empty()) {
     if (!force && presenter_gpu().device_ready()) {
       show_whole_texture();
       render(&kBlack, 1, 1);
@@ -174,7 +176,7 @@ void present_and_time(std::uint64_t now, bool force) {
 // A moment of MX_SHOT_AT: the frame as it stands is shown and saved.
 void shoot_moment(const ShotMoment& moment) {
   const std::string name = shot_moment_file_name(moment);
-  if (g_video.width == 0 || g_video.frame32.empty()) {
+  if (g_video.width == 0 || g_video_frame.frame32.empty()) {
     rt_log_printf("screenshot %s: no picture yet\n", name.c_str());
     return;
   }

@@ -12,8 +12,6 @@ inline constexpr const char* kWindowTitle = "Velmora";
 // post shaders and the menu bar. Failures are fatal.
 void rt_create_window_and_device();
 
-void rt_set_video_mode(int width, int height, int bits);
-void rt_vesa_set_bank(int bank);
 void rt_present_frame(bool force);
 void rt_set_fullscreen(bool on);
 void rt_set_window_size(int width, int height);

@@ -1,39 +1,14 @@
 #include "runtime/host/video_state.h"
 
-#include <cstring>
-
 #include "runtime/host/presenter.h"
 
-VideoState g_video;
-
-namespace {
-
-std::uint32_t bank_address(int bank) {
-  return kLinearFrameBuffer + static_cast<std::uint32_t>(bank) * kVgaWindowSize;
-}
-
-}  // namespace
-
-void sync_vga_window_to_bank() {
-  std::memcpy(guest_ptr(bank_address(g_video.bank)), guest_ptr(kVgaWindow), kVgaWindowSize);
-}
+VideoFrame g_video_frame;
 
 void rt_set_video_mode(int width, int height, int bits) {
-  g_video.bank = 0;
-  g_video.width = width;
-  g_video.height = height;
-  g_video.bits = bits;
-  guest_zero_range(kLinearFrameBuffer, kLinearFrameBufferSize);
-  guest_zero_range(kVgaWindow, kVgaWindowSize);
-  g_video.frame32 = {};
+  set_adapter_video_mode(width, height, bits);
+  g_video_frame.frame32 = {};
   if (width > 0 && height > 0)
-    g_video.frame32.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    g_video_frame.frame32.resize(static_cast<std::size_t>(width) *
+                                 static_cast<std::size_t>(height));
   rt_present_frame(true);
-}
-
-void rt_vesa_set_bank(int bank) {
-  if (bank < 0 || bank >= kVesaBankCount || bank == g_video.bank) return;
-  sync_vga_window_to_bank();
-  std::memcpy(guest_ptr(kVgaWindow), guest_ptr(bank_address(bank)), kVgaWindowSize);
-  g_video.bank = bank;
 }

@@ -1,28 +1,20 @@
-// The video mode the game set, the VESA bank in the VGA window and the frame
-// the presenter builds from them.
+// The frame the presenter builds from the adapter's video mode: the DAC's
+// colours as 32-bit pixels and the picture converted to them.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "runtime/host/colour_conversion.h"
-#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/video_mode.h"
 
-inline constexpr std::uint32_t kVgaWindow = 0xA0000;
-inline constexpr std::uint32_t kVgaWindowSize = 0x10000;
-inline constexpr int kVesaBankCount = static_cast<int>(kLinearFrameBufferSize / kVgaWindowSize);
-
-struct VideoState {
-  int width = 0;  // 0: no graphics mode
-  int height = 0;
-  int bits = 8;  // 8, 15 or 16
-  int bank = 0;  // the VESA bank standing in the VGA window
-  Palette32 palette32{};  // 0xFFRRGGBB from the DAC
-  std::vector<std::uint32_t> frame32;          // width * height pixels
+struct VideoFrame {
+  Palette32 palette32{};               // 0xFFRRGGBB from the DAC
+  std::vector<std::uint32_t> frame32;  // width * height pixels of g_video
 };
 
-extern VideoState g_video;
+extern VideoFrame g_video_frame;
 
-// Copies the VGA window back into the linear frame buffer at the current
-// bank, so that the buffer holds the whole picture.
-void sync_vga_window_to_bank();
+// A mode set as the window shows it: the adapter's mode (set_adapter_video_mode),
+// a frame of its size and a forced present.
+void rt_set_video_mode(int width, int height, int bits);

@@ -186,6 +186,7 @@ void rt_widescreen_band_step(const std::uint8_t* frame, std::uint64_t now_ms) {
   GameArea area{};  // stays empty without a window: the band does not apply
   rt_game_area(area);
   widescreen_band_update(g_widescreen,
-                         {frame, g_video.width, g_video.height, &g_video.palette32, area.width,
-                          area.height, g_host_options.widescreen, g_host_options.aspect, now_ms});
+                         {frame, g_video.width, g_video.height, &g_video_frame.palette32,
+                          area.width, area.height, g_host_options.widescreen,
+                          g_host_options.aspect, now_ms});
 }

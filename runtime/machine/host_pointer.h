@@ -17,6 +17,9 @@ inline constexpr std::uint32_t kLeftButton = 1;
 inline constexpr std::uint32_t kRightButton = 2;
 inline constexpr std::uint32_t kMiddleButton = 4;
 
+// The host buttons held now.
+std::uint32_t rt_mouse_buttons();
+
 // Holds (`pressed`) or lets go of the host buttons in `buttons` and reports
 // the change to the mouse driver.
 void change_host_buttons(std::uint32_t buttons, bool pressed);

@@ -2,10 +2,9 @@
 
 #include <SDL.h>
 
-#include "runtime/host/presenter.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dropping_ring.h"
-#include "runtime/machine/event_pump.h"
+#include "runtime/machine/host_window.h"
 #include "runtime/machine/interrupts.h"
 
 namespace {
@@ -20,14 +19,14 @@ KeyQueue g_keys;
 void wait_for_key() {
   while (g_keys.empty()) {
     rt_poll_timer_and_input();
-    rt_present_frame(false);
+    g_host_window.present_frame(false);
     SDL_Delay(1);
-    rt_pump_events();
+    g_host_window.pump_events();
   }
 }
 
 void key_status() {
-  rt_pump_events();
+  g_host_window.pump_events();
   g_cpu.ZF = g_keys.empty() ? 1 : 0;
   if (!g_keys.empty()) set_low_word(g_cpu.eax, g_keys.front());
 }
@@ -37,12 +36,12 @@ void key_status() {
 void rt_push_key(std::uint16_t key) { g_keys.push(key); }
 
 int rt_key_available() {
-  rt_pump_events();
+  g_host_window.pump_events();
   return g_keys.empty() ? 0 : 1;
 }
 
 int rt_read_key(std::uint16_t& key, bool wait) {
-  rt_pump_events();
+  g_host_window.pump_events();
   if (wait) wait_for_key();
   if (g_keys.empty()) return 0;
   key = g_keys.front();

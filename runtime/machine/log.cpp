@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/machine/running_game_functions.h"
-#include "runtime/host/presenter.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/host_window.h"
+#include "runtime/machine/running_game_functions.h"
 #include "runtime/platform/environment.h"
 #include "runtime/platform/termination_signals.h"
 
@@ -121,7 +121,8 @@ void rt_fatal(const char* format, ...) {
 
 void rt_tell_user_of_fatal_error(const char* message) {
   report_on_stderr(message);
-  if (!env_is_set("MX_HIDDEN")) g_error_box(SDL_MESSAGEBOX_ERROR, "Velmora", message, rt_window());
+  if (env_is_set("MX_HIDDEN")) return;
+  g_error_box(SDL_MESSAGEBOX_ERROR, "Velmora", message, g_host_window.window());
 }
 
 void set_error_box_function(ErrorBoxFunction function) {

@@ -2,21 +2,23 @@
 
 #include <algorithm>
 
-#include "runtime/host/host_options.h"
-#include "runtime/host/video_state.h"
-#include "runtime/host/widescreen.h"
 #include "runtime/machine/host_pointer.h"
+#include "runtime/machine/log.h"
+#include "runtime/machine/video_mode.h"
 
 MouseDriverState g_mouse_driver;
+
+MouseHost g_mouse_host{
+    []() -> MouseOptions { rt_fatal("the mouse driver has no host to read its options from"); },
+    [](int, int) { rt_fatal("the mouse driver has no host cursor to move"); }};
 
 namespace {
 
 // At sensitivity 100 four host pixels make one mickey.
 constexpr int kMickeyDivisor = 400;
 
-void add_mickeys(int pixels, std::int64_t& mickeys, int& remainder) {
-  const std::int64_t scaled =
-      std::int64_t{pixels} * g_host_options.mouse_sensitivity + remainder;
+void add_mickeys(int pixels, int sensitivity, std::int64_t& mickeys, int& remainder) {
+  const std::int64_t scaled = std::int64_t{pixels} * sensitivity + remainder;
   mickeys += scaled / kMickeyDivisor;
   remainder = static_cast<int>(scaled % kMickeyDivisor);
 }
@@ -51,8 +53,10 @@ int range_to_pixel(int value, int frame, int low, int high) {
 
 void rt_mouse_motion(int dx, int dy) {
   MouseDriverState& mouse = g_mouse_driver;
-  add_mickeys(dx, mouse.mickeys_x, mouse.remainder_x);
-  add_mickeys(g_host_options.invert_mouse_y != 0 ? -dy : dy, mouse.mickeys_y, mouse.remainder_y);
+  const MouseOptions options = g_mouse_host.options();
+  add_mickeys(dx, options.sensitivity, mouse.mickeys_x, mouse.remainder_x);
+  add_mickeys(options.invert_y ? -dy : dy, options.sensitivity, mouse.mickeys_y,
+              mouse.remainder_y);
 }
 
 void rt_mouse_button(std::uint32_t buttons, bool pressed) {
@@ -88,7 +92,7 @@ void rt_mouse_set_position(int x, int y) {
   const FrameSize frame = frame_size();
   g_host_pointer.x = range_to_pixel(x, frame.width, mouse.min_x, mouse.max_x);
   g_host_pointer.y = range_to_pixel(y, frame.height, mouse.min_y, mouse.max_y);
-  rt_warp_host_cursor(g_host_pointer.x, g_host_pointer.y);
+  g_mouse_host.warp_cursor(g_host_pointer.x, g_host_pointer.y);
 }
 
 std::optional<std::uint64_t> mouse_motion_read_time() { return g_mouse_driver.motion_read_ms; }

@@ -56,6 +56,21 @@ struct MouseDriverState {
 
 extern MouseDriverState g_mouse_driver;
 
+// What the driver asks of the host, which installs its own: the user's mouse
+// options (the sensitivity in percent, at 100 four host pixels make one
+// mickey, and whether the y motion is inverted) and the move of the host's
+// cursor to a frame pixel. Until the host installs them, either one ends the
+// program with a fatal error.
+struct MouseOptions {
+  int sensitivity;
+  bool invert_y;
+};
+struct MouseHost {
+  MouseOptions (*options)();
+  void (*warp_cursor)(int x, int y);
+};
+extern MouseHost g_mouse_host;
+
 void rt_int33_mouse();
 
 // Relative host motion in host pixels, counted as mickeys.

@@ -2,7 +2,8 @@
 #include <algorithm>
 
 #include "runtime/machine/cpu_state.h"
-#include "runtime/machine/event_pump.h"
+#include "runtime/machine/host_pointer.h"
+#include "runtime/machine/host_window.h"
 #include "runtime/machine/log.h"
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/platform/host_clock.h"
@@ -36,7 +37,7 @@ void reset_driver() {
 }
 
 void position_and_buttons() {
-  rt_pump_events();
+  g_host_window.pump_events();
   set_low_word(g_cpu.ebx, static_cast<std::uint16_t>(rt_mouse_buttons()));
   answer_position(current_position());
 }
@@ -45,7 +46,7 @@ void position_and_buttons() {
 // the last such call, and where that last happened.
 void button_count(std::array<std::uint32_t, kMouseButtonCount>& counts,
                   const std::array<MousePoint, kMouseButtonCount>& points) {
-  rt_pump_events();
+  g_host_window.pump_events();
   set_low_word(g_cpu.eax, static_cast<std::uint16_t>(rt_mouse_buttons()));
   const unsigned button = low_word(g_cpu.ebx) & 3;
   if (button >= counts.size()) {
@@ -71,7 +72,7 @@ std::uint16_t take_mickeys(std::int64_t& mickeys) {
 
 void motion_counters() {
   MouseDriverState& mouse = g_mouse_driver;
-  rt_pump_events();
+  g_host_window.pump_events();
   set_low_word(g_cpu.ecx, take_mickeys(mouse.mickeys_x));
   set_low_word(g_cpu.edx, take_mickeys(mouse.mickeys_y));
   mouse.motion_read_ms = host_clock().milliseconds();

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "runtime/host/cd_audio.h"
+#include "runtime/machine/cd_audio_player.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 #include "runtime/machine/mscdex.h"
@@ -66,8 +66,8 @@ void put_time(std::uint32_t at, CdTime time) {
 // Code 12: the track and the times of the play position (sector 0 when no
 // play is active).
 void answer_q_channel(std::uint32_t block) {
-  const CdTrackTable& tracks = rt_cd_tracks();
-  const CdPlayStatus play = rt_cd_audio_status();
+  const CdTrackTable& tracks = g_cd_audio_player.tracks();
+  const CdPlayStatus play = g_cd_audio_player.status();
   const std::uint32_t position = play.playing ? play.current_sector : 0;
   const unsigned track = tracks.track_holding(position);
   const std::uint32_t first = tracks.tracks[track].first_sector;
@@ -80,15 +80,15 @@ void answer_q_channel(std::uint32_t block) {
 }
 
 void answer_ioctl_input(std::uint32_t block) {
-  rt_cd_load_toc();
-  const CdTrackTable& tracks = rt_cd_tracks();
+  g_cd_audio_player.load_toc();
+  const CdTrackTable& tracks = g_cd_audio_player.tracks();
   const std::uint8_t code = rd8(block);
   switch (code) {
     case 1:  // location of head
       wr32(block + 2, 0);
       return;
     case 4: {  // audio channels: inputs 0 and 1 at the CD volume, 2 and 3 off
-      const auto volume = static_cast<std::uint8_t>(rt_cd_volume());
+      const auto volume = static_cast<std::uint8_t>(g_cd_audio_player.volume());
       const std::array<std::uint8_t, 8> channels = {0, volume, 1, volume, 2, 0, 3, 0};
       for (std::uint32_t i = 0; i < channels.size(); ++i) wr8(block + 1 + i, channels[i]);
       return;
@@ -122,7 +122,7 @@ void answer_ioctl_input(std::uint32_t block) {
       answer_q_channel(block);
       return;
     case 15: {  // audio status
-      const CdPlayStatus play = rt_cd_audio_status();
+      const CdPlayStatus play = g_cd_audio_player.status();
       wr16(block + 1, play.paused ? 1 : 0);
       wr32(block + 3, red_book_of_sector(play.start_sector));
       wr32(block + 7, red_book_of_sector(play.end_sector));
@@ -135,7 +135,7 @@ void answer_ioctl_input(std::uint32_t block) {
 
 void answer_ioctl_output(std::uint32_t block) {
   constexpr std::uint8_t kAudioChannelControl = 3;
-  if (rd8(block) == kAudioChannelControl) rt_cd_set_volume(rd8(block + 2));
+  if (rd8(block) == kAudioChannelControl) g_cd_audio_player.set_volume(rd8(block + 2));
 }
 
 // Read long: cooked 2048-byte sectors, whatever data read mode is asked for.
@@ -175,13 +175,14 @@ std::uint16_t perform(std::uint32_t header, std::uint8_t command) {
     case 0x80:
       return read_long(header);
     case 0x84:
-      rt_cd_audio_play(first_sector_at(header, kPlayFirstField), rd32(header + kPlayCountField));
+      g_cd_audio_player.play(first_sector_at(header, kPlayFirstField),
+                             rd32(header + kPlayCountField));
       return kStatusDone;
     case 0x85:
-      rt_cd_audio_stop();
+      g_cd_audio_player.stop();
       return kStatusDone;
     case 0x88:
-      rt_cd_audio_resume();
+      g_cd_audio_player.resume();
       return kStatusDone;
     default:
       rt_log_printf("cd: device request %u not provided\n", command);
@@ -194,5 +195,5 @@ std::uint16_t perform(std::uint32_t header, std::uint8_t command) {
 void rt_mscdex_device_request(std::uint32_t header) {
   const std::uint16_t status = perform(header, rd8(header + kCommandField));
   wr16(header + kStatusField,
-       static_cast<std::uint16_t>(status | (rt_cd_audio_playing() != 0 ? kStatusBusy : 0)));
+       static_cast<std::uint16_t>(status | (g_cd_audio_player.playing() != 0 ? kStatusBusy : 0)));
 }

@@ -2,9 +2,8 @@
 
 #include <SDL.h>
 
-#include "runtime/host/presenter.h"
 #include "runtime/machine/cpu_state.h"
-#include "runtime/machine/event_pump.h"
+#include "runtime/machine/host_window.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/keyboard_interrupts.h"
 #include "runtime/machine/log.h"
@@ -16,8 +15,6 @@
 namespace {
 
 constexpr std::uint32_t kPollIntervalMs = 1;
-constexpr PollHostServices kHostServices{&rt_pump_events, &rt_mouse_deliver_events,
-                                         &rt_present_frame};
 
 bool g_polling = false;
 PollDiagnostics g_diagnostics;
@@ -40,7 +37,11 @@ void run_poll(const PollHostServices& services, const void* caller) {
   g_polling = false;
 }
 
-void rt_poll_timer_and_input() { run_poll(kHostServices, __builtin_return_address(0)); }
+void rt_poll_timer_and_input() {
+  const PollHostServices services{g_host_window.pump_events, &rt_mouse_deliver_events,
+                                  g_host_window.present_frame};
+  run_poll(services, __builtin_return_address(0));
+}
 
 void reset_poll_guard() { g_polling = false; }
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host/mixer.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_heap.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/sound_card.h"
 #include "runtime/platform/environment.h"
 #include "runtime/platform/module_path.h"
 
@@ -91,7 +91,7 @@ void log_statistics_line(std::uint64_t now_ms) {
   char heap[kHeapTextSize];
   rt_heap_stats_text(heap, sizeof heap);
   rt_log_printf("stats t=%llu %s files %d voices %d\n", static_cast<unsigned long long>(now_ms),
-                heap, rt_dos_open_file_count(), rt_count_active_voices());
+                heap, rt_dos_open_file_count(), g_sound_card.active_voices());
 }
 
 void PollDiagnostics::run(std::uint64_t now_ms, const void* caller) {

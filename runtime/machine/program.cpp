@@ -1,29 +1,23 @@
 #include "runtime/machine/program.h"
 
-#include <SDL.h>
 #include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include "game/registry/entered_entries.h"
-#include "game/crt/startup.h"
-#include "runtime/host/host_options.h"
-#include "runtime/host/mixer.h"
-#include "runtime/host/presenter.h"
-#include "runtime/host/profiler.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/dos_paths.h"
-#include "runtime/machine/event_pump.h"
 #include "runtime/machine/game_executable.h"
 #include "runtime/machine/game_fatal_error.h"
 #include "runtime/machine/guest_faults.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/host_pointer.h"
+#include "runtime/machine/host_window.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/keyboard_bios.h"
 #include "runtime/machine/keyboard_interrupts.h"
@@ -31,9 +25,8 @@
 #include "runtime/machine/log.h"
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/poll.h"
+#include "runtime/machine/sound_card.h"
 #include "runtime/machine/timer.h"
-#include "runtime/platform/environment.h"
-#include "runtime/platform/module_path.h"
 
 namespace {
 
@@ -78,6 +71,8 @@ void set_start_registers(std::uint32_t stack) {
   rt_load_segment(SegmentRegister::es, kPspSelector);
 }
 
+GameRecordsReset g_game_records_reset = nullptr;
+
 }  // namespace
 
 CommandLine parse_command_line(int argc, const char* const* argv,
@@ -98,39 +93,6 @@ CommandLine parse_command_line(int argc, const char* const* argv,
   return line;
 }
 
-int rt_main(int argc, char** argv) {
-  const std::string folder = executable_folder();
-  const CommandLine line = parse_command_line(argc, argv, folder + "/game");
-  g_game_root = line.game_root;
-
-  rt_log_open(folder + "/merix.log");
-  rt_log_printf("Velmora - Korvel runtime\nroot: %s\n", g_game_root.c_str());
-  rt_start_profiler();
-
-  // Before SDL starts: SDL leaves signal handlers alone that are in place.
-  rt_end_on_termination_signals();
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0)
-    rt_fatal("SDL: %s", SDL_GetError());
-  if (!guest_memory_reserve()) {
-    if (g_guest_base == nullptr) rt_fatal("cannot reserve guest address space");
-    rt_fatal("cannot commit guest memory");
-  }
-  install_host_fault_handler(&rt_exception_handler);
-  rt_reset_machine();
-  rt_dos_init_directories();
-  rt_load_options(folder);
-  rt_create_window_and_device();
-
-  const int code = rt_run_game(line.state);
-  if (const auto entered_list = env_value("MX_ENTERED")) {
-    if (!write_entered_entries(*entered_list))
-      rt_log_printf("cannot write the entered entries to %s\n", entered_list->c_str());
-  }
-  rt_log_printf("game finished\n");
-  SDL_Quit();
-  return code;
-}
-
 int rt_run_game(std::uint32_t /*state*/) { return rt_run_program(kProgramName, ""); }
 
 int rt_run_program(const char* name, const char* tail) {
@@ -141,7 +103,7 @@ int rt_run_program(const char* name, const char* tail) {
   reset_guest_faults();
   rt_reset_machine();
   rt_dos_reset();
-  rt_sound_reset(name);
+  g_sound_card.reset(name);
   rt_bind_guest_map();
 
   // The installer may have written the name in any case.
@@ -181,13 +143,15 @@ void rt_reset_machine() {
   reset_timer();
   reset_keyboard_interrupts();
   reset_key_queue();
-  reset_event_pump();
+  g_host_window.reset_events();
   reset_mouse_driver();
   g_host_pointer = HostPointer{};
   reset_poll_guard();
   reset_game_fatal_error();
-  crt_reset_library();
+  if (g_game_records_reset != nullptr) g_game_records_reset();
   forget_entered_entries();
 }
+
+void rt_set_game_records_reset(GameRecordsReset reset) { g_game_records_reset = reset; }
 
 void rt_exit_guest_program(std::uint8_t code) { throw GuestProgramExit{code}; }

@@ -1,4 +1,4 @@
-// The entry of merix and the runner of the guest program.
+// The runner of the guest program and the reset of the machine it runs on.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,6 @@ struct CommandLine {
 CommandLine parse_command_line(int argc, const char* const* argv,
                                const std::string& default_root);
 
-// The program's main function; returns the guest program's exit code. With
-// MX_ENTERED set, it writes the list of the registry entries that the run
-// entered to the file that the variable names, once the program has ended.
-int rt_main(int argc, char** argv);
-
 int rt_run_game(std::uint32_t state);
 
 // Runs the named guest program ("MERIX", any case) with a command tail;
@@ -34,10 +29,17 @@ int rt_run_program(const char* name, const char* tail);
 
 // Descriptor table, memory pointers and the extender's heap, BIOS data area,
 // both interrupt vector tables, the timer's periods, the keyboard interrupt
-// ring, the poll's re-entry guard, the report of a game fatal error and the
-// guest program's host-side records (its run-time library's heap, streams and
-// exit routines) and the marks of the entries entered to their start values.
+// ring, the host window's events, the poll's re-entry guard, the report of a
+// game fatal error and the guest program's host-side records (through the
+// reset below) and the marks of the entries entered to their start values.
 void rt_reset_machine();
+
+// What puts the guest program's host-side records (its run-time library's
+// heap, streams and exit routines) back as before the program starts, at
+// every machine reset. The program that binds the game installs it with its
+// binder; a program that binds no run-time library has none to reset.
+using GameRecordsReset = void (*)();
+void rt_set_game_records_reset(GameRecordsReset reset);
 
 // DOS function 4Ch: ends the guest program with `code`. Never returns.
 [[noreturn]] void rt_exit_guest_program(std::uint8_t code);

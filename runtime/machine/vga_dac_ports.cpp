@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "runtime/host/dac_palette.h"
+#include "runtime/machine/dac_palette.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "runtime/host/dac_palette.h"
-#include "runtime/host/presenter.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/guest_pointers.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/video_mode.h"
 
 VideoBiosState g_video_bios;
-VideoBiosScreen g_video_bios_screen{rt_set_video_mode, rt_vesa_set_bank};
+VideoBiosScreen g_video_bios_screen{&set_adapter_video_mode, &rt_vesa_set_bank};
 
 namespace {
 

@@ -12,8 +12,9 @@ struct VideoBiosState {
 
 extern VideoBiosState g_video_bios;
 
-// The presenter's side of a mode set and of a bank switch. Tests put
-// stand-ins of their own here.
+// What a mode set and a bank switch do: the adapter's own (video_mode.h) until
+// the host puts the presenter's mode set in place. Tests put stand-ins of
+// their own here.
 struct VideoBiosScreen {
   void (*set_video_mode)(int width, int height, int bits);
   void (*set_bank)(int bank);

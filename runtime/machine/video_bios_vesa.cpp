@@ -1,10 +1,10 @@
 // The VESA BIOS Extension functions of int 10h (AH = 4Fh).
-#include "runtime/host/video_state.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_pointers.h"
 #include "runtime/machine/log.h"
 #include "runtime/machine/video_bios.h"
 #include "runtime/machine/video_bios_blocks.h"
+#include "runtime/machine/video_mode.h"
 
 namespace {
 

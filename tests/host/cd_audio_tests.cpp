@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/host/cd_audio.h"
-#include "runtime/host/cd_track_table.h"
+#include "runtime/machine/cd_track_table.h"
 #include "runtime/machine/dos_file_state.h"
 #include "tests/host/cd_track_files.h"
 #include "tests/support/guest_machine_test.h"

@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host/dac_palette.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/presenter.h"
+#include "runtime/host/video_state.h"
 #include "runtime/host/presenter_state.h"
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/machine/dispatch.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/host/hires_pass_test.h"

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host/dac_palette.h"
 #include "runtime/host/hires_pass.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/presenter.h"
+#include "runtime/host/video_state.h"
 #include "runtime/host/render_frame.h"
+#include "runtime/machine/dac_palette.h"
 #include "tests/host/hires_pass_test.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host/dac_palette.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/presenter.h"
 #include "runtime/host/presenter_gpu.h"
 #include "runtime/host/render_frame.h"
 #include "runtime/host/video_state.h"
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/io_ports.h"
 #include "runtime/machine/software_interrupt.h"

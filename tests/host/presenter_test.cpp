@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 
-#include "runtime/host/dac_palette.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/presenter.h"
 #include "runtime/host/presenter_gpu.h"
 #include "runtime/host/presenter_state.h"
 #include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/machine/guest_memory.h"
 
 ManualClock* PresenterTest::rendering_clock_ = nullptr;
@@ -46,7 +46,8 @@ void present_unfiltered_on_the_gpu() {
 
 void PresenterTest::SetUp() {
   GuestMachineTest::SetUp();
-  g_video = VideoState{};
+  g_video = VideoMode{};
+  g_video_frame = VideoFrame{};
   g_presenter = PresenterState{};
   g_dac_palette = DacPalette{};
   g_widescreen = WidescreenState{};
@@ -86,7 +87,8 @@ void PresenterTest::TearDown() {
   set_host_clock(nullptr);
   rendering_clock_ = nullptr;
   g_presenter = PresenterState{};  // with any watch of MX_SHOT_AT
-  g_video = VideoState{};
+  g_video = VideoMode{};
+  g_video_frame = VideoFrame{};
   GuestMachineTest::TearDown();
 }
 

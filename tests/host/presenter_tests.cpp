@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host/dac_palette.h"
 #include "runtime/host/frame_rate.h"
 #include "runtime/host/presenter_state.h"
 #include "runtime/host/screenshot_moments.h"
 #include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/machine/function_table.h"
 #include "tests/host/presenter_test.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "runtime/machine/program.h"
+#include "runtime/host/program_main.h"
 #include "runtime/platform/module_path.h"
 #include "tests/host/spinning_code.h"
 #include "tests/game/support/game_function_fakes.h"

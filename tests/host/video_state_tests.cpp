@@ -73,7 +73,7 @@ TEST_F(VideoStateTest, ModeSetClearsVideoMemoryAndPresentsTheEmptyFrameAtOnce) {
   EXPECT_EQ(rendered_[0].pixels, std::vector<std::uint32_t>(640 * 480, 0xFF000000));
 
   rt_set_video_mode(0, 0, 8);  // text mode: no frame, and a forced present draws nothing
-  EXPECT_TRUE(g_video.frame32.empty());
+  EXPECT_TRUE(g_video_frame.frame32.empty());
   EXPECT_EQ(rendered_.size(), 1u);
 }
 

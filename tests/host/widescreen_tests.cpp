@@ -212,11 +212,13 @@ class OutputRect : public ::testing::Test {
   void SetUp() override {
     saved_options_ = g_host_options;
     g_video = {};
+    g_video_frame = {};
     g_widescreen = {};
   }
   void TearDown() override {
     g_host_options = saved_options_;
     g_video = {};
+    g_video_frame = {};
     g_widescreen = {};
   }
 

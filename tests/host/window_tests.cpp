@@ -11,13 +11,13 @@
 #include <string>
 
 #include "runtime/host/colour_conversion.h"
-#include "runtime/host/dac_palette.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/menu_bar.h"
 #include "runtime/host/presenter.h"
 #include "runtime/host/presenter_gpu.h"
 #include "runtime/host/render_frame.h"
 #include "runtime/host/video_state.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/machine/log.h"
 #include "tests/host/presenter_test.h"
 
@@ -37,7 +37,7 @@ class Window : public PresenterTest {
     rt_load_options(folder_.string());
     rt_create_window_and_device();
     palette_after_start_ = g_dac_palette;
-    palette32_after_start_ = g_video.palette32;
+    palette32_after_start_ = g_video_frame.palette32;
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
 

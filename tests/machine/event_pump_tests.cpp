@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "runtime/host/event_pump.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/menu_bar.h"
 #include "runtime/host/menu_commands.h"
 #include "runtime/host/video_state.h"
 #include "runtime/machine/cpu_state.h"
-#include "runtime/machine/event_pump.h"
 #include "runtime/machine/host_pointer.h"
 #include "runtime/machine/mouse_driver.h"
 #include "tests/machine/input_test.h"

@@ -1,7 +1,7 @@
 #include "tests/machine/input_test.h"
 
+#include "runtime/host/event_pump.h"
 #include "runtime/machine/cpu_state.h"
-#include "runtime/machine/event_pump.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/keyboard_bios.h"
 #include "runtime/machine/keyboard_interrupts.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/host/dac_palette.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/machine/io_ports.h"
 #include "tests/machine/interrupt_test.h"
 

@@ -11,6 +11,7 @@
 
 #include "game/binding/game_function.h"
 
+#include "runtime/host/program_main.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/dispatch.h"

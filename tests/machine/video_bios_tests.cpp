@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host/dac_palette.h"
 #include "runtime/host/presenter.h"
 #include "runtime/host/video_state.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/guest_pointers.h"
 #include "runtime/machine/video_bios.h"

@@ -7,9 +7,9 @@
 #include "game/screen/draw_state.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/video_modes.h"
-#include "runtime/host/dac_palette.h"
 #include "runtime/host/video_state.h"
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/software_interrupt.h"
 #include "runtime/machine/video_bios.h"
@@ -24,7 +24,8 @@ constexpr std::uint16_t kSelectWindowA = 0x0000;
 constexpr std::uint16_t kQueryWindowA = 0x0100;
 
 void reset_runtime_video() {
-  g_video = VideoState{};
+  g_video = VideoMode{};
+  g_video_frame = VideoFrame{};
   g_video_bios = VideoBiosState{};
   g_dac_palette = DacPalette{};
 }

@@ -8,7 +8,7 @@
 #include "game/pictures/render_buffers.h"
 #include "game/render3d/colour_tables.h"
 #include "game/records/render_window.h"
-#include "runtime/host/dac_palette.h"
+#include "runtime/machine/dac_palette.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/io_ports.h"
 #include "tests/game/render3d/render3d_test.h"

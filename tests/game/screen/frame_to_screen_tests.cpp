@@ -44,13 +44,13 @@ TEST_F(FrameToScreen, AMarkedAndFlushedPictureReachesVideoMemoryAndIsShownThroug
     ASSERT_EQ(VideoFixture::video_row(y), VideoFixture::frame_row(y)) << "row " << y;
 
   rt_present_frame(true);
-  ASSERT_EQ(g_video.frame32.size(), std::size_t{kVideoWidth} * kVideoHeight);
+  ASSERT_EQ(g_video_frame.frame32.size(), std::size_t{kVideoWidth} * kVideoHeight);
   for (std::uint32_t y = 0; y < kVideoHeight; ++y) {
     for (std::uint32_t x = 0; x < kVideoWidth; ++x) {
       const std::uint32_t entry = kPalette + 3 * rd8(kVideoFrame + y * kVideoWidth + x);
       const std::uint32_t argb = 0xFF000000 | widened(rd8(entry)) << 16 |
                                  widened(rd8(entry + 1)) << 8 | widened(rd8(entry + 2));
-      ASSERT_EQ(g_video.frame32[y * kVideoWidth + x], argb) << x << "," << y;
+      ASSERT_EQ(g_video_frame.frame32[y * kVideoWidth + x], argb) << x << "," << y;
     }
   }
 

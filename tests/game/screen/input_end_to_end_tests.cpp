@@ -10,7 +10,7 @@
 #include "game/binding/game_function.h"
 #include "game/screen/game_clock.h"
 #include "game/screen/mouse_state.h"
-#include "runtime/machine/event_pump.h"
+#include "runtime/host/event_pump.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/poll.h"

@@ -47,7 +47,7 @@
 #include "game/records/location_record.h"
 #include "game/location_objects/world_bindings.h"
 #include "runtime/host/diagnostic_entries.h"
-#include "runtime/machine/event_pump.h"
+#include "runtime/host/event_pump.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/picture_data.h"

@@ -1,4 +1,4 @@
-#include "runtime/machine/event_pump.h"
+#include "runtime/host/event_pump.h"
 
 #include <SDL.h>
 
@@ -9,7 +9,6 @@
 #include "runtime/host/host_options.h"
 #include "runtime/host/menu_bar.h"
 #include "runtime/host/presenter.h"
-#include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
 #include "runtime/machine/host_pointer.h"
 #include "runtime/machine/key_map.h"
@@ -19,6 +18,7 @@
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/poll.h"
 #include "runtime/machine/scripted_input.h"
+#include "runtime/machine/video_mode.h"
 #include "runtime/platform/environment.h"
 #include "runtime/platform/host_clock.h"
 
@@ -136,8 +136,6 @@ void rt_pump_events() {
     rt_show_pointer_at(g_pointer_in_window->x, g_pointer_in_window->y);
   menu_strip_serve(now);
 }
-
-std::uint32_t rt_mouse_buttons() { return g_host_pointer.buttons; }
 
 HostMouseMode sdl_mouse_mode() {
   return {&rt_window_has_focus, [] { return SDL_GetRelativeMouseMode() == SDL_TRUE; },

@@ -8,9 +8,6 @@
 // Does its work at most once per host millisecond.
 void rt_pump_events();
 
-// The host buttons held now (1 left, 2 right, 4 middle).
-std::uint32_t rt_mouse_buttons();
-
 // Forgets the last pump time and the scripted input played so far, which is
 // read again from the environment at the next pump (machine reset).
 void reset_event_pump();

@@ -1,4 +1,4 @@
-#include "runtime/host/cd_track_table.h"
+#include "runtime/machine/cd_track_table.h"
 
 #include <charconv>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "runtime/host/dac_palette.h"
+#include "runtime/machine/dac_palette.h"
 
 DacPalette g_dac_palette;
 
