@@ -5,7 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/debug/mouse_input.h"
 #include "game/interface/buttons.h"
-#include "game/interface/control_handlers.h"
+#include "game/shell/control_entries.h"
 #include "game/interface/dialog_root.h"
 #include "game/interface/dialog_text_panel.h"
 #include "game/interface/modal_dialog.h"

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
+#include "game/shell/control_entries.h"
 #include "game/interface/modal_dialog.h"
 #include "game/records/ui_control.h"
 #include "game/locations/location_screen_redraw.h"

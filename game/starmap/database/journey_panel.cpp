@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
 #include "game/debug/monitor_support.h"
-#include "game/interface/control_handlers.h"
+#include "game/shell/control_entries.h"
 #include "game/records/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "game/shell/memory.h"

@@ -4,7 +4,7 @@
 
 #include "game/binding/double_result.h"
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
+#include "game/shell/control_entries.h"
 #include "game/records/ui_control.h"
 #include "game/planets/planet_view.h"
 #include "game/screen/frame_globals.h"
