@@ -4,6 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/movies/movie_catalogue.h"
+#include "game/records/movies_option.h"
 #include "game/screen/frame_globals.h"
 #include "game/screen/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
