@@ -14,7 +14,7 @@
 #include "game/starmap/database/travel_estimates.h"
 #include "game/starmap/database/world_database.h"
 #include "game/starmap/database/world_screen_state.h"
-#include "game/starmap/texts/bounded_text.h"
+#include "game/crt/bounded_text.h"
 #include "game/records/travel_state.h"
 #include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"

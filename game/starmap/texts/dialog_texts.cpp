@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "game/binding/game_function.h"
+#include "game/crt/bounded_text.h"
 #include "game/shell/fatal_end.h"
-#include "game/starmap/texts/bounded_text.h"
 #include "game/starmap/texts/percent_draws.h"
 #include "game/starmap/texts/text_formatting.h"
 #include "game/starmap/texts/world_records.h"

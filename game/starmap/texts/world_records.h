@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/starmap/texts/bounded_text.h"
+#include "game/crt/bounded_text.h"
 #include "runtime/machine/guest_record.h"
 
 // Where the world module keeps its shared state.
