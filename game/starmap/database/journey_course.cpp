@@ -16,7 +16,7 @@
 #include "game/starmap/database/world_screen_state.h"
 #include "game/crt/bounded_text.h"
 #include "game/records/travel_state.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"
 

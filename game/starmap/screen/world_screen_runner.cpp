@@ -26,7 +26,7 @@
 #include "game/starmap/screen/world_screen_globals.h"
 #include "game/starmap/screen/world_screen_pass.h"
 #include "game/starmap/texts/map_item_lists.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "game/starmap/views/planet_globe.h"
 #include "runtime/machine/guest_memory.h"
 

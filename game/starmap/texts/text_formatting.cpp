@@ -5,7 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/bounded_text.h"
 #include "game/crt/guest_text.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

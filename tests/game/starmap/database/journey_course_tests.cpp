@@ -16,7 +16,7 @@
 #include "game/starmap/database/place_entries.h"
 #include "game/starmap/database/world_database.h"
 #include "game/records/travel_state.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/starmap/database/journey_test.h"
 
