@@ -10,7 +10,7 @@
 #include "game/shell/message_end.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
-#include "game/space/scene/space_scene_records.h"
+#include "game/records/space_screen_globals.h"
 #include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
