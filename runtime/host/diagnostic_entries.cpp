@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/debug/code_word_matcher.h"
+#include "game/records/code_word_flags.h"
 #include "game/records/ship_records.h"
 #include "game/records/space_camera.h"
 #include "game/screen/game_clock.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/debug/code_word_matcher.h"
+#include "game/records/code_word_flags.h"
 #include "game/records/ui_control.h"
 #include "game/movies/movie_catalogue.h"
 #include "game/records/sprite_record.h"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "game/binding/game_function.h"
-#include "game/debug/code_word_matcher.h"
+#include "game/records/code_word_flags.h"
 #include "game/records/ui_control.h"
 #include "game/screen/game_clock.h"
 #include "game/screens/interface_sounds.h"

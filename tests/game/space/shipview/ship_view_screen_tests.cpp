@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/debug/code_word_matcher.h"
+#include "game/records/code_word_flags.h"
 #include "game/debug/mouse_input.h"
 #include "game/pictures/model_records.h"
 #include "game/render3d/face_drawing.h"
