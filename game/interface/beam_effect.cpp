@@ -7,7 +7,7 @@
 #include "game/shell/control_entries.h"
 #include "game/records/ui_control.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/memory.h"
 #include "game/records/object_records.h"

@@ -4,7 +4,7 @@
 #include "game/shell/control_entries.h"
 #include "game/records/ui_control.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/guest_runs.h"
 #include "game/shell/guest_format.h"
 #include "game/shell/menu_control_parts.h"

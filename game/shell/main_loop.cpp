@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/library_records.h"
 #include "game/shell/memory.h"
 #include "game/shell/message_end.h"

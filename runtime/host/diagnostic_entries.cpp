@@ -6,9 +6,9 @@
 #include <string>
 
 #include "game/records/code_word_flags.h"
+#include "game/records/game_clock.h"
 #include "game/records/ship_records.h"
 #include "game/records/space_camera.h"
-#include "game/screen/game_clock.h"
 #include "runtime/host/named_entry.h"
 #include "runtime/machine/log.h"
 #include "runtime/platform/environment.h"

@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/records/code_word_flags.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/command/command_records.h"
 #include "game/space/motion/ship_motion_fields.h"
 

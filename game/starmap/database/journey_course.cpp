@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/planets/event_info.h"
 #include "game/planets/world_locations.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/memory.h"
 #include "game/starmap/database/place_entries.h"

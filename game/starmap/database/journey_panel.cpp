@@ -9,7 +9,7 @@
 #include "game/debug/monitor_support.h"
 #include "game/shell/control_entries.h"
 #include "game/records/ui_control.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/starmap/database/travel_estimates.h"
 #include "game/starmap/database/world_database.h"

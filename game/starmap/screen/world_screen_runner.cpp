@@ -8,7 +8,7 @@
 #include "game/records/ui_control.h"
 #include "game/planets/planet_view.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/records/event_records.h"

@@ -17,7 +17,7 @@
 #include "game/records/movies_option.h"
 #include "game/records/movie_video_mode.h"
 #include "game/movies/play_movie.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/video_modes.h"
 #include "game/records/sound_entry.h"
 #include "runtime/host/video_state.h"

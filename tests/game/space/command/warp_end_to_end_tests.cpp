@@ -17,7 +17,7 @@
 #include "game/debug/key_polling.h"
 #include "game/pictures/scene_update.h"
 #include "game/records/code_word_flags.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/ships/system_percentages.h"
 #include "runtime/host/named_entry_bindings.h"
 #include "runtime/machine/guest_memory.h"

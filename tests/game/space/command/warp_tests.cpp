@@ -11,7 +11,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/records/code_word_flags.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/palette.h"
 #include "game/records/location_record.h"
 #include "game/starmap/database/journey_start.h"

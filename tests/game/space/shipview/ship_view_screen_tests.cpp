@@ -11,7 +11,7 @@
 #include "game/debug/mouse_input.h"
 #include "game/pictures/model_records.h"
 #include "game/render3d/face_drawing.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/menu_controls.h"
 #include "game/records/ai_program_records.h"
 #include "game/space/keys/command_keys.h"

@@ -11,7 +11,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/planets/event_info.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/starmap/database/journey_course.h"
 #include "game/starmap/database/place_entries.h"
 #include "game/starmap/database/world_database.h"
