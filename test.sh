@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 source tools/deps.sh
 merix_install_missing_packages
 
-# No folder includes a higher layer, but for the includes still listed to remove.
+# No folder includes a higher layer.
 tools/check_layers.py
 
 # The benchmarks are built and run in the release tree below: the checked

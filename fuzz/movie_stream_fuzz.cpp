@@ -18,7 +18,7 @@
 #include "game/movies/movie_records.h"
 #include "game/movies/movie_sound.h"
 #include "game/movies/stream_control.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/sound/sound_setup.h"
 #include "game/sound/voice_slots.h"
 #include "runtime/machine/guest_memory.h"

@@ -17,7 +17,7 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/saved_game_check.h"
 #include "game/location_objects/pending_actions.h"

@@ -18,7 +18,7 @@
 #include "fuzz/running_scene.h"
 #include "game/binding/game_function.h"
 #include "game/records/event_records.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/saved_game_check.h"
 #include "game/records/location_record.h"
 #include "game/records/object_records.h"

@@ -23,7 +23,7 @@
 #include "game/pictures/sprite_globals.h"
 #include "game/pictures/sprite_path.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/sprite_scripts.h"
 #include "tests/game/support/shell_heap_fakes.h"

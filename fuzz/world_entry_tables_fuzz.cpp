@@ -11,7 +11,7 @@
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/resource_blob_fakes.h"
 #include "tests/game/support/shell_heap_fakes.h"

@@ -12,7 +12,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/cursor_shape_state.h"
 #include "game/locations/location_bindings.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/shell_bindings.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -15,7 +15,7 @@
 #include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/scanner/scanner_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"

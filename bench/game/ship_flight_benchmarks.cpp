@@ -17,7 +17,7 @@
 #include "game/all_bindings/bind_game_functions.h"
 #include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/motion/ship_motion_fields.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/dispatch.h"

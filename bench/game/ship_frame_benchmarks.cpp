@@ -38,7 +38,7 @@
 #include "game/render3d/maths_data.h"
 #include "game/records/vector_records.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/guest_runs.h"
 #include "game/space/motion/ship_motion_fields.h"
 #include "game/space/scene/space_scene_records.h"

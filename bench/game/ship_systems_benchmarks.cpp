@@ -15,7 +15,7 @@
 #include "bench/support/guest_machine.h"
 #include "game/all_bindings/bind_game_functions.h"
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/ships/automatic_targets.h"
 #include "runtime/machine/dispatch.h"

@@ -2,7 +2,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/screen/game_clock.h"
+#include "game/records/code_word_flags.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // one of seven second words of the image, and typing that word completely
 // raises the second-word flag with the word's index. The space command
 // handler and the ship-view screen read the flags; the space command handler
-// keeps the deadline.
+// keeps the deadline (code_word_flags.h).
 #pragma once
 
 #include <cstdint>
@@ -14,19 +14,10 @@
 inline constexpr GuestField<std::int32_t> kCodeWordPosition{0x60FB60};
 // What the next character does (CodeWordState).
 inline constexpr GuestField<std::int32_t> kCodeWordState{0x60FB64};
-// 1 once a chosen second word has been typed completely.
-inline constexpr GuestField<std::uint32_t> kSecondCodeWordTyped{0x60FB70};
-// 1 once the first word has been typed completely: it arms the space
-// screens' debug key window, and a warp clears it.
-inline constexpr GuestField<std::uint32_t> kFirstCodeWordTyped{0x60FB74};
-// Game-clock time until which a wrong character keeps the matcher as it is.
-inline constexpr GuestField<std::int32_t> kCodeWordDeadline{0x60FB78};
 // The word being matched: a copy of the first word or of the chosen second
 // word, cut to the buffer.
 inline constexpr std::uint32_t kCurrentCodeWord = 0x50330C;
 inline constexpr std::uint32_t kCurrentCodeWordBytes = 32;
-// The index 0 to 6 of the chosen second word, -1 when none is chosen.
-inline constexpr GuestField<std::int32_t> kChosenSecondCodeWord{0x50332C};
 // From the data image: the guest addresses of the seven second words, the
 // first word, and the format that echoes a matched character on the debug
 // console.

@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/monitor_support.h"
-#include "game/space/scene/space_scene_records.h"
+#include "game/records/ship_records.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 

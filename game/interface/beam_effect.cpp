@@ -4,10 +4,10 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/array_routines.h"
-#include "game/interface/control_handlers.h"
+#include "game/shell/control_entries.h"
 #include "game/records/ui_control.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/memory.h"
 #include "game/records/object_records.h"

@@ -1,8 +1,8 @@
 #include "game/interface/buttons.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
 #include "game/interface/control_tree.h"
+#include "game/shell/control_entries.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

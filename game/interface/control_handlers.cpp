@@ -107,20 +107,3 @@ std::uint32_t sprite_show(std::uint32_t sprite) {
   control.add_flags(kControlRedraw | kControlErase | kControlMoved);
   return sprite;
 }
-
-std::uint32_t add_control_entry_at(std::uint32_t control, std::uint8_t kind, std::uint32_t value,
-                                   std::uint32_t routine) {
-  GuestFrame frame(UiHandler::kBytes);
-  for (std::uint32_t offset = 0; offset < UiHandler::kBytes; offset += 4)
-    wr32(frame.address() + offset, 0);
-  const UiHandler entry(frame.address());
-  entry.kind().set(kind);
-  entry.caller_value().set(value);
-  entry.routine().set(routine);
-  return game_call<GameFn::control_add_handler>(control, entry.address());
-}
-
-std::uint32_t add_control_entry(std::uint32_t control, std::uint8_t kind, std::uint32_t value,
-                                GameFn routine) {
-  return add_control_entry_at(control, kind, value, guest_address_of(routine));
-}

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "game/registry/registry.h"
-
 // The counter of handler ids; the first id is 1.
 inline constexpr std::uint32_t kHandlerIdCounter = 0x58AAF0;
 
@@ -32,12 +30,3 @@ std::uint32_t sprite_get_linked_record(std::uint32_t sprite);
 // Shows the sprite again and asks for its background to be painted back, a
 // new one taken and the sprite drawn; answers the sprite.
 std::uint32_t sprite_show(std::uint32_t sprite);
-
-// Adds the entry {kind, value, the game function `routine`} to a control
-// through `control_add_handler`; answers its id.
-std::uint32_t add_control_entry(std::uint32_t control, std::uint8_t kind, std::uint32_t value,
-                                GameFn routine);
-// The same with the routine as a guest code address (0: an entry that only
-// marks its kind, with no routine to call).
-std::uint32_t add_control_entry_at(std::uint32_t control, std::uint8_t kind, std::uint32_t value,
-                                   std::uint32_t routine);

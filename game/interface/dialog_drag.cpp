@@ -3,10 +3,10 @@
 // straight into video memory until the button is released; the dialog then
 // moves once, by the outline's last offset.
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
 #include "game/interface/dialog_root.h"
 #include "game/interface/modal_dialog.h"
 #include "game/screen/frame_globals.h"
+#include "game/shell/control_entries.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

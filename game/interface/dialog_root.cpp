@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
 #include "game/interface/modal_dialog.h"
 #include "game/interface/numbered_texts.h"
+#include "game/records/game_clock.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/shell/control_entries.h"
 #include "game/shell/memory.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/guest_memory.h"

@@ -84,8 +84,6 @@ class FrameStyle : public GuestRecord {
 inline constexpr std::uint32_t kDialogFrameStyle = 0x502F1C;
 inline constexpr std::uint32_t kMenuFrameStyle = 0x502F34;
 
-// Dialog roots lie in front of every other control.
-inline constexpr std::int32_t kDialogRootLayer = -2000;
 // The inner area of a panel is filled with this colour.
 inline constexpr std::uint8_t kDialogPanelColour = 0x80;
 // Redraw and mark dirty, paint the background back, the area changed.

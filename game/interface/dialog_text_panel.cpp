@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
 #include "game/screen/frame_globals.h"
+#include "game/shell/control_entries.h"
 #include "game/shell/memory.h"
 #include "game/shell/menu_controls.h"
 #include "game/shell/out_of_memory.h"

@@ -4,12 +4,12 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/buttons.h"
-#include "game/interface/control_handlers.h"
 #include "game/interface/dialog_root.h"
 #include "game/interface/dialog_text_panel.h"
 #include "game/interface/modal_dialog.h"
 #include "game/interface/numbered_texts.h"
 #include "game/records/ui_control.h"
+#include "game/shell/control_entries.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

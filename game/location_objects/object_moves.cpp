@@ -1,7 +1,7 @@
 #include "game/location_objects/object_moves.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/node_pool.h"
 #include "game/records/object_records.h"

@@ -1,7 +1,7 @@
 #include "game/location_objects/object_state_saves.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/object_records.h"
 #include "game/location_objects/pool_records.h"
 #include "game/location_objects/record_pool.h"

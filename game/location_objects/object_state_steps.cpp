@@ -1,7 +1,7 @@
 #include "game/location_objects/object_state_steps.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/guest_format.h"
 #include "game/location_objects/action_request.h"
 #include "game/records/object_records.h"

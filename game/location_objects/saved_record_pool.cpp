@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/own_debug_line.h"
 #include "game/shell/saved_game_check.h"
 #include "game/location_objects/pool_records.h"

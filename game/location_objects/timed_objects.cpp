@@ -1,7 +1,7 @@
 #include "game/location_objects/timed_objects.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/node_pool.h"
 #include "game/location_objects/location_lists.h"
 #include "game/records/location_record.h"

@@ -1,7 +1,7 @@
 // The use body of the object actions: the built-in effects of the tool
 // objects on characters, and the plain use through the objects' scripts.
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/script_result.h"
 #include "game/shell/guest_format.h"
 #include "game/location_objects/action_steps.h"

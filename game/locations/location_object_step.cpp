@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/player_character.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/node_pool.h"
 #include "game/location_objects/location_lists.h"
 #include "game/records/location_record.h"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
+#include "game/shell/control_entries.h"
 #include "game/records/ui_control.h"
 #include "game/locations/location_screen_redraw.h"
 #include "game/records/location_screen_state.h"

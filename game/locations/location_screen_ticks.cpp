@@ -3,7 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
 #include "game/records/location_screen_state.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/own_debug_line.h"
 #include "game/shell/menu_controls.h"
 #include "game/records/location_record.h"

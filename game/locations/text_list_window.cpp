@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/buttons.h"
-#include "game/interface/control_handlers.h"
+#include "game/shell/control_entries.h"
 #include "game/records/ui_control.h"
 #include "game/locations/text_list_text.h"
 #include "game/records/sprite_record.h"

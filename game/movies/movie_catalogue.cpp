@@ -1,4 +1,5 @@
 #include "game/movies/movie_catalogue.h"
+#include "game/records/movies_option.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -36,10 +36,6 @@ inline constexpr GuestField<std::int32_t> kMovieCatalogueCount{0x58A62C};
 inline constexpr GuestField<std::uint32_t> kMovieCatalogueEntries{0x58A630};
 // The name of the catalogue's text resource.
 inline constexpr std::uint32_t kMovieCatalogueName = 0x4F0F84;
-// The movies option: 0 = no movies are played; kAllMoviesSeen = every
-// catalogue movie counts as seen from the start.
-inline constexpr GuestField<std::uint8_t> kMoviesOption{0x58955B};
-inline constexpr std::uint8_t kAllMoviesSeen = 126;
 
 // The entries held: none before the load and after the free.
 inline std::int32_t movie_catalogue_size() {

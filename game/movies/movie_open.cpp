@@ -5,7 +5,7 @@
 #include "game/movies/movie_records.h"
 #include "game/movies/movie_sound.h"
 #include "game/movies/stream_control.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/sound/sound_setup.h"
 

@@ -5,7 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
 #include "game/movies/movie_catalogue.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/sound_entry.h"
 #include "runtime/machine/interrupts.h"
 

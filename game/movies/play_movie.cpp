@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/mouse_input.h"
-#include "game/movies/movie_catalogue.h"
+#include "game/records/movies_option.h"
 #include "game/movies/movie_records.h"
 #include "game/records/movie_video_mode.h"
 #include "game/movies/stream_control.h"

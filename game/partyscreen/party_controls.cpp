@@ -3,7 +3,7 @@
 #include <array>
 
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
+#include "game/shell/control_entries.h"
 #include "game/records/ui_control.h"
 #include "game/partyscreen/party_screen_state.h"
 #include "game/records/sprite_record.h"

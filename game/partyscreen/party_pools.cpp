@@ -6,7 +6,7 @@
 #include "game/binding/game_function.h"
 #include "game/partyscreen/party_screen_state.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 #include "game/records/object_records.h"

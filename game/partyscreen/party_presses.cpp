@@ -9,7 +9,7 @@
 #include "game/partyscreen/party_screen_state.h"
 #include "game/pictures/sprite_globals.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screens/interface_sounds.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"

@@ -5,7 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
 #include "game/partyscreen/party_screen_state.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screens/screen_sprites.h"
 #include "game/shell/list_walk.h"
 #include "game/shell/node_pool.h"

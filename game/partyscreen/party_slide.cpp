@@ -5,7 +5,7 @@
 #include "game/partyscreen/party_screen_state.h"
 #include "game/partyscreen/party_walkers.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/cache_records.h"
+#include "game/pictures/draw_script_part_limit.h"
 #include "game/pictures/load_report.h"
 #include "game/pictures/model_image.h"
 #include "game/pictures/model_library_file.h"
 #include "game/pictures/picture_cache.h"
-#include "game/render3d/draw_script.h"
 #include "game/records/render_object_records.h"
 #include "runtime/machine/guest_memory.h"
 

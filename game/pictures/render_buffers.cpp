@@ -2,9 +2,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/fatal_exit.h"
+#include "game/records/depth_buffer.h"
 #include "game/records/render_object_records.h"
 #include "game/records/render_window.h"
-#include "game/render3d/span_state.h"
 #include "game/screen/frame_globals.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "game/pictures/sprite_path.h"
 #include "game/pictures/sprite_placement.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"

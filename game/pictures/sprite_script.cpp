@@ -4,8 +4,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/sprite_path.h"
+#include "game/records/game_clock.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/game_menu.h"
 #include "runtime/machine/guest_memory.h"

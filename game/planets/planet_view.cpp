@@ -1,7 +1,7 @@
 #include "game/planets/planet_view.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/shell/out_of_memory.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_record.h"
 
 inline constexpr std::int32_t kWorldUnits = 160;

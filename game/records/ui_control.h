@@ -83,6 +83,8 @@ inline constexpr std::uint32_t kControlDisabled = 0x1000;
 inline constexpr std::uint32_t kControlOpaque = 0x2000;
 // A dialog root (modal, and opaque).
 inline constexpr std::uint32_t kDialogRootFlags = 0x2800;
+// Dialog roots lie in front of every other control.
+inline constexpr std::int32_t kDialogRootLayer = -2000;
 // What the end of a redraw pass keeps of a control's low flag byte.
 inline constexpr std::uint32_t kControlPassMask = 0xFFFFFFC1;
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <optional>
 
 #include "game/binding/game_function.h"
+#include "game/pictures/draw_script_part_limit.h"
 #include "game/pictures/model_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
@@ -15,8 +17,6 @@ namespace {
 
 constexpr std::uint32_t kScriptInstructionBytes = 8;
 constexpr std::uint32_t kFloatSignBit = 0x80000000;
-
-std::optional<std::int32_t> g_draw_script_part_limit;
 
 struct ScriptOperand {
   std::int32_t kind;
@@ -286,7 +286,8 @@ class DrawScriptRun {
   }
 
   void hide_part(std::int32_t part) const {
-    if (part < 0 || (g_draw_script_part_limit && part >= *g_draw_script_part_limit)) return;
+    const std::optional<std::int32_t> limit = draw_script_part_limit();
+    if (part < 0 || (limit && part >= *limit)) return;
     wr8(part_flags_ + static_cast<std::uint32_t>(part), 1);
   }
 
@@ -296,12 +297,6 @@ class DrawScriptRun {
 };
 
 }  // namespace
-
-DrawScriptPartLimit::DrawScriptPartLimit(std::int32_t parts) : outer_(g_draw_script_part_limit) {
-  g_draw_script_part_limit = parts;
-}
-
-DrawScriptPartLimit::~DrawScriptPartLimit() { g_draw_script_part_limit = outer_; }
 
 void run_draw_script(std::uint32_t script, std::int32_t mode) {
   const DrawScript record(script);

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "runtime/machine/guest_record.h"
 
@@ -79,21 +78,6 @@ struct DrawScriptState {
 };
 
 inline constexpr std::uint32_t kDrawScriptInstructionLimit = 10000;
-
-// The number of parts of the model whose script runs next: while one of these
-// lives, the runs it covers write no part flag at or above `parts`. The
-// interpreter cannot learn the count from its arguments; the caller that
-// knows the model sets it around the run.
-class DrawScriptPartLimit {
- public:
-  explicit DrawScriptPartLimit(std::int32_t parts);
-  ~DrawScriptPartLimit();
-  DrawScriptPartLimit(const DrawScriptPartLimit&) = delete;
-  DrawScriptPartLimit& operator=(const DrawScriptPartLimit&) = delete;
-
- private:
-  std::optional<std::int32_t> outer_;
-};
 
 // Runs the script (a `DrawScript` of the model) at load time (mode 0) or
 // at draw time (any other mode), which first applies the pending bindings.

@@ -5,7 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/pictures/model_records.h"
 #include "game/render3d/camera.h"
-#include "game/render3d/draw_script.h"
+#include "game/pictures/draw_script_part_limit.h"
 #include "game/records/render_object_records.h"
 #include "game/records/vector_records.h"
 #include "game/screen/guest_runs.h"

@@ -10,6 +10,7 @@
 #include "game/render3d/colour_tables.h"
 #include "game/records/render_object_records.h"
 #include "game/records/render_window.h"
+#include "game/records/depth_buffer.h"
 #include "game/render3d/span_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"

@@ -173,12 +173,6 @@ struct RowFlags {
 // is open, else the engine's own.
 std::uint32_t row_flag_base();
 
-// The depth buffer: 32-bit unsigned entries, a cleared entry 0; a pixel is
-// drawn where its depth is greater than the stored one.
-struct DepthBuffer {
-  static constexpr GuestField<std::uint32_t> base{0x636F0C};
-};
-
 // The eight span routine tables of the data image, 48 guest code addresses
 // each, one after another: with the depth buffer first, then without; within
 // each, the doubled pixels of detail level 1 first, then the single pixels;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
+#include "game/records/game_clock.h"
 #include "game/records/resource_layout.h"
-#include "game/screen/game_clock.h"
 #include "game/shell/assertion_end.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -12,7 +12,7 @@
 #include "game/records/resource_layout.h"
 #include "game/resources/zip_directory_reader.h"
 #include "game/resources/zip_local_header.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/out_of_memory.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"

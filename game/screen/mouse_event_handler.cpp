@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
+#include "game/records/game_clock.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
 #include "game/screen/mouse_state.h"
 #include "game/screen/timer_interrupt.h"
 #include "runtime/machine/cpu_state.h"

@@ -1,6 +1,6 @@
 #include "game/screen/timer_interrupt.h"
 
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/pc_interrupts.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"

@@ -7,7 +7,7 @@
 #include "game/records/ui_control.h"
 #include "game/pictures/sprite_globals.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screens/screen_frames.h"
 #include "game/screens/screen_sprites.h"
 #include "game/shell/memory.h"

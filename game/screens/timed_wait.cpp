@@ -1,8 +1,8 @@
 #include "game/screens/timed_wait.h"
 
 #include "game/binding/game_function.h"
+#include "game/records/game_clock.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
 #include "game/screens/screen_frames.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/dialogue_state.h"
 #include "game/scripts/object_op_support.h"
 #include "game/scripts/script_op_lines.h"

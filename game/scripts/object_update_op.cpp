@@ -6,7 +6,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/records/ui_control.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 #include "game/scripts/object_op_support.h"

@@ -1,6 +1,4 @@
-#include "game/movies/movie_catalogue.h"
 #include "game/scripts/show_and_command_op.h"
-#include "game/starmap/database/world_database.h"
 
 #include "game/binding/game_function.h"
 #include "game/locations/location_screen_redraw.h"
@@ -10,6 +8,8 @@
 #include "game/shell/own_debug_line.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/records/location_record.h"
+#include "game/records/movies_option.h"
+#include "game/starmap/database/world_database.h"
 
 namespace {
 

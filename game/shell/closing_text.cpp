@@ -1,7 +1,7 @@
 #include "game/shell/closing_text.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/palette.h"
 #include "game/shell/required_resource.h"
 #include "game/records/sound_entry.h"

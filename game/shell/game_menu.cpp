@@ -1,11 +1,10 @@
 #include "game/shell/game_menu.h"
 
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
-#include "game/interface/dialog_root.h"
+#include "game/shell/control_entries.h"
 #include "game/records/ui_control.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/guest_runs.h"
 #include "game/shell/guest_format.h"
 #include "game/shell/menu_control_parts.h"

@@ -1,8 +1,8 @@
 #include "game/shell/game_shutdown.h"
 
 #include "game/binding/game_function.h"
+#include "game/records/space_screen_globals.h"
 #include "game/shell/game_startup.h"
-#include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

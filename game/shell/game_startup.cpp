@@ -2,11 +2,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/stream_records.h"
+#include "game/records/space_screen_globals.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/loading_animation.h"
-#include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/game_fatal_error.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"

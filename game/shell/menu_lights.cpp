@@ -1,8 +1,8 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
+#include "game/records/game_clock.h"
 #include "game/records/ui_control.h"
-#include "game/screen/game_clock.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/menu_controls.h"
 #include "runtime/machine/guest_memory.h"

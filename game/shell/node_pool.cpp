@@ -1,7 +1,7 @@
 #include "game/shell/node_pool.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/assertion_end.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/palette.h"
 #include "game/shell/small_routines.h"
 #include "game/records/sound_entry.h"

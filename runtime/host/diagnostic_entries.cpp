@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "game/debug/code_word_matcher.h"
-#include "game/screen/game_clock.h"
-#include "game/space/scene/space_scene_records.h"
+#include "game/records/code_word_flags.h"
+#include "game/records/game_clock.h"
+#include "game/records/ship_records.h"
+#include "game/records/space_camera.h"
 #include "runtime/host/named_entry.h"
 #include "runtime/machine/log.h"
 #include "runtime/platform/environment.h"

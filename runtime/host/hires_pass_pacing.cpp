@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/host/hires_pass.h"
 #include "runtime/host/hires_pass_state.h"
 #include "runtime/host/host_options.h"

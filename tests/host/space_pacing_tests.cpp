@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/host/hires_pass.h"
 #include "runtime/host/host_options.h"
 #include "runtime/machine/guest_memory.h"

@@ -7,12 +7,12 @@
 #include <iterator>
 
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
+#include "game/shell/control_entries.h"
 #include "game/interface/modal_dialog.h"
 #include "game/records/ui_control.h"
 #include "game/locations/location_screen_redraw.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screens/entry_library.h"
 #include "game/screens/interface_sounds.h"
 #include "game/records/library_records.h"

@@ -1,5 +1,5 @@
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
+#include "game/shell/control_entries.h"
 #include "game/records/ui_control.h"
 #include "game/screens/mode0/mode0_screen.h"
 #include "game/screens/mode0/mode0_state.h"

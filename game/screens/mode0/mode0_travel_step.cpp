@@ -1,8 +1,8 @@
 #include "game/screens/mode0/mode0_travel_step.h"
 
 #include "game/binding/game_function.h"
+#include "game/records/game_clock.h"
 #include "game/records/ui_control.h"
-#include "game/screen/game_clock.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/screens/mode0/mode0_view.h"
 #include "game/screens/screen_frames.h"

@@ -1,7 +1,7 @@
 #include "game/space/ai/ai_timer_conditions.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/ai/ai_condition_records.h"
 #include "game/space/ai/ai_program_walk.h"
 

@@ -5,7 +5,7 @@
 #include "game/debug/general_routines.h"
 #include "game/render3d/maths_data.h"
 #include "game/records/vector_records.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/small_routines.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"

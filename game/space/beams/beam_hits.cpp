@@ -2,8 +2,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/general_routines.h"
+#include "game/records/game_clock.h"
 #include "game/records/vector_records.h"
-#include "game/screen/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/weapons/weapon_attacks.h"
 #include "runtime/machine/guest_memory.h"

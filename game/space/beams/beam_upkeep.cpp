@@ -1,7 +1,7 @@
 #include "game/space/beams/beam_upkeep.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/x87_convert.h"

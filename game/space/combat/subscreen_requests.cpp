@@ -1,7 +1,7 @@
 #include "game/space/combat/subscreen_requests.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/shell/main_loop.h"
 #include "game/space/scene/space_scene_records.h"

@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/key_polling.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/keys/command_keys.h"
 #include "runtime/machine/x87_convert.h"
 

@@ -1,8 +1,8 @@
 #include "game/space/command/debug_key_window.h"
 
 #include "game/binding/game_function.h"
-#include "game/debug/code_word_matcher.h"
-#include "game/screen/game_clock.h"
+#include "game/records/code_word_flags.h"
+#include "game/records/game_clock.h"
 #include "game/space/command/command_records.h"
 #include "game/space/motion/ship_motion_fields.h"
 

@@ -1,7 +1,7 @@
 #include "game/space/command/space_command_handler.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/command/command_actions.h"
 #include "game/space/command/debug_key_window.h"
 #include "game/space/scene/display_view.h"

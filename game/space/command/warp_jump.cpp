@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/debug/code_word_matcher.h"
+#include "game/records/code_word_flags.h"
 #include "game/records/ui_control.h"
 #include "game/movies/movie_catalogue.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/space/command/command_records.h"
 #include "game/space/command/warp_steps.h"

@@ -1,7 +1,7 @@
 #include "game/space/destruction/part_group_stages.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/sprites/picture_slots.h"
 #include "runtime/machine/interrupts.h"

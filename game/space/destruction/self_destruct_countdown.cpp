@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/guest_format.h"
 #include "game/space/destruction/debris_records.h"
 #include "game/space/scene/space_scene_records.h"

@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/render3d/face_drawing.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 #include "game/space/combat/ship_script_context.h"

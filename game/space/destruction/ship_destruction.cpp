@@ -8,7 +8,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/debug/general_routines.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/memory.h"

@@ -1,8 +1,8 @@
 #include "game/space/flightstep/flight_step.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
 #include "game/records/ai_program_records.h"
+#include "game/records/game_clock.h"
 #include "game/space/flightstep/firing_aim.h"
 #include "game/space/flightstep/ship_approach.h"
 #include "game/space/flightstep/target_search.h"

@@ -4,8 +4,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/movies/movie_catalogue.h"
+#include "game/records/game_clock.h"
+#include "game/records/movies_option.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"

@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/records/render_object_records.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/ai_program_records.h"
 #include "game/space/frame/kind6_step.h"
 #include "game/space/scanner/scanner_records.h"

@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/general_routines.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/sound/space_sound_effects.h"
 #include "game/space/ships/system_set_walk.h"
 #include "runtime/machine/guest_memory.h"

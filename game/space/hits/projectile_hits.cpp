@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/general_routines.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/hits/hit_steps.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/machine_arithmetic.h"

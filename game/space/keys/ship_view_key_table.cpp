@@ -1,7 +1,7 @@
 #include "game/space/keys/ship_view_key_table.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/keys/command_keys.h"
 #include "game/space/scene/space_scene_records.h"
 

@@ -6,7 +6,7 @@
 #include "game/binding/game_function.h"
 #include "game/render3d/maths_data.h"
 #include "game/records/vector_records.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/motion/axis_angles.h"
 #include "game/space/motion/flight_tables.h"
 #include "game/space/motion/ship_motion_fields.h"

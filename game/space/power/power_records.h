@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/ships/system_set_walk.h"
 #include "runtime/machine/machine_arithmetic.h"

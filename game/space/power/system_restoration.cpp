@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/power/power_records.h"
 #include "game/space/ships/system_arithmetic.h"
 #include "runtime/machine/guest_memory.h"

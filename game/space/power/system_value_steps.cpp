@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/power/power_records.h"
 #include "game/space/ships/system_arithmetic.h"
 #include "runtime/machine/guest_memory.h"

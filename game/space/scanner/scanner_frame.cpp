@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/scanner/scanner_records.h"
 #include "game/space/scene/space_scene_records.h"
 

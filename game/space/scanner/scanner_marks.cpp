@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "game/binding/game_function.h"
+#include "game/records/game_clock.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
 #include "game/space/scanner/scanner_projection.h"
 #include "game/space/scanner/scanner_records.h"
 #include "game/space/scanner/scanner_tracks.h"

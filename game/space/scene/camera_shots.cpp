@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/shell/message_end.h"
 #include "game/space/scene/space_scene_records.h"

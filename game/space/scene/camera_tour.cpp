@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "game/binding/game_function.h"
+#include "game/records/game_clock.h"
 #include "game/render3d/maths_data.h"
-#include "game/screen/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/interrupts.h"
 

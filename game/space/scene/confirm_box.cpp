@@ -3,7 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/debug/key_polling.h"
 #include "game/debug/mouse_input.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/memory.h"
 #include "game/shell/own_debug_line.h"

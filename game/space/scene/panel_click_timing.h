@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/guest_record.h"
 
 // Between two accepted clicks of a toggle (about half a second).

@@ -1,7 +1,7 @@
 #include "game/space/screen7/mode7_panel_controls.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/space/screen7/mode7_screen_access.h"
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
+#include "game/records/game_clock.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/memory.h"
-#include "game/screen/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -1,7 +1,7 @@
 #include "game/space/screen7/space_frame_loop.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/palette.h"
 #include "game/space/destruction/debris_records.h"
 #include "game/space/scene/panel_records.h"

@@ -5,7 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/debug/key_polling.h"
 #include "game/planets/library_chop.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/guest_format.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"

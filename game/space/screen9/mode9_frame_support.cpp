@@ -1,7 +1,7 @@
 #include "game/space/screen9/mode9_frame_support.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/host/hires_pass.h"
 #include "runtime/machine/interrupts.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/mouse_state.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"

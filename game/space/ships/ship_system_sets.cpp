@@ -1,7 +1,7 @@
 #include "game/space/ships/ship_system_sets.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/memory.h"
 #include "game/space/scene/space_scene_records.h"

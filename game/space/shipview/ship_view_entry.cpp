@@ -3,9 +3,9 @@
 #include <array>
 
 #include "game/binding/game_function.h"
-#include "game/debug/code_word_matcher.h"
+#include "game/records/code_word_flags.h"
 #include "game/records/ui_control.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screens/interface_sounds.h"
 #include "game/shell/memory.h"
 #include "game/shell/palette.h"

@@ -3,12 +3,12 @@
 #include <array>
 
 #include "game/binding/game_function.h"
-#include "game/debug/code_word_matcher.h"
 #include "game/debug/mouse_input.h"
 #include "game/planets/library_chop.h"
+#include "game/records/code_word_flags.h"
+#include "game/records/game_clock.h"
 #include "game/render3d/face_drawing.h"
 #include "game/render3d/maths_data.h"
-#include "game/screen/game_clock.h"
 #include "game/shell/menu_controls.h"
 #include "game/space/keys/command_keys.h"
 #include "game/space/keys/ship_view_key_table.h"

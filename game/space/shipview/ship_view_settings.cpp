@@ -2,7 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/mouse_input.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/keys/command_keys.h"
 #include "game/space/shipview/ship_view_state.h"
 

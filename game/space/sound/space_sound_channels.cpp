@@ -1,7 +1,7 @@
 #include "game/space/sound/space_sound_channels.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/sound_entry.h"
 #include "runtime/machine/interrupts.h"
 

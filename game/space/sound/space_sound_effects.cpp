@@ -1,7 +1,7 @@
 #include "game/space/sound/space_sound_effects.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/sound_entry.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/sound/space_sound_channels.h"

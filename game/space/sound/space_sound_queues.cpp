@@ -1,7 +1,7 @@
 #include "game/space/sound/space_sound_queues.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/small_routines.h"

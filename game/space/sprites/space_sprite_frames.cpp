@@ -2,8 +2,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/sprite_file.h"
+#include "game/records/game_clock.h"
 #include "game/screen/bitmap.h"
-#include "game/screen/game_clock.h"
 #include "game/shell/out_of_memory.h"
 #include "game/space/sprites/space_sprite_files.h"
 #include "runtime/machine/interrupts.h"

@@ -3,7 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/pictures/cache_records.h"
 #include "game/pictures/sprite_file.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/sprites/picture_slots.h"
 #include "game/space/sprites/space_sprite_files.h"

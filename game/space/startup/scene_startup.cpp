@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/model_records.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/node_pool.h"
 #include "game/space/motion/ship_motion_fields.h"

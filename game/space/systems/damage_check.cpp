@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/assertion_end.h"
 #include "game/space/power/power_records.h"
 #include "game/space/scene/space_scene_records.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/power/power_records.h"
 #include "game/space/scene/panel_primitives.h"
 #include "game/space/scene/space_scene_records.h"

@@ -3,8 +3,8 @@
 #include <bit>
 
 #include "game/binding/game_function.h"
+#include "game/records/game_clock.h"
 #include "game/render3d/maths_data.h"
-#include "game/screen/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/weapons/shot_table.h"
 #include "runtime/machine/guest_memory.h"

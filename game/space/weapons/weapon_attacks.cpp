@@ -5,7 +5,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/general_routines.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 
 namespace {
 

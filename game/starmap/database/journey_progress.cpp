@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/planets/library_chop.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/event_records.h"
 #include "game/shell/fatal_end.h"
 #include "game/space/scene/space_scene_records.h"

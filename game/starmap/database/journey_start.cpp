@@ -3,7 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
 #include "game/planets/planet_view.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/starmap/database/journey_course.h"
 #include "game/starmap/database/travel_estimates.h"

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "game/planets/place_refs.h"
+#include "game/records/world_records.h"
 #include "game/starmap/database/world_database.h"
-#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/guest_record.h"
 

@@ -5,7 +5,6 @@
 #include "game/records/ui_control.h"
 #include "game/planets/library_chop.h"
 #include "game/records/travel_state.h"
-#include "game/starmap/texts/travel_time.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"

@@ -3,9 +3,9 @@
 #include "game/binding/game_function.h"
 #include "game/planets/planet_view.h"
 #include "game/planets/world_locations.h"
+#include "game/records/world_records.h"
 #include "game/shell/malformed_resource.h"
 #include "game/shell/required_resource.h"
-#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

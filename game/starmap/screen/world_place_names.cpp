@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
+#include "game/crt/bounded_text.h"
+#include "game/records/world_records.h"
 #include "game/starmap/database/place_entries.h"
 #include "game/starmap/database/world_database.h"
 #include "game/starmap/screen/world_screen_globals.h"
-#include "game/starmap/texts/bounded_text.h"
-#include "game/starmap/texts/world_records.h"
 
 namespace {
 

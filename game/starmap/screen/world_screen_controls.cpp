@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
+#include "game/shell/control_entries.h"
 #include "game/records/ui_control.h"
 #include "game/planets/world_locations.h"
 #include "game/screens/screen_sprites.h"

@@ -4,7 +4,7 @@
 #include "game/records/ui_control.h"
 #include "game/planets/planet_view.h"
 #include "game/planets/world_locations.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/location_objects/object_moves.h"
 #include "game/starmap/database/journey_panel.h"

@@ -4,11 +4,11 @@
 
 #include "game/binding/double_result.h"
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
+#include "game/shell/control_entries.h"
 #include "game/records/ui_control.h"
 #include "game/planets/planet_view.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/records/event_records.h"
@@ -26,7 +26,7 @@
 #include "game/starmap/screen/world_screen_globals.h"
 #include "game/starmap/screen/world_screen_pass.h"
 #include "game/starmap/texts/map_item_lists.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "game/starmap/views/planet_globe.h"
 #include "runtime/machine/guest_memory.h"
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "game/binding/game_function.h"
+#include "game/records/world_records.h"
 #include "game/starmap/texts/percent_draws.h"
-#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"
 

@@ -5,12 +5,12 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
+#include "game/records/world_records.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/memory.h"
 #include "game/shell/out_of_memory.h"
 #include "game/starmap/texts/body_kinds.h"
 #include "game/starmap/texts/percent_draws.h"
-#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "game/starmap/texts/body_kinds.h"
 
 #include "game/binding/game_function.h"
+#include "game/records/world_records.h"
 #include "game/shell/fatal_end.h"
 #include "game/starmap/texts/body_distances.h"
 #include "game/starmap/texts/percent_draws.h"
-#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

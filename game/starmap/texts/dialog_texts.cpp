@@ -4,11 +4,10 @@
 #include <initializer_list>
 
 #include "game/binding/game_function.h"
+#include "game/records/world_records.h"
 #include "game/shell/fatal_end.h"
-#include "game/starmap/texts/bounded_text.h"
 #include "game/starmap/texts/percent_draws.h"
 #include "game/starmap/texts/text_formatting.h"
-#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -196,6 +195,10 @@ void append_planets(const BoundedText& text, const SystemEntry& system,
 }
 
 }  // namespace
+
+BoundedText world_text_buffer() {
+  return BoundedText(rd32(kWorldTextBufferPointer), kWorldTextBufferBytes);
+}
 
 void build_dialog_text_numbers(std::uint32_t object, std::uint32_t font, std::uint32_t width,
                                std::uint32_t tag) {

@@ -8,6 +8,12 @@
 
 #include <cstdint>
 
+#include "game/crt/bounded_text.h"
+
+// The world text buffer: the 3000-byte block of the world module that the
+// builders, and the place panel, assemble their texts in.
+BoundedText world_text_buffer();
+
 // Game functions (arguments and results as the guest sees them). The font
 // value is handed on to the word wrap, the width is the lines' width in
 // pixels, and the tag is kept in a word of the world module.

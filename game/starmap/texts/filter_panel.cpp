@@ -3,9 +3,9 @@
 #include <array>
 
 #include "game/binding/game_function.h"
-#include "game/interface/control_handlers.h"
 #include "game/records/ui_control.h"
 #include "game/screen/frame_globals.h"
+#include "game/shell/control_entries.h"
 #include "game/shell/out_of_memory.h"
 #include "game/starmap/database/journey_panel.h"
 #include "game/starmap/database/travel_estimates.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 
 // The half size in pixels of a planet of the system view's row, by its kind.
 std::int16_t planet_half_size(const PlanetRecord& planet);

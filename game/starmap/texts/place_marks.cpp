@@ -1,7 +1,7 @@
 #include "game/starmap/texts/place_marks.h"
 
 #include "game/binding/game_function.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

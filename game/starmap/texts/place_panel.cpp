@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/binding/game_function.h"
+#include "game/crt/bounded_text.h"
 #include "game/crt/guest_text.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/guest_format.h"
@@ -13,7 +14,8 @@
 #include "game/records/object_records.h"
 #include "game/starmap/database/place_entries.h"
 #include "game/starmap/database/world_database.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
+#include "game/starmap/texts/dialog_texts.h"
 #include "game/starmap/texts/world_text_lines.h"
 
 namespace {

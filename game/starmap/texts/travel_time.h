@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/binding/game_function.h"
+#include "game/records/travel_state.h"
 
 // Game functions (arguments and results as the guest sees them; doubles
 // come back in edx:eax, the low half answered in eax).
@@ -28,21 +28,7 @@ std::uint32_t travel_distance_for_time(std::uint32_t state, std::int32_t code, s
                                       std::int32_t months, std::int32_t days, std::int32_t hours,
                                       std::int32_t minutes, std::int32_t seconds);
 
-// The six fields of a travel time.
-struct TravelTime {
-  std::int32_t years = 0, months = 0, days = 0, hours = 0, minutes = 0, seconds = 0;
-  friend bool operator==(const TravelTime&, const TravelTime&) = default;
-};
-
 // `travel_time_from_speed_code` called for a journey.
 TravelTime call_travel_time(std::uint32_t state, std::int32_t code, double distance);
 // `travel_distance_for_time` called for a time.
 double call_distance_for_time(std::uint32_t state, std::int32_t code, const TravelTime& time);
-
-// Calls a game function that takes (state, code, or another word, then the
-// six fields of a time); answers its eax.
-template <GameFn Callee, typename... Leading>
-std::uint32_t game_call_with_time(const TravelTime& time, Leading... leading) {
-  return game_call<Callee>(leading..., time.years, time.months, time.days, time.hours,
-                           time.minutes, time.seconds);
-}

@@ -1,9 +1,9 @@
 #include "game/starmap/texts/world_grid.h"
 
 #include "game/binding/game_function.h"
+#include "game/records/world_records.h"
 #include "game/shell/fatal_end.h"
 #include "game/starmap/texts/body_distances.h"
-#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"
 

@@ -5,11 +5,11 @@
 
 #include "game/binding/game_function.h"
 #include "game/planets/planet_view.h"
+#include "game/records/world_records.h"
 #include "game/starmap/database/map_items.h"
 #include "game/starmap/database/place_entries.h"
 #include "game/starmap/database/world_database.h"
 #include "game/starmap/texts/map_item_lists.h"
-#include "game/starmap/texts/world_records.h"
 #include "game/starmap/views/planet_globe.h"
 #include "game/starmap/views/view_basics.h"
 #include "runtime/machine/guest_memory.h"

@@ -8,7 +8,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/debug/code_word_matcher.h"
-#include "game/screen/game_clock.h"
+#include "game/records/code_word_flags.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/debug/debug_test.h"
 #include "tests/game/support/game_function_fakes.h"

@@ -10,7 +10,7 @@
 #include "game/binding/game_function.h"
 #include "game/debug/key_polling.h"
 #include "game/debug/mouse_input.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/keyboard_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"

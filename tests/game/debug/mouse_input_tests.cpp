@@ -10,7 +10,7 @@
 #include "game/binding/game_function.h"
 #include "game/debug/monitor_records.h"
 #include "game/debug/mouse_input.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/mouse_state.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"

@@ -8,8 +8,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/beam_effect.h"
+#include "game/records/game_clock.h"
 #include "game/records/ui_control.h"
-#include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/interface/beam_effect_test.h"

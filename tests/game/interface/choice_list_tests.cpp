@@ -13,7 +13,7 @@
 #include "game/interface/modal_dialog.h"
 #include "game/interface/word_wrap.h"
 #include "game/records/cursor_shape_state.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/menu_control_parts.h"
 #include "game/shell/small_routines.h"
 #include "runtime/machine/guest_memory.h"

@@ -11,7 +11,7 @@
 #include "game/interface/control_tree.h"
 #include "game/interface/modal_dialog.h"
 #include "game/records/cursor_shape_state.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/dialogue_state.h"
 #include "game/shell/menu_controls.h"
 #include "game/records/object_records.h"

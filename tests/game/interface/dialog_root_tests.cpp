@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/interface/control_tree.h"
 #include "game/interface/dialog_root.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/interface/dialog_test.h"

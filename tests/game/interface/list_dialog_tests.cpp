@@ -8,7 +8,7 @@
 #include "game/interface/control_tree.h"
 #include "game/interface/list_dialog.h"
 #include "game/records/cursor_shape_state.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/text_dialog_test.h"
 #include "tests/game/support/dialog_fakes.h"

@@ -11,7 +11,7 @@
 #include "game/interface/menu_dialog.h"
 #include "game/interface/modal_dialog.h"
 #include "game/records/cursor_shape_state.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/text_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"

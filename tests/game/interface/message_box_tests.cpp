@@ -11,7 +11,7 @@
 #include "game/interface/message_box.h"
 #include "game/interface/modal_dialog.h"
 #include "game/records/cursor_shape_state.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/menu_controls.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/text_dialog_test.h"

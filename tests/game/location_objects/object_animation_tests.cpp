@@ -16,7 +16,7 @@
 #include "game/records/ui_control.h"
 #include "game/pictures/sprite_globals.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/small_routines.h"
 #include "game/location_objects/object_animation.h"
 #include "game/records/object_records.h"

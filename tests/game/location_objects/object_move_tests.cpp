@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
 #include "game/location_objects/object_moves.h"
+#include "game/records/game_clock.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/script_test.h"

@@ -4,7 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/object_records.h"
 #include "game/location_objects/object_sprites.h"
 #include "runtime/machine/guest_memory.h"

@@ -11,7 +11,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/object_records.h"
 #include "game/location_objects/object_state_steps.h"
 #include "runtime/machine/guest_memory.h"

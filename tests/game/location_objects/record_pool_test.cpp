@@ -1,7 +1,7 @@
 #include "tests/game/location_objects/record_pool_test.h"
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/location_record.h"
 #include "game/location_objects/record_pool.h"
 #include "runtime/machine/guest_memory.h"

@@ -24,7 +24,7 @@
 #include "game/space/scene/space_scene_records.h"
 #include "game/starmap/database/world_chunk.h"
 #include "game/starmap/database/world_database.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/shell/saved_game_test.h"

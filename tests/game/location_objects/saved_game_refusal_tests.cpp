@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/saved_games.h"
 #include "game/location_objects/location_lists.h"
 #include "runtime/machine/guest_memory.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/saved_game_check.h"
 #include "game/location_objects/action_request.h"

@@ -15,7 +15,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/records/location_screen_state.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/scripts/event_list.h"
 #include "game/records/event_records.h"
 #include "game/shell/node_pool.h"

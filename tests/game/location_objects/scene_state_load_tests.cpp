@@ -15,7 +15,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/records/location_screen_state.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/location_objects/location_lists.h"
 #include "game/records/object_records.h"
 #include "game/location_objects/pending_actions.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/location_objects/location_lists.h"
 #include "game/records/object_records.h"
 #include "game/location_objects/record_pool.h"

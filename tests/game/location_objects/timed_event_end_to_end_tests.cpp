@@ -10,7 +10,7 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/due_events.h"
 #include "game/records/event_records.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/location_objects/action_request.h"
 #include "game/records/location_record.h"
 #include "game/records/object_records.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/scripts/script_interpreter.h"
 #include "game/records/location_record.h"
 #include "game/records/object_records.h"

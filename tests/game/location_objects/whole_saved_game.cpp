@@ -5,7 +5,7 @@
 #include "game/scripts/dialogue_records.h"
 #include "game/scripts/dialogue_tables.h"
 #include "game/records/library_records.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/saved_games.h"
 #include "game/location_objects/location_lists.h"
 #include "game/records/object_records.h"

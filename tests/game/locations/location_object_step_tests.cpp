@@ -13,7 +13,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/location_objects/location_lists.h"
 #include "game/records/location_record.h"
 #include "game/records/object_records.h"

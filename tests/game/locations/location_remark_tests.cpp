@@ -7,7 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/locations/location_remarks.h"
 #include "game/locations/location_text_block.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/location_record.h"
 #include "game/location_objects/location_lists.h"
 #include "runtime/machine/guest_memory.h"

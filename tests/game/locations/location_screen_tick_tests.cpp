@@ -9,7 +9,7 @@
 #include "game/records/ui_control.h"
 #include "game/records/location_screen_state.h"
 #include "game/locations/location_screen_ticks.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/binding_checks.h"

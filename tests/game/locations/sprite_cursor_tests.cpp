@@ -9,7 +9,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/records/cursor_shape_state.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/cursor_resources.h"
 #include "tests/game/locations/cursor_test.h"

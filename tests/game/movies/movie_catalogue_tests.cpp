@@ -10,6 +10,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/movies/movie_catalogue.h"
+#include "game/records/movies_option.h"
 #include "game/shell/saved_game_check.h"
 #include "tests/game/movies/movie_catalogue_test.h"
 #include "tests/game/support/resource_blob_fakes.h"

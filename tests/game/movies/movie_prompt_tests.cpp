@@ -10,7 +10,7 @@
 #include "game/binding/game_function.h"
 #include "game/movies/movie_catalogue.h"
 #include "game/movies/movie_prompt.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/sound_entry.h"
 #include "tests/game/movies/movie_catalogue_test.h"
 #include "tests/game/support/game_call_recorder.h"

@@ -12,7 +12,7 @@
 #include "game/records/ui_control.h"
 #include "game/partyscreen/party_screen_state.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screens/interface_sounds.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/partyscreen/party_screen_test.h"

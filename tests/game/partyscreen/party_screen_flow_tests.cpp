@@ -19,7 +19,7 @@
 #include "game/records/ui_control.h"
 #include "game/partyscreen/party_screen_state.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/location_objects/object_queries.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"

@@ -14,7 +14,7 @@
 #include "game/partyscreen/party_screen_state.h"
 #include "game/records/sprite_record.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/small_routines.h"
 #include "game/records/object_records.h"

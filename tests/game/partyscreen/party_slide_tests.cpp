@@ -10,8 +10,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/partyscreen/party_screen_state.h"
+#include "game/records/game_clock.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/partyscreen/party_screen_test.h"
 

@@ -4,7 +4,7 @@
 #include "game/records/ui_control.h"
 #include "game/pictures/sprite_globals.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/sprite_globals.h"
+#include "game/records/game_clock.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/sprite_files.h"

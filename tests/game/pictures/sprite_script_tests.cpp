@@ -12,7 +12,7 @@
 #include "game/crt/random_numbers.h"
 #include "game/records/sprite_record.h"
 #include "game/pictures/sprite_script.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/game_menu.h"
 #include "runtime/machine/guest_memory.h"

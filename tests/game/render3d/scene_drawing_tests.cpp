@@ -20,6 +20,7 @@
 #include "game/render3d/lights.h"
 #include "game/records/render_object_records.h"
 #include "game/records/render_window.h"
+#include "game/records/depth_buffer.h"
 #include "game/render3d/span_state.h"
 #include "runtime/host/hires_pass_state.h"
 #include "runtime/machine/guest_memory.h"

@@ -8,7 +8,7 @@
 #include "game/resources/preload_stream.h"
 #include "game/records/resource_layout.h"
 #include "game/resources/resource_streams.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/resources/resource_test.h"

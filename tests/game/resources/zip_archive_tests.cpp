@@ -15,7 +15,7 @@
 #include "game/resources/archive_state.h"
 #include "game/records/resource_layout.h"
 #include "game/resources/zip_archive.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/mouse_state.h"
 #include "runtime/host/event_pump.h"
 #include "runtime/machine/guest_memory.h"

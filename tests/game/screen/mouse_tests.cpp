@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/records/game_clock.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
 #include "game/screen/mouse_state.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"

@@ -1,8 +1,8 @@
 #include "tests/game/screen/screen_test.h"
 
 #include "game/binding/game_function.h"
+#include "game/records/game_clock.h"
 #include "game/screen/critical_error.h"
-#include "game/screen/game_clock.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/dispatch.h"

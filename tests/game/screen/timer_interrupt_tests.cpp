@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/timer_interrupt.h"
 #include "runtime/machine/bios_data.h"
 #include "runtime/machine/cpu_state.h"

@@ -12,7 +12,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/small_routines.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/heap_expectations.h"

@@ -3,7 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/scripts/due_events.h"
 #include "game/records/event_records.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/node_pool.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/dialogue_state.h"
 #include "game/scripts/location_state_op.h"
 #include "game/location_objects/location_lists.h"

@@ -12,7 +12,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/scripts/object_op_support.h"
 #include "game/scripts/object_update_op.h"
 #include "game/records/script_context.h"

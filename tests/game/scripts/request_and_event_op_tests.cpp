@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/movies/movie_catalogue.h"
+#include "game/records/movies_option.h"
 #include "game/records/event_records.h"
 #include "game/scripts/request_and_event_ops.h"
 #include "game/scripts/script_interpreter.h"

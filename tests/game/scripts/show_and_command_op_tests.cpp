@@ -9,7 +9,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/locations/text_list_window.h"
-#include "game/movies/movie_catalogue.h"
+#include "game/records/movies_option.h"
 #include "game/records/event_records.h"
 #include "game/scripts/show_and_command_op.h"
 #include "game/records/location_record.h"

@@ -9,7 +9,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/palette.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"

@@ -8,7 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/guest_text.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/settings_file.h"
 #include "game/shell/small_routines.h"
 #include "runtime/machine/cpu_state.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/node_pool.h"
 #include "game/space/flight/space_leave_check.h"
 #include "game/space/scene/space_scene_records.h"

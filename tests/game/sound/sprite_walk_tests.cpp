@@ -16,7 +16,7 @@
 #include "game/pictures/sprite_path.h"
 #include "game/records/sprite_record.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/sound_entry.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/sprite_files.h"

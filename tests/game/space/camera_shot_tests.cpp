@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/scene/camera_shots.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/binding_checks.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "tests/game/support/binding_checks.h"
 #include "tests/game/support/space_test.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/binding_checks.h"
 #include "tests/game/support/space_test.h"

@@ -21,6 +21,7 @@
 #include "game/records/render_object_records.h"
 #include "game/render3d/polygon_scan.h"
 #include "game/records/render_window.h"
+#include "game/records/depth_buffer.h"
 #include "game/render3d/span_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/spans/span_test.h"

@@ -9,7 +9,7 @@
 #include "game/interface/control_events.h"
 #include "game/interface/modal_dialog.h"
 #include "game/records/cursor_shape_state.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 
 DialogFakes g_dialog_fakes;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/host/hires_pass.h"
 #include "runtime/host/host_options.h"
 #include "runtime/machine/cpu_state.h"

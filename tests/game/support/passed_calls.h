@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/machine/function_table.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 

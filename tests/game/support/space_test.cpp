@@ -3,8 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "game/records/game_clock.h"
 #include "game/render3d/maths_data.h"
-#include "game/screen/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/render3d_maths_data.h"
 #include "tests/game/support/shell_heap_fakes.h"

@@ -1,7 +1,7 @@
 #include "tests/game/support/world_database_builder.h"
 
+#include "game/records/world_records.h"
 #include "game/starmap/database/world_database.h"
-#include "game/starmap/texts/world_records.h"
 
 namespace {
 

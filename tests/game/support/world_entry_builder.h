@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "tests/support/bytes.h"
 
 struct SystemPlan {

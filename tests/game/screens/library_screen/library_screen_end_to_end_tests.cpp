@@ -11,7 +11,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/planets/world_locations.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/library_records.h"
 #include "game/screens/library_screen/library_place_text.h"
 #include "game/starmap/database/world_database.h"

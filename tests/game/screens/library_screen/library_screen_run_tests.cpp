@@ -12,7 +12,7 @@
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
 #include "game/records/ui_control.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screens/interface_sounds.h"
 #include "game/screens/library_screen/library_place_text.h"
 #include "game/screens/library_screen/library_screen.h"

@@ -9,7 +9,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
 #include "game/records/sprite_record.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "game/shell/small_routines.h"
 #include "game/space/scene/space_scene_records.h"

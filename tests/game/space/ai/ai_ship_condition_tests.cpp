@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/ai/ai_condition_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/ai/ai_condition_test.h"

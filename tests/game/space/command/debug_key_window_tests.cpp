@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/debug/code_word_matcher.h"
+#include "game/records/code_word_flags.h"
 #include "game/space/motion/ship_motion_fields.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/command/command_test.h"

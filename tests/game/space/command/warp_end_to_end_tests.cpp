@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/debug/code_word_matcher.h"
 #include "game/debug/key_polling.h"
 #include "game/pictures/scene_update.h"
-#include "game/screen/game_clock.h"
+#include "game/records/code_word_flags.h"
+#include "game/records/game_clock.h"
 #include "game/space/ships/system_percentages.h"
 #include "runtime/host/named_entry_bindings.h"
 #include "runtime/machine/guest_memory.h"

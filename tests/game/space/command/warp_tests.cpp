@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/debug/code_word_matcher.h"
-#include "game/screen/game_clock.h"
+#include "game/records/code_word_flags.h"
+#include "game/records/game_clock.h"
 #include "game/shell/palette.h"
 #include "game/records/location_record.h"
 #include "game/starmap/database/journey_start.h"

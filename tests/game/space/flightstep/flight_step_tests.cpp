@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/ai_program_records.h"
 #include "game/space/flightstep/flight_step.h"
 #include "game/space/motion/ship_motion_fields.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/movies/movie_catalogue.h"
+#include "game/records/movies_option.h"
 #include "game/screen/frame_globals.h"
 #include "game/space/frame/kind6_step.h"
 #include "runtime/machine/guest_memory.h"

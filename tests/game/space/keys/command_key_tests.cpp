@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/keys/command_keys.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/sound/space_sound_effects.h"

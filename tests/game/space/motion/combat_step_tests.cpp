@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/motion/motion_test.h"
 

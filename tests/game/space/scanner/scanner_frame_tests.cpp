@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/frame_globals.h"
 #include "tests/game/space/scanner/scanner_test.h"
 #include "tests/support/video_fixture.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/mouse_state.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/host/event_pump.h"

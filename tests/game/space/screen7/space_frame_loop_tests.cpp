@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/palette.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/cpu_state.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/records/game_clock.h"
 #include "game/registry/registry.h"
-#include "game/screen/game_clock.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/screen7/screen7_test.h"

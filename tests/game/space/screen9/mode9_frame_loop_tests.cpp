@@ -12,7 +12,7 @@
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
 #include "game/crt/guest_text.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/ai_program_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/screen9/mode9_loop_test.h"

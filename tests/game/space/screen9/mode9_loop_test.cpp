@@ -3,7 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
 #include "game/debug/key_polling.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "runtime/host/hires_pass.h"
 
 namespace {

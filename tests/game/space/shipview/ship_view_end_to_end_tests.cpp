@@ -17,7 +17,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/stream_records.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/screen/keyboard_state.h"
 #include "game/screen/text_state.h"
 #include "game/records/ai_program_records.h"

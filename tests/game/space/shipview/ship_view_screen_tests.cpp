@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/debug/code_word_matcher.h"
+#include "game/records/code_word_flags.h"
 #include "game/debug/mouse_input.h"
 #include "game/pictures/model_records.h"
 #include "game/render3d/face_drawing.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/menu_controls.h"
 #include "game/records/ai_program_records.h"
 #include "game/space/keys/command_keys.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/host/audio_device_lock.h"
 #include "runtime/host/mixer.h"

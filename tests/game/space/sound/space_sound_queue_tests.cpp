@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/shell/small_routines.h"
 #include "game/space/sound/space_sound_queues.h"
 #include "runtime/machine/guest_memory.h"

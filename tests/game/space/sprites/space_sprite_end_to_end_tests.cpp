@@ -8,7 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/cache_records.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/picture_data.h"

@@ -29,7 +29,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/picture_bindings.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/sound/sound_bindings.h"
 #include "game/sound/sound_fades.h"
 #include "game/space/ai/ai_comparisons.h"

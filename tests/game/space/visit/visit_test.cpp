@@ -6,7 +6,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/random_numbers.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/destruction/destruction_test.h"

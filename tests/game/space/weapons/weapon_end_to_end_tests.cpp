@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/space/weapons/shot_table.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/weapons/weapon_test.h"

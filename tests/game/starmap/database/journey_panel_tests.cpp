@@ -11,7 +11,7 @@
 #include "game/registry/registry.h"
 #include "game/interface/buttons.h"
 #include "game/records/ui_control.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/starmap/database/journey_panel.h"
 #include "game/starmap/database/travel_estimates.h"
 #include "game/starmap/database/world_database.h"

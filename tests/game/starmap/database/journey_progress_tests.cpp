@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/event_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/records/object_records.h"

@@ -13,7 +13,7 @@
 #include "game/records/object_records.h"
 #include "game/starmap/database/map_items.h"
 #include "game/starmap/database/world_database.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/heap_expectations.h"
 #include "tests/game/starmap/database/world_database_test.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/starmap/database/sound_wait.h"
 #include "runtime/host/mixer.h"
 #include "runtime/machine/guest_memory.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/object_records.h"
 #include "game/starmap/database/journey_course.h"
 #include "game/starmap/database/world_database.h"

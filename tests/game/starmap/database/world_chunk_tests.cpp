@@ -13,7 +13,7 @@
 #include "game/shell/saved_games.h"
 #include "game/records/location_record.h"
 #include "game/starmap/database/world_database.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/crt/crt_test.h"
 #include "tests/game/shell/saved_game_bytes.h"

@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "game/binding/game_function.h"
+#include "game/records/world_records.h"
 #include "game/starmap/database/place_entries.h"
 #include "game/starmap/database/world_database.h"
-#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 
 void WorldDatabaseTest::SetUp() {

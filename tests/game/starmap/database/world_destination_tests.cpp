@@ -7,9 +7,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/planets/world_locations.h"
+#include "game/records/world_records.h"
 #include "game/starmap/database/map_items.h"
 #include "game/starmap/database/world_database.h"
-#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/starmap/database/world_database_test.h"
 

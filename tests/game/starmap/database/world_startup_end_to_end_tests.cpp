@@ -13,8 +13,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/records/resource_layout.h"
+#include "game/records/world_records.h"
 #include "game/starmap/database/world_database.h"
-#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/program_run_test.h"
 #include "tests/game/support/world_database_builder.h"

@@ -9,7 +9,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
 #include "game/planets/planet_view.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/starmap/database/map_items.h"
 #include "game/starmap/database/world_database.h"
 #include "game/starmap/database/world_screen_state.h"

@@ -19,7 +19,7 @@
 #include "game/starmap/database/map_items.h"
 #include "game/starmap/database/world_database.h"
 #include "game/starmap/screen/world_screen_globals.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"
 #include "tests/game/screen/screen_test.h"

@@ -15,7 +15,7 @@
 #include "game/binding/game_function.h"
 #include "game/crt/array_routines.h"
 #include "game/screen/frame_globals.h"
-#include "game/screen/game_clock.h"
+#include "game/records/game_clock.h"
 #include "game/records/event_records.h"
 #include "game/starmap/database/journey_panel.h"
 #include "game/starmap/database/map_items.h"

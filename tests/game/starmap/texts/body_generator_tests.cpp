@@ -6,8 +6,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/random_numbers.h"
+#include "game/records/world_records.h"
 #include "game/starmap/texts/body_kinds.h"
-#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/starmap/texts/worldtext_test.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/random_numbers.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/image_texts.h"
 #include "tests/game/starmap/texts/worldtext_test.h"

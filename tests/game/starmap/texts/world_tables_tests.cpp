@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/world_entry_builder.h"
 #include "tests/game/starmap/texts/worldtext_test.h"

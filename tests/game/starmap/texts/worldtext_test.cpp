@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"
 
 void WorldTextTest::SetUp() {

@@ -14,7 +14,7 @@
 #include "game/interface/points.h"
 #include "game/screen/draw_primitives.h"
 #include "game/starmap/database/world_database.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "game/starmap/views/cell_view.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"

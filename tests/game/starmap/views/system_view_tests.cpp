@@ -9,8 +9,8 @@
 
 #include "game/binding/game_function.h"
 #include "game/planets/planet_view.h"
+#include "game/records/world_records.h"
 #include "game/starmap/database/world_database.h"
-#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/starmap/views/world_view_test.h"
 

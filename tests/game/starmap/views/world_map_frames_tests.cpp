@@ -13,7 +13,7 @@
 #include "game/planets/planet_view.h"
 #include "game/starmap/database/place_entries.h"
 #include "game/starmap/database/world_database.h"
-#include "game/starmap/texts/world_records.h"
+#include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/map_viewer_data.h"
 #include "tests/game/starmap/views/world_view_test.h"

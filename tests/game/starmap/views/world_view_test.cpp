@@ -4,10 +4,10 @@
 
 #include "game/binding/game_function.h"
 #include "game/interface/points.h"
+#include "game/records/world_records.h"
 #include "game/resources/resource_bundles.h"
 #include "game/starmap/database/world_database.h"
 #include "game/starmap/database/world_screen_state.h"
-#include "game/starmap/texts/world_records.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {

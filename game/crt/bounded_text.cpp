@@ -1,4 +1,4 @@
-#include "game/starmap/texts/bounded_text.h"
+#include "game/crt/bounded_text.h"
 
 #include <algorithm>
 

@@ -7,17 +7,15 @@
 
 #include <cstdint>
 
-#include "game/starmap/texts/bounded_text.h"
+#include "runtime/machine/guest_memory.h"
 #include "runtime/machine/guest_record.h"
+#include "runtime/machine/machine_arithmetic.h"
 
 // Where the world module keeps its shared state.
 inline constexpr std::uint32_t kWorldTablesPointer = 0x610694;
 // The 3000-byte block that the world's dialog texts are assembled in.
 inline constexpr std::uint32_t kWorldTextBufferPointer = 0x610698;
 inline constexpr std::uint32_t kWorldTextBufferBytes = 3000;
-inline BoundedText world_text_buffer() {
-  return BoundedText(rd32(kWorldTextBufferPointer), kWorldTextBufferBytes);
-}
 // An array of 16-bit flag words, one per place number.
 inline constexpr std::uint32_t kPlaceFlagsPointer = 0x610758;
 // An array of 16-bit signed words: entry n is the first place of top entry
@@ -35,9 +33,11 @@ inline constexpr std::uint16_t kPlaceNamed = 0x10;
 // Bit (index + 5) marks the planet with that index.
 inline constexpr std::uint32_t kPlanetMarkFirstBit = 5;
 
-// The flag word of place `place`, and its guest address.
-std::uint16_t place_flags(std::int16_t place);
-std::uint32_t place_flags_address(std::int32_t place);
+// The guest address of the flag word of place `place`, and the word.
+inline std::uint32_t place_flags_address(std::int32_t place) {
+  return rd32(kPlaceFlagsPointer) + 2 * static_cast<std::uint32_t>(place);
+}
+inline std::uint16_t place_flags(std::int16_t place) { return rd16(place_flags_address(place)); }
 
 // What every record whose text the world's dialogs build has: the seed of its
 // texts and bodies, the `WrappedLines` of its built text (0 = none) and its
@@ -160,7 +160,11 @@ class BodyDistance : public GuestRecord {
   GuestField<std::int32_t> minutes() const { return field<std::int32_t>(4); }
   GuestField<std::int32_t> hours() const { return field<std::int32_t>(8); }
   // h x 3600 + m x 60 + s, in 32-bit arithmetic that wraps.
-  std::int32_t total_seconds() const;
+  std::int32_t total_seconds() const {
+    return wrapping_add(
+        wrapping_add(wrapping_mul(hours().get(), 3600), wrapping_mul(minutes().get(), 60)),
+        seconds().get());
+  }
 };
 
 // Body flags (+32 of planets and moons).
@@ -207,7 +211,10 @@ class MoonRecord : public GeneratedBody {
 
 // The text proper of a designated-planet or override text: the text from its
 // third character on (empty when the text ends before).
-std::uint32_t text_after_selector(std::uint32_t text);
+inline std::uint32_t text_after_selector(std::uint32_t text) {
+  if (rd8(text) == 0) return text;
+  return rd8(text + 1) == 0 ? text + 1 : text + 2;
+}
 
 // The n-th record of an array of `Record`s.
 template <typename Record>
