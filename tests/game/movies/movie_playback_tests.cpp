@@ -20,8 +20,6 @@ namespace {
 
 constexpr std::uint32_t kPlaybackModeRecord = 0x00302000;
 
-using MoviePlayback = MoviePlaybackTest;
-
 void poke_hi_colour_mode(bool sound) {
   VideoFixture::set_vesa_mode(0x10E);
   wr8(kWindowAUsable, 3);
@@ -56,6 +54,18 @@ std::uint32_t continue_after_running_out(std::uint32_t driver, std::uint32_t voi
 
 }  // namespace
 
+class MoviePlayback : public MoviePlaybackTest {
+ protected:
+  // The served intro opened in the prepared mode and running.
+  void open_intro() {
+    ASSERT_EQ(game_call<GameFn::movie_mode_prepare>(kPlaybackModeRecord), 0u);
+    ASSERT_EQ(static_cast<std::int32_t>(
+                  game_call<GameFn::movie_open>(guest_text("intro.fvf"), kPlaybackModeRecord)),
+              0);
+    game_call<GameFn::movie_resume>();
+  }
+};
+
 TEST_F(MoviePlayback, AColourMovieWithSoundShowsEachFrameOnceInOrderAtThePaceOfItsSound) {
   constexpr std::uint32_t kFrames = 6;
   serve_movie("INTRO.FVF", build_movie_file(random_colour_movie(kFrames, true)).bytes);
@@ -63,11 +73,7 @@ TEST_F(MoviePlayback, AColourMovieWithSoundShowsEachFrameOnceInOrderAtThePaceOfI
   expect_pictures(640, 200, 0);
   const std::vector<std::uint32_t> heap_before = live_block_addresses();
 
-  ASSERT_EQ(game_call<GameFn::movie_mode_prepare>(kPlaybackModeRecord), 0u);
-  ASSERT_EQ(static_cast<std::int32_t>(
-                game_call<GameFn::movie_open>(guest_text("intro.fvf"), kPlaybackModeRecord)),
-            0);
-  game_call<GameFn::movie_resume>();
+  ASSERT_NO_FATAL_FAILURE(open_intro());
   std::size_t checked = 0;
   std::size_t passes = 0;
   while (passes++ < kMostPasses && game_call<GameFn::movie_step>() == 0) {
@@ -101,11 +107,7 @@ TEST_F(MoviePlayback, AMovieWhoseGameThreadFallsBehindItsSoundStillPlaysToItsEnd
   const ScopedGameFunction late(GameFn::rt_sos_continue_sample,
                                 &game_function<&continue_after_running_out>);
 
-  ASSERT_EQ(game_call<GameFn::movie_mode_prepare>(kPlaybackModeRecord), 0u);
-  ASSERT_EQ(static_cast<std::int32_t>(
-                game_call<GameFn::movie_open>(guest_text("intro.fvf"), kPlaybackModeRecord)),
-            0);
-  game_call<GameFn::movie_resume>();
+  ASSERT_NO_FATAL_FAILURE(open_intro());
   std::size_t passes = 0;
   while (passes++ < kMostPasses && game_call<GameFn::movie_step>() == 0)
     play_sound(kMixFramesPerPass);
