@@ -103,12 +103,15 @@ std::uint32_t rt_sos_continue_sample(std::uint32_t /*driver*/, std::uint32_t han
   VoiceBuffer buffer = rt_copy_guest_sample(*voice, record);
   const std::uint32_t callback = rd32(record + kSampleCallback);
   AudioDeviceLock lock(g_mixer.device);
-  // A voice that ran out starts again with this buffer alone; the game was
-  // warned already, so its end finishes the voice without another warning.
+  // The game feeds a voice in answer to the warning that its last buffer runs
+  // out; on a busy machine the audio thread may reach the end first. The
+  // answer still counts: the voice starts again with this buffer alone, and
+  // is warned again before it runs out, as a voice fed in time would be.
   if (voice->finished) {
     voice->queue.clear();
     voice->position = 0;
     voice->finished = false;
+    voice->end_warned = false;
   }
   voice->queue.push_back(std::move(buffer));
   if (callback != 0) voice->callback = callback;

@@ -36,6 +36,15 @@ void record_call_and_tick(std::uint32_t driver, std::uint32_t action, std::uint3
   EXPECT_EQ(g_cpu.esp, esp) << "the far return frame comes off";
 }
 
+// The game's answer to a warning, the buffer in the record queued again,
+// comes only after the audio thread has played the voice out.
+void answer_after_running_out(std::uint32_t driver, std::uint32_t action, std::uint32_t handle) {
+  record_call(driver, action, handle);
+  mix_test_audio(3);
+  game_call<GameFn::rt_sos_continue_sample>(driver, handle, SampleCallbacks::kRecord,
+                                            SampleCallbacks::kFlatSelector);
+}
+
 std::vector<std::uint32_t> actions_of(const std::vector<CallbackCall>& calls) {
   std::vector<std::uint32_t> actions;
   for (const CallbackCall& call : calls) actions.push_back(call.action);
@@ -80,16 +89,28 @@ TEST_F(SampleCallbacks, AFedVoiceIsWarnedOnceAndReportedFreeWhenItRunsOut) {
   run_timer_routine();
   EXPECT_EQ(actions_of(g_calls), (std::vector<std::uint32_t>{0}));
   mix(3);  // plays both frames and runs out after the warning
-  // Fed again after it ran out, it restarts at the new buffer's first frame
-  // and ends without another warning.
-  EXPECT_EQ(continue_with(handle, fed_sample(2)), 0u);
-  EXPECT_EQ(source_indexes(mix(2)), (std::vector<int>{0, 1}));
-  run_timer_routine();
-  mix(1);
   run_timer_routine();
   EXPECT_EQ(actions_of(g_calls), (std::vector<std::uint32_t>{0, 2}));
   EXPECT_EQ(g_calls.back().handle, handle);
   EXPECT_EQ(game_call<GameFn::rt_sos_sample_done>(0u, handle), 1u);
+}
+
+TEST_F(SampleCallbacks, AVoiceFedOnlyAfterItRanOutPlaysOnAndIsWarnedAgain) {
+  // The game answers every warning with the same buffer again, but the audio
+  // thread plays past the end before the answer comes, as on a busy machine.
+  ScopedGameFunction callback(GameFn::sound_sample_done,
+                              &game_function<&answer_after_running_out, ReturnFrame::far_call>);
+  open_driver();
+  const std::uint32_t handle = start(fed_sample(2));
+  g_calls.clear();
+  for (int round = 0; round < 3; ++round) {
+    run_timer_routine();
+    // The answer plays from its first frame.
+    EXPECT_EQ(source_indexes(mix(2)), (std::vector<int>{0, 1}));
+  }
+  EXPECT_EQ(actions_of(g_calls), (std::vector<std::uint32_t>{0, 0, 0}));
+  EXPECT_EQ(game_call<GameFn::rt_sos_sample_done>(0u, handle), 0u);
+  EXPECT_EQ(game_call<GameFn::rt_sos_get_sample_position>(0u, handle), 8u);
 }
 
 TEST_F(SampleCallbacks, TheLastBufferIsWarnedOnceLessThan7056OutputFramesAreLeft) {

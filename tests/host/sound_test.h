@@ -30,13 +30,15 @@ struct StereoFrame {
 inline constexpr std::uint32_t kSampleDoneCallback = 0x4235BC;
 
 class SoundTest : public GuestMachineTest {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-
+ public:
+  // Where the helpers write the sample record and its bytes.
   static constexpr std::uint32_t kRecord = 0x20000;
   static constexpr std::uint32_t kSampleData = 0x30000;
   static constexpr std::uint32_t kFlatSelector = 0x18;
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
 
   // Writes the record at kRecord and its bytes at kSampleData.
   static void write_sample(const TestSample& sample);
