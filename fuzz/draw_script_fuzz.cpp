@@ -21,6 +21,7 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
+#include "game/pictures/draw_script_part_limit.h"
 #include "game/pictures/model_records.h"
 #include "game/render3d/draw_script.h"
 #include "runtime/machine/guest_memory.h"
