@@ -20,9 +20,10 @@ add_compile_options(
   -ffp-contract=off -fno-fast-math
 )
 
-# Every test program carries the whole game, so uncompressed debug information
-# would make a checked tree many times larger than its code; debuggers and the
-# sanitizers' stack traces read the compressed sections as they are.
+# A test program carries its layer and every layer below, so uncompressed
+# debug information would make a checked tree many times larger than its code;
+# debuggers and the sanitizers' stack traces read the compressed sections as
+# they are.
 add_link_options(LINKER:--compress-debug-sections=zlib)
 
 # -O3 buys nothing measurable here and brings false warnings of GCC 12.
