@@ -26,6 +26,14 @@ add_compile_options(
 # they are.
 add_link_options(LINKER:--compress-debug-sections=zlib)
 
+# lld links the test programs, which carry most of the game, with less than
+# half the processor time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld MERIX_LINKER_LLD)
+if(MERIX_LINKER_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # -O3 buys nothing measurable here and brings false warnings of GCC 12.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
@@ -37,7 +45,7 @@ elseif(MERIX_SANITIZE)
                       -fno-sanitize-recover=all)
   # Position-dependent executables: a sanitized test program as PIE carries
   # about 1.5 million relative relocations (the checks' metadata), which the
-  # loader applies at every start, and the suite starts one per test.
+  # loader applies at every start of a program.
   add_link_options(-fsanitize=address,undefined,float-cast-overflow -no-pie)
 endif()
 
