@@ -18,13 +18,10 @@ endif()
 
 # Called first by the folders of tests and benchmarks. Their code is built to
 # check the program, not to run fast: with the sanitizers it is optimised
-# only as far as debugging allows (-Og), which halves its build, and carries
-# line tables only (-g1), enough for the sanitizers' reports and backtraces,
-# which halves it again (GoogleTest's macros make a test file's full debug
-# information large). The program's own code keeps the optimisation and the
-# debug information it ships with; a Debug tree has all of it.
+# only as far as debugging allows (-Og), which halves its build. The program's
+# own code keeps the optimisation it ships with.
 macro(merix_compile_as_checking_code)
   if(MERIX_SANITIZE)
-    add_compile_options(-Og -g1)
+    add_compile_options(-Og)
   endif()
 endmacro()

@@ -41,8 +41,11 @@ if(MERIX_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 elseif(MERIX_SANITIZE)
+  # Line tables only (-g1): the sanitizers' reports and backtraces need no
+  # more, and full debug information costs a fifth of the game's compile
+  # time and half of a test file's; a Debug tree has all of it.
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
-                      -fno-sanitize-recover=all)
+                      -fno-sanitize-recover=all -g1)
   # Position-dependent executables: a sanitized test program as PIE carries
   # about 1.5 million relative relocations (the checks' metadata), which the
   # loader applies at every start of a program.
@@ -61,7 +64,8 @@ if(MERIX_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "MERIX_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
   endif()
+  # Line tables only, as in the checked tree: enough for a finding's report.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=all)
+                      -fno-sanitize-recover=all -gline-tables-only)
   add_link_options(-fsanitize=address,undefined)
 endif()
