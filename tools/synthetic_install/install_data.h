@@ -54,6 +54,9 @@ void lay_out_input(InstallFiles& files);
 // The game menu, and the closing text screen of the way out through it.
 void lay_out_menu(InstallFiles& files);
 
+// The world screen: the hub's way to it, its pictures, palette and tables.
+void lay_out_world_screen(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);

@@ -24,14 +24,19 @@ constexpr DataText kWorldTexts[] = {
 };
 
 constexpr std::int32_t kStartTopEntry = 292;
+constexpr std::size_t kFirstStoryMarker = 573;
+constexpr std::size_t kSecondStoryMarker = 593;
 
-// The start's top entry owns one place; the settings and the position are
-// zero.
+// The start's top entry owns four places (two suns, a base and a cloud); the settings and the position are
+// zero; the world screen's two story events have had their visit (the
+// install has no timed events).
 Bytes made_up_world_database() {
   WorldDatabasePlan plan;
-  plan.places[kStartTopEntry] = 1;
+  plan.places[kStartTopEntry] = 4;
   Bytes image = plan.image();
   std::fill(image.begin(), image.begin() + WorldDatabase::kFirstPlacesOffset, 0);
+  image[kFirstStoryMarker] = 1;
+  image[kSecondStoryMarker] = 1;
   return image;
 }
 

@@ -1,0 +1,140 @@
+// The world screen, game mode 4: the hub's way to it, its palette with the
+// background, its bundle of pictures, the marker sprite, the view buttons'
+// places and the loading texts.
+#include <cstdint>
+#include <vector>
+
+#include "game/screens/mode0/mode0_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/pictures/sprite_files.h"
+#include "tests/game/support/world_entry_builder.h"
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/pictures.h"
+
+namespace {
+
+constexpr DataText kWorldScreenTexts[] = {
+    {0x4F4EDD, "WORLD.BND"},
+    {0x4F4EFA, "MARKER.SPR"},
+    {0x4F4F3B, "WORLD.PAL"},
+    {0x4F4F62, "WORLD.WAV"},
+    {0x4F65A0, "WORLD.DAT"},
+};
+
+// The hub's hot spot that leads to the world screen: its action code is
+// the next game mode.
+constexpr std::uint32_t kWorldHotSpot = 0;
+constexpr std::int32_t kWorldScreenMode = 4;
+
+void lay_out_hub_hot_spot() {
+  const HotSpotRecord spot = mode0_hot_spot(kWorldHotSpot);
+  wr32(spot.address(), add_text("Star map"));
+  spot.x().set(240);
+  spot.y().set(120);
+  spot.width().set(160);
+  spot.height().set(100);
+  wr32(spot.address() + 24, kWorldScreenMode);
+  spot.layer().set(5);
+}
+
+constexpr std::uint32_t kFirstLoadingText = 0x559DB0;
+constexpr std::uint32_t kSecondLoadingText = 0x559DB8;
+
+// The map-kind buttons' pictures: selected, then not selected, by kind.
+constexpr std::uint32_t kSelectedKindPictures = 0x559D68;
+constexpr std::uint32_t kUnselectedKindPictures = 0x559D74;
+
+// The five view buttons, each {x, y, width, height}, left of the map-kind
+// buttons.
+constexpr std::uint32_t kViewButtonTable = 0x55A0A8;
+constexpr std::int32_t kViewButtonSide = 32;
+
+void lay_out_screen_tables() {
+  wr32(kFirstLoadingText, add_text("Charting the stars"));
+  wr32(kSecondLoadingText, add_text("Reading the world"));
+  for (std::uint32_t kind = 0; kind < 3; ++kind) {
+    wr32(kSelectedKindPictures + 4 * kind, 2 * kind);
+    wr32(kUnselectedKindPictures + 4 * kind, 2 * kind + 1);
+  }
+  for (std::uint32_t u = 0; u < 5; ++u) {
+    const std::uint32_t entry = kViewButtonTable + 16 * u;
+    wr32(entry, 10 + 36 * (u % 3));
+    wr32(entry + 4, 376 + 36 * (u / 3));
+    wr32(entry + 8, kViewButtonSide);
+    wr32(entry + 12, kViewButtonSide);
+  }
+}
+
+// The screen's pictures by number: buttons at their controls' sizes, the
+// place panel's frame, small marks for everything else.
+constexpr std::uint32_t kBundlePictures = 100;
+struct PictureSize {
+  std::uint32_t first, last;
+  std::uint16_t width, height;
+};
+constexpr PictureSize kPictureSizes[] = {
+    {0, 5, 48, 32},      // map-kind buttons
+    {6, 9, 29, 30},      // cursor arrows
+    {10, 19, 32, 32},    // view buttons
+    {20, 25, 119, 32},   // leave buttons
+    {69, 69, 256, 337},  // the place panel's frame
+};
+
+Bytes world_bundle() {
+  std::vector<Bytes> pictures;
+  for (std::uint32_t n = 0; n < kBundlePictures; ++n) {
+    std::uint16_t width = 8, height = 8;
+    for (const PictureSize& size : kPictureSizes)
+      if (n >= size.first && n <= size.last) width = size.width, height = size.height;
+    pictures.push_back(framed_picture(width, height, static_cast<std::uint8_t>(64 + n % 60)));
+  }
+  return picture_bundle(pictures);
+}
+
+// The palette's lower half, then the background: a dark blue field with a
+// lighter band under the map.
+Bytes world_palette_and_background() {
+  Bytes bytes = lower_palette_half();
+  for (std::uint32_t y = 0; y < kFrameHeight; ++y)
+    for (std::uint32_t x = 0; x < kFrameWidth; ++x)
+      bytes.push_back(static_cast<std::uint8_t>(y >= 368 ? 40 : 33 + (x + y) / 160));
+  return bytes;
+}
+
+// The world's cells by index (x + 8y + 64z): the start's cell in the
+// middle, with two suns, a base and a cloud, and a few neighbours with a
+// sun each.
+constexpr std::int32_t kHomeCell = 4 + 8 * 4 + 64 * 4;
+
+WorldEntryPlan world_entries() {
+  WorldEntryPlan world;
+  world.cells[kHomeCell] = {
+      "Harbour Reach",
+      {{.place = 0, .type = 0x21, .seed = 1234, .key = {10, 20, 30}, .name = "Arden",
+        .class_code = 42, .tenths = 5, .spacing_base = 400},
+       {.place = 1, .type = 0x22, .seed = 777, .key = {30, 40, 50}, .name = "Bellis",
+        .flags = 0x02, .class_code = 12, .tenths = 200, .spacing_base = 300}},
+      {{.kind = 'A', .seed = 5, .quantity = 3, .name = "Quay Base", .place = 2,
+        .position = {50, 60, 70}}}};
+  world.cells[kHomeCell + 1] = {
+      "Eastern Drift", {{.seed = 99, .key = {5, 6, 7}, .name = "Corva", .class_code = 23}}, {}};
+  world.cells[kHomeCell - 8] = {
+      "Low Shoals", {{.seed = 4242, .key = {8, 9, 10}, .name = "Dunmere", .class_code = 31}}, {}};
+  world.cells[kHomeCell + 64] = {
+      "High Vault", {{.seed = 31, .key = {1, 2, 3}, .name = "Eskar", .class_code = 54}}, {}};
+  world.cell_features = {{.cell = kHomeCell, .type = 128, .name = "Grey Cloud"}};
+  return world;
+}
+
+}  // namespace
+
+void lay_out_world_screen(InstallFiles& files) {
+  put_texts(kWorldScreenTexts);
+  lay_out_hub_hot_spot();
+  lay_out_screen_tables();
+  files.add_resource("WORLD.BND", world_bundle());
+  files.add_resource("MARKER.SPR", one_frame_sprite_file(12, 12, 70));
+  files.add_resource("WORLD.PAL", world_palette_and_background());
+  files.add_resource("WORLD.DAT", world_entries().resource());
+}
