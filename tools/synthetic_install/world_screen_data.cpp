@@ -7,6 +7,7 @@
 #include "game/screens/mode0/mode0_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/sprite_files.h"
+#include "tests/game/support/map_viewer_data.h"
 #include "tests/game/support/world_entry_builder.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
@@ -20,6 +21,12 @@ constexpr DataText kWorldScreenTexts[] = {
     {0x4F4F3B, "WORLD.PAL"},
     {0x4F4F62, "WORLD.WAV"},
     {0x4F65A0, "WORLD.DAT"},
+    // The map's title (the top entry's line and the cursor's cell) and its
+    // two view angles.
+    {0x4F50CF, "%s at %d %d %d"},
+    {0x4F50DB, "%d"},
+    {0x4F50E4, "%d"},
+    {0x4F5029, "%.1f"},
 };
 
 // The hub's hot spot that leads to the world screen: its action code is
@@ -40,6 +47,8 @@ void lay_out_hub_hot_spot() {
 
 constexpr std::uint32_t kFirstLoadingText = 0x559DB0;
 constexpr std::uint32_t kSecondLoadingText = 0x559DB8;
+// The text of the system view when the place has nothing to show.
+constexpr std::uint32_t kNothingToShowText = 0x559DB4;
 
 // The map-kind buttons' pictures: selected, then not selected, by kind.
 constexpr std::uint32_t kSelectedKindPictures = 0x559D68;
@@ -50,9 +59,40 @@ constexpr std::uint32_t kUnselectedKindPictures = 0x559D74;
 constexpr std::uint32_t kViewButtonTable = 0x55A0A8;
 constexpr std::int32_t kViewButtonSide = 32;
 
+// The map views' clip rectangle (the map area above its angle numbers) and
+// the centres they turn about: the middle of the world's cube.
+constexpr std::uint32_t kMapClipRecord = 0x559EC0;
+constexpr std::int32_t kMapClip[] = {10, 19, 387, 341};
+constexpr std::uint32_t kViewCentres[] = {0x55A0FC, 0x55A108, 0x55A114, 0x55A120};
+constexpr std::int32_t kWorldMiddle = 80;
+// The unit of the system view's distances.
+constexpr std::uint32_t kDistanceUnit = 0x4F5032;
+
+// The colours of the regions on the maps, and the bodies' half sizes in
+// pixels by body type.
+constexpr std::uint32_t kRegionColours = 0x559ED0;
+constexpr std::uint32_t kRegionCount = 5;
+constexpr std::uint32_t kBodyTypes = 0x559EF4;
+constexpr std::uint32_t kBodyTypeCount = 9;
+
+void lay_out_map_view_data() {
+  for (std::uint32_t region = 0; region < kRegionCount; ++region)
+    wr16(kRegionColours + 2 * region, static_cast<std::uint16_t>(72 + 6 * region));
+  for (std::uint32_t type = 0; type < kBodyTypeCount; ++type)
+    wr16(kBodyTypes + 4 * type + 2, static_cast<std::uint16_t>(3 + type));
+  poke_map_viewer_data(100.0f, 0.5f, 0.25f);
+  poke_globe_disc_constants();
+  for (std::uint32_t i = 0; i < 4; ++i)
+    wr32(kMapClipRecord + 4 * i, static_cast<std::uint32_t>(kMapClip[i]));
+  for (const std::uint32_t centre : kViewCentres)
+    for (std::uint32_t axis = 0; axis < 3; ++axis) wr32(centre + 4 * axis, kWorldMiddle);
+  wrf64(kDistanceUnit, 10.0);
+}
+
 void lay_out_screen_tables() {
   wr32(kFirstLoadingText, add_text("Charting the stars"));
   wr32(kSecondLoadingText, add_text("Reading the world"));
+  wr32(kNothingToShowText, add_text("Nothing here to show"));
   for (std::uint32_t kind = 0; kind < 3; ++kind) {
     wr32(kSelectedKindPictures + 4 * kind, 2 * kind);
     wr32(kUnselectedKindPictures + 4 * kind, 2 * kind + 1);
@@ -104,25 +144,26 @@ Bytes world_palette_and_background() {
 
 // The world's cells by index (x + 8y + 64z): the start's cell in the
 // middle, with two suns, a base and a cloud, and a few neighbours with a
-// sun each.
+// sun each; every sun and base at its position in world units (20 to a
+// cell). The places are numbered as the world database numbers them.
 constexpr std::int32_t kHomeCell = 4 + 8 * 4 + 64 * 4;
 
 WorldEntryPlan world_entries() {
   WorldEntryPlan world;
   world.cells[kHomeCell] = {
       "Harbour Reach",
-      {{.place = 0, .type = 0x21, .seed = 1234, .key = {10, 20, 30}, .name = "Arden",
+      {{.place = 1, .type = 0x21, .seed = 1234, .key = {84, 86, 88}, .name = "Arden",
         .class_code = 42, .tenths = 5, .spacing_base = 400},
-       {.place = 1, .type = 0x22, .seed = 777, .key = {30, 40, 50}, .name = "Bellis",
+       {.place = 2, .type = 0x22, .seed = 777, .key = {93, 92, 95}, .name = "Bellis",
         .flags = 0x02, .class_code = 12, .tenths = 200, .spacing_base = 300}},
-      {{.kind = 'A', .seed = 5, .quantity = 3, .name = "Quay Base", .place = 2,
-        .position = {50, 60, 70}}}};
+      {{.kind = 'A', .seed = 5, .quantity = 3, .name = "Quay Base", .place = 3,
+        .position = {88, 95, 84}}}};
   world.cells[kHomeCell + 1] = {
-      "Eastern Drift", {{.seed = 99, .key = {5, 6, 7}, .name = "Corva", .class_code = 23}}, {}};
+      "Eastern Drift", {{.place = 5, .seed = 99, .key = {106, 85, 90}, .name = "Corva", .class_code = 23}}, {}};
   world.cells[kHomeCell - 8] = {
-      "Low Shoals", {{.seed = 4242, .key = {8, 9, 10}, .name = "Dunmere", .class_code = 31}}, {}};
+      "Low Shoals", {{.place = 0, .seed = 4242, .key = {90, 72, 86}, .name = "Dunmere", .class_code = 31}}, {}};
   world.cells[kHomeCell + 64] = {
-      "High Vault", {{.seed = 31, .key = {1, 2, 3}, .name = "Eskar", .class_code = 54}}, {}};
+      "High Vault", {{.place = 6, .seed = 31, .key = {85, 88, 104}, .name = "Eskar", .class_code = 54}}, {}};
   world.cell_features = {{.cell = kHomeCell, .type = 128, .name = "Grey Cloud"}};
   return world;
 }
@@ -133,6 +174,7 @@ void lay_out_world_screen(InstallFiles& files) {
   put_texts(kWorldScreenTexts);
   lay_out_hub_hot_spot();
   lay_out_screen_tables();
+  lay_out_map_view_data();
   files.add_resource("WORLD.BND", world_bundle());
   files.add_resource("MARKER.SPR", one_frame_sprite_file(12, 12, 70));
   files.add_resource("WORLD.PAL", world_palette_and_background());
