@@ -164,7 +164,8 @@ WorldEntryPlan world_entries() {
       "Low Shoals", {{.place = 0, .seed = 4242, .key = {90, 72, 86}, .name = "Dunmere", .class_code = 31}}, {}};
   world.cells[kHomeCell + 64] = {
       "High Vault", {{.place = 6, .seed = 31, .key = {85, 88, 104}, .name = "Eskar", .class_code = 54}}, {}};
-  world.cell_features = {{.cell = kHomeCell, .type = 128, .name = "Grey Cloud"}};
+  world.cell_features = {
+      {.cell = kHomeCell, .type = 128, .name = "Grey Cloud", .place = 4, .position = {97, 84, 92}}};
   return world;
 }
 
