@@ -2,6 +2,7 @@
 // background, its bundle of pictures, the marker sprite, the view buttons'
 // places and the loading texts.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/screens/mode0/mode0_state.h"
@@ -27,6 +28,11 @@ constexpr DataText kWorldScreenTexts[] = {
     {0x4F50DB, "%d"},
     {0x4F50E4, "%d"},
     {0x4F5029, "%.1f"},
+    // The system view's sign and separator of a sun's tenths, and its note
+    // on a place not yet known.
+    {0x4F505B, "-"},
+    {0x4F505D, "."},
+    {0x4F505F, "Uncharted"},
 };
 
 // The hub's hot spot that leads to the world screen: its action code is
@@ -75,7 +81,28 @@ constexpr std::uint32_t kRegionCount = 5;
 constexpr std::uint32_t kBodyTypes = 0x559EF4;
 constexpr std::uint32_t kBodyTypeCount = 9;
 
+// The suns' classes by the tens of their class codes: a letter, a picture
+// (the companion's is the next) and the sun's half height.
+constexpr std::uint32_t kSunClasses = 0x559EDA;
+constexpr std::uint32_t kSunClassLetters = 0x4F504D;
+constexpr std::uint32_t kSunClassCount = 7;
+constexpr std::int16_t kSunHalfHeight = 14;
+// The bodies' letters by body type.
+constexpr std::uint32_t kBodyLetters = 0x4F5069;
+constexpr std::uint32_t kBodyTypeLetters = 16;
+
+void lay_out_sun_classes() {
+  for (std::uint32_t tens = 0; tens < kSunClassCount; ++tens) {
+    wr16(kSunClasses + 4 * tens, static_cast<std::uint16_t>(30 + 2 * tens));
+    wr16(kSunClasses + 4 * tens + 2, kSunHalfHeight);
+    put_text(kSunClassLetters + 2 * tens, std::string(1, "QRSTUVW"[tens]));
+  }
+  for (std::uint32_t type = 0; type < kBodyTypeLetters; ++type)
+    put_text(kBodyLetters + 2 * type, std::string(1, static_cast<char>('a' + type)));
+}
+
 void lay_out_map_view_data() {
+  lay_out_sun_classes();
   for (std::uint32_t region = 0; region < kRegionCount; ++region)
     wr16(kRegionColours + 2 * region, static_cast<std::uint16_t>(72 + 6 * region));
   for (std::uint32_t type = 0; type < kBodyTypeCount; ++type)
@@ -118,7 +145,9 @@ constexpr PictureSize kPictureSizes[] = {
     {6, 9, 29, 30},      // cursor arrows
     {10, 19, 32, 32},    // view buttons
     {20, 25, 119, 32},   // leave buttons
+    {30, 43, 28, 28},    // suns by class: the first, then its companion
     {69, 69, 256, 337},  // the place panel's frame
+    {79, 82, 64, 40},    // the pictures of places of the cells
 };
 
 Bytes world_bundle() {

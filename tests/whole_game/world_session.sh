@@ -1,0 +1,68 @@
+#!/bin/bash
+# The real merix on a generated synthetic install, from the hub to the world
+# screen and back:
+#   world_session.sh <generator> <merix> <work folder> <source folder>
+# A click on the hub's star map opens the world screen on the grid map with
+# its view turning; two clicks on the view's reset button stop it and set
+# its angles. Clicks then show the cell view of the start's cell, the system
+# view of one of its suns and the picture of its cloud, each equal to its
+# golden picture; the first leave button goes back to the hub, where the
+# game menu quits the game. Every click and shot comes at a moment of the
+# game's flow: the n-th entry into a handler that the click before led to.
+set -u
+generator=$1 merix=$2 work=$3 source=$4
+source "$source/tests/whole_game/session.sh"
+limit_seconds=120
+
+# Places on the screen.
+star_map=300,170
+view_reset=62,428
+grid_kind=140,390
+cell_kind=140,420
+system_kind=140,455
+sun_in_cell=226,161
+cloud_in_cell=267,245
+journey_panel=515,60
+first_leave=549,385
+menu_button=25,432
+quit_button=440,292
+yes_box=235,176
+
+# The shots: <moment> <golden picture>.
+shots=(world_map_kind_click:1 world_grid
+       world_map_area_click:1 world_cell
+       world_map_kind_click:3 world_system
+       journey_panel_open:1 world_place)
+
+clicks=("$star_map,mode0_pass_handler:5+500"
+        "$view_reset,world_screen_pass:40+300"
+        "$view_reset,world_view_button_click:1+700"
+        "$cell_kind,world_view_button_click:2+700"
+        "$sun_in_cell,world_map_kind_click:1+700"
+        "$system_kind,world_map_area_click:1+700"
+        "$cell_kind,world_map_kind_click:2+700"
+        "$cloud_in_cell,world_map_kind_click:3+700"
+        "$system_kind,world_map_area_click:2+700"
+        "$journey_panel,world_map_kind_click:4+700"
+        "$first_leave,journey_panel_open:1+700"
+        "$menu_button,mode0_screen_run:2+1500"
+        "$quit_button,menu_lights_tick:5+300"
+        "$yes_box,menu_quit_button:1+1500")
+
+session_prepare
+export MX_SHOT=${MX_SHOT:-0}
+MX_SHOT_AT=$(for ((i = 0; i < ${#shots[@]}; i += 2)); do printf '%s,' "${shots[$i]}"; done)
+export MX_SHOT_AT=${MX_SHOT_AT%,}
+MX_CLICK=$(IFS=';'; echo "${clicks[*]}")
+export MX_CLICK
+unset MX_KEYS MX_MOUSE
+session_run "$limit_seconds"
+session_check_log
+for ((i = 0; i < ${#shots[@]}; i += 2)); do
+  moment=${shots[$i]}
+  session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "${shots[$((i + 1))]}"
+done
+session_check_install_unchanged
+session_check_entered
+echo "PASS: the world screen's grid map, cell view, system view and place picture, back to the" \
+     "hub and the game's own end after ${SECONDS} s"
