@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/screen/frame_globals.h"
-#include "game/records/library_records.h"
 #include "game/screens/mode0/mode0_state.h"
+#include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
@@ -88,13 +88,27 @@ Bytes bundle(std::uint32_t count, std::uint16_t width, std::uint16_t height) {
   return picture_bundle(pictures);
 }
 
+// Hot spots lie under the hub's sprites.
+constexpr std::int32_t kHotSpotLayer = 5;
+
 }  // namespace
+
+void put_hub_hot_spot(const HubHotSpot& spot) {
+  const HotSpotRecord record = mode0_hot_spot(spot.index);
+  wr32(record.address(), add_text(spot.label));
+  record.x().set(spot.x);
+  record.y().set(spot.y);
+  record.width().set(spot.width);
+  record.height().set(spot.height);
+  record.action().set(spot.action);
+  record.layer().set(kHotSpotLayer);
+}
 
 void lay_out_hub(InstallFiles& files) {
   put_texts(kHubTexts);
   poke_picture_code_tables();
   lay_out_scene_sprites(files);
-  files.add_resource("LIBRARY.INI", Bytes(LibraryState::kSavedBlockBytes, 0));
+  files.add_resource("LIBRARY.INI", initial_library_block());
   files.add_resource("HUB.SPR", one_frame_sprite_file(64, 48, 70));
   files.add_resource("GUIDE.SPR", one_frame_sprite_file(32, 32, 80));
   files.add_resource("SPEAKER.SPR", one_frame_sprite_file(48, 48, 90));

@@ -40,17 +40,6 @@ constexpr DataText kWorldScreenTexts[] = {
 constexpr std::uint32_t kWorldHotSpot = 0;
 constexpr std::int32_t kWorldScreenMode = 4;
 
-void lay_out_hub_hot_spot() {
-  const HotSpotRecord spot = mode0_hot_spot(kWorldHotSpot);
-  wr32(spot.address(), add_text("Star map"));
-  spot.x().set(240);
-  spot.y().set(120);
-  spot.width().set(160);
-  spot.height().set(100);
-  wr32(spot.address() + 24, kWorldScreenMode);
-  spot.layer().set(5);
-}
-
 constexpr std::uint32_t kFirstLoadingText = 0x559DB0;
 constexpr std::uint32_t kSecondLoadingText = 0x559DB8;
 // The text of the system view when the place has nothing to show.
@@ -135,7 +124,7 @@ void lay_out_screen_tables() {
 
 // The screen's pictures by number: buttons at their controls' sizes, the
 // place panel's frame, small marks for everything else.
-constexpr std::uint32_t kBundlePictures = 100;
+constexpr std::uint32_t kWorldPictureCount = 100;
 struct PictureSize {
   std::uint32_t first, last;
   std::uint16_t width, height;
@@ -152,7 +141,7 @@ constexpr PictureSize kPictureSizes[] = {
 
 Bytes world_bundle() {
   std::vector<Bytes> pictures;
-  for (std::uint32_t n = 0; n < kBundlePictures; ++n) {
+  for (std::uint32_t n = 0; n < kWorldPictureCount; ++n) {
     std::uint16_t width = 8, height = 8;
     for (const PictureSize& size : kPictureSizes)
       if (n >= size.first && n <= size.last) width = size.width, height = size.height;
@@ -202,7 +191,7 @@ WorldEntryPlan world_entries() {
 
 void lay_out_world_screen(InstallFiles& files) {
   put_texts(kWorldScreenTexts);
-  lay_out_hub_hot_spot();
+  put_hub_hot_spot({.index = 0, .label = "Star map", .x = 240, .y = 120, .width = 160, .height = 100, .action = 4});
   lay_out_screen_tables();
   lay_out_map_view_data();
   files.add_resource("WORLD.BND", world_bundle());
