@@ -6,8 +6,10 @@
 # its view turning; two clicks on the view's reset button stop it and set
 # its angles. Clicks then show the cell view of the start's cell, the system
 # view of one of its suns and the picture of its cloud, each equal to its
-# golden picture; the first leave button goes back to the hub, where the
-# game menu quits the game. Every click and shot comes at a moment of the
+# golden picture; the first leave button goes back to the hub. A click on
+# the hub's library opens the entry library: its folder of worlds opened,
+# the page of a sun with its picture equals its golden picture, and the
+# first exit goes back to the hub, where the game menu quits the game. Every click and shot comes at a moment of the
 # game's flow: the n-th entry into a handler that the click before led to.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
@@ -24,6 +26,10 @@ sun_in_cell=226,161
 cloud_in_cell=267,245
 journey_panel=515,60
 first_leave=549,385
+library=500,170
+worlds_row=88,90
+arden_row=88,113
+library_exit=546,385
 menu_button=25,432
 quit_button=440,292
 yes_box=235,176
@@ -32,7 +38,8 @@ yes_box=235,176
 shots=(world_map_kind_click:1 world_grid
        world_map_area_click:1 world_cell
        world_map_kind_click:3 world_system
-       journey_panel_open:1 world_place)
+       journey_panel_open:1 world_place
+       library_on_exit_button_1:1 library_page)
 
 clicks=("$star_map,mode0_pass_handler:5+500"
         "$view_reset,world_screen_pass:40+300"
@@ -45,7 +52,11 @@ clicks=("$star_map,mode0_pass_handler:5+500"
         "$system_kind,world_map_area_click:2+700"
         "$journey_panel,world_map_kind_click:4+700"
         "$first_leave,journey_panel_open:1+700"
-        "$menu_button,mode0_screen_run:2+1500"
+        "$library,mode0_screen_run:2+1500"
+        "$worlds_row,library_on_pass:1+2500"
+        "$arden_row,library_on_row_click:1+1500"
+        "$library_exit,library_on_row_click:2+1500"
+        "$menu_button,mode0_screen_run:3+1500"
         "$quit_button,menu_lights_tick:5+300"
         "$yes_box,menu_quit_button:1+1500")
 
@@ -64,5 +75,5 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
 done
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the world screen's grid map, cell view, system view and place picture, back to the" \
-     "hub and the game's own end after ${SECONDS} s"
+echo "PASS: the world screen's grid map, cell view, system view and place picture, the" \
+     "library's page, back to the hub and the game's own end after ${SECONDS} s"

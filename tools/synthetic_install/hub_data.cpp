@@ -88,6 +88,9 @@ Bytes bundle(std::uint32_t count, std::uint16_t width, std::uint16_t height) {
   return picture_bundle(pictures);
 }
 
+// The sequences of the first scene sprite (each shows its frame again).
+constexpr std::uint32_t kLightsSequences = 4;
+
 // Hot spots lie under the hub's sprites.
 constexpr std::int32_t kHotSpotLayer = 5;
 
@@ -112,7 +115,8 @@ void lay_out_hub(InstallFiles& files) {
   files.add_resource("HUB.SPR", one_frame_sprite_file(64, 48, 70));
   files.add_resource("GUIDE.SPR", one_frame_sprite_file(32, 32, 80));
   files.add_resource("SPEAKER.SPR", one_frame_sprite_file(48, 48, 90));
-  files.add_resource("LIGHTS.SPR", one_frame_sprite_file(24, 12, 120));
+  // The first scene sprite's sequences 1 and 3 frame the hub's menu.
+  files.add_resource("LIGHTS.SPR", one_frame_sprite_file(24, 12, 120, kLightsSequences));
   files.add_resource("PANEL.SPR", one_frame_sprite_file(40, 20, 110));
   files.add_resource("UPPER.PAL", upper_palette_half());
   files.add_resource("HUB.PAL", hub_palette_and_background());

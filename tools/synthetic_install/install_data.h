@@ -69,13 +69,20 @@ void lay_out_menu(InstallFiles& files);
 // The world screen: the hub's way to it, its pictures, palette and tables.
 void lay_out_world_screen(InstallFiles& files);
 
-// The player's ship between scenes: its systems, all whole.
+// The template of the player's ship systems: all whole.
 void lay_out_player_ship_systems(InstallFiles& files);
 
 // The entry library: the hub's way to it, its index, pictures and links.
 void lay_out_library(InstallFiles& files);
 // The library's initial block: the bits of the hidden records.
 Bytes initial_library_block();
+
+// The frames of the dialogs: their styles and the interface bundle's
+// pieces.
+void lay_out_dialog_frames(InstallFiles& files);
+
+// The hub's menu of further screens and the movie replay screen.
+void lay_out_replay(InstallFiles& files);
 
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
