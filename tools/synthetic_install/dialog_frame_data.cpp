@@ -1,9 +1,11 @@
 // The frames of the game's dialogs: the pieces of the interface bundle and
 // the two frame styles (that of the conversation window, the choice list,
-// the message box and the list dialog, and that of the menu dialog).
+// the message box and the list dialog, and that of the menu dialog), and
+// the choice lists' layout.
 #include <cstdint>
 #include <vector>
 
+#include "game/interface/choice_list.h"
 #include "game/interface/dialog_root.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/pictures.h"
@@ -49,5 +51,9 @@ Bytes interface_bundle() {
 void lay_out_dialog_frames(InstallFiles& files) {
   put_frame_style(kDialogFrameStyle, kDialogPiecesItem);
   put_frame_style(kMenuFrameStyle, kMenuPiecesItem);
+  // Choice lists size themselves to their answers where they open: no fixed
+  // layout, and no place the player dragged one to.
+  ChoiceListSettings::layout_x0.set(-1);
+  ChoiceListSettings::remembered_x.set(-1);
   files.add_resource("IFACE.BND", interface_bundle());
 }
