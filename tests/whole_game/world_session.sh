@@ -5,15 +5,18 @@
 # A click on the hub's star map opens the world screen on the grid map with
 # its view turning; two clicks on the view's reset button stop it and set
 # its angles. Clicks then show the cell view of the start's cell, the system
-# view of one of its suns and the picture of its cloud, each equal to its
-# golden picture; the first leave button goes back to the hub. A click on
-# the hub's library opens the entry library: its folder of worlds opened,
-# the page of a sun with its picture equals its golden picture, and the
-# first exit goes back to the hub. The hub's crew deck opens its menu, whose
-# movies entry opens the replay screen: the opening plays to its end (a
-# frame of it equals its golden picture), the logo is ended by Escape, and
-# the exit goes back to the hub, where the game menu quits the game. Every click and shot comes at a moment of the
-# game's flow: the n-th entry into a handler that the click before led to.
+# view of one of its suns with its planets, the picture of its cloud and
+# the small view of one of the sun's planets, each equal to its golden
+# picture; the journey panel opens and the first leave button goes back to
+# the hub. A click on the hub's library opens the entry library: its folder
+# of worlds opened, the page of a sun with its picture equals its golden
+# picture, and the first exit goes back to the hub. The hub's crew deck
+# opens its menu, whose movies entry opens the replay screen: the opening
+# plays to its end (a frame of it equals its golden picture), the logo is
+# ended by Escape, and the exit goes back to the hub, where the game menu
+# quits the game. Every click and shot comes at a moment of the game's
+# flow: the n-th entry into a handler that the click before led to, or a
+# frame of a movie.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -26,6 +29,7 @@ grid_kind=140,390
 cell_kind=140,420
 system_kind=140,455
 sun_in_cell=226,161
+planet_in_system=98,76
 cloud_in_cell=267,245
 journey_panel=515,60
 first_leave=549,385
@@ -46,7 +50,8 @@ yes_box=235,176
 shots=(world_map_kind_click:1 world_grid
        world_map_area_click:1 world_cell
        world_map_kind_click:3 world_system
-       journey_panel_open:1 world_place
+       world_map_kind_click:5 world_place
+       journey_panel_open:1 world_planet
        library_on_exit_button_1:1 library_page
        movie_output_frame:54 replay_movie)
 
@@ -66,7 +71,11 @@ clicks=("$star_map,mode0_pass_handler:5+500"
         "$cell_kind,world_map_kind_click:2+700"
         "$cloud_in_cell,world_map_kind_click:3+700"
         "$system_kind,world_map_area_click:2+700"
-        "$journey_panel,world_map_kind_click:4+700"
+        "$cell_kind,world_map_kind_click:4+700"
+        "$sun_in_cell,world_map_kind_click:5+700"
+        "$system_kind,world_map_area_click:3+700"
+        "$planet_in_system,world_map_kind_click:6+700"
+        "$journey_panel,world_map_area_click:4+1500"
         "$first_leave,journey_panel_open:1+700"
         "$library,mode0_screen_run:2+1500"
         "$worlds_row,library_on_pass:1+2500"
@@ -100,6 +109,6 @@ shot_of() { echo "$work/bin/shots/${1%:*}_${1#*:}.bmp"; }
 [ -f "$(shot_of "$logo_skipped_frame")" ] && fail "the replayed logo was not ended by its Escape"
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the world screen's grid map, cell view, system view and place picture, the" \
+echo "PASS: the world screen's grid map, cell view, system view, place picture and planet, the" \
      "library's page, a replayed movie to its end and one skipped, back to the hub and the" \
      "game's own end after ${SECONDS} s"

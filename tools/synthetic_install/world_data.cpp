@@ -32,13 +32,14 @@ constexpr std::size_t kUseDefaultsOffset = WorldDatabase::kSettingsOffset + 124;
 // The world's places by their top entries (cells): the start's cell owns
 // four (two suns, a base and a cloud), three of its neighbours a sun each;
 // places are numbered in the order of their cells (the neighbour below the
-// start's cell first), and every one is known. The saved place is the
+// start's cell first), and every one is known with its planets charted. The saved place is the
 // start's cell, and the world screen's settings are to be written afresh
 // on its first visit; the position is zero; the world screen's two story
 // events have had their visit (the install has no timed events).
 constexpr std::int32_t kPlaceOwners[][2] = {
     {kStartTopEntry - 8, 1}, {kStartTopEntry, 4}, {kStartTopEntry + 1, 1}, {kStartTopEntry + 64, 1}};
-constexpr std::uint16_t kKnownPlace = 0x0003;
+// Known, and its planets charted.
+constexpr std::uint16_t kKnownPlace = 0x000B;
 
 Bytes made_up_world_database() {
   WorldDatabasePlan plan;
