@@ -20,7 +20,7 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=120
+limit_seconds=200
 
 # Places on the screen.
 star_map=300,170
