@@ -7,8 +7,8 @@
 # its angles. Clicks then show the cell view of the start's cell, the system
 # view of one of its suns with its planets, the picture of its cloud and
 # the small view of one of the sun's planets, each equal to its golden
-# picture; the journey panel opens and the first leave button goes back to
-# the hub. A click on the hub's library opens the entry library: its folder
+# picture; the journey panel, opened, equals its golden picture and the
+# first leave button goes back to the hub. A click on the hub's library opens the entry library: its folder
 # of worlds opened, the page of a sun with its picture equals its golden
 # picture, and the first exit goes back to the hub. The hub's crew deck
 # opens its menu, whose movies entry opens the replay screen: the opening
@@ -52,6 +52,7 @@ shots=(world_map_kind_click:1 world_grid
        world_map_kind_click:3 world_system
        world_map_kind_click:5 world_place
        journey_panel_open:1 world_planet
+       world_leave_to_mode0:1 world_journey_panel
        library_on_exit_button_1:1 library_page
        movie_output_frame:54 replay_movie)
 
@@ -109,6 +110,6 @@ shot_of() { echo "$work/bin/shots/${1%:*}_${1#*:}.bmp"; }
 [ -f "$(shot_of "$logo_skipped_frame")" ] && fail "the replayed logo was not ended by its Escape"
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the world screen's grid map, cell view, system view, place picture and planet, the" \
-     "library's page, a replayed movie to its end and one skipped, back to the hub and the" \
+echo "PASS: the world screen's grid map, cell view, system view, place picture, planet and" \
+     "journey panel, the library's page, a replayed movie to its end and one skipped, back to the hub and the" \
      "game's own end after ${SECONDS} s"

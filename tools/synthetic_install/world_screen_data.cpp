@@ -28,6 +28,9 @@ constexpr DataText kWorldScreenTexts[] = {
     {0x4F50DB, "%d"},
     {0x4F50E4, "%d"},
     {0x4F5029, "%.1f"},
+    // The journey panel's readouts of the two drives' speeds.
+    {0x4F4BE1, "%.1f"},
+    {0x4F4BEE, "%d"},
     // The system view's sign and separator of a sun's tenths, and its note
     // on a place not yet known.
     {0x4F505B, "-"},
@@ -60,8 +63,10 @@ constexpr std::uint32_t kMapClipRecord = 0x559EC0;
 constexpr std::int32_t kMapClip[] = {10, 19, 387, 341};
 constexpr std::uint32_t kViewCentres[] = {0x55A0FC, 0x55A108, 0x55A114, 0x55A120};
 constexpr std::int32_t kWorldMiddle = 80;
-// The unit of the system view's distances.
+// The unit of the system view's distances, and what the first drive's
+// speed code is divided by on the journey panel.
 constexpr std::uint32_t kDistanceUnit = 0x4F5032;
+constexpr std::uint32_t kDrive0ReadoutDivisor = 0x4F4BE6;
 
 // The colours of the regions on the maps, and the bodies' half sizes in
 // pixels by body type.
@@ -103,6 +108,7 @@ void lay_out_map_view_data() {
   for (const std::uint32_t centre : kViewCentres)
     for (std::uint32_t axis = 0; axis < 3; ++axis) wr32(centre + 4 * axis, kWorldMiddle);
   wrf64(kDistanceUnit, 10.0);
+  wrf64(kDrive0ReadoutDivisor, 100.0);
 }
 
 void lay_out_screen_tables() {
@@ -136,6 +142,9 @@ constexpr PictureSize kPictureSizes[] = {
     {20, 25, 119, 32},   // leave buttons
     {30, 43, 28, 28},    // suns by class: the first, then its companion
     {69, 69, 256, 337},  // the place panel's frame
+    {70, 70, 245, 28},   // the journey panel's engage button, pressed
+    {71, 76, 64, 28},    // its speed buttons
+    {84, 86, 245, 28},   // its engage and stop buttons
     {79, 82, 64, 40},    // the pictures of places of the cells
 };
 
