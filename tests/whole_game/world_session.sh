@@ -111,5 +111,5 @@ shot_of() { echo "$work/bin/shots/${1%:*}_${1#*:}.bmp"; }
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the world screen's grid map, cell view, system view, place picture, planet and" \
-     "journey panel, the library's page, a replayed movie to its end and one skipped, back to the hub and the" \
-     "game's own end after ${SECONDS} s"
+     "journey panel, the library's page, a replayed movie to its end and one skipped, back" \
+     "to the hub and the game's own end after ${SECONDS} s"
