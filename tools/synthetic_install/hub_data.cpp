@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/screen/frame_globals.h"
-#include "game/records/library_records.h"
 #include "game/screens/mode0/mode0_state.h"
+#include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
@@ -58,24 +58,7 @@ void lay_out_scene_sprites(InstallFiles& files) {
   }
 }
 
-constexpr std::uint32_t kHalfPaletteBytes = 128 * 3;
-
-// The lower half of the palette: greys, then blues, then greens and ambers
-// (six-bit DAC values); the upper half: reds to yellows.
-Bytes lower_palette_half() {
-  Bytes palette;
-  for (std::uint32_t i = 0; i < 128; ++i) {
-    const auto step = static_cast<std::uint8_t>((i % 32) * 2);
-    switch (i / 32) {
-      case 0: palette.insert(palette.end(), {step, step, step}); break;
-      case 1: palette.insert(palette.end(), {0, static_cast<std::uint8_t>(step / 2), step}); break;
-      case 2: palette.insert(palette.end(), {0, step, static_cast<std::uint8_t>(step / 3)}); break;
-      default: palette.insert(palette.end(), {step, static_cast<std::uint8_t>(step * 3 / 4), 0});
-    }
-  }
-  return palette;
-}
-
+// The upper half of the palette: reds to yellows.
 Bytes upper_palette_half() {
   Bytes palette;
   for (std::uint32_t i = 0; i < 128; ++i)
@@ -105,17 +88,35 @@ Bytes bundle(std::uint32_t count, std::uint16_t width, std::uint16_t height) {
   return picture_bundle(pictures);
 }
 
+// The sequences of the first scene sprite (each shows its frame again).
+constexpr std::uint32_t kLightsSequences = 4;
+
+// Hot spots lie under the hub's sprites.
+constexpr std::int32_t kHotSpotLayer = 5;
+
 }  // namespace
+
+void put_hub_hot_spot(const HubHotSpot& spot) {
+  const HotSpotRecord record = mode0_hot_spot(spot.index);
+  wr32(record.address(), add_text(spot.label));
+  record.x().set(spot.x);
+  record.y().set(spot.y);
+  record.width().set(spot.width);
+  record.height().set(spot.height);
+  record.action().set(spot.action);
+  record.layer().set(kHotSpotLayer);
+}
 
 void lay_out_hub(InstallFiles& files) {
   put_texts(kHubTexts);
   poke_picture_code_tables();
   lay_out_scene_sprites(files);
-  files.add_resource("LIBRARY.INI", Bytes(LibraryState::kSavedBlockBytes, 0));
+  files.add_resource("LIBRARY.INI", initial_library_block());
   files.add_resource("HUB.SPR", one_frame_sprite_file(64, 48, 70));
   files.add_resource("GUIDE.SPR", one_frame_sprite_file(32, 32, 80));
   files.add_resource("SPEAKER.SPR", one_frame_sprite_file(48, 48, 90));
-  files.add_resource("LIGHTS.SPR", one_frame_sprite_file(24, 12, 120));
+  // The first scene sprite's sequences 1 and 3 frame the hub's menu.
+  files.add_resource("LIGHTS.SPR", one_frame_sprite_file(24, 12, 120, kLightsSequences));
   files.add_resource("PANEL.SPR", one_frame_sprite_file(40, 20, 110));
   files.add_resource("UPPER.PAL", upper_palette_half());
   files.add_resource("HUB.PAL", hub_palette_and_background());

@@ -26,6 +26,11 @@ void lay_out_install(InstallFiles& files) {
   lay_out_hub(files);
   lay_out_input(files);
   lay_out_menu(files);
+  lay_out_world_screen(files);
+  lay_out_player_ship_systems(files);
+  lay_out_library(files);
+  lay_out_dialog_frames(files);
+  lay_out_replay(files);
   const BuiltArchive archive = build_archive(files.resources);
   files.add("cd/DATA.ZIP", archive.archive);
   files.add("cd/DATA.DIR", archive.directory);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/game/resources/archive_builder.h"
@@ -47,12 +48,41 @@ void lay_out_intro(InstallFiles& files);
 // library's initial block.
 void lay_out_hub(InstallFiles& files);
 
+// A hot spot of the hub: the area whose click performs `action` (for the
+// codes that end the hub, the next game mode), labelled while the pointer
+// is over it.
+struct HubHotSpot {
+  std::uint32_t index;
+  std::string_view label;
+  std::int32_t x, y, width, height;
+  std::int32_t action;
+};
+void put_hub_hot_spot(const HubHotSpot& spot);
+
 // The mouse module's button bits, the keyboard handler's tables of key
 // words.
 void lay_out_input(InstallFiles& files);
 
 // The game menu, and the closing text screen of the way out through it.
 void lay_out_menu(InstallFiles& files);
+
+// The world screen: the hub's way to it, its pictures, palette and tables.
+void lay_out_world_screen(InstallFiles& files);
+
+// The template of the player's ship systems: all whole.
+void lay_out_player_ship_systems(InstallFiles& files);
+
+// The entry library: the hub's way to it, its index, pictures and links.
+void lay_out_library(InstallFiles& files);
+// The library's initial block: the bits of the hidden records.
+Bytes initial_library_block();
+
+// The frames of the dialogs: their styles and the interface bundle's
+// pieces.
+void lay_out_dialog_frames(InstallFiles& files);
+
+// The hub's menu of further screens and the movie replay screen.
+void lay_out_replay(InstallFiles& files);
 
 // Every area in the order the game meets them, then the archive of the
 // resources they added.

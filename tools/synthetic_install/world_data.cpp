@@ -24,14 +24,35 @@ constexpr DataText kWorldTexts[] = {
 };
 
 constexpr std::int32_t kStartTopEntry = 292;
+constexpr std::size_t kSavedPlaceOffset = 92;
+constexpr std::size_t kFirstStoryMarker = 573;
+constexpr std::size_t kSecondStoryMarker = 593;
+constexpr std::size_t kUseDefaultsOffset = WorldDatabase::kSettingsOffset + 124;
 
-// The start's top entry owns one place; the settings and the position are
-// zero.
+// The world's places by their top entries (cells): the start's cell owns
+// four (two suns, a base and a cloud), three of its neighbours a sun each;
+// places are numbered in the order of their cells (the neighbour below the
+// start's cell first), and every one is known with its planets charted. The saved place is the
+// start's cell, and the world screen's settings are to be written afresh
+// on its first visit; the position is zero; the world screen's two story
+// events have had their visit (the install has no timed events).
+constexpr std::int32_t kPlaceOwners[][2] = {
+    {kStartTopEntry - 8, 1}, {kStartTopEntry, 4}, {kStartTopEntry + 1, 1}, {kStartTopEntry + 64, 1}};
+// Known, and its planets charted.
+constexpr std::uint16_t kKnownPlace = 0x000B;
+
 Bytes made_up_world_database() {
   WorldDatabasePlan plan;
-  plan.places[kStartTopEntry] = 1;
+  for (const auto& [entry, count] : kPlaceOwners) plan.places[entry] = static_cast<std::int16_t>(count);
+  for (std::int16_t place = 0; place < plan.place_count(); ++place) plan.flags[place] = kKnownPlace;
   Bytes image = plan.image();
   std::fill(image.begin(), image.begin() + WorldDatabase::kFirstPlacesOffset, 0);
+  put_le_at(image, kSavedPlaceOffset, kStartTopEntry, 2);
+  for (std::size_t word = 1; word < 6; ++word)
+    put_le_at(image, kSavedPlaceOffset + 2 * word, 0xFFFF, 2);
+  image[kUseDefaultsOffset] = 1;
+  image[kFirstStoryMarker] = 1;
+  image[kSecondStoryMarker] = 1;
   return image;
 }
 

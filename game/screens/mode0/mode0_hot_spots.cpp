@@ -27,11 +27,6 @@ constexpr std::int32_t kTalkCursor = 2;
 constexpr std::int32_t kPointCursor = 3;
 constexpr std::uint32_t kCursorVariant = 1;
 
-// `HotSpotRecord` words the handlers read: the label, the object, the code.
-constexpr std::uint32_t kHotSpotLabel = 0;
-constexpr std::uint32_t kHotSpotObject = 4;
-constexpr std::uint32_t kHotSpotAction = 24;
-
 // Action codes.
 constexpr std::int32_t kChoosePartner = 2;
 constexpr std::int32_t kLeaveForFour = 4;
@@ -175,8 +170,8 @@ std::int32_t show_history() {
 }
 
 std::int32_t act_on_hot_spot_object(std::uint32_t spot) {
-  if (const std::uint32_t object = game_call<GameFn::object_resolve>(rds32(spot + kHotSpotObject));
-      object != 0) {
+  const std::int32_t id = HotSpotRecord(spot).object().get();
+  if (const std::uint32_t object = game_call<GameFn::object_resolve>(id); object != 0) {
     act_on_object(object);
     game_call<GameFn::objects_commit_all>();
   }
@@ -194,11 +189,11 @@ std::int32_t mode0_hotspot_hover(std::uint32_t, std::uint32_t entry, std::uint32
   if (spot == 0) {
     game_call<GameFn::set_cursor_kind>(kDefaultCursor, 0u);
   } else {
-    const std::uint32_t label = rd32(spot + kHotSpotLabel);
+    const std::uint32_t label = HotSpotRecord(spot).label().get();
     const auto width = static_cast<std::int32_t>(
         game_call<GameFn::measure_text>(label, guest_text_length(label)));
     game_call<GameFn::draw_text>(kLabelCentre - width / 2, kLabelStripTop, label);
-    const std::int32_t code = rds32(spot + kHotSpotAction);
+    const std::int32_t code = HotSpotRecord(spot).action().get();
     const bool talks = code >= kFirstTalkAction && code <= kLastObjectAction;
     game_call<GameFn::set_cursor_kind>(talks ? kTalkCursor : kPointCursor, kCursorVariant);
   }
@@ -209,7 +204,7 @@ std::int32_t mode0_hotspot_hover(std::uint32_t, std::uint32_t entry, std::uint32
 
 std::int32_t mode0_hotspot_click(std::uint32_t, std::uint32_t entry, std::uint32_t) {
   const std::uint32_t spot = UiHandler(entry).caller_value().get();
-  const std::int32_t code = rds32(spot + kHotSpotAction);
+  const std::int32_t code = HotSpotRecord(spot).action().get();
   switch (code) {
     case kChoosePartner: {
       play_interface_sound(InterfaceSound::click);

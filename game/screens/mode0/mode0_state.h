@@ -86,10 +86,13 @@ class HotSpotRecord : public GuestRecord {
   static constexpr std::uint32_t kBytes = 36;
   using GuestRecord::GuestRecord;
 
+  constexpr GuestField<std::uint32_t> label() const { return field<std::uint32_t>(0); }
+  constexpr GuestField<std::int32_t> object() const { return field<std::int32_t>(4); }
   constexpr GuestField<std::int32_t> x() const { return field<std::int32_t>(8); }
   constexpr GuestField<std::int32_t> y() const { return field<std::int32_t>(12); }
   constexpr GuestField<std::int32_t> width() const { return field<std::int32_t>(16); }
   constexpr GuestField<std::int32_t> height() const { return field<std::int32_t>(20); }
+  constexpr GuestField<std::int32_t> action() const { return field<std::int32_t>(24); }
   constexpr GuestField<std::uint32_t> control() const { return field<std::uint32_t>(28); }
   constexpr GuestField<std::int32_t> layer() const { return field<std::int32_t>(32); }
 };

@@ -31,12 +31,29 @@ Bytes sprite_file(const std::optional<std::vector<std::uint32_t>>& sequence_offs
   return out;
 }
 
-Bytes one_frame_sprite_file(std::int32_t width, std::int32_t height, std::uint8_t pixel) {
+namespace {
+
+Bytes one_frame_script(std::int32_t width, std::int32_t height, std::uint8_t pixel) {
   ScriptBytes picture = {0, 0, 4, 0};
   picture.resize(picture.size() + static_cast<std::size_t>(width * height), pixel);
   SpriteScriptBuilder script;
   script.command("COMP", {width, height}, picture).command("EXAT", {});
-  return sprite_file(std::nullopt, Bytes(script.bytes().begin(), script.bytes().end()));
+  return Bytes(script.bytes().begin(), script.bytes().end());
+}
+
+}  // namespace
+
+Bytes one_frame_sprite_file(std::int32_t width, std::int32_t height, std::uint8_t pixel) {
+  return sprite_file(std::nullopt, one_frame_script(width, height, pixel));
+}
+
+Bytes one_frame_sprite_file(std::int32_t width, std::int32_t height, std::uint8_t pixel,
+                            std::uint32_t sequences) {
+  const Bytes script = one_frame_script(width, height, pixel);
+  Bytes scripts;
+  for (std::uint32_t k = 0; k <= sequences; ++k) append(scripts, script);
+  return sprite_file(
+      packed_sequence_offsets(sequences, static_cast<std::uint32_t>(script.size())), scripts);
 }
 
 std::vector<std::uint32_t> packed_sequence_offsets(std::uint32_t count, std::uint32_t step,

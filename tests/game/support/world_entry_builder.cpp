@@ -109,7 +109,11 @@ Bytes resource_bytes(const WorldEntryPlan& plan) {
   put_le(out, static_cast<std::uint32_t>(plan.system_features.size()), 4);
   for (const CellFeaturePlan& feature : plan.cell_features) {
     RecordBytes record(CellFeature::kBytes);
-    record.set(6, feature.type, 1)
+    record.set(4, static_cast<std::uint16_t>(feature.place), 2)
+        .set(6, feature.type, 1)
+        .set(12, static_cast<std::uint32_t>(feature.position[0]))
+        .set(16, static_cast<std::uint32_t>(feature.position[1]))
+        .set(20, static_cast<std::uint32_t>(feature.position[2]))
         .set(28, texts.add(feature.name))
         .set(32, static_cast<std::uint32_t>(feature.cell));
     append(out, record.bytes());

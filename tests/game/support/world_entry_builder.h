@@ -54,6 +54,8 @@ struct CellFeaturePlan {
   std::int32_t cell = 0;
   std::uint8_t type = 0;
   std::string name = "Cloud";
+  std::int16_t place = 0;
+  std::int32_t position[3] = {0, 0, 0};
 };
 
 struct SystemFeaturePlan {

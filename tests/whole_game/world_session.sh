@@ -1,0 +1,115 @@
+#!/bin/bash
+# The real merix on a generated synthetic install, from the hub to the world
+# screen and back:
+#   world_session.sh <generator> <merix> <work folder> <source folder>
+# A click on the hub's star map opens the world screen on the grid map with
+# its view turning; two clicks on the view's reset button stop it and set
+# its angles. Clicks then show the cell view of the start's cell, the system
+# view of one of its suns with its planets, the picture of its cloud and
+# the small view of one of the sun's planets, each equal to its golden
+# picture; the journey panel, opened, equals its golden picture and the
+# first leave button goes back to the hub. A click on the hub's library opens the entry library: its folder
+# of worlds opened, the page of a sun with its picture equals its golden
+# picture, and the first exit goes back to the hub. The hub's crew deck
+# opens its menu, whose movies entry opens the replay screen: the opening
+# plays to its end (a frame of it equals its golden picture), the logo is
+# ended by Escape, and the exit goes back to the hub, where the game menu
+# quits the game. Every click and shot comes at a moment of the game's
+# flow: the n-th entry into a handler that the click before led to, or a
+# frame of a movie.
+set -u
+generator=$1 merix=$2 work=$3 source=$4
+source "$source/tests/whole_game/session.sh"
+limit_seconds=200
+
+# Places on the screen.
+star_map=300,170
+view_reset=62,428
+grid_kind=140,390
+cell_kind=140,420
+system_kind=140,455
+sun_in_cell=226,161
+planet_in_system=98,76
+cloud_in_cell=267,245
+journey_panel=515,60
+first_leave=549,385
+library=500,170
+worlds_row=88,90
+arden_row=88,113
+library_exit=546,385
+crew_deck=130,170
+movies_entry=475,119
+opening_row=80,78
+logo_row=80,110
+replay_exit=544,446
+menu_button=25,432
+quit_button=440,292
+yes_box=235,176
+
+# The shots: <moment> <golden picture>.
+shots=(world_map_kind_click:1 world_grid
+       world_map_area_click:1 world_cell
+       world_map_kind_click:3 world_system
+       world_map_kind_click:5 world_place
+       journey_panel_open:1 world_planet
+       world_leave_to_mode0:1 world_journey_panel
+       library_on_exit_button_1:1 library_page
+       movie_output_frame:54 replay_movie)
+
+# The movies' frames as the player outputs them: the intro's two movies
+# (26 and 6 frames), then on the replay screen the opening again, whole
+# (its last frame the 58th), and the logo, whose 2nd frame (the 60th) meets
+# an Escape that ends it before its 6th (the 64th).
+opening_last_frame=movie_output_frame:58
+logo_skipped_frame=movie_output_frame:64
+
+clicks=("$star_map,mode0_pass_handler:5+500"
+        "$view_reset,world_screen_pass:40+300"
+        "$view_reset,world_view_button_click:1+700"
+        "$cell_kind,world_view_button_click:2+700"
+        "$sun_in_cell,world_map_kind_click:1+700"
+        "$system_kind,world_map_area_click:1+700"
+        "$cell_kind,world_map_kind_click:2+700"
+        "$cloud_in_cell,world_map_kind_click:3+700"
+        "$system_kind,world_map_area_click:2+700"
+        "$cell_kind,world_map_kind_click:4+700"
+        "$sun_in_cell,world_map_kind_click:5+700"
+        "$system_kind,world_map_area_click:3+700"
+        "$planet_in_system,world_map_kind_click:6+700"
+        "$journey_panel,world_map_area_click:4+1500"
+        "$first_leave,journey_panel_open:1+700"
+        "$library,mode0_screen_run:2+1500"
+        "$worlds_row,library_on_pass:1+2500"
+        "$arden_row,library_on_row_click:1+1500"
+        "$library_exit,library_on_row_click:2+1500"
+        "$crew_deck,mode0_screen_run:3+1500"
+        "$movies_entry,open_menu_dialog:1+1000"
+        "$opening_row,open_choice_list:1+1500"
+        "$logo_row,$opening_last_frame+3000"
+        "$replay_exit,N_movie_play:4+4000"
+        "$menu_button,mode0_screen_run:4+1500"
+        "$quit_button,menu_lights_tick:5+300"
+        "$yes_box,menu_quit_button:1+1500")
+
+session_prepare
+export MX_SHOT=${MX_SHOT:-0}
+MX_SHOT_AT=$(for ((i = 0; i < ${#shots[@]}; i += 2)); do printf '%s,' "${shots[$i]}"; done)
+export MX_SHOT_AT="$MX_SHOT_AT$opening_last_frame,$logo_skipped_frame"
+MX_CLICK=$(IFS=';'; echo "${clicks[*]}")
+export MX_CLICK
+export MX_KEYS="movie_output_frame:60+0:01:100"
+unset MX_MOUSE
+session_run "$limit_seconds"
+session_check_log
+for ((i = 0; i < ${#shots[@]}; i += 2)); do
+  moment=${shots[$i]}
+  session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "${shots[$((i + 1))]}"
+done
+shot_of() { echo "$work/bin/shots/${1%:*}_${1#*:}.bmp"; }
+[ -f "$(shot_of "$opening_last_frame")" ] || fail "the replayed opening did not play to its end"
+[ -f "$(shot_of "$logo_skipped_frame")" ] && fail "the replayed logo was not ended by its Escape"
+session_check_install_unchanged
+session_check_entered
+echo "PASS: the world screen's grid map, cell view, system view, place picture, planet and" \
+     "journey panel, the library's page, a replayed movie to its end and one skipped, back" \
+     "to the hub and the game's own end after ${SECONDS} s"
