@@ -54,6 +54,12 @@ void lay_out_input(InstallFiles& files);
 // The game menu, and the closing text screen of the way out through it.
 void lay_out_menu(InstallFiles& files);
 
+// The space visit: the hub's way into it, the space scene and its ships,
+// the space screens' data.
+void lay_out_space(InstallFiles& files);
+// The ships of the space scene: their models, sprites and programs.
+void lay_out_space_ships(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);
