@@ -57,6 +57,8 @@ void lay_out_menu(InstallFiles& files);
 // The space visit: the hub's way into it, the space scene and its ships,
 // the space screens' data.
 void lay_out_space(InstallFiles& files);
+// The space palette (six-bit DAC levels).
+Bytes space_palette();
 // The ships of the space scene: their models, sprites and programs.
 void lay_out_space_ships(InstallFiles& files);
 

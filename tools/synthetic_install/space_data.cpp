@@ -8,6 +8,7 @@
 #include "game/screen/frame_globals.h"
 
 #include "game/screens/mode0/mode0_state.h"
+#include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/ships/automatic_targets.h"
 #include "tests/game/support/description_builder.h"
@@ -49,7 +50,9 @@ constexpr DataText kSpaceTexts[] = {
 // and the mode-7 screen behind it: a black sky over the panels' grey strip.
 constexpr std::uint32_t kPanelStripTop = 380;
 
-Bytes space_palette_and_background() {
+}  // namespace
+
+Bytes space_palette() {
   Bytes bytes;
   for (std::uint32_t i = 0; i < 256; ++i) {
     const auto step = static_cast<std::uint8_t>((i % 32) * 2);
@@ -61,6 +64,13 @@ Bytes space_palette_and_background() {
       default: bytes.insert(bytes.end(), {63, static_cast<std::uint8_t>(i / 4), 8});
     }
   }
+  return bytes;
+}
+
+namespace {
+
+Bytes space_palette_and_background() {
+  Bytes bytes = space_palette();
   for (std::uint32_t y = 0; y < kFrameHeight; ++y)
     for (std::uint32_t x = 0; x < kFrameWidth; ++x)
       bytes.push_back(y >= kPanelStripTop ? static_cast<std::uint8_t>(6 + (x / 80) % 2) : 0);
@@ -80,7 +90,7 @@ Bytes panel_bundle() {
 }
 
 // The space location, its duel scene and the scene's world objects: the
-// player's ship and two opponents, each named by its class.
+// player's ship and two opponents far off, each named by its class.
 constexpr std::int32_t kSpaceLocation = 16;
 constexpr std::int32_t kDuelScene = 8;
 
@@ -91,8 +101,8 @@ struct SpaceObject {
 };
 constexpr SpaceObject kSceneShips[] = {
     {0x100101, "playership", 0, 0, 0},
-    {0x100102, "raider", -6, 0, 25},
-    {0x100103, "heavy", 4, 1, 20},
+    {0x100102, "raider", -60, 0, 2000},
+    {0x100103, "heavy", 40, 10, 2400},
 };
 
 // The class names in the order the scene's start-up compares them: ship
@@ -166,9 +176,30 @@ void lay_out_space_case_tables() {
     wr32(kAutoTargetHandlerTable + 4 * k, guest_address_of(kAutoTargetHandlerFunctions[k]));
 }
 
+// The button that leaves the space screens (the first button item, which
+// every panel shows first): momentary, bottom left of the panels.
+constexpr std::uint32_t kButtonItems = 0x566F04;
+constexpr std::int32_t kLeaveLeft = 20, kLeaveTop = 400, kLeaveRight = 59, kLeaveBottom = 429;
+
+// A button item's hit rectangle follows its drawn one.
+constexpr std::uint32_t kButtonHitRect = 32;
+
+void lay_out_leave_button() {
+  const PanelToggleItem leave(kButtonItems);
+  for (const PanelItemRect rect : {leave.rect(), PanelItemRect(leave.address() + kButtonHitRect)}) {
+    rect.left().set(kLeaveLeft);
+    rect.top().set(kLeaveTop);
+    rect.right().set(kLeaveRight);
+    rect.bottom().set(kLeaveBottom);
+  }
+  leave.picture_width().set(kLeaveRight - kLeaveLeft + 1);
+  leave.picture_height().set(kLeaveBottom - kLeaveTop + 1);
+}
+
 }  // namespace
 
 void lay_out_space(InstallFiles& files) {
+  lay_out_leave_button();
   lay_out_space_case_tables();
   lay_out_space_scene(files);
   lay_out_space_ships(files);

@@ -18,6 +18,8 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/picture_data.h"
+#include "tests/game/pictures/picture_files.h"
+#include "tests/game/space/motion/motion_data.h"
 #include "tests/game/support/ship_creation_data.h"
 #include "tests/game/support/space_drawing_setup.h"
 #include "tests/game/support/space_sprite_builder.h"
@@ -65,8 +67,24 @@ constexpr std::uint32_t kAiNameTable = 0x5680B8;
 constexpr std::uint32_t kTimerCondition = 2;
 constexpr std::uint32_t kFireAction = 20;
 constexpr std::int32_t kRaiderObject = 0x100102, kHeavyObject = 0x100103;
-// How often the opponents fire, in clock units (291 a second).
-constexpr std::uint32_t kRaiderPeriod = 2910, kHeavyPeriod = 1455;
+// How often the opponents fire, in clock units (291 a second): late
+// enough that a player may leave the scene before the first volley locks
+// the panels.
+constexpr std::uint32_t kRaiderPeriod = 291 * 40, kHeavyPeriod = 291 * 50;
+
+// The player's ship's skin: a small picture whose palette is the space
+// palette in eight-bit levels.
+constexpr const char* kPlayerSkinName = "SKIN.PCX";
+constexpr std::uint16_t kSkinSide = 4;
+
+Bytes player_skin() {
+  Bytes palette = space_palette();
+  for (std::uint8_t& level : palette) level = static_cast<std::uint8_t>(level * 4);
+  return build_pcx({.width = kSkinSide,
+                    .height = kSkinSide,
+                    .pixels = Bytes(kSkinSide * kSkinSide, 40),
+                    .palette = palette});
+}
 
 // A program that fires `weapon` every `period` clock units.
 Bytes firing_program(std::uint32_t period, std::uint32_t weapon) {
@@ -97,11 +115,19 @@ void lay_out_ship_models(InstallFiles& files) {
     files.add_resource(name + model_suffix, model);
     files.add_resource(name + texture_suffix, textures);
   };
+  // The player's ship gives the 3D engine its palette: that of its first
+  // texture picture.
+  const Bytes player_textures =
+      build_texture_table({.entries = {{.picture = kPlayerSkinName}, {}, {}}});
+  files.add_resource(kPlayerSkinName, player_skin());
   const std::uint32_t debris = add_text(kDebrisBase);
   for (const auto& [kind, base, top_speed] : kSceneShipKinds) {
     poke_ship_kind(kind, add_text(base), {kNearReach, 0}, top_speed);
-    serve(base, ".3D", ".TEX");
-    serve(base, ".3D2", ".TX2");
+    files.add_resource(std::string(base) + ".3D", model);
+    files.add_resource(std::string(base) + ".3D2", model);
+    const bool player = kind == kPlayerShipKind;
+    files.add_resource(std::string(base) + ".TEX", player ? player_textures : textures);
+    files.add_resource(std::string(base) + ".TX2", player ? player_textures : textures);
     wr32(kDebrisModelNames + 4 * kind, debris);
   }
   for (const char* name : kPictureObjectFiles) serve(name, ".3D", ".TEX");
@@ -154,6 +180,20 @@ void lay_out_system_templates() {
     }
 }
 
+// The flight: the motion tables and the flight model, and the distances by
+// which the ships' flight steps choose (a beam's reach; the panels unlock
+// beyond the first and lock within the second; flight, approaches, close
+// range and search).
+constexpr std::pair<std::uint32_t, float> kFlightStepDistances[] = {
+    {0x4F8F20, 300.0F},  {0x4F8F35, 900.0F}, {0x4F8F39, 600.0F},  {0x4F8F3D, 400.0F},
+    {0x4F8F8B, 1000.0F}, {0x4F8F8F, 200.0F}, {0x4F8FF4, 100.0F}, {0x4F8FF8, 2000.0F},
+};
+
+void lay_out_flight_data() {
+  poke_motion_data();
+  for (const auto& [address, distance] : kFlightStepDistances) wrf32(address, distance);
+}
+
 }  // namespace
 
 void lay_out_space_ships(InstallFiles& files) {
@@ -161,4 +201,5 @@ void lay_out_space_ships(InstallFiles& files) {
   lay_out_sprites(files);
   lay_out_tactics(files);
   lay_out_system_templates();
+  lay_out_flight_data();
 }
