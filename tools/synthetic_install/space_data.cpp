@@ -17,6 +17,7 @@
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/pictures.h"
+#include "tests/game/pictures/sprite_files.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ void lay_out_space_hot_spot() {
 constexpr DataText kSpaceTexts[] = {
     {0x4FB877, "PANEL.BND"},
     {0x4FB90E, "SPACE.PAL"},
+    // The palette the mode-7 screen takes back after a subscreen.
+    {0x4F8F15, "SPACE.PAL"},
+    // The ship view's background.
+    {0x4FD4B3, "SHIPVIEW.SPR"},
 };
 
 // The space palette (a black sky, greys, blues, greens, ambers and reds)
@@ -76,6 +81,9 @@ Bytes space_palette_and_background() {
       bytes.push_back(y >= kPanelStripTop ? static_cast<std::uint8_t>(6 + (x / 80) % 2) : 0);
   return bytes;
 }
+
+// The ship view's background: a dark blue field.
+constexpr std::int32_t kShipViewWidth = 640, kShipViewHeight = 380;
 
 // The panels' pictures: 126 small framed squares, each its own colour.
 constexpr std::uint32_t kPanelPictures = 126;
@@ -207,4 +215,5 @@ void lay_out_space(InstallFiles& files) {
   put_texts(kSpaceTexts);
   files.add_resource("SPACE.PAL", space_palette_and_background());
   files.add_resource("PANEL.BND", panel_bundle());
+  files.add_resource("SHIPVIEW.SPR", one_frame_sprite_file(kShipViewWidth, kShipViewHeight, 36));
 }

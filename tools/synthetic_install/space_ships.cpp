@@ -62,11 +62,13 @@ constexpr const char* kDebrisBase = "rook";
 constexpr std::uint32_t kEffectSpriteNames = 0x565874;
 
 // The AI name table (object id, program name, ..., -1) and the handler
-// slots the programs use: a timer condition and the fire action.
+// slots the programs use: a timer condition, the fire action and the
+// computer control's action.
 constexpr std::uint32_t kAiNameTable = 0x5680B8;
 constexpr std::uint32_t kTimerCondition = 2;
 constexpr std::uint32_t kFireAction = 20;
-constexpr std::int32_t kRaiderObject = 0x100102, kHeavyObject = 0x100103;
+constexpr std::uint32_t kComputerControlAction = 31;
+constexpr std::int32_t kPlayerObject = 0x100101, kRaiderObject = 0x100102, kHeavyObject = 0x100103;
 // How often the opponents fire, in clock units (291 a second): late
 // enough that a player may leave the scene before the first volley locks
 // the panels.
@@ -151,15 +153,29 @@ void lay_out_sprites(InstallFiles& files) {
   }
 }
 
+// The player's program: it keeps stepping, then hands the ship over to the
+// player.
+Bytes player_program() {
+  TacticsBuilder tactics;
+  tactics.action(kComputerControlAction, {kAiControlKeepStepping});
+  tactics.action(kComputerControlAction, {kAiControlHandOver});
+  tactics.label("START", 0);
+  return tactics.bytes();
+}
+
 void lay_out_tactics(InstallFiles& files) {
-  const std::uint32_t table[] = {static_cast<std::uint32_t>(kRaiderObject), add_text("RAIDER.TAC"),
+  const std::uint32_t table[] = {static_cast<std::uint32_t>(kPlayerObject), add_text("PLAYER.TAC"),
+                                 static_cast<std::uint32_t>(kRaiderObject), add_text("RAIDER.TAC"),
                                  static_cast<std::uint32_t>(kHeavyObject), add_text("HEAVY.TAC"),
                                  0xFFFFFFFFu, 0};
   for (std::uint32_t i = 0; i < std::size(table); ++i) wr32(kAiNameTable + 4 * i, table[i]);
+  files.add_resource("PLAYER.TAC", player_program());
   files.add_resource("RAIDER.TAC", firing_program(kRaiderPeriod, kAiFireProjectiles));
   files.add_resource("HEAVY.TAC", firing_program(kHeavyPeriod, kAiFireBeams));
   wr32(kAiConditionTable + 4 * kTimerCondition, guest_address_of(GameFn::ai_timer_elapsed));
   wr32(kAiActionTable + 4 * kFireAction, guest_address_of(GameFn::ai_fire_weapon));
+  wr32(kAiActionTable + 4 * kComputerControlAction,
+       guest_address_of(GameFn::ai_set_computer_control));
 }
 
 // The templates of the player's and the other ships' system sets: every
