@@ -3,6 +3,7 @@
 // and programs, the space screens' pictures, palettes and sounds.
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "game/screen/frame_globals.h"
@@ -49,6 +50,14 @@ constexpr DataText kSpaceTexts[] = {
     {0x4F8F15, "SPACE.PAL"},
     // The ship view's background.
     {0x4FD4B3, "SHIPVIEW.SPR"},
+    // The mode-9 screen's palette, and those of the ways between the two
+    // space screens.
+    {0x4F78DB, "SPACE9.PAL"},
+    {0x4F8F0A, "SPACE9.PAL"},
+    {0x4FB7AE, "SPACE9.PAL"},
+    {0x4F7929, "SPACE.PAL"},
+    {0x4F7934, "SPACE9.PAL"},
+    {0x4FB7B9, "SPACE.PAL"},
 };
 
 // The space palette (a black sky, greys, blues, greens, ambers and reds)
@@ -184,36 +193,47 @@ void lay_out_space_case_tables() {
     wr32(kAutoTargetHandlerTable + 4 * k, guest_address_of(kAutoTargetHandlerFunctions[k]));
 }
 
-// The button that leaves the space screens (the first button item, which
-// every panel shows first): momentary, bottom left of the panels.
-constexpr std::uint32_t kButtonItems = 0x566F04;
-constexpr std::int32_t kLeaveLeft = 20, kLeaveTop = 400, kLeaveRight = 59, kLeaveBottom = 429;
+// The buttons that leave the space screens and that switch to the other
+// space screen (the first two button items of each screen, which its panels
+// show first): momentary, bottom left of the panels.
+constexpr std::uint32_t kButtonItemTables[] = {PanelItemTables::mode7_button_items,
+                                               PanelItemTables::mode9_button_items};
+struct PanelButtonPlace {
+  std::int32_t left, top, right, bottom;
+};
+constexpr PanelButtonPlace kLeaveAndSwitchButtons[] = {{20, 400, 59, 429}, {20, 440, 59, 469}};
 
 // A button item's hit rectangle follows its drawn one.
 constexpr std::uint32_t kButtonHitRect = 32;
 
-void lay_out_leave_button() {
-  const PanelToggleItem leave(kButtonItems);
-  for (const PanelItemRect rect : {leave.rect(), PanelItemRect(leave.address() + kButtonHitRect)}) {
-    rect.left().set(kLeaveLeft);
-    rect.top().set(kLeaveTop);
-    rect.right().set(kLeaveRight);
-    rect.bottom().set(kLeaveBottom);
-  }
-  leave.picture_width().set(kLeaveRight - kLeaveLeft + 1);
-  leave.picture_height().set(kLeaveBottom - kLeaveTop + 1);
+void lay_out_leave_and_switch_buttons() {
+  for (const std::uint32_t items : kButtonItemTables)
+    for (std::uint32_t i = 0; i < std::size(kLeaveAndSwitchButtons); ++i) {
+      const PanelButtonPlace& place = kLeaveAndSwitchButtons[i];
+      const PanelToggleItem button(items + PanelToggleItem::kBytes * i);
+      for (const PanelItemRect rect :
+           {button.rect(), PanelItemRect(button.address() + kButtonHitRect)}) {
+        rect.left().set(place.left);
+        rect.top().set(place.top);
+        rect.right().set(place.right);
+        rect.bottom().set(place.bottom);
+      }
+      button.picture_width().set(place.right - place.left + 1);
+      button.picture_height().set(place.bottom - place.top + 1);
+    }
 }
 
 }  // namespace
 
 void lay_out_space(InstallFiles& files) {
-  lay_out_leave_button();
+  lay_out_leave_and_switch_buttons();
   lay_out_space_case_tables();
   lay_out_space_scene(files);
   lay_out_space_ships(files);
   lay_out_space_hot_spot();
   put_texts(kSpaceTexts);
   files.add_resource("SPACE.PAL", space_palette_and_background());
+  files.add_resource("SPACE9.PAL", space_palette_and_background());
   files.add_resource("PANEL.BND", panel_bundle());
   files.add_resource("SHIPVIEW.SPR", one_frame_sprite_file(kShipViewWidth, kShipViewHeight, 36));
 }
