@@ -84,6 +84,14 @@ void lay_out_dialog_frames(InstallFiles& files);
 // The hub's menu of further screens and the movie replay screen.
 void lay_out_replay(InstallFiles& files);
 
+// The space visit: the hub's way into it, the space scene and its ships,
+// the space screens' data.
+void lay_out_space(InstallFiles& files);
+// The space palette (six-bit DAC levels).
+Bytes space_palette();
+// The ships of the space scene: their models, sprites and programs.
+void lay_out_space_ships(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);

@@ -2,7 +2,7 @@
 
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/support/guest_machine_test.h"
+#include "game/crt/guest_text.h"
 
 namespace {
 
@@ -17,11 +17,11 @@ constexpr std::uint32_t kKindReaches = 0x567F98, kKindTopSpeed = 0x56808C;
 
 void poke_ship_creation_texts(const ShipCreationTexts& texts) {
   for (std::uint32_t i = 0; i < texts.kind_suffixes.size(); ++i)
-    poke_text(kKindFileSuffixes + kKindFileSuffixStride * i, texts.kind_suffixes[i]);
-  poke_text(kPictureTextureSuffix, texts.picture_textures);
-  poke_text(kPictureModelSuffix, texts.picture_model);
-  poke_text(kPictureObjectName, texts.picture_object);
-  poke_text(kHitEffectName, texts.hit_effect);
+    write_guest_text(kKindFileSuffixes + kKindFileSuffixStride * i, texts.kind_suffixes[i]);
+  write_guest_text(kPictureTextureSuffix, texts.picture_textures);
+  write_guest_text(kPictureModelSuffix, texts.picture_model);
+  write_guest_text(kPictureObjectName, texts.picture_object);
+  write_guest_text(kHitEffectName, texts.hit_effect);
 }
 
 void poke_ship_shared_names(const std::array<std::uint32_t, 5>& names) {

@@ -1,0 +1,51 @@
+#!/bin/bash
+# A space visit of the real merix on a freshly generated synthetic install:
+#   space_session.sh <generator> <merix> <work folder> <source folder>
+# From the hub (its golden picture at its loop's fifth pass) a click on the
+# hot spot in the top right corner of the sky leaves for the space screens
+# (mode 7), which start the install's duel scene: the player's ship with two
+# opponents far off. The mode-7 screen as its frame loop's tenth input step
+# finds it must equal its golden picture. F1 opens the ship view (its
+# golden picture at its loop's twentieth pass), Escape closes it. The
+# panels' second button switches to the mode-9 screen (its golden picture as
+# its frame loop starts) and that screen's back. A click on the panels'
+# leave button, while the opponents are still beyond the distance that locks
+# the panels, ends the visit: the main loop goes back to the hub, whose menu
+# quits the game as in the whole-game test.
+# Checked besides: the log (no fatal error, no missing resource or case, the
+# whole shutdown), that the run changed no file of the install but the
+# settings and saved games, and the registry entries the run entered.
+set -u
+generator=$1 merix=$2 work=$3 source=$4
+source "$source/tests/whole_game/session.sh"
+limit_seconds=120
+
+hub_moment=mode0_pass_handler:5
+space_moment=space_input_step:10
+ship_view_moment=upscale_3d_view_entry:20
+mode9_moment=space_mode9_frame_loop:1
+
+session_prepare
+MX_SHOT_AT="$hub_moment,$space_moment,$ship_view_moment,$mode9_moment"
+export MX_SHOT_AT
+unset MX_SHOT
+# In the visit: F1 opens the ship view, Escape closes it.
+export MX_KEYS="space_frame_loop:1+1500:3b:100;ship_view_screen:1+1500:01:100"
+# The hub's space hot spot once the hub is up; the button that switches to
+# the mode-9 screen a while after the ship view closed, the same button of
+# the mode-9 screen a while later, then the leave button; back at the hub,
+# the menu's button, its quit button and the yes box of its question.
+export MX_CLICK="570,50,$hub_moment+500;40,455,ship_view_teardown:1+2000;40,455,run_space_mode9:1+3000;40,415,run_space_mode9:1+6000;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+session_run "$limit_seconds"
+session_check_log
+session_check_golden "$work/bin/shots/${hub_moment%:*}_${hub_moment#*:}.bmp" hub
+session_check_golden "$work/bin/shots/${space_moment%:*}_${space_moment#*:}.bmp" space_mode7
+session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view
+session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9
+# The menu's clicks wait for the second entry into the hub's screen: the
+# game's own end shows that the visit came back there.
+grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space visit was not torn down"
+session_check_install_unchanged
+session_check_entered
+echo "PASS: the hub, the space visit's mode-7 screen, ship view and mode-9 screen, the way back to the hub and the game's" \
+     "own end after ${SECONDS} s"

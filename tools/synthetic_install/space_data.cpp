@@ -1,0 +1,239 @@
+// The space visit: the hub's way into it (a hot spot that leaves for the
+// space screens), the space location and its scene, the ships, their models
+// and programs, the space screens' pictures, palettes and sounds.
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <vector>
+
+#include "game/screen/frame_globals.h"
+
+#include "game/screens/mode0/mode0_state.h"
+#include "game/space/scene/panel_records.h"
+#include "game/space/scene/space_scene_records.h"
+#include "game/space/ships/automatic_targets.h"
+#include "tests/game/support/description_builder.h"
+#include "tests/game/support/location_data_builder.h"
+#include "runtime/machine/guest_memory.h"
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/pictures.h"
+#include "tests/game/pictures/sprite_files.h"
+
+namespace {
+
+// The hub's hot spot that leaves for the space screens: the top right
+// corner of the sky.
+constexpr std::uint32_t kSpaceHotSpot = 7;
+constexpr std::int32_t kLeaveForSpace = 7;
+constexpr std::int32_t kSpaceHotSpotX = 520, kSpaceHotSpotY = 20;
+constexpr std::int32_t kSpaceHotSpotWidth = 100, kSpaceHotSpotHeight = 60;
+constexpr std::int32_t kSpaceHotSpotLayer = 20;
+constexpr std::uint32_t kHotSpotLabelWord = 0, kHotSpotObjectWord = 4, kHotSpotActionWord = 24;
+
+void lay_out_space_hot_spot() {
+  const HotSpotRecord spot = mode0_hot_spot(kSpaceHotSpot);
+  wr32(spot.address() + kHotSpotLabelWord, add_text("Launch"));
+  wr32(spot.address() + kHotSpotObjectWord, 0xFFFFFFFFu);
+  spot.x().set(kSpaceHotSpotX);
+  spot.y().set(kSpaceHotSpotY);
+  spot.width().set(kSpaceHotSpotWidth);
+  spot.height().set(kSpaceHotSpotHeight);
+  wr32(spot.address() + kHotSpotActionWord, static_cast<std::uint32_t>(kLeaveForSpace));
+  spot.layer().set(kSpaceHotSpotLayer);
+}
+
+constexpr DataText kSpaceTexts[] = {
+    {0x4FB877, "PANEL.BND"},
+    {0x4FB90E, "SPACE.PAL"},
+    // The palette the mode-7 screen takes back after a subscreen.
+    {0x4F8F15, "SPACE.PAL"},
+    // The ship view's background.
+    {0x4FD4B3, "SHIPVIEW.SPR"},
+    // The mode-9 screen's palette, and those of the ways between the two
+    // space screens.
+    {0x4F78DB, "SPACE9.PAL"},
+    {0x4F8F0A, "SPACE9.PAL"},
+    {0x4FB7AE, "SPACE9.PAL"},
+    {0x4F7929, "SPACE.PAL"},
+    {0x4F7934, "SPACE9.PAL"},
+    {0x4FB7B9, "SPACE.PAL"},
+};
+
+// The space palette (a black sky, greys, blues, greens, ambers and reds)
+// and the mode-7 screen behind it: a black sky over the panels' grey strip.
+constexpr std::uint32_t kPanelStripTop = 380;
+
+}  // namespace
+
+Bytes space_palette() {
+  Bytes bytes;
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    const auto step = static_cast<std::uint8_t>((i % 32) * 2);
+    switch (i / 32) {
+      case 0: bytes.insert(bytes.end(), {step, step, step}); break;
+      case 1: bytes.insert(bytes.end(), {0, static_cast<std::uint8_t>(step / 2), step}); break;
+      case 2: bytes.insert(bytes.end(), {0, step, static_cast<std::uint8_t>(step / 3)}); break;
+      case 3: bytes.insert(bytes.end(), {step, static_cast<std::uint8_t>(step * 3 / 4), 0}); break;
+      default: bytes.insert(bytes.end(), {63, static_cast<std::uint8_t>(i / 4), 8});
+    }
+  }
+  return bytes;
+}
+
+namespace {
+
+Bytes space_palette_and_background() {
+  Bytes bytes = space_palette();
+  for (std::uint32_t y = 0; y < kFrameHeight; ++y)
+    for (std::uint32_t x = 0; x < kFrameWidth; ++x)
+      bytes.push_back(y >= kPanelStripTop ? static_cast<std::uint8_t>(6 + (x / 80) % 2) : 0);
+  return bytes;
+}
+
+// The ship view's background: a dark blue field.
+constexpr std::int32_t kShipViewWidth = 640, kShipViewHeight = 380;
+
+// The panels' pictures: 126 small framed squares, each its own colour.
+constexpr std::uint32_t kPanelPictures = 126;
+constexpr std::uint16_t kPanelPictureSide = 12;
+
+Bytes panel_bundle() {
+  std::vector<Bytes> pictures;
+  for (std::uint32_t i = 0; i < kPanelPictures; ++i)
+    pictures.push_back(framed_picture(kPanelPictureSide, kPanelPictureSide,
+                                      static_cast<std::uint8_t>(32 + i)));
+  return picture_bundle(pictures);
+}
+
+// The space location, its duel scene and the scene's world objects: the
+// player's ship and two opponents far off, each named by its class.
+constexpr std::int32_t kSpaceLocation = 16;
+constexpr std::int32_t kDuelScene = 8;
+
+struct SpaceObject {
+  std::int32_t id;
+  const char* class_name;
+  std::int16_t x, y, z;
+};
+constexpr SpaceObject kSceneShips[] = {
+    {0x100101, "playership", 0, 0, 0},
+    {0x100102, "raider", -60, 0, 2000},
+    {0x100103, "heavy", 40, 10, 2400},
+};
+
+// The class names in the order the scene's start-up compares them: ship
+// kinds 0, 1, 2, 3, 9, 4, 5, 6, 7, 8, then the special classes.
+constexpr DataText kClassNames[] = {
+    {0x4FD146, "scout"}, {0x4FD14D, "raider"}, {0x4FD155, "playership"}, {0x4FD160, "hauler"},
+    {0x4FD168, "wreck"}, {0x4FD16F, "base"},   {0x4FD175, "heavy"},      {0x4FD17D, "buoy"},
+    {0x4FD186, "escort"}, {0x4FD18F, "gate"},  {0x4FD197, "arrv"},       {0x4FD19C, "warp"},
+    {0x4FD1A1, "strt"},
+};
+constexpr DataText kObjectTexts[] = {
+    {0x50052F, "%X.OBJ"},
+};
+constexpr std::uint32_t kHeaderPosition = 10, kHeaderFlags = 32, kHeaderSpriteNumber = 26,
+                        kHeaderName = 40;
+constexpr std::uint8_t kPresent = 0x20;
+
+Bytes ship_object_description(const SpaceObject& ship) {
+  FieldBytes header = header_item(static_cast<std::uint32_t>(ship.id));
+  header.set(kHeaderPosition, 2, ship.x).set(kHeaderPosition + 2, 2, ship.y);
+  header.set(kHeaderPosition + 4, 2, ship.z).set(kHeaderFlags, 1, kPresent);
+  header.set(kHeaderSpriteNumber, 2, -1).text(kHeaderName, ship.class_name);
+  return description_with(header);
+}
+
+void lay_out_space_scene(InstallFiles& files) {
+  put_texts(kClassNames);
+  put_texts(kObjectTexts);
+  kSpaceSceneToStart.set(-1);
+  LocationPlan plan;
+  plan.texts = "Space";
+  plan.info.resize(kDuelScene + 1);
+  plan.index = {kDuelScene};
+  for (const SpaceObject& ship : kSceneShips) {
+    plan.objects[kDuelScene].push_back(ship.id);
+    char name[16];
+    std::snprintf(name, sizeof name, "%X.OBJ", static_cast<unsigned>(ship.id));
+    files.add_resource(name, ship_object_description(ship));
+  }
+  for (auto& [name, bytes] : location_resources(kSpaceLocation, plan))
+    files.add_resource(name, std::move(bytes));
+}
+
+// Case tables of the game's code that the space screens choose through.
+struct CaseTable {
+  std::uint32_t address;
+  std::vector<std::uint32_t> cases;
+};
+const CaseTable kSpaceCaseTables[] = {
+    // The class pictures and sound of the info panel, by ship kind.
+    {0x491704, {0x491462, 0x4914BA, 0x4914FA, 0x49153A, 0x49157A, 0x4915D2, 0x491612, 0x491652,
+                0x491692, 0x491462}},
+    // The beam mount layouts of the scene's kinds (1, 2 and 5): two mounts.
+    {0x488418, {0x4882D7, 0x4882D7}},
+    {0x488428, {0x4882D7}},
+    // The marks of the direction readout, by direction code.
+    {0x493298, {0x49311F, 0x493160, 0x4931A1, 0x4931BB, 0x4931FC, 0x493216, 0x493257, 0x49311F}},
+    // The self-destruct countdown's texts (seconds 1 to 7 left).
+    {0x47CB2C, {0x47CB13, 0x47CB27, 0x47CAD4, 0x47CAEB, 0x47CAFF, 0x47CB27, 0x47CB27}},
+    // The destruction sounds of kinds 0 to 9.
+    {0x47C314, {0x47C288, 0x47C2A6, 0x47C30F, 0x47C2BB, 0x47C2EB, 0x47C2FD, 0x47C30F, 0x47C30F,
+                0x47C30F, 0x47C2D0}},
+};
+
+void lay_out_space_case_tables() {
+  for (const CaseTable& table : kSpaceCaseTables)
+    for (std::uint32_t i = 0; i < table.cases.size(); ++i)
+      wr32(table.address + 4 * i, table.cases[i]);
+  // The handlers that set the power systems' automatic targets.
+  for (std::uint32_t k = 0; k < kAutoTargetHandlers; ++k)
+    wr32(kAutoTargetHandlerTable + 4 * k, guest_address_of(kAutoTargetHandlerFunctions[k]));
+}
+
+// The buttons that leave the space screens and that switch to the other
+// space screen (the first two button items of each screen, which its panels
+// show first): momentary, bottom left of the panels.
+constexpr std::uint32_t kButtonItemTables[] = {PanelItemTables::mode7_button_items,
+                                               PanelItemTables::mode9_button_items};
+struct PanelButtonPlace {
+  std::int32_t left, top, right, bottom;
+};
+constexpr PanelButtonPlace kLeaveAndSwitchButtons[] = {{20, 400, 59, 429}, {20, 440, 59, 469}};
+
+// A button item's hit rectangle follows its drawn one.
+constexpr std::uint32_t kButtonHitRect = 32;
+
+void lay_out_leave_and_switch_buttons() {
+  for (const std::uint32_t items : kButtonItemTables)
+    for (std::uint32_t i = 0; i < std::size(kLeaveAndSwitchButtons); ++i) {
+      const PanelButtonPlace& place = kLeaveAndSwitchButtons[i];
+      const PanelToggleItem button(items + PanelToggleItem::kBytes * i);
+      for (const PanelItemRect rect :
+           {button.rect(), PanelItemRect(button.address() + kButtonHitRect)}) {
+        rect.left().set(place.left);
+        rect.top().set(place.top);
+        rect.right().set(place.right);
+        rect.bottom().set(place.bottom);
+      }
+      button.picture_width().set(place.right - place.left + 1);
+      button.picture_height().set(place.bottom - place.top + 1);
+    }
+}
+
+}  // namespace
+
+void lay_out_space(InstallFiles& files) {
+  lay_out_leave_and_switch_buttons();
+  lay_out_space_case_tables();
+  lay_out_space_scene(files);
+  lay_out_space_ships(files);
+  lay_out_space_hot_spot();
+  put_texts(kSpaceTexts);
+  files.add_resource("SPACE.PAL", space_palette_and_background());
+  files.add_resource("SPACE9.PAL", space_palette_and_background());
+  files.add_resource("PANEL.BND", panel_bundle());
+  files.add_resource("SHIPVIEW.SPR", one_frame_sprite_file(kShipViewWidth, kShipViewHeight, 36));
+}

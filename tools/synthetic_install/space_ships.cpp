@@ -1,0 +1,221 @@
+// The ships of the space visit: their kinds' models (near and far) with
+// texture tables, the picture objects and hit effects every ship gets, the
+// projectile, beam and debris models, the effect sprites, and the opponents'
+// tactics programs, which fire on a timer.
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <array>
+#include <iterator>
+
+#include "game/binding/game_function.h"
+#include "game/records/ai_program_records.h"
+#include "game/records/ship_records.h"
+#include "game/space/ai/ai_scene_actions.h"
+#include "game/space/hits/hit_flash.h"
+#include "game/space/scene/space_scene_records.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/pictures/model_files.h"
+#include "tests/game/pictures/picture_data.h"
+#include "tests/game/pictures/picture_files.h"
+#include "tests/game/space/motion/motion_data.h"
+#include "tests/game/support/ship_creation_data.h"
+#include "tests/game/support/space_drawing_setup.h"
+#include "tests/game/support/space_sprite_builder.h"
+#include "tests/game/support/tactics_builder.h"
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/install_data.h"
+
+namespace {
+
+// Every ship kind's nearest model reaches this far.
+constexpr std::int32_t kNearReach = 4000;
+// The kinds of the scene's ships, their files' base names and top speeds:
+// the opponents are slow, so that they stay near the player's ship.
+struct ShipKindFiles {
+  std::uint32_t kind;
+  const char* base;
+  std::int32_t top_speed;
+};
+constexpr std::uint8_t kRaiderKind = 1, kHeavyKind = 5;
+constexpr ShipKindFiles kSceneShipKinds[] = {
+    {kPlayerShipKind, "PLAYER", 300}, {kRaiderKind, "RAIDER", 45}, {kHeavyKind, "HEAVY", 45}};
+constexpr std::array<float, 3> kShipExtents = {4.0F, 2.0F, 6.0F};
+
+// The picture object and the hit effect of every ship, whose name ends in
+// the variant digit of the ship's slot.
+constexpr const char* kHitEffectFileName = "SHIPHIT0";
+constexpr const char* kPictureObjectFiles[] = {"SHIPOBJ", "SHIPHIT1", "SHIPHIT2", "SHIPHIT3",
+                                               "flash"};
+constexpr const char* kHitSpritesName = "HITFX.SPR";
+constexpr const char* kShotSpritesName = "SHOTS.SPR";
+constexpr const char* kBeamSpritesName = "BEAMS.SPR";
+// Where the game's data names the weapon graphics' models and textures: the
+// projectiles', then the beams'.
+constexpr std::tuple<std::uint32_t, std::uint32_t, const char*> kWeaponModelNames[] = {
+    {0x4FBA92, 0x4FBB2B, "SHOT"}, {0x4FBDD6, 0x4FBE6D, "BEAM"}};
+// Where the game's data names each kind's debris models, and their base.
+constexpr std::uint32_t kDebrisModelNames = 0x565840;
+constexpr const char* kDebrisBase = "rook";
+// The names of the effect sprite files.
+constexpr std::uint32_t kEffectSpriteNames = 0x565874;
+
+// The AI name table (object id, program name, ..., -1) and the handler
+// slots the programs use: a timer condition, the fire action and the
+// computer control's action.
+constexpr std::uint32_t kAiNameTable = 0x5680B8;
+constexpr std::uint32_t kTimerCondition = 2;
+constexpr std::uint32_t kFireAction = 20;
+constexpr std::uint32_t kComputerControlAction = 31;
+constexpr std::int32_t kPlayerObject = 0x100101, kRaiderObject = 0x100102, kHeavyObject = 0x100103;
+// How often the opponents fire, in clock units (291 a second): late
+// enough that a player may leave the scene before the first volley locks
+// the panels.
+constexpr std::uint32_t kRaiderPeriod = 291 * 40, kHeavyPeriod = 291 * 50;
+
+// The player's ship's skin: a small picture whose palette is the space
+// palette in eight-bit levels.
+constexpr const char* kPlayerSkinName = "SKIN.PCX";
+constexpr std::uint16_t kSkinSide = 4;
+
+Bytes player_skin() {
+  Bytes palette = space_palette();
+  for (std::uint8_t& level : palette) level = static_cast<std::uint8_t>(level * 4);
+  return build_pcx({.width = kSkinSide,
+                    .height = kSkinSide,
+                    .pixels = Bytes(kSkinSide * kSkinSide, 40),
+                    .palette = palette});
+}
+
+// A program that fires `weapon` every `period` clock units.
+Bytes firing_program(std::uint32_t period, std::uint32_t weapon) {
+  TacticsBuilder tactics;
+  tactics.rule(kTimerCondition, {period, 0});
+  tactics.action(kFireAction, {weapon});
+  tactics.label("START", 0);
+  return tactics.bytes();
+}
+
+void lay_out_ship_models(InstallFiles& files) {
+  poke_picture_library_data();
+  poke_render3d_drawing_data();
+  poke_ship_creation_texts({.kind_suffixes = {".TEX", ".TX2", ".3D", ".3D2", ".PRT", ".AI"},
+                            .picture_textures = ".TEX",
+                            .picture_model = ".3D",
+                            .picture_object = kPictureObjectFiles[0],
+                            .hit_effect = kHitEffectFileName});
+  poke_ship_shared_names(
+      {add_text(kHitSpritesName), add_text(kBeamSpritesName), add_text(kShotSpritesName), 0, 0});
+
+  BuiltModel built = build_model(three_part_model());
+  built.set_extents(kShipExtents);
+  const Bytes& model = built.file;
+  const Bytes textures = build_texture_table({.entries = {{}, {}, {}}});
+  const auto serve = [&](const std::string& name, const char* model_suffix,
+                         const char* texture_suffix) {
+    files.add_resource(name + model_suffix, model);
+    files.add_resource(name + texture_suffix, textures);
+  };
+  // The player's ship gives the 3D engine its palette: that of its first
+  // texture picture.
+  const Bytes player_textures =
+      build_texture_table({.entries = {{.picture = kPlayerSkinName}, {}, {}}});
+  files.add_resource(kPlayerSkinName, player_skin());
+  const std::uint32_t debris = add_text(kDebrisBase);
+  for (const auto& [kind, base, top_speed] : kSceneShipKinds) {
+    poke_ship_kind(kind, add_text(base), {kNearReach, 0}, top_speed);
+    files.add_resource(std::string(base) + ".3D", model);
+    files.add_resource(std::string(base) + ".3D2", model);
+    const bool player = kind == kPlayerShipKind;
+    files.add_resource(std::string(base) + ".TEX", player ? player_textures : textures);
+    files.add_resource(std::string(base) + ".TX2", player ? player_textures : textures);
+    wr32(kDebrisModelNames + 4 * kind, debris);
+  }
+  for (const char* name : kPictureObjectFiles) serve(name, ".3D", ".TEX");
+  for (const auto& [model_name, texture_name, name] : kWeaponModelNames) {
+    put_text(model_name, std::string(name) + ".3D");
+    put_text(texture_name, std::string(name) + ".TEX");
+    serve(name, ".3D", ".TEX");
+  }
+  for (char piece = '1'; piece <= '9'; ++piece)
+    files.add_resource(std::string(kDebrisBase) + "_pc" + piece, model);
+}
+
+void lay_out_sprites(InstallFiles& files) {
+  files.add_resource(kHitSpritesName, space_sprite_file(frame_chunks(2, 4, 3)));
+  files.add_resource(kShotSpritesName, space_sprite_file(frame_chunks(4, 4, 4)));
+  files.add_resource(kBeamSpritesName, space_sprite_file(frame_chunks(2, 8, 2)));
+  for (std::uint32_t i = 0; i < kEffectSpriteFiles; ++i) {
+    const std::string name = "FX" + std::to_string(i) + ".SPR";
+    wr32(kEffectSpriteNames + 4 * i, add_text(name));
+    files.add_resource(name, space_sprite_file(frame_chunks(2, 4, 3)));
+  }
+}
+
+// The player's program: it keeps stepping, then hands the ship over to the
+// player.
+Bytes player_program() {
+  TacticsBuilder tactics;
+  tactics.action(kComputerControlAction, {kAiControlKeepStepping});
+  tactics.action(kComputerControlAction, {kAiControlHandOver});
+  tactics.label("START", 0);
+  return tactics.bytes();
+}
+
+void lay_out_tactics(InstallFiles& files) {
+  const std::uint32_t table[] = {static_cast<std::uint32_t>(kPlayerObject), add_text("PLAYER.TAC"),
+                                 static_cast<std::uint32_t>(kRaiderObject), add_text("RAIDER.TAC"),
+                                 static_cast<std::uint32_t>(kHeavyObject), add_text("HEAVY.TAC"),
+                                 0xFFFFFFFFu, 0};
+  for (std::uint32_t i = 0; i < std::size(table); ++i) wr32(kAiNameTable + 4 * i, table[i]);
+  files.add_resource("PLAYER.TAC", player_program());
+  files.add_resource("RAIDER.TAC", firing_program(kRaiderPeriod, kAiFireProjectiles));
+  files.add_resource("HEAVY.TAC", firing_program(kHeavyPeriod, kAiFireBeams));
+  wr32(kAiConditionTable + 4 * kTimerCondition, guest_address_of(GameFn::ai_timer_elapsed));
+  wr32(kAiActionTable + 4 * kFireAction, guest_address_of(GameFn::ai_fire_weapon));
+  wr32(kAiActionTable + 4 * kComputerControlAction,
+       guest_address_of(GameFn::ai_set_computer_control));
+}
+
+// The templates of the player's and the other ships' system sets: every
+// system whole (100 of 100) and of the category that takes no value step.
+constexpr std::uint32_t kPlayerSystemsTemplate = 0x562A28, kOtherSystemsTemplate = 0x563F7C;
+constexpr std::int32_t kSteadyCategory = 13;
+constexpr std::int32_t kWholeSystem = 100;
+
+void lay_out_system_templates() {
+  for (const auto& [address, count] :
+       {std::pair{kPlayerSystemsTemplate, ShipSystemSet::kPlayerSystems},
+        std::pair{kOtherSystemsTemplate, ShipSystemSet::kOtherSystems}})
+    for (std::int32_t id = 0; id < count; ++id) {
+      const ShipSystem system(address + ShipSystem::kBytes * static_cast<std::uint32_t>(id));
+      system.category().set(kSteadyCategory);
+      system.maximum().set(kWholeSystem);
+      system.value().set(kWholeSystem);
+    }
+}
+
+// The flight: the motion tables and the flight model, and the distances by
+// which the ships' flight steps choose (a beam's reach; the panels unlock
+// beyond the first and lock within the second; flight, approaches, close
+// range and search).
+constexpr std::pair<std::uint32_t, float> kFlightStepDistances[] = {
+    {0x4F8F20, 300.0F},  {0x4F8F35, 900.0F}, {0x4F8F39, 600.0F},  {0x4F8F3D, 400.0F},
+    {0x4F8F8B, 1000.0F}, {0x4F8F8F, 200.0F}, {0x4F8FF4, 100.0F}, {0x4F8FF8, 2000.0F},
+};
+
+void lay_out_flight_data() {
+  poke_motion_data();
+  for (const auto& [address, distance] : kFlightStepDistances) wrf32(address, distance);
+}
+
+}  // namespace
+
+void lay_out_space_ships(InstallFiles& files) {
+  lay_out_ship_models(files);
+  lay_out_sprites(files);
+  lay_out_tactics(files);
+  lay_out_system_templates();
+  lay_out_flight_data();
+}
