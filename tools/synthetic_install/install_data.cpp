@@ -27,7 +27,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_input(files);
   lay_out_menu(files);
   lay_out_world_screen(files);
-  lay_out_player_ship_systems(files);
+  lay_out_ship_system_templates(files);
   lay_out_library(files);
   lay_out_dialog_frames(files);
   lay_out_replay(files);

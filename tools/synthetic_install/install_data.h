@@ -69,8 +69,8 @@ void lay_out_menu(InstallFiles& files);
 // The world screen: the hub's way to it, its pictures, palette and tables.
 void lay_out_world_screen(InstallFiles& files);
 
-// The template of the player's ship systems: all whole.
-void lay_out_player_ship_systems(InstallFiles& files);
+// The templates of the ships' system sets: every system whole.
+void lay_out_ship_system_templates(InstallFiles& files);
 
 // The entry library: the hub's way to it, its index, pictures and links.
 void lay_out_library(InstallFiles& files);

@@ -178,24 +178,6 @@ void lay_out_tactics(InstallFiles& files) {
        guest_address_of(GameFn::ai_set_computer_control));
 }
 
-// The templates of the player's and the other ships' system sets: every
-// system whole (100 of 100) and of the category that takes no value step.
-constexpr std::uint32_t kPlayerSystemsTemplate = 0x562A28, kOtherSystemsTemplate = 0x563F7C;
-constexpr std::int32_t kSteadyCategory = 13;
-constexpr std::int32_t kWholeSystem = 100;
-
-void lay_out_system_templates() {
-  for (const auto& [address, count] :
-       {std::pair{kPlayerSystemsTemplate, ShipSystemSet::kPlayerSystems},
-        std::pair{kOtherSystemsTemplate, ShipSystemSet::kOtherSystems}})
-    for (std::int32_t id = 0; id < count; ++id) {
-      const ShipSystem system(address + ShipSystem::kBytes * static_cast<std::uint32_t>(id));
-      system.category().set(kSteadyCategory);
-      system.maximum().set(kWholeSystem);
-      system.value().set(kWholeSystem);
-    }
-}
-
 // The flight: the motion tables and the flight model, and the distances by
 // which the ships' flight steps choose (a beam's reach; the panels unlock
 // beyond the first and lock within the second; flight, approaches, close
@@ -216,6 +198,5 @@ void lay_out_space_ships(InstallFiles& files) {
   lay_out_ship_models(files);
   lay_out_sprites(files);
   lay_out_tactics(files);
-  lay_out_system_templates();
   lay_out_flight_data();
 }
