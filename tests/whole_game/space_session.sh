@@ -29,8 +29,8 @@ session_prepare
 MX_SHOT_AT="$hub_moment,$space_moment,$ship_view_moment,$mode9_moment"
 export MX_SHOT_AT
 unset MX_SHOT
-# In the visit: F1 opens the ship view, Escape closes it.
-export MX_KEYS="space_frame_loop:1+1500:3b:100;ship_view_screen:1+1500:01:100"
+# In the visit, after its shot: F1 opens the ship view, Escape closes it.
+export MX_KEYS="$space_moment+500:3b:100;ship_view_screen:1+1500:01:100"
 # The hub's space hot spot once the hub is up; the button that switches to
 # the mode-9 screen a while after the ship view closed, the same button of
 # the mode-9 screen a while later, then the leave button; back at the hub,
