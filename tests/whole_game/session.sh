@@ -111,15 +111,40 @@ session_golden() {
   echo "$work/$1.bmp"
 }
 
-# session_check_golden <shot> <name>: the shot equals the golden picture.
+# session_check_golden <shot> <name> [<x>,<y>,<width>,<height> ...]: the
+# shot equals the golden picture, but in the areas given (a readout of the
+# game's clock, which runs on further while a loaded machine draws).
 session_check_golden() {
   local shot=$1 name=$2 golden
+  shift 2
   [ -f "$shot" ] || fail "no shot $shot of the $name picture"
   golden=$(session_golden "$name") || exit 1
-  cmp -s "$shot" "$golden" ||
+  session_same_picture "$shot" "$golden" "$@" ||
     fail "the shot $shot is not the golden $name picture." \
          "If the picture changed on purpose, renew the golden file with:" \
          "gzip -9nc $shot > $session_golden_folder/whole_game_$name.bmp.gz"
+}
+
+# session_same_picture <bmp> <bmp> [<x>,<y>,<width>,<height> ...]: the two
+# shots (32-bit, bottom-up) are the same but in the areas given.
+session_same_picture() {
+  [ $# -eq 2 ] && { cmp -s "$1" "$2"; return; }
+  python3 - "$@" <<'PY'
+import struct, sys
+first, second = (open(path, "rb").read() for path in sys.argv[1:3])
+if len(first) != len(second) or first[:54] != second[:54]:
+    sys.exit(1)
+start, width, height = struct.unpack_from("<I", first, 10)[0], *struct.unpack_from("<ii", first, 18)
+rows = [bytearray(picture[start:]) for picture in (first, second)]
+for area in sys.argv[3:]:
+    x, y, w, h = (int(n) for n in area.split(","))
+    for row in range(max(y, 0), min(y + h, height)):
+        at = ((height - 1 - row) * width + max(x, 0)) * 4
+        end = ((height - 1 - row) * width + min(x + w, width)) * 4
+        for pixels in rows:
+            pixels[at:end] = bytes(end - at)
+sys.exit(0 if rows[0] == rows[1] else 1)
+PY
 }
 
 # The run changed no file of the install but the settings and saved games.
