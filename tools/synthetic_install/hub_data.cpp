@@ -60,22 +60,7 @@ void lay_out_scene_sprites(InstallFiles& files) {
 
 constexpr std::uint32_t kHalfPaletteBytes = 128 * 3;
 
-// The lower half of the palette: greys, then blues, then greens and ambers
-// (six-bit DAC values); the upper half: reds to yellows.
-Bytes lower_palette_half() {
-  Bytes palette;
-  for (std::uint32_t i = 0; i < 128; ++i) {
-    const auto step = static_cast<std::uint8_t>((i % 32) * 2);
-    switch (i / 32) {
-      case 0: palette.insert(palette.end(), {step, step, step}); break;
-      case 1: palette.insert(palette.end(), {0, static_cast<std::uint8_t>(step / 2), step}); break;
-      case 2: palette.insert(palette.end(), {0, step, static_cast<std::uint8_t>(step / 3)}); break;
-      default: palette.insert(palette.end(), {step, static_cast<std::uint8_t>(step * 3 / 4), 0});
-    }
-  }
-  return palette;
-}
-
+// The upper half of the palette: reds to yellows.
 Bytes upper_palette_half() {
   Bytes palette;
   for (std::uint32_t i = 0; i < 128; ++i)

@@ -26,6 +26,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_hub(files);
   lay_out_input(files);
   lay_out_menu(files);
+  lay_out_played_location(files);
   const BuiltArchive archive = build_archive(files.resources);
   files.add("cd/DATA.ZIP", archive.archive);
   files.add("cd/DATA.DIR", archive.directory);

@@ -54,6 +54,10 @@ void lay_out_input(InstallFiles& files);
 // The game menu, and the closing text screen of the way out through it.
 void lay_out_menu(InstallFiles& files);
 
+// The location that is played: the way into it from the hub, its
+// conversation, its objects, walk areas, panel and sounds.
+void lay_out_played_location(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);

@@ -1,6 +1,7 @@
 // The locations of the synthetic install: location 0, the hub, whose scene
 // 0 and scene 112 the start-up builds.
 #include <cstdint>
+#include <iterator>
 
 #include "tests/game/support/location_data_builder.h"
 #include "tools/synthetic_install/guest_image.h"
@@ -17,15 +18,18 @@ constexpr DataText kLocationTexts[] = {
 };
 
 constexpr std::int32_t kHubScenes[] = {0, 112};
+// The objects of the whole game: the characters (scene 0: the player
+// character, object 0) and the items they may carry (scene 112: the lamp).
+constexpr std::int32_t kCharacters[] = {0};
+constexpr std::int32_t kCarriedItems[] = {0x7003};
 
 LocationPlan hub_location() {
   LocationPlan plan;
   plan.texts = "The hub";
   plan.info.resize(kHubScenes[1] + 1);
-  for (const std::int32_t scene : kHubScenes) {
-    plan.index.push_back(scene);
-    plan.objects[scene] = {-1};
-  }
+  for (const std::int32_t scene : kHubScenes) plan.index.push_back(scene);
+  plan.objects[0].assign(std::begin(kCharacters), std::end(kCharacters));
+  plan.objects[112].assign(std::begin(kCarriedItems), std::end(kCarriedItems));
   return plan;
 }
 

@@ -66,3 +66,17 @@ Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std
 }
 
 void poke_picture_code_tables() { packed_test::poke_code_tables(); }
+
+Bytes lower_palette_half() {
+  Bytes palette;
+  for (std::uint32_t i = 0; i < 128; ++i) {
+    const auto step = static_cast<std::uint8_t>((i % 32) * 2);
+    switch (i / 32) {
+      case 0: palette.insert(palette.end(), {step, step, step}); break;
+      case 1: palette.insert(palette.end(), {0, static_cast<std::uint8_t>(step / 2), step}); break;
+      case 2: palette.insert(palette.end(), {0, step, static_cast<std::uint8_t>(step / 3)}); break;
+      default: palette.insert(palette.end(), {step, static_cast<std::uint8_t>(step * 3 / 4), 0});
+    }
+  }
+  return palette;
+}

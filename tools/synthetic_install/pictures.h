@@ -24,5 +24,10 @@ Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std
                          const std::vector<Bytes>& frames,
                          const std::vector<std::uint32_t>& sequence_frames = {});
 
+// The lower half of the palette that the screens' palette resources
+// begin with: greys, then blues, then greens and ambers (six-bit DAC
+// values).
+Bytes lower_palette_half();
+
 // Pokes the code tables of the frames' coding into the image.
 void poke_picture_code_tables();

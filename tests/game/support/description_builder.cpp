@@ -45,3 +45,15 @@ DescriptionBuilder& DescriptionBuilder::sized(const Bytes& bytes) {
   word(static_cast<std::uint16_t>(bytes.size()));
   return raw(bytes);
 }
+
+Bytes description_with(const FieldBytes& header, const DescriptionBuilder& sections) {
+  DescriptionBuilder description;
+  description.word(kDescriptionWord).sized(header.bytes()).raw(sections.bytes());
+  return description.bytes();
+}
+
+FieldBytes header_item(std::uint32_t id) {
+  FieldBytes header(kHeaderItemSize);
+  header.set(0, 4, id);
+  return header;
+}

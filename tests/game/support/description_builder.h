@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "tests/game/support/field_bytes.h"
 #include "tests/game/support/script_payloads.h"
 
 // Words with a fixed place in a script list.
@@ -68,3 +69,8 @@ class DescriptionBuilder {
  private:
   Bytes bytes_;
 };
+
+// The bytes of a description: its word, the header item and the sections.
+Bytes description_with(const FieldBytes& header, const DescriptionBuilder& sections = {});
+// A header item of the size that is read, with +0 set to `id`.
+FieldBytes header_item(std::uint32_t id = 0);

@@ -20,18 +20,6 @@ std::string hex_name(std::uint32_t id, std::string_view extension) {
 
 }  // namespace
 
-Bytes description_with(const FieldBytes& header, const DescriptionBuilder& sections) {
-  DescriptionBuilder description;
-  description.word(kDescriptionWord).sized(header.bytes()).raw(sections.bytes());
-  return description.bytes();
-}
-
-FieldBytes header_item(std::uint32_t id) {
-  FieldBytes header(kHeaderItemSize);
-  header.set(0, 4, id);
-  return header;
-}
-
 void ObjectTest::SetUp() {
   WorldTest::SetUp();
   poke_text(kDescriptionNameFormat, "%X.OBJ");

@@ -22,11 +22,6 @@ inline constexpr std::uint32_t kScriptNameFormat = 0x4FEB54;
 inline constexpr std::uint32_t kNumberTableName = 0x4FED68;
 inline constexpr std::uint32_t kNumberTableFormat = 0x4FEDF5;
 
-// The bytes of a description: its word, the header item and the sections.
-Bytes description_with(const FieldBytes& header, const DescriptionBuilder& sections = {});
-// A header item of the size that is read, with +0 set to `id`.
-FieldBytes header_item(std::uint32_t id = 0);
-
 class ObjectTest : public WorldTest {
  protected:
   void SetUp() override;

@@ -1,0 +1,266 @@
+// The location that is played: the way into it from the hub (a hot spot of
+// the hub's view whose guide talks, and whose answer takes the player to
+// the location), the guide's conversation, and the location itself.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "game/interface/choice_list.h"
+#include "game/screen/frame_globals.h"
+#include "game/interface/conversation_window.h"
+#include "game/interface/dialog_root.h"
+#include "game/screens/mode0/mode0_state.h"
+#include "tests/game/pictures/sprite_files.h"
+#include "tests/game/support/area_resource_builder.h"
+#include "tests/game/support/description_builder.h"
+#include "tests/game/support/dialogue_script_builder.h"
+#include "tests/game/support/location_data_builder.h"
+#include "tests/game/support/script_payloads.h"
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/image_tables.h"
+#include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/pictures.h"
+
+namespace {
+
+constexpr DataText kObjectTexts[] = {
+    {0x50052F, "%X.OBJ"},
+    {0x4FEB54, "%X.SCR"},
+};
+
+constexpr DataText kDialogueTexts[] = {
+    {0x4FDA75, "D%d_%d.DLG"},
+    {0x4FDDC0, "\n"},
+    {0x4FDDC9, "%s:"},
+    {0x4FDDCD, "%s>"},
+    {0x50143F, "V%d_%d_%d_%d"},
+};
+
+// The name of the location panel's picture bundle, in the game's data.
+constexpr std::uint32_t kLocationPanelBundleName = 0x4F44BB;
+
+// The played location: location 6, where the player character goes without
+// the party being chosen on the mode-1 screen.
+constexpr std::int16_t kPlayedLocation = 6;
+
+// The guide of the hub: an object of the played location whose talk is the
+// conversation with keys 7 and 1, from its node 0.
+constexpr std::int32_t kGuide = 0x10002;
+constexpr std::uint32_t kGuideHotSpot = kMode0HotSpotCount - 1;
+constexpr std::int32_t kGuideSpotX = 500, kGuideSpotY = 60, kGuideSpotWidth = 120,
+                       kGuideSpotHeight = 200;
+constexpr std::int32_t kTalkToObject = 51;
+constexpr std::int32_t kGuideSpotLayer = 5;
+
+// The reply's script: the location request (opcode 7) names the played
+// location and its arrival scene, and the request for the mode-1 screen
+// (opcode 9, code 9) ends the hub with that screen, whose confirmation
+// enters the requested location.
+constexpr std::int16_t kArrivalScene = 1;
+constexpr std::int8_t kMode1ScreenRequest = 9;
+
+ScriptPayload request_played_location() {
+  return ScriptPayload(0x1115).set(15, kPlayedLocation).set(33, kArrivalScene);
+}
+
+ScriptPayload request_mode1_screen() {
+  return ScriptPayload(0x1117).set(15, -1).set(19, 0).set(21, 0).set(23, kMode1ScreenRequest);
+}
+
+// The first character, who acts everywhere: the player character.
+constexpr std::int32_t kPlayer = 0;
+
+Bytes player_description() {
+  FieldBytes header = header_item(static_cast<std::uint32_t>(kPlayer));
+  header.set(32, 1, 0x20).text(40, "Pilot");
+  return description_with(header);
+}
+
+// The item that the mode-1 screen offers everywhere, and the one it never
+// offers.
+constexpr std::int32_t kOptionalItem = 0x7003;
+constexpr std::int32_t kPanelOnlyItem = 0x7002;
+
+Bytes item_description(std::int32_t id, std::string_view name) {
+  FieldBytes header = header_item(static_cast<std::uint32_t>(id));
+  header.text(40, name);
+  return description_with(header);
+}
+
+Bytes guide_description() {
+  FieldBytes header = header_item(static_cast<std::uint32_t>(kGuide));
+  header.set(32, 1, 0x20).text(40, "Guide").text(88, "@7,1,0");
+  return description_with(header);
+}
+
+// The guide asks where to go: the first answer takes the player to the
+// played location, the second ends the talk.
+Bytes guide_conversation() {
+  DialogueScriptBuilder script;
+  script.line(0, DialogueLinePlan(0).text("To the yard, please.").state(2).partner(-1).next_node(-1))
+      .participants({16})
+      .replies({DialogueReplyPlan("Off you go.")})
+      .scripts(DescriptionBuilder()
+                   .count(1)
+                   .group()
+                   .item(request_played_location())
+                   .item(request_mode1_screen())
+                   .end_group())
+      .line(0, DialogueLinePlan(1).text("Not now.").state(2).partner(-1).next_node(-1))
+      .participants({16})
+      .end();
+  return script.bytes();
+}
+
+// The interface's pictures that conversations show: the dialog frame's
+// eight pieces (items 0 to 7: corners, top and bottom edges, left and right
+// edges), the portrait's frame (item 8) and the choice lists' scroll
+// buttons (three pictures each, from items 11, 14, 25 and 28).
+constexpr std::uint32_t kInterfacePictureCount = 31;
+constexpr std::uint32_t kPortraitFramePicture = 8;
+constexpr std::int8_t kFrameCorner = 8, kFrameTile = 16;
+
+struct PictureSize {
+  std::uint16_t width, height;
+};
+
+PictureSize frame_piece_size(FrameStyle::Piece piece) {
+  switch (piece) {
+    case FrameStyle::kTopEdge:
+    case FrameStyle::kBottomEdge: return {kFrameTile, kFrameCorner};
+    case FrameStyle::kLeftEdge:
+    case FrameStyle::kRightEdge: return {kFrameCorner, kFrameTile};
+    default: return {kFrameCorner, kFrameCorner};
+  }
+}
+
+Bytes interface_bundle() {
+  std::vector<Bytes> pictures;
+  for (std::uint32_t i = 0; i < kInterfacePictureCount; ++i) {
+    PictureSize size{58, 29};
+    if (i <= FrameStyle::kRightEdge) size = frame_piece_size(static_cast<FrameStyle::Piece>(i));
+    if (i == kPortraitFramePicture) size = {72, 72};
+    pictures.push_back(framed_picture(size.width, size.height, static_cast<std::uint8_t>(40 + i)));
+  }
+  return picture_bundle(pictures);
+}
+
+void set_dialog_frame_style() {
+  const FrameStyle style(kDialogFrameStyle);
+  for (std::uint32_t i = 0; i <= FrameStyle::kRightEdge; ++i) {
+    const auto piece = static_cast<FrameStyle::Piece>(i);
+    const PictureSize size = frame_piece_size(piece);
+    style.item(piece).set(static_cast<std::int8_t>(i));
+    style.width(piece).set(static_cast<std::int8_t>(size.width));
+    style.height(piece).set(static_cast<std::int8_t>(size.height));
+  }
+}
+
+// Conversations and choice lists open where the game puts them: nobody
+// dragged one yet, lists have no fixed layout, no speaker stands in for
+// the layout's.
+void set_conversation_settings() {
+  ChoiceListSettings::layout_x0.set(-1);
+  ChoiceListSettings::remembered_x.set(-1);
+  ConversationSettings::remembered_x.set(-1);
+  ConversationSettings::layout_speaker.set(-1);
+}
+
+void lay_out_guide(InstallFiles& files) {
+  set_conversation_settings();
+  set_dialog_frame_style();
+  const HotSpotRecord spot = mode0_hot_spot(kGuideHotSpot);
+  wr32(spot.address(), add_text("Guide"));
+  wr32(spot.address() + 4, static_cast<std::uint32_t>(kGuide));
+  spot.x().set(kGuideSpotX);
+  spot.y().set(kGuideSpotY);
+  spot.width().set(kGuideSpotWidth);
+  spot.height().set(kGuideSpotHeight);
+  wr32(spot.address() + 24, static_cast<std::uint32_t>(kTalkToObject));
+  spot.layer().set(kGuideSpotLayer);
+  files.add_resource("0.OBJ", player_description());
+  files.add_resource("10002.OBJ", guide_description());
+  files.add_resource("7003.OBJ", item_description(kOptionalItem, "Lamp"));
+  files.add_resource("7002.OBJ", item_description(kPanelOnlyItem, "Key"));
+  files.add_resource("D7_1.DLG", guide_conversation());
+  files.add_resource("IFACE.BND", interface_bundle());
+  files.add_resource("PILOTP.SPR", one_frame_sprite_file(40, 48, 60));
+  files.add_resource("GUIDEP.SPR", one_frame_sprite_file(40, 48, 100));
+}
+
+// The yard's view: a pale sky over a green lawn crossed by a path; its
+// palette resource is the lower half of the palette and the background.
+Bytes yard_palette_and_background() {
+  Bytes bytes = lower_palette_half();
+  for (std::uint32_t y = 0; y < kFrameHeight; ++y)
+    for (std::uint32_t x = 0; x < kFrameWidth; ++x) {
+      std::uint8_t colour = static_cast<std::uint8_t>(40 + y * 20 / 250);
+      if (y >= 250) colour = static_cast<std::uint8_t>(70 + ((x / 32 + y / 16) % 2) * 3);
+      if (y >= 330 && y < 396) colour = static_cast<std::uint8_t>(100 + (x / 64) % 2);
+      bytes.push_back(colour);
+    }
+  return bytes;
+}
+
+// The path's walk areas, three in a row, each linked to its neighbours
+// through the edge they share: a walk from one end to the other crosses
+// both doors.
+Bytes yard_walk_areas() {
+  return area_resource({
+      {1, rectangle(20, 330, 220, 395), {{2, 1}}},
+      {2, rectangle(220, 330, 420, 395), {{1, 3}, {3, 1}}},
+      {3, rectangle(420, 330, 620, 395), {{2, 3}}},
+  });
+}
+
+// The location panel's pictures: the panel's background (item 0), the
+// game-menu button (1, 2), the slider knob's frames (3 to 5), the item
+// row's forward and back buttons (6 to 8, 9 to 11), an item slot (12), the
+// mode buttons' pairs (13 to 20), the inactive walk button (21) and the
+// slider strip's cover (22).
+Bytes location_panel_bundle() {
+  const auto picture = [](std::uint16_t width, std::uint16_t height, std::uint8_t colour) {
+    return framed_picture(width, height, colour);
+  };
+  std::vector<Bytes> pictures = {picture(640, 80, 6),   picture(46, 59, 104),
+                                 picture(46, 59, 106),  picture(17, 20, 120),
+                                 picture(17, 20, 121),  picture(17, 20, 122)};
+  for (std::uint8_t colour : {108, 109, 110, 111, 112, 113})
+    pictures.push_back(picture(25, 49, colour));
+  pictures.push_back(picture(52, 48, 10));
+  for (std::uint8_t i = 0; i < 9; ++i)
+    pictures.push_back(picture(40, 27, static_cast<std::uint8_t>(84 + 2 * i)));
+  pictures.push_back(picture(229, 20, 14));
+  return picture_bundle(pictures);
+}
+
+// The played location: its arrival scene, with the player character in it.
+LocationPlan played_location() {
+  LocationPlan plan;
+  plan.views = {{.id = kArrivalScene, .palette = "YARD.PAL", .areas = "YARD.WLK"}};
+  plan.texts = "The yard";
+  plan.info.resize(kArrivalScene + 1);
+  plan.index.push_back(kArrivalScene);
+  plan.objects[kArrivalScene] = {kPlayer};
+  return plan;
+}
+
+void lay_out_location(InstallFiles& files) {
+  put_text(kLocationPanelBundleName, "LPANEL.BND");
+  files.add_resource("LPANEL.BND", location_panel_bundle());
+  files.add_resource("YARD.PAL", yard_palette_and_background());
+  files.add_resource("YARD.WLK", yard_walk_areas());
+  for (auto& [name, bytes] : location_resources(kPlayedLocation, played_location()))
+    files.add_resource(name, std::move(bytes));
+}
+
+}  // namespace
+
+void lay_out_played_location(InstallFiles& files) {
+  put_texts(kObjectTexts);
+  poke_script_opcode_table();
+  poke_location_music_tables();
+  put_texts(kDialogueTexts);
+  lay_out_guide(files);
+  lay_out_location(files);
+}
