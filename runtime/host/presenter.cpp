@@ -29,7 +29,7 @@ namespace {
 constexpr std::uint64_t kPresentIntervalMs = 15;
 constexpr std::uint32_t kBlack = 0xFF000000;
 
-void shoot_moment(const ShotMoment& moment);
+void shoot_moment(const GameMoment& moment);
 
 const PresenterSwitches& switches() {
   if (!g_presenter.switches) {
@@ -44,15 +44,10 @@ const PresenterSwitches& switches() {
     g_presenter.switches = read;
     if (const auto moments_text = env_value("MX_SHOT_AT")) {
       std::string fault;
-      std::optional<std::vector<ShotMoment>> moments = parse_shot_moments(*moments_text, fault);
+      std::optional<std::vector<GameMoment>> moments = parse_game_moments(*moments_text, fault);
       if (!moments) rt_fatal("MX_SHOT_AT: %s", fault.c_str());
       g_presenter.moment_watch =
-          std::make_unique<ShotMomentWatch>(std::move(*moments), &shoot_moment);
-      // The watch leaves the function table before the table's own statics
-      // go at exit.
-      static const bool ends_at_exit =
-          std::atexit([] { g_presenter.moment_watch.reset(); }) == 0;
-      static_cast<void>(ends_at_exit);
+          std::make_unique<GameMomentWatch>(std::move(*moments), &shoot_moment);
     }
   }
   return *g_presenter.switches;
@@ -174,7 +169,7 @@ void present_and_time(std::uint64_t now, bool force) {
 }
 
 // A moment of MX_SHOT_AT: the frame as it stands is shown and saved.
-void shoot_moment(const ShotMoment& moment) {
+void shoot_moment(const GameMoment& moment) {
   const std::string name = shot_moment_file_name(moment);
   if (g_video.width == 0 || g_video_frame.frame32.empty()) {
     rt_log_printf("screenshot %s: no picture yet\n", name.c_str());

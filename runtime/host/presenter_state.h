@@ -29,7 +29,7 @@ struct PresenterState {
   std::optional<PresenterSwitches> switches;
   FrameRateCounter frame_rate;
   ScreenshotSchedule shots;
-  std::unique_ptr<ShotMomentWatch> moment_watch;  // MX_SHOT_AT
+  std::unique_ptr<GameMomentWatch> moment_watch;  // MX_SHOT_AT
   std::vector<std::uint8_t> memory_view;  // the MX_SHOTMEM bytes
   std::vector<std::uint32_t> overlay;     // grows only
   PresentedFrame last_frame;

@@ -1,10 +1,14 @@
 #include "runtime/machine/scripted_input.h"
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "runtime/machine/game_moments.h"
 #include "runtime/machine/host_pointer.h"
 #include "runtime/machine/keyboard_bios.h"
 #include "runtime/machine/keyboard_interrupts.h"
@@ -15,35 +19,90 @@
 
 namespace {
 
-constexpr std::size_t kClickScriptLimit = 256;
-constexpr std::size_t kScriptLimit = 512;
+// Long enough for a session of steps after moments, whose names are long.
+constexpr std::size_t kScriptLimit = 4096;
 constexpr std::int64_t kClickHoldMs = 300;
 
+// Host milliseconds from the start, or after a moment of the game's flow.
+struct Time {
+  std::optional<GameMoment> moment;
+  std::int64_t ms = 0;
+};
+
 struct Click {
-  int x, y, time;
+  int x, y;
+  Time time;
 };
 struct Key {
-  int time;
+  Time time;
   unsigned scan_code;
   int hold;
 };
 struct Motion {
-  int time, dx, dy;
+  Time time;
+  int dx, dy;
 };
+
+std::optional<Time> read_time(const std::string& text) {
+  Time time;
+  std::string ms_text = text;
+  const std::size_t plus = text.rfind('+');
+  if (plus != std::string::npos && plus > 0) {
+    std::string fault;
+    time.moment = parse_game_moment(text.substr(0, plus), fault);
+    if (!time.moment) rt_fatal("scripted input: %s", fault.c_str());
+    ms_text = text.substr(plus + 1);
+  }
+  int ms = 0;
+  if (std::sscanf(ms_text.c_str(), "%d", &ms) != 1) return {};
+  time.ms = ms;
+  return time;
+}
+
+// The text before the last two of `separator`, and the two fields after them.
+struct SplitEntry {
+  std::string head, first, second;
+};
+std::optional<SplitEntry> split_last_two(const std::string& text, char separator) {
+  const std::size_t last = text.rfind(separator);
+  if (last == std::string::npos || last == 0) return {};
+  const std::size_t before = text.rfind(separator, last - 1);
+  if (before == std::string::npos) return {};
+  return SplitEntry{text.substr(0, before), text.substr(before + 1, last - before - 1),
+                    text.substr(last + 1)};
+}
 
 std::optional<Click> read_click(const std::string& text) {
   Click click{};
-  if (std::sscanf(text.c_str(), "%d,%d,%d", &click.x, &click.y, &click.time) != 3) return {};
+  int time_start = 0;
+  if (std::sscanf(text.c_str(), "%d,%d,%n", &click.x, &click.y, &time_start) != 2 ||
+      time_start == 0)
+    return {};
+  const std::optional<Time> time = read_time(text.substr(static_cast<std::size_t>(time_start)));
+  if (!time) return {};
+  click.time = *time;
   return click;
 }
 std::optional<Key> parse_key(const std::string& text) {
+  const std::optional<SplitEntry> fields = split_last_two(text, ':');
+  if (!fields) return {};
   Key key{};
-  if (std::sscanf(text.c_str(), "%d:%x:%d", &key.time, &key.scan_code, &key.hold) != 3) return {};
+  const std::optional<Time> time = read_time(fields->head);
+  if (!time || std::sscanf(fields->first.c_str(), "%x", &key.scan_code) != 1 ||
+      std::sscanf(fields->second.c_str(), "%d", &key.hold) != 1)
+    return {};
+  key.time = *time;
   return key;
 }
 std::optional<Motion> read_motion(const std::string& text) {
+  const std::optional<SplitEntry> fields = split_last_two(text, ':');
+  if (!fields) return {};
   Motion motion{};
-  if (std::sscanf(text.c_str(), "%d:%d:%d", &motion.time, &motion.dx, &motion.dy) != 3) return {};
+  const std::optional<Time> time = read_time(fields->head);
+  if (!time || std::sscanf(fields->first.c_str(), "%d", &motion.dx) != 1 ||
+      std::sscanf(fields->second.c_str(), "%d", &motion.dy) != 1)
+    return {};
+  motion.time = *time;
   return motion;
 }
 
@@ -81,6 +140,11 @@ struct ScriptedInput {
   Script<Key> keys;      // one step an entry, its release
   bool key_down = false;
   Script<Motion> motions;
+  // The moments the scripts' times follow, and the host millisecond at which
+  // a play first saw each one (none: not come yet, or not seen).
+  std::unique_ptr<GameMomentWatch> watch;
+  std::set<GameMoment> come;
+  std::map<GameMoment, std::uint64_t> seen_at;
 };
 
 ScriptedInput g_input;
@@ -88,13 +152,35 @@ ScriptedInput g_input;
 void load_scripts() {
   if (g_input.loaded) return;
   g_input.loaded = true;
-  g_input.clicks = read_script("MX_CLICK", kClickScriptLimit, &read_click);
+  g_input.clicks = read_script("MX_CLICK", kScriptLimit, &read_click);
   g_input.keys = read_script("MX_KEYS", kScriptLimit, &parse_key);
   g_input.motions = read_script("MX_MOUSE", kScriptLimit, &read_motion);
+  std::vector<GameMoment> moments;
+  const auto add_moments = [&moments](const auto& script) {
+    for (const auto& entry : script.entries)
+      if (entry && entry->time.moment) moments.push_back(*entry->time.moment);
+  };
+  add_moments(g_input.clicks);
+  add_moments(g_input.keys);
+  add_moments(g_input.motions);
+  if (!moments.empty())
+    g_input.watch = std::make_unique<GameMomentWatch>(
+        std::move(moments), [](const GameMoment& moment) { g_input.come.insert(moment); });
 }
 
-bool reached(std::uint64_t now, std::int64_t time) {
-  return static_cast<std::int64_t>(now) >= time;
+void see_moments(std::uint64_t now) {
+  for (const GameMoment& moment : g_input.come) g_input.seen_at.emplace(moment, now);
+}
+
+// Whether `now` is `later` ms or more past `time`.
+bool reached(std::uint64_t now, const Time& time, std::int64_t later = 0) {
+  std::int64_t origin = 0;
+  if (time.moment) {
+    const auto seen = g_input.seen_at.find(*time.moment);
+    if (seen == g_input.seen_at.end()) return false;
+    origin = static_cast<std::int64_t>(seen->second);
+  }
+  return static_cast<std::int64_t>(now) >= origin + time.ms + later;
 }
 
 void play_click(std::uint64_t now) {
@@ -102,7 +188,7 @@ void play_click(std::uint64_t now) {
   const Click* click = script.entry(script.steps / 2);
   if (click == nullptr) return;
   const bool pressing = script.steps % 2 == 0;
-  if (!reached(now, pressing ? click->time : click->time + kClickHoldMs)) return;
+  if (!reached(now, click->time, pressing ? 0 : kClickHoldMs)) return;
   if (pressing) {
     g_host_pointer.x = click->x;
     g_host_pointer.y = click->y;
@@ -124,7 +210,7 @@ void play_key(std::uint64_t now) {
     g_input.key_down = true;
     rt_log_printf("test: key %02x\n", key->scan_code);
   } else {
-    if (!reached(now, std::int64_t{key->time} + key->hold)) return;
+    if (!reached(now, key->time, key->hold)) return;
     push_keyboard_scan_code(static_cast<std::uint8_t>(make_code + kBreakCodeBit));
     ++script.steps;
     g_input.key_down = false;
@@ -145,6 +231,7 @@ void play_motion(std::uint64_t now) {
 
 void play_scripted_input(std::uint64_t now) {
   load_scripts();
+  see_moments(now);
   play_click(now);
   play_key(now);
   play_motion(now);

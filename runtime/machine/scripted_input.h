@@ -1,12 +1,17 @@
 // Scripted test input that the event pump plays: left-button clicks
 // (MX_CLICK), keys (MX_KEYS) and relative mouse motion (MX_MOUSE). Each
-// variable is read once, at the first play after a reset, and holds entries
-// separated by ';' with times in host milliseconds:
+// variable (its first 4096 characters) is read once, at the first play after
+// a reset, and holds entries separated by ';':
 //   MX_CLICK  x,y,time            press at time, release 300 ms later
 //   MX_KEYS   time:scancode:hold  scan code in hexadecimal, released after hold
 //   MX_MOUSE  time:dx:dy          motion in host pixels
-// Entries play in order, one step per script and play. An entry that does
-// not read in its form stays in play and stops its script there.
+// A time is host milliseconds from the start, or `<entry>[:<n>]+<ms>`: that
+// many milliseconds after the n-th entry into a registry entry (a moment of
+// the game's flow, named as MX_SHOT_AT names them), counted from the first
+// play that sees the moment; entries are counted from the first play, which
+// comes before the game starts. Entries play in order, one step per script
+// and play. An entry that does not read in its form stays in play and stops
+// its script there; a moment that names no registry entry is a fatal error.
 #pragma once
 
 #include <cstdint>

@@ -277,38 +277,7 @@ TEST_F(ScreenshotTest, WindowShotsReadTheWindowBackWhenItCanBeRead) {
   EXPECT_EQ(taken[1].first_pixel, 0xFF123456u);
 }
 
-struct MomentsCase {
-  const char* text;
-  std::vector<std::pair<GameFn, int>> moments;  // empty: refused
-};
-
-TEST(ShotMoments, NameRegistryEntriesWithTheEntryToShootAt) {
-  const MomentsCase cases[] = {
-      {"play_intro_and_run", {{GameFn::play_intro_and_run, 1}}},
-      {"movie_output_frame:2,play_intro_and_run:1,movie_output_frame:12",
-       {{GameFn::movie_output_frame, 2},
-        {GameFn::play_intro_and_run, 1},
-        {GameFn::movie_output_frame, 12}}},
-      {"no_such_entry", {}},
-      {"movie_output_frame:0", {}},
-      {"movie_output_frame:", {}},
-      {"movie_output_frame:2x", {}},
-      {"movie_output_frame:-1", {}},
-      {"movie_output_frame,", {}},
-  };
-  for (const MomentsCase& c : cases) {
-    std::string fault;
-    const std::optional<std::vector<ShotMoment>> parsed = parse_shot_moments(c.text, fault);
-    if (c.moments.empty()) {
-      EXPECT_FALSE(parsed) << c.text;
-      EXPECT_FALSE(fault.empty()) << c.text;
-      continue;
-    }
-    ASSERT_TRUE(parsed) << c.text << ": " << fault;
-    std::vector<std::pair<GameFn, int>> got;
-    for (const ShotMoment& moment : *parsed) got.emplace_back(moment.entry, moment.count);
-    EXPECT_EQ(got, c.moments) << c.text;
-  }
+TEST(ShotMoments, AShotIsNamedByItsEntryAndCount) {
   EXPECT_EQ(shot_moment_file_name({GameFn::movie_output_frame, 2}), "movie_output_frame_2.bmp");
 }
 

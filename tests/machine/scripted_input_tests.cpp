@@ -123,14 +123,58 @@ TEST_F(ScriptedInput, ScriptsAreReadAtTheFirstPumpAndAgainAfterAMachineReset) {
   EXPECT_EQ(delivered_scan_codes(), ScanCodes{"kbd 39"});
 }
 
-TEST_F(ScriptedInput, OnlyTheFirst512CharactersOfAScriptCount) {
+TEST_F(ScriptedInput, OnlyTheFirst4096CharactersOfAScriptCount) {
   // Leading blanks read as nothing, so the entry reads whole or not at all.
-  set_env("MX_MOUSE", (std::string(507, ' ') + "1:4:0").c_str());
-  pump_at(10);
-  EXPECT_EQ(log_count("test: mouse 4,0\n"), 1u);
+  for (const char* variable : {"MX_MOUSE", "MX_CLICK"}) {
+    const bool click = variable[3] == 'C';
+    const std::string entry = click ? "1,1,1" : "1:4:0";
+    const char* logged = click ? "test: click 1,1\n" : "test: mouse 4,0\n";
+    rt_reset_machine();
+    set_env(variable, (std::string(4096 - entry.size(), ' ') + entry).c_str());
+    pump_at(10);
+    EXPECT_EQ(log_count(logged), 1u) << variable;
 
-  rt_reset_machine();
-  set_env("MX_MOUSE", (std::string(508, ' ') + "1:4:0").c_str());
-  pump_at(20);
-  EXPECT_EQ(log_count("test: mouse 4,0\n"), 1u);
+    rt_reset_machine();
+    set_env(variable, (std::string(4097 - entry.size(), ' ') + entry).c_str());
+    pump_at(20);
+    EXPECT_EQ(log_count(logged), 1u) << variable;
+    unset_env(variable);
+  }
+}
+
+// Times after moments of the game's flow: each counts from the first pump
+// that sees its moment, and a step waits for its moment however late it is.
+TEST_F(ScriptedInput, TimesAfterAMomentCountFromThePumpThatSeesIt) {
+  const ScopedGameFunction frame(GameFn::movie_output_frame, [](GameFn) {});
+  set_env("MX_CLICK", "10,20,movie_output_frame:2+100;30,40,movie_output_frame+0");
+  set_env("MX_KEYS", "movie_output_frame:2+50:1c:10");
+  set_env("MX_MOUSE", "movie_output_frame:1+0:8:0");
+  pump_at(1);
+  enter_game_function(GameFn::movie_output_frame);
+  pump_at(5000);
+  EXPECT_EQ(read_mickeys(), std::make_pair(std::int16_t{2}, std::int16_t{0}));
+  EXPECT_EQ(pointer(), (PointerState{0, 0, 0}));  // its moment not come
+  pump_at(8000);
+  EXPECT_EQ(delivered_scan_codes(), ScanCodes{});
+
+  enter_game_function(GameFn::movie_output_frame);
+  pump_at(9000);
+  EXPECT_EQ(pointer(), (PointerState{0, 0, 0}));
+  pump_at(9050);
+  EXPECT_EQ(delivered_scan_codes(), ScanCodes{"kbd 1c"});
+  pump_at(9099);
+  EXPECT_EQ(pointer(), (PointerState{0, 0, 0}));
+  pump_at(9100);
+  EXPECT_EQ(pointer(), (PointerState{10, 20, 1}));
+  pump_at(9400);
+  EXPECT_EQ(pointer(), (PointerState{10, 20, 0}));
+  // The first entry had come long before: the second click plays at once.
+  pump_at(9401);
+  EXPECT_EQ(pointer(), (PointerState{30, 40, 1}));
+}
+
+TEST_F(ScriptedInput, AMomentOfNoRegistryEntryIsAFatalError) {
+  set_env("MX_CLICK", "10,20,no_such_entry:2+100");
+  EXPECT_EXIT(pump_at(1), ::testing::ExitedWithCode(1),
+              "no registry entry is named 'no_such_entry'");
 }

@@ -1,0 +1,135 @@
+# The parts every run of the real merix on a generated synthetic install
+# shares. A session script sets `generator merix work source` (the
+# generator, merix, its work folder and the source folder) and sources this
+# file; the functions below then prepare the install, run merix with the
+# scripted input and shots the script exported, and check what it left.
+
+session_golden_folder="$source/tests/data"
+
+# Ends the session with a failure and the tail of merix's log.
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/bin/merix.log" ] && grep -v '^  \|^mouse' "$work/bin/merix.log" | tail -n 25 >&2
+  exit 1
+}
+
+# The hashes of the install's files but the settings and the saved games.
+session_install_hashes() {
+  (cd "$work/install" && find . -type f ! -iname 'merix.ini' ! -iname '*.sav' \
+     ! -iname '*.sa$' -exec sha256sum {} + | sort -k2)
+}
+
+# A fresh work folder with the install generated twice (it must come out the
+# same) and merix beside an options file of its own (it keeps its log,
+# options and shots beside the executable).
+session_prepare() {
+  rm -rf "$work"
+  mkdir -p "$work/bin"
+  "$generator" "$work/install" || fail "the generator failed"
+  "$generator" "$work/again" || fail "the generator failed the second time"
+  diff -r "$work/install" "$work/again" >/dev/null || fail "two installs generated differ"
+  rm -rf "$work/again"
+  ln "$merix" "$work/bin/merix" 2>/dev/null || cp "$merix" "$work/bin/merix"
+  cat > "$work/bin/merix_pc.ini" <<'INI'
+[video]
+Fullscreen=0
+Filter=0
+Sharpen=0
+FXAA=0
+VSync=0
+Widescreen=0
+SettingsVersion=2
+INI
+  session_hashes_before=$(session_install_hashes)
+}
+
+# Starts merix on the install, hidden, with the dummy audio driver, in a
+# window of the display (one of xvfb-run's when there is none), with the
+# scripted input and shots the caller exported; the registry entries it
+# enters are listed in "$work/entered.txt". `timeout` ends it 20 s past
+# <limit seconds>. Its process is `session_runner`.
+session_start() {
+  local limit_seconds=$1 display=()
+  session_limit_seconds=$limit_seconds
+  session_started=$SECONDS
+  unset SDL_VIDEODRIVER
+  if [ -z "${DISPLAY:-}" ]; then
+    command -v xvfb-run >/dev/null || fail "no display and no xvfb-run"
+    display=(xvfb-run -a)
+  fi
+  export MX_HIDDEN=1 SDL_AUDIODRIVER=dummy MX_ENTERED="$work/entered.txt"
+  # The leak check at exit would count the window's GL driver, unloaded by
+  # then, against merix.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  (cd "$work/bin" && exec "${display[@]}" timeout -s TERM $((limit_seconds + 20)) \
+     ./merix --root "$work/install") >"$work/told.txt" 2>&1 &
+  session_runner=$!
+}
+
+# Whether the session is within its limit.
+session_in_time() { [ $((SECONDS - session_started)) -lt "$session_limit_seconds" ]; }
+
+# Waits until merix ends, failing past the limit; its exit status in
+# `session_status`.
+session_wait() {
+  while kill -0 "$session_runner" 2>/dev/null && session_in_time; do
+    sleep 0.1
+  done
+  if kill -0 "$session_runner" 2>/dev/null; then
+    wait "$session_runner"
+    fail "merix did not end within $session_limit_seconds s"
+  fi
+  wait "$session_runner"
+  session_status=$?
+}
+
+# session_start and session_wait in one.
+session_run() {
+  session_start "$1"
+  session_wait
+}
+
+# The log shows the image loaded, no fatal error, no missing resource or
+# case, the game's own exit 0 and the whole shutdown.
+session_check_log() {
+  local log="$work/bin/merix.log"
+  [ -f "$log" ] || fail "merix wrote no log"
+  grep -q "^loaded MERIX: entry 004e9000" "$log" || fail "the install's executable was not loaded"
+  grep -q "^FATAL:\|^game fatal:" "$log" && fail "a fatal error: $(grep -m1 '^FATAL:\|^game fatal:' "$log")"
+  grep -q "Cannot load resource\|unknown code" "$log" &&
+    fail "data missing: $(grep -m1 'Cannot load resource\|unknown code' "$log")"
+  [ "$session_status" -eq 0 ] || fail "merix ended with exit status $session_status"
+  grep -q "^==== MERIX exit 0$" "$log" || fail "the game did not end with its exit 0"
+  grep -q "^game finished$" "$log" || fail "merix did not finish its shutdown"
+}
+
+# The golden picture <name> (tests/data/whole_game_<name>.bmp.gz) unpacked
+# into the work folder; prints its path.
+session_golden() {
+  local golden="$session_golden_folder/whole_game_$1.bmp.gz"
+  gzip -dc "$golden" > "$work/$1.bmp" || fail "no golden picture $golden"
+  echo "$work/$1.bmp"
+}
+
+# session_check_golden <shot> <name>: the shot equals the golden picture.
+session_check_golden() {
+  local shot=$1 name=$2 golden
+  [ -f "$shot" ] || fail "no shot $shot of the $name picture"
+  golden=$(session_golden "$name") || exit 1
+  cmp -s "$shot" "$golden" ||
+    fail "the shot $shot is not the golden $name picture." \
+         "If the picture changed on purpose, renew the golden file with:" \
+         "gzip -9nc $shot > $session_golden_folder/whole_game_$name.bmp.gz"
+}
+
+# The run changed no file of the install but the settings and saved games.
+session_check_install_unchanged() {
+  [ "$(session_install_hashes)" = "$session_hashes_before" ] || fail "the run changed files of the install"
+}
+
+# The list of entered registry entries, each line checked against the
+# registry, and the figure of the whole and of each folder.
+session_check_entered() {
+  [ -f "$work/entered.txt" ] || fail "merix wrote no list of the entries it entered"
+  "$source/tools/entered_entries.sh" "$work/entered.txt" || fail "the list of entered entries is wrong"
+}
