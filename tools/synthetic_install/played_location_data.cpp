@@ -237,7 +237,8 @@ Bytes location_panel_bundle() {
 // The played location: its arrival scene, with the player character in it.
 LocationPlan played_location() {
   LocationPlan plan;
-  plan.views = {{.id = kArrivalScene, .palette = "YARD.PAL", .areas = "YARD.WLK"}};
+  plan.views = {{.id = kArrivalScene, .palette = "YARD.PAL", .areas = "YARD.WLK", .x = 60,
+                 .y = 360}};
   plan.texts = "The yard";
   plan.info.resize(kArrivalScene + 1);
   plan.index.push_back(kArrivalScene);
@@ -245,7 +246,18 @@ LocationPlan played_location() {
   return plan;
 }
 
+// The party that the mode-1 screen sends to the played location without
+// showing itself: its preset row holds the player character alone and no
+// items.
+void set_played_location_party() {
+  constexpr std::uint32_t kPresetTable = 0x561184, kPresetRowBytes = 24, kPresetWalkers = 5;
+  const std::uint32_t row = kPresetTable + kPresetRowBytes * static_cast<std::uint32_t>(kPlayedLocation);
+  wr32(row, static_cast<std::uint32_t>(kPlayer));
+  for (std::uint32_t i = 1; i < kPresetWalkers; ++i) wr32(row + 4 * i, 0xFFFFFFFF);
+}
+
 void lay_out_location(InstallFiles& files) {
+  set_played_location_party();
   put_text(kLocationPanelBundleName, "LPANEL.BND");
   files.add_resource("LPANEL.BND", location_panel_bundle());
   files.add_resource("YARD.PAL", yard_palette_and_background());
