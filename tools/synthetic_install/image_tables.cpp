@@ -1,4 +1,5 @@
 #include "tools/synthetic_install/image_tables.h"
+#include "tools/synthetic_install/location_tables.h"
 
 #include <array>
 #include <cstdint>

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr DataText kLocationTexts[] = {
+constexpr DataText kLocationNameFormats[] = {
     {0x4FEE83, "L%d.SPT"},
     {0x4FEF0B, "L%d.TXT"},
     {0x4FEF84, "L%d.INF"},
@@ -36,7 +36,7 @@ LocationPlan hub_location() {
 }  // namespace
 
 void lay_out_locations(InstallFiles& files) {
-  put_texts(kLocationTexts);
+  put_texts(kLocationNameFormats);
   for (auto& [name, bytes] : location_resources(0, hub_location()))
     files.add_resource(name, std::move(bytes));
 }

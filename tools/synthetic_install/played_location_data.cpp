@@ -9,6 +9,7 @@
 #include "game/screen/frame_globals.h"
 #include "game/interface/conversation_window.h"
 #include "game/interface/dialog_root.h"
+#include "game/partyscreen/party_screen_state.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/support/area_resource_builder.h"
@@ -17,7 +18,7 @@
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/script_payloads.h"
 #include "tools/synthetic_install/guest_image.h"
-#include "tools/synthetic_install/image_tables.h"
+#include "tools/synthetic_install/location_tables.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/pictures.h"
 
@@ -70,16 +71,15 @@ ScriptPayload request_mode1_screen() {
 // The first character, who acts everywhere: the player character.
 constexpr std::int32_t kPlayer = 0;
 
+// The player character's sprite: number 5 of the sprite names, "PILOT".
+constexpr std::int16_t kPlayerSprite = 5;
+
 Bytes player_description() {
   FieldBytes header = header_item(static_cast<std::uint32_t>(kPlayer));
-  header.set(32, 1, 0x20).text(40, "Pilot");
+  header.set(26, 2, kPlayerSprite).set(32, 1, 0x20).text(40, "Pilot");
   return description_with(header);
 }
 
-// The item that the mode-1 screen offers everywhere, and the one it never
-// offers.
-constexpr std::int32_t kOptionalItem = 0x7003;
-constexpr std::int32_t kPanelOnlyItem = 0x7002;
 
 Bytes item_description(std::int32_t id, std::string_view name) {
   FieldBytes header = header_item(static_cast<std::uint32_t>(id));
@@ -185,6 +185,7 @@ void lay_out_guide(InstallFiles& files) {
   files.add_resource("D7_1.DLG", guide_conversation());
   files.add_resource("IFACE.BND", interface_bundle());
   files.add_resource("PILOTP.SPR", one_frame_sprite_file(40, 48, 60));
+  files.add_resource("PILOT.SPR", one_frame_sprite_file(24, 56, 62));
   files.add_resource("GUIDEP.SPR", one_frame_sprite_file(40, 48, 100));
 }
 
@@ -250,10 +251,11 @@ LocationPlan played_location() {
 // showing itself: its preset row holds the player character alone and no
 // items.
 void set_played_location_party() {
-  constexpr std::uint32_t kPresetTable = 0x561184, kPresetRowBytes = 24, kPresetWalkers = 5;
-  const std::uint32_t row = kPresetTable + kPresetRowBytes * static_cast<std::uint32_t>(kPlayedLocation);
+  const std::uint32_t row = PartyState::kPresetTable +
+                            PartyState::kPresetRowBytes * static_cast<std::uint32_t>(kPlayedLocation);
   wr32(row, static_cast<std::uint32_t>(kPlayer));
-  for (std::uint32_t i = 1; i < kPresetWalkers; ++i) wr32(row + 4 * i, 0xFFFFFFFF);
+  for (std::uint32_t i = 1; i < PartyState::kPresetRowWalkers; ++i)
+    wr32(row + 4 * i, static_cast<std::uint32_t>(kEndOfIds));
 }
 
 void lay_out_location(InstallFiles& files) {

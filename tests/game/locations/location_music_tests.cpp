@@ -15,7 +15,7 @@
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/world_test.h"
-#include "tools/synthetic_install/image_tables.h"
+#include "tools/synthetic_install/location_tables.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "game/registry/registry.h"
 #include "tests/game/support/object_test.h"
-#include "tools/synthetic_install/image_tables.h"
+#include "tools/synthetic_install/location_tables.h"
 
 // Where the test's records are made, one after the other.
 inline constexpr std::uint32_t kFixtureRecords = 0x00A00000;
