@@ -13,6 +13,7 @@
 #include "game/screen/video_modes.h"
 #include "game/location_objects/object_actions.h"
 #include "game/location_objects/pending_actions.h"
+#include "game/pictures/scene_update.h"
 #include "game/scripts/script_interpreter.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -96,6 +97,14 @@ void poke_location_music_tables() {
                                                        0x43BA02, 0x43BB27});
   poke_table(kLocation5Cases, std::array<std::uint32_t, 8>{0x43B8AE, 0x43B8D1, 0x43B8F4, 0x43B917,
                                                            0x43B93A, 0x43B95D, 0x43B980, 0x43B8AE});
+}
+
+void poke_scene_path_mode_table() {
+  const GameFn cases[] = {GameFn::scene_update_case_stand, GameFn::scene_update_case_move,
+                          GameFn::scene_update_case_face_if_walking,
+                          GameFn::scene_update_case_face, GameFn::scene_update_case_move};
+  for (std::uint32_t mode = 0; mode < std::size(cases); ++mode)
+    wr32(kScenePathModeTable + 4 * mode, guest_address_of(cases[mode]));
 }
 
 void poke_action_tables() {

@@ -31,3 +31,8 @@ void poke_script_opcode_table();
 // The location music's jump tables: the case of each location from 2 to 7,
 // and the case of location 5 for each scene from 1 to 8.
 void poke_location_music_tables();
+
+// The scene update's table of path cases by sprite mode: mode k names case
+// k (stand, hold, face if walking, face, move), but mode 1, the ordinary
+// one, moves walking sprites.
+void poke_scene_path_mode_table();

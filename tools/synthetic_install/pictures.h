@@ -29,5 +29,11 @@ Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std
 // values).
 Bytes lower_palette_half();
 
+// A sprite file of `sequences` sequences, each showing one frame of
+// `width` x `height` pixels (colour 13 transparent) where the sprite stands,
+// its bottom middle on the sprite's point.
+Bytes standing_sprite_file(std::int32_t width, std::int32_t height, const Bytes& pixels,
+                           std::uint32_t sequences);
+
 // Pokes the code tables of the frames' coding into the image.
 void poke_picture_code_tables();

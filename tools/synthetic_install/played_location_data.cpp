@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "game/interface/choice_list.h"
-#include "game/screen/frame_globals.h"
 #include "game/interface/conversation_window.h"
 #include "game/interface/dialog_root.h"
 #include "game/partyscreen/party_screen_state.h"
+#include "game/records/object_records.h"
+#include "game/screen/frame_globals.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/support/area_resource_builder.h"
@@ -18,8 +19,8 @@
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/script_payloads.h"
 #include "tools/synthetic_install/guest_image.h"
-#include "tools/synthetic_install/location_tables.h"
 #include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/location_tables.h"
 #include "tools/synthetic_install/pictures.h"
 
 namespace {
@@ -27,6 +28,8 @@ namespace {
 constexpr DataText kObjectTexts[] = {
     {0x50052F, "%X.OBJ"},
     {0x4FEB54, "%X.SCR"},
+    {0x4FED68, "OBJECTS.TBL"},
+    {0x4FEDF5, "%d"},
 };
 
 constexpr DataText kDialogueTexts[] = {
@@ -71,15 +74,42 @@ ScriptPayload request_mode1_screen() {
 // The first character, who acts everywhere: the player character.
 constexpr std::int32_t kPlayer = 0;
 
-// The player character's sprite: number 5 of the sprite names, "PILOT".
+// The player character's sprite: number 5 of the sprite names, "PILOT", a
+// figure in a blue coat, the same in every sequence up to the placed
+// objects' default one (78).
 constexpr std::int16_t kPlayerSprite = 5;
+constexpr std::uint32_t kPlayerSequences = 80;
+constexpr std::int32_t kPlayerWidth = 16, kPlayerHeight = 40;
+
+Bytes player_sprite_file() {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kPlayerHeight; ++y)
+    for (std::int32_t x = 0; x < kPlayerWidth; ++x) {
+      const bool head = y < 10 && x >= 4 && x < 12;
+      const bool body = y >= 10;
+      pixels.push_back(head ? 126 : body ? static_cast<std::uint8_t>(58 + (x % 4 == 0)) : 13);
+    }
+  return standing_sprite_file(kPlayerWidth, kPlayerHeight, pixels, kPlayerSequences);
+}
+
+// The objects that have a script resource besides their description: the
+// player character, whose counter stands above its threshold, so that it
+// can act.
+constexpr std::string_view kNumberTable = "# objects with a script resource\n0\n";
+
+Bytes player_script_resource() {
+  FieldBytes header(kScriptHeaderSize);
+  header.set(6, 1, 5).set(8, 1, 1);
+  DescriptionBuilder script;
+  script.word(kScriptResourceWord).sized(header.bytes());
+  return script.bytes();
+}
 
 Bytes player_description() {
   FieldBytes header = header_item(static_cast<std::uint32_t>(kPlayer));
-  header.set(26, 2, kPlayerSprite).set(32, 1, 0x20).text(40, "Pilot");
+  header.set(26, 2, kPlayerSprite).set(32, 1, kObjectPresent).text(40, "Pilot");
   return description_with(header);
 }
-
 
 Bytes item_description(std::int32_t id, std::string_view name) {
   FieldBytes header = header_item(static_cast<std::uint32_t>(id));
@@ -89,7 +119,7 @@ Bytes item_description(std::int32_t id, std::string_view name) {
 
 Bytes guide_description() {
   FieldBytes header = header_item(static_cast<std::uint32_t>(kGuide));
-  header.set(32, 1, 0x20).text(40, "Guide").text(88, "@7,1,0");
+  header.set(32, 1, kObjectPresent).text(40, "Guide").text(88, "@7,1,0");
   return description_with(header);
 }
 
@@ -179,13 +209,15 @@ void lay_out_guide(InstallFiles& files) {
   wr32(spot.address() + 24, static_cast<std::uint32_t>(kTalkToObject));
   spot.layer().set(kGuideSpotLayer);
   files.add_resource("0.OBJ", player_description());
+  files.add_resource("0.SCR", player_script_resource());
+  files.add_resource("OBJECTS.TBL", Bytes(kNumberTable.begin(), kNumberTable.end()));
   files.add_resource("10002.OBJ", guide_description());
   files.add_resource("7003.OBJ", item_description(kOptionalItem, "Lamp"));
   files.add_resource("7002.OBJ", item_description(kPanelOnlyItem, "Key"));
   files.add_resource("D7_1.DLG", guide_conversation());
   files.add_resource("IFACE.BND", interface_bundle());
   files.add_resource("PILOTP.SPR", one_frame_sprite_file(40, 48, 60));
-  files.add_resource("PILOT.SPR", one_frame_sprite_file(24, 56, 62));
+  files.add_resource("PILOT.SPR", player_sprite_file());
   files.add_resource("GUIDEP.SPR", one_frame_sprite_file(40, 48, 100));
 }
 
@@ -274,6 +306,7 @@ void lay_out_played_location(InstallFiles& files) {
   put_texts(kObjectTexts);
   poke_script_opcode_table();
   poke_location_music_tables();
+  poke_scene_path_mode_table();
   put_texts(kDialogueTexts);
   lay_out_guide(files);
   lay_out_location(files);
