@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/interface/choice_list.h"
+#include "game/interface/conversation_window.h"
 #include "game/interface/dialog_root.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/pictures.h"
@@ -14,10 +15,12 @@ namespace {
 
 constexpr std::uint32_t kFramePieces = 8;
 constexpr std::int8_t kPieceSide = 8;
-// The bundle's items: the pieces of the two styles, the faces of the choice
-// lists' scroll buttons (normal, pressed, inactive: up, then down; those of
-// the scrolling lists, then those of the fixed ones) and small marks.
+// The bundle's items: the pieces of the two styles, the frame of a
+// conversation's portrait, the faces of the choice lists' scroll buttons
+// (normal, pressed, inactive: up, then down; those of the scrolling lists,
+// then those of the fixed ones) and small marks.
 constexpr std::uint32_t kDialogPiecesItem = 0;
+constexpr std::uint16_t kPortraitFrameSide = 72;
 constexpr std::uint32_t kMenuPiecesItem = 17;
 constexpr std::uint32_t kInterfaceItems = 32;
 
@@ -40,8 +43,12 @@ Bytes interface_bundle() {
   std::vector<Bytes> items;
   for (std::uint32_t i = 0; i < kInterfaceItems; ++i) {
     const auto colour = static_cast<std::uint8_t>(i < kMenuPiecesItem ? 24 : 56);
-    items.push_back(is_scroll_button_face(i) ? framed_picture(58, 29, 96)
-                                             : framed_picture(kPieceSide, kPieceSide, colour));
+    if (is_scroll_button_face(i))
+      items.push_back(framed_picture(58, 29, 96));
+    else if (i == static_cast<std::uint32_t>(kPortraitFrameItem))
+      items.push_back(framed_picture(kPortraitFrameSide, kPortraitFrameSide, colour));
+    else
+      items.push_back(framed_picture(kPieceSide, kPieceSide, colour));
   }
   return picture_bundle(items);
 }

@@ -1,4 +1,5 @@
 #include "tools/synthetic_install/image_tables.h"
+#include "tools/synthetic_install/location_tables.h"
 
 #include <array>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "game/screen/video_modes.h"
 #include "game/location_objects/object_actions.h"
 #include "game/location_objects/pending_actions.h"
+#include "game/pictures/scene_update.h"
+#include "game/scripts/script_interpreter.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -80,6 +83,28 @@ void poke_sprite_script_opcode_table() {
     wr32(kHandlers + 4 * i, guest_address_of(kOpcodeTable[i].handler));
   }
   wr32(kHandlers + 4 * 26, guest_address_of(GameFn::sprite_script_skip));
+}
+
+void poke_script_opcode_table() {
+  for (std::uint32_t slot = 0; slot < kOpcodeHandlerFunctions.size(); ++slot)
+    wr32(kOpcodeHandlers + 4 * slot, guest_address_of(kOpcodeHandlerFunctions[slot]));
+}
+
+void poke_location_music_tables() {
+  constexpr std::uint32_t kTrackCases = 0x43BB4C;
+  constexpr std::uint32_t kLocation5Cases = 0x43B9C8;
+  poke_table(kTrackCases, std::array<std::uint32_t, 6>{0x43B4B4, 0x43B5D5, 0x43B770, 0x43B8A3,
+                                                       0x43BA02, 0x43BB27});
+  poke_table(kLocation5Cases, std::array<std::uint32_t, 8>{0x43B8AE, 0x43B8D1, 0x43B8F4, 0x43B917,
+                                                           0x43B93A, 0x43B95D, 0x43B980, 0x43B8AE});
+}
+
+void poke_scene_path_mode_table() {
+  const GameFn cases[] = {GameFn::scene_update_case_stand, GameFn::scene_update_case_move,
+                          GameFn::scene_update_case_face_if_walking,
+                          GameFn::scene_update_case_face, GameFn::scene_update_case_move};
+  for (std::uint32_t mode = 0; mode < std::size(cases); ++mode)
+    wr32(kScenePathModeTable + 4 * mode, guest_address_of(cases[mode]));
 }
 
 void poke_action_tables() {

@@ -92,6 +92,10 @@ Bytes space_palette();
 // The ships of the space scene: their models, sprites and programs.
 void lay_out_space_ships(InstallFiles& files);
 
+// The location that is played: the way into it from the hub, its
+// conversation, its objects, walk areas, panel and sounds.
+void lay_out_played_location(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);

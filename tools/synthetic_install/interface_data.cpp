@@ -27,7 +27,8 @@ constexpr DataText kInterfaceTexts[] = {
 };
 
 // The names of the sprite files, by number.
-const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHTS", "GUIDE"};
+const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHTS", "GUIDE",
+                                               "PILOT"};
 
 constexpr std::uint8_t kGlyphHeight = 8;
 

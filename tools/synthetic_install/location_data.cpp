@@ -1,6 +1,7 @@
 // The locations of the synthetic install: location 0, the hub, whose scene
 // 0 and scene 112 the start-up builds.
 #include <cstdint>
+#include <iterator>
 
 #include "tests/game/support/location_data_builder.h"
 #include "tools/synthetic_install/guest_image.h"
@@ -8,7 +9,16 @@
 
 namespace {
 
-constexpr DataText kLocationTexts[] = {
+// The names of the objects' descriptions and scripts, and of the table of
+// numbers that the object world reads.
+constexpr DataText kObjectNameFormats[] = {
+    {0x50052F, "%X.OBJ"},
+    {0x4FEB54, "%X.SCR"},
+    {0x4FED68, "OBJECTS.TBL"},
+    {0x4FEDF5, "%d"},
+};
+
+constexpr DataText kLocationNameFormats[] = {
     {0x4FEE83, "L%d.SPT"},
     {0x4FEF0B, "L%d.TXT"},
     {0x4FEF84, "L%d.INF"},
@@ -17,22 +27,26 @@ constexpr DataText kLocationTexts[] = {
 };
 
 constexpr std::int32_t kHubScenes[] = {0, 112};
+// The objects of the whole game: the characters (scene 0: the player
+// character, object 0) and the items they may carry (scene 112: the lamp).
+constexpr std::int32_t kCharacters[] = {0};
+constexpr std::int32_t kCarriedItems[] = {0x7003};
 
 LocationPlan hub_location() {
   LocationPlan plan;
   plan.texts = "The hub";
   plan.info.resize(kHubScenes[1] + 1);
-  for (const std::int32_t scene : kHubScenes) {
-    plan.index.push_back(scene);
-    plan.objects[scene] = {-1};
-  }
+  for (const std::int32_t scene : kHubScenes) plan.index.push_back(scene);
+  plan.objects[0].assign(std::begin(kCharacters), std::end(kCharacters));
+  plan.objects[112].assign(std::begin(kCarriedItems), std::end(kCarriedItems));
   return plan;
 }
 
 }  // namespace
 
 void lay_out_locations(InstallFiles& files) {
-  put_texts(kLocationTexts);
+  put_texts(kObjectNameFormats);
+  put_texts(kLocationNameFormats);
   for (auto& [name, bytes] : location_resources(0, hub_location()))
     files.add_resource(name, std::move(bytes));
 }

@@ -1,5 +1,8 @@
 #include "tools/synthetic_install/pictures.h"
 
+#include <optional>
+#include <utility>
+
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/pictures/sprite_scripts.h"
 #include "tests/game/screen/packed_picture_builder.h"
@@ -38,17 +41,24 @@ Bytes picture_bundle(const std::vector<Bytes>& pictures) {
   return bytes;
 }
 
-Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                         const std::vector<Bytes>& frames,
-                         const std::vector<std::uint32_t>& sequence_frames) {
-  std::vector<Bytes> scripts;
-  for (const Bytes& pixels : frames) {
-    const Bytes frame = packed_test::packed_picture(
-        kTwoBitCoded, kTransparentColour, packed_test::encode_two_bit(pixels, kTransparentColour));
-    SpriteScriptBuilder script;
-    script.command("POSN", {x, y}).command("COMP", {width, height}, frame).command("EXAT", {});
-    scripts.emplace_back(script.bytes().begin(), script.bytes().end());
-  }
+namespace {
+
+// The script that shows `pixels` as one frame and ends, first putting the
+// sprite's point at `place` when one is given.
+Bytes frame_script(std::optional<std::pair<std::int32_t, std::int32_t>> place, std::int32_t width,
+                   std::int32_t height, const Bytes& pixels) {
+  const Bytes frame = packed_test::packed_picture(
+      kTwoBitCoded, kTransparentColour, packed_test::encode_two_bit(pixels, kTransparentColour));
+  SpriteScriptBuilder script;
+  if (place) script.command("POSN", {place->first, place->second});
+  script.command("COMP", {width, height}, frame).command("EXAT", {});
+  return Bytes(script.bytes().begin(), script.bytes().end());
+}
+
+// The file of `scripts`, with the sequences each naming the script of that
+// index when there are any.
+Bytes file_of_scripts(const std::vector<Bytes>& scripts,
+                      const std::vector<std::uint32_t>& sequence_frames) {
   Bytes all_scripts;
   std::vector<std::uint32_t> script_offsets;
   for (const Bytes& script : scripts) {
@@ -65,6 +75,25 @@ Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std
   return sprite_file(offsets, all_scripts);
 }
 
+}  // namespace
+
+Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                         const std::vector<Bytes>& frames,
+                         const std::vector<std::uint32_t>& sequence_frames) {
+  std::vector<Bytes> scripts;
+  for (const Bytes& pixels : frames)
+    scripts.push_back(frame_script(std::pair{x, y}, width, height, pixels));
+  return file_of_scripts(scripts, sequence_frames);
+}
+
+Bytes standing_sprite_file(std::int32_t width, std::int32_t height, const Bytes& pixels,
+                           std::uint32_t sequences) {
+  return file_of_scripts({frame_script(std::nullopt, width, height, pixels)},
+                         std::vector<std::uint32_t>(sequences, 0));
+}
+
+void poke_picture_code_tables() { packed_test::poke_code_tables(); }
+
 Bytes lower_palette_half() {
   Bytes palette;
   for (std::uint32_t i = 0; i < 128; ++i) {
@@ -78,5 +107,3 @@ Bytes lower_palette_half() {
   }
   return palette;
 }
-
-void poke_picture_code_tables() { packed_test::poke_code_tables(); }

@@ -24,9 +24,16 @@ Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std
                          const std::vector<Bytes>& frames,
                          const std::vector<std::uint32_t>& sequence_frames = {});
 
-// The lower half of the palette that the screens share the upper half
-// with: greys, then blues, then greens and ambers (six-bit DAC values).
+// The lower half of the palette that the screens' palette resources
+// begin with: greys, then blues, then greens and ambers (six-bit DAC
+// values).
 Bytes lower_palette_half();
+
+// A sprite file of `sequences` sequences, each showing one frame of
+// `width` x `height` pixels (colour 13 transparent) where the sprite stands,
+// its bottom middle on the sprite's point.
+Bytes standing_sprite_file(std::int32_t width, std::int32_t height, const Bytes& pixels,
+                           std::uint32_t sequences);
 
 // Pokes the code tables of the frames' coding into the image.
 void poke_picture_code_tables();

@@ -97,7 +97,7 @@ constexpr Key kKeys[kSettingsKeyCount] = {
     {"Advice", kNumberSetting, 0, "1"},
     {"VolMusic", kNumberSetting, 0x502AC0, "100"},
     {"VolSound", kNumberSetting, 0x502AC4, "100"},
-    {"Dialogs", kSwitchSetting, 0, "ON"},
+    {"Dialogs", kSwitchSetting, 0x502ABC, "ON"},
     {"Scale", kSwitchSetting, 0x558398, "ON"},
     {"DPixel", kSwitchSetting, 0, "OFF"},
     {"Path", kDirectorySetting, 0x589560, "C:\\"},

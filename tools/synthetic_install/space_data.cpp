@@ -130,9 +130,6 @@ constexpr DataText kClassNames[] = {
     {0x4FD186, "escort"}, {0x4FD18F, "gate"},  {0x4FD197, "arrv"},       {0x4FD19C, "warp"},
     {0x4FD1A1, "strt"},
 };
-constexpr DataText kObjectTexts[] = {
-    {0x50052F, "%X.OBJ"},
-};
 constexpr std::uint32_t kHeaderPosition = 10, kHeaderFlags = 32, kHeaderSpriteNumber = 26,
                         kHeaderName = 40;
 constexpr std::uint8_t kPresent = 0x20;
@@ -147,7 +144,6 @@ Bytes ship_object_description(const SpaceObject& ship) {
 
 void lay_out_space_scene(InstallFiles& files) {
   put_texts(kClassNames);
-  put_texts(kObjectTexts);
   kSpaceSceneToStart.set(-1);
   LocationPlan plan;
   plan.texts = "Space";

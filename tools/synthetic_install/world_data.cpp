@@ -62,7 +62,9 @@ std::string numbered_texts() {
          "2 Quit\n"
          "3 Load\n"
          "4 Save\n"
-         "5 Volume\n";
+         "5 Volume\n"
+         "0 PILOTP.SPR\n"
+         "65538 GUIDEP.SPR\n";
 }
 
 }  // namespace

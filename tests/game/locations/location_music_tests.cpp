@@ -15,6 +15,7 @@
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/world_test.h"
+#include "tools/synthetic_install/location_tables.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ constexpr std::uint32_t kLocation = 0x00900000;
 constexpr std::uint32_t kObject = 0x00910000;
 constexpr std::uint32_t kMusicOn = 0x589559;
 constexpr std::uint32_t kClipFormats = 0x00920000;
-
-// The case addresses that the game's two jump tables hold.
-constexpr std::uint32_t kLocationCases[] = {0x43B4B4, 0x43B5D5, 0x43B770,
-                                            0x43B8A3, 0x43BA02, 0x43BB27};
-constexpr std::uint32_t kLocation5Cases[] = {0x43B8AE, 0x43B8D1, 0x43B8F4, 0x43B917,
-                                             0x43B93A, 0x43B95D, 0x43B980, 0x43B8AE};
 
 // One call of `music_play`: the name's address, repeat, value and level.
 struct Play {
@@ -46,8 +41,7 @@ class LocationMusic : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     wr32(kCurrentLocation, kLocation);
-    for (std::uint32_t i = 0; i < 6; ++i) wr32(0x43BB4C + 4 * i, kLocationCases[i]);
-    for (std::uint32_t i = 0; i < 8; ++i) wr32(0x43B9C8 + 4 * i, kLocation5Cases[i]);
+    poke_location_music_tables();
     wr8(kMusicOn, 1);
     fake_neighbour(GameFn::music_play, [this](const RecordedCall& call) {
       plays_.push_back(

@@ -14,6 +14,7 @@
 #include "game/records/game_clock.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/scene_test.h"
+#include "tools/synthetic_install/location_tables.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ class SceneUpdate : public SceneTest {
       wr32(kScenePathModeTable + 4 * mode, guest_address_of(cases[mode]));
   }
   // Mode 1, the ordinary one, moves walking sprites.
-  static void poke_move_in_mode_1() {
-    poke_case_table();
-    wr32(kScenePathModeTable + 4, guest_address_of(GameFn::scene_update_case_move));
-  }
+  static void poke_move_in_mode_1() { poke_scene_path_mode_table(); }
 
   // Deletes `sprite` as its owner does: `sprite_delete`, then the record
   // freed (here: overwritten, so that any later use shows).

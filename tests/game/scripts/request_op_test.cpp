@@ -46,8 +46,7 @@ std::uint32_t RequestOpTest::make_op(std::uint8_t opcode, bool stop) {
 }
 
 void RequestOpTest::act_end_to_end() {
-  for (std::uint32_t slot = 0; slot < kOpcodeHandlerFunctions.size(); ++slot)
-    wr32(kOpcodeHandlers + 4 * slot, guest_address_of(kOpcodeHandlerFunctions[slot]));
+  poke_script_opcode_table();
   wr32(kActionBodies, guest_address_of(GameFn::object_action_use));
   for (const GameFn neighbour : {GameFn::set_busy_cursor, GameFn::dialogue_find_response})
     fake_neighbour(neighbour);

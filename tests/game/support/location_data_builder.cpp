@@ -41,11 +41,11 @@ Bytes spot_table(const std::vector<SpotViewPlan>& views) {
   }
   for (const SpotViewPlan& view : views) {
     FieldBytes record(view_bytes(view));
-    record.text(1, "PAL").text(15, "WLK").set(28, 1, view.sets);
+    record.text(1, view.palette).text(15, view.areas).set(28, 1, view.sets);
     for (std::size_t s = 0; s < view.sets; ++s)
       for (std::size_t p = 0; p < 4; ++p)
-        record.set(kViewHeaderBytes + kSpotSetBytes * s + 4 * p, 2, 100 * s + 10 * p)
-            .set(kViewHeaderBytes + kSpotSetBytes * s + 4 * p + 2, 2, 200 + 10 * s + p);
+        record.set(kViewHeaderBytes + kSpotSetBytes * s + 4 * p, 2, view.x + 100 * s + 10 * p)
+            .set(kViewHeaderBytes + kSpotSetBytes * s + 4 * p + 2, 2, view.y + 10 * s + p);
     append(out, record.bytes());
   }
   return out;

@@ -42,11 +42,15 @@ struct SceneInfoPlan {
   std::uint8_t panel_state = 0xFF;
 };
 
-// A view of the spot table: its id and how many spot sets it has. Spot p
-// of set s stands at (100 s + 10 p, 200 + 10 s + p).
+// A view of the spot table: its id, how many spot sets it has, the names
+// of its palette resource and of its walk areas, and where its spots begin.
+// Spot p of set s stands at (x + 100 s + 10 p, y + 10 s + p).
 struct SpotViewPlan {
   std::int32_t id;
   std::uint8_t sets = 1;
+  std::string palette = "PAL";
+  std::string areas = "WLK";
+  std::int16_t x = 0, y = 200;
 };
 
 struct LocationPlan {

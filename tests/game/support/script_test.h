@@ -11,27 +11,10 @@
 
 #include "game/registry/registry.h"
 #include "tests/game/support/object_test.h"
+#include "tools/synthetic_install/location_tables.h"
 
 // Where the test's records are made, one after the other.
 inline constexpr std::uint32_t kFixtureRecords = 0x00A00000;
-
-// The handler in each slot of the opcode table that the tests poke: the
-// handlers of opcodes 0 to 11, and a note handler in slot 12.
-inline constexpr std::array<GameFn, 13> kOpcodeHandlerFunctions = {
-    GameFn::script_op_update_object,
-    GameFn::script_op_object_group,
-    GameFn::script_op_object_action,
-    GameFn::script_op_location_state,
-    GameFn::script_op_areas_and_path,
-    GameFn::script_op_show_and_command,
-    GameFn::script_op_set_dialogue_line,
-    GameFn::script_op_set_location_request,
-    GameFn::script_op_event_switch,
-    GameFn::script_op_message_request,
-    GameFn::script_op_play_movie,
-    GameFn::script_op_choice_box,
-    GameFn::script_op_note_1,
-};
 
 class ScriptTest : public ObjectTest {
  protected:

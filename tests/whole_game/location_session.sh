@@ -1,0 +1,45 @@
+#!/bin/bash
+# A location played through the real merix on a fresh synthetic install:
+#   location_session.sh <generator> <merix> <work folder> <source folder>
+# From the hub, a click on the guide's hot spot opens the guide's
+# conversation; the second answer of its choice list is chosen, the guide's
+# reply is shown in the conversation box and clicked away, and its script
+# takes the player character to the yard (location 6) through the mode-1
+# screen. In the yard's location screen the game menu is opened from the
+# panel and the game quits through it. Every step waits for the moment of
+# the game's flow that makes it safe; shots at moments must equal their
+# golden pictures: the conversation box and the yard's screen.
+set -u
+generator=$1 merix=$2 work=$3 source=$4
+source "$source/tests/whole_game/session.sh"
+limit_seconds=180
+
+moments=(conversation_pass_check:30 location_tick:20)
+moment_names=(conversation yard)
+
+session_prepare
+
+export MX_SHOT=1000
+MX_SHOT_AT=$(IFS=,; echo "${moments[*]}")
+export MX_SHOT_AT
+steps=(
+  "560,160,mode0_pass_handler:5+500"         # the guide's hot spot
+  "380,265,open_choice_list:1+800"           # "To the yard, please."
+  "320,240,conversation_pass_check:40+300"   # the line clicked away
+  "20,450,location_tick:20+300"              # the panel's game-menu button
+  "440,292,menu_lights_tick:5+300"           # quit
+  "235,176,menu_quit_button:1+1500"          # yes
+)
+MX_CLICK=$(IFS=';'; echo "${steps[*]}")
+export MX_CLICK
+unset MX_KEYS
+session_run "$limit_seconds"
+session_check_log
+for i in "${!moments[@]}"; do
+  moment=${moments[$i]}
+  session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "${moment_names[$i]}"
+done
+session_check_install_unchanged
+session_check_entered
+echo "PASS: the guide's conversation box and the yard's location screen at their moments, and" \
+     "the game's own end through the yard's game menu after ${SECONDS} s"
