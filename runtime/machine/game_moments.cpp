@@ -41,8 +41,8 @@ bool awaited(GameFn fn) {
 }
 
 void stand_in(GameFn fn) {
-  // A copy: a callback may end a watch.
-  for (GameMomentWatch* watch : std::vector<GameMomentWatch*>(g_watches)) watch->count_entry(fn);
+  // By index: a callback may start a watch.
+  for (std::size_t i = 0; i < g_watches.size(); ++i) g_watches[i]->count_entry(fn);
   // What runs behind the stand-in (the bound function, or a test's fake) is
   // found with it stepped aside; it comes back while moments are awaited.
   std::optional<ScopedGameFunction>& in_front = g_stand_ins[fn];

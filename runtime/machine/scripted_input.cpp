@@ -140,8 +140,8 @@ struct ScriptedInput {
   Script<Key> keys;      // one step an entry, its release
   bool key_down = false;
   Script<Motion> motions;
-  // The moments the scripts' times follow, and the host millisecond at which
-  // a play first saw each one (none: not come yet, or not seen).
+  // The moments the scripts' times follow: those come since the last play,
+  // and the host millisecond at which a play first saw each one.
   std::unique_ptr<GameMomentWatch> watch;
   std::set<GameMoment> come;
   std::map<GameMoment, std::uint64_t> seen_at;
@@ -170,6 +170,7 @@ void load_scripts() {
 
 void see_moments(std::uint64_t now) {
   for (const GameMoment& moment : g_input.come) g_input.seen_at.emplace(moment, now);
+  g_input.come.clear();
 }
 
 // Whether `now` is `later` ms or more past `time`.

@@ -19,7 +19,7 @@ moment_names=(conversation yard)
 
 session_prepare
 
-export MX_SHOT=1000
+unset MX_SHOT
 MX_SHOT_AT=$(IFS=,; echo "${moments[*]}")
 export MX_SHOT_AT
 steps=(

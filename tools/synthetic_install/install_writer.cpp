@@ -18,6 +18,9 @@ void write_file(const std::filesystem::path& path, const std::vector<std::uint8_
 }  // namespace
 
 void write_synthetic_install(const std::filesystem::path& folder) {
+  if (std::filesystem::exists(folder) && !std::filesystem::is_empty(folder))
+    throw std::runtime_error(folder.string() +
+                             " is not empty: the synthetic install goes into a new or empty folder");
   open_guest_image();
   InstallFiles files;
   lay_out_install(files);

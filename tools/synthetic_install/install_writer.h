@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
-// Writes the install into `folder` (made when missing; files of an earlier
-// install there are replaced). Throws std::runtime_error on a failure.
+// Writes the install into `folder`, which must be missing or empty: a
+// folder with files in it may hold a real install, which the synthetic one
+// would overwrite. Throws std::runtime_error on a failure or such a folder.
 void write_synthetic_install(const std::filesystem::path& folder);

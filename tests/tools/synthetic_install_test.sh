@@ -1,0 +1,20 @@
+#!/bin/bash
+# The synthetic install's generator writes only into a new or empty folder:
+#   synthetic_install_test.sh <generator> <work folder>
+# A folder with a file in it (a real install, say) is refused with status 1
+# and left as it was.
+set -u
+generator=$1 work=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+rm -rf "$work"
+mkdir -p "$work/taken/hd" "$work/empty"
+printf 'the player owns this\n' > "$work/taken/hd/MERIX.OVL"
+"$generator" "$work/taken" 2>"$work/told.txt"
+[ $? -eq 1 ] || fail "a folder with a file in it was not refused"
+grep -q "is not empty" "$work/told.txt" || fail "the refusal does not say why: $(cat "$work/told.txt")"
+[ "$(cat "$work/taken/hd/MERIX.OVL")" = "the player owns this" ] || fail "the file in the folder changed"
+[ "$(find "$work/taken" -type f | wc -l)" -eq 1 ] || fail "files were added to the refused folder"
+"$generator" "$work/empty" || fail "an empty folder was refused"
+"$generator" "$work/new" || fail "a new folder was refused"
+[ -f "$work/empty/hd/MERIX.OVL" ] && [ -f "$work/new/hd/MERIX.OVL" ] || fail "no install was written"
+echo "PASS"
