@@ -20,6 +20,10 @@ inline constexpr std::uint32_t kMiddleButton = 4;
 // The host buttons held now.
 std::uint32_t rt_mouse_buttons();
 
+// Moves the pointer by host pixels, kept inside the frame (once there is
+// one), as a motion of the host's mouse does.
+void move_host_pointer(int dx, int dy);
+
 // Holds (`pressed`) or lets go of the host buttons in `buttons` and reports
 // the change to the mouse driver.
 void change_host_buttons(std::uint32_t buttons, bool pressed);

@@ -32,6 +32,7 @@ struct Time {
 struct Click {
   int x, y;
   Time time;
+  std::uint32_t buttons;
 };
 struct Key {
   Time time;
@@ -72,15 +73,42 @@ std::optional<SplitEntry> split_last_two(const std::string& text, char separator
                     text.substr(last + 1)};
 }
 
+// The buttons a click may hold, by the names its entry gives them.
+struct ButtonsName {
+  const char* name;
+  std::uint32_t buttons;
+};
+constexpr ButtonsName kButtonsNames[] = {
+    {"left", kLeftButton}, {"right", kRightButton}, {"both", kLeftButton | kRightButton}};
+
+std::optional<std::uint32_t> read_buttons(const std::string& name) {
+  for (const ButtonsName& entry : kButtonsNames)
+    if (name == entry.name) return entry.buttons;
+  return {};
+}
+
+const char* buttons_name(std::uint32_t buttons) {
+  for (const ButtonsName& entry : kButtonsNames)
+    if (buttons == entry.buttons) return entry.name;
+  return "?";
+}
+
 std::optional<Click> read_click(const std::string& text) {
   Click click{};
   int time_start = 0;
   if (std::sscanf(text.c_str(), "%d,%d,%n", &click.x, &click.y, &time_start) != 2 ||
       time_start == 0)
     return {};
-  const std::optional<Time> time = read_time(text.substr(static_cast<std::size_t>(time_start)));
-  if (!time) return {};
+  std::string time_text = text.substr(static_cast<std::size_t>(time_start));
+  std::optional<std::uint32_t> buttons = kLeftButton;
+  if (const std::size_t comma = time_text.find(','); comma != std::string::npos) {
+    buttons = read_buttons(time_text.substr(comma + 1));
+    time_text.resize(comma);
+  }
+  const std::optional<Time> time = read_time(time_text);
+  if (!time || !buttons) return {};
   click.time = *time;
+  click.buttons = *buttons;
   return click;
 }
 std::optional<Key> parse_key(const std::string& text) {
@@ -194,9 +222,12 @@ void play_click(std::uint64_t now) {
     g_host_pointer.x = click->x;
     g_host_pointer.y = click->y;
   }
-  change_host_buttons(kLeftButton, pressing);
+  change_host_buttons(click->buttons, pressing);
   ++script.steps;
-  if (pressing) rt_log_printf("test: click %d,%d\n", click->x, click->y);
+  if (pressing && click->buttons == kLeftButton)
+    rt_log_printf("test: click %d,%d\n", click->x, click->y);
+  else if (pressing)
+    rt_log_printf("test: click %d,%d %s\n", click->x, click->y, buttons_name(click->buttons));
 }
 
 void play_key(std::uint64_t now) {
@@ -223,6 +254,7 @@ void play_motion(std::uint64_t now) {
   Script<Motion>& script = g_input.motions;
   const Motion* motion = script.entry(script.steps);
   if (motion == nullptr || !reached(now, motion->time)) return;
+  move_host_pointer(motion->dx, motion->dy);
   rt_mouse_motion(motion->dx, motion->dy);
   ++script.steps;
   rt_log_printf("test: mouse %d,%d\n", motion->dx, motion->dy);

@@ -1,10 +1,14 @@
-// Scripted test input that the event pump plays: left-button clicks
-// (MX_CLICK), keys (MX_KEYS) and relative mouse motion (MX_MOUSE). Each
-// variable (its first 4096 characters) is read once, at the first play after
-// a reset, and holds entries separated by ';':
-//   MX_CLICK  x,y,time            press at time, release 300 ms later
+// Scripted test input that the event pump plays: clicks (MX_CLICK), keys
+// (MX_KEYS) and relative mouse motion (MX_MOUSE). Each variable (its first
+// 4096 characters) is read once, at the first play after a reset, and holds
+// entries separated by ';':
+//   MX_CLICK  x,y,time[,buttons]  press at time, release 300 ms later; the
+//                                 buttons `left` (when left out), `right` or
+//                                 `both`
 //   MX_KEYS   time:scancode:hold  scan code in hexadecimal, released after hold
-//   MX_MOUSE  time:dx:dy          motion in host pixels
+//   MX_MOUSE  time:dx:dy          motion in host pixels: the pointer moves
+//                                 with it, inside the frame, so a motion
+//                                 within a click's hold drags
 // A time is host milliseconds from the start, or `<entry>[:<n>]+<ms>`: that
 // many milliseconds after the n-th entry into a registry entry (a moment of
 // the game's flow, named as MX_SHOT_AT names them), counted from the first

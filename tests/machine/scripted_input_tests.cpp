@@ -10,6 +10,7 @@
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/program.h"
+#include "runtime/machine/video_mode.h"
 #include "tests/machine/input_test.h"
 
 namespace {
@@ -89,6 +90,43 @@ TEST_F(ScriptedInput, ClicksPressTheLeftButtonAtTheirPointAndReleaseIt300Millise
   EXPECT_EQ(log_count("test: click 200,60\n"), 1u);
 }
 
+TEST_F(ScriptedInput, AClickMayHoldTheRightButtonOrBothButtons) {
+  set_env("MX_CLICK", "100,50,1000,both;200,60,2000,right;300,70,3000,left;1,1,4000,middle;5,5,5000");
+  struct Step {
+    std::uint64_t ms;
+    PointerState after;
+  };
+  for (const Step& s : {Step{1000, {100, 50, 3}}, Step{1300, {100, 50, 0}}, Step{2000, {200, 60, 2}},
+                        Step{2300, {200, 60, 0}}, Step{3000, {300, 70, 1}},
+                        Step{3300, {300, 70, 0}}, Step{9000, {300, 70, 0}}}) {
+    pump_at(s.ms);
+    EXPECT_EQ(pointer(), s.after) << s.ms;
+  }
+  EXPECT_EQ(left_button_count(0x0005), 2u);
+  EXPECT_EQ(log_count("test: click 100,50 both\n"), 1u);
+  EXPECT_EQ(log_count("test: click 200,60 right\n"), 1u);
+  EXPECT_EQ(log_count("test: click 300,70\n"), 1u);
+  EXPECT_EQ(log_count("test: click 1,1"), 0u);  // no such button: the script stops there
+}
+
+// The pointer follows the motion, inside the frame, so a motion while a
+// click holds its button drags.
+TEST_F(ScriptedInput, AMotionWithinAClickDragsThePointer) {
+  set_env("MX_CLICK", "100,50,1000");
+  set_env("MX_MOUSE", "1100:30:-20;1200:-500:0;1250:900:900");
+  g_video.width = 640;
+  g_video.height = 480;
+  pump_at(1000);
+  pump_at(1100);
+  EXPECT_EQ(pointer(), (PointerState{130, 30, 1}));
+  pump_at(1200);
+  EXPECT_EQ(pointer(), (PointerState{0, 30, 1}));
+  pump_at(1250);
+  EXPECT_EQ(pointer(), (PointerState{639, 479, 1}));
+  pump_at(1300);
+  EXPECT_EQ(pointer(), (PointerState{639, 479, 0}));
+}
+
 TEST_F(ScriptedInput, MotionGoesToTheDriverAtItsTime) {
   set_env("MX_MOUSE", "5:8:-4;7:40:0");
   pump_at(4);
@@ -153,17 +191,17 @@ TEST_F(ScriptedInput, TimesAfterAMomentCountFromThePumpThatSeesIt) {
   enter_game_function(GameFn::movie_output_frame);
   pump_at(5000);
   EXPECT_EQ(read_mickeys(), std::make_pair(std::int16_t{2}, std::int16_t{0}));
-  EXPECT_EQ(pointer(), (PointerState{0, 0, 0}));  // its moment not come
+  EXPECT_EQ(pointer(), (PointerState{8, 0, 0}));  // the click's moment not come
   pump_at(8000);
   EXPECT_EQ(delivered_scan_codes(), ScanCodes{});
 
   enter_game_function(GameFn::movie_output_frame);
   pump_at(9000);
-  EXPECT_EQ(pointer(), (PointerState{0, 0, 0}));
+  EXPECT_EQ(pointer(), (PointerState{8, 0, 0}));
   pump_at(9050);
   EXPECT_EQ(delivered_scan_codes(), ScanCodes{"kbd 1c"});
   pump_at(9099);
-  EXPECT_EQ(pointer(), (PointerState{0, 0, 0}));
+  EXPECT_EQ(pointer(), (PointerState{8, 0, 0}));
   pump_at(9100);
   EXPECT_EQ(pointer(), (PointerState{10, 20, 1}));
   pump_at(9400);
