@@ -2,13 +2,20 @@
 # Merges the lists of entered registry entries that runs of merix wrote
 # (MX_ENTERED=<file>: one line per entry, its guest address and its name) and
 # prints how many of the registry's entries the runs entered together, overall
-# and per folder of the tree that binds the entries' bodies.
+# and per folder of the tree that binds the entries' bodies; with --entries,
+# every registry entry instead, one a line: its guest address (as the
+# registry writes it), name, folder and 1 when a run entered it, else 0.
 #
-#   tools/entered_entries.sh run1.txt run2.txt ...
+#   tools/entered_entries.sh [--entries] run1.txt run2.txt ...
 set -euo pipefail
 
+each_entry=0
+if [[ ${1:-} == --entries ]]; then
+  each_entry=1
+  shift
+fi
 if [[ $# -eq 0 ]]; then
-  echo "usage: $0 LIST..." >&2
+  echo "usage: $0 [--entries] LIST..." >&2
   exit 2
 fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -32,7 +39,7 @@ bindings=$(mktemp)
 trap 'rm -f "$bindings"' EXIT
 bound_in > "$bindings"
 
-awk -v bindings="$bindings" -v registry="$registry" '
+awk -v bindings="$bindings" -v registry="$registry" -v each_entry="$each_entry" '
   BEGIN {
     while ((getline line < bindings) > 0) {
       split(line, f, " ")
@@ -51,6 +58,8 @@ awk -v bindings="$bindings" -v registry="$registry" '
       if (where == "" && sub(/_[0-9]+$/, "", stem) && (stem in family)) where = family[stem]
       if (where == "") where = "(not bound in a binding list)"
       home[name] = where
+      address[name] = f[1]
+      order[++total_in_order] = name
       ++total
       ++folder_total[where]
     }
@@ -69,6 +78,13 @@ awk -v bindings="$bindings" -v registry="$registry" '
   !($2 in entered) { entered[$2] = 1; ++count; ++folder_count[home[$2]] }
   END {
     if (bad) exit 1
+    if (each_entry) {
+      for (i = 1; i <= total_in_order; ++i) {
+        name = order[i]
+        printf "%s\t%s\t%s\t%d\n", address[name], name, home[name], (name in entered) ? 1 : 0
+      }
+      exit 0
+    }
     printf "entered %d of %d registry entries\n", count, total
     n = 0
     for (where in folder_total) names[++n] = where
