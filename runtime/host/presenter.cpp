@@ -1,6 +1,7 @@
 #include "runtime/host/presenter.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "runtime/machine/dac_palette.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/monochrome_adapter.h"
 #include "runtime/platform/environment.h"
 #include "runtime/platform/host_clock.h"
 
@@ -168,9 +170,17 @@ void present_and_time(std::uint64_t now, bool force) {
   g_presenter.last_present_ms = host_clock().milliseconds();
 }
 
-// A moment of MX_SHOT_AT: the frame as it stands is shown and saved.
+void save_text_screen_shot(const GameMoment& moment) {
+  const std::string name = shot_moment_file_name(moment, ".txt");
+  std::ofstream(shot_file_path(name), std::ios::binary) << monochrome_screen_text();
+  rt_log_printf("screenshot %s\n", name.c_str());
+}
+
+// A moment of MX_SHOT_AT: the frame as it stands is shown and saved, and the
+// monochrome adapter's text screen beside it.
 void shoot_moment(const GameMoment& moment) {
-  const std::string name = shot_moment_file_name(moment);
+  if (monochrome_adapter_present()) save_text_screen_shot(moment);
+  const std::string name = shot_moment_file_name(moment, ".bmp");
   if (g_video.width == 0 || g_video_frame.frame32.empty()) {
     rt_log_printf("screenshot %s: no picture yet\n", name.c_str());
     return;

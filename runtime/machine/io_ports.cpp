@@ -4,6 +4,7 @@
 
 #include "runtime/machine/keyboard_interrupts.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/monochrome_adapter.h"
 #include "runtime/machine/timer.h"
 #include "runtime/machine/vga_dac_ports.h"
 
@@ -21,6 +22,7 @@ PortAccessObserver g_port_access_observer = nullptr;
 UnmodelledPortDevice* g_unmodelled_port_device = nullptr;
 
 std::uint8_t answer_unmodelled_port(std::uint16_t port, std::uint32_t site) {
+  if (const std::optional<std::uint8_t> answer = monochrome_adapter_read(port)) return *answer;
   if (g_unmodelled_port_device != nullptr) {
     if (const std::optional<std::uint8_t> answer = g_unmodelled_port_device->read(port))
       return *answer;
@@ -30,6 +32,7 @@ std::uint8_t answer_unmodelled_port(std::uint16_t port, std::uint32_t site) {
 }
 
 void take_unmodelled_port_byte(std::uint16_t port, std::uint8_t value, std::uint32_t site) {
+  if (monochrome_adapter_write(port, value)) return;
   if (g_unmodelled_port_device != nullptr) g_unmodelled_port_device->write(port, value);
   rt_log_port_first_use(port, site, PortDirection::out);
 }

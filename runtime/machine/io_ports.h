@@ -1,6 +1,8 @@
 // The I/O ports that game code reads and writes: the interrupt controllers,
 // the timer, the keyboard controller, the VGA DAC and the input status
-// register. Any other port reads as all ones and is logged on its first use.
+// register, and the monochrome adapter's CRT controller while one is present
+// (runtime/machine/monochrome_adapter.h). Any other port reads as all ones
+// and is logged on its first use.
 // Ports are 16 bits wide; `site` is the guest address of the instruction and
 // only named in the log.
 #pragma once

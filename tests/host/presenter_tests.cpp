@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "runtime/host/widescreen.h"
 #include "runtime/machine/dac_palette.h"
 #include "runtime/machine/function_table.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/monochrome_adapter.h"
 #include "tests/host/presenter_test.h"
 
 namespace {
@@ -278,7 +282,10 @@ TEST_F(ScreenshotTest, WindowShotsReadTheWindowBackWhenItCanBeRead) {
 }
 
 TEST(ShotMoments, AShotIsNamedByItsEntryAndCount) {
-  EXPECT_EQ(shot_moment_file_name({GameFn::movie_output_frame, 2}), "movie_output_frame_2.bmp");
+  EXPECT_EQ(shot_moment_file_name({GameFn::movie_output_frame, 2}, ".bmp"),
+            "movie_output_frame_2.bmp");
+  EXPECT_EQ(shot_moment_file_name({GameFn::play_intro_and_run, 1}, ".txt"),
+            "play_intro_and_run_1.txt");
 }
 
 // The game's function draws the number of its entry into the frame's first
@@ -307,6 +314,24 @@ TEST_F(ScreenshotTest, ShotAtAnEntryShowsTheFrameAsTheGameLeftItBeforeThatEntry)
   EXPECT_TRUE(shots().empty());  // no shots on the timer
   // Past its last moment the watch leaves the entry to the game's function.
   EXPECT_EQ(game_function_entry(GameFn::movie_output_frame), drawing.replacement());
+}
+
+TEST_F(ScreenshotTest, WithAMonochromeAdapterAMomentSavesItsTextScreenBesideTheFrame) {
+  const ScopedGameFunction quiet(GameFn::play_intro_and_run, [](GameFn) {});
+  set_env("MX_SHOT_AT", "play_intro_and_run");
+  set_env("MX_MONOCHROME", "1");
+  rt_set_video_mode(320, 200, 8);
+  wr8(0xB0000, 'M');
+  enter_game_function(GameFn::play_intro_and_run);
+  unset_env("MX_MONOCHROME");
+  std::ifstream file(folder_ / "shots" / "play_intro_and_run_1.txt", std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string saved = text.str();
+  EXPECT_EQ(saved, monochrome_screen_text());
+  EXPECT_EQ(saved.front(), 'M');
+  EXPECT_TRUE(shot("play_intro_and_run_1.bmp"));
+  EXPECT_EQ(log_count("screenshot play_intro_and_run_1.txt\n"), 1u) << log_text();
 }
 
 TEST_F(ScreenshotTest, AMomentBeforeAnyVideoModeIsLoggedWithoutAShot) {

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "runtime/machine/dac_palette.h"
+#include "runtime/machine/guest_memory.h"
 #include "runtime/machine/io_ports.h"
+#include "runtime/machine/monochrome_adapter.h"
 #include "tests/machine/interrupt_test.h"
 
 namespace {
@@ -97,4 +99,36 @@ TEST_F(IoPorts, AFullPortLogLogsEveryUseOfAKeyItCouldNotRemember) {
   EXPECT_FALSE(log.should_log(63));
   EXPECT_TRUE(log.should_log(64));
   EXPECT_TRUE(log.should_log(64));
+}
+
+// A program finds the monochrome adapter by writing a CRT register and
+// reading it back; without the adapter its ports are unmodelled.
+TEST_F(IoPorts, TheMonochromeAdaptersControllerKeepsItsRegistersOnlyWhileItIsPresent) {
+  unset_env("MX_MONOCHROME");
+  out(0x3B4, 0x0F);
+  out(0x3B5, 0x2A);
+  EXPECT_EQ(in(0x3B5), 0xFF);
+
+  set_env("MX_MONOCHROME", "1");
+  out(0x3B4, 0x0F);
+  out(0x3B5, 0x2A);
+  out(0x3B4, 0x2E);  // five bits of index: register 0x0E
+  out(0x3B5, 0x07);
+  out(0x3B4, 0x0F);
+  EXPECT_EQ(in(0x3B5), 0x2A);
+  out(0x3B4, 0x0E);
+  EXPECT_EQ(in(0x3B5), 0x07);
+  EXPECT_EQ(in(0x3B4), 0xFF);  // the index port is write-only
+  unset_env("MX_MONOCHROME");
+}
+
+TEST_F(IoPorts, TheMonochromeTextScreenShowsAsLinesOfCharactersThenOfAttributes) {
+  const std::uint8_t cells[] = {'A', 0x07, 0, 0x70, 177, 0x0F, 219, 0x07, '%', 0x07, 0x80, 0x07};
+  for (std::uint32_t i = 0; i < sizeof cells; ++i) wr8(0xB0000 + i, cells[i]);
+  wr8(0xB0000 + 24 * 160 + 79 * 2, '~');
+  const std::string text = monochrome_screen_text();
+  ASSERT_EQ(text.size(), 51u * 81u - 80u);
+  EXPECT_EQ(text.substr(0, 6), "A`%@??");
+  EXPECT_EQ(text.substr(24 * 81 + 79, 3), "~\n\n");
+  EXPECT_EQ(text.substr(25 * 81 + 1, 6), "nr?nnn");
 }

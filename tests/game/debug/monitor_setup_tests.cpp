@@ -14,6 +14,7 @@
 #include "game/debug/monitor_records.h"
 #include "game/debug/monitor_window.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/monochrome_adapter.h"
 #include "tests/game/debug/monitor_test.h"
 #include "tests/game/debug/port_devices.h"
 #include "tests/game/support/image_texts.h"
@@ -46,27 +47,6 @@ const std::vector<MenuShape>& expected_menus() {
         {"-", 0}, {"Print text", 0x431118}}},
   };
   return menus;
-}
-
-// The screen as the golden file holds it: 25 rows of characters, a blank
-// line, 25 rows of attributes. Character 0 shows as '`', the shade 177 as
-// '%' and the block 219 as '@'; attribute 0x07 as 'n' and 0x70 as 'r'.
-// Anything else shows as '?', which no golden screen holds.
-std::string render_screen() {
-  std::string characters, attributes;
-  for (std::uint32_t row = 0; row < kTextRows; ++row) {
-    for (std::uint32_t column = 0; column < kTextColumns; ++column) {
-      const std::uint32_t cell = kMonochromeTextPage + row * kTextRowBytes + column * 2;
-      const std::uint8_t c = rd8(cell);
-      const bool plain = c >= 0x20 && c < 0x7F && c != '`' && c != '%' && c != '@' && c != '?';
-      characters += c == 0 ? '`' : c == 177 ? '%' : c == 219 ? '@' : plain ? static_cast<char>(c) : '?';
-      const std::uint8_t a = rd8(cell + 1);
-      attributes += a == 0x07 ? 'n' : a == 0x70 ? 'r' : '?';
-    }
-    characters += '\n';
-    attributes += '\n';
-  }
-  return characters + "\n" + attributes;
 }
 
 std::string golden_screen() {
@@ -193,7 +173,7 @@ TEST_F(MonitorSetup, SetUpBuildsTheConsoleThePageTheArenaAndTheFiveMenusAndDraws
   const std::uint32_t tools = list_data(rd32(kMonitorMenus))[2];
   EXPECT_EQ(rd32(kMonitorFlushCommandItem), list_data(MonitorMenuItem(tools).items().get())[0]);
 
-  EXPECT_EQ(render_screen(), golden_screen());
+  EXPECT_EQ(monochrome_screen_text(), golden_screen());
   EXPECT_TRUE(g_service_fakes.prints.empty());
   EXPECT_TRUE(overrun_heap_blocks().empty());
 }
