@@ -36,8 +36,17 @@ void reset_driver() {
   rt_mouse_set_position((mouse.min_x + mouse.max_x + 1) / 2, (mouse.min_y + mouse.max_y + 1) / 2);
 }
 
-void position_and_buttons() {
+// The host input that the pump hands the driver reaches the game's handler
+// at once, as the mouse's interrupt would have before the program's call:
+// what the call answers never runs ahead of what the handler has seen (a
+// press counted here while the handler's buttons still read none).
+void take_host_input() {
   g_host_window.pump_events();
+  rt_mouse_deliver_events();
+}
+
+void position_and_buttons() {
+  take_host_input();
   set_low_word(g_cpu.ebx, static_cast<std::uint16_t>(rt_mouse_buttons()));
   answer_position(current_position());
 }
@@ -46,7 +55,7 @@ void position_and_buttons() {
 // the last such call, and where that last happened.
 void button_count(std::array<std::uint32_t, kMouseButtonCount>& counts,
                   const std::array<MousePoint, kMouseButtonCount>& points) {
-  g_host_window.pump_events();
+  take_host_input();
   set_low_word(g_cpu.eax, static_cast<std::uint16_t>(rt_mouse_buttons()));
   const unsigned button = low_word(g_cpu.ebx) & 3;
   if (button >= counts.size()) {
@@ -72,7 +81,7 @@ std::uint16_t take_mickeys(std::int64_t& mickeys) {
 
 void motion_counters() {
   MouseDriverState& mouse = g_mouse_driver;
-  g_host_window.pump_events();
+  take_host_input();
   set_low_word(g_cpu.ecx, take_mickeys(mouse.mickeys_x));
   set_low_word(g_cpu.edx, take_mickeys(mouse.mickeys_y));
   mouse.motion_read_ms = host_clock().milliseconds();

@@ -422,6 +422,31 @@ TEST_F(MouseDriver, PressAndReleaseInformationAnswersTheCountSinceAndThePointOfT
   EXPECT_EQ(int33({0x0005, 3}), (Registers{kLeftButton | kRightButton, 0, 50, 60}));  // no such button
 }
 
+// What the pump handed the driver reaches the handler before a call that
+// pumps answers, as the mouse's interrupt would: a press never shows in a
+// count while the handler has not seen it.
+TEST_F(MouseDriver, CallsThatTakeHostInputDeliverItToTheHandlerBeforeTheyAnswer) {
+  struct Case {
+    std::uint32_t function;
+    Registers answer;
+  };
+  for (const Case& c : {Case{0x0003, {0x0003, kLeftButton, 0, 0}},
+                        Case{0x0005, {kLeftButton, 1, 0, 0}},
+                        Case{0x0006, {kLeftButton, 0, 0, 0}},
+                        Case{0x000B, {0x000B, 0, 0, 0}}}) {
+    install_handler(0x0006);
+    int33({0x0005, 0});  // the counts of the case before
+    int33({0x0006, 0});
+    g_calls.clear();
+    host_button(kLeftButton, true);
+    EXPECT_EQ(int33({c.function, 0}), c.answer) << c.function;
+    ASSERT_EQ(g_calls.size(), 1u) << c.function;
+    EXPECT_EQ(g_calls[0].eax, kLeftPressed) << c.function;
+    host_button(kLeftButton, false);
+    rt_mouse_deliver_events();
+  }
+}
+
 TEST_F(MouseDriver, MotionCountersAnswerClampedMickeysAndStartAgainFromZero) {
   clock_.now_ms = 1234;
   rt_mouse_motion(10, -6);
