@@ -20,13 +20,16 @@ session_install_hashes() {
 }
 
 # A fresh work folder with the install generated twice (it must come out the
-# same) and merix beside an options file of its own (it keeps its log,
-# options and shots beside the executable).
+# same), with the generator's options the script put in the array
+# `session_generator_options` (none when it is unset), and merix beside an
+# options file of its own (it keeps its log, options and shots beside the
+# executable).
 session_prepare() {
+  local options=("${session_generator_options[@]}")
   rm -rf "$work"
   mkdir -p "$work/bin"
-  "$generator" "$work/install" || fail "the generator failed"
-  "$generator" "$work/again" || fail "the generator failed the second time"
+  "$generator" "${options[@]}" "$work/install" || fail "the generator failed"
+  "$generator" "${options[@]}" "$work/again" || fail "the generator failed the second time"
   diff -r "$work/install" "$work/again" >/dev/null || fail "two installs generated differ"
   rm -rf "$work/again"
   ln "$merix" "$work/bin/merix" 2>/dev/null || cp "$merix" "$work/bin/merix"
