@@ -2,7 +2,8 @@
 # The synthetic install's generator writes only into a new or empty folder:
 #   synthetic_install_test.sh <generator> <work folder>
 # A folder with a file in it (a real install, say) is refused with status 1
-# and left as it was.
+# and left as it was. An install made with --debug differs from the plain
+# one in its executable alone; an option it does not know is refused.
 set -u
 generator=$1 work=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -17,4 +18,11 @@ grep -q "is not empty" "$work/told.txt" || fail "the refusal does not say why: $
 "$generator" "$work/empty" || fail "an empty folder was refused"
 "$generator" "$work/new" || fail "a new folder was refused"
 [ -f "$work/empty/hd/MERIX.OVL" ] && [ -f "$work/new/hd/MERIX.OVL" ] || fail "no install was written"
+"$generator" --debug "$work/debug" || fail "an install with --debug was not written"
+[ "$(cd "$work/debug" && find . -type f ! -name MERIX.OVL -exec sha256sum {} + | sort)" = \
+  "$(cd "$work/new" && find . -type f ! -name MERIX.OVL -exec sha256sum {} + | sort)" ] ||
+  fail "files but the executable differ with --debug"
+cmp -s "$work/debug/hd/MERIX.OVL" "$work/new/hd/MERIX.OVL" && fail "--debug changed nothing"
+"$generator" --verbose "$work/other" 2>/dev/null
+[ $? -eq 2 ] || fail "an unknown option was not refused"
 echo "PASS"

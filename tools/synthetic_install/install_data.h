@@ -96,6 +96,13 @@ void lay_out_space_ships(InstallFiles& files);
 // conversation, its objects, walk areas, panel and sounds.
 void lay_out_played_location(InstallFiles& files);
 
+// The debug monitor: its characters, texts and mouse record.
+void lay_out_debug_monitor(InstallFiles& files);
+// The game's debug flag, set at load as in a build of the game made for
+// debugging: with a monochrome adapter beside the VGA the debug monitor
+// then sets up.
+void set_debug_flag();
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);

@@ -7,4 +7,5 @@
 // Writes the install into `folder`, which must be missing or empty: a
 // folder with files in it may hold a real install, which the synthetic one
 // would overwrite. Throws std::runtime_error on a failure or such a folder.
-void write_synthetic_install(const std::filesystem::path& folder);
+// With `debug`, the game's debug flag is set at load.
+void write_synthetic_install(const std::filesystem::path& folder, bool debug);

@@ -8,65 +8,17 @@
 #include "game/debug/debug_console.h"
 #include "game/debug/monitor_window.h"
 #include "game/shell/node_pool.h"
+#include "tests/game/debug/monitor_image.h"
 #include "tests/game/support/image_texts.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
-namespace {
-
-// Where the data image holds what the monitor reads of it.
-constexpr std::uint32_t kGlyphTable = 0x503374;
-constexpr std::uint32_t kPercentDivisors[] = {0x4F30BE, 0x4F30C6};
-constexpr std::uint32_t kPercentFactors[] = {0x4F30AE, 0x4F30B6};
-constexpr std::uint32_t kMouseRowDivisor = 0x4F30CE;
-
-}  // namespace
-
 void MonitorTest::poke_monitor_image(std::uint32_t mouse_record) {
-  namespace glyph = monitor_glyph;
-  const char window_glyphs[] = {kGlyphWindowTopLeft,    kGlyphWindowBottomLeft,
-                                kGlyphWindowTopRight,   kGlyphWindowBottomRight,
-                                0,                      0,
-                                kGlyphWindowHorizontal, kGlyphWindowVertical};
-  for (std::uint32_t i = 0; i < sizeof window_glyphs; ++i)
-    wr8(kGlyphTable + i, static_cast<std::uint8_t>(window_glyphs[i]));
-  const char glyphs[] = {kGlyphTopLeft,       kGlyphBottomLeft,  kGlyphTopRight,
-                         kGlyphBottomRight,   kGlyphRightBracket, kGlyphLeftBracket,
-                         kGlyphHorizontal,    kGlyphVertical,    kGlyphSecondButton,
-                         kGlyphFirstButton,   kGlyphCloseBox,    kGlyphResizeGrip,
-                         kGlyphUpArrow,       kGlyphDownArrow,   kGlyphRightArrow,
-                         kGlyphLeftArrow,     kGlyphThumb,       kGlyphTrack};
-  for (std::uint32_t i = 0; i < sizeof glyphs; ++i)
-    wr8(glyph::kTopLeft + i, static_cast<std::uint8_t>(glyphs[i]));
-  for (const std::uint32_t divisor : kPercentDivisors) wrf64(divisor, 100.0);
-  for (const std::uint32_t factor : kPercentFactors) wrf64(factor, 100.0);
-  wrf64(kMouseRowDivisor, 19.2);  // 480 pixels onto 25 rows
-  wr32(kMonitorMouseRecordPointer, mouse_record);
+  write_monitor_image(mouse_record);
 }
 
 void MonitorTest::poke_monitor_menu_texts() {
-  // The monitor's texts in the data image: the console's title, the menus
-  // with their items, the tag on the menu bar and the minimized bars' suffix.
-  constexpr ImageText kMonitorMenuTexts[] = {
-      {0x4F2BE3, "Debug console"},
-      {0x4F2C04, "File"},         {0x4F2C09, "Save window"},  {0x4F2C16, "Show file"},
-      {0x4F2C20, "-"},            {0x4F2C22, "Quit monitor"}, {0x4F2C30, "Entries"},
-      {0x4F2C38, "Store entries"}, {0x4F2C47, "Refresh all"}, {0x4F2C54, "Tools"},
-      {0x4F2C5A, "Flush frame"},  {0x4F2C6C, "-"},            {0x4F2C6E, "Do nothing"},
-      {0x4F2C7A, "No operation"}, {0x4F2C8E, "Counters"},     {0x4F2C9B, "DPMI memory"},
-      {0x4F2CA8, "-"},            {0x4F2CAA, "Ask for a text"}, {0x4F2CBE, "Ask number A"},
-      {0x4F2CD1, "Ask number B"}, {0x4F2CE4, "-"},            {0x4F2CE6, "World"},
-      {0x4F2CEE, "Inspect"},      {0x4F2CFD, "Find object"},  {0x4F2D11, "-"},
-      {0x4F2D13, "Enter loc"},    {0x4F2D1E, "Build scene"},  {0x4F2D2A, "Load object"},
-      {0x4F2D36, "-"},            {0x4F2D38, "Dump systems"}, {0x4F2D49, "Space"},
-      {0x4F2D50, "Ship event"},   {0x4F2D5D, "Script B"},     {0x4F2D69, "Script A"},
-      {0x4F2D75, "-"},            {0x4F2D77, "Player event"}, {0x4F2D88, "Player scr B"},
-      {0x4F2D98, "Player scr A"}, {0x4F2DA8, "-"},            {0x4F2DAA, "Action B"},
-      {0x4F2DB6, "Action A"},     {0x4F2DC3, "-"},            {0x4F2DC5, "AI trace"},
-      {0x4F2DD2, "-"},            {0x4F2DD4, "Print text"},   {0x4F2E39, "MONITOR"},
-      {0x4F2E96, "]"},
-  };
-  poke_image_texts(kMonitorMenuTexts, 0x4F2F00);
+  poke_image_texts(monitor_menu_texts(), kMonitorTextsEnd);
 }
 
 MouseStep mouse_on(std::int32_t column, std::int32_t row, std::uint32_t buttons,
@@ -169,13 +121,7 @@ std::uint32_t MonitorTest::add_entry(std::uint32_t window, std::int32_t column, 
   return entry;
 }
 
-void MonitorTest::poke_box_texts() {
-  static constexpr ImageText kBoxTexts[] = {
-      {0x4F2ECD, "Ask"}, {0x4F2ED1, "Yes"},   {0x4F2ED8, "No"},    {0x4F2EE1, "Say"},
-      {0x4F2EE5, "OK"},  {0x4F2EEC, "Qry"}, {0x4F2EF0, "Enter"}, {0x4F2EF7, "Quit"},
-  };
-  poke_image_texts(kBoxTexts, 0x4F2F00);
-}
+void MonitorTest::poke_box_texts() { poke_image_texts(monitor_box_texts(), kMonitorTextsEnd); }
 
 std::vector<MonitorTest::EntryShape> MonitorTest::top_window_entries() {
   std::vector<EntryShape> shapes;

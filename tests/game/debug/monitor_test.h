@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/debug/monitor_records.h"
+#include "tests/game/debug/monitor_image.h"
 #include "tests/game/crt/guest_scratch.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/game/support/game_function_fakes.h"
@@ -32,7 +33,7 @@ struct MouseStep {
 MouseStep mouse_on(std::int32_t column, std::int32_t row, std::uint32_t buttons,
                    std::uint8_t activity);
 
-class MonitorTest : public GuestMachineTest, protected GuestScratch {
+class MonitorTest : public GuestMachineTest, protected GuestScratch, protected MonitorImageGlyphs {
  public:
   // What the monitor reads of the data image: the character table (the
   // characters below), the scroll bars' divisors and factors, the mouse's
@@ -47,17 +48,6 @@ class MonitorTest : public GuestMachineTest, protected GuestScratch {
   void SetUp() override;
   void TearDown() override;
 
-  // The characters of the data image's table.
-  static constexpr char kGlyphTopLeft = '1', kGlyphBottomLeft = '2', kGlyphTopRight = '3',
-                        kGlyphBottomRight = '4', kGlyphRightBracket = ']',
-                        kGlyphLeftBracket = '[', kGlyphHorizontal = '-', kGlyphVertical = '|',
-                        kGlyphSecondButton = 'v', kGlyphFirstButton = '^', kGlyphCloseBox = 'x',
-                        kGlyphResizeGrip = 'g', kGlyphUpArrow = 'A', kGlyphDownArrow = 'V',
-                        kGlyphRightArrow = '>', kGlyphLeftArrow = '<', kGlyphThumb = 'T',
-                        kGlyphTrack = ':', kGlyphWindowTopLeft = 'a', kGlyphWindowBottomLeft = 'b',
-                        kGlyphWindowTopRight = 'c', kGlyphWindowBottomRight = 'd',
-                        kGlyphWindowHorizontal = '=',
-                        kGlyphWindowVertical = '!';
   static constexpr std::uint32_t kMouseRecord = 0x00310000;
 
   // A `MonitorState` with empty lists, as the set-up makes it.

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::uint32_t kElementSizes = 0x50339C;
-constexpr std::uint32_t kFormatCases = 0x42D95C;
 constexpr std::uint32_t kMissingRecordMessage = 0x4F2E98;
 
 // The type codes of the data image this fixture lays out.
@@ -46,19 +44,8 @@ class WatchWindows : public MonitorTest {
   void SetUp() override {
     MonitorTest::SetUp();
     set_up_state();
-    const std::uint32_t sizes[] = {1, 4, 4, 4, 4, 4, 2, 4, 4, 8, 1, 1};
-    const std::uint32_t cases[] = {0x42D7B9, 0x42D7F3, 0x42D7F3, 0x42D8F3, 0x42D7F3, 0x42D7F3,
-                                   0x42D8CF, 0x42D7F3, 0x42D834, 0x42D915, 0x42D85C, 0x42D937};
-    for (std::uint32_t i = 0; i < 12; ++i) {
-      wr32(kElementSizes + 4 * i, sizes[i]);
-      wr32(kFormatCases + 4 * i, cases[i]);
-    }
-    static constexpr ImageText kTexts[] = {{kMissingRecordMessage, "no record"},
-                                           {0x4F2EB7, "%x"},
-                                           {0x4F2EBA, "yes"},
-                                           {0x4F2EBF, "no"},
-                                           {0x4F2ECA, "%s"}};
-    poke_image_texts(kTexts, 0x4F2ECD);
+    write_watch_tables();
+    poke_image_texts(watch_texts(), kWatchTextsEnd);
   }
 
   // A watch layout: record 0 with the title, then one record per field.
