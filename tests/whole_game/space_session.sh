@@ -4,13 +4,15 @@
 # From the hub (its golden picture at its loop's fifth pass) a click on the
 # hot spot in the top right corner of the sky leaves for the space screens
 # (mode 7), which start the install's duel scene: the player's ship with two
-# opponents far off. The mode-7 screen as its frame loop's tenth input step
-# finds it must equal its golden picture. F1 opens the ship view (its
+# opponents ahead, holding their places. The mode-7 screen as its frame
+# loop's first input step finds it (its first frame, which every run draws
+# alike: the ships turn as the clock runs) must equal its golden picture,
+# the raider drawn in its 3D view. F1 opens the ship view (its
 # golden picture at its loop's twentieth pass), Escape closes it. The
 # panels' second button switches to the mode-9 screen (its golden picture as
 # its frame loop starts) and that screen's back. A click on the panels'
-# leave button, while the opponents are still beyond the distance that locks
-# the panels, ends the visit: the main loop goes back to the hub, whose menu
+# leave button, while the opponents are beyond the distance that locks the
+# panels, ends the visit: the main loop goes back to the hub, whose menu
 # quits the game as in the whole-game test.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), that the run changed no file of the install but the
@@ -21,9 +23,11 @@ source "$source/tests/whole_game/session.sh"
 limit_seconds=120
 
 hub_moment=mode0_pass_handler:5
-space_moment=space_input_step:10
+space_moment=space_input_step:1
 ship_view_moment=upscale_3d_view_entry:20
 mode9_moment=space_mode9_frame_loop:1
+# The mode-7 screen's 3D view.
+space_view_window=319,23,320,220
 
 session_prepare
 MX_SHOT_AT="$hub_moment,$space_moment,$ship_view_moment,$mode9_moment"
@@ -40,7 +44,10 @@ session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${hub_moment%:*}_${hub_moment#*:}.bmp" hub
 session_check_golden "$work/bin/shots/${space_moment%:*}_${space_moment#*:}.bmp" space_mode7
-session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view
+# Behind the ship view stays the mode-7 screen's last 3D frame, whose ships
+# have turned as far as the moment of the F1 lets them: left out.
+session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view \
+  "$space_view_window"
 session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9
 # The menu's clicks wait for the second entry into the hub's screen: the
 # game's own end shows that the visit came back there.
