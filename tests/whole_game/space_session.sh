@@ -10,10 +10,13 @@
 # the raider drawn in its 3D view. F1 opens the ship view (its
 # golden picture at its loop's twentieth pass), Escape closes it. The
 # panels' second button switches to the mode-9 screen (its golden picture as
-# its frame loop starts) and that screen's back. A click on the panels'
-# leave button, while the opponents are beyond the distance that locks the
-# panels, ends the visit: the main loop goes back to the hub, whose menu
-# quits the game as in the whole-game test.
+# its frame loop starts) and that screen's back. Then keys of the install's
+# keys file turn the ship, speed it up, change the camera's subject and
+# shot, choose the next target, zoom the scanner in and out and fire a shot
+# and the beams (the commands they reach are checked in the entered
+# entries). A click on the panels' leave button, while the opponents are
+# beyond the distance that locks the panels, ends the visit: the main loop
+# goes back to the hub, whose menu quits the game as in the whole-game test.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), that the run changed no file of the install but the
 # settings and saved games, and the registry entries the run entered.
@@ -33,25 +36,41 @@ session_prepare
 MX_SHOT_AT="$hub_moment,$space_moment,$ship_view_moment,$mode9_moment"
 export MX_SHOT_AT
 unset MX_SHOT
-# In the visit, after its shot: F1 opens the ship view, Escape closes it.
-export MX_KEYS="$space_moment+500:3b:100;ship_view_screen:1+1500:01:100"
+# In the visit, once the player's ship is handed over to the player: F1
+# opens the ship view, Escape closes it.
+# Back from the mode-9 screen, before the leave button: turn left, faster,
+# the next camera subject, the close camera shot (1), the next target, the
+# scanner zoomed in and out, a shot and the beams fired.
+flight_keys=""
+delay=3300
+for key in 1e 0d 2e 02 14 17 18 39 30; do
+  flight_keys+=";run_space_mode9:1+$delay:$key:100"
+  delay=$((delay + 300))
+done
+export MX_KEYS="space_input_step:10+500:3b:100;ship_view_screen:1+1500:01:100$flight_keys"
 # The hub's space hot spot once the hub is up; the button that switches to
 # the mode-9 screen a while after the ship view closed, the same button of
 # the mode-9 screen a while later, then the leave button; back at the hub,
 # the menu's button, its quit button and the yes box of its question.
-export MX_CLICK="570,50,$hub_moment+500;40,455,ship_view_teardown:1+2000;40,455,run_space_mode9:1+3000;40,415,run_space_mode9:1+6000;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+export MX_CLICK="570,50,$hub_moment+500;40,455,ship_view_teardown:1+2000;40,455,run_space_mode9:1+3000;40,415,run_space_mode9:1+6500;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
 session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${hub_moment%:*}_${hub_moment#*:}.bmp" hub
 session_check_golden "$work/bin/shots/${space_moment%:*}_${space_moment#*:}.bmp" space_mode7
 # Behind the ship view stays the mode-7 screen's last 3D frame, whose ships
-# have turned as far as the moment of the F1 lets them: left out.
+# have turned as far as the moment of the F1 lets them, and the field of
+# points the view turns through runs down below it: left out.
 session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view \
-  "$space_view_window"
+  "$space_view_window" 395,100,160,175
 session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9
 # The menu's clicks wait for the second entry into the hub's screen: the
 # game's own end shows that the visit came back there.
 grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space visit was not torn down"
+# The flight keys reached their commands.
+for command in camera_cycle_subject ship_select_next scanner_zoom_in scanner_zoom_out \
+               ship_fire_projectile ship_fire_beams; do
+  grep -q "^[0-9A-F]\{8\} $command$" "$work/entered.txt" || fail "no key reached $command"
+done
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the hub, the space visit's mode-7 screen, ship view and mode-9 screen, the way back to the hub and the game's" \

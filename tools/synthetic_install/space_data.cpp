@@ -227,6 +227,7 @@ void lay_out_space(InstallFiles& files) {
   lay_out_space_case_tables();
   lay_out_space_scene(files);
   lay_out_space_ships(files);
+  lay_out_space_keys(files);
   lay_out_space_hot_spot();
   put_texts(kSpaceTexts);
   files.add_resource("SPACE.PAL", space_palette_and_background());
