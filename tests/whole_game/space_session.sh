@@ -7,10 +7,11 @@
 # opponents ahead, holding their places. The mode-7 screen as its frame
 # loop's first input step finds it (its first frame, which every run draws
 # alike: the ships turn as the clock runs) must equal its golden picture,
-# the raider drawn in its 3D view. F1 opens the ship view (its
-# golden picture at its loop's twentieth pass), Escape closes it. The
-# panels' second button switches to the mode-9 screen (its golden picture as
-# its frame loop starts) and that screen's back. Then keys of the install's
+# the raider drawn in its 3D view. F1 opens the ship view (its golden
+# picture at its loop's twentieth pass); its detail switch turned on and OK
+# write the keys file (checked: that word changed and nothing else of the
+# install). The panels' second button switches to the mode-9 screen (its
+# golden picture as its frame loop starts) and that screen's back. Then keys of the install's
 # keys file turn the ship, speed it up, change the camera's subject and
 # shot, choose the next target, zoom the scanner in and out and fire a shot
 # and the beams (the commands they reach are checked in the entered
@@ -33,11 +34,13 @@ mode9_moment=space_mode9_frame_loop:1
 space_view_window=319,23,320,220
 
 session_prepare
+keys_file="$work/install/hd/KEYS.DAT"
+cp "$keys_file" "$work/keys_before.dat"
 MX_SHOT_AT="$hub_moment,$space_moment,$ship_view_moment,$mode9_moment"
 export MX_SHOT_AT
 unset MX_SHOT
 # In the visit, once the player's ship is handed over to the player: F1
-# opens the ship view, Escape closes it.
+# opens the ship view.
 # Back from the mode-9 screen, before the leave button: turn left, faster,
 # the next camera subject, the close camera shot (1), the next target, the
 # scanner zoomed in and out, a shot and the beams fired.
@@ -47,12 +50,13 @@ for key in 1e 0d 2e 02 14 17 18 39 30; do
   flight_keys+=";run_space_mode9:1+$delay:$key:100"
   delay=$((delay + 300))
 done
-export MX_KEYS="space_input_step:10+500:3b:100;ship_view_screen:1+1500:01:100$flight_keys"
-# The hub's space hot spot once the hub is up; the button that switches to
+export MX_KEYS="space_input_step:10+500:3b:100$flight_keys"
+# The hub's space hot spot once the hub is up; in the ship view, after its
+# shot, the detail switch's right half and OK; the button that switches to
 # the mode-9 screen a while after the ship view closed, the same button of
 # the mode-9 screen a while later, then the leave button; back at the hub,
 # the menu's button, its quit button and the yes box of its question.
-export MX_CLICK="570,50,$hub_moment+500;40,455,ship_view_teardown:1+2000;40,455,run_space_mode9:1+3000;40,415,run_space_mode9:1+6500;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;40,455,ship_view_teardown:1+2000;40,455,run_space_mode9:1+3000;40,415,run_space_mode9:1+6500;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
 session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${hub_moment%:*}_${hub_moment#*:}.bmp" hub
@@ -71,6 +75,16 @@ for command in camera_cycle_subject ship_select_next scanner_zoom_in scanner_zoo
                ship_fire_projectile ship_fire_beams; do
   grep -q "^[0-9A-F]\{8\} $command$" "$work/entered.txt" || fail "no key reached $command"
 done
+# The ship view's OK wrote the keys file with the detail setting (its second
+# word) turned on and every other byte as it was; with the file as it was
+# put back, no other file of the install changed and no temporary is left.
+python3 - "$work/keys_before.dat" "$keys_file" <<'PY' || fail "the keys file is not the one the ship view's OK writes"
+import sys
+before, after = (bytearray(open(path, "rb").read()) for path in sys.argv[1:3])
+before[4:8] = (1).to_bytes(4, "little")
+sys.exit(0 if before == after else 1)
+PY
+cp "$work/keys_before.dat" "$keys_file"
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the hub, the space visit's mode-7 screen, ship view and mode-9 screen, the way back to the hub and the game's" \

@@ -72,9 +72,9 @@ constexpr DataText kKeysFileTexts[] = {
 
 // The keys file: its magic around the detail, points, shading and marker
 // settings (full detail, the point field shown, plain shading, the marker
-// on) and the default keys.
+// off as the game's data has it) and the default keys.
 constexpr std::uint32_t kKeysFileMagic = 0x41322314;
-constexpr std::uint32_t kFileSettings[] = {0, 1, 0, 1};
+constexpr std::uint32_t kFileSettings[] = {0, 1, 0, 0};
 
 void put_word(Bytes& bytes, std::uint32_t word) {
   for (std::uint32_t i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
