@@ -14,8 +14,9 @@
 # golden picture as its frame loop starts) and that screen's back. Then keys of the install's
 # keys file turn the ship, speed it up, change the camera's subject and
 # shot, choose the next target, zoom the scanner in and out and fire a shot
-# and the beams (the commands they reach are checked in the entered
-# entries). A click on the panels' leave button, while the opponents are
+# and the beams, then a shot a second for twelve seconds, which destroys the
+# raider ahead (the commands they reach, the hits and the destruction are
+# checked in the entered entries). A click on the panels' leave button, while the opponents are
 # beyond the distance that locks the panels, ends the visit: the main loop
 # goes back to the hub, whose menu quits the game as in the whole-game test.
 # Checked besides: the log (no fatal error, no missing resource or case, the
@@ -43,12 +44,17 @@ unset MX_SHOT
 # opens the ship view.
 # Back from the mode-9 screen, before the leave button: turn left, faster,
 # the next camera subject, the close camera shot (1), the next target, the
-# scanner zoomed in and out, a shot and the beams fired.
+# scanner zoomed in and out, a shot and the beams fired; then a shot a
+# little more often than the fire command allows, twelve times.
 flight_keys=""
 delay=3300
 for key in 1e 0d 2e 02 14 17 18 39 30; do
   flight_keys+=";run_space_mode9:1+$delay:$key:100"
   delay=$((delay + 300))
+done
+for shot in 1 2 3 4 5 6 7 8 9 10 11 12; do
+  flight_keys+=";run_space_mode9:1+$delay:39:100"
+  delay=$((delay + 1100))
 done
 export MX_KEYS="space_input_step:10+500:3b:100$flight_keys"
 # The hub's space hot spot once the hub is up; in the ship view, after its
@@ -56,7 +62,7 @@ export MX_KEYS="space_input_step:10+500:3b:100$flight_keys"
 # the mode-9 screen a while after the ship view closed, the same button of
 # the mode-9 screen a while later, then the leave button; back at the hub,
 # the menu's button, its quit button and the yes box of its question.
-export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;40,455,ship_view_teardown:1+2000;40,455,run_space_mode9:1+3000;40,415,run_space_mode9:1+6500;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;40,455,ship_view_teardown:1+2000;40,455,run_space_mode9:1+3000;40,415,run_space_mode9:1+$((delay + 500));25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
 session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${hub_moment%:*}_${hub_moment#*:}.bmp" hub
@@ -70,9 +76,11 @@ session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp"
 # The menu's clicks wait for the second entry into the hub's screen: the
 # game's own end shows that the visit came back there.
 grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space visit was not torn down"
-# The flight keys reached their commands.
+# The flight keys reached their commands; the shots hit the raider until it
+# blew up and its debris flew.
 for command in camera_cycle_subject ship_select_next scanner_zoom_in scanner_zoom_out \
-               ship_fire_projectile ship_fire_beams; do
+               ship_fire_projectile ship_fire_beams ship_take_projectile_hit ship_destroy \
+               ship_update_effect_objects; do
   grep -q "^[0-9A-F]\{8\} $command$" "$work/entered.txt" || fail "no key reached $command"
 done
 # The ship view's OK wrote the keys file with the detail setting (its second

@@ -61,6 +61,14 @@ constexpr std::tuple<std::uint32_t, std::uint32_t, const char*> kWeaponModelName
 // Where the game's data names each kind's debris models, and their base.
 constexpr std::uint32_t kDebrisModelNames = 0x565840;
 constexpr const char* kDebrisBase = "rook";
+// The names a ship's debris pieces are loaded by: the base of the ships
+// without their own, the suffix whose fourth character becomes the piece's
+// digit, the base and suffix of the piece that stands in for a missing one,
+// and the picture object of the pieces' flashes.
+constexpr DataText kDebrisTexts[] = {
+    {0x4F9987, "rook"}, {0x4F998F, "_pc?"}, {0x56586C, "rook"}, {0x4F99AB, "_pc1"},
+    {0x4F9A8E, "flash"},
+};
 // The names of the effect sprite files.
 constexpr std::uint32_t kEffectSpriteNames = 0x565874;
 
@@ -136,6 +144,7 @@ void lay_out_ship_models(InstallFiles& files) {
     put_text(texture_name, std::string(name) + ".TEX");
     serve(name, ".3D", ".TEX");
   }
+  put_texts(kDebrisTexts);
   for (char piece = '1'; piece <= '9'; ++piece)
     files.add_resource(std::string(kDebrisBase) + "_pc" + piece, model);
 }
