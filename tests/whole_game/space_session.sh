@@ -11,14 +11,15 @@
 # picture at its loop's twentieth pass); its detail switch turned on and OK
 # write the keys file (checked: that word changed and nothing else of the
 # install). The panels' second button switches to the mode-9 screen (its
-# golden picture as its frame loop starts) and that screen's back. Then keys of the install's
-# keys file turn the ship, speed it up, change the camera's subject and
-# shot, choose the next target, zoom the scanner in and out and fire a shot
-# and the beams, then a shot a second for twelve seconds, which destroys the
-# raider ahead (the commands they reach, the hits and the destruction are
-# checked in the entered entries). A click on the panels' leave button, while the opponents are
-# beyond the distance that locks the panels, ends the visit: the main loop
-# goes back to the hub, whose menu quits the game as in the whole-game test.
+# golden picture as its frame loop starts) and that screen's back. Then the
+# keys of the install's keys file fire a shot a second for twelve seconds,
+# which destroys the raider ahead, then turn the ship, speed it up, change
+# the camera's subject and shot, choose the next target, zoom the scanner in
+# and out and fire a shot and the beams (the commands they reach, the hits
+# and the destruction are checked in the entered entries). A click on the
+# panels' leave button, while the opponent left is beyond the distance that
+# locks the panels, ends the visit: the main loop goes back to the hub,
+# whose menu quits the game as in the whole-game test.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), that the run changed no file of the install but the
 # settings and saved games, and the registry entries the run entered. With
@@ -43,19 +44,20 @@ export MX_SHOT_AT
 unset MX_SHOT
 # In the visit, once the player's ship is handed over to the player: F1
 # opens the ship view.
-# Back from the mode-9 screen, before the leave button: turn left, faster,
-# the next camera subject, the close camera shot (1), the next target, the
-# scanner zoomed in and out, a shot and the beams fired; then a shot a
-# little more often than the fire command allows, twelve times.
+# Back from the mode-9 screen, before the leave button: a shot a little
+# more often than the fire command allows, twelve times, at the raider
+# straight ahead; then turn left, faster, the next camera subject, the close
+# camera shot (1), the next target, the scanner zoomed in and out, a shot
+# and the beams fired.
 flight_keys=""
 delay=3300
-for key in 1e 0d 2e 02 14 17 18 39 30; do
-  flight_keys+=";run_space_mode9:1+$delay:$key:100"
-  delay=$((delay + 300))
-done
 for shot in 1 2 3 4 5 6 7 8 9 10 11 12; do
   flight_keys+=";run_space_mode9:1+$delay:39:100"
   delay=$((delay + 1100))
+done
+for key in 1e 0d 2e 02 14 17 18 39 30; do
+  flight_keys+=";run_space_mode9:1+$delay:$key:100"
+  delay=$((delay + 300))
 done
 export MX_KEYS="space_input_step:10+500:3b:100$flight_keys"
 # The hub's space hot spot once the hub is up; in the ship view, after its
