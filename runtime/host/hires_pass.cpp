@@ -5,6 +5,7 @@
 
 #include "runtime/host/hires_pass_pixels.h"
 #include "runtime/host/hires_pass_state.h"
+#include "runtime/host/space_frame_times.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/named_entry.h"
 #include "runtime/machine/cpu_state.h"
@@ -193,8 +194,11 @@ void fold_target_into_frame(const PassWindow& window) {
 }  // namespace
 
 void rt_hook_hr_begin() {
-  if (in_space_frame_loop(replacement_return_address()) && !g_hires_pass.open) {
-    if (const std::optional<PassWindow> window = window_for_pass()) open_pass(*window);
+  if (in_space_frame_loop(replacement_return_address())) {
+    if (!g_hires_pass.open) {
+      if (const std::optional<PassWindow> window = window_for_pass()) open_pass(*window);
+    }
+    space_frame_started(g_hires_pass.open ? g_hires_pass.window.scale : 1);
   }
   continue_into_game_function("N_hr_begin");
 }

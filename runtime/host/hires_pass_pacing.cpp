@@ -1,5 +1,6 @@
 // The frame flush of the game: a pass left open is closed, and the space
-// frame loop's frames are paced by the SpaceFps option on the game clock.
+// frame loop's frames are timed and paced by the SpaceFps option on the game
+// clock.
 #include <chrono>
 #include <thread>
 
@@ -7,6 +8,7 @@
 #include "runtime/host/hires_pass.h"
 #include "runtime/host/hires_pass_state.h"
 #include "runtime/host/host_options.h"
+#include "runtime/host/space_frame_times.h"
 #include "runtime/host/named_entry.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
@@ -48,7 +50,10 @@ void rt_hook_hr_flush() {
     rt_log_printf("hires: pass not closed before the flush\n");
     rt_close_hires_pass();
   }
-  if (hires::in_space_frame_loop(replacement_return_address())) pace_space_frame();
+  if (hires::in_space_frame_loop(replacement_return_address())) {
+    space_frame_flushed();
+    pace_space_frame();
+  }
   continue_into_game_function("N_hr_flush");
 }
 

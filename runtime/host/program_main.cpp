@@ -9,6 +9,7 @@
 #include "runtime/host/host_services.h"
 #include "runtime/host/presenter.h"
 #include "runtime/host/profiler.h"
+#include "runtime/host/space_frame_times.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/dos_paths.h"
 #include "runtime/machine/guest_faults.h"
@@ -44,6 +45,7 @@ int rt_main(int argc, char** argv) {
   rt_create_window_and_device();
 
   const int code = rt_run_game(line.state);
+  log_space_frame_times();
   if (const auto entered_list = env_value("MX_ENTERED")) {
     if (!write_entered_entries(*entered_list))
       rt_log_printf("cannot write the entered entries to %s\n", entered_list->c_str());

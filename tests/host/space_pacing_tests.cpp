@@ -10,6 +10,7 @@
 #include "game/records/game_clock.h"
 #include "runtime/host/hires_pass.h"
 #include "runtime/host/host_options.h"
+#include "runtime/host/space_frame_times.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/timer.h"
@@ -129,6 +130,42 @@ TEST_F(SpacePacing, AForgottenPassIsLoggedAndClosedByTheNextFlush) {
 
   flush_from(kAfterSpaceLoop);
   EXPECT_EQ(log_count("hires: pass not closed"), 1u);
+}
+
+// One frame of the space frame loop: its 3D pass, `work_ms` of the host
+// clock, the pass's end and the flush.
+void run_space_frame(ManualClock& clock, std::uint64_t work_ms) {
+  begin_from(kSpaceLoopEntry);
+  clock.now_ms += work_ms;
+  end_from(kSpaceLoopEntry);
+  flush_from(kSpaceLoopEntry);
+}
+
+TEST_F(SpacePacing, TheSlowestFrameAtEachPassScaleIsLoggedAsAShareOfTheFramePeriodWhenAsked) {
+  rt_set_space_fps(0);
+  set_up_scene({0, 0, 64, 48});
+  const auto run_frames = [this] {
+    reset_space_frame_times();
+    g_host_options.render_scale = 4;
+    for (const std::uint64_t work : {5, 20, 11}) run_space_frame(clock_, work);
+    g_host_options.render_scale = 1;
+    for (const std::uint64_t work : {3, 9}) run_space_frame(clock_, work);
+    // A flush outside the loop, after a long while, times nothing.
+    begin_from(kSpaceLoopEntry);
+    clock_.now_ms += 500;
+    flush_from(kAfterSpaceLoop);
+    log_space_frame_times();
+  };
+
+  run_frames();
+  EXPECT_EQ(log_count("space frames"), 0u) << "timed without the variable";
+
+  set_env("MX_SPACE_FRAME_TIMES", "1");
+  run_frames();
+  EXPECT_EQ(log_count("space frames"), 2u);
+  EXPECT_EQ(log_count("space frames at 1x: the slowest of 2 took 9 ms, 16% of the 1/18 s period\n"), 1u);
+  EXPECT_EQ(log_count("space frames at 4x: the slowest of 3 took 20 ms, 36% of the 1/18 s period\n"), 1u);
+  reset_space_frame_times();
 }
 
 }  // namespace

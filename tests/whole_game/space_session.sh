@@ -4,48 +4,112 @@
 # From the hub (its golden picture at its loop's fifth pass) a click on the
 # hot spot in the top right corner of the sky leaves for the space screens
 # (mode 7), which start the install's duel scene: the player's ship with two
-# opponents far off. The mode-7 screen as its frame loop's tenth input step
-# finds it must equal its golden picture. F1 opens the ship view (its
-# golden picture at its loop's twentieth pass), Escape closes it. The
-# panels' second button switches to the mode-9 screen (its golden picture as
-# its frame loop starts) and that screen's back. A click on the panels'
-# leave button, while the opponents are still beyond the distance that locks
-# the panels, ends the visit: the main loop goes back to the hub, whose menu
-# quits the game as in the whole-game test.
+# opponents ahead, holding their places. The mode-7 screen as its frame
+# loop's first input step finds it (its first frame, which every run draws
+# alike: the ships turn as the clock runs) must equal its golden picture,
+# the raider drawn in its 3D view. F1 opens the ship view (its golden
+# picture at its loop's twentieth pass); its detail switch turned on and OK
+# write the keys file (checked: that word changed and nothing else of the
+# install). The panels' second button switches to the mode-9 screen (its
+# golden picture as its frame loop starts) and that screen's back. Then the
+# keys of the install's keys file fire a shot a second for twelve seconds,
+# which destroys the raider ahead, then turn the ship, speed it up, change
+# the camera's subject and shot, choose the next target, zoom the scanner in
+# and out and fire a shot and the beams (the commands they reach, the hits
+# and the destruction are checked in the entered entries). A click on the
+# panels' leave button, while the opponent left is beyond the distance that
+# locks the panels, ends the visit: the main loop goes back to the hub,
+# whose menu quits the game as in the whole-game test.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), that the run changed no file of the install but the
-# settings and saved games, and the registry entries the run entered.
+# settings and saved games, and the registry entries the run entered. With
+# MX_SPACE_FRAME_TIMES set it prints the slowest space frames (see the end).
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 limit_seconds=120
 
 hub_moment=mode0_pass_handler:5
-space_moment=space_input_step:10
+space_moment=space_input_step:1
 ship_view_moment=upscale_3d_view_entry:20
 mode9_moment=space_mode9_frame_loop:1
+# The mode-7 screen's 3D view.
+space_view_window=319,23,320,220
 
 session_prepare
+keys_file="$work/install/hd/KEYS.DAT"
+cp "$keys_file" "$work/keys_before.dat"
 MX_SHOT_AT="$hub_moment,$space_moment,$ship_view_moment,$mode9_moment"
 export MX_SHOT_AT
 unset MX_SHOT
-# In the visit, after its shot: F1 opens the ship view, Escape closes it.
-export MX_KEYS="$space_moment+500:3b:100;ship_view_screen:1+1500:01:100"
-# The hub's space hot spot once the hub is up; the button that switches to
+# In the visit, once the player's ship is handed over to the player: F1
+# opens the ship view.
+# Back from the mode-9 screen, before the leave button: a shot a little
+# more often than the fire command allows, twelve times, at the raider
+# straight ahead; then turn left, faster, the next camera subject, the close
+# camera shot (1), the next target, the scanner zoomed in and out, a shot
+# and the beams fired.
+flight_keys=""
+delay=3300
+for shot in 1 2 3 4 5 6 7 8 9 10 11 12; do
+  flight_keys+=";run_space_mode9:1+$delay:39:100"
+  delay=$((delay + 1100))
+done
+for key in 1e 0d 2e 02 14 17 18 39 30; do
+  flight_keys+=";run_space_mode9:1+$delay:$key:100"
+  delay=$((delay + 300))
+done
+export MX_KEYS="space_input_step:10+500:3b:100$flight_keys"
+# The hub's space hot spot once the hub is up; in the ship view, after its
+# shot, the detail switch's right half and OK; the button that switches to
 # the mode-9 screen a while after the ship view closed, the same button of
 # the mode-9 screen a while later, then the leave button; back at the hub,
 # the menu's button, its quit button and the yes box of its question.
-export MX_CLICK="570,50,$hub_moment+500;40,455,ship_view_teardown:1+2000;40,455,run_space_mode9:1+3000;40,415,run_space_mode9:1+6000;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;40,455,ship_view_teardown:1+2000;40,455,run_space_mode9:1+3000;40,415,run_space_mode9:1+$((delay + 500));25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
 session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${hub_moment%:*}_${hub_moment#*:}.bmp" hub
 session_check_golden "$work/bin/shots/${space_moment%:*}_${space_moment#*:}.bmp" space_mode7
-session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view
+# Behind the ship view stays the mode-7 screen's last 3D frame, whose ships
+# have turned as far as the moment of the F1 lets them, and the field of
+# points the view turns through runs down below it: left out.
+session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view \
+  "$space_view_window" 395,100,160,175
 session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9
 # The menu's clicks wait for the second entry into the hub's screen: the
 # game's own end shows that the visit came back there.
 grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space visit was not torn down"
+# The flight keys reached their commands; the shots hit the raider until it
+# blew up and its debris flew.
+for command in camera_cycle_subject ship_select_next scanner_zoom_in scanner_zoom_out \
+               ship_fire_projectile ship_fire_beams ship_take_projectile_hit ship_destroy \
+               ship_update_effect_objects; do
+  grep -q "^[0-9A-F]\{8\} $command$" "$work/entered.txt" || fail "no key reached $command"
+done
+# The ship view's OK wrote the keys file with the detail setting (its second
+# word) turned on and every other byte as it was; with the file as it was
+# put back, no other file of the install changed and no temporary is left.
+python3 - "$work/keys_before.dat" "$keys_file" <<'PY' || fail "the keys file is not the one the ship view's OK writes"
+import sys
+before, after = (bytearray(open(path, "rb").read()) for path in sys.argv[1:3])
+before[4:8] = (1).to_bytes(4, "little")
+sys.exit(0 if before == after else 1)
+PY
+cp "$work/keys_before.dat" "$keys_file"
 session_check_install_unchanged
 session_check_entered
+# With MX_SPACE_FRAME_TIMES set, the slowest space frame at each pass scale
+# as a share of the space frame period: this run's (RenderScale 4; frames
+# drawn at half resolution after the ship view's detail switch count as 1x)
+# and a second run's at RenderScale 1.
+if [ -n "${MX_SPACE_FRAME_TIMES+set}" ]; then
+  sed -n 's/^space frames/RenderScale 4: space frames/p' "$work/bin/merix.log" | grep . ||
+    fail "no space frame was timed"
+  echo "RenderScale=1" >> "$work/bin/merix_pc.ini"
+  session_run "$limit_seconds"
+  session_check_log
+  sed -n 's/^space frames/RenderScale 1: space frames/p' "$work/bin/merix.log" | grep . ||
+    fail "no space frame was timed at RenderScale 1"
+fi
 echo "PASS: the hub, the space visit's mode-7 screen, ship view and mode-9 screen, the way back to the hub and the game's" \
      "own end after ${SECONDS} s"

@@ -91,6 +91,9 @@ void lay_out_space(InstallFiles& files);
 Bytes space_palette();
 // The ships of the space scene: their models, sprites and programs.
 void lay_out_space_ships(InstallFiles& files);
+// The space screens' command keys, their names and actions, and the keys
+// file.
+void lay_out_space_keys(InstallFiles& files);
 
 // The location that is played: the way into it from the hub, its
 // conversation, its objects, walk areas, panel and sounds.

@@ -107,7 +107,8 @@ Bytes panel_bundle() {
 }
 
 // The space location, its duel scene and the scene's world objects: the
-// player's ship and two opponents far off, each named by its class.
+// player's ship and two opponents ahead of it (in the ship's view, along the
+// scene's -y), 500 and 750 units off, each named by its class.
 constexpr std::int32_t kSpaceLocation = 16;
 constexpr std::int32_t kDuelScene = 8;
 
@@ -118,8 +119,8 @@ struct SpaceObject {
 };
 constexpr SpaceObject kSceneShips[] = {
     {0x100101, "playership", 0, 0, 0},
-    {0x100102, "raider", -60, 0, 2000},
-    {0x100103, "heavy", 40, 10, 2400},
+    {0x100102, "raider", -8, -50, 2},
+    {0x100103, "heavy", 15, -75, -4},
 };
 
 // The class names in the order the scene's start-up compares them: ship
@@ -226,6 +227,7 @@ void lay_out_space(InstallFiles& files) {
   lay_out_space_case_tables();
   lay_out_space_scene(files);
   lay_out_space_ships(files);
+  lay_out_space_keys(files);
   lay_out_space_hot_spot();
   put_texts(kSpaceTexts);
   files.add_resource("SPACE.PAL", space_palette_and_background());

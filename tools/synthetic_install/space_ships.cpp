@@ -19,6 +19,7 @@
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/picture_data.h"
 #include "tests/game/pictures/picture_files.h"
+#include "tests/game/pictures/ship_model_files.h"
 #include "tests/game/space/motion/motion_data.h"
 #include "tests/game/support/ship_creation_data.h"
 #include "tests/game/support/space_drawing_setup.h"
@@ -30,9 +31,9 @@
 namespace {
 
 // Every ship kind's nearest model reaches this far.
-constexpr std::int32_t kNearReach = 4000;
+constexpr std::int32_t kNearReach = 40000;
 // The kinds of the scene's ships, their files' base names and top speeds:
-// the opponents are slow, so that they stay near the player's ship.
+// the opponents hold their places, beyond the distance that locks the panels.
 struct ShipKindFiles {
   std::uint32_t kind;
   const char* base;
@@ -40,8 +41,10 @@ struct ShipKindFiles {
 };
 constexpr std::uint8_t kRaiderKind = 1, kHeavyKind = 5;
 constexpr ShipKindFiles kSceneShipKinds[] = {
-    {kPlayerShipKind, "PLAYER", 300}, {kRaiderKind, "RAIDER", 45}, {kHeavyKind, "HEAVY", 45}};
-constexpr std::array<float, 3> kShipExtents = {4.0F, 2.0F, 6.0F};
+    {kPlayerShipKind, "PLAYER", 300}, {kRaiderKind, "RAIDER", 0}, {kHeavyKind, "HEAVY", 0}};
+
+// The size of the picture objects', weapons' and debris' model.
+constexpr std::array<float, 3> kSmallModelExtents = {4.0F, 2.0F, 6.0F};
 
 // The picture object and the hit effect of every ship, whose name ends in
 // the variant digit of the ship's slot.
@@ -58,6 +61,14 @@ constexpr std::tuple<std::uint32_t, std::uint32_t, const char*> kWeaponModelName
 // Where the game's data names each kind's debris models, and their base.
 constexpr std::uint32_t kDebrisModelNames = 0x565840;
 constexpr const char* kDebrisBase = "rook";
+// The names a ship's debris pieces are loaded by: the base of the ships
+// without their own, the suffix whose fourth character becomes the piece's
+// digit, the base and suffix of the piece that stands in for a missing one,
+// and the picture object of the pieces' flashes.
+constexpr DataText kDebrisTexts[] = {
+    {0x4F9987, "rook"}, {0x4F998F, "_pc?"}, {0x56586C, "rook"}, {0x4F99AB, "_pc1"},
+    {0x4F9A8E, "flash"},
+};
 // The names of the effect sprite files.
 constexpr std::uint32_t kEffectSpriteNames = 0x565874;
 
@@ -74,18 +85,12 @@ constexpr std::int32_t kPlayerObject = 0x100101, kRaiderObject = 0x100102, kHeav
 // the panels.
 constexpr std::uint32_t kRaiderPeriod = 291 * 40, kHeavyPeriod = 291 * 50;
 
-// The player's ship's skin: a small picture whose palette is the space
-// palette in eight-bit levels.
-constexpr const char* kPlayerSkinName = "SKIN.PCX";
-constexpr std::uint16_t kSkinSide = 4;
-
-Bytes player_skin() {
+// The space palette in the eight-bit levels of a picture file's colour
+// table.
+Bytes space_picture_palette() {
   Bytes palette = space_palette();
   for (std::uint8_t& level : palette) level = static_cast<std::uint8_t>(level * 4);
-  return build_pcx({.width = kSkinSide,
-                    .height = kSkinSide,
-                    .pixels = Bytes(kSkinSide * kSkinSide, 40),
-                    .palette = palette});
+  return palette;
 }
 
 // A program that fires `weapon` every `period` clock units.
@@ -108,8 +113,10 @@ void lay_out_ship_models(InstallFiles& files) {
   poke_ship_shared_names(
       {add_text(kHitSpritesName), add_text(kBeamSpritesName), add_text(kShotSpritesName), 0, 0});
 
+  // The picture objects', weapons' and debris' model: small and drawing
+  // nothing.
   BuiltModel built = build_model(three_part_model());
-  built.set_extents(kShipExtents);
+  built.set_extents(kSmallModelExtents);
   const Bytes& model = built.file;
   const Bytes textures = build_texture_table({.entries = {{}, {}, {}}});
   const auto serve = [&](const std::string& name, const char* model_suffix,
@@ -117,19 +124,18 @@ void lay_out_ship_models(InstallFiles& files) {
     files.add_resource(name + model_suffix, model);
     files.add_resource(name + texture_suffix, textures);
   };
-  // The player's ship gives the 3D engine its palette: that of its first
-  // texture picture.
-  const Bytes player_textures =
-      build_texture_table({.entries = {{.picture = kPlayerSkinName}, {}, {}}});
-  files.add_resource(kPlayerSkinName, player_skin());
+  // Every kind's hull, near and far alike, textured with pictures in the
+  // space palette: the player's ship gives the 3D engine its palette, that
+  // of its first texture picture.
   const std::uint32_t debris = add_text(kDebrisBase);
   for (const auto& [kind, base, top_speed] : kSceneShipKinds) {
     poke_ship_kind(kind, add_text(base), {kNearReach, 0}, top_speed);
-    files.add_resource(std::string(base) + ".3D", model);
-    files.add_resource(std::string(base) + ".3D2", model);
-    const bool player = kind == kPlayerShipKind;
-    files.add_resource(std::string(base) + ".TEX", player ? player_textures : textures);
-    files.add_resource(std::string(base) + ".TX2", player ? player_textures : textures);
+    const ShipModelFiles hull = build_ship_model_files(base, space_picture_palette());
+    for (const char* suffix : {".3D", ".3D2"}) files.add_resource(std::string(base) + suffix, hull.model);
+    for (const char* suffix : {".TEX", ".TX2"})
+      files.add_resource(std::string(base) + suffix, hull.texture_table);
+    for (const ShipModelFiles::Member& picture : hull.pictures)
+      files.add_resource(picture.name, picture.file);
     wr32(kDebrisModelNames + 4 * kind, debris);
   }
   for (const char* name : kPictureObjectFiles) serve(name, ".3D", ".TEX");
@@ -138,6 +144,7 @@ void lay_out_ship_models(InstallFiles& files) {
     put_text(texture_name, std::string(name) + ".TEX");
     serve(name, ".3D", ".TEX");
   }
+  put_texts(kDebrisTexts);
   for (char piece = '1'; piece <= '9'; ++piece)
     files.add_resource(std::string(kDebrisBase) + "_pc" + piece, model);
 }
@@ -180,10 +187,10 @@ void lay_out_tactics(InstallFiles& files) {
 
 // The flight: the motion tables and the flight model, and the distances by
 // which the ships' flight steps choose (a beam's reach; the panels unlock
-// beyond the first and lock within the second; flight, approaches, close
-// range and search).
+// beyond the first and lock within the second, both short of where the
+// opponents hold their places; flight, approaches, close range and search).
 constexpr std::pair<std::uint32_t, float> kFlightStepDistances[] = {
-    {0x4F8F20, 300.0F},  {0x4F8F35, 900.0F}, {0x4F8F39, 600.0F},  {0x4F8F3D, 400.0F},
+    {0x4F8F20, 300.0F},  {0x4F8F35, 250.0F}, {0x4F8F39, 200.0F},  {0x4F8F3D, 400.0F},
     {0x4F8F8B, 1000.0F}, {0x4F8F8F, 200.0F}, {0x4F8FF4, 100.0F}, {0x4F8FF8, 2000.0F},
 };
 

@@ -21,6 +21,7 @@
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
+#include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {
@@ -323,7 +324,7 @@ void blast_target(const ShipRecord& ship) {
   const auto pct = static_cast<std::int32_t>(
       game_call<GameFn::ship_pct_all_systems>(ship.systems().get()));
   const auto amount = static_cast<std::int32_t>(
-      game_call<GameFn::space_volume_by_distance>(halved, kBlastScale * pct));
+      game_call<GameFn::space_volume_by_distance>(halved, wrapping_mul(kBlastScale, pct)));
   for (int i = 0; i < kBlastHits; ++i)
     game_call<GameFn::ship_take_hit>(target.systems().get(), side, amount);
 }

@@ -9,7 +9,6 @@
 #include "game/pictures/model_records.h"
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/picture_files.h"
-#include "tests/game/support/memory_resources.h"
 
 namespace {
 
@@ -180,7 +179,7 @@ Bytes plate_pixels(std::uint32_t picture) {
 
 }  // namespace
 
-ShipModelFiles build_ship_model_files(const std::string& name) {
+ShipModelFiles build_ship_model_files(const std::string& name, const Bytes& palette) {
   ModelData data;
   data.parts = {hull_bands(), hull_ends()};
   BuiltModel model = build_model(data);
@@ -193,18 +192,12 @@ ShipModelFiles build_ship_model_files(const std::string& name) {
   for (std::int32_t n = 0; n < kTexturePictures; ++n) {
     const std::string picture = name + std::to_string(n) + ".GIF";
     table.entries.push_back({material_attributes(0, kTexturedKind), picture});
-    files.pictures.push_back({picture, build_gif(single_image_gif(
-                                           kTextureSide, kTextureSide, 8,
-                                           plate_pixels(static_cast<std::uint32_t>(n))))});
+    GifFile gif = single_image_gif(kTextureSide, kTextureSide, 8,
+                                   plate_pixels(static_cast<std::uint32_t>(n)));
+    if (!palette.empty()) gif.global_table = palette;
+    files.pictures.push_back({picture, build_gif(gif)});
   }
   table.entries.push_back({material_attributes(kStripeColour, kShadedKind), ""});
   files.texture_table = build_texture_table(table);
   return files;
-}
-
-void serve_ship_model_files(const ShipModelFiles& files, const std::string& name) {
-  g_memory_resources.members[name + ".3D"] = files.model;
-  g_memory_resources.members[name + ".TEX"] = files.texture_table;
-  for (const ShipModelFiles::Member& picture : files.pictures)
-    g_memory_resources.members[picture.name] = picture.file;
 }

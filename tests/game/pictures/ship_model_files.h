@@ -30,8 +30,10 @@ struct ShipModelFiles {
 };
 
 // The files of a ship named `name`: its texture pictures are named `name`
-// followed by the picture's number.
-ShipModelFiles build_ship_model_files(const std::string& name);
+// followed by the picture's number. A `palette` given (256 RGB triples of
+// eight-bit levels) is the pictures' colour table in place of the builders'
+// usual one.
+ShipModelFiles build_ship_model_files(const std::string& name, const Bytes& palette = {});
 
 // Serves the files as resource members from memory (memory_resources.h):
 // the model as `name`.3D, the texture table as `name`.TEX, the pictures

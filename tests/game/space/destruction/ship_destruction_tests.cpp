@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -201,6 +202,25 @@ TEST_F(ShipDestroyTest, TheBlastHitsTheTargetThreeTimesByHalfTheDistance) {
     for (const NeighbourCall& hit : hits)
       EXPECT_EQ(hit.arguments, (std::vector<std::uint32_t>{target.systems().get(),
                                                           static_cast<std::uint32_t>(c.side_hit), 77}));
+    ship_list().count().set(1);
+  }
+}
+
+// The machine multiplies in 32 bits: a percentage of every system that came
+// out of a zero sum of maxima as the x87's integer indefinite wraps.
+TEST_F(ShipDestroyTest, TheBlastsScaleWrapsAsTheMachinesMultiplication) {
+  for (const auto& [pct, scale] : {std::pair{0x80000000u, 0u}, std::pair{0x7FFFFFFFu, 0xFFFFFFC0u},
+                                   std::pair{0x02000001u, 0x80000040u}}) {
+    SCOPED_TRACE(pct);
+    const ShipRecord ship = add_scene_ship({.kind = kOtherKind, .flags = 0x080000});
+    ship.target().set(player.address());
+    fake_neighbour(GameFn::ship_pct_all_systems, pct);
+    fake_neighbour(GameFn::space_volume_by_distance, 0u);
+    forget_calls();
+    destroy(ship);
+    const auto volume = calls_of(GameFn::space_volume_by_distance);
+    ASSERT_EQ(volume.size(), 1u);
+    EXPECT_EQ(volume[0].arguments[1], scale);
     ship_list().count().set(1);
   }
 }
