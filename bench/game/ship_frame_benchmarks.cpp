@@ -16,9 +16,10 @@
 // fire and manoeuvre decisions are due in every frame; the fight's records
 // are put back before each frame, so that every frame is the same frame with
 // all twelve beams firing. The drawn frames put them back untimed; the
-// simulation frame, whose time is near that of pausing the timer, puts back
-// what a frame changed inside its timed loop, and that putting back, timed
-// alone in the same run, is taken off its time, ratio and share.
+// simulation frame, short enough for the timer's pause and resumption (about
+// a frame memset here) to weigh on it, puts back what a frame changed inside
+// its timed loop, and that putting back, timed alone in the same run, is
+// taken off its time, ratio and share.
 
 #include <benchmark/benchmark.h>
 
@@ -436,6 +437,8 @@ void time_simulation_frames(benchmark::State& state,
 // The harness of the simulation frame alone: the frame's changes put back.
 void PuttingBackTheSimulationFrame(benchmark::State& state) {
   time_simulation_frames(state, [](benchmark::State& timed, const FrameUndo& undo) {
+    // The records as a frame leaves them before and after the loop, as the
+    // frames' loop has them and as its closing check wants them.
     step_space_frame();
     for (auto _ : timed) {
       undo.put_back();
