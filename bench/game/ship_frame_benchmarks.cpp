@@ -14,8 +14,12 @@
 // as a share of the space screens' frame period; the drawn frame at 4x is
 // aimed to take under 15% of it on one core. The clock stands still, so every ship's
 // fire and manoeuvre decisions are due in every frame; the fight's records
-// are put back, untimed, before each frame, so that every frame is the same
-// frame with all twelve beams firing.
+// are put back before each frame, so that every frame is the same frame with
+// all twelve beams firing. The drawn frames put them back untimed; the
+// simulation frame, short enough for the timer's pause and resumption (about
+// a frame memset here) to weigh on it, puts back what a frame changed inside
+// its timed loop, and that putting back, timed alone in the same run, is
+// taken off its time, ratio and share.
 
 #include <benchmark/benchmark.h>
 
@@ -238,15 +242,65 @@ void launch_shots() {
   kSpaceShotsInFlight.set(static_cast<std::int32_t>(kShots));
 }
 
+std::vector<std::uint8_t> fight_records() {
+  std::vector<std::uint8_t> bytes(kRecordBytes);
+  guest_copy_out(bytes.data(), kFirstRecord, kRecordBytes);
+  return bytes;
+}
+
 // The fight's records, kept once they are built and put back before every
 // frame, so that each frame starts from the same scene.
 class SavedFight {
  public:
-  SavedFight() : bytes_(kRecordBytes) { guest_copy_out(bytes_.data(), kFirstRecord, kRecordBytes); }
+  SavedFight() : bytes_(fight_records()) {}
   void put_back() const { guest_copy_in(kFirstRecord, bytes_.data(), kRecordBytes); }
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
  private:
   std::vector<std::uint8_t> bytes_;
+};
+
+// What a frame changes in the fight's records, learnt from one frame run
+// from the saved fight: the cache lines whose bytes it changed. Since every
+// frame is the same frame, putting back these lines alone starts the next
+// frame from the saved fight, at a small cost that can stay inside the
+// timed loop and is timed on its own beside it.
+class FrameUndo {
+ public:
+  FrameUndo(const SavedFight& fight, void (*frame)()) : fight_(fight) {
+    fight.put_back();
+    frame();
+    after_frame_ = fight_records();
+    constexpr std::uint32_t kLine = 64;
+    for (std::uint32_t line = 0; line < kRecordBytes; line += kLine) {
+      if (std::memcmp(fight.bytes().data() + line, after_frame_.data() + line, kLine) == 0)
+        continue;
+      if (!changed_.empty() && changed_.back().end == line)
+        changed_.back().end += kLine;
+      else
+        changed_.push_back({line, line + kLine});
+    }
+    fight.put_back();
+  }
+
+  void put_back() const {
+    for (const Stretch& stretch : changed_)
+      guest_copy_in(kFirstRecord + stretch.begin, fight_.bytes().data() + stretch.begin,
+                    stretch.end - stretch.begin);
+  }
+
+  // Whether the records hold what the first frame left in them: no later
+  // frame changed bytes that the first one left alone.
+  bool records_as_after_one_frame() const { return fight_records() == after_frame_; }
+
+ private:
+  struct Stretch {
+    std::uint32_t begin;
+    std::uint32_t end;
+  };
+  const SavedFight& fight_;
+  std::vector<std::uint8_t> after_frame_;
+  std::vector<Stretch> changed_;
 };
 
 void prepare_fight() {
@@ -363,18 +417,47 @@ void MemsetOfTheFrame(benchmark::State& state) {
 }
 BENCHMARK(MemsetOfTheFrame);
 
-void SimulationFrameOfEightShipsInCombat(benchmark::State& state) {
+void step_space_frame() { game_call<GameFn::space_frame_step>(); }
+
+// The simulation frame's fight with its frame's changes learnt; `time` runs
+// the timed loop.
+void time_simulation_frames(benchmark::State& state,
+                            void (*time)(benchmark::State&, const FrameUndo&)) {
   prepare_fight();
   const SavedFight fight;
   std::deque<ScopedGameFunction> empty;
   fake_fight_neighbours(empty);
   empty.emplace_back(GameFn::draw_object_3d, &game_function<&no_work>);
-  for (auto _ : state) {
-    state.PauseTiming();
-    fight.put_back();
-    state.ResumeTiming();
-    game_call<GameFn::space_frame_step>();
-  }
+  const FrameUndo undo(fight, &step_space_frame);
+  time(state, undo);
+  if (!undo.records_as_after_one_frame())
+    state.SkipWithError("a frame changed the records otherwise than the first frame");
+}
+
+// The harness of the simulation frame alone: the frame's changes put back.
+void PuttingBackTheSimulationFrame(benchmark::State& state) {
+  time_simulation_frames(state, [](benchmark::State& timed, const FrameUndo& undo) {
+    // The records as a frame leaves them before and after the loop, as the
+    // frames' loop has them and as its closing check wants them.
+    step_space_frame();
+    for (auto _ : timed) {
+      undo.put_back();
+      benchmark::ClobberMemory();
+    }
+    step_space_frame();
+  });
+}
+BENCHMARK(PuttingBackTheSimulationFrame);
+
+// Each frame's changes put back before it inside the timed loop; the report
+// takes off the time of putting them back, timed alone above.
+void SimulationFrameOfEightShipsInCombat(benchmark::State& state) {
+  time_simulation_frames(state, [](benchmark::State& timed, const FrameUndo& undo) {
+    for (auto _ : timed) {
+      undo.put_back();
+      step_space_frame();
+    }
+  });
   if (kSpaceShotsInFlight.get() != static_cast<std::int32_t>(kShots))
     state.SkipWithError("a shot ended");
   if (ship(0).beams_in_flight().get() + ship(1).beams_in_flight().get() !=
@@ -431,7 +514,7 @@ void DrawnFrameOfEightShipsInCombatAt4x(benchmark::State& state) {
 BENCHMARK(DrawnFrameOfEightShipsInCombatAt4x);
 
 std::optional<bench_support::FrameBudget> budget_of(const std::string& name) {
-  if (name == "MemsetOfTheFrame") return std::nullopt;
+  if (name == "MemsetOfTheFrame" || name == "PuttingBackTheSimulationFrame") return std::nullopt;
   if (name == "DrawnFrameOfEightShipsInCombatAt4x")
     return bench_support::FrameBudget{bench_support::kSpaceFrame, 0.15};
   return bench_support::FrameBudget{bench_support::kSpaceFrame};
@@ -441,5 +524,9 @@ std::optional<bench_support::FrameBudget> budget_of(const std::string& name) {
 
 int main(int argc, char** argv) {
   return bench_support::run_with_frame_shares(
-      argc, argv, [](const std::string&) { return "MemsetOfTheFrame"; }, budget_of);
+      argc, argv, [](const std::string&) { return "MemsetOfTheFrame"; }, budget_of,
+      [](const std::string& name) {
+        return name == "SimulationFrameOfEightShipsInCombat" ? "PuttingBackTheSimulationFrame"
+                                                             : "";
+      });
 }

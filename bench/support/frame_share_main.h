@@ -11,7 +11,8 @@
 // bench_support::run_with_frame_shares(argc, argv, reference_of, budget_of).
 // A budget may carry the share that its frame is aimed to stay under; the
 // report then says whether the run met it. Times are CPU times (the median
-// with repetitions), so a share is that of one core.
+// with repetitions), so a share is that of one core, and a frame's harness
+// (HarnessOf), when it ran, is taken off its time as off its ratio.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -56,8 +57,9 @@ using BudgetOf = std::function<std::optional<FrameBudget>(const std::string& nam
 
 class FrameShareReporter : public RatioReporter {
  public:
-  FrameShareReporter(ReferenceOf reference_of, BudgetOf budget_of)
-      : RatioReporter(std::move(reference_of)), budget_of_(std::move(budget_of)) {}
+  FrameShareReporter(ReferenceOf reference_of, BudgetOf budget_of, HarnessOf harness_of)
+      : RatioReporter(std::move(reference_of), std::move(harness_of)),
+        budget_of_(std::move(budget_of)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
@@ -73,12 +75,15 @@ class FrameShareReporter : public RatioReporter {
     RatioReporter::Finalize();
     for (const std::string& name : names_) {
       const std::optional<FrameBudget> budget = budget_of_(name);
+      const std::string harness = harness_ran_for(name);
+      const double seconds = seconds_[name] - (harness.empty() ? 0 : seconds_[harness]);
       if (!budget || seconds_[name] <= 0) continue;
-      const double share = seconds_[name] / budget->period.seconds;
+      const double share = seconds / budget->period.seconds;
       std::printf("share %-32s %9.3g%% of %s", name.c_str(), 100 * share, budget->period.name);
       if (budget->aimed_share > 0)
         std::printf(" (aim: under %.0f%%, %s)", 100 * budget->aimed_share,
                     share < budget->aimed_share ? "met" : "missed");
+      if (!harness.empty()) std::printf(" (%s taken off)", harness.c_str());
       std::printf("\n");
     }
   }
@@ -90,8 +95,9 @@ class FrameShareReporter : public RatioReporter {
 };
 
 inline int run_with_frame_shares(int argc, char** argv, ReferenceOf reference_of,
-                                 BudgetOf budget_of) {
-  FrameShareReporter reporter(std::move(reference_of), std::move(budget_of));
+                                 BudgetOf budget_of, HarnessOf harness_of = {}) {
+  FrameShareReporter reporter(std::move(reference_of), std::move(budget_of),
+                              std::move(harness_of));
   return run_with_reporter(argc, argv, reporter);
 }
 

@@ -23,10 +23,15 @@ namespace bench_support {
 
 // The name of the benchmark that `name` is compared with; empty for none.
 using ReferenceOf = std::function<std::string(const std::string& name)>;
+// The name of the benchmark that times alone what every iteration of `name`
+// does besides the work it measures (putting its state back for the next
+// iteration), to be taken off its time; empty for none.
+using HarnessOf = std::function<std::string(const std::string& name)>;
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  explicit RatioReporter(ReferenceOf reference_of) : reference_of_(std::move(reference_of)) {}
+  explicit RatioReporter(ReferenceOf reference_of, HarnessOf harness_of = {})
+      : reference_of_(std::move(reference_of)), harness_of_(std::move(harness_of)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     // With repetitions the median stands for the benchmark. CPU time, since
@@ -49,12 +54,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  protected:
-  // Prints the time of `name` as a ratio to that of `reference` when both ran.
+  // Prints the time of `name`, less its harness's, as a ratio to that of
+  // `reference` when both ran.
   void print_ratio(const std::string& name, const std::string& reference) const {
-    const double time = time_of(name);
+    const double time = measured_time_of(name);
     const double reference_time = time_of(reference);
     if (reference.empty() || reference == name || time <= 0 || reference_time <= 0) return;
-    std::printf("ratio %-32s %8.2fx %s\n", name.c_str(), time / reference_time, reference.c_str());
+    std::printf("ratio %-32s %8.2fx %s", name.c_str(), time / reference_time, reference.c_str());
+    if (const std::string harness = harness_ran_for(name); !harness.empty())
+      std::printf(" (%s taken off)", harness.c_str());
+    std::printf("\n");
   }
 
   // Counters of a run computed from its time, added before it is printed.
@@ -67,8 +76,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   const ReferenceOf& reference_of() const { return reference_of_; }
 
+  // The harness of `name` when it has one and it ran; empty otherwise.
+  std::string harness_ran_for(const std::string& name) const {
+    if (!harness_of_) return {};
+    std::string harness = harness_of_(name);
+    return harness.empty() || harness == name || time_of(harness) <= 0 ? std::string{} : harness;
+  }
+
+  // The time of `name` less that of its harness (both timed in one unit); 0
+  // when `name` did not run.
+  double measured_time_of(const std::string& name) const {
+    const std::string harness = harness_ran_for(name);
+    if (time_of(name) <= 0 || harness.empty()) return time_of(name);
+    return time_of(name) - time_of(harness);
+  }
+
  private:
   ReferenceOf reference_of_;
+  HarnessOf harness_of_;
   std::vector<std::string> names_;
   std::map<std::string, double> times_;
 };
