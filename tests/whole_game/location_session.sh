@@ -5,17 +5,20 @@
 # conversation; the second answer of its choice list is chosen, the guide's
 # reply is shown in the conversation box and clicked away, and its script
 # takes the player character to the yard (location 6) through the mode-1
-# screen. In the yard's location screen the game menu is opened from the
-# panel and the game quits through it. Every step waits for the moment of
-# the game's flow that makes it safe; shots at moments must equal their
-# golden pictures: the conversation box and the yard's screen.
+# screen. In the yard, a click at the path's far end walks the player
+# character there along a route that bends at the two doors between the
+# path's walk areas. Then the game menu is opened from the panel and the
+# game quits through it. Every step waits for the moment of the game's flow
+# that makes it safe; shots at moments must equal their golden pictures: the
+# conversation box, the yard's screen, the figure walking (at its second
+# door, the waypoint shown by the 11th sprite shown) and arrived.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 limit_seconds=180
 
-moments=(conversation_pass_check:30 location_tick:20)
-moment_names=(conversation yard)
+moments=(conversation_pass_check:30 location_tick:20 sprite_show:11 object_walk_ended:1)
+moment_names=(conversation yard yard_walking yard_walked)
 
 session_prepare
 
@@ -26,7 +29,8 @@ steps=(
   "560,160,mode0_pass_handler:5+500"         # the guide's hot spot
   "380,265,open_choice_list:1+800"           # "To the yard, please."
   "320,240,conversation_pass_check:40+300"   # the line clicked away
-  "20,450,location_tick:20+300"              # the panel's game-menu button
+  "600,388,location_tick:20+300"             # the path's far end
+  "20,450,object_walk_ended:1+300"           # the panel's game-menu button
   "440,292,menu_lights_tick:5+300"           # quit
   "235,176,menu_quit_button:1+1500"          # yes
 )
@@ -41,5 +45,5 @@ for i in "${!moments[@]}"; do
 done
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the guide's conversation box and the yard's location screen at their moments, and" \
+echo "PASS: the guide's conversation box, the yard's location screen, the walk along the path," \
      "the game's own end through the yard's game menu after ${SECONDS} s"

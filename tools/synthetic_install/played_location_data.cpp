@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/interface/conversation_window.h"
 #include "game/partyscreen/party_screen_state.h"
@@ -66,21 +67,37 @@ ScriptPayload request_mode1_screen() {
 constexpr std::int32_t kPlayer = 0;
 
 // The player character's sprite: number 5 of the sprite names, "PILOT", a
-// figure in a blue coat, the same in every sequence up to the placed
-// objects' default one (78).
+// figure in a blue coat, standing in every sequence up to the placed
+// objects' default one (78) but the twelve walking ones, where its legs
+// stride.
 constexpr std::int16_t kPlayerSprite = 5;
 constexpr std::uint32_t kPlayerSequences = 80;
+constexpr std::uint32_t kPlayerWalkingSequences = 12;
 constexpr std::int32_t kPlayerWidth = 16, kPlayerHeight = 40;
 
-Bytes player_sprite_file() {
+// The figure with its legs together (stride 0) or apart (1 and 2, either
+// leg forward).
+Bytes player_frame(int stride) {
   Bytes pixels;
   for (std::int32_t y = 0; y < kPlayerHeight; ++y)
     for (std::int32_t x = 0; x < kPlayerWidth; ++x) {
       const bool head = y < 10 && x >= 4 && x < 12;
-      const bool body = y >= 10;
-      pixels.push_back(head ? 126 : body ? static_cast<std::uint8_t>(58 + (x % 4 == 0)) : 13);
+      const bool coat = y >= 10 && y < 30;
+      const bool legs_apart = stride != 0 && y >= 30;
+      const bool leg = y >= 30 && (legs_apart ? (x < 5 + stride) || (x >= 10 + stride)
+                                              : x >= 4 && x < 12);
+      pixels.push_back(head   ? 126
+                       : coat ? static_cast<std::uint8_t>(58 + (x % 4 == 0))
+                       : leg  ? 20
+                              : 13);
     }
-  return standing_sprite_file(kPlayerWidth, kPlayerHeight, pixels, kPlayerSequences);
+  return pixels;
+}
+
+Bytes player_sprite_file() {
+  return walking_sprite_file(kPlayerWidth, kPlayerHeight, player_frame(0),
+                             {player_frame(1), player_frame(2)}, kPlayerSequences,
+                             kPlayerWalkingSequences);
 }
 
 // The objects that have a script resource besides their description: the
@@ -178,14 +195,24 @@ Bytes yard_palette_and_background() {
   return bytes;
 }
 
-// The path's walk areas, three in a row, each linked to its neighbours
-// through the edge they share: a walk from one end to the other crosses
-// both doors.
+// The path's walk areas, three linked through doors that do not face each
+// other: a narrow upper strip at the path's left end, a wide middle piece
+// and a narrow lower strip at its right end. A walk from one end to the
+// other bends at both doors.
 Bytes yard_walk_areas() {
+  constexpr std::int16_t kMiddleLeft = 220, kMiddleRight = 420;
+  constexpr std::int16_t kLeftStripTop = 340, kLeftStripBottom = 365;
+  constexpr std::int16_t kRightStripTop = 380, kRightStripBottom = 395;
+  // The middle piece's edges: top, the wall and the door on its right,
+  // bottom, the wall and the door on its left.
+  const std::vector<AreaVertexPlan> middle = {
+      {kMiddleLeft, 330},         {kMiddleRight, 330},       {kMiddleRight, kRightStripTop},
+      {kMiddleRight, kRightStripBottom}, {kMiddleLeft, kRightStripBottom},
+      {kMiddleLeft, kLeftStripBottom},   {kMiddleLeft, kLeftStripTop}};
   return area_resource({
-      {1, rectangle(20, 330, 220, 395), {{2, 1}}},
-      {2, rectangle(220, 330, 420, 395), {{1, 3}, {3, 1}}},
-      {3, rectangle(420, 330, 620, 395), {{2, 3}}},
+      {1, rectangle(20, kLeftStripTop, kMiddleLeft, kLeftStripBottom), {{2, 1}}},
+      {2, middle, {{3, 2}, {1, 5}}},
+      {3, rectangle(kMiddleRight, kRightStripTop, 620, kRightStripBottom), {{2, 3}}},
   });
 }
 
@@ -246,6 +273,7 @@ void lay_out_location(InstallFiles& files) {
 }  // namespace
 
 void lay_out_played_location(InstallFiles& files) {
+  poke_compass_headings();
   poke_script_opcode_table();
   poke_location_music_tables();
   poke_scene_path_mode_table();
