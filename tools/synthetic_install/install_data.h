@@ -96,6 +96,9 @@ void lay_out_space_ships(InstallFiles& files);
 // conversation, its objects, walk areas, panel and sounds.
 void lay_out_played_location(InstallFiles& files);
 
+// The things on the yard's lawn: a lamp to take and a crate to open with it.
+void lay_out_yard_items(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);

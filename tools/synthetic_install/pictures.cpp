@@ -87,15 +87,27 @@ Bytes file_of_scripts(const std::vector<Bytes>& scripts,
   return sprite_file(offsets, all_scripts);
 }
 
+// The file of one frame script for each of `frames`.
+Bytes file_of_frames(std::optional<std::pair<std::int32_t, std::int32_t>> place,
+                     std::int32_t width, std::int32_t height, const std::vector<Bytes>& frames,
+                     const std::vector<std::uint32_t>& sequence_frames) {
+  std::vector<Bytes> scripts;
+  for (const Bytes& pixels : frames) scripts.push_back(frame_script(place, width, height, pixels));
+  return file_of_scripts(scripts, sequence_frames);
+}
+
 }  // namespace
 
 Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                          const std::vector<Bytes>& frames,
                          const std::vector<std::uint32_t>& sequence_frames) {
-  std::vector<Bytes> scripts;
-  for (const Bytes& pixels : frames)
-    scripts.push_back(frame_script(std::pair{x, y}, width, height, pixels));
-  return file_of_scripts(scripts, sequence_frames);
+  return file_of_frames(std::pair{x, y}, width, height, frames, sequence_frames);
+}
+
+Bytes standing_sprite_file(std::int32_t width, std::int32_t height,
+                           const std::vector<Bytes>& frames,
+                           const std::vector<std::uint32_t>& sequence_frames) {
+  return file_of_frames(std::nullopt, width, height, frames, sequence_frames);
 }
 
 Bytes walking_sprite_file(std::int32_t width, std::int32_t height, const Bytes& standing,

@@ -25,6 +25,12 @@ Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std
                          const std::vector<Bytes>& frames,
                          const std::vector<std::uint32_t>& sequence_frames = {});
 
+// The same without the place: the frame's bottom middle sits where the
+// sprite is put.
+Bytes standing_sprite_file(std::int32_t width, std::int32_t height,
+                           const std::vector<Bytes>& frames,
+                           const std::vector<std::uint32_t>& sequence_frames = {});
+
 // The lower half of the palette that the screens' palette resources
 // begin with: greys, then blues, then greens and ambers (six-bit DAC
 // values).

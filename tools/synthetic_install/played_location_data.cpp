@@ -21,6 +21,7 @@
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/location_tables.h"
 #include "tools/synthetic_install/pictures.h"
+#include "tools/synthetic_install/yard_items.h"
 
 namespace {
 
@@ -237,7 +238,8 @@ Bytes location_panel_bundle() {
   return picture_bundle(pictures);
 }
 
-// The played location: its arrival scene, with the player character in it.
+// The played location: its arrival scene, with the player character and the
+// things on the lawn in it.
 LocationPlan played_location() {
   LocationPlan plan;
   plan.views = {{.id = kArrivalScene, .palette = "YARD.PAL", .areas = "YARD.WLK", .x = 60,
@@ -245,7 +247,7 @@ LocationPlan played_location() {
   plan.texts = "The yard";
   plan.info.resize(kArrivalScene + 1);
   plan.index.push_back(kArrivalScene);
-  plan.objects[kArrivalScene] = {kPlayer};
+  plan.objects[kArrivalScene] = {kPlayer, kYardLamp, kYardCrate};
   return plan;
 }
 
@@ -277,6 +279,7 @@ void lay_out_played_location(InstallFiles& files) {
   poke_script_opcode_table();
   poke_location_music_tables();
   poke_scene_path_mode_table();
+  poke_view_click_case_table();
   put_texts(kDialogueTexts);
   lay_out_guide(files);
   lay_out_location(files);

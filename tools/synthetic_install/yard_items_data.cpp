@@ -1,0 +1,117 @@
+// The things on the yard's lawn: a lamp that a use takes into the panel's
+// item row, and a crate that opens when the lamp is used on it.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "game/records/object_records.h"
+#include "tests/game/support/description_builder.h"
+#include "tests/game/support/script_payloads.h"
+#include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/pictures.h"
+#include "tools/synthetic_install/yard_items.h"
+
+namespace {
+
+// The scene of the yard that the things stand in.
+constexpr std::int8_t kYardScene = 1;
+// The use action's script list of a description.
+constexpr std::uint16_t kUseScriptsWord = 0x1102;
+// An opcode-0 instruction: change an object.
+constexpr std::uint16_t kUpdateObjectToken = 0x1107;
+// Its step flag that takes the object into the panel's item row.
+constexpr std::int32_t kTakeIntoPanel = 0x0008;
+
+// The crate's sequences: closed, and open with the lamp's light inside.
+constexpr std::int16_t kCrateOpen = 1;
+constexpr std::int8_t kCrateOpenedState = 1;
+
+constexpr std::int32_t kLampWidth = 12, kLampHeight = 20;
+constexpr std::int32_t kCrateWidth = 40, kCrateHeight = 28;
+constexpr std::uint8_t kClear = 13;
+
+struct Thing {
+  std::int32_t id;
+  std::string_view name;
+  std::int16_t sprite;
+  std::int16_t x, y;
+};
+
+constexpr Thing kLamp = {kYardLamp, "Lamp", kLampSprite, 300, 322};
+constexpr Thing kCrate = {kYardCrate, "Crate", kCrateSprite, 420, 324};
+
+// An opcode-0 instruction on `target` that changes nothing but what is set
+// after it.
+ScriptPayload update_object(std::int32_t target) {
+  return ScriptPayload(kUpdateObjectToken)
+      .fill(0xFF)
+      .value(0)
+      .order(0)
+      .stop(0)
+      .set(15, target)
+      .set(19, 0)
+      .set(28, 0)
+      .text(41, "")
+      .text(61, "");
+}
+
+// The thing's description: placed in the yard's scene with its sprite, its
+// sequence the sprite's first, drawn by its depth, untimed, and the use
+// action's script list of `use`.
+Bytes thing_description(const Thing& thing, const ScriptPayload& use) {
+  FieldBytes header = header_item(static_cast<std::uint32_t>(thing.id));
+  header.set(4, 1, kYardScene)
+      .set(10, 2, thing.x)
+      .set(12, 2, thing.y)
+      .set(16, 2, -1)
+      .set(18, 2, -1)
+      .set(22, 2, -1)
+      .set(24, 2, -1)
+      .set(26, 2, thing.sprite)
+      .set(32, 1, kObjectPresent)
+      .text(40, thing.name)
+      .set(86, 2, -1)
+      .set(204, 2, -1);
+  DescriptionBuilder sections;
+  sections.word(kUseScriptsWord).count(1).group().list({use}).end_group();
+  return description_with(header, sections);
+}
+
+// A lamp: an amber glass on a grey foot.
+Bytes lamp_frame() {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kLampHeight; ++y)
+    for (std::int32_t x = 0; x < kLampWidth; ++x) {
+      const bool glass = y >= 2 && y < 14 && x >= 2 && x < 10;
+      const bool foot = y >= 14 && x >= 4 && x < 8;
+      const bool base = y >= 18;
+      pixels.push_back(glass ? 120 : foot || base ? 20 : y < 2 && x >= 4 && x < 8 ? 8 : kClear);
+    }
+  return pixels;
+}
+
+// A wooden crate, its lid shut or open with a light inside.
+Bytes crate_frame(bool open) {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kCrateHeight; ++y)
+    for (std::int32_t x = 0; x < kCrateWidth; ++x) {
+      const bool edge = x == 0 || y == 0 || x + 1 == kCrateWidth || y + 1 == kCrateHeight;
+      const bool plank = y % 9 == 0;
+      const bool light = open && y >= 2 && y < 8 && x >= 4 && x < kCrateWidth - 4;
+      pixels.push_back(light ? 126 : edge || plank ? 104 : 110);
+    }
+  return pixels;
+}
+
+}  // namespace
+
+void lay_out_yard_items(InstallFiles& files) {
+  ScriptPayload take = update_object(kYardLamp).set(19, kTakeIntoPanel);
+  ScriptPayload open = update_object(kYardCrate).set(25, kCrateOpen).set(27, kCrateOpenedState);
+  files.add_resource("60101.OBJ", thing_description(kLamp, take));
+  files.add_resource("60102.OBJ", thing_description(kCrate, open));
+  files.add_resource("LAMP.SPR", standing_sprite_file(kLampWidth, kLampHeight, {lamp_frame()}));
+  files.add_resource("CRATE.SPR",
+                     standing_sprite_file(kCrateWidth, kCrateHeight,
+                                          {crate_frame(false), crate_frame(true)}, {0, 1}));
+}
