@@ -96,7 +96,8 @@ void lay_out_space_ships(InstallFiles& files);
 // conversation, its objects, walk areas, panel and sounds.
 void lay_out_played_location(InstallFiles& files);
 
-// The things on the yard's lawn: a lamp to take and a crate to open with it.
+// The things on the yard's lawn: a lamp to take, a crate to open with it and
+// a bird that a timed event moves.
 void lay_out_yard_items(InstallFiles& files);
 
 // Every area in the order the game meets them, then the archive of the

@@ -28,7 +28,7 @@ constexpr DataText kInterfaceTexts[] = {
 
 // The names of the sprite files, by number.
 const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHTS", "GUIDE",
-                                               "PILOT", "LAMP", "CRATE"};
+                                               "PILOT", "LAMP", "CRATE", "BIRD"};
 
 constexpr std::uint8_t kGlyphHeight = 8;
 

@@ -247,7 +247,7 @@ LocationPlan played_location() {
   plan.texts = "The yard";
   plan.info.resize(kArrivalScene + 1);
   plan.index.push_back(kArrivalScene);
-  plan.objects[kArrivalScene] = {kPlayer, kYardLamp, kYardCrate};
+  plan.objects[kArrivalScene] = {kPlayer, kYardLamp, kYardCrate, kYardBird};
   return plan;
 }
 

@@ -1,13 +1,19 @@
 // The things on the yard's lawn: a lamp that a use takes into the panel's
-// item row, and a crate that opens when the lamp is used on it.
+// item row, a crate that opens when the lamp is used on it, and a bird
+// that a timed event, switched on as the crate opens, moves across the
+// lawn a second later.
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "game/records/event_records.h"
 #include "game/records/object_records.h"
 #include "tests/game/support/description_builder.h"
+#include "tests/game/support/event_bytes.h"
 #include "tests/game/support/script_payloads.h"
+#include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/location_tables.h"
 #include "tools/synthetic_install/pictures.h"
 #include "tools/synthetic_install/yard_items.h"
 
@@ -21,6 +27,17 @@ constexpr std::uint16_t kUseScriptsWord = 0x1102;
 constexpr std::uint16_t kUpdateObjectToken = 0x1107;
 // Its step flag that takes the object into the panel's item row.
 constexpr std::int32_t kTakeIntoPanel = 0x0008;
+// An opcode-8 instruction: switch a timed event on or off.
+constexpr std::uint16_t kEventSwitchToken = 0x1116;
+
+// The timed events of the game: one, periodic, checked by the location
+// screen, switched off until the crate opens; when it is due the bird
+// performs its use action.
+constexpr std::uint32_t kBirdEvent = 601;
+constexpr std::uint8_t kLocationScreenEvents = 1;
+constexpr std::int32_t kBirdEventSeconds = 1;
+// Where the bird lands.
+constexpr std::int16_t kBirdLandingX = 540, kBirdLandingY = 296;
 
 // The crate's sequences: closed, and open with the lamp's light inside.
 constexpr std::int16_t kCrateOpen = 1;
@@ -28,6 +45,7 @@ constexpr std::int8_t kCrateOpenedState = 1;
 
 constexpr std::int32_t kLampWidth = 12, kLampHeight = 20;
 constexpr std::int32_t kCrateWidth = 40, kCrateHeight = 28;
+constexpr std::int32_t kBirdWidth = 14, kBirdHeight = 10;
 constexpr std::uint8_t kClear = 13;
 
 struct Thing {
@@ -39,6 +57,7 @@ struct Thing {
 
 constexpr Thing kLamp = {kYardLamp, "Lamp", kLampSprite, 300, 322};
 constexpr Thing kCrate = {kYardCrate, "Crate", kCrateSprite, 420, 324};
+constexpr Thing kBird = {kYardBird, "Bird", kBirdSprite, 120, 300};
 
 // An opcode-0 instruction on `target` that changes nothing but what is set
 // after it.
@@ -55,10 +74,15 @@ ScriptPayload update_object(std::int32_t target) {
       .text(61, "");
 }
 
+// An opcode-8 instruction that switches the bird's event on or off.
+ScriptPayload switch_bird_event(bool on) {
+  return ScriptPayload(kEventSwitchToken).set(15, kBirdEvent).set(19, on ? 1 : 0);
+}
+
 // The thing's description: placed in the yard's scene with its sprite, its
 // sequence the sprite's first, drawn by its depth, untimed, and the use
-// action's script list of `use`.
-Bytes thing_description(const Thing& thing, const ScriptPayload& use) {
+// action's script list of the instructions `use`, in their order.
+Bytes thing_description(const Thing& thing, const std::vector<ScriptPayload>& use) {
   FieldBytes header = header_item(static_cast<std::uint32_t>(thing.id));
   header.set(4, 1, kYardScene)
       .set(10, 2, thing.x)
@@ -73,7 +97,10 @@ Bytes thing_description(const Thing& thing, const ScriptPayload& use) {
       .set(86, 2, -1)
       .set(204, 2, -1);
   DescriptionBuilder sections;
-  sections.word(kUseScriptsWord).count(1).group().list({use}).end_group();
+  sections.word(kUseScriptsWord).count(1).group();
+  for (std::size_t k = 0; k < use.size(); ++k)
+    sections.list({ScriptPayload(use[k]).order(static_cast<std::int8_t>(k))});
+  sections.end_group();
   return description_with(header, sections);
 }
 
@@ -103,13 +130,38 @@ Bytes crate_frame(bool open) {
   return pixels;
 }
 
+// A small bird, its wings spread.
+Bytes bird_frame() {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kBirdHeight; ++y)
+    for (std::int32_t x = 0; x < kBirdWidth; ++x) {
+      const bool body = y >= 4 && x >= 4 && x < 10;
+      const bool wing = y < 4 && (x == y + 1 || x == kBirdWidth - 2 - y);
+      pixels.push_back(body || wing ? 30 : kClear);
+    }
+  return pixels;
+}
+
+Bytes initial_events() {
+  FieldBytes bird_event = event_header(kPeriodicEventKind, kBirdEvent, kLocationScreenEvents, 0);
+  bird_event.set(12, 4, kYardBird).set(20, 4, kBirdEventSeconds);
+  return bird_event.bytes();
+}
+
 }  // namespace
 
 void lay_out_yard_items(InstallFiles& files) {
-  ScriptPayload take = update_object(kYardLamp).set(19, kTakeIntoPanel);
-  ScriptPayload open = update_object(kYardCrate).set(25, kCrateOpen).set(27, kCrateOpenedState);
-  files.add_resource("60101.OBJ", thing_description(kLamp, take));
-  files.add_resource("60102.OBJ", thing_description(kCrate, open));
+  const ScriptPayload take = update_object(kYardLamp).set(19, kTakeIntoPanel);
+  const ScriptPayload open =
+      update_object(kYardCrate).set(25, kCrateOpen).set(27, kCrateOpenedState);
+  const ScriptPayload land = update_object(kYardBird).set(29, kBirdLandingX).set(31, kBirdLandingY);
+  files.add_resource("60101.OBJ", thing_description(kLamp, {take}));
+  files.add_resource("60102.OBJ", thing_description(kCrate, {open, switch_bird_event(true)}));
+  files.add_resource("60103.OBJ", thing_description(kBird, {land, switch_bird_event(false)}));
+  poke_event_kind_routines();
+  put_text(kInitialEventsName, "EVENTS.DAT");
+  files.add_resource("EVENTS.DAT", initial_events());
+  files.add_resource("BIRD.SPR", standing_sprite_file(kBirdWidth, kBirdHeight, {bird_frame()}));
   files.add_resource("LAMP.SPR", standing_sprite_file(kLampWidth, kLampHeight, {lamp_frame()}));
   files.add_resource("CRATE.SPR",
                      standing_sprite_file(kCrateWidth, kCrateHeight,
