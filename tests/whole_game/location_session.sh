@@ -10,26 +10,29 @@
 # path's walk areas. In use mode a click on the lamp on the lawn takes it
 # into the panel's item row; in walk mode a click on its slot holds it, and
 # a click on the crate uses it there: the crate opens and switches on a
-# timed event, which a second later moves the bird across the lawn. Then
-# the game menu is opened from the panel and the game quits through it.
-# Every step waits for the moment of the game's flow that makes it safe;
-# shots at moments must equal their golden pictures: the conversation box,
-# the yard's screen, the figure walking (at its 200th stride, past the first
-# door: each stride asks for the sprite's scale) and arrived, the lamp in
-# the item row (as its slot is clicked), the crate open (as the bird's
-# script switches the event off, the second event switched) and the bird
-# moved (as the game menu opens). The slot's release is not a moment to
-# wait for: when the press is handled late, the taking of the item swallows
-# it.
+# timed event, which a second later moves the bird across the lawn. A click
+# on the gate changes the scene to the shed, a click on the shed's door
+# back to the yard. Then the game menu is opened from the panel and the
+# game quits through it. Every step waits for the moment of the game's flow
+# that makes it safe; shots at moments must equal their golden pictures:
+# the conversation box, the yard's screen, the figure walking (at its 200th
+# stride, past the first door: each stride asks for the sprite's scale) and
+# arrived, the lamp in the item row (as its slot is clicked), the crate open
+# (as the bird's script switches the event off, the second event switched),
+# the bird moved (as the gate's script runs), the shed (as the door's script
+# runs) and the yard again (as the game menu opens). The slot's release is
+# not a moment to wait for: when the press is handled late, the taking of
+# the item swallows it.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 limit_seconds=180
 
 moments=(conversation_pass_check:30 location_tick:20 sprite_get_scale:200 object_walk_ended:1
-         item_slot_click:1 script_op_event_switch:2 open_game_menu:1)
+         item_slot_click:1 script_op_event_switch:2 script_op_location_state:1
+         script_op_location_state:2 open_game_menu:1)
 moment_names=(conversation yard yard_walking yard_walked yard_lamp_taken yard_crate_opened
-              yard_bird_moved)
+              yard_bird_moved shed yard_again)
 
 session_prepare
 
@@ -46,7 +49,9 @@ steps=(
   "168,463,panel_add_item:1+500"             # walk mode
   "267,450,panel_add_item:1+1200"            # the lamp's slot: the lamp held
   "420,312,item_slot_click:1+800"            # the crate, the lamp used on it
-  "20,450,script_op_event_switch:2+500"      # the panel's game-menu button
+  "610,300,script_op_event_switch:2+500"     # the gate: to the shed
+  "80,300,script_op_location_state:1+1500"   # the shed's door: back to the yard
+  "20,450,script_op_location_state:2+1500"   # the panel's game-menu button
   "440,292,menu_lights_tick:5+300"           # quit
   "235,176,menu_quit_button:1+1500"          # yes
 )
@@ -63,4 +68,5 @@ session_check_install_unchanged
 session_check_entered
 echo "PASS: the guide's conversation box, the yard's location screen, the walk along the path," \
      "the lamp taken into the item row and used on the crate, the bird moved by a timed event," \
+     "through the gate to the shed and back," \
      "the game's own end through the yard's game menu after ${SECONDS} s"

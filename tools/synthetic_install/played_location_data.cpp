@@ -239,15 +239,17 @@ Bytes location_panel_bundle() {
 }
 
 // The played location: its arrival scene, with the player character and the
-// things on the lawn in it.
+// things on the lawn in it, and the shed beyond its gate.
 LocationPlan played_location() {
   LocationPlan plan;
-  plan.views = {{.id = kArrivalScene, .palette = "YARD.PAL", .areas = "YARD.WLK", .x = 60,
-                 .y = 360}};
+  plan.views = {
+      {.id = kArrivalScene, .palette = "YARD.PAL", .areas = "YARD.WLK", .x = 60, .y = 360},
+      {.id = kShedScene, .palette = "SHED.PAL", .areas = "SHED.WLK", .x = 160, .y = 380}};
   plan.texts = "The yard";
-  plan.info.resize(kArrivalScene + 1);
-  plan.index.push_back(kArrivalScene);
-  plan.objects[kArrivalScene] = {kPlayer, kYardLamp, kYardCrate, kYardBird};
+  plan.info.resize(kShedScene + 1);
+  plan.index = {kArrivalScene, kShedScene};
+  plan.objects[kArrivalScene] = {kYardLamp, kYardCrate, kYardBird, kYardGate};
+  plan.objects[kShedScene] = {kShedDoorId};
   return plan;
 }
 

@@ -1,26 +1,27 @@
 // The things on the yard's lawn: a lamp that a use takes into the panel's
-// item row, a crate that opens when the lamp is used on it, and a bird
-// that a timed event, switched on as the crate opens, moves across the
-// lawn a second later.
+// item row, a crate that opens when the lamp is used on it, a bird that a
+// timed event, switched on as the crate opens, moves across the lawn a
+// second later, and a gate to the yard's second scene, the shed, whose door
+// leads back.
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "game/records/event_records.h"
 #include "game/records/object_records.h"
+#include "game/screen/frame_globals.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/event_bytes.h"
 #include "tests/game/support/script_payloads.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/location_tables.h"
+#include "tests/game/support/area_resource_builder.h"
 #include "tools/synthetic_install/pictures.h"
 #include "tools/synthetic_install/yard_items.h"
 
 namespace {
 
-// The scene of the yard that the things stand in.
-constexpr std::int8_t kYardScene = 1;
 // The use action's script list of a description.
 constexpr std::uint16_t kUseScriptsWord = 0x1102;
 // An opcode-0 instruction: change an object.
@@ -39,6 +40,9 @@ constexpr std::int32_t kBirdEventSeconds = 1;
 // Where the bird lands.
 constexpr std::int16_t kBirdLandingX = 540, kBirdLandingY = 296;
 
+// An opcode-3 instruction: change the location's state.
+constexpr std::uint16_t kLocationStateToken = 0x1110;
+
 // The crate's sequences: closed, and open with the lamp's light inside.
 constexpr std::int16_t kCrateOpen = 1;
 constexpr std::int8_t kCrateOpenedState = 1;
@@ -46,6 +50,7 @@ constexpr std::int8_t kCrateOpenedState = 1;
 constexpr std::int32_t kLampWidth = 12, kLampHeight = 20;
 constexpr std::int32_t kCrateWidth = 40, kCrateHeight = 28;
 constexpr std::int32_t kBirdWidth = 14, kBirdHeight = 10;
+constexpr std::int32_t kDoorWidth = 30, kDoorHeight = 60;
 constexpr std::uint8_t kClear = 13;
 
 struct Thing {
@@ -53,11 +58,14 @@ struct Thing {
   std::string_view name;
   std::int16_t sprite;
   std::int16_t x, y;
+  std::int8_t scene = kYardScene;
 };
 
 constexpr Thing kLamp = {kYardLamp, "Lamp", kLampSprite, 300, 322};
 constexpr Thing kCrate = {kYardCrate, "Crate", kCrateSprite, 420, 324};
 constexpr Thing kBird = {kYardBird, "Bird", kBirdSprite, 120, 300};
+constexpr Thing kGate = {kYardGate, "Gate", kGateSprite, 612, 330};
+constexpr Thing kShedDoor = {kShedDoorId, "Door", kDoorSprite, 80, 330, kShedScene};
 
 // An opcode-0 instruction on `target` that changes nothing but what is set
 // after it.
@@ -74,6 +82,18 @@ ScriptPayload update_object(std::int32_t target) {
       .text(61, "");
 }
 
+// An opcode-3 instruction that turns the location to `scene`: the walk
+// areas are those of the scene's view.
+ScriptPayload go_to_scene(std::int8_t scene) {
+  return ScriptPayload(kLocationStateToken)
+      .fill(0xFF)
+      .value(0)
+      .order(0)
+      .stop(0)
+      .set(15, scene)
+      .set(16, 0);
+}
+
 // An opcode-8 instruction that switches the bird's event on or off.
 ScriptPayload switch_bird_event(bool on) {
   return ScriptPayload(kEventSwitchToken).set(15, kBirdEvent).set(19, on ? 1 : 0);
@@ -84,7 +104,7 @@ ScriptPayload switch_bird_event(bool on) {
 // action's script list of the instructions `use`, in their order.
 Bytes thing_description(const Thing& thing, const std::vector<ScriptPayload>& use) {
   FieldBytes header = header_item(static_cast<std::uint32_t>(thing.id));
-  header.set(4, 1, kYardScene)
+  header.set(4, 1, thing.scene)
       .set(10, 2, thing.x)
       .set(12, 2, thing.y)
       .set(16, 2, -1)
@@ -98,8 +118,13 @@ Bytes thing_description(const Thing& thing, const std::vector<ScriptPayload>& us
       .set(204, 2, -1);
   DescriptionBuilder sections;
   sections.word(kUseScriptsWord).count(1).group();
-  for (std::size_t k = 0; k < use.size(); ++k)
-    sections.list({ScriptPayload(use[k]).order(static_cast<std::int8_t>(k))});
+  for (std::size_t k = 0; k < use.size(); ++k) {
+    const ScriptPayload instruction = ScriptPayload(use[k]).order(static_cast<std::int8_t>(k));
+    if (script_item_layout(instruction.token()).shape == ScriptItemShape::list)
+      sections.list({instruction});
+    else
+      sections.item(instruction);
+  }
   sections.end_group();
   return description_with(header, sections);
 }
@@ -142,6 +167,34 @@ Bytes bird_frame() {
   return pixels;
 }
 
+// A door of planks in a frame, `colour` the planks'.
+Bytes door_frame(std::uint8_t colour) {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kDoorHeight; ++y)
+    for (std::int32_t x = 0; x < kDoorWidth; ++x) {
+      const bool frame = x < 3 || y < 3 || x >= kDoorWidth - 3;
+      const bool gap = x % 8 == 0;
+      pixels.push_back(frame ? 8 : gap ? 100 : colour);
+    }
+  return pixels;
+}
+
+// The shed's view: plank walls over a grey floor; its palette resource is
+// the lower half of the palette and the background.
+Bytes shed_palette_and_background() {
+  Bytes bytes = lower_palette_half();
+  for (std::uint32_t y = 0; y < kFrameHeight; ++y)
+    for (std::uint32_t x = 0; x < kFrameWidth; ++x) {
+      std::uint8_t colour = static_cast<std::uint8_t>(x % 40 == 0 ? 98 : 106 + (y / 60) % 2);
+      if (y >= 330) colour = static_cast<std::uint8_t>(12 + ((x / 40 + y / 20) % 2) * 2);
+      bytes.push_back(colour);
+    }
+  return bytes;
+}
+
+// The shed's floor: one walk area.
+Bytes shed_walk_areas() { return area_resource({{1, rectangle(20, 335, 620, 395)}}); }
+
 Bytes initial_events() {
   FieldBytes bird_event = event_header(kPeriodicEventKind, kBirdEvent, kLocationScreenEvents, 0);
   bird_event.set(12, 4, kYardBird).set(20, 4, kBirdEventSeconds);
@@ -162,6 +215,12 @@ void lay_out_yard_items(InstallFiles& files) {
   put_text(kInitialEventsName, "EVENTS.DAT");
   files.add_resource("EVENTS.DAT", initial_events());
   files.add_resource("BIRD.SPR", standing_sprite_file(kBirdWidth, kBirdHeight, {bird_frame()}));
+  files.add_resource("60104.OBJ", thing_description(kGate, {go_to_scene(kShedScene)}));
+  files.add_resource("60205.OBJ", thing_description(kShedDoor, {go_to_scene(kYardScene)}));
+  files.add_resource("GATE.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(20)}));
+  files.add_resource("DOOR.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(110)}));
+  files.add_resource("SHED.PAL", shed_palette_and_background());
+  files.add_resource("SHED.WLK", shed_walk_areas());
   files.add_resource("LAMP.SPR", standing_sprite_file(kLampWidth, kLampHeight, {lamp_frame()}));
   files.add_resource("CRATE.SPR",
                      standing_sprite_file(kCrateWidth, kCrateHeight,
