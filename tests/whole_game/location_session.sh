@@ -9,8 +9,9 @@
 # character there along a route that bends at the two doors between the
 # path's walk areas. In use mode a click on the lamp on the lawn takes it
 # into the panel's item row; in walk mode a click on its slot holds it, and
-# a click on the crate uses it there: the crate opens and switches on a
-# timed event, which a second later moves the bird across the lawn. A click
+# a click on the crate uses it there: the crate opens with a creak and
+# switches on a timed event, which a second later moves the bird across the
+# lawn. A click
 # on the gate changes the scene to the shed, a click on the shed's door
 # back to the yard. Then the game menu is opened from the panel and the
 # game quits through it. Every step waits for the moment of the game's flow
@@ -22,7 +23,8 @@
 # the bird moved (as the gate's script runs), the shed (as the door's script
 # runs) and the yard again (as the game menu opens). The slot's release is
 # not a moment to wait for: when the press is handled late, the taking of
-# the item swallows it.
+# the item swallows it. The sound driver's log of every sound started shows
+# the yard's track, the creak, the shed's track and the yard's again.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -58,8 +60,17 @@ steps=(
 MX_CLICK=$(IFS=';'; echo "${steps[*]}")
 export MX_CLICK
 unset MX_KEYS
+export MX_SOSLOG=1
 session_run "$limit_seconds"
 session_check_log
+# The sounds started in the location, by their sizes and callbacks (the
+# movies' sound before it aside): the tracks are loaded whole (no callback,
+# 10,000 and 12,000 bytes), the creak streams.
+sounds=$(sed -n 's/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' "$work/bin/merix.log" |
+         grep -v ':004177bc$' | tr '\n' ' ')
+[ "$sounds" = "10000:00000000 0:004235bc 12000:00000000 10000:00000000 " ] ||
+  fail "the location's sounds were not the yard's track, the creak, the shed's track and the" \
+       "yard's again: $sounds"
 for i in "${!moments[@]}"; do
   moment=${moments[$i]}
   session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "${moment_names[$i]}"
@@ -68,5 +79,5 @@ session_check_install_unchanged
 session_check_entered
 echo "PASS: the guide's conversation box, the yard's location screen, the walk along the path," \
      "the lamp taken into the item row and used on the crate, the bird moved by a timed event," \
-     "through the gate to the shed and back," \
+     "through the gate to the shed and back, their tracks and the creak," \
      "the game's own end through the yard's game menu after ${SECONDS} s"

@@ -100,6 +100,9 @@ void lay_out_played_location(InstallFiles& files);
 // a bird that a timed event moves.
 void lay_out_yard_items(InstallFiles& files);
 
+// The yard's sounds: the tracks of its two scenes.
+void lay_out_yard_sounds(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);

@@ -14,6 +14,9 @@ inline constexpr std::int32_t kYardCrate = 0x60102;
 inline constexpr std::int32_t kYardBird = 0x60103;
 inline constexpr std::int32_t kYardGate = 0x60104;
 inline constexpr std::int32_t kShedDoorId = 0x60205;
+// The number of the sound that the crate's lid makes as it opens.
+inline constexpr std::int16_t kCrateCreakSound = 7;
+
 // Their numbers in the list of sprite names.
 inline constexpr std::int16_t kLampSprite = 6;
 inline constexpr std::int16_t kCrateSprite = 7;

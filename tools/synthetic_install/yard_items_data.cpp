@@ -28,6 +28,8 @@ constexpr std::uint16_t kUseScriptsWord = 0x1102;
 constexpr std::uint16_t kUpdateObjectToken = 0x1107;
 // Its step flag that takes the object into the panel's item row.
 constexpr std::int32_t kTakeIntoPanel = 0x0008;
+// An opcode-5 instruction: play a movie, a sound or a game command.
+constexpr std::uint16_t kShowAndCommandToken = 0x1113;
 // An opcode-8 instruction: switch a timed event on or off.
 constexpr std::uint16_t kEventSwitchToken = 0x1116;
 
@@ -92,6 +94,11 @@ ScriptPayload go_to_scene(std::int8_t scene) {
       .stop(0)
       .set(15, scene)
       .set(16, 0);
+}
+
+// An opcode-5 instruction that plays the numbered sound `sound` to its end.
+ScriptPayload play_sound(std::int16_t sound) {
+  return ScriptPayload(kShowAndCommandToken).set(15, -1).set(17, sound).set(21, -1);
 }
 
 // An opcode-8 instruction that switches the bird's event on or off.
@@ -209,7 +216,8 @@ void lay_out_yard_items(InstallFiles& files) {
       update_object(kYardCrate).set(25, kCrateOpen).set(27, kCrateOpenedState);
   const ScriptPayload land = update_object(kYardBird).set(29, kBirdLandingX).set(31, kBirdLandingY);
   files.add_resource("60101.OBJ", thing_description(kLamp, {take}));
-  files.add_resource("60102.OBJ", thing_description(kCrate, {open, switch_bird_event(true)}));
+  files.add_resource("60102.OBJ", thing_description(kCrate, {open, play_sound(kCrateCreakSound),
+                                                             switch_bird_event(true)}));
   files.add_resource("60103.OBJ", thing_description(kBird, {land, switch_bird_event(false)}));
   poke_event_kind_routines();
   put_text(kInitialEventsName, "EVENTS.DAT");
