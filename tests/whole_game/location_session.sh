@@ -2,10 +2,12 @@
 # A location played through the real merix on a fresh synthetic install:
 #   location_session.sh <generator> <merix> <work folder> <source folder>
 # From the hub, a click on the guide's hot spot opens the guide's
-# conversation; the second answer of its choice list is chosen, the guide's
-# reply is shown in the conversation box and clicked away, and its script
-# takes the player character to the yard (location 6) through the mode-1
-# screen. In the yard, a click at the path's far end walks the player
+# conversation; the first answer of its choice list, the question what is
+# out there, is chosen and shown in the conversation box and clicked away.
+# Its choice has changed the lines' states: the choice list comes again
+# without the question and with the way to the yard, which is chosen; its
+# line is clicked away and its script takes the player character to the
+# yard (location 6) through the mode-1 screen. In the yard, a click at the path's far end walks the player
 # character there along a route that bends at the two doors between the
 # path's walk areas. In use mode a click on the lamp on the lawn takes it
 # into the panel's item row; in walk mode a click on its slot holds it, and
@@ -16,7 +18,8 @@
 # back to the yard. Then the game menu is opened from the panel and the
 # game quits through it. Every step waits for the moment of the game's flow
 # that makes it safe; shots at moments must equal their golden pictures:
-# the conversation box, the yard's screen, the figure walking (at its 200th
+# the conversation box, the second choice list (as it closes), the yard's
+# screen, the figure walking (at its 200th
 # stride, past the first door: each stride asks for the sprite's scale) and
 # arrived, the lamp in the item row (as its slot is clicked), the crate open
 # (as the bird's script switches the event off, the second event switched),
@@ -30,10 +33,10 @@ generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 limit_seconds=180
 
-moments=(conversation_pass_check:30 location_tick:20 sprite_get_scale:200 object_walk_ended:1
+moments=(conversation_pass_check:30 close_choice_list:2 location_tick:20 sprite_get_scale:200 object_walk_ended:1
          item_slot_click:1 script_op_event_switch:2 script_op_location_state:1
          script_op_location_state:2 open_game_menu:1)
-moment_names=(conversation yard yard_walking yard_walked yard_lamp_taken yard_crate_opened
+moment_names=(conversation conversation_changed yard yard_walking yard_walked yard_lamp_taken yard_crate_opened
               yard_bird_moved shed yard_again)
 
 session_prepare
@@ -43,8 +46,10 @@ MX_SHOT_AT=$(IFS=,; echo "${moments[*]}")
 export MX_SHOT_AT
 steps=(
   "560,160,mode0_pass_handler:5+500"         # the guide's hot spot
-  "380,265,open_choice_list:1+800"           # "To the yard, please."
+  "380,227,open_choice_list:1+800"           # "What is out there?"
   "320,240,conversation_pass_check:40+300"   # the line clicked away
+  "380,265,open_choice_list:2+800"           # "To the yard, please.", offered now
+  "320,240,open_conversation_window:2+1500"  # the line clicked away
   "600,388,location_tick:20+300"             # the path's far end
   "168,437,object_walk_ended:1+300"          # use mode
   "300,312,object_walk_ended:1+1000"         # the lamp, taken by its script
@@ -77,7 +82,7 @@ for i in "${!moments[@]}"; do
 done
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the guide's conversation box, the yard's location screen, the walk along the path," \
+echo "PASS: the guide's conversation box, its lines' states changed by the choice, the yard's location screen, the walk along the path," \
      "the lamp taken into the item row and used on the crate, the bird moved by a timed event," \
      "through the gate to the shed and back, their tracks and the creak," \
      "the game's own end through the yard's game menu after ${SECONDS} s"

@@ -132,11 +132,23 @@ Bytes guide_description() {
   return description_with(header);
 }
 
-// The guide asks where to go: the first answer takes the player to the
-// played location, the second ends the talk.
+// The guide asks where to go: at first the player may ask what there is
+// (which makes the way to the yard known and is not asked again) or end
+// the talk; then go to the yard, which takes the player to the played
+// location, or end the talk. A line's state 2 offers it; the state-change
+// lists 0 and 2 give their lines the states 3 (not offered) and 2.
+constexpr std::uint8_t kLineOffered = 2, kLineHidden = 0;
+constexpr std::int16_t kGuideNode = 0;
+constexpr std::int16_t kToTheYard = 0, kNotNow = 1, kWhatIsHere = 2;
+
 Bytes guide_conversation() {
   DialogueScriptBuilder script;
-  script.line(0, DialogueLinePlan(0).text("To the yard, please.").state(2).partner(-1).next_node(-1))
+  script
+      .line(kGuideNode, DialogueLinePlan(kToTheYard)
+                            .text("To the yard, please.")
+                            .state(kLineHidden)
+                            .partner(-1)
+                            .next_node(-1))
       .participants({16})
       .replies({DialogueReplyPlan("Off you go.")})
       .scripts(DescriptionBuilder()
@@ -145,8 +157,17 @@ Bytes guide_conversation() {
                    .item(request_played_location())
                    .item(request_mode1_screen())
                    .end_group())
-      .line(0, DialogueLinePlan(1).text("Not now.").state(2).partner(-1).next_node(-1))
+      .line(kGuideNode,
+            DialogueLinePlan(kNotNow).text("Not now.").state(kLineOffered).partner(-1).next_node(-1))
       .participants({16})
+      .line(kGuideNode, DialogueLinePlan(kWhatIsHere)
+                            .text("What is out there?")
+                            .state(kLineOffered)
+                            .partner(-1)
+                            .next_node(kGuideNode))
+      .participants({16})
+      .state_changes(0, {{kGuideNode, kWhatIsHere}})
+      .state_changes(2, {{kGuideNode, kToTheYard}})
       .end();
   return script.bytes();
 }
