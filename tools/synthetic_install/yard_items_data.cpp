@@ -4,19 +4,21 @@
 // second later, and a gate to the yard's second scene, the shed, whose door
 // leads back.
 #include <cstdint>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/records/event_records.h"
 #include "game/records/object_records.h"
 #include "game/screen/frame_globals.h"
+#include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/event_bytes.h"
 #include "tests/game/support/script_payloads.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/location_tables.h"
-#include "tests/game/support/area_resource_builder.h"
 #include "tools/synthetic_install/pictures.h"
 #include "tools/synthetic_install/yard_items.h"
 
@@ -28,6 +30,8 @@ constexpr std::uint16_t kUseScriptsWord = 0x1102;
 constexpr std::uint16_t kUpdateObjectToken = 0x1107;
 // Its step flag that takes the object into the panel's item row.
 constexpr std::int32_t kTakeIntoPanel = 0x0008;
+// An opcode-3 instruction: change the location's state.
+constexpr std::uint16_t kLocationStateToken = 0x1110;
 // An opcode-5 instruction: play a movie, a sound or a game command.
 constexpr std::uint16_t kShowAndCommandToken = 0x1113;
 // An opcode-8 instruction: switch a timed event on or off.
@@ -41,9 +45,6 @@ constexpr std::uint8_t kLocationScreenEvents = 1;
 constexpr std::int32_t kBirdEventSeconds = 1;
 // Where the bird lands.
 constexpr std::int16_t kBirdLandingX = 540, kBirdLandingY = 296;
-
-// An opcode-3 instruction: change the location's state.
-constexpr std::uint16_t kLocationStateToken = 0x1110;
 
 // The crate's sequences: closed, and open with the lamp's light inside.
 constexpr std::int16_t kCrateOpen = 1;
@@ -84,8 +85,8 @@ ScriptPayload update_object(std::int32_t target) {
       .text(61, "");
 }
 
-// An opcode-3 instruction that turns the location to `scene`: the walk
-// areas are those of the scene's view.
+// An opcode-3 instruction that turns the location to `scene`; its location
+// flags 0 (not none) have the walk areas of the scene's view loaded.
 ScriptPayload go_to_scene(std::int8_t scene) {
   return ScriptPayload(kLocationStateToken)
       .fill(0xFF)
@@ -106,7 +107,7 @@ ScriptPayload switch_bird_event(bool on) {
   return ScriptPayload(kEventSwitchToken).set(15, kBirdEvent).set(19, on ? 1 : 0);
 }
 
-// The thing's description: placed in the yard's scene with its sprite, its
+// The thing's description: placed in its scene with its sprite, its
 // sequence the sprite's first, drawn by its depth, untimed, and the use
 // action's script list of the instructions `use`, in their order.
 Bytes thing_description(const Thing& thing, const std::vector<ScriptPayload>& use) {
@@ -134,6 +135,14 @@ Bytes thing_description(const Thing& thing, const std::vector<ScriptPayload>& us
   }
   sections.end_group();
   return description_with(header, sections);
+}
+
+// The thing's description as a resource named after its id in hexadecimal,
+// as the game looks descriptions up.
+void add_thing(InstallFiles& files, const Thing& thing, const std::vector<ScriptPayload>& use) {
+  std::ostringstream name;
+  name << std::hex << std::uppercase << thing.id << ".OBJ";
+  files.add_resource(name.str(), thing_description(thing, use));
 }
 
 // A lamp: an amber glass on a grey foot.
@@ -212,25 +221,27 @@ Bytes initial_events() {
 
 void lay_out_yard_items(InstallFiles& files) {
   const ScriptPayload take = update_object(kYardLamp).set(19, kTakeIntoPanel);
+  add_thing(files, kLamp, {take});
+  files.add_resource("LAMP.SPR", standing_sprite_file(kLampWidth, kLampHeight, {lamp_frame()}));
+
   const ScriptPayload open =
       update_object(kYardCrate).set(25, kCrateOpen).set(27, kCrateOpenedState);
+  add_thing(files, kCrate, {open, play_sound(kCrateCreakSound), switch_bird_event(true)});
+  files.add_resource("CRATE.SPR",
+                     standing_sprite_file(kCrateWidth, kCrateHeight,
+                                          {crate_frame(false), crate_frame(true)}, {0, 1}));
+
   const ScriptPayload land = update_object(kYardBird).set(29, kBirdLandingX).set(31, kBirdLandingY);
-  files.add_resource("60101.OBJ", thing_description(kLamp, {take}));
-  files.add_resource("60102.OBJ", thing_description(kCrate, {open, play_sound(kCrateCreakSound),
-                                                             switch_bird_event(true)}));
-  files.add_resource("60103.OBJ", thing_description(kBird, {land, switch_bird_event(false)}));
+  add_thing(files, kBird, {land, switch_bird_event(false)});
+  files.add_resource("BIRD.SPR", standing_sprite_file(kBirdWidth, kBirdHeight, {bird_frame()}));
   poke_event_kind_routines();
   put_text(kInitialEventsName, "EVENTS.DAT");
   files.add_resource("EVENTS.DAT", initial_events());
-  files.add_resource("BIRD.SPR", standing_sprite_file(kBirdWidth, kBirdHeight, {bird_frame()}));
-  files.add_resource("60104.OBJ", thing_description(kGate, {go_to_scene(kShedScene)}));
-  files.add_resource("60205.OBJ", thing_description(kShedDoor, {go_to_scene(kYardScene)}));
+
+  add_thing(files, kGate, {go_to_scene(kShedScene)});
+  add_thing(files, kShedDoor, {go_to_scene(kYardScene)});
   files.add_resource("GATE.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(20)}));
   files.add_resource("DOOR.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(110)}));
   files.add_resource("SHED.PAL", shed_palette_and_background());
   files.add_resource("SHED.WLK", shed_walk_areas());
-  files.add_resource("LAMP.SPR", standing_sprite_file(kLampWidth, kLampHeight, {lamp_frame()}));
-  files.add_resource("CRATE.SPR",
-                     standing_sprite_file(kCrateWidth, kCrateHeight,
-                                          {crate_frame(false), crate_frame(true)}, {0, 1}));
 }
