@@ -24,9 +24,6 @@ constexpr std::uint32_t kViewWalkAction = 4;
 constexpr std::uint32_t kViewTalkAction = 5;
 constexpr std::int32_t kNoArgument = -1;
 
-// The game's table of the four click cases, indexed by the panel mode.
-constexpr std::uint32_t kViewClickCases = 0x4387CC;
-
 // Objects of this kind are walked to as ground rather than approached.
 constexpr std::uint8_t kGroundObjectKind = 2;
 

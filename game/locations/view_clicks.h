@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+// The game's table of the four click cases, indexed by the panel mode.
+inline constexpr std::uint32_t kViewClickCases = 0x4387CC;
+
 // The lowest row of the location view; the panel lies below it.
 inline constexpr std::int32_t kViewBottomRow = 399;
 

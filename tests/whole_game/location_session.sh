@@ -2,20 +2,42 @@
 # A location played through the real merix on a fresh synthetic install:
 #   location_session.sh <generator> <merix> <work folder> <source folder>
 # From the hub, a click on the guide's hot spot opens the guide's
-# conversation; the second answer of its choice list is chosen, the guide's
-# reply is shown in the conversation box and clicked away, and its script
-# takes the player character to the yard (location 6) through the mode-1
-# screen. In the yard's location screen the game menu is opened from the
-# panel and the game quits through it. Every step waits for the moment of
-# the game's flow that makes it safe; shots at moments must equal their
-# golden pictures: the conversation box and the yard's screen.
+# conversation; the first answer of its choice list, the question what is
+# out there, is chosen and shown in the conversation box and clicked away.
+# Its choice has changed the lines' states: the choice list comes again
+# without the question and with the way to the yard, which is chosen; its
+# line is clicked away and its script takes the player character to the
+# yard (location 6) through the mode-1 screen. In the yard, a click at the path's far end walks the player
+# character there along a route that bends at the two doors between the
+# path's walk areas. In use mode a click on the lamp on the lawn takes it
+# into the panel's item row; in walk mode a click on its slot holds it, and
+# a click on the crate uses it there: the crate opens with a creak and
+# switches on a timed event, which a second later moves the bird across the
+# lawn. A click
+# on the gate changes the scene to the shed, a click on the shed's door
+# back to the yard. Then the game menu is opened from the panel and the
+# game quits through it. Every step waits for the moment of the game's flow
+# that makes it safe; shots at moments must equal their golden pictures:
+# the conversation box, the second choice list (as it closes), the yard's
+# screen, the figure walking (at its 200th
+# stride, past the first door: each stride asks for the sprite's scale) and
+# arrived, the lamp in the item row (as its slot is clicked), the crate open
+# (as the bird's script switches the event off, the second event switched),
+# the bird moved (as the gate's script runs), the shed (as the door's script
+# runs) and the yard again (as the game menu opens). The slot's release is
+# not a moment to wait for: when the press is handled late, the taking of
+# the item swallows it. The sound driver's log of every sound started shows
+# the yard's track, the creak, the shed's track and the yard's again.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 limit_seconds=180
 
-moments=(conversation_pass_check:30 location_tick:20)
-moment_names=(conversation yard)
+moments=(conversation_pass_check:30 close_choice_list:2 location_tick:20 sprite_get_scale:200 object_walk_ended:1
+         item_slot_click:1 script_op_event_switch:2 script_op_location_state:1
+         script_op_location_state:2 open_game_menu:1)
+moment_names=(conversation conversation_changed yard yard_walking yard_walked yard_lamp_taken yard_crate_opened
+              yard_bird_moved shed yard_again)
 
 session_prepare
 
@@ -24,22 +46,43 @@ MX_SHOT_AT=$(IFS=,; echo "${moments[*]}")
 export MX_SHOT_AT
 steps=(
   "560,160,mode0_pass_handler:5+500"         # the guide's hot spot
-  "380,265,open_choice_list:1+800"           # "To the yard, please."
+  "380,227,open_choice_list:1+800"           # "What is out there?"
   "320,240,conversation_pass_check:40+300"   # the line clicked away
-  "20,450,location_tick:20+300"              # the panel's game-menu button
+  "380,265,open_choice_list:2+800"           # "To the yard, please.", offered now
+  "320,240,open_conversation_window:2+1500"  # the line clicked away
+  "600,388,location_tick:20+300"             # the path's far end
+  "168,437,object_walk_ended:1+300"          # use mode
+  "300,312,object_walk_ended:1+1000"         # the lamp, taken by its script
+  "168,463,panel_add_item:1+500"             # walk mode
+  "267,450,panel_add_item:1+1200"            # the lamp's slot: the lamp held
+  "420,312,item_slot_click:1+800"            # the crate, the lamp used on it
+  "610,300,script_op_event_switch:2+500"     # the gate: to the shed
+  "80,300,script_op_location_state:1+1500"   # the shed's door: back to the yard
+  "20,450,script_op_location_state:2+1500"   # the panel's game-menu button
   "440,292,menu_lights_tick:5+300"           # quit
   "235,176,menu_quit_button:1+1500"          # yes
 )
 MX_CLICK=$(IFS=';'; echo "${steps[*]}")
 export MX_CLICK
 unset MX_KEYS
+export MX_SOSLOG=1
 session_run "$limit_seconds"
 session_check_log
+# The sounds started in the location, by their sizes and callbacks (the
+# movies' sound before it aside): the tracks are loaded whole (no callback,
+# 10,000 and 12,000 bytes), the creak streams.
+sounds=$(sed -n 's/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' "$work/bin/merix.log" |
+         grep -v ':004177bc$' | tr '\n' ' ')
+[ "$sounds" = "10000:00000000 0:004235bc 12000:00000000 10000:00000000 " ] ||
+  fail "the location's sounds were not the yard's track, the creak, the shed's track and the" \
+       "yard's again: $sounds"
 for i in "${!moments[@]}"; do
   moment=${moments[$i]}
   session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "${moment_names[$i]}"
 done
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the guide's conversation box and the yard's location screen at their moments, and" \
+echo "PASS: the guide's conversation box, its lines' states changed by the choice, the yard's location screen, the walk along the path," \
+     "the lamp taken into the item row and used on the crate, the bird moved by a timed event," \
+     "through the gate to the shed and back, their tracks and the creak," \
      "the game's own end through the yard's game menu after ${SECONDS} s"

@@ -13,6 +13,8 @@
 #include "game/screen/video_modes.h"
 #include "game/location_objects/object_actions.h"
 #include "game/location_objects/pending_actions.h"
+#include "game/locations/view_clicks.h"
+#include "game/scripts/due_events.h"
 #include "game/pictures/scene_update.h"
 #include "game/scripts/script_interpreter.h"
 #include "runtime/machine/guest_memory.h"
@@ -105,6 +107,20 @@ void poke_scene_path_mode_table() {
                           GameFn::scene_update_case_face, GameFn::scene_update_case_move};
   for (std::uint32_t mode = 0; mode < std::size(cases); ++mode)
     wr32(kScenePathModeTable + 4 * mode, guest_address_of(cases[mode]));
+}
+
+void poke_view_click_case_table() {
+  const GameFn cases[] = {GameFn::view_click_case_look, GameFn::view_click_case_walk,
+                          GameFn::view_click_case_talk, GameFn::view_click_case_use};
+  for (std::uint32_t mode = 0; mode < std::size(cases); ++mode)
+    wr32(kViewClickCases + 4 * mode, guest_address_of(cases[mode]));
+}
+
+void poke_event_kind_routines() {
+  const GameFn routines[] = {GameFn::event_test_always, GameFn::event_test_period,
+                             GameFn::event_test_proximity, GameFn::event_test_arm};
+  for (std::uint32_t kind = 0; kind < std::size(routines); ++kind)
+    wr32(kEventKindRoutines + 4 * kind, guest_address_of(routines[kind]));
 }
 
 void poke_action_tables() {

@@ -106,6 +106,13 @@ void lay_out_debug_monitor(InstallFiles& files);
 // then sets up.
 void set_debug_flag();
 
+// The things on the yard's lawn: a lamp to take, a crate to open with it and
+// a bird that a timed event moves.
+void lay_out_yard_items(InstallFiles& files);
+
+// The yard's sounds: the tracks of its two scenes.
+void lay_out_yard_sounds(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);

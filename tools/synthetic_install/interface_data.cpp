@@ -28,7 +28,8 @@ constexpr DataText kInterfaceTexts[] = {
 
 // The names of the sprite files, by number.
 const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHTS", "GUIDE",
-                                               "PILOT"};
+                                               "PILOT", "LAMP", "CRATE", "BIRD", "GATE",
+                                               "DOOR"};
 
 constexpr std::uint8_t kGlyphHeight = 8;
 

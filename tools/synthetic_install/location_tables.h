@@ -32,6 +32,14 @@ void poke_script_opcode_table();
 // and the case of location 5 for each scene from 1 to 8.
 void poke_location_music_tables();
 
+// The location view's table of click cases by panel mode: look, walk,
+// talk and use.
+void poke_view_click_case_table();
+
+// The timed events' table of the routines that test whether a record of
+// each kind is due.
+void poke_event_kind_routines();
+
 // The scene update's table of path cases by sprite mode: mode k names case
 // k (stand, hold, face if walking, face, move), but mode 1, the ordinary
 // one, moves walking sprites.

@@ -1,5 +1,6 @@
 #include "tools/synthetic_install/pictures.h"
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -43,16 +44,27 @@ Bytes picture_bundle(const std::vector<Bytes>& pictures) {
 
 namespace {
 
+// Adds the command that shows `pixels` as one frame.
+void add_frame(SpriteScriptBuilder& script, std::int32_t width, std::int32_t height,
+               const Bytes& pixels) {
+  const Bytes frame = packed_test::packed_picture(
+      kTwoBitCoded, kTransparentColour, packed_test::encode_two_bit(pixels, kTransparentColour));
+  script.command("COMP", {width, height}, frame);
+}
+
+Bytes script_bytes(const SpriteScriptBuilder& script) {
+  return Bytes(script.bytes().begin(), script.bytes().end());
+}
+
 // The script that shows `pixels` as one frame and ends, first putting the
 // sprite's point at `place` when one is given.
 Bytes frame_script(std::optional<std::pair<std::int32_t, std::int32_t>> place, std::int32_t width,
                    std::int32_t height, const Bytes& pixels) {
-  const Bytes frame = packed_test::packed_picture(
-      kTwoBitCoded, kTransparentColour, packed_test::encode_two_bit(pixels, kTransparentColour));
   SpriteScriptBuilder script;
   if (place) script.command("POSN", {place->first, place->second});
-  script.command("COMP", {width, height}, frame).command("EXAT", {});
-  return Bytes(script.bytes().begin(), script.bytes().end());
+  add_frame(script, width, height, pixels);
+  script.command("EXAT", {});
+  return script_bytes(script);
 }
 
 // The file of `scripts`, with the sequences each naming the script of that
@@ -75,21 +87,44 @@ Bytes file_of_scripts(const std::vector<Bytes>& scripts,
   return sprite_file(offsets, all_scripts);
 }
 
+// The file of one frame script for each of `frames`.
+Bytes file_of_frames(std::optional<std::pair<std::int32_t, std::int32_t>> place,
+                     std::int32_t width, std::int32_t height, const std::vector<Bytes>& frames,
+                     const std::vector<std::uint32_t>& sequence_frames) {
+  std::vector<Bytes> scripts;
+  for (const Bytes& pixels : frames) scripts.push_back(frame_script(place, width, height, pixels));
+  return file_of_scripts(scripts, sequence_frames);
+}
+
 }  // namespace
 
 Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                          const std::vector<Bytes>& frames,
                          const std::vector<std::uint32_t>& sequence_frames) {
-  std::vector<Bytes> scripts;
-  for (const Bytes& pixels : frames)
-    scripts.push_back(frame_script(std::pair{x, y}, width, height, pixels));
-  return file_of_scripts(scripts, sequence_frames);
+  return file_of_frames(std::pair{x, y}, width, height, frames, sequence_frames);
 }
 
-Bytes standing_sprite_file(std::int32_t width, std::int32_t height, const Bytes& pixels,
-                           std::uint32_t sequences) {
-  return file_of_scripts({frame_script(std::nullopt, width, height, pixels)},
-                         std::vector<std::uint32_t>(sequences, 0));
+Bytes standing_sprite_file(std::int32_t width, std::int32_t height,
+                           const std::vector<Bytes>& frames,
+                           const std::vector<std::uint32_t>& sequence_frames) {
+  return file_of_frames(std::nullopt, width, height, frames, sequence_frames);
+}
+
+Bytes walking_sprite_file(std::int32_t width, std::int32_t height, const Bytes& standing,
+                          const std::array<Bytes, 2>& strides, std::uint32_t sequences,
+                          std::uint32_t walking_sequences) {
+  std::vector<Bytes> scripts = {frame_script(std::nullopt, width, height, standing)};
+  std::vector<std::uint32_t> sequence_frames(sequences, 0);
+  for (std::uint32_t k = 0; k < walking_sequences && k < sequences; ++k) {
+    // Two frames back to back, so that each waits for the next scene
+    // update, then the jump to the sequence's own start.
+    SpriteScriptBuilder cycle;
+    for (const Bytes& pixels : strides) add_frame(cycle, width, height, pixels);
+    cycle.command("JUMP", {static_cast<std::int32_t>(k)});
+    sequence_frames[k] = static_cast<std::uint32_t>(scripts.size());
+    scripts.push_back(script_bytes(cycle));
+  }
+  return file_of_scripts(scripts, sequence_frames);
 }
 
 void poke_picture_code_tables() { packed_test::poke_code_tables(); }

@@ -2,6 +2,7 @@
 // and their bundles, and sprite files that show one picture at a place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,16 +25,25 @@ Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std
                          const std::vector<Bytes>& frames,
                          const std::vector<std::uint32_t>& sequence_frames = {});
 
+// The same without the place: the frame's bottom middle sits where the
+// sprite is put.
+Bytes standing_sprite_file(std::int32_t width, std::int32_t height,
+                           const std::vector<Bytes>& frames,
+                           const std::vector<std::uint32_t>& sequence_frames = {});
+
 // The lower half of the palette that the screens' palette resources
 // begin with: greys, then blues, then greens and ambers (six-bit DAC
 // values).
 Bytes lower_palette_half();
 
-// A sprite file of `sequences` sequences, each showing one frame of
-// `width` x `height` pixels (colour 13 transparent) where the sprite stands,
-// its bottom middle on the sprite's point.
-Bytes standing_sprite_file(std::int32_t width, std::int32_t height, const Bytes& pixels,
-                           std::uint32_t sequences);
+// A sprite file of `sequences` sequences, each showing the `standing` frame
+// of `width` x `height` pixels (colour 13 transparent) where the sprite
+// stands, its bottom middle on the sprite's point, but the first
+// `walking_sequences`: each of those shows the two `strides` frames in
+// turn, one a scene update, without end.
+Bytes walking_sprite_file(std::int32_t width, std::int32_t height, const Bytes& standing,
+                          const std::array<Bytes, 2>& strides, std::uint32_t sequences,
+                          std::uint32_t walking_sequences);
 
 // Pokes the code tables of the frames' coding into the image.
 void poke_picture_code_tables();

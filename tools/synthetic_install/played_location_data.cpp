@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/interface/conversation_window.h"
 #include "game/partyscreen/party_screen_state.h"
@@ -20,6 +21,7 @@
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/location_tables.h"
 #include "tools/synthetic_install/pictures.h"
+#include "tools/synthetic_install/yard_items.h"
 
 namespace {
 
@@ -66,21 +68,37 @@ ScriptPayload request_mode1_screen() {
 constexpr std::int32_t kPlayer = 0;
 
 // The player character's sprite: number 5 of the sprite names, "PILOT", a
-// figure in a blue coat, the same in every sequence up to the placed
-// objects' default one (78).
+// figure in a blue coat, standing in every sequence up to the placed
+// objects' default one (78) but the twelve walking ones, where its legs
+// stride.
 constexpr std::int16_t kPlayerSprite = 5;
 constexpr std::uint32_t kPlayerSequences = 80;
+constexpr std::uint32_t kPlayerWalkingSequences = 12;
 constexpr std::int32_t kPlayerWidth = 16, kPlayerHeight = 40;
 
-Bytes player_sprite_file() {
+// The figure with its legs together (stride 0) or apart (1 and 2, either
+// leg forward).
+Bytes player_frame(int stride) {
   Bytes pixels;
   for (std::int32_t y = 0; y < kPlayerHeight; ++y)
     for (std::int32_t x = 0; x < kPlayerWidth; ++x) {
       const bool head = y < 10 && x >= 4 && x < 12;
-      const bool body = y >= 10;
-      pixels.push_back(head ? 126 : body ? static_cast<std::uint8_t>(58 + (x % 4 == 0)) : 13);
+      const bool coat = y >= 10 && y < 30;
+      const bool legs_apart = stride != 0 && y >= 30;
+      const bool leg = y >= 30 && (legs_apart ? (x < 5 + stride) || (x >= 10 + stride)
+                                              : x >= 4 && x < 12);
+      pixels.push_back(head   ? 126
+                       : coat ? static_cast<std::uint8_t>(58 + (x % 4 == 0))
+                       : leg  ? 20
+                              : 13);
     }
-  return standing_sprite_file(kPlayerWidth, kPlayerHeight, pixels, kPlayerSequences);
+  return pixels;
+}
+
+Bytes player_sprite_file() {
+  return walking_sprite_file(kPlayerWidth, kPlayerHeight, player_frame(0),
+                             {player_frame(1), player_frame(2)}, kPlayerSequences,
+                             kPlayerWalkingSequences);
 }
 
 // The objects that have a script resource besides their description: the
@@ -114,11 +132,23 @@ Bytes guide_description() {
   return description_with(header);
 }
 
-// The guide asks where to go: the first answer takes the player to the
-// played location, the second ends the talk.
+// The guide asks where to go: at first the player may ask what there is
+// (which makes the way to the yard known and is not asked again) or end
+// the talk; then go to the yard, which takes the player to the played
+// location, or end the talk. A line's state 2 offers it; the state-change
+// lists 0 and 2 give their lines the states 3 (not offered) and 2.
+constexpr std::uint8_t kLineOffered = 2, kLineHidden = 0;
+constexpr std::int16_t kGuideNode = 0;
+constexpr std::int16_t kToTheYard = 0, kNotNow = 1, kWhatIsHere = 2;
+
 Bytes guide_conversation() {
   DialogueScriptBuilder script;
-  script.line(0, DialogueLinePlan(0).text("To the yard, please.").state(2).partner(-1).next_node(-1))
+  script
+      .line(kGuideNode, DialogueLinePlan(kToTheYard)
+                            .text("To the yard, please.")
+                            .state(kLineHidden)
+                            .partner(-1)
+                            .next_node(-1))
       .participants({16})
       .replies({DialogueReplyPlan("Off you go.")})
       .scripts(DescriptionBuilder()
@@ -127,8 +157,17 @@ Bytes guide_conversation() {
                    .item(request_played_location())
                    .item(request_mode1_screen())
                    .end_group())
-      .line(0, DialogueLinePlan(1).text("Not now.").state(2).partner(-1).next_node(-1))
+      .line(kGuideNode,
+            DialogueLinePlan(kNotNow).text("Not now.").state(kLineOffered).partner(-1).next_node(-1))
       .participants({16})
+      .line(kGuideNode, DialogueLinePlan(kWhatIsHere)
+                            .text("What is out there?")
+                            .state(kLineOffered)
+                            .partner(-1)
+                            .next_node(kGuideNode))
+      .participants({16})
+      .state_changes(0, {{kGuideNode, kWhatIsHere}})
+      .state_changes(2, {{kGuideNode, kToTheYard}})
       .end();
   return script.bytes();
 }
@@ -178,14 +217,24 @@ Bytes yard_palette_and_background() {
   return bytes;
 }
 
-// The path's walk areas, three in a row, each linked to its neighbours
-// through the edge they share: a walk from one end to the other crosses
-// both doors.
+// The path's walk areas, three linked through doors that do not face each
+// other: a narrow upper strip at the path's left end, a wide middle piece
+// and a narrow lower strip at its right end. A walk from one end to the
+// other bends at both doors.
 Bytes yard_walk_areas() {
+  constexpr std::int16_t kMiddleLeft = 220, kMiddleRight = 420;
+  constexpr std::int16_t kLeftStripTop = 340, kLeftStripBottom = 365;
+  constexpr std::int16_t kRightStripTop = 380, kRightStripBottom = 395;
+  // The middle piece's edges: top, the wall and the door on its right,
+  // bottom, the wall and the door on its left.
+  const std::vector<AreaVertexPlan> middle = {
+      {kMiddleLeft, 330},         {kMiddleRight, 330},       {kMiddleRight, kRightStripTop},
+      {kMiddleRight, kRightStripBottom}, {kMiddleLeft, kRightStripBottom},
+      {kMiddleLeft, kLeftStripBottom},   {kMiddleLeft, kLeftStripTop}};
   return area_resource({
-      {1, rectangle(20, 330, 220, 395), {{2, 1}}},
-      {2, rectangle(220, 330, 420, 395), {{1, 3}, {3, 1}}},
-      {3, rectangle(420, 330, 620, 395), {{2, 3}}},
+      {1, rectangle(20, kLeftStripTop, kMiddleLeft, kLeftStripBottom), {{2, 1}}},
+      {2, middle, {{3, 2}, {1, 5}}},
+      {3, rectangle(kMiddleRight, kRightStripTop, 620, kRightStripBottom), {{2, 3}}},
   });
 }
 
@@ -210,15 +259,18 @@ Bytes location_panel_bundle() {
   return picture_bundle(pictures);
 }
 
-// The played location: its arrival scene, with the player character in it.
+// The played location: its arrival scene, with the player character and the
+// things on the lawn in it, and the shed beyond its gate.
 LocationPlan played_location() {
   LocationPlan plan;
-  plan.views = {{.id = kArrivalScene, .palette = "YARD.PAL", .areas = "YARD.WLK", .x = 60,
-                 .y = 360}};
+  plan.views = {
+      {.id = kArrivalScene, .palette = "YARD.PAL", .areas = "YARD.WLK", .x = 60, .y = 360},
+      {.id = kShedScene, .palette = "SHED.PAL", .areas = "SHED.WLK", .x = 160, .y = 380}};
   plan.texts = "The yard";
-  plan.info.resize(kArrivalScene + 1);
-  plan.index.push_back(kArrivalScene);
-  plan.objects[kArrivalScene] = {kPlayer};
+  plan.info.resize(kShedScene + 1);
+  plan.index = {kArrivalScene, kShedScene};
+  plan.objects[kArrivalScene] = {kYardLamp, kYardCrate, kYardBird, kYardGate};
+  plan.objects[kShedScene] = {kShedDoorId};
   return plan;
 }
 
@@ -246,9 +298,11 @@ void lay_out_location(InstallFiles& files) {
 }  // namespace
 
 void lay_out_played_location(InstallFiles& files) {
+  poke_compass_headings();
   poke_script_opcode_table();
   poke_location_music_tables();
   poke_scene_path_mode_table();
+  poke_view_click_case_table();
   put_texts(kDialogueTexts);
   lay_out_guide(files);
   lay_out_location(files);

@@ -64,7 +64,8 @@ std::string numbered_texts() {
          "4 Save\n"
          "5 Volume\n"
          "0 PILOTP.SPR\n"
-         "65538 GUIDEP.SPR\n";
+         "65538 GUIDEP.SPR\n"
+         "393473 LAMP.SPR\n";
 }
 
 }  // namespace

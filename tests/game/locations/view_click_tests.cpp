@@ -14,15 +14,16 @@
 #include "game/records/location_screen_state.h"
 #include "game/records/dialogue_state.h"
 #include "game/locations/location_screen_redraw.h"
+#include "game/locations/view_clicks.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/location_view_test.h"
+#include "tools/synthetic_install/location_tables.h"
 
 namespace {
 
 using Words = std::vector<std::uint32_t>;
 
-constexpr std::uint32_t kViewClickCases = 0x4387CC;
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
 std::uint32_t word(std::int32_t value) { return static_cast<std::uint32_t>(value); }
@@ -31,10 +32,7 @@ class ViewClickTest : public LocationViewTest {
  protected:
   void SetUp() override {
     LocationViewTest::SetUp();
-    const GameFn cases[] = {GameFn::view_click_case_look, GameFn::view_click_case_walk,
-                            GameFn::view_click_case_talk, GameFn::view_click_case_use};
-    for (std::uint32_t mode = 0; mode < 4; ++mode)
-      wr32(kViewClickCases + 4 * mode, guest_address_of(cases[mode]));
+    poke_view_click_case_table();
     fake_neighbour(GameFn::say_action_response);
   }
 

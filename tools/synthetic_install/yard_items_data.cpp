@@ -1,0 +1,247 @@
+// The things on the yard's lawn: a lamp that a use takes into the panel's
+// item row, a crate that opens when the lamp is used on it, a bird that a
+// timed event, switched on as the crate opens, moves across the lawn a
+// second later, and a gate to the yard's second scene, the shed, whose door
+// leads back.
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/records/event_records.h"
+#include "game/records/object_records.h"
+#include "game/screen/frame_globals.h"
+#include "tests/game/support/area_resource_builder.h"
+#include "tests/game/support/description_builder.h"
+#include "tests/game/support/event_bytes.h"
+#include "tests/game/support/script_payloads.h"
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/location_tables.h"
+#include "tools/synthetic_install/pictures.h"
+#include "tools/synthetic_install/yard_items.h"
+
+namespace {
+
+// The use action's script list of a description.
+constexpr std::uint16_t kUseScriptsWord = 0x1102;
+// An opcode-0 instruction: change an object.
+constexpr std::uint16_t kUpdateObjectToken = 0x1107;
+// Its step flag that takes the object into the panel's item row.
+constexpr std::int32_t kTakeIntoPanel = 0x0008;
+// An opcode-3 instruction: change the location's state.
+constexpr std::uint16_t kLocationStateToken = 0x1110;
+// An opcode-5 instruction: play a movie, a sound or a game command.
+constexpr std::uint16_t kShowAndCommandToken = 0x1113;
+// An opcode-8 instruction: switch a timed event on or off.
+constexpr std::uint16_t kEventSwitchToken = 0x1116;
+
+// The timed events of the game: one, periodic, checked by the location
+// screen, switched off until the crate opens; when it is due the bird
+// performs its use action.
+constexpr std::uint32_t kBirdEvent = 601;
+constexpr std::uint8_t kLocationScreenEvents = 1;
+constexpr std::int32_t kBirdEventSeconds = 1;
+// Where the bird lands.
+constexpr std::int16_t kBirdLandingX = 540, kBirdLandingY = 296;
+
+// The crate's sequences: closed, and open with the lamp's light inside.
+constexpr std::int16_t kCrateOpen = 1;
+constexpr std::int8_t kCrateOpenedState = 1;
+
+constexpr std::int32_t kLampWidth = 12, kLampHeight = 20;
+constexpr std::int32_t kCrateWidth = 40, kCrateHeight = 28;
+constexpr std::int32_t kBirdWidth = 14, kBirdHeight = 10;
+constexpr std::int32_t kDoorWidth = 30, kDoorHeight = 60;
+constexpr std::uint8_t kClear = 13;
+
+struct Thing {
+  std::int32_t id;
+  std::string_view name;
+  std::int16_t sprite;
+  std::int16_t x, y;
+  std::int8_t scene = kYardScene;
+};
+
+constexpr Thing kLamp = {kYardLamp, "Lamp", kLampSprite, 300, 322};
+constexpr Thing kCrate = {kYardCrate, "Crate", kCrateSprite, 420, 324};
+constexpr Thing kBird = {kYardBird, "Bird", kBirdSprite, 120, 300};
+constexpr Thing kGate = {kYardGate, "Gate", kGateSprite, 612, 330};
+constexpr Thing kShedDoor = {kShedDoorId, "Door", kDoorSprite, 80, 330, kShedScene};
+
+// An opcode-0 instruction on `target` that changes nothing but what is set
+// after it.
+ScriptPayload update_object(std::int32_t target) {
+  return ScriptPayload(kUpdateObjectToken)
+      .fill(0xFF)
+      .value(0)
+      .order(0)
+      .stop(0)
+      .set(15, target)
+      .set(19, 0)
+      .set(28, 0)
+      .text(41, "")
+      .text(61, "");
+}
+
+// An opcode-3 instruction that turns the location to `scene`; its location
+// flags 0 (not none) have the walk areas of the scene's view loaded.
+ScriptPayload go_to_scene(std::int8_t scene) {
+  return ScriptPayload(kLocationStateToken)
+      .fill(0xFF)
+      .value(0)
+      .order(0)
+      .stop(0)
+      .set(15, scene)
+      .set(16, 0);
+}
+
+// An opcode-5 instruction that plays the numbered sound `sound` to its end.
+ScriptPayload play_sound(std::int16_t sound) {
+  return ScriptPayload(kShowAndCommandToken).set(15, -1).set(17, sound).set(21, -1);
+}
+
+// An opcode-8 instruction that switches the bird's event on or off.
+ScriptPayload switch_bird_event(bool on) {
+  return ScriptPayload(kEventSwitchToken).set(15, kBirdEvent).set(19, on ? 1 : 0);
+}
+
+// The thing's description: placed in its scene with its sprite, its
+// sequence the sprite's first, drawn by its depth, untimed, and the use
+// action's script list of the instructions `use`, in their order.
+Bytes thing_description(const Thing& thing, const std::vector<ScriptPayload>& use) {
+  FieldBytes header = header_item(static_cast<std::uint32_t>(thing.id));
+  header.set(4, 1, thing.scene)
+      .set(10, 2, thing.x)
+      .set(12, 2, thing.y)
+      .set(16, 2, -1)
+      .set(18, 2, -1)
+      .set(22, 2, -1)
+      .set(24, 2, -1)
+      .set(26, 2, thing.sprite)
+      .set(32, 1, kObjectPresent)
+      .text(40, thing.name)
+      .set(86, 2, -1)
+      .set(204, 2, -1);
+  DescriptionBuilder sections;
+  sections.word(kUseScriptsWord).count(1).group();
+  for (std::size_t k = 0; k < use.size(); ++k) {
+    const ScriptPayload instruction = ScriptPayload(use[k]).order(static_cast<std::int8_t>(k));
+    if (script_item_layout(instruction.token()).shape == ScriptItemShape::list)
+      sections.list({instruction});
+    else
+      sections.item(instruction);
+  }
+  sections.end_group();
+  return description_with(header, sections);
+}
+
+// The thing's description as a resource named after its id in hexadecimal,
+// as the game looks descriptions up.
+void add_thing(InstallFiles& files, const Thing& thing, const std::vector<ScriptPayload>& use) {
+  std::ostringstream name;
+  name << std::hex << std::uppercase << thing.id << ".OBJ";
+  files.add_resource(name.str(), thing_description(thing, use));
+}
+
+// A lamp: an amber glass on a grey foot.
+Bytes lamp_frame() {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kLampHeight; ++y)
+    for (std::int32_t x = 0; x < kLampWidth; ++x) {
+      const bool glass = y >= 2 && y < 14 && x >= 2 && x < 10;
+      const bool foot = y >= 14 && x >= 4 && x < 8;
+      const bool base = y >= 18;
+      pixels.push_back(glass ? 120 : foot || base ? 20 : y < 2 && x >= 4 && x < 8 ? 8 : kClear);
+    }
+  return pixels;
+}
+
+// A wooden crate, its lid shut or open with a light inside.
+Bytes crate_frame(bool open) {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kCrateHeight; ++y)
+    for (std::int32_t x = 0; x < kCrateWidth; ++x) {
+      const bool edge = x == 0 || y == 0 || x + 1 == kCrateWidth || y + 1 == kCrateHeight;
+      const bool plank = y % 9 == 0;
+      const bool light = open && y >= 2 && y < 8 && x >= 4 && x < kCrateWidth - 4;
+      pixels.push_back(light ? 126 : edge || plank ? 104 : 110);
+    }
+  return pixels;
+}
+
+// A small bird, its wings spread.
+Bytes bird_frame() {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kBirdHeight; ++y)
+    for (std::int32_t x = 0; x < kBirdWidth; ++x) {
+      const bool body = y >= 4 && x >= 4 && x < 10;
+      const bool wing = y < 4 && (x == y + 1 || x == kBirdWidth - 2 - y);
+      pixels.push_back(body || wing ? 30 : kClear);
+    }
+  return pixels;
+}
+
+// A door of planks in a frame, `colour` the planks'.
+Bytes door_frame(std::uint8_t colour) {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kDoorHeight; ++y)
+    for (std::int32_t x = 0; x < kDoorWidth; ++x) {
+      const bool frame = x < 3 || y < 3 || x >= kDoorWidth - 3;
+      const bool gap = x % 8 == 0;
+      pixels.push_back(frame ? 8 : gap ? 100 : colour);
+    }
+  return pixels;
+}
+
+// The shed's view: plank walls over a grey floor; its palette resource is
+// the lower half of the palette and the background.
+Bytes shed_palette_and_background() {
+  Bytes bytes = lower_palette_half();
+  for (std::uint32_t y = 0; y < kFrameHeight; ++y)
+    for (std::uint32_t x = 0; x < kFrameWidth; ++x) {
+      std::uint8_t colour = static_cast<std::uint8_t>(x % 40 == 0 ? 98 : 106 + (y / 60) % 2);
+      if (y >= 330) colour = static_cast<std::uint8_t>(12 + ((x / 40 + y / 20) % 2) * 2);
+      bytes.push_back(colour);
+    }
+  return bytes;
+}
+
+// The shed's floor: one walk area.
+Bytes shed_walk_areas() { return area_resource({{1, rectangle(20, 335, 620, 395)}}); }
+
+Bytes initial_events() {
+  FieldBytes bird_event = event_header(kPeriodicEventKind, kBirdEvent, kLocationScreenEvents, 0);
+  bird_event.set(12, 4, kYardBird).set(20, 4, kBirdEventSeconds);
+  return bird_event.bytes();
+}
+
+}  // namespace
+
+void lay_out_yard_items(InstallFiles& files) {
+  const ScriptPayload take = update_object(kYardLamp).set(19, kTakeIntoPanel);
+  add_thing(files, kLamp, {take});
+  files.add_resource("LAMP.SPR", standing_sprite_file(kLampWidth, kLampHeight, {lamp_frame()}));
+
+  const ScriptPayload open =
+      update_object(kYardCrate).set(25, kCrateOpen).set(27, kCrateOpenedState);
+  add_thing(files, kCrate, {open, play_sound(kCrateCreakSound), switch_bird_event(true)});
+  files.add_resource("CRATE.SPR",
+                     standing_sprite_file(kCrateWidth, kCrateHeight,
+                                          {crate_frame(false), crate_frame(true)}, {0, 1}));
+
+  const ScriptPayload land = update_object(kYardBird).set(29, kBirdLandingX).set(31, kBirdLandingY);
+  add_thing(files, kBird, {land, switch_bird_event(false)});
+  files.add_resource("BIRD.SPR", standing_sprite_file(kBirdWidth, kBirdHeight, {bird_frame()}));
+  poke_event_kind_routines();
+  put_text(kInitialEventsName, "EVENTS.DAT");
+  files.add_resource("EVENTS.DAT", initial_events());
+
+  add_thing(files, kGate, {go_to_scene(kShedScene)});
+  add_thing(files, kShedDoor, {go_to_scene(kYardScene)});
+  files.add_resource("GATE.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(20)}));
+  files.add_resource("DOOR.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(110)}));
+  files.add_resource("SHED.PAL", shed_palette_and_background());
+  files.add_resource("SHED.WLK", shed_walk_areas());
+}
