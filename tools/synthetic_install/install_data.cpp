@@ -33,6 +33,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_replay(files);
   lay_out_space(files);
   lay_out_played_location(files);
+  lay_out_saved_games(files);
   const BuiltArchive archive = build_archive(files.resources);
   files.add("cd/DATA.ZIP", archive.archive);
   files.add("cd/DATA.DIR", archive.directory);

@@ -96,6 +96,10 @@ void lay_out_space_ships(InstallFiles& files);
 // conversation, its objects, walk areas, panel and sounds.
 void lay_out_played_location(InstallFiles& files);
 
+// What a load of a saved game reads besides its file: the profiles of the
+// player's ship systems.
+void lay_out_saved_games(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);
