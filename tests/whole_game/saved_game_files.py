@@ -8,9 +8,15 @@ them, and the damaged copies that a running game must refuse.
   saved_game_files.py damage <saved game> <other saved game> <folder>
       writes the damaged copies of <saved game> into <folder>, one file each,
       named after its damage; one is cut to the size of <other saved game>.
+  saved_game_files.py feed <log> <save folder> <damaged folder> <kept folder>
+      feeds the damaged copies to a running game that loads slots 1 to 8 in
+      turn, again and again, after one load of its own (see feed()).
 """
+import os
+import re
 import struct
 import sys
+import time
 
 SIGNATURE_BYTES = 11
 WORD = 4
@@ -85,6 +91,67 @@ def damaged_copies(data, other_size):
     return copies
 
 
+RING_SLOTS = 8
+# A slot is filled again this many loads before it is loaded.
+FILLED_AHEAD = 4
+OWN_LOADS = 1
+OPENED = re.compile(rb"^dos: open 'C:.GAME([1-9]).SAV' -> ", re.M)
+FEED_SECONDS = 400
+
+
+def put(path, data):
+    """The file at `path` replaced whole, as the game replaces its own."""
+    with open(path + ".new", "wb") as out:
+        out.write(data)
+    os.replace(path + ".new", path)
+
+
+def feed(log, saves, damaged, kept):
+    """Once slot 2 holds a saved game, keeps slots 1 to 3 in `kept` and puts
+    the first eight damaged copies into slots 1 to 8; then, as the log tells
+    of each load of the running game, puts the copy of the load four later
+    into its slot (loaded four loads ago), and checks that the load of that
+    slot had not come yet. Writes which copy each load read into
+    <kept>/loads.txt; exits when every copy is loaded or the game ends."""
+    copies = sorted(os.listdir(damaged))
+    slot_of = lambda load: (load - 1) % RING_SLOTS + 1
+    copy_path = lambda index: os.path.join(damaged, copies[index])
+    slot_path = lambda slot: os.path.join(saves, f"GAME{slot}.SAV")
+    deadline = time.monotonic() + FEED_SECONDS
+
+    def opened_slots():
+        with open(log, "rb") as text:
+            return [int(slot) for slot in OPENED.findall(text.read())][OWN_LOADS:]
+
+    while not os.path.exists(slot_path(2)):
+        if time.monotonic() > deadline:
+            sys.exit("no saved game in slot 2")
+        time.sleep(0.02)
+    for slot in (1, 2, 3):
+        put(os.path.join(kept, f"GAME{slot}.SAV"), open(slot_path(slot), "rb").read())
+    for load in range(1, RING_SLOTS + 1):
+        put(slot_path(slot_of(load)), open(copy_path(load - 1), "rb").read())
+    seen = 0
+    with open(os.path.join(kept, "loads.txt"), "w") as loads:
+        while True:
+            opened = opened_slots()
+            for load in range(seen + 1, min(len(opened), len(copies)) + 1):
+                if opened[load - 1] != slot_of(load):
+                    sys.exit(f"load {load} read slot {opened[load - 1]}, not {slot_of(load)}")
+                loads.write(f"{load} slot {slot_of(load)} {copies[load - 1]}\n")
+                ahead = load + FILLED_AHEAD
+                if RING_SLOTS < ahead <= len(copies):
+                    put(slot_path(slot_of(ahead)), open(copy_path(ahead - 1), "rb").read())
+                    if len(opened_slots()) >= ahead:
+                        sys.exit(f"load {ahead} came before its copy was in slot {slot_of(ahead)}")
+            seen = len(opened)
+            if seen >= len(copies):
+                return
+            if time.monotonic() > deadline or b"\ngame finished\n" in open(log, "rb").read():
+                sys.exit(f"the game loaded {seen} of the {len(copies)} damaged copies")
+            time.sleep(0.02)
+
+
 def main():
     if sys.argv[1] == "same":
         files = [open(path, "rb").read() for path in sys.argv[2:6]]
@@ -97,6 +164,8 @@ def main():
         for name, copy in damaged_copies(data, other_size):
             with open(f"{sys.argv[4]}/{name}.sav", "wb") as out:
                 out.write(copy)
+    elif sys.argv[1] == "feed":
+        feed(*sys.argv[2:6])
     else:
         sys.exit(__doc__)
 
