@@ -112,7 +112,8 @@ def feed(log, saves, damaged, kept):
     of each load of the running game, puts the copy of the load four later
     into its slot (loaded four loads ago), and checks that the load of that
     slot had not come yet. Writes which copy each load read into
-    <kept>/loads.txt; exits when every copy is loaded or the game ends."""
+    <kept>/loads.txt; exits when every copy is loaded, or fails when the game
+    ends first."""
     copies = sorted(os.listdir(damaged))
     slot_of = lambda load: (load - 1) % RING_SLOTS + 1
     copy_path = lambda index: os.path.join(damaged, copies[index])
@@ -147,7 +148,8 @@ def feed(log, saves, damaged, kept):
             seen = len(opened)
             if seen >= len(copies):
                 return
-            if time.monotonic() > deadline or b"\ngame finished\n" in open(log, "rb").read():
+            text = open(log, "rb").read()
+            if time.monotonic() > deadline or re.search(rb"^(game finished|ended by signal)", text, re.M):
                 sys.exit(f"the game loaded {seen} of the {len(copies)} damaged copies")
             time.sleep(0.02)
 

@@ -53,15 +53,19 @@ steps=(
   "$(save_clicks 1 1 1)" "$(menu_after_save 2)"
   "$(save_clicks 2 3 2)" "$(menu_after_save 3)"
   "$load_button,run_game_menu:3+800" "$(slot_row 1),menu_load_button:1+400"
-  "$menu_button,load_game:1+2500"
+  "$menu_button,load_game:1+4000"
   "$(save_clicks 4 2 3)" "$(menu_after_save 4)"
   # The damaged copies, slot after slot, in one stay of the menu.
   "$load_button,run_game_menu:5+800" "$(slot_row 1),menu_load_button:2+400"
 )
+# Each further row a second after the load before began, when that load is
+# over: a click that came while the game was still busy loading would go
+# unseen. (Loads are the moments to count: the game makes none before the
+# scripted input's first play, unlike the files it opens and closes.)
 for load in $(seq 2 "$copy_count"); do
-  steps+=("$(slot_row $(((load - 1) % 8 + 1))),load_game:$load+400")
+  steps+=("$(slot_row $(((load - 1) % 8 + 1))),load_game:$load+1000")
 done
-steps+=("$resume_button,load_game:$((copy_count + 1))+500"
+steps+=("$resume_button,load_game:$((copy_count + 1))+1000"
         "$menu_button,menu_resume_button:1+1500"
         "$(save_clicks 6 9 4)" "$(menu_after_save 5)"
         "$quit_button,run_game_menu:7+800" "$yes_box,menu_quit_button:1+1500")
