@@ -13,10 +13,11 @@ fail() {
   exit 1
 }
 
-# The hashes of the install's files but the settings and the saved games.
+# The hashes of the install's files but the settings and the saved games
+# (their data files and the slot directory).
 session_install_hashes() {
   (cd "$work/install" && find . -type f ! -iname 'merix.ini' ! -iname '*.sav' \
-     ! -iname '*.sa$' -exec sha256sum {} + | sort -k2)
+     ! -iname '*.sa$' ! -iname 'savegame.di[r$]' -exec sha256sum {} + | sort -k2)
 }
 
 # A fresh work folder with the install generated twice (it must come out the

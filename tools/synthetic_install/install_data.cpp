@@ -36,6 +36,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_debug_monitor(files);
   lay_out_yard_items(files);
   lay_out_yard_sounds(files);
+  lay_out_saved_games(files);
   const BuiltArchive archive = build_archive(files.resources);
   files.add("cd/DATA.ZIP", archive.archive);
   files.add("cd/DATA.DIR", archive.directory);

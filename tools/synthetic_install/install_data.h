@@ -113,6 +113,10 @@ void lay_out_yard_items(InstallFiles& files);
 // The yard's sounds: the tracks of its two scenes.
 void lay_out_yard_sounds(InstallFiles& files);
 
+// What a load of a saved game reads besides its file: the profiles of the
+// player's ship systems.
+void lay_out_saved_games(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);

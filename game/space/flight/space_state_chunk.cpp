@@ -314,9 +314,12 @@ void apply_space_chunk(const SavedSpaceState& state) {
   if (const std::uint32_t mode7 = kMode7ScreenPointer.get(); mode7 != 0)
     Mode7Screen(mode7).scanner_shown().set(state.scanner_shown);
   // The fresh set carries no profile yet: the saved one is selected anew,
-  // with its sound.
+  // with its sound. When its resource cannot be had the selection leaves no
+  // profile; the saved one stays, since a save writes the profile and a
+  // load refuses a missing one.
   kCurrentSystemProfile.set(-1);
   game_call<GameFn::ship_select_system_profile_click>(state.profile);
+  if (kCurrentSystemProfile.get() < 0) kCurrentSystemProfile.set(state.profile);
   apply_control_option();
   kSpaceLeaveRequest.set(0);
 }

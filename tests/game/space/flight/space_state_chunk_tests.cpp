@@ -461,6 +461,22 @@ TEST_F(SpaceStateChunk, AChunkWithBytesLeftOrABadProfileIsRefused) {
   EXPECT_TRUE(recorder_.calls().empty());
 }
 
+// The saved profile is selected anew after a load; when its resource cannot
+// be had, the game keeps the saved profile, so that a save taken next holds
+// a profile that loads again.
+TEST_F(SpaceStateChunk, AProfileWhoseResourceIsMissingStaysTheSavedOneAndSavesBack) {
+  reset_resource_blobs();
+  const SpaceStatePlan plan = saved_plan();
+
+  ASSERT_EQ(read_chunk(space_state_chunk(plan)), 1);
+
+  EXPECT_EQ(kCurrentSystemProfile.get(), plan.profile);
+  const auto [result, written] = write_chunk();
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(read_chunk(written), 1);
+  EXPECT_EQ(kCurrentSystemProfile.get(), plan.profile);
+}
+
 TEST_F(SpaceStateChunk, ALoadsCheckingPassReadsTheChunkAndChangesNothing) {
   const Running before = running();
   {

@@ -1,0 +1,175 @@
+"""Saved games of a session: their chunks, the masked comparison of two of
+them, and the damaged copies that a running game must refuse.
+
+  saved_game_files.py same <mask from> <mask to> <first> <second>
+      whether <first> and <second> hold the same game: equal but in the bytes
+      that time changes (those in which two saves of one play, <mask from>
+      and <mask to>, differ) and in the bytes that a load renews.
+  saved_game_files.py damage <saved game> <other saved game> <folder>
+      writes the damaged copies of <saved game> into <folder>, one file each,
+      named after its damage; one is cut to the size of <other saved game>.
+  saved_game_files.py feed <log> <save folder> <damaged folder> <kept folder>
+      feeds the damaged copies to a running game that loads slots 1 to 8 in
+      turn, again and again, after one load of its own (see feed()).
+"""
+import os
+import re
+import struct
+import sys
+import time
+
+SIGNATURE_BYTES = 11
+WORD = 4
+CHUNKS = 9
+
+
+def chunks(data):
+    """Each chunk's (tag place, data place, data size)."""
+    places, at = [], SIGNATURE_BYTES
+    for _ in range(CHUNKS):
+        _, length = struct.unpack_from("<II", data, at)
+        places.append((at, at + 2 * WORD, length - WORD))
+        at += WORD + length
+    if at != len(data):
+        sys.exit(f"a saved game of {len(data)} bytes whose chunks end at {at}")
+    return places
+
+
+def renewed(data):
+    """The places of the bytes a load sets anew: the dialogue tables' record
+    pointers (the one entry's node array, the one node's state bytes and
+    lines), which point at blocks the load allocates; the world's flag that
+    it was restored; and the two systems of the player's set that the saved
+    profile, selected anew, sets again."""
+    places = chunks(data)
+    dialogue, world, space = places[1][1], places[5][1], places[4][1]
+    bytes_ = set(range(dialogue + 25 + 8, dialogue + 25 + 12))
+    bytes_ |= set(range(dialogue + 25 + 16, dialogue + 25 + 24))
+    bytes_.add(world + 572)
+    for system in (33, 34):
+        start = space + 214 + 72 * system + 48
+        bytes_ |= set(range(start, start + 8))
+    return bytes_
+
+
+def same(mask_from, mask_to, first, second):
+    timed = {i for i in range(len(mask_from)) if mask_from[i] != mask_to[i]}
+    if not timed:
+        sys.exit("the two saves of one play are the same: nothing went on")
+    if len(first) != len(second) or len(first) != len(mask_from):
+        return f"sizes {len(first)} and {len(second)}"
+    skipped = timed | renewed(first)
+    differ = [i for i in range(len(first)) if first[i] != second[i] and i not in skipped]
+    return f"bytes {differ[:16]} differ" if differ else ""
+
+
+def damaged_copies(data, other_size):
+    """(name, bytes) of every damaged copy."""
+    places = chunks(data)
+    copies = []
+
+    def flipped(at, mask):
+        copy = bytearray(data)
+        copy[at] ^= mask
+        return bytes(copy)
+
+    # Where each chunk keeps a count or a tag of its own: the record pool's
+    # tag, the dialogue tables' script count, the first global's tag, the
+    # first area-flag record's length, the space state's start marker, the
+    # world's last first-place entry, the movies' seen flags (the chunk's
+    # length counts them), the library's read-list count, the message log's
+    # mark.
+    inner = {0: 0, 1: 4, 2: 3, 3: 3, 4: 0, 5: 1761, 6: None, 7: 259, 8: 0}
+    for chunk, (tag, start, size) in enumerate(places):
+        copies.append((f"chunk{chunk}_cut", data[:start + size // 2]))
+        copies.append((f"chunk{chunk}_tag", flipped(tag, 0xFF)))
+        copies.append((f"chunk{chunk}_length", flipped(tag + WORD, 0x80)))
+        if inner[chunk] is not None:
+            copies.append((f"chunk{chunk}_count", flipped(start + inner[chunk], 0x40)))
+    copies.append(("another_size", data[:other_size]))
+    copies.append(("empty", b""))
+    return copies
+
+
+RING_SLOTS = 8
+# A slot is filled again this many loads before it is loaded.
+FILLED_AHEAD = 4
+OWN_LOADS = 1
+OPENED = re.compile(rb"^dos: open 'C:.GAME([1-9]).SAV' -> ", re.M)
+FEED_SECONDS = 400
+
+
+def put(path, data):
+    """The file at `path` replaced whole, as the game replaces its own."""
+    with open(path + ".new", "wb") as out:
+        out.write(data)
+    os.replace(path + ".new", path)
+
+
+def feed(log, saves, damaged, kept):
+    """Once slot 2 holds a saved game, keeps slots 1 to 3 in `kept` and puts
+    the first eight damaged copies into slots 1 to 8; then, as the log tells
+    of each load of the running game, puts the copy of the load four later
+    into its slot (loaded four loads ago), and checks that the load of that
+    slot had not come yet. Writes which copy each load read into
+    <kept>/loads.txt; exits when every copy is loaded, or fails when the game
+    ends first."""
+    copies = sorted(os.listdir(damaged))
+    slot_of = lambda load: (load - 1) % RING_SLOTS + 1
+    copy_path = lambda index: os.path.join(damaged, copies[index])
+    slot_path = lambda slot: os.path.join(saves, f"GAME{slot}.SAV")
+    deadline = time.monotonic() + FEED_SECONDS
+
+    def opened_slots():
+        with open(log, "rb") as text:
+            return [int(slot) for slot in OPENED.findall(text.read())][OWN_LOADS:]
+
+    while not os.path.exists(slot_path(2)):
+        if time.monotonic() > deadline:
+            sys.exit("no saved game in slot 2")
+        time.sleep(0.02)
+    for slot in (1, 2, 3):
+        put(os.path.join(kept, f"GAME{slot}.SAV"), open(slot_path(slot), "rb").read())
+    for load in range(1, RING_SLOTS + 1):
+        put(slot_path(slot_of(load)), open(copy_path(load - 1), "rb").read())
+    seen = 0
+    with open(os.path.join(kept, "loads.txt"), "w") as loads:
+        while True:
+            opened = opened_slots()
+            for load in range(seen + 1, min(len(opened), len(copies)) + 1):
+                if opened[load - 1] != slot_of(load):
+                    sys.exit(f"load {load} read slot {opened[load - 1]}, not {slot_of(load)}")
+                loads.write(f"{load} slot {slot_of(load)} {copies[load - 1]}\n")
+                ahead = load + FILLED_AHEAD
+                if RING_SLOTS < ahead <= len(copies):
+                    put(slot_path(slot_of(ahead)), open(copy_path(ahead - 1), "rb").read())
+                    if len(opened_slots()) >= ahead:
+                        sys.exit(f"load {ahead} came before its copy was in slot {slot_of(ahead)}")
+            seen = len(opened)
+            if seen >= len(copies):
+                return
+            text = open(log, "rb").read()
+            if time.monotonic() > deadline or re.search(rb"^(game finished|ended by signal)", text, re.M):
+                sys.exit(f"the game loaded {seen} of the {len(copies)} damaged copies")
+            time.sleep(0.02)
+
+
+def main():
+    if sys.argv[1] == "same":
+        files = [open(path, "rb").read() for path in sys.argv[2:6]]
+        fault = same(*files)
+        if fault:
+            sys.exit(f"{sys.argv[4]} and {sys.argv[5]} are not the same game: {fault}")
+    elif sys.argv[1] == "damage":
+        data = open(sys.argv[2], "rb").read()
+        other_size = len(open(sys.argv[3], "rb").read())
+        for name, copy in damaged_copies(data, other_size):
+            with open(f"{sys.argv[4]}/{name}.sav", "wb") as out:
+                out.write(copy)
+    elif sys.argv[1] == "feed":
+        feed(*sys.argv[2:6])
+    else:
+        sys.exit(__doc__)
+
+
+main()

@@ -1,0 +1,104 @@
+#!/bin/bash
+# Saved games kept and refused in one run of the real merix on a fresh
+# synthetic install:
+#   saves_session.sh <generator> <merix> <work folder> <source folder>
+# The kept game: from the hub, the guide's conversation takes the player
+# character to the yard (location 6); there the game menu saves into slot 1,
+# the game goes on and saves into slot 3, loads slot 1 and saves into slot 2.
+# Slots 1 and 2 must hold the same game: equal but in the bytes that time
+# changes (those in which slots 1 and 3 differ) and those a load renews. The
+# yard as the load left it must equal its golden picture.
+# The refused games: the damaged copies of slot 1 (each chunk cut short, a
+# byte of each chunk's tag, length and own count or tag flipped, a file cut
+# to another saved game's size, an empty file). The game menu loads slots 1
+# to 8 in turn, again and again, in one stay; a feeder puts each copy into
+# its slot while the game loads the slots before it. The menu refuses every
+# copy and stays open (the next row and its resume button are clicked in
+# it: a load that is taken closes the menu, and the run would wait for them
+# in vain); the game goes on as it was: a save into slot 9 after the loads
+# holds the game of slot 2.
+set -u
+generator=$1 merix=$2 work=$3 source=$4
+source "$source/tests/whole_game/session.sh"
+limit_seconds=180
+files="$source/tests/whole_game/saved_game_files.py"
+
+# The game menu's buttons and the row of slot n (from 1).
+menu_button="20,450" save_button="431,262" load_button="206,262" quit_button="440,292"
+yes_box="235,176" resume_button="434,450"
+slot_row() { echo "300,$((47 + 21 * $1))"; }
+enter_key=1c
+
+# Menu <n> (counted from the start) saves into slot <slot> with its <k>-th
+# press of the save button; the Enter key of the k-th save.
+save_clicks() { echo "$save_button,run_game_menu:$1+800;$(slot_row "$2"),menu_save_button:$3+400"; }
+save_key() { echo "menu_save_button:$1+1000:$enter_key:100"; }
+# The game menu after the n-th save (the new start's own is the first).
+menu_after_save() { echo "$menu_button,save_game:$1+1500"; }
+
+saved() { echo "$work/install/hd/GAME$1.SAV"; }
+kept() { echo "$work/kept/GAME$1.SAV"; }
+
+session_prepare
+mkdir -p "$work/damaged" "$work/kept"
+copy_count=37
+steps=(
+  # From the hub to the yard: the guide's hot spot, "To the yard, please.",
+  # its reply clicked away; the game menu once the yard shows.
+  "560,160,mode0_pass_handler:5+500"
+  "380,265,open_choice_list:1+800"
+  "320,240,conversation_pass_check:40+300"
+  "$menu_button,location_tick:20+300"
+  # Save into slot 1, then into slot 3, load slot 1 and save into slot 2.
+  "$(save_clicks 1 1 1)" "$(menu_after_save 2)"
+  "$(save_clicks 2 3 2)" "$(menu_after_save 3)"
+  "$load_button,run_game_menu:3+800" "$(slot_row 1),menu_load_button:1+400"
+  "$menu_button,load_game:1+4000"
+  "$(save_clicks 4 2 3)" "$(menu_after_save 4)"
+  # The damaged copies, slot after slot, in one stay of the menu.
+  "$load_button,run_game_menu:5+800" "$(slot_row 1),menu_load_button:2+400"
+)
+# Each further row a second after the load before began, when that load is
+# over: a click that came while the game was still busy loading would go
+# unseen. (Loads are the moments to count: the game makes none before the
+# scripted input's first play, unlike the files it opens and closes.)
+for load in $(seq 2 "$copy_count"); do
+  steps+=("$(slot_row $(((load - 1) % 8 + 1))),load_game:$load+1000")
+done
+steps+=("$resume_button,load_game:$((copy_count + 1))+1000"
+        "$menu_button,menu_resume_button:1+1500"
+        "$(save_clicks 6 9 4)" "$(menu_after_save 5)"
+        "$quit_button,run_game_menu:7+800" "$yes_box,menu_quit_button:1+1500")
+MX_CLICK=$(IFS=';'; echo "${steps[*]}")
+MX_KEYS="$(save_key 1);$(save_key 2);$(save_key 3);$(save_key 4)"
+export MX_SHOT_AT=run_game_menu:4 MX_CLICK MX_KEYS
+unset MX_SHOT
+session_start "$limit_seconds"
+# The damaged copies are made of slot 1 as soon as the game has put it in
+# place (whole: the game writes a temporary file and renames it).
+while [ ! -e "$(saved 1)" ] && session_in_time; do sleep 0.05; done
+python3 "$files" damage "$(saved 1)" "$(saved 0)" "$work/damaged" || fail "no damaged copies"
+[ "$(ls "$work/damaged" | wc -l)" -eq "$copy_count" ] || fail "not $copy_count damaged copies"
+python3 "$files" feed "$work/bin/merix.log" "$work/install/hd" "$work/damaged" "$work/kept" &
+feeder=$!
+session_wait
+wait "$feeder" || fail "the damaged copies were not all fed to the game"
+session_check_log
+
+# The kept game.
+for slot in 1 2 3; do [ -s "$(kept $slot)" ] || fail "no saved game in slot $slot"; done
+cmp -s "$(kept 1)" "$(kept 3)" && fail "the game did not go on between the saves into slots 1 and 3"
+python3 "$files" same "$(kept 1)" "$(kept 3)" "$(kept 1)" "$(kept 2)" ||
+  fail "the loaded game is not the game saved"
+session_check_golden "$work/bin/shots/run_game_menu_4.bmp" after_load
+
+# The refused games.
+[ "$(wc -l < "$work/kept/loads.txt")" -eq "$copy_count" ] || fail "not every damaged copy was loaded"
+python3 "$files" same "$(kept 1)" "$(kept 3)" "$(kept 2)" "$(saved 9)" ||
+  fail "the game did not go on as it was after the loads of the damaged copies"
+
+session_check_install_unchanged
+session_check_entered
+echo "PASS: the game loaded from slot 1 is the game saved, the yard after the load is its golden" \
+     "picture, and $copy_count damaged saved games were refused with the game going on as it" \
+     "was, after ${SECONDS} s"
