@@ -7,8 +7,10 @@
 # its angles. Clicks then show the cell view of the start's cell, the system
 # view of one of its suns with its planets, the picture of its cloud and
 # the small view of one of the sun's planets, each equal to its golden
-# picture; the journey panel, opened, equals its golden picture and the
-# first leave button goes back to the hub. A click on the hub's library
+# picture; the journey panel, opened, equals its golden picture, and its
+# Engage button starts a journey to the planet: the hub shows the journey
+# under way in its view (equal to its golden picture) until the ship
+# arrives and the view closes. A click on the hub's library
 # opens the entry library: its folder of worlds opened, the page of a sun
 # with its picture equals its golden picture, and the first exit goes back
 # to the hub. The hub's crew deck opens its menu, whose movies entry opens
@@ -35,7 +37,7 @@ sun_in_cell=226,161
 planet_in_system=98,76
 cloud_in_cell=267,245
 journey_panel=515,60
-first_leave=549,385
+engage=514,175
 library=500,170
 worlds_row=88,90
 arden_row=88,113
@@ -55,7 +57,8 @@ shots=(world_map_kind_click:1 world_grid
        world_map_kind_click:3 world_system
        world_map_kind_click:5 world_place
        journey_panel_open:1 world_planet
-       world_leave_to_mode0:1 world_journey_panel
+       journey_engage_click:1 world_journey_panel
+       world_travel_speed_check:3 journey_progress
        library_on_exit_button_1:1 library_page)
 
 # The replay screen's movies are timed by their starts (the player's third
@@ -79,8 +82,8 @@ clicks=("$star_map,mode0_pass_handler:5+500"
         "$system_kind,world_map_area_click:3+700"
         "$planet_in_system,world_map_kind_click:6+700"
         "$journey_panel,world_map_area_click:4+1500"
-        "$first_leave,journey_panel_open:1+700"
-        "$library,mode0_screen_run:2+1500"
+        "$engage,journey_panel_open:1+700"
+        "$library,mode0_view_toggle:2+1500"
         "$worlds_row,library_on_pass:1+2500"
         "$arden_row,library_on_row_click:1+1500"
         "$library_exit,library_on_row_click:2+1500"
@@ -111,8 +114,9 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
   session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "$name" "${areas[@]}"
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
+grep -q " mark_place_scanned$" "$work/entered.txt" || fail "the journey did not arrive"
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the world screen's grid map, cell view, system view, place picture, planet and" \
-     "journey panel, the library's page, two replayed movies, back" \
+     "journey panel, a journey to the planet, the library's page, two replayed movies, back" \
      "to the hub and the game's own end after ${SECONDS} s"

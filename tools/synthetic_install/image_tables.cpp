@@ -14,6 +14,8 @@
 #include "game/location_objects/object_actions.h"
 #include "game/location_objects/pending_actions.h"
 #include "game/pictures/scene_update.h"
+#include "game/records/event_records.h"
+#include "game/scripts/due_events.h"
 #include "game/scripts/script_interpreter.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -112,6 +114,14 @@ void poke_action_tables() {
     wr32(kActionBodies + 4 * kind, guest_address_of(kBodyOfKind[kind]));
   for (std::uint32_t mode = 0; mode < 4; ++mode)
     wr32(kPendingModeBodies + 4 * mode, kModeBodies[mode]);
+}
+
+void poke_event_kind_routines() {
+  constexpr GameFn kKindRoutines[kEventKindCount] = {
+      GameFn::event_test_always, GameFn::event_test_period, GameFn::event_test_proximity,
+      GameFn::event_test_arm};
+  for (std::uint32_t kind = 0; kind < kEventKindCount; ++kind)
+    wr32(kEventKindRoutines + 4 * kind, guest_address_of(kKindRoutines[kind]));
 }
 
 void poke_video_driver_tables() {

@@ -16,6 +16,10 @@ void poke_sprite_script_opcode_table();
 // mode.
 void poke_action_tables();
 
+// The event runner's table of the routines that tell whether a record of
+// each kind is due.
+void poke_event_kind_routines();
+
 // The video driver's routines and the cases of the mode switch.
 void poke_video_driver_tables();
 

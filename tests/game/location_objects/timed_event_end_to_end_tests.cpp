@@ -19,6 +19,7 @@
 #include "tests/game/support/event_bytes.h"
 #include "tests/game/support/game_call_recorder.h"
 #include "tests/game/location_objects/object_action_test.h"
+#include "tools/synthetic_install/image_tables.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ class TimedEventEndToEnd : public ResourceTest {
     ResourceTest::SetUp();
     use_loose_file_paths();
     poke_text(kInitialEventsName, "EVENTS.DAT");
-    const GameFn routines[] = {GameFn::event_test_always, GameFn::event_test_period,
-                               GameFn::event_test_proximity, GameFn::event_test_arm};
-    for (std::uint32_t kind = 0; kind < kEventKindCount; ++kind)
-      wr32(kEventKindRoutines + 4 * kind, guest_address_of(routines[kind]));
+    poke_event_kind_routines();
     poke_action_tables();
     wr32(kCurrentLocation, kTimedLocation);
     wr32(kTimedLocation + kLocationNumber, 3);

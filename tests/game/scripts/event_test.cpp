@@ -8,13 +8,11 @@
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/heap_expectations.h"
+#include "tools/synthetic_install/image_tables.h"
 
 namespace {
 
 constexpr std::uint32_t kEventObjectsArea = 0x00A00000;
-constexpr GameFn kKindRoutines[kEventKindCount] = {
-    GameFn::event_test_always, GameFn::event_test_period, GameFn::event_test_proximity,
-    GameFn::event_test_arm};
 
 // The kind word of a header's bytes.
 std::uint32_t kind_in(const Bytes& header) {
@@ -28,8 +26,7 @@ void EventTest::SetUp() {
   reset_shell_heap_fakes(true);
   g_shell_fakes.fill_released = true;
   poke_text(kInitialEventsName, kInitialEventsBlob);
-  for (std::uint32_t kind = 0; kind < kEventKindCount; ++kind)
-    wr32(kEventKindRoutines + 4 * kind, guest_address_of(kKindRoutines[kind]));
+  poke_event_kind_routines();
   next_object_ = kEventObjectsArea;
   fake_neighbour(GameFn::object_resolve, [this](const RecordedCall& call) -> std::uint32_t {
     const auto found = objects_.find(static_cast<std::int32_t>(call.arguments[0]));
