@@ -15,8 +15,11 @@
 # with its picture equals its golden picture, and the first exit goes back
 # to the hub. The hub's crew deck opens its menu, whose movies entry opens
 # the replay screen: the opening plays, the logo is started after it and met
-# by an Escape, and the exit goes back to the hub, where the game menu quits
-# the game. Every click and shot comes at a moment of the game's flow: the
+# by an Escape, and the exit goes back to the hub. The menu's party entry
+# opens the party screen: its lists shown, a double press on the walker
+# pool's first row calls the pilot in through the door, the screen then
+# equals its golden picture, and the door's menu goes back to the hub,
+# where the game menu quits the game. Every click and shot comes at a moment of the game's flow: the
 # n-th entry into a handler that the click before led to, or a movie's
 # start.
 set -u
@@ -47,6 +50,11 @@ movies_entry=475,119
 opening_row=80,78
 logo_row=80,110
 replay_exit=544,446
+party_entry=475,97
+lists_view=30,330
+first_walker=330,322
+door=75,200
+door_back=30,145
 menu_button=25,432
 quit_button=440,292
 yes_box=235,176
@@ -59,7 +67,8 @@ shots=(world_map_kind_click:1 world_grid
        journey_panel_open:1 world_planet
        journey_engage_click:1 world_journey_panel
        world_travel_speed_check:3 journey_progress
-       library_on_exit_button_1:1 library_page)
+       library_on_exit_button_1:1 library_page
+       mode1_menu_click:1 party_screen)
 
 # The replay screen's movies are timed by their starts (the player's third
 # and fourth movie, after the intro's two), not by frames: a loaded machine
@@ -92,7 +101,14 @@ clicks=("$star_map,mode0_pass_handler:5+500"
         "$opening_row,open_choice_list:1+1500"
         "$logo_row,$opening_start+8000"
         "$replay_exit,$logo_start+4000"
-        "$menu_button,mode0_screen_run:4+1500"
+        "$crew_deck,mode0_screen_run:4+1500"
+        "$party_entry,open_menu_dialog:2+1000"
+        "$lists_view,mode1_scene_step:20+300"
+        "$first_walker,mode1_switch_view:2+700"
+        "$first_walker,mode1_switch_view:2+850"
+        "$door,mode1_walk_slot:1+1500"
+        "$door_back,open_menu_dialog:3+1000"
+        "$menu_button,mode0_screen_run:5+1500"
         "$quit_button,menu_lights_tick:5+300"
         "$yes_box,menu_quit_button:1+1500")
 
@@ -118,5 +134,5 @@ grep -q " mark_place_scanned$" "$work/entered.txt" || fail "the journey did not 
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the world screen's grid map, cell view, system view, place picture, planet and" \
-     "journey panel, a journey to the planet, the library's page, two replayed movies, back" \
-     "to the hub and the game's own end after ${SECONDS} s"
+     "journey panel, a journey to the planet, the library's page, two replayed movies, the" \
+     "party screen with a walker called in, back to the hub and the game's own end after ${SECONDS} s"

@@ -14,7 +14,6 @@
 #include "game/location_objects/object_actions.h"
 #include "game/location_objects/pending_actions.h"
 #include "game/pictures/scene_update.h"
-#include "game/records/event_records.h"
 #include "game/scripts/due_events.h"
 #include "game/scripts/script_interpreter.h"
 #include "runtime/machine/guest_memory.h"
@@ -117,10 +116,9 @@ void poke_action_tables() {
 }
 
 void poke_event_kind_routines() {
-  constexpr GameFn kKindRoutines[kEventKindCount] = {
-      GameFn::event_test_always, GameFn::event_test_period, GameFn::event_test_proximity,
-      GameFn::event_test_arm};
-  for (std::uint32_t kind = 0; kind < kEventKindCount; ++kind)
+  constexpr GameFn kKindRoutines[] = {GameFn::event_test_always, GameFn::event_test_period,
+                                      GameFn::event_test_proximity, GameFn::event_test_arm};
+  for (std::uint32_t kind = 0; kind < std::size(kKindRoutines); ++kind)
     wr32(kEventKindRoutines + 4 * kind, guest_address_of(kKindRoutines[kind]));
 }
 

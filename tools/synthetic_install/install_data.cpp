@@ -32,6 +32,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_library(files);
   lay_out_dialog_frames(files);
   lay_out_replay(files);
+  lay_out_party_screen(files);
   lay_out_space(files);
   lay_out_played_location(files);
   const BuiltArchive archive = build_archive(files.resources);

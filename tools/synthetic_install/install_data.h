@@ -73,6 +73,9 @@ void lay_out_world_screen(InstallFiles& files);
 // factors.
 void lay_out_journeys(InstallFiles& files);
 
+// The party screen as the hub's menu opens it.
+void lay_out_party_screen(InstallFiles& files);
+
 // The templates of the ships' system sets: every system whole.
 void lay_out_ship_system_templates(InstallFiles& files);
 
