@@ -14,7 +14,8 @@
 # opens the entry library: its folder of worlds opened, the page of a sun
 # with its picture equals its golden picture, and the first exit goes back
 # to the hub. The hub's crew deck opens its menu, whose movies entry opens
-# the replay screen: the opening plays, the logo is started after it and met
+# the replay screen, which now lists the departure movie that the journey
+# played: it plays again to its end, the logo is started after it and met
 # by an Escape, and the exit goes back to the hub. The menu's party entry
 # opens the party screen: its lists shown, a double press on the walker
 # pool's first row calls the pilot in through the door, the screen then
@@ -47,8 +48,8 @@ arden_row=88,113
 library_exit=546,385
 crew_deck=130,170
 movies_entry=475,119
-opening_row=80,78
 logo_row=80,110
+departure_row=80,142
 replay_exit=544,446
 party_entry=475,97
 lists_view=30,330
@@ -70,13 +71,13 @@ shots=(world_map_kind_click:1 world_grid
        library_on_exit_button_1:1 library_page
        mode1_menu_click:1 party_screen)
 
-# The replay screen's movies are timed by their starts (the player's third
-# and fourth movie, after the intro's two), not by frames: a loaded machine
-# drops late frames, so that counts of frames output do not say where a
-# movie is. The logo is chosen well after the opening's end and ended by
-# Escape early in its first second.
-opening_start=N_movie_play:3
-logo_start=N_movie_play:4
+# The replay screen's movies are timed by their starts (the player's fourth
+# and fifth movie, after the intro's two and the departure), not by frames:
+# a loaded machine drops late frames, so that counts of frames output do not
+# say where a movie is. The logo is chosen well after the departure's end
+# and ended by Escape early in its first second.
+departure_start=N_movie_play:4
+logo_start=N_movie_play:5
 clicks=("$star_map,mode0_pass_handler:5+500"
         "$view_reset,world_screen_pass:40+300"
         "$view_reset,world_view_button_click:1+700"
@@ -98,8 +99,8 @@ clicks=("$star_map,mode0_pass_handler:5+500"
         "$library_exit,library_on_row_click:2+1500"
         "$crew_deck,mode0_screen_run:3+1500"
         "$movies_entry,open_menu_dialog:1+1000"
-        "$opening_row,open_choice_list:1+1500"
-        "$logo_row,$opening_start+8000"
+        "$departure_row,open_choice_list:1+1500"
+        "$logo_row,$departure_start+8000"
         "$replay_exit,$logo_start+4000"
         "$crew_deck,mode0_screen_run:4+1500"
         "$party_entry,open_menu_dialog:2+1000"

@@ -4,6 +4,7 @@
 // drives allow (25 days on the first drive, 8.5 on the second) takes a few
 // seconds of the game clock. The player's ship is an object of the object
 // world, which a journey moves along with the ship's position.
+#include <algorithm>
 #include <cstdint>
 
 #include "runtime/machine/guest_memory.h"
@@ -14,6 +15,7 @@
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/image_tables.h"
 #include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/movie_writer.h"
 #include "tools/synthetic_install/pictures.h"
 
 namespace {
@@ -88,6 +90,28 @@ Bytes initial_events() {
   return event_header(kArmingEventKind, kPlanetArrivalEvent, 0, 0).bytes();
 }
 
+// The first drive's departure: the first of the departure movies plays
+// (the ship's nose against the stars, then the stars drawn out), with a
+// low tone; the catalogue lists it, so that once seen it can be replayed.
+constexpr std::uint32_t kDepartureMovies = 0x559EA8;
+constexpr MovieColour kSpace{1, 1, 6}, kStar{60, 60, 60}, kHull{40, 40, 44}, kFlame{60, 40, 8};
+
+CellPicture departure_picture(int stretch) {
+  CellPicture picture(kSpace);
+  for (int k = 0; k < 12; ++k) {
+    const int x = (k * 17) % CellPicture::kColumns, y = (k * 7) % CellPicture::kRows;
+    picture.box(x, y, std::min(x + 1 + stretch, CellPicture::kColumns), y + 1, kStar);
+  }
+  return picture.box(14, 10, 26, 15, kHull).box(10, 11, 14, 14, kFlame);
+}
+
+Bytes departure_movie() {
+  return synthetic_movie_file({.range = {kSpace, kHull},
+                               .scenes = {{departure_picture(0), 8}, {departure_picture(4), 8}},
+                               .tone_hertz = 220,
+                               .tone_frames = 12});
+}
+
 void lay_out_speeds() {
   for (std::uint32_t code = 1; code <= kLowSpeedCount; ++code)
     wr32(kLowSpeeds + 4 * (code - 1), code);
@@ -101,6 +125,8 @@ void lay_out_journeys(InstallFiles& files) {
   files.add_resource("5F0100.OBJ", player_ship_description());
   put_texts(kJourneyViewTexts);
   put_texts(kEventTexts);
+  wr32(kDepartureMovies, add_text("DEPART.FVF"));
+  files.add("cd/DEPART.FVF", departure_movie());
   poke_event_kind_routines();
   files.add_resource("EVENTS.DAT", initial_events());
   files.add_resource("VOYAGE.SPR", view_sprite_file(true));
