@@ -22,7 +22,8 @@
 # equals its golden picture, and the door's menu goes back to the hub,
 # where the game menu quits the game. Every click and shot comes at a moment of the game's flow: the
 # n-th entry into a handler that the click before led to, or a movie's
-# start.
+# start. The run reports the slowest world-screen pass while the view turns
+# and the slowest movie frame, each against the game's own period for it.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -120,9 +121,14 @@ export MX_SHOT_AT=${MX_SHOT_AT%,}
 MX_CLICK=$(IFS=';'; echo "${clicks[*]}")
 export MX_CLICK
 export MX_KEYS="$logo_start+300:01:100"
+export MX_PACE_REPORT=1
 unset MX_MOUSE
 session_run "$limit_seconds"
 session_check_log
+for figure in "slowest world-screen pass while the view turns took" "slowest movie frame took"; do
+  grep -q "^pace: $figure " "$work/bin/merix.log" || fail "no figure of the $figure"
+done
+grep "^pace: " "$work/bin/merix.log"
 for ((i = 0; i < ${#shots[@]}; i += 2)); do
   moment=${shots[$i]}
   name=${shots[$((i + 1))]}
