@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "game/movies/movie_player.h"
+#include "game/records/frame_periods.h"
 #include "runtime/machine/guest_record.h"
 
 namespace movie_stream {
@@ -30,8 +31,8 @@ inline constexpr std::uint32_t kDefaultPalette = 0x502CBC;
 inline constexpr std::uint32_t kDefaultChunkBuffers = 4;
 inline constexpr std::uint32_t kMinimumChunkBuffers = 2;
 // 15 frames per 291 game clock units: 15 frames a second.
-inline constexpr std::uint32_t kFramesPerStep = 15;
-inline constexpr std::uint32_t kClockPerStep = 291;
+inline constexpr std::uint32_t kFramesPerStep = frame_periods::kMovieFramesPerStep;
+inline constexpr std::uint32_t kClockPerStep = frame_periods::kMovieClockPerStep;
 
 // movie_open's results beside 0 and movie_output_open's own.
 inline constexpr std::int32_t kUnreadable = -1;

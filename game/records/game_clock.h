@@ -18,6 +18,8 @@ inline constexpr std::uint32_t kTimerInstalled = kGameClockRecord + 0;
 // The clock itself (unsigned): +4 per interrupt, rounded up to a multiple of
 // 16 whenever the timer rate is set.
 inline constexpr std::uint32_t kGameClock = kGameClockRecord + 4;
+// What the timer handler adds to the clock at every interrupt.
+inline constexpr std::uint32_t kGameClockUnitsPerInterrupt = 4;
 inline std::uint32_t game_clock() { return rd32(kGameClock); }
 // Whether the clock has reached, or passed, a time kept in a record: the two
 // are compared as signed 32-bit values, as the game compares them.

@@ -17,8 +17,6 @@
 
 namespace {
 
-// Game-clock units per pacing tick: one timer interrupt.
-constexpr std::uint32_t kClockUnitsPerTick = 4;
 // A frame never waits longer than this for the clock, however the clock and
 // the host's time behave: the wait counts its sleeps as well as the time.
 constexpr std::uint64_t kLongestWaitMs = 200;
@@ -32,7 +30,7 @@ void (*g_sleeper)() = &sleep_one_millisecond;
 void pace_space_frame() {
   const int ticks = rt_space_pacing_ticks();
   if (ticks <= 0) return;
-  const std::uint32_t target = kClockUnitsPerTick * static_cast<std::uint32_t>(ticks);
+  const std::uint32_t target = kGameClockUnitsPerInterrupt * static_cast<std::uint32_t>(ticks);
   const auto clock_short = [&] { return rd32(kGameClock) - g_hires_pass.last_paced_clock < target; };
   const std::uint64_t start = host_clock().milliseconds();
   for (std::uint64_t slept = 0; clock_short() && slept < kLongestWaitMs; ++slept) {

@@ -7,6 +7,7 @@
 #include "game/registry/entered_entries.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_services.h"
+#include "runtime/host/pace_report.h"
 #include "runtime/host/presenter.h"
 #include "runtime/host/profiler.h"
 #include "runtime/host/space_frame_times.h"
@@ -44,8 +45,10 @@ int rt_main(int argc, char** argv) {
   rt_load_options(folder);
   rt_create_window_and_device();
 
+  rt_start_pace_report();
   const int code = rt_run_game(line.state);
   log_space_frame_times();
+  rt_end_pace_report();
   if (const auto entered_list = env_value("MX_ENTERED")) {
     if (!write_entered_entries(*entered_list))
       rt_log_printf("cannot write the entered entries to %s\n", entered_list->c_str());

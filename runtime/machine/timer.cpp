@@ -26,6 +26,7 @@ struct PitProgramming {
 
 TimerPeriods g_timer;
 PitProgramming g_pit;
+std::uint64_t g_timer_count = kFullCount;
 
 void deliver_timer_period() {
   if (is_vector_hooked(kTimerVector))
@@ -38,9 +39,12 @@ void deliver_timer_period() {
 
 void rt_set_timer_divisor(std::uint16_t divisor) {
   const std::uint64_t count = divisor == 0 ? kFullCount : divisor;
+  g_timer_count = count;
   g_timer.period = host_clock().counter_frequency() * count / kPitInputHz;
   rt_log_printf("timer: %u Hz\n", static_cast<unsigned>(kPitInputHz / count));
 }
+
+double rt_timer_rate_hz() { return static_cast<double>(kPitInputHz) / static_cast<double>(g_timer_count); }
 
 void run_timer_periods(std::uint64_t now) {
   if (g_timer.period == 0) rt_set_timer_divisor(0);

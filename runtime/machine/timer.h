@@ -7,6 +7,9 @@
 // A divisor of 0 stands for 65536. Sets the period in host counter ticks and
 // logs the rate.
 void rt_set_timer_divisor(std::uint16_t divisor);
+// Timer interrupts a second as last programmed (the BIOS rate of 18.2 Hz
+// before the game programs the timer).
+double rt_timer_rate_hz();
 
 // Delivers the periods that have come by host counter value `now`, at most
 // 8 at a time, and drops a larger backlog. The first call sets the BIOS rate

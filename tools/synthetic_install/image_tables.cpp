@@ -16,6 +16,7 @@
 #include "game/locations/view_clicks.h"
 #include "game/scripts/due_events.h"
 #include "game/pictures/scene_update.h"
+#include "game/scripts/due_events.h"
 #include "game/scripts/script_interpreter.h"
 #include "runtime/machine/guest_memory.h"
 

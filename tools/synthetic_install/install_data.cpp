@@ -27,10 +27,12 @@ void lay_out_install(InstallFiles& files) {
   lay_out_input(files);
   lay_out_menu(files);
   lay_out_world_screen(files);
+  lay_out_journeys(files);
   lay_out_ship_system_templates(files);
   lay_out_library(files);
   lay_out_dialog_frames(files);
   lay_out_replay(files);
+  lay_out_party_screen(files);
   lay_out_space(files);
   lay_out_played_location(files);
   lay_out_debug_monitor(files);

@@ -69,6 +69,13 @@ void lay_out_menu(InstallFiles& files);
 // The world screen: the hub's way to it, its pictures, palette and tables.
 void lay_out_world_screen(InstallFiles& files);
 
+// Journeys of the world screen: the drives' speeds and the travel time's
+// factors.
+void lay_out_journeys(InstallFiles& files);
+
+// The party screen as the hub's menu opens it.
+void lay_out_party_screen(InstallFiles& files);
+
 // The templates of the ships' system sets: every system whole.
 void lay_out_ship_system_templates(InstallFiles& files);
 

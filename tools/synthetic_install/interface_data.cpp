@@ -30,6 +30,23 @@ constexpr DataText kInterfaceTexts[] = {
 const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHTS", "GUIDE",
                                                "PILOT", "LAMP", "CRATE", "BIRD", "GATE",
                                                "DOOR"};
+// Names far down the list, the numbers between them naming no file: the
+// hub's view of a journey under way and of the ship standing.
+struct NumberedSpriteName {
+  std::size_t number;
+  std::string_view name;
+};
+constexpr NumberedSpriteName kFarSpriteNames[] = {{779, "VOYAGE"}, {783, "MOORED"}};
+constexpr std::string_view kNoSpriteFile = "NONE";
+
+std::vector<std::string> sprite_names() {
+  std::vector<std::string> names = kSpriteNames;
+  for (const auto& [number, name] : kFarSpriteNames) {
+    if (names.size() <= number) names.resize(number + 1, std::string(kNoSpriteFile));
+    names[number] = name;
+  }
+  return names;
+}
 
 constexpr std::uint8_t kGlyphHeight = 8;
 
@@ -62,5 +79,5 @@ void lay_out_interface(InstallFiles& files) {
   files.add_resource("WAIT.CUR", cursor_resource(busy_set_bitmaps(), kBusyBitmapStep));
   for (std::uint32_t number = 0; number < kFontCount; ++number)
     files.add_resource("FONT" + std::to_string(number) + ".FNT", made_up_font());
-  files.add_resource("SPRITES.LST", sprite_name_list(kSpriteNames));
+  files.add_resource("SPRITES.LST", sprite_name_list(sprite_names()));
 }

@@ -103,7 +103,8 @@ void lay_out_intro(InstallFiles& files) {
   put_texts(kIntroTexts);
   poke_player_data();
   const std::string catalogue =
-      movie_catalogue_text({{1, "INTRO.FVF", "Opening"}, {2, "LOGO.FVF", "Logo"}});
+      movie_catalogue_text({{1, "INTRO.FVF", "Opening"}, {2, "LOGO.FVF", "Logo"},
+                            {3, "DEPART.FVF", "Departure"}});
   files.add_resource("MOVIE.LST", Bytes(catalogue.begin(), catalogue.end()));
   files.add("cd/INTRO.FVF", synthetic_movie_file(opening_movie()));
   files.add("cd/LOGO.FVF", synthetic_movie_file(logo_movie()));

@@ -1,6 +1,7 @@
 #include "game/starmap/screen/world_screen_pass.h"
 
 #include "game/binding/game_function.h"
+#include "game/records/frame_periods.h"
 #include "game/records/ui_control.h"
 #include "game/planets/planet_view.h"
 #include "game/planets/world_locations.h"
@@ -26,7 +27,7 @@ constexpr std::int16_t kPassGlobeLeft = 140, kPassGlobeTop = 176;
 constexpr std::int32_t kPassGlobeRight = 260, kPassGlobeBottom = 296;
 
 // The spin turns the view a degree every 19 clock units.
-constexpr std::int32_t kUnitsPerDegree = 19;
+constexpr std::int32_t kUnitsPerDegree = frame_periods::kWorldViewUnitsPerDegree;
 constexpr std::int32_t kSpinDegreesAround = 360;
 
 // Events, requests and destinations are served on every 16th pass.

@@ -1,0 +1,88 @@
+#include "runtime/host/pace_report.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "game/records/frame_periods.h"
+#include "game/records/game_clock.h"
+#include "runtime/machine/entry_timer.h"
+#include "runtime/machine/guest_memory.h"
+#include "runtime/machine/log.h"
+#include "runtime/machine/timer.h"
+#include "runtime/platform/environment.h"
+#include "runtime/platform/host_clock.h"
+
+namespace {
+
+// A world-screen pass runs from one call of the pass handler to the next:
+// the dialog loop's events, the handler, the controls' drawing and the
+// flush. Passes are timed while the view turns, within one run of the
+// screen.
+struct PaceReport {
+  SlowestCall world_pass, movie_frame;
+  std::optional<std::uint64_t> turning_pass_start;
+  std::optional<GameEntryTimer> world_screen_timer, world_pass_timer, movie_timer;
+};
+
+std::optional<PaceReport> g_report;
+
+double ticks_to_milliseconds(std::uint64_t ticks) {
+  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(host_clock().counter_frequency());
+}
+
+double view_degree_milliseconds() {
+  return game_clock_milliseconds(frame_periods::kWorldViewUnitsPerDegree, rt_timer_rate_hz());
+}
+
+double movie_frame_milliseconds() {
+  return game_clock_milliseconds(
+      static_cast<double>(frame_periods::kMovieClockPerStep) / frame_periods::kMovieFramesPerStep,
+      rt_timer_rate_hz());
+}
+
+}  // namespace
+
+double game_clock_milliseconds(double units, double timer_rate_hz) {
+  return 1000.0 * units / (kGameClockUnitsPerInterrupt * timer_rate_hz);
+}
+
+std::string pace_line(const std::string& what, const std::string& period, const SlowestCall& call) {
+  if (call.milliseconds < 0) return "no " + what;
+  char line[256];
+  std::snprintf(line, sizeof line, "%s took %.3f ms, %.1f%% of the %.1f ms %s", what.c_str(),
+                call.milliseconds, 100.0 * call.milliseconds / call.period_milliseconds,
+                call.period_milliseconds, period.c_str());
+  return line;
+}
+
+void rt_start_pace_report() {
+  if (!env_value("MX_PACE_REPORT")) return;
+  PaceReport& report = g_report.emplace();
+  report.world_screen_timer.emplace(GameFn::run_mode4_world, [&report](std::uint64_t, std::uint64_t) {
+    report.turning_pass_start.reset();
+  });
+  report.world_pass_timer.emplace(GameFn::world_screen_pass, [&report](std::uint64_t start, std::uint64_t) {
+    if (frame_periods::kWorldViewSpin.get() == 0) {
+      report.turning_pass_start.reset();
+      return;
+    }
+    if (report.turning_pass_start)
+      report.world_pass.take(ticks_to_milliseconds(start - *report.turning_pass_start),
+                             view_degree_milliseconds());
+    report.turning_pass_start = start;
+  });
+  report.movie_timer.emplace(GameFn::movie_present_frame, [&report](std::uint64_t, std::uint64_t ticks) {
+    report.movie_frame.take(ticks_to_milliseconds(ticks), movie_frame_milliseconds());
+  });
+}
+
+void rt_end_pace_report() {
+  if (!g_report) return;
+  rt_log_printf("pace: %s\n", pace_line("slowest world-screen pass while the view turns",
+                                        "the view takes to turn a degree", g_report->world_pass)
+                                  .c_str());
+  rt_log_printf("pace: %s\n", pace_line("slowest movie frame", "of a movie frame",
+                                        g_report->movie_frame)
+                                  .c_str());
+  g_report.reset();
+}
