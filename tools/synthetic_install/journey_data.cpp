@@ -13,8 +13,8 @@
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/event_bytes.h"
 #include "tools/synthetic_install/guest_image.h"
-#include "tools/synthetic_install/location_tables.h"
 #include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/location_tables.h"
 #include "tools/synthetic_install/movie_writer.h"
 #include "tools/synthetic_install/pictures.h"
 
