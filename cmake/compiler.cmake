@@ -5,11 +5,16 @@
 # (worktrees, CI clones) shares its entries. The unity batches include their
 # files by absolute path: __FILE__ is made relative to the source folder so
 # that the test files' assertions do not carry the checkout's place.
+# The tests' precompiled header is cached too: GCC then keeps the header's
+# inclusion in the preprocessed file that the cache hashes, and the cache
+# takes the header's own macros and time stamps as equal.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER
-      env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1 "${CCACHE_PROGRAM}")
+      env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros "${CCACHE_PROGRAM}")
   add_compile_options("-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>)
 endif()
 
 # Game code reproduces x87 arithmetic: never let the compiler fuse or reorder
@@ -18,6 +23,8 @@ add_compile_options(
   -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
   -Wunused -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Werror
   -ffp-contract=off -fno-fast-math
+  # A precompiled header that cannot be used is an error, not a slow build.
+  $<$<CXX_COMPILER_ID:GNU>:-Winvalid-pch>
 )
 
 # A test program carries its layer and every layer below, so uncompressed
@@ -44,8 +51,10 @@ elseif(MERIX_SANITIZE)
   # Line tables only (-g1): the sanitizers' reports and backtraces need no
   # more, and full debug information costs a fifth of the game's compile
   # time and half of a test file's; a Debug tree has all of it.
+  # -O1: the release tree runs the suite at the optimisation the program ships
+  # with, and the checks' code costs a third more to build at -O2.
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
-                      -fno-sanitize-recover=all -g1)
+                      -fno-sanitize-recover=all -g1 -O1)
   # Position-dependent executables: a sanitized test program as PIE carries
   # about 1.5 million relative relocations (the checks' metadata), which the
   # loader applies at every start of a program.

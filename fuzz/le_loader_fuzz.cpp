@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   [[maybe_unused]] static const bool prepared = (prepare_guest_machine(), true);
   static const std::string path = (scratch_folder() / "MERIX.OVL").string();
   write_scratch_file(path, data, size);
-  // A refused file leaves the result as it was.
+  // A refused file leaves the result as it was: every byte of it set first.
   LeLoadResult result;
-  std::memset(&result, 0xA5, sizeof result);
+  std::memset(static_cast<void*>(&result), 0xA5, sizeof result);
   const LeLoadResult before = result;
   if (rt_load_le_image(path, result) == 1) {
     guest_memory_reset();
