@@ -1,6 +1,11 @@
 #include "tools/synthetic_install/install_data.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "game/records/event_records.h"
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/location_tables.h"
 
 void InstallFiles::add(const std::string& path, std::vector<std::uint8_t> bytes) {
   if (!files.emplace(path, std::move(bytes)).second)
@@ -12,8 +17,28 @@ void InstallFiles::add(const std::string& path, const std::string& text) {
 }
 
 void InstallFiles::add_resource(const std::string& name, std::vector<std::uint8_t> bytes) {
+  if (std::any_of(resources.begin(), resources.end(),
+                  [&](const ArchiveMember& member) { return member.name == name; }))
+    throw std::logic_error("two resources of the install named " + name);
   resources.push_back({.name = name, .data = std::move(bytes), .method = 8});
 }
+
+void InstallFiles::add_initial_event(const std::vector<std::uint8_t>& record) {
+  initial_events.insert(initial_events.end(), record.begin(), record.end());
+}
+
+namespace {
+
+// The initial events' resource, its name and the runner's table of the
+// routines that tell whether a record of each kind is due.
+void lay_out_initial_events(InstallFiles& files) {
+  if (files.initial_events.empty()) return;
+  put_text(kInitialEventsName, "EVENTS.DAT");
+  poke_event_kind_routines();
+  files.add_resource("EVENTS.DAT", files.initial_events);
+}
+
+}  // namespace
 
 void lay_out_install(InstallFiles& files) {
   lay_out_startup(files);
@@ -39,6 +64,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_yard_items(files);
   lay_out_yard_sounds(files);
   lay_out_saved_games(files);
+  lay_out_initial_events(files);
   const BuiltArchive archive = build_archive(files.resources);
   files.add("cd/DATA.ZIP", archive.archive);
   files.add("cd/DATA.DIR", archive.directory);

@@ -16,10 +16,16 @@ struct InstallFiles {
   std::map<std::string, std::vector<std::uint8_t>> files;
   std::vector<ArchiveMember> resources;
 
+  // The timed event records that the game starts with, from every area: the
+  // one resource that holds them is written after all areas.
+  std::vector<std::uint8_t> initial_events;
+
   void add(const std::string& path, std::vector<std::uint8_t> bytes);
   void add(const std::string& path, const std::string& text);
   // A member of the archive, deflated.
   void add_resource(const std::string& name, std::vector<std::uint8_t> bytes);
+  // A record of the initial events.
+  void add_initial_event(const std::vector<std::uint8_t>& record);
 };
 
 // Start-up: the banner, the CD check, the messages, the settings, the video

@@ -8,13 +8,11 @@
 #include <cstdint>
 
 #include "runtime/machine/guest_memory.h"
-#include "game/records/event_records.h"
 #include "game/records/object_records.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/event_bytes.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
-#include "tools/synthetic_install/location_tables.h"
 #include "tools/synthetic_install/movie_writer.h"
 #include "tools/synthetic_install/pictures.h"
 
@@ -82,11 +80,10 @@ Bytes view_sprite_file(bool stars) {
 
 // The world's timed events: the one that an arrival at a planet switches on
 // while the world screens are closed, a record that only arms itself.
-constexpr DataText kEventTexts[] = {{kInitialEventsName, "EVENTS.DAT"}};
 constexpr std::uint32_t kPlanetArrivalEvent = 10;
 constexpr std::uint32_t kArmingEventKind = 3;
 
-Bytes initial_events() {
+Bytes planet_arrival_event() {
   return event_header(kArmingEventKind, kPlanetArrivalEvent, 0, 0).bytes();
 }
 
@@ -124,11 +121,9 @@ void lay_out_speeds() {
 void lay_out_journeys(InstallFiles& files) {
   files.add_resource("5F0100.OBJ", player_ship_description());
   put_texts(kJourneyViewTexts);
-  put_texts(kEventTexts);
   wr32(kDepartureMovies, add_text("DEPART.FVF"));
   files.add("cd/DEPART.FVF", departure_movie());
-  poke_event_kind_routines();
-  files.add_resource("EVENTS.DAT", initial_events());
+  files.add_initial_event(planet_arrival_event());
   files.add_resource("VOYAGE.SPR", view_sprite_file(true));
   files.add_resource("MOORED.SPR", view_sprite_file(false));
   lay_out_speeds();

@@ -18,7 +18,6 @@
 #include "tests/game/support/script_payloads.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
-#include "tools/synthetic_install/location_tables.h"
 #include "tools/synthetic_install/pictures.h"
 #include "tools/synthetic_install/yard_items.h"
 
@@ -211,10 +210,10 @@ Bytes shed_palette_and_background() {
 // The shed's floor: one walk area.
 Bytes shed_walk_areas() { return area_resource({{1, rectangle(20, 335, 620, 395)}}); }
 
-Bytes initial_events() {
-  FieldBytes bird_event = event_header(kPeriodicEventKind, kBirdEvent, kLocationScreenEvents, 0);
-  bird_event.set(12, 4, kYardBird).set(20, 4, kBirdEventSeconds);
-  return bird_event.bytes();
+Bytes bird_event() {
+  FieldBytes record = event_header(kPeriodicEventKind, kBirdEvent, kLocationScreenEvents, 0);
+  record.set(12, 4, kYardBird).set(20, 4, kBirdEventSeconds);
+  return record.bytes();
 }
 
 }  // namespace
@@ -234,9 +233,7 @@ void lay_out_yard_items(InstallFiles& files) {
   const ScriptPayload land = update_object(kYardBird).set(29, kBirdLandingX).set(31, kBirdLandingY);
   add_thing(files, kBird, {land, switch_bird_event(false)});
   files.add_resource("BIRD.SPR", standing_sprite_file(kBirdWidth, kBirdHeight, {bird_frame()}));
-  poke_event_kind_routines();
-  put_text(kInitialEventsName, "EVENTS.DAT");
-  files.add_resource("EVENTS.DAT", initial_events());
+  files.add_initial_event(bird_event());
 
   add_thing(files, kGate, {go_to_scene(kShedScene)});
   add_thing(files, kShedDoor, {go_to_scene(kYardScene)});
