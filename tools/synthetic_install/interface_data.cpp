@@ -28,8 +28,8 @@ constexpr DataText kInterfaceTexts[] = {
 
 // The names of the sprite files, by number.
 const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHTS", "GUIDE",
-                                               "PILOT", "LAMP", "CRATE", "BIRD", "GATE",
-                                               "DOOR"};
+                                               "PILOT", "LAMP", "CRATE", "BIRD", "YARDGATE",
+                                               "SHEDDOOR"};
 // Names far down the list, the numbers between them naming no file: the
 // hub's view of a journey under way and of the ship standing.
 struct NumberedSpriteName {

@@ -237,8 +237,8 @@ void lay_out_yard_items(InstallFiles& files) {
 
   add_thing(files, kGate, {go_to_scene(kShedScene)});
   add_thing(files, kShedDoor, {go_to_scene(kYardScene)});
-  files.add_resource("GATE.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(20)}));
-  files.add_resource("DOOR.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(110)}));
+  files.add_resource("YARDGATE.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(20)}));
+  files.add_resource("SHEDDOOR.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(110)}));
   files.add_resource("SHED.PAL", shed_palette_and_background());
   files.add_resource("SHED.WLK", shed_walk_areas());
 }
