@@ -2,8 +2,8 @@
 # Saved games kept and refused in one run of the real merix on a fresh
 # synthetic install:
 #   saves_session.sh <generator> <merix> <work folder> <source folder>
-# The kept game: from the hub, the guide's conversation takes the player
-# character to the yard (location 6); there the game menu saves into slot 1,
+# The kept game: from the hub, the guide's conversation (its two choices)
+# takes the player character to the yard (location 6); there the game menu saves into slot 1,
 # the game goes on and saves into slot 3, loads slot 1 and saves into slot 2.
 # Slots 1 and 2 must hold the same game: equal but in the bytes that time
 # changes (those in which slots 1 and 3 differ) and those a load renews. The
@@ -43,11 +43,14 @@ session_prepare
 mkdir -p "$work/damaged" "$work/kept"
 copy_count=37
 steps=(
-  # From the hub to the yard: the guide's hot spot, "To the yard, please.",
-  # its reply clicked away; the game menu once the yard shows.
+  # From the hub to the yard: the guide's hot spot, "What is out there?"
+  # and its line clicked away, then "To the yard, please." and its line;
+  # the game menu once the yard shows.
   "560,160,mode0_pass_handler:5+500"
-  "380,265,open_choice_list:1+800"
+  "380,227,open_choice_list:1+800"
   "320,240,conversation_pass_check:40+300"
+  "380,265,open_choice_list:2+800"
+  "320,240,open_conversation_window:2+1500"
   "$menu_button,location_tick:20+300"
   # Save into slot 1, then into slot 3, load slot 1 and save into slot 2.
   "$(save_clicks 1 1 1)" "$(menu_after_save 2)"
