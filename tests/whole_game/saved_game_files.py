@@ -41,13 +41,22 @@ def chunks(data):
 DIALOGUE_TABLES = 3
 DIALOGUE_RECORD = 12
 # The space chunk: its start marker, two words, the marker of the player's
-# set; the set's head, its system count at HEAD_COUNT, and its systems from
-# SYSTEMS on, 18 words each.
+# set; the set's head with its system count, and from SYSTEMS_AT on its
+# systems, 18 words each, of which word 12 is the automatic target.
 SECTION_MARKER = 0x0A0A0A0A
 SECTION_MARKER_AT = 12
 SYSTEM_COUNT_AT = 16 + 30
+PLAYER_SYSTEMS = 35
 SYSTEMS_AT = 214
 SYSTEM_BYTES = 18 * WORD
+AUTOMATIC_TARGET_AT = 12 * WORD
+# The player's two generators. Their automatic targets are not kept by a
+# load: the saved profile, selected anew, sets every system's target to its
+# own value. They need not be kept: every damage check of the systems' step
+# sets both generators' targets anew from the power state, and the first
+# step after a load makes one (the load starts the check's period over)
+# before the systems' values follow their targets; no other step reads them.
+GENERATORS = (33, 34)
 # The world's image: its flag that it was restored.
 WORLD_RESTORED = 572
 
@@ -56,8 +65,8 @@ def renewed(data):
     """The places of the bytes a load sets anew: the dialogue tables' record
     pointers (each entry's node array, each node's state bytes and lines),
     which point at blocks the load allocates; the world's flag that it was
-    restored; and the two systems of the player's set that the saved
-    profile, selected anew, sets again."""
+    restored; and the automatic targets of the player's generators, which
+    the saved profile, selected anew, sets again."""
     places = chunks(data)
     dialogue, world, space = places[1][1], places[5][1], places[4][1]
     entries, _, nodes, _, _, _ = struct.unpack_from(f"<{2 * DIALOGUE_TABLES}I", data, dialogue + 1)
@@ -72,10 +81,11 @@ def renewed(data):
         bytes_ |= set(range(start, start + 2 * WORD))
     bytes_.add(world + WORLD_RESTORED)
     if struct.unpack_from("<I", data, space + SECTION_MARKER_AT)[0] == SECTION_MARKER:
-        count = struct.unpack_from("<i", data, space + SYSTEM_COUNT_AT)[0]
-        for system in (count - 2, count - 1):
-            start = space + SYSTEMS_AT + SYSTEM_BYTES * system + 12 * WORD
-            bytes_ |= set(range(start, start + 2 * WORD))
+        if struct.unpack_from("<i", data, space + SYSTEM_COUNT_AT)[0] != PLAYER_SYSTEMS:
+            sys.exit("a saved game whose player's set is not the player's")
+        for system in GENERATORS:
+            start = space + SYSTEMS_AT + SYSTEM_BYTES * system + AUTOMATIC_TARGET_AT
+            bytes_ |= set(range(start, start + WORD))
     return bytes_
 
 

@@ -3,8 +3,9 @@
 # synthetic install:
 #   saves_session.sh <generator> <merix> <work folder> <source folder>
 # The kept game: from the hub, the guide's conversation (its two choices)
-# takes the player character to the yard (location 6); there the game menu saves into slot 1,
-# the game goes on and saves into slot 3, loads slot 1 and saves into slot 2.
+# takes the player character to the yard (location 6); there the game menu
+# saves into slot 1, the game goes on and saves into slot 3, loads slot 1
+# and saves into slot 2.
 # Slots 1 and 2 must hold the same game: equal but in the bytes that time
 # changes (those in which slots 1 and 3 differ) and those a load renews. The
 # yard as the load left it must equal its golden picture.
@@ -61,12 +62,12 @@ steps=(
   # The damaged copies, slot after slot, in one stay of the menu.
   "$load_button,run_game_menu:5+800" "$(slot_row 1),menu_load_button:2+400"
 )
-# Each further row a second after the load before began, when that load is
-# over: a click that came while the game was still busy loading would go
-# unseen. (Loads are the moments to count: the game makes none before the
+# Each further row half a second after the load before began, when that
+# load is over: a click that came while the game was still busy loading
+# would go unseen. (Loads are the moments to count: the game makes none before the
 # scripted input's first play, unlike the files it opens and closes.)
 for load in $(seq 2 "$copy_count"); do
-  steps+=("$(slot_row $(((load - 1) % 8 + 1))),load_game:$load+1000")
+  steps+=("$(slot_row $(((load - 1) % 8 + 1))),load_game:$load+500")
 done
 steps+=("$resume_button,load_game:$((copy_count + 1))+1000"
         "$menu_button,menu_resume_button:1+1500"
