@@ -86,6 +86,10 @@ for command in camera_cycle_subject ship_select_next scanner_zoom_in scanner_zoo
                ship_update_effect_objects; do
   grep -q "^[0-9A-F]\{8\} $command$" "$work/entered.txt" || fail "no key reached $command"
 done
+# The raider's blast broke the shield of the player's ship and knocked out
+# a system behind it.
+grep -q "^[0-9A-F]\{8\} ship_play_system_hit_sound$" "$work/entered.txt" ||
+  fail "the raider's blast knocked out no system of the player's ship"
 # The ship view's OK wrote the keys file with the detail setting (its second
 # word) turned on and every other byte as it was; with the file as it was
 # put back, no other file of the install changed and no temporary is left.
