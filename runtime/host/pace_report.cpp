@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "game/records/frame_periods.h"
+#include "runtime/host/space_frame_times.h"
 #include "game/records/game_clock.h"
 #include "runtime/machine/entry_timer.h"
 #include "runtime/machine/guest_memory.h"
@@ -77,6 +78,7 @@ void rt_start_pace_report() {
 }
 
 void rt_end_pace_report() {
+  log_space_frame_times();
   if (!g_report) return;
   rt_log_printf("pace: %s\n", pace_line("slowest world-screen pass while the view turns",
                                         "the view takes to turn a degree", g_report->world_pass)

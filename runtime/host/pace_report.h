@@ -1,10 +1,11 @@
 // Speed as the player feels it (MX_PACE_REPORT): while the game runs, the
 // host time of every world-screen pass made while the map view turns (from
-// one call of its pass handler to the next) and of every movie frame
-// presented is taken, and at the end of the run the
-// slowest of each is logged as a share of the game's own period for it at
-// that moment: the time the view takes to turn a degree, a movie's frame
-// period. Without the variable nothing is timed.
+// one call of its pass handler to the next), of every movie frame presented
+// and of every space frame (runtime/host/space_frame_times.h) is taken, and
+// at the end of the run the slowest of each is logged as a share of the
+// game's own period for it at that moment: the time the view takes to turn
+// a degree, a movie's frame period, the space frame period. Without the
+// variable nothing is timed.
 #pragma once
 
 #include <cstdint>

@@ -47,7 +47,6 @@ int rt_main(int argc, char** argv) {
 
   rt_start_pace_report();
   const int code = rt_run_game(line.state);
-  log_space_frame_times();
   rt_end_pace_report();
   if (const auto entered_list = env_value("MX_ENTERED")) {
     if (!write_entered_entries(*entered_list))

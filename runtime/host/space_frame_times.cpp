@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "runtime/host/hires_pass_state.h"
+#include "runtime/host/pace_report.h"
 #include "runtime/machine/log.h"
 #include "runtime/platform/environment.h"
 #include "runtime/platform/host_clock.h"
@@ -12,11 +14,11 @@
 namespace {
 
 constexpr int kSpaceFramesPerSecond = 18;
-constexpr double kPercentPerMsOfAFrame = kSpaceFramesPerSecond * 100.0 / 1000.0;
+constexpr double kSpaceFrameMilliseconds = 1000.0 / kSpaceFramesPerSecond;
 
 struct SlowestFrame {
   int frames = 0;
-  std::uint64_t ms = 0;
+  SlowestCall call;
 };
 
 struct SpaceFrameTimes {
@@ -29,7 +31,7 @@ struct SpaceFrameTimes {
 SpaceFrameTimes g_times;
 
 bool timing() {
-  if (!g_times.enabled) g_times.enabled = env_is_set("MX_SPACE_FRAME_TIMES");
+  if (!g_times.enabled) g_times.enabled = env_is_set("MX_PACE_REPORT");
   return *g_times.enabled;
 }
 
@@ -47,7 +49,7 @@ void space_frame_flushed() {
   g_times.started_ms.reset();
   SlowestFrame& slowest = g_times.slowest[static_cast<std::size_t>(g_times.scale)];
   ++slowest.frames;
-  if (took > slowest.ms) slowest.ms = took;
+  slowest.call.take(static_cast<double>(took), kSpaceFrameMilliseconds);
 }
 
 void log_space_frame_times() {
@@ -55,9 +57,9 @@ void log_space_frame_times() {
   for (int scale = 1; scale <= hires::kMaxScale; ++scale) {
     const SlowestFrame& slowest = g_times.slowest[static_cast<std::size_t>(scale)];
     if (slowest.frames == 0) continue;
-    rt_log_printf("space frames at %dx: the slowest of %d took %llu ms, %.0f%% of the 1/%d s period\n",
-                  scale, slowest.frames, static_cast<unsigned long long>(slowest.ms),
-                  static_cast<double>(slowest.ms) * kPercentPerMsOfAFrame, kSpaceFramesPerSecond);
+    const std::string what = "slowest of " + std::to_string(slowest.frames) +
+                             " space frames at " + std::to_string(scale) + "x";
+    rt_log_printf("pace: %s\n", pace_line(what, "space frame period", slowest.call).c_str());
   }
 }
 

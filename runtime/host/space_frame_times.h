@@ -1,11 +1,12 @@
-// The slowest frames of the space screens, as a player would feel them.
+// The slowest frames of the space screens, as a player would feel them: a
+// part of the pace report (MX_PACE_REPORT, runtime/host/pace_report.h).
 //
-// While MX_SPACE_FRAME_TIMES is set, each frame of the space frame loop is
-// timed on the host clock from the start of its 3D pass to its flush, before
-// the pacing waits for the game clock: the frame's own work. At the end of
-// the run the slowest frame at each scale of the high-resolution pass (1
-// when no pass opened) is logged as a share of the space frame period, a
-// 18th of a second. Without the variable nothing is timed.
+// While the variable is set, each frame of the space frame loop is timed on
+// the host clock from the start of its 3D pass to its flush, before the
+// pacing waits for the game clock: the frame's own work. At the end of the
+// run the slowest frame at each scale of the high-resolution pass (1 when no
+// pass opened) is logged as a share of the space frame period, an 18th of a
+// second. Without the variable nothing is timed.
 #pragma once
 
 // The space frame loop's 3D pass starts, at this pass scale.

@@ -160,11 +160,15 @@ TEST_F(SpacePacing, TheSlowestFrameAtEachPassScaleIsLoggedAsAShareOfTheFramePeri
   run_frames();
   EXPECT_EQ(log_count("space frames"), 0u) << "timed without the variable";
 
-  set_env("MX_SPACE_FRAME_TIMES", "1");
+  set_env("MX_PACE_REPORT", "1");
   run_frames();
   EXPECT_EQ(log_count("space frames"), 2u);
-  EXPECT_EQ(log_count("space frames at 1x: the slowest of 2 took 9 ms, 16% of the 1/18 s period\n"), 1u);
-  EXPECT_EQ(log_count("space frames at 4x: the slowest of 3 took 20 ms, 36% of the 1/18 s period\n"), 1u);
+  EXPECT_EQ(log_count("pace: slowest of 2 space frames at 1x took 9.000 ms, 16.2% of the 55.6 ms "
+                      "space frame period\n"),
+            1u);
+  EXPECT_EQ(log_count("pace: slowest of 3 space frames at 4x took 20.000 ms, 36.0% of the 55.6 ms "
+                      "space frame period\n"),
+            1u);
   reset_space_frame_times();
 }
 

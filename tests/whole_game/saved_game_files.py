@@ -35,20 +35,57 @@ def chunks(data):
     return places
 
 
+# The dialogue chunk: a mark byte, then the count and capacity of each of
+# its three tables (the scripts' entries, the node pool, the state pool),
+# then the entries and nodes, 12 bytes each.
+DIALOGUE_TABLES = 3
+DIALOGUE_RECORD = 12
+# The space chunk: its start marker, two words, the marker of the player's
+# set; the set's head with its system count, and from SYSTEMS_AT on its
+# systems, 18 words each, of which word 12 is the automatic target.
+SECTION_MARKER = 0x0A0A0A0A
+SECTION_MARKER_AT = 12
+SYSTEM_COUNT_AT = 16 + 30
+PLAYER_SYSTEMS = 35
+SYSTEMS_AT = 214
+SYSTEM_BYTES = 18 * WORD
+AUTOMATIC_TARGET_AT = 12 * WORD
+# The player's two generators. Their automatic targets are not kept by a
+# load: the saved profile, selected anew, sets every system's target to its
+# own value. They need not be kept: every damage check of the systems' step
+# sets both generators' targets anew from the power state, and the first
+# step after a load makes one (the load starts the check's period over)
+# before the systems' values follow their targets; no other step reads them.
+GENERATORS = (33, 34)
+# The world's image: its flag that it was restored.
+WORLD_RESTORED = 572
+
+
 def renewed(data):
     """The places of the bytes a load sets anew: the dialogue tables' record
-    pointers (the one entry's node array, the one node's state bytes and
-    lines), which point at blocks the load allocates; the world's flag that
-    it was restored; and the two systems of the player's set that the saved
-    profile, selected anew, sets again."""
+    pointers (each entry's node array, each node's state bytes and lines),
+    which point at blocks the load allocates; the world's flag that it was
+    restored; and the automatic targets of the player's generators, which
+    the saved profile, selected anew, sets again."""
     places = chunks(data)
     dialogue, world, space = places[1][1], places[5][1], places[4][1]
-    bytes_ = set(range(dialogue + 25 + 8, dialogue + 25 + 12))
-    bytes_ |= set(range(dialogue + 25 + 16, dialogue + 25 + 24))
-    bytes_.add(world + 572)
-    for system in (33, 34):
-        start = space + 214 + 72 * system + 48
-        bytes_ |= set(range(start, start + 8))
+    entries, _, nodes, _, _, _ = struct.unpack_from(f"<{2 * DIALOGUE_TABLES}I", data, dialogue + 1)
+    first_entry = dialogue + 1 + 2 * DIALOGUE_TABLES * WORD
+    first_node = first_entry + entries * DIALOGUE_RECORD
+    bytes_ = set()
+    for entry in range(entries):
+        start = first_entry + entry * DIALOGUE_RECORD + 8
+        bytes_ |= set(range(start, start + WORD))
+    for node in range(nodes):
+        start = first_node + node * DIALOGUE_RECORD + 4
+        bytes_ |= set(range(start, start + 2 * WORD))
+    bytes_.add(world + WORLD_RESTORED)
+    if struct.unpack_from("<I", data, space + SECTION_MARKER_AT)[0] == SECTION_MARKER:
+        if struct.unpack_from("<i", data, space + SYSTEM_COUNT_AT)[0] != PLAYER_SYSTEMS:
+            sys.exit("a saved game whose player's set is not the player's")
+        for system in GENERATORS:
+            start = space + SYSTEMS_AT + SYSTEM_BYTES * system + AUTOMATIC_TARGET_AT
+            bytes_ |= set(range(start, start + WORD))
     return bytes_
 
 

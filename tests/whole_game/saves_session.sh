@@ -2,9 +2,10 @@
 # Saved games kept and refused in one run of the real merix on a fresh
 # synthetic install:
 #   saves_session.sh <generator> <merix> <work folder> <source folder>
-# The kept game: from the hub, the guide's conversation takes the player
-# character to the yard (location 6); there the game menu saves into slot 1,
-# the game goes on and saves into slot 3, loads slot 1 and saves into slot 2.
+# The kept game: from the hub, the guide's conversation (its two choices)
+# takes the player character to the yard (location 6); there the game menu
+# saves into slot 1, the game goes on and saves into slot 3, loads slot 1
+# and saves into slot 2.
 # Slots 1 and 2 must hold the same game: equal but in the bytes that time
 # changes (those in which slots 1 and 3 differ) and those a load renews. The
 # yard as the load left it must equal its golden picture.
@@ -43,11 +44,14 @@ session_prepare
 mkdir -p "$work/damaged" "$work/kept"
 copy_count=37
 steps=(
-  # From the hub to the yard: the guide's hot spot, "To the yard, please.",
-  # its reply clicked away; the game menu once the yard shows.
+  # From the hub to the yard: the guide's hot spot, "What is out there?"
+  # and its line clicked away, then "To the yard, please." and its line;
+  # the game menu once the yard shows.
   "560,160,mode0_pass_handler:5+500"
-  "380,265,open_choice_list:1+800"
+  "380,227,open_choice_list:1+800"
   "320,240,conversation_pass_check:40+300"
+  "380,265,open_choice_list:2+800"
+  "320,240,open_conversation_window:2+1500"
   "$menu_button,location_tick:20+300"
   # Save into slot 1, then into slot 3, load slot 1 and save into slot 2.
   "$(save_clicks 1 1 1)" "$(menu_after_save 2)"
@@ -58,12 +62,12 @@ steps=(
   # The damaged copies, slot after slot, in one stay of the menu.
   "$load_button,run_game_menu:5+800" "$(slot_row 1),menu_load_button:2+400"
 )
-# Each further row a second after the load before began, when that load is
-# over: a click that came while the game was still busy loading would go
-# unseen. (Loads are the moments to count: the game makes none before the
+# Each further row half a second after the load before began, when that
+# load is over: a click that came while the game was still busy loading
+# would go unseen. (Loads are the moments to count: the game makes none before the
 # scripted input's first play, unlike the files it opens and closes.)
 for load in $(seq 2 "$copy_count"); do
-  steps+=("$(slot_row $(((load - 1) % 8 + 1))),load_game:$load+1000")
+  steps+=("$(slot_row $(((load - 1) % 8 + 1))),load_game:$load+500")
 done
 steps+=("$resume_button,load_game:$((copy_count + 1))+1000"
         "$menu_button,menu_resume_button:1+1500"

@@ -23,7 +23,7 @@
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), that the run changed no file of the install but the
 # settings and saved games, and the registry entries the run entered. With
-# MX_SPACE_FRAME_TIMES set it prints the slowest space frames (see the end).
+# MX_PACE_REPORT set it prints the slowest space frames (see the end).
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -86,6 +86,10 @@ for command in camera_cycle_subject ship_select_next scanner_zoom_in scanner_zoo
                ship_update_effect_objects; do
   grep -q "^[0-9A-F]\{8\} $command$" "$work/entered.txt" || fail "no key reached $command"
 done
+# The raider's blast broke the shield of the player's ship and knocked out
+# a system behind it.
+grep -q "^[0-9A-F]\{8\} ship_play_system_hit_sound$" "$work/entered.txt" ||
+  fail "the raider's blast knocked out no system of the player's ship"
 # The ship view's OK wrote the keys file with the detail setting (its second
 # word) turned on and every other byte as it was; with the file as it was
 # put back, no other file of the install changed and no temporary is left.
@@ -98,17 +102,17 @@ PY
 cp "$work/keys_before.dat" "$keys_file"
 session_check_install_unchanged
 session_check_entered
-# With MX_SPACE_FRAME_TIMES set, the slowest space frame at each pass scale
-# as a share of the space frame period: this run's (RenderScale 4; frames
-# drawn at half resolution after the ship view's detail switch count as 1x)
-# and a second run's at RenderScale 1.
-if [ -n "${MX_SPACE_FRAME_TIMES+set}" ]; then
-  sed -n 's/^space frames/RenderScale 4: space frames/p' "$work/bin/merix.log" | grep . ||
+# With MX_PACE_REPORT set, the slowest space frame at each pass scale as a
+# share of the space frame period: this run's (RenderScale 4; frames drawn
+# at half resolution after the ship view's detail switch count as 1x) and a
+# second run's at RenderScale 1.
+if [ -n "${MX_PACE_REPORT+set}" ]; then
+  sed -n 's/^pace: \(.* space frames\)/RenderScale 4: \1/p' "$work/bin/merix.log" | grep . ||
     fail "no space frame was timed"
   echo "RenderScale=1" >> "$work/bin/merix_pc.ini"
   session_run "$limit_seconds"
   session_check_log
-  sed -n 's/^space frames/RenderScale 1: space frames/p' "$work/bin/merix.log" | grep . ||
+  sed -n 's/^pace: \(.* space frames\)/RenderScale 1: \1/p' "$work/bin/merix.log" | grep . ||
     fail "no space frame was timed at RenderScale 1"
 fi
 echo "PASS: the hub, the space visit's mode-7 screen, ship view and mode-9 screen, the way back to the hub and the game's" \

@@ -2,6 +2,8 @@
 # The real merix on a generated synthetic install, from the hub to the world
 # screen and back:
 #   world_session.sh <generator> <merix> <work folder> <source folder>
+# The game's settings show every movie doubled; the opening movie's first
+# doubled picture equals its golden picture.
 # A click on the hub's star map opens the world screen on the grid map with
 # its view turning; two clicks on the view's reset button stop it and set
 # its angles. Clicks then show the cell view of the start's cell, the system
@@ -61,8 +63,11 @@ menu_button=25,432
 quit_button=440,292
 yes_box=235,176
 
-# The shots: <moment> <golden picture>.
-shots=(world_map_kind_click:1 world_grid
+# The shots: <moment> <golden picture>. The first doubled picture of the run
+# is the opening movie's first scene, shown for many frames, so that a frame
+# dropped at its start still leaves that scene on the screen.
+shots=(call_frame_output_routine:2 movie_doubled
+       world_map_kind_click:1 world_grid
        world_map_area_click:1 world_cell
        world_map_kind_click:3 world_system
        world_map_kind_click:5 world_place
@@ -115,6 +120,13 @@ clicks=("$star_map,mode0_pass_handler:5+500"
         "$yes_box,menu_quit_button:1+1500")
 
 session_prepare
+# Every movie doubled on a 640 x 480 screen: the game's settings choose that
+# movie mode and the double-size option, and merix keeps the game's own movie
+# mode.
+sed -i 's/^Video=LO8$/Video=HI8/; s/^DPixel=OFF$/DPixel=ON/' "$work/install/hd/MERIX.INI"
+[ "$(grep -c -e '^Video=HI8$' -e '^DPixel=ON$' "$work/install/hd/MERIX.INI")" = 2 ] ||
+  fail "the settings do not double the movies"
+printf '[game]\nFullMovies=0\nMovieColors=8\n' >>"$work/bin/merix_pc.ini"
 export MX_SHOT=${MX_SHOT:-0}
 MX_SHOT_AT=$(for ((i = 0; i < ${#shots[@]}; i += 2)); do printf '%s,' "${shots[$i]}"; done)
 export MX_SHOT_AT=${MX_SHOT_AT%,}

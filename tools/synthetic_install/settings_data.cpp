@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "game/movies/play_movie.h"
+#include "game/records/movie_video_mode.h"
 #include "game/shell/settings_table.h"
 #include "runtime/machine/guest_memory.h"
 #include "tools/synthetic_install/guest_image.h"
@@ -76,7 +78,8 @@ struct Choice {
   std::uint32_t value;
 };
 constexpr Choice kAudioChoices[] = {{"NONE", 0}, {"SB16", 6}, {"WAVE", 3}};
-constexpr Choice kVideoChoices[] = {{"LO8", 0}, {"HI8", 2}, {"HI16", 3}};
+constexpr Choice kVideoChoices[] = {
+    {"LO8", kMovieMode320x200}, {"HI8", kMovieMode640x480}, {"HI16", kMovieMode640x480HiColour}};
 
 struct Key {
   std::string_view name;
@@ -99,7 +102,7 @@ constexpr Key kKeys[kSettingsKeyCount] = {
     {"VolSound", kNumberSetting, 0x502AC4, "100"},
     {"Dialogs", kSwitchSetting, 0x502ABC, "ON"},
     {"Scale", kSwitchSetting, 0x558398, "ON"},
-    {"DPixel", kSwitchSetting, 0, "OFF"},
+    {"DPixel", kSwitchSetting, kMovieDoubleSizeOption.address(), "OFF"},
     {"Path", kDirectorySetting, 0x589560, "C:\\"},
     {"CD", kDirectorySetting, 0x5895F0, "D:\\"},
     {"UniVESA", kSwitchSetting, 0x589681, "OFF"},
