@@ -103,11 +103,7 @@ TEST_F(LoadReport, ItsOwnLinesAreCutSoThatTheDebugPrintTakesThem) {
   rt_push_key(0x1C0D);
   report({LoadReportLine::problem(guest_text(std::string(100, 'N')), std::string(300, 'w'))});
   ASSERT_EQ(messages_.size(), 2u);
-  // Built by appending: GCC 12 takes the moved string of `a + b + c` at -O2
-  // for an overrun of its own buffer (a false -Warray-bounds).
-  std::string expected(79, 'N');
-  expected.append(": ").append(119, 'w');
-  EXPECT_EQ(messages_[0].text, expected);
+  EXPECT_EQ(messages_[0].text, std::string(79, 'N') + ": " + std::string(119, 'w'));
 }
 
 // The first `length` characters of a row of the monochrome text page.
