@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/game/pictures/ship_model_files.h"
 #include "tests/game/resources/archive_builder.h"
 
 // The files of the install by their path below the install folder
@@ -107,6 +108,8 @@ void lay_out_space_ships(InstallFiles& files);
 // The space screens' command keys, their names and actions, and the keys
 // file.
 void lay_out_space_keys(InstallFiles& files);
+// The panels of the ships' hulls, of every material the space scene draws.
+HullPanels space_hull_panels();
 
 // The location that is played: the way into it from the hub, its
 // conversation, its objects, walk areas, panel and sounds.

@@ -124,13 +124,15 @@ void lay_out_ship_models(InstallFiles& files) {
     files.add_resource(name + model_suffix, model);
     files.add_resource(name + texture_suffix, textures);
   };
-  // Every kind's hull, near and far alike, textured with pictures in the
-  // space palette: the player's ship gives the 3D engine its palette, that
-  // of its first texture picture.
+  // Every kind's hull, near and far alike, of panels of every material
+  // (space_materials.cpp), textured with pictures in the space palette: the
+  // player's ship gives the 3D engine its palette, that of its first texture
+  // picture.
   const std::uint32_t debris = add_text(kDebrisBase);
   for (const auto& [kind, base, top_speed] : kSceneShipKinds) {
     poke_ship_kind(kind, add_text(base), {kNearReach, 0}, top_speed);
-    const ShipModelFiles hull = build_ship_model_files(base, space_picture_palette());
+    const ShipModelFiles hull =
+        build_ship_model_files(base, space_picture_palette(), space_hull_panels());
     for (const char* suffix : {".3D", ".3D2"}) files.add_resource(std::string(base) + suffix, hull.model);
     for (const char* suffix : {".TEX", ".TX2"})
       files.add_resource(std::string(base) + suffix, hull.texture_table);

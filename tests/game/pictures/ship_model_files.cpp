@@ -110,7 +110,18 @@ float segment_u(std::uint32_t segment) {
   return static_cast<float>(segment) / ShipModelFiles::kSegments;
 }
 
-ModelPartData hull_bands() {
+// The material of band `band`'s quadrangle at `segment`: a panel's, which
+// follow the usual entries, or a plate picture's and the stripe's.
+std::uint16_t band_material(std::uint32_t band, std::uint32_t segment, const HullPanels& panels) {
+  if (!panels.materials.empty()) {
+    const std::uint32_t panel = (band * panels.per_band + segment % panels.per_band) %
+                                static_cast<std::uint32_t>(panels.materials.size());
+    return static_cast<std::uint16_t>(kStripeMaterial + 1 + panel);
+  }
+  return static_cast<std::uint16_t>(band == kStripeBand ? kStripeMaterial : band % kTexturePictures);
+}
+
+ModelPartData hull_bands(const HullPanels& panels) {
   PartBuilder part;
   for (std::uint32_t ring = 0; ring < kRings; ++ring)
     for (std::uint32_t s = 0; s < kRingPoints; ++s)
@@ -120,12 +131,10 @@ ModelPartData hull_bands() {
     return static_cast<std::int16_t>(ring * kRingPoints + s);
   };
   for (std::uint32_t band = 0; band < ShipModelFiles::kBands; ++band) {
-    const auto material =
-        static_cast<std::uint16_t>(band == kStripeBand ? kStripeMaterial : band % kTexturePictures);
     for (std::uint32_t s = 0; s < ShipModelFiles::kSegments; ++s) {
       const Point middle = ring_point(band, s);
       part.add_face({index(band, s), index(band, s + 1), index(band + 1, s + 1), index(band + 1, s)},
-                    material, {middle[0], middle[1], 0});
+                    band_material(band, s, panels), {middle[0], middle[1], 0});
     }
   }
   return part.finish(ModelPart::kQuadrangles);
@@ -179,9 +188,10 @@ Bytes plate_pixels(std::uint32_t picture) {
 
 }  // namespace
 
-ShipModelFiles build_ship_model_files(const std::string& name, const Bytes& palette) {
+ShipModelFiles build_ship_model_files(const std::string& name, const Bytes& palette,
+                                      const HullPanels& panels) {
   ModelData data;
-  data.parts = {hull_bands(), hull_ends()};
+  data.parts = {hull_bands(panels), hull_ends()};
   BuiltModel model = build_model(data);
   model.set_extents(
       {ShipModelFiles::kBeam / 2, ShipModelFiles::kHeight / 2, ShipModelFiles::kLength / 2});
@@ -198,6 +208,12 @@ ShipModelFiles build_ship_model_files(const std::string& name, const Bytes& pale
     files.pictures.push_back({picture, build_gif(gif)});
   }
   table.entries.push_back({material_attributes(kStripeColour, kShadedKind), ""});
+  for (std::size_t i = 0; i < panels.materials.size(); ++i) {
+    const HullPanel& panel = panels.materials[i];
+    table.entries.push_back(
+        {material_attributes(panel.colour, panel.kind_and_flags),
+         panel.textured ? files.pictures[i % files.pictures.size()].name : std::string()});
+  }
   files.texture_table = build_texture_table(table);
   return files;
 }
