@@ -14,6 +14,7 @@
 #include <span>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "runtime/machine/guest_memory.h"
@@ -42,7 +43,7 @@ void check_guard(std::uint32_t address, std::uint32_t count, const char* what) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(adpcm_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   adpcm_test::poke_adpcm_tables();
   FuzzInput input(data, size);

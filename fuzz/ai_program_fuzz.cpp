@@ -24,6 +24,7 @@
 
 #include "fuzz/ai_program_actions.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -165,7 +166,7 @@ void check_inside(const ShipAiProgram& program) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(ai_program_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   reset_world_resources();
   // The loader frees the resource's data as a heap block; the guarded heap

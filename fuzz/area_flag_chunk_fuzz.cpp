@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/shell/node_pool.h"
@@ -19,7 +20,7 @@ constexpr std::uint32_t kLocation = 0x00900000;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(area_flag_chunk_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   use_guarded_heap();
   wr32(kCurrentNodeChunk, 0);

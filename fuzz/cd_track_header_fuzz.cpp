@@ -4,11 +4,12 @@
 #include <array>
 #include <cstdint>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/scratch_files.h"
 #include "runtime/host/cd_audio_track_file.h"
 #include "runtime/machine/dos_file_state.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(cd_track_header_fuzz)(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path root = scratch_folder() / "game";
   g_game_root = root.string();
   write_scratch_file(root / "cdaudio" / "track02.wav", data, size);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/scratch_files.h"
 #include "runtime/host/cd_audio.h"
 #include "runtime/host/cd_audio_track_file.h"
@@ -32,7 +33,7 @@ void play(std::uint32_t first, std::uint32_t count) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(cd_track_list_fuzz)(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path root = game_root_with_tracks();
   g_game_root = root.string();
   write_scratch_file(root / "cdaudio" / "toc.txt", data, size);

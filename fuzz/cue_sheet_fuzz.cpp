@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "fuzz/disc_reads.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/scratch_files.h"
 #include "fuzz/small_disc.h"
 #include "setup/core/cd_source.h"
 #include "setup/core/cue_sheet.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(cue_sheet_fuzz)(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path sheet = write_small_bin_cue(scratch_folder() / "cue");
   write_scratch_file(sheet, data, size);
   parse_cue_sheet(std::string_view(reinterpret_cast<const char*>(data), size), sheet);

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/scripts/dialogue_chunk.h"
@@ -72,7 +73,7 @@ std::int32_t read_chunk(GameFn serializer, std::uint32_t stream, std::int32_t at
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(dialogue_chunks_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const std::uint16_t dialogue_bytes = input.take_u16();
   const std::span<const std::uint8_t> chunks = input.rest();

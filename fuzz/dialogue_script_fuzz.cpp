@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -31,7 +32,7 @@ void check_no_write_outside_a_block() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(dialogue_script_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   reset_world_resources();
   use_guarded_heap();

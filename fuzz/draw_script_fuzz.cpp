@@ -19,6 +19,7 @@
 #include <span>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/pictures/draw_script_part_limit.h"
@@ -81,7 +82,7 @@ void expect_flags_clear(std::uint32_t first) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(draw_script_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const std::span<const std::uint8_t> flags = input.take_bytes(1);
   const std::uint8_t options = flags.empty() ? 0 : flags[0];

@@ -17,6 +17,7 @@
 #include <span>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/screen/blit_state.h"
@@ -177,7 +178,7 @@ std::uint32_t draw(const Parameters& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(drawing_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   FuzzInput input(data, size);
   Parameters in{};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -136,7 +137,7 @@ void walk_index() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(entry_library_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const std::span<const std::uint8_t> chunk = input.take_bytes(input.take_u16());
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -83,7 +84,7 @@ std::int32_t load_sections(const char* name, std::size_t file_bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(event_sections_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const std::uint16_t resource_bytes = input.take_u16();
   const std::span<const std::uint8_t> rest = input.rest();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/scratch_files.h"
 #include "game/binding/game_function.h"
@@ -58,7 +59,7 @@ void load_every_member() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(game_archive_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const std::span<const std::uint8_t> directory = input.take_bytes(input.take_u16());
   const std::span<const std::uint8_t> archive = input.rest();

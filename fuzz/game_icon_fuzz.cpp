@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 
+#include "fuzz/fuzz_target.h"
 #include "setup/core/game_icon.h"
 #include "setup/core/iff_pbm.h"
 
@@ -28,7 +29,7 @@ bool holds_its_pixels(const ArgbImage& image) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(game_icon_fuzz)(const std::uint8_t* data, std::size_t size) {
   const std::optional<PbmPicture> picture = decode_pbm(std::span(data, size));
   if (!picture) return 0;
   if (picture->width <= 0 || picture->height <= 0 || picture->width > kMaxPbmSide ||

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/zlib_inflate.h"
 #include "game/binding/game_function.h"
 #include "game/resources/inflate_state.h"
 #include "tests/game/resources/inflate_member.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(game_inflate_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const std::uint16_t room = input.take_u16();
   const Bytes stream(input.rest().begin(), input.rest().end());

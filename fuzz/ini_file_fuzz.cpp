@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/scratch_files.h"
 #include "runtime/platform/ini_file.h"
 
@@ -28,7 +29,7 @@ bool is_small_number(std::string_view text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(ini_file_fuzz)(const std::uint8_t* data, std::size_t size) {
   static const std::string path = (scratch_folder() / "merix_pc.ini").string();
   FuzzInput input(data, size);
   const std::string_view section = input.take_text();

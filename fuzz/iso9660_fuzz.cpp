@@ -9,12 +9,13 @@
 #include <memory>
 #include <system_error>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/scratch_files.h"
 #include "setup/core/cd_source.h"
 #include "setup/core/disc_access.h"
 #include "setup/core/iso9660.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(iso9660_fuzz)(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path image = scratch_folder() / "disc.iso";
   static const std::filesystem::path copy = scratch_folder() / "copy";
   write_scratch_file(image, data, size);

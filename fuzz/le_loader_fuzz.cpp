@@ -8,11 +8,12 @@
 #include <string>
 
 #include "bench/support/guest_machine.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/scratch_files.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/le_loader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(le_loader_fuzz)(const std::uint8_t* data, std::size_t size) {
   [[maybe_unused]] static const bool prepared = (prepare_guest_machine(), true);
   static const std::string path = (scratch_folder() / "MERIX.OVL").string();
   write_scratch_file(path, data, size);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -57,7 +58,7 @@ void check_scenes(std::uint32_t scenes, std::size_t index_bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(location_data_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const auto location = static_cast<std::int32_t>(input.take_bytes(1).empty() ? 0 : data[0]) %
                         static_cast<std::int32_t>(kLocationChoices);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/screens/message_log.h"
@@ -75,7 +76,7 @@ void check_kept_records() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(message_log_chunk_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   use_guarded_heap();
   wr32(kCurrentNodeChunk, 0);

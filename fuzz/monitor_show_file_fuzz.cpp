@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
@@ -39,7 +40,7 @@ void take_line(std::uint32_t format, std::uint32_t line) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(monitor_show_file_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   static const ScopedGameFunction query(GameFn::debug_monitor_query_box,
                                         &game_function<&confirm_name>);

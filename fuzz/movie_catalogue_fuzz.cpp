@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -87,7 +88,7 @@ std::optional<std::int32_t> read_chunk(std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(movie_catalogue_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const std::span<const std::uint8_t> text = input.take_bytes(input.take_u16());
   const std::span<const std::uint8_t> chunk = input.rest();

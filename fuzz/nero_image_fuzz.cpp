@@ -5,11 +5,12 @@
 #include <memory>
 
 #include "fuzz/disc_reads.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/scratch_files.h"
 #include "setup/core/cd_source.h"
 #include "setup/core/nero_image.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(nero_image_fuzz)(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path image = scratch_folder() / "disc.nrg";
   write_scratch_file(image, data, size);
   read_nero_tracks(image);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -21,7 +22,7 @@ constexpr std::uint32_t kEntryFormat = 0x4FEDF5;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(number_table_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   reset_world_resources();
   poke_text(kTextName, "OBJECTS.TXT");

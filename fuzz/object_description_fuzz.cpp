@@ -9,6 +9,7 @@
 #include <span>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -36,7 +37,7 @@ void load(Argument argument) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(object_description_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const std::span<const std::uint8_t> description = input.take_bytes(input.take_u16());
   const std::span<const std::uint8_t> script = input.rest();

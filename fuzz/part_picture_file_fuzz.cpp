@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/pictures/model_records.h"
@@ -68,7 +69,7 @@ void check_faces(const char* when) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(part_picture_file_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   install_fakes();
   use_guarded_heap();

@@ -9,6 +9,7 @@
 // the file.
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/pictures/decoded_image.h"
@@ -72,7 +73,7 @@ void check(std::uint32_t status) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(picture_decoders_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const std::span<const std::uint8_t> choice = input.take_bytes(1);
   const GameFn decoder = kDecoders[choice.empty() ? 0 : choice[0] % 3];

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/records/game_clock.h"
@@ -119,7 +120,7 @@ std::string save_sections(const char* name) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(pool_pending_sections_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const std::uint16_t chunk_bytes = input.take_u16();
   const std::span<const std::uint8_t> file = input.rest();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -117,7 +118,7 @@ void walk_moved_objects(std::int32_t value, std::int32_t location) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(pool_records_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   reset_game_machine();
   reset_world_resources();

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
@@ -135,7 +136,7 @@ void read_slot_directory() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(saved_game_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   static const auto fakes = install_fakes(std::make_index_sequence<kSaveChunkCount>{});
   set_up_image();

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/running_scene.h"
 #include "runtime/machine/function_table.h"
@@ -231,7 +232,7 @@ bool load() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(saved_game_load_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   use_guarded_heap();
   install_running_scene_fakes();

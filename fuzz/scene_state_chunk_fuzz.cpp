@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/running_scene.h"
 #include "game/binding/game_function.h"
@@ -108,7 +109,7 @@ std::string save_chunk(const char* name) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(scene_state_chunk_fuzz)(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;  // a chunk of no bytes is not read
   reset_game_machine();
   use_guarded_heap();

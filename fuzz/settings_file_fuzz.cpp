@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
@@ -60,7 +61,7 @@ void check_directory(std::uint32_t buffer) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(settings_file_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   static const ScopedGameFunction resources(GameFn::set_resource_directory,
                                             &game_function<&note_resource_directory>);

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/zlib_inflate.h"
 #include "setup/core/inflate.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(setup_inflate_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const std::size_t room = input.take_u16();
   const std::span<const std::uint8_t> stream = input.rest();

@@ -5,10 +5,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/scratch_files.h"
 #include "setup/core/zip_extract.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(setup_zip_fuzz)(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path archive = scratch_folder() / "archive.zip";
   static const std::filesystem::path folder = scratch_folder() / "unzipped";
   write_scratch_file(archive, data, size);

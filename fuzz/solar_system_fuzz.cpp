@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/planets/solar_system.h"
@@ -48,7 +49,7 @@ void install_fakes() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(solar_system_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   use_guarded_heap();
   install_fakes();

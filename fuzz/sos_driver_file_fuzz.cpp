@@ -4,6 +4,7 @@
 // Input: the driver file.
 #include <cstdint>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/scratch_files.h"
 #include "runtime/machine/function_table.h"
@@ -33,7 +34,7 @@ void load_and_unload(GameFn load, GameFn unload, std::uint32_t device_id, std::u
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(sos_driver_file_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   rt_load_segment(SegmentRegister::cs, kFuzzCodeSelector);
   for (SegmentRegister reg : {SegmentRegister::ds, SegmentRegister::es, SegmentRegister::fs,

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/records/render_object_records.h"
@@ -59,7 +60,7 @@ void set_up_scene() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(space_keys_file_fuzz)(const std::uint8_t* data, std::size_t size) {
   static const std::set<std::uint32_t> writable = writable_bytes();
   reset_game_machine();
   for (const auto& [address, text] : kKeysFileTexts) poke_text(address, text);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -67,7 +68,7 @@ void play_instance(const SpaceSpriteFile& file, std::uint32_t step) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(space_sprite_file_fuzz)(const std::uint8_t* data, std::size_t size) {
   static const auto decoder = std::make_unique<ScopedGameFunction>(GameFn::decode_packed_picture,
                                                                    &game_function<&fill_bitmap>);
   reset_game_machine();

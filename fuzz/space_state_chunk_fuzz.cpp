@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
@@ -99,7 +100,7 @@ ChunkRead read_chunk(std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(space_state_chunk_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   use_guarded_heap();
   install_set_fakes();

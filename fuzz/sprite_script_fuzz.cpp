@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/records/sprite_record.h"
@@ -59,7 +60,7 @@ constexpr GuardedRecord kFuzzRecords[] = {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(sprite_script_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   install_script_fakes();
   poke_sprite_script_opcode_table();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
@@ -110,7 +111,7 @@ bool aims_past_its_waypoints(const Sprite& sprite) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(sprite_walk_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   use_guarded_heap();
   install_walk_fakes();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -55,7 +56,7 @@ std::vector<std::int32_t> targets(std::int32_t count) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(system_profile_fuzz)(const std::uint8_t* data, std::size_t size) {
   static const auto sound = std::make_unique<ScopedGameFunction>(
       GameFn::sound_play_effect, &game_function<&silent_sound>);
   reset_game_machine();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -83,7 +84,7 @@ void check_wrapped(const std::string& text, std::uint32_t lines) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(text_resources_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   reset_world_resources();
   use_guarded_heap();

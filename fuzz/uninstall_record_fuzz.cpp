@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/scratch_files.h"
 #include "setup/core/uninstall_entry.h"
 
@@ -28,7 +29,7 @@ void check_plain(const std::filesystem::path& path) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(uninstall_record_fuzz)(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path record = [] {
     const std::filesystem::path data_home = scratch_folder() / "data";
     setenv("XDG_DATA_HOME", data_home.c_str(), 1);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/scratch_files.h"
 #include "runtime/machine/function_table.h"
@@ -74,7 +75,7 @@ void clear_video_library_globals() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(video_driver_file_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   clear_video_library_globals();
   rt_load_segment(SegmentRegister::cs, kFuzzCodeSelector);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -75,7 +76,7 @@ bool survives(Step step) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(walk_area_fuzz)(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const auto x1 = static_cast<std::int16_t>(input.take_u16());
   const auto y1 = static_cast<std::int16_t>(input.take_u16());

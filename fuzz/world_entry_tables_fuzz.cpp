@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -95,7 +96,7 @@ void generate_bodies(std::uint32_t data) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(world_entry_tables_fuzz)(const std::uint8_t* data, std::size_t size) {
   reset_game_machine();
   reset_world_resources();
   use_guarded_heap();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_target.h"
 #include "fuzz/game_machine.h"
 #include "fuzz/world_resources.h"
 #include "game/binding/game_function.h"
@@ -37,7 +38,7 @@ std::uint32_t sensors_percentage(std::uint32_t) { return g_percentage; }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+FUZZ_TARGET(world_timed_events_fuzz)(const std::uint8_t* data, std::size_t size) {
   static const auto sensors = std::make_unique<ScopedGameFunction>(
       GameFn::ship_weighted_pct_systems_8_12, &game_function<&sensors_percentage>);
   reset_game_machine();
