@@ -61,7 +61,10 @@ session_start() {
     command -v xvfb-run >/dev/null || fail "no display and no xvfb-run"
     display=(xvfb-run -a)
   fi
-  export MX_HIDDEN=1 SDL_AUDIODRIVER=dummy MX_ENTERED="$work/entered.txt"
+  # The hidden window as small as the game's picture: the display's software
+  # GL draws the window at every present, a fifth of a session's processor
+  # time at the window's usual size. Shots are taken of the game's picture.
+  export MX_HIDDEN=1 MX_WINSIZE=320x200 SDL_AUDIODRIVER=dummy MX_ENTERED="$work/entered.txt"
   # The leak check at exit would count the window's GL driver, unloaded by
   # then, against merix.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
