@@ -22,11 +22,11 @@ constexpr std::int32_t kSavedId = 0x10001;
 
 // The Part's layouts once more, as the saved games will hold them: a save's
 // bytes at `save` hold the object's bytes at `object`.
-struct SavedBytes {
+struct SavedField {
   std::uint32_t save, object, bytes;
 };
-constexpr SavedBytes kShortLayout[] = {{16, 4, 4}, {20, 8, 1}, {22, 10, 6}, {28, 16, 24}};
-constexpr SavedBytes kFullLayout[] = {
+constexpr SavedField kShortLayout[] = {{16, 4, 4}, {20, 8, 1}, {22, 10, 6}, {28, 16, 24}};
+constexpr SavedField kFullLayout[] = {
     {16, 4, 4},   {20, 8, 1},     {22, 10, 6},   {28, 16, 32},  {60, 48, 3},
     {64, 52, 4},  {68, 56, 4},    {72, 60, 6},   {78, 72, 20},  {98, 92, 100},
     {198, 192, 2}, {200, 196, 4}, {204, 200, 2}, {208, 204, 4}, {212, 208, 4},
@@ -78,11 +78,11 @@ class ObjectStateSaves : public PoolTest {
   }
   // The save's bytes as the layout makes them of the object's.
   static Bytes expected_save(std::uint32_t object, PoolKind kind,
-                             std::span<const SavedBytes> layout) {
+                             std::span<const SavedField> layout) {
     Bytes bytes(pool_record_bytes(kind), 0);
     const Bytes header = FieldBytes(16).set(0, 4, rd32(object)).set(4, 4, static_cast<int>(kind)).bytes();
     std::copy(header.begin(), header.end(), bytes.begin());
-    for (const SavedBytes& field : layout)
+    for (const SavedField& field : layout)
       for (std::uint32_t i = 0; i < field.bytes; ++i)
         bytes[field.save + i] = rd8(object + field.object + i);
     return bytes;
@@ -147,7 +147,7 @@ TEST_F(ObjectStateSaves, AShortSaveHoldsTheFlagsStateAndPlacesInTheirWidths) {
   // Back into an object made afresh: the saved fields and nothing else.
   const std::uint32_t fresh = filled_object(kSavedId, 0xEE);
   Bytes expected = peek_bytes(fresh, kObjectRecordBytes);
-  for (const SavedBytes& field : kShortLayout)
+  for (const SavedField& field : kShortLayout)
     for (std::uint32_t i = 0; i < field.bytes; ++i)
       expected[field.object + i] = rd8(object + field.object + i);
   for (std::uint32_t i = 0; i < 4; ++i) expected[kObjectChanges + i] = 0;
@@ -175,7 +175,7 @@ TEST_F(ObjectStateSaves, AFullSaveHoldsNearlyTheWholeObjectWithItsNameCutToTheFi
   set_clock(70000);
   const std::uint32_t fresh = filled_object(kSavedId, 0xEE);
   Bytes restored = peek_bytes(fresh, kObjectRecordBytes);
-  for (const SavedBytes& field : kFullLayout)
+  for (const SavedField& field : kFullLayout)
     for (std::uint32_t i = 0; i < field.bytes; ++i)
       restored[field.object + i] = rd8(save + field.save + i);
   restored[kObjectName + 19] = 0;

@@ -18,6 +18,7 @@
 #include "game/starmap/database/journey_panel.h"
 #include "game/starmap/database/map_items.h"
 #include "game/starmap/database/world_database.h"
+#include "game/starmap/database/world_screen_state.h"
 #include "game/starmap/screen/world_screen_globals.h"
 #include "game/records/world_records.h"
 #include "runtime/machine/guest_memory.h"

@@ -6,6 +6,7 @@
 #include "game/interface/points.h"
 #include "game/records/world_records.h"
 #include "game/resources/resource_bundles.h"
+#include "game/starmap/database/place_entries.h"
 #include "game/starmap/database/world_database.h"
 #include "game/starmap/database/world_screen_state.h"
 #include "runtime/machine/guest_memory.h"
