@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::int32_t kSavedId = 0x10001;
 
-// The Part's layouts once more, as the saved games will hold them: a save's
+// The saved layouts written out again, as the saved games hold them: a save's
 // bytes at `save` hold the object's bytes at `object`.
 struct SavedField {
   std::uint32_t save, object, bytes;
