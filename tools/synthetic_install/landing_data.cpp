@@ -60,16 +60,7 @@ Bytes beacon_description() {
   const ScriptPayload switch_off =
       ScriptPayload(kEventSwitchToken).set(15, static_cast<std::int32_t>(kPlanetArrivalEvent)).set(19, 0);
   DescriptionBuilder sections;
-  sections.word(kUseScriptsWord).count(1).group();
-  std::int8_t order = 0;
-  for (const ScriptPayload& instruction : {request, switch_off}) {
-    const ScriptPayload ordered = ScriptPayload(instruction).order(order++);
-    if (script_item_layout(ordered.token()).shape == ScriptItemShape::list)
-      sections.list({ordered});
-    else
-      sections.item(ordered);
-  }
-  sections.end_group();
+  sections.word(kUseScriptsWord).count(1).group().instructions({request, switch_off}).end_group();
   return description_with(header, sections);
 }
 

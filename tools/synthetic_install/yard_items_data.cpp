@@ -121,15 +121,7 @@ Bytes thing_description(const Thing& thing, const std::vector<ScriptPayload>& us
       .set(86, 2, -1)
       .set(204, 2, -1);
   DescriptionBuilder sections;
-  sections.word(kUseScriptsWord).count(1).group();
-  for (std::size_t k = 0; k < use.size(); ++k) {
-    const ScriptPayload instruction = ScriptPayload(use[k]).order(static_cast<std::int8_t>(k));
-    if (script_item_layout(instruction.token()).shape == ScriptItemShape::list)
-      sections.list({instruction});
-    else
-      sections.item(instruction);
-  }
-  sections.end_group();
+  sections.word(kUseScriptsWord).count(1).group().instructions(use).end_group();
   return description_with(header, sections);
 }
 
