@@ -26,8 +26,9 @@
 # its end, the logo is started after it and met by an Escape, and the exit
 # goes back to the hub. The party entry now opens the party screen with the
 # site's preset party: the pilot is placed and walks in, the route's
-# sliders find the site, and the screen confirms the party by itself (as it
-# confirms, the screen equals its golden picture); the party enters the
+# sliders find the site, and the screen confirms the party by itself (once
+# the strip has closed over the panel, the screen equals its golden
+# picture); the party enters the
 # landing site, whose screen equals its golden picture, with the marker's
 # sound, the site's arrival clip and its track started in order. The site's
 # game menu quits the game. Every click and shot comes at a moment of the
@@ -85,7 +86,7 @@ shots=(call_frame_output_routine:2 movie_doubled
        journey_engage_click:1 world_journey_panel
        world_travel_speed_check:3 journey_progress
        library_on_exit_button_1:1 library_page
-       mode1_exit_animation:1 party_preset
+       mode1_run_slot_scene:1 party_preset
        location_tick:20 landing_site)
 
 # The replay screen's movies are timed by their starts and ends (the
@@ -126,8 +127,8 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$crew_deck,mode0_controls_build:4+700"
         "$movies_entry,open_menu_dialog:3+600"
         "$departure_row,open_choice_list:1+800"
-        "$logo_row,$departure_end+1000"
-        "$replay_exit,$logo_end+1000"
+        "$logo_row,$departure_end+1200"
+        "$replay_exit,$logo_end+1200"
         "$crew_deck,mode0_controls_build:5+700"
         "$party_entry,open_menu_dialog:4+600"
         "$site_menu_button,location_tick:20+300"

@@ -2,10 +2,10 @@
 // the arrival at the planet names the site (location 2) as the hub's
 // destination, so that the party screen places the party the site
 // prescribes, shows it walking in while the route's sliders find the site,
-// and confirms it by itself; the confirmed party enters the site, a second
-// location with its own view, walk area, arrival clip and track.
+// and (the game's option of how much the player does being 0, as it
+// starts) confirms it by itself; the confirmed party enters the site, a
+// second location with its own view, walk area, arrival clip and track.
 #include <cstdint>
-#include <string_view>
 
 #include "game/partyscreen/party_screen_state.h"
 #include "game/screen/frame_globals.h"
@@ -113,7 +113,7 @@ void lay_out_site_sounds(InstallFiles& files) {
   put_text(kSiteTrackName, "SITE.MUS");
   files.add_resource("SITE.MUS", tone(7000, 262));
   put_text(kMarkerSoundName, "MARKER.MFX");
-  files.add_resource("MARKER.MFX", tone(2000, 880));
+  files.add_resource("MARKER.MFX", tone(6000, 880));
 }
 
 }  // namespace
