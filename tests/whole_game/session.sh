@@ -133,25 +133,30 @@ session_check_golden() {
 }
 
 # session_same_picture <bmp> <bmp> [<x>,<y>,<width>,<height> ...]: the two
-# shots (32-bit, bottom-up) are the same but in the areas given.
+# shots (32-bit, bottom-up) are the same but in the areas given: every byte
+# in which they differ lies in a pixel of an area.
 session_same_picture() {
   [ $# -eq 2 ] && { cmp -s "$1" "$2"; return; }
-  python3 - "$@" <<'PY'
-import struct, sys
-first, second = (open(path, "rb").read() for path in sys.argv[1:3])
-if len(first) != len(second) or first[:54] != second[:54]:
-    sys.exit(1)
-start, width, height = struct.unpack_from("<I", first, 10)[0], *struct.unpack_from("<ii", first, 18)
-rows = [bytearray(picture[start:]) for picture in (first, second)]
-for area in sys.argv[3:]:
-    x, y, w, h = (int(n) for n in area.split(","))
-    for row in range(max(y, 0), min(y + h, height)):
-        at = ((height - 1 - row) * width + max(x, 0)) * 4
-        end = ((height - 1 - row) * width + min(x + w, width)) * 4
-        for pixels in rows:
-            pixels[at:end] = bytes(end - at)
-sys.exit(0 if rows[0] == rows[1] else 1)
-PY
+  local first=$1 second=$2 start width height
+  shift 2
+  [ "$(stat -c %s "$first")" = "$(stat -c %s "$second")" ] || return 1
+  read -r start < <(od -An -t u4 -j 10 -N 4 "$first")
+  read -r width height < <(od -An -t d4 -j 18 -N 8 "$first")
+  cmp -l "$first" "$second" | awk -v start="$start" -v width="$width" -v height="$height" \
+      -v areas="$*" '
+    BEGIN { count = split(areas, area, " ") }
+    {
+      offset = $1 - 1
+      if (offset < start) exit 1
+      pixel = int((offset - start) / 4)
+      x = pixel % width
+      y = height - 1 - int(pixel / width)
+      for (i = 1; i <= count; ++i) {
+        split(area[i], a, ",")
+        if (x >= a[1] && x < a[1] + a[3] && y >= a[2] && y < a[2] + a[4]) next
+      }
+      exit 1
+    }'
 }
 
 # The run changed no file of the install but the settings and saved games.

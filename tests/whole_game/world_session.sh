@@ -4,6 +4,11 @@
 #   world_session.sh <generator> <merix> <work folder> <source folder>
 # The game's settings show every movie doubled; the opening movie's first
 # doubled picture equals its golden picture.
+# On the hub, the crew deck opens its menu, whose party entry opens the
+# party screen: the hub names no destination yet, so that no party is
+# preset; its lists shown, a double press on the walker pool's first row
+# calls the pilot in through the door, the screen then equals its golden
+# picture, and the door's menu goes back to the hub.
 # A click on the hub's star map opens the world screen on the grid map with
 # its view turning; two clicks on the view's reset button stop it and set
 # its angles. Clicks then show the cell view of the start's cell, the system
@@ -12,20 +17,25 @@
 # picture; the journey panel, opened, equals its golden picture, and its
 # Engage button starts a journey to the planet: the hub shows the journey
 # under way in its view (equal to its golden picture) until the ship
-# arrives and the view closes. A click on the hub's library
+# arrives and the view closes; the arrival names the planet's landing site
+# as the hub's destination. A click on the hub's library
 # opens the entry library: its folder of worlds opened, the page of a sun
 # with its picture equals its golden picture, and the first exit goes back
-# to the hub. The hub's crew deck opens its menu, whose movies entry opens
-# the replay screen, which now lists the departure movie that the journey
-# played: it plays again to its end, the logo is started after it and met
-# by an Escape, and the exit goes back to the hub. The menu's party entry
-# opens the party screen: its lists shown, a double press on the walker
-# pool's first row calls the pilot in through the door, the screen then
-# equals its golden picture, and the door's menu goes back to the hub,
-# where the game menu quits the game. Every click and shot comes at a moment of the game's flow: the
-# n-th entry into a handler that the click before led to, or a movie's
-# start. The run reports the slowest world-screen pass while the view turns
-# and the slowest movie frame, each against the game's own period for it.
+# to the hub. The crew deck's movies entry opens the replay screen, which
+# now lists the departure movie that the journey played: it plays again to
+# its end, the logo is started after it and met by an Escape, and the exit
+# goes back to the hub. The party entry now opens the party screen with the
+# site's preset party: the pilot is placed and walks in, the route's
+# sliders find the site, and the screen confirms the party by itself (once
+# the strip has closed over the panel, the screen equals its golden
+# picture); the party enters the
+# landing site, whose screen equals its golden picture, with the marker's
+# sound, the site's arrival clip and its track started in order. The site's
+# game menu quits the game. Every click and shot comes at a moment of the
+# game's flow: the n-th entry into a handler that the click before led to,
+# or a movie's start or end. The run reports the slowest world-screen pass
+# while the view turns and the slowest movie frame, each against the game's
+# own period for it.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -59,7 +69,7 @@ lists_view=30,330
 first_walker=330,322
 door=75,200
 door_back=30,145
-menu_button=25,432
+site_menu_button=20,450
 quit_button=440,292
 yes_box=235,176
 
@@ -67,6 +77,7 @@ yes_box=235,176
 # is the opening movie's first scene, shown for many frames, so that a frame
 # dropped at its start still leaves that scene on the screen.
 shots=(call_frame_output_routine:2 movie_doubled
+       mode1_menu_click:1 party_screen
        world_map_kind_click:1 world_grid
        world_map_area_click:1 world_cell
        world_map_kind_click:3 world_system
@@ -75,16 +86,26 @@ shots=(call_frame_output_routine:2 movie_doubled
        journey_engage_click:1 world_journey_panel
        world_travel_speed_check:3 journey_progress
        library_on_exit_button_1:1 library_page
-       mode1_menu_click:1 party_screen)
+       mode1_run_slot_scene:1 party_preset
+       location_tick:20 landing_site)
 
-# The replay screen's movies are timed by their starts (the player's fourth
-# and fifth movie, after the intro's two and the departure), not by frames:
-# a loaded machine drops late frames, so that counts of frames output do not
-# say where a movie is. The logo is chosen well after the departure's end
-# and ended by Escape early in its first second.
-departure_start=N_movie_play:4
+# The replay screen's movies are timed by their starts and ends (the
+# player's fourth and fifth movie, after the intro's two and the
+# departure), not by frames: a loaded machine drops late frames, so that
+# counts of frames output do not say where a movie is. The logo is chosen
+# once the departure has ended and ended by Escape early in its first
+# second.
+departure_end=movie_close:4
 logo_start=N_movie_play:5
-clicks=("$star_map,mode0_pass_handler:5+500"
+logo_end=movie_close:5
+clicks=("$crew_deck,mode0_pass_handler:5+500"
+        "$party_entry,open_menu_dialog:1+600"
+        "$lists_view,mode1_scene_step:20+300"
+        "$first_walker,mode1_switch_view:2+700"
+        "$first_walker,mode1_switch_view:2+850"
+        "$door,mode1_walk_slot:1+1500"
+        "$door_back,open_menu_dialog:2+600"
+        "$star_map,mode0_controls_build:2+700"
         "$view_reset,world_screen_pass:40+300"
         "$view_reset,world_view_button_click:1+700"
         "$cell_kind,world_view_button_click:2+700"
@@ -99,25 +120,20 @@ clicks=("$star_map,mode0_pass_handler:5+500"
         "$planet_in_system,world_map_kind_click:6+700"
         "$journey_panel,world_map_area_click:4+1500"
         "$engage,journey_panel_open:1+700"
-        "$library,mode0_view_toggle:2+1500"
-        "$worlds_row,library_on_pass:1+2500"
-        "$arden_row,library_on_row_click:1+1500"
-        "$library_exit,library_on_row_click:2+1500"
-        "$crew_deck,mode0_screen_run:3+1500"
-        "$movies_entry,open_menu_dialog:1+1000"
-        "$departure_row,open_choice_list:1+1500"
-        "$logo_row,$departure_start+8000"
-        "$replay_exit,$logo_start+4000"
-        "$crew_deck,mode0_screen_run:4+1500"
-        "$party_entry,open_menu_dialog:2+1000"
-        "$lists_view,mode1_scene_step:20+300"
-        "$first_walker,mode1_switch_view:2+700"
-        "$first_walker,mode1_switch_view:2+850"
-        "$door,mode1_walk_slot:1+1500"
-        "$door_back,open_menu_dialog:3+1000"
-        "$menu_button,mode0_screen_run:5+1500"
+        "$library,mode0_view_toggle:2+700"
+        "$worlds_row,library_on_pass:1+1000"
+        "$arden_row,library_on_row_click:1+1000"
+        "$library_exit,library_on_row_click:2+1000"
+        "$crew_deck,mode0_controls_build:4+700"
+        "$movies_entry,open_menu_dialog:3+600"
+        "$departure_row,open_choice_list:1+800"
+        "$logo_row,$departure_end+1200"
+        "$replay_exit,$logo_end+1200"
+        "$crew_deck,mode0_controls_build:5+700"
+        "$party_entry,open_menu_dialog:4+600"
+        "$site_menu_button,location_tick:20+300"
         "$quit_button,menu_lights_tick:5+300"
-        "$yes_box,menu_quit_button:1+1500")
+        "$yes_box,menu_quit_button:1+800")
 
 session_prepare
 # Every movie doubled on a 640 x 480 screen: the game's settings choose that
@@ -134,9 +150,17 @@ MX_CLICK=$(IFS=';'; echo "${clicks[*]}")
 export MX_CLICK
 export MX_KEYS="$logo_start+300:01:100"
 export MX_PACE_REPORT=1
+export MX_SOSLOG=1
 unset MX_MOUSE
 session_run "$limit_seconds"
 session_check_log
+# The sounds started besides the movies', by their sizes and callbacks: the
+# marker's sound streams, the site's arrival clip and track are loaded whole
+# (8,000 and 14,000 bytes).
+sounds=$(sed -n 's/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' "$work/bin/merix.log" |
+         grep -v ':004177bc$' | tr '\n' ' ')
+[ "$sounds" = "0:004235bc 8000:00000000 14000:00000000 " ] ||
+  fail "the sounds were not the marker's, the site's arrival clip and its track: $sounds"
 for figure in "slowest world-screen pass while the view turns took" "slowest movie frame took"; do
   grep -q "^pace: $figure " "$work/bin/merix.log" || fail "no figure of the $figure"
 done
@@ -152,6 +176,7 @@ grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to th
 grep -q " mark_place_scanned$" "$work/entered.txt" || fail "the journey did not arrive"
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the world screen's grid map, cell view, system view, place picture, planet and" \
-     "journey panel, a journey to the planet, the library's page, two replayed movies, the" \
-     "party screen with a walker called in, back to the hub and the game's own end after ${SECONDS} s"
+echo "PASS: the party screen with a walker called in, the world screen's grid map, cell view," \
+     "system view, place picture, planet and journey panel, a journey to the planet, the" \
+     "library's page, two replayed movies, the landing site's preset party confirmed, the site" \
+     "entered and the game's own end after ${SECONDS} s"

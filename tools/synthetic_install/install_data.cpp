@@ -63,6 +63,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_debug_monitor(files);
   lay_out_yard_items(files);
   lay_out_yard_sounds(files);
+  lay_out_landing_site(files);
   lay_out_saved_games(files);
   lay_out_initial_events(files);
   const BuiltArchive archive = build_archive(files.resources);

@@ -128,6 +128,13 @@ void lay_out_yard_items(InstallFiles& files);
 
 // The yard's sounds: the tracks of its two scenes.
 void lay_out_yard_sounds(InstallFiles& files);
+// `samples` samples of a soft tone of `hertz`, raw 16-bit mono at 22,050
+// samples a second, as the install's tracks and sounds are.
+Bytes tone(std::uint32_t samples, double hertz);
+
+// The landing site: the location that the arrival at the planet names, its
+// party as the party screen presets it, and the way there.
+void lay_out_landing_site(InstallFiles& files);
 
 // What a load of a saved game reads besides its file: the profiles of the
 // player's ship systems.

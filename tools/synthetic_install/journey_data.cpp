@@ -10,7 +10,6 @@
 #include "runtime/machine/guest_memory.h"
 #include "game/records/object_records.h"
 #include "tests/game/support/description_builder.h"
-#include "tests/game/support/event_bytes.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/movie_writer.h"
@@ -78,15 +77,6 @@ Bytes view_sprite_file(bool stars) {
   return placed_sprite_file(kViewX, kViewY, kViewWidth, kViewHeight, {pixels}, {0});
 }
 
-// The world's timed events: the one that an arrival at a planet switches on
-// while the world screens are closed, a record that only arms itself.
-constexpr std::uint32_t kPlanetArrivalEvent = 10;
-constexpr std::uint32_t kArmingEventKind = 3;
-
-Bytes planet_arrival_event() {
-  return event_header(kArmingEventKind, kPlanetArrivalEvent, 0, 0).bytes();
-}
-
 // The first drive's departure: the first of the departure movies plays
 // (the ship's nose against the stars, then the stars drawn out), with a
 // low tone; the catalogue lists it, so that once seen it can be replayed.
@@ -123,7 +113,6 @@ void lay_out_journeys(InstallFiles& files) {
   put_texts(kJourneyViewTexts);
   wr32(kDepartureMovies, add_text("DEPART.FVF"));
   files.add("cd/DEPART.FVF", departure_movie());
-  files.add_initial_event(planet_arrival_event());
   files.add_resource("VOYAGE.SPR", view_sprite_file(true));
   files.add_resource("MOORED.SPR", view_sprite_file(false));
   lay_out_speeds();

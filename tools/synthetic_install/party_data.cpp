@@ -1,7 +1,8 @@
 // The party screen, game mode 1, as the hub's menu opens it: its bundle of
 // button pictures, its palette with the background, the standing figure,
 // the door and its menu, the sliders, the four slots where walkers stand
-// and the walks in and out through the door. The hub names no next
+// and the walks in and out through the door. Until a journey's arrival
+// names the landing site (landing_data.cpp), the hub names no next
 // location, so that no preset party is placed: the player calls walkers in.
 #include <cstdint>
 #include <vector>
@@ -33,7 +34,9 @@ constexpr DataText kPartyTexts[] = {
 // The sliders stay where they start: kind 0's vertical target, the
 // hub's, stands for no destination.
 constexpr std::int16_t kNoDestinationY = 297;
-constexpr std::int16_t kMarkerX = 150, kMarkerY = 360;
+// The destination marker: a small square, shown by its second sequence
+// where the sliders meet.
+constexpr std::int32_t kMarkerSide = 10;
 // The walkers' figures by object id: the pilot's.
 constexpr std::int32_t kPilot = 0;
 
@@ -170,5 +173,6 @@ void lay_out_party_screen(InstallFiles& files) {
   files.add_resource("GATE.SPR", figure_sprite_file(600, 470, 16, 16, 60, 9));
   files.add_resource("HSLIDE.SPR", figure_sprite_file(51, 414, 12, 20, 120, 1));
   files.add_resource("VSLIDE.SPR", figure_sprite_file(235, 297, 20, 12, 120, 1));
-  files.add_resource("MARK.SPR", figure_sprite_file(kMarkerX, kMarkerY, 10, 10, 126, 1));
+  files.add_resource("MARK.SPR", standing_sprite_file(kMarkerSide, kMarkerSide,
+                                                     {Bytes(kMarkerSide * kMarkerSide, 126)}, {0, 0}));
 }

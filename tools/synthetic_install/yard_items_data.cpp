@@ -19,12 +19,11 @@
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/pictures.h"
+#include "tools/synthetic_install/script_words.h"
 #include "tools/synthetic_install/yard_items.h"
 
 namespace {
 
-// The use action's script list of a description.
-constexpr std::uint16_t kUseScriptsWord = 0x1102;
 // An opcode-0 instruction: change an object.
 constexpr std::uint16_t kUpdateObjectToken = 0x1107;
 // Its step flag that takes the object into the panel's item row.
@@ -33,8 +32,6 @@ constexpr std::int32_t kTakeIntoPanel = 0x0008;
 constexpr std::uint16_t kLocationStateToken = 0x1110;
 // An opcode-5 instruction: play a movie, a sound or a game command.
 constexpr std::uint16_t kShowAndCommandToken = 0x1113;
-// An opcode-8 instruction: switch a timed event on or off.
-constexpr std::uint16_t kEventSwitchToken = 0x1116;
 
 // The timed events of the game: one, periodic, checked by the location
 // screen, switched off until the crate opens; when it is due the bird
@@ -124,15 +121,7 @@ Bytes thing_description(const Thing& thing, const std::vector<ScriptPayload>& us
       .set(86, 2, -1)
       .set(204, 2, -1);
   DescriptionBuilder sections;
-  sections.word(kUseScriptsWord).count(1).group();
-  for (std::size_t k = 0; k < use.size(); ++k) {
-    const ScriptPayload instruction = ScriptPayload(use[k]).order(static_cast<std::int8_t>(k));
-    if (script_item_layout(instruction.token()).shape == ScriptItemShape::list)
-      sections.list({instruction});
-    else
-      sections.item(instruction);
-  }
-  sections.end_group();
+  sections.word(kUseScriptsWord).count(1).group().instructions(use).end_group();
   return description_with(header, sections);
 }
 

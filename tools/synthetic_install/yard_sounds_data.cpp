@@ -20,7 +20,8 @@ constexpr std::uint32_t kShedTrackName = 0x4F4443;
 
 constexpr double kTrackSampleRate = 22050;
 
-// `samples` samples of a soft tone of `hertz`.
+}  // namespace
+
 Bytes tone(std::uint32_t samples, double hertz) {
   Bytes bytes;
   for (std::uint32_t i = 0; i < samples; ++i) {
@@ -29,8 +30,6 @@ Bytes tone(std::uint32_t samples, double hertz) {
   }
   return bytes;
 }
-
-}  // namespace
 
 void lay_out_yard_sounds(InstallFiles& files) {
   put_text(kYardTrackName, "YARD.MUS");

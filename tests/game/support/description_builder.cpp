@@ -28,6 +28,17 @@ DescriptionBuilder& DescriptionBuilder::list(const std::vector<ScriptPayload>& e
   return *this;
 }
 
+DescriptionBuilder& DescriptionBuilder::instructions(const std::vector<ScriptPayload>& payloads) {
+  for (std::size_t k = 0; k < payloads.size(); ++k) {
+    const ScriptPayload instruction = ScriptPayload(payloads[k]).order(static_cast<std::int8_t>(k));
+    if (script_item_layout(instruction.token()).shape == ScriptItemShape::list)
+      list({instruction});
+    else
+      item(instruction);
+  }
+  return *this;
+}
+
 DescriptionBuilder& DescriptionBuilder::block(std::uint16_t value) { return word(value); }
 
 DescriptionBuilder& DescriptionBuilder::word(std::uint16_t value) {
