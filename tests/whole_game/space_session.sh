@@ -12,14 +12,15 @@
 # write the keys file (checked: that word changed and nothing else of the
 # install). The panels' second button switches to the mode-9 screen (its
 # golden picture as its frame loop starts) and that screen's back. Then the
-# keys of the install's keys file fire a shot a second for twelve seconds,
-# which destroys the raider ahead, then turn the ship, speed it up, change
-# the camera's subject and shot, choose the next target, zoom the scanner in
-# and out and fire a shot and the beams (the commands they reach, the hits
-# and the destruction are checked in the entered entries). A click on the
-# panels' leave button, while the opponent left is beyond the distance that
-# locks the panels, ends the visit: the main loop goes back to the hub,
-# whose menu quits the game as in the whole-game test.
+# keys of the install's keys file fire a shot a second for twelve seconds at
+# the player's target, an opponent that holds its place and so is destroyed
+# once its shield toward the shots is down, then turn the ship, speed it up,
+# change the camera's subject and shot, choose the next target, zoom the
+# scanner in and out and fire a shot and the beams (the commands they
+# reach, the hits and the destruction are checked in the entered entries).
+# A click on the panels' leave button, while the opponent left is beyond
+# the distance that locks the panels, ends the visit: the main loop goes
+# back to the hub, whose menu quits the game as in the whole-game test.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), that the run changed no file of the install but the
 # settings and saved games, and the registry entries the run entered. With
@@ -45,8 +46,8 @@ unset MX_SHOT
 # In the visit, once the player's ship is handed over to the player: F1
 # opens the ship view.
 # Back from the mode-9 screen, before the leave button: a shot a little
-# more often than the fire command allows, twelve times, at the raider
-# straight ahead; then turn left, faster, the next camera subject, the close
+# more often than the fire command allows, twelve times, at the player's
+# target; then turn left, faster, the next camera subject, the close
 # camera shot (1), the next target, the scanner zoomed in and out, a shot
 # and the beams fired.
 flight_keys=""
@@ -79,17 +80,13 @@ session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp"
 # The menu's clicks wait for the second entry into the hub's screen: the
 # game's own end shows that the visit came back there.
 grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space visit was not torn down"
-# The flight keys reached their commands; the shots hit the raider until it
-# blew up and its debris flew.
+# The flight keys reached their commands; the shots hit the player's target
+# until it blew up and its debris flew.
 for command in camera_cycle_subject ship_select_next scanner_zoom_in scanner_zoom_out \
                ship_fire_projectile ship_fire_beams ship_take_projectile_hit ship_destroy \
                ship_update_effect_objects; do
   grep -q "^[0-9A-F]\{8\} $command$" "$work/entered.txt" || fail "no key reached $command"
 done
-# The raider's blast broke the shield of the player's ship and knocked out
-# a system behind it.
-grep -q "^[0-9A-F]\{8\} ship_play_system_hit_sound$" "$work/entered.txt" ||
-  fail "the raider's blast knocked out no system of the player's ship"
 # The ship view's OK wrote the keys file with the detail setting (its second
 # word) turned on and every other byte as it was; with the file as it was
 # put back, no other file of the install changed and no temporary is left.

@@ -1,10 +1,11 @@
 // The templates of the ships' system sets, which the game copies into the
 // player's set at its start and into a ship's set as it is made: every
 // system whole (100 of 100) and of the category that takes no value step,
-// but the player's shields. The library and the movie replay screen ask how
-// well the player's computer systems work; a space visit's ships fly and
-// fight with them, and a hit on the player's ship breaks the shield of its
-// side and knocks out systems behind it.
+// but the shields. The library and the movie replay screen ask how well the
+// player's computer systems work; a space visit's ships fly and fight with
+// them, the damage check rates each ship by them, a hit on the player's ship
+// breaks the shield of its side and knocks out systems behind it, and the
+// player's shots wear an opponent's shields down.
 #include <cstdint>
 #include <utility>
 
@@ -23,13 +24,24 @@ constexpr std::int32_t kWholeSystem = 100;
 // the blast a destroyed ship throws at its target.
 constexpr std::uint32_t kSystemPctScale = 0x4F8163;
 constexpr std::uint32_t kAllSystemsPctScale = 0x4F81CB;
+// The doubles that scale the value sums of the fixed groups of systems over
+// their maximum sums to percentages (systems 0-5, 17-19, 8-11, 15-16, 0-7,
+// 32-34, 13-18, 27-31 and 8-12, in this order): the damage check rates a
+// ship by them, and a warp needs its groups' shares.
+constexpr std::uint32_t kGroupPctScales[] = {0x4F8183, 0x4F818B, 0x4F8193, 0x4F819B, 0x4F81A3,
+                                             0x4F81AB, 0x4F81B3, 0x4F81BB, 0x4F81C3};
 // The strength in percent that stands for a whole ship: a ship of the scene
 // whose object gives another strength has its values and maxima scaled by
 // the ratio.
 constexpr std::uint32_t kFullStrengthAmount = 0x4F848C;
 
-// The player's first eight systems are the shields of the eight sides.
+// The player's first eight systems are the shields of the eight sides;
+// another ship's shields are its first ten systems but the two launchers
+// its projectiles need, which no hit knocks out.
 constexpr std::int32_t kPlayerShields = 8;
+constexpr std::int32_t kOtherShields[] = {0, 1, 2, 3, 6, 7, 8, 9};
+constexpr std::int32_t kLaunchers[] = {4, 5};
+constexpr std::int32_t kUnhitDamageClass = 4;
 constexpr std::int32_t kShieldCategory = 7;
 // A hit that breaks a shield goes through the four damage classes of the
 // systems behind it, in each knocking out one system (a draw that misses
@@ -54,6 +66,15 @@ void lay_out_player_shields_and_damage() {
   }
 }
 
+// The other ships' shields, which the player's shots wear down, and their
+// launchers.
+void lay_out_other_shields() {
+  for (const std::int32_t id : kOtherShields)
+    template_system(kOtherSystemsTemplate, id).category().set(kShieldCategory);
+  for (const std::int32_t id : kLaunchers)
+    template_system(kOtherSystemsTemplate, id).hit_code().set(kUnhitDamageClass);
+}
+
 }  // namespace
 
 void lay_out_ship_system_templates(InstallFiles&) {
@@ -68,7 +89,9 @@ void lay_out_ship_system_templates(InstallFiles&) {
       system.maximum().set(kWholeSystem);
     }
   lay_out_player_shields_and_damage();
+  lay_out_other_shields();
   wrf64(kSystemPctScale, 100.0);
   wrf64(kAllSystemsPctScale, 100.0);
+  for (const std::uint32_t scale : kGroupPctScales) wrf64(scale, 100.0);
   wrf64(kFullStrengthAmount, 100.0);
 }
