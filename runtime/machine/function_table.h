@@ -26,10 +26,13 @@
 #include "game/registry/registry.h"
 #include "runtime/machine/cpu_state.h"
 
-// What a register entry hands back: esp after its return, and eax.
+// What a register entry hands back: esp after its return, and eax, each a
+// 32-bit value. Each is held in 64 bits, so that the pair comes back in two
+// registers (rax and rdx) instead of packed into one by the callee and
+// unpacked by the caller, a saving that every call makes.
 struct GameCallResult {
-  std::uint32_t esp;
-  std::uint32_t eax;
+  std::uint64_t esp;
+  std::uint64_t eax;
 };
 
 // A register entry: the callee's registry entry (one body can serve several)

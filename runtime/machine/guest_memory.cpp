@@ -2,15 +2,19 @@
 
 #include "runtime/platform/guest_address_space.h"
 
-std::uint8_t* g_guest_base = nullptr;
+std::uint8_t* const g_guest_base = reserve_address_space(kGuestReservationSize);
+
+namespace {
+bool g_guest_memory_committed = false;
+}  // namespace
 
 bool guest_memory_reserve() {
-  if (g_guest_base == nullptr) {
-    g_guest_base = reserve_address_space(kGuestReservationSize);
-    if (g_guest_base == nullptr) return false;
-  }
-  return commit_pages(g_guest_base, kGuestStartCommit);
+  if (g_guest_base == nullptr) return false;
+  g_guest_memory_committed = commit_pages(g_guest_base, kGuestStartCommit);
+  return g_guest_memory_committed;
 }
+
+bool guest_memory_ready() { return g_guest_memory_committed; }
 
 bool guest_memory_reset() {
   if (!decommit_pages(g_guest_base, kGuestReservationSize)) return false;

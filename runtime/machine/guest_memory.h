@@ -11,7 +11,12 @@
 
 #include "runtime/platform/guest_address_space.h"
 
-extern std::uint8_t* g_guest_base;
+// The host address of guest address 0. The guest space is reserved (without
+// access) as the program starts and never moves, so the base is a constant:
+// the compiler keeps it in a register across guest stores and calls instead
+// of loading it again after each, which every guest access of the game
+// feels. Null when the host refused the reservation.
+extern std::uint8_t* const g_guest_base;
 
 inline constexpr std::uint32_t kGuestStartCommit = 0x10000000;  // committed at start
 inline constexpr std::uint32_t kLinearFrameBuffer = 0xE0000000;
@@ -47,9 +52,13 @@ inline void wr32(std::uint32_t a, std::uint32_t v) { guest_write(a, v); }
 inline void wrf32(std::uint32_t a, float v) { guest_write(a, v); }
 inline void wrf64(std::uint32_t a, double v) { guest_write(a, v); }
 
-// Reserves the 4 GB guest space (and its guard) once per process and commits
-// its first 256 MB. False when the space cannot be reserved or committed.
+// Commits the first 256 MB of the guest space, which the program reserved
+// (4 GB and its guard) as it started. False when the space could not be
+// reserved or cannot be committed.
 bool guest_memory_reserve();
+
+// Whether guest memory can be read: reserved and its first 256 MB committed.
+bool guest_memory_ready();
 
 // Drops every guest page, then commits the first 256 MB again and the linear
 // frame buffer: all guest memory reads as zero afterwards. False when the

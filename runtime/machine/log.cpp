@@ -109,7 +109,7 @@ void rt_fatal(const char* format, ...) {
   rt_log_printf(
       "regs: eax=%08x ecx=%08x edx=%08x ebx=%08x esp=%08x ebp=%08x esi=%08x edi=%08x\n",
       c.eax, c.ecx, c.edx, c.ebx, c.esp, c.ebp, c.esi, c.edi);
-  if (g_guest_base != nullptr) {
+  if (guest_memory_ready()) {
     for (std::uint32_t offset = 0; offset < 0x40; offset += 4)
       rt_log_printf(" [esp+%02x]=%08x", offset, rd32(c.esp + offset));
   }
