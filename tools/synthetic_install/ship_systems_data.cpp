@@ -19,6 +19,11 @@ constexpr std::uint32_t kPlayerSystemsTemplate = 0x562A28;
 constexpr std::uint32_t kOtherSystemsTemplate = 0x563F7C;
 constexpr std::int32_t kSteadyCategory = 13;
 constexpr std::int32_t kWholeSystem = 100;
+// The clock units (291 a second) a system takes to gain or give back one
+// unit of its value: a drained shield recharges from the ship's store at
+// ten units a second. A system without a period would make up an endless
+// number of units at its first step.
+constexpr std::int32_t kUnitPeriod = 29;
 // The doubles that scale a system's value over its maximum and a ship's
 // values over its maxima to percentages; the second sets the strength of
 // the blast a destroyed ship throws at its target.
@@ -87,6 +92,7 @@ void lay_out_ship_system_templates(InstallFiles&) {
       system.value().set(kWholeSystem);
       system.value2().set(kWholeSystem);
       system.maximum().set(kWholeSystem);
+      system.change_period().set(kUnitPeriod);
     }
   lay_out_player_shields_and_damage();
   lay_out_other_shields();
