@@ -5,12 +5,10 @@ them, and the damaged copies that a running game must refuse.
       whether <first> and <second> hold the same game: equal but in the bytes
       that time changes (those in which two saves of one play, <mask from>
       and <mask to>, differ) and in the bytes that a load renews.
-  saved_game_files.py damage <saved game> <other saved game> <folder>
-      writes the damaged copies of <saved game> into <folder>, one file each,
-      named after its damage; one is cut to the size of <other saved game>.
   saved_game_files.py feed <log> <save folder> <damaged folder> <kept folder>
-      feeds the damaged copies to a running game that loads slots 1 to 8 in
-      turn, again and again, after one load of its own (see feed()).
+      makes the damaged copies of the game's first saved game in slot 1 and
+      feeds them to the running game, which loads slots 1 to 8 in turn, again
+      and again, after one load of its own (see feed()).
 """
 import os
 import re
@@ -143,32 +141,58 @@ def put(path, data):
     os.replace(path + ".new", path)
 
 
+def log_text(log):
+    """The log as far as it is written (nothing before the game starts)."""
+    try:
+        with open(log, "rb") as text:
+            return text.read()
+    except FileNotFoundError:
+        return b""
+
+
+def game_ended(log):
+    return re.search(rb"^(game finished|ended by signal)", log_text(log), re.M) is not None
+
+
 def feed(log, saves, damaged, kept):
-    """Once slot 2 holds a saved game, keeps slots 1 to 3 in `kept` and puts
-    the first eight damaged copies into slots 1 to 8; then, as the log tells
-    of each load of the running game, puts the copy of the load four later
-    into its slot (loaded four loads ago), and checks that the load of that
-    slot had not come yet. Writes which copy each load read into
-    <kept>/loads.txt; exits when every copy is loaded, or fails when the game
-    ends first."""
-    copies = sorted(os.listdir(damaged))
+    """Started before the game, so that its own start cannot hold it up once
+    the game runs: says so with <kept>/feeding. Once slot 1 holds a saved
+    game, writes its damaged copies into `damaged` (one cut to the size of
+    slot 0's, the new start's own); once slot 2 holds one, keeps slots 1 to 3
+    in `kept` and puts the first eight copies into slots 1 to 8, and checks
+    that the game had not loaded one of them yet; then, as the log tells of
+    each load of the running game, puts the copy of the load four later into
+    its slot (loaded four loads ago), and checks that the load of that slot
+    had not come yet. Writes which copy each load read into <kept>/loads.txt;
+    exits when every copy is loaded, or fails when the game ends first."""
     slot_of = lambda load: (load - 1) % RING_SLOTS + 1
-    copy_path = lambda index: os.path.join(damaged, copies[index])
     slot_path = lambda slot: os.path.join(saves, f"GAME{slot}.SAV")
     deadline = time.monotonic() + FEED_SECONDS
 
     def opened_slots():
-        with open(log, "rb") as text:
-            return [int(slot) for slot in OPENED.findall(text.read())][OWN_LOADS:]
+        return [int(slot) for slot in OPENED.findall(log_text(log))][OWN_LOADS:]
 
-    while not os.path.exists(slot_path(2)):
-        if time.monotonic() > deadline:
-            sys.exit("no saved game in slot 2")
-        time.sleep(0.02)
+    def await_slot(slot):
+        while not os.path.exists(slot_path(slot)):
+            if time.monotonic() > deadline or game_ended(log):
+                sys.exit(f"no saved game in slot {slot}")
+            time.sleep(0.02)
+
+    open(os.path.join(kept, "feeding"), "w").close()
+    await_slot(1)
+    data = open(slot_path(1), "rb").read()
+    for name, copy in damaged_copies(data, len(open(slot_path(0), "rb").read())):
+        with open(os.path.join(damaged, f"{name}.sav"), "wb") as out:
+            out.write(copy)
+    copies = sorted(os.listdir(damaged))
+    copy_path = lambda index: os.path.join(damaged, copies[index])
+    await_slot(2)
     for slot in (1, 2, 3):
         put(os.path.join(kept, f"GAME{slot}.SAV"), open(slot_path(slot), "rb").read())
     for load in range(1, RING_SLOTS + 1):
         put(slot_path(slot_of(load)), open(copy_path(load - 1), "rb").read())
+    if opened_slots():
+        sys.exit("the game loaded slot 1 before the damaged copies were in their slots")
     seen = 0
     with open(os.path.join(kept, "loads.txt"), "w") as loads:
         while True:
@@ -185,8 +209,7 @@ def feed(log, saves, damaged, kept):
             seen = len(opened)
             if seen >= len(copies):
                 return
-            text = open(log, "rb").read()
-            if time.monotonic() > deadline or re.search(rb"^(game finished|ended by signal)", text, re.M):
+            if time.monotonic() > deadline or game_ended(log):
                 sys.exit(f"the game loaded {seen} of the {len(copies)} damaged copies")
             time.sleep(0.02)
 
@@ -197,12 +220,6 @@ def main():
         fault = same(*files)
         if fault:
             sys.exit(f"{sys.argv[4]} and {sys.argv[5]} are not the same game: {fault}")
-    elif sys.argv[1] == "damage":
-        data = open(sys.argv[2], "rb").read()
-        other_size = len(open(sys.argv[3], "rb").read())
-        for name, copy in damaged_copies(data, other_size):
-            with open(f"{sys.argv[4]}/{name}.sav", "wb") as out:
-                out.write(copy)
     elif sys.argv[1] == "feed":
         feed(*sys.argv[2:6])
     else:

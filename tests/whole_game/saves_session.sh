@@ -77,16 +77,21 @@ MX_CLICK=$(IFS=';'; echo "${steps[*]}")
 MX_KEYS="$(save_key 1);$(save_key 2);$(save_key 3);$(save_key 4)"
 export MX_SHOT_AT=run_game_menu:4 MX_CLICK MX_KEYS
 unset MX_SHOT
-session_start "$limit_seconds"
-# The damaged copies are made of slot 1 as soon as the game has put it in
-# place (whole: the game writes a temporary file and renames it).
-while [ ! -e "$(saved 1)" ] && session_in_time; do sleep 0.05; done
-python3 "$files" damage "$(saved 1)" "$(saved 0)" "$work/damaged" || fail "no damaged copies"
-[ "$(ls "$work/damaged" | wc -l)" -eq "$copy_count" ] || fail "not $copy_count damaged copies"
+# The feeder makes the damaged copies of slot 1 as soon as the game has put
+# it in place (whole: the game writes a temporary file and renames it), and
+# puts them into the slots once slot 2 holds its game; the game gives it the
+# few seconds of its menu steps for that. It runs before the game starts: on
+# a loaded machine, starting a program takes longer than those steps.
 python3 "$files" feed "$work/bin/merix.log" "$work/install/hd" "$work/damaged" "$work/kept" &
 feeder=$!
+while [ ! -e "$work/kept/feeding" ]; do
+  kill -0 "$feeder" 2>/dev/null || fail "the feeder of damaged copies did not start"
+  sleep 0.05
+done
+session_start "$limit_seconds"
 session_wait
 wait "$feeder" || fail "the damaged copies were not all fed to the game"
+[ "$(ls "$work/damaged" | wc -l)" -eq "$copy_count" ] || fail "not $copy_count damaged copies"
 session_check_log
 
 # The kept game.
