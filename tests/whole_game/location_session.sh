@@ -76,9 +76,15 @@ sounds=$(sed -n 's/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' 
 [ "$sounds" = "10000:00000000 0:004235bc 12000:00000000 10000:00000000 " ] ||
   fail "the location's sounds were not the yard's track, the creak, the shed's track and the" \
        "yard's again: $sounds"
+# When the crate's script switches the bird's event on, the pointer, still the
+# lamp over the crate, is drawn or not as the frame being drawn has got on
+# with it, which a loaded machine changes: its box is left out.
+declare -A moment_areas=([yard_crate_opened]=404,290,32,36)
 for i in "${!moments[@]}"; do
   moment=${moments[$i]}
-  session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "${moment_names[$i]}"
+  name=${moment_names[$i]}
+  session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "$name" \
+    ${moment_areas[$name]:-}
 done
 session_check_install_unchanged
 session_check_entered
