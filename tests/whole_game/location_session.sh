@@ -76,10 +76,16 @@ sounds=$(sed -n 's/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' 
 [ "$sounds" = "10000:00000000 0:004235bc 12000:00000000 10000:00000000 " ] ||
   fail "the location's sounds were not the yard's track, the creak, the shed's track and the" \
        "yard's again: $sounds"
-# When the crate's script switches the bird's event on, the pointer, still the
-# lamp over the crate, is drawn or not as the frame being drawn has got on
-# with it, which a loaded machine changes: its box is left out.
-declare -A moment_areas=([yard_crate_opened]=404,290,32,36)
+# A shot taken while a click's action runs shows the pointer at the click
+# (the lamp over the crate, the arrow over the gate) drawn or not as the frame
+# being drawn has got on with it, which a loaded machine changes: the
+# pointer's box around each such click is left out.
+pointer_box() { echo "$(($1 - 10)),$(($2 - 16)),28,34"; }
+declare -A moment_areas=([yard_lamp_taken]=$(pointer_box 267 450)
+                         [yard_crate_opened]=$(pointer_box 420 312)
+                         [yard_bird_moved]=$(pointer_box 610 300)
+                         [shed]=$(pointer_box 80 300)
+                         [yard_again]=$(pointer_box 20 450))
 for i in "${!moments[@]}"; do
   moment=${moments[$i]}
   name=${moment_names[$i]}
