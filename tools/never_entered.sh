@@ -58,6 +58,9 @@ awk -F'\t' -v reasons="$reasons" '
       value = rest; sub(/^[^ ]+ +/, "", value)
       if (kind == "reason") {
         order[++reason_count] = key; text[key] = value
+      } else if (kind == "unreachable") {
+        if (rest !~ /^[a-z0-9-]+$/) fail("no reason key in: " line)
+        unreachable[rest] = 1; used[rest] = 1; continue
       } else if (value !~ /^[a-z0-9-]+$/) {
         fail("no reason key in: " line)
       } else if (kind == "entry") {
@@ -90,6 +93,15 @@ awk -F'\t' -v reasons="$reasons" '
     print ""
     printf "Entered %d of %d registry entries (%.1f%%); never entered %d.\n", entered, total,
            100 * entered / total, total - entered
+    beyond = 0; beyond_keys = ""
+    for (i = 1; i <= reason_count; ++i)
+      if (order[i] in unreachable) {
+        beyond += reason_total[order[i]]
+        beyond_keys = beyond_keys (beyond_keys == "" ? "" : ", ") order[i]
+      }
+    if (beyond_keys != "")
+      printf "No run of the game can enter %d of them (%s): a run enters at most %d (%.1f%%).\n",
+             beyond, beyond_keys, total - beyond, 100 * (total - beyond) / total
     print ""
     printf "%-32s %7s %7s %7s\n", "folder", "entered", "never", "total"
     n = 0

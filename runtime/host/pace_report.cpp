@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "game/records/frame_periods.h"
-#include "runtime/host/space_frame_times.h"
 #include "game/records/game_clock.h"
+#include "runtime/host/space_frame_times.h"
 #include "runtime/machine/entry_timer.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
