@@ -33,8 +33,8 @@ session_run "$limit_seconds"
 session_check_log
 
 log="$work/bin/merix.log"
-grep -q "^dos: open 'UV.DRV' -> " "$log" || fail "the game did not open the video driver file"
-grep -q '^Synthetic video driver' "$log" || fail "the game did not list the video driver"
+grep -q "^dos: open 'VD.VID' -> " "$log" || fail "the game did not open the video driver file"
+grep -q '^Driver Synthetic driver' "$log" || fail "the game did not list the video driver"
 grep -q '^video: VESA mode 111 (640x480)$' "$log" || fail "no movie played in the 16-bit VESA mode"
 
 shots="$work/bin/shots"
