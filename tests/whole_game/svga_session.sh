@@ -8,9 +8,10 @@
 # plays the intro and the logo in the VESA mode, written bank by bank through
 # the VESA window that the bank routine of the movie player's chipset moves,
 # and reaches the hub; scripted input quits through the hub's game menu as
-# part I does. Shots at moments of the game's flow: the intro's first frame
-# (at the second frame's output) and the hub (its loop's fifth pass), which
-# must equal their golden pictures; the hub is part I's.
+# whole_game_test.sh does. Shots at moments of the game's flow: the intro's
+# first frame (at the second frame's output) and the hub (its loop's fifth
+# pass), which must equal their golden pictures; the hub's is the one that
+# whole_game_test.sh checks.
 # Checked besides: the log (the driver file opened and listed, the movies'
 # VESA mode, no fatal error, the whole shutdown), the entries that only this
 # path enters, and that the run changed no file of the install but the
