@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kChipsetCases = 0x4B3269;
-constexpr std::uint32_t kLastChipset = 19;
-
 // Bank parameters that some chipsets set; nothing reads them by address.
 constexpr std::uint32_t kBankParameters = 0x568A4C;
 constexpr std::uint32_t kBankParameterWord = 0x568A4E;

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// The chipset case table: for each chipset number up to kLastChipset, the
+// guest address of its case body (entry 0 unused).
+inline constexpr std::uint32_t kChipsetCases = 0x4B3269;
+inline constexpr std::uint32_t kLastChipset = 19;
+
 // What select_bank_routine chose: the routine's guest address and the
 // guest address of the chipset's name text.
 inline constexpr std::uint32_t kChosenBankRoutine = 0x611708;

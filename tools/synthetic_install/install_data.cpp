@@ -66,6 +66,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_landing_site(files);
   lay_out_saved_games(files);
   lay_out_initial_events(files);
+  lay_out_svga(files);
   const BuiltArchive archive = build_archive(files.resources);
   files.add("cd/DATA.ZIP", archive.archive);
   files.add("cd/DATA.DIR", archive.directory);

@@ -140,6 +140,10 @@ void lay_out_landing_site(InstallFiles& files);
 // player's ship systems.
 void lay_out_saved_games(InstallFiles& files);
 
+// The video library's SVGA path: its driver file and the texts and
+// constants of its start-up, taken when the settings switch the file on.
+void lay_out_svga(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);

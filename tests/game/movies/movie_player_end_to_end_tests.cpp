@@ -19,6 +19,7 @@
 #include "game/movies/play_movie.h"
 #include "game/records/game_clock.h"
 #include "game/screen/video_modes.h"
+#include "game/video/bank_switching.h"
 #include "game/records/sound_entry.h"
 #include "runtime/host/video_state.h"
 #include "runtime/machine/vga_dac_ports.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr std::uint8_t kGameFolder = 0x40;
-constexpr std::uint32_t kChipsetCases = 0x4B3269;
 constexpr std::uint32_t kTableChipset = 7;
 constexpr std::uint32_t kPlayerRowCase = 0x41A300;
 constexpr std::uint32_t kEscape = 27;

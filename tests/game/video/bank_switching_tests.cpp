@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCaseTable = 0x4B3269;
 constexpr std::uint32_t kUntouched = 0xEEEEEEEE;
 
 // Chipset n names case body n in address order; 18 and 19 name two of them
@@ -36,9 +35,9 @@ class BankSwitching : public VideoLibraryTest {
  protected:
   void SetUp() override {
     VideoLibraryTest::SetUp();
-    wr32(kCaseTable, 0x4B34E2);  // never read: chipset 0 has no case
+    wr32(kChipsetCases, 0x4B34E2);  // never read: chipset 0 has no case
     for (std::uint32_t n = 1; n <= 19; ++n)
-      wr32(kCaseTable + 4 * n, guest_address_of(kCaseBodies[n - 1]));
+      wr32(kChipsetCases + 4 * n, guest_address_of(kCaseBodies[n - 1]));
     wr32(kChosenBankRoutine, kUntouched);
     wr32(kChosenChipsetName, kUntouched);
   }
@@ -100,7 +99,7 @@ TEST_F(BankSwitching, NumbersWithoutACaseGiveNoRoutineAndLeaveTheChoice) {
 }
 
 TEST_F(BankSwitching, ACaseAddressNoBodyKnowsContinuesThroughTheMap) {
-  wr32(kCaseTable + 4 * 3, guest_address_of(GameFn::return_one));
+  wr32(kChipsetCases + 4 * 3, guest_address_of(GameFn::return_one));
   EXPECT_EQ(game_call<GameFn::select_bank_routine>(3u), 1u);
   EXPECT_EQ(rd32(kChosenBankRoutine), kUntouched);
 }
