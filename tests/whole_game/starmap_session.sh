@@ -4,18 +4,19 @@
 # From the hub a click on the star map opens the world screen on the grid
 # map with its view turning; two clicks on the view's reset button stop it.
 # The cursor's six arrows move it a cell along each axis and back. The cell
-# view of the start's cell shows its places: its first sun chosen, the
-# system view shows the sun's row of planets and moons, and each planet or
-# moon clicked has its surface made and drawn as a globe under the row (the
-# classes of the install's planets give them craters, bands, clouds or
-# relief). The second sun of the cell is chosen and its system shown the
-# same way. Back on the grid map, the filter panel's toggles switch the
-# item list off (the grid's wire scene is drawn), the box on, marks and
-# names, and one region; the leave button goes back to the hub, whose menu
-# quits the game. Golden pictures: the system view with its first planet's
-# globe, and a moon's globe of the second system. Each click and shot comes
-# at a moment of the game's flow: the n-th entry into the handler that the
-# click before led to.
+# view of the start's cell shows its places: its base and its cloud chosen
+# (the place panel shows their texts), then its first sun, the system view
+# shows the sun's row of planets and moons, and each planet or moon clicked
+# has its surface made and drawn as a globe under the row (the classes of
+# the install's planets give them craters, bands, clouds or relief). The
+# second sun of the cell is chosen and its system shown the same way; the
+# journey panel opened, its speed is turned up and down. Back on the grid
+# map, the filter panel's toggles switch the item list off (the grid's wire
+# scene is drawn), the box on, marks and names, and one region; the leave
+# button goes back to the hub, whose menu quits the game. Golden pictures:
+# the system view with its first planet's globe, and the filter panel over
+# the grid's wire scene. Each click and shot comes at a moment of the game's
+# flow: the n-th entry into the handler that the click before led to.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), the entries that each step reaches, that the run changed
 # no file of the install but the settings and saved games, and the registry
@@ -41,6 +42,9 @@ base=170,145
 cloud=194,185
 second_sun=131,230
 filter_panel=600,60
+journey_panel=515,60
+speed_up=509,106
+speed_down=509,135
 list_toggle=460,110 box_toggle=460,135 region_toggle=460,178
 marks_toggle=460,317 names_toggle=460,340
 leave=549,385
@@ -86,7 +90,13 @@ clicks+=("$cell_kind,world_map_area_click:$area_clicks+1500"
          "$system_kind,world_map_area_click:$((area_clicks + 1))+700")
 area_clicks=$((area_clicks + 1))
 click_bodies 4 "${second_system_bodies[@]}"
-clicks+=("$grid_kind,world_map_area_click:$area_clicks+1500"
+# The journey panel's speed of the first drive: up twice (the second press
+# within the repeat interval is taken and waits), then down.
+clicks+=("$journey_panel,world_map_area_click:$area_clicks+1500"
+         "$speed_up,journey_panel_open:1+700"
+         "$speed_up,journey_speed_up_click:1+1600"
+         "$speed_down,journey_speed_up_click:2+1600"
+         "$grid_kind,journey_speed_down_click:1+1000"
          "$filter_panel,world_map_kind_click:5+700"
          "$list_toggle,world_open_filter_panel:1+700"
          "$box_toggle,world_filter_button:1+700"
@@ -122,13 +132,15 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
 done
 # What each step reached, by the entries it enters: the cursor's arrows,
 # the places' texts of the cell (the base's numbers, a moon's pair), every
-# kind of surface, the filter panel with the grid's wire scene, the way out.
+# kind of surface, the journey panel's speed buttons, the filter panel with
+# the grid's wire scene, the way out.
 steps=("the cursor's arrows:world_cursor_x_up world_cursor_x_down world_cursor_y_up"
        "world_cursor_y_down world_cursor_z_up world_cursor_z_down world_cursor_moved"
        "the places' texts:build_dialog_text_numbers build_dialog_text_pair"
        "the surfaces:surface_pass_cratered surface_pass_banded_spots surface_pass_clouded"
        "surface_pass_banded_noise surface_pass_banded_trails height_map_generate surface_halve"
        "planet_render_globe"
+       "the journey panel:journey_speed_up_click journey_speed_down_click"
        "the filter panel:world_open_filter_panel world_filter_button world_draw_grid_scene"
        "map3d_draw_wire_scene"
        "the leave button:world_leave_to_mode0")
@@ -143,6 +155,7 @@ session_check_install_unchanged
 session_check_entered
 echo "PASS: the world screen's cursor moved and back, the start's cell with its base, its" \
      "cloud and two suns, their systems with every kind of planet surface (the system view" \
-     "with its first planet equal to its golden picture), the filter panel over the grid's" \
+     "with its first planet equal to its golden picture), the journey's speed turned up and" \
+     "down, the filter panel over the grid's" \
      "wire scene (equal to its golden picture), the way back to the hub and the game's own" \
      "end after ${SECONDS} s"
