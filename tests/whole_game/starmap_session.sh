@@ -12,11 +12,13 @@
 # second sun of the cell is chosen and its system shown the same way; the
 # journey panel opened, its speed is turned up and down. Back on the grid
 # map, the filter panel's toggles switch the item list off (the grid's wire
-# scene is drawn), the box on, marks and names, and one region; the leave
-# button goes back to the hub, whose menu quits the game. Golden pictures:
-# the system view with its first planet's globe, and the filter panel over
-# the grid's wire scene. Each click and shot comes at a moment of the game's
-# flow: the n-th entry into the handler that the click before led to.
+# scene is drawn), the box on, marks and names, and one region. The second
+# leave button opens the library, whose place button goes back to the world
+# screen; its first leave button goes back to the hub, whose menu quits the
+# game. Golden pictures: the system view with its first planet's globe, and
+# the filter panel over the grid's wire scene. Each click and shot comes at
+# a moment of the game's flow: the n-th entry into the handler that the
+# click before led to.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), the entries that each step reaches, that the run changed
 # no file of the install but the settings and saved games, and the registry
@@ -48,6 +50,8 @@ speed_down=509,135
 list_toggle=460,110 box_toggle=460,135 region_toggle=460,178
 marks_toggle=460,317 names_toggle=460,340
 leave=549,385
+to_library=549,416
+place_button=546,417
 hub_menu=25,432
 quit_button=440,292
 yes_box=235,176
@@ -103,7 +107,9 @@ clicks+=("$journey_panel,world_map_area_click:$area_clicks+1500"
          "$marks_toggle,world_filter_button:2+700"
          "$names_toggle,world_filter_button:3+700"
          "$region_toggle,world_filter_button:4+700"
-         "$leave,world_filter_button:5+700"
+         "$to_library,world_filter_button:5+700"
+         "$place_button,library_on_pass:1+1000"
+         "$leave,world_build_screen_controls:2+1500"
          "$hub_menu,mode0_controls_build:2+700"
          "$quit_button,menu_lights_tick:5+300"
          "$yes_box,menu_quit_button:1+800")
@@ -133,7 +139,7 @@ done
 # What each step reached, by the entries it enters: the cursor's arrows,
 # the places' texts of the cell (the base's numbers, a moon's pair), every
 # kind of surface, the journey panel's speed buttons, the filter panel with
-# the grid's wire scene, the way out.
+# the grid's wire scene, the library and back, the way out.
 steps=("the cursor's arrows:world_cursor_x_up world_cursor_x_down world_cursor_y_up"
        "world_cursor_y_down world_cursor_z_up world_cursor_z_down world_cursor_moved"
        "the places' texts:build_dialog_text_numbers build_dialog_text_pair"
@@ -143,6 +149,7 @@ steps=("the cursor's arrows:world_cursor_x_up world_cursor_x_down world_cursor_y
        "the journey panel:journey_speed_up_click journey_speed_down_click"
        "the filter panel:world_open_filter_panel world_filter_button world_draw_grid_scene"
        "map3d_draw_wire_scene"
+       "the library and back:world_leave_to_mode5 library_on_place_button"
        "the leave button:world_leave_to_mode0")
 step=""
 for words in "${steps[@]}"; do
@@ -156,6 +163,5 @@ session_check_entered
 echo "PASS: the world screen's cursor moved and back, the start's cell with its base, its" \
      "cloud and two suns, their systems with every kind of planet surface (the system view" \
      "with its first planet equal to its golden picture), the journey's speed turned up and" \
-     "down, the filter panel over the grid's" \
-     "wire scene (equal to its golden picture), the way back to the hub and the game's own" \
-     "end after ${SECONDS} s"
+     "down, the filter panel over the grid's wire scene (equal to its golden picture), the" \
+     "library and back, the way back to the hub and the game's own end after ${SECONDS} s"
