@@ -4,8 +4,8 @@
 # From the hub a click on the star map opens the world screen on the grid
 # map with its view turning; two clicks on the view's reset button stop it.
 # The cursor's six arrows move it a cell along each axis and back. The cell
-# view of the start's cell shows its places: its base and its cloud chosen
-# (the place panel shows their texts), then its first sun, the system view
+# view of the start's cell shows its places: two of them chosen (the place
+# panel shows their texts), then its first sun, the system view
 # shows the sun's row of planets and moons, and each planet or moon clicked
 # has its surface made and drawn as a globe under the row (the classes of
 # the install's planets give them craters, bands, clouds or relief). The
@@ -40,8 +40,8 @@ grid_kind=140,390
 cell_kind=140,420
 system_kind=140,455
 first_sun=226,161
-base=170,145
-cloud=194,185
+first_place=170,145
+second_place=194,185
 second_sun=131,230
 filter_panel=600,60
 journey_panel=515,60
@@ -70,8 +70,8 @@ clicks=("$star_map,mode0_pass_handler:5+500"
         "$y_down,world_cursor_x_down:1+500"
         "$z_down,world_cursor_y_down:1+500"
         "$cell_kind,world_cursor_z_down:1+700"
-        "$base,world_map_kind_click:1+700"
-        "$cloud,world_map_area_click:1+700"
+        "$first_place,world_map_kind_click:1+700"
+        "$second_place,world_map_area_click:1+700"
         "$first_sun,world_map_area_click:2+700"
         "$system_kind,world_map_area_click:3+700")
 # The bodies of a system, clicked one after the other once the system view
@@ -94,8 +94,7 @@ clicks+=("$cell_kind,world_map_area_click:$area_clicks+1500"
          "$system_kind,world_map_area_click:$((area_clicks + 1))+700")
 area_clicks=$((area_clicks + 1))
 click_bodies 4 "${second_system_bodies[@]}"
-# The journey panel's speed of the first drive: up twice (the second press
-# within the repeat interval is taken and waits), then down.
+# The journey panel's speed of the first drive: up twice, then down.
 clicks+=("$journey_panel,world_map_area_click:$area_clicks+1500"
          "$speed_up,journey_panel_open:1+700"
          "$speed_up,journey_speed_up_click:1+1600"
@@ -160,8 +159,8 @@ for words in "${steps[@]}"; do
 done
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the world screen's cursor moved and back, the start's cell with its base, its" \
-     "cloud and two suns, their systems with every kind of planet surface (the system view" \
+echo "PASS: the world screen's cursor moved and back, the start's cell with two places' texts" \
+     "and two suns, their systems with every kind of planet surface (the system view" \
      "with its first planet equal to its golden picture), the journey's speed turned up and" \
      "down, the filter panel over the grid's wire scene (equal to its golden picture), the" \
      "library and back, the way back to the hub and the game's own end after ${SECONDS} s"
