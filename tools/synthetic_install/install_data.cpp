@@ -52,6 +52,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_input(files);
   lay_out_menu(files);
   lay_out_world_screen(files);
+  lay_out_starmap(files);
   lay_out_journeys(files);
   lay_out_ship_system_templates(files);
   lay_out_library(files);

@@ -144,6 +144,9 @@ void lay_out_saved_games(InstallFiles& files);
 // constants of its start-up, taken when the settings switch the file on.
 void lay_out_svga(InstallFiles& files);
 
+// The star map's planets: their classes and the surface passes' constants.
+void lay_out_starmap(InstallFiles& files);
+
 // Every area in the order the game meets them, then the archive of the
 // resources they added.
 void lay_out_install(InstallFiles& files);

@@ -146,6 +146,8 @@ constexpr PictureSize kPictureSizes[] = {
     {71, 76, 64, 28},    // its speed buttons
     {84, 86, 245, 28},   // its engage and stop buttons
     {79, 82, 64, 40},    // the pictures of places of the cells
+    {77, 77, 248, 136},  // the filter panel's upper half
+    {78, 78, 248, 196},  // and its lower half
 };
 
 Bytes world_bundle() {

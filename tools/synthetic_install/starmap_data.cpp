@@ -1,0 +1,93 @@
+// The star map's planets: the class table that gives every planet's surface
+// its kind and colours, and the constants that the surface passes read.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "game/planets/surface_state.h"
+#include "runtime/machine/guest_memory.h"
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/install_data.h"
+
+namespace {
+
+// The class table's entries, by a planet's seed shifted down 8 bits: its
+// body type times 16 plus the middle digit of its identity.
+constexpr std::int32_t kPlanetClassCount = 256;
+// The class of the journey's planet (type 9, middle digit 0) stays empty:
+// its globe is drawn plain, without a pass.
+constexpr std::int32_t kPlainClass = 9 * 16;
+
+// The letters of the passes: craters, spotted bands, clouds, noisy bands,
+// trailed bands, relief, and the letter that the generator draws as clouds.
+constexpr std::uint8_t kCraters = 'm', kSpottedBands = 'b', kClouds = 'c', kNoisyBands = 'a',
+                       kTrailedBands = 'y', kRelief = 'n', kAliasedClouds = 's';
+constexpr std::array<std::uint8_t, 7> kClassLetters = {
+    kCraters, kSpottedBands, kClouds, kNoisyBands, kTrailedBands, kRelief, kAliasedClouds};
+// The bodies of the start's cell by their classes: the two suns' planets
+// and moons show every kind of surface between them. Other classes take
+// the letters in turn along the table.
+struct BodyClass {
+  std::int32_t index;
+  std::uint8_t letter;
+};
+constexpr BodyClass kStartCellClasses[] = {
+    {153, kCraters},     {0, kRelief},        {135, kClouds},        {136, kSpottedBands},
+    {129, kNoisyBands}, {131, kTrailedBands}, {130, kAliasedClouds}, {128, kCraters}};
+// Every class colours its surface with a ramp between two colours of its
+// own.
+constexpr std::int16_t kClassColours = 8000;
+// Hues run round a circle of 240.
+constexpr std::uint16_t kHueCircle = 240;
+constexpr std::uint16_t kHueStep = 37;
+
+std::uint8_t class_letter(std::int32_t index) {
+  for (const BodyClass& body : kStartCellClasses)
+    if (body.index == index) return body.letter;
+  return kClassLetters[static_cast<std::size_t>(index) % kClassLetters.size()];
+}
+
+void lay_out_planet_classes() {
+  for (std::int32_t index = 0; index < kPlanetClassCount; ++index) {
+    if (index == kPlainClass) continue;
+    const PlanetClass entry = PlanetClass::of_seed(index << 8);
+    entry.palette_code().set(kClassColours);
+    entry.letter().set(class_letter(index));
+    entry.scale().set(1.0 + 0.25 * (index % 3));
+    const auto hue = static_cast<std::uint16_t>(kHueStep * index % kHueCircle);
+    entry.hue1().set(hue);
+    entry.saturation1().set(200);
+    entry.value1().set(60);
+    entry.hue2().set(static_cast<std::uint16_t>((hue + kHueCircle / 3) % kHueCircle));
+    entry.saturation2().set(120);
+    entry.value2().set(250);
+  }
+}
+
+// The filter panel's nine toggles: a label each, and the sounds played as
+// one is set and cleared.
+constexpr std::uint32_t kFilterLabels = 0x559D8C;
+constexpr std::uint32_t kFilterSounds = 0x559DD4;
+constexpr std::array<std::string_view, 9> kFilterLabelTexts = {
+    "List", "Box", "Red", "Amber", "Green", "Blue", "Grey", "Marks", "Names"};
+// The world screen's own sound.
+constexpr std::uint32_t kWorldSoundName = 0x4F4F62;
+
+void lay_out_filter_panel() {
+  for (std::uint32_t k = 0; k < kFilterLabelTexts.size(); ++k) {
+    wr32(kFilterLabels + 4 * k, add_text(kFilterLabelTexts[k]));
+    wr32(kFilterSounds + 8 * k, kWorldSoundName);
+    wr32(kFilterSounds + 8 * k + 4, kWorldSoundName);
+  }
+}
+
+}  // namespace
+
+void lay_out_starmap(InstallFiles&) {
+  lay_out_planet_classes();
+  lay_out_filter_panel();
+  kHeightScaleBase.set(2.0);
+  kHeightAmplitudeBase.set(4.0f);
+  kHeightLevels.set(256);
+  kCloudScaleFactor.set(0.75);
+}
