@@ -18,9 +18,12 @@
 # change the camera's subject and shot, choose the next target, zoom the
 # scanner in and out and fire a shot and the beams (the commands they
 # reach, the hits and the destruction are checked in the entered entries).
-# A click on the panels' leave button, while the opponent left is beyond
-# the distance that locks the panels, ends the visit: the main loop goes
-# back to the hub, whose menu quits the game as in the whole-game test.
+# Meanwhile the raider opens fire with its beams, whose hits the player's
+# shields hold, each knocking out a system behind the shield (checked: the
+# knock-out and the system's hit sound, and no critical damage).
+# A click on the panels' leave button, which the panels the raider keeps
+# locked do not hold back, ends the visit: the main loop goes back to the
+# hub, whose menu quits the game as in the whole-game test.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), that the run changed no file of the install but the
 # settings and saved games, and the registry entries the run entered. With
@@ -87,6 +90,13 @@ for command in camera_cycle_subject ship_select_next scanner_zoom_in scanner_zoo
                ship_update_effect_objects; do
   grep -q "^[0-9A-F]\{8\} $command$" "$work/entered.txt" || fail "no key reached $command"
 done
+# The raider's beams hit the player's ship and knocked out a system, which
+# sounded its hit; no hit went through to the critical damage.
+for routine in ship_take_hit ship_damage_random_system ship_play_system_hit_sound; do
+  grep -q "^[0-9A-F]\{8\} $routine$" "$work/entered.txt" ||
+    fail "no opponent's hit on the player reached $routine"
+done
+! grep -q "^[0-9A-F]\{8\} ship_critical_hit$" "$work/entered.txt" || fail "a hit reached the critical damage"
 # The ship view's OK wrote the keys file with the detail setting (its second
 # word) turned on and every other byte as it was; with the file as it was
 # put back, no other file of the install changed and no temporary is left.
