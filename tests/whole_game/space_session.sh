@@ -52,9 +52,9 @@ unset MX_SHOT
 # more often than the fire command allows, twelve times, at the player's
 # target; then turn left, faster, the next camera subject, the close
 # camera shot (1), the next target, the scanner zoomed in and out, a shot
-# and the beams fired, 600 ms apart: the space screen takes at each frame
-# the last key that came since the one before, and a loaded machine may
-# draw its frames more than a quarter of a second apart.
+# and the beams fired, a second apart: the space screen takes at each
+# frame the last key that came since the one before, and a loaded machine
+# has drawn frames more than half a second apart here.
 flight_keys=""
 delay=3300
 for shot in 1 2 3 4 5 6 7 8 9 10 11 12; do
@@ -63,7 +63,7 @@ for shot in 1 2 3 4 5 6 7 8 9 10 11 12; do
 done
 for key in 1e 0d 2e 02 14 17 18 39 30; do
   flight_keys+=";run_space_mode9:1+$delay:$key:100"
-  delay=$((delay + 600))
+  delay=$((delay + 1000))
 done
 export MX_KEYS="space_input_step:10+500:3b:100$flight_keys"
 # The hub's space hot spot once the hub is up; in the ship view, after its
