@@ -70,8 +70,8 @@ constexpr std::int32_t kSystemWeight = 10000;
 constexpr std::int32_t kHeldHitSystems[] = {20, 24, 25, 26};
 constexpr std::int32_t kHeldHitClass = 0, kSecondClass = 1;
 // The other ships' beam mounts draw on their systems 8 and 9 (two of their
-// shields) a unit a clock unit, so that a beam's step deals what the shield
-// holds.
+// shields) at a rate that the beams' time factor makes larger than any
+// shield, so that a beam's step deals what the shield holds.
 constexpr std::int32_t kBeamMountSystems[] = {8, 9};
 constexpr std::int32_t kBeamMountRate = 1;
 

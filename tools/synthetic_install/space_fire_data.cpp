@@ -7,7 +7,8 @@
 // scaled by the square of the loudness of its distance over 250. The
 // loudness is the steps of 714 units nearer than 11250 (0 to 15) plus the
 // falloff's addend, -7: between -7 and 8 at any distance, so a hit is worth
-// at most 8 * 8 * 100 / 250 = 25 (10 at the fight's 2000 to 3000 units).
+// at most 8 * 8 * 100 / 250 = 25 (6 to 10 at the fight's 2000 to 3000
+// units).
 // A shield that takes hits of at most 26 is never broken: it holds every
 // hit while it has 40 or more (and keeps at least 15), and ignores every
 // hit while it has less but at least half the hit. So the opponents' beams
@@ -15,6 +16,7 @@
 // damage that can end a ship); each hit the shield holds knocks out a
 // system of the first damage class behind it, two times in three.
 #include <cstdint>
+#include <iterator>
 
 #include "runtime/machine/guest_memory.h"
 #include "tools/synthetic_install/install_data.h"
