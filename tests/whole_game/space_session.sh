@@ -18,9 +18,12 @@
 # change the camera's subject and shot, choose the next target, zoom the
 # scanner in and out and fire a shot and the beams (the commands they
 # reach, the hits and the destruction are checked in the entered entries).
-# A click on the panels' leave button, while the opponent left is beyond
-# the distance that locks the panels, ends the visit: the main loop goes
-# back to the hub, whose menu quits the game as in the whole-game test.
+# Meanwhile the raider opens fire with its beams, whose hits the player's
+# shields hold, each knocking out a system behind the shield (checked: the
+# knock-out and the system's hit sound, and no critical damage).
+# A click on the panels' leave button, which the panels the raider keeps
+# locked do not hold back, ends the visit: the main loop goes back to the
+# hub, whose menu quits the game as in the whole-game test.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), that the run changed no file of the install but the
 # settings and saved games, and the registry entries the run entered. With
@@ -49,7 +52,9 @@ unset MX_SHOT
 # more often than the fire command allows, twelve times, at the player's
 # target; then turn left, faster, the next camera subject, the close
 # camera shot (1), the next target, the scanner zoomed in and out, a shot
-# and the beams fired.
+# and the beams fired, a second apart: the space screen takes at each
+# frame the last key that came since the one before, and a loaded machine
+# has drawn frames more than half a second apart here.
 flight_keys=""
 delay=3300
 for shot in 1 2 3 4 5 6 7 8 9 10 11 12; do
@@ -58,7 +63,7 @@ for shot in 1 2 3 4 5 6 7 8 9 10 11 12; do
 done
 for key in 1e 0d 2e 02 14 17 18 39 30; do
   flight_keys+=";run_space_mode9:1+$delay:$key:100"
-  delay=$((delay + 300))
+  delay=$((delay + 1000))
 done
 export MX_KEYS="space_input_step:10+500:3b:100$flight_keys"
 # The hub's space hot spot once the hub is up; in the ship view, after its
@@ -87,6 +92,13 @@ for command in camera_cycle_subject ship_select_next scanner_zoom_in scanner_zoo
                ship_update_effect_objects; do
   grep -q "^[0-9A-F]\{8\} $command$" "$work/entered.txt" || fail "no key reached $command"
 done
+# The raider's beams hit the player's ship and knocked out a system, which
+# sounded its hit; no hit went through to the critical damage.
+for routine in ship_take_hit ship_damage_random_system ship_play_system_hit_sound; do
+  grep -q "^[0-9A-F]\{8\} $routine$" "$work/entered.txt" ||
+    fail "no opponent's hit on the player reached $routine"
+done
+! grep -q "^[0-9A-F]\{8\} ship_critical_hit$" "$work/entered.txt" || fail "a hit reached the critical damage"
 # The ship view's OK wrote the keys file with the detail setting (its second
 # word) turned on and every other byte as it was; with the file as it was
 # put back, no other file of the install changed and no temporary is left.

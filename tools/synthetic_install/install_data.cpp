@@ -60,6 +60,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_replay(files);
   lay_out_party_screen(files);
   lay_out_space(files);
+  lay_out_opponent_fire(files);
   lay_out_played_location(files);
   lay_out_debug_monitor(files);
   lay_out_yard_items(files);

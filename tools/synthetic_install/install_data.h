@@ -108,6 +108,9 @@ void lay_out_space_ships(InstallFiles& files);
 // The space screens' command keys, their names and actions, and the keys
 // file.
 void lay_out_space_keys(InstallFiles& files);
+// The opponents' beams on the player's ship: how they start, land and
+// hit, and what a hit that a shield holds knocks out.
+void lay_out_opponent_fire(InstallFiles& files);
 // The panels of the ships' hulls, of every material the space scene draws.
 HullPanels space_hull_panels();
 

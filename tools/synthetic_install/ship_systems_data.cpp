@@ -6,6 +6,7 @@
 // them, the damage check rates each ship by them, a hit on the player's ship
 // breaks the shield of its side and knocks out systems behind it, and the
 // player's shots wear an opponent's shields down.
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -42,7 +43,10 @@ constexpr std::uint32_t kFullStrengthAmount = 0x4F848C;
 
 // The player's first eight systems are the shields of the eight sides;
 // another ship's shields are its first ten systems but the two launchers
-// its projectiles need, which no hit knocks out.
+// its projectiles need, which no hit knocks out. The launchers are empty:
+// the opponents fire their beams only, whose hits a shield holds (a
+// projectile drains a shield until it lets the hits through to the random
+// damage behind it, which may end the ship).
 constexpr std::int32_t kPlayerShields = 8;
 constexpr std::int32_t kOtherShields[] = {0, 1, 2, 3, 6, 7, 8, 9};
 constexpr std::int32_t kLaunchers[] = {4, 5};
@@ -57,6 +61,25 @@ constexpr std::int32_t kShieldCategory = 7;
 // systems of all four behind it.
 constexpr std::int32_t kSystemsPerDamageClass = 9;
 constexpr std::int32_t kSystemWeight = 10000;
+// A hit that a shield holds may knock out a system of the first class
+// behind it: the player's first class is four systems that no rating of
+// the ship counts, one of them behind every shield, so that such a hit
+// takes out neither a shield (through which the next hit would break) nor
+// the hull or the power. The shields and the rest of the first run of nine
+// are of the second class.
+constexpr std::int32_t kHeldHitSystems[] = {20, 24, 25, 26};
+constexpr std::int32_t kHeldHitClass = 0, kSecondClass = 1;
+// The other ships' beam mounts draw on their systems 8 and 9 (two of their
+// shields) at a rate that the beams' time factor makes larger than any
+// shield, so that a beam's step deals what the shield holds.
+constexpr std::int32_t kBeamMountSystems[] = {8, 9};
+constexpr std::int32_t kBeamMountRate = 1;
+
+std::int32_t player_damage_class(std::int32_t id) {
+  for (const std::int32_t held : kHeldHitSystems)
+    if (id == held) return kHeldHitClass;
+  return std::max(id / kSystemsPerDamageClass, kSecondClass);
+}
 
 ShipSystem template_system(std::uint32_t address, std::int32_t id) {
   return ShipSystem(address + ShipSystem::kBytes * static_cast<std::uint32_t>(id));
@@ -66,18 +89,24 @@ void lay_out_player_shields_and_damage() {
   for (std::int32_t id = 0; id < ShipSystemSet::kPlayerSystems; ++id) {
     const ShipSystem system = template_system(kPlayerSystemsTemplate, id);
     if (id < kPlayerShields) system.category().set(kShieldCategory);
-    system.hit_code().set(id / kSystemsPerDamageClass);
+    system.hit_code().set(player_damage_class(id));
     system.weight().set(kSystemWeight);
   }
 }
 
-// The other ships' shields, which the player's shots wear down, and their
-// launchers.
+// The other ships' shields, which the player's shots wear down, their
+// launchers and their beam mounts' draw.
 void lay_out_other_shields() {
   for (const std::int32_t id : kOtherShields)
     template_system(kOtherSystemsTemplate, id).category().set(kShieldCategory);
-  for (const std::int32_t id : kLaunchers)
-    template_system(kOtherSystemsTemplate, id).hit_code().set(kUnhitDamageClass);
+  for (const std::int32_t id : kLaunchers) {
+    const ShipSystem launcher = template_system(kOtherSystemsTemplate, id);
+    launcher.hit_code().set(kUnhitDamageClass);
+    launcher.value().set(0);
+    launcher.value2().set(0);
+  }
+  for (const std::int32_t id : kBeamMountSystems)
+    template_system(kOtherSystemsTemplate, id).rate().set(kBeamMountRate);
 }
 
 }  // namespace

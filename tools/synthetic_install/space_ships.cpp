@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 #include <array>
 #include <iterator>
 
@@ -54,6 +55,9 @@ constexpr const char* kPictureObjectFiles[] = {"SHIPOBJ", "SHIPHIT1", "SHIPHIT2"
 constexpr const char* kHitSpritesName = "HITFX.SPR";
 constexpr const char* kShotSpritesName = "SHOTS.SPR";
 constexpr const char* kBeamSpritesName = "BEAMS.SPR";
+// A beam deals its hits from the fifth frame of its animation on: half of
+// its eight.
+constexpr std::uint32_t kBeamFrames = 8;
 // Where the game's data names the weapon graphics' models and textures: the
 // projectiles', then the beams'.
 constexpr std::tuple<std::uint32_t, std::uint32_t, const char*> kWeaponModelNames[] = {
@@ -80,10 +84,17 @@ constexpr std::uint32_t kTimerCondition = 2;
 constexpr std::uint32_t kFireAction = 20;
 constexpr std::uint32_t kComputerControlAction = 31;
 constexpr std::int32_t kPlayerObject = 0x100101, kRaiderObject = 0x100102, kHeavyObject = 0x100103;
-// How often the opponents fire, in clock units (291 a second): late
-// enough that a player may leave the scene before the first volley locks
-// the panels.
-constexpr std::uint32_t kRaiderPeriod = 291 * 40, kHeavyPeriod = 291 * 50;
+// The raider opens fire with its beams well after the player has had the
+// ship view and the mode-9 screen, while the player fires on the heavy,
+// and fires up to three times, each after the last beam has ended and its
+// mount has recharged.
+constexpr std::uint32_t kClockUnitsPerSecond = 291;
+constexpr std::uint32_t kRaiderOpensFire = kClockUnitsPerSecond * 16;
+constexpr std::uint32_t kRaiderVolleys = 3;
+constexpr std::uint32_t kRaiderVolleyPeriod = kClockUnitsPerSecond * 6;
+// A timer that never runs out while the scene lasts: it keeps a program
+// that has done its part in its rules, and the heavy's beams quiet.
+constexpr std::uint32_t kNeverPeriod = 0x40000000;
 
 // The space palette in the eight-bit levels of a picture file's colour
 // table.
@@ -99,6 +110,32 @@ Bytes firing_program(std::uint32_t period, std::uint32_t weapon) {
   tactics.rule(kTimerCondition, {period, 0});
   tactics.action(kFireAction, {weapon});
   tactics.label("START", 0);
+  return tactics.bytes();
+}
+
+// The rule `condition` which, when it holds, takes the program once past
+// the label that ends the sequence it stands in.
+void wait_then_go_on(TacticsBuilder& tactics, std::uint32_t condition,
+                     const std::vector<std::uint32_t>& operand, const char* label) {
+  tactics.rule(condition, operand);
+  const std::uint32_t jump = tactics.jump(0, kAiJumpOnce);
+  tactics.label(label, 0);
+  tactics.set_operand_word(jump, 1, tactics.next_offset());
+}
+
+// The raider's program: it waits, then fires its beams at the player (its
+// target) in volleys, and rests after the last.
+Bytes raider_program() {
+  TacticsBuilder tactics;
+  wait_then_go_on(tactics, kTimerCondition, {kRaiderOpensFire, 0}, "START");
+  for (std::uint32_t volley = 1; volley < kRaiderVolleys; ++volley) {
+    tactics.action(kFireAction, {kAiFireBeams});
+    wait_then_go_on(tactics, kTimerCondition, {kRaiderVolleyPeriod, 0}, "VOLLEY");
+  }
+  tactics.action(kFireAction, {kAiFireBeams});
+  tactics.rule(kTimerCondition, {kNeverPeriod, 0});
+  tactics.action(kFireAction, {kAiFireBeams});
+  tactics.label("REST", 0);
   return tactics.bytes();
 }
 
@@ -154,7 +191,7 @@ void lay_out_ship_models(InstallFiles& files) {
 void lay_out_sprites(InstallFiles& files) {
   files.add_resource(kHitSpritesName, space_sprite_file(frame_chunks(2, 4, 3)));
   files.add_resource(kShotSpritesName, space_sprite_file(frame_chunks(4, 4, 4)));
-  files.add_resource(kBeamSpritesName, space_sprite_file(frame_chunks(2, 8, 2)));
+  files.add_resource(kBeamSpritesName, space_sprite_file(frame_chunks(kBeamFrames, 8, 2)));
   for (std::uint32_t i = 0; i < kEffectSpriteFiles; ++i) {
     const std::string name = "FX" + std::to_string(i) + ".SPR";
     wr32(kEffectSpriteNames + 4 * i, add_text(name));
@@ -179,8 +216,8 @@ void lay_out_tactics(InstallFiles& files) {
                                  0xFFFFFFFFu, 0};
   for (std::uint32_t i = 0; i < std::size(table); ++i) wr32(kAiNameTable + 4 * i, table[i]);
   files.add_resource("PLAYER.TAC", player_program());
-  files.add_resource("RAIDER.TAC", firing_program(kRaiderPeriod, kAiFireProjectiles));
-  files.add_resource("HEAVY.TAC", firing_program(kHeavyPeriod, kAiFireBeams));
+  files.add_resource("RAIDER.TAC", raider_program());
+  files.add_resource("HEAVY.TAC", firing_program(kNeverPeriod, kAiFireBeams));
   wr32(kAiConditionTable + 4 * kTimerCondition, guest_address_of(GameFn::ai_timer_elapsed));
   wr32(kAiActionTable + 4 * kFireAction, guest_address_of(GameFn::ai_fire_weapon));
   wr32(kAiActionTable + 4 * kComputerControlAction,
@@ -189,11 +226,14 @@ void lay_out_tactics(InstallFiles& files) {
 
 // The flight: the motion tables and the flight model, and the distances by
 // which the ships' flight steps choose (a beam's reach; the panels unlock
-// beyond the first and lock within the second, both short of where the
-// opponents hold their places; flight, approaches, close range and search).
+// beyond the first and lock within the second; flight, approaches, close
+// range and search). A ship's program runs only while its target is within
+// the lock distance and the far approach's: both take in the whole fight,
+// in which the player's ship flies a few thousand units from the opponents,
+// so the opponents keep the panels locked while they last.
 constexpr std::pair<std::uint32_t, float> kFlightStepDistances[] = {
-    {0x4F8F20, 300.0F},  {0x4F8F35, 250.0F}, {0x4F8F39, 200.0F},  {0x4F8F3D, 400.0F},
-    {0x4F8F8B, 1000.0F}, {0x4F8F8F, 200.0F}, {0x4F8FF4, 100.0F}, {0x4F8FF8, 2000.0F},
+    {0x4F8F20, 300.0F},  {0x4F8F35, 6000.0F}, {0x4F8F39, 5000.0F},  {0x4F8F3D, 400.0F},
+    {0x4F8F8B, 5000.0F}, {0x4F8F8F, 200.0F}, {0x4F8FF4, 100.0F}, {0x4F8FF8, 2000.0F},
 };
 
 void lay_out_flight_data() {

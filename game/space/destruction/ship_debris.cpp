@@ -10,6 +10,7 @@
 #include "game/space/hits/hit_flash.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
+#include "game/space/sprites/picture_slots.h"
 #include "game/records/object_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
@@ -82,9 +83,13 @@ void move_piece(const ShipDebrisRecord& record, std::uint32_t i, float frame_tim
     game_call<GameFn::draw_object_3d>(piece.address());
 }
 
+// The faces are the ship's own: its piece models may be shared with a ship
+// of another kind, of another face count, destroyed since, which left its
+// faces on them.
 void fade_faces(const ShipDebrisRecord& record) {
   if (!game_clock_passed(record.fade_time().get())) return;
-  const std::uint32_t faces = piece_model(record, 0).texture_entries().get();
+  const ShipRecord ship(record.ship().get());
+  const std::uint32_t faces = model_of_owner(ship.object_pointer().get()).texture_entries().get();
   if (faces == 0) return;
   for (std::int32_t i = 0; i < record.face_count().get(); ++i) {
     const GuestField<std::int32_t> value =

@@ -137,6 +137,32 @@ TEST_F(ShipDebrisTest, FacesFadeOutFromTwoSecondsAfterTheExplosion) {
   EXPECT_EQ(rd32(faces + 2 * TextureEntry::kBytes + 4), 0x4000u);
 }
 
+// Kinds with the same piece names share the loaded piece models, which carry
+// the faces of the ship destroyed last: a ship of one face destroyed after
+// one of three must not have its single face faded three times over (and
+// the words past it written), nor leave the first ship's faces unfaded.
+TEST_F(ShipDebrisTest, DebrisFadesItsOwnShipsFacesWhenKindsSharePieceModels) {
+  const std::vector<std::uint32_t> shared_models = loaded_models;
+  std::size_t next_model = 0;
+  fake_named(GameFn::model_load, 0, [&](const RecordedCall&) {
+    return shared_models[next_model++ % shared_models.size()];
+  });
+  ship_list().count().set(2);
+  const ShipRecord smaller = add_scene_ship({.kind = kOtherKind});
+  // Its one face, and a word of the block after it that no fade may reach.
+  const std::uint32_t smaller_faces = give_faces(smaller, 2, 0x100);
+  smaller.model_part_count().set(1);
+  const std::uint32_t past_smaller_faces = smaller_faces + TextureEntry::kBytes + 4;
+  game_call<GameFn::ship_destroy>(smaller.address());
+  newest_debris().fade_time().set(debris.end_time().get());
+  at(debris.fade_time().get() + 1);
+  step();
+  for (std::uint32_t i = 0; i < kFaces; ++i)
+    EXPECT_EQ(rd32(faces_of(ship) + TextureEntry::kBytes * i + 4), 0x100u + 546u) << i;
+  EXPECT_EQ(rd32(smaller_faces + 4), 0x100u);
+  EXPECT_EQ(rd32(past_smaller_faces), 0x100u);
+}
+
 TEST_F(ShipDebrisTest, TenSecondsLaterTheShipGoesWithItsDebris) {
   wr32(ship.world_object().get() + kObjectCompanion, allocate(40));
   ship_list().selected().set(ship.address());
