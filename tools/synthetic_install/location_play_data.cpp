@@ -1,0 +1,182 @@
+// The yard played further: the garden, a third scene of the yard's location
+// that a look through the yard's gate turns to, with a sign that reads
+// out a text box when talked to and answers a look, and a lever whose use
+// opens a walk area, chooses the location's remark entry and steps the
+// player character back; talked to, the lever makes a remark. The panel's
+// right button steps through the modes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/crt/character_classes.h"
+#include "game/registry/registry.h"
+#include "game/locations/location_text_block.h"
+#include "game/records/object_records.h"
+#include "game/scripts/location_text_boxes.h"
+#include "game/screen/frame_globals.h"
+#include "tests/game/pictures/sprite_files.h"
+#include "tests/game/support/area_resource_builder.h"
+#include "tests/game/support/description_builder.h"
+#include "tests/game/support/location_data_builder.h"
+#include "tests/game/support/script_payloads.h"
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/pictures.h"
+#include "tools/synthetic_install/script_words.h"
+#include "tools/synthetic_install/yard_items.h"
+
+namespace {
+
+// Object ids: location 6, the garden, a number.
+constexpr std::int32_t kSign = 0x60307;
+constexpr std::int32_t kLever = 0x60308;
+
+// The sign stands in the yard gate's planks, the lever in the crate's.
+constexpr Thing kSignThing = {kSign, "Sign", kGateSprite, 200, 338, kGardenScene};
+constexpr Thing kLeverThing = {kLever, "Lever", kCrateSprite, 330, 338, kGardenScene};
+// The garden's walk areas: the lawn, and the bed beyond it on the right,
+// closed until the lever opens it.
+constexpr std::int8_t kLawnArea = 1, kBedArea = 2;
+
+// Where a talk with the sign is written: text box 1 of the file for the
+// location and scene.
+constexpr std::string_view kTextBoxes =
+    "# the garden's text boxes\r\n"
+    "1 160 120 320 48 1 @Keep to the path.\r\nMind the bed.@\r\n";
+
+// The location's remark entry that the lever chooses, and its speaker.
+constexpr std::int16_t kLeverRemarks = 5;
+constexpr std::int32_t kLeverSpeaker = 15;
+constexpr std::string_view kRemarkEntry = "\r\n#\r\n5\r\n0\r\nLever, It gives with a creak.\r\n#\r\n";
+
+constexpr DataText kPlayTexts[] = {
+    {kTextBoxFileNameFormat, "L%dS%d.BOX"},
+    {kTextBoxNumbersFormat, "%d %d %d %d %d %d"},
+    {kTextBlockEndInEntry, "END"},
+    {kTextBlockEndAtNumber, "END"},
+    {kTextBlockEndInSection, "END"},
+};
+
+// The right button's case table in the game's code, one case per mode: from
+// look to walk, walk to talk, talk to use and use to look.
+constexpr std::uint32_t kRightButtonCases = 0x439078;
+
+// Instruction tokens.
+constexpr std::uint16_t kObjectActionToken = 0x1109;
+constexpr std::uint16_t kAreasAndPathToken = 0x1111;
+
+// An opcode-4 instruction that enables `area`.
+ScriptPayload enable_area(std::int8_t area) {
+  return ScriptPayload(kAreasAndPathToken).fill(0xFF).value(0).order(0).stop(0).set(15, area);
+}
+
+// An opcode-3 instruction that makes `entry` the location's remark entry
+// without timed remarks.
+ScriptPayload choose_remarks(std::int16_t entry) {
+  constexpr std::int16_t kNoTimedRemarks = -2;
+  return ScriptPayload(kLocationStateToken)
+      .fill(0xFF)
+      .value(0)
+      .order(0)
+      .stop(0)
+      .set(18, entry)
+      .set(46, kNoTimedRemarks);
+}
+
+// An opcode-2 instruction: the location's actor walks to (x, y) (mode 5,
+// the walk action).
+ScriptPayload actor_walks_to(std::int16_t x, std::int16_t y) {
+  constexpr std::int32_t kLocationActor = 16;
+  constexpr std::int32_t kWalkMode = 5;
+  return ScriptPayload(kObjectActionToken)
+      .set(15, -1)
+      .set(19, kLocationActor)
+      .set(23, -1)
+      .set(27, x)
+      .set(29, y)
+      .set(31, kWalkMode);
+}
+
+// A description of `thing` with its talk text, an answer to the player's
+// look (when `look` is not empty) and its use action's instructions.
+void add_talking_thing(InstallFiles& files, const Thing& thing, std::string_view talk,
+                       std::string_view look, const std::vector<ScriptPayload>& use) {
+  FieldBytes header = thing_header(thing);
+  header.text(88, talk);
+  DescriptionBuilder sections;
+  if (!look.empty()) {
+    FieldBytes entry(kDialogueItemSize);
+    entry.text(kDialogueKeyBytes, look);
+    sections.word(kDialogueWord).sized(entry.bytes()).word(kListEndWord);
+  }
+  if (!use.empty()) sections.word(kUseScriptsWord).count(1).group().instructions(use).end_group();
+  files.add_resource(thing_resource_name(thing.id), description_with(header, sections));
+}
+
+// The garden's view: a hedge over a lawn, the bed on its right dark earth.
+Bytes garden_palette_and_background() {
+  Bytes bytes = lower_palette_half();
+  for (std::uint32_t y = 0; y < kFrameHeight; ++y)
+    for (std::uint32_t x = 0; x < kFrameWidth; ++x) {
+      std::uint8_t colour = static_cast<std::uint8_t>(y < 250 ? 60 + (x / 16 + y / 16) % 2 : 74);
+      if (y >= 340 && y < 396) colour = static_cast<std::uint8_t>(x < 420 ? 72 : 104);
+      bytes.push_back(colour);
+    }
+  return bytes;
+}
+
+Bytes garden_walk_areas() {
+  constexpr std::int8_t kRightEdge = 1, kLeftEdge = 3;
+  constexpr std::uint8_t kClosed = 0;
+  return area_resource({{kLawnArea, rectangle(20, 340, 420, 395), {{kBedArea, kRightEdge}}},
+                        {kBedArea, rectangle(420, 340, 620, 395), {{kLawnArea, kLeftEdge}}, kClosed}});
+}
+
+void poke_right_button_cases() {
+  const GameFn cases[] = {GameFn::location_key_case_walk, GameFn::location_key_case_talk,
+                          GameFn::location_key_case_use, GameFn::location_key_case_look};
+  for (std::uint32_t mode = 0; mode < std::size(cases); ++mode)
+    wr32(kRightButtonCases + 4 * mode, guest_address_of(cases[mode]));
+}
+
+// The letters' classes in the run-time library's character table: a class
+// bit of 0xE0, which sends a letter key through `toupper` in the location's
+// key handler.
+void poke_letter_classes() {
+  constexpr std::uint8_t kLetterClass = 0x20;
+  for (std::uint32_t c = 'A'; c <= 'z'; ++c) {
+    if (c > 'Z' && c < 'a') continue;
+    const std::uint32_t entry = kCharacterClassTable + ((c + 1) & 0xFF);
+    wr8(entry, rd8(entry) | kLetterClass);
+  }
+}
+
+void poke_lever_speaker() {
+  wr32(kLocationSpeakerTable, add_text(kLeverThing.name));
+  wr32(kLocationSpeakerTable + 4, static_cast<std::uint32_t>(kLeverSpeaker));
+}
+
+}  // namespace
+
+void add_garden_scene(LocationPlan& plan) {
+  plan.views.push_back(
+      {.id = kGardenScene, .palette = "GARDEN.PAL", .areas = "GARDEN.WLK", .x = 60, .y = 370});
+  plan.texts += kRemarkEntry;
+  plan.info.resize(kGardenScene + 1);
+  plan.index.push_back(kGardenScene);
+  plan.objects[kGardenScene] = {kSign, kLever};
+}
+
+void lay_out_location_play(InstallFiles& files) {
+  put_texts(kPlayTexts);
+  poke_right_button_cases();
+  poke_letter_classes();
+  poke_lever_speaker();
+  add_talking_thing(files, kSignThing, "^1", "Keep to the path, it says.", {});
+  add_talking_thing(files, kLeverThing, "!1", "",
+                    {choose_remarks(kLeverRemarks), enable_area(kBedArea), actor_walks_to(240, 370)});
+  files.add_resource("LEVERP.SPR", one_frame_sprite_file(40, 48, 110));
+  files.add_resource("GARDEN.PAL", garden_palette_and_background());
+  files.add_resource("GARDEN.WLK", garden_walk_areas());
+  files.add_resource("L6S3.BOX", Bytes(kTextBoxes.begin(), kTextBoxes.end()));
+}
