@@ -10,20 +10,23 @@
 # gate turns the location to the garden.
 # In talk mode a click on the garden's sign writes its text box; in look
 # mode the sign answers in the conversation box, clicked away; in use mode
-# the lever chooses the location's remark entry, opens the bed's walk area
+# the sign asks in a message box whether to turn it round, and its first
+# answer offers the guide's first question again; the lever chooses the location's remark entry, opens the bed's walk area
 # and steps the player character back; in talk mode the lever makes its
 # remark, clicked away; in walk mode a click on the bed walks the player
-# character into it. The escape key opens the game menu, and the game quits
+# character into it, and a click on the sky above it as near as the bed
+# goes. The escape key opens the game menu, and the game quits
 # through it. Shots at moments must equal their golden pictures: the
-# garden's text box (as the sign's look starts) and the player character in
-# the bed (as its walk there ends).
+# garden's text box (as the sign's look starts), the sign's question (as
+# its box closes) and the player character in the bed (as its walk there
+# ends).
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 limit_seconds=180
 
-moments=(object_start_dialogue:1 object_walk_ended:2)
-moment_names=(garden_text_box garden_bed)
+moments=(object_start_dialogue:1 close_message_box:1 object_walk_ended:2)
+moment_names=(garden_text_box garden_choice_box garden_bed)
 
 session_prepare
 
@@ -43,10 +46,13 @@ steps=(
   "200,310,location_key_command:8+400"        # the sign, in talk mode
   "200,310,location_key_command:9+400"        # the sign, in look mode
   "320,240,object_start_dialogue:1+1500"      # its answer clicked away
-  "330,325,location_key_command:10+400"       # the lever, in use mode
+  "200,310,location_key_command:10+400"       # the sign, in use mode
+  "242,245,open_message_box:1+1500"           # "Yes", turn it round
+  "330,325,close_message_box:1+800"           # the lever
   "330,325,location_key_command:11+400"       # the lever, in talk mode
   "320,240,dialogue_say_text:1+1500"          # its remark clicked away
   "550,370,location_key_command:12+400"       # the bed, in walk mode
+  "560,200,object_walk_ended:2+500"           # the sky above it: as near as the bed goes
   "440,292,menu_lights_tick:5+300"            # quit
   "235,176,menu_quit_button:1+1500"           # yes
 )
@@ -67,16 +73,17 @@ keys=(
   "close_conversation_window:3+500:16:100"    # use mode
   "object_walk_ended:1+300:14:100"            # talk mode, the step back made
   "close_conversation_window:4+500:11:100"    # walk mode
-  "object_walk_ended:2+500:01:100"            # the game menu
+  "object_walk_ended:3+500:01:100"            # the game menu
 )
 MX_KEYS=$(IFS=';'; echo "${keys[*]}")
 export MX_KEYS
 session_run "$limit_seconds"
 session_check_log
-# Both shots are taken while a click's action runs: the pointer's box at
+# Every shot is taken while a click's action runs: the pointer's box at
 # that click is left out, drawn or not as the frame being drawn has got on.
 pointer_box() { echo "$(($1 - 10)),$(($2 - 16)),28,34"; }
 declare -A moment_areas=([garden_text_box]=$(pointer_box 200 310)
+                         [garden_choice_box]=$(pointer_box 242 245)
                          [garden_bed]=$(pointer_box 550 370))
 for i in "${!moments[@]}"; do
   moment=${moments[$i]}
@@ -88,10 +95,12 @@ session_check_entered
 # What the steps reached: the mode keys, the sign's text box and answer, the
 # lever's instructions (the remark entry, the walk area, the step back) and
 # its remark, read from the location's text block.
-for entry in location_key_command draw_location_text_box object_start_dialogue set_location_text_entry \
-             area_enable script_op_object_action parse_location_text_entry dialogue_say_text; do
+for entry in location_key_command next_player_character panel_confirm_click draw_location_text_box \
+             object_start_dialogue script_op_choice_box script_op_set_dialogue_line set_location_text_entry \
+             area_enable area_disable script_op_object_action parse_location_text_entry dialogue_say_text \
+             area_nearest_point; do
   grep -q " $entry\$" "$work/entered.txt" || fail "the session never entered $entry"
 done
-echo "PASS: the yard's modes by keys and the right button, the garden seen through the gate," \
-     "the sign's text box and answer, the lever's remark and the bed's walk area opened and walked into," \
+echo "PASS: the yard's modes by keys, panel buttons and the right button, the garden seen through the gate," \
+     "the sign's text box, answer and question, the lever's remark and the bed's walk area opened and walked into," \
      "the game menu by the escape key and the game's own end through it after ${SECONDS} s"

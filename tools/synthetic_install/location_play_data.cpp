@@ -34,9 +34,10 @@ constexpr std::int32_t kLever = 0x60308;
 // The sign stands in the yard gate's planks, the lever in the crate's.
 constexpr Thing kSignThing = {kSign, "Sign", kGateSprite, 200, 338, kGardenScene};
 constexpr Thing kLeverThing = {kLever, "Lever", kCrateSprite, 330, 338, kGardenScene};
-// The garden's walk areas: the lawn, and the bed beyond it on the right,
-// closed until the lever opens it.
-constexpr std::int8_t kLawnArea = 1, kBedArea = 2;
+// The garden's walk areas: the lawn, the bed beyond it on the right,
+// closed until the lever opens it, and a strip before the hedge, reached
+// from neither, that the lever closes.
+constexpr std::int8_t kLawnArea = 1, kBedArea = 2, kHedgeArea = 3;
 
 // Where a talk with the sign is written: text box 1 of the file for the
 // location and scene.
@@ -62,12 +63,20 @@ constexpr DataText kPlayTexts[] = {
 constexpr std::uint32_t kRightButtonCases = 0x439078;
 
 // Instruction tokens.
+constexpr std::uint16_t kDialogueLineToken = 0x1114;
+constexpr std::uint16_t kChoiceBoxToken = 0x1118;
 constexpr std::uint16_t kObjectActionToken = 0x1109;
 constexpr std::uint16_t kAreasAndPathToken = 0x1111;
 
-// An opcode-4 instruction that enables `area`.
-ScriptPayload enable_area(std::int8_t area) {
-  return ScriptPayload(kAreasAndPathToken).fill(0xFF).value(0).order(0).stop(0).set(15, area);
+// An opcode-4 instruction that enables `enabled` and disables `disabled`.
+ScriptPayload switch_areas(std::int8_t enabled, std::int8_t disabled) {
+  return ScriptPayload(kAreasAndPathToken)
+      .fill(0xFF)
+      .value(0)
+      .order(0)
+      .stop(0)
+      .set(15, enabled)
+      .set(19, disabled);
 }
 
 // An opcode-3 instruction that makes `entry` the location's remark entry
@@ -97,10 +106,51 @@ ScriptPayload actor_walks_to(std::int16_t x, std::int16_t y) {
       .set(31, kWalkMode);
 }
 
+// An opcode-11 instruction: the player character asks whether to turn the
+// sign round, in a box with its portrait and the answers yes and no.
+ScriptPayload ask_to_turn_the_sign() {
+  constexpr std::int32_t kPlayerPortrait = 0;
+  return ScriptPayload(kChoiceBoxToken)
+      .set(15, 170)
+      .set(17, 150)
+      .text(19, "Turn the sign round?")
+      .text(119, "Yes")
+      .text(135, "No")
+      .set(151, kPlayerPortrait);
+}
+
+// An opcode-6 instruction: the guide's question what is out there (key 7,
+// 1, node 0, line 2) offered again.
+ScriptPayload offer_the_guides_question() {
+  constexpr std::int8_t kLineOffered = 2;
+  return ScriptPayload(kDialogueLineToken).set(15, 7).set(17, 1).set(19, 0).set(21, 2).set(23, kLineOffered);
+}
+
+// A use action's script list of one group: the instructions in their order.
+DescriptionBuilder use_list(const std::vector<ScriptPayload>& instructions) {
+  DescriptionBuilder list;
+  list.count(1).group().instructions(instructions).end_group();
+  return list;
+}
+
+// The sign's use: the question, whose first answer offers the guide's
+// question again.
+DescriptionBuilder sign_use_list() {
+  DescriptionBuilder list;
+  list.count(1)
+      .group()
+      .item(ask_to_turn_the_sign())
+      .block(kFirstAnswerWord)
+      .list({offer_the_guides_question()})
+      .end_blocks()
+      .end_group();
+  return list;
+}
+
 // A description of `thing` with its talk text, an answer to the player's
-// look (when `look` is not empty) and its use action's instructions.
+// look (when `look` is not empty) and its use action's script list.
 void add_talking_thing(InstallFiles& files, const Thing& thing, std::string_view talk,
-                       std::string_view look, const std::vector<ScriptPayload>& use) {
+                       std::string_view look, const DescriptionBuilder& use) {
   FieldBytes header = thing_header(thing);
   header.text(88, talk);
   DescriptionBuilder sections;
@@ -109,7 +159,7 @@ void add_talking_thing(InstallFiles& files, const Thing& thing, std::string_view
     entry.text(kDialogueKeyBytes, look);
     sections.word(kDialogueWord).sized(entry.bytes()).word(kListEndWord);
   }
-  if (!use.empty()) sections.word(kUseScriptsWord).count(1).group().instructions(use).end_group();
+  sections.word(kUseScriptsWord).raw(use.bytes());
   files.add_resource(thing_resource_name(thing.id), description_with(header, sections));
 }
 
@@ -129,7 +179,8 @@ Bytes garden_walk_areas() {
   constexpr std::int8_t kRightEdge = 1, kLeftEdge = 3;
   constexpr std::uint8_t kClosed = 0;
   return area_resource({{kLawnArea, rectangle(20, 340, 420, 395), {{kBedArea, kRightEdge}}},
-                        {kBedArea, rectangle(420, 340, 620, 395), {{kLawnArea, kLeftEdge}}, kClosed}});
+                        {kBedArea, rectangle(420, 340, 620, 395), {{kLawnArea, kLeftEdge}}, kClosed},
+                        {kHedgeArea, rectangle(20, 300, 200, 320)}});
 }
 
 void poke_right_button_cases() {
@@ -172,9 +223,10 @@ void lay_out_location_play(InstallFiles& files) {
   poke_right_button_cases();
   poke_letter_classes();
   poke_lever_speaker();
-  add_talking_thing(files, kSignThing, "^1", "Keep to the path, it says.", {});
+  add_talking_thing(files, kSignThing, "^1", "Keep to the path, it says.", sign_use_list());
   add_talking_thing(files, kLeverThing, "!1", "",
-                    {choose_remarks(kLeverRemarks), enable_area(kBedArea), actor_walks_to(240, 370)});
+                    use_list({choose_remarks(kLeverRemarks), switch_areas(kBedArea, kHedgeArea),
+                              actor_walks_to(240, 370)}));
   files.add_resource("LEVERP.SPR", one_frame_sprite_file(40, 48, 110));
   files.add_resource("GARDEN.PAL", garden_palette_and_background());
   files.add_resource("GARDEN.WLK", garden_walk_areas());
