@@ -15,7 +15,8 @@
 # and steps the player character back; in talk mode the lever makes its
 # remark, clicked away; in walk mode a click on the bed walks the player
 # character into it, and a click on the sky above it as near as the bed
-# goes. The escape key opens the game menu, and the game quits
+# goes; in talk mode the notice board opens the location's text list
+# window, closed by its button. The escape key opens the game menu, and the game quits
 # through it. Shots at moments must equal their golden pictures: the
 # garden's text box (as the sign's look starts), the sign's question (as
 # its box closes) and the player character in the bed (as its walk there
@@ -53,6 +54,8 @@ steps=(
   "320,240,dialogue_say_text:1+1500"          # its remark clicked away
   "550,370,location_key_command:12+400"       # the bed, in walk mode
   "560,200,object_walk_ended:2+500"           # the sky above it: as near as the bed goes
+  "110,310,location_key_command:13+400"       # the notice board, in talk mode
+  "426,455,run_text_list_window:1+1500"       # its text list window closed
   "440,292,menu_lights_tick:5+300"            # quit
   "235,176,menu_quit_button:1+1500"           # yes
 )
@@ -73,7 +76,8 @@ keys=(
   "close_conversation_window:3+500:16:100"    # use mode
   "object_walk_ended:1+300:14:100"            # talk mode, the step back made
   "close_conversation_window:4+500:11:100"    # walk mode
-  "object_walk_ended:3+500:01:100"            # the game menu
+  "object_walk_ended:3+300:14:100"            # talk mode
+  "text_list_close:1+800:01:100"              # the game menu
 )
 MX_KEYS=$(IFS=';'; echo "${keys[*]}")
 export MX_KEYS
@@ -98,9 +102,10 @@ session_check_entered
 for entry in location_key_command next_player_character panel_confirm_click draw_location_text_box \
              object_start_dialogue script_op_choice_box script_op_set_dialogue_line set_location_text_entry \
              area_enable area_disable script_op_object_action parse_location_text_entry dialogue_say_text \
-             area_nearest_point; do
+             area_nearest_point object_show run_text_list_window text_list_close; do
   grep -q " $entry\$" "$work/entered.txt" || fail "the session never entered $entry"
 done
 echo "PASS: the yard's modes by keys, panel buttons and the right button, the garden seen through the gate," \
-     "the sign's text box, answer and question, the lever's remark and the bed's walk area opened and walked into," \
+     "the sign's text box, answer and question, the lever's remark, the bed's walk area opened and walked into," \
+     "the board's text list window," \
      "the game menu by the escape key and the game's own end through it after ${SECONDS} s"

@@ -30,10 +30,36 @@ namespace {
 // Object ids: location 6, the garden, a number.
 constexpr std::int32_t kSign = 0x60307;
 constexpr std::int32_t kLever = 0x60308;
+constexpr std::int32_t kBoard = 0x60309;
 
 // The sign stands in the yard gate's planks, the lever in the crate's.
 constexpr Thing kSignThing = {kSign, "Sign", kGateSprite, 200, 338, kGardenScene};
 constexpr Thing kLeverThing = {kLever, "Lever", kCrateSprite, 330, 338, kGardenScene};
+// The notice board, in the shed door's planks: talked to, it opens the
+// location's text list window on its first group of library entries.
+constexpr Thing kBoardThing = {kBoard, "Board", kDoorSprite, 110, 338, kGardenScene};
+
+// The text list window's sprite file and picture bundle: their names in the
+// game's data, the window's frame (its bottom middle at the screen's), and
+// the bundle's pictures: two spare, the page buttons' three each, the entry
+// buttons' three each and the close button's two.
+constexpr std::uint32_t kTextListSpriteName = 0x4F4A02;
+constexpr std::uint32_t kTextListBundleName = 0x4F4A25;
+constexpr std::int32_t kTextListWidth = 420, kTextListHeight = 480;
+
+Bytes text_list_window_sprite() {
+  const Bytes frame(static_cast<std::size_t>(kTextListWidth * kTextListHeight), 96);
+  return placed_sprite_file(kFrameWidth / 2, kFrameHeight, kTextListWidth, kTextListHeight, {frame});
+}
+
+Bytes text_list_bundle() {
+  std::vector<Bytes> pictures = {framed_picture(8, 8, 10), framed_picture(8, 8, 10)};
+  for (std::uint8_t colour : {84, 86, 88, 90, 92, 94}) pictures.push_back(framed_picture(26, 38, colour));
+  for (std::uint8_t colour : {84, 86, 88, 90, 92, 94}) pictures.push_back(framed_picture(37, 27, colour));
+  for (std::uint8_t colour : {104, 106}) pictures.push_back(framed_picture(120, 41, colour));
+  return picture_bundle(pictures);
+}
+
 // The garden's walk areas: the lawn, the bed beyond it on the right,
 // closed until the lever opens it, and a strip before the hedge, reached
 // from neither, that the lever closes.
@@ -56,6 +82,8 @@ constexpr DataText kPlayTexts[] = {
     {kTextBlockEndInEntry, "END"},
     {kTextBlockEndAtNumber, "END"},
     {kTextBlockEndInSection, "END"},
+    {kTextListSpriteName, "TEXTLIST.SPR"},
+    {kTextListBundleName, "TEXTLIST.BND"},
 };
 
 // The right button's case table in the game's code, one case per mode: from
@@ -124,6 +152,13 @@ ScriptPayload ask_to_turn_the_sign() {
 ScriptPayload offer_the_guides_question() {
   constexpr std::int8_t kLineOffered = 2;
   return ScriptPayload(kDialogueLineToken).set(15, 7).set(17, 1).set(19, 0).set(21, 2).set(23, kLineOffered);
+}
+
+// An opcode-0 instruction whose steps keep the lever where it is: marked
+// present, stopped, noted and shown.
+ScriptPayload steady_the_lever() {
+  constexpr std::int32_t kPresent = 0x0100, kStop = 0x0040, kNote = 0x0002, kShow = 0x0020;
+  return update_object(kLever).set(19, kPresent | kStop | kNote | kShow);
 }
 
 // A use action's script list of one group: the instructions in their order.
@@ -215,7 +250,7 @@ void add_garden_scene(LocationPlan& plan) {
   plan.texts += kRemarkEntry;
   plan.info.resize(kGardenScene + 1);
   plan.index.push_back(kGardenScene);
-  plan.objects[kGardenScene] = {kSign, kLever};
+  plan.objects[kGardenScene] = {kSign, kLever, kBoard};
 }
 
 void lay_out_location_play(InstallFiles& files) {
@@ -226,7 +261,10 @@ void lay_out_location_play(InstallFiles& files) {
   add_talking_thing(files, kSignThing, "^1", "Keep to the path, it says.", sign_use_list());
   add_talking_thing(files, kLeverThing, "!1", "",
                     use_list({choose_remarks(kLeverRemarks), switch_areas(kBedArea, kHedgeArea),
-                              actor_walks_to(240, 370)}));
+                              actor_walks_to(240, 370), steady_the_lever()}));
+  add_talking_thing(files, kBoardThing, "~0", "", use_list({}));
+  files.add_resource("TEXTLIST.SPR", text_list_window_sprite());
+  files.add_resource("TEXTLIST.BND", text_list_bundle());
   files.add_resource("LEVERP.SPR", one_frame_sprite_file(40, 48, 110));
   files.add_resource("GARDEN.PAL", garden_palette_and_background());
   files.add_resource("GARDEN.WLK", garden_walk_areas());
