@@ -1,9 +1,12 @@
 // The yard played further: the garden, a third scene of the yard's location
-// that a look through the yard's gate turns to, with a sign that reads
-// out a text box when talked to and answers a look, and a lever whose use
-// opens a walk area, chooses the location's remark entry and steps the
-// player character back; talked to, the lever makes a remark. The panel's
-// right button steps through the modes.
+// that a look through the yard's gate turns to. Its sign writes a text box
+// when talked to, answers a look and, used, asks in a message box whether
+// to turn it round; its lever, used, chooses the location's remark entry,
+// opens one walk area and closes another, steps the player character back
+// and keeps itself in place, and talked to makes a remark from the
+// location's text block; its notice board, talked to, opens the location's
+// text list window. The panel's right button steps through the modes, and
+// letter keys choose them.
 #include <cstdint>
 #include <string>
 #include <vector>

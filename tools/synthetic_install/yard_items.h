@@ -58,9 +58,6 @@ std::string thing_resource_name(std::int32_t id);
 void add_thing(InstallFiles& files, const Thing& thing, const std::vector<ScriptPayload>& use,
                const std::vector<ScriptPayload>& look = {});
 
-// The context of the timed events that the location screen checks.
-inline constexpr std::uint8_t kLocationScreenEvents = 1;
-
 // The garden, the yard's third scene, which a look through the yard's gate
 // turns to: its view, its objects and its remarks added to the location.
 inline constexpr std::int8_t kGardenScene = 3;

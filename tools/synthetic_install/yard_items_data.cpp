@@ -35,6 +35,7 @@ constexpr std::uint16_t kShowAndCommandToken = 0x1113;
 // screen, switched off until the crate opens; when it is due the bird
 // performs its use action.
 constexpr std::uint32_t kBirdEvent = 601;
+constexpr std::uint8_t kLocationScreenEvents = 1;
 constexpr std::int32_t kBirdEventSeconds = 1;
 // Where the bird lands.
 constexpr std::int16_t kBirdLandingX = 540, kBirdLandingY = 296;
