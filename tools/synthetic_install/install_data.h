@@ -129,6 +129,11 @@ void set_debug_flag();
 // a bird that a timed event moves.
 void lay_out_yard_items(InstallFiles& files);
 
+// The yard played further: the garden beyond the path's far left end, with
+// a sign to read and a lever that opens a walk area, and the panel's right
+// button.
+void lay_out_location_play(InstallFiles& files);
+
 // The yard's sounds: the tracks of its two scenes.
 void lay_out_yard_sounds(InstallFiles& files);
 // `samples` samples of a soft tone of `hertz`, raw 16-bit mono at 22,050

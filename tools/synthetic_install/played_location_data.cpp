@@ -271,6 +271,7 @@ LocationPlan played_location() {
   plan.index = {kArrivalScene, kShedScene};
   plan.objects[kArrivalScene] = {kYardLamp, kYardCrate, kYardBird, kYardGate};
   plan.objects[kShedScene] = {kShedDoorId};
+  add_garden_scene(plan);
   return plan;
 }
 

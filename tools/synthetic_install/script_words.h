@@ -6,5 +6,9 @@
 
 // The use action's script list of a description.
 inline constexpr std::uint16_t kUseScriptsWord = 0x1102;
+// The look action's script list.
+inline constexpr std::uint16_t kLookScriptsWord = 0x1104;
 // An opcode-8 instruction: switch a timed event on or off.
 inline constexpr std::uint16_t kEventSwitchToken = 0x1116;
+// An opcode-3 instruction: change the location's state.
+inline constexpr std::uint16_t kLocationStateToken = 0x1110;

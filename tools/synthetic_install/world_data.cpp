@@ -65,6 +65,7 @@ std::string numbered_texts() {
          "5 Volume\n"
          "0 PILOTP.SPR\n"
          "65538 GUIDEP.SPR\n"
+         "393992 LEVERP.SPR\n"
          "393473 LAMP.SPR\n";
 }
 

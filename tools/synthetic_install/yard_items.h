@@ -3,6 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/game/support/field_bytes.h"
+#include "tests/game/support/script_payloads.h"
+
+struct InstallFiles;
+struct LocationPlan;
 
 // The yard's arrival scene, and the shed, beyond the yard's gate.
 inline constexpr std::int8_t kYardScene = 1;
@@ -23,3 +32,33 @@ inline constexpr std::int16_t kCrateSprite = 7;
 inline constexpr std::int16_t kBirdSprite = 8;
 inline constexpr std::int16_t kGateSprite = 9;
 inline constexpr std::int16_t kDoorSprite = 10;
+
+// A thing placed in a scene of the yard's location with its sprite.
+struct Thing {
+  std::int32_t id;
+  std::string_view name;
+  std::int16_t sprite;
+  std::int16_t x, y;
+  std::int8_t scene = kYardScene;
+};
+
+// An opcode-0 instruction on `target` that changes nothing but what is set
+// after it.
+ScriptPayload update_object(std::int32_t target);
+// An opcode-3 instruction that turns the location to `scene`.
+ScriptPayload go_to_scene(std::int8_t scene);
+// The thing's header item: placed in its scene with its sprite, its
+// sequence the sprite's first, drawn by its depth, untimed.
+FieldBytes thing_header(const Thing& thing);
+// The name of the description of the object `id`: its id in hexadecimal, as
+// the game looks descriptions up.
+std::string thing_resource_name(std::int32_t id);
+// The thing's description with the use action's script list of the
+// instructions `use`, in their order, and the look action's of `look`.
+void add_thing(InstallFiles& files, const Thing& thing, const std::vector<ScriptPayload>& use,
+               const std::vector<ScriptPayload>& look = {});
+
+// The garden, the yard's third scene, which a look through the yard's gate
+// turns to: its view, its objects and its remarks added to the location.
+inline constexpr std::int8_t kGardenScene = 3;
+void add_garden_scene(LocationPlan& plan);

@@ -28,8 +28,6 @@ namespace {
 constexpr std::uint16_t kUpdateObjectToken = 0x1107;
 // Its step flag that takes the object into the panel's item row.
 constexpr std::int32_t kTakeIntoPanel = 0x0008;
-// An opcode-3 instruction: change the location's state.
-constexpr std::uint16_t kLocationStateToken = 0x1110;
 // An opcode-5 instruction: play a movie, a sound or a game command.
 constexpr std::uint16_t kShowAndCommandToken = 0x1113;
 
@@ -52,19 +50,13 @@ constexpr std::int32_t kBirdWidth = 14, kBirdHeight = 10;
 constexpr std::int32_t kDoorWidth = 30, kDoorHeight = 60;
 constexpr std::uint8_t kClear = 13;
 
-struct Thing {
-  std::int32_t id;
-  std::string_view name;
-  std::int16_t sprite;
-  std::int16_t x, y;
-  std::int8_t scene = kYardScene;
-};
-
 constexpr Thing kLamp = {kYardLamp, "Lamp", kLampSprite, 300, 322};
 constexpr Thing kCrate = {kYardCrate, "Crate", kCrateSprite, 420, 324};
 constexpr Thing kBird = {kYardBird, "Bird", kBirdSprite, 120, 300};
 constexpr Thing kGate = {kYardGate, "Gate", kGateSprite, 612, 330};
 constexpr Thing kShedDoor = {kShedDoorId, "Door", kDoorSprite, 80, 330, kShedScene};
+
+}  // namespace
 
 // An opcode-0 instruction on `target` that changes nothing but what is set
 // after it.
@@ -93,6 +85,8 @@ ScriptPayload go_to_scene(std::int8_t scene) {
       .set(16, 0);
 }
 
+namespace {
+
 // An opcode-5 instruction that plays the numbered sound `sound` to its end.
 ScriptPayload play_sound(std::int16_t sound) {
   return ScriptPayload(kShowAndCommandToken).set(15, -1).set(17, sound).set(21, -1);
@@ -103,10 +97,11 @@ ScriptPayload switch_bird_event(bool on) {
   return ScriptPayload(kEventSwitchToken).set(15, kBirdEvent).set(19, on ? 1 : 0);
 }
 
-// The thing's description: placed in its scene with its sprite, its
-// sequence the sprite's first, drawn by its depth, untimed, and the use
-// action's script list of the instructions `use`, in their order.
-Bytes thing_description(const Thing& thing, const std::vector<ScriptPayload>& use) {
+}  // namespace
+
+// The thing's header item: placed in its scene with its sprite, its
+// sequence the sprite's first, drawn by its depth, untimed.
+FieldBytes thing_header(const Thing& thing) {
   FieldBytes header = header_item(static_cast<std::uint32_t>(thing.id));
   header.set(4, 1, thing.scene)
       .set(10, 2, thing.x)
@@ -120,18 +115,24 @@ Bytes thing_description(const Thing& thing, const std::vector<ScriptPayload>& us
       .text(40, thing.name)
       .set(86, 2, -1)
       .set(204, 2, -1);
-  DescriptionBuilder sections;
-  sections.word(kUseScriptsWord).count(1).group().instructions(use).end_group();
-  return description_with(header, sections);
+  return header;
 }
 
-// The thing's description as a resource named after its id in hexadecimal,
-// as the game looks descriptions up.
-void add_thing(InstallFiles& files, const Thing& thing, const std::vector<ScriptPayload>& use) {
+std::string thing_resource_name(std::int32_t id) {
   std::ostringstream name;
-  name << std::hex << std::uppercase << thing.id << ".OBJ";
-  files.add_resource(name.str(), thing_description(thing, use));
+  name << std::hex << std::uppercase << id << ".OBJ";
+  return name.str();
 }
+
+void add_thing(InstallFiles& files, const Thing& thing, const std::vector<ScriptPayload>& use,
+               const std::vector<ScriptPayload>& look) {
+  DescriptionBuilder sections;
+  sections.word(kUseScriptsWord).count(1).group().instructions(use).end_group();
+  if (!look.empty()) sections.word(kLookScriptsWord).count(1).group().instructions(look).end_group();
+  files.add_resource(thing_resource_name(thing.id), description_with(thing_header(thing), sections));
+}
+
+namespace {
 
 // A lamp: an amber glass on a grey foot.
 Bytes lamp_frame() {
@@ -224,7 +225,7 @@ void lay_out_yard_items(InstallFiles& files) {
   files.add_resource("BIRD.SPR", standing_sprite_file(kBirdWidth, kBirdHeight, {bird_frame()}));
   files.add_initial_event(bird_event());
 
-  add_thing(files, kGate, {go_to_scene(kShedScene)});
+  add_thing(files, kGate, {go_to_scene(kShedScene)}, {go_to_scene(kGardenScene)});
   add_thing(files, kShedDoor, {go_to_scene(kYardScene)});
   files.add_resource("YARDGATE.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(20)}));
   files.add_resource("SHEDDOOR.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(110)}));
