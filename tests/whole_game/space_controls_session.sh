@@ -11,15 +11,15 @@
 # spread buttons of one ring and a launcher gauge (view 1), the info panel
 # (views 2 and 5), the systems' toggles and two profile selectors (view 3),
 # a row of the display slots, down and up (view 4), and the buttons every
-# view shares. Not clicked: the self-destruct countdown, the computer
-# control and the slots' activate button, whose state a click may leave
-# either way (its press, held 300 ms, may take a button twice), while each
-# may end the visit otherwise than by the leave button (the countdown, or
-# the ship flown by its program close enough to an opponent to lock the
-# panels). The panels' leave button ends the visit and the game quits
-# through the hub's menu. Checked: the log, the install unchanged, the
-# registry entries the steps must reach, and the gauges' view as its first
-# clicks left it against its golden picture.
+# view shares but the fire buttons (see below). Not clicked either: the
+# self-destruct countdown, the computer control and the slots' activate
+# button, whose state a click may leave either way (its press, held 300 ms,
+# may take a button twice), while each may end the visit otherwise than by
+# the leave button (the countdown, or the ship flown by its program close
+# enough to an opponent to lock the panels). The panels' leave button ends
+# the visit and the game quits through the hub's menu. Checked: the log, the
+# install unchanged, the registry entries the steps must reach, and the
+# gauges' view as its first clicks left it against its golden picture.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -57,38 +57,56 @@ for key in 02 03 04 05 06 07 08 09 0a 0b 2e 2f; do
   keys+=("$space_moment+$delay:$key:100")
   delay=$((delay + 600))
 done
+delay=$((delay - 600))
 
-# The clicks, one every 600 ms after the keys: a click pressed while the
-# previous one is still to be read takes its place, and a loaded machine may
-# draw a frame in half a second.
+# The clicks: each 600 ms after the moment the click before it reached, or
+# after that of the last click whose moment is its own, one more 600 ms for
+# each click between (the first after the keys). A click pressed while the
+# one before is still to be read takes its place, and a loaded machine may
+# draw a frame in half a second: the chain keeps them apart.
 clicks=("570,50,$hub_moment+500")
+moment=$space_moment
 click() {
-  clicks+=("$1,$space_moment+$delay")
   delay=$((delay + 600))
+  clicks+=("$1,$moment+$delay")
+}
+# click <x,y> and the moment it reaches first.
+click_to() {
+  click "$1"
+  moment=$2
+  delay=0
 }
 view() { click "$(control "$1" 0)"; }
-view 0
-click "$(control 0 1)"                  # the power gauges full
-click "$(control 0 2)"                  # and empty
-for gauge in 220,422 340,422 470,452; do click "$gauge"; done
+click_to "$(control 0 0)" panel_item_get_view:1            # view 0
+click_to "$(control 0 1)" mode7_panel_reset_values:1       # the power gauges full
+click_to "$(control 0 2)" mode7_panel_zero_values:1        # and empty
+click_to 220,422 gauge_click_set_percent:1                 # three gauges
+click_to 340,422 gauge_click_set_min_one:1
+click 470,452
 view 1
-click "$(control 0 1)"                  # a spread, then another of its ring
+click_to "$(control 0 1)" mode7_spread_button:1            # a spread, then another of its ring
 click "$(control 4 2)"
-click 460,422                           # a launcher gauge
-view 2
+click 460,422                                              # a launcher gauge
 view 3
-click "$(control 0 1)"                  # category 7's systems
-click "$(control 1 1)"                  # groups 1 and 2
-click "$(control 0 2)"                  # two profiles
+click_to "$(control 0 1)" mode7_group7_button:1            # category 7's systems
+click_to "$(control 1 1)" mode7_toggle_groups_1_2_entry:1  # groups 1 and 2
+click_to "$(control 0 2)" mode7_profile_button:1           # two profiles
 click "$(control 3 2)"
 view 4
-click "$(control 1 1)"                  # the second row of the display slots
-click "$(control 1 2)"                  # down and up
-click "$(control 0 2)"
+click_to "$(control 1 1)" mode7_slot_row_click:1           # the second row of the display slots
+click_to "$(control 1 2)" mode7_slot_down_button:1         # down and up
+click_to "$(control 0 2)" mode7_slot_up_button:1
+view 2
 view 5
-for shared in 6 7 8 9 10 11 12 13; do click "$(control $shared 0)"; done
+# The buttons every view shares: the camera's next subject, the scanner's
+# layout and zoom, the locked panel's button. Not the fire buttons: a shot
+# at the player's target locks the panels, and with them the leave button,
+# while an opponent is near.
+click_to "$(control 9 0)" mode7_camera_cycle_button:1
+for shared in 10 11 12 13; do click "$(control $shared 0)"; done
 view 0
-click 40,415                            # leave
+delay=$((delay + 600))
+click 40,415                                               # leave
 clicks+=("25,432,mode0_screen_run:2+2000" "440,292,menu_lights_tick:5+300"
          "235,176,menu_quit_button:1+1500")
 MX_KEYS=$(IFS=';'; echo "${keys[*]}")
@@ -117,7 +135,6 @@ for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              mode7_profile_button panel_indicator_click \
              mode7_slot_row_click panel_slot_button_click mode7_slot_up_button \
              mode7_slot_down_button display_slots_fill \
-             mode7_fire_beams_button mode7_fire_projectile_button mode7_fire_all_button \
              mode7_camera_cycle_button space_teardown; do
   grep -q "^[0-9A-F]\{8\} $entry$" "$work/entered.txt" || fail "the session did not reach $entry"
 done
