@@ -17,7 +17,8 @@
 # may take a button twice), while each may end the visit otherwise than by
 # the leave button (the countdown, or the ship flown by its program close
 # enough to an opponent to lock the panels). The panels' leave button ends
-# the visit and the game quits through the hub's menu. Checked: the log, the
+# the visit, after Esc has asked whether to quit and the box's no answered,
+# and the game quits through the hub's menu. Checked: the log, the
 # install unchanged, the registry entries the steps must reach, and the
 # gauges' view as its first clicks left it against its golden picture.
 set -u
@@ -105,8 +106,9 @@ view 5
 click_to "$(control 9 0)" mode7_camera_cycle_button:1
 for shared in 10 11 12 13; do click "$(control $shared 0)"; done
 view 0
-delay=$((delay + 600))
-click 40,415                                               # leave
+# Esc asks whether to quit; the box's no answers it. Then leave.
+keys+=("$moment+$((delay + 600)):01:100")
+clicks+=("435,311,space_confirm_box:1+800" "40,415,space_confirm_box:1+2000")
 clicks+=("25,432,mode0_screen_run:2+2000" "440,292,menu_lights_tick:5+300"
          "235,176,menu_quit_button:1+1500")
 MX_KEYS=$(IFS=';'; echo "${keys[*]}")
@@ -135,7 +137,8 @@ for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              mode7_profile_button panel_indicator_click \
              mode7_slot_row_click panel_slot_button_click mode7_slot_up_button \
              mode7_slot_down_button display_slots_fill \
-             mode7_camera_cycle_button space_teardown; do
+             mode7_camera_cycle_button space_confirm_box confirm_box_load_pictures \
+             space_teardown; do
   grep -q "^[0-9A-F]\{8\} $entry$" "$work/entered.txt" || fail "the session did not reach $entry"
 done
 echo "PASS: the space screens' controls after ${SECONDS} s"

@@ -5,6 +5,7 @@
 // camera's shot routines that the digit keys force.
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "game/registry/registry.h"
 #include "game/space/scene/panel_records.h"
@@ -13,6 +14,7 @@
 #include "tests/game/support/camera_shot_routines.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/pictures.h"
 
 namespace {
 
@@ -169,11 +171,25 @@ constexpr std::uint32_t kFacingCaseTable = 0x4935AC;
 constexpr std::uint32_t kFacingCases[] = {0x49357C, 0x49357C, 0x493584, 0x49358D,
                                           0x493596, 0x49359F, 0x49357C, 0x49359F};
 
+// The box that asks whether to quit the game (Esc in space): the box, then
+// its yes and no buttons, each up and pressed.
+constexpr DataText kConfirmBundleName[] = {{0x4FD419, "CONFIRM.BND"}};
+constexpr std::uint8_t kConfirmButtonColours[] = {44, 45, 46, 47};
+
+Bytes confirm_bundle() {
+  std::vector<Bytes> pictures = {framed_picture(400, 270, 40)};
+  for (const std::uint8_t colour : kConfirmButtonColours)
+    pictures.push_back(framed_picture(100, 40, colour));
+  return picture_bundle(pictures);
+}
+
 }  // namespace
 
 void lay_out_space_controls_data(InstallFiles& files) {
   put_texts(kBackdropName);
   files.add_resource("STARS.BG", backdrop());
+  put_texts(kConfirmBundleName);
+  files.add_resource("CONFIRM.BND", confirm_bundle());
   for (std::uint32_t code = 0; code < std::size(kFacingCases); ++code)
     wr32(kFacingCaseTable + 4 * code, kFacingCases[code]);
 }
