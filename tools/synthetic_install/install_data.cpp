@@ -68,6 +68,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_yard_sounds(files);
   lay_out_landing_site(files);
   lay_out_saved_games(files);
+  lay_out_space_controls_data(files);
   lay_out_initial_events(files);
   lay_out_svga(files);
   const BuiltArchive archive = build_archive(files.resources);

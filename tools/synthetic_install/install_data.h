@@ -125,6 +125,14 @@ void lay_out_debug_monitor(InstallFiles& files);
 // then sets up.
 void set_debug_flag();
 
+// What the space screens' controls reach: the backdrop behind the
+// scanner's layout, the case table of the system a described ship faces,
+// the box that asks whether to quit.
+void lay_out_space_controls_data(InstallFiles& files);
+// The space screens' controls on the mode-7 panels, in an install made for
+// working them: every view's buttons, gauges and rows in the panels' strip.
+void lay_out_space_controls();
+
 // The things on the yard's lawn: a lamp to take, a crate to open with it and
 // a bird that a timed event moves.
 void lay_out_yard_items(InstallFiles& files);

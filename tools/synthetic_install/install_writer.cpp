@@ -17,14 +17,15 @@ void write_file(const std::filesystem::path& path, const std::vector<std::uint8_
 
 }  // namespace
 
-void write_synthetic_install(const std::filesystem::path& folder, bool debug) {
+void write_synthetic_install(const std::filesystem::path& folder, const InstallVariant& variant) {
   if (std::filesystem::exists(folder) && !std::filesystem::is_empty(folder))
     throw std::runtime_error(folder.string() +
                              " is not empty: the synthetic install goes into a new or empty folder");
   open_guest_image();
   InstallFiles files;
   lay_out_install(files);
-  if (debug) set_debug_flag();
+  if (variant.debug) set_debug_flag();
+  if (variant.space_controls) lay_out_space_controls();
   write_file(folder / "hd" / "MERIX.OVL", build_le_image(guest_image_executable()).bytes);
   for (const auto& [name, bytes] : files.files) write_file(folder / name, bytes);
 }

@@ -4,8 +4,15 @@
 
 #include <filesystem>
 
+// What an install made for one session has beside the common content.
+struct InstallVariant {
+  // The game's debug flag set at load.
+  bool debug = false;
+  // The space screens' controls laid out on the mode-7 panels.
+  bool space_controls = false;
+};
+
 // Writes the install into `folder`, which must be missing or empty: a
 // folder with files in it may hold a real install, which the synthetic one
 // would overwrite. Throws std::runtime_error on a failure or such a folder.
-// With `debug`, the game's debug flag is set at load.
-void write_synthetic_install(const std::filesystem::path& folder, bool debug);
+void write_synthetic_install(const std::filesystem::path& folder, const InstallVariant& variant);

@@ -1,8 +1,10 @@
-// Writes the synthetic install: merix_synthetic_install [--debug] <folder>
+// Writes the synthetic install:
+//   merix_synthetic_install [--debug] [--space-controls] <folder>
 // makes <folder>/hd and <folder>/cd as the installer lays them out, with
 // made-up content that the real game runs on; with --debug the game's debug
 // flag is set at load, so that its debug monitor sets up on a machine with a
-// monochrome adapter (MX_MONOCHROME).
+// monochrome adapter (MX_MONOCHROME); with --space-controls the mode-7
+// panels show every view's controls.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -11,13 +13,22 @@
 #include "tools/synthetic_install/install_writer.h"
 
 int main(int argc, char** argv) {
-  const bool debug = argc == 3 && std::strcmp(argv[1], "--debug") == 0;
-  if (argc != 2 && !debug) {
-    std::fprintf(stderr, "usage: %s [--debug] <folder>\n", argv[0]);
+  InstallVariant variant;
+  int arg = 1;
+  for (; arg < argc - 1; ++arg) {
+    if (std::strcmp(argv[arg], "--debug") == 0)
+      variant.debug = true;
+    else if (std::strcmp(argv[arg], "--space-controls") == 0)
+      variant.space_controls = true;
+    else
+      break;
+  }
+  if (arg != argc - 1 || argv[arg][0] == '-') {
+    std::fprintf(stderr, "usage: %s [--debug] [--space-controls] <folder>\n", argv[0]);
     return 2;
   }
   try {
-    write_synthetic_install(argv[argc - 1], debug);
+    write_synthetic_install(argv[arg], variant);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
     return 1;

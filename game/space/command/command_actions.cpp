@@ -4,6 +4,7 @@
 #include "game/debug/key_polling.h"
 #include "game/records/game_clock.h"
 #include "game/space/keys/command_keys.h"
+#include "runtime/machine/machine_arithmetic.h"
 #include "runtime/machine/x87_convert.h"
 
 namespace {
@@ -121,7 +122,7 @@ void select_ship(const CommandPass &pass) {
 void orbit(std::uint32_t step_constant, bool back) {
   const std::int32_t angle = x87_truncate<std::int32_t>(
       static_cast<long double>(rdf32(step_constant)) * SpaceFrameState::frame_time.get());
-  game_call<GameFn::camera_advance_orbit_angle>(back ? -angle : angle);
+  game_call<GameFn::camera_advance_orbit_angle>(back ? wrapping_neg(angle) : angle);
   game_call<GameFn::camera_force_shot>(command_player_ship(), kKeyOrbitShot);
 }
 

@@ -1,11 +1,11 @@
 #include "tests/game/support/space_test.h"
 
-#include <array>
 #include <stdexcept>
 
 #include "game/records/game_clock.h"
 #include "game/render3d/maths_data.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/camera_shot_routines.h"
 #include "tests/game/support/render3d_maths_data.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
@@ -68,33 +68,6 @@ ShipRecord SpaceTest::add_ship(const ShipPlan& plan) {
   if (player) list.player().set(ship.address());
   return ship;
 }
-
-namespace {
-
-// A routine of the space camera for each shot kind.
-constexpr std::array<GameFn, kShotKinds> kShotRoutines = {
-    GameFn::camera_shot_lead,
-    GameFn::camera_shot_from_trail,
-    GameFn::camera_shot_chase,
-    GameFn::camera_shot_turn_quarter,
-    GameFn::camera_shot_turn_three_quarters,
-    GameFn::camera_shot_turn_0,
-    GameFn::camera_shot_turn_half,
-    GameFn::camera_place_relative,
-    GameFn::camera_place_behind_trail,
-    GameFn::camera_shot_from_camera_point,
-    GameFn::camera_shot_overview,
-    GameFn::camera_shot_zoom_in,
-    GameFn::camera_shot_orbit,
-    GameFn::camera_shot_orbit_tilted,
-    GameFn::camera_shot_steered_orbit,
-    GameFn::camera_place_relative_tilted,
-    GameFn::camera_shot_hold,
-    GameFn::camera_shot_toward_target,
-    GameFn::camera_shot_hold_2,
-};
-
-}  // namespace
 
 void SpaceTest::plant_shot_tables(ShotRoutines routines) {
   for (std::uint32_t kind = 0; kind < kShotKinds; ++kind) {

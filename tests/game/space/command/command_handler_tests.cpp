@@ -305,6 +305,20 @@ TEST_F(CommandHandler, TheFixedKeysAskToQuitChooseShotsTurnTheOrbitAndOpenTheShi
   }
 }
 
+// A frame time too long for the orbit's turn in 32 bits gives the x87's
+// integer indefinite, which the back key's negation leaves as it is.
+TEST_F(CommandHandler, TheOrbitKeysTurnByTheIndefiniteAfterAnOverlongFrame) {
+  SpaceFrameState::frame_time.set(1e30F);
+  for (const std::uint32_t key : {0x0A00u, 0x0B00u}) {
+    SCOPED_TRACE(key);
+    clear_neighbour_calls();
+    run_pass({key});
+    EXPECT_EQ(effects(), (std::vector<NeighbourCall>{
+                             {GameFn::camera_advance_orbit_angle, {0x80000000u}},
+                             {GameFn::camera_force_shot, {player_.address(), 14}}}));
+  }
+}
+
 TEST_F(CommandHandler, SteeringUnderComputerControlHandsTheShipBack) {
   const PanelPushButton toggle(allocate(PanelPushButton::kBytes));
   mode7_screen().toggle_item().set(toggle.address());

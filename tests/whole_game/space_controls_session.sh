@@ -1,0 +1,144 @@
+#!/bin/bash
+# The space screens' controls worked as a player works them, in the real
+# merix on a fresh synthetic install whose mode-7 panels show every view's
+# controls (the generator's --space-controls):
+#   space_controls_session.sh <generator> <merix> <work folder> <source folder>
+# From the hub the sky's hot spot leaves for the space screens, as in the
+# space visit. There the digit keys force the camera's shots, C and V choose
+# its next subject and the scanner's layout; then every view button of the
+# panels is clicked and, on each view, its controls: the power gauges' full
+# and empty buttons and three gauges of different styles (view 0), two
+# spread buttons of one ring and a launcher gauge (view 1), the info panel
+# (views 2 and 5), the systems' toggles and two profile selectors (view 3),
+# a row of the display slots, down and up (view 4), and the buttons every
+# view shares but the fire buttons (see below). Not clicked either: the
+# self-destruct countdown, the computer control and the slots' activate
+# button, whose state a click may leave either way (its press, held 300 ms,
+# may take a button twice), while each may end the visit otherwise than by
+# the leave button (the countdown, or the ship flown by its program close
+# enough to an opponent to lock the panels). The panels' leave button ends
+# the visit, after Esc has asked whether to quit and the box's no answered,
+# and the game quits through the hub's menu. Checked: the log, the
+# install unchanged, the registry entries the steps must reach, and the
+# gauges' view as its first clicks left it against its golden picture.
+set -u
+generator=$1 merix=$2 work=$3 source=$4
+source "$source/tests/whole_game/session.sh"
+limit_seconds=90
+
+hub_moment=mode0_pass_handler:5
+space_moment=space_input_step:10
+
+# The second gauge clicked: the gauges' view with the power gauges emptied
+# and the first gauge set by its click.
+gauges_moment=gauge_click_set_min_one:1
+
+session_generator_options=(--space-controls)
+session_prepare
+# The 3D view at the game's own resolution: a loaded machine still reads
+# every click in its frame, and none of the pictures checked shows the view.
+echo "RenderScale=1" >> "$work/bin/merix_pc.ini"
+unset MX_SHOT
+export MX_SHOT_AT=$gauges_moment
+
+# A control's middle: column <n> of the panels' strip, row top, middle or
+# bottom.
+control() {
+  local rows=(394 424 454)
+  echo "$((100 + 30 * $1)),${rows[$2]}"
+}
+
+# The keys, from the space screens' tenth input step, one every 600 ms (a
+# forced shot takes the place of one that the camera has not run yet): the
+# digits 1 to 9 and 0 (each a camera shot), the next camera subject (C) and
+# the scanner's layout (V).
+keys=()
+delay=0
+for key in 02 03 04 05 06 07 08 09 0a 0b 2e 2f; do
+  keys+=("$space_moment+$delay:$key:100")
+  delay=$((delay + 600))
+done
+delay=$((delay - 600))
+
+# The clicks: each 600 ms after the moment the click before it reached, or
+# after that of the last click whose moment is its own, one more 600 ms for
+# each click between (the first after the keys). A click pressed while the
+# one before is still to be read takes its place, and a loaded machine may
+# draw a frame in half a second: the chain keeps them apart.
+clicks=("570,50,$hub_moment+500")
+moment=$space_moment
+click() {
+  delay=$((delay + 600))
+  clicks+=("$1,$moment+$delay")
+}
+# click <x,y> and the moment it reaches first.
+click_to() {
+  click "$1"
+  moment=$2
+  delay=0
+}
+view() { click "$(control "$1" 0)"; }
+click_to "$(control 0 0)" panel_item_get_view:1            # view 0
+click_to "$(control 0 1)" mode7_panel_reset_values:1       # the power gauges full
+click_to "$(control 0 2)" mode7_panel_zero_values:1        # and empty
+click_to 220,422 gauge_click_set_percent:1                 # three gauges
+click_to 340,422 gauge_click_set_min_one:1
+click 470,452
+view 1
+click_to "$(control 0 1)" mode7_spread_button:1            # a spread, then another of its ring
+click "$(control 4 2)"
+click 460,422                                              # a launcher gauge
+view 3
+click_to "$(control 0 1)" mode7_group7_button:1            # category 7's systems
+click_to "$(control 1 1)" mode7_toggle_groups_1_2_entry:1  # groups 1 and 2
+click_to "$(control 0 2)" mode7_profile_button:1           # two profiles
+click "$(control 3 2)"
+view 4
+click_to "$(control 1 1)" mode7_slot_row_click:1           # the second row of the display slots
+click_to "$(control 1 2)" mode7_slot_down_button:1         # down and up
+click_to "$(control 0 2)" mode7_slot_up_button:1
+view 2
+view 5
+# The buttons every view shares: the camera's next subject, the scanner's
+# layout and zoom, the locked panel's button. Not the fire buttons: a shot
+# at the player's target locks the panels, and with them the leave button,
+# while an opponent is near.
+click_to "$(control 9 0)" mode7_camera_cycle_button:1
+for shared in 10 11 12 13; do click "$(control $shared 0)"; done
+view 0
+# Esc asks whether to quit; the box's no answers it. Then leave.
+keys+=("$moment+$((delay + 600)):01:100")
+clicks+=("435,311,space_confirm_box:1+800" "40,415,space_confirm_box:1+2000")
+clicks+=("25,432,mode0_screen_run:2+2000" "440,292,menu_lights_tick:5+300"
+         "235,176,menu_quit_button:1+1500")
+MX_KEYS=$(IFS=';'; echo "${keys[*]}")
+MX_CLICK=$(IFS=';'; echo "${clicks[*]}")
+export MX_KEYS MX_CLICK
+session_run "$limit_seconds"
+session_check_log
+# The gauges' view as its first clicks left it; the 3D view above the
+# panels, which the ships' motion changes, left out.
+session_check_golden "$work/bin/shots/${gauges_moment%:*}_${gauges_moment#*:}.bmp" \
+  space_controls_gauges 0,0,640,380
+session_check_install_unchanged
+session_check_entered
+# Each step reached what it works: the camera's shots and subject, the
+# scanner's layout and its backdrop, the views, each view's controls, the
+# shared buttons.
+for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
+             camera_shot_from_camera_point camera_shot_orbit camera_shot_steered_orbit \
+             camera_shot_toward_target camera_shot_hold_2 camera_advance_orbit_angle \
+             camera_cycle_subject mode7_toggle_scanner_layout space_draw_backdrop \
+             panel_item_get_view mode7_panel_reset_values mode7_panel_zero_values \
+             gauge_click_set_percent gauge_click_set_min_one gauge_draw_cells \
+             gauge_draw_boxed_cells gauge_draw_bevel_cells gauge_draw_twin_bar \
+             mode7_spread_button panel_ring_release_others mode7_group7_button \
+             mode7_toggle_groups_1_2_entry \
+             mode7_profile_button panel_indicator_click \
+             mode7_slot_row_click panel_slot_button_click mode7_slot_up_button \
+             mode7_slot_down_button display_slots_fill \
+             mode7_camera_cycle_button space_confirm_box confirm_box_load_pictures \
+             space_teardown; do
+  grep -q "^[0-9A-F]\{8\} $entry$" "$work/entered.txt" || fail "the session did not reach $entry"
+done
+echo "PASS: the space screens' controls after ${SECONDS} s"
