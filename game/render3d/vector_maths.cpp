@@ -1,5 +1,6 @@
 #include "game/render3d/vector_maths.h"
 
+#include <array>
 #include <cmath>
 
 #include "runtime/machine/machine_arithmetic.h"
@@ -20,7 +21,17 @@ long double squared_length(long double x, long double y, long double z) {
 constexpr std::uint64_t kDoubleLengthUnits = 5;
 
 // The float the x87 stores for the length of (x, y, z), each component the
-// difference of two floats; a NaN is the one the x87 picks of the six.
+// difference of two floats; a NaN is the one the x87 picks of the six. Out
+// of line: the path through doubles keeps its operands in registers.
+[[gnu::noinline]] float extended_float_length(float to_x, float from_x, float to_y, float from_y,
+                                              float to_z, float from_z) {
+  const long double x = static_cast<long double>(to_x) - from_x;
+  const long double y = static_cast<long double>(to_y) - from_y;
+  const long double z = static_cast<long double>(to_z) - from_z;
+  return with_x87_nan(static_cast<float>(std::sqrt(squared_length(x, y, z))), to_x, from_x, to_y,
+                      from_y, to_z, from_z);
+}
+
 float float_length(float to_x, float from_x, float to_y, float from_y, float to_z,
                    float from_z) {
   const double dx = static_cast<double>(to_x) - from_x;
@@ -29,22 +40,29 @@ float float_length(float to_x, float from_x, float to_y, float from_y, float to_
   if (const auto clear = float_of_all_near(std::sqrt(dx * dx + dy * dy + dz * dz),
                                            kDoubleLengthUnits))
     return *clear;
-  const long double x = static_cast<long double>(to_x) - from_x;
-  const long double y = static_cast<long double>(to_y) - from_y;
-  const long double z = static_cast<long double>(to_z) - from_z;
-  return with_x87_nan(static_cast<float>(std::sqrt(squared_length(x, y, z))), to_x, from_x, to_y,
-                      from_y, to_z, from_z);
+  return extended_float_length(to_x, from_x, to_y, from_y, to_z, from_z);
 }
 
-// Element `column` of the row vector `row` times the matrix `m`, summed in
-// extended precision and stored as a float.
-float row_times_column(Vec3f row, Matrix3 m, std::uint32_t column) {
-  const Vec3fValue r = row.get();
-  const Vec3fValue c = {m.element(0, column).get(), m.element(1, column).get(),
-                        m.element(2, column).get()};
+// Element `column` of the row vector `row` times the matrix whose column it
+// is, summed in extended precision and stored as a float. Inlined into each
+// use, where the operands stay in registers.
+[[gnu::always_inline]] inline float row_times_column(const Vec3fValue& row,
+                                                     const Vec3fValue& column) {
   long double sum = 0.0L;
-  for (std::uint32_t k = 0; k < 3; ++k) sum += static_cast<long double>(r[k]) * c[k];
-  return with_x87_nan(static_cast<float>(sum), r[0], c[0], r[1], c[1], r[2], c[2]);
+  for (std::uint32_t k = 0; k < 3; ++k) sum += static_cast<long double>(row[k]) * column[k];
+  return with_x87_nan(static_cast<float>(sum), row[0], column[0], row[1], column[1], row[2],
+                      column[2]);
+}
+
+Vec3fValue column_of(Matrix3 m, std::uint32_t column) {
+  return {m.element(0, column).get(), m.element(1, column).get(), m.element(2, column).get()};
+}
+
+// Whether the `bytes` at `a` and the `other_bytes` at `b` share a guest
+// byte, addresses wrapping at 4 GB.
+bool overlapping(std::uint32_t a, std::uint32_t bytes, std::uint32_t b,
+                 std::uint32_t other_bytes) {
+  return a - b < other_bytes || b - a < bytes;
 }
 
 }  // namespace
@@ -91,14 +109,33 @@ std::int32_t dot_product_sign(std::uint32_t a, std::uint32_t b) {
 }
 
 void transform_vector(std::uint32_t out, std::uint32_t v, std::uint32_t m) {
-  for (std::uint32_t j = 0; j < 3; ++j)
-    Vec3f(out).component(j).set(row_times_column(Vec3f(v), Matrix3(m), j));
+  if (overlapping(out, Vec3f::kBytes, v, Vec3f::kBytes) ||
+      overlapping(out, Vec3f::kBytes, m, Matrix3::kBytes)) {
+    // Each element is stored before the next one reads its inputs.
+    for (std::uint32_t j = 0; j < 3; ++j)
+      Vec3f(out).component(j).set(row_times_column(Vec3f(v).get(), column_of(Matrix3(m), j)));
+    return;
+  }
+  const Vec3fValue row = Vec3f(v).get();
+  Vec3fValue result;
+  for (std::uint32_t j = 0; j < 3; ++j) result[j] = row_times_column(row, column_of(Matrix3(m), j));
+  Vec3f(out).set(result);
 }
 
 void matrix_product(std::uint32_t out, std::uint32_t a, std::uint32_t b) {
+  const Matrix3 left(a), right(b), product(out);
+  if (overlapping(out, Matrix3::kBytes, a, Matrix3::kBytes) ||
+      overlapping(out, Matrix3::kBytes, b, Matrix3::kBytes)) {
+    for (std::uint32_t i = 0; i < 3; ++i)
+      for (std::uint32_t j = 0; j < 3; ++j)
+        product.element(i, j).set(row_times_column(left.row(i).get(), column_of(right, j)));
+    return;
+  }
+  const std::array<Vec3fValue, 3> columns = {column_of(right, 0), column_of(right, 1),
+                                             column_of(right, 2)};
   for (std::uint32_t i = 0; i < 3; ++i) {
-    for (std::uint32_t j = 0; j < 3; ++j) {
-      Matrix3(out).element(i, j).set(row_times_column(Matrix3(a).row(i), Matrix3(b), j));
-    }
+    const Vec3fValue row = left.row(i).get();
+    for (std::uint32_t j = 0; j < 3; ++j)
+      product.element(i, j).set(row_times_column(row, columns[j]));
   }
 }
