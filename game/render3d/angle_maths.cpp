@@ -1,7 +1,5 @@
 #include "game/render3d/angle_maths.h"
 
-#include <immintrin.h>
-
 #include <cmath>
 #include <limits>
 
@@ -42,16 +40,6 @@ std::int32_t truncated_scaled_quotient(float k, float n, float d) {
   if (magnitude < kSameTruncationBelow) return static_cast<std::int32_t>(quotient);
   if (!(magnitude < kOutOfRangeFrom)) return std::numeric_limits<std::int32_t>::min();
   return x87_truncate<std::int32_t>(static_cast<long double>(k) * n / d);
-}
-
-// x where x < y, else y (for NaN too), and x where x > y, else y: the
-// host's minimum and maximum instructions, which no compiler turns into a
-// branch.
-float lesser_or_second(float x, float y) {
-  return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(x), _mm_set_ss(y)));
-}
-float greater_or_second(float x, float y) {
-  return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(x), _mm_set_ss(y)));
 }
 
 // x * y of two floats is exact in a double as in the x87's 64 bits, so the
@@ -98,20 +86,15 @@ void angles_to_direction_fixed(std::uint32_t out, std::int32_t length, std::int3
   wr32(out + 8, static_cast<std::uint32_t>(fixed_product(sb.sine, length)));
 }
 
-// The sides of the directions a frame measures fall either way and with
-// either sign, so the choices below are made without branches.
 std::int32_t atan_octant(float a, float b) {
   const float k = kOctantArcTangentScale.get();
-  const std::uint32_t steep = mask_where(!(a < b));
-  // b over a when steep, else a over b.
-  const std::int32_t ratio = truncated_scaled_quotient(k, lesser_or_second(a, b),
-                                                       greater_or_second(b, a));
+  const bool steep = !(a < b);
+  const std::int32_t ratio =
+      steep ? truncated_scaled_quotient(k, b, a) : truncated_scaled_quotient(k, a, b);
   // A parabola that bends the linear ratio toward the arc tangent.
   const std::int32_t u =
       wrapping_add(ratio, wrapping_mul(ratio, wrapping_sub(kFullTurn, ratio)) / 46080);
-  // A quarter turn less the octant's angle when steep.
-  return wrapping_add(static_cast<std::int32_t>(kQuarterTurn & steep),
-                      wrapping_neg_where(steep, u >> 3));
+  return steep ? wrapping_sub(kQuarterTurn, u >> 3) : u >> 3;
 }
 
 std::int32_t angle_atan2(float a, float b) {
@@ -120,14 +103,8 @@ std::int32_t angle_atan2(float a, float b) {
   const auto t = static_cast<std::int32_t>(
       game_call<GameFn::atan_octant>(std::fabs(a), std::fabs(b)));
   if (t == 0) return b < 0.0f ? kHalfTurn : 0;
-  // A NaN side is neither positive nor negative. The angle is measured on
-  // from no turn (a and b positive) or from the half turn (a not positive,
-  // b negative), else back from the half turn (a positive) or from the full
-  // turn.
-  const bool a_positive = a > 0.0f;
-  const bool back = (a_positive & !(b > 0.0f)) | (!a_positive & !(b < 0.0f));
-  const std::int32_t from = kHalfTurn * (static_cast<std::int32_t>(back) + !a_positive);
-  return wrapping_add(from, wrapping_neg_where(mask_where(back), t));
+  if (a > 0.0f) return b > 0.0f ? t : wrapping_sub(kHalfTurn, t);
+  return b < 0.0f ? wrapping_add(kHalfTurn, t) : wrapping_sub(kFullTurn, t);
 }
 
 std::uint32_t angle_to_radians(std::int32_t n) {

@@ -31,25 +31,24 @@ bool exact_in_float(std::int32_t entry) {
   return static_cast<float>(static_cast<long double>(entry) * scale);
 }
 
+std::int32_t negated_if(bool negate, std::int32_t entry) {
+  return negate ? wrapping_neg(entry) : entry;
+}
+
 // Two reads of the quarter-wave table, chosen by the quadrant of the masked
 // angle: the sine reads the entry a quarter turn less the angle's offset
 // into its quadrant, the cosine that offset itself, and the odd quadrants
 // swap the two; the sine is negative in the lower half turn, the cosine in
 // the two middle quadrants. Kept apart from its exported name so that the
 // per-frame float pair reads the table without a call.
-// The angles a frame turns through fall in any quadrant, so the choice is
-// made without a branch.
 inline FixedSineCosine quadrant_entries(std::int32_t angle) {
   const std::int32_t a = masked_angle(angle);
   const std::int32_t quadrant = a / kQuarterTurn;
   const std::int32_t offset = a % kQuarterTurn;
-  const std::int32_t mirrored = kQuarterTurn - offset;
-  // The two indices trade places in the odd quadrants.
-  const std::uint32_t odd = mask_where((quadrant & 1) != 0);
-  const std::int32_t sine = table_entry(selected_where(odd, offset, mirrored));
-  const std::int32_t cosine = table_entry(selected_where(odd, mirrored, offset));
-  return {wrapping_neg_where(mask_where(quadrant >= 2), sine),
-          wrapping_neg_where(mask_where(quadrant == 1 || quadrant == 2), cosine)};
+  const bool odd = (quadrant & 1) != 0;
+  const std::int32_t sine = table_entry(odd ? offset : kQuarterTurn - offset);
+  const std::int32_t cosine = table_entry(odd ? kQuarterTurn - offset : offset);
+  return {negated_if(quadrant >= 2, sine), negated_if(quadrant == 1 || quadrant == 2, cosine)};
 }
 
 }  // namespace

@@ -23,27 +23,6 @@ constexpr std::int32_t wrapping_neg(std::int32_t a) { return wrapping_sub(0, a);
 // The absolute value as the machine forms it: the most negative value stays.
 constexpr std::int32_t wrapping_abs(std::int32_t a) { return a < 0 ? wrapping_neg(a) : a; }
 
-// Choices made without a branch, for data a branch predictor cannot learn
-// (the quadrant of an angle, the side of a bearing), where a mispredicted
-// branch would cost more than both ways computed. A mask is all ones where
-// its condition holds, else zero.
-constexpr std::uint32_t mask_where(bool condition) {
-  return 0u - static_cast<std::uint32_t>(condition);
-}
-
-// `value` negated, wrapping, where `mask` is all ones.
-constexpr std::int32_t wrapping_neg_where(std::uint32_t mask, std::int32_t value) {
-  return static_cast<std::int32_t>((static_cast<std::uint32_t>(value) ^ mask) - mask);
-}
-
-// `chosen` where `mask` is all ones, else `otherwise`, bit for bit.
-template <typename T>
-  requires(sizeof(T) == sizeof(std::uint32_t))
-constexpr T selected_where(std::uint32_t mask, T chosen, T otherwise) {
-  return std::bit_cast<T>((std::bit_cast<std::uint32_t>(chosen) & mask) |
-                          (std::bit_cast<std::uint32_t>(otherwise) & ~mask));
-}
-
 // The low 32 bits of a 64-bit value.
 constexpr std::int32_t low_word(std::int64_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
