@@ -1,6 +1,5 @@
 #include "game/render3d/vector_maths.h"
 
-#include <array>
 #include <cmath>
 
 #include "runtime/machine/machine_arithmetic.h"
@@ -43,26 +42,32 @@ float float_length(float to_x, float from_x, float to_y, float from_y, float to_
   return extended_float_length(to_x, from_x, to_y, from_y, to_z, from_z);
 }
 
-// Element `column` of the row vector `row` times the matrix whose column it
-// is, summed in extended precision and stored as a float. Inlined into each
-// use, where the operands stay in registers.
-[[gnu::always_inline]] inline float row_times_column(const Vec3fValue& row,
-                                                     const Vec3fValue& column) {
+// The NaN that the x87 picks for element `column` of the row vector at
+// `row` times the matrix at `m`, of the six operands read again. Out of
+// line, so that the sum loads its operands straight onto the x87 stack.
+[[gnu::cold, gnu::noinline]] float nan_of_row_times_column(std::uint32_t row, std::uint32_t m,
+                                                           std::uint32_t column) {
+  const Vec3f r(row);
+  const Matrix3 matrix(m);
+  return x87_nan<float>(r.x().get(), matrix.element(0, column).get(), r.y().get(),
+                        matrix.element(1, column).get(), r.z().get(),
+                        matrix.element(2, column).get());
+}
+
+// Element `column` of the row vector at `row` times the matrix at `m`,
+// summed in extended precision from guest memory and stored as a float; a
+// NaN is the one the x87 picks of the six operands, which nothing writes
+// before they are read again.
+[[gnu::always_inline]] inline float row_times_column(std::uint32_t row, std::uint32_t m,
+                                                     std::uint32_t column) {
+  const Vec3f r(row);
+  const Matrix3 matrix(m);
   long double sum = 0.0L;
-  for (std::uint32_t k = 0; k < 3; ++k) sum += static_cast<long double>(row[k]) * column[k];
-  return with_x87_nan(static_cast<float>(sum), row[0], column[0], row[1], column[1], row[2],
-                      column[2]);
-}
-
-Vec3fValue column_of(Matrix3 m, std::uint32_t column) {
-  return {m.element(0, column).get(), m.element(1, column).get(), m.element(2, column).get()};
-}
-
-// Whether the `bytes` at `a` and the `other_bytes` at `b` share a guest
-// byte, addresses wrapping at 4 GB.
-bool overlapping(std::uint32_t a, std::uint32_t bytes, std::uint32_t b,
-                 std::uint32_t other_bytes) {
-  return a - b < other_bytes || b - a < bytes;
+  sum += static_cast<long double>(r.x().get()) * matrix.element(0, column).get();
+  sum += static_cast<long double>(r.y().get()) * matrix.element(1, column).get();
+  sum += static_cast<long double>(r.z().get()) * matrix.element(2, column).get();
+  const auto result = static_cast<float>(sum);
+  return result == result ? result : nan_of_row_times_column(row, m, column);
 }
 
 }  // namespace
@@ -108,34 +113,16 @@ std::int32_t dot_product_sign(std::uint32_t a, std::uint32_t b) {
   return 0;
 }
 
+// Each element is stored before the next one reads its operands, as an
+// output that overlaps an input sees.
 void transform_vector(std::uint32_t out, std::uint32_t v, std::uint32_t m) {
-  if (overlapping(out, Vec3f::kBytes, v, Vec3f::kBytes) ||
-      overlapping(out, Vec3f::kBytes, m, Matrix3::kBytes)) {
-    // Each element is stored before the next one reads its inputs.
-    for (std::uint32_t j = 0; j < 3; ++j)
-      Vec3f(out).component(j).set(row_times_column(Vec3f(v).get(), column_of(Matrix3(m), j)));
-    return;
-  }
-  const Vec3fValue row = Vec3f(v).get();
-  Vec3fValue result;
-  for (std::uint32_t j = 0; j < 3; ++j) result[j] = row_times_column(row, column_of(Matrix3(m), j));
-  Vec3f(out).set(result);
+  for (std::uint32_t j = 0; j < 3; ++j) Vec3f(out).component(j).set(row_times_column(v, m, j));
 }
 
 void matrix_product(std::uint32_t out, std::uint32_t a, std::uint32_t b) {
-  const Matrix3 left(a), right(b), product(out);
-  if (overlapping(out, Matrix3::kBytes, a, Matrix3::kBytes) ||
-      overlapping(out, Matrix3::kBytes, b, Matrix3::kBytes)) {
-    for (std::uint32_t i = 0; i < 3; ++i)
-      for (std::uint32_t j = 0; j < 3; ++j)
-        product.element(i, j).set(row_times_column(left.row(i).get(), column_of(right, j)));
-    return;
-  }
-  const std::array<Vec3fValue, 3> columns = {column_of(right, 0), column_of(right, 1),
-                                             column_of(right, 2)};
   for (std::uint32_t i = 0; i < 3; ++i) {
-    const Vec3fValue row = left.row(i).get();
-    for (std::uint32_t j = 0; j < 3; ++j)
-      product.element(i, j).set(row_times_column(row, columns[j]));
+    for (std::uint32_t j = 0; j < 3; ++j) {
+      Matrix3(out).element(i, j).set(row_times_column(Matrix3(a).row(i).address(), b, j));
+    }
   }
 }
