@@ -13,35 +13,42 @@ std::int32_t table_entry(std::int32_t index) {
 // in magnitude (the game's whole table) are floats themselves, and the
 // host's float product is the exact one rounded once; entries below 2^29
 // times the scale fit a double's 53 bits exactly, rounded once by the
-// conversion. A NaN scale takes the x87's own path.
+// conversion. A NaN scale needs no path of its own: an entry is no NaN, and
+// the host's product, like the x87's, is the scale's NaN quietened (its
+// significand cut to a float's as the x87 stores it), or, for a zero entry
+// times an infinite scale, the same negative default NaN.
 constexpr std::int32_t kExactInFloatUpTo = 1 << 24;
 constexpr std::int32_t kExactInDoubleBelow = 1 << 29;
 
-float scaled_entry(std::int32_t entry) {
-  const float scale = kTableEntryScale.get();
-  if (scale == scale) {
-    if (entry <= kExactInFloatUpTo && entry >= -kExactInFloatUpTo)
-      return static_cast<float>(entry) * scale;
-    if (entry < kExactInDoubleBelow && entry > -kExactInDoubleBelow)
-      return static_cast<float>(static_cast<double>(entry) * scale);
-  }
+bool exact_in_float(std::int32_t entry) {
+  return entry <= kExactInFloatUpTo && entry >= -kExactInFloatUpTo;
+}
+
+[[gnu::noinline]] float scaled_entry(std::int32_t entry, float scale) {
+  if (exact_in_float(entry)) return static_cast<float>(entry) * scale;
+  if (entry < kExactInDoubleBelow && entry > -kExactInDoubleBelow)
+    return static_cast<float>(static_cast<double>(entry) * scale);
   return static_cast<float>(static_cast<long double>(entry) * scale);
 }
 
+std::int32_t negated_if(bool negate, std::int32_t entry) {
+  return negate ? wrapping_neg(entry) : entry;
+}
+
 // Two reads of the quarter-wave table, chosen by the quadrant of the masked
-// angle; kept apart from its exported name so that the per-frame float pair
-// reads the table without a call.
+// angle: the sine reads the entry a quarter turn less the angle's offset
+// into its quadrant, the cosine that offset itself, and the odd quadrants
+// swap the two; the sine is negative in the lower half turn, the cosine in
+// the two middle quadrants. Kept apart from its exported name so that the
+// per-frame float pair reads the table without a call.
 inline FixedSineCosine quadrant_entries(std::int32_t angle) {
   const std::int32_t a = masked_angle(angle);
-  switch (a / kQuarterTurn) {
-    case 0: return {table_entry(kQuarterTurn - a), table_entry(a)};
-    case 1: return {table_entry(a - kQuarterTurn), wrapping_neg(table_entry(kHalfTurn - a))};
-    case 2:
-      return {wrapping_neg(table_entry(3 * kQuarterTurn - a)),
-              wrapping_neg(table_entry(a - kHalfTurn))};
-    default: break;
-  }
-  return {wrapping_neg(table_entry(a - 3 * kQuarterTurn)), table_entry(kFullTurn - a)};
+  const std::int32_t quadrant = a / kQuarterTurn;
+  const std::int32_t offset = a % kQuarterTurn;
+  const bool odd = (quadrant & 1) != 0;
+  const std::int32_t sine = table_entry(odd ? offset : kQuarterTurn - offset);
+  const std::int32_t cosine = table_entry(odd ? kQuarterTurn - offset : offset);
+  return {negated_if(quadrant >= 2, sine), negated_if(quadrant == 1 || quadrant == 2, cosine)};
 }
 
 }  // namespace
@@ -50,5 +57,8 @@ FixedSineCosine table_sine_cosine(std::int32_t angle) { return quadrant_entries(
 
 SineCosine float_sine_cosine(std::int32_t angle) {
   const FixedSineCosine fixed = quadrant_entries(angle);
-  return {scaled_entry(fixed.sine), scaled_entry(fixed.cosine)};
+  const float scale = kTableEntryScale.get();
+  if (exact_in_float(fixed.sine) && exact_in_float(fixed.cosine))
+    return {static_cast<float>(fixed.sine) * scale, static_cast<float>(fixed.cosine) * scale};
+  return {scaled_entry(fixed.sine, scale), scaled_entry(fixed.cosine, scale)};
 }

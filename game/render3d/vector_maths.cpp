@@ -20,7 +20,17 @@ long double squared_length(long double x, long double y, long double z) {
 constexpr std::uint64_t kDoubleLengthUnits = 5;
 
 // The float the x87 stores for the length of (x, y, z), each component the
-// difference of two floats; a NaN is the one the x87 picks of the six.
+// difference of two floats; a NaN is the one the x87 picks of the six. Out
+// of line: the path through doubles keeps its operands in registers.
+[[gnu::noinline]] float extended_float_length(float to_x, float from_x, float to_y, float from_y,
+                                              float to_z, float from_z) {
+  const long double x = static_cast<long double>(to_x) - from_x;
+  const long double y = static_cast<long double>(to_y) - from_y;
+  const long double z = static_cast<long double>(to_z) - from_z;
+  return with_x87_nan(static_cast<float>(std::sqrt(squared_length(x, y, z))), to_x, from_x, to_y,
+                      from_y, to_z, from_z);
+}
+
 float float_length(float to_x, float from_x, float to_y, float from_y, float to_z,
                    float from_z) {
   const double dx = static_cast<double>(to_x) - from_x;
@@ -29,22 +39,35 @@ float float_length(float to_x, float from_x, float to_y, float from_y, float to_
   if (const auto clear = float_of_all_near(std::sqrt(dx * dx + dy * dy + dz * dz),
                                            kDoubleLengthUnits))
     return *clear;
-  const long double x = static_cast<long double>(to_x) - from_x;
-  const long double y = static_cast<long double>(to_y) - from_y;
-  const long double z = static_cast<long double>(to_z) - from_z;
-  return with_x87_nan(static_cast<float>(std::sqrt(squared_length(x, y, z))), to_x, from_x, to_y,
-                      from_y, to_z, from_z);
+  return extended_float_length(to_x, from_x, to_y, from_y, to_z, from_z);
 }
 
-// Element `column` of the row vector `row` times the matrix `m`, summed in
-// extended precision and stored as a float.
-float row_times_column(Vec3f row, Matrix3 m, std::uint32_t column) {
-  const Vec3fValue r = row.get();
-  const Vec3fValue c = {m.element(0, column).get(), m.element(1, column).get(),
-                        m.element(2, column).get()};
+// The NaN that the x87 picks for element `column` of the row vector at
+// `row` times the matrix at `m`, of the six operands read again. Out of
+// line, so that the sum loads its operands straight onto the x87 stack.
+[[gnu::cold, gnu::noinline]] float nan_of_row_times_column(std::uint32_t row, std::uint32_t m,
+                                                           std::uint32_t column) {
+  const Vec3f r(row);
+  const Matrix3 matrix(m);
+  return x87_nan<float>(r.x().get(), matrix.element(0, column).get(), r.y().get(),
+                        matrix.element(1, column).get(), r.z().get(),
+                        matrix.element(2, column).get());
+}
+
+// Element `column` of the row vector at `row` times the matrix at `m`,
+// summed in extended precision from guest memory and stored as a float; a
+// NaN is the one the x87 picks of the six operands, which nothing writes
+// before they are read again.
+[[gnu::always_inline]] inline float row_times_column(std::uint32_t row, std::uint32_t m,
+                                                     std::uint32_t column) {
+  const Vec3f r(row);
+  const Matrix3 matrix(m);
   long double sum = 0.0L;
-  for (std::uint32_t k = 0; k < 3; ++k) sum += static_cast<long double>(r[k]) * c[k];
-  return with_x87_nan(static_cast<float>(sum), r[0], c[0], r[1], c[1], r[2], c[2]);
+  sum += static_cast<long double>(r.x().get()) * matrix.element(0, column).get();
+  sum += static_cast<long double>(r.y().get()) * matrix.element(1, column).get();
+  sum += static_cast<long double>(r.z().get()) * matrix.element(2, column).get();
+  const auto result = static_cast<float>(sum);
+  return result == result ? result : nan_of_row_times_column(row, m, column);
 }
 
 }  // namespace
@@ -90,15 +113,16 @@ std::int32_t dot_product_sign(std::uint32_t a, std::uint32_t b) {
   return 0;
 }
 
+// Each element is stored before the next one reads its operands, as an
+// output that overlaps an input sees.
 void transform_vector(std::uint32_t out, std::uint32_t v, std::uint32_t m) {
-  for (std::uint32_t j = 0; j < 3; ++j)
-    Vec3f(out).component(j).set(row_times_column(Vec3f(v), Matrix3(m), j));
+  for (std::uint32_t j = 0; j < 3; ++j) Vec3f(out).component(j).set(row_times_column(v, m, j));
 }
 
 void matrix_product(std::uint32_t out, std::uint32_t a, std::uint32_t b) {
   for (std::uint32_t i = 0; i < 3; ++i) {
     for (std::uint32_t j = 0; j < 3; ++j) {
-      Matrix3(out).element(i, j).set(row_times_column(Matrix3(a).row(i), Matrix3(b), j));
+      Matrix3(out).element(i, j).set(row_times_column(Matrix3(a).row(i).address(), b, j));
     }
   }
 }

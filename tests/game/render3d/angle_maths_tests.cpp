@@ -103,6 +103,7 @@ TEST_F(AngleMaths, OctantArcTangentHitsItsFixedPointsAndStaysWithin12UnitsOfTheT
 }
 
 TEST_F(AngleMaths, Atan2MeasuresFromTheCosineSideTowardTheSineSide) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     float a, b;
     std::int32_t angle;
@@ -113,6 +114,12 @@ TEST_F(AngleMaths, Atan2MeasuresFromTheCosineSideTowardTheSineSide) {
       {1e-10f, -1.0f, 8192},    {0.5f, 1.0f, 1206},    {1.0f, 1.0f, 2048},
       {1.0f, -1.0f, 6144},      {-1.0f, -1.0f, 10240}, {-1.0f, 1.0f, 14336},
       {-0.5f, 1.0f, 16384 - 1206},
+      // A NaN side is neither positive nor negative; its octant is the
+      // integer indefinite bent by the parabola, a quarter turn less its
+      // eighth.
+      {kNaN, 1.0f, 16384 - 268439552},
+      {1.0f, kNaN, 8192 - 268439552},
+      {-1.0f, kNaN, 16384 - 268439552},
   };
   for (const Case& c : cases) EXPECT_EQ(atan2_of(c.a, c.b), c.angle) << c.a << ", " << c.b;
 }

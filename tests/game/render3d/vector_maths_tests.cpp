@@ -161,6 +161,56 @@ TEST_F(VectorMaths, VectorsAndMatricesMultiplyAsRowsAtAnyAlignment) {
   EXPECT_EQ(product.get(), (Matrix3Value{-2, 1, 6, -5, 4, 12, -8, 7, 20}));
 }
 
+// An output that overlaps an input is written element by element, each
+// element summed from memory as the elements before it left it: transforms
+// and products in place, and outputs lying across a row of the matrix.
+TEST_F(VectorMaths, OutputsOverlappingTheirInputsAreStoredElementByElement) {
+  constexpr std::uint32_t kBytes = 64;
+  const Matrix3Value elements = {1.5f, -2.0f, 0.25f, 3.0f, 0.5f, -1.0f, 2.0f, 4.0f, -0.75f};
+  // Two copies of one layout: the game function runs on the first, the
+  // step-by-step sums on the second.
+  const std::uint32_t game = guest_buffer(kBytes);
+  const std::uint32_t stepwise = guest_buffer(kBytes);
+  const auto reset = [&] {
+    for (const std::uint32_t base : {game, stepwise}) {
+      Matrix3(base).set(elements);
+      Matrix3(base + 36).row(0).set({0.5f, -3.0f, 2.0f});
+      wrf32(base + 48, 7.0f);
+    }
+  };
+  const auto element = [](std::uint32_t row, std::uint32_t m, std::uint32_t column) {
+    long double sum = 0.0L;
+    for (std::uint32_t k = 0; k < 3; ++k)
+      sum += static_cast<long double>(rdf32(row + 4 * k)) * rdf32(m + 12 * k + 4 * column);
+    return static_cast<float>(sum);
+  };
+  const auto expect_same_bytes = [&](const char* what) {
+    for (std::uint32_t offset = 0; offset < kBytes; offset += 4)
+      EXPECT_EQ(rd32(game + offset), rd32(stepwise + offset)) << what << " at " << offset;
+  };
+  // (out, v, m) as offsets into the layout: in place, across the matrix's
+  // first and last rows, one word past the vector.
+  const std::uint32_t transforms[][3] = {{36, 36, 0}, {0, 36, 0}, {24, 36, 0}, {40, 36, 0}};
+  for (const auto& t : transforms) {
+    reset();
+    game_call<GameFn::transform_vector>(game + t[0], game + t[1], game + t[2]);
+    for (std::uint32_t j = 0; j < 3; ++j)
+      wrf32(stepwise + t[0] + 4 * j, element(stepwise + t[1], stepwise + t[2], j));
+    expect_same_bytes("transform");
+  }
+  // (out, a, b): the product into its left, its right and both factors.
+  const std::uint32_t products[][3] = {{0, 0, 12}, {12, 0, 12}, {0, 0, 0}};
+  for (const auto& p : products) {
+    reset();
+    game_call<GameFn::matrix_product>(game + p[0], game + p[1], game + p[2]);
+    for (std::uint32_t i = 0; i < 3; ++i)
+      for (std::uint32_t j = 0; j < 3; ++j)
+        wrf32(stepwise + p[0] + 12 * i + 4 * j,
+              element(stepwise + p[1] + 12 * i, stepwise + p[2], j));
+    expect_same_bytes("product");
+  }
+}
+
 TEST_F(VectorMaths, NaNProductsAndUnitVectorsAreTheOnesTheX87Picks) {
   const auto nan = [](std::uint32_t bits) { return std::bit_cast<float>(bits); };
   const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
