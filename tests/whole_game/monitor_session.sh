@@ -104,6 +104,13 @@ head -c 21 "$saved" | cmp -s - <(printf 'H1\r\nT:Debug console\r\n') ||
 [ "$(stat -c %s "$saved")" -eq $((4 + 17 + 4 + 4 + 25 * 82)) ] ||
   fail "the saved window $saved is not the header and 25 rows of 80 cells"
 rm "$saved"
+check_entries_entered debug_monitor_cmd_show_file debug_console_scroll debug_monitor_cmd_save_window \
+  debug_monitor_cmd_quit debug_monitor_question_box debug_monitor_wait_answer \
+  debug_monitor_cmd_store_entries monitor_entries_store debug_monitor_cmd_refresh_entries \
+  debug_command_stub debug_monitor_cmd_ask_text debug_monitor_cmd_ask_number_a \
+  debug_monitor_cmd_ask_number_b monitor_window_activate debug_monitor_drag_scroll \
+  monitor_window_minimize monitor_window_zoom monitor_window_to_back debug_monitor_flash_entry \
+  debug_monitor_draw_entry monitor_window_resize_drag
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the debug monitor opened from the hub with both buttons, closed and opened again," \

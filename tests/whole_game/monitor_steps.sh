@@ -56,3 +56,11 @@ export_steps() {
   MX_KEYS=$(IFS=';'; echo "${keys[*]}")
   export MX_CLICK MX_KEYS
 }
+
+# Fails unless the run entered every registry entry named.
+check_entries_entered() {
+  local name
+  for name in "$@"; do
+    grep -q " $name\$" "$work/entered.txt" || fail "the run did not enter $name"
+  done
+}

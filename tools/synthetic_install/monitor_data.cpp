@@ -37,9 +37,6 @@ constexpr DataText kSpaceCommandTexts[] = {
     {0x4F38E5, "Monitor text\n"},
 };
 
-// What closing a watch window with an edited entry asks.
-constexpr DataText kStoreEditsQuestion[] = {{0x4F2E5B, "Store the edits?"}};
-
 // The player's system dump: its file name around the set's number, its open
 // mode and its failure.
 constexpr DataText kSystemDumpTexts[] = {
@@ -90,7 +87,6 @@ void lay_out_debug_monitor(InstallFiles& /*files*/) {
   put_texts(kCommandFormats);
   put_image_texts(monitor_command_texts());
   put_texts(kSpaceCommandTexts);
-  put_texts(kStoreEditsQuestion);
   put_texts(kSystemDumpTexts);
   put_texts(kInspectorTexts);
   put_object_watch_layout();
