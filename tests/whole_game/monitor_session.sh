@@ -49,7 +49,7 @@ steps=(
 )
 # Object 0 typed into the query box, then Enter.
 keys=("debug_monitor_query_box:1+500:0b:50" "debug_monitor_query_box:1+800:1c:50")
-menus=3 queries=1 after_moment=debug_monitor_run:2 after_ms=800
+menus=3 queries=1 closed=1 after_moment=debug_monitor_run:2 after_ms=800
 menu_item $menu_file 3; typed 32 12 13 17 2d 34 17 31 17 $key_enter  # Show file: MERIX.INI
 menu_item $menu_file 2; typed 11 34 14 2d 14 $key_enter              # Save window: W.TXT
 menu_item $menu_file 5; answer $button_no                            # Quit monitor? No

@@ -2,10 +2,10 @@
 # these functions: the clicks in the array `steps`, the keys in `keys`.
 # `after_moment` and `after_ms` say when the next click is safe; the counts
 # follow the entries that the steps make (the menus run, the message and
-# question boxes answered and the query boxes' text entries), so that each
-# step waits for the moment that makes it safe. A script sets the counts of
-# what its own steps made before it uses them.
-steps=() keys=() after_moment="" after_ms=0 menus=0 answers=0 queries=0
+# question boxes answered, the query boxes' text entries and the boxes
+# closed), so that each step waits for the moment that makes it safe. A
+# script sets the counts of what its own steps made before it uses them.
+steps=() keys=() after_moment="" after_ms=0 menus=0 answers=0 queries=0 closed=0
 
 # A text cell's middle in the monitor's mouse pixels (8 x 19 a cell).
 cell() { echo "$(($1 * 8 + 4)),$(($2 * 19 + 9))"; }
@@ -35,19 +35,22 @@ menu_item() {
 # <column>.
 answer() {
   answers=$((answers + 1))
+  closed=$((closed + 1))
   after_moment=debug_monitor_wait_answer:$answers after_ms=500
-  click_then "$(cell "$1" 10)" "debug_monitor_wait_answer:$answers+1200"
+  click_then "$(cell "$1" 10)" "monitor_window_close:$closed+500"
 }
 
 # The query box just opened, answered with the keys of these scan codes.
+# The keys play one a frame at most, so the next click waits for the box to
+# close, not for a time after them.
 typed() {
   local at=400 code
-  queries=$((queries + 1))
+  queries=$((queries + 1)) closed=$((closed + 1))
   for code in "$@"; do
     keys+=("debug_monitor_edit_text:$queries+$at:$code:50")
     at=$((at + 100))
   done
-  after_moment=debug_monitor_edit_text:$queries after_ms=$((at + 500))
+  after_moment=monitor_window_close:$closed after_ms=500
 }
 
 # Exports the steps as MX_CLICK and the keys as MX_KEYS.
