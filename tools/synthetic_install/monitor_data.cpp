@@ -1,5 +1,5 @@
 // The debug monitor: its characters, texts, mouse record and watch tables,
-// what two of its commands print, the objects' watch layout and the
+// what its commands ask, say, print and write, the objects' watch layout and the
 // object inspector's texts; and the debug flag of an install made for
 // debugging.
 #include <cstdint>
@@ -26,6 +26,21 @@ constexpr DataText kCommandFormats[] = {
     {0x4F254F, "Linear pages %u\n"},  {0x4F257C, "Total unlocked %u\n"},
     {0x4F25A9, "Free pages %u\n"},    {0x4F25D6, "Physical pages %u\n"},
     {0x4F2603, "Free linear %u\n"},   {0x4F2630, "Paging file %u\n"},
+};
+
+// What the Space menu's commands say with no ship list (no space scene is
+// set up on the hub), and the text its last command prints.
+constexpr DataText kSpaceCommandTexts[] = {
+    {0x4F3364, "No ships"}, {0x4F3406, "No ships"}, {0x4F34DB, "No ships"},
+    {0x4F35B0, "No ships"}, {0x4F3651, "No ships"}, {0x4F3732, "No ships"},
+    {0x4F3813, "No ships"}, {0x4F3853, "No ships"}, {0x4F3894, "No ships"},
+    {0x4F38E5, "Monitor text\n"},
+};
+
+// The player's system dump: its file name around the set's number, its open
+// mode and its failure.
+constexpr DataText kSystemDumpTexts[] = {
+    {0x4FB919, "PROF"}, {0x4FB91F, ".DAT"}, {0x4FB924, "wb"}, {0x4FB927, "Dump failed"},
 };
 
 constexpr DataText kInspectorTexts[] = {
@@ -70,6 +85,9 @@ void lay_out_debug_monitor(InstallFiles& /*files*/) {
   write_watch_tables();
   put_image_texts(watch_texts());
   put_texts(kCommandFormats);
+  put_image_texts(monitor_command_texts());
+  put_texts(kSpaceCommandTexts);
+  put_texts(kSystemDumpTexts);
   put_texts(kInspectorTexts);
   put_object_watch_layout();
 }

@@ -54,6 +54,7 @@ constexpr DataText kSettingsTexts[] = {
     {0x4F0616, "settings.c"},
     {0x4F0629, "at %s:%d\n"},
     {0x4F064D, "no header"},
+    {0x4F065B, "%s="},
     {0x4F065F, "key failed"},
     {0x4F0677, "%s\n"},
     {0x4F067B, "settings.c"},

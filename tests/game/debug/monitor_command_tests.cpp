@@ -18,6 +18,7 @@
 #include "game/shell/fatal_end.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/debug/monitor_image.h"
 #include "tests/game/debug/monitor_test.h"
 #include "tests/game/debug/shown_files.h"
 #include "tests/game/support/full_disk_streams.h"
@@ -30,18 +31,6 @@ namespace {
 constexpr std::uint32_t kShowFileName = 0x50334C;
 constexpr std::uint32_t kSaveWindowName = 0x50335C;
 
-// The commands' texts in the data image.
-constexpr ImageText kCommandTexts[] = {
-    {0x4F30D6, "Quit?"},        {0x4F30F5, "Bye"},        {0x4F311F, "Quit by monitor"},
-    {0x4F3142, "Show which?"},  {0x4F3154, "r"},          {0x4F3157, "Cannot open"},
-    {0x4F316C, "%s"},           {0x4F316F, "Save to?"},   {0x4F3184, "w"},
-    {0x4F3188, "Cannot write"}, {0x4F319D, "H1\n"},       {0x4F31CB, "T:%s\n"},
-    {0x4F31F1, "H3\n"},         {0x4F3220, "H4\n"},       {0x4F3250, "%s=%s\n"},
-    {0x4F3257, "%c"},           {0x4F325A, "\n"},         {0x4F325C, "Store?"},
-    {0x4F32CC, "Set?"},         {0x4F32D9, "0 to 4"},     {0x4F331F, "Object?"},
-    {0x4F332E, "%d"},           {0x4F3331, "100% found"}, {0x4F3347, "Not found"},
-};
-
 // A monitor with a console window over a game root whose drive C: is its
 // `hd` folder. The boxes are faked: the query box types the answers.
 class MonitorCommands : public MonitorTest {
@@ -52,7 +41,7 @@ class MonitorCommands : public MonitorTest {
     std::filesystem::create_directories(root_.path() / "hd");
     std::filesystem::create_directories(root_.path() / "cd");
     rt_dos_reset();
-    poke_image_texts(kCommandTexts, 0x4F3400);
+    poke_image_texts(monitor_command_texts(), kMonitorCommandTextsEnd);
     set_up_state();
     console_ = open_window(3, 2, 76, 21, "Console");
     MonitorWindow(console_).kind().set(MonitorWindowKind::console);

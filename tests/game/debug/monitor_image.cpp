@@ -46,6 +46,19 @@ constexpr ImageText kWatchTexts[] = {{0x4F2E98, "no record"},
                                      {0x4F2EBF, "no"},
                                      {0x4F2ECA, "%s"}};
 
+constexpr ImageText kCommandTexts[] = {
+    {0x4F30D6, "Quit?"},        {0x4F30F5, "Bye"},          {0x4F311F, "Quit by monitor"},
+    {0x4F3142, "Show which?"},  {0x4F3154, "r"},            {0x4F3157, "Cannot open"},
+    {0x4F316C, "%s"},           {0x4F316F, "Save to?"},     {0x4F3184, "w"},
+    {0x4F3188, "Cannot write"}, {0x4F319D, "H1\n"},         {0x4F31CB, "T:%s\n"},
+    {0x4F31F1, "H3\n"},         {0x4F3220, "H4\n"},         {0x4F3250, "%s=%s\n"},
+    {0x4F3257, "%c"},           {0x4F325A, "\n"},           {0x4F325C, "Store?"},
+    {0x4F3274, "Text?"},        {0x4F328D, "Number A?"},    {0x4F32AB, "Number B?"},
+    {0x4F32CC, "Set?"},         {0x4F32D9, "0 to 4"},       {0x4F32F7, "Load id?"},
+    {0x4F3304, "Location?"},    {0x4F3311, "Scene?"},       {0x4F331F, "Object?"},
+    {0x4F332E, "%d"},           {0x4F3331, "100% found"},   {0x4F3347, "Not found"},
+};
+
 }  // namespace
 
 void write_monitor_image(std::uint32_t mouse_record) {
@@ -85,3 +98,5 @@ void write_watch_tables() {
 }
 
 std::span<const ImageText> watch_texts() { return kWatchTexts; }
+
+std::span<const ImageText> monitor_command_texts() { return kCommandTexts; }

@@ -47,3 +47,9 @@ void write_watch_tables();
 // in address order, all below kWatchTextsEnd.
 std::span<const ImageText> watch_texts();
 inline constexpr std::uint32_t kWatchTextsEnd = 0x4F2ECD;
+
+// The texts of the File, Entries, Tools and World menus' commands: their
+// prompts, questions, messages, open modes and the formats of a saved
+// window, in address order, all below kMonitorCommandTextsEnd.
+std::span<const ImageText> monitor_command_texts();
+inline constexpr std::uint32_t kMonitorCommandTextsEnd = 0x4F3364;
