@@ -84,12 +84,19 @@ constexpr std::uint32_t kTimerCondition = 2;
 constexpr std::uint32_t kFireAction = 20;
 constexpr std::uint32_t kComputerControlAction = 31;
 constexpr std::int32_t kPlayerObject = 0x100101, kRaiderObject = 0x100102, kHeavyObject = 0x100103;
-// The raider opens fire with its beams well after the player has had the
-// ship view and the mode-9 screen, while the player fires on the heavy,
-// and fires up to three times, each after the last beam has ended and its
-// mount has recharged.
+// The raider opens fire with its beams after the player has had the ship
+// view and the mode-9 screen, while the player fires on the heavy, and
+// fires up to three times, each after the last beam has ended and its
+// mount has recharged. Its program runs only while the player's ship is
+// within the lock distance: flown by the computer control, which spares
+// the heavy, the player's ship drifts away from the raider from the mode-9
+// screen on (4 to 5 s of the clock after the scene starts, less on a
+// loaded machine, whose clock loses ticks) at some 500 units a second and
+// is past that distance 7 to 8 s later. The first volley comes midway,
+// with the player's ship 2000 to 3500 units off; the later ones only while
+// it is back within reach.
 constexpr std::uint32_t kClockUnitsPerSecond = 291;
-constexpr std::uint32_t kRaiderOpensFire = kClockUnitsPerSecond * 16;
+constexpr std::uint32_t kRaiderOpensFire = kClockUnitsPerSecond * 8;
 constexpr std::uint32_t kRaiderVolleys = 3;
 constexpr std::uint32_t kRaiderVolleyPeriod = kClockUnitsPerSecond * 6;
 // A timer that never runs out while the scene lasts: it keeps a program
@@ -228,9 +235,10 @@ void lay_out_tactics(InstallFiles& files) {
 // which the ships' flight steps choose (a beam's reach; the panels unlock
 // beyond the first and lock within the second; flight, approaches, close
 // range and search). A ship's program runs only while its target is within
-// the lock distance and the far approach's: both take in the whole fight,
-// in which the player's ship flies a few thousand units from the opponents,
-// so the opponents keep the panels locked while they last.
+// the lock distance and the far approach's, and the opponents keep the
+// panels locked while the player's ship is that near: both take in the
+// fight's start, until the player's ship has drifted past them (see the
+// raider's volleys above).
 constexpr std::pair<std::uint32_t, float> kFlightStepDistances[] = {
     {0x4F8F20, 300.0F},  {0x4F8F35, 6000.0F}, {0x4F8F39, 5000.0F},  {0x4F8F3D, 400.0F},
     {0x4F8F8B, 5000.0F}, {0x4F8F8F, 200.0F}, {0x4F8FF4, 100.0F}, {0x4F8FF8, 2000.0F},
