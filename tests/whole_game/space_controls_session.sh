@@ -120,7 +120,9 @@ drag() {
   click_to "$1" "panel_slider_drag:$2"
   motions+=("panel_slider_drag:$2+50:40:0")
 }
-click_to 40,455 space_mode9_frame_loop:1
+# The first slider waits for the mode-9 screen's tenth frame: its first
+# ones, drawing the whole panel, are slow on a loaded machine.
+click_to 40,455 panel_redraw_changed_gauges:10
 drag 290,50 1
 drag 470,50 2
 drag 470,330 3
@@ -164,7 +166,7 @@ for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              mode7_slot_row_click panel_slot_button_click mode7_slot_up_button \
              mode7_slot_down_button display_slots_fill \
              mode7_camera_cycle_button space_mode9_frame_loop panel_slider_drag \
-             mode9_draw_readouts system_lamp_index_into \
+             mode9_draw_readouts system_lamp_index_into palette_blink_lamp \
              space_confirm_box confirm_box_load_pictures \
              space_teardown; do
   grep -q "^[0-9A-F]\{8\} $entry$" "$work/entered.txt" || fail "the session did not reach $entry"

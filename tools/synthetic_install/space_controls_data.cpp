@@ -239,6 +239,20 @@ void lay_out_mode9_panels() {
   regulator.flags2().set(kTenStepSlider);
 }
 
+// The lamps of the systems panel 0 shows (positions 27 to 34 show systems
+// 27 to 34), palette entries 1 to 8: a slider's lamp shows whether its
+// system works, and blinks while the pointer rests on the slider.
+constexpr std::uint32_t kPlayerSystemTemplates = 0x562A28;
+constexpr std::int32_t kFirstLampSystem = 27, kLampSystems = 8;
+
+void lay_out_system_lamps() {
+  for (std::int32_t k = 0; k < kLampSystems; ++k)
+    ShipSystem(kPlayerSystemTemplates +
+               ShipSystem::kBytes * static_cast<std::uint32_t>(kFirstLampSystem + k))
+        .lamp()
+        .set(1 + k);
+}
+
 }  // namespace
 
 void lay_out_space_controls_data(InstallFiles& files) {
@@ -256,6 +270,7 @@ void lay_out_space_controls() {
   lay_out_systems_view();
   lay_out_slot_view();
   lay_out_mode9_panels();
+  lay_out_system_lamps();
   // The camera's routine of each shot kind, which records its own kind.
   for (std::uint32_t kind = 0; kind < kShotKinds; ++kind) {
     shot_kind_routine(kind).set(guest_address_of(kShotRoutines[kind]));
