@@ -17,8 +17,9 @@
 # may take a button twice), while each may end the visit otherwise than by
 # the leave button (the countdown, or the ship flown by its program close
 # enough to an opponent to lock the panels). Then the mode-9 screen: its
-# systems' sliders pressed and dragged on two of its panels, the pointer
-# left over them showing their readouts, and back. The panels' leave button ends
+# systems' sliders pressed and dragged on two of its panels (among them a
+# charged system's target and a regulated one's steps), the pointer left
+# over them showing their readouts, and back. The panels' leave button ends
 # the visit, after Esc has asked whether to quit and the box's no answered,
 # and the game quits through the hub's menu. Checked: the log, the
 # install unchanged, the registry entries the steps must reach, and the
@@ -152,7 +153,8 @@ session_check_install_unchanged
 session_check_entered
 # Each step reached what it works: the camera's shots and subject, the
 # scanner's layout and its backdrop, the views, each view's controls, the
-# shared buttons, the mode-9 screen's sliders and readouts.
+# shared buttons, the mode-9 screen's sliders, readouts and lamps and the
+# systems they set.
 for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              camera_shot_from_camera_point camera_shot_orbit camera_shot_steered_orbit \
              camera_shot_toward_target camera_shot_hold_2 camera_advance_orbit_angle \
@@ -167,6 +169,7 @@ for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              mode7_slot_down_button display_slots_fill \
              mode7_camera_cycle_button space_mode9_frame_loop panel_slider_drag \
              mode9_draw_readouts system_lamp_index_into palette_blink_lamp \
+             ship_system_charge_step ship_system_regen_step \
              space_confirm_box confirm_box_load_pictures \
              space_teardown; do
   grep -q "^[0-9A-F]\{8\} $entry$" "$work/entered.txt" || fail "the session did not reach $entry"

@@ -241,16 +241,23 @@ void lay_out_mode9_panels() {
 
 // The lamps of the systems panel 0 shows (positions 27 to 34 show systems
 // 27 to 34), palette entries 1 to 8: a slider's lamp shows whether its
-// system works, and blinks while the pointer rests on the slider.
+// system works, and blinks while the pointer rests on the slider. The last
+// two are a charged system, drawing on the ship's store, and the system of
+// the ten-step regulator, which regains its value step by step.
 constexpr std::uint32_t kPlayerSystemTemplates = 0x562A28;
 constexpr std::int32_t kFirstLampSystem = 27, kLampSystems = 8;
+constexpr std::int32_t kChargedSystem = 33, kChargedCategory = 2;
+constexpr std::int32_t kRegulatedSystem = 34, kRegulatedCategory = 5;
 
-void lay_out_system_lamps() {
+ShipSystem player_system_template(std::int32_t id) {
+  return ShipSystem(kPlayerSystemTemplates + ShipSystem::kBytes * static_cast<std::uint32_t>(id));
+}
+
+void lay_out_panel_systems() {
   for (std::int32_t k = 0; k < kLampSystems; ++k)
-    ShipSystem(kPlayerSystemTemplates +
-               ShipSystem::kBytes * static_cast<std::uint32_t>(kFirstLampSystem + k))
-        .lamp()
-        .set(1 + k);
+    player_system_template(kFirstLampSystem + k).lamp().set(1 + k);
+  player_system_template(kChargedSystem).category().set(kChargedCategory);
+  player_system_template(kRegulatedSystem).category().set(kRegulatedCategory);
 }
 
 }  // namespace
@@ -270,7 +277,7 @@ void lay_out_space_controls() {
   lay_out_systems_view();
   lay_out_slot_view();
   lay_out_mode9_panels();
-  lay_out_system_lamps();
+  lay_out_panel_systems();
   // The camera's routine of each shot kind, which records its own kind.
   for (std::uint32_t kind = 0; kind < kShotKinds; ++kind) {
     shot_kind_routine(kind).set(guest_address_of(kShotRoutines[kind]));
