@@ -16,7 +16,10 @@
 # button, whose state a click may leave either way (its press, held 300 ms,
 # may take a button twice), while each may end the visit otherwise than by
 # the leave button (the countdown, or the ship flown by its program close
-# enough to an opponent to lock the panels). The panels' leave button ends
+# enough to an opponent to lock the panels). Then the mode-9 screen: its
+# systems' sliders pressed and dragged on two of its panels (among them a
+# charged system's target and a regulated one's steps), the pointer left
+# over them showing their readouts, and back. The panels' leave button ends
 # the visit, after Esc has asked whether to quit and the box's no answered,
 # and the game quits through the hub's menu. Checked: the log, the
 # install unchanged, the registry entries the steps must reach, and the
@@ -106,14 +109,40 @@ view 5
 click_to "$(control 9 0)" mode7_camera_cycle_button:1
 for shared in 10 11 12 13; do click "$(control $shared 0)"; done
 view 0
-# Esc asks whether to quit; the box's no answers it. Then leave.
-keys+=("$moment+$((delay + 600)):01:100")
+# The panels' second button switches to the mode-9 screen. There each
+# slider is pressed and dragged 40 pixels right while held: a position's
+# power allotment and its target on panel 0, and its ten-step regulator;
+# panel 2 and two of its
+# sliders, the second pressed past its end; panel 0 again, and back to the
+# mode-7 screen. The pointer left over a slider shows its system's
+# readouts and blinks its lamp.
+motions=()
+drag() {
+  click_to "$1" "panel_slider_drag:$2"
+  motions+=("panel_slider_drag:$2+50:40:0")
+}
+# The first slider waits for the mode-9 screen's tenth frame: its first
+# ones, drawing the whole panel, are slow on a loaded machine.
+click_to 40,455 panel_redraw_changed_gauges:10
+drag 290,50 1
+drag 470,50 2
+drag 470,330 3
+click 390,450
+drag 350,50 4
+drag 560,50 5
+click 330,450
+click 40,455
+# Esc asks whether to quit (on either screen, should the mode-7 screen be
+# slow to come back); the box's no answers it. Then leave: both screens'
+# leave buttons lie at the same place.
+keys+=("$moment+$((delay + 1500)):01:100")
 clicks+=("435,311,space_confirm_box:1+800" "40,415,space_confirm_box:1+2000")
 clicks+=("25,432,mode0_screen_run:2+2000" "440,292,menu_lights_tick:5+300"
          "235,176,menu_quit_button:1+1500")
 MX_KEYS=$(IFS=';'; echo "${keys[*]}")
 MX_CLICK=$(IFS=';'; echo "${clicks[*]}")
-export MX_KEYS MX_CLICK
+MX_MOUSE=$(IFS=';'; echo "${motions[*]}")
+export MX_KEYS MX_CLICK MX_MOUSE
 session_run "$limit_seconds"
 session_check_log
 # The gauges' view as its first clicks left it; the 3D view above the
@@ -124,7 +153,8 @@ session_check_install_unchanged
 session_check_entered
 # Each step reached what it works: the camera's shots and subject, the
 # scanner's layout and its backdrop, the views, each view's controls, the
-# shared buttons.
+# shared buttons, the mode-9 screen's sliders, readouts and lamps and the
+# systems they set.
 for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              camera_shot_from_camera_point camera_shot_orbit camera_shot_steered_orbit \
              camera_shot_toward_target camera_shot_hold_2 camera_advance_orbit_angle \
@@ -137,7 +167,10 @@ for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              mode7_profile_button panel_indicator_click \
              mode7_slot_row_click panel_slot_button_click mode7_slot_up_button \
              mode7_slot_down_button display_slots_fill \
-             mode7_camera_cycle_button space_confirm_box confirm_box_load_pictures \
+             mode7_camera_cycle_button space_mode9_frame_loop panel_slider_drag \
+             mode9_draw_readouts system_lamp_index_into palette_blink_lamp \
+             ship_system_charge_step ship_system_regen_step \
+             space_confirm_box confirm_box_load_pictures \
              space_teardown; do
   grep -q "^[0-9A-F]\{8\} $entry$" "$work/entered.txt" || fail "the session did not reach $entry"
 done

@@ -147,6 +147,16 @@ constexpr Scale kScales[] = {
     {0x4F2820, 12.0, 0x4F2828, 1.0},
     {0x4F2830, 96.0, 0x4F2838, 10.0},
 };
+// The mode-9 screen's sliders: a percentage slider is 119 columns from empty
+// to full; a ten-step slider 100, its step rounded from tenths.
+struct SliderScale {
+  std::uint32_t address;
+  double value;
+};
+constexpr SliderScale kSliderScales[] = {
+    {0x4F852D, 119.0}, {0x4F8535, 100.0}, {0x4F853D, 100.0},
+    {0x4F8515, 100.0}, {0x4F851D, 10.0},  {0x4F8525, 0.5},
+};
 
 // The backdrop the scanner's layout draws behind the 3D view: its first 128
 // palette entries (the space palette's greys and blues) and a black sky with
@@ -183,6 +193,73 @@ Bytes confirm_bundle() {
   return picture_bundle(pictures);
 }
 
+// The mode-9 screen's panels: the computer control's push button and the
+// five panel buttons beside the leave and switch buttons, and the systems'
+// gauges of panels 0 and 2 in two columns above, each position's level
+// gauge (its power allotment) left of its value gauge (its target); the
+// last value gauge of panel 0 a ten-step regulator. The screen's pictures
+// are the panels' bundle.
+constexpr DataText kMode9BundleName[] = {{0x4F794A, "PANEL.BND"}};
+constexpr std::int32_t kMode9ControlRow = 440;
+constexpr std::int32_t kComputerControlX = 260, kFirstPanelButtonX = 320;
+constexpr std::uint32_t kMode9PanelButtons = 5;
+constexpr std::uint32_t kMode9PanelButtonHitRect = 40;
+constexpr std::uint32_t kMode9PushButtonHitRect = 48;
+constexpr std::uint32_t kPanelGaugeRanges[][2] = {{54, 69}, {0, 15}};
+constexpr std::int32_t kLevelGaugeX = 260, kValueGaugeX = 440;
+constexpr std::int32_t kFirstGaugeY = 40, kGaugePitch = 40;
+constexpr std::uint8_t kAllotmentSlider = 0x11, kTargetSlider = 0x21;
+constexpr std::uint8_t kTenStepSlider = 0x10;  // flags2
+constexpr std::uint32_t kRegulatorGauge = 69;
+
+void lay_out_mode9_panels() {
+  put_texts(kMode9BundleName);
+  const PanelPushButton control(PanelItemTables::mode9_toggle_item);
+  place(control.rect(), kComputerControlX, kMode9ControlRow);
+  place(PanelItemRect(control.address() + kMode9PushButtonHitRect), kComputerControlX,
+        kMode9ControlRow);
+  for (std::uint32_t panel = 0; panel < kMode9PanelButtons; ++panel) {
+    const PanelViewButton button(PanelItemTables::mode9_panel_button_items +
+                                 PanelViewButton::kBytes * panel);
+    const std::int32_t x = kFirstPanelButtonX + kColumnPitch * static_cast<std::int32_t>(panel);
+    place(button.rect(), x, kMode9ControlRow);
+    place(PanelItemRect(button.address() + kMode9PanelButtonHitRect), x, kMode9ControlRow);
+    button.view().set(static_cast<std::int32_t>(panel));
+  }
+  for (const auto& [first, last] : kPanelGaugeRanges)
+    for (std::uint32_t index = first; index <= last; ++index) {
+      const GaugeItem gauge = ship_system_gauge(index);
+      const bool level = (index - first) % 2 == 0;
+      gauge.x().set(level ? kLevelGaugeX : kValueGaugeX);
+      gauge.y().set(kFirstGaugeY + kGaugePitch * static_cast<std::int32_t>((index - first) / 2));
+      gauge.flags().set(level ? kAllotmentSlider : kTargetSlider);
+    }
+  const GaugeItem regulator = ship_system_gauge(kRegulatorGauge);
+  regulator.flags().set(0);
+  regulator.flags2().set(kTenStepSlider);
+}
+
+// The lamps of the systems panel 0 shows (positions 27 to 34 show systems
+// 27 to 34), palette entries 1 to 8: a slider's lamp shows whether its
+// system works, and blinks while the pointer rests on the slider. The last
+// two are a charged system, drawing on the ship's store, and the system of
+// the ten-step regulator, which regains its value step by step.
+constexpr std::uint32_t kPlayerSystemTemplates = 0x562A28;
+constexpr std::int32_t kFirstLampSystem = 27, kLampSystems = 8;
+constexpr std::int32_t kChargedSystem = 33, kChargedCategory = 2;
+constexpr std::int32_t kRegulatedSystem = 34, kRegulatedCategory = 5;
+
+ShipSystem player_system_template(std::int32_t id) {
+  return ShipSystem(kPlayerSystemTemplates + ShipSystem::kBytes * static_cast<std::uint32_t>(id));
+}
+
+void lay_out_panel_systems() {
+  for (std::int32_t k = 0; k < kLampSystems; ++k)
+    player_system_template(kFirstLampSystem + k).lamp().set(1 + k);
+  player_system_template(kChargedSystem).category().set(kChargedCategory);
+  player_system_template(kRegulatedSystem).category().set(kRegulatedCategory);
+}
+
 }  // namespace
 
 void lay_out_space_controls_data(InstallFiles& files) {
@@ -199,6 +276,8 @@ void lay_out_space_controls() {
   lay_out_gauges();
   lay_out_systems_view();
   lay_out_slot_view();
+  lay_out_mode9_panels();
+  lay_out_panel_systems();
   // The camera's routine of each shot kind, which records its own kind.
   for (std::uint32_t kind = 0; kind < kShotKinds; ++kind) {
     shot_kind_routine(kind).set(guest_address_of(kShotRoutines[kind]));
@@ -208,4 +287,5 @@ void lay_out_space_controls() {
     wrf64(scale.divisor, scale.divisor_value);
     wrf64(scale.factor, scale.factor_value);
   }
+  for (const SliderScale& scale : kSliderScales) wrf64(scale.address, scale.value);
 }
