@@ -50,28 +50,33 @@ unset MX_SHOT
 # opens the ship view.
 # Back from the mode-9 screen, before the leave button: a shot a little
 # more often than the fire command allows, twelve times, at the player's
-# target; then turn left, faster, the next camera subject, the close
-# camera shot (1), the next target, the scanner zoomed in and out, a shot
-# and the beams fired, a second apart: the space screen takes at each
+# target; then turn left, faster and the next camera subject, a second and a
+# half apart; then the close camera shot (1), the next target, the scanner
+# zoomed in and out, a shot and the beams fired, each a while after the
+# command of a key before it was entered: the space screen takes at each
 # frame the last key that came since the one before, and a loaded machine
-# has drawn frames more than half a second apart here.
+# (the checked tree most) has drawn frames more than a second apart here.
 flight_keys=""
 delay=3300
 for shot in 1 2 3 4 5 6 7 8 9 10 11 12; do
   flight_keys+=";run_space_mode9:1+$delay:39:100"
   delay=$((delay + 1100))
 done
-for key in 1e 0d 2e 02 14 17 18 39 30; do
+for key in 1e 0d 2e; do
   flight_keys+=";run_space_mode9:1+$delay:$key:100"
-  delay=$((delay + 1000))
+  delay=$((delay + 1500))
 done
+flight_keys+=";camera_cycle_subject:1+1000:02:100;camera_cycle_subject:1+2500:14:100"
+flight_keys+=";ship_select_next:1+1000:17:100;scanner_zoom_in:1+1000:18:100"
+flight_keys+=";scanner_zoom_out:1+1000:39:100;scanner_zoom_out:1+2500:30:100"
 export MX_KEYS="space_input_step:10+500:3b:100$flight_keys"
 # The hub's space hot spot once the hub is up; in the ship view, after its
 # shot, the detail switch's right half and OK; the button that switches to
 # the mode-9 screen a while after the ship view closed, the same button of
-# the mode-9 screen a while later, then the leave button; back at the hub,
-# the menu's button, its quit button and the yes box of its question.
-export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;40,455,ship_view_teardown:1+2000;40,455,run_space_mode9:1+3000;40,415,run_space_mode9:1+$((delay + 500));25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+# the mode-9 screen a while later, then the leave button a while after the
+# last flight key; back at the hub, the menu's button, its quit button and
+# the yes box of its question.
+export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;40,455,ship_view_teardown:1+2000;40,455,run_space_mode9:1+3000;40,415,scanner_zoom_out:1+3500;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
 session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${hub_moment%:*}_${hub_moment#*:}.bmp" hub
