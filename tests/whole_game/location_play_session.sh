@@ -35,11 +35,7 @@ unset MX_SHOT
 MX_SHOT_AT=$(IFS=,; echo "${moments[*]}")
 export MX_SHOT_AT
 steps=(
-  "560,160,mode0_pass_handler:5+500"          # the guide's hot spot
-  "380,227,open_choice_list:1+800"            # "What is out there?"
-  "320,240,conversation_pass_check:40+300"    # the line clicked away
-  "380,265,open_choice_list:2+800"            # "To the yard, please.", offered now
-  "320,240,open_conversation_window:2+1500"   # the line clicked away
+  "${session_hub_to_yard_steps[@]}"
   "74,450,location_key_command:6+400"          # the panel's next-character button
   "211,450,next_player_character:1+300"       # the panel's confirm button
   "320,200,panel_confirm_click:1+400,right"   # use mode to look mode

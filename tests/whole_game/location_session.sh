@@ -45,11 +45,7 @@ unset MX_SHOT
 MX_SHOT_AT=$(IFS=,; echo "${moments[*]}")
 export MX_SHOT_AT
 steps=(
-  "560,160,mode0_pass_handler:5+500"         # the guide's hot spot
-  "380,227,open_choice_list:1+800"           # "What is out there?"
-  "320,240,conversation_pass_check:40+300"   # the line clicked away
-  "380,265,open_choice_list:2+800"           # "To the yard, please.", offered now
-  "320,240,open_conversation_window:2+1500"  # the line clicked away
+  "${session_hub_to_yard_steps[@]}"
   "600,388,location_tick:20+300"             # the path's far end
   "168,437,object_walk_ended:1+300"          # use mode
   "300,312,object_walk_ended:1+1000"         # the lamp, taken by its script

@@ -44,14 +44,8 @@ session_prepare
 mkdir -p "$work/damaged" "$work/kept"
 copy_count=37
 steps=(
-  # From the hub to the yard: the guide's hot spot, "What is out there?"
-  # and its line clicked away, then "To the yard, please." and its line;
-  # the game menu once the yard shows.
-  "560,160,mode0_pass_handler:5+500"
-  "380,227,open_choice_list:1+800"
-  "320,240,conversation_pass_check:40+300"
-  "380,265,open_choice_list:2+800"
-  "320,240,open_conversation_window:2+1500"
+  # From the hub to the yard; the game menu once the yard shows.
+  "${session_hub_to_yard_steps[@]}"
   "$menu_button,location_tick:20+300"
   # Save into slot 1, then into slot 3, load slot 1 and save into slot 2.
   "$(save_clicks 1 1 1)" "$(menu_after_save 2)"
