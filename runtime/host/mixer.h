@@ -4,13 +4,23 @@
 
 #include <cstdint>
 
+// The program's sound: starts SDL's audio driver (the one SDL_AUDIODRIVER
+// names, else SDL's choice) and has the mixer keep time without a device from
+// then on. A driver that does not start ends nothing; the mixer tells of it
+// when it opens.
+void rt_start_audio();
+
 // Opens the default playback device once (44100 Hz, 16-bit stereo) and starts
 // it; "sound_out.wav" captures the output when MX_WAVOUT is set. A device
-// that cannot be opened is logged and the mixer works on without one.
+// that cannot be opened is one line of the log. After rt_start_audio a
+// silent device takes its place, which mixes at the same rate and discards
+// the output, so that voices play on, are warned and end as they would with
+// a device; otherwise nothing mixes but the caller of rt_mix_audio.
 void rt_open_audio();
 
-// Closes the device and finishes the capture file. Registered to run when the
-// process ends normally once a device has opened.
+// Closes the device or the silent one, finishes the capture file and undoes
+// rt_start_audio's silent stand-in (not SDL's driver, which SDL_Quit ends).
+// Registered to run when the process ends normally once either has opened.
 void rt_close_audio();
 
 // The audio callback: mixes every playing voice into `length` bytes of 16-bit

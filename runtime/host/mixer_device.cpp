@@ -16,10 +16,27 @@ constexpr const char* kCaptureName = "sound_out.wav";
 
 bool g_closes_at_exit = false;
 
+void close_at_exit() {
+  if (!g_closes_at_exit) g_closes_at_exit = std::atexit(&rt_close_audio) == 0;
+}
+
+// Whether SDL's audio driver failed to start; one that failed at the
+// program's start is asked again, and says again why.
+bool audio_driver_down() {
+  return g_mixer.silent_without_device && SDL_WasInit(SDL_INIT_AUDIO) == 0 &&
+         SDL_InitSubSystem(SDL_INIT_AUDIO) != 0;
+}
+
 }  // namespace
 
+void rt_start_audio() {
+  g_mixer.silent_without_device = true;
+  // A driver that does not start is told of when the sound driver opens.
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
+}
+
 void rt_open_audio() {
-  if (g_mixer.device != 0) return;
+  if (g_mixer.device != 0 || g_mixer.silent_device.is_open()) return;
   SDL_AudioSpec wanted{};
   wanted.freq = kOutputRate;
   wanted.format = AUDIO_S16LSB;
@@ -27,18 +44,26 @@ void rt_open_audio() {
   wanted.samples = kDeviceFrames;
   wanted.callback = &rt_mix_audio;
   SDL_AudioSpec obtained{};
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  const SDL_AudioDeviceID device =
+      audio_driver_down() ? 0 : SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (device == 0) {
-    rt_log_printf("sound: cannot open audio: %s\n", SDL_GetError());
+    if (!g_mixer.silent_without_device) {
+      rt_log_printf("sound: cannot open audio: %s\n", SDL_GetError());
+      return;
+    }
+    rt_log_printf("sound: cannot open audio: %s (playing silently at %d Hz)\n", SDL_GetError(),
+                  wanted.freq);
+    g_mixer.silent_device.open(wanted);
+    close_at_exit();
     return;
   }
   g_mixer.device = device;
   {
-    AudioDeviceLock lock(g_mixer.device);
+    const MixerLock lock;
     g_mixer.muted = env_is_set("MX_HIDDEN");
     if (env_is_set("MX_WAVOUT") && !g_mixer.capture.is_open()) g_mixer.capture.open(kCaptureName);
   }
-  if (!g_closes_at_exit) g_closes_at_exit = std::atexit(&rt_close_audio) == 0;
+  close_at_exit();
   SDL_PauseAudioDevice(device, 0);
   rt_log_printf("sound: SDL audio %d Hz\n", obtained.freq);
 }
@@ -47,13 +72,15 @@ void rt_close_audio() {
   // SDL's own shutdown may have closed the device already.
   if (g_mixer.device != 0 && SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_CloseAudioDevice(g_mixer.device);
   g_mixer.device = 0;
+  g_mixer.silent_device.close();
+  g_mixer.silent_without_device = false;
   g_mixer.muted = false;
   g_mixer.capture.close();
 }
 
 void rt_stop_all_voices() {
   {
-    AudioDeviceLock lock(g_mixer.device);
+    const MixerLock lock;
     for (MixerVoice& voice : g_mixer.voices) voice.clear();
   }
   g_mixer.driver_open = false;

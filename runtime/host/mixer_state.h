@@ -8,9 +8,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "runtime/host/audio_device_lock.h"
 #include "runtime/host/mixer_voice.h"
+#include "runtime/host/silent_audio_device.h"
 #include "runtime/host/wav_writer.h"
 
 inline constexpr std::size_t kVoiceCount = 32;
@@ -20,6 +22,9 @@ inline constexpr std::size_t kMixFrames = 8192;  // the most one callback mixes
 struct Mixer {
   std::array<MixerVoice, kVoiceCount> voices;
   SDL_AudioDeviceID device = 0;  // 0: not open
+  // A silent device mixes in the device's stead when none opens, once the
+  // program asked for it (rt_start_audio); test programs mix by hand.
+  bool silent_without_device = false;
   std::atomic<std::int32_t> master_volume{kFullVolume};
   bool muted = false;   // MX_HIDDEN when the device opened
   WavWriter capture;    // "sound_out.wav" with MX_WAVOUT
@@ -28,6 +33,19 @@ struct Mixer {
   bool driver_open = false;
   bool service_busy = false;
   unsigned starts_logged = 0;
+  // Last, so that its thread ends before the state it mixes goes.
+  SilentAudioDevice silent_device;
 };
 
 extern Mixer g_mixer;
+
+// Keeps the mixing waiting, on the device's thread or the silent device's,
+// while the driver's functions change the voices.
+class MixerLock {
+ public:
+  MixerLock() : device_(g_mixer.device), silent_device_(g_mixer.silent_device.lock()) {}
+
+ private:
+  AudioDeviceLock device_;
+  std::lock_guard<std::mutex> silent_device_;
+};

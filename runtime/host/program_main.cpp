@@ -7,6 +7,7 @@
 #include "game/registry/entered_entries.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/host_services.h"
+#include "runtime/host/mixer.h"
 #include "runtime/host/pace_report.h"
 #include "runtime/host/presenter.h"
 #include "runtime/host/profiler.h"
@@ -33,8 +34,8 @@ int rt_main(int argc, char** argv) {
 
   // Before SDL starts: SDL leaves signal handlers alone that are in place.
   rt_end_on_termination_signals();
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0)
-    rt_fatal("SDL: %s", SDL_GetError());
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) rt_fatal("SDL: %s", SDL_GetError());
+  rt_start_audio();
   if (!guest_memory_reserve()) {
     if (g_guest_base == nullptr) rt_fatal("cannot reserve guest address space");
     rt_fatal("cannot commit guest memory");

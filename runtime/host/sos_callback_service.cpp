@@ -51,7 +51,7 @@ std::optional<SosAction> take_report(MixerVoice& voice) {
 }
 
 std::optional<Report> report_of(std::uint32_t handle) {
-  AudioDeviceLock lock(g_mixer.device);
+  const MixerLock lock;
   MixerVoice& voice = g_mixer.voices[handle];
   if (!voice.active) return std::nullopt;
   const std::optional<SosAction> action = take_report(voice);

@@ -77,7 +77,7 @@ std::uint32_t rt_sos_start_sample(std::uint32_t /*driver*/, std::uint32_t record
   const std::uint32_t record = far_address(record_offset, record_selector);
   int handle = -1;
   {
-    AudioDeviceLock lock(g_mixer.device);
+    const MixerLock lock;
     const auto free_voice = std::find_if(g_mixer.voices.begin(), g_mixer.voices.end(),
                                          [](const MixerVoice& voice) { return !voice.active; });
     if (free_voice != g_mixer.voices.end()) {
@@ -102,7 +102,7 @@ std::uint32_t rt_sos_continue_sample(std::uint32_t /*driver*/, std::uint32_t han
   const std::uint32_t record = far_address(record_offset, record_selector);
   VoiceBuffer buffer = rt_copy_guest_sample(*voice, record);
   const std::uint32_t callback = rd32(record + kSampleCallback);
-  AudioDeviceLock lock(g_mixer.device);
+  const MixerLock lock;
   // The game feeds a voice in answer to the warning that its last buffer runs
   // out; on a busy machine the audio thread may reach the end first. The
   // answer still counts: the voice starts again with this buffer alone, and
@@ -123,7 +123,7 @@ std::uint32_t rt_sos_stop_sample(std::uint32_t /*driver*/, std::uint32_t handle)
   if (sound_log_enabled()) rt_log_printf("sos stop: h=%u\n", handle);
   MixerVoice* voice = allocated_voice(handle);
   if (voice == nullptr) return 0;
-  AudioDeviceLock lock(g_mixer.device);
+  const MixerLock lock;
   voice->queue.clear();
   voice->active = false;
   return 0;

@@ -84,7 +84,7 @@ TEST_F(WavCapture, TheDeviceCapturesTheMixWhileMutedAndLeavesAValidFile) {
   EXPECT_EQ(log_count("sound: SDL audio 44100 Hz\n"), 1u);
   std::vector<StereoFrame> heard;
   {
-    AudioDeviceLock lock(g_mixer.device);  // the device's own callbacks wait
+    const MixerLock lock;  // the device's own callbacks wait
     heard = mix(64);
   }
   EXPECT_EQ(heard, std::vector<StereoFrame>(64, StereoFrame{0, 0})) << "muted";

@@ -58,11 +58,12 @@ INI
   session_hashes_before=$(session_install_hashes)
 }
 
-# Starts merix on the install, hidden, with the dummy audio driver, in a
-# window of the display (one of xvfb-run's when there is none), with the
-# scripted input and shots the caller exported; the registry entries it
-# enters are listed in "$work/entered.txt". `timeout` ends it 20 s past
-# <limit seconds>. Its process is `session_runner`.
+# Starts merix on the install, hidden, with SDL's dummy audio driver (or the
+# one the script put in `session_audio_driver`), in a window of the display
+# (one of xvfb-run's when there is none), with the scripted input and shots
+# the caller exported; the registry entries it enters are listed in
+# "$work/entered.txt". `timeout` ends it 20 s past <limit seconds>. Its
+# process is `session_runner`.
 session_start() {
   local limit_seconds=$1 display=()
   session_limit_seconds=$limit_seconds
@@ -75,7 +76,8 @@ session_start() {
   # The hidden window as small as the game's picture: the display's software
   # GL draws the window at every present, a fifth of a session's processor
   # time at the window's usual size. Shots are taken of the game's picture.
-  export MX_HIDDEN=1 MX_WINSIZE=320x200 SDL_AUDIODRIVER=dummy MX_ENTERED="$work/entered.txt"
+  export MX_HIDDEN=1 MX_WINSIZE=320x200 SDL_AUDIODRIVER="${session_audio_driver:-dummy}" \
+         MX_ENTERED="$work/entered.txt"
   # The leak check at exit would count the window's GL driver, unloaded by
   # then, against merix.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

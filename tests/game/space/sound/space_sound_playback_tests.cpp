@@ -48,7 +48,7 @@ void PrintTo(const VoiceLevel& sounding, std::ostream* out) {
 }
 
 std::vector<VoiceLevel> sounding_voices() {
-  AudioDeviceLock lock(g_mixer.device);
+  const MixerLock lock;
   std::vector<VoiceLevel> sounding;
   for (std::size_t v = 0; v < kVoiceCount; ++v) {
     const MixerVoice& voice = g_mixer.voices[v];
