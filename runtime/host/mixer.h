@@ -1,5 +1,5 @@
 // The 32-voice mixer behind the sound driver's functions: the runtime's sound
-// card, mixing on SDL's audio thread.
+// card, mixing on SDL's audio thread (or, without a device, on a silent one's).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,8 @@ void rt_open_audio();
 void rt_close_audio();
 
 // The audio callback: mixes every playing voice into `length` bytes of 16-bit
-// stereo frames. Runs under the device's lock.
+// stereo frames. Runs under the lock of the device that calls it, SDL's or
+// the silent one.
 void rt_mix_audio(void* unused, std::uint8_t* stream, int length);
 
 // Frees every voice and its buffers and closes the sound driver.
