@@ -37,6 +37,9 @@ std::uint32_t rt_hires_row_table();
 
 // True with a picture to lay over the last presented frame.
 bool rt_compose_hires_overlay(HiresPicture& picture);
+// Whether a pass is recent enough to be laid over the last presented frame:
+// the picture can change from present to present while it is.
+bool rt_hires_overlay_may_show();
 // Writes the pass's screenshot when one is due (MX_HRSHOT).
 void rt_save_hires_shot();
 

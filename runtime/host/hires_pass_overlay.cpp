@@ -136,6 +136,10 @@ bool rt_compose_hires_overlay(HiresPicture& picture) {
   return true;
 }
 
+bool rt_hires_overlay_may_show() {
+  return overlay_applies(g_hires_pass.last, g_presenter.last_frame);
+}
+
 void rt_save_hires_shot() {
   HiresPass& pass = g_hires_pass;
   const std::uint64_t now = host_clock().milliseconds();

@@ -144,16 +144,54 @@ void take_due_screenshot(std::uint64_t now) {
     save_shot(*path);
 }
 
+bool mode_is_set() { return g_video.width != 0 && !g_video_frame.frame32.empty(); }
+
+// The picture a present would draw now, the band as the last present left it.
+PictureView current_picture() {
+  PictureView view;
+  GameArea area{};
+  if (rt_game_area(area)) view.area = area;
+  view.band_top = g_widescreen.top_fraction;
+  view.band_bottom = g_widescreen.bottom_fraction;
+  if (!mode_is_set()) return view;
+  view.width = g_video.width;
+  view.height = g_video.height;
+  view.bits = g_video.bits;
+  if (g_video.bits > 8) {
+    sync_vga_window_to_bank();
+    view.bytes = guest_ptr(kLinearFrameBuffer);
+    view.size = frame_pixels() * 2;
+  } else {
+    view.bytes = indexed_source();
+    view.size = frame_pixels();
+    view.dac = &g_dac_palette.entries;
+  }
+  return view;
+}
+
+// Whether an unforced present would draw the picture that the window shows.
+// A recent high-resolution pass changes the overlay with the time, and a
+// smaller band waits its turn.
+bool picture_is_shown() {
+  if (rt_hires_overlay_may_show() || g_widescreen.pending_top != -1) return false;
+  return g_presenter.shown.shows(current_picture());
+}
+
 void present(std::uint64_t now, bool force) {
   switches();  // read at the first present, which starts the watch of MX_SHOT_AT
+  if (!force && picture_is_shown()) {
+    take_due_screenshot(now);
+    return;
+  }
   if (g_dac_palette.dirty) {
     build_palette32(g_dac_palette, g_video_frame.palette32);
     g_dac_palette.dirty = false;
   }
-  if (g_video.width == 0 || g_video_frame.frame32.empty()) {
+  if (!mode_is_set()) {
     if (!force && presenter_gpu().device_ready()) {
       show_whole_texture();
       render(&kBlack, 1, 1);
+      g_presenter.shown.keep(current_picture());
     }
     return;
   }
@@ -162,6 +200,7 @@ void present(std::uint64_t now, bool force) {
   } else {
     present_indexed(now);
   }
+  g_presenter.shown.keep(current_picture());
   take_due_screenshot(now);
 }
 
@@ -197,3 +236,10 @@ void rt_present_frame(bool force) {
   if (!force && now - g_presenter.last_present_ms < kPresentIntervalMs) return;
   present_and_time(now, force);
 }
+
+std::optional<std::uint64_t> rt_present_due_ms() {
+  if (picture_is_shown()) return std::nullopt;
+  return g_presenter.last_present_ms + kPresentIntervalMs;
+}
+
+void rt_window_needs_drawing() { g_presenter.shown.forget(); }

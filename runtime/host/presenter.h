@@ -3,6 +3,9 @@
 // present ended.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 struct SDL_Window;
 
 // The window's title; the frame-rate counter adds the rate to it.
@@ -12,7 +15,16 @@ inline constexpr const char* kWindowTitle = "Velmora";
 // post shaders and the menu bar. Failures are fatal.
 void rt_create_window_and_device();
 
+// Shows the frame: forced, at once; otherwise no sooner than 15 ms after the
+// previous present ended, and only when the picture changed (the frame, the
+// palette, the high-resolution overlay, the band or the window).
 void rt_present_frame(bool force);
+// The host millisecond at which an unforced present would show a changed
+// picture; none while the window shows the picture as it stands.
+std::optional<std::uint64_t> rt_present_due_ms();
+// The window must be drawn again at the next present (its content was lost
+// or its size changed).
+void rt_window_needs_drawing();
 void rt_set_fullscreen(bool on);
 void rt_set_window_size(int width, int height);
 int rt_window_has_focus();
