@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr double kLongestWaitingPassSeconds = 0.5;
+
 // A world-screen pass runs from one call of the pass handler to the next:
 // the dialog loop's events, the handler, the controls' drawing and the
 // flush. Passes are timed while the view turns, within one run of the
@@ -27,8 +29,12 @@ struct PaceReport {
   double start_seconds = 0;
   double start_processor_seconds = 0;
   PollCounts start_polls;
-  CoreShare turning, hub;
-  std::optional<GameEntryTimer> hub_timer, hub_pass_timer;
+  CoreShare turning;
+  // The passes of the loops that wait (the hub's, a menu's, the world
+  // screen's), by their waiting polls: those come a timer period apart or
+  // sooner while such a loop runs, and a longer interval is time elsewhere
+  // (a movie, the space screens, loading).
+  CoreShare waiting{kLongestWaitingPassSeconds};
 };
 
 std::optional<PaceReport> g_report;
@@ -102,7 +108,7 @@ std::string pace_line(const std::string& what, const std::string& period, const 
 }
 
 void CoreShare::sample(double host, double processor) {
-  if (last_) {
+  if (last_ && host - last_->host <= longest_interval_) {
     host_ += host - last_->host;
     processor_ += processor - last_->processor;
     ++intervals_;
@@ -132,10 +138,7 @@ void rt_start_pace_report() {
     report.turning_pass_start = start;
     sample(report.turning);
   });
-  report.hub_timer.emplace(GameFn::mode0_screen_run,
-                           [&report](std::uint64_t, std::uint64_t) { report.hub.end(); });
-  report.hub_pass_timer.emplace(GameFn::mode0_pass_handler,
-                                [&report](std::uint64_t, std::uint64_t) { sample(report.hub); });
+  watch_waiting_polls([&report] { sample(report.waiting); });
   report.movie_timer.emplace(GameFn::movie_present_frame, [&report](std::uint64_t, std::uint64_t ticks) {
     report.movie_frame.take(ticks_to_milliseconds(ticks), movie_frame_milliseconds());
   });
@@ -145,7 +148,7 @@ void rt_end_pace_report() {
   log_space_frame_times();
   if (!g_report) return;
   rt_log_printf("pace: %s\n", run_line(*g_report).c_str());
-  rt_log_printf("pace: %s\n", share_line("the hub's loop", g_report->hub, true).c_str());
+  rt_log_printf("pace: %s\n", share_line("the waiting loops", g_report->waiting, true).c_str());
   rt_log_printf("pace: %s\n",
                 share_line("the world screen while the view turns", g_report->turning, false)
                     .c_str());
@@ -155,5 +158,6 @@ void rt_end_pace_report() {
   rt_log_printf("pace: %s\n", pace_line("slowest movie frame", "of a movie frame",
                                         g_report->movie_frame)
                                   .c_str());
+  watch_waiting_polls(nullptr);
   g_report.reset();
 }

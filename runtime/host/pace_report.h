@@ -7,8 +7,9 @@
 // a degree, a movie's frame period, the space frame period. Logged too, what
 // the run cost the host: merix's share of a core (its processor time over
 // the host time) with the polls a second, over the whole run, over the
-// hub's loop with its passes a second, and over the world screen while the
-// view turns. Without the variable nothing is timed.
+// passes of the loops that wait for input or the clock (the hub's, a
+// menu's, the world screen's) with their passes a second, and over the world
+// screen while the view turns. Without the variable nothing is timed.
 #pragma once
 
 #include <cstdint>
@@ -38,9 +39,13 @@ std::string pace_line(const std::string& what, const std::string& period, const 
 double game_clock_milliseconds(double units, double timer_rate_hz);
 
 // Host and processor time over the stretches of a run, each from one
-// sample to the next until the stretch ends.
+// sample to the next until the stretch ends or two samples lie further
+// apart than the longest interval that it counts.
 class CoreShare {
  public:
+  explicit CoreShare(double longest_interval_seconds = 1e300)
+      : longest_interval_(longest_interval_seconds) {}
+
   // A call of the stretch at host second `host` with `processor` seconds of
   // processor time used so far.
   void sample(double host, double processor);
@@ -57,6 +62,7 @@ class CoreShare {
   struct Sample {
     double host, processor;
   };
+  double longest_interval_;
   std::optional<Sample> last_;
   double host_ = 0;
   double processor_ = 0;

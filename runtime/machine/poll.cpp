@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/host_window.h"
@@ -31,6 +32,7 @@ SDL_TimerID g_poll_timer = 0;
 std::uint64_t g_news = 0;
 std::optional<std::uint64_t> g_news_at_last_wait;
 PollCounts g_counts;
+std::function<void()> g_waiting_poll_observer;
 
 std::uint64_t ceil_milliseconds(std::uint64_t counter_ticks, std::uint64_t frequency) {
   return (counter_ticks * 1000 + frequency - 1) / frequency;
@@ -75,6 +77,7 @@ void run_poll(const PollHostServices& services, const void* caller) {
 void run_waiting_poll(const PollHostServices& services, const void* caller) {
   if (g_polling) return run_poll(services, caller);
   ++g_counts.waiting_polls;
+  if (g_waiting_poll_observer) g_waiting_poll_observer();
   run_poll(services, caller);
   if (g_news_at_last_wait == g_news) {
     if (const std::uint32_t ms = sleep_milliseconds(services, host_clock().milliseconds()); ms > 0)
@@ -119,6 +122,10 @@ std::uint32_t rt_request_poll(std::uint32_t /*interval*/, void* /*param*/) {
   if (!ticks) return kFirstIntervalMs;
   return static_cast<std::uint32_t>(
       std::max<std::uint64_t>(1, ceil_milliseconds(*ticks, clock.counter_frequency())));
+}
+
+void watch_waiting_polls(std::function<void()> observer) {
+  g_waiting_poll_observer = std::move(observer);
 }
 
 PollCounts poll_counts() { return g_counts; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // The host's services that the poll calls between its own steps, and those
@@ -56,6 +57,9 @@ void request_poll();
 // answers the milliseconds until the next timer period falls due (1 until
 // the periods have started), so that the thread wakes once a period.
 std::uint32_t rt_request_poll(std::uint32_t interval, void* param);
+
+// Calls `observer` at every waiting poll, before it polls; null stops it.
+void watch_waiting_polls(std::function<void()> observer);
 
 // Polls run so far, and of them those of waiting loops: the passes that the
 // pace report counts.
