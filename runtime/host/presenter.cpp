@@ -8,6 +8,7 @@
 
 #include "runtime/host/colour_conversion.h"
 #include "runtime/host/hires_pass.h"
+#include "runtime/host/hires_pass_state.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/presenter_gpu.h"
 #include "runtime/host/presenter_state.h"
@@ -153,6 +154,7 @@ PictureView current_picture() {
   if (rt_game_area(area)) view.area = area;
   view.band_top = g_widescreen.top_fraction;
   view.band_bottom = g_widescreen.bottom_fraction;
+  view.overlay_pass = rt_hires_overlay_pass();
   if (!mode_is_set()) return view;
   view.width = g_video.width;
   view.height = g_video.height;
@@ -170,10 +172,9 @@ PictureView current_picture() {
 }
 
 // Whether an unforced present would draw the picture that the window shows.
-// A recent high-resolution pass changes the overlay with the time, and a
-// smaller band waits its turn.
+// A smaller band that waits its turn changes it with the time.
 bool picture_is_shown() {
-  if (rt_hires_overlay_may_show() || g_widescreen.pending_top != -1) return false;
+  if (g_widescreen.pending_top != -1) return false;
   return g_presenter.shown.shows(current_picture());
 }
 
@@ -235,6 +236,17 @@ void rt_present_frame(bool force) {
   const std::uint64_t now = host_clock().milliseconds();
   if (!force && now - g_presenter.last_present_ms < kPresentIntervalMs) return;
   present_and_time(now, force);
+}
+
+void rt_prepare_hires_presents() {
+  const std::optional<int> scale = rt_prepare_hires_pass();
+  if (!scale) return;
+  const int width = hires::kFrameWidth * *scale;
+  const int height = hires::kFrameHeight * *scale;
+  g_presenter.overlay.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  if (!presenter_gpu().device_ready()) return;
+  show_whole_texture();
+  render(&kBlack, 1, 1, g_presenter.overlay.data(), width, height);
 }
 
 std::optional<std::uint64_t> rt_present_due_ms() {

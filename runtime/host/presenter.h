@@ -22,6 +22,11 @@ void rt_present_frame(bool force);
 // The host millisecond at which an unforced present would show a changed
 // picture; none while the window shows the picture as it stands.
 std::optional<std::uint64_t> rt_present_due_ms();
+// Prepares, when the renderer starts, what the first present of a space
+// frame's high-resolution pass would otherwise make: the pass's pictures and
+// guest room, the overlay's buffer and texture at their size, and the
+// overlay pass drawn once (over black, fully transparent).
+void rt_prepare_hires_presents();
 // The window must be drawn again at the next present (its content was lost
 // or its size changed).
 void rt_window_needs_drawing();

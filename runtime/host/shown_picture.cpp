@@ -17,7 +17,8 @@ bool same_area(const GameArea& a, const GameArea& b) {
 bool ShownPicture::shows(const PictureView& view) const {
   if (!kept_ || view.width != width_ || view.height != height_ || view.bits != bits_ ||
       view.band_top != band_top_ || view.band_bottom != band_bottom_ ||
-      !same_area(view.area, area_) || view.size != bytes_.size())
+      !same_area(view.area, area_) || view.overlay_pass != overlay_pass_ ||
+      view.size != bytes_.size())
     return false;
   if (view.dac != nullptr && !same_colours(*view.dac, dac_)) return false;
   return view.size == 0 || std::memcmp(view.bytes, bytes_.data(), view.size) == 0;
@@ -33,4 +34,5 @@ void ShownPicture::keep(const PictureView& view) {
   band_top_ = view.band_top;
   band_bottom_ = view.band_bottom;
   area_ = view.area;
+  overlay_pass_ = view.overlay_pass;
 }

@@ -1,12 +1,13 @@
 // What the window shows, kept so that a present which would draw the same
 // picture again is left out: the guest bytes the frame was made from, the
-// DAC palette they went through, the widescreen band and the window's game
-// area.
+// DAC palette they went through, the widescreen band, the window's game area
+// and the high-resolution pass laid over the frame.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "runtime/host/presenter.h"
@@ -23,6 +24,7 @@ struct PictureView {
   float band_top = 0.0f;
   float band_bottom = 1.0f;
   GameArea area{};
+  std::optional<std::uint64_t> overlay_pass;  // the high-resolution pass laid over it
 };
 
 class ShownPicture {
@@ -45,4 +47,5 @@ class ShownPicture {
   float band_top_ = 0.0f;
   float band_bottom_ = 1.0f;
   GameArea area_{};
+  std::optional<std::uint64_t> overlay_pass_;
 };
