@@ -103,10 +103,14 @@ void present_hicolour() {
     render(g_video_frame.frame32.data(), g_video.width, g_video.height);
 }
 
-void present_indexed(std::uint64_t now) {
-  const std::uint8_t* source = indexed_source();
+void count_frame_rate(const std::uint8_t* source, std::uint64_t now) {
   frame_rate_step(g_presenter.frame_rate, source, g_video.width, g_video.height, now,
                   g_host_options.show_fps != 0, switches().log_fps);
+}
+
+void present_indexed(std::uint64_t now) {
+  const std::uint8_t* source = indexed_source();
+  count_frame_rate(source, now);
   rt_widescreen_band_step(source, now);
   convert_indexed_pixels(source, frame_pixels(), g_video_frame.palette32,
                          g_video_frame.frame32.data());
@@ -181,6 +185,8 @@ bool picture_is_shown() {
 void present(std::uint64_t now, bool force) {
   switches();  // read at the first present, which starts the watch of MX_SHOT_AT
   if (!force && picture_is_shown()) {
+    // The window keeps its picture; the frame rate counts the frame shown.
+    if (mode_is_set() && g_video.bits <= 8) count_frame_rate(indexed_source(), now);
     take_due_screenshot(now);
     return;
   }
