@@ -140,9 +140,11 @@ std::int32_t DialogLoop::run() {
       MouseInput(kCurrentMouseInput).y().set(-1);
     }
   }
+  // The loop waits for input and the clock: a pass that finds nothing new
+  // lets the host sleep until something comes.
   while (running()) {
     if (pass()) break;
-    rt_poll_if_requested();
+    rt_poll_while_waiting();
   }
   finish();
   return result();

@@ -15,11 +15,11 @@ constexpr std::int32_t kTenthsPerSecond = 10;
 void wait_ticks(std::int32_t n) {
   const auto deadline = static_cast<std::int32_t>(game_clock() + static_cast<std::uint32_t>(n));
   if (n <= 0) return;
-  while (deadline > static_cast<std::int32_t>(game_clock())) rt_poll_if_requested();
+  while (deadline > static_cast<std::int32_t>(game_clock())) rt_poll_while_waiting();
 }
 
 void wait_tenths(std::int16_t n) {
   const auto units = static_cast<std::uint32_t>(n * kUnitsPerSecond / kTenthsPerSecond);
   const std::uint32_t start = game_clock();
-  while (game_clock() - start <= units) rt_poll_if_requested();
+  while (game_clock() - start <= units) rt_poll_while_waiting();
 }

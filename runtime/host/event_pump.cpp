@@ -110,6 +110,7 @@ void on_event(const SDL_Event& event) {
     case SDL_MOUSEMOTION: return on_mouse_motion(event.motion);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: return on_mouse_button(event.button);
+    case SDL_WINDOWEVENT: return rt_window_needs_drawing();
     default:
       if (event.type == menu_command_event_type()) rt_on_menu_command(event.user.code);
   }
@@ -130,11 +131,16 @@ void rt_pump_events() {
   play_scripted_input(now);
   bool had_events = false;
   for (SDL_Event event; SDL_PollEvent(&event) != 0; had_events = true) on_event(event);
+  if (had_events) note_host_input();
   // After the events, which may have opened or closed a menu.
   update_relative_mouse(now);
   if (had_events && g_pointer_in_window)
     rt_show_pointer_at(g_pointer_in_window->x, g_pointer_in_window->y);
   menu_strip_serve(now);
+}
+
+void rt_wait_for_events(std::uint32_t timeout_ms) {
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout_ms));
 }
 
 HostMouseMode sdl_mouse_mode() {

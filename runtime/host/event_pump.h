@@ -8,6 +8,10 @@
 // Does its work at most once per host millisecond.
 void rt_pump_events();
 
+// Sleeps until an event comes to the window or `timeout_ms` milliseconds
+// pass; the event stays for the next pump.
+void rt_wait_for_events(std::uint32_t timeout_ms);
+
 // Forgets the last pump time and the scripted input played so far, which is
 // read again from the environment at the next pump (machine reset).
 void reset_event_pump();

@@ -1,6 +1,7 @@
 #include "runtime/host/hires_pass.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "runtime/host/hires_pass_pixels.h"
@@ -152,6 +153,13 @@ void put_back_saved_words() {
   });
 }
 
+// Commits the guest room and has the host give it pages, so that the pass
+// that first draws there does not wait for them.
+void touch_guest_room(std::uint32_t address, std::size_t bytes) {
+  if (!guest_commit_range(address, bytes)) return;
+  std::memset(guest_ptr(address), 0, bytes);
+}
+
 void make_picture_for_scale(int scale) {
   HiresPass& pass = g_hires_pass;
   if (pass.picture_scale == scale) return;
@@ -217,6 +225,19 @@ void rt_close_hires_pass() {
   make_picture_for_scale(pass.window.scale);
   fold_target_into_frame(pass.window);
   pass.last.closed_ms = host_clock().milliseconds();
+  ++pass.last.number;
+}
+
+std::optional<int> rt_prepare_hires_pass() {
+  const int scale = std::min(g_host_options.render_scale, kMaxScale);
+  if (scale < 2) return std::nullopt;
+  make_picture_for_scale(scale);
+  const auto pixels = static_cast<std::size_t>(kFrameWidth * scale) *
+                      static_cast<std::size_t>(kFrameHeight * scale);
+  touch_guest_room(kRenderTarget, pixels);
+  touch_guest_room(kPassDepthBuffer, pixels * sizeof(std::uint32_t));
+  touch_guest_room(kPassRowTable, static_cast<std::size_t>(kMaxPassRows) * sizeof(std::uint32_t));
+  return scale;
 }
 
 std::uint32_t rt_hires_row_table() { return g_hires_pass.open ? kPassRowTable : 0; }

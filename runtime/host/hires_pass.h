@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 struct HiresPicture {
   const std::uint8_t* pixels = nullptr;  // palette indexes, width * height
@@ -37,6 +38,17 @@ std::uint32_t rt_hires_row_table();
 
 // True with a picture to lay over the last presented frame.
 bool rt_compose_hires_overlay(HiresPicture& picture);
+// The number of the last closed pass while it is recent enough to be laid
+// over the last presented frame; none otherwise. The overlay changes only
+// with it and with the frame.
+std::optional<std::uint64_t> rt_hires_overlay_pass();
+
+// Made when the renderer starts, at the pass scale that the RenderScale
+// option gives a 640 x 480 frame, for the first space frame not to wait for
+// them: the large picture and its mask, the guest room of the render
+// target, its depth buffer and row table. Answers the scale, none when
+// the option asks for no pass.
+std::optional<int> rt_prepare_hires_pass();
 // Writes the pass's screenshot when one is due (MX_HRSHOT).
 void rt_save_hires_shot();
 

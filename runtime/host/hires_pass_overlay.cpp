@@ -136,6 +136,11 @@ bool rt_compose_hires_overlay(HiresPicture& picture) {
   return true;
 }
 
+std::optional<std::uint64_t> rt_hires_overlay_pass() {
+  if (!overlay_applies(g_hires_pass.last, g_presenter.last_frame)) return std::nullopt;
+  return g_hires_pass.last.number;
+}
+
 void rt_save_hires_shot() {
   HiresPass& pass = g_hires_pass;
   const std::uint64_t now = host_clock().milliseconds();

@@ -89,6 +89,7 @@ struct ClosedPass {
   std::vector<std::uint8_t> changed;
   std::vector<std::uint8_t> final_value;
   std::optional<std::uint64_t> closed_ms;  // none before the first close
+  std::uint64_t number = 0;                // passes closed so far
 };
 
 struct HiresPass {

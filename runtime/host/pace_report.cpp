@@ -9,11 +9,14 @@
 #include "runtime/machine/entry_timer.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
+#include "runtime/machine/poll.h"
 #include "runtime/machine/timer.h"
 #include "runtime/platform/environment.h"
 #include "runtime/platform/host_clock.h"
 
 namespace {
+
+constexpr double kLongestWaitingPassSeconds = 0.5;
 
 // A world-screen pass runs from one call of the pass handler to the next:
 // the dialog loop's events, the handler, the controls' drawing and the
@@ -23,6 +26,15 @@ struct PaceReport {
   SlowestCall world_pass, movie_frame;
   std::optional<std::uint64_t> turning_pass_start;
   std::optional<GameEntryTimer> world_screen_timer, world_pass_timer, movie_timer;
+  double start_seconds = 0;
+  double start_processor_seconds = 0;
+  PollCounts start_polls;
+  CoreShare turning;
+  // The passes of the loops that wait (the hub's, a menu's, the world
+  // screen's), by their waiting polls: those come a timer period apart or
+  // sooner while such a loop runs, and a longer interval is time elsewhere
+  // (a movie, the space screens, loading).
+  CoreShare waiting{kLongestWaitingPassSeconds};
 };
 
 std::optional<PaceReport> g_report;
@@ -33,6 +45,45 @@ double ticks_to_milliseconds(std::uint64_t ticks) {
 
 double view_degree_milliseconds() {
   return game_clock_milliseconds(frame_periods::kWorldViewUnitsPerDegree, rt_timer_rate_hz());
+}
+
+double host_seconds() {
+  return static_cast<double>(host_clock().counter()) /
+         static_cast<double>(host_clock().counter_frequency());
+}
+
+void sample(CoreShare& share) { share.sample(host_seconds(), process_processor_seconds()); }
+
+// "merix used 0.05 of a core, 140.0 polls a second (72.3 of waiting loops)
+// over 20.00 s"
+std::string run_line(const PaceReport& report) {
+  const double host = host_seconds() - report.start_seconds;
+  const double processor = process_processor_seconds() - report.start_processor_seconds;
+  const PollCounts polls = poll_counts();
+  const auto per_second = [host](std::uint64_t count, std::uint64_t before) {
+    return host > 0 ? static_cast<double>(count - before) / host : 0.0;
+  };
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "merix used %.2f of a core, %.1f polls a second (%.1f of waiting loops), over "
+                "%.2f s",
+                host > 0 ? processor / host : 0.0, per_second(polls.polls, report.start_polls.polls),
+                per_second(polls.waiting_polls, report.start_polls.waiting_polls), host);
+  return line;
+}
+
+// "<what>: 72.3 passes a second, 0.05 of a core, over 18.20 s", or
+// "<what>: not seen" when no stretch was timed.
+std::string share_line(const std::string& what, const CoreShare& share, bool with_rate) {
+  if (share.host_seconds() <= 0) return what + ": not seen";
+  char line[256];
+  if (with_rate)
+    std::snprintf(line, sizeof line, "%s: %.1f passes a second, %.2f of a core, over %.2f s",
+                  what.c_str(), share.rate(), share.share(), share.host_seconds());
+  else
+    std::snprintf(line, sizeof line, "%s: %.2f of a core over %.2f s", what.c_str(), share.share(),
+                  share.host_seconds());
+  return line;
 }
 
 double movie_frame_milliseconds() {
@@ -56,22 +107,38 @@ std::string pace_line(const std::string& what, const std::string& period, const 
   return line;
 }
 
+void CoreShare::sample(double host, double processor) {
+  if (last_ && host - last_->host <= longest_interval_) {
+    host_ += host - last_->host;
+    processor_ += processor - last_->processor;
+    ++intervals_;
+  }
+  last_ = Sample{host, processor};
+}
+
 void rt_start_pace_report() {
   if (!env_value("MX_PACE_REPORT")) return;
   PaceReport& report = g_report.emplace();
+  report.start_seconds = host_seconds();
+  report.start_processor_seconds = process_processor_seconds();
+  report.start_polls = poll_counts();
   report.world_screen_timer.emplace(GameFn::run_mode4_world, [&report](std::uint64_t, std::uint64_t) {
     report.turning_pass_start.reset();
+    report.turning.end();
   });
   report.world_pass_timer.emplace(GameFn::world_screen_pass, [&report](std::uint64_t start, std::uint64_t) {
     if (frame_periods::kWorldViewSpin.get() == 0) {
       report.turning_pass_start.reset();
+      report.turning.end();
       return;
     }
     if (report.turning_pass_start)
       report.world_pass.take(ticks_to_milliseconds(start - *report.turning_pass_start),
                              view_degree_milliseconds());
     report.turning_pass_start = start;
+    sample(report.turning);
   });
+  watch_waiting_polls([&report] { sample(report.waiting); });
   report.movie_timer.emplace(GameFn::movie_present_frame, [&report](std::uint64_t, std::uint64_t ticks) {
     report.movie_frame.take(ticks_to_milliseconds(ticks), movie_frame_milliseconds());
   });
@@ -80,11 +147,17 @@ void rt_start_pace_report() {
 void rt_end_pace_report() {
   log_space_frame_times();
   if (!g_report) return;
+  rt_log_printf("pace: %s\n", run_line(*g_report).c_str());
+  rt_log_printf("pace: %s\n", share_line("the waiting loops", g_report->waiting, true).c_str());
+  rt_log_printf("pace: %s\n",
+                share_line("the world screen while the view turns", g_report->turning, false)
+                    .c_str());
   rt_log_printf("pace: %s\n", pace_line("slowest world-screen pass while the view turns",
                                         "the view takes to turn a degree", g_report->world_pass)
                                   .c_str());
   rt_log_printf("pace: %s\n", pace_line("slowest movie frame", "of a movie frame",
                                         g_report->movie_frame)
                                   .c_str());
+  watch_waiting_polls(nullptr);
   g_report.reset();
 }

@@ -4,11 +4,16 @@
 // and of every space frame (runtime/host/space_frame_times.h) is taken, and
 // at the end of the run the slowest of each is logged as a share of the
 // game's own period for it at that moment: the time the view takes to turn
-// a degree, a movie's frame period, the space frame period. Without the
-// variable nothing is timed.
+// a degree, a movie's frame period, the space frame period. Logged too, what
+// the run cost the host: merix's share of a core (its processor time over
+// the host time) with the polls a second, over the whole run, over the
+// passes of the loops that wait for input or the clock (the hub's, a
+// menu's, the world screen's) with their passes a second, and over the world
+// screen while the view turns. Without the variable nothing is timed.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Starts the timing when MX_PACE_REPORT is set.
@@ -32,3 +37,34 @@ struct SlowestCall {
 std::string pace_line(const std::string& what, const std::string& period, const SlowestCall& call);
 // The milliseconds of `units` game-clock units at the timer's rate.
 double game_clock_milliseconds(double units, double timer_rate_hz);
+
+// Host and processor time over the stretches of a run, each from one
+// sample to the next until the stretch ends or two samples lie further
+// apart than the longest interval that it counts.
+class CoreShare {
+ public:
+  explicit CoreShare(double longest_interval_seconds = 1e300)
+      : longest_interval_(longest_interval_seconds) {}
+
+  // A call of the stretch at host second `host` with `processor` seconds of
+  // processor time used so far.
+  void sample(double host, double processor);
+  // The stretch ends: the next sample starts another.
+  void end() { last_.reset(); }
+
+  double host_seconds() const { return host_; }
+  // Processor time over host time; 0 before any stretch.
+  double share() const { return host_ > 0 ? processor_ / host_ : 0; }
+  // Samples a second after the first of each stretch.
+  double rate() const { return host_ > 0 ? static_cast<double>(intervals_) / host_ : 0; }
+
+ private:
+  struct Sample {
+    double host, processor;
+  };
+  double longest_interval_;
+  std::optional<Sample> last_;
+  double host_ = 0;
+  double processor_ = 0;
+  std::uint64_t intervals_ = 0;
+};

@@ -8,6 +8,7 @@
 
 #include "runtime/host/colour_conversion.h"
 #include "runtime/host/hires_pass.h"
+#include "runtime/host/hires_pass_state.h"
 #include "runtime/host/host_options.h"
 #include "runtime/host/presenter_gpu.h"
 #include "runtime/host/presenter_state.h"
@@ -102,10 +103,14 @@ void present_hicolour() {
     render(g_video_frame.frame32.data(), g_video.width, g_video.height);
 }
 
-void present_indexed(std::uint64_t now) {
-  const std::uint8_t* source = indexed_source();
+void count_frame_rate(const std::uint8_t* source, std::uint64_t now) {
   frame_rate_step(g_presenter.frame_rate, source, g_video.width, g_video.height, now,
                   g_host_options.show_fps != 0, switches().log_fps);
+}
+
+void present_indexed(std::uint64_t now) {
+  const std::uint8_t* source = indexed_source();
+  count_frame_rate(source, now);
   rt_widescreen_band_step(source, now);
   convert_indexed_pixels(source, frame_pixels(), g_video_frame.palette32,
                          g_video_frame.frame32.data());
@@ -144,16 +149,56 @@ void take_due_screenshot(std::uint64_t now) {
     save_shot(*path);
 }
 
+bool mode_is_set() { return g_video.width != 0 && !g_video_frame.frame32.empty(); }
+
+// The picture a present would draw now, the band as the last present left it.
+PictureView current_picture() {
+  PictureView view;
+  GameArea area{};
+  if (rt_game_area(area)) view.area = area;
+  view.band_top = g_widescreen.top_fraction;
+  view.band_bottom = g_widescreen.bottom_fraction;
+  view.overlay_pass = rt_hires_overlay_pass();
+  if (!mode_is_set()) return view;
+  view.width = g_video.width;
+  view.height = g_video.height;
+  view.bits = g_video.bits;
+  if (g_video.bits > 8) {
+    sync_vga_window_to_bank();
+    view.bytes = guest_ptr(kLinearFrameBuffer);
+    view.size = frame_pixels() * 2;
+  } else {
+    view.bytes = indexed_source();
+    view.size = frame_pixels();
+    view.dac = &g_dac_palette.entries;
+  }
+  return view;
+}
+
+// Whether an unforced present would draw the picture that the window shows.
+// A smaller band that waits its turn changes it with the time.
+bool picture_is_shown() {
+  if (g_widescreen.pending_top != -1) return false;
+  return g_presenter.shown.shows(current_picture());
+}
+
 void present(std::uint64_t now, bool force) {
   switches();  // read at the first present, which starts the watch of MX_SHOT_AT
+  if (!force && picture_is_shown()) {
+    // The window keeps its picture; the frame rate counts the frame shown.
+    if (mode_is_set() && g_video.bits <= 8) count_frame_rate(indexed_source(), now);
+    take_due_screenshot(now);
+    return;
+  }
   if (g_dac_palette.dirty) {
     build_palette32(g_dac_palette, g_video_frame.palette32);
     g_dac_palette.dirty = false;
   }
-  if (g_video.width == 0 || g_video_frame.frame32.empty()) {
+  if (!mode_is_set()) {
     if (!force && presenter_gpu().device_ready()) {
       show_whole_texture();
       render(&kBlack, 1, 1);
+      g_presenter.shown.keep(current_picture());
     }
     return;
   }
@@ -162,6 +207,7 @@ void present(std::uint64_t now, bool force) {
   } else {
     present_indexed(now);
   }
+  g_presenter.shown.keep(current_picture());
   take_due_screenshot(now);
 }
 
@@ -197,3 +243,21 @@ void rt_present_frame(bool force) {
   if (!force && now - g_presenter.last_present_ms < kPresentIntervalMs) return;
   present_and_time(now, force);
 }
+
+void rt_prepare_hires_presents() {
+  const std::optional<int> scale = rt_prepare_hires_pass();
+  if (!scale) return;
+  const int width = hires::kFrameWidth * *scale;
+  const int height = hires::kFrameHeight * *scale;
+  g_presenter.overlay.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  if (!presenter_gpu().device_ready()) return;
+  show_whole_texture();
+  render(&kBlack, 1, 1, g_presenter.overlay.data(), width, height);
+}
+
+std::optional<std::uint64_t> rt_present_due_ms() {
+  if (picture_is_shown()) return std::nullopt;
+  return g_presenter.last_present_ms + kPresentIntervalMs;
+}
+
+void rt_window_needs_drawing() { g_presenter.shown.forget(); }

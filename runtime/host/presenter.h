@@ -3,6 +3,9 @@
 // present ended.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 struct SDL_Window;
 
 // The window's title; the frame-rate counter adds the rate to it.
@@ -12,7 +15,21 @@ inline constexpr const char* kWindowTitle = "Velmora";
 // post shaders and the menu bar. Failures are fatal.
 void rt_create_window_and_device();
 
+// Shows the frame: forced, at once; otherwise no sooner than 15 ms after the
+// previous present ended, and only when the picture changed (the frame, the
+// palette, the high-resolution overlay, the band or the window).
 void rt_present_frame(bool force);
+// The host millisecond at which an unforced present would show a changed
+// picture; none while the window shows the picture as it stands.
+std::optional<std::uint64_t> rt_present_due_ms();
+// Prepares, when the renderer starts, what the first present of a space
+// frame's high-resolution pass would otherwise make: the pass's pictures and
+// guest room, the overlay's buffer and texture at their size, and the
+// overlay pass drawn once (over black, fully transparent).
+void rt_prepare_hires_presents();
+// The window must be drawn again at the next present (its content was lost
+// or its size changed).
+void rt_window_needs_drawing();
 void rt_set_fullscreen(bool on);
 void rt_set_window_size(int width, int height);
 int rt_window_has_focus();

@@ -9,6 +9,7 @@
 #include "runtime/host/frame_rate.h"
 #include "runtime/host/screenshot.h"
 #include "runtime/host/screenshot_moments.h"
+#include "runtime/host/shown_picture.h"
 
 // Diagnostic switches, read at the first present.
 struct PresenterSwitches {
@@ -33,6 +34,7 @@ struct PresenterState {
   std::vector<std::uint8_t> memory_view;  // the MX_SHOTMEM bytes
   std::vector<std::uint32_t> overlay;     // grows only
   PresentedFrame last_frame;
+  ShownPicture shown;  // what the window shows
 };
 
 extern PresenterState g_presenter;

@@ -62,6 +62,7 @@ void rt_create_window_and_device() {
   if (!presenter_gpu().create_device(g_window))
     rt_fatal("OpenGL 3.3 is not available on this PC.");
   presenter_gpu().create_post_shaders();
+  rt_prepare_hires_presents();
   rt_build_menu_bar();
   rt_update_menu_checks();
   if (env_is_set("MX_NOMENU")) {

@@ -5,6 +5,9 @@
 // fatal error, and there is no window.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 struct SDL_Window;
 
 struct HostWindow {
@@ -16,6 +19,11 @@ struct HostWindow {
   void (*reset_events)();
   // Shows the frame, at most every 15 ms unless forced.
   void (*present_frame)(bool force);
+  // The host millisecond by which a changed frame is due to be shown; none
+  // while the window shows the frame as it stands.
+  std::optional<std::uint64_t> (*present_due_ms)();
+  // Sleeps until an event comes to the window or `timeout_ms` pass.
+  void (*wait_for_events)(std::uint32_t timeout_ms);
   // The window, or null while there is none.
   SDL_Window* (*window)();
 };

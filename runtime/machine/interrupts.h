@@ -25,6 +25,10 @@ void rt_deliver_interrupt(std::uint32_t handler);
 
 // The poll (see poll.h) with the host's event pump, mouse delivery and presenter.
 void rt_poll_timer_and_input();
+// The waiting poll (see poll.h) with the same services: the back edge of a
+// loop that waits for the clock or for input, which sleeps while nothing
+// new comes.
+void rt_poll_while_waiting();
 
 // The poll when its flag asks for one: run at the back edge of every loop that
 // waits and at every call through the map.

@@ -1,6 +1,5 @@
 #include "runtime/machine/keyboard_bios.h"
 
-#include <SDL.h>
 
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dropping_ring.h"
@@ -14,15 +13,10 @@ using KeyQueue = DroppingRing<std::uint16_t, 64>;
 
 KeyQueue g_keys;
 
-// While nothing is queued the game's timer and the picture stay alive; each
-// pass gives the host core a millisecond back.
+// While nothing is queued the game's timer and the picture stay alive, and
+// the host sleeps between the periods and events.
 void wait_for_key() {
-  while (g_keys.empty()) {
-    rt_poll_timer_and_input();
-    g_host_window.present_frame(false);
-    SDL_Delay(1);
-    g_host_window.pump_events();
-  }
+  while (g_keys.empty()) rt_poll_while_waiting();
 }
 
 void key_status() {

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/host_window.h"
 #include "runtime/machine/interrupts.h"
@@ -9,17 +12,50 @@
 #include "runtime/machine/log.h"
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/poll_diagnostics.h"
+#include "runtime/machine/scripted_input.h"
 #include "runtime/machine/timer.h"
 #include "runtime/platform/host_clock.h"
 
 namespace {
 
-constexpr std::uint32_t kPollIntervalMs = 1;
+// The host timer's first interval, before the first poll starts the periods.
+constexpr std::uint32_t kFirstIntervalMs = 1;
 
 bool g_polling = false;
 PollDiagnostics g_diagnostics;
 bool g_poll_timer_allowed = true;
 SDL_TimerID g_poll_timer = 0;
+
+// What came to the machine: each timer period delivered and each arrival of
+// host input adds one. A waiting poll that finds the count where the last
+// one left it has nothing new.
+std::uint64_t g_news = 0;
+std::optional<std::uint64_t> g_news_at_last_wait;
+PollCounts g_counts;
+std::function<void()> g_waiting_poll_observer;
+
+std::uint64_t ceil_milliseconds(std::uint64_t counter_ticks, std::uint64_t frequency) {
+  return (counter_ticks * 1000 + frequency - 1) / frequency;
+}
+
+// Milliseconds a waiting poll may sleep from host millisecond `now_ms`: to
+// the next timer period, the next scripted input step or the due present.
+std::uint32_t sleep_milliseconds(const PollHostServices& services, std::uint64_t now_ms) {
+  const HostClock& clock = host_clock();
+  std::uint64_t due_ms =
+      now_ms + ceil_milliseconds(counter_ticks_to_next_period(clock.counter()),
+                                 clock.counter_frequency());
+  if (const std::optional<std::uint64_t> input = next_scripted_input_ms())
+    due_ms = std::min(due_ms, *input);
+  if (const std::optional<std::uint64_t> present = services.present_due_ms())
+    due_ms = std::min(due_ms, *present);
+  return due_ms > now_ms ? static_cast<std::uint32_t>(due_ms - now_ms) : 0;
+}
+
+PollHostServices host_poll_services() {
+  return {g_host_window.pump_events, &rt_mouse_deliver_events, g_host_window.present_frame,
+          g_host_window.present_due_ms, g_host_window.wait_for_events};
+}
 
 }  // namespace
 
@@ -27,8 +63,9 @@ void run_poll(const PollHostServices& services, const void* caller) {
   g_poll_flag.store(0, std::memory_order_relaxed);
   if (g_polling) return;
   g_polling = true;
+  ++g_counts.polls;
   const HostClock& clock = host_clock();
-  run_timer_periods(clock.counter());
+  if (run_timer_periods(clock.counter()) != 0) ++g_news;
   g_diagnostics.run(clock.milliseconds(), caller);
   services.pump_events();
   services.deliver_mouse_events();
@@ -37,17 +74,35 @@ void run_poll(const PollHostServices& services, const void* caller) {
   g_polling = false;
 }
 
-void rt_poll_timer_and_input() {
-  const PollHostServices services{g_host_window.pump_events, &rt_mouse_deliver_events,
-                                  g_host_window.present_frame};
-  run_poll(services, __builtin_return_address(0));
+void run_waiting_poll(const PollHostServices& services, const void* caller) {
+  if (g_polling) return run_poll(services, caller);
+  ++g_counts.waiting_polls;
+  if (g_waiting_poll_observer) g_waiting_poll_observer();
+  run_poll(services, caller);
+  if (g_news_at_last_wait == g_news) {
+    if (const std::uint32_t ms = sleep_milliseconds(services, host_clock().milliseconds()); ms > 0)
+      services.wait_for_events(ms);
+    run_poll(services, caller);
+  }
+  g_news_at_last_wait = g_news;
 }
 
-void reset_poll_guard() { g_polling = false; }
+void note_host_input() { ++g_news; }
+
+void rt_poll_timer_and_input() { run_poll(host_poll_services(), __builtin_return_address(0)); }
+
+void rt_poll_while_waiting() {
+  run_waiting_poll(host_poll_services(), __builtin_return_address(0));
+}
+
+void reset_poll_guard() {
+  g_polling = false;
+  g_news_at_last_wait.reset();
+}
 
 void start_poll_timer() {
   if (g_poll_timer != 0 || !g_poll_timer_allowed) return;
-  g_poll_timer = SDL_AddTimer(kPollIntervalMs, &rt_request_poll, nullptr);
+  g_poll_timer = SDL_AddTimer(kFirstIntervalMs, &rt_request_poll, nullptr);
   if (g_poll_timer == 0) rt_fatal("SDL timer: %s", SDL_GetError());
 }
 
@@ -60,7 +115,17 @@ void allow_poll_timer(bool allowed) {
 
 void request_poll() { g_poll_flag.store(1, std::memory_order_relaxed); }
 
-std::uint32_t rt_request_poll(std::uint32_t interval, void* /*param*/) {
+std::uint32_t rt_request_poll(std::uint32_t /*interval*/, void* /*param*/) {
   request_poll();
-  return interval;
+  const HostClock& clock = host_clock();
+  const std::optional<std::uint64_t> ticks = counter_ticks_to_next_boundary(clock.counter());
+  if (!ticks) return kFirstIntervalMs;
+  return static_cast<std::uint32_t>(
+      std::max<std::uint64_t>(1, ceil_milliseconds(*ticks, clock.counter_frequency())));
 }
+
+void watch_waiting_polls(std::function<void()> observer) {
+  g_waiting_poll_observer = std::move(observer);
+}
+
+PollCounts poll_counts() { return g_counts; }

@@ -1,15 +1,25 @@
 // The poll: the one place where timer interrupts, host input, keyboard
-// interrupts, the diagnostics and the frame are served, and the 1 ms host
-// timer that asks for it through the poll flag.
+// interrupts, the diagnostics and the frame are served; the waiting poll of
+// loops that wait for the clock or for input, which sleeps while nothing
+// comes; and the host timer that asks for a poll when a timer period falls
+// due.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
-// The host's services that the poll calls between its own steps.
+// The host's services that the poll calls between its own steps, and those
+// that a waiting poll sleeps by.
 struct PollHostServices {
   void (*pump_events)();
   void (*deliver_mouse_events)();
   void (*present_frame)(bool force);
+  // The host millisecond by which a changed frame is due to be shown; none
+  // while the window shows the frame as it stands.
+  std::optional<std::uint64_t> (*present_due_ms)();
+  // Sleeps until a host event comes or `timeout_ms` milliseconds pass.
+  void (*wait_for_events)(std::uint32_t timeout_ms);
 };
 
 // One poll with these services. `caller` is the native address that called
@@ -17,10 +27,23 @@ struct PollHostServices {
 // handler that polls) returns at once.
 void run_poll(const PollHostServices& services, const void* caller);
 
-// Clears the re-entry guard (machine reset).
+// The poll of a loop that waits. When nothing new came since the last
+// waiting poll (no timer period, no host input), a whole pass of the loop
+// saw the machine as it stands, and the next pass would see it the same: the
+// poll then sleeps until the next timer period, host event, scripted input
+// or due present, whichever comes first, and polls again. A handler that
+// polls never sleeps.
+void run_waiting_poll(const PollHostServices& services, const void* caller);
+
+// Host input reached the machine (events drained, scripted input played): a
+// waiting loop has something new to look at.
+void note_host_input();
+
+// Clears the re-entry guard and forgets what the waiting polls saw (machine
+// reset).
 void reset_poll_guard();
 
-// Starts the 1 ms host timer that asks for polls; later calls do nothing.
+// Starts the host timer that asks for polls; later calls do nothing.
 void start_poll_timer();
 // Whether start_poll_timer may start the host timer. Test fixtures that run
 // guest code forbid it, so that polls come only where the test runs them;
@@ -31,5 +54,17 @@ void allow_poll_timer(bool allowed);
 void request_poll();
 
 // The host timer's callback, on the timer's thread: asks for a poll and
-// keeps the timer firing every `interval` milliseconds.
+// answers the milliseconds until the next timer period falls due (1 until
+// the periods have started), so that the thread wakes once a period.
 std::uint32_t rt_request_poll(std::uint32_t interval, void* param);
+
+// Calls `observer` at every waiting poll, before it polls; null stops it.
+void watch_waiting_polls(std::function<void()> observer);
+
+// Polls run so far, and of them those of waiting loops: the passes that the
+// pace report counts.
+struct PollCounts {
+  std::uint64_t polls = 0;
+  std::uint64_t waiting_polls = 0;
+};
+PollCounts poll_counts();

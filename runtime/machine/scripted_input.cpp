@@ -1,5 +1,6 @@
 #include "runtime/machine/scripted_input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -201,15 +202,40 @@ void see_moments(std::uint64_t now) {
   g_input.come.clear();
 }
 
-// Whether `now` is `later` ms or more past `time`.
-bool reached(std::uint64_t now, const Time& time, std::int64_t later = 0) {
+// The host millisecond `later` ms past `time`; none while its moment has not
+// been seen.
+std::optional<std::int64_t> due_ms(const Time& time, std::int64_t later = 0) {
   std::int64_t origin = 0;
   if (time.moment) {
     const auto seen = g_input.seen_at.find(*time.moment);
-    if (seen == g_input.seen_at.end()) return false;
+    if (seen == g_input.seen_at.end()) return std::nullopt;
     origin = static_cast<std::int64_t>(seen->second);
   }
-  return static_cast<std::int64_t>(now) >= origin + time.ms + later;
+  return origin + time.ms + later;
+}
+
+// Whether `now` is `later` ms or more past `time`.
+bool reached(std::uint64_t now, const Time& time, std::int64_t later = 0) {
+  const std::optional<std::int64_t> due = due_ms(time, later);
+  return due && static_cast<std::int64_t>(now) >= *due;
+}
+
+// When each script's next step falls due.
+std::optional<std::int64_t> next_click_ms() {
+  const Script<Click>& script = g_input.clicks;
+  const Click* click = script.entry(script.steps / 2);
+  if (click == nullptr) return std::nullopt;
+  return due_ms(click->time, script.steps % 2 == 0 ? 0 : kClickHoldMs);
+}
+std::optional<std::int64_t> next_key_ms() {
+  const Key* key = g_input.keys.entry(g_input.keys.steps);
+  if (key == nullptr) return std::nullopt;
+  return due_ms(key->time, g_input.key_down ? key->hold : 0);
+}
+std::optional<std::int64_t> next_motion_ms() {
+  const Motion* motion = g_input.motions.entry(g_input.motions.steps);
+  if (motion == nullptr) return std::nullopt;
+  return due_ms(motion->time);
 }
 
 void play_click(std::uint64_t now) {
@@ -224,6 +250,7 @@ void play_click(std::uint64_t now) {
   }
   change_host_buttons(click->buttons, pressing);
   ++script.steps;
+  note_host_input();
   if (pressing && click->buttons == kLeftButton)
     rt_log_printf("test: click %d,%d\n", click->x, click->y);
   else if (pressing)
@@ -247,6 +274,7 @@ void play_key(std::uint64_t now) {
     ++script.steps;
     g_input.key_down = false;
   }
+  note_host_input();
   request_poll();
 }
 
@@ -257,6 +285,7 @@ void play_motion(std::uint64_t now) {
   move_host_pointer(motion->dx, motion->dy);
   rt_mouse_motion(motion->dx, motion->dy);
   ++script.steps;
+  note_host_input();
   rt_log_printf("test: mouse %d,%d\n", motion->dx, motion->dy);
 }
 
@@ -268,6 +297,14 @@ void play_scripted_input(std::uint64_t now) {
   play_click(now);
   play_key(now);
   play_motion(now);
+}
+
+std::optional<std::uint64_t> next_scripted_input_ms() {
+  std::optional<std::int64_t> next;
+  for (const std::optional<std::int64_t> due : {next_click_ms(), next_key_ms(), next_motion_ms()})
+    if (due && (!next || *due < *next)) next = due;
+  if (!next) return std::nullopt;
+  return static_cast<std::uint64_t>(std::max<std::int64_t>(*next, 0));
 }
 
 void reset_scripted_input() { g_input = ScriptedInput{}; }

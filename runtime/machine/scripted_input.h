@@ -19,9 +19,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // Plays the steps due at host millisecond `now`.
 void play_scripted_input(std::uint64_t now);
+
+// The host millisecond at which the next step of a script falls due; none
+// when every script is played out or waits for a moment that has not come.
+std::optional<std::uint64_t> next_scripted_input_ms();
 
 // Forgets the scripts and how far they were played (machine reset).
 void reset_scripted_input();

@@ -1,6 +1,7 @@
 #include "runtime/platform/host_clock.h"
 
 #include <SDL.h>
+#include <time.h>
 
 namespace {
 
@@ -19,3 +20,9 @@ const HostClock* g_clock = &g_sdl_clock;
 const HostClock& host_clock() { return *g_clock; }
 
 void set_host_clock(const HostClock* clock) { g_clock = clock != nullptr ? clock : &g_sdl_clock; }
+
+double process_processor_seconds() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+}

@@ -17,3 +17,7 @@ const HostClock& host_clock();
 
 // Installs `clock` (not owned) in place of the real one; null restores it.
 void set_host_clock(const HostClock* clock);
+
+// Processor time that every thread of the process has used so far, in
+// seconds.
+double process_processor_seconds();

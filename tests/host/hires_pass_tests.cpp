@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -341,7 +342,12 @@ TEST_F(HiresOverlay, ShowsThePassWhereTheFrameStillHoldsWhatItLeftForAQuarterSec
       {"300 ms after the close", [this] { clock_.now_ms += 285; }, {}},
       {"after RenderScale became 3", [] { g_host_options.render_scale = 3; }, {}},
       {"after RenderScale became 1", [] { g_host_options.render_scale = 1; }, {}},
-      {"in a 320 x 200 mode", [] { rt_set_video_mode(320, 200, 8); }, {}},
+      {"in a 320 x 200 mode",
+       [] {
+         rt_set_video_mode(320, 200, 8);
+         wr8(kVgaWindow, 1);  // drawn in it since
+       },
+       {}},
       {"where the game drew over one",
        [] {
          set_frame_pixel(102, 51, 5);
@@ -451,3 +457,29 @@ TEST_F(HiresPassTest, NoHiresShotGoesOverAFileNamedLikeTheShotsFolder) {
 }
 
 }  // namespace
+
+struct PreparedCase {
+  int render_scale;
+  std::optional<int> scale;
+};
+
+// Made when the renderer starts, at the scale a 640 x 480 frame's pass
+// takes, so that the first space frame finds the pictures and the guest room
+// there and makes nothing.
+TEST_F(HiresPassTest, TheRendererStartMakesThePicturesAtThePassScaleOfTheOption) {
+  const PreparedCase cases[] = {{1, std::nullopt}, {2, 2}, {4, 4}, {6, 4}};
+  for (const PreparedCase& c : cases) {
+    g_hires_pass = HiresPass{};
+    g_host_options.render_scale = c.render_scale;
+    EXPECT_EQ(rt_prepare_hires_pass(), c.scale) << c.render_scale;
+    const std::size_t pixels =
+        c.scale ? static_cast<std::size_t>(640 * *c.scale * 480 * *c.scale) : 0;
+    EXPECT_EQ(g_hires_pass.picture.size(), pixels) << c.render_scale;
+    EXPECT_EQ(g_hires_pass.mask.size(), pixels) << c.render_scale;
+    if (c.scale) {
+      EXPECT_TRUE(guest_range_ready_for_io(kRenderTarget, pixels) &&
+                  guest_range_ready_for_io(kPassDepthBuffer, 4 * pixels))
+          << c.render_scale;
+    }
+  }
+}

@@ -40,6 +40,7 @@ TEST_F(Presenter, PresentsAtMostEvery15MsUnlessForced) {
       {10, false, false}, {14, false, false}, {15, false, true}, {10, true, true}, {0, true, true}};
   for (const ThrottleCase& c : cases) {
     rt_set_video_mode(320, 200, 8);
+    wr8(kVgaWindow, 1);  // the game drew since
     rendered_.clear();
     present_after(c.after_ms, c.force);
     EXPECT_EQ(rendered_.size(), c.presents ? 1u : 0u) << c.after_ms << " ms, force " << c.force;
@@ -48,6 +49,7 @@ TEST_F(Presenter, PresentsAtMostEvery15MsUnlessForced) {
 
 TEST_F(Presenter, DroppedPresentDoesNotMoveTheTimeOfTheLast) {
   rt_set_video_mode(320, 200, 8);
+  wr8(kVgaWindow, 1);
   present_after(10);
   present_after(5);
   present_after(5);
@@ -65,6 +67,7 @@ TEST_F(Presenter, SlowPresentsLeaveTheGameTheIntervalBetweenThem) {
   for (int poll = 0; poll < 300; ++poll) {
     const std::size_t before = rendered_.size();
     const std::uint64_t start = clock_.now_ms;
+    wr8(kVgaWindow, static_cast<std::uint8_t>(poll % 255 + 1));  // a new frame at every poll
     present_after(1);
     if (rendered_.size() == before) continue;
     starts.push_back(start + 1);
@@ -73,6 +76,49 @@ TEST_F(Presenter, SlowPresentsLeaveTheGameTheIntervalBetweenThem) {
   ASSERT_GE(starts.size(), 3u);
   for (std::size_t i = 1; i < starts.size(); ++i)
     EXPECT_GE(starts[i] - ends[i - 1], 15u) << "present " << i;
+}
+
+struct ChangeCase {
+  const char* name;
+  void (*change)();
+  bool force;
+  bool draws;
+};
+
+// The window keeps its picture until something in it changes: the frame,
+// the palette's colours or the window itself.
+TEST_F(Presenter, AnUnforcedPresentDrawsOnlyAPictureThatChanged) {
+  const ChangeCase cases[] = {
+      {"nothing", [] {}, false, false},
+      {"nothing, forced", [] {}, true, true},
+      {"a pixel of the frame", [] { wr8(kVgaWindow + 640, 9); }, false, true},
+      {"a pixel written as it was", [] { wr8(kVgaWindow + 640, 0); }, false, false},
+      {"a palette entry's colour", [] { rt_set_palette_entry(0, 1, 2, 3); }, false, true},
+      {"a palette entry written as it was", [] { rt_set_palette_entry(5, 0, 0, 0); }, false, false},
+      {"the window's content lost", [] { rt_window_needs_drawing(); }, false, true},
+  };
+  for (const ChangeCase& c : cases) {
+    rt_set_video_mode(320, 200, 8);
+    g_dac_palette = DacPalette{};
+    present_after(15, true);
+    rendered_.clear();
+    c.change();
+    present_after(15, c.force);
+    EXPECT_EQ(rendered_.size(), c.draws ? 1u : 0u) << c.name;
+    present_after(15);
+    EXPECT_EQ(rendered_.size(), c.draws ? 1u : 0u) << c.name << ", presented again";
+  }
+}
+
+// A waiting loop sleeps no longer than until a changed picture is due.
+TEST_F(Presenter, APresentIsDueFifteenMillisecondsAfterTheLastOnlyWhenThePictureChanged) {
+  rt_set_video_mode(320, 200, 8);
+  const std::uint64_t last = clock_.now_ms;
+  EXPECT_EQ(rt_present_due_ms(), std::nullopt);
+  wr8(kVgaWindow, 4);
+  EXPECT_EQ(rt_present_due_ms(), std::optional<std::uint64_t>{last + 15});
+  present_after(15);
+  EXPECT_EQ(rt_present_due_ms(), std::nullopt);
 }
 
 TEST_F(Presenter, WithoutAModeOnlyAnUnforcedPresentOnAReadyDeviceDrawsBlack) {

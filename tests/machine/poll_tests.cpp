@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,20 @@ void fake_pump() {
 void fake_mouse() { g_events.push_back("mouse"); }
 void fake_present(bool force) { g_events.push_back(force ? "present forced" : "present"); }
 
-constexpr PollHostServices kFakeServices{&fake_pump, &fake_mouse, &fake_present};
+// The present that the fake window has due, and the clock that its waits
+// move on by the whole timeout (no event ever comes).
+std::optional<std::uint64_t> g_present_due;
+FakeHostClock* g_waiting_clock = nullptr;
+
+std::optional<std::uint64_t> fake_present_due() { return g_present_due; }
+void fake_wait(std::uint32_t timeout_ms) {
+  g_events.push_back("wait " + std::to_string(timeout_ms));
+  g_waiting_clock->milliseconds_ += timeout_ms;
+  g_waiting_clock->counter_ += std::uint64_t{timeout_ms} * FakeHostClock::kFrequency / 1000;
+}
+
+constexpr PollHostServices kFakeServices{&fake_pump, &fake_mouse, &fake_present, &fake_present_due,
+                                         &fake_wait};
 
 void poll_from_handler() {
   g_events.push_back("timer");
@@ -48,6 +62,33 @@ class Poll : public InterruptTest {
     g_events.clear();
   }
 };
+
+// Waiting polls with a fake window whose pump brings nothing, and a first
+// waiting poll already made: the next one finds nothing new.
+class WaitingPoll : public Poll {
+ protected:
+  void SetUp() override {
+    Poll::SetUp();
+    g_waiting_clock = &clock_;
+    g_present_due.reset();
+    hook_recording_handler(kTimerVector, "timer");
+    clock_.counter_ = kFirstPoll;
+    run_waiting_poll(kQuietServices, nullptr);
+    g_events.clear();
+  }
+
+  static void quiet_pump() { g_events.push_back("pump"); }
+  static constexpr PollHostServices kQuietServices{&quiet_pump, &fake_mouse, &fake_present,
+                                                   &fake_present_due, &fake_wait};
+};
+
+// The BIOS period in whole milliseconds, rounded up: 54.9 ms.
+constexpr std::uint32_t kBiosPeriodMs = 55;
+
+void wait_from_handler() {
+  g_events.push_back("timer");
+  run_waiting_poll(kFakeServices, nullptr);
+}
 
 }  // namespace
 
@@ -93,10 +134,71 @@ TEST_F(Poll, AGuardLeftByAnEscapingHandlerHoldsUntilTheMachineReset) {
   EXPECT_EQ(g_events, (std::vector<std::string>{"pump", "mouse", "present"}));
 }
 
-TEST_F(Poll, TheHostTimerCallbackAsksForAPollAndKeepsItsInterval) {
+TEST_F(Poll, TheHostTimerCallbackAsksForAPollAndWakesAgainAtTheNextPeriod) {
   g_poll_flag.store(0);
+  clock_.counter_ = kFirstPoll;
+  EXPECT_EQ(rt_request_poll(1, nullptr), 1u);  // no period started yet
+  EXPECT_EQ(g_poll_flag.exchange(0), 1u);
+
+  first_poll();
+  EXPECT_EQ(rt_request_poll(1, nullptr), kBiosPeriodMs);
+  EXPECT_EQ(g_poll_flag.exchange(0), 1u);
+  // The period is due but not yet delivered: the boundary after it.
+  clock_.counter_ = kFirstPoll + kBiosPeriod + FakeHostClock::kFrequency / 100;
+  EXPECT_EQ(rt_request_poll(1, nullptr), kBiosPeriodMs - 10);
+  // Half a millisecond before a boundary still waits a whole one.
+  clock_.counter_ = kFirstPoll + 2 * kBiosPeriod - FakeHostClock::kFrequency / 2000;
   EXPECT_EQ(rt_request_poll(1, nullptr), 1u);
-  EXPECT_EQ(g_poll_flag.load(), 1u);
+}
+
+TEST_F(WaitingPoll, NothingNewSinceTheLastSleepsUntilTheNextPeriodAndPollsAgain) {
+  run_waiting_poll(kQuietServices, nullptr);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"pump", "mouse", "present", "wait 55", "timer",
+                                                "pump", "mouse", "present"}));
+  // The pass after it saw the period: the next waiting poll sleeps again.
+  g_events.clear();
+  run_waiting_poll(kQuietServices, nullptr);
+  EXPECT_EQ(g_events[3], "wait 55");
+}
+
+TEST_F(WaitingPoll, WhatCameSinceTheLastKeepsItAwake) {
+  clock_.counter_ += kBiosPeriod;
+  run_poll(kQuietServices, nullptr);  // a poll of the pass delivers a period
+  note_host_input();
+  g_events.clear();
+  run_waiting_poll(kQuietServices, nullptr);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"pump", "mouse", "present"}));
+
+  note_host_input();  // host input alone does too
+  g_events.clear();
+  run_waiting_poll(kQuietServices, nullptr);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"pump", "mouse", "present"}));
+}
+
+TEST_F(WaitingPoll, ADuePresentEndsTheSleepEarlier) {
+  g_present_due = clock_.milliseconds_ + 15;
+  run_waiting_poll(kQuietServices, nullptr);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"pump", "mouse", "present", "wait 15", "pump",
+                                                "mouse", "present"}));
+  g_present_due = clock_.milliseconds_;  // due already: no sleep
+  g_events.clear();
+  run_waiting_poll(kQuietServices, nullptr);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"pump", "mouse", "present", "pump", "mouse",
+                                                "present"}));
+}
+
+TEST_F(WaitingPoll, AHandlerThatWaitsNeverSleeps) {
+  hook_handler(kTimerVector, &game_function<&wait_from_handler, ReturnFrame::interrupt>);
+  clock_.counter_ += kBiosPeriod;
+  run_waiting_poll(kQuietServices, nullptr);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"timer", "pump", "mouse", "present"}));
+}
+
+TEST_F(WaitingPoll, AMachineResetForgetsWhatTheLastWaitSaw) {
+  rt_reset_machine();
+  clock_.counter_ = kFirstPoll;
+  run_waiting_poll(kQuietServices, nullptr);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"pump", "mouse", "present"}));
 }
 
 TEST_F(KeyboardInterrupts, EachQueuedCodeRaisesInterruptNineWithPort60hAnsweringIt) {

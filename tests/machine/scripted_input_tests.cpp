@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/program.h"
+#include "runtime/machine/scripted_input.h"
 #include "runtime/machine/video_mode.h"
 #include "tests/machine/input_test.h"
 
@@ -209,6 +211,24 @@ TEST_F(ScriptedInput, TimesAfterAMomentCountFromThePumpThatSeesIt) {
   // The first entry had come long before: the second click plays at once.
   pump_at(9401);
   EXPECT_EQ(pointer(), (PointerState{30, 40, 1}));
+}
+
+TEST_F(ScriptedInput, TheNextStepIsDueAtItsTimeOnceItsMomentHasCome) {
+  const ScopedGameFunction frame(GameFn::movie_output_frame, [](GameFn) {});
+  set_env("MX_CLICK", "10,20,movie_output_frame:1+100");
+  set_env("MX_KEYS", "3000:1c:100");
+  pump_at(1);
+  EXPECT_EQ(next_scripted_input_ms(), std::optional<std::uint64_t>{3000});  // no moment yet
+  enter_game_function(GameFn::movie_output_frame);
+  pump_at(50);
+  EXPECT_EQ(next_scripted_input_ms(), std::optional<std::uint64_t>{150});
+  pump_at(150);
+  EXPECT_EQ(next_scripted_input_ms(), std::optional<std::uint64_t>{450});  // the release
+  pump_at(450);
+  pump_at(3000);
+  EXPECT_EQ(next_scripted_input_ms(), std::optional<std::uint64_t>{3100});
+  pump_at(3100);
+  EXPECT_EQ(next_scripted_input_ms(), std::nullopt);
 }
 
 TEST_F(ScriptedInput, AMomentOfNoRegistryEntryIsAFatalError) {

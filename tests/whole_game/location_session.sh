@@ -33,7 +33,7 @@ generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 limit_seconds=180
 
-moments=(conversation_pass_check:30 close_choice_list:2 location_tick:20 sprite_get_scale:200 object_walk_ended:1
+moments=(conversation_pass_check:3 close_choice_list:2 location_tick:20 sprite_get_scale:200 object_walk_ended:1
          item_slot_click:1 script_op_event_switch:2 script_op_location_state:1
          script_op_location_state:2 open_game_menu:1)
 moment_names=(conversation conversation_changed yard yard_walking yard_walked yard_lamp_taken yard_crate_opened

@@ -12,9 +12,14 @@
 # exit status 0, after a shot on the timer (one every half second) equal to
 # the golden picture of the menu's quit question.
 # Checked besides: the log (the image loaded, no fatal error, no missing
-# resource or case, the whole shutdown) and that the run changed no file of
-# the install but the settings and saved games. Prints how many registry
-# entries the run entered.
+# resource or case, the whole shutdown), that the run changed no file of
+# the install but the settings and saved games, and that the loops that wait
+# for input (the hub's, the menu's, its question's) made fewer than 300
+# passes a second (the pace report's count, MX_PACE_REPORT): a loop that
+# waits by sleeping makes one or two a timer period (72.8 a second) and a
+# few more for input and presents, however loaded the machine, where one
+# that spins makes thousands. Prints how many registry entries the run
+# entered, and the pace report's figures.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -51,9 +56,15 @@ export MX_SHOT_AT
 # Escape and pay no heed to the mouse.
 export MX_CLICK="25,432,mode0_pass_handler:5+500;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
 unset MX_KEYS
+export MX_PACE_REPORT=1
 session_run "$limit_seconds"
 session_check_log
 check_moment_shots
+waiting_passes=$(sed -n 's/^pace: the waiting loops: \([0-9.]*\) passes a second.*/\1/p' "$work/bin/merix.log")
+[ -n "$waiting_passes" ] || fail "the pace report gives no passes a second of the waiting loops"
+awk -v passes="$waiting_passes" 'BEGIN { exit !(passes < 300) }' ||
+  fail "the waiting loops made $waiting_passes passes a second: they spin instead of sleeping"
+grep "^pace: merix used\|^pace: the waiting loops" "$work/bin/merix.log"
 hub="$work/bin/shots/mode0_pass_handler_5.bmp"
 menu_golden=$(session_golden menu) || exit 1
 menu=""
