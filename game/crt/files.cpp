@@ -4,6 +4,8 @@
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
 #include "runtime/machine/dos_attributes.h"
+#include "runtime/machine/dos_host_steps.h"
+#include "runtime/machine/dos_paths.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -113,6 +115,10 @@ std::int32_t crt_rename(std::uint32_t from, std::uint32_t to) {
   const bool renamed = crt_dos_service(registers);
   rt_load_segment(SegmentRegister::es, kept_es);
   return renamed ? 0 : -1;
+}
+
+std::int32_t crt_replace(std::uint32_t from, std::uint32_t to) {
+  return rt_dos_replace_file(rt_read_guest_path(from), rt_read_guest_path(to)) ? 0 : -1;
 }
 
 std::int32_t crt_access(std::uint32_t path, std::uint32_t mode) {

@@ -32,6 +32,11 @@ std::int32_t crt_tell(std::uint32_t handle);
 std::int32_t crt_filelength(std::uint32_t handle);
 std::int32_t crt_unlink(std::uint32_t path);
 std::int32_t crt_rename(std::uint32_t from, std::uint32_t to);
+// Not a DOS service, which cannot replace a file: puts the file `from` in the
+// place of `to` in one host step, so that `to` names the earlier file or the
+// new one at every moment, never neither; `to` need not exist. Both on C:,
+// and a read-only `to` stays. 0, or -1 when nothing changed.
+std::int32_t crt_replace(std::uint32_t from, std::uint32_t to);
 // Mode 0 asks whether the file exists, a mode with bit 1 (2 or 6) also
 // whether it may be written; 0 when it may, else -1.
 std::int32_t crt_access(std::uint32_t path, std::uint32_t mode);

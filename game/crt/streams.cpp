@@ -5,6 +5,7 @@
 #include "game/crt/files.h"
 #include "game/crt/guest_text.h"
 #include "game/crt/stream_records.h"
+#include "runtime/machine/dos_host_steps.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -66,6 +67,15 @@ std::uint32_t crt_fopen(std::uint32_t path, std::uint32_t mode) {
 
 std::int32_t crt_fclose(std::uint32_t stream) {
   return close_stream(checked_stream(stream, "fclose"));
+}
+
+std::uint32_t crt_memory_copy_stream(std::uint32_t stream) {
+  const int copy = rt_dos_open_memory_copy(stream_handle(checked_stream(stream, "memory copy")));
+  if (copy < 0) return 0;
+  const std::uint32_t copy_stream =
+      open_stream(static_cast<std::uint32_t>(copy), kStreamRead | kStreamBinary);
+  if (copy_stream == 0) crt_close(static_cast<std::uint32_t>(copy));
+  return copy_stream;
 }
 
 std::uint32_t crt_fread(std::uint32_t buffer, std::uint32_t size, std::uint32_t count,

@@ -6,6 +6,11 @@
 
 std::uint32_t crt_fopen(std::uint32_t path, std::uint32_t mode);
 std::int32_t crt_fclose(std::uint32_t stream);
+// A new binary read stream at the start of a copy of the whole file that
+// `stream` reads, taken once into memory: what happens to the file afterwards
+// does not reach it. 0 when the copy cannot be had. Not a routine of the
+// DOS program's library.
+std::uint32_t crt_memory_copy_stream(std::uint32_t stream);
 std::uint32_t crt_fread(std::uint32_t buffer, std::uint32_t size, std::uint32_t count,
                         std::uint32_t stream);
 std::uint32_t crt_fwrite(std::uint32_t buffer, std::uint32_t size, std::uint32_t count,

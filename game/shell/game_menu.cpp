@@ -149,7 +149,7 @@ std::uint32_t run_game_menu(std::uint32_t value) {
   wr32(kMenuLightsTime, 0);
   const std::uint32_t click = game_call<GameFn::sound_load>(kClickSound, 0u, 0u);
   if (click != 0) game_call<GameFn::sound_play>(click, game_call<GameFn::get_sound_volume>());
-  GuestFrame slot_texts(kSaveHeaderBytes);
+  GuestFrame slot_texts(kSaveHeaderBytes + kMenuOwnStatusBytes);
   prepare_slot_texts(slot_texts.address());
   wr32(kMenuStatusText, kFirstStatusText);
 

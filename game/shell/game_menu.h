@@ -28,6 +28,11 @@ inline constexpr std::uint32_t kMenuLightsBottomCount = 14;
 // buttons and the resume button (0 where there is none).
 inline constexpr std::uint32_t kMenuControlGroups[] = {0x58953C, 0x589540, 0x589544};
 
+// While the menu is open, entry 0 of the description table points at the
+// menu's block of texts: the nine slot descriptions and, behind them, room
+// for a status text of its own where the game's data has none.
+inline constexpr std::uint32_t kMenuOwnStatusBytes = 32;
+
 // The second byte of the menu's result: non-zero when the menu leaves for
 // the location screen.
 constexpr std::uint32_t menu_result_parameter(std::uint32_t result) { return (result >> 8) & 0xFF; }

@@ -1,16 +1,18 @@
 // Reading a saved game back, chunk by chunk through the serializers of the
 // chunk table. A saved game is outside input: each chunk's length must lie
 // inside the file, and each serializer must leave the stream exactly at its
-// chunk's end. The file is read twice: a checking pass in which every
-// serializer only checks its chunk, and, when the whole file passed, the pass
-// that applies it. A refused file leaves the running game as it was, its
-// screen and sound included.
+// chunk's end. The file is read from disk once, into memory, and that copy
+// is gone through twice: a checking pass in which every serializer only
+// checks its chunk, and, when the whole copy passed, the pass that applies
+// it, so a file changed on disk in between changes nothing. A refused file
+// leaves the running game as it was, its screen and sound included.
 
 #include <cstdint>
 #include <optional>
 
 #include "game/binding/game_function.h"
 #include "game/crt/files.h"
+#include "game/crt/streams.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/message_end.h"
 #include "game/shell/saved_game_check.h"
@@ -39,7 +41,7 @@ constexpr std::uint8_t kMenuStateAfterFailedLoad = 1;
 constexpr std::uint32_t kArmBusyCursor = 1;
 constexpr std::uint32_t kDisarmBusyCursor = 0;
 
-// The open data file, what it holds and a guest word to read into.
+// The copy of the data file, what it holds and a guest word to read into.
 struct SavedGameFile {
   std::uint32_t stream;
   std::int64_t size;
@@ -119,9 +121,24 @@ bool read_signature_and_chunks(const SavedGameFile& file) {
   return true;
 }
 
-// Applies a file that passed the checking pass. The running game is torn
-// down from the first chunk on, so a chunk that fails now (the file changed
-// on disk, or it could not be read again) leaves no game to go back to.
+// A stream over a copy of the data file named by `name`, read once into
+// memory; 0 when the file cannot be opened or read.
+std::uint32_t open_copy(std::uint32_t name) {
+  const std::uint32_t stream = game_call<GameFn::fopen>(name, kSaveFileReadMode);
+  if (stream == 0) return 0;
+  const std::uint32_t copy = crt_memory_copy_stream(stream);
+  game_call<GameFn::fclose>(stream);
+  return copy;
+}
+
+bool passes_check(const SavedGameFile& file) {
+  const SavedGameCheckingPass checking;
+  return read_signature_and_chunks(file);
+}
+
+// Applies a copy that passed the checking pass. The running game is torn
+// down from the first chunk on, so a chunk that fails now (a serializer that
+// applies what its check let through) leaves no game to go back to.
 void apply_checked_file(const SavedGameFile& file, std::int32_t slot) {
   if (game_call<GameFn::fseek>(file.stream, 0, kSeekSet) != 0 || !read_signature_and_chunks(file))
     fail_with_message(GameFn::load_game, "Saved game failed after its check", "%s: slot %d\n",
@@ -132,24 +149,29 @@ bool read_data_file(std::int32_t slot) {
   GuestFrame frame(kSaveNameBufferBytes + kSaveWordBytes);
   const std::uint32_t name = frame.address();
   if (!format_save_file_name(name, kNameFormat, slot + 1)) return false;
-  const std::uint32_t stream = game_call<GameFn::fopen>(name, kSaveFileReadMode);
-  if (stream == 0) return false;
-  const SavedGameFile file{stream, file_size(stream), name + kSaveNameBufferBytes};
-  bool checked = false;
-  {
-    const SavedGameCheckingPass checking;
-    checked = read_signature_and_chunks(file);
-  }
+  const std::uint32_t copy = open_copy(name);
+  if (copy == 0) return false;
+  const SavedGameFile file{copy, file_size(copy), name + kSaveNameBufferBytes};
+  const bool checked = passes_check(file);
   if (checked) {
     game_call<GameFn::mode0_screen_release>(kReleaseForLocation);
     game_call<GameFn::fade_sound_and_palette>(kFadeOut, kFadeSoundAndPalette);
     apply_checked_file(file, slot);
   }
-  game_call<GameFn::fclose>(stream);
+  game_call<GameFn::fclose>(copy);
   return checked;
 }
 
 }  // namespace
+
+bool saved_game_passes_check(std::uint32_t name) {
+  const std::uint32_t copy = open_copy(name);
+  if (copy == 0) return false;
+  const GuestFrame word(kSaveWordBytes);
+  const bool checked = passes_check(SavedGameFile{copy, file_size(copy), word.address()});
+  game_call<GameFn::fclose>(copy);
+  return checked;
+}
 
 std::int32_t load_game(std::int32_t slot) {
   game_call<GameFn::set_busy_cursor>(kArmBusyCursor);

@@ -10,6 +10,7 @@
 #include "game/shell/message_end.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/out_of_memory.h"
+#include "game/shell/saved_games.h"
 #include "game/records/space_screen_globals.h"
 #include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
@@ -106,6 +107,7 @@ void MainLoop::prepare() {
   const std::uint32_t sprite = game_call<GameFn::sprite_create>(block, kMode0SpriteFile, 0u);
   wr32(kMode0Sprite, sprite);
   game_call<GameFn::control_set_layer>(sprite, kMode0SpriteLayer);
+  finish_cut_short_saves();
   if (static_cast<std::uint8_t>(game_call<GameFn::file_exists>(kInitialSavedGameFile)) == 0)
     game_call<GameFn::save_game>(kInitialSavedGame);
 }

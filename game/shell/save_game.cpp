@@ -1,6 +1,8 @@
 // Writing a saved game. The data file is written under a temporary name and
 // takes the place of the slot's earlier one only when it is complete, so that
-// a full disk or a failing serializer never costs the player a saved game.
+// a full disk, a failing serializer or merix ended in the middle never costs
+// the player a saved game; a save ended before its new file took the slot's
+// place is finished at the next start.
 
 #include <cstdint>
 
@@ -24,7 +26,10 @@ constexpr std::uint32_t kSerializerFailedMessage = 0x4F0129;
 constexpr std::uint32_t kLengthFailedMessage = 0x4F0144;
 constexpr std::uint32_t kSaveFailedMessage = 0x4F015A;
 
-constexpr std::int32_t kNoSlotDirectory = -1;
+// The initial saved game's slot, which has no description.
+constexpr std::int32_t kInitialSlot = -1;
+constexpr std::int32_t kSaved = 1;
+constexpr std::int32_t kNotSaved = 0;
 
 bool write_word(std::uint32_t stream, std::uint32_t word_address) {
   return game_call<GameFn::fwrite>(word_address, kSaveWordBytes, 1u, stream) == 1;
@@ -73,7 +78,7 @@ bool write_signature_and_chunks(std::uint32_t stream, std::uint32_t word) {
 
 }  // namespace
 
-void save_game(std::int32_t slot) {
+std::int32_t save_game(std::int32_t slot) {
   GuestFrame frame(kSaveNameBufferBytes + kSaveWordBytes);
   const std::uint32_t name = frame.address();
   const std::uint32_t word = name + kSaveNameBufferBytes;
@@ -82,7 +87,15 @@ void save_game(std::int32_t slot) {
         return write_signature_and_chunks(stream, word);
       }) != FileReplacement::done) {
     print_save_line(kSaveFailedMessage);
-    return;
+    return kNotSaved;
   }
-  if (slot != kNoSlotDirectory) write_slot_directory();
+  if (slot != kInitialSlot) write_slot_directory();
+  return kSaved;
+}
+
+void finish_cut_short_saves() {
+  GuestFrame name(kSaveNameBufferBytes);
+  for (std::int32_t slot = kInitialSlot; slot < static_cast<std::int32_t>(kSaveSlotCount); ++slot)
+    if (format_save_file_name(name.address(), kSaveNameFormat, slot + 1))
+      finish_cut_short_replacement(name.address(), &saved_game_passes_check);
 }

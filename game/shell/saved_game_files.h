@@ -1,5 +1,6 @@
 // What the saved-game routines share: the names of their files, made in name
-// buffers in guest memory, and the write of the slot directory file.
+// buffers in guest memory, the write of the slot directory file and the
+// load's check of a data file.
 #pragma once
 
 #include <cstdint>
@@ -15,3 +16,8 @@ bool format_save_file_name(std::uint32_t buffer, std::uint32_t format, std::int3
 // Replaces the slot directory file with the description block. A failure is
 // not reported to the player and keeps the earlier file whole.
 void write_slot_directory();
+
+// Whether the data file named by the guest text `name` is one that the load
+// would take: read once and checked whole by the serializers' checking pass,
+// nothing of the running game changed.
+bool saved_game_passes_check(std::uint32_t name);

@@ -36,11 +36,21 @@ inline constexpr std::uint32_t kSaveHeaderBytes = kSaveSlotCount * kSaveDescript
 // The game menu's state byte: a failed load sets it to 1.
 inline constexpr std::uint32_t kMenuState = 0x589534;
 
+// At start-up, before anything reads or makes a saved game: a data file
+// whose save was cut short after its new file was written, so that the slot
+// has no file but the new one under its temporary name, gets it back when
+// that file passes the load's check. A temporary file that does not stays as
+// it is.
+void finish_cut_short_saves();
+
 // Game functions (arguments and results as the guest sees them).
 
 // Writes the slot's data file and, for a player's slot, then the slot
-// directory. The slot's earlier data file is replaced only by a complete one.
-void save_game(std::int32_t slot);
+// directory. The slot's earlier data file is replaced only by a complete one,
+// in one step. 1 when the data file was saved, 0 when the slot kept its
+// earlier file (a failed write of the slot directory keeps its earlier file
+// and is not told).
+std::int32_t save_game(std::int32_t slot);
 // Reads the slot's data file back through the serializers: 0xFF00 OR the
 // location number of the current location record, or -1 when the file is
 // missing or bad. The whole file is checked before anything is loaded: after

@@ -1,6 +1,6 @@
 // int 21h 41h (delete), 43h (attributes) and 56h (rename): files named by a
 // DOS path. Only C: is written, a read-only file is not deleted, and a rename
-// never replaces a file.
+// never replaces a file. Beside them the host step that does replace one.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dos_answer.h"
 #include "runtime/machine/dos_attributes.h"
+#include "runtime/machine/dos_host_steps.h"
 #include "runtime/machine/dos_path_services.h"
 #include "runtime/machine/dos_paths.h"
 #include "runtime/machine/guest_pointers.h"
@@ -50,4 +51,16 @@ void dos_rename() {
   if (from.place != DosPathPlace::hard_disk || to.place != DosPathPlace::hard_disk ||
       lstat(to.host.c_str(), &existing) == 0 || std::rename(from.host.c_str(), to.host.c_str()) != 0)
     dos_fail(DosError::access_denied);
+}
+
+bool rt_dos_replace_file(std::string_view from, std::string_view to) {
+  const DosHostPath source = rt_dos_host_path(from, false);
+  const DosHostPath target = rt_dos_host_path(to, false);
+  if (source.place != DosPathPlace::hard_disk || target.place != DosPathPlace::hard_disk)
+    return false;
+  struct stat existing {};
+  if (lstat(target.host.c_str(), &existing) == 0 &&
+      (S_ISDIR(existing.st_mode) || host_file_is_read_only(existing.st_mode)))
+    return false;
+  return std::rename(source.host.c_str(), target.host.c_str()) == 0;
 }

@@ -12,11 +12,13 @@
 #include "runtime/machine/dos_console_services.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/dos_file_time.h"
+#include "runtime/machine/dos_host_steps.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/guest_pointers.h"
 #include "runtime/machine/log.h"
 #include "runtime/platform/environment.h"
 #include "runtime/platform/guest_address_space.h"
+#include "runtime/platform/memory_file.h"
 
 namespace {
 
@@ -202,6 +204,15 @@ void dos_duplicate_handle() {
     return;
   }
   g_cpu.eax = static_cast<std::uint32_t>(handle);
+}
+
+int rt_dos_open_memory_copy(unsigned handle) {
+  if (handle < kDosFirstFileHandle || handle >= kDosHandleCount) return -1;
+  const int file = g_dos.host_files[handle];
+  const int copy = file < 0 ? -1 : copy_into_memory_file(file);
+  const int copy_handle = copy < 0 ? -1 : dos_place_host_file(copy);
+  if (copy_handle < 0 && copy >= 0) close(copy);
+  return copy_handle;
 }
 
 // AL 0 reads the last-write stamp; setting it is accepted and does nothing.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/machine/cpu_state.h"
+#include "runtime/machine/dos_host_steps.h"
 #include "tests/machine/dos_path_test.h"
 
 namespace {
@@ -135,5 +136,35 @@ TEST_F(DosFileEntries, RenameNeverReplacesAFileAndNeverTouchesTheCd) {
   EXPECT_EQ(names_in("hd/Data"),
             (std::vector<std::string>{"Locked.txt", "Taken.txt", "old.txt"}));
   EXPECT_EQ(names_in("hd"), std::vector<std::string>{"Data"});
+  EXPECT_EQ(names_in("cd/Movies"), std::vector<std::string>{"intro.fvf"});
+}
+
+TEST_F(DosFileEntries, ReplacingPutsAFileOverAnotherInOneStepOrMakesItsName) {
+  make_file("hd/Data/new.txt", "new");
+  EXPECT_TRUE(rt_dos_replace_file("C:\\DATA\\NEW.TXT", "c:\\data\\TAKEN.TXT"));
+  EXPECT_EQ(names_in("hd/Data"), (std::vector<std::string>{"Locked.txt", "Taken.txt", "old.txt"}));
+  std::ifstream taken(host("hd/Data/Taken.txt"));
+  std::string text;
+  taken >> text;
+  EXPECT_EQ(text, "new");
+  EXPECT_TRUE(rt_dos_replace_file("C:\\DATA\\OLD.TXT", "C:\\FRESH.TXT"));
+  EXPECT_EQ(names_in("hd"), (std::vector<std::string>{"Data", "FRESH.TXT"}));
+}
+
+// What DOS would not delete is not replaced either, and nothing moves off C:.
+TEST_F(DosFileEntries, ReplacingLeavesAReadOnlyFileAFolderAndTheCdAlone) {
+  make_folder("hd/Data/Folder");
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"C:\\DATA\\OLD.TXT", "C:\\DATA\\LOCKED.TXT"},
+      {"C:\\DATA\\OLD.TXT", "C:\\DATA\\FOLDER"},
+      {"C:\\DATA\\NONE.TXT", "C:\\DATA\\TAKEN.TXT"},
+      {"D:\\MOVIES\\INTRO.FVF", "C:\\DATA\\TAKEN.TXT"},
+      {"C:\\DATA\\OLD.TXT", "D:\\MOVIES\\INTRO.FVF"},
+      {"C:\\DATA\\OLD.TXT", "A:\\OLD.TXT"},
+      {"C:\\DATA\\OLD.TXT", kTooLong},
+  };
+  for (const auto& [from, to] : refused) EXPECT_FALSE(rt_dos_replace_file(from, to)) << to;
+  EXPECT_EQ(names_in("hd/Data"),
+            (std::vector<std::string>{"Folder", "Locked.txt", "Taken.txt", "old.txt"}));
   EXPECT_EQ(names_in("cd/Movies"), std::vector<std::string>{"intro.fvf"});
 }

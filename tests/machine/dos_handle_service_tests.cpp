@@ -10,6 +10,7 @@
 
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dos_file_state.h"
+#include "runtime/machine/dos_host_steps.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/machine/dos_service_test.h"
 
@@ -224,6 +225,40 @@ TEST_F(DosHandles, DuplicateWithEveryHandleTakenAnswersError4AndKeepsNoCopy) {
   expect_error(4);
   const int after = dup(file);
   EXPECT_EQ(after, next_free_descriptor);  // the refused copy was closed
+  close(after);
+}
+
+// The copy is taken whole from the file's start, whatever the handle's
+// position, and keeps those bytes when the file changes afterwards.
+TEST_F(DosHandles, AMemoryCopyHoldsTheWholeFileAsItWasWhenTaken) {
+  const int file = place_file(5, "0123456789");
+  seek(5, 0, 7);
+  const int copy = rt_dos_open_memory_copy(5);
+  ASSERT_EQ(copy, 6);
+  ASSERT_EQ(pwrite(file, "changed", 7, 0), 7);
+  ASSERT_EQ(ftruncate(file, 7), 0);
+
+  int21_with_buffer(0x3F00, 6, 100, kBuffer);
+  EXPECT_EQ(g_cpu.eax, 10u);
+  EXPECT_EQ(peek_text(kBuffer).substr(0, 10), "0123456789");
+  seek(6, 2, 0);
+  EXPECT_EQ(g_cpu.eax, 10u) << "its end is the copy's";
+  int21_with_buffer(0x3F00, 5, 100, kBuffer);
+  EXPECT_EQ(g_cpu.eax, 0u) << "the original's position is where it was";
+}
+
+TEST_F(DosHandles, AMemoryCopyOfNoOpenFileOrWithEveryHandleTakenIsNone) {
+  EXPECT_EQ(rt_dos_open_memory_copy(5), -1);
+  EXPECT_EQ(rt_dos_open_memory_copy(1), -1);
+  EXPECT_EQ(rt_dos_open_memory_copy(kDosHandleCount), -1);
+  const int file = place_file(5, "x");
+  for (unsigned handle = 6; handle < kDosHandleCount; ++handle)
+    g_dos.host_files[handle] = dup(file);
+  const int next_free_descriptor = dup(file);
+  close(next_free_descriptor);
+  EXPECT_EQ(rt_dos_open_memory_copy(5), -1);
+  const int after = dup(file);
+  EXPECT_EQ(after, next_free_descriptor);  // the copy that found no handle was closed
   close(after);
 }
 

@@ -62,6 +62,25 @@ TEST_F(LoadingAGame, AChunkThatFailsAfterItsCheckEndsTheGame) {
   EXPECT_EQ(g_events, events);
 }
 
+// The file is read from disk once: changed in place while the load goes
+// through it (here by the check of its last chunk), it changes nothing of
+// what is applied.
+TEST_F(LoadingAGame, AFileChangedOnDiskAfterItWasReadChangesNothing) {
+  save(3);
+  std::vector<std::string> saved;
+  for (FakeSerializer& serializer : g_serializers) {
+    saved.push_back(serializer.data);
+    serializer.data = std::string(serializer.data.size(), 'x');
+  }
+  g_events.clear();
+  g_serializers[8].after_check = [this] { install_file("GAME4.SAV", "changed"); };
+  EXPECT_EQ(load(3), static_cast<std::int32_t>(0xFF00 | kLocationBefore));
+  EXPECT_EQ(g_events, complete_load_events());
+  for (std::uint32_t i = 0; i < kSaveChunkCount; ++i) EXPECT_EQ(g_serializers[i].data, saved[i]);
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
+  EXPECT_EQ(installed_file("GAME4.SAV"), "changed");
+}
+
 // Where chunk `chunk` begins in the file that the serializers' data makes.
 std::size_t chunk_offset(std::uint32_t chunk) {
   std::size_t offset = kSaveSignatureBytes;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "game/crt/guest_text.h"
 #include "game/records/game_clock.h"
+#include "game/records/resource_layout.h"
 #include "game/shell/node_pool.h"
 #include "game/space/flight/space_leave_check.h"
 #include "game/space/scene/space_scene_records.h"
@@ -23,6 +25,8 @@ constexpr std::uint32_t kLibraryRecord = 0x6107D8;
 constexpr std::uint32_t kMode0Sprite = 0x610960;
 constexpr std::uint32_t kSoundVolume = 0x502AC4;
 constexpr std::uint32_t kWorldPlace = 0x610344;
+// The name format of a slot's data file as a save writes it.
+constexpr std::uint32_t kSaveFileNameFormat = 0x4F00D3;
 
 // The runners and what follows a location screen, in the order called.
 class MainLoopRunners : public GameMainTest {
@@ -133,6 +137,27 @@ TEST_F(MainLoop, PreparesItsRecordsBeforeTheFirstTurnAndReleasesTheLibraryRecord
     EXPECT_EQ(rd32(kLibraryRecord), library);
     EXPECT_EQ(rd32(kMode0Sprite), sprite);
   }
+}
+
+// Before it looks for the initial saved game, the start finishes the saves
+// that were cut short: it looks for the data file of every slot, the initial
+// one's first (here each is there, so no temporary file is looked for).
+TEST_F(MainLoop, LooksForEverySlotsDataFileBeforeTheInitialSavedGame) {
+  poke_text(kSaveFileNameFormat, "%sGAME%d.SAV");
+  poke_text(kInstallDirectoryText, "C:\\");
+  std::vector<std::string> looked_for;
+  recorder_.fake(GameFn::access, 2, [&looked_for](const RecordedCall& call) {
+    looked_for.push_back(read_guest_text(call.arguments[0]));
+    return 0u;
+  });
+  EXPECT_EQ(run<GameFn::main_loop>(), std::nullopt);
+  std::vector<std::string> slots;
+  for (int number = 0; number <= 9; ++number)
+    slots.push_back("C:\\GAME" + std::to_string(number) + ".SAV");
+  EXPECT_EQ(looked_for, slots);
+  const std::vector<RecordedCall> order = calls_among({GameFn::access, GameFn::file_exists});
+  ASSERT_EQ(order.size(), 11u);
+  EXPECT_EQ(order.back().function, GameFn::file_exists);
 }
 
 TEST_F(MainLoop, EachTurnEmptiesTheCursorStack) {

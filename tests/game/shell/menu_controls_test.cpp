@@ -88,8 +88,8 @@ void MenuControlsTest::SetUp() {
     recorder_.fake(three, 3);
   for (const GameFn four : {GameFn::mark_rect_dirty, GameFn::invalidate_control})
     recorder_.fake(four, 4);
-  for (const GameFn one : {GameFn::select_font, GameFn::wait_tenths, GameFn::save_game})
-    recorder_.fake(one, 1);
+  recorder_.fake(GameFn::save_game, 1, [this](const RecordedCall&) { return save_result_; });
+  for (const GameFn one : {GameFn::select_font, GameFn::wait_tenths}) recorder_.fake(one, 1);
   for (const GameFn none : {GameFn::N_hr_flush, GameFn::read_save_header, GameFn::save_text_state,
                             GameFn::restore_text_state})
     recorder_.fake(none, 0);

@@ -80,4 +80,5 @@ class MenuControlsTest : public ShellTest {
   std::vector<DrawnText> drawn_;
   std::uint32_t measured_width_ = 0;
   std::uint32_t load_result_ = 0xFF2A;
+  std::uint32_t save_result_ = 1;  // saved
 };

@@ -18,6 +18,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/saved_game_test.h"
 #include "tests/game/support/character_class_table.h"
+#include "tests/game/support/full_disk_streams.h"
 #include "tests/game/support/game_call_recorder.h"
 
 namespace {
@@ -326,6 +327,24 @@ TEST_F(MenuEndToEnd, ADamagedSaveIsRefusedAndResumeGoesBackToTheRunningGame) {
   for (const FakeSerializer& serializer : g_serializers) EXPECT_EQ(serializer.read, "");
   EXPECT_EQ(rd32(kLocationRecord + kLocationNumber), kLocationBefore);
   EXPECT_TRUE(g_service_fakes.fatals.empty());
+}
+
+// A save the disk refuses keeps the slot's earlier game and the slot
+// directory; the menu says so and the game goes on.
+TEST_F(MenuEndToEnd, AFailedSaveIsToldOnTheMenuAndTheGameGoesOn) {
+  install_file("GAME3.SAV", "an earlier game");
+  install_file("SAVEGAME.DIR", std::string(kSaveHeaderBytes, '\0'));
+  const std::map<std::string, std::string> before = installed_files();
+  fakes_.install(GameFn::fwrite, &game_function<&full_disk_fwrite>);
+  EXPECT_EQ(run_menu({click(GameFn::menu_save_button, 300, 260),
+                      click(GameFn::menu_panel_click, 300, row(2)), key('x'), key(13),
+                      expect_state(kMenuIdle), click(GameFn::menu_resume_button, 300, 450)}),
+            0u);
+  EXPECT_NE(std::ranges::find(drawn_, "The game was not saved"), drawn_.end());
+  EXPECT_EQ(installed_files(), before);
+  EXPECT_EQ(g_service_fakes.prints, (std::vector<std::vector<std::uint32_t>>{{kSaveFailedMessage}}));
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
+  EXPECT_EQ(rd32(kLocationRecord + kLocationNumber), kLocationBefore);
 }
 
 TEST_F(MenuEndToEnd, CancellingATypedDescriptionPutsTheSavedOneBack) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/crt/guest_text.h"
 #include "game/shell/game_menu.h"
 #include "game/shell/menu_controls.h"
 #include "game/shell/saved_games.h"
@@ -98,4 +99,19 @@ TEST_F(MenuKeys, TheWidthIsMeasuredBeforeAppending) {
 TEST_F(MenuKeys, EnterSavesTheChosenSlotAndClosesTheMenu) {
   EXPECT_EQ(press_key(13), 0);
   EXPECT_EQ(recorder_.calls(), (std::vector<RecordedCall>{{GameFn::save_game, {4}}}));
+}
+
+// The player is told on the menu's status line, with the slot directory's
+// descriptions back, and goes on from the idle menu.
+TEST_F(MenuKeys, AFailedSaveKeepsTheMenuOpenAndSaysSoOnTheStatusLine) {
+  save_result_ = 0;
+  EXPECT_EQ(press_key(13), -2);
+  EXPECT_EQ(rd8(kMenuState), kMenuIdle);
+  EXPECT_EQ(read_guest_text(rd32(kMenuStatusText)), "The game was not saved");
+  EXPECT_EQ(recorder_.calls_among({GameFn::save_game, GameFn::read_save_header,
+                                   GameFn::sprite_set_sequence}),
+            (std::vector<RecordedCall>{{GameFn::save_game, {4}},
+                                       {GameFn::read_save_header, {}},
+                                       {GameFn::sprite_set_sequence, {kTestMenuSprite, 0}}}));
+  EXPECT_EQ(recorder_.calls_of(GameFn::invalidate_control).size(), 1u) << "the menu is redrawn";
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/crt/streams.h"
+#include "game/shell/saved_games.h"
 #include "tests/game/shell/saved_game_test.h"
 #include "tests/game/support/full_disk_streams.h"
 
@@ -21,7 +24,7 @@ const std::string kPreviousDirectory = std::string(279, 'd');
 
 TEST_F(SavingAGame, WritesTheSignatureAndEveryChunkFramedThenTheSlotDirectory) {
   const std::string block = description_block();
-  save(3);
+  EXPECT_EQ(save(3), 1);
   const std::string file = installed_file("GAME4.SAV");
   std::size_t data_bytes = 0;
   for (const FakeSerializer& serializer : g_serializers) data_bytes += serializer.data.size();
@@ -90,7 +93,7 @@ TEST_P(FailedSaves, KeepTheSlotsPreviousSavedGameAndTouchNoOtherFile) {
   install_file("SAVEGAME.DIR", kPreviousDirectory);
   const std::map<std::string, std::string> before = installed_files();
   failure.arrange(fakes_);
-  save(3);
+  EXPECT_EQ(save(3), 0);
   fakes_.clear();
   EXPECT_EQ(installed_files(), before);
   EXPECT_EQ(g_service_fakes.prints, failure.prints);
@@ -116,22 +119,91 @@ INSTANTIATE_TEST_SUITE_P(
                    {{kSerializerFailedMessage}, {kSaveFailedMessage}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-std::int32_t failing_rename(std::uint32_t, std::uint32_t) { return -1; }
-
-// The earlier file is deleted before the new one takes its name; when the
-// rename then fails, the new file under the temporary name is the only copy.
-TEST_F(SavingAGame, ANewFileThatCannotTakeTheDeletedFilesNameStaysUnderTheTemporaryName) {
+// The new file takes the slot's name in one step or not at all: a read-only
+// slot file, which DOS would not delete, stays, and the new file goes.
+TEST_F(SavingAGame, AReadOnlySlotFileStaysAndTheNewFileGoes) {
   install_file("GAME4.SAV", kPreviousSave);
   install_file("SAVEGAME.DIR", kPreviousDirectory);
-  fakes_.install(GameFn::rename, &game_function<&failing_rename>);
-  save(3);
-  fakes_.clear();
+  std::filesystem::permissions(host("hd/GAME4.SAV"), std::filesystem::perms::owner_read);
+  EXPECT_EQ(save(3), 0);
+  EXPECT_EQ(installed_files(),
+            (std::map<std::string, std::string>{{"GAME4.SAV", kPreviousSave},
+                                                {"SAVEGAME.DIR", kPreviousDirectory}}));
+  EXPECT_EQ(g_service_fakes.prints, (Prints{{kSaveFailedMessage}}));
+  EXPECT_EQ(log_count("C:\\GAME4.SAV is not replaced: the new file cannot take its place"), 1u);
+}
+
+// merix ended by a signal between the steps of a save: its new file is
+// written and closed, and has not yet taken the slot's place.
+struct MerixEnded {};
+
+std::int32_t close_then_end(std::uint32_t stream) {
+  crt_fclose(stream);
+  throw MerixEnded{};
+}
+
+TEST_F(SavingAGame, EndedBeforeItsNewFileTakesThePlaceTheSlotKeepsItsEarlierSave) {
+  install_file("GAME4.SAV", kPreviousSave);
+  install_file("SAVEGAME.DIR", kPreviousDirectory);
+  {
+    GameFunctionFakes ending;
+    ending.install(GameFn::fclose, &game_function<&close_then_end>);
+    EXPECT_THROW(save(3), MerixEnded);
+  }
+  const std::map<std::string, std::string> after_the_end{{"GAME4.SA$", saved_game_bytes()},
+                                                         {"GAME4.SAV", kPreviousSave},
+                                                         {"SAVEGAME.DIR", kPreviousDirectory}};
+  EXPECT_EQ(installed_files(), after_the_end);
+  // The slot has a file, so the next start leaves both.
+  finish_cut_short_saves();
+  EXPECT_EQ(installed_files(), after_the_end);
+}
+
+TEST_F(SavingAGame, AFirstSaveEndedBeforeItsNewFileTakesItsNameIsPutInPlaceAtTheNextStart) {
+  install_file("SAVEGAME.DIR", kPreviousDirectory);
+  {
+    GameFunctionFakes ending;
+    ending.install(GameFn::fclose, &game_function<&close_then_end>);
+    EXPECT_THROW(save(3), MerixEnded);
+  }
   EXPECT_EQ(installed_files(),
             (std::map<std::string, std::string>{{"GAME4.SA$", saved_game_bytes()},
                                                 {"SAVEGAME.DIR", kPreviousDirectory}}));
-  EXPECT_EQ(g_service_fakes.prints, (Prints{{kSaveFailedMessage}}));
-  EXPECT_EQ(log_count("GAME4.SAV is deleted but its new file cannot take its name; it stays as "
-                      "C:\\GAME4.SA$"),
+  finish_cut_short_saves();
+  EXPECT_EQ(installed_files(),
+            (std::map<std::string, std::string>{{"GAME4.SAV", saved_game_bytes()},
+                                                {"SAVEGAME.DIR", kPreviousDirectory}}));
+  for (const FakeSerializer& serializer : g_serializers) EXPECT_EQ(serializer.read, "");
+}
+
+// At the start, each slot without a file whose new file under a temporary
+// name passes the load's check gets it back (also an earlier merix's, which
+// deleted the slot's file before renaming the new one); every other file
+// stays as it is, and nothing of the running game is loaded.
+TEST_F(SavingAGame, TheStartPutsBackOnlyCompleteNewFilesOfSlotsWithoutOne) {
+  const std::string good = saved_game_bytes();
+  const std::string cut = good.substr(0, good.size() - 5);
+  const std::map<std::string, std::string> kept{
+      {"GAME3.SA$", cut},                     // cut off: not a saved game yet
+      {"GAME4.SA$", "the user's own notes"},  // not a saved game
+      {"GAME5.SAV", kPreviousSave},           // the slot has its file
+      {"GAME5.SA$", good},
+      {"MERIX.INI", "Sound=ON\r\n"},
+      {"SAVEGAME.DIR", kPreviousDirectory}};
+  for (const auto& [name, bytes] : kept) install_file(name, bytes);
+  install_file("GAME0.SA$", good);  // the initial saved game's
+  install_file("GAME2.SA$", good);
+  install_file("GAME4.SA#", good);  // the name after the user's file
+  finish_cut_short_saves();
+  std::map<std::string, std::string> expected = kept;
+  expected.insert({{"GAME0.SAV", good}, {"GAME2.SAV", good}, {"GAME4.SAV", good}});
+  EXPECT_EQ(installed_files(), expected);
+  for (const std::string& event : g_events) EXPECT_EQ(event.substr(0, 6), "check ");
+  EXPECT_EQ(log_count("C:\\GAME3.SAV is missing; C:\\GAME3.SA$ beside it is not complete and "
+                      "stays as it is"),
+            1u);
+  EXPECT_EQ(log_count("C:\\GAME2.SAV was missing; its complete new file C:\\GAME2.SA$ takes "
+                      "its place"),
             1u);
 }
 

@@ -77,7 +77,10 @@ std::int32_t read_data(FakeSerializer& fake, std::uint32_t stream, std::int32_t 
   const auto wanted = static_cast<std::uint32_t>(size + fake.misread);
   GuestFrame buffer(wanted);
   const std::uint32_t got = game_call<GameFn::fread>(buffer.address(), 1u, wanted, stream);
-  if (saved_game_checking()) return static_cast<std::int32_t>(got);
+  if (saved_game_checking()) {
+    if (fake.after_check) fake.after_check();
+    return static_cast<std::int32_t>(got);
+  }
   fake.read = peek_string(buffer.address(), got);
   fake.data = fake.read;
   if (fake.location != 0) wr32(rd32(kCurrentLocation) + kLocationNumber, fake.location);
@@ -204,7 +207,9 @@ void SavedGameTest::install_file(const std::string& name, const std::string& byt
   make_file("hd/" + name, bytes);
 }
 
-void SavedGameTest::save(std::int32_t slot) { game_call<GameFn::save_game>(slot); }
+std::int32_t SavedGameTest::save(std::int32_t slot) {
+  return static_cast<std::int32_t>(game_call<GameFn::save_game>(slot));
+}
 
 std::int32_t SavedGameTest::load(std::int32_t slot) {
   return static_cast<std::int32_t>(game_call<GameFn::load_game>(slot));

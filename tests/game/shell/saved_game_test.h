@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <initializer_list>
 #include <string>
@@ -47,6 +48,7 @@ struct FakeSerializer {
   bool fails_applying = false;  // answers -1 in a load's applying pass only
   std::int32_t misread = 0;   // bytes read beyond (or, negative, short of) its size
   std::uint32_t location = 0; // when not 0, an applying read leaves it as the location number
+  std::function<void()> after_check;  // when set, runs at the end of its checking read
   std::vector<std::int32_t> sizes;  // the size of every call
   std::string read;                 // the bytes of its last applying read
 };
@@ -95,7 +97,8 @@ class SavedGameTest : public CrtTest {
   std::string installed_file(const std::string& name) const;
   void install_file(const std::string& name, const std::string& bytes) const;
 
-  static void save(std::int32_t slot);
+  // save_game's result: 1 saved, 0 not.
+  static std::int32_t save(std::int32_t slot);
   static std::int32_t load(std::int32_t slot);
 
   GameFunctionFakes fakes_;

@@ -20,9 +20,10 @@ TEST_F(SettingsFromSetup, DefaultFileSetsTheDefaultsAndIsWrittenBackByteForByte)
   EXPECT_EQ(read, variable_values());
   EXPECT_EQ(g_handed_directories, (std::vector<HandedDirectory>{{kPath, "C:\\"}}));
 
-  // The file written in place of the earlier one takes the DOS spelling.
+  // The file written in place of the earlier one keeps its name: it goes over
+  // it in one step.
   write_settings();
-  EXPECT_EQ(names_in("hd"), (std::vector<std::string>{"MERIX.INI"}));
-  EXPECT_EQ(settings_text(), installed);
+  EXPECT_EQ(names_in("hd"), (std::vector<std::string>{"merix.ini"}));
+  EXPECT_EQ(settings_text("merix.ini"), installed);
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
