@@ -90,6 +90,9 @@ class AiJumpOperand : public GuestRecord {
  public:
   // The continuation word that sends a jump to the program's continuation.
   static constexpr std::int32_t kToContinuation = -2;
+  // The words a jump reads, and those a call reads.
+  static constexpr std::uint32_t kJumpBytes = 12;
+  static constexpr std::uint32_t kCallBytes = 16;
   using GuestRecord::GuestRecord;
 
   constexpr GuestField<std::uint32_t> shown() const { return field<std::uint32_t>(0); }
@@ -103,6 +106,7 @@ class AiJumpOperand : public GuestRecord {
 // The operand of flow 43.
 class AiContinuationOperand : public GuestRecord {
  public:
+  static constexpr std::uint32_t kBytes = 8;
   using GuestRecord::GuestRecord;
 
   constexpr GuestField<std::uint32_t> shown() const { return field<std::uint32_t>(0); }
@@ -112,8 +116,18 @@ class AiContinuationOperand : public GuestRecord {
 // `AiLabelChoice`, the operand of flow 6, 22 and 30.
 class AiLabelChoice : public GuestRecord {
  public:
-  // Ten offsets fit before the words shown after them.
+  // The words before the label offsets; ten offsets fit before the words
+  // shown after them.
+  static constexpr std::uint32_t kHeadBytes = 16;
   static constexpr std::uint32_t kShownWordsOffset = 56;
+  // Where the offset of label `index` and the word shown for it lie in the
+  // operand.
+  static constexpr std::uint64_t label_offset_at(std::uint32_t index) {
+    return kHeadBytes + 4 * std::uint64_t{index};
+  }
+  static constexpr std::uint64_t shown_word_at(std::uint32_t index) {
+    return kShownWordsOffset + 4 * std::uint64_t{index};
+  }
   using GuestRecord::GuestRecord;
 
   // kAiChooseByOption, kAiChooseAtRandom, any other value: the first label.
@@ -122,13 +136,8 @@ class AiLabelChoice : public GuestRecord {
   // kAiTransferCall or a jump.
   constexpr GuestField<std::uint32_t> transfer() const { return field<std::uint32_t>(8); }
   constexpr GuestField<std::int32_t> label_count() const { return field<std::int32_t>(12); }
-  // From the start of the resource data.
-  constexpr GuestField<std::int32_t> label_offset(std::uint32_t index) const {
-    return field<std::int32_t>(16 + 4 * index);
-  }
-  constexpr GuestField<std::uint32_t> shown_word(std::uint32_t index) const {
-    return field<std::uint32_t>(kShownWordsOffset + 4 * index);
-  }
+  // The label offsets (from the start of the resource data) and the words
+  // shown follow at label_offset_at and shown_word_at.
 };
 
 // The operand of flow 1, which the player's ship puts into the display slots

@@ -30,9 +30,10 @@ constexpr std::uint32_t kJumpFormats[] = {0x4FAA3E, 0x4FAA4F, 0x4FAA65, 0x4FAA7B
 constexpr std::uint32_t kNoContinuationFormat = 0x4FAA91;
 constexpr std::uint32_t kCallFormats[] = {0x4FAAB3, 0x4FAAC8, 0x4FAADE, 0x4FAAF4, 0x4FAB0A};
 
-// The operand of the instruction at the cursor.
-std::uint32_t cursor_operand(const ShipAiProgram& program) {
-  return AiInstruction(program.cursor().get()).operand();
+// The operand of the instruction at the cursor, read as a layout of
+// `layout_bytes`.
+AiOperand cursor_operand(const ShipAiProgram& program, std::uint32_t layout_bytes) {
+  return AiOperand(program, program.cursor().get(), layout_bytes);
 }
 
 }  // namespace
@@ -57,11 +58,12 @@ void ai_push_return(std::uint32_t program_address) {
 
 void ai_append_continuation(std::uint32_t program_address) {
   const ShipAiProgram program(program_address);
-  const AiContinuationOperand operand(cursor_operand(program));
-  const std::uint32_t offset = ai_data_field(program, operand.target_offset());
+  const AiOperand layout = cursor_operand(program, AiContinuationOperand::kBytes);
+  const AiContinuationOperand operand(layout.address());
+  const std::uint32_t offset = operand.target_offset().get();
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kContinuationFormats[0], ai_traced_ship());
-    game_call<GameFn::debug_printf>(kContinuationFormats[1], ai_data_field(program, operand.shown()));
+    game_call<GameFn::debug_printf>(kContinuationFormats[1], operand.shown().get());
     game_call<GameFn::debug_printf>(kContinuationFormats[2], offset);
   }
   if (offset == 0)
@@ -75,15 +77,20 @@ void ai_append_continuation(std::uint32_t program_address) {
 
 void ai_run_menu_entry(std::uint32_t program_address, std::uint32_t entry_address) {
   const ShipAiProgram program(program_address);
+  // An entry is the operand of a flow 1 record of the program that holds the
+  // entry's name whole, as only such a record puts it into the slots.
+  const AiOperand layout(program, entry_address - AiInstruction::kHeadBytes,
+                         AiMenuEntry::kNameOffset);
+  if (!layout.text_ends(AiMenuEntry::kNameOffset)) return;
   const AiMenuEntry entry(entry_address);
-  const std::uint32_t transfer = ai_data_field(program, entry.transfer());
-  const std::uint32_t offset = ai_data_field(program, entry.target_offset());
+  const std::uint32_t transfer = entry.transfer().get();
+  const std::uint32_t offset = entry.target_offset().get();
   if (ai_tracing()) {
     game_call<GameFn::debug_printf>(kMenuEntryFormats[0]);
     game_call<GameFn::debug_printf>(kMenuEntryFormats[1], transfer);
-    game_call<GameFn::debug_printf>(kMenuEntryFormats[2], ai_data_field(program, entry.adds()));
+    game_call<GameFn::debug_printf>(kMenuEntryFormats[2], entry.adds().get());
     game_call<GameFn::debug_printf>(kMenuEntryFormats[3], offset);
-    game_call<GameFn::debug_printf>(kMenuEntryFormats[4], ai_data_field(program, entry.shown()));
+    game_call<GameFn::debug_printf>(kMenuEntryFormats[4], entry.shown().get());
     game_call<GameFn::debug_printf>(kMenuEntryFormats[5], entry.name());
   }
   game_call<GameFn::debug_printf>(kMenuEntryPickedFormat, entry.name());
@@ -116,15 +123,18 @@ void ai_pass(std::uint32_t) {
 
 void ai_toggle_player_slot(std::uint32_t program_address) {
   const ShipAiProgram program(program_address);
-  const AiMenuEntry entry(cursor_operand(program));
   const ShipList ships(kShipListPointer.get());
+  const AiOperand layout = cursor_operand(program, AiMenuEntry::kNameOffset);
+  // A record that holds its name whole holds the words before it: the entry
+  // is the record's own operand.
   if (AiInterpreterState::ship.get() == ships.player().get() &&
-      ai_text_in_data(program, entry.name())) {
+      layout.text_ends(AiMenuEntry::kNameOffset)) {
+    const AiMenuEntry entry(layout.address());
     game_call<GameFn::debug_printf>(kSlotFormats[0]);
     game_call<GameFn::debug_printf>(kSlotFormats[1], entry.name());
-    game_call<GameFn::debug_printf>(kSlotFormats[2], ai_data_field(program, entry.target_offset()));
-    game_call<GameFn::debug_printf>(kSlotFormats[3], ai_data_field(program, entry.shown()));
-    if (ai_data_field(program, entry.adds()) != 0) {
+    game_call<GameFn::debug_printf>(kSlotFormats[2], entry.target_offset().get());
+    game_call<GameFn::debug_printf>(kSlotFormats[3], entry.shown().get());
+    if (entry.adds().get() != 0) {
       game_call<GameFn::display_slot_add>(entry.address());
     } else {
       game_call<GameFn::display_slot_remove>(entry.address());
@@ -135,19 +145,21 @@ void ai_toggle_player_slot(std::uint32_t program_address) {
 
 void ai_choose_label(std::uint32_t program_address) {
   const ShipAiProgram program(program_address);
-  const AiLabelChoice choice(cursor_operand(program));
-  const std::uint32_t mode = ai_data_field(program, choice.choice_mode());
-  const std::int32_t count = ai_data_field(program, choice.label_count());
+  const AiOperand layout = cursor_operand(program, AiLabelChoice::kHeadBytes);
+  const AiLabelChoice choice(layout.address());
+  const std::uint32_t mode = choice.choice_mode().get();
+  const std::int32_t count = choice.label_count().get();
   game_call<GameFn::debug_printf>(kChoiceFormats[0]);
   game_call<GameFn::debug_printf>(kChoiceFormats[1], mode);
-  game_call<GameFn::debug_printf>(kChoiceFormats[2], ai_data_field(program, choice.shown()));
+  game_call<GameFn::debug_printf>(kChoiceFormats[2], choice.shown().get());
   game_call<GameFn::debug_printf>(kChoiceFormats[3], static_cast<std::uint32_t>(count));
-  // The shown words that the data holds.
+  // The shown words that the record holds.
   for (std::uint32_t i = 0; static_cast<std::int64_t>(i) < count &&
-                            std::uint64_t{choice.shown_word(i).address()} + 4 <= program.end().get();
+                            layout.holds_word(AiLabelChoice::shown_word_at(i));
        ++i) {
     game_call<GameFn::debug_printf>(kChoiceLabelFormat, i);
-    game_call<GameFn::debug_printf>(kChoiceShownFormat, i, rd32(choice.shown_word(i).address()));
+    game_call<GameFn::debug_printf>(kChoiceShownFormat, i,
+                                    layout.word(AiLabelChoice::shown_word_at(i)));
   }
 
   std::int32_t chosen = 0;
@@ -156,20 +168,20 @@ void ai_choose_label(std::uint32_t program_address) {
     chosen = static_cast<std::int32_t>(
         game_call<GameFn::random_range>(static_cast<std::uint32_t>(count - 1)));
   if (chosen < 0 || chosen >= count) fail_assertion(GameFn::ai_choose_label, 0, kChoiceOutOfRange);
-  if (ai_data_field(program, choice.transfer()) == kAiTransferCall)
-    game_call<GameFn::ai_push_return>(program_address);
-  const std::int32_t offset =
-      ai_data_field(program, choice.label_offset(static_cast<std::uint32_t>(chosen)));
+  if (choice.transfer().get() == kAiTransferCall) game_call<GameFn::ai_push_return>(program_address);
+  const auto offset = static_cast<std::int32_t>(
+      layout.word(AiLabelChoice::label_offset_at(static_cast<std::uint32_t>(chosen))));
   program.cursor().set(ai_target(program, offset));
 }
 
 void ai_jump(std::uint32_t program_address) {
   const ShipAiProgram program(program_address);
-  const AiJumpOperand jump(cursor_operand(program));
-  const std::int32_t offset = ai_data_field(program, jump.target_offset());
-  const std::int32_t continuation_word = ai_data_field(program, jump.continuation_word());
+  const AiOperand layout = cursor_operand(program, AiJumpOperand::kJumpBytes);
+  const AiJumpOperand jump(layout.address());
+  const std::int32_t offset = jump.target_offset().get();
+  const std::int32_t continuation_word = jump.continuation_word().get();
   game_call<GameFn::debug_printf>(kJumpFormats[0]);
-  game_call<GameFn::debug_printf>(kJumpFormats[1], ai_data_field(program, jump.shown()));
+  game_call<GameFn::debug_printf>(kJumpFormats[1], jump.shown().get());
   game_call<GameFn::debug_printf>(kJumpFormats[2], static_cast<std::uint32_t>(offset));
   game_call<GameFn::debug_printf>(kJumpFormats[3], static_cast<std::uint32_t>(continuation_word));
   if (continuation_word != AiJumpOperand::kToContinuation) {
@@ -183,14 +195,15 @@ void ai_jump(std::uint32_t program_address) {
 
 void ai_call(std::uint32_t program_address) {
   const ShipAiProgram program(program_address);
-  const AiJumpOperand call(cursor_operand(program));
+  const AiOperand layout = cursor_operand(program, AiJumpOperand::kCallBytes);
+  const AiJumpOperand call(layout.address());
   game_call<GameFn::ai_push_return>(program_address);
-  const std::int32_t offset = ai_data_field(program, call.target_offset());
+  const std::int32_t offset = call.target_offset().get();
   game_call<GameFn::debug_printf>(kCallFormats[0]);
-  game_call<GameFn::debug_printf>(kCallFormats[1], ai_data_field(program, call.shown()));
+  game_call<GameFn::debug_printf>(kCallFormats[1], call.shown().get());
   game_call<GameFn::debug_printf>(kCallFormats[2], static_cast<std::uint32_t>(offset));
   game_call<GameFn::debug_printf>(kCallFormats[3],
-                                  static_cast<std::uint32_t>(ai_data_field(program, call.continuation_word())));
-  game_call<GameFn::debug_printf>(kCallFormats[4], ai_data_field(program, call.call_shown()));
+                                  static_cast<std::uint32_t>(call.continuation_word().get()));
+  game_call<GameFn::debug_printf>(kCallFormats[4], call.call_shown().get());
   program.cursor().set(ai_target(program, offset));
 }

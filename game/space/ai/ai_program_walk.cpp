@@ -18,22 +18,14 @@ ShipAiProgram running_program() {
   return ShipAiProgram(ship.address() != 0 ? ship.ai_program().get() : 0);
 }
 
-// The operand length of the running program's record whose operand is at
-// `handed`; none when no record of that program has its operand there.
-std::optional<std::uint32_t> record_operand_bytes(std::uint32_t handed) {
-  const ShipAiProgram program = running_program();
+// The operand length of `program`'s record whose operand is at `handed`;
+// none when no record of that program has its operand there.
+std::optional<std::uint32_t> record_operand_bytes(const ShipAiProgram& program,
+                                                  std::uint32_t handed) {
   if (program.address() == 0 || handed < AiInstruction::kHeadBytes) return std::nullopt;
   const std::uint32_t record = handed - AiInstruction::kHeadBytes;
   if (!ai_record_fits(program, record)) return std::nullopt;
   return AiInstruction(record).operand_length().get();
-}
-
-void report_short_operand() {
-  const ShipAiProgram program = running_program();
-  if ((program.reported().get() & kAiShortOperandReported) != 0) return;
-  program.reported().set(program.reported().get() | kAiShortOperandReported);
-  debug_line_of_own_format("AI program %s: a record's operand is shorter than its routine reads\n",
-                           program.name());
 }
 
 }  // namespace
@@ -54,12 +46,6 @@ bool ai_rule_fits(const ShipAiProgram& program, std::uint32_t rule) {
 
 std::uint32_t ai_record_after(std::uint32_t record) {
   return record + AiInstruction::kHeadBytes + AiInstruction(record).operand_length().get();
-}
-
-std::uint32_t ai_data_word(const ShipAiProgram& program, std::uint32_t address) {
-  const bool inside = address >= program.data().get() &&
-                      std::uint64_t{address} + 4 <= std::uint64_t{program.end().get()};
-  return inside ? rd32(address) : 0;
 }
 
 bool ai_text_in_data(const ShipAiProgram& program, std::uint32_t address) {
@@ -87,14 +73,28 @@ std::uint32_t ai_record_after_cursor(const ShipAiProgram& program) {
 }
 
 AiOperand::AiOperand(std::uint32_t handed, std::uint32_t layout_bytes)
-    : handed_(handed),
-      record_bytes_(record_operand_bytes(handed).value_or(kUnbounded)),
+    : AiOperand(running_program(), handed,
+                record_operand_bytes(running_program(), handed).value_or(kUnbounded),
+                layout_bytes) {}
+
+AiOperand::AiOperand(const ShipAiProgram& program, std::uint32_t record,
+                     std::uint32_t layout_bytes)
+    : AiOperand(program, AiInstruction(record).operand(),
+                ai_record_fits(program, record) ? AiInstruction(record).operand_length().get() : 0,
+                layout_bytes) {}
+
+AiOperand::AiOperand(const ShipAiProgram& program, std::uint32_t handed,
+                     std::uint32_t record_bytes, std::uint32_t layout_bytes)
+    : program_(program.address()),
+      handed_(handed),
+      record_bytes_(record_bytes),
+      layout_bytes_(layout_bytes),
       read_at_(handed) {
   if (record_bytes_ >= layout_bytes) return;
   read_at_ = copy_.emplace(layout_bytes).address();
   for (std::uint32_t i = 0; i < layout_bytes; ++i)
     wr8(read_at_ + i, i < record_bytes_ ? rd8(handed_ + i) : 0);
-  report_short_operand();
+  report_short();
 }
 
 AiOperand::~AiOperand() { give_back(); }
@@ -110,8 +110,33 @@ bool AiOperand::text_ends(std::uint32_t offset) const {
   if (record_bytes_ == kUnbounded) return true;
   for (std::uint32_t at = offset; at < record_bytes_; ++at)
     if (rd8(handed_ + at) == 0) return true;
-  report_short_operand();
+  report_short();
   return false;
+}
+
+std::uint64_t AiOperand::readable_bytes() const {
+  return copy_ ? layout_bytes_ : record_bytes_;
+}
+
+bool AiOperand::holds_word(std::uint64_t offset) const {
+  return record_bytes_ == kUnbounded || offset + 4 <= readable_bytes();
+}
+
+std::uint32_t AiOperand::word(std::uint64_t offset) const {
+  if (holds_word(offset)) return rd32(read_at_ + static_cast<std::uint32_t>(offset));
+  report_short();
+  std::uint32_t value = 0;
+  for (std::uint64_t at = offset; at < offset + 4 && at < readable_bytes(); ++at)
+    value |= std::uint32_t{rd8(read_at_ + static_cast<std::uint32_t>(at))} << (8 * (at - offset));
+  return value;
+}
+
+void AiOperand::report_short() const {
+  const ShipAiProgram program(program_);
+  if (program.address() == 0 || (program.reported().get() & kAiShortOperandReported) != 0) return;
+  program.reported().set(program.reported().get() | kAiShortOperandReported);
+  debug_line_of_own_format("AI program %s: a record's operand is shorter than its routine reads\n",
+                           program.name());
 }
 
 std::uint32_t ai_operand_word(std::uint32_t handed) {

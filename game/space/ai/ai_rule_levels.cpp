@@ -73,7 +73,7 @@ void ai_pop_rule_level(std::uint32_t program_address) {
 void ai_remove_rules(std::uint32_t program_address) {
   const ShipAiProgram program(program_address);
   const auto which =
-      static_cast<std::int32_t>(ai_data_word(program, AiInstruction(program.cursor().get()).operand()));
+      static_cast<std::int32_t>(AiOperand(program, program.cursor().get(), 0).word(0));
   if (which == kAiRemoveSpareList) {
     if (ai_tracing()) game_call<GameFn::debug_printf>(kSpareListFormat);
     empty_list(AiInterpreterState::spare_list);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/space/scene/panel_primitives.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -22,7 +23,9 @@ inline std::uint32_t display_view_item(std::uint32_t index) {
   return panel_element(screen.panel(kDisplayView), index).item().get();
 }
 
-// Picture `index` of the mode-7 screen's bundle.
+// Picture `index` of the mode-7 screen's bundle; 0, which draws nothing,
+// for one the bundle does not hold.
 inline std::uint32_t mode7_picture(std::uint32_t index) {
-  return rd32(Mode7Screen(kMode7ScreenPointer.get()).bitmap_items().get() + 4 * index);
+  return bundle_table_bitmap(kPanelBitmapBundle.get(),
+                             Mode7Screen(kMode7ScreenPointer.get()).bitmap_items().get(), index);
 }

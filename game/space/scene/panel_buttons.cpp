@@ -10,13 +10,13 @@ namespace {
 
 constexpr std::uint8_t kReleasedToggleClear = 0;
 
-// The two entries of a screen's picture table that hold the computer-control
+// The two items of a screen's bitmap bundle that hold the computer-control
 // icons; the first is the released icon while control is on.
 struct ControlIcons {
   std::uint32_t control_on, control_off;
 };
-constexpr ControlIcons kMode7ControlIcons{56, 60};
-constexpr ControlIcons kMode9ControlIcons{44, 48};
+constexpr ControlIcons kMode7ControlIcons{14, 15};
+constexpr ControlIcons kMode9ControlIcons{11, 12};
 
 // A toggle's bitmap drawn at its corner; the mark starts a row above it.
 void draw_toggle_as(const PanelToggleItem& toggle, std::uint32_t bitmap) {
@@ -30,15 +30,17 @@ void switch_on(const PanelToggleItem& toggle) {
   toggle.on().set(1);
 }
 
-void switch_computer_control(const GuestField<std::uint8_t>& control, std::uint32_t pictures,
-                             const ControlIcons& icons, std::uint32_t button_address) {
+// `pictures` is the screen's table of the items of `bundle`.
+void switch_computer_control(const GuestField<std::uint8_t>& control, std::uint32_t bundle,
+                             std::uint32_t pictures, const ControlIcons& icons,
+                             std::uint32_t button_address) {
   const bool on = control.get() == 0;
   control.set(on ? 1 : 0);
   const PanelPushButton button(button_address);
   const std::uint32_t released = on ? icons.control_on : icons.control_off;
   const std::uint32_t pressed = on ? icons.control_off : icons.control_on;
-  button.released_icon().set(rd32(pictures + released));
-  button.pressed_icon().set(rd32(pictures + pressed));
+  button.released_icon().set(bundle_table_bitmap(bundle, pictures, released));
+  button.pressed_icon().set(bundle_table_bitmap(bundle, pictures, pressed));
   game_call<GameFn::panel_draw_bitmap_pair2>(button_address);
 }
 
@@ -108,14 +110,14 @@ std::uint8_t panel_update_timed_bitmaps(std::uint32_t button_address) {
 
 void mode7_control_toggle_click(std::uint32_t button) {
   const Mode7Screen screen(kMode7ScreenPointer.get());
-  switch_computer_control(screen.computer_control(), screen.bitmap_items().get(),
-                          kMode7ControlIcons, button);
+  switch_computer_control(screen.computer_control(), kPanelBitmapBundle.get(),
+                          screen.bitmap_items().get(), kMode7ControlIcons, button);
 }
 
 void mode9_control_toggle_click(std::uint32_t button) {
   const Mode9Screen screen(kMode9ScreenPointer.get());
-  switch_computer_control(screen.computer_control(), screen.bitmap_table().get(),
-                          kMode9ControlIcons, button);
+  switch_computer_control(screen.computer_control(), kMode9BitmapBundle.get(),
+                          screen.bitmap_table().get(), kMode9ControlIcons, button);
 }
 
 void panel_indicator_click(std::uint32_t indicator) { set_indicator(indicator, true); }

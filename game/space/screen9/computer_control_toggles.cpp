@@ -3,6 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/ai_program_records.h"
 #include "game/space/scene/display_view.h"
+#include "game/space/scene/panel_primitives.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -42,7 +43,8 @@ void show_control_state(std::uint32_t item, bool on, std::uint32_t on_icon, std:
 }
 
 std::uint32_t mode9_icon(std::uint32_t index) {
-  return rd32(Mode9Screen(kMode9ScreenPointer.get()).bitmap_table().get() + 4 * index);
+  return bundle_table_bitmap(kMode9BitmapBundle.get(),
+                             Mode9Screen(kMode9ScreenPointer.get()).bitmap_table().get(), index);
 }
 
 // Flips a screen's control byte: true when it is now on.

@@ -337,6 +337,42 @@ TEST_F(SceneStateCheck, ADamagedChunkIsRefusedWithTheRunningSceneAsItWas) {
   }
 }
 
+// Applying a scene resolves the objects it names, and resolving one whose
+// description is not there ends the game: the check refuses the chunk
+// instead. The last id that names an object needs its description as any
+// other; an id past it, and -1, name none.
+TEST_F(SceneStateCheck, AChunkNamingAnObjectWithoutItsDescriptionIsRefused) {
+  constexpr std::int32_t kUndescribed = saved_object_id(0x30);
+  constexpr std::int32_t kDescribed = saved_object_id(0x31);
+  describe_only([](std::int32_t id) { return id != kUndescribed && id != kLastObjectId; });
+  const auto naming = [](std::int32_t acting, std::int32_t trailer_object) {
+    SceneStateChunk chunk;
+    chunk.header[1] = acting;
+    chunk.trailer = SceneStateChunk::trailer_naming(trailer_object);
+    return chunk_text(chunk.bytes());
+  };
+  const struct {
+    const char* what;
+    std::int32_t acting, trailer_object;
+    bool refused;
+  } cases[] = {
+      {"the trailer's object", -1, kUndescribed, true},
+      {"the trailer's object at the last id", -1, kLastObjectId, true},
+      {"the acting object", kUndescribed, -1, true},
+      {"described objects", kDescribed, kDescribed, false},
+      {"ids past the last", kLastObjectId + 1, kLastObjectId + 1, false},
+  };
+  for (const auto& c : cases) {
+    const std::string file = naming(c.acting, c.trailer_object);
+    if (c.refused) {
+      expect_refused(file, static_cast<std::int32_t>(file.size()), c.what);
+    } else {
+      EXPECT_EQ(load_chunk(file).result, 1) << c.what;
+      EXPECT_TRUE(g_service_fakes.fatals.empty()) << c.what;
+    }
+  }
+}
+
 TEST_F(SceneStateCheck, ARecordedTextHoldsAtLeastItsNul) {
   SceneStateChunk chunk;
   const Bytes sound = chunk.bytes();

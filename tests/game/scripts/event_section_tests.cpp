@@ -10,6 +10,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/records/event_records.h"
+#include "game/records/object_records.h"
 #include "game/scripts/event_sections.h"
 #include "game/shell/node_pool.h"
 #include "game/shell/saved_game_check.h"
@@ -253,6 +254,38 @@ TEST_F(EventSections, ADamagedSectionIsRefusedWithTheListAsItWas) {
   EXPECT_EQ(listed_events(), records);
   g_descriptions_there = true;
   EXPECT_EQ(load(text_of(event_sections({}, proximity))).result, 0);
+  expect_nothing_left();
+}
+
+// A created proximity record fires by resolving its mover and its target,
+// and resolving an object whose description is not there ends the game: the
+// check refuses the record instead. The last id that names an object needs
+// its description as any other; an id past it, and -1, name none.
+TEST_F(EventSections, AProximityRecordNamingAnObjectWithoutItsDescriptionIsRefused) {
+  g_descriptions_there = false;
+  const struct {
+    const char* what;
+    std::int32_t mover, target;
+    bool refused;
+  } cases[] = {
+      {"the mover", 0x5F0100, kNoEventTarget, true},
+      {"the target", kNoEventTarget, 0x5F0100, true},
+      {"the target at the last id", kNoEventTarget, kLastObjectId, true},
+      {"ids past the last", kLastObjectId + 1, kLastObjectId + 1, false},
+      {"no objects", kNoEventTarget, kNoEventTarget, false},
+  };
+  use_initial_events({event_header(0, 1)});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes proximity = created_event(
+        event_header(kProximityEventKind, 36).set(28, 4, c.mover).set(32, 4, c.target),
+        body_data('p', 8));
+    const std::vector<std::uint32_t> before = listed_events();
+    EXPECT_EQ(load(text_of(event_sections({}, proximity))).result, c.refused ? -1 : 0);
+    if (c.refused) {
+      EXPECT_EQ(listed_events(), before);
+    }
+  }
   expect_nothing_left();
 }
 

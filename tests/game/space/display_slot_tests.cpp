@@ -280,6 +280,21 @@ TEST_F(DisplaySlotTest, ASlotOfAnotherKindShowsAnEmptyLineWithADebugLine) {
   EXPECT_EQ(g_service_fakes.prints.size(), 1u);
 }
 
+// The lines' pictures are items 107 to 112 of the mode-7 bundle. With a
+// bundle of 110 items an empty line's (112 and 111) and a closed group's
+// first (110, the bundle's count) show nothing; its second (109) shows.
+TEST_F(DisplaySlotTest, LinePicturesPastTheBundlesItemsShowNothing) {
+  serve_bitmap_bundle(kPanelBitmapBundle, 110);
+  run({Op::add_group, "G1"});
+  game_call<GameFn::display_slots_fill>();
+  EXPECT_EQ(line(0).display_slot().get(), game_call<GameFn::display_slot_find_group>(source("G1")));
+  EXPECT_EQ(line(0).off_bitmap().get(), 0u);
+  EXPECT_EQ(line(0).on_bitmap().get(), picture(109));
+  EXPECT_EQ(line(1).display_slot().get(), 0u);
+  EXPECT_EQ(line(1).off_bitmap().get(), 0u);
+  EXPECT_EQ(line(1).on_bitmap().get(), 0u);
+}
+
 TEST_F(DisplaySlotTest, LinesAreDrawnOnlyWhileViewFourOfTheModeSevenScreenShows) {
   struct DrawCase {
     std::int32_t screen, view;

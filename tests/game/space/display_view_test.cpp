@@ -28,6 +28,7 @@ void DisplayViewTest::SetUp() {
   const std::uint32_t pictures = allocate(4 * kScreenPictures);
   for (std::uint32_t n = 0; n < kScreenPictures; ++n) wr32(pictures + 4 * n, picture(n));
   screen.bitmap_items().set(pictures);
+  serve_bitmap_bundle(kPanelBitmapBundle, kScreenPictures);
   show_view(false);
   player_ = add_ship({.kind = kPlayerShipKind});
 }

@@ -8,6 +8,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/space/scene/panel_records.h"
+#include "game/space/scene/space_scene_records.h"
 #include "tests/game/space/panel_click_test.h"
 
 namespace {
@@ -151,45 +152,57 @@ TEST_F(PanelButtonTest, PushButtonLooksPressedFor36Units) {
   EXPECT_EQ(button.time().get(), 0);
 }
 
+// The icons are items 14 and 15 of the mode-7 bundle and 11 and 12 of the
+// mode-9 bundle; a bundle of 10 items holds none of them, and the buttons
+// then show nothing rather than what lies behind the screen's table.
 TEST_F(PanelButtonTest, ControlButtonsFlipTheScreensControlAndSwapTheirIcons) {
   const struct {
     const char* screen;
     GameFn click;
     GuestField<std::uint8_t> control;
     GuestField<std::uint32_t> pictures;
+    GuestField<std::uint32_t> bundle;
     std::uint32_t on_icon, off_icon;
   } cases[] = {
       {"mode 7", GameFn::mode7_control_toggle_click, mode7_screen().computer_control(),
-       mode7_screen().bitmap_items(), 56, 60},
+       mode7_screen().bitmap_items(), kPanelBitmapBundle, 14, 15},
       {"mode 9", GameFn::mode9_control_toggle_click, mode9_screen().computer_control(),
-       mode9_screen().bitmap_table(), 44, 48},
+       mode9_screen().bitmap_table(), kMode9BitmapBundle, 11, 12},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.screen);
-    const std::uint32_t pictures = make_item(64);
-    c.pictures.set(pictures);
-    wr32(pictures + c.on_icon, 0x2001);
-    wr32(pictures + c.off_icon, 0x2002);
-    const PanelPushButton button(make_item(PanelPushButton::kBytes));
-    set_rect(button.rect(), 5, 6, 7, 8);
-    button.icon_x().set(1);
-    button.icon_y().set(2);
-    button.released_frame().set(0x3000);
-    button.pending().set(1);
+    for (const std::uint32_t items : {16u, 10u}) {
+      SCOPED_TRACE(testing::Message() << c.screen << ", " << items << " items");
+      const std::uint32_t pictures = make_item(4 * items);
+      c.pictures.set(pictures);
+      serve_bitmap_bundle(c.bundle, items);
+      const bool held = items > 12;
+      if (held) {
+        wr32(pictures + 4 * c.on_icon, 0x2001);
+        wr32(pictures + 4 * c.off_icon, 0x2002);
+      }
+      const std::uint32_t on_icon = held ? 0x2001 : 0, off_icon = held ? 0x2002 : 0;
+      const PanelPushButton button(make_item(PanelPushButton::kBytes));
+      set_rect(button.rect(), 5, 6, 7, 8);
+      button.icon_x().set(1);
+      button.icon_y().set(2);
+      button.released_frame().set(0x3000);
+      button.pending().set(1);
+      c.control.set(0);
 
-    for (const auto& [control, released, pressed] :
-         {std::tuple{1, 0x2001u, 0x2002u}, std::tuple{0, 0x2002u, 0x2001u}}) {
-      clear_neighbour_calls();
-      game_call_address(guest_address_of(c.click), button.address());
-      EXPECT_EQ(c.control.get(), control);
-      EXPECT_EQ(button.released_icon().get(), released);
-      EXPECT_EQ(button.pressed_icon().get(), pressed);
-      EXPECT_EQ(screen_calls(), (std::vector<RecordedCall>{
-                                    {GameFn::draw_bitmap_keyed, {5, 6, 0x3000}},
-                                    {GameFn::draw_bitmap_keyed, {1, 2, released}},
-                                    {GameFn::mark_rect_dirty, {5, 6, 7, 8}},
-                                }));
-      EXPECT_EQ(button.pending().get(), 0);
+      for (const auto& [control, released, pressed] :
+           {std::tuple{1, on_icon, off_icon}, std::tuple{0, off_icon, on_icon}}) {
+        clear_neighbour_calls();
+        game_call_address(guest_address_of(c.click), button.address());
+        EXPECT_EQ(c.control.get(), control);
+        EXPECT_EQ(button.released_icon().get(), released);
+        EXPECT_EQ(button.pressed_icon().get(), pressed);
+        EXPECT_EQ(screen_calls(), (std::vector<RecordedCall>{
+                                      {GameFn::draw_bitmap_keyed, {5, 6, 0x3000}},
+                                      {GameFn::draw_bitmap_keyed, {1, 2, released}},
+                                      {GameFn::mark_rect_dirty, {5, 6, 7, 8}},
+                                  }));
+        EXPECT_EQ(button.pending().get(), 0);
+      }
     }
   }
 }

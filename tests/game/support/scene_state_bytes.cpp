@@ -34,8 +34,10 @@ Bytes object_state_record(std::int32_t id) {
   return FieldBytes(kObjectStateBytes).set(0, 4, id).set(4, 4, 2).bytes();
 }
 
-Bytes SceneStateChunk::empty_trailer() {
-  return FieldBytes(kTrailerBytes).set(kTrailerObjectId, 4, -1).bytes();
+Bytes SceneStateChunk::empty_trailer() { return trailer_naming(-1); }
+
+Bytes SceneStateChunk::trailer_naming(std::int32_t id) {
+  return FieldBytes(kTrailerBytes).set(kTrailerObjectId, 4, id).bytes();
 }
 
 Bytes SceneStateChunk::empty_event_sections() { return event_sections({}, {}); }

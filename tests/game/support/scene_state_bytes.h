@@ -38,5 +38,7 @@ struct SceneStateChunk {
   Bytes bytes() const;
 
   static Bytes empty_trailer();
+  // The trailer naming the object `id` as the +188 object.
+  static Bytes trailer_naming(std::int32_t id);
   static Bytes empty_event_sections();
 };

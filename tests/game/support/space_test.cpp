@@ -4,6 +4,7 @@
 
 #include "game/records/game_clock.h"
 #include "game/render3d/maths_data.h"
+#include "game/resources/resource_bundles.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/camera_shot_routines.h"
 #include "tests/game/support/render3d_maths_data.h"
@@ -116,6 +117,13 @@ std::uint32_t SpaceTest::allocate(std::uint32_t bytes) {
   g_shell_fakes.allocs.pop_back();
   EXPECT_NE(block, 0u) << "the test's heap is exhausted";
   return block;
+}
+
+void SpaceTest::serve_bitmap_bundle(const GuestField<std::uint32_t>& bundle_pointer,
+                                    std::uint32_t count) {
+  const std::uint32_t bundle = allocate(kBundleTable + 4);
+  wr16(bundle + kBundleCount, static_cast<std::uint16_t>(count));
+  bundle_pointer.set(bundle);
 }
 
 std::uint32_t SpaceTest::give_faces(const ShipRecord& ship, std::int32_t count,

@@ -88,6 +88,11 @@ class SpaceTest : public WorldTest {
 
   // A zeroed block of the game's `mem_alloc`.
   static std::uint32_t allocate(std::uint32_t bytes);
+  // A screen's bitmap bundle at `bundle_pointer` (kPanelBitmapBundle,
+  // kMode9BitmapBundle) holding `count` items, as far as the panels look at
+  // it: the count that bounds the items of the screen's picture table.
+  static void serve_bitmap_bundle(const GuestField<std::uint32_t>& bundle_pointer,
+                                  std::uint32_t count);
   // Gives the ship's 3D object a model list of one entry (drawing flags
   // `draw_flags`) and a model of `count` faces, each with colour value
   // `value`; the ship's face count becomes `count`. Returns the face array.

@@ -139,6 +139,30 @@ TEST_F(AiActionEndToEnd, RoutinesReadNothingPastTheirRecordsOperand) {
   EXPECT_TRUE(g_service_fakes.fatals.empty());
 }
 
+// A text that runs to the end of its record does not end on the 0 right
+// behind the record (the first byte of a rule's head): it is refused, and
+// only the text that ends inside its record is printed.
+TEST_F(AiActionEndToEnd, ATextEndsInsideItsRecordNotOnTheZeroBehindIt) {
+  constexpr std::uint32_t kTextAction = 24;
+  constexpr std::uint32_t kDebugTextFormat = 0x4FA812;
+  plant_action(kTextAction, GameFn::ai_debug_text);
+  poke_text(kDebugTextFormat, "%s\n");  // so that the fake print records the text
+  TacticsBuilder tactics;
+  tactics.action(kTextAction, {0, 0x41414141});
+  tactics.rule(0, {0});
+  tactics.action(20);
+  const std::uint32_t whole = tactics.action(kTextAction, {0, 0x00414141});
+  const ShipAiProgram program = load(tactics, ship_);
+
+  for (int run = 0; run < 3; ++run) game_call<GameFn::run_ship_ai>(program.address());
+
+  ASSERT_EQ(prints_of(kDebugTextFormat), 1u);
+  const auto print = std::find_if(g_service_fakes.prints.begin(), g_service_fakes.prints.end(),
+                                  [](const auto& p) { return p[0] == kDebugTextFormat; });
+  EXPECT_EQ(print->at(1), AiInstruction(at(program, whole)).operand() + 4);
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
+}
+
 // A record's operand shorter than its routine reads, whose case table entry
 // is no case: the routine reads a copy on the guest stack and must give it
 // back before it leaves through the jump dispatcher, so that the code jumped

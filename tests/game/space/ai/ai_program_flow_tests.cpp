@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,78 @@ TEST_F(AiProgramFlow, TransfersOutsideTheRecordsAreTracedAndGoToTheEnd) {
     step_at(program, c.record);
     EXPECT_EQ(cursor_offset(program), end);
     EXPECT_EQ(refusals() - before, c.refused ? 1 : 0);
+  }
+}
+
+// Each flow instruction's operand is shorter than its routine reads, and
+// the head of the record behind it holds the third record's offset in its
+// kind and opcode words, where a read past the operand would find its
+// target (or its transfer, or the name of a menu entry). Inside the record
+// the missing words read as zero: offset 0 lies outside the records, so no
+// instruction goes to the third record; a menu entry without its whole name
+// is none.
+TEST_F(AiProgramFlow, FlowInstructionsReadNothingPastTheirRecordsOperand) {
+  const ShipRecord player = add_ship({.kind = kPlayerShipKind});
+  AiInterpreterState::ship.set(player.address());
+  const std::string short_line =
+      "AI program %s: a record's operand is shorter than its routine reads\n";
+  enum Where { kSecond, kThird, kEnd };
+  const struct Case {
+    const char* what;
+    std::uint32_t opcode;
+    std::vector<std::uint32_t> operand;
+    // Whether the player picks the record's operand as a menu entry with
+    // the program standing on the second record, or the stepper runs it.
+    bool picked;
+    Where cursor;
+    std::vector<Where> returns;
+    // The continuation, for flow 43.
+    std::optional<Where> continuation;
+  } cases[] = {
+      {"a jump whose offset lies past its 4 bytes", kAiJump, {0}, false, kEnd, {}, {}},
+      {"a call whose offset lies past its 4 bytes", kAiCall, {0}, false, kEnd, {kSecond}, {}},
+      {"a first-label choice of one label whose offset lies past it", kAiChooseFirst,
+       {0, 0, 0, 1}, false, kEnd, {}, {}},
+      {"a continuation whose offset lies past its 4 bytes", kAiAppendContinuation, {0}, false,
+       kSecond, {kEnd}, kEnd},
+      {"a menu entry added whose name lies past its 16 bytes", kAiToggleSlot, {0, 0, 0, 1},
+       false, kSecond, {}, {}},
+      {"a menu entry picked whose offset and name lie past its 4 bytes", kAiToggleSlot,
+       {kAiTransferCall}, true, kSecond, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TacticsBuilder tactics;
+    const auto first = tactics.flow(c.opcode, c.operand);
+    const std::uint32_t second = tactics.next_offset();
+    const std::uint32_t third = second + AiInstruction::kHeadBytes;
+    tactics.record(third, third);
+    tactics.action(20);
+    const std::uint32_t end = tactics.next_offset();
+    const ShipAiProgram program = load(tactics, ship_);
+    const auto offset = [&](Where where) {
+      return where == kSecond ? second : where == kThird ? third : end;
+    };
+    clear_neighbour_calls();
+    g_service_fakes.print_formats.clear();
+
+    if (c.picked) {
+      program.cursor().set(at(program, second));
+      game_call<GameFn::ai_run_menu_entry>(program.address(),
+                                           AiInstruction(at(program, first)).operand());
+    } else {
+      step_at(program, first);
+    }
+
+    EXPECT_EQ(cursor_offset(program), offset(c.cursor));
+    Offsets returns;
+    for (const Where where : c.returns) returns.push_back(offset(where));
+    EXPECT_EQ(return_points(program), returns);
+    EXPECT_EQ(program.continuation().get(), c.continuation ? at(program, offset(*c.continuation)) : 0u);
+    EXPECT_TRUE(calls_of(GameFn::display_slot_add).empty());
+    EXPECT_EQ(std::count(g_service_fakes.print_formats.begin(),
+                         g_service_fakes.print_formats.end(), short_line),
+              1);
   }
 }
 

@@ -153,6 +153,38 @@ TEST_F(AiShipConditions, ATimerDeadlineThatTheProgramHoldsCountsAsArmed) {
   EXPECT_EQ(AiTimerOperand(last_operand).deadline().get(), 0);
 }
 
+// A timer record whose operand holds its period and only part of its
+// deadline: the routine arms the deadline in a copy of the operand, and the
+// bytes of it that the record holds go back into the record; the record
+// behind it keeps its head.
+TEST_F(AiShipConditions, ATimerRecordHoldingPartOfItsDeadlineKeepsThatPart) {
+  plant_condition(kConditionOpcode, GameFn::ai_timer_elapsed);
+  set_game_clock(0x11223300);
+  const std::vector<std::uint8_t> period_and_deadline = {0x44, 0, 0, 0, 0x44, 0x33, 0x22, 0x11};
+  for (const std::uint32_t length : {5u, 6u, 7u}) {
+    SCOPED_TRACE(testing::Message() << length << " operand bytes");
+    TacticsBuilder tactics;
+    const std::uint32_t rule = tactics.next_offset();
+    Bytes record;
+    put_le(record, kAiRule, 4);
+    put_le(record, kConditionOpcode, 4);
+    put_le(record, length, 4);
+    put_le(record, 0x44, 4);  // the period
+    record.resize(AiInstruction::kHeadBytes + length, 0);
+    tactics.raw(record);
+    const std::uint32_t action = tactics.action(kConditionOpcode);
+    const ShipAiProgram program = load(tactics, ship_);
+    const std::vector<std::uint8_t> action_head = peek_bytes(at(program, action), AiInstruction::kHeadBytes);
+
+    game_call<GameFn::run_ship_ai>(program.address());
+
+    EXPECT_EQ(peek_bytes(AiInstruction(at(program, rule)).operand(), length),
+              std::vector<std::uint8_t>(period_and_deadline.begin(),
+                                        period_and_deadline.begin() + length));
+    EXPECT_EQ(peek_bytes(at(program, action), AiInstruction::kHeadBytes), action_head);
+  }
+}
+
 TEST_F(AiShipConditions, AChanceHoldsForTheShareOfDrawsThatScaleToOne) {
   std::uint32_t low_byte = 0;
   // The bits above the low byte must not matter.

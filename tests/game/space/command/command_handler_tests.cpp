@@ -326,6 +326,7 @@ TEST_F(CommandHandler, SteeringUnderComputerControlHandsTheShipBack) {
   wr32(pictures + 4 * 14, 0xA14);
   wr32(pictures + 4 * 15, 0xA15);
   mode7_screen().bitmap_items().set(pictures);
+  serve_bitmap_bundle(kPanelBitmapBundle, 16);
   const struct {
     const char* name;
     Command command;

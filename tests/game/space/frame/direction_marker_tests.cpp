@@ -42,6 +42,7 @@ class DirectionMarker : public SpaceTest {
     const std::uint32_t pictures = allocate(4 * (kMarkerLowerEdge + 1));
     for (std::uint32_t n = 0; n <= kMarkerLowerEdge; ++n) wr32(pictures + 4 * n, kPictureBase + n);
     mode7_screen().bitmap_items().set(pictures);
+    serve_bitmap_bundle(kPanelBitmapBundle, kMarkerLowerEdge + 1);
     player_ = add_ship({.kind = kPlayerShipKind});
     selected_ = add_ship({.kind = 5, .position = {0.0f, 1000.0f, 0.0f}});
     ship_list().selected().set(selected_.address());

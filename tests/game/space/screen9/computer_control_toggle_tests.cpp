@@ -189,16 +189,19 @@ class ControlToggleIcons : public SpaceTest {
   void SetUp() override {
     SpaceTest::SetUp();
     neighbours_.fake(GameFn::panel_draw_bitmap_pair2, 1);
-    const std::uint32_t mode7_icons = allocate(4 * 20);
-    const std::uint32_t mode9_icons = allocate(4 * 20);
-    for (std::uint32_t i = 0; i < 20; ++i) {
+    const std::uint32_t mode7_icons = allocate(4 * kTableEntries);
+    const std::uint32_t mode9_icons = allocate(4 * kTableEntries);
+    for (std::uint32_t i = 0; i < kTableEntries; ++i) {
       wr32(mode7_icons + 4 * i, kIconBase + 0x700 + i);
       wr32(mode9_icons + 4 * i, kIconBase + 0x900 + i);
     }
     mode7_screen().bitmap_items().set(mode7_icons);
     mode9_screen().bitmap_table().set(mode9_icons);
+    serve_bitmap_bundle(kPanelBitmapBundle, kTableEntries);
+    serve_bitmap_bundle(kMode9BitmapBundle, kTableEntries);
   }
 
+  static constexpr std::uint32_t kTableEntries = 20;
   GameCallRecorder neighbours_;
 };
 
@@ -233,6 +236,35 @@ TEST_F(ControlToggleIcons, TheIconOrderShowsTheStateAndOnlyTheShownScreenDraws) 
     EXPECT_EQ(toggle.pressed_icon().get(), kIconBase + c.second);
     EXPECT_EQ(neighbours_.calls_of(GameFn::panel_draw_bitmap_pair2),
               only_if(c.drawn, {GameFn::panel_draw_bitmap_pair2, {item}}));
+  }
+}
+
+// The icons are items 14 and 15 of the mode-7 bundle and 11 and 12 of the
+// mode-9 bundle. The screens' tables hold words past their bundles' items
+// here: an icon the bundle does not hold shows nothing (0), in a bundle of
+// 10 items and as the item just at the bundle's count.
+TEST_F(ControlToggleIcons, IconsPastTheBundlesItemsShowNothing) {
+  const struct {
+    std::uint32_t items;
+    std::uint32_t mode7_on, mode7_off, mode9_on, mode9_off;
+  } cases[] = {
+      {10, 0, 0, 0, 0},
+      {12, 0, 0, kIconBase + 0x90B, 0},
+      {15, kIconBase + 0x70E, 0, kIconBase + 0x90B, kIconBase + 0x90C},
+  };
+  kCurrentSpaceScreen.set(7);
+  mode7_screen().computer_control().set(1);
+  mode9_screen().computer_control().set(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.items << " items");
+    serve_bitmap_bundle(kPanelBitmapBundle, c.items);
+    serve_bitmap_bundle(kMode9BitmapBundle, c.items);
+    game_call<GameFn::mode7_refresh_control_toggle>(kMode7Toggle);
+    game_call<GameFn::mode9_refresh_control_toggle>(kMode9Toggle);
+    EXPECT_EQ(PanelPushButton(kMode7Toggle).released_icon().get(), c.mode7_on);
+    EXPECT_EQ(PanelPushButton(kMode7Toggle).pressed_icon().get(), c.mode7_off);
+    EXPECT_EQ(PanelPushButton(kMode9Toggle).released_icon().get(), c.mode9_on);
+    EXPECT_EQ(PanelPushButton(kMode9Toggle).pressed_icon().get(), c.mode9_off);
   }
 }
 
