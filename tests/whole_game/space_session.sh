@@ -104,9 +104,16 @@ grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space 
 # The flight keys reached their commands; the shots hit the player's target
 # until it blew up and its debris flew.
 for command in camera_cycle_subject ship_select_next scanner_zoom_in scanner_zoom_out \
-               ship_fire_projectile ship_fire_beams ship_take_projectile_hit ship_destroy \
-               ship_update_effect_objects; do
+               ship_fire_projectile ship_fire_beams; do
   grep -q "^[0-9A-F]\{8\} $command$" "$work/entered.txt" || fail "no key reached $command"
+done
+# The fire command refuses a volley it cannot launch (at a target gone, or
+# from an empty launcher): a shot in flight shows that one left. The
+# opponents' launchers are empty, so every shot is the player's.
+grep -q "^[0-9A-F]\{8\} space_shots_update$" "$work/entered.txt" ||
+  fail "no volley of the player's was launched: no shot was ever in flight"
+for routine in ship_take_projectile_hit ship_destroy ship_update_effect_objects; do
+  grep -q "^[0-9A-F]\{8\} $routine$" "$work/entered.txt" || fail "no shot of the player's reached $routine"
 done
 # The raider's beams hit the player's ship and knocked out a system, which
 # sounded its hit; no hit went through to the critical damage.
