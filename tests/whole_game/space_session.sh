@@ -32,7 +32,10 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=120
+# The flight keys wait for the raider's first hit, which comes on the
+# game's clock: on a loaded machine, whose clock loses ticks, the checked
+# tree takes past two minutes.
+limit_seconds=240
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:1
