@@ -200,7 +200,8 @@ def same(mask_from, mask_to, first, second):
     went_on = [i for i in range(len(mask_from)) if mask_from[i] != mask_to[i]]
     if not went_on:
         sys.exit("the two saves of one play are the same: nothing went on")
-    untimed = [place_name(mask_from, i) for i in went_on if i not in timed(mask_from)]
+    times = timed(mask_from)
+    untimed = [place_name(mask_from, i) for i in went_on if i not in times]
     if untimed:
         sys.exit("two saves of one play differ outside the fields that hold a time: "
                  f"{untimed[:16]}")
