@@ -12,16 +12,18 @@
 # write the keys file (checked: that word changed and nothing else of the
 # install). The panels' second button switches to the mode-9 screen (its
 # golden picture once its first frame has drawn its panel) and that
-# screen's back. The raider opens fire with its beams, whose hits the
-# player's shields hold, each knocking out a system behind the shield
+# screen's back. Once the mode-9 screen has ended, the keys of the
+# install's keys file fire a shot a second for twelve seconds at the
+# player's target, an opponent that holds its place and so is destroyed
+# once its shield toward the shots is down, then turn the ship, speed it
+# up, change the camera's subject and shot, choose the next target, zoom
+# the scanner in and out and fire a shot and the beams (the commands they
+# reach, the hits and the destruction are checked in the entered entries).
+# The raider opens fire
+# with its beams on the clock, in the mode-9 screen or after it, whose hits
+# the player's shields hold, each knocking out a system behind the shield
 # (checked: the knock-out and the system's hit sound, and no critical
-# damage). Once its first hit has sounded, the keys of the install's keys
-# file fire a shot a second for twelve seconds at the player's target, an
-# opponent that holds its place and so is destroyed once its shield toward
-# the shots is down, then turn the ship, speed it up, change the camera's
-# subject and shot, choose the next target, zoom the scanner in and out and
-# fire a shot and the beams (the commands they reach, the hits and the
-# destruction are checked in the entered entries).
+# damage).
 # A click on the panels' leave button, which the panels the raider keeps
 # locked do not hold back, ends the visit: the main loop goes back to the
 # hub, whose menu quits the game as in the whole-game test.
@@ -32,9 +34,8 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-# The flight keys wait for the raider's first hit, which comes on the
-# game's clock: on a loaded machine, whose clock loses ticks, the checked
-# tree takes past two minutes.
+# The mode-9 screen's back button waits for the clock, which on a loaded
+# machine loses ticks there: the checked tree then takes past two minutes.
 limit_seconds=240
 
 hub_moment=mode0_pass_handler:5
@@ -44,9 +45,10 @@ ship_view_moment=upscale_3d_view_entry:20
 # before that frame's flush, and again a period of the clock later: by the
 # second time the panel stands drawn, under the palette cycled once.
 mode9_moment=palette_flush_cycle_queue:2
-# The raider's first hit on the player's ship, which knocked out a system
-# and sounded its hit.
-raider_hit_moment=ship_play_system_hit_sound:1
+# The mode-9 screen's end, which stops the music: the sixth time the game
+# does, after the intro's two movies (at the start and end of each) and the
+# hub's leaving.
+mode9_end_moment=music_set_active:6
 # The mode-7 screen's 3D view.
 space_view_window=319,23,320,220
 
@@ -58,26 +60,25 @@ export MX_SHOT_AT
 unset MX_SHOT
 # In the visit, once the player's ship is handed over to the player: F1
 # opens the ship view.
-# Back from the mode-9 screen, once the raider's first hit has sounded and
-# before the leave button: a shot a little more often than the fire command
+# Back from the mode-9 screen, before the leave button: a shot a little more often than the fire command
 # allows, twelve times, at the player's target; then turn left, faster and
 # the next camera subject, a second and a half apart; then the close camera
 # shot (1), the next target, the scanner zoomed in and out, a shot and the
 # beams fired, each a while after the command of a key before it was
 # entered: the space screen takes at each frame the last key that came
 # since the one before, and a loaded machine (the checked tree most) has
-# drawn frames more than a second apart here. The keys wait for the hit,
-# not for a time after the mode-9 screen: a key that comes while that
-# screen still runs is lost, and on a loaded machine the clock that the
-# raider's fire waits for runs slow.
+# drawn frames more than a second apart here. The keys wait for the
+# mode-9 screen's end, not for a time after its start: its frames run slow
+# on a loaded machine, and the clock that its back button waits for slower
+# still, and a key that comes while it runs is lost.
 flight_keys=""
 delay=500
 for shot in 1 2 3 4 5 6 7 8 9 10 11 12; do
-  flight_keys+=";$raider_hit_moment+$delay:39:100"
+  flight_keys+=";$mode9_end_moment+$delay:39:100"
   delay=$((delay + 1100))
 done
 for key in 1e 0d 2e; do
-  flight_keys+=";$raider_hit_moment+$delay:$key:100"
+  flight_keys+=";$mode9_end_moment+$delay:$key:100"
   delay=$((delay + 1500))
 done
 flight_keys+=";camera_cycle_subject:1+1000:02:100;camera_cycle_subject:1+2500:14:100"
