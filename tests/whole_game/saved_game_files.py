@@ -2,9 +2,11 @@
 them, and the damaged copies that a running game must refuse.
 
   saved_game_files.py same <mask from> <mask to> <first> <second>
-      whether <first> and <second> hold the same game: equal but in the bytes
-      that time changes (those in which two saves of one play, <mask from>
-      and <mask to>, differ) and in the bytes that a load renews.
+      whether <first> and <second> hold the same game: equal but in the
+      fields that time changes, each masked whole, and in the bytes that a
+      load renews. Two saves of one play, <mask from> and <mask to>, must
+      differ, and only in those fields: a field that time changes but the
+      check does not know of fails it by name, never by chance.
   saved_game_files.py feed <log> <save folder> <damaged folder> <kept folder>
       makes the damaged copies of the game's first saved game in slot 1 and
       feeds them to the running game, which loads slots 1 to 8 in turn, again
@@ -87,14 +89,127 @@ def renewed(data):
     return bytes_
 
 
+# The object world's chunk: the record pool's section (its mark, the clock
+# at the save, each record after its kind word, the end word), the location
+# header (its tag, a byte and ten words), the two pending-action sections
+# (a tag, a count and the records), then the object states' tag and their
+# records, three lists each ended by a record whose owner is -1.
+POOL_MARK = 0x01010101
+POOL_END = -1
+POOL_RECORD_BYTES = {1: 52, 2: 228, 4: 36, 8: 28, 16: 56, 32: 20}
+LOCATION_HEADER_TAG = 0x10101010
+LOCATION_HEADER_BYTES = WORD + 1 + 10 * WORD
+PENDING_SECTIONS = (0x40404040, 0x04040404)
+PENDING_RECORD_BYTES = 24
+OBJECT_STATES_TAG = 0x02020202
+OBJECT_STATE_LISTS = 3
+OBJECT_STATE_BYTES = 228
+OBJECT_STATES_END = -1
+# Fields that hold a time: offsets in a record of each pool kind (a full
+# save's due time less the clock, a companion's two crossing times less the
+# clock), and in an object state (as the full save). A list's end record is
+# the buffer of the states before it with its owner set to -1: it carries
+# the last state's time along.
+POOL_TIME_FIELDS = {2: (224,), 4: (28, 32)}
+OBJECT_STATE_TIME_LEFT = 224
+# The space chunk's player's set: the regulators' block follows the head,
+# the system count and the kind; each generator's interval end and next
+# change are clock values, and so is the store's next outage drop.
+REGULATORS_AT = SYSTEM_COUNT_AT + 2 * WORD
+GENERATOR_BYTES = 28
+GENERATOR_TIME_FIELDS = (12, 16)
+STORE_TIME = 64
+
+
+class Damaged(Exception):
+    pass
+
+
+def word_at(data, at, signed=False):
+    if at + WORD > len(data):
+        raise Damaged(f"a word at {at} behind the end")
+    return struct.unpack_from("<i" if signed else "<I", data, at)[0]
+
+
+def object_world_time_fields(data, start):
+    """The starts of the time fields of the object world's chunk at `start`."""
+    fields = []
+    if word_at(data, start) != POOL_MARK:
+        raise Damaged("no record pool section")
+    fields.append(start + WORD)
+    at = start + 2 * WORD
+    while (kind := word_at(data, at, signed=True)) != POOL_END:
+        if kind not in POOL_RECORD_BYTES:
+            raise Damaged(f"a pool record of kind {kind}")
+        record = at + WORD
+        fields += [record + offset for offset in POOL_TIME_FIELDS.get(kind, ())]
+        at = record + POOL_RECORD_BYTES[kind]
+    at += WORD
+    if word_at(data, at) != LOCATION_HEADER_TAG:
+        raise Damaged("no location header")
+    at += LOCATION_HEADER_BYTES
+    for tag in PENDING_SECTIONS:
+        if word_at(data, at) != tag:
+            raise Damaged(f"no pending section {tag:#x}")
+        at += 2 * WORD + word_at(data, at + WORD) * PENDING_RECORD_BYTES
+    if word_at(data, at) != OBJECT_STATES_TAG:
+        raise Damaged("no object states")
+    at += WORD
+    for _ in range(OBJECT_STATE_LISTS):
+        ended = False
+        while not ended:
+            ended = word_at(data, at, signed=True) == OBJECT_STATES_END
+            fields.append(at + OBJECT_STATE_TIME_LEFT)
+            at += OBJECT_STATE_BYTES
+    return fields
+
+
+def space_time_fields(data, start):
+    """The starts of the time fields of the space chunk at `start`."""
+    if word_at(data, start + SECTION_MARKER_AT) != SECTION_MARKER:
+        return []
+    regulators = start + REGULATORS_AT
+    fields = [regulators + GENERATOR_BYTES * generator + offset
+              for generator in range(2) for offset in GENERATOR_TIME_FIELDS]
+    return fields + [regulators + STORE_TIME]
+
+
+def timed(data):
+    """The places of the bytes of every field that holds a time, each field
+    whole: a field whose low bytes came out the same in two saves (their
+    clocks 256 apart, say) is a time all the same."""
+    places = chunks(data)
+    try:
+        starts = object_world_time_fields(data, places[0][1]) + space_time_fields(data, places[4][1])
+    except Damaged as fault:
+        sys.exit(f"a saved game whose layout this check does not know: {fault}")
+    return {start + i for start in starts for i in range(WORD)}
+
+
+def place_name(data, at):
+    """A byte's place as its chunk and its offset in the chunk's data."""
+    for chunk, (_, start, size) in enumerate(chunks(data)):
+        if start <= at < start + size:
+            return f"chunk {chunk} +{at - start}"
+    return f"byte {at}"
+
+
 def same(mask_from, mask_to, first, second):
-    timed = {i for i in range(len(mask_from)) if mask_from[i] != mask_to[i]}
-    if not timed:
+    if len(mask_from) != len(mask_to):
+        sys.exit("two saves of one play of different sizes: more than time went on")
+    went_on = [i for i in range(len(mask_from)) if mask_from[i] != mask_to[i]]
+    if not went_on:
         sys.exit("the two saves of one play are the same: nothing went on")
+    times = timed(mask_from)
+    untimed = [place_name(mask_from, i) for i in went_on if i not in times]
+    if untimed:
+        sys.exit("two saves of one play differ outside the fields that hold a time: "
+                 f"{untimed[:16]}")
     if len(first) != len(second) or len(first) != len(mask_from):
         return f"sizes {len(first)} and {len(second)}"
-    skipped = timed | renewed(first)
-    differ = [i for i in range(len(first)) if first[i] != second[i] and i not in skipped]
+    skipped = timed(first) | renewed(first)
+    differ = [place_name(first, i) for i in range(len(first))
+              if first[i] != second[i] and i not in skipped]
     return f"bytes {differ[:16]} differ" if differ else ""
 
 

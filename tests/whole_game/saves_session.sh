@@ -6,9 +6,10 @@
 # takes the player character to the yard (location 6); there the game menu
 # saves into slot 1, the game goes on and saves into slot 3, loads slot 1
 # and saves into slot 2.
-# Slots 1 and 2 must hold the same game: equal but in the bytes that time
-# changes (those in which slots 1 and 3 differ) and those a load renews. The
-# yard as the load left it must equal its golden picture.
+# Slots 1 and 2 must hold the same game: equal but in the fields that hold
+# a time, each masked whole, and the bytes a load renews; slots 1 and 3 must
+# differ, and only in those fields. The yard as the load left it must equal
+# its golden picture.
 # The refused games: the damaged copies of slot 1 (each chunk cut short, a
 # byte of each chunk's tag, length and own count or tag flipped, a file cut
 # to another saved game's size, an empty file). The game menu loads slots 1

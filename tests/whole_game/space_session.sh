@@ -11,16 +11,19 @@
 # picture at its loop's twentieth pass); its detail switch turned on and OK
 # write the keys file (checked: that word changed and nothing else of the
 # install). The panels' second button switches to the mode-9 screen (its
-# golden picture as its frame loop starts) and that screen's back. Then the
-# keys of the install's keys file fire a shot a second for twelve seconds at
-# the player's target, an opponent that holds its place and so is destroyed
-# once its shield toward the shots is down, then turn the ship, speed it up,
-# change the camera's subject and shot, choose the next target, zoom the
-# scanner in and out and fire a shot and the beams (the commands they
+# golden picture once its first frame has drawn its panel) and that
+# screen's back. Once the mode-9 screen has ended, the keys of the
+# install's keys file fire a shot a second for twelve seconds at the
+# player's target, an opponent that holds its place and so is destroyed
+# once its shield toward the shots is down, then turn the ship, speed it
+# up, change the camera's subject and shot, choose the next target, zoom
+# the scanner in and out and fire a shot and the beams (the commands they
 # reach, the hits and the destruction are checked in the entered entries).
-# Meanwhile the raider opens fire with its beams, whose hits the player's
-# shields hold, each knocking out a system behind the shield (checked: the
-# knock-out and the system's hit sound, and no critical damage).
+# The raider opens fire
+# with its beams on the clock, in the mode-9 screen or after it, whose hits
+# the player's shields hold, each knocking out a system behind the shield
+# (checked: the knock-out and the system's hit sound, and no critical
+# damage).
 # A click on the panels' leave button, which the panels the raider keeps
 # locked do not hold back, ends the visit: the main loop goes back to the
 # hub, whose menu quits the game as in the whole-game test.
@@ -31,12 +34,21 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=120
+# The mode-9 screen's back button waits for the clock, which on a loaded
+# machine loses ticks there: the checked tree then takes past two minutes.
+limit_seconds=240
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:1
 ship_view_moment=upscale_3d_view_entry:20
-mode9_moment=space_mode9_frame_loop:1
+# The mode-9 screen's frame loop cycles its palette at its first frame,
+# before that frame's flush, and again a period of the clock later: by the
+# second time the panel stands drawn, under the palette cycled once.
+mode9_moment=palette_flush_cycle_queue:2
+# The mode-9 screen's end, which stops the music: the sixth time the game
+# does, after the intro's two movies (at the start and end of each) and the
+# hub's leaving.
+mode9_end_moment=music_set_active:6
 # The mode-7 screen's 3D view.
 space_view_window=319,23,320,220
 
@@ -48,22 +60,25 @@ export MX_SHOT_AT
 unset MX_SHOT
 # In the visit, once the player's ship is handed over to the player: F1
 # opens the ship view.
-# Back from the mode-9 screen, before the leave button: a shot a little
-# more often than the fire command allows, twelve times, at the player's
-# target; then turn left, faster and the next camera subject, a second and a
-# half apart; then the close camera shot (1), the next target, the scanner
-# zoomed in and out, a shot and the beams fired, each a while after the
-# command of a key before it was entered: the space screen takes at each
-# frame the last key that came since the one before, and a loaded machine
-# (the checked tree most) has drawn frames more than a second apart here.
+# Back from the mode-9 screen, before the leave button: a shot a little more often than the fire command
+# allows, twelve times, at the player's target; then turn left, faster and
+# the next camera subject, a second and a half apart; then the close camera
+# shot (1), the next target, the scanner zoomed in and out, a shot and the
+# beams fired, each a while after the command of a key before it was
+# entered: the space screen takes at each frame the last key that came
+# since the one before, and a loaded machine (the checked tree most) has
+# drawn frames more than a second apart here. The keys wait for the
+# mode-9 screen's end, not for a time after its start: its frames run slow
+# on a loaded machine, and the clock that its back button waits for slower
+# still, and a key that comes while it runs is lost.
 flight_keys=""
-delay=3300
+delay=500
 for shot in 1 2 3 4 5 6 7 8 9 10 11 12; do
-  flight_keys+=";run_space_mode9:1+$delay:39:100"
+  flight_keys+=";$mode9_end_moment+$delay:39:100"
   delay=$((delay + 1100))
 done
 for key in 1e 0d 2e; do
-  flight_keys+=";run_space_mode9:1+$delay:$key:100"
+  flight_keys+=";$mode9_end_moment+$delay:$key:100"
   delay=$((delay + 1500))
 done
 flight_keys+=";camera_cycle_subject:1+1000:02:100;camera_cycle_subject:1+2500:14:100"
@@ -73,10 +88,10 @@ export MX_KEYS="space_input_step:10+500:3b:100$flight_keys"
 # The hub's space hot spot once the hub is up; in the ship view, after its
 # shot, the detail switch's right half and OK; the button that switches to
 # the mode-9 screen a while after the ship view closed, the same button of
-# the mode-9 screen a while later, then the leave button a while after the
+# the mode-9 screen after its shot, then the leave button a while after the
 # last flight key; back at the hub, the menu's button, its quit button and
 # the yes box of its question.
-export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;40,455,ship_view_teardown:1+2000;40,455,run_space_mode9:1+3000;40,415,scanner_zoom_out:1+3500;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;40,455,ship_view_teardown:1+2000;40,455,$mode9_moment+300;40,415,scanner_zoom_out:1+3500;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
 session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${hub_moment%:*}_${hub_moment#*:}.bmp" hub
@@ -93,9 +108,16 @@ grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space 
 # The flight keys reached their commands; the shots hit the player's target
 # until it blew up and its debris flew.
 for command in camera_cycle_subject ship_select_next scanner_zoom_in scanner_zoom_out \
-               ship_fire_projectile ship_fire_beams ship_take_projectile_hit ship_destroy \
-               ship_update_effect_objects; do
+               ship_fire_projectile ship_fire_beams; do
   grep -q "^[0-9A-F]\{8\} $command$" "$work/entered.txt" || fail "no key reached $command"
+done
+# The fire command refuses a volley it cannot launch (at a target gone, or
+# from an empty launcher): a shot in flight shows that one left. The
+# opponents' launchers are empty, so every shot is the player's.
+grep -q "^[0-9A-F]\{8\} space_shots_update$" "$work/entered.txt" ||
+  fail "no volley of the player's was launched: no shot was ever in flight"
+for routine in ship_take_projectile_hit ship_destroy ship_update_effect_objects; do
+  grep -q "^[0-9A-F]\{8\} $routine$" "$work/entered.txt" || fail "no shot of the player's reached $routine"
 done
 # The raider's beams hit the player's ship and knocked out a system, which
 # sounded its hit; no hit went through to the critical damage.

@@ -13,9 +13,10 @@
 # its view turning; two clicks on the view's reset button stop it and set
 # its angles. Clicks then show the cell view of the start's cell, the system
 # view of one of its suns with its planets, the picture of its cloud and
-# the small view of one of the sun's planets, each equal to its golden
-# picture; the journey panel, opened, equals its golden picture, and its
-# Engage button starts a journey to the planet: the hub shows the journey
+# the small view of one of the sun's planets with its cratered globe, in
+# the colours of the palette its class names, each equal to its golden
+# picture; the journey panel, opened, equals its golden picture (but for
+# the globe, turned by then), and its Engage button starts a journey to the planet: the hub shows the journey
 # under way in its view (equal to its golden picture) until the ship
 # arrives and the view closes; the arrival names the planet's landing site
 # as the hub's destination. A click on the hub's library
@@ -43,8 +44,10 @@ limit_seconds=200
 
 # Places on the screen; the world screen's readout of the game's clock,
 # which runs on further while a loaded machine draws, is left out of its
-# pictures.
+# pictures, and so is the planet's globe after the pass that first drew it:
+# every pass turns it by the clock.
 clock_readout=320,342,40,12
+planet_globe=140,176,120,120
 star_map=300,170
 view_reset=62,428
 grid_kind=140,390
@@ -75,14 +78,16 @@ yes_box=235,176
 
 # The shots: <moment> <golden picture>. The first doubled picture of the run
 # is the opening movie's first scene, shown for many frames, so that a frame
-# dropped at its start still leaves that scene on the screen.
+# dropped at its start still leaves that scene on the screen. The planet's
+# small view as the pass after the one that drew its globe unturned is about
+# to turn it.
 shots=(call_frame_output_routine:2 movie_doubled
        mode1_menu_click:1 party_screen
        world_map_kind_click:1 world_grid
        world_map_area_click:1 world_cell
        world_map_kind_click:3 world_system
        world_map_kind_click:5 world_place
-       journey_panel_open:1 world_planet
+       globe_stamp_time:1 world_planet
        journey_engage_click:1 world_journey_panel
        world_travel_speed_check:3 journey_progress
        library_on_exit_button_1:1 library_page
@@ -170,6 +175,7 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
   name=${shots[$((i + 1))]}
   areas=()
   [[ $name == world_* ]] && areas=("$clock_readout")
+  [ "$name" = world_journey_panel ] && areas+=("$planet_globe")
   session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "$name" "${areas[@]}"
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"

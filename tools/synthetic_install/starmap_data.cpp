@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/planets/planet_view.h"
 #include "game/planets/surface_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tools/synthetic_install/guest_image.h"
@@ -14,9 +15,13 @@ namespace {
 // The class table's entries, by a planet's seed shifted down 8 bits: its
 // body type times 16 plus the middle digit of its identity.
 constexpr std::int32_t kPlanetClassCount = 256;
-// The class of the journey's planet (type 9, middle digit 0) stays empty:
-// its globe is drawn plain, without a pass.
-constexpr std::int32_t kPlainClass = 9 * 16;
+// The class of the journey's planet (type 9, middle digit 0) takes its
+// colours from the palette table's first palette, which its palette code 0
+// names, and has craters. A surface's colours are sent to the DAC from
+// colour 1 on, over the world screen's own: without that palette the
+// screen around the globe would go black.
+constexpr std::int32_t kJourneyClass = 9 * 16;
+constexpr std::int16_t kJourneyClassPalette = 0;
 
 // The letters of the passes: craters, spotted bands, clouds, noisy bands,
 // trailed bands, relief, and the letter that the generator draws as clouds.
@@ -47,9 +52,27 @@ std::uint8_t class_letter(std::int32_t index) {
   return kClassLetters[static_cast<std::size_t>(index) % kClassLetters.size()];
 }
 
+// The journey class's palette: 128 colours from a dark blue to a pale
+// green-blue, in 8-bit components.
+void lay_out_journey_class() {
+  const std::uint32_t palette = reserve_made_up(3 * kPlanetColourCount);
+  for (std::uint32_t i = 0; i < kPlanetColourCount; ++i) {
+    const std::uint32_t rgb = palette + 3 * i;
+    wr8(rgb, static_cast<std::uint8_t>(20 + i));
+    wr8(rgb + 1, static_cast<std::uint8_t>(40 + i * 3 / 2));
+    wr8(rgb + 2, static_cast<std::uint8_t>(100 + i));
+  }
+  wr32(kPlanetPaletteTable + 4 * static_cast<std::uint32_t>(kJourneyClassPalette), palette);
+  const PlanetClass entry = PlanetClass::of_seed(kJourneyClass << 8);
+  entry.palette_code().set(kJourneyClassPalette);
+  entry.letter().set(kCraters);
+  entry.scale().set(1.0);
+}
+
 void lay_out_planet_classes() {
+  lay_out_journey_class();
   for (std::int32_t index = 0; index < kPlanetClassCount; ++index) {
-    if (index == kPlainClass) continue;
+    if (index == kJourneyClass) continue;
     const PlanetClass entry = PlanetClass::of_seed(index << 8);
     entry.palette_code().set(kClassColours);
     entry.letter().set(class_letter(index));
