@@ -14,7 +14,8 @@ struct HostWindow {
   // Forgets what the pump remembers, and the scripted input played so far
   // (machine reset).
   void (*reset_events)();
-  // Shows the frame, at most every 15 ms unless forced.
+  // Shows the frame, unless forced no sooner than 15 ms after the previous
+  // present ended.
   void (*present_frame)(bool force);
   // The window, or null while there is none.
   SDL_Window* (*window)();
