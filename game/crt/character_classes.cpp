@@ -9,11 +9,11 @@ bool is_lower(std::int32_t c) { return c >= 'a' && c <= 'z'; }
 
 std::int32_t crt_toupper(std::int32_t c) { return is_lower(c) ? c - 'a' + 'A' : c; }
 
-std::int32_t crt_tolower(std::int32_t c) { return is_upper(c) ? c - 'A' + 'a' : c; }
+std::int32_t crt_tolower(std::int32_t c) { return lower_case(c); }
 
-std::int32_t crt_isspace(std::int32_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+std::int32_t crt_isspace(std::int32_t c) { return is_space_character(c); }
 
-std::int32_t crt_isdigit(std::int32_t c) { return c >= '0' && c <= '9'; }
+std::int32_t crt_isdigit(std::int32_t c) { return is_digit_character(c); }
 
 std::int32_t crt_isalpha(std::int32_t c) { return is_upper(c) || is_lower(c); }
 

@@ -7,6 +7,12 @@
 
 #include "runtime/machine/guest_memory.h"
 
+// The classes and the case mapping as the library's own routines test them
+// inline; the routines below answer the same.
+inline bool is_space_character(std::int32_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool is_digit_character(std::int32_t c) { return c >= '0' && c <= '9'; }
+inline std::int32_t lower_case(std::int32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
 std::int32_t crt_toupper(std::int32_t c);
 std::int32_t crt_tolower(std::int32_t c);
 std::int32_t crt_isspace(std::int32_t c);

@@ -54,7 +54,7 @@ std::int32_t crt_stat(std::uint32_t path, std::uint32_t record) {
   if (!crt_dos_service(query)) return -1;
   const std::uint32_t drive = drive_of(read_guest_text(path));
   GuestFrame found(kFindRecordBytes);
-  if (crt_dos_findfirst(path, kEveryEntry, found.address()) != 0) {
+  if (game_call<GameFn::dos_findfirst>(path, kEveryEntry, found.address()) != 0) {
     fill_record(record, drive, static_cast<std::uint8_t>(query.ecx), 0, 0);
     return 0;
   }

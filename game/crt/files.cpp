@@ -1,5 +1,6 @@
 #include "game/crt/files.h"
 
+#include "game/binding/game_function.h"
 #include "game/crt/services.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
@@ -50,18 +51,19 @@ std::int32_t crt_open(std::uint32_t path, std::uint32_t flags) {
   std::int32_t handle = dos_file_handle(kOpen | access, path);
   const bool missing = handle == -kFileNotFound;
   if (handle >= 0 && (flags & kOpenCreate) != 0 && (flags & kOpenExclusive) != 0) {
-    crt_close(static_cast<std::uint32_t>(handle));
+    game_call<GameFn::close>(handle);
     return -1;
   }
   if (missing && (flags & kOpenCreate) != 0) {
     handle = dos_file_handle(kCreate, path);
   } else if (handle >= 0 && (flags & kOpenTruncate) != 0 && access != 0) {
-    crt_close(static_cast<std::uint32_t>(handle));
+    game_call<GameFn::close>(handle);
     handle = dos_file_handle(kCreate, path);
   }
   if (handle < 0) return -1;
-  if ((flags & kOpenAppend) != 0 && crt_lseek(static_cast<std::uint32_t>(handle), 0, kSeekEnd) < 0) {
-    crt_close(static_cast<std::uint32_t>(handle));
+  if ((flags & kOpenAppend) != 0 &&
+      static_cast<std::int32_t>(game_call<GameFn::lseek>(handle, 0, kSeekEnd)) < 0) {
+    game_call<GameFn::close>(handle);
     return -1;
   }
   return handle;
@@ -92,13 +94,15 @@ std::int32_t crt_lseek(std::uint32_t handle, std::int32_t offset, std::uint32_t 
   return static_cast<std::int32_t>((registers.edx & 0xFFFF) << 16 | (registers.eax & 0xFFFF));
 }
 
-std::int32_t crt_tell(std::uint32_t handle) { return crt_lseek(handle, 0, kSeekCurrent); }
+std::int32_t crt_tell(std::uint32_t handle) {
+  return static_cast<std::int32_t>(game_call<GameFn::lseek>(handle, 0, kSeekCurrent));
+}
 
 std::int32_t crt_filelength(std::uint32_t handle) {
-  const std::int32_t here = crt_tell(handle);
+  const auto here = static_cast<std::int32_t>(game_call<GameFn::tell>(handle));
   if (here < 0) return -1;
-  const std::int32_t length = crt_lseek(handle, 0, kSeekEnd);
-  crt_lseek(handle, here, kSeekSet);
+  const auto length = static_cast<std::int32_t>(game_call<GameFn::lseek>(handle, 0, kSeekEnd));
+  game_call<GameFn::lseek>(handle, here, kSeekSet);
   return length;
 }
 

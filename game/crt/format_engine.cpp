@@ -29,7 +29,7 @@ struct Conversion {
 
 int read_count(FormatReader& format) {
   int count = 0;
-  while (crt_isdigit(format.peek())) {
+  while (is_digit_character(format.peek())) {
     const int digit = format.take() - '0';
     count = count > (INT32_MAX - digit) / 10 ? INT32_MAX : count * 10 + digit;
   }
@@ -54,7 +54,7 @@ Conversion read_conversion(FormatReader& format, ArgumentList& arguments) {
       conversion.flags += '-';
     }
     conversion.width = width == INT32_MIN ? INT32_MAX : width < 0 ? -width : width;
-  } else if (crt_isdigit(format.peek())) {
+  } else if (is_digit_character(format.peek())) {
     conversion.width = read_count(format);
   }
   if (format.peek() == '.') {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/binding/game_function.h"
 #include "game/crt/free_block_list.h"
 #include "game/crt/kept_blocks.h"
 #include "game/crt/services.h"
@@ -130,16 +131,16 @@ void crt_free(std::uint32_t block) {
 std::uint32_t crt_calloc(std::uint32_t count, std::uint32_t size) {
   const std::uint64_t bytes = std::uint64_t{count} * size;
   if (bytes > kLargestBlock) return 0;
-  const std::uint32_t block = crt_malloc(static_cast<std::uint32_t>(bytes));
+  const std::uint32_t block = game_call<GameFn::malloc>(static_cast<std::uint32_t>(bytes));
   if (block != 0) guest_zero_range(block, bytes);
   return block;
 }
 
 std::uint32_t crt_realloc(std::uint32_t block, std::uint32_t size) {
-  if (block == 0) return crt_malloc(size);
+  if (block == 0) return game_call<GameFn::malloc>(size);
   const std::uint32_t header = checked_header(block, "realloc");
   if (size == 0) {
-    crt_free(block);
+    game_call<GameFn::free>(block);
     return 0;
   }
   const std::uint32_t need = block_size_for(size);
@@ -152,10 +153,10 @@ std::uint32_t crt_realloc(std::uint32_t block, std::uint32_t size) {
     }
     return block;
   }
-  const std::uint32_t moved = crt_malloc(size);
+  const std::uint32_t moved = game_call<GameFn::malloc>(size);
   if (moved == 0) return 0;
   std::memmove(guest_ptr(moved), guest_ptr(block), have - kHeaderBytes);
-  crt_free(block);
+  game_call<GameFn::free>(block);
   return moved;
 }
 

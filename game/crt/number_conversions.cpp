@@ -11,7 +11,7 @@
 namespace {
 
 std::uint32_t skip_space(std::uint32_t at) {
-  while (crt_isspace(rd8(at))) ++at;
+  while (is_space_character(rd8(at))) ++at;
   return at;
 }
 
@@ -22,7 +22,7 @@ std::int32_t crt_atoi(std::uint32_t text) {
   const std::uint8_t sign = rd8(at);
   if (sign == '+' || sign == '-') ++at;
   std::uint32_t value = 0;
-  for (; crt_isdigit(rd8(at)); ++at) value = value * 10 + (rd8(at) - '0');
+  for (; is_digit_character(rd8(at)); ++at) value = value * 10 + (rd8(at) - '0');
   return static_cast<std::int32_t>(sign == '-' ? 0u - value : value);
 }
 

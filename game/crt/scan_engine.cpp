@@ -41,7 +41,7 @@ class Input {
   // Skips white space; false when the input ended.
   bool skip_space() {
     int c = get();
-    while (crt_isspace(c)) c = get();
+    while (is_space_character(c)) c = get();
     unget(c);
     return c != kEnd;
   }
@@ -95,7 +95,7 @@ Directive read_directive(FormatReader& format) {
     format.take();
     directive.suppress = true;
   }
-  while (crt_isdigit(format.peek())) {
+  while (is_digit_character(format.peek())) {
     const auto digit = static_cast<std::uint32_t>(format.take() - '0');
     directive.width = directive.width > (UINT32_MAX - digit) / 10 ? UINT32_MAX
                                                                   : directive.width * 10 + digit;
@@ -155,7 +155,7 @@ bool read_real(Field& field, double& value) {
   };
   const auto take_digits = [&] {
     bool any = false;
-    while (crt_isdigit(field.peek())) {
+    while (is_digit_character(field.peek())) {
       take_into_text();
       any = true;
     }
@@ -274,7 +274,7 @@ Outcome convert(Input& input, const Directive& directive, const ScanSet* set,
       {
         Field field(input, width);
         for (int c = field.peek(); c != kEnd; c = field.peek()) {
-          if (directive.kind == 's' && crt_isspace(c)) break;
+          if (directive.kind == 's' && is_space_character(c)) break;
           if (directive.kind == '[' && !set->contains(c)) break;
           if (store) wr8(target + count, static_cast<std::uint8_t>(c));
           ++count;
@@ -298,7 +298,7 @@ int crt_scan(ScanSource& source, std::uint32_t format, std::uint32_t args) {
   ArgumentList arguments(args);
   int stored = 0;
   for (int c = reader.take(); c != '\0'; c = reader.take()) {
-    if (crt_isspace(c)) {
+    if (is_space_character(c)) {
       input.skip_space();
       continue;
     }

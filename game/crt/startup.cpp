@@ -67,7 +67,7 @@ void program_start() {
   game_call<GameFn::beam_effect_static_init>();
   game_call<GameFn::world_static_init>();
   game_call<GameFn::travel_record_startup>();
-  crt_exit(game_call<GameFn::game_main>());
+  game_call<GameFn::exit>(game_call<GameFn::game_main>());
 }
 
 void crt_exit(std::uint32_t code) {

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/binding/game_function.h"
 #include "game/crt/files.h"
-#include "game/crt/heap.h"
-#include "game/crt/string_routines.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 
@@ -43,7 +42,7 @@ void add_flags(std::uint32_t stream, std::uint32_t flags) {
 
 bool has_buffer(std::uint32_t stream) {
   if (rd32(stream + kBase) != 0) return true;
-  const std::uint32_t buffer = crt_malloc(kStreamBufferBytes);
+  const std::uint32_t buffer = game_call<GameFn::malloc>(kStreamBufferBytes);
   if (buffer == 0) {
     add_flags(stream, kStreamError);
     return false;
@@ -61,8 +60,9 @@ bool write_waiting(std::uint32_t stream) {
   wr32(stream + kNext, base);
   set_stream_flags(stream, stream_flags(stream) & ~kStreamWriting);
   if (waiting == 0) return true;
-  if ((stream_flags(stream) & kStreamAppend) != 0) crt_lseek(stream_handle(stream), 0, kSeekEnd);
-  if (crt_write(stream_handle(stream), base, waiting) != static_cast<std::int32_t>(waiting)) {
+  if ((stream_flags(stream) & kStreamAppend) != 0)
+    game_call<GameFn::lseek>(stream_handle(stream), 0, kSeekEnd);
+  if (game_call<GameFn::write>(stream_handle(stream), base, waiting) != waiting) {
     add_flags(stream, kStreamError);
     return false;
   }
@@ -80,7 +80,8 @@ int raw_get(std::uint32_t stream) {
   if (rd32(stream + kLeft) == 0) {
     if ((flags & kStreamEof) != 0 || !has_buffer(stream)) return kEndOfFile;
     const std::uint32_t base = rd32(stream + kBase);
-    const std::int32_t got = crt_read(stream_handle(stream), base, rd32(stream + kSize));
+    const auto got = static_cast<std::int32_t>(
+        game_call<GameFn::read>(stream_handle(stream), base, rd32(stream + kSize)));
     if (got <= 0) {
       add_flags(stream, got == 0 ? kStreamEof : kStreamError);
       return kEndOfFile;
@@ -135,7 +136,7 @@ void crt_forget_streams() {
 }
 
 void crt_open_standard_streams() {
-  const std::uint32_t records = crt_malloc(2 * kStreamRecordBytes);
+  const std::uint32_t records = game_call<GameFn::malloc>(2 * kStreamRecordBytes);
   if (records == 0) rt_fatal("no memory for the standard streams");
   g_standard_input = make_record(records, 0, kStreamRead);
   g_standard_output =
@@ -152,17 +153,17 @@ std::uint32_t checked_stream(std::uint32_t stream, const char* routine) {
 }
 
 std::uint32_t open_stream(std::uint32_t handle, std::uint32_t flags) {
-  const std::uint32_t record = crt_malloc(kStreamRecordBytes);
+  const std::uint32_t record = game_call<GameFn::malloc>(kStreamRecordBytes);
   if (record == 0) return 0;
   return make_record(record, handle, flags | kStreamInHeap);
 }
 
 int close_stream(std::uint32_t stream) {
   const bool written = (stream_flags(stream) & kStreamWriting) == 0 || write_waiting(stream);
-  const bool closed = crt_close(stream_handle(stream)) == 0;
-  crt_free(rd32(stream + kBase));
+  const bool closed = game_call<GameFn::close>(stream_handle(stream)) == 0;
+  game_call<GameFn::free>(rd32(stream + kBase));
   if ((stream_flags(stream) & kStreamInHeap) != 0) {
-    crt_free(stream);
+    game_call<GameFn::free>(stream);
   } else {
     wr32(stream + kBase, 0);
     wr32(stream + kFlags, 0);
@@ -225,7 +226,7 @@ std::uint64_t stream_read_span(std::uint32_t stream, std::uint32_t destination,
     if (binary && left != 0 && rd32(stream + kPushedBack) == 0) {
       const auto span = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, bytes - done));
       const std::uint32_t next = rd32(stream + kNext);
-      crt_memmove(at, next, span);
+      game_call<GameFn::memmove>(at, next, span);
       wr32(stream + kNext, next + span);
       wr32(stream + kLeft, left - span);
       done += span;
@@ -248,7 +249,7 @@ std::uint64_t stream_write_span(std::uint32_t stream, std::uint32_t source, std:
     const std::uint32_t room = rd32(stream + kSize) - (next - rd32(stream + kBase));
     if (binary && (stream_flags(stream) & kStreamWriting) != 0 && room != 0) {
       const auto span = static_cast<std::uint32_t>(std::min<std::uint64_t>(room, bytes - done));
-      crt_memmove(next, from, span);
+      game_call<GameFn::memmove>(next, from, span);
       wr32(stream + kNext, next + span);
       done += span;
       continue;
@@ -275,7 +276,9 @@ bool stream_sync(std::uint32_t stream) {
   wr32(stream + kPushedBack, 0);
   wr32(stream + kNext, rd32(stream + kBase));
   set_stream_flags(stream, flags & ~kStreamReading);
-  if (unread != 0 && crt_lseek(stream_handle(stream), -unread, kSeekCurrent) < 0) {
+  if (unread != 0 &&
+      static_cast<std::int32_t>(
+          game_call<GameFn::lseek>(stream_handle(stream), -unread, kSeekCurrent)) < 0) {
     add_flags(stream, kStreamError);
     return false;
   }
@@ -288,7 +291,7 @@ void stream_end_call(std::uint32_t stream) {
 }
 
 std::int32_t stream_position(std::uint32_t stream) {
-  const std::int32_t position = crt_tell(stream_handle(stream));
+  const auto position = static_cast<std::int32_t>(game_call<GameFn::tell>(stream_handle(stream)));
   if (position < 0) return -1;
   if ((stream_flags(stream) & kStreamWriting) != 0)
     return position + static_cast<std::int32_t>(rd32(stream + kNext) - rd32(stream + kBase));

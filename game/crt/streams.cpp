@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/binding/game_function.h"
 #include "game/crt/files.h"
 #include "game/crt/guest_text.h"
 #include "game/crt/stream_records.h"
@@ -58,10 +59,10 @@ auto on_stream(std::uint32_t stream, const char* routine, Body body) {
 std::uint32_t crt_fopen(std::uint32_t path, std::uint32_t mode) {
   const OpenMode parsed = parse_mode(read_guest_text(mode));
   if (!parsed.valid) return 0;
-  const std::int32_t handle = crt_open(path, parsed.open_flags);
+  const auto handle = static_cast<std::int32_t>(game_call<GameFn::open>(path, parsed.open_flags));
   if (handle < 0) return 0;
   const std::uint32_t stream = open_stream(static_cast<std::uint32_t>(handle), parsed.stream_flags);
-  if (stream == 0) crt_close(static_cast<std::uint32_t>(handle));
+  if (stream == 0) game_call<GameFn::close>(handle);
   return stream;
 }
 
@@ -153,7 +154,9 @@ std::int32_t crt_fseek(std::uint32_t stream, std::int32_t offset, std::uint32_t 
     offset += here;
     origin = kSeekSet;
   }
-  if (!stream_sync(stream) || crt_lseek(stream_handle(stream), offset, origin) < 0) return -1;
+  if (!stream_sync(stream) ||
+      static_cast<std::int32_t>(game_call<GameFn::lseek>(stream_handle(stream), offset, origin)) < 0)
+    return -1;
   set_stream_flags(stream, stream_flags(stream) & ~kStreamEof);
   return 0;
 }
@@ -163,7 +166,7 @@ std::int32_t crt_ftell(std::uint32_t stream) {
 }
 
 void crt_rewind(std::uint32_t stream) {
-  crt_fseek(stream, 0, kSeekSet);
+  game_call<GameFn::fseek>(stream, 0, kSeekSet);
   set_stream_flags(stream, stream_flags(stream) & ~kStreamError);
 }
 

@@ -23,8 +23,8 @@ std::int32_t compare_texts(std::uint32_t a, std::uint32_t b, std::uint32_t count
     int x = rd8(a + i);
     int y = rd8(b + i);
     if (case_blind) {
-      x = crt_tolower(x);
-      y = crt_tolower(y);
+      x = lower_case(x);
+      y = lower_case(y);
     }
     if (x != y) return x - y;
     if (x == 0) return 0;
@@ -32,42 +32,55 @@ std::int32_t compare_texts(std::uint32_t a, std::uint32_t b, std::uint32_t count
   return 0;
 }
 
-}  // namespace
-
-std::uint32_t crt_memmove(std::uint32_t destination, std::uint32_t source, std::uint32_t count) {
+// The library's copy, which every routine here that copies bytes runs inline:
+// it runs backwards with the direction flag set and clears the flag before
+// it returns.
+std::uint32_t move_bytes(std::uint32_t destination, std::uint32_t source, std::uint32_t count) {
   const std::size_t bytes = within_guest_space(std::max(destination, source), count);
   std::memmove(guest_ptr(destination), guest_ptr(source), bytes);
-  // The library's copy runs backwards with the direction flag set and
-  // clears it before it returns.
   g_cpu.DF = 0;
   return destination;
 }
 
-std::uint32_t crt_memcpy(std::uint32_t destination, std::uint32_t source, std::uint32_t count) {
-  return crt_memmove(destination, source, count);
-}
-
-std::uint32_t crt_memset(std::uint32_t destination, std::int32_t value, std::uint32_t count) {
+std::uint32_t fill_bytes(std::uint32_t destination, std::int32_t value, std::uint32_t count) {
   std::memset(guest_ptr(destination), static_cast<std::uint8_t>(value),
               within_guest_space(destination, count));
   return destination;
 }
 
+std::uint32_t copy_text(std::uint32_t destination, std::uint32_t source) {
+  return move_bytes(destination, source, guest_text_length(source) + 1);
+}
+
+}  // namespace
+
+std::uint32_t crt_memmove(std::uint32_t destination, std::uint32_t source, std::uint32_t count) {
+  return move_bytes(destination, source, count);
+}
+
+std::uint32_t crt_memcpy(std::uint32_t destination, std::uint32_t source, std::uint32_t count) {
+  return move_bytes(destination, source, count);
+}
+
+std::uint32_t crt_memset(std::uint32_t destination, std::int32_t value, std::uint32_t count) {
+  return fill_bytes(destination, value, count);
+}
+
 std::uint32_t crt_strlen(std::uint32_t text) { return guest_text_length(text); }
 
 std::uint32_t crt_strcpy(std::uint32_t destination, std::uint32_t source) {
-  return crt_memmove(destination, source, guest_text_length(source) + 1);
+  return copy_text(destination, source);
 }
 
 std::uint32_t crt_strncpy(std::uint32_t destination, std::uint32_t source, std::uint32_t count) {
   const std::uint32_t length = guest_text_length(source, count);
-  crt_memmove(destination, source, length);
-  crt_memset(destination + length, 0, count - length);
+  move_bytes(destination, source, length);
+  fill_bytes(destination + length, 0, count - length);
   return destination;
 }
 
 std::uint32_t crt_strcat(std::uint32_t destination, std::uint32_t source) {
-  crt_strcpy(destination + guest_text_length(destination), source);
+  copy_text(destination + guest_text_length(destination), source);
   return destination;
 }
 

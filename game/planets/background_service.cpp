@@ -14,5 +14,5 @@ constexpr std::uint32_t kServeSoundAndMusic = 1;
 void serve_background_keeping_random_seed() {
   const std::uint32_t seed = crt_random_seed();
   game_call<GameFn::service_sound_and_ui>(kServeSoundAndMusic);
-  crt_srand(seed);
+  game_call<GameFn::srand>(seed);
 }

@@ -146,7 +146,7 @@ std::uint32_t build_code_tables(std::uint32_t lengths, std::uint32_t n, std::uin
             game_call<GameFn::mem_alloc>(((1u << width) + 1) * kCodeEntryBytes, kTableKindText,
                                          kAllocSourceFile, kAllocSourceLine);
         if (block == 0) {
-          if (depth > 0) free_code_tables(levels[0].table);
+          if (depth > 0) game_call<GameFn::free_code_tables>(levels[0].table);
           wr32(table_out, 0);
           return kInflateNoMemory;
         }

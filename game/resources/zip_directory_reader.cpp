@@ -4,7 +4,6 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/files.h"
-#include "game/crt/string_routines.h"
 #include "game/resources/archive_state.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -69,7 +68,7 @@ std::int32_t zip_read_bytes(std::uint32_t destination, std::uint32_t n) {
       if (got < 0) return -1;
     }
     const std::uint32_t chunk = std::min(n - delivered, static_cast<std::uint32_t>(unread()));
-    crt_memcpy(destination + delivered, read_pointer(), chunk);
+    game_call<GameFn::memcpy>(destination + delivered, read_pointer(), chunk);
     wr32(kInputReadPointer, read_pointer() + chunk);
     wr32(kInputUnread, static_cast<std::uint32_t>(unread()) - chunk);
     delivered += chunk;

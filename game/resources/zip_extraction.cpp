@@ -5,7 +5,6 @@
 
 #include "game/binding/game_function.h"
 #include "game/crt/files.h"
-#include "game/crt/string_routines.h"
 #include "game/resources/archive_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
@@ -114,7 +113,7 @@ std::uint32_t zip_flush_output(std::uint32_t source, std::uint32_t n) {
     g_output_overflowed = true;
   }
   const std::uint32_t written = std::min(n, room);
-  crt_memcpy(rd32(kOutputBlock) + count, source, written);
+  game_call<GameFn::memcpy>(rd32(kOutputBlock) + count, source, written);
   wr32(kOutputCount, count + written);
   return 0;
 }

@@ -1,8 +1,11 @@
 // The run fills through which the compressed-picture decoders store their
-// runs, the unrolled word stores behind them, and the remap of the whole
-// frame through a colour map. The fills store the 32-bit pattern in eax
-// word by word, so each byte receives the pattern byte of its place in its
-// word store; a count of 0 or less stores nothing and leaves every register.
+// runs, the unrolled word stores, and the remap of the whole frame through a
+// colour map. The fills store every word themselves: they only answer, in a
+// register, the entry of the unrolled stores that would store a run's last
+// words, and write no variable to call it through. They store the 32-bit
+// pattern in eax word by word, so each byte receives the pattern byte of its
+// place in its word store; a count of 0 or less stores nothing and leaves
+// every register.
 #pragma once
 
 #include <cstdint>

@@ -17,7 +17,8 @@ struct HostWindow {
   // Forgets what the pump remembers, and the scripted input played so far
   // (machine reset).
   void (*reset_events)();
-  // Shows the frame, at most every 15 ms unless forced.
+  // Shows the frame, unless forced no sooner than 15 ms after the previous
+  // present ended.
   void (*present_frame)(bool force);
   // The host millisecond by which a changed frame is due to be shown; none
   // while the window shows the frame as it stands.

@@ -85,7 +85,9 @@ void rt_mouse_position(int& x, int& y);
 // cursor with it.
 void rt_mouse_set_position(int x, int y);
 
-// Run by every poll: calls the game's handler for what happened since.
+// Run by every poll and by the calls that take host input (functions 03h,
+// 05h, 06h and 0Bh): calls the game's handler for what happened since; a
+// handler that is running gets no nested delivery.
 void rt_mouse_deliver_events();
 void rt_call_mouse_handler(std::uint32_t events, std::uint32_t buttons);
 

@@ -355,5 +355,7 @@ std::int32_t space_state_read(std::uint32_t stream, std::uint32_t size) {
 }
 
 std::int32_t space_state_serializer(std::uint32_t stream, std::uint32_t size) {
-  return size == 0 ? space_state_write(stream) : space_state_read(stream, size);
+  const std::uint32_t result = size == 0 ? game_call<GameFn::space_state_write>(stream)
+                                          : game_call<GameFn::space_state_read>(stream, size);
+  return static_cast<std::int32_t>(result);
 }
