@@ -6,13 +6,14 @@
 # target gives its executions, its final coverage figure and its crash files;
 # the script fails when any target found a fault.
 #
-#   tools/fuzz_campaign.sh <fuzz build> [seconds per target] [parallel] [work folder]
+#   tools/fuzz_campaign.sh <fuzz build> [seconds per target] [parallel] [work folder] [target...]
 #
-# Defaults: 600 seconds, 3 targets at a time, <fuzz build>/work.
+# Defaults: 600 seconds, 3 targets at a time, <fuzz build>/work, every target
+# of the build.
 set -euo pipefail
 
-if [ $# -lt 1 ] || [ $# -gt 4 ]; then
-  echo "usage: $0 <fuzz build> [seconds per target] [parallel] [work folder]" >&2
+if [ $# -lt 1 ]; then
+  echo "usage: $0 <fuzz build> [seconds per target] [parallel] [work folder] [target...]" >&2
   exit 2
 fi
 build=$(realpath "$1")
@@ -27,6 +28,16 @@ mapfile -t names < <(find "$targets" -maxdepth 1 -type f -executable -name '*_fu
 if [ ${#names[@]} -eq 0 ]; then
   echo "no fuzz targets in $targets: build the fuzz_targets target first" >&2
   exit 2
+fi
+if [ $# -gt 4 ]; then
+  shift 4
+  for name in "$@"; do
+    if [ ! -x "$targets/$name" ]; then
+      echo "no fuzz target $name in $targets" >&2
+      exit 2
+    fi
+  done
+  names=("$@")
 fi
 mkdir -p "$work"
 

@@ -14,24 +14,31 @@ namespace {
 constexpr std::uint32_t kDataStart = 0x560000;
 constexpr std::uint32_t kDataEnd = 0x620000;
 
-std::vector<std::uint8_t> bytes_at(std::uint32_t first, std::uint32_t end) {
-  std::vector<std::uint8_t> bytes(end - first);
-  guest_copy_out(bytes.data(), first, bytes.size());
-  return bytes;
-}
+// The storage of the last watch's copy. A copy is about a megabyte; fresh
+// storage for each would be fresh pages, which cost the fuzz target, with a
+// watch per input, more than decoding the frame does.
+std::vector<std::uint8_t> g_spare_bytes;
 
 }  // namespace
 
 MovieMemoryWatch::MovieMemoryWatch(std::uint32_t frame_data, std::uint32_t frame_bytes)
-    : regions_{{kDataStart, kDataEnd},
-               {frame_data, frame_data + frame_bytes},
-               {kFakeHeapBase, g_shell_fakes.heap_top}} {
-  for (const auto& [first, end] : regions_) bytes_.push_back(bytes_at(first, end));
+    : bytes_(std::move(g_spare_bytes)) {
+  bytes_.clear();
+  take(kDataStart, kDataEnd);
+  take(frame_data, frame_data + frame_bytes);
+  take(kFakeHeapBase, g_shell_fakes.heap_top);
 }
 
-void MovieMemoryWatch::watch(std::uint32_t first, std::uint32_t end) {
+MovieMemoryWatch::~MovieMemoryWatch() {
+  if (bytes_.capacity() > g_spare_bytes.capacity()) g_spare_bytes = std::move(bytes_);
+}
+
+void MovieMemoryWatch::watch(std::uint32_t first, std::uint32_t end) { take(first, end); }
+
+void MovieMemoryWatch::take(std::uint32_t first, std::uint32_t end) {
   regions_.push_back({first, end});
-  bytes_.push_back(bytes_at(first, end));
+  const std::uint8_t* bytes = guest_ptr(first);
+  bytes_.insert(bytes_.end(), bytes, bytes + (end - first));
 }
 
 void MovieMemoryWatch::own(std::uint32_t first, std::uint32_t end) { owned_.push_back({first, end}); }
@@ -52,10 +59,12 @@ std::uint32_t MovieMemoryWatch::first_stray() const {
     owned.push_back({buffer.base().get(), buffer.base().get() + buffer.size().get()});
   }
   std::sort(owned.begin(), owned.end());
-  for (std::size_t n = 0; n < regions_.size(); ++n) {
-    const auto& [first, end] = regions_[n];
+  const std::uint8_t* taken = bytes_.data();
+  for (const auto& [first, end] : regions_) {
     // The regions lie in guest memory (below 4 GB), checked as they were taken.
     const std::uint8_t* now = guest_ptr(first);
+    const std::uint8_t* was = taken;
+    taken += end - first;
     // Compares the stretches between the owned ranges whole.
     std::uint32_t at = first;
     while (at < end) {
@@ -72,9 +81,8 @@ std::uint32_t MovieMemoryWatch::first_stray() const {
       if (inside) continue;
       const std::size_t offset = at - first;
       const std::size_t length = stretch_end - at;
-      if (std::memcmp(now + offset, bytes_[n].data() + offset, length) != 0) {
-        const auto differs = std::mismatch(now + offset, now + offset + length,
-                                           bytes_[n].begin() + static_cast<std::ptrdiff_t>(offset));
+      if (std::memcmp(now + offset, was + offset, length) != 0) {
+        const auto differs = std::mismatch(now + offset, now + offset + length, was + offset);
         return first + static_cast<std::uint32_t>(differs.first - now);
       }
       at = stretch_end;

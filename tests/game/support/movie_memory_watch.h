@@ -13,6 +13,10 @@ class MovieMemoryWatch {
   // Takes the bytes of guest memory from `frame_data` on for `frame_bytes`
   // beside the fixed regions.
   MovieMemoryWatch(std::uint32_t frame_data, std::uint32_t frame_bytes);
+  // Leaves its copy's storage to the next watch.
+  ~MovieMemoryWatch();
+  MovieMemoryWatch(const MovieMemoryWatch&) = delete;
+  MovieMemoryWatch& operator=(const MovieMemoryWatch&) = delete;
 
   // Also takes the bytes of [first, end), and lets [first, end) change: for
   // code that owns more than the decoder (the screen output's window,
@@ -24,7 +28,10 @@ class MovieMemoryWatch {
   std::uint32_t first_stray() const;
 
  private:
+  void take(std::uint32_t first, std::uint32_t end);
+
   std::vector<std::pair<std::uint32_t, std::uint32_t>> regions_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> owned_;
-  std::vector<std::vector<std::uint8_t>> bytes_;
+  // The regions' bytes as taken, one after another.
+  std::vector<std::uint8_t> bytes_;
 };
