@@ -90,7 +90,7 @@ Step<FileBytes> read_file(const std::string& path) {
   try {
     bytes.resize(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
-    return LeLoadStatus::no_memory;
+    return LeLoadStatus::unreadable;  // no host memory to read it into
   }
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
   if (static_cast<std::uintmax_t>(in.gcount()) != size) return LeLoadStatus::unreadable;
