@@ -21,7 +21,7 @@ FUZZ_TARGET(le_loader_fuzz)(const std::uint8_t* data, std::size_t size) {
   LeLoadResult result;
   std::memset(static_cast<void*>(&result), 0xA5, sizeof result);
   const LeLoadResult before = result;
-  if (rt_load_le_image(path, result) == 1) {
+  if (rt_load_le_image(path, result) == LeLoadStatus::ok) {
     guest_memory_reset();
   } else if (std::memcmp(&result, &before, sizeof result) != 0) {
     std::fprintf(stderr, "a refused executable changed the load result\n");

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <string>
 
 #include "game/registry/entered_entries.h"
@@ -10,6 +11,7 @@
 #include "runtime/host/mixer.h"
 #include "runtime/host/pace_report.h"
 #include "runtime/host/presenter.h"
+#include "runtime/host/program_usage.h"
 #include "runtime/host/profiler.h"
 #include "runtime/host/space_frame_times.h"
 #include "runtime/machine/dos_file_state.h"
@@ -26,6 +28,10 @@ int rt_main(int argc, char** argv) {
   install_host_services();
   const std::string folder = executable_folder();
   const CommandLine line = parse_command_line(argc, argv, folder + "/game");
+  if (line.help) {
+    std::fputs(merix_usage(), stdout);
+    return 0;
+  }
   g_game_root = line.game_root;
 
   rt_log_open(folder + "/merix.log");
@@ -34,11 +40,12 @@ int rt_main(int argc, char** argv) {
 
   // Before SDL starts: SDL leaves signal handlers alone that are in place.
   rt_end_on_termination_signals();
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) rt_fatal("SDL: %s", SDL_GetError());
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0)
+    rt_fatal_before_start("SDL: %s", SDL_GetError());
   rt_start_audio();
   if (!guest_memory_reserve()) {
-    if (g_guest_base == nullptr) rt_fatal("cannot reserve guest address space");
-    rt_fatal("cannot commit guest memory");
+    if (g_guest_base == nullptr) rt_fatal_before_start("cannot reserve guest address space");
+    rt_fatal_before_start("cannot commit guest memory");
   }
   install_host_fault_handler(&rt_exception_handler);
   rt_reset_machine();

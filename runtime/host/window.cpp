@@ -33,7 +33,7 @@ void create_window() {
   if (hidden()) flags |= SDL_WINDOW_HIDDEN;
   g_window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               kStartWidth, kStartHeight, flags);
-  if (g_window == nullptr) rt_fatal("SDL window: %s", SDL_GetError());
+  if (g_window == nullptr) rt_fatal_before_start("SDL window: %s", SDL_GetError());
 }
 
 // MX_WINSIZE: "<width>x<height>", the size of the game's area in the window.
@@ -57,10 +57,10 @@ void load_grey_ramp() {
 
 void rt_create_window_and_device() {
   if (!guest_commit_range(kLinearFrameBuffer, kLinearFrameBufferSize))
-    rt_fatal("cannot commit video memory");
+    rt_fatal_before_start("cannot commit video memory");
   create_window();
   if (!presenter_gpu().create_device(g_window))
-    rt_fatal("OpenGL 3.3 is not available on this PC.");
+    rt_fatal_before_start("OpenGL 3.3 is not available on this PC.");
   presenter_gpu().create_post_shaders();
   rt_prepare_hires_presents();
   rt_build_menu_bar();

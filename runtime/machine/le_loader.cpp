@@ -40,6 +40,17 @@ constexpr std::uint8_t kFixupSourceList = 0x20;
 constexpr std::uint8_t kFixupTarget32 = 0x10;
 constexpr std::uint8_t kFixupObject16 = 0x40;
 
+// One step of the load: its value, or why the file is refused. Made from
+// either, so that a step returns whichever it has.
+template <typename T>
+struct Step {
+  Step(T found) : value(std::move(found)) {}
+  Step(LeLoadStatus why) : refusal(why) {}
+
+  std::optional<T> value;
+  LeLoadStatus refusal = LeLoadStatus::ok;
+};
+
 class FileBytes {
  public:
   explicit FileBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
@@ -59,26 +70,30 @@ class FileBytes {
   std::uint32_t u16(std::uint64_t offset) const { return value(offset, 2); }
   std::uint32_t u32(std::uint64_t offset) const { return value(offset, 4); }
   const std::uint8_t* at(std::uint64_t offset) const { return bytes_.data() + offset; }
+  std::uint64_t size() const { return bytes_.size(); }
 
  private:
   std::vector<std::uint8_t> bytes_;
 };
 
-std::optional<FileBytes> read_file(const std::string& path) {
+Step<FileBytes> read_file(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return LeLoadStatus::missing;
+  if (status.type() != std::filesystem::file_type::regular) return LeLoadStatus::unreadable;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > kGuestEnd) return std::nullopt;
+  if (error) return LeLoadStatus::unreadable;
+  if (size > kGuestEnd) return LeLoadStatus::foreign;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return LeLoadStatus::unreadable;
   std::vector<std::uint8_t> bytes;
   try {
     bytes.resize(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
-    return std::nullopt;
+    return LeLoadStatus::unreadable;  // no host memory to read it into
   }
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
+  if (static_cast<std::uintmax_t>(in.gcount()) != size) return LeLoadStatus::unreadable;
   return FileBytes(std::move(bytes));
 }
 
@@ -87,11 +102,22 @@ struct HeaderPair {
   std::uint64_t le = 0;
 };
 
+// Why the header walk stops at `offset`, where no whole header fits: a file
+// that ends exactly where a DOS program's image does holds no LE executable;
+// one that ends inside a header, or before the end of an image that its header
+// declares, is cut short; so is an empty one.
+LeLoadStatus end_of_header_walk(const FileBytes& file, std::uint64_t offset) {
+  if (offset == file.size()) return offset == 0 ? LeLoadStatus::truncated : LeLoadStatus::foreign;
+  if (offset > file.size() || file.has_signature(offset, "MZ") || file.has_signature(offset, "BW"))
+    return LeLoadStatus::truncated;
+  return LeLoadStatus::foreign;
+}
+
 // Follows MZ and bound-extender headers from the start of the file.
-std::optional<HeaderPair> find_le_header(const FileBytes& file) {
+Step<HeaderPair> find_le_header(const FileBytes& file) {
   std::uint64_t offset = 0;
   for (unsigned i = 0; i < kMaxHeaders; ++i) {
-    if (!file.has(offset, kHeaderProbeSize)) return std::nullopt;
+    if (!file.has(offset, kHeaderProbeSize)) return end_of_header_walk(file, offset);
     if (file.has_signature(offset, "MZ")) {
       const std::uint64_t next = offset + file.u32(offset + kMzNewHeaderField);
       if (file.has_signature(next, "LE")) return HeaderPair{offset, next};
@@ -101,15 +127,15 @@ std::optional<HeaderPair> find_le_header(const FileBytes& file) {
       const std::int64_t pages = file.u16(offset + 4);
       const std::int64_t image_size =
           pages * kMzPageSize - (last_page_bytes != 0 ? kMzPageSize - last_page_bytes : 0);
-      if (image_size <= 0) return std::nullopt;  // the walk would not move on
+      if (image_size <= 0) return LeLoadStatus::foreign;  // the walk would not move on
       offset += static_cast<std::uint64_t>(image_size);
     } else if (file.has_signature(offset, "BW")) {
       offset = file.u32(offset + kBoundNextHeaderField);
     } else {
-      return std::nullopt;
+      return LeLoadStatus::foreign;
     }
   }
-  return std::nullopt;
+  return LeLoadStatus::foreign;
 }
 
 struct LeHeader {
@@ -129,8 +155,8 @@ struct LeHeader {
   std::uint64_t data_pages = 0;
 };
 
-std::optional<LeHeader> read_le_header(const FileBytes& file, HeaderPair at) {
-  if (!file.has(at.le, kLeHeaderSize)) return std::nullopt;
+Step<LeHeader> read_le_header(const FileBytes& file, HeaderPair at) {
+  if (!file.has(at.le, kLeHeaderSize)) return LeLoadStatus::truncated;
   const auto field = [&](std::uint64_t offset) { return file.u32(at.le + offset); };
   LeHeader header;
   header.module_pages = field(0x14);
@@ -163,10 +189,9 @@ struct PlacedObject {
 };
 
 // Places the first seven objects of the table; later ones are not placed.
-std::optional<std::vector<PlacedObject>> place_objects(const FileBytes& file,
-                                                       const LeHeader& header) {
+Step<std::vector<PlacedObject>> place_objects(const FileBytes& file, const LeHeader& header) {
   if (!file.has(header.object_table, std::uint64_t{header.object_count} * kObjectEntrySize))
-    return std::nullopt;
+    return LeLoadStatus::truncated;
   const std::size_t placed_count = std::min<std::size_t>(header.object_count, kLeMaxPlacedObjects);
   std::vector<PlacedObject> objects(placed_count);
   for (std::size_t i = 0; i < placed_count; ++i) {
@@ -185,9 +210,9 @@ std::optional<std::vector<PlacedObject>> place_objects(const FileBytes& file,
                                                     : relocation_base;
       object.size = std::max<std::uint64_t>(virtual_size, header.page_size * object.page_count);
     }
-    if (object.end() > kGuestEnd) return std::nullopt;
+    if (object.end() > kGuestEnd) return LeLoadStatus::damaged;
     if (object.page_count != 0 && (header.page_size == 0 || object.first_page == 0))
-      return std::nullopt;
+      return LeLoadStatus::damaged;
   }
   return objects;
 }
@@ -198,26 +223,28 @@ struct PageCopy {
   std::uint64_t length = 0;
 };
 
-// Calls visit(PageCopy) for each page of the object in order; false when a
-// page map entry or a page's data lies outside the file.
+// Calls visit(PageCopy) for each page of the object in order; refuses a
+// page map entry or a page's data outside the file, and a page that names no
+// page or is longer than a page.
 template <typename Visit>
-bool for_each_page(const FileBytes& file, const LeHeader& header, const PlacedObject& object,
+LeLoadStatus for_each_page(const FileBytes& file, const LeHeader& header, const PlacedObject& object,
                    Visit&& visit) {
   const std::uint64_t map_entry =
       header.page_map + (std::uint64_t{object.first_page} - 1) * kPageMapEntrySize;
-  if (!file.has(map_entry, std::uint64_t{object.page_count} * kPageMapEntrySize)) return false;
+  if (!file.has(map_entry, std::uint64_t{object.page_count} * kPageMapEntrySize))
+    return LeLoadStatus::truncated;
   for (std::uint64_t k = 0; k < object.page_count; ++k) {
     const std::uint8_t* entry = file.at(map_entry + k * kPageMapEntrySize);
     const std::uint64_t page_number = (std::uint64_t{entry[0]} << 16) | (entry[1] << 8) | entry[2];
-    if (page_number == 0) return false;
+    if (page_number == 0) return LeLoadStatus::damaged;
     const bool module_last_page = object.first_page + k == header.module_pages;
     const std::uint64_t length = module_last_page ? header.last_page_bytes : header.page_size;
-    if (length > header.page_size) return false;
+    if (length > header.page_size) return LeLoadStatus::damaged;
     const std::uint64_t file_offset = header.data_pages + (page_number - 1) * header.page_size;
-    if (!file.has(file_offset, length)) return false;
+    if (!file.has(file_offset, length)) return LeLoadStatus::truncated;
     visit(PageCopy{static_cast<std::uint32_t>(object.page_address(k, header)), file_offset, length});
   }
-  return true;
+  return LeLoadStatus::ok;
 }
 
 // Sequential reads inside one page's fixup records; a read past their end
@@ -265,19 +292,21 @@ unsigned fixup_width(std::uint8_t type) {
 }
 
 // Calls visit(FixupSite) for every source of every fixup record of the
-// object's pages, in file order. False when a record lies outside the file,
-// names an object that was not placed, or would write outside its object.
+// object's pages, in file order. Refuses a record that lies outside the file
+// (cut short), or passes the end of its page's records, names an object that
+// was not placed or would write outside its object (damaged).
 template <typename Visit>
-bool for_each_fixup(const FileBytes& file, const LeHeader& header,
+LeLoadStatus for_each_fixup(const FileBytes& file, const LeHeader& header,
                     const std::vector<PlacedObject>& objects, const PlacedObject& object,
                     Visit&& visit) {
   for (std::uint64_t k = 0; k < object.page_count; ++k) {
     const std::uint64_t table_entry =
         header.fixup_pages + (object.first_page + k - 1) * std::uint64_t{4};
-    if (!file.has(table_entry, 8)) return false;
+    if (!file.has(table_entry, 8)) return LeLoadStatus::truncated;
     const std::uint64_t start = header.fixup_records + file.u32(table_entry);
     const std::uint64_t end = header.fixup_records + file.u32(table_entry + 4);
-    if (start > end || !file.has(start, end - start)) return false;
+    if (start > end) return LeLoadStatus::damaged;
+    if (!file.has(start, end - start)) return LeLoadStatus::truncated;
 
     const std::uint64_t page = object.page_address(k, header);
     RecordReader records(file, start, end);
@@ -292,7 +321,8 @@ bool for_each_fixup(const FileBytes& file, const LeHeader& header,
       const std::uint32_t target_offset =
           type == 2 ? 0 : records.take((target_flags & kFixupTarget32) ? 4 : 2);
       const unsigned width = fixup_width(type);
-      if (width != 0 && (target_object == 0 || target_object > objects.size())) return false;
+      if (width != 0 && (target_object == 0 || target_object > objects.size()))
+        return LeLoadStatus::damaged;
 
       FixupSite site{type, 0, 0, 0};
       if (width != 0) {
@@ -302,18 +332,18 @@ bool for_each_fixup(const FileBytes& file, const LeHeader& header,
       }
       for (std::uint32_t s = 0; s < source_count; ++s) {
         const std::int16_t source = list ? records.take_signed16() : single_source;
-        if (records.failed()) return false;
+        if (records.failed()) return LeLoadStatus::damaged;
         const std::int64_t address = static_cast<std::int64_t>(page) + source;
         if (width != 0 && (address < static_cast<std::int64_t>(object.base) ||
                            static_cast<std::uint64_t>(address) + width > object.end()))
-          return false;
+          return LeLoadStatus::damaged;
         site.address = static_cast<std::uint32_t>(address);
         visit(site);
       }
-      if (records.failed()) return false;
+      if (records.failed()) return LeLoadStatus::damaged;
     }
   }
-  return true;
+  return LeLoadStatus::ok;
 }
 
 void apply_fixup(const FixupSite& site) {
@@ -355,51 +385,69 @@ bool inside_object(const std::vector<PlacedObject>& objects, std::uint32_t numbe
 
 }  // namespace
 
-int rt_load_le_image(const std::string& host_path, LeLoadResult& result) {
-  const std::optional<FileBytes> file = read_file(host_path);
-  if (!file) return 0;
-  const std::optional<HeaderPair> headers = find_le_header(*file);
-  if (!headers) return 0;
-  const std::optional<LeHeader> header = read_le_header(*file, *headers);
-  if (!header) return 0;
-  const std::optional<std::vector<PlacedObject>> placed = place_objects(*file, *header);
-  if (!placed) return 0;
-  const std::vector<PlacedObject>& objects = *placed;
-  if (!inside_object(objects, header->eip_object, header->eip, false) ||
-      !inside_object(objects, header->esp_object, header->esp, true))
-    return 0;
+const char* le_load_fault(LeLoadStatus status) {
+  switch (status) {
+    case LeLoadStatus::ok: return "";
+    case LeLoadStatus::missing: return "does not exist";
+    case LeLoadStatus::unreadable: return "cannot be read";
+    case LeLoadStatus::foreign: return "is not the game's executable: it holds no LE executable";
+    case LeLoadStatus::truncated:
+      return "is cut short: its headers place parts of it past its end (install the game again)";
+    case LeLoadStatus::damaged:
+      return "is damaged: its headers do not fit together (install the game again)";
+    case LeLoadStatus::no_memory: return "cannot be loaded: guest memory cannot be committed";
+  }
+  return "";
+}
+
+LeLoadStatus rt_load_le_image(const std::string& host_path, LeLoadResult& result) {
+  const Step<FileBytes> read = read_file(host_path);
+  if (!read.value) return read.refusal;
+  const FileBytes& file = *read.value;
+  const Step<HeaderPair> headers = find_le_header(file);
+  if (!headers.value) return headers.refusal;
+  const Step<LeHeader> read_header = read_le_header(file, *headers.value);
+  if (!read_header.value) return read_header.refusal;
+  const LeHeader& header = *read_header.value;
+  const Step<std::vector<PlacedObject>> placed = place_objects(file, header);
+  if (!placed.value) return placed.refusal;
+  const std::vector<PlacedObject>& objects = *placed.value;
+  if (!inside_object(objects, header.eip_object, header.eip, false) ||
+      !inside_object(objects, header.esp_object, header.esp, true))
+    return LeLoadStatus::damaged;
 
   const auto check_page = [](const PageCopy&) {};
   const auto check_fixup = [](const FixupSite&) {};
   for (const PlacedObject& object : objects) {
     if (object.page_count == 0) continue;
-    if (!for_each_page(*file, *header, object, check_page) ||
-        !for_each_fixup(*file, *header, objects, object, check_fixup) ||
-        !guest_commit_range(object.base, object.size))
-      return 0;
+    const LeLoadStatus pages = for_each_page(file, header, object, check_page);
+    if (pages != LeLoadStatus::ok) return pages;
+    const LeLoadStatus fixups = for_each_fixup(file, header, objects, object, check_fixup);
+    if (fixups != LeLoadStatus::ok) return fixups;
+    if (!guest_commit_range(object.base, object.size)) return LeLoadStatus::no_memory;
   }
 
   // Everything is known to fit: place, copy and fix up.
   const auto copy_page = [&](const PageCopy& page) {
-    guest_copy_in(page.guest, file->at(page.file_offset), page.length);
+    guest_copy_in(page.guest, file.at(page.file_offset), page.length);
   };
   for (const PlacedObject& object : objects) {
     if (object.page_count == 0) continue;
-    if (!guest_zero_range(object.base, object.size)) return 0;
-    for_each_page(*file, *header, object, copy_page);
+    if (!guest_zero_range(object.base, object.size)) return LeLoadStatus::no_memory;
+    for_each_page(file, header, object, copy_page);
   }
   for (const PlacedObject& object : objects)
-    for_each_fixup(*file, *header, objects, object, apply_fixup);
+    for_each_fixup(file, header, objects, object, apply_fixup);
 
-  const PlacedObject& entry_object = objects[header->eip_object - 1];
-  const PlacedObject& stack_object = objects[header->esp_object - 1];
-  result.entry = entry_object.base + header->eip;
-  result.stack = static_cast<std::uint32_t>(stack_object.base + std::uint64_t{header->esp});
+  const PlacedObject& entry_object = objects[header.eip_object - 1];
+  const PlacedObject& stack_object = objects[header.esp_object - 1];
+  result.entry = entry_object.base + header.eip;
+  result.stack = static_cast<std::uint32_t>(stack_object.base + std::uint64_t{header.esp});
   for (std::size_t i = 0; i < objects.size(); ++i) {
     result.bases[i] = objects[i].base;
     result.sizes[i] = static_cast<std::uint32_t>(objects[i].size);
     result.flags[i] = objects[i].flags;
   }
-  result.object_count = header->object_count;
-  return 1;
+  result.object_count = header.object_count;
+  return LeLoadStatus::ok;
 }

@@ -19,10 +19,25 @@ struct LeLoadResult {
   std::uint32_t object_count = 0;  // as the header declares
 };
 
+// What became of a load: `ok`, or why the file was refused.
+enum class LeLoadStatus {
+  ok,
+  missing,     // nothing at the path
+  unreadable,  // something there that cannot be read as a file
+  foreign,     // no LE executable behind its MZ and bound-extender headers
+  truncated,   // its headers place parts of it past the end of the file
+  damaged,     // its headers contradict one another or the guest address space
+  no_memory,   // the guest memory for its objects cannot be committed
+};
+
+// What is wrong with a file of a refusing status, in words that follow its
+// name ("/x/MERIX.OVL is cut short: ..."); empty for `ok`.
+const char* le_load_fault(LeLoadStatus status);
+
 // Places the executable's objects in guest memory, copies their pages and
-// applies the internal fixups. Returns 1 with `result` filled, or 0 for a
-// file that cannot be read or is not a well-formed executable (the file is
+// applies the internal fixups, and fills `result`; or refuses a file that
+// cannot be read or is not a well-formed executable, saying why. The file is
 // untrusted: every offset, count and size is checked, and the whole image is
 // checked before anything is written, so a refused file leaves guest memory
-// and `result` as they were). Logs nothing but the fixup types it ignores.
-int rt_load_le_image(const std::string& host_path, LeLoadResult& result);
+// and `result` as they were. Logs nothing but the fixup types it ignores.
+LeLoadStatus rt_load_le_image(const std::string& host_path, LeLoadResult& result);

@@ -65,6 +65,27 @@ void report_on_stderr(const char* message) {
   std::fprintf(stderr, "merix: %s\n", line.c_str());
 }
 
+// Logs the message, with the guest registers, 16 stack words and the game
+// functions being run when the guest program's state is worth reading, tells
+// the user and ends the process with exit code 1.
+[[noreturn]] void end_with_fatal_error(const char* message, bool with_machine_state) {
+  rt_log_printf("FATAL: %s\n", message);
+  if (with_machine_state) {
+    const GuestCpuState& c = g_cpu;
+    rt_log_printf(
+        "regs: eax=%08x ecx=%08x edx=%08x ebx=%08x esp=%08x ebp=%08x esi=%08x edi=%08x\n",
+        c.eax, c.ecx, c.edx, c.ebx, c.esp, c.ebp, c.esi, c.edi);
+    if (guest_memory_ready()) {
+      for (std::uint32_t offset = 0; offset < 0x40; offset += 4)
+        rt_log_printf(" [esp+%02x]=%08x", offset, rd32(c.esp + offset));
+    }
+    rt_log_printf("\n");
+    log_running_game_functions("fatal");
+  }
+  rt_tell_user_of_fatal_error(message);
+  std::_Exit(1);
+}
+
 // Runs in a signal handler: only async-signal-safe calls.
 void close_log_on_signal(int signal) {
   if (g_log_descriptor < 0) return;
@@ -103,20 +124,16 @@ void rt_fatal(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
+  end_with_fatal_error(message, true);
+}
 
-  rt_log_printf("FATAL: %s\n", message);
-  const GuestCpuState& c = g_cpu;
-  rt_log_printf(
-      "regs: eax=%08x ecx=%08x edx=%08x ebx=%08x esp=%08x ebp=%08x esi=%08x edi=%08x\n",
-      c.eax, c.ecx, c.edx, c.ebx, c.esp, c.ebp, c.esi, c.edi);
-  if (guest_memory_ready()) {
-    for (std::uint32_t offset = 0; offset < 0x40; offset += 4)
-      rt_log_printf(" [esp+%02x]=%08x", offset, rd32(c.esp + offset));
-  }
-  rt_log_printf("\n");
-  log_running_game_functions("fatal");
-  rt_tell_user_of_fatal_error(message);
-  std::_Exit(1);
+void rt_fatal_before_start(const char* format, ...) {
+  char message[kLongestFatalMessage + 1];
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  end_with_fatal_error(message, false);
 }
 
 void rt_tell_user_of_fatal_error(const char* message) {

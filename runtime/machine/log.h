@@ -23,6 +23,12 @@ inline constexpr std::size_t kLongestFatalMessage = 1023;
 // the process with exit code 1.
 [[noreturn]] void rt_fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The same for a failure before the guest program starts (the machine or the
+// window cannot be made, its executable is refused): the message alone is
+// logged, without the registers and stack words, which hold nothing yet.
+[[noreturn]] void rt_fatal_before_start(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+
 // Writes the message as one line "merix: <message>" to stderr and shows it in
 // an error box over the game window (not with MX_HIDDEN).
 void rt_tell_user_of_fatal_error(const char* message);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "game/registry/entered_entries.h"
 #include "runtime/machine/bios_data.h"
@@ -78,9 +79,19 @@ GameRecordsReset g_game_records_reset = nullptr;
 CommandLine parse_command_line(int argc, const char* const* argv,
                                const std::string& default_root) {
   CommandLine line{default_root, 1};
+  constexpr std::string_view kRootAssignment = "--root=";
   for (int i = 1; i < argc; ++i) {
-    const bool is_root = std::strcmp(argv[i], "--root") == 0;
-    const bool is_state = std::strcmp(argv[i], "--state") == 0;
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      line.help = true;
+      continue;
+    }
+    if (argument.starts_with(kRootAssignment)) {
+      line.game_root = argument.substr(kRootAssignment.size());
+      continue;
+    }
+    const bool is_root = argument == "--root";
+    const bool is_state = argument == "--state";
     if (!is_root && !is_state) continue;
     if (i + 1 >= argc) break;
     if (is_root) {
@@ -96,10 +107,10 @@ CommandLine parse_command_line(int argc, const char* const* argv,
 int rt_run_game(std::uint32_t /*state*/) { return rt_run_program(kProgramName, ""); }
 
 int rt_run_program(const char* name, const char* tail) {
-  if (strcasecmp(name, kProgramName) != 0) rt_fatal("unknown program %s", name);
+  if (strcasecmp(name, kProgramName) != 0) rt_fatal_before_start("unknown program %s", name);
   rt_log_printf("==== %s %s\n", kProgramName, tail);
 
-  if (!guest_memory_reset()) rt_fatal("cannot commit guest memory");
+  if (!guest_memory_reset()) rt_fatal_before_start("cannot commit guest memory");
   reset_guest_faults();
   rt_reset_machine();
   rt_dos_reset();
@@ -109,12 +120,16 @@ int rt_run_program(const char* name, const char* tail) {
   // The installer may have written the name in any case.
   const std::string path = rt_dos_host_path(kProgramDosPath, false).host;
   LeLoadResult image;
-  if (rt_load_le_image(path, image) == 0)
-    rt_fatal("Could not load %s\nRun the installer first (it needs your Velmora CD).",
-             path.c_str());
+  const LeLoadStatus load = rt_load_le_image(path, image);
+  if (load == LeLoadStatus::missing) {
+    rt_fatal_before_start(
+        "Could not load %s\nRun the installer first (it needs your Velmora CD).", path.c_str());
+  }
+  if (load != LeLoadStatus::ok) rt_fatal_before_start("%s %s", path.c_str(), le_load_fault(load));
   const std::string fault = game_executable_fault(image);
-  if (!fault.empty())
-    rt_fatal("%s is not the game's executable: %s", path.c_str(), fault.c_str());
+  if (!fault.empty()) {
+    rt_fatal_before_start("%s is not the game's executable: %s", path.c_str(), fault.c_str());
+  }
   rt_set_code_range(image.bases[0], image.bases[0] + image.sizes[0]);
   rt_log_printf("loaded %s: entry %08x stack %08x\n", kProgramName, image.entry, image.stack);
   rt_bind_program_entry(image.entry);

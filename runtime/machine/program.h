@@ -14,10 +14,12 @@ struct GuestProgramExit {
 struct CommandLine {
   std::string game_root;
   std::uint32_t state = 1;
+  bool help = false;  // print the usage and end
 };
 
-// Reads `--root <dir>` and `--state <hex>`; anything else is skipped.
-// `default_root` stands when `--root` does not.
+// Reads `--root <dir>` (or `--root=<dir>`), `--state <hex>` and `--help` (or
+// `-h`); anything else is skipped. `default_root` stands when `--root` does
+// not.
 CommandLine parse_command_line(int argc, const char* const* argv,
                                const std::string& default_root);
 

@@ -72,7 +72,7 @@ std::optional<NewFile> NewFile::create(const std::filesystem::path& target, File
   std::error_code error;
   std::optional<ReplacingFile> file = ReplacingFile::create(target, mode, error);
   if (!file) {
-    setup_log("cannot write %s: %s", target.c_str(), error.message().c_str());
+    setup_log_failure("cannot write %s: %s", target.c_str(), error.message().c_str());
     return std::nullopt;
   }
   return NewFile(std::move(*file), target);
@@ -80,14 +80,14 @@ std::optional<NewFile> NewFile::create(const std::filesystem::path& target, File
 
 bool NewFile::write(std::span<const std::uint8_t> data) {
   const std::error_code error = file_.write(data);
-  if (error) setup_log("write failed: %s: %s", target_.c_str(), error.message().c_str());
+  if (error) setup_log_failure("write failed: %s: %s", target_.c_str(), error.message().c_str());
   return !error;
 }
 
 bool NewFile::commit() {
   const std::error_code error = file_.commit();
   if (error) {
-    setup_log("cannot write %s: %s", target_.c_str(), error.message().c_str());
+    setup_log_failure("cannot write %s: %s", target_.c_str(), error.message().c_str());
     return false;
   }
   record_file_written(target_);
@@ -116,12 +116,12 @@ bool copy_file(const std::filesystem::path& source, const std::filesystem::path&
   if (destination.has_parent_path()) make_dirs(destination.parent_path());
   const std::optional<UniqueFd> in = open_for_reading(source);
   if (!in) {
-    setup_log("cannot read %s", source.c_str());
+    setup_log_failure("cannot read %s", source.c_str());
     return false;
   }
   const std::optional<FileIdentity> source_identity = file_identity(*in);
   if (source_identity && source_identity == file_identity(destination)) {
-    setup_log("cannot copy %s onto itself (%s)", source.c_str(), destination.c_str());
+    setup_log_failure("cannot copy %s onto itself (%s)", source.c_str(), destination.c_str());
     return false;
   }
   std::optional<NewFile> out = NewFile::create(destination);
@@ -131,7 +131,7 @@ bool copy_file(const std::filesystem::path& source, const std::filesystem::path&
   for (;;) {
     const std::optional<std::size_t> got = read_some(*in, buffer);
     if (!got) {
-      setup_log("read error in %s", source.c_str());
+      setup_log_failure("read error in %s", source.c_str());
       return false;
     }
     if (*got == 0) return out->commit();

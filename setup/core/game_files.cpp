@@ -44,7 +44,7 @@ bool is_list_separator(char c) {
 
 void warn_about_failures(std::string_view archive, const ZipCounts& counts) {
   if (counts.failed == 0) return;
-  setup_log("WARNING: %.*s: %d files could not be unpacked; the game may miss them",
+  setup_log_failure("WARNING: %.*s: %d files could not be unpacked; the game may miss them",
             static_cast<int>(archive.size()), archive.data(), counts.failed);
 }
 
@@ -106,7 +106,7 @@ bool game_install_files(const std::filesystem::path& cd_folder,
   setup_log("MERIXINS.ZIP: %d files", installer ? installer->written : -1);
   if (!installer || installer->written <= 0 ||
       !path_exists(resolve_case_blind(hd_folder, "MERIX.OVL"))) {
-    setup_log("MERIXINS.ZIP could not be unpacked");
+    setup_log_failure("MERIXINS.ZIP could not be unpacked");
     return false;
   }
   warn_about_failures("MERIXINS.ZIP", *installer);
@@ -118,7 +118,7 @@ bool game_install_files(const std::filesystem::path& cd_folder,
   setup_log("MERIX.ZIP: %d of %d listed files (+ fonts)", game ? game->written : -1,
             static_cast<int>(names.size()));
   if (!game || game->written <= 0) {
-    setup_log("MERIX.ZIP could not be unpacked");
+    setup_log_failure("MERIX.ZIP could not be unpacked");
     return false;
   }
   warn_about_failures("MERIX.ZIP", *game);

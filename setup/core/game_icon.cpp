@@ -107,21 +107,21 @@ bool inject_icon_lbm(const std::filesystem::path& executable,
                      std::span<const std::uint8_t> picture) {
   const std::optional<PbmPicture> decoded = decode_pbm(picture);
   if (!decoded) {
-    setup_log("ERROR: %s", "game emblem picture not understood");
+    setup_log_failure("ERROR: %s", "game emblem picture not understood");
     return false;
   }
   const std::optional<ArgbImage> canvas = emblem_canvas(*decoded);
   if (!canvas) {
-    setup_log("ERROR: %s", "game emblem picture is empty");
+    setup_log_failure("ERROR: %s", "game emblem picture is empty");
     return false;
   }
   if (!make_dirs(icon_path(executable, kIconSizes.front()).parent_path())) {
-    setup_log("ERROR: %s", "cannot update the game executable's icon");
+    setup_log_failure("ERROR: %s", "cannot update the game executable's icon");
     return false;
   }
   for (const int size : kIconSizes) {
     if (!write_file(icon_path(executable, size), encode_png(scale_icon(*canvas, size)))) {
-      setup_log("ERROR: %s", "cannot write the game executable's icon");
+      setup_log_failure("ERROR: %s", "cannot write the game executable's icon");
       return false;
     }
   }

@@ -23,7 +23,7 @@
 namespace {
 
 bool fail(const std::string& message) {
-  setup_log("ERROR: %s", message.c_str());
+  setup_log_failure("ERROR: %s", message.c_str());
   return false;
 }
 

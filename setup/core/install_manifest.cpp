@@ -56,7 +56,7 @@ std::unique_ptr<InstallManifest> InstallManifest::begin(
   if (earlier && earlier->file != record) remove_file(earlier->file);
   std::optional<UniqueFd> fd = open_for_appending(record);
   if (!fd) {
-    setup_log("cannot record the installation in %s", record.c_str());
+    setup_log_failure("cannot record the installation in %s", record.c_str());
     return nullptr;
   }
   std::unique_ptr<InstallManifest> manifest(
@@ -83,6 +83,6 @@ void InstallManifest::append(const char* key, const std::filesystem::path& path)
       write_all(fd_, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
   if (error && !failed_) {
     failed_ = true;
-    setup_log("cannot record %s in %s: %s", path.c_str(), record_.c_str(), error.message().c_str());
+    setup_log_failure("cannot record %s in %s: %s", path.c_str(), record_.c_str(), error.message().c_str());
   }
 }

@@ -83,7 +83,7 @@ bool TreeWalk::copy_file_extent(const IsoEntry& entry, const std::filesystem::pa
     const std::uint32_t count =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(kCopyChunkSectors, sectors_left));
     if (!read_sectors(source_, sector, count, buffer)) {
-      setup_log("read error in %s", entry.name.c_str());
+      setup_log_failure("read error in %s", entry.name.c_str());
       return false;
     }
     const std::size_t bytes = static_cast<std::size_t>(

@@ -1,5 +1,6 @@
 #include "setup/core/setup_log.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -13,6 +14,26 @@ namespace {
 std::mutex log_mutex;
 std::FILE* log_file = nullptr;
 std::function<void(std::string_view)> log_listener;
+
+[[gnu::format(printf, 2, 0)]] void write_line(bool to_terminal, const char* format,
+                                              va_list arguments) {
+  std::array<char, 1024> buffer{};
+  const int length = std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
+  if (length < 0) return;
+  std::string line(buffer.data(),
+                   std::min<std::size_t>(static_cast<std::size_t>(length), buffer.size() - 1));
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+
+  const std::lock_guard lock(log_mutex);
+  if (log_file != nullptr) {
+    std::fprintf(log_file, "%s\n", line.c_str());
+    std::fflush(log_file);
+  }
+  if (to_terminal) std::fprintf(stderr, "%s\n", line.c_str());
+  if (log_listener) log_listener(line);
+}
 
 }  // namespace
 
@@ -37,22 +58,15 @@ void setup_log_set_listener(std::function<void(std::string_view line)> listener)
 }
 
 void setup_log(const char* format, ...) {
-  std::array<char, 1024> buffer{};
   va_list arguments;
   va_start(arguments, format);
-  const int length = std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
+  write_line(false, format, arguments);
   va_end(arguments);
-  if (length < 0) return;
-  std::string line(buffer.data(),
-                   std::min<std::size_t>(static_cast<std::size_t>(length), buffer.size() - 1));
-  for (char& c : line) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
+}
 
-  const std::lock_guard lock(log_mutex);
-  if (log_file != nullptr) {
-    std::fprintf(log_file, "%s\n", line.c_str());
-    std::fflush(log_file);
-  }
-  if (log_listener) log_listener(line);
+void setup_log_failure(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  write_line(true, format, arguments);
+  va_end(arguments);
 }

@@ -23,3 +23,8 @@ void setup_log_set_listener(std::function<void(std::string_view line)> listener)
 // feed and flushes it. Control characters from outside input are shown as '?',
 // so a name read from a disc cannot forge log lines. Callable from any thread.
 [[gnu::format(printf, 1, 2)]] void setup_log(const char* format, ...);
+
+// The same for a line that says why something failed: it also goes to stderr,
+// so that a user who started setup from a terminal reads the reason there,
+// with the window as without it.
+[[gnu::format(printf, 1, 2)]] void setup_log_failure(const char* format, ...);

@@ -88,8 +88,7 @@ int setup_main(int argc, char** argv, SetupFrontEnd& front_end) {
   try {
     exit_code = run(parse_command_line(arguments), front_end);
   } catch (const std::bad_alloc&) {
-    setup_log("ERROR: %s", kOutOfMemory);
-    std::fprintf(stderr, "setup: %s\n", kOutOfMemory);
+    setup_log_failure("ERROR: %s", kOutOfMemory);
   }
   setup_log_close();
   return exit_code;

@@ -49,7 +49,7 @@ std::optional<EndRecord> find_end_record(const UniqueFd& fd, std::uint64_t file_
                        load_le32(&tail[at + 16])};
     }
   }
-  setup_log("unzip: %s is not a zip", archive.c_str());
+  setup_log_failure("unzip: %s is not a zip", archive.c_str());
   return std::nullopt;
 }
 
@@ -159,7 +159,7 @@ std::optional<ZipCounts> zip_extract(const std::filesystem::path& archive,
   const std::optional<UniqueFd> fd = open_for_reading(archive);
   const std::optional<std::uint64_t> size = fd ? file_size(*fd) : std::nullopt;
   if (!size) {
-    setup_log("unzip: cannot open %s", archive.c_str());
+    setup_log_failure("unzip: cannot open %s", archive.c_str());
     return std::nullopt;
   }
   const std::optional<EndRecord> end = find_end_record(*fd, *size, archive);

@@ -73,7 +73,7 @@ WindowFate SetupWindowModel::start_game() {
   const std::filesystem::path folder = install_folder_path(options_.dir);
   const std::filesystem::path program = folder / kGameProgramName;
   if (services_.start_game(program, folder)) return WindowFate::closes;
-  setup_log("ERROR: cannot start %s", program.c_str());
+  setup_log_failure("ERROR: cannot start %s", program.c_str());
   prompt_.tell(MessageKind::warning, kCaption, "Cannot start " + program.string());
   return WindowFate::stays_open;
 }

@@ -104,7 +104,7 @@ TEST_P(GameExecutableCheck, FindsWhatMakesAnImageNotTheGames) {
   GetParam().change(exe);
   build_le_image(exe).write(path_);
   LeLoadResult image;
-  ASSERT_EQ(rt_load_le_image(path_, image), 1);
+  ASSERT_EQ(rt_load_le_image(path_, image), LeLoadStatus::ok);
   EXPECT_EQ(game_executable_fault(image), GetParam().fault);
 }
 

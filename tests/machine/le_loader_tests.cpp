@@ -45,11 +45,11 @@ class LeLoaderTest : public GuestMachineTest {
     GuestMachineTest::TearDown();
   }
 
-  int load(const LeImage& image) {
+  LeLoadStatus load(const LeImage& image) {
     image.write(path_);
     return rt_load_le_image(path_, result_);
   }
-  int load(const LeExecutable& executable) { return load(build_le_image(executable)); }
+  LeLoadStatus load(const LeExecutable& executable) { return load(build_le_image(executable)); }
 
   LeLoadResult result_;
 
@@ -76,7 +76,7 @@ TEST_F(LeLoaderTest, PlacesObjectsByTheirRelocationBaseAndReportsEntryAndStack) 
   exe.esp = 0x3000;
   wr32(0xA0000, 0x5A5A5A5A);
 
-  ASSERT_EQ(load(exe), 1);
+  ASSERT_EQ(load(exe), LeLoadStatus::ok);
 
   EXPECT_EQ(result_.entry, 0x410123u);
   EXPECT_EQ(result_.stack, 0x403000u);
@@ -104,7 +104,7 @@ TEST_F(LeLoaderTest, ZeroesObjectsAndCopiesTheModulesLastPageShort) {
   poke_bytes(0x400000, filled(0x3000, 0xFF));
   poke_bytes(0x410000, filled(0x2000, 0xFF));
 
-  ASSERT_EQ(load(exe), 1);
+  ASSERT_EQ(load(exe), LeLoadStatus::ok);
 
   EXPECT_EQ(peek_bytes(0x400000, 0x1000), pattern(0x1000, 1));
   EXPECT_EQ(peek_bytes(0x401000, 0x2000), filled(0x2000, 0));
@@ -123,7 +123,7 @@ TEST_F(LeLoaderTest, ZeroesALargeObjectWithoutTouchingItsRoom) {
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
 
-  ASSERT_EQ(load(exe), 1);
+  ASSERT_EQ(load(exe), LeLoadStatus::ok);
 
   rusage after{};
   getrusage(RUSAGE_SELF, &after);
@@ -142,7 +142,7 @@ TEST_F(LeLoaderTest, TakesEachPageFromThePageMap) {
   image.put8(image.page_map + 2, 2);  // index 1 holds page 2
   image.put8(image.page_map + 6, 1);  // index 2 holds page 1
 
-  ASSERT_EQ(load(image), 1);
+  ASSERT_EQ(load(image), LeLoadStatus::ok);
 
   EXPECT_EQ(peek_bytes(0x410000, 0x1000), pattern(0x1000, 2));
   EXPECT_EQ(peek_bytes(0x411000, 0x1000), pattern(0x1000, 1));
@@ -156,7 +156,7 @@ TEST_F(LeLoaderTest, PlacesOnlyTheFirstSevenObjects) {
   wr32(0x570000, 0x12345678);
   wr32(0x580000, 0x9ABCDEF0);
 
-  ASSERT_EQ(load(exe), 1);
+  ASSERT_EQ(load(exe), LeLoadStatus::ok);
 
   EXPECT_EQ(result_.object_count, 9u);
   EXPECT_EQ(result_.bases[6], 0x560000u);
@@ -176,7 +176,7 @@ TEST_F(LeLoaderTest, AcceptsAnObjectThatEndsAtTheTopOfGuestMemory) {
   };
   exe.esp = 0x1000;
 
-  ASSERT_EQ(load(exe), 1);
+  ASSERT_EQ(load(exe), LeLoadStatus::ok);
 
   EXPECT_EQ(result_.bases[0], 0xFFFFF000u);
   EXPECT_EQ(result_.stack, 0u);  // the top of the 32-bit space
@@ -237,7 +237,7 @@ TEST_F(LeLoaderTest, AppliesFixupsOfEveryType) {
       std::copy(bytes.begin(), bytes.end(), expected.begin() + (address - 0x410000));
   }
 
-  ASSERT_EQ(load(exe), 1);
+  ASSERT_EQ(load(exe), LeLoadStatus::ok);
 
   EXPECT_EQ(peek_bytes(0x410000, 0x2000), expected);
   EXPECT_EQ(peek_bytes(0x420000, 0x1000), pattern(0x1000, 5));
@@ -262,7 +262,7 @@ TEST_P(LeHeaderChainTest, FindsTheLeHeaderAndItsDataPages) {
   exe.eip = 0x44;
   exe.leading_headers = GetParam().headers;
 
-  ASSERT_EQ(load(exe), 1);
+  ASSERT_EQ(load(exe), LeLoadStatus::ok);
 
   EXPECT_EQ(result_.entry, 0x410044u);
   EXPECT_EQ(peek_bytes(0x410000, 0x1000), pattern(0x1000, 9));
@@ -280,16 +280,19 @@ const HeaderChain kHeaderChains[] = {
 INSTANTIATE_TEST_SUITE_P(Chains, LeHeaderChainTest, ::testing::ValuesIn(kHeaderChains),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(LeLoaderTest, RefusesAFileThatCannotBeRead) {
-  EXPECT_EQ(rt_load_le_image(::testing::TempDir() + "merix_le_no_such_file.ovl", result_), 0);
-  EXPECT_EQ(rt_load_le_image(::testing::TempDir(), result_), 0);
+TEST_F(LeLoaderTest, TellsAMissingFileFromOneThatCannotBeRead) {
+  EXPECT_EQ(rt_load_le_image(::testing::TempDir() + "merix_le_no_such_file.ovl", result_),
+            LeLoadStatus::missing);
+  EXPECT_EQ(rt_load_le_image(::testing::TempDir(), result_), LeLoadStatus::unreadable);
 }
 
-// A small valid executable, then one change that makes it unusable.
+// A small valid executable, then one change that makes it unusable, and the
+// refusal that the change earns.
 struct Malformed {
   const char* name;
   std::function<void(LeExecutable&)> describe;
   std::function<void(LeImage&)> damage;
+  LeLoadStatus refusal;
 };
 
 LeExecutable valid_executable() {
@@ -323,7 +326,7 @@ TEST_P(LeMalformedTest, IsRefusedBeforeAnythingIsWritten) {
   wr32(0x420000, 0xFEEDF00D);
   result_.entry = 0x5EE;
 
-  EXPECT_EQ(load(image), 0);
+  EXPECT_EQ(load(image), GetParam().refusal);
 
   EXPECT_EQ(rd32(0x410000), 0xDEADBEEFu);
   EXPECT_EQ(rd32(0x420000), 0xFEEDF00Du);
@@ -333,66 +336,116 @@ TEST_P(LeMalformedTest, IsRefusedBeforeAnythingIsWritten) {
 
 void no_change(LeExecutable&) {}
 
+// A DOS program of one 512-byte page with no new-format header: the walk
+// leaves the file exactly at its end.
+void make_plain_dos_program(LeImage& image) {
+  image.bytes.assign(512, 0x90);
+  image.put16(0, 0x5A4D);
+  image.put16(2, 0);
+  image.put16(4, 1);
+  image.put32(0x3C, 0);
+}
+
+void cut_at(LeImage& image, std::uint32_t size) { image.bytes.resize(size); }
+
+constexpr LeLoadStatus kForeign = LeLoadStatus::foreign;
+constexpr LeLoadStatus kTruncated = LeLoadStatus::truncated;
+constexpr LeLoadStatus kDamaged = LeLoadStatus::damaged;
+
 const Malformed kMalformed[] = {
-    {"EmptyFile", no_change, [](LeImage& i) { i.bytes.clear(); }},
-    {"ShortLastPage", no_change, [](LeImage& i) { i.bytes.pop_back(); }},
-    {"ShortLeHeader", no_change, [](LeImage& i) { i.bytes.resize(i.le_header + 0x80); }},
-    {"UnknownSignature", no_change, [](LeImage& i) { i.put16(0, 0x4D5A); }},
+    // Not an LE executable at all.
+    {"UnknownSignature", no_change, [](LeImage& i) { i.put16(0, 0x4D5A); }, kForeign},
+    {"TextFile", no_change,
+     [](LeImage& i) {
+       const std::string text = "[Velmora]\r\nAudio=SB16\r\n";
+       i.bytes.assign(text.begin(), text.end());
+     },
+     kForeign},
+    {"PlainDosProgram", no_change, make_plain_dos_program, kForeign},
+    {"DosProgramWithDataBehind", no_change,
+     [](LeImage& i) {
+       make_plain_dos_program(i);
+       i.bytes.resize(0x300, 0x41);
+     },
+     kForeign},
     {"SixteenHeadersWithoutLe",
-     [](LeExecutable& e) { e.leading_headers.assign(16, {Kind::mz_image, 0x40}); }, nullptr},
-    {"StubPointingPastTheFile", no_change, [](LeImage& i) { i.put32(0x3C, 0xFFFFFFFF); }},
+     [](LeExecutable& e) { e.leading_headers.assign(16, {Kind::mz_image, 0x40}); }, nullptr,
+     kForeign},
+    {"StubPointingPastTheFile", no_change, [](LeImage& i) { i.put32(0x3C, 0xFFFFFFFF); },
+     kForeign},
     {"MzImageOfNoSize", [](LeExecutable& e) { e.leading_headers = {{Kind::mz_image, 0x200}}; },
-     [](LeImage& i) { i.put32(2, 0); }},
+     [](LeImage& i) { i.put32(2, 0); }, kForeign},
+    // Cut short: the file ends before what its headers describe.
+    {"EmptyFile", no_change, [](LeImage& i) { i.bytes.clear(); }, kTruncated},
+    {"CutInsideTheStub", no_change, [](LeImage& i) { cut_at(i, 0x20); }, kTruncated},
+    {"CutInsideALeadingImage",
+     [](LeExecutable& e) { e.leading_headers = {{Kind::mz_image, 0x400}}; },
+     [](LeImage& i) { cut_at(i, 0x200); }, kTruncated},
+    {"ShortLeHeader", no_change, [](LeImage& i) { cut_at(i, i.le_header + 0x80); }, kTruncated},
+    {"CutInsideTheObjectTable", no_change, [](LeImage& i) { cut_at(i, i.object_table + 30); },
+     kTruncated},
+    {"CutInsideTheFixupRecords", no_change, [](LeImage& i) { cut_at(i, i.fixup_records + 1); },
+     kTruncated},
+    {"CutBeforeTheDataPages", no_change, [](LeImage& i) { cut_at(i, i.data_pages); }, kTruncated},
+    {"CutInsideAPage", no_change, [](LeImage& i) { cut_at(i, i.data_pages + 0x1800); },
+     kTruncated},
+    {"ShortLastPage", no_change, [](LeImage& i) { i.bytes.pop_back(); }, kTruncated},
     {"BoundHeaderPointingPastTheFile",
      [](LeExecutable& e) { e.leading_headers = {{Kind::bound_extender, 0x80}}; },
-     [](LeImage& i) { i.put32(0x1C, 0x10000000); }},
+     [](LeImage& i) { i.put32(0x1C, 0x10000000); }, kTruncated},
     {"ObjectTableOutsideTheFile", no_change,
-     [](LeImage& i) { i.put32(i.le_header + 0x40, 0xFFFFFF00); }},
+     [](LeImage& i) { i.put32(i.le_header + 0x40, 0xFFFFFF00); }, kTruncated},
     {"ObjectCountBeyondTheFile", no_change,  // 24 times the count wraps to 8 in 32 bits
-     [](LeImage& i) { i.put32(i.le_header + 0x44, 0x0AAAAAAB); }},
-    {"FirstPageIndexZero", no_change, [](LeImage& i) { i.put32(i.object_table + 12, 0); }},
+     [](LeImage& i) { i.put32(i.le_header + 0x44, 0x0AAAAAAB); }, kTruncated},
     {"PageMapOutsideTheFile", no_change,
-     [](LeImage& i) { i.put32(i.le_header + 0x48, 0xFFFFFF00); }},
-    {"PageNumberZero", no_change, [](LeImage& i) { i.put8(i.page_map + 2, 0); }},
-    {"PageNumberPastTheFile", no_change, [](LeImage& i) { i.put8(i.page_map, 0x10); }},
-    {"PageSizeZero", no_change, [](LeImage& i) { i.put32(i.le_header + 0x28, 0); }},
-    {"LastPageLongerThanAPage", no_change,
-     [](LeImage& i) { i.put32(i.le_header + 0x2C, 0x1001); }},
+     [](LeImage& i) { i.put32(i.le_header + 0x48, 0xFFFFFF00); }, kTruncated},
+    {"PageNumberPastTheFile", no_change, [](LeImage& i) { i.put8(i.page_map, 0x10); },
+     kTruncated},
     {"DataPagesOutsideTheFile", no_change,
-     [](LeImage& i) { i.put32(i.le_header + 0x80, 0xFFFFFFF0); }},
+     [](LeImage& i) { i.put32(i.le_header + 0x80, 0xFFFFFFF0); }, kTruncated},
     {"FixupPageTableOutsideTheFile", no_change,  // wraps to inside the file in 32 bits
-     [](LeImage& i) { i.put32(i.le_header + 0x68, 0xFFFFFFF0); }},
+     [](LeImage& i) { i.put32(i.le_header + 0x68, 0xFFFFFFF0); }, kTruncated},
     {"FixupRecordsOutsideTheFile", no_change,
-     [](LeImage& i) { i.put32(i.le_header + 0x6C, 0x7FFFFFFF); }},
+     [](LeImage& i) { i.put32(i.le_header + 0x6C, 0x7FFFFFFF); }, kTruncated},
+    // Damaged: headers that contradict one another or the guest address space.
+    {"FirstPageIndexZero", no_change, [](LeImage& i) { i.put32(i.object_table + 12, 0); },
+     kDamaged},
+    {"PageNumberZero", no_change, [](LeImage& i) { i.put8(i.page_map + 2, 0); }, kDamaged},
+    {"PageSizeZero", no_change, [](LeImage& i) { i.put32(i.le_header + 0x28, 0); }, kDamaged},
+    {"LastPageLongerThanAPage", no_change,
+     [](LeImage& i) { i.put32(i.le_header + 0x2C, 0x1001); }, kDamaged},
     {"FixupRangeEndingBeforeItStarts", no_change,
-     [](LeImage& i) { i.put32(i.fixup_page_table, 0xFFFF); }},
-    {"FixupRecordCutByItsRange", no_change, [](LeImage& i) { i.put32(i.fixup_page_table + 4, 3); }},
-    {"FixupObjectZero", [](LeExecutable& e) { first_fixup(e).object = 0; }, nullptr},
-    {"FixupObjectNotDeclared", [](LeExecutable& e) { first_fixup(e).object = 3; }, nullptr},
+     [](LeImage& i) { i.put32(i.fixup_page_table, 0xFFFF); }, kDamaged},
+    {"FixupRecordCutByItsRange", no_change, [](LeImage& i) { i.put32(i.fixup_page_table + 4, 3); },
+     kDamaged},
+    {"FixupObjectZero", [](LeExecutable& e) { first_fixup(e).object = 0; }, nullptr, kDamaged},
+    {"FixupObjectNotDeclared", [](LeExecutable& e) { first_fixup(e).object = 3; }, nullptr,
+     kDamaged},
     {"FixupObjectNotPlaced",
      [](LeExecutable& e) {
        e.objects.resize(8, {.virtual_size = 0x1000, .relocation_base = 0x600000});
        first_fixup(e).object = 8;
        first_fixup(e).object16 = true;
      },
-     nullptr},
-    {"FixupSourceBeforeItsObject", [](LeExecutable& e) { first_fixup(e).sources = {-1}; }, nullptr},
+     nullptr, kDamaged},
+    {"FixupSourceBeforeItsObject", [](LeExecutable& e) { first_fixup(e).sources = {-1}; }, nullptr,
+     kDamaged},
     {"FixupPassingItsObjectsEnd",
      [](LeExecutable& e) { e.objects[0].pages[1].fixups = {{.type = 6, .sources = {0xFFC}}}; },
-     nullptr},
-    {"EntryObjectNotDeclared", [](LeExecutable& e) { e.eip_object = 3; }, nullptr},
-    {"EntryOutsideItsObject", [](LeExecutable& e) { e.eip = 0x2000; }, nullptr},
-    {"StackObjectZero", [](LeExecutable& e) { e.esp_object = 0; }, nullptr},
-    {"StackPastItsObject", [](LeExecutable& e) { e.esp = 0x1001; }, nullptr},
+     nullptr, kDamaged},
+    {"EntryObjectNotDeclared", [](LeExecutable& e) { e.eip_object = 3; }, nullptr, kDamaged},
+    {"EntryOutsideItsObject", [](LeExecutable& e) { e.eip = 0x2000; }, nullptr, kDamaged},
+    {"StackObjectZero", [](LeExecutable& e) { e.esp_object = 0; }, nullptr, kDamaged},
+    {"StackPastItsObject", [](LeExecutable& e) { e.esp = 0x1001; }, nullptr, kDamaged},
     {"ObjectPassingFourGigabytes",
-     [](LeExecutable& e) { e.objects[1].relocation_base = 0xFFFFF800; }, nullptr},
+     [](LeExecutable& e) { e.objects[1].relocation_base = 0xFFFFF800; }, nullptr, kDamaged},
     {"ObjectSizePassingFourGigabytes",
-     [](LeExecutable& e) { e.objects[1].virtual_size = 0xFFFFFFFF; }, nullptr},
+     [](LeExecutable& e) { e.objects[1].virtual_size = 0xFFFFFFFF; }, nullptr, kDamaged},
     {"VideoObjectPassingFourGigabytes",
      [](LeExecutable& e) {
        e.objects.push_back({.virtual_size = 0xFFFFFFFF, .relocation_base = 0xA0000});
      },
-     nullptr},
+     nullptr, kDamaged},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, LeMalformedTest, ::testing::ValuesIn(kMalformed),

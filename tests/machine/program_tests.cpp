@@ -28,19 +28,21 @@ struct CommandLineCase {
   std::vector<const char*> arguments;  // after the program name
   std::string root;
   std::uint32_t state;
+  bool help = false;
 };
 
 class CommandLineParsing : public ::testing::TestWithParam<CommandLineCase> {};
 
 }  // namespace
 
-TEST_P(CommandLineParsing, TakesRootAndStateAndSkipsTheRest) {
+TEST_P(CommandLineParsing, TakesRootStateAndHelpAndSkipsTheRest) {
   std::vector<const char*> argv = {"merix"};
   argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
   const CommandLine line =
       parse_command_line(static_cast<int>(argv.size()), argv.data(), "/opt/v/game");
   EXPECT_EQ(line.game_root, GetParam().root);
   EXPECT_EQ(line.state, GetParam().state);
+  EXPECT_EQ(line.help, GetParam().help);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,7 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{{"foo", "--root", "/d/x"}, "/d/x", 1},
                       CommandLineCase{{"--state", "zz"}, "/opt/v/game", 0},
                       CommandLineCase{{"--state", "1f", "--root", "/r", "--root"}, "/r", 0x1F},
-                      CommandLineCase{{"--root", "--state"}, "--state", 1}));
+                      CommandLineCase{{"--root", "--state"}, "--state", 1},
+                      CommandLineCase{{"--root=/d/y"}, "/d/y", 1},
+                      CommandLineCase{{"--root=", "x"}, "", 1},
+                      CommandLineCase{{"--root=/a", "--root", "/b"}, "/b", 1},
+                      CommandLineCase{{"--root", "--root=/a"}, "--root=/a", 1},
+                      CommandLineCase{{"--state", "2", "--help"}, "/opt/v/game", 2, true},
+                      CommandLineCase{{"-h", "--root", "/r"}, "/r", 1, true},
+                      CommandLineCase{{"--root", "--help"}, "--help", 1}));
 
 TEST(CommandLine, LongRootIsKeptWhole) {
   const std::string long_root(600, 'r');
@@ -114,6 +123,7 @@ TEST_F(ProgramRunner, MissingExecutableIsFatalWithTheInstallerHint) {
   EXPECT_NE(log_text().find("FATAL: Could not load " + g_game_root +
                             "/hd/MERIX.OVL\nRun the installer first (it needs your Velmora CD)."),
             std::string::npos);
+  EXPECT_EQ(log_text().find("regs:"), std::string::npos) << "no registers: nothing has run";
 }
 
 TEST_F(ProgramRunner, GameRootLongerThan511CharactersIsFatalAtStart) {
@@ -238,6 +248,36 @@ TEST_F(ProgramRun, AnImageThatIsNotTheGamesIsRefusedWithOneLineBeforeItRuns) {
               "^merix: " + root_ +
                   "/hd/MERIX.OVL is not the game's executable: its objects do not cover "
                   "004f0004 to 006620e7, where the game's data is\n$");
+}
+
+TEST_F(ProgramRun, AnExecutableCutShortOrForeignIsRefusedWithOneLineThatSaysWhich) {
+  const LeImage game = build_le_image(minimal_game_executable());
+  const std::string path = root_ + "/hd/MERIX.OVL";
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"without its last byte", std::vector<std::uint8_t>(game.bytes.begin(), game.bytes.end() - 1),
+       "is cut short: its headers place parts of it past its end (install the game again)"},
+      {"a text file", {'A', 'u', 'd', 'i', 'o', '=', 'S', 'B', '1', '6', '\r', '\n'},
+       "is not the game's executable: it holds no LE executable"},
+  };
+  ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_exits>);
+  set_env("MX_HIDDEN", "1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LeImage file;
+    file.bytes = c.bytes;
+    file.write(path);
+    // Exit code 1, not the 42 of game_main: nothing of the image ran.
+    EXPECT_EXIT(rt_run_program("MERIX", ""), ::testing::ExitedWithCode(1),
+                "^merix: [^\n]*/hd/MERIX\\.OVL [^\n]+\n$");
+    const std::string log = log_text();
+    EXPECT_NE(log.find("FATAL: " + path + " " + c.fault + "\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("regs:"), std::string::npos) << log;
+  }
 }
 
 TEST_F(ProgramRun, TheResultOfGameMainEndsTheProgramWithItsLowByte) {

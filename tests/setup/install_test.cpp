@@ -198,9 +198,64 @@ TEST_F(Install, RunningOutOfMemoryEndsSetupWithAClearErrorAndExitCode1) {
   MemoryStarvedFrontEnd front_end;
   std::string program = "setup";
   char* argv[] = {program.data(), nullptr};
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(setup_main(1, argv, front_end), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR: out of memory\n");
   const Bytes log = read_bytes(setup_log_path());
   EXPECT_TRUE(std::string(log.begin(), log.end()).ends_with("\nERROR: out of memory\n"));
+}
+
+// A display whose window installs at once with the choices it opened with, as
+// a user who presses Install.
+class InstallingFrontEnd final : public SetupFrontEnd {
+ public:
+  bool open_display() override { return true; }
+  UserPrompt& message_boxes() override { return prompt_; }
+  void run_window(const SetupOptions& choices) override { do_install(choices, {}); }
+
+ private:
+  ScriptedPrompt prompt_{false};
+};
+
+TEST_F(Install, SetupTellsWhyItFailsOnTheTerminalAsInItsLogWithTheWindowAndWithout) {
+  write_bytes(temp_ / "other/README.TXT", bytes_of("a folder of another disc"));
+  write_bytes(temp_ / "empty.iso", IsoBuilder().build());
+  write_bytes(temp_ / "text.iso", bytes_of("not an image at all"));
+  const std::string not_readable = "ERROR: the CD is not a readable disc, image or folder";
+  const std::string not_the_game = "ERROR: this is not the Velmora CD";
+  struct Case {
+    std::vector<std::string> disc;  // the switch and its argument, or nothing
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--cd", (temp_ / "other").string()}, not_the_game},
+      {{"--cd", (temp_ / "empty.iso").string()}, not_the_game},
+      {{"--cd", (temp_ / "nowhere").string()}, not_readable},
+      {{"--cd", (temp_ / "text.iso").string()}, not_readable},
+      {{}, not_readable},
+  };
+  for (const bool silent : {true, false}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> arguments = {"setup", "--dir", (temp_ / "out").string()};
+      arguments.insert(arguments.end(), c.disc.begin(), c.disc.end());
+      if (silent) arguments.emplace_back("--silent");
+      SCOPED_TRACE(::testing::PrintToString(arguments));
+      std::vector<char*> argv;
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      InstallingFrontEnd front_end;
+
+      ::testing::internal::CaptureStderr();
+      const int exit_code = setup_main(static_cast<int>(arguments.size()), argv.data(), front_end);
+      const std::string terminal = ::testing::internal::GetCapturedStderr();
+
+      EXPECT_EQ(exit_code, silent ? 1 : 0) << "the window's end is no failure";
+      EXPECT_EQ(terminal, c.error + "\n");
+      const Bytes log = read_bytes(setup_log_path());
+      EXPECT_TRUE(std::string(log.begin(), log.end()).ends_with("\n" + c.error + "\n"));
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "out"));
 }
 
 TEST_F(Install, TheRecordListsWhatTheInstallationMadeInItsFolder) {

@@ -98,6 +98,7 @@ TEST_F(SetupProgram, ADiscThatIsNotTheGamesFailsWithExitCode1) {
       run({"/SILENT", "/CD", (temp_ / "other.iso").string(), "/DIR", (temp_ / "out").string()}), 1);
   ASSERT_FALSE(log_lines().empty());
   EXPECT_EQ(log_lines().back(), "ERROR: this is not the Velmora CD");
+  EXPECT_EQ(error_output(), "ERROR: this is not the Velmora CD\n") << "the log's reason, on stderr";
   EXPECT_FALSE(std::filesystem::exists(temp_ / "out"));
 }
 

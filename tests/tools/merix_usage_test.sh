@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# `merix --help` and `merix -h` print the usage and end at once: the command
+# line's options and every environment switch that the runtime or the game
+# reads (each "MX_..." name in their sources).
+set -euo pipefail
+merix=$1
+sources=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAILED: $1"; exit 1; }
+for option in --help -h; do
+  "$merix" "$option" > "$work/usage.txt" 2> "$work/errors.txt" || fail "$option ends with an error"
+  [[ ! -s $work/errors.txt ]] || fail "$option writes to stderr: $(cat "$work/errors.txt")"
+  for word in --root --state --help; do
+    grep -q -- "$word" "$work/usage.txt" || fail "$option does not name $word"
+  done
+done
+
+switches=$(grep -rhoE '"MX_[A-Z0-9_]+"' "$sources/runtime" "$sources/game" | tr -d '"' | sort -u)
+[[ -n $switches ]] || fail "no switches found in the sources"
+missing=()
+for switch in $switches; do
+  grep -qE "(^|[^A-Z0-9_])${switch}([^A-Z0-9_]|$)" "$work/usage.txt" || missing+=("$switch")
+done
+((${#missing[@]} == 0)) || fail "the usage does not name ${missing[*]}"
+echo "passed"
