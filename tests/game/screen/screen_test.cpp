@@ -1,5 +1,8 @@
 #include "tests/game/screen/screen_test.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "game/binding/game_function.h"
 #include "game/records/game_clock.h"
 #include "game/screen/critical_error.h"
@@ -13,7 +16,10 @@ namespace {
 
 void no_host_work() {}
 void no_picture(bool) {}
-constexpr PollHostServices kTimerOnly{&no_host_work, &no_host_work, &no_picture};
+std::optional<std::uint64_t> no_picture_due() { return std::nullopt; }
+void no_wait(std::uint32_t) {}
+constexpr PollHostServices kTimerOnly{&no_host_work, &no_host_work, &no_picture, &no_picture_due,
+                                      &no_wait};
 
 }  // namespace
 
