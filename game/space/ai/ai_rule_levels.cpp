@@ -1,8 +1,10 @@
 #include "game/space/ai/ai_rule_levels.h"
 
+#include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/crt/guest_text.h"
 #include "game/shell/assertion_end.h"
 #include "game/shell/node_pool.h"
 #include "game/records/ai_program_records.h"
@@ -24,6 +26,9 @@ constexpr std::uint32_t kBottomLevelFormat = 0x4FA35F;
 
 constexpr std::uint32_t kTopLevel = kAiRuleLevels - 1;
 
+// Room for a condition's number as text: "-2147483648" and its terminator.
+constexpr std::uint32_t kConditionNumberBytes = 12;
+
 void empty_list(GuestField<std::uint32_t> list) {
   if (list.get() == 0) return;
   game_call<GameFn::list_destroy>(list.get(), 0u);
@@ -41,6 +46,20 @@ void remove_rules_of(const ShipAiProgram& program, std::uint32_t condition) {
   }
   for (const std::uint32_t rule : doomed)
     rules.set(game_call<GameFn::list_remove>(rules.get(), rule));
+}
+
+// Traces the removal of condition `which`'s rules with the condition's name,
+// or with its number for an opcode the name table does not hold.
+void trace_removed_condition(std::int32_t which) {
+  const auto condition = static_cast<std::uint32_t>(which);
+  if (condition < kAiConditionHandlers) {
+    game_call<GameFn::debug_printf>(kRemoveConditionFormat,
+                                    kAiConditionNames + kAiConditionNameBytes * condition);
+    return;
+  }
+  const GuestFrame number(kConditionNumberBytes);
+  write_guest_text(number.address(), std::to_string(which));
+  game_call<GameFn::debug_printf>(kRemoveConditionFormat, number.address());
 }
 
 }  // namespace
@@ -81,9 +100,7 @@ void ai_remove_rules(std::uint32_t program_address) {
     if (ai_tracing()) game_call<GameFn::debug_printf>(kEmptyLevelFormat, ai_traced_ship());
     empty_list(program.current_rules());
   } else {
-    const std::uint32_t name =
-        kAiConditionNames + kAiConditionNameBytes * static_cast<std::uint32_t>(which);
-    game_call<GameFn::debug_printf>(kRemoveConditionFormat, name);
+    trace_removed_condition(which);
     remove_rules_of(program, static_cast<std::uint32_t>(which));
   }
 }

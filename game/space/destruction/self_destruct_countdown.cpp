@@ -8,6 +8,7 @@
 #include "game/records/game_clock.h"
 #include "game/shell/guest_format.h"
 #include "game/space/destruction/debris_records.h"
+#include "game/space/scene/display_view.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
@@ -33,11 +34,13 @@ constexpr std::array kWarnings = {WarningWindow{0x4F9B21, 0x4F9B1D, 88, true},
                                   WarningWindow{0x4F9B31, 0x4F9B2D, 89, false}};
 constexpr std::int32_t kWarningDelay = 291;
 
-// The digits: eight positions, drawn from the screen's picture record.
+// The digits: eight positions, drawn with the mode-7 screen's pictures,
+// items 115 to 124 of its bundle for 0 to 9 and item 128 for any other
+// character.
 constexpr std::uint32_t kCountdownTextBytes = 16;
 constexpr std::uint32_t kDrawnCharacters = 8;
-constexpr std::uint32_t kDigitPictures = 460;
-constexpr std::uint32_t kOtherPicture = 512;
+constexpr std::uint32_t kDigitPictures = 115;
+constexpr std::uint32_t kOtherPicture = 128;
 constexpr std::int32_t kDigitsX = 150;
 constexpr std::int32_t kDigitWidth = 14;
 constexpr std::int16_t kDigitsY = 439;
@@ -76,14 +79,13 @@ void sound_warnings(float value) {
 }
 
 void draw_digits(std::uint32_t buffer) {
-  const std::uint32_t pictures = Mode7Screen(kMode7ScreenPointer.get()).bitmap_items().get();
   for (std::uint32_t i = 0; i < kDrawnCharacters; ++i) {
     const auto digit = static_cast<std::int8_t>(rd8(buffer + i) - '0');
     wr8(buffer + i, static_cast<std::uint8_t>(digit));
     const std::uint32_t picture =
         digit >= 0 && digit <= 9
-            ? rd32(pictures + kDigitPictures + 4 * static_cast<std::uint32_t>(digit))
-            : rd32(pictures + kOtherPicture);
+            ? mode7_picture(kDigitPictures + static_cast<std::uint32_t>(digit))
+            : mode7_picture(kOtherPicture);
     game_call<GameFn::draw_picture_clipped>(
         static_cast<std::int16_t>(kDigitsX + kDigitWidth * static_cast<std::int32_t>(i)), kDigitsY,
         picture);

@@ -1,6 +1,7 @@
 #include "game/space/scene/ship_info_panels.h"
 
 #include "game/binding/game_function.h"
+#include "game/space/scene/display_view.h"
 #include "game/space/scene/panel_primitives.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
@@ -15,11 +16,11 @@ namespace {
 // Class cases by kind, from the image's jump table.
 constexpr std::uint32_t kClassCaseTable = 0x491704;
 constexpr std::uint8_t kLastClassKind = 9;
-// The picture table entries (byte offsets) of each class.
+// The items of the mode-7 screen's bundle that picture each class.
 struct ClassPictures {
   std::uint32_t left, right;
 };
-constexpr ClassPictures kPlayerClassPictures{380, 384};
+constexpr ClassPictures kPlayerClassPictures{95, 96};
 constexpr std::int32_t kClassSoundToStop = 7;
 constexpr std::int32_t kDefaultClassSound = 0x46;
 constexpr std::uint8_t kAlwaysQueued = 0;
@@ -70,10 +71,9 @@ std::uint32_t info_item(std::uint32_t index) {
   return kReadoutItems + PanelTextItem::kBytes * index;
 }
 
-void set_class_pictures(const ShipInfoPanel& panel, std::uint32_t pictures,
-                        const ClassPictures& chosen) {
-  panel.left_bitmap().set(rd32(pictures + chosen.left));
-  panel.right_bitmap().set(rd32(pictures + chosen.right));
+void set_class_pictures(const ShipInfoPanel& panel, const ClassPictures& chosen) {
+  panel.left_bitmap().set(mode7_picture(chosen.left));
+  panel.right_bitmap().set(mode7_picture(chosen.right));
 }
 
 // The class sound of a case that plays its own only while the scene flag is
@@ -84,7 +84,7 @@ std::int32_t scene_flagged_sound(std::int32_t own) {
 
 // The class pictures and sound of the ship's kind; -1 when the table's
 // entry left the function by a jump.
-std::int32_t choose_class(const ShipInfoPanel& panel, std::uint8_t kind, std::uint32_t pictures) {
+std::int32_t choose_class(const ShipInfoPanel& panel, std::uint8_t kind) {
   if (kind > kLastClassKind) {
     panel.left_bitmap().set(0);
     panel.right_bitmap().set(0);
@@ -93,22 +93,22 @@ std::int32_t choose_class(const ShipInfoPanel& panel, std::uint8_t kind, std::ui
   }
   std::int32_t sound = -1;
   const auto pick = [&](ClassPictures chosen, std::int32_t chosen_sound) {
-    return [&panel, pictures, chosen, chosen_sound, &sound] {
-      set_class_pictures(panel, pictures, chosen);
+    return [&panel, chosen, chosen_sound, &sound] {
+      set_class_pictures(panel, chosen);
       game_call<GameFn::sound_stop_effect_group>(kClassSoundToStop);
       sound = chosen_sound;
     };
   };
   guest_switch(rd32(kClassCaseTable + 4u * kind),
-               guest_case(0x491462, pick({348, 352}, scene_flagged_sound(0x41))),
-               guest_case(0x4914BA, pick({340, 344}, 0x45)),
-               guest_case(0x4914FA, pick({364, 368}, 0x44)),
-               guest_case(0x49153A, pick({372, 376}, 0x42)),
-               guest_case(0x49157A, pick({356, 360}, scene_flagged_sound(0x40))),
-               guest_case(0x4915D2, pick({380, 384}, kDefaultClassSound)),
-               guest_case(0x491612, pick({400, 404}, kDefaultClassSound)),
-               guest_case(0x491652, pick({340, 344}, 0x43)),
-               guest_case(0x491692, pick({392, 396}, kDefaultClassSound)));
+               guest_case(0x491462, pick({87, 88}, scene_flagged_sound(0x41))),
+               guest_case(0x4914BA, pick({85, 86}, 0x45)),
+               guest_case(0x4914FA, pick({91, 92}, 0x44)),
+               guest_case(0x49153A, pick({93, 94}, 0x42)),
+               guest_case(0x49157A, pick({89, 90}, scene_flagged_sound(0x40))),
+               guest_case(0x4915D2, pick({95, 96}, kDefaultClassSound)),
+               guest_case(0x491612, pick({100, 101}, kDefaultClassSound)),
+               guest_case(0x491652, pick({85, 86}, 0x43)),
+               guest_case(0x491692, pick({98, 99}, kDefaultClassSound)));
   return sound;
 }
 
@@ -201,11 +201,10 @@ void ship_info_panels_update(std::uint32_t ship) {
   if (kSelectedInfoPanel.get() == 0) kSelectedInfoPanel.set(screen.info_items().get());
   if (kPlayerInfoPanel.get() == 0)
     kPlayerInfoPanel.set(screen.info_items().get() + ShipInfoPanel::kBytes);
-  const std::uint32_t pictures = screen.bitmap_items().get();
   const ShipList list(kShipListPointer.get());
   const ShipInfoPanel player_panel(kPlayerInfoPanel.get());
   player_panel.ship().set(list.player().get());
-  set_class_pictures(player_panel, pictures, kPlayerClassPictures);
+  set_class_pictures(player_panel, kPlayerClassPictures);
 
   if (ship == 0 || info_ship_faded_out(ship) || kSelectedInfoPanel.get() == 0 ||
       ShipRecord(ship).systems().get() == 0)
@@ -214,7 +213,7 @@ void ship_info_panels_update(std::uint32_t ship) {
   panel.ship().set(ship);
   list.selected().set(ship);
   ShipRecord(list.player().get()).target().set(ship);
-  const std::int32_t sound = choose_class(panel, ShipRecord(ship).kind().get(), pictures);
+  const std::int32_t sound = choose_class(panel, ShipRecord(ship).kind().get());
   if (sound < 0) return;
   game_call<GameFn::sound_queue_effect>(sound, kAlwaysQueued);
   if (SpaceFrameState::current_view.get() == kSelectedInfoView &&

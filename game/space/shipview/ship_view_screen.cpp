@@ -12,6 +12,7 @@
 #include "game/shell/menu_controls.h"
 #include "game/space/keys/command_keys.h"
 #include "game/space/keys/ship_view_key_table.h"
+#include "game/space/scene/display_view.h"
 #include "game/space/shipview/ship_view_settings.h"
 #include "game/space/shipview/ship_view_state.h"
 #include "runtime/host/hires_pass.h"
@@ -46,10 +47,10 @@ constexpr std::int32_t kSelectorMarkRight = 538, kSelectorMarkBottom = 311;
 // turning round at random times.
 struct MarkerTrack {
   std::int32_t low, high;
-  std::uint32_t picture_offset;  // in the mode-7 screen's bitmap table
+  std::uint32_t picture;  // item of the mode-7 screen's bundle
 };
-constexpr MarkerTrack kHorizontalTrack{407, 539, 540};
-constexpr MarkerTrack kVerticalTrack{136, 261, 532};
+constexpr MarkerTrack kHorizontalTrack{407, 539, 135};
+constexpr MarkerTrack kVerticalTrack{136, 261, 133};
 constexpr std::int32_t kHorizontalMarkerY = 261, kVerticalMarkerX = 542;
 constexpr std::uint32_t kMoveInterval = 72, kTurnInterval = 1164;
 constexpr std::uint32_t kTurnDraw = 100;
@@ -213,12 +214,11 @@ class ShipViewScreen {
   }
 
   void step_markers() {
-    const std::uint32_t pictures = Mode7Screen(kMode7ScreenPointer.get()).bitmap_items().get();
     game_call<GameFn::draw_picture_clipped>(horizontal_.position, kHorizontalMarkerY,
-                                            rd32(pictures + kHorizontalTrack.picture_offset));
+                                            mode7_picture(kHorizontalTrack.picture));
     move_marker(horizontal_, kHorizontalTrack);
     game_call<GameFn::draw_picture_clipped>(kVerticalMarkerX, vertical_.position,
-                                            rd32(pictures + kVerticalTrack.picture_offset));
+                                            mode7_picture(kVerticalTrack.picture));
     move_marker(vertical_, kVerticalTrack);
     turn_marker(horizontal_);
     turn_marker(vertical_);

@@ -31,6 +31,7 @@ class ShipInfoPanelTest : public SpaceTest {
     pictures_ = allocate(512);
     for (std::uint32_t offset = 0; offset < 512; offset += 4) wr32(pictures_ + offset, picture(offset));
     mode7_screen().bitmap_items().set(pictures_);
+    serve_bitmap_bundle(kPanelBitmapBundle, 128);
     poke_words(kClassCases, {0x491462, 0x4914BA, 0x4914FA, 0x49153A, 0x49157A, 0x4915D2,
                              0x491612, 0x491652, 0x491692, 0x491462});
     for (const GameFn f : {GameFn::sound_stop_effect_group, GameFn::sound_queue_effect,
@@ -94,6 +95,31 @@ TEST_F(ShipInfoPanelTest, EachClassCaseSetsItsPicturesAndQueuesItsSound) {
   game_call<GameFn::ship_info_panels_update>(ship.address());
   ASSERT_EQ(calls_of(GameFn::panel_draw_bitmap_pair).size(), 1u);
   EXPECT_EQ(calls_of(GameFn::panel_draw_bitmap_pair)[0].arguments[0], panels_);
+}
+
+// The class pictures are items 85 to 101 of the mode-7 bundle, the player's
+// 95 and 96. The screen's table holds words past a bundle of 96 items here:
+// a picture the bundle does not hold shows nothing (0).
+TEST_F(ShipInfoPanelTest, ClassPicturesPastTheBundlesItemsShowNothing) {
+  serve_bitmap_bundle(kPanelBitmapBundle, 96);
+  const struct {
+    std::uint8_t kind;
+    std::uint32_t left, right;
+  } cases[] = {
+      {1, picture(340), picture(344)},
+      {5, picture(380), 0},
+      {6, 0, 0},
+  };
+  const ShipRecord ship = add_ship({.kind = 5});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    ship.kind().set(c.kind);
+    game_call<GameFn::ship_info_panels_update>(ship.address());
+    EXPECT_EQ(selected_panel().left_bitmap().get(), c.left);
+    EXPECT_EQ(selected_panel().right_bitmap().get(), c.right);
+    EXPECT_EQ(player_panel().left_bitmap().get(), picture(380));
+    EXPECT_EQ(player_panel().right_bitmap().get(), 0u);
+  }
 }
 
 TEST_F(ShipInfoPanelTest, AnEntryOfNoKnownCaseIsFollowedAsAJumpAndQueuesNoSound) {

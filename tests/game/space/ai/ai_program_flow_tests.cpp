@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/crt/guest_text.h"
+#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/ai/ai_program_test.h"
 #include "tests/game/support/binding_checks.h"
@@ -103,6 +105,34 @@ TEST_F(AiProgramFlow, ALevelIndexAboveNineEndsTheGame) {
   EXPECT_THROW(game_call<GameFn::ai_pop_rule_level>(program.address()), GuestProgramExit);
 
   expect_assertion(bad_level);
+}
+
+// The name table holds conditions 0 to 45: removing the rules of another
+// opcode traces its number, never a word from past the table, and removes
+// that opcode's rules all the same.
+TEST_F(AiProgramFlow, RemovingRulesOfAnOpcodePastTheNameTableTracesItsNumber) {
+  TacticsBuilder tactics;
+  const auto remove_46 = tactics.action(kAiRemoveRules, {46});
+  const auto remove_negative = tactics.action(kAiRemoveRules, {0xFFFFFFFDu});
+  const auto beyond = tactics.rule(46, {0});
+  tactics.action(20);
+  const auto other = tactics.rule(8, {0});
+  tactics.action(20);
+  const ShipAiProgram program = load(tactics, ship_);
+
+  // The name is a %s argument that the action may lay out on the guest
+  // stack: the fake reads it while the call runs.
+  std::vector<std::string> names;
+  fake_neighbour(GameFn::debug_printf, [&names](const RecordedCall& call) {
+    if (call.arguments[0] == 0x4FA0DD) names.push_back(read_guest_text(rd32(g_cpu.esp + 8)));
+    return 0u;
+  });
+  install(program, {beyond, other, beyond});
+  step_at(program, remove_46);
+  EXPECT_EQ(current_rules(program), (Offsets{other}));
+  step_at(program, remove_negative);
+  EXPECT_EQ(current_rules(program), (Offsets{other}));
+  EXPECT_EQ(names, (std::vector<std::string>{"46", "-3"}));
 }
 
 TEST_F(AiProgramFlow, RemovingRulesEmptiesTheLevelOrTakesOffOneConditionsRules) {

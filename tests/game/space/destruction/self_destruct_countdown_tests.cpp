@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/destruction/destruction_test.h"
 
@@ -32,6 +33,7 @@ class SelfDestructCountdownTest : public DestructionTest {
     for (std::uint32_t d = 0; d < 10; ++d) wr32(pictures + 460 + 4 * d, 0x1000 + d);
     wr32(pictures + 512, kOtherPicture);
     mode7_screen().bitmap_items().set(pictures);
+    serve_bitmap_bundle(kPanelBitmapBundle, 129);
     SpaceFrameState::current_view.set(3);
   }
 
@@ -69,6 +71,18 @@ TEST_F(SelfDestructCountdownTest, DrawsAllEightPlacesWithBlanksAfterTheText) {
   SpaceFrameState::current_view.set(2);
   frame_with(291);
   EXPECT_TRUE(calls_of(GameFn::draw_picture_clipped).empty());
+}
+
+// The digits 0 to 9 are items 115 to 124 of the mode-7 bundle, the other
+// character item 128. The screen's table holds them all past a bundle of
+// 118 items here: what the bundle does not hold is drawn as nothing (0).
+TEST_F(SelfDestructCountdownTest, PicturesPastTheBundlesItemsShowNothing) {
+  serve_bitmap_bundle(kPanelBitmapBundle, 118);
+  frame_with(291 * 123);
+  std::vector<std::uint32_t> pictures;
+  for (const NeighbourCall& call : calls_of(GameFn::draw_picture_clipped))
+    pictures.push_back(call.arguments[2]);
+  EXPECT_EQ(pictures, (std::vector<std::uint32_t>{0x1001, 0x1002, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(SelfDestructCountdownTest, DestroysThePlayersShipOnceWhenTheClockPassesTheEnd) {

@@ -241,6 +241,27 @@ TEST_F(ShipViewScreenTest, MarkersStopAtTheEndsOfTheirTracks) {
   EXPECT_EQ(marker_positions(kVerticalMarker, 1).back(), 261u);
 }
 
+// The markers are items 135 (across) and 133 (up and down) of the mode-7
+// bundle. The screen's table holds both past a bundle of 134 and of 133
+// items here: a marker the bundle does not hold is drawn as nothing (0).
+TEST_F(ShipViewScreenTest, MarkersPastTheBundlesItemsShowNothing) {
+  const struct {
+    std::uint32_t items;
+    std::uint32_t horizontal, vertical;
+  } cases[] = {{134, 0, kVerticalMarker}, {133, 0, 0}};
+  add_viewable_ship(0, kPlayerShipKind);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.items << " items");
+    serve_bitmap_bundle(kPanelBitmapBundle, c.items);
+    clear_neighbour_calls();
+    run({});
+    const std::vector<NeighbourCall> drawn = calls_of(GameFn::draw_picture_clipped);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].arguments[2], c.horizontal);
+    EXPECT_EQ(drawn[1].arguments[2], c.vertical);
+  }
+}
+
 TEST_F(ShipViewScreenTest, TabShowsTheNextShipAndMovesTheSelectionDown) {
   add_viewable_ship(0, kPlayerShipKind);
   const std::uint32_t only = ship_list().ship(0).get() + 72;

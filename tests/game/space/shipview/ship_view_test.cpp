@@ -3,6 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/debug/mouse_input.h"
 #include "game/pictures/model_records.h"
+#include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/keys/command_key_data.h"
 
@@ -25,6 +26,7 @@ void ShipViewTest::SetUp() {
   wr32(bitmaps + 540, kHorizontalMarker);
   wr32(bitmaps + 532, kVerticalMarker);
   mode7_screen().bitmap_items().set(bitmaps);
+  serve_bitmap_bundle(kPanelBitmapBundle, 136);
   kSpaceViewLayout.width().set(148);
   kSpaceViewLayout.height().set(141);
 }
