@@ -35,8 +35,9 @@ set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 # The mode-9 screen's back button waits for the clock, which on a loaded
-# machine loses ticks there: the checked tree then takes past two minutes.
-limit_seconds=240
+# machine loses ticks there: the checked tree, six sessions on two cores of
+# a machine busy besides, took up to four minutes with every step taken.
+limit_seconds=360
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:1
