@@ -35,16 +35,21 @@ set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 # The mode-9 screen's back button waits for the clock, which on a loaded
-# machine loses ticks there: the checked tree then takes past two minutes.
-limit_seconds=240
+# machine loses ticks there: the checked tree, six sessions on two cores of
+# a machine busy besides, took up to four minutes with every step taken.
+limit_seconds=360
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:1
 ship_view_moment=upscale_3d_view_entry:20
 # The mode-9 screen's frame loop cycles its palette at its first frame,
 # before that frame's flush, and again a period of the clock later: by the
-# second time the panel stands drawn, under the palette cycled once.
+# second time the panel stands drawn, under the palette cycled once. Its
+# row of system gauges follows the systems' values, which the simulation
+# steps of that screen change as the clock runs (the raider's beams may hit
+# by then on a loaded machine): left out of its picture.
 mode9_moment=palette_flush_cycle_queue:2
+mode9_gauges=0,0,120,16
 # The mode-9 screen's end, which stops the music: the sixth time the game
 # does, after the intro's two movies (at the start and end of each) and the
 # hub's leaving.
@@ -101,7 +106,8 @@ session_check_golden "$work/bin/shots/${space_moment%:*}_${space_moment#*:}.bmp"
 # points the view turns through runs down below it: left out.
 session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view \
   "$space_view_window" 395,100,160,175
-session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9
+session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9 \
+  "$mode9_gauges"
 # The menu's clicks wait for the second entry into the hub's screen: the
 # game's own end shows that the visit came back there.
 grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space visit was not torn down"
