@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/binding/game_function.h"
+#include "game/crt/heap.h"
 #include "game/crt/stream_records.h"
 #include "game/video/video_driver_file.h"
 #include "runtime/machine/descriptors.h"
@@ -177,7 +178,17 @@ TEST_F(VideoDriverFile, NoHeapNoDosMemoryAndAMissingVesaBiosEndTheProgram) {
   write_driver({});
   {
     GameCallRecorder recorder;
-    recorder.fake(GameFn::malloc, 1, [](const RecordedCall&) { return 0u; });
+    // The streams take their records and buffers from the same heap: those
+    // are served, the image's block (the first request of the file's size
+    // or more) refused.
+    const auto file_bytes = static_cast<std::uint32_t>(DriverImagePlan{}.size);
+    bool refused = false;
+    recorder.fake(GameFn::malloc, 1, [file_bytes, &refused](const RecordedCall& call) {
+      const std::uint32_t size = call.arguments[0];
+      if (refused || size < file_bytes) return crt_malloc(size);
+      refused = true;
+      return 0u;
+    });
     EXPECT_EQ(load(), kExit1);
     EXPECT_EQ(log_count("No memory for the video driver\r\n"), 1u);
   }
