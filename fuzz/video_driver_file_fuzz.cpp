@@ -14,6 +14,7 @@
 #include "fuzz/scratch_files.h"
 #include "runtime/machine/function_table.h"
 #include "game/binding/game_function.h"
+#include "game/crt/heap.h"
 #include "game/video/video_driver_file.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/descriptors.h"
@@ -40,7 +41,15 @@ bool guards_hold(std::uint32_t start, std::uint32_t bytes) {
   return std::all_of(first, first + bytes, [](std::uint8_t byte) { return byte == kGuard; });
 }
 
+// The load's own request; the streams that read the file take their records
+// and buffers from the library's heap as usual.
+bool asked_by_the_load() {
+  const GameFunctionFrame* caller = g_current_game_function->outer;
+  return caller != nullptr && caller->self == GameFn::video_config_load;
+}
+
 std::uint32_t guarded_malloc(std::uint32_t size) {
+  if (!asked_by_the_load()) return crt_malloc(size);
   if (g_block_live) fail("a second heap block while the first lives");
   if (size > kLargestBlock) return 0;
   g_block_size = size;
@@ -51,6 +60,7 @@ std::uint32_t guarded_malloc(std::uint32_t size) {
 }
 
 void guarded_free(std::uint32_t block) {
+  if (!asked_by_the_load()) return crt_free(block);
   if (!g_block_live || block != kImageBlock) fail("free of no live block", block);
   g_block_live = false;
 }
