@@ -45,11 +45,12 @@ ship_view_moment=upscale_3d_view_entry:20
 # The mode-9 screen's frame loop cycles its palette at its first frame,
 # before that frame's flush, and again a period of the clock later: by the
 # second time the panel stands drawn, under the palette cycled once. Its
-# row of system gauges follows the systems' values, which the simulation
-# steps of that screen change as the clock runs (the raider's beams may hit
-# by then on a loaded machine): left out of its picture.
+# top strip follows the clock: the row of system gauges shows the systems'
+# values, which the simulation steps of that screen change as the clock runs,
+# and the message line beside it shows a notice only when the raider's beams
+# have hit by then (on a loaded machine): both left out of its picture.
 mode9_moment=palette_flush_cycle_queue:2
-mode9_gauges=0,0,120,16
+mode9_top_strip=0,0,640,44
 # The mode-9 screen's end, which stops the music: the sixth time the game
 # does, after the intro's two movies (at the start and end of each) and the
 # hub's leaving.
@@ -107,7 +108,7 @@ session_check_golden "$work/bin/shots/${space_moment%:*}_${space_moment#*:}.bmp"
 session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view \
   "$space_view_window" 395,100,160,175
 session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9 \
-  "$mode9_gauges"
+  "$mode9_top_strip"
 # The menu's clicks wait for the second entry into the hub's screen: the
 # game's own end shows that the visit came back there.
 grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space visit was not torn down"
