@@ -22,10 +22,10 @@ Clock::duration time_of(std::uint64_t frames, int rate) {
 
 }  // namespace
 
-void SilentAudioDevice::open(const SDL_AudioSpec& spec) {
+void SilentAudioDevice::open(const SDL_AudioSpec& output) {
   close();
   closing_ = false;
-  thread_ = std::thread(&SilentAudioDevice::run, this, spec);
+  thread_ = std::thread(&SilentAudioDevice::run, this, output);
 }
 
 void SilentAudioDevice::close() {
@@ -38,26 +38,26 @@ void SilentAudioDevice::close() {
   thread_.join();
 }
 
-void SilentAudioDevice::run(SDL_AudioSpec spec) {
-  const std::size_t frame_bytes = std::size_t{SDL_AUDIO_BITSIZE(spec.format)} / 8 * spec.channels;
-  std::vector<Uint8> stream(std::size_t{spec.samples} * frame_bytes);
-  const auto rate = static_cast<std::uint64_t>(spec.freq);
+void SilentAudioDevice::run(SDL_AudioSpec output) {
+  const std::size_t frame_bytes = std::size_t{SDL_AUDIO_BITSIZE(output.format)} / 8 * output.channels;
+  std::vector<Uint8> stream(std::size_t{output.samples} * frame_bytes);
+  const auto rate = static_cast<std::uint64_t>(output.freq);
   std::unique_lock<std::mutex> hold(mutex_);
   // The buffers are due on a grid from `origin`, so that late wake-ups do
   // not add up; the grid moves on by whole seconds to keep `frames` small.
   Clock::time_point origin = Clock::now();
   std::uint64_t frames = 0;  // played since origin
   for (;;) {
-    const Clock::time_point due = origin + time_of(frames + spec.samples, spec.freq);
+    const Clock::time_point due = origin + time_of(frames + output.samples, output.freq);
     if (wake_.wait_until(hold, due, [this] { return closing_; })) return;
-    spec.callback(spec.userdata, stream.data(), static_cast<int>(stream.size()));
-    frames += spec.samples;
+    output.callback(output.userdata, stream.data(), static_cast<int>(stream.size()));
+    frames += output.samples;
     if (frames >= rate) {
       origin += std::chrono::seconds(1);
       frames -= rate;
     }
     const Clock::time_point now = Clock::now();
-    if (now - due > time_of(kLongestLagBuffers * spec.samples, spec.freq)) {
+    if (now - due > time_of(kLongestLagBuffers * output.samples, output.freq)) {
       origin = now;
       frames = 0;
     }

@@ -18,9 +18,9 @@ class SilentAudioDevice {
   SilentAudioDevice(const SilentAudioDevice&) = delete;
   SilentAudioDevice& operator=(const SilentAudioDevice&) = delete;
 
-  // Starts calling spec.callback with buffers of spec.samples frames of
-  // spec.format and spec.channels, spec.freq frames a second on average.
-  void open(const SDL_AudioSpec& spec);
+  // Starts calling output.callback with buffers of output.samples frames of
+  // output.format and output.channels, output.freq frames a second on average.
+  void open(const SDL_AudioSpec& output);
   // Stops the calls; the last one has returned when this returns.
   void close();
   bool is_open() const { return thread_.joinable(); }
@@ -30,7 +30,7 @@ class SilentAudioDevice {
   std::mutex& lock() { return mutex_; }
 
  private:
-  void run(SDL_AudioSpec spec);
+  void run(SDL_AudioSpec output);
 
   std::mutex mutex_;
   std::condition_variable wake_;
