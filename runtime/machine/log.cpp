@@ -118,22 +118,35 @@ void rt_log_printf(const char* format, ...) {
   va_end(args);
 }
 
+namespace {
+
+// A fatal error's message, formatted and cut to the longest the log takes.
+struct FatalMessage {
+  char text[kLongestFatalMessage + 1];
+};
+
+FatalMessage format_fatal_message(const char* format, std::va_list args) {
+  FatalMessage message;
+  std::vsnprintf(message.text, sizeof message.text, format, args);
+  return message;
+}
+
+}  // namespace
+
 void rt_fatal(const char* format, ...) {
-  char message[kLongestFatalMessage + 1];
   std::va_list args;
   va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
+  const FatalMessage message = format_fatal_message(format, args);
   va_end(args);
-  end_with_fatal_error(message, true);
+  end_with_fatal_error(message.text, true);
 }
 
 void rt_fatal_before_start(const char* format, ...) {
-  char message[kLongestFatalMessage + 1];
   std::va_list args;
   va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
+  const FatalMessage message = format_fatal_message(format, args);
   va_end(args);
-  end_with_fatal_error(message, false);
+  end_with_fatal_error(message.text, false);
 }
 
 void rt_tell_user_of_fatal_error(const char* message) {
