@@ -20,7 +20,7 @@ session_audio_driver=no_such_audio_driver
 
 session_prepare
 export MX_SHOT_AT=movie_output_frame:2,mode0_pass_handler:5
-export MX_CLICK="25,432,mode0_pass_handler:5+500;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+export MX_CLICK="$session_hub_to_quit_clicks"
 unset MX_KEYS MX_SHOT
 session_run "$limit_seconds"
 session_check_log

@@ -17,6 +17,11 @@ session_hub_to_yard_steps=(
   "320,240,open_conversation_window:2+1500"  # the line clicked away
 )
 
+# The clicks from the hub to the game's end: the hub's menu button (bottom
+# left) after its shot, which opens the game menu; the menu's quit button
+# once its lights have turned a few times; the yes box of its question.
+session_hub_to_quit_clicks="25,432,mode0_pass_handler:5+500;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+
 # Ends the session with a failure and the tail of merix's log.
 fail() {
   echo "FAIL: $*" >&2

@@ -28,7 +28,7 @@ grep -q '^UniVESA=ON$' "$settings" && grep -q '^Video=HI16$' "$settings" ||
   fail "the install's settings have no UniVESA=OFF and Video=LO8 lines to switch"
 
 export MX_SHOT_AT=movie_output_frame:2,mode0_pass_handler:5
-export MX_CLICK="25,432,mode0_pass_handler:5+500;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+export MX_CLICK="$session_hub_to_quit_clicks"
 unset MX_KEYS MX_SHOT
 session_run "$limit_seconds"
 session_check_log

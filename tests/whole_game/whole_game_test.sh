@@ -54,7 +54,7 @@ export MX_SHOT_AT
 # times; on the yes box of its question after a while in which shots on the
 # timer show it. Only clicks: the loading screen and the movies end early on
 # Escape and pay no heed to the mouse.
-export MX_CLICK="25,432,mode0_pass_handler:5+500;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+export MX_CLICK="$session_hub_to_quit_clicks"
 unset MX_KEYS
 export MX_PACE_REPORT=1
 session_run "$limit_seconds"
