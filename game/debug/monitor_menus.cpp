@@ -115,7 +115,7 @@ void debug_monitor_run_menu(std::uint32_t address, std::int32_t m) {
   for (;;) {
     game_call<GameFn::debug_monitor_track_mouse>();
     if (mouse.activity().get() == 0) {
-      rt_poll_if_requested();
+      rt_poll_while_waiting();
       continue;
     }
     const std::int32_t column = mouse.column();

@@ -136,7 +136,7 @@ void monitor_wait_buttons_released() {
   const MonitorMouse mouse = MonitorMouse::current();
   game_call<GameFn::debug_monitor_track_mouse>();
   while (mouse.buttons_held().get() != 0) {
-    rt_poll_if_requested();
+    rt_poll_while_waiting();
     game_call<GameFn::debug_monitor_track_mouse>();
   }
 }

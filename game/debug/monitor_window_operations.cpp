@@ -58,7 +58,7 @@ void drag(Place place) {
     const auto now = place(mouse);
     if (now != last) redraw();
     last = now;
-    rt_poll_if_requested();
+    rt_poll_while_waiting();
     game_call<GameFn::debug_monitor_track_mouse>();
   }
 }

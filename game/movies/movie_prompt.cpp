@@ -57,7 +57,7 @@ void serve_screen_while_waiting() {
   while (game_clock_until(deadline) > 0) {
     game_call<GameFn::run_modal_dialog>(kScreenRoot, kScreenPassMode);
     game_call_named_entry<GameFn::N_hr_flush>();
-    rt_poll_if_requested();
+    rt_poll_while_waiting();
   }
 }
 

@@ -32,6 +32,12 @@ constexpr std::uint32_t kMovieExitCode = 5;
 constexpr std::uint32_t kPrepareFailedMessage = 0x4F108B;
 constexpr std::uint32_t kOpenFailedMessage = 0x4F109C;
 
+// Whether the open movie's chunk ring has no free slot to read into.
+bool stream_ring_full() {
+  return open_movie_player().current_write_slot().next_slot().state().get() !=
+         MovieChunkSlot::kFree;
+}
+
 // A row of the player's mode table; `doubled_line` 0 for a row that is no
 // double-size candidate.
 struct MovieModeRow {
@@ -154,7 +160,10 @@ void run_movie(std::uint32_t file_name) {
   for (;;) {
     if (game_call<GameFn::key_poll_char>() == kMovieEscKey) return;
     if (game_call<GameFn::movie_step>() != 0) return;
-    rt_poll_if_requested();
+    // Reading goes on a piece a step while the ring has room; once it is
+    // full the loop only waits for the next frame's time.
+    if (stream_ring_full()) rt_poll_while_waiting();
+    else rt_poll_if_requested();
   }
 }
 

@@ -36,7 +36,7 @@ constexpr std::int32_t kPicturesPerRow = 3;
 constexpr std::int32_t kClockUnitsPerRow = 3;
 
 void wait_for_clock_past(std::int32_t deadline) {
-  while (!game_clock_passed(deadline)) rt_poll_if_requested();
+  while (!game_clock_passed(deadline)) rt_poll_while_waiting();
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void mode1_exit_animation() {
   if (sound == 0) return;
   while ((game_call<GameFn::sound_is_playing>(sound) & 0xFF) != 0) {
     game_call<GameFn::sound_service>();
-    rt_poll_if_requested();
+    rt_poll_while_waiting();
   }
 }
 

@@ -22,7 +22,7 @@ std::uint32_t read_key(std::uint32_t mode) {
     case kTestForKey: return key_waiting() ? 1 : 0;
     default: return rd8(kBiosShiftFlags);
   }
-  while (!key_waiting()) rt_poll_if_requested();
+  while (!key_waiting()) rt_poll_while_waiting();
   const std::uint16_t head = rd16(kBiosKeyboardHead);
   const std::uint16_t key_word = rd16(kBiosArea + head);
   wr16(kBiosKeyboardHead, next_ring_offset(head));

@@ -110,7 +110,7 @@ bool ClosingTextScreen::show_page() {
   while (static_cast<std::int32_t>(rd32(kGameClock) - deadline_) < 0) {
     game_call<GameFn::sound_service>();
     if (key_pressed()) return false;
-    rt_poll_if_requested();
+    rt_poll_while_waiting();
   }
   game_call<GameFn::fade_sound_and_palette>(kClosingFadeOut, kClosingFadePalette);
   game_call<GameFn::clear_screen>(kBackgroundColour);
@@ -140,7 +140,7 @@ void ClosingTextScreen::play_out() const {
   if (stream_ == 0) return;
   while ((game_call<GameFn::sound_is_playing>(stream_) & 0xFF) != 0) {
     game_call<GameFn::sound_service>();
-    rt_poll_if_requested();
+    rt_poll_while_waiting();
   }
 }
 

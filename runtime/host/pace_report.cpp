@@ -17,6 +17,10 @@
 namespace {
 
 constexpr double kLongestWaitingPassSeconds = 0.5;
+// Frames of a movie come a frame period apart (a fifteenth of a second or
+// so) or, when frames are skipped, a few periods; a longer interval lies
+// between two movies.
+constexpr double kLongestMovieFrameIntervalSeconds = 0.5;
 
 // A world-screen pass runs from one call of the pass handler to the next:
 // the dialog loop's events, the handler, the controls' drawing and the
@@ -35,6 +39,8 @@ struct PaceReport {
   // sooner while such a loop runs, and a longer interval is time elsewhere
   // (a movie, the space screens, loading).
   CoreShare waiting{kLongestWaitingPassSeconds};
+  // The movies, from one frame presented to the next.
+  CoreShare movies{kLongestMovieFrameIntervalSeconds};
 };
 
 std::optional<PaceReport> g_report;
@@ -141,6 +147,7 @@ void rt_start_pace_report() {
   watch_waiting_polls([&report] { sample(report.waiting); });
   report.movie_timer.emplace(GameFn::movie_present_frame, [&report](std::uint64_t, std::uint64_t ticks) {
     report.movie_frame.take(ticks_to_milliseconds(ticks), movie_frame_milliseconds());
+    sample(report.movies);
   });
 }
 
@@ -152,6 +159,7 @@ void rt_end_pace_report() {
   rt_log_printf("pace: %s\n",
                 share_line("the world screen while the view turns", g_report->turning, false)
                     .c_str());
+  rt_log_printf("pace: %s\n", share_line("the movies", g_report->movies, false).c_str());
   rt_log_printf("pace: %s\n", pace_line("slowest world-screen pass while the view turns",
                                         "the view takes to turn a degree", g_report->world_pass)
                                   .c_str());

@@ -8,8 +8,8 @@
 // the run cost the host: merix's share of a core (its processor time over
 // the host time) with the polls a second, over the whole run, over the
 // passes of the loops that wait for input or the clock (the hub's, a
-// menu's, the world screen's) with their passes a second, and over the world
-// screen while the view turns. Without the variable nothing is timed.
+// menu's, the world screen's) with their passes a second, over the world
+// screen while the view turns and over the movies. Without the variable nothing is timed.
 #pragma once
 
 #include <cstdint>

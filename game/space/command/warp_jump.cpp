@@ -140,7 +140,7 @@ void show_warp_sprites() {
     game_call<GameFn::run_modal_dialog>(kScreenRoot, 0u);
     game_call_named_entry<GameFn::N_hr_flush>();
     if (game_clock_reached(end)) break;
-    rt_poll_if_requested();
+    rt_poll_while_waiting();
   }
   for (std::size_t i = sprites.size(); i-- > 0;) {
     if (sprites[i] == 0) continue;

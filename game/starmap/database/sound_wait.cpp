@@ -32,7 +32,7 @@ void play_sound_and_wait(std::uint32_t name, std::uint32_t wait) {
   while (waited_sound_plays()) {
     game_call<GameFn::run_modal_dialog>(kScreenRoot, 0u);
     game_call_named_entry<GameFn::N_hr_flush>();
-    rt_poll_if_requested();
+    rt_poll_while_waiting();
     if (game_call<GameFn::key_poll_char>() == kEscapeCharacter) break;
   }
   release_waited_sound();
