@@ -6,10 +6,13 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 
 #include "runtime/host/audio_device_lock.h"
 #include "runtime/host/cd_audio_track_file.h"
+#include "runtime/host/mixer.h"
+#include "runtime/host/silent_audio_device.h"
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/log.h"
 #include "runtime/platform/case_blind_path.h"
@@ -29,13 +32,29 @@ struct CdAudioState {
   std::uint32_t byte_offset = 0;  // within the current sector; audio thread only
   SDL_AudioDeviceID device = 0;
   CdAudioTrackFile track_file;  // audio thread only, while the device lives
+  // Plays in a device's stead when none opens in the program (see
+  // rt_start_audio), so that plays move on and end in time.
+  SilentAudioDevice silent_device;
 };
 
-CdAudioState g_cd;
+// The track list before the play state, so that at the end of the process
+// the silent device's thread (in the play state) stops before the list goes.
 CdTrackTable g_tracks;
 bool g_toc_loaded = false;
+CdAudioState g_cd;
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
+
+// Keeps the audio thread, SDL's or the silent device's, waiting while the
+// main thread changes the play.
+class CdAudioLock {
+ public:
+  CdAudioLock() : device_(g_cd.device), silent_device_(g_cd.silent_device.lock()) {}
+
+ private:
+  AudioDeviceLock device_;
+  std::lock_guard<std::mutex> silent_device_;
+};
 
 void open_device() {
   SDL_AudioSpec wanted{};
@@ -46,7 +65,13 @@ void open_device() {
   wanted.callback = &rt_cd_audio_callback;
   g_cd.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
   if (g_cd.device == 0) {
-    rt_log_printf("cdaudio: cannot open audio: %s\n", SDL_GetError());
+    if (!rt_audio_silent_without_device()) {
+      rt_log_printf("cdaudio: cannot open audio: %s\n", SDL_GetError());
+      return;
+    }
+    rt_log_printf("cdaudio: cannot open audio: %s (playing silently at %d Hz)\n", SDL_GetError(),
+                  wanted.freq);
+    g_cd.silent_device.open(wanted);
     return;
   }
   SDL_PauseAudioDevice(g_cd.device, 0);
@@ -99,11 +124,11 @@ const CdTrackTable& rt_cd_tracks() { return g_tracks; }
 
 void rt_cd_audio_play(std::uint32_t first_sector, std::uint32_t sector_count) {
   rt_cd_load_toc();
-  if (g_cd.device == 0) open_device();
+  if (g_cd.device == 0 && !g_cd.silent_device.is_open()) open_device();
   const std::uint32_t end = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(g_tracks.lead_out, std::uint64_t{first_sector} + sector_count));
   {
-    const AudioDeviceLock lock(g_cd.device);
+    const CdAudioLock lock;
     move_to(first_sector);
     g_cd.start_sector.store(first_sector, kRelaxed);
     g_cd.end_sector.store(end, kRelaxed);
@@ -115,7 +140,7 @@ void rt_cd_audio_play(std::uint32_t first_sector, std::uint32_t sector_count) {
 }
 
 void rt_cd_audio_stop() {
-  const AudioDeviceLock lock(g_cd.device);
+  const CdAudioLock lock;
   if (g_cd.playing.load(kRelaxed) && !g_cd.paused.load(kRelaxed)) {
     g_cd.paused.store(true, kRelaxed);
   } else {
@@ -125,7 +150,7 @@ void rt_cd_audio_stop() {
 }
 
 void rt_cd_audio_resume() {
-  const AudioDeviceLock lock(g_cd.device);
+  const CdAudioLock lock;
   if (g_cd.playing.load(kRelaxed)) g_cd.paused.store(false, kRelaxed);
 }
 
@@ -190,6 +215,7 @@ void rt_cd_audio_callback(void* /*userdata*/, std::uint8_t* buffer, int byte_cou
 void rt_cd_audio_shutdown() {
   if (g_cd.device != 0) SDL_CloseAudioDevice(g_cd.device);
   g_cd.device = 0;
+  g_cd.silent_device.close();
   g_cd.track_file = CdAudioTrackFile{};
   g_cd.playing.store(false, kRelaxed);
   g_cd.paused.store(false, kRelaxed);

@@ -1,6 +1,7 @@
 // CD audio: the game plays ranges of disc sectors; their sound comes from the
 // track WAV files of <root>/cdaudio listed in its toc.txt, played on an SDL
-// audio device of its own (44100 Hz, 16-bit stereo).
+// audio device of its own (44100 Hz, 16-bit stereo); in the program, when no
+// device opens, on a silent one that moves the play on in time.
 //
 // The play state changes on the main thread under the device's lock and
 // advances on the audio thread; its words and the volume are atomic, so the
@@ -19,7 +20,8 @@ void rt_cd_load_toc();
 const CdTrackTable& rt_cd_tracks();
 
 // Plays `sector_count` sectors from `first_sector`, cut at the lead-out;
-// opens the audio device at the first call.
+// opens the audio device at the first call (after rt_start_audio, a silent
+// one once when none opens; otherwise it tries again at the next play).
 void rt_cd_audio_play(std::uint32_t first_sector, std::uint32_t sector_count);
 
 // Pauses a play that sounds; ends one that is paused or finished.
@@ -45,6 +47,6 @@ int rt_cd_open_track(unsigned track);
 // (silence when nothing plays) and advances the play.
 void rt_cd_audio_callback(void* userdata, std::uint8_t* buffer, int byte_count);
 
-// Closes the audio device and the track file; afterwards the player is as at
+// Closes the audio device (or the silent one) and the track file; afterwards the player is as at
 // start, with the track list not read yet.
 void rt_cd_audio_shutdown();

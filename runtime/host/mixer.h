@@ -9,6 +9,9 @@
 // then on. A driver that does not start ends nothing; the mixer tells of it
 // when it opens.
 void rt_start_audio();
+// Whether rt_start_audio asked for silent devices in place of devices that
+// do not open (until rt_close_audio).
+bool rt_audio_silent_without_device();
 
 // Opens the default playback device once (44100 Hz, 16-bit stereo) and starts
 // it; "sound_out.wav" captures the output when MX_WAVOUT is set. A device

@@ -35,6 +35,8 @@ void rt_start_audio() {
   SDL_InitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool rt_audio_silent_without_device() { return g_mixer.silent_without_device; }
+
 void rt_open_audio() {
   if (g_mixer.device != 0 || g_mixer.silent_device.is_open()) return;
   SDL_AudioSpec wanted{};

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "runtime/host/cd_audio.h"
+#include "runtime/host/mixer.h"
 #include "runtime/machine/cd_track_table.h"
 #include "runtime/machine/dos_file_state.h"
 #include "tests/host/cd_track_files.h"
@@ -286,4 +288,26 @@ TEST_F(CdAudio, PlayOpensItsOwnAudioDeviceAndPlaysWithoutOne) {
   rt_cd_audio_shutdown();
   EXPECT_FALSE(rt_cd_audio_status().playing);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+TEST_F(CdAudio, InTheProgramWithoutADeviceAPlayMovesOnSilentlyAndEnds) {
+  write_file("cdaudio/toc.txt", "2 0 100000\n");
+  write_track(2, 40);
+  set_env("SDL_AUDIODRIVER", "no_such_audio_driver");
+  rt_start_audio();
+  // 20 sectors last 0.27 s.
+  for (int play = 0; play < 2; ++play) {
+    rt_cd_audio_play(0, 20);
+    EXPECT_EQ(rt_cd_audio_playing(), 1);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (rt_cd_audio_playing() != 0 && std::chrono::steady_clock::now() < give_up)
+      SDL_Delay(10);
+    EXPECT_EQ(rt_cd_audio_playing(), 0) << "the play ends in time";
+    EXPECT_EQ(rt_cd_audio_status().current_sector, 20u);
+  }
+  EXPECT_EQ(log_count("cdaudio: cannot open audio: "), 1u) << "tried once: " << log_text();
+  EXPECT_EQ(log_count("(playing silently at 44100 Hz)\n"), 1u);
+  rt_cd_audio_shutdown();
+  rt_close_audio();
+  if (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
