@@ -98,4 +98,5 @@ void finish_cut_short_saves() {
   for (std::int32_t slot = kInitialSlot; slot < static_cast<std::int32_t>(kSaveSlotCount); ++slot)
     if (format_save_file_name(name.address(), kSaveNameFormat, slot + 1))
       finish_cut_short_replacement(name.address(), &saved_game_passes_check);
+  finish_cut_short_slot_directory();
 }

@@ -39,9 +39,11 @@ inline constexpr std::uint32_t kMenuState = 0x589534;
 // At start-up, before anything reads or makes a saved game: a data file
 // whose save was cut short after its new file was written, so that the slot
 // has no file but the new one under its temporary name, gets it back when
-// that file passes the load's check. A temporary file that does not stays as
-// it is.
+// that file passes the load's check; so does a slot directory cut short
+// after its first write, when the new file holds a whole description block.
+// A temporary file that does not stays as it is.
 void finish_cut_short_saves();
+void finish_cut_short_slot_directory();
 
 // Game functions (arguments and results as the guest sees them).
 

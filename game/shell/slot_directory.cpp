@@ -1,9 +1,11 @@
 // The slot directory file: the 279-byte description block as it is, replaced
-// whole when it is written.
+// whole when it is written; a first write cut short before its new file took
+// the name is finished at the next start.
 
 #include <cstdint>
 
 #include "game/binding/game_function.h"
+#include "game/crt/files.h"
 #include "game/shell/replaced_file.h"
 #include "game/shell/saved_game_files.h"
 #include "game/shell/saved_games.h"
@@ -25,6 +27,18 @@ std::uint32_t open_slot_directory() {
   GuestFrame name(kSaveNameBufferBytes);
   if (!format_save_file_name(name.address(), kReaderNameFormat)) return 0;
   return game_call<GameFn::fopen>(name.address(), kReaderMode);
+}
+
+// Whether the file named at `name` holds a whole description block and no
+// more, as every write of the directory leaves it.
+bool holds_whole_directory(std::uint32_t name) {
+  const std::uint32_t stream = game_call<GameFn::fopen>(name, kReaderMode);
+  if (stream == 0) return false;
+  const bool whole = game_call<GameFn::fseek>(stream, 0, kSeekEnd) == 0 &&
+                     static_cast<std::int32_t>(game_call<GameFn::ftell>(stream)) ==
+                         static_cast<std::int32_t>(kSaveHeaderBytes);
+  game_call<GameFn::fclose>(stream);
+  return whole;
 }
 
 // A damaged file may leave a description without its end; each keeps one in
@@ -55,4 +69,10 @@ void write_slot_directory() {
   replace_file(name.address(), kWriterMode, [](std::uint32_t stream) {
     return game_call<GameFn::fwrite>(description_block(), kSaveHeaderBytes, 1u, stream) == 1;
   });
+}
+
+void finish_cut_short_slot_directory() {
+  GuestFrame name(kSaveNameBufferBytes);
+  if (format_save_file_name(name.address(), kWriterNameFormat))
+    finish_cut_short_replacement(name.address(), &holds_whole_directory);
 }

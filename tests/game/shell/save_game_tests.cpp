@@ -207,6 +207,35 @@ TEST_F(SavingAGame, TheStartPutsBackOnlyCompleteNewFilesOfSlotsWithoutOne) {
             1u);
 }
 
+// A first directory write ended before its new file took the name leaves the
+// game no directory: the start puts a whole one back, not a cut one, and
+// nothing when the directory is there.
+TEST_F(SavingAGame, TheStartPutsBackACompleteNewSlotDirectoryWhenThereIsNone) {
+  const std::string directory(279, 'n');
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> before, after;
+  } cases[] = {
+      {"a whole new directory", {{"SAVEGAME.DI$", directory}}, {{"SAVEGAME.DIR", directory}}},
+      {"a cut one", {{"SAVEGAME.DI$", directory.substr(0, 200)}},
+       {{"SAVEGAME.DI$", directory.substr(0, 200)}}},
+      {"one too long", {{"SAVEGAME.DI$", directory + "x"}}, {{"SAVEGAME.DI$", directory + "x"}}},
+      {"a directory there",
+       {{"SAVEGAME.DI$", directory}, {"SAVEGAME.DIR", kPreviousDirectory}},
+       {{"SAVEGAME.DI$", directory}, {"SAVEGAME.DIR", kPreviousDirectory}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : installed_files()) std::filesystem::remove(host("hd/" + name));
+    for (const auto& [name, bytes] : c.before) install_file(name, bytes);
+    install_file("NOTES.TXT", "the user's own notes");
+    finish_cut_short_saves();
+    std::map<std::string, std::string> expected = c.after;
+    expected.insert({"NOTES.TXT", "the user's own notes"});
+    EXPECT_EQ(installed_files(), expected);
+  }
+}
+
 TEST_F(SavingAGame, ANameLongerThanItsBufferWritesNothing) {
   poke_text(kGameDirectory, "C:\\" + std::string(260, 'P') + "\\");
   save(3);
