@@ -61,6 +61,9 @@ bool install(const SetupOptions& options, const ProgressCallback& callback) {
   if (install_folder.empty()) return fail("no install folder was chosen");
   if (!prebuilt_available()) return fail("this setup does not contain the game executable");
 
+  // No --cd and no drive or image beside setup that holds the game.
+  if (options.cd.empty())
+    return fail("no disc of the game was found: name its drive, image or folder with --cd");
   std::unique_ptr<CdSource> source = cd_open(options.cd);
   if (!source) return fail("the CD is not a readable disc, image or folder");
   if (!game_is_cd(source.get())) return fail("this is not the Velmora CD");

@@ -135,7 +135,8 @@ TEST_F(Install, ReportsWhyItFails) {
     std::string error;
   };
   const Case cases[] = {
-      {"", (temp_ / "a").string(), false, "ERROR: the CD is not a readable disc, image or folder"},
+      {"", (temp_ / "a").string(), false,
+       "ERROR: no disc of the game was found: name its drive, image or folder with --cd"},
       {(temp_ / "nothing.iso").string(), (temp_ / "a").string(), false,
        "ERROR: the CD is not a readable disc, image or folder"},
       {(temp_ / "other.iso").string(), (temp_ / "a").string(), false,
@@ -223,6 +224,8 @@ TEST_F(Install, SetupTellsWhyItFailsOnTheTerminalAsInItsLogWithTheWindowAndWitho
   write_bytes(temp_ / "text.iso", bytes_of("not an image at all"));
   const std::string not_readable = "ERROR: the CD is not a readable disc, image or folder";
   const std::string not_the_game = "ERROR: this is not the Velmora CD";
+  const std::string none_found =
+      "ERROR: no disc of the game was found: name its drive, image or folder with --cd";
   struct Case {
     std::vector<std::string> disc;  // the switch and its argument, or nothing
     std::string error;
@@ -232,7 +235,7 @@ TEST_F(Install, SetupTellsWhyItFailsOnTheTerminalAsInItsLogWithTheWindowAndWitho
       {{"--cd", (temp_ / "empty.iso").string()}, not_the_game},
       {{"--cd", (temp_ / "nowhere").string()}, not_readable},
       {{"--cd", (temp_ / "text.iso").string()}, not_readable},
-      {{}, not_readable},
+      {{}, none_found},
   };
   for (const bool silent : {true, false}) {
     for (const Case& c : cases) {
