@@ -197,7 +197,11 @@ export MX_CLICK
 export MX_KEYS="$logo_start+300:01:100"
 # Once the pilot has walked out, the pointer moves onto the door, from it
 # into the scene beside the lists and out of it again.
-export MX_MOUSE="mode1_remove_walker:1+300:-130:0;mode1_hover_cursor:1+300:405:170;mode1_scene_pointer:1+300:-100:0"
+motions=("mode1_remove_walker:1+300:-130:0"
+         "mode1_hover_cursor:1+300:405:170"
+         "mode1_scene_pointer:1+300:-100:0")
+MX_MOUSE=$(IFS=';'; echo "${motions[*]}")
+export MX_MOUSE
 export MX_PACE_REPORT=1
 export MX_SOSLOG=1
 session_run "$limit_seconds"
@@ -226,11 +230,14 @@ grep -q " mark_place_scanned$" "$work/entered.txt" || fail "the journey did not 
 # The party screen's presses, each by the routine it must reach.
 for step in "the pool's arrows:mode1_select_down" "the pool's arrows:mode1_select_up" \
             "the double press on the selection:mode1_press_selection" \
-            "the strip's arrows:mode1_strip_scroll_right" "the strip's arrows:mode1_strip_scroll_left" \
+            "the strip's arrows:mode1_strip_scroll_right" \
+            "the strip's arrows:mode1_strip_scroll_left" \
             "the double press on the strip:mode1_unchoose_item" \
             "the double press on the pilot's slot:mode1_remove_walker" \
-            "the pointer on the door:mode1_hover_cursor" "the press on the gate:mode1_swallow_clicks"; do
-  grep -q "^[0-9A-F]\{8\} ${step##*:}$" "$work/entered.txt" || fail "${step%:*} did not reach ${step##*:}"
+            "the pointer on the door:mode1_hover_cursor" \
+            "the press on the gate:mode1_swallow_clicks"; do
+  grep -q "^[0-9A-F]\{8\} ${step##*:}$" "$work/entered.txt" ||
+    fail "${step%:*} did not reach ${step##*:}"
 done
 session_check_install_unchanged
 session_check_entered

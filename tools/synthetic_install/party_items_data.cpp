@@ -1,11 +1,12 @@
 // The party screen's item pool: nine items of the whole game that an
 // install made for choosing items (the generator's --party-items) keeps in
 // location 0's scene 112 beside the lamp, so that the party screen offers
-// them in its item pool. Nine fill the chosen items' strip of eight cells and one
-// more, so that the strip scrolls. Each item's picture, which the strip and
-// the dragging pointer show, is a small box of its own colour, named by the
-// numbered text of the item's id. Such an install also lays out the cells
-// of the strip, which the other installs leave at the screen's left edge.
+// them in its item pool. Nine fill the chosen items' strip of eight cells
+// and one more, so that the strip scrolls. Each item's picture, which the
+// strip and the dragging pointer show, is a small box of its own colour,
+// named by the numbered text of the item's id. Such an install also lays
+// out the cells of the strip, which the other installs leave at the
+// screen's left edge.
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -26,9 +27,9 @@ struct PoolItem {
   std::uint8_t colour;
 };
 constexpr PoolItem kPoolItems[] = {
-    {0x7005, "Rope", 20},     {0x7006, "Torch", 60},   {0x7007, "Flask", 80},
-    {0x7008, "Map", 100},     {0x7009, "Compass", 120}, {0x700A, "Knife", 30},
-    {0x700B, "Radio", 70},    {0x700C, "Rations", 90}, {0x700D, "Blanket", 110},
+    {0x7005, "Rope", 20},  {0x7006, "Torch", 60},   {0x7007, "Flask", 80},
+    {0x7008, "Map", 100},  {0x7009, "Compass", 120}, {0x700A, "Knife", 30},
+    {0x700B, "Radio", 70}, {0x700C, "Rations", 90},  {0x700D, "Blanket", 110},
 };
 
 constexpr std::int32_t kItemPictureWidth = 30, kItemPictureHeight = 36;
@@ -38,7 +39,9 @@ constexpr std::int32_t kItemPictureWidth = 30, kItemPictureHeight = 36;
 // empty cell's picture and a gap.
 constexpr std::int32_t kStripCellEdges[] = {75, 130, 185, 240, 295, 350, 405, 460, 515, 570};
 
-std::string picture_name(const PoolItem& item) { return "ITEM" + std::to_string(item.id - kPoolItems[0].id) + ".SPR"; }
+std::string picture_name(const PoolItem& item) {
+  return "ITEM" + std::to_string(item.id - kPoolItems[0].id) + ".SPR";
+}
 
 Bytes pool_item_description(const PoolItem& item) {
   FieldBytes header = header_item(static_cast<std::uint32_t>(item.id));
@@ -50,7 +53,8 @@ Bytes pool_item_picture(const PoolItem& item) {
   Bytes pixels;
   for (std::int32_t y = 0; y < kItemPictureHeight; ++y)
     for (std::int32_t x = 0; x < kItemPictureWidth; ++x) {
-      const bool edge = x == 0 || y == 0 || x == kItemPictureWidth - 1 || y == kItemPictureHeight - 1;
+      const bool edge =
+          x == 0 || y == 0 || x == kItemPictureWidth - 1 || y == kItemPictureHeight - 1;
       pixels.push_back(edge ? 126 : item.colour);
     }
   return standing_sprite_file(kItemPictureWidth, kItemPictureHeight, {pixels});
@@ -66,7 +70,8 @@ std::vector<std::int32_t> party_pool_items() {
 
 std::string party_pool_item_texts() {
   std::string lines;
-  for (const PoolItem& item : kPoolItems) lines += std::to_string(item.id) + " " + picture_name(item) + "\n";
+  for (const PoolItem& item : kPoolItems)
+    lines += std::to_string(item.id) + " " + picture_name(item) + "\n";
   return lines;
 }
 
