@@ -6,9 +6,19 @@
 # doubled picture equals its golden picture.
 # On the hub, the crew deck opens its menu, whose party entry opens the
 # party screen: the hub names no destination yet, so that no party is
-# preset; its lists shown, a double press on the walker pool's first row
-# calls the pilot in through the door, the screen then equals its golden
-# picture, and the door's menu goes back to the hub.
+# preset; a press on the route's gate is swallowed, its lists shown, a
+# double press on the walker pool's first row calls the pilot in through
+# the door. A press on the item pool's first
+# row selects it, the arrows move the selection down and up, a double press
+# on the selection's picture chooses the item into the strip below, and
+# double presses on the first row choose the other eight: the strip's
+# arrows scroll it right and back, and a double press on its first cell
+# puts that item back. A double press on the pilot's slot sends the pilot
+# out through the door again; the pointer moves onto the door, into the
+# scene beside the lists and out of it, and the screen, its strip full,
+# equals its golden picture; the door's menu goes back to the hub. (The
+# install offers the party screen nine items: the generator's
+# --party-items.)
 # A click on the hub's star map opens the world screen on the grid map with
 # its view turning; two clicks on the view's reset button stop it and set
 # its angles. Clicks then show the cell view of the start's cell, the system
@@ -71,6 +81,15 @@ party_entry=475,97
 lists_view=30,330
 first_walker=330,322
 door=75,200
+gate=600,462
+item_row=128,311
+selection=234,319
+select_up=233,370
+select_down=233,394
+strip_left=308,450
+strip_right=333,450
+strip_cell=100,450
+pilot_slot=205,180
 door_back=30,145
 site_menu_button=20,450
 quit_button=440,292
@@ -103,12 +122,33 @@ shots=(call_frame_output_routine:2 movie_doubled
 departure_end=movie_close:4
 logo_start=N_movie_play:5
 logo_end=movie_close:5
+# With the pilot walking in, a press on the item pool's first row selects
+# it, the arrows move the selection down and up again, and a double press
+# on the selection's picture chooses the item; the other eight are chosen
+# with double presses on the first row, which each choice fills with the
+# next item.
+choices=("$item_row,mode1_walk_slot:1+1500"
+         "$select_down,mode1_item_pool_press:1+400"
+         "$select_up,mode1_select_down:1+400"
+         "$selection,mode1_select_up:1+400"
+         "$selection,mode1_select_up:1+550")
+for ((k = 1; k < 9; ++k)); do
+  choices+=("$item_row,mode1_choose_item:$k+400" "$item_row,mode1_choose_item:$k+550")
+done
 clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$party_entry,open_menu_dialog:1+600"
-        "$lists_view,mode1_scene_step:20+300"
+        "$gate,mode1_scene_step:20+300"
+        "$lists_view,mode1_swallow_clicks:1+300"
         "$first_walker,mode1_switch_view:2+700"
         "$first_walker,mode1_switch_view:2+850"
-        "$door,mode1_walk_slot:1+1500"
+        "${choices[@]}"
+        "$strip_right,mode1_choose_item:9+400"
+        "$strip_left,mode1_strip_scroll_right:1+400"
+        "$strip_cell,mode1_strip_scroll_left:1+400"
+        "$strip_cell,mode1_strip_scroll_left:1+550"
+        "$pilot_slot,mode1_unchoose_item:1+400"
+        "$pilot_slot,mode1_unchoose_item:1+550"
+        "$door,mode1_scene_pointer:2+500"
         "$door_back,open_menu_dialog:2+600"
         "$star_map,mode0_controls_build:2+700"
         "$view_reset,world_screen_pass:40+300"
@@ -140,6 +180,7 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$quit_button,menu_lights_tick:5+300"
         "$yes_box,menu_quit_button:1+800")
 
+session_generator_options=(--party-items)
 session_prepare
 # Every movie doubled on a 640 x 480 screen: the game's settings choose that
 # movie mode and the double-size option, and merix keeps the game's own movie
@@ -154,9 +195,15 @@ export MX_SHOT_AT=${MX_SHOT_AT%,}
 MX_CLICK=$(IFS=';'; echo "${clicks[*]}")
 export MX_CLICK
 export MX_KEYS="$logo_start+300:01:100"
+# Once the pilot has walked out, the pointer moves onto the door, from it
+# into the scene beside the lists and out of it again.
+motions=("mode1_remove_walker:1+300:-130:0"
+         "mode1_hover_cursor:1+300:405:170"
+         "mode1_scene_pointer:1+300:-100:0")
+MX_MOUSE=$(IFS=';'; echo "${motions[*]}")
+export MX_MOUSE
 export MX_PACE_REPORT=1
 export MX_SOSLOG=1
-unset MX_MOUSE
 session_run "$limit_seconds"
 session_check_log
 # The sounds started besides the movies', by their sizes and callbacks: the
@@ -180,9 +227,22 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
 grep -q " mark_place_scanned$" "$work/entered.txt" || fail "the journey did not arrive"
+# The party screen's presses, each by the routine it must reach.
+for step in "the pool's arrows:mode1_select_down" "the pool's arrows:mode1_select_up" \
+            "the double press on the selection:mode1_press_selection" \
+            "the strip's arrows:mode1_strip_scroll_right" \
+            "the strip's arrows:mode1_strip_scroll_left" \
+            "the double press on the strip:mode1_unchoose_item" \
+            "the double press on the pilot's slot:mode1_remove_walker" \
+            "the pointer on the door:mode1_hover_cursor" \
+            "the press on the gate:mode1_swallow_clicks"; do
+  grep -q "^[0-9A-F]\{8\} ${step##*:}$" "$work/entered.txt" ||
+    fail "${step%:*} did not reach ${step##*:}"
+done
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the party screen with a walker called in, the world screen's grid map, cell view," \
+echo "PASS: the party screen with a walker called in and sent out, items chosen, scrolled and" \
+     "put back, the world screen's grid map, cell view," \
      "system view, place picture, planet and journey panel, a journey to the planet, the" \
      "library's page, two replayed movies, the landing site's preset party confirmed, the site" \
      "entered and the game's own end after ${SECONDS} s"

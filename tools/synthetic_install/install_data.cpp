@@ -40,13 +40,13 @@ void lay_out_initial_events(InstallFiles& files) {
 
 }  // namespace
 
-void lay_out_install(InstallFiles& files) {
+void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_startup(files);
   lay_out_loading_animation(files);
   lay_out_settings(files);
   lay_out_interface(files);
   lay_out_world(files);
-  lay_out_locations(files);
+  lay_out_locations(files, variant.party_items);
   lay_out_intro(files);
   lay_out_hub(files);
   lay_out_input(files);
@@ -59,6 +59,7 @@ void lay_out_install(InstallFiles& files) {
   lay_out_dialog_frames(files);
   lay_out_replay(files);
   lay_out_party_screen(files);
+  if (variant.party_items) lay_out_party_items(files);
   lay_out_space(files);
   lay_out_opponent_fire(files);
   lay_out_played_location(files);

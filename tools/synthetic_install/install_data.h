@@ -10,6 +10,7 @@
 
 #include "tests/game/pictures/ship_model_files.h"
 #include "tests/game/resources/archive_builder.h"
+#include "tools/synthetic_install/install_writer.h"
 
 // The files of the install by their path below the install folder
 // ("hd/..." or "cd/..."), and the members of the game's resource archive.
@@ -45,8 +46,9 @@ void lay_out_interface(InstallFiles& files);
 // The world: its database, its text lines and the numbered texts.
 void lay_out_world(InstallFiles& files);
 
-// The locations: location 0, where the game starts, with its scenes.
-void lay_out_locations(InstallFiles& files);
+// The locations: location 0, where the game starts, with its scenes; with
+// `party_items`, the party screen's pool items among its kept items.
+void lay_out_locations(InstallFiles& files, bool party_items);
 
 // The intro: its two movies, the movie catalogue and the player's data.
 void lay_out_intro(InstallFiles& files);
@@ -82,6 +84,14 @@ void lay_out_journeys(InstallFiles& files);
 
 // The party screen as the hub's menu opens it.
 void lay_out_party_screen(InstallFiles& files);
+
+// The items that an install made for choosing them offers in the party
+// screen's item pool: their descriptions and pictures with the strip's
+// cells, their ids, and the numbered texts that name their pictures (lines
+// of the text resource, which every install has).
+void lay_out_party_items(InstallFiles& files);
+std::vector<std::int32_t> party_pool_items();
+std::string party_pool_item_texts();
 
 // The templates of the ships' system sets: every system whole.
 void lay_out_ship_system_templates(InstallFiles& files);
@@ -163,6 +173,6 @@ void lay_out_svga(InstallFiles& files);
 // The star map's planets: their classes and the surface passes' constants.
 void lay_out_starmap(InstallFiles& files);
 
-// Every area in the order the game meets them, then the archive of the
-// resources they added.
-void lay_out_install(InstallFiles& files);
+// Every area in the order the game meets them, with what the variant adds,
+// then the archive of the resources they added.
+void lay_out_install(InstallFiles& files, const InstallVariant& variant);

@@ -23,7 +23,7 @@ void write_synthetic_install(const std::filesystem::path& folder, const InstallV
                              " is not empty: the synthetic install goes into a new or empty folder");
   open_guest_image();
   InstallFiles files;
-  lay_out_install(files);
+  lay_out_install(files, variant);
   if (variant.debug) set_debug_flag();
   if (variant.space_controls) lay_out_space_controls();
   write_file(folder / "hd" / "MERIX.OVL", build_le_image(guest_image_executable()).bytes);

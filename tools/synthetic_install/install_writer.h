@@ -10,6 +10,8 @@ struct InstallVariant {
   bool debug = false;
   // The space screens' controls laid out on the mode-7 panels.
   bool space_controls = false;
+  // Items of the whole game offered in the party screen's item pool.
+  bool party_items = false;
 };
 
 // Writes the install into `folder`, which must be missing or empty: a

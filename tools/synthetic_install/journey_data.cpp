@@ -32,6 +32,13 @@ constexpr std::uint32_t kTermFactor = 0x4F5019;
 constexpr std::uint32_t kTermDivisor = 0x4F5021;
 // The highest estimate the second drive may start on.
 constexpr std::uint32_t kDrive1Limit = 0x4F4BF3;
+// The travel time of a journey shorter than its speed covers in a calendar
+// unit, and of the rest below a day, in the clock's units per unit of
+// distance and speed: a journey to a planet of the start's system takes a
+// few hours, which the supplies it would use are reckoned from.
+constexpr std::uint32_t kShortJourneyScale = 0x4F6EE0;
+constexpr std::uint32_t kBelowADayScale = 0x4F6ED8;
+constexpr double kClockUnitsPerDistance = 1000.0;
 // A restarted journey's estimate per unit of distance.
 constexpr std::uint32_t kRestartEstimateScale = 0x4F4BFB;
 // Beyond this distance from the ship no space scene waits at the
@@ -121,6 +128,8 @@ void lay_out_journeys(InstallFiles& files) {
   wrf64(kTermDivisor, 3600.0);
   wrf64(kDrive1Limit, 1000.0);
   wrf64(kRestartEstimateScale, 1.0);
+  wrf64(kShortJourneyScale, kClockUnitsPerDistance);
+  wrf64(kBelowADayScale, kClockUnitsPerDistance);
   wrf64(kNoSceneDistance, 0.0);
   for (const std::uint32_t set : kDurationFactorSets)
     for (std::uint32_t i = 0; i < std::size(kDurationFactors); ++i)

@@ -2,6 +2,7 @@
 // 0 and scene 112 the start-up builds.
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "tests/game/support/location_data_builder.h"
 #include "tools/synthetic_install/guest_image.h"
@@ -28,25 +29,30 @@ constexpr DataText kLocationNameFormats[] = {
 
 constexpr std::int32_t kHubScenes[] = {0, 112};
 // The objects of the whole game: the characters (scene 0: the player
-// character, object 0) and the items they may carry (scene 112: the lamp).
+// character, object 0) and the items they may carry (scene 112: the lamp,
+// and the party screen's pool items in an install made for choosing them).
 constexpr std::int32_t kCharacters[] = {0};
 constexpr std::int32_t kCarriedItems[] = {0x7003};
 
-LocationPlan hub_location() {
+LocationPlan hub_location(bool party_items) {
   LocationPlan plan;
   plan.texts = "The hub";
   plan.info.resize(kHubScenes[1] + 1);
   for (const std::int32_t scene : kHubScenes) plan.index.push_back(scene);
   plan.objects[0].assign(std::begin(kCharacters), std::end(kCharacters));
   plan.objects[112].assign(std::begin(kCarriedItems), std::end(kCarriedItems));
+  if (party_items) {
+    const std::vector<std::int32_t> offered = party_pool_items();
+    plan.objects[112].insert(plan.objects[112].end(), offered.begin(), offered.end());
+  }
   return plan;
 }
 
 }  // namespace
 
-void lay_out_locations(InstallFiles& files) {
+void lay_out_locations(InstallFiles& files, bool party_items) {
   put_texts(kObjectNameFormats);
   put_texts(kLocationNameFormats);
-  for (auto& [name, bytes] : location_resources(0, hub_location()))
+  for (auto& [name, bytes] : location_resources(0, hub_location(party_items)))
     files.add_resource(name, std::move(bytes));
 }
