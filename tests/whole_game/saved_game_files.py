@@ -7,6 +7,9 @@ them, and the damaged copies that a running game must refuse.
       load renews. Two saves of one play, <mask from> and <mask to>, must
       differ, and only in those fields: a field that time changes but the
       check does not know of fails it by name, never by chance.
+  saved_game_files.py pool <saved game>
+      the record pool's records in the saved game, one a line: the kind
+      and the owner's id in hexadecimal ("1 6040a").
   saved_game_files.py feed <log> <save folder> <damaged folder> <kept folder>
       makes the damaged copies of the game's first saved game in slot 1 and
       feeds them to the running game, which loads slots 1 to 8 in turn, again
@@ -64,10 +67,16 @@ WORLD_RESTORED = 572
 def renewed(data):
     """The places of the bytes a load sets anew: the dialogue tables' record
     pointers (each entry's node array, each node's state bytes and lines),
-    which point at blocks the load allocates; the world's flag that it was
+    which point at blocks the load allocates; the record pool's links (each
+    record's next one, as the pool listed it, records that a save leaves
+    out included), which the load makes anew; the world's flag that it was
     restored; and the automatic targets of the player's generators, which
     the saved profile, selected anew, sets again."""
     places = chunks(data)
+    try:
+        records, _ = pool_records(data, places[0][1])
+    except Damaged as fault:
+        sys.exit(f"a saved game whose record pool this check does not read: {fault}")
     dialogue, world, space = places[1][1], places[5][1], places[4][1]
     entries, _, nodes, _, _, _ = struct.unpack_from(f"<{2 * DIALOGUE_TABLES}I", data, dialogue + 1)
     first_entry = dialogue + 1 + 2 * DIALOGUE_TABLES * WORD
@@ -79,6 +88,8 @@ def renewed(data):
     for node in range(nodes):
         start = first_node + node * DIALOGUE_RECORD + 4
         bytes_ |= set(range(start, start + 2 * WORD))
+    for _, record in records:
+        bytes_ |= set(range(record + POOL_RECORD_NEXT, record + POOL_RECORD_NEXT + WORD))
     bytes_.add(world + WORLD_RESTORED)
     if struct.unpack_from("<I", data, space + SECTION_MARKER_AT)[0] == SECTION_MARKER:
         if struct.unpack_from("<i", data, space + SYSTEM_COUNT_AT)[0] != PLAYER_SYSTEMS:
@@ -97,6 +108,7 @@ def renewed(data):
 POOL_MARK = 0x01010101
 POOL_END = -1
 POOL_RECORD_BYTES = {1: 52, 2: 228, 4: 36, 8: 28, 16: 56, 32: 20}
+POOL_RECORD_NEXT = 12
 LOCATION_HEADER_TAG = 0x10101010
 LOCATION_HEADER_BYTES = WORD + 1 + 10 * WORD
 PENDING_SECTIONS = (0x40404040, 0x04040404)
@@ -131,20 +143,26 @@ def word_at(data, at, signed=False):
     return struct.unpack_from("<i" if signed else "<I", data, at)[0]
 
 
-def object_world_time_fields(data, start):
-    """The starts of the time fields of the object world's chunk at `start`."""
-    fields = []
+def pool_records(data, start):
+    """(kind, place) of each record of the record pool's section at `start`
+    (its mark, the clock, each record after its kind word, the end word)."""
     if word_at(data, start) != POOL_MARK:
         raise Damaged("no record pool section")
-    fields.append(start + WORD)
-    at = start + 2 * WORD
+    records, at = [], start + 2 * WORD
     while (kind := word_at(data, at, signed=True)) != POOL_END:
         if kind not in POOL_RECORD_BYTES:
             raise Damaged(f"a pool record of kind {kind}")
-        record = at + WORD
+        records.append((kind, at + WORD))
+        at += WORD + POOL_RECORD_BYTES[kind]
+    return records, at + WORD
+
+
+def object_world_time_fields(data, start):
+    """The starts of the time fields of the object world's chunk at `start`."""
+    records, at = pool_records(data, start)
+    fields = [start + WORD]
+    for kind, record in records:
         fields += [record + offset for offset in POOL_TIME_FIELDS.get(kind, ())]
-        at = record + POOL_RECORD_BYTES[kind]
-    at += WORD
     if word_at(data, at) != LOCATION_HEADER_TAG:
         raise Damaged("no location header")
     at += LOCATION_HEADER_BYTES
@@ -335,6 +353,14 @@ def main():
         fault = same(*files)
         if fault:
             sys.exit(f"{sys.argv[4]} and {sys.argv[5]} are not the same game: {fault}")
+    elif sys.argv[1] == "pool":
+        data = open(sys.argv[2], "rb").read()
+        try:
+            records, _ = pool_records(data, chunks(data)[0][1])
+        except Damaged as fault:
+            sys.exit(f"a saved game whose record pool this check does not read: {fault}")
+        for kind, record in records:
+            print(f"{kind} {word_at(data, record):x}")
     elif sys.argv[1] == "feed":
         feed(*sys.argv[2:6])
     else:

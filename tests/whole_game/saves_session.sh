@@ -3,13 +3,19 @@
 # synthetic install:
 #   saves_session.sh <generator> <merix> <work folder> <source folder>
 # The kept game: from the hub, the guide's conversation (its two choices)
-# takes the player character to the yard (location 6); there the game menu
-# saves into slot 1, the game goes on and saves into slot 3, loads slot 1
-# and saves into slot 2.
+# takes the player character to the yard (location 6); in use mode its gate
+# leads to the shed, in look mode the shed's door up to the loft. There the
+# bell, whose use a trigger allows once, rings; the hatch leads down to the
+# shed, which makes the object world keep the bell's state (a short save,
+# as only its trigger's counter changed) and its trigger's spent use; the
+# shed's door leads up again, where the bell gets both back and, used
+# again, stays silent. Then the game menu saves into slot 1, the game goes
+# on and saves into slot 3, loads slot 1 and saves into slot 2.
 # Slots 1 and 2 must hold the same game: equal but in the fields that hold
 # a time, each masked whole, and the bytes a load renews; slots 1 and 3 must
-# differ, and only in those fields. The yard as the load left it must equal
-# its golden picture.
+# differ, and only in those fields. Both must hold the bell's short save and
+# no full save of it. The loft as the load left it must equal its golden
+# picture; the sound driver's log must show the bell rung once.
 # The refused games: the damaged copies of slot 1 (each chunk cut short, a
 # byte of each chunk's tag, length and own count or tag flipped, a file cut
 # to another saved game's size, an empty file). The game menu loads slots 1
@@ -44,10 +50,22 @@ kept() { echo "$work/kept/GAME$1.SAV"; }
 session_prepare
 mkdir -p "$work/damaged" "$work/kept"
 copy_count=37
+# The clicks in the yard's scenes, each once the key that chose its mode was
+# handled, and the mode keys (scan codes: L 26, U 16).
+gate="610,300" shed_door="80,300" bell="320,290" hatch="520,300"
+look_key=26 use_key=16
 steps=(
-  # From the hub to the yard; the game menu once the yard shows.
+  # From the hub to the yard, through its gate to the shed, up to the loft.
   "${session_hub_to_yard_steps[@]}"
-  "$menu_button,location_tick:20+300"
+  "$gate,location_key_command:1+400"
+  "$shed_door,location_key_command:2+400"
+  # The bell rung, down to the shed and up again, the bell rung in vain;
+  # the game menu.
+  "$bell,location_key_command:3+400"
+  "$hatch,script_entry_evaluate:1+1500"
+  "$shed_door,location_key_command:4+400"
+  "$bell,location_key_command:5+400"
+  "$menu_button,script_entry_evaluate:2+1500"
   # Save into slot 1, then into slot 3, load slot 1 and save into slot 2.
   "$(save_clicks 1 1 1)" "$(menu_after_save 2)"
   "$(save_clicks 2 3 2)" "$(menu_after_save 3)"
@@ -69,8 +87,14 @@ steps+=("$resume_button,load_game:$((copy_count + 1))+1000"
         "$(save_clicks 6 9 4)" "$(menu_after_save 5)"
         "$quit_button,run_game_menu:7+800" "$yes_box,menu_quit_button:1+1500")
 MX_CLICK=$(IFS=';'; echo "${steps[*]}")
-MX_KEYS="$(save_key 1);$(save_key 2);$(save_key 3);$(save_key 4)"
-export MX_SHOT_AT=run_game_menu:4 MX_CLICK MX_KEYS
+# Use mode in the yard, look mode in the shed, use mode in the loft, twice.
+MX_KEYS="location_tick:20+300:$use_key:100"
+for scene in 1 3; do
+  MX_KEYS+=";script_op_location_state:$scene+1500:$look_key:100"
+  MX_KEYS+=";script_op_location_state:$((scene + 1))+1500:$use_key:100"
+done
+MX_KEYS+=";$(save_key 1);$(save_key 2);$(save_key 3);$(save_key 4)"
+export MX_SHOT_AT=run_game_menu:4 MX_CLICK MX_KEYS MX_SOSLOG=1
 unset MX_SHOT
 # The feeder makes the damaged copies of slot 1 as soon as the game has put
 # it in place (whole: the game writes a temporary file and renames it), and
@@ -89,11 +113,25 @@ wait "$feeder" || fail "the damaged copies were not all fed to the game"
 [ "$(ls "$work/damaged" | wc -l)" -eq "$copy_count" ] || fail "not $copy_count damaged copies"
 session_check_log
 
+# The bell: rung once (the numbered sounds stream, through the driver's
+# callback), its state and its trigger's kept and given back.
+rings=$(grep -c "^sos start: .* size=0 .* cb=004235bc$" "$work/bin/merix.log")
+[ "$rings" -eq 1 ] || fail "the bell rang $rings times, not once: its trigger's spent use was lost"
+for entry in script_entry_evaluate object_save_short object_save_triggers object_restore_short \
+             object_restore_triggers; do
+  grep -q "^[0-9A-F]\{8\} $entry$" "$work/entered.txt" || fail "the bell's use never reached $entry"
+done
+
 # The kept game.
 for slot in 1 2 3; do [ -s "$(kept $slot)" ] || fail "no saved game in slot $slot"; done
 cmp -s "$(kept 1)" "$(kept 3)" && fail "the game did not go on between the saves into slots 1 and 3"
 python3 "$files" same "$(kept 1)" "$(kept 3)" "$(kept 1)" "$(kept 2)" ||
   fail "the loaded game is not the game saved"
+for slot in 1 2; do
+  pool=$(python3 "$files" pool "$(kept $slot)") || fail "slot $slot: $pool"
+  grep -qx "1 6040a" <<<"$pool" || fail "slot $slot holds no short save of the bell"
+  grep -qx "2 6040a" <<<"$pool" && fail "slot $slot holds a full save of the bell, changed by its use alone"
+done
 session_check_golden "$work/bin/shots/run_game_menu_4.bmp" after_load
 
 # The refused games.
@@ -103,6 +141,7 @@ python3 "$files" same "$(kept 1)" "$(kept 3)" "$(kept 2)" "$(saved 9)" ||
 
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the game loaded from slot 1 is the game saved, the yard after the load is its golden" \
-     "picture, and $copy_count damaged saved games were refused with the game going on as it" \
+echo "PASS: the bell rung once, its state and spent use kept through a trip to the shed," \
+     "the game loaded from slot 1 is the game saved with the bell's short save, the loft after" \
+     "the load is its golden picture, and $copy_count damaged saved games were refused with the game going on as it" \
      "was, after ${SECONDS} s"

@@ -2,7 +2,7 @@
 // item row, a crate that opens when the lamp is used on it, a bird that a
 // timed event, switched on as the crate opens, moves across the lawn a
 // second later, and a gate to the yard's second scene, the shed, whose door
-// leads back.
+// leads back (and, looked at, up to the shed's loft).
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -85,12 +85,11 @@ ScriptPayload go_to_scene(std::int8_t scene) {
       .set(16, 0);
 }
 
-namespace {
-
-// An opcode-5 instruction that plays the numbered sound `sound` to its end.
 ScriptPayload play_sound(std::int16_t sound) {
   return ScriptPayload(kShowAndCommandToken).set(15, -1).set(17, sound).set(21, -1);
 }
+
+namespace {
 
 // An opcode-8 instruction that switches the bird's event on or off.
 ScriptPayload switch_bird_event(bool on) {
@@ -226,7 +225,7 @@ void lay_out_yard_items(InstallFiles& files) {
   files.add_initial_event(bird_event());
 
   add_thing(files, kGate, {go_to_scene(kShedScene)}, {go_to_scene(kGardenScene)});
-  add_thing(files, kShedDoor, {go_to_scene(kYardScene)});
+  add_thing(files, kShedDoor, {go_to_scene(kYardScene)}, {go_to_scene(kLoftScene)});
   files.add_resource("YARDGATE.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(20)}));
   files.add_resource("SHEDDOOR.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(110)}));
   files.add_resource("SHED.PAL", shed_palette_and_background());

@@ -1,0 +1,103 @@
+// The shed's loft, a fourth scene of the yard's location that a look at the
+// shed's door turns to: a bell that rings once only (its use is guarded by
+// a trigger that counts one use), and a hatch down to the shed. The bell's
+// spent use is what the object world keeps of it when the loft is left: a
+// short save of the bell and a save of its trigger's counter.
+#include <cstdint>
+
+#include "tests/game/support/area_resource_builder.h"
+#include "tests/game/support/description_builder.h"
+#include "tests/game/support/location_data_builder.h"
+#include "tests/game/support/script_payloads.h"
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/pictures.h"
+#include "tools/synthetic_install/script_words.h"
+#include "tools/synthetic_install/yard_items.h"
+
+namespace {
+
+// Object ids: location 6, the loft, a number.
+constexpr std::int32_t kBell = 0x6040A;
+constexpr std::int32_t kHatch = 0x6040B;
+
+// The hatch is drawn with the shed door's planks.
+constexpr Thing kBellThing = {kBell, "Bell", kBellSprite, 320, 300, kLoftScene};
+constexpr Thing kHatchThing = {kHatch, "Hatch", kDoorSprite, 520, 330, kLoftScene};
+
+constexpr std::int32_t kBellWidth = 20, kBellHeight = 24;
+// The sprite files' transparent colour.
+constexpr std::uint8_t kBellClear = 13;
+
+// The trigger of the bell's use: every test off but the use counter, which
+// allows one use (mode 0 counts down to nothing and then refuses). Its key
+// names it in the bell's use list.
+constexpr std::uint16_t kTriggerToken = 0x1106;
+constexpr std::int8_t kBellTriggerKey = 1;
+constexpr std::int8_t kLimitedUses = 0;
+constexpr std::int16_t kBellUses = 1;
+
+ScriptPayload one_use_trigger() {
+  constexpr std::uint32_t kSkill = 113, kUses = 115, kCounterMode = 117;
+  return ScriptPayload(kTriggerToken)
+      .fill(0xFF)
+      .set(kPayloadKey, kBellTriggerKey)
+      .order(0)
+      .stop(0)
+      .set(kSkill, 0)
+      .set(kUses, kBellUses)
+      .set(kCounterMode, kLimitedUses);
+}
+
+// A bell of brass with its clapper below.
+Bytes bell_frame() {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kBellHeight; ++y)
+    for (std::int32_t x = 0; x < kBellWidth; ++x) {
+      const std::int32_t half_width = 3 + y / 3;
+      const bool body = y < 18 && x >= kBellWidth / 2 - half_width && x < kBellWidth / 2 + half_width;
+      const bool clapper = y >= 18 && x >= 8 && x < 12;
+      pixels.push_back(body ? 120 : clapper ? 20 : kBellClear);
+    }
+  return pixels;
+}
+
+// The loft's view: dark rafters over a floor of boards; its palette
+// resource is the lower half of the palette and the background.
+Bytes loft_palette_and_background() {
+  Bytes bytes = lower_palette_half();
+  for (std::uint32_t y = 0; y < kFrameHeight; ++y)
+    for (std::uint32_t x = 0; x < kFrameWidth; ++x) {
+      std::uint8_t colour = static_cast<std::uint8_t>((x + y) % 80 < 6 ? 98 : 8 + (y / 50) % 2);
+      if (y >= 330) colour = static_cast<std::uint8_t>(104 + (y / 12) % 2);
+      bytes.push_back(colour);
+    }
+  return bytes;
+}
+
+Bytes loft_walk_areas() { return area_resource({{1, rectangle(20, 335, 620, 395)}}); }
+
+}  // namespace
+
+void add_loft_scene(LocationPlan& plan) {
+  plan.views.push_back(
+      {.id = kLoftScene, .palette = "LOFT.PAL", .areas = "LOFT.WLK", .x = 160, .y = 380});
+  plan.info.resize(kLoftScene + 1);
+  plan.index.push_back(kLoftScene);
+  plan.objects[kLoftScene] = {kBell, kHatch};
+}
+
+void lay_out_loft(InstallFiles& files) {
+  DescriptionBuilder bell_use;
+  bell_use.word(kUseScriptsWord)
+      .count(1)
+      .group()
+      .item(one_use_trigger())
+      .instructions({play_sound(kBellSound)})
+      .end_group();
+  files.add_resource(thing_resource_name(kBell), description_with(thing_header(kBellThing), bell_use));
+  add_thing(files, kHatchThing, {go_to_scene(kShedScene)});
+  files.add_resource("BELL.SPR", standing_sprite_file(kBellWidth, kBellHeight, {bell_frame()}));
+  files.add_resource("LOFT.PAL", loft_palette_and_background());
+  files.add_resource("LOFT.WLK", loft_walk_areas());
+}
