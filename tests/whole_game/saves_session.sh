@@ -5,11 +5,11 @@
 # The kept game: from the hub, the guide's conversation (its two choices)
 # takes the player character to the yard (location 6); in use mode its gate
 # leads to the shed, in look mode the shed's door up to the loft. There the
-# bell, whose use a trigger allows once, rings; the hatch leads down to the
-# shed, which makes the object world keep the bell's state (a short save,
-# as only its trigger's counter changed) and its trigger's spent use; the
-# shed's door leads up again, where the bell gets both back and, used
-# again, stays silent. Then the game menu saves into slot 1, the game goes
+# bell, whose use a trigger allows once, rings and switches on a proximity
+# event, whose hatch takes the player character down to the shed: the
+# object world keeps the bell's state (a short save, as only its trigger's
+# counter changed) and its trigger's spent use. The shed's door leads up
+# again, where the bell gets both back and, used again, stays silent. Then the game menu saves into slot 1, the game goes
 # on and saves into slot 3, loads slot 1 and saves into slot 2.
 # Slots 1 and 2 must hold the same game: equal but in the fields that hold
 # a time, each masked whole, and the bytes a load renews; slots 1 and 3 must
@@ -52,17 +52,16 @@ mkdir -p "$work/damaged" "$work/kept"
 copy_count=37
 # The clicks in the yard's scenes, each once the key that chose its mode was
 # handled, and the mode keys (scan codes: L 26, U 16).
-gate="610,300" shed_door="80,300" bell="320,290" hatch="520,300"
+gate="610,300" shed_door="80,300" bell="320,290"
 look_key=26 use_key=16
 steps=(
   # From the hub to the yard, through its gate to the shed, up to the loft.
   "${session_hub_to_yard_steps[@]}"
   "$gate,location_key_command:1+400"
   "$shed_door,location_key_command:2+400"
-  # The bell rung, down to the shed and up again, the bell rung in vain;
-  # the game menu.
+  # The bell rung (the hatch takes the player character down), up again,
+  # the bell rung in vain; the game menu.
   "$bell,location_key_command:3+400"
-  "$hatch,script_entry_evaluate:1+1500"
   "$shed_door,location_key_command:4+400"
   "$bell,location_key_command:5+400"
   "$menu_button,script_entry_evaluate:2+1500"
@@ -114,11 +113,12 @@ wait "$feeder" || fail "the damaged copies were not all fed to the game"
 session_check_log
 
 # The bell: rung once (the numbered sounds stream, through the driver's
-# callback), its state and its trigger's kept and given back.
+# callback), its state and its trigger's kept and given back; the ring's
+# event tested.
 rings=$(grep -c "^sos start: .* size=0 .* cb=004235bc$" "$work/bin/merix.log")
 [ "$rings" -eq 1 ] || fail "the bell rang $rings times, not once: its trigger's spent use was lost"
 for entry in script_entry_evaluate object_save_short object_save_triggers object_restore_short \
-             object_restore_triggers; do
+             object_restore_triggers event_test_proximity; do
   grep -q "^[0-9A-F]\{8\} $entry$" "$work/entered.txt" || fail "the bell's use never reached $entry"
 done
 

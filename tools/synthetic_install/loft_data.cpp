@@ -1,10 +1,16 @@
 // The shed's loft, a fourth scene of the yard's location that a look at the
 // shed's door turns to: a bell that rings once only (its use is guarded by
-// a trigger that counts one use), and a hatch down to the shed. The bell's
-// spent use is what the object world keeps of it when the loft is left: a
-// short save of the bell and a save of its trigger's counter.
+// a trigger that counts one use), and a hatch down to the shed. The ring
+// switches on a proximity event that is due while the bell hangs near its
+// point, which it always does: at the next check the hatch performs its use
+// action, takes the player character down to the shed and switches the
+// event off. The bell's spent use is what the object world keeps of it when
+// the loft is left: a short save of the bell and a save of its trigger's
+// counter.
 #include <cstdint>
 
+#include "game/records/event_records.h"
+#include "tests/game/support/event_bytes.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/location_data_builder.h"
@@ -24,6 +30,19 @@ constexpr std::int32_t kHatch = 0x6040B;
 // The hatch is drawn with the shed door's planks.
 constexpr Thing kBellThing = {kBell, "Bell", kBellSprite, 320, 300, kLoftScene};
 constexpr Thing kHatchThing = {kHatch, "Hatch", kDoorSprite, 520, 330, kLoftScene};
+
+// The event that the ring switches on: due while the bell is within its
+// radius of the point (0, 0, 0), the place where the loft's things stand
+// for the world.
+constexpr std::uint32_t kHatchEvent = 602;
+constexpr std::int16_t kHatchEventRadius = 100;
+
+Bytes hatch_event() {
+  FieldBytes record = event_header(kProximityEventKind, kHatchEvent, kLocationScreenEvents, 0);
+  record.set(12, 4, kHatch).set(24, 2, kHatchEventRadius).set(28, 4, kBell).set(32, 4, kNoEventTarget)
+      .set(36, 1, 1);
+  return record.bytes();
+}
 
 constexpr std::int32_t kBellWidth = 20, kBellHeight = 24;
 // The sprite files' transparent colour.
@@ -93,10 +112,11 @@ void lay_out_loft(InstallFiles& files) {
       .count(1)
       .group()
       .item(one_use_trigger())
-      .instructions({play_sound(kBellSound)})
+      .instructions({play_sound(kBellSound), switch_event(kHatchEvent, true)})
       .end_group();
   files.add_resource(thing_resource_name(kBell), description_with(thing_header(kBellThing), bell_use));
-  add_thing(files, kHatchThing, {go_to_scene(kShedScene)});
+  add_thing(files, kHatchThing, {go_to_scene(kShedScene), switch_event(kHatchEvent, false)});
+  files.add_initial_event(hatch_event());
   files.add_resource("BELL.SPR", standing_sprite_file(kBellWidth, kBellHeight, {bell_frame()}));
   files.add_resource("LOFT.PAL", loft_palette_and_background());
   files.add_resource("LOFT.WLK", loft_walk_areas());

@@ -53,6 +53,10 @@ ScriptPayload update_object(std::int32_t target);
 ScriptPayload go_to_scene(std::int8_t scene);
 // An opcode-5 instruction that plays the numbered sound `sound` to its end.
 ScriptPayload play_sound(std::int16_t sound);
+// An opcode-8 instruction that switches the timed event `event` on or off.
+ScriptPayload switch_event(std::uint32_t event, bool on);
+// The event context of the timed events that the location screen checks.
+inline constexpr std::uint8_t kLocationScreenEvents = 1;
 // The thing's header item: placed in its scene with its sprite, its
 // sequence the sprite's first, drawn by its depth, untimed.
 FieldBytes thing_header(const Thing& thing);
