@@ -5,16 +5,19 @@
 # The kept game: from the hub, the guide's conversation (its two choices)
 # takes the player character to the yard (location 6); in use mode its gate
 # leads to the shed, in look mode the shed's door up to the loft. There the
-# bell, whose use a trigger allows once, rings and switches on a proximity
-# event, whose hatch takes the player character down to the shed: the
-# object world keeps the bell's state (a short save, as only its trigger's
-# counter changed) and its trigger's spent use. The shed's door leads up
-# again, where the bell gets both back and, used again, stays silent. Then the game menu saves into slot 1, the game goes
+# rope, whose trigger lets only a second pull through, is pulled once in
+# vain; the bell, whose use a trigger allows once, rings and switches on a
+# proximity event, whose hatch takes the player character down to the
+# shed: the object world keeps the rope's and the bell's states (short
+# saves, as only their triggers' counters changed) and their triggers'
+# counts. The shed's door leads up again, where both get them back: the
+# rope, pulled again, gives and hangs lower (a full save of it replaces its
+# short one), the bell, used again, stays silent. Then the game menu saves into slot 1, the game goes
 # on and saves into slot 3, loads slot 1 and saves into slot 2.
 # Slots 1 and 2 must hold the same game: equal but in the fields that hold
 # a time, each masked whole, and the bytes a load renews; slots 1 and 3 must
 # differ, and only in those fields. Both must hold the bell's short save and
-# no full save of it. The loft as the load left it must equal its golden
+# the rope's full save, and no other save of the two. The loft as the load left it must equal its golden
 # picture; the sound driver's log must show the bell rung once.
 # The refused games: the damaged copies of slot 1 (each chunk cut short, a
 # byte of each chunk's tag, length and own count or tag flipped, a file cut
@@ -52,19 +55,22 @@ mkdir -p "$work/damaged" "$work/kept"
 copy_count=37
 # The clicks in the yard's scenes, each once the key that chose its mode was
 # handled, and the mode keys (scan codes: L 26, U 16).
-gate="610,300" shed_door="80,300" bell="320,290"
+gate="610,300" shed_door="80,300" bell="320,290" rope="200,230"
 look_key=26 use_key=16
 steps=(
   # From the hub to the yard, through its gate to the shed, up to the loft.
   "${session_hub_to_yard_steps[@]}"
   "$gate,location_key_command:1+400"
   "$shed_door,location_key_command:2+400"
-  # The bell rung (the hatch takes the player character down), up again,
-  # the bell rung in vain; the game menu.
-  "$bell,location_key_command:3+400"
+  # The rope pulled in vain, the bell rung (the hatch takes the player
+  # character down), up again, the rope pulled through, the bell rung in
+  # vain (each use tests its trigger); the game menu.
+  "$rope,location_key_command:3+400"
+  "$bell,script_entry_evaluate:1+800"
   "$shed_door,location_key_command:4+400"
-  "$bell,location_key_command:5+400"
-  "$menu_button,script_entry_evaluate:2+1500"
+  "$rope,location_key_command:5+400"
+  "$bell,script_entry_evaluate:3+800"
+  "$menu_button,script_entry_evaluate:4+1500"
   # Save into slot 1, then into slot 3, load slot 1 and save into slot 2.
   "$(save_clicks 1 1 1)" "$(menu_after_save 2)"
   "$(save_clicks 2 3 2)" "$(menu_after_save 3)"
@@ -113,13 +119,13 @@ wait "$feeder" || fail "the damaged copies were not all fed to the game"
 session_check_log
 
 # The bell: rung once (the numbered sounds stream, through the driver's
-# callback), its state and its trigger's kept and given back; the ring's
-# event tested.
+# callback); the loft's states and triggers kept and given back, the rope's
+# short save replaced; the ring's event tested.
 rings=$(grep -c "^sos start: .* size=0 .* cb=004235bc$" "$work/bin/merix.log")
 [ "$rings" -eq 1 ] || fail "the bell rang $rings times, not once: its trigger's spent use was lost"
 for entry in script_entry_evaluate object_save_short object_save_triggers object_restore_short \
-             object_restore_triggers event_test_proximity; do
-  grep -q "^[0-9A-F]\{8\} $entry$" "$work/entered.txt" || fail "the bell's use never reached $entry"
+             object_restore_triggers record_pool_unlink event_test_proximity; do
+  grep -q "^[0-9A-F]\{8\} $entry$" "$work/entered.txt" || fail "the loft's play never reached $entry"
 done
 
 # The kept game.
@@ -131,6 +137,8 @@ for slot in 1 2; do
   pool=$(python3 "$files" pool "$(kept $slot)") || fail "slot $slot: $pool"
   grep -qx "1 6040a" <<<"$pool" || fail "slot $slot holds no short save of the bell"
   grep -qx "2 6040a" <<<"$pool" && fail "slot $slot holds a full save of the bell, changed by its use alone"
+  grep -qx "2 6040c" <<<"$pool" || fail "slot $slot holds no full save of the rope, pulled through"
+  grep -qx "1 6040c" <<<"$pool" && fail "slot $slot keeps the rope's short save beside its full one"
 done
 session_check_golden "$work/bin/shots/run_game_menu_4.bmp" after_load
 
@@ -141,7 +149,8 @@ python3 "$files" same "$(kept 1)" "$(kept 3)" "$(kept 2)" "$(saved 9)" ||
 
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the bell rung once, its state and spent use kept through a trip to the shed," \
-     "the game loaded from slot 1 is the game saved with the bell's short save, the loft after" \
+echo "PASS: the bell rung once and the rope pulled through at its second pull, their states and" \
+     "triggers' counts kept through a trip to the shed, the game loaded from slot 1 is the game" \
+     "saved with the bell's short save and the rope's full save, the loft after" \
      "the load is its golden picture, and $copy_count damaged saved games were refused with the game going on as it" \
      "was, after ${SECONDS} s"

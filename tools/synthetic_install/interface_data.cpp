@@ -32,14 +32,14 @@ const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHT
                                                "PILOT", "LAMP", "CRATE", "BIRD", "YARDGATE",
                                                "SHEDDOOR"};
 // Names far down the list, the numbers between them naming no file: the
-// shed loft's bell, the hub's view of a journey under way and of the ship
+// shed loft's bell and rope, the hub's view of a journey under way and of the ship
 // standing.
 struct NumberedSpriteName {
   std::size_t number;
   std::string_view name;
 };
 constexpr NumberedSpriteName kFarSpriteNames[] = {
-    {kBellSprite, "BELL"}, {779, "VOYAGE"}, {783, "MOORED"}};
+    {kBellSprite, "BELL"}, {kRopeSprite, "ROPE"}, {779, "VOYAGE"}, {783, "MOORED"}};
 constexpr std::string_view kNoSpriteFile = "NONE";
 
 std::vector<std::string> sprite_names() {

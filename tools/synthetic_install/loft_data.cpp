@@ -1,13 +1,17 @@
 // The shed's loft, a fourth scene of the yard's location that a look at the
 // shed's door turns to: a bell that rings once only (its use is guarded by
-// a trigger that counts one use), and a hatch down to the shed. The ring
-// switches on a proximity event that is due while the bell hangs near its
-// point, which it always does: at the next check the hatch performs its use
-// action, takes the player character down to the shed and switches the
-// event off. The bell's spent use is what the object world keeps of it when
-// the loft is left: a short save of the bell and a save of its trigger's
-// counter.
+// a trigger that counts one use), a rope that gives only at its second pull
+// (its trigger counts one pull before it lets one through) and a hatch down
+// to the shed. The ring switches on a proximity event that is due while the
+// bell hangs near its point, which it always does: at the next check the
+// hatch performs its use action, takes the player character down to the
+// shed and switches the event off. The bell's spent use and the rope's
+// counted pull are what the object world keeps of them when the loft is
+// left: short saves of the two and saves of their triggers' counters. The
+// rope, pulled through, hangs lower: a full save of it replaces its short
+// one.
 #include <cstdint>
+#include <vector>
 
 #include "game/records/event_records.h"
 #include "tests/game/support/event_bytes.h"
@@ -26,10 +30,14 @@ namespace {
 // Object ids: location 6, the loft, a number.
 constexpr std::int32_t kBell = 0x6040A;
 constexpr std::int32_t kHatch = 0x6040B;
+constexpr std::int32_t kRope = 0x6040C;
 
 // The hatch is drawn with the shed door's planks.
 constexpr Thing kBellThing = {kBell, "Bell", kBellSprite, 320, 300, kLoftScene};
 constexpr Thing kHatchThing = {kHatch, "Hatch", kDoorSprite, 520, 330, kLoftScene};
+constexpr Thing kRopeThing = {kRope, "Rope", kRopeSprite, 200, 260, kLoftScene};
+// Where the rope hangs once pulled through.
+constexpr std::int16_t kRopeLowY = 300;
 
 // The event that the ring switches on: due while the bell is within its
 // radius of the point (0, 0, 0), the place where the loft's things stand
@@ -45,27 +53,38 @@ Bytes hatch_event() {
 }
 
 constexpr std::int32_t kBellWidth = 20, kBellHeight = 24;
+constexpr std::int32_t kRopeWidth = 8, kRopeHeight = 80;
 // The sprite files' transparent colour.
 constexpr std::uint8_t kBellClear = 13;
 
-// The trigger of the bell's use: every test off but the use counter, which
-// allows one use (mode 0 counts down to nothing and then refuses). Its key
-// names it in the bell's use list.
+// The triggers of the bell's use and the rope's: every test off but the use
+// counter. Mode 0 counts down to nothing and then refuses: with one use the
+// bell rings once. Mode 1 counts down and refuses until it has counted from
+// nothing: with one use the rope gives at its second pull. The key names
+// the trigger in its object's use list.
 constexpr std::uint16_t kTriggerToken = 0x1106;
-constexpr std::int8_t kBellTriggerKey = 1;
-constexpr std::int8_t kLimitedUses = 0;
-constexpr std::int16_t kBellUses = 1;
+constexpr std::int8_t kTriggerKey = 1;
+constexpr std::int8_t kLimitedUses = 0, kDelayedUse = 1;
 
-ScriptPayload one_use_trigger() {
+ScriptPayload counting_trigger(std::int8_t mode) {
   constexpr std::uint32_t kSkill = 113, kUses = 115, kCounterMode = 117;
   return ScriptPayload(kTriggerToken)
       .fill(0xFF)
-      .set(kPayloadKey, kBellTriggerKey)
+      .set(kPayloadKey, kTriggerKey)
       .order(0)
       .stop(0)
       .set(kSkill, 0)
-      .set(kUses, kBellUses)
-      .set(kCounterMode, kLimitedUses);
+      .set(kUses, 1)
+      .set(kCounterMode, mode);
+}
+
+// The description of `thing` whose use runs `instructions` when `trigger`
+// lets it.
+Bytes triggered_thing(const Thing& thing, const ScriptPayload& trigger,
+                      const std::vector<ScriptPayload>& instructions) {
+  DescriptionBuilder use;
+  use.word(kUseScriptsWord).count(1).group().item(trigger).instructions(instructions).end_group();
+  return description_with(thing_header(thing), use);
 }
 
 // A bell of brass with its clapper below.
@@ -77,6 +96,18 @@ Bytes bell_frame() {
       const bool body = y < 18 && x >= kBellWidth / 2 - half_width && x < kBellWidth / 2 + half_width;
       const bool clapper = y >= 18 && x >= 8 && x < 12;
       pixels.push_back(body ? 120 : clapper ? 20 : kBellClear);
+    }
+  return pixels;
+}
+
+// A rope hanging from the rafters, its knotted end below.
+Bytes rope_frame() {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kRopeHeight; ++y)
+    for (std::int32_t x = 0; x < kRopeWidth; ++x) {
+      const bool strand = x >= 3 && x < 5;
+      const bool knot = y >= kRopeHeight - 6 && x >= 1 && x < 7;
+      pixels.push_back(strand || knot ? 110 : kBellClear);
     }
   return pixels;
 }
@@ -103,18 +134,18 @@ void add_loft_scene(LocationPlan& plan) {
       {.id = kLoftScene, .palette = "LOFT.PAL", .areas = "LOFT.WLK", .x = 160, .y = 380});
   plan.info.resize(kLoftScene + 1);
   plan.index.push_back(kLoftScene);
-  plan.objects[kLoftScene] = {kBell, kHatch};
+  plan.objects[kLoftScene] = {kBell, kRope, kHatch};
 }
 
 void lay_out_loft(InstallFiles& files) {
-  DescriptionBuilder bell_use;
-  bell_use.word(kUseScriptsWord)
-      .count(1)
-      .group()
-      .item(one_use_trigger())
-      .instructions({play_sound(kBellSound), switch_event(kHatchEvent, true)})
-      .end_group();
-  files.add_resource(thing_resource_name(kBell), description_with(thing_header(kBellThing), bell_use));
+  files.add_resource(thing_resource_name(kBell),
+                     triggered_thing(kBellThing, counting_trigger(kLimitedUses),
+                                     {play_sound(kBellSound), switch_event(kHatchEvent, true)}));
+  files.add_resource(
+      thing_resource_name(kRope),
+      triggered_thing(kRopeThing, counting_trigger(kDelayedUse),
+                      {update_object(kRope).set(29, kRopeThing.x).set(31, kRopeLowY)}));
+  files.add_resource("ROPE.SPR", standing_sprite_file(kRopeWidth, kRopeHeight, {rope_frame()}));
   add_thing(files, kHatchThing, {go_to_scene(kShedScene), switch_event(kHatchEvent, false)});
   files.add_initial_event(hatch_event());
   files.add_resource("BELL.SPR", standing_sprite_file(kBellWidth, kBellHeight, {bell_frame()}));

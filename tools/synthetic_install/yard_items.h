@@ -36,6 +36,7 @@ inline constexpr std::int16_t kGateSprite = 9;
 inline constexpr std::int16_t kDoorSprite = 10;
 // Far down the list, clear of the names that follow the door's.
 inline constexpr std::int16_t kBellSprite = 700;
+inline constexpr std::int16_t kRopeSprite = 701;
 
 // A thing placed in a scene of the yard's location with its sprite.
 struct Thing {
