@@ -142,8 +142,8 @@ void lay_out_yard_items(InstallFiles& files);
 // button.
 void lay_out_location_play(InstallFiles& files);
 
-// The shed's loft: a bell that rings once only and a hatch back down to the
-// shed.
+// The shed's loft: a bell that rings once only, a rope that gives at its
+// second pull and a hatch back down to the shed.
 void lay_out_loft(InstallFiles& files);
 
 // The yard's sounds: the tracks of its two scenes.

@@ -32,8 +32,8 @@ const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHT
                                                "PILOT", "LAMP", "CRATE", "BIRD", "YARDGATE",
                                                "SHEDDOOR"};
 // Names far down the list, the numbers between them naming no file: the
-// shed loft's bell and rope, the hub's view of a journey under way and of the ship
-// standing.
+// shed loft's bell and rope, the hub's view of a journey under way and of
+// the ship standing.
 struct NumberedSpriteName {
   std::size_t number;
   std::string_view name;

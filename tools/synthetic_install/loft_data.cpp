@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "game/records/event_records.h"
-#include "tests/game/support/event_bytes.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
+#include "tests/game/support/event_bytes.h"
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/script_payloads.h"
 #include "tools/synthetic_install/guest_image.h"
@@ -32,8 +32,8 @@ constexpr std::int32_t kBell = 0x6040A;
 constexpr std::int32_t kHatch = 0x6040B;
 constexpr std::int32_t kRope = 0x6040C;
 
-// The hatch is drawn with the shed door's planks.
 constexpr Thing kBellThing = {kBell, "Bell", kBellSprite, 320, 300, kLoftScene};
+// The hatch is drawn with the shed door's planks.
 constexpr Thing kHatchThing = {kHatch, "Hatch", kDoorSprite, 520, 330, kLoftScene};
 constexpr Thing kRopeThing = {kRope, "Rope", kRopeSprite, 200, 260, kLoftScene};
 // Where the rope hangs once pulled through.
@@ -47,7 +47,10 @@ constexpr std::int16_t kHatchEventRadius = 100;
 
 Bytes hatch_event() {
   FieldBytes record = event_header(kProximityEventKind, kHatchEvent, kLocationScreenEvents, 0);
-  record.set(12, 4, kHatch).set(24, 2, kHatchEventRadius).set(28, 4, kBell).set(32, 4, kNoEventTarget)
+  record.set(12, 4, kHatch)
+      .set(24, 2, kHatchEventRadius)
+      .set(28, 4, kBell)
+      .set(32, 4, kNoEventTarget)
       .set(36, 1, 1);
   return record.bytes();
 }
@@ -55,7 +58,7 @@ Bytes hatch_event() {
 constexpr std::int32_t kBellWidth = 20, kBellHeight = 24;
 constexpr std::int32_t kRopeWidth = 8, kRopeHeight = 80;
 // The sprite files' transparent colour.
-constexpr std::uint8_t kBellClear = 13;
+constexpr std::uint8_t kLoftClear = 13;
 
 // The triggers of the bell's use and the rope's: every test off but the use
 // counter. Mode 0 counts down to nothing and then refuses: with one use the
@@ -93,9 +96,10 @@ Bytes bell_frame() {
   for (std::int32_t y = 0; y < kBellHeight; ++y)
     for (std::int32_t x = 0; x < kBellWidth; ++x) {
       const std::int32_t half_width = 3 + y / 3;
-      const bool body = y < 18 && x >= kBellWidth / 2 - half_width && x < kBellWidth / 2 + half_width;
+      const bool body =
+          y < 18 && x >= kBellWidth / 2 - half_width && x < kBellWidth / 2 + half_width;
       const bool clapper = y >= 18 && x >= 8 && x < 12;
-      pixels.push_back(body ? 120 : clapper ? 20 : kBellClear);
+      pixels.push_back(body ? 120 : clapper ? 20 : kLoftClear);
     }
   return pixels;
 }
@@ -107,7 +111,7 @@ Bytes rope_frame() {
     for (std::int32_t x = 0; x < kRopeWidth; ++x) {
       const bool strand = x >= 3 && x < 5;
       const bool knot = y >= kRopeHeight - 6 && x >= 1 && x < 7;
-      pixels.push_back(strand || knot ? 110 : kBellClear);
+      pixels.push_back(strand || knot ? 110 : kLoftClear);
     }
   return pixels;
 }
@@ -141,6 +145,7 @@ void lay_out_loft(InstallFiles& files) {
   files.add_resource(thing_resource_name(kBell),
                      triggered_thing(kBellThing, counting_trigger(kLimitedUses),
                                      {play_sound(kBellSound), switch_event(kHatchEvent, true)}));
+  files.add_resource("BELL.SPR", standing_sprite_file(kBellWidth, kBellHeight, {bell_frame()}));
   files.add_resource(
       thing_resource_name(kRope),
       triggered_thing(kRopeThing, counting_trigger(kDelayedUse),
@@ -148,7 +153,6 @@ void lay_out_loft(InstallFiles& files) {
   files.add_resource("ROPE.SPR", standing_sprite_file(kRopeWidth, kRopeHeight, {rope_frame()}));
   add_thing(files, kHatchThing, {go_to_scene(kShedScene), switch_event(kHatchEvent, false)});
   files.add_initial_event(hatch_event());
-  files.add_resource("BELL.SPR", standing_sprite_file(kBellWidth, kBellHeight, {bell_frame()}));
   files.add_resource("LOFT.PAL", loft_palette_and_background());
   files.add_resource("LOFT.WLK", loft_walk_areas());
 }

@@ -1,6 +1,6 @@
 // The yard's sounds: the track of each of its scenes, the creak of the
-// crate's lid and the ring of the loft's bell, raw 16-bit mono samples of made-up tones, short enough to be
-// loaded whole.
+// crate's lid and the ring of the loft's bell, raw 16-bit mono samples of
+// made-up tones, short enough to be loaded whole.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
