@@ -99,12 +99,12 @@ steps+=("$resume_button,load_game:$((copy_count + 1))+1000"
         "$menu_button,menu_resume_button:1+1500"
         "$(save_clicks 6 9 4)"
         # In walk mode, a walk to the floor's far end; the game menu while it
-        # lasts saves into slot 4, loads it and, once the walk has ended,
-        # saves into slot 5.
+        # lasts saves into slot 4, loads it and, once the walk has ended (the
+        # run's only walk), saves into slot 5.
         "$floor_end,location_key_command:6+400" "$menu_button,location_key_command:6+700"
         "$(save_clicks 7 4 5)" "$(menu_after_save 6)"
         "$load_button,run_game_menu:8+800" "$(slot_row 4),menu_load_button:3+400"
-        "$menu_button,load_game:$((copy_count + 2))+4000"
+        "$menu_button,object_walk_ended:1+1000"
         "$(save_clicks 9 5 6)" "$(menu_after_save 7)"
         "$quit_button,run_game_menu:10+800" "$yes_box,menu_quit_button:1+1500")
 MX_CLICK=$(IFS=';'; echo "${steps[*]}")
