@@ -7,6 +7,16 @@ them, and the damaged copies that a running game must refuse.
       load renews. Two saves of one play, <mask from> and <mask to>, must
       differ, and only in those fields: a field that time changes but the
       check does not know of fails it by name, never by chance.
+  saved_game_files.py pool <saved game>
+      the record pool's records in the saved game, one a line: the kind
+      and the owner's id in hexadecimal ("1 6040a").
+  saved_game_files.py pending <saved game>
+      the object world's pending actions, one a line: the list (arrival or
+      deferred), the kind, the object's and the actor's ids and the point
+      ("arrival 4 0 0 599 384").
+  saved_game_files.py place <saved game> <id>
+      where the object state of the object <id> (hexadecimal) puts it: its
+      x and y ("160 380").
   saved_game_files.py feed <log> <save folder> <damaged folder> <kept folder>
       makes the damaged copies of the game's first saved game in slot 1 and
       feeds them to the running game, which loads slots 1 to 8 in turn, again
@@ -64,10 +74,16 @@ WORLD_RESTORED = 572
 def renewed(data):
     """The places of the bytes a load sets anew: the dialogue tables' record
     pointers (each entry's node array, each node's state bytes and lines),
-    which point at blocks the load allocates; the world's flag that it was
+    which point at blocks the load allocates; the record pool's links (each
+    record's next one, as the pool listed it, records that a save leaves
+    out included), which the load makes anew; the world's flag that it was
     restored; and the automatic targets of the player's generators, which
     the saved profile, selected anew, sets again."""
     places = chunks(data)
+    try:
+        records, _ = pool_records(data, places[0][1])
+    except Damaged as fault:
+        sys.exit(f"a saved game whose record pool this check does not read: {fault}")
     dialogue, world, space = places[1][1], places[5][1], places[4][1]
     entries, _, nodes, _, _, _ = struct.unpack_from(f"<{2 * DIALOGUE_TABLES}I", data, dialogue + 1)
     first_entry = dialogue + 1 + 2 * DIALOGUE_TABLES * WORD
@@ -79,6 +95,8 @@ def renewed(data):
     for node in range(nodes):
         start = first_node + node * DIALOGUE_RECORD + 4
         bytes_ |= set(range(start, start + 2 * WORD))
+    for _, record in records:
+        bytes_ |= set(range(record + POOL_RECORD_NEXT, record + POOL_RECORD_NEXT + WORD))
     bytes_.add(world + WORLD_RESTORED)
     if struct.unpack_from("<I", data, space + SECTION_MARKER_AT)[0] == SECTION_MARKER:
         if struct.unpack_from("<i", data, space + SYSTEM_COUNT_AT)[0] != PLAYER_SYSTEMS:
@@ -97,10 +115,17 @@ def renewed(data):
 POOL_MARK = 0x01010101
 POOL_END = -1
 POOL_RECORD_BYTES = {1: 52, 2: 228, 4: 36, 8: 28, 16: 56, 32: 20}
+POOL_RECORD_NEXT = 12
 LOCATION_HEADER_TAG = 0x10101010
 LOCATION_HEADER_BYTES = WORD + 1 + 10 * WORD
 PENDING_SECTIONS = (0x40404040, 0x04040404)
+PENDING_LISTS = ("arrival", "deferred")
 PENDING_RECORD_BYTES = 24
+# A pending action: its kind byte (three pad bytes), the object's id, the
+# tool's, the actor's, the point.
+PENDING_RECORD = "<B3xiiiii"
+# An object state's x and y (the full save's layout).
+OBJECT_STATE_PLACE = 28
 OBJECT_STATES_TAG = 0x02020202
 OBJECT_STATE_LISTS = 3
 OBJECT_STATE_BYTES = 228
@@ -131,37 +156,70 @@ def word_at(data, at, signed=False):
     return struct.unpack_from("<i" if signed else "<I", data, at)[0]
 
 
-def object_world_time_fields(data, start):
-    """The starts of the time fields of the object world's chunk at `start`."""
-    fields = []
+def pool_records(data, start):
+    """(kind, place) of each record of the record pool's section at `start`
+    (its mark, the clock, each record after its kind word, the end word)."""
     if word_at(data, start) != POOL_MARK:
         raise Damaged("no record pool section")
-    fields.append(start + WORD)
-    at = start + 2 * WORD
+    records, at = [], start + 2 * WORD
     while (kind := word_at(data, at, signed=True)) != POOL_END:
         if kind not in POOL_RECORD_BYTES:
             raise Damaged(f"a pool record of kind {kind}")
-        record = at + WORD
-        fields += [record + offset for offset in POOL_TIME_FIELDS.get(kind, ())]
-        at = record + POOL_RECORD_BYTES[kind]
-    at += WORD
+        records.append((kind, at + WORD))
+        at += WORD + POOL_RECORD_BYTES[kind]
+    return records, at + WORD
+
+
+def pending_sections(data, at):
+    """(list name, place) of each record of the pending-action sections
+    after the location header at `at`, and where the sections end."""
     if word_at(data, at) != LOCATION_HEADER_TAG:
         raise Damaged("no location header")
     at += LOCATION_HEADER_BYTES
-    for tag in PENDING_SECTIONS:
+    records = []
+    for tag, name in zip(PENDING_SECTIONS, PENDING_LISTS):
         if word_at(data, at) != tag:
             raise Damaged(f"no pending section {tag:#x}")
-        at += 2 * WORD + word_at(data, at + WORD) * PENDING_RECORD_BYTES
+        count = word_at(data, at + WORD)
+        records += [(name, at + 2 * WORD + i * PENDING_RECORD_BYTES) for i in range(count)]
+        at += 2 * WORD + count * PENDING_RECORD_BYTES
+    return records, at
+
+
+def object_states(data, at):
+    """The place of each object state from the object states' tag at `at`."""
     if word_at(data, at) != OBJECT_STATES_TAG:
         raise Damaged("no object states")
     at += WORD
+    states = []
     for _ in range(OBJECT_STATE_LISTS):
         ended = False
         while not ended:
             ended = word_at(data, at, signed=True) == OBJECT_STATES_END
-            fields.append(at + OBJECT_STATE_TIME_LEFT)
+            states.append(at)
             at += OBJECT_STATE_BYTES
-    return fields
+    return states
+
+
+def object_world(data):
+    """The pool's records, the pending actions and the object states of the
+    object world's chunk."""
+    try:
+        pool, at = pool_records(data, chunks(data)[0][1])
+        pending, at = pending_sections(data, at)
+        return pool, pending, object_states(data, at)
+    except Damaged as fault:
+        sys.exit(f"a saved game whose object world this check does not read: {fault}")
+
+
+def object_world_time_fields(data, start):
+    """The starts of the time fields of the object world's chunk at `start`."""
+    records, at = pool_records(data, start)
+    fields = [start + WORD]
+    for kind, record in records:
+        fields += [record + offset for offset in POOL_TIME_FIELDS.get(kind, ())]
+    _, at = pending_sections(data, at)
+    return fields + [state + OBJECT_STATE_TIME_LEFT for state in object_states(data, at)]
 
 
 def space_time_fields(data, start):
@@ -335,6 +393,21 @@ def main():
         fault = same(*files)
         if fault:
             sys.exit(f"{sys.argv[4]} and {sys.argv[5]} are not the same game: {fault}")
+    elif sys.argv[1] in ("pool", "pending", "place"):
+        data = open(sys.argv[2], "rb").read()
+        pool, pending, states = object_world(data)
+        if sys.argv[1] == "pool":
+            for kind, record in pool:
+                print(f"{kind} {word_at(data, record):x}")
+        elif sys.argv[1] == "pending":
+            for name, record in pending:
+                kind, thing, _, actor, x, y = struct.unpack_from(PENDING_RECORD, data, record)
+                print(name, kind, thing, actor, x, y)
+        else:
+            owner = int(sys.argv[3], 16)
+            for state in states:
+                if word_at(data, state, signed=True) == owner:
+                    print(*struct.unpack_from("<ii", data, state + OBJECT_STATE_PLACE))
     elif sys.argv[1] == "feed":
         feed(*sys.argv[2:6])
     else:

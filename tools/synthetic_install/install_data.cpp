@@ -66,6 +66,7 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_debug_monitor(files);
   lay_out_yard_items(files);
   lay_out_location_play(files);
+  lay_out_loft(files);
   lay_out_yard_sounds(files);
   lay_out_landing_site(files);
   lay_out_saved_games(files);

@@ -152,6 +152,10 @@ void lay_out_yard_items(InstallFiles& files);
 // button.
 void lay_out_location_play(InstallFiles& files);
 
+// The shed's loft: a bell that rings once only, a rope that gives at its
+// second pull and a hatch back down to the shed.
+void lay_out_loft(InstallFiles& files);
+
 // The yard's sounds: the tracks of its two scenes.
 void lay_out_yard_sounds(InstallFiles& files);
 // `samples` samples of a soft tone of `hertz`, raw 16-bit mono at 22,050

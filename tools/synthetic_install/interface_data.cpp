@@ -12,6 +12,7 @@
 #include "tests/game/locations/cursor_resources.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/yard_items.h"
 
 namespace {
 
@@ -31,12 +32,14 @@ const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHT
                                                "PILOT", "LAMP", "CRATE", "BIRD", "YARDGATE",
                                                "SHEDDOOR"};
 // Names far down the list, the numbers between them naming no file: the
-// hub's view of a journey under way and of the ship standing.
+// shed loft's bell and rope, the hub's view of a journey under way and of
+// the ship standing.
 struct NumberedSpriteName {
   std::size_t number;
   std::string_view name;
 };
-constexpr NumberedSpriteName kFarSpriteNames[] = {{779, "VOYAGE"}, {783, "MOORED"}};
+constexpr NumberedSpriteName kFarSpriteNames[] = {
+    {kBellSprite, "BELL"}, {kRopeSprite, "ROPE"}, {779, "VOYAGE"}, {783, "MOORED"}};
 constexpr std::string_view kNoSpriteFile = "NONE";
 
 std::vector<std::string> sprite_names() {

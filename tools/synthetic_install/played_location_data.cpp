@@ -272,6 +272,7 @@ LocationPlan played_location() {
   plan.objects[kArrivalScene] = {kYardLamp, kYardCrate, kYardBird, kYardGate};
   plan.objects[kShedScene] = {kShedDoorId};
   add_garden_scene(plan);
+  add_loft_scene(plan);
   return plan;
 }
 

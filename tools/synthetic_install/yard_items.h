@@ -23,8 +23,10 @@ inline constexpr std::int32_t kYardCrate = 0x60102;
 inline constexpr std::int32_t kYardBird = 0x60103;
 inline constexpr std::int32_t kYardGate = 0x60104;
 inline constexpr std::int32_t kShedDoorId = 0x60205;
-// The number of the sound that the crate's lid makes as it opens.
+// The numbers of the sounds that the crate's lid makes as it opens and that
+// the loft's bell makes as it rings.
 inline constexpr std::int16_t kCrateCreakSound = 7;
+inline constexpr std::int16_t kBellSound = 8;
 
 // Their numbers in the list of sprite names.
 inline constexpr std::int16_t kLampSprite = 6;
@@ -32,6 +34,9 @@ inline constexpr std::int16_t kCrateSprite = 7;
 inline constexpr std::int16_t kBirdSprite = 8;
 inline constexpr std::int16_t kGateSprite = 9;
 inline constexpr std::int16_t kDoorSprite = 10;
+// Far down the list, clear of the names that follow the door's.
+inline constexpr std::int16_t kBellSprite = 700;
+inline constexpr std::int16_t kRopeSprite = 701;
 
 // A thing placed in a scene of the yard's location with its sprite.
 struct Thing {
@@ -47,6 +52,12 @@ struct Thing {
 ScriptPayload update_object(std::int32_t target);
 // An opcode-3 instruction that turns the location to `scene`.
 ScriptPayload go_to_scene(std::int8_t scene);
+// An opcode-5 instruction that plays the numbered sound `sound` to its end.
+ScriptPayload play_sound(std::int16_t sound);
+// An opcode-8 instruction that switches the timed event `event` on or off.
+ScriptPayload switch_event(std::uint32_t event, bool on);
+// The event context of the timed events that the location screen checks.
+inline constexpr std::uint8_t kLocationScreenEvents = 1;
 // The thing's header item: placed in its scene with its sprite, its
 // sequence the sprite's first, drawn by its depth, untimed.
 FieldBytes thing_header(const Thing& thing);
@@ -62,3 +73,8 @@ void add_thing(InstallFiles& files, const Thing& thing, const std::vector<Script
 // turns to: its view, its objects and its remarks added to the location.
 inline constexpr std::int8_t kGardenScene = 3;
 void add_garden_scene(LocationPlan& plan);
+
+// The shed's loft, the yard's fourth scene, which a look at the shed's door
+// turns to: its view and its objects added to the location.
+inline constexpr std::int8_t kLoftScene = 4;
+void add_loft_scene(LocationPlan& plan);

@@ -2,7 +2,7 @@
 // item row, a crate that opens when the lamp is used on it, a bird that a
 // timed event, switched on as the crate opens, moves across the lawn a
 // second later, and a gate to the yard's second scene, the shed, whose door
-// leads back.
+// leads back (and, looked at, up to the shed's loft).
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -31,11 +31,10 @@ constexpr std::int32_t kTakeIntoPanel = 0x0008;
 // An opcode-5 instruction: play a movie, a sound or a game command.
 constexpr std::uint16_t kShowAndCommandToken = 0x1113;
 
-// The timed events of the game: one, periodic, checked by the location
-// screen, switched off until the crate opens; when it is due the bird
-// performs its use action.
+// The bird's timed event: periodic, checked by the location screen,
+// switched off until the crate opens; when it is due the bird performs its
+// use action.
 constexpr std::uint32_t kBirdEvent = 601;
-constexpr std::uint8_t kLocationScreenEvents = 1;
 constexpr std::int32_t kBirdEventSeconds = 1;
 // Where the bird lands.
 constexpr std::int16_t kBirdLandingX = 540, kBirdLandingY = 296;
@@ -85,19 +84,13 @@ ScriptPayload go_to_scene(std::int8_t scene) {
       .set(16, 0);
 }
 
-namespace {
-
-// An opcode-5 instruction that plays the numbered sound `sound` to its end.
 ScriptPayload play_sound(std::int16_t sound) {
   return ScriptPayload(kShowAndCommandToken).set(15, -1).set(17, sound).set(21, -1);
 }
 
-// An opcode-8 instruction that switches the bird's event on or off.
-ScriptPayload switch_bird_event(bool on) {
-  return ScriptPayload(kEventSwitchToken).set(15, kBirdEvent).set(19, on ? 1 : 0);
+ScriptPayload switch_event(std::uint32_t event, bool on) {
+  return ScriptPayload(kEventSwitchToken).set(15, event).set(19, on ? 1 : 0);
 }
-
-}  // namespace
 
 // The thing's header item: placed in its scene with its sprite, its
 // sequence the sprite's first, drawn by its depth, untimed.
@@ -215,18 +208,18 @@ void lay_out_yard_items(InstallFiles& files) {
 
   const ScriptPayload open =
       update_object(kYardCrate).set(25, kCrateOpen).set(27, kCrateOpenedState);
-  add_thing(files, kCrate, {open, play_sound(kCrateCreakSound), switch_bird_event(true)});
+  add_thing(files, kCrate, {open, play_sound(kCrateCreakSound), switch_event(kBirdEvent, true)});
   files.add_resource("CRATE.SPR",
                      standing_sprite_file(kCrateWidth, kCrateHeight,
                                           {crate_frame(false), crate_frame(true)}, {0, 1}));
 
   const ScriptPayload land = update_object(kYardBird).set(29, kBirdLandingX).set(31, kBirdLandingY);
-  add_thing(files, kBird, {land, switch_bird_event(false)});
+  add_thing(files, kBird, {land, switch_event(kBirdEvent, false)});
   files.add_resource("BIRD.SPR", standing_sprite_file(kBirdWidth, kBirdHeight, {bird_frame()}));
   files.add_initial_event(bird_event());
 
   add_thing(files, kGate, {go_to_scene(kShedScene)}, {go_to_scene(kGardenScene)});
-  add_thing(files, kShedDoor, {go_to_scene(kYardScene)});
+  add_thing(files, kShedDoor, {go_to_scene(kYardScene)}, {go_to_scene(kLoftScene)});
   files.add_resource("YARDGATE.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(20)}));
   files.add_resource("SHEDDOOR.SPR", standing_sprite_file(kDoorWidth, kDoorHeight, {door_frame(110)}));
   files.add_resource("SHED.PAL", shed_palette_and_background());

@@ -1,6 +1,6 @@
-// The yard's sounds: the track of each of its scenes and the creak of the
-// crate's lid, raw 16-bit mono samples of made-up tones, short enough to be
-// loaded whole.
+// The yard's sounds: the track of each of its scenes, the creak of the
+// crate's lid and the ring of the loft's bell, raw 16-bit mono samples of
+// made-up tones, short enough to be loaded whole.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -42,4 +42,8 @@ void lay_out_yard_sounds(InstallFiles& files) {
   wr32(kSoundTable, static_cast<std::uint32_t>(kCrateCreakSound));
   wr32(kSoundTable + 4, add_text("CREAK.MFX"));
   files.add_resource("CREAK.MFX", tone(3000, 150));
+  // The second: the loft's bell.
+  wr32(kSoundTable + 8, static_cast<std::uint32_t>(kBellSound));
+  wr32(kSoundTable + 12, add_text("BELL.MFX"));
+  files.add_resource("BELL.MFX", tone(2000, 880));
 }
