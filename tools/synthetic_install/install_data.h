@@ -163,6 +163,15 @@ void lay_out_svga(InstallFiles& files);
 // The star map's planets: their classes and the surface passes' constants.
 void lay_out_starmap(InstallFiles& files);
 
-// Every area in the order the game meets them, then the archive of the
-// resources they added.
+// Every area in the order the game meets them.
 void lay_out_install(InstallFiles& files);
+// The archive of the resources the areas (and an install's variant) added,
+// packed as lay_out_archive_packing says.
+void pack_archive(InstallFiles& files);
+
+// How the archive packs its members: one of them deflated as stored blocks.
+void lay_out_archive_packing(InstallFiles& files);
+
+// The drawing variant: the picture blits' clip rectangle set to the screen
+// and the player's ship's hull of translucent panels.
+void lay_out_drawing_variant(InstallFiles& files);

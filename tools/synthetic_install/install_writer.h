@@ -10,6 +10,8 @@ struct InstallVariant {
   bool debug = false;
   // The space screens' controls laid out on the mode-7 panels.
   bool space_controls = false;
+  // The drawing variant (lay_out_drawing_variant).
+  bool drawing = false;
 };
 
 // Writes the install into `folder`, which must be missing or empty: a
