@@ -1,5 +1,5 @@
 #!/bin/bash
-# A space visit of the real merix on an install of the generator's drawing
+# Two space visits of the real merix on an install of the generator's drawing
 # variant (--drawing), whose content reaches drawing routines that the
 # common install leaves alone:
 #   drawing_session.sh <generator> <merix> <work folder> <source folder>
@@ -12,10 +12,13 @@
 # the keys file (put back before the install is checked). Back on the
 # mode-7 screen, Esc asks whether to quit: the box, its pictures drawn
 # through the clipped blit with their key colour left out, and the panels
-# below it must equal its golden picture; its no answers it, the panels' leave button ends the
-# visit and the game quits through the hub's menu. Checked besides: the
-# log, the install unchanged, and that the blended spans of both depth
-# modes and the keyed blit were entered.
+# below it must equal its golden picture; its no answers it and the panels'
+# leave button ends the visit. A second visit from the hub starts with the
+# keys file's detail, now doubled pixels, whose blended spans draw the hull
+# a few seconds; its leave button ends it and the game quits through the
+# hub's menu. Checked besides: the log, the install unchanged, and that the
+# blended spans of both depth modes at both details and the keyed blit were
+# entered.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -41,25 +44,34 @@ export MX_SHOT_AT="$space_moment,$box_moment"
 # view has closed.
 export MX_KEYS="space_input_step:10+500:3b:100;ship_view_teardown:1+2500:01:100"
 # The hub's space hot spot; in the ship view its detail switch and OK; the
-# box's no, then the leave button; back at the hub, the way out.
-export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;435,311,space_confirm_box:1+800;40,415,space_confirm_box:1+2000;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+# box's no, then the leave button; back at the hub, the hot spot again and
+# the second visit's leave button; back at the hub, the way out.
+export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;435,311,space_confirm_box:1+800;40,415,space_confirm_box:1+2000;570,50,mode0_screen_run:2+2000;40,415,space_mode_startup:2+6000;25,432,mode0_screen_run:3+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
 session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${space_moment%:*}_${space_moment#*:}.bmp" drawing_space_blended
 session_check_golden "$work/bin/shots/${box_moment%:*}_${box_moment#*:}.bmp" drawing_confirm_box \
   $box_surroundings
-grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space visit was not torn down"
-# The half-clear hull's finishes: textured of both families (lit at every
-# corner, as a whole, unlit), shaded and flat, with and without the depth
-# test; the box's pictures through the keyed blit.
-for group in 3 7; do
-  for kind in 7 8 9 16 17 18 23 24 25; do
+grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space visits were not torn down"
+# The half-clear hull's finishes: at full detail textured of both families
+# (lit at every corner, as a whole, unlit), shaded and flat, with and
+# without the depth test (span groups 3 and 7); at doubled pixels those
+# that the second visit's first frames draw (groups 1 and 5). The box's
+# pictures through the keyed blit.
+blended_spans() {
+  local group=$1 kind
+  shift
+  for kind in "$@"; do
     grep -q "^[0-9A-F]\{8\} span_group${group}_kind${kind}$" "$work/entered.txt" ||
       fail "the blended hull did not reach span_group${group}_kind${kind}"
   done
-done
+}
+blended_spans 3 7 8 9 16 17 18 23 24 25
+blended_spans 7 7 8 9 16 17 18 23 24 25
+blended_spans 1 7 8 9 16 18
+blended_spans 5 7 9 16 18
 grep -q "^[0-9A-F]\{8\} blit_keyed_rows$" "$work/entered.txt" || fail "no picture was drawn clipped"
 cp "$work/keys_before.dat" "$keys_file"
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the blended hull, the confirm box's clipped pictures and the way back after ${SECONDS} s"
+echo "PASS: the blended hull at both details, the confirm box's clipped pictures and the ways back after ${SECONDS} s"
