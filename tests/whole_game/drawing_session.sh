@@ -3,10 +3,12 @@
 # variant (--drawing), whose content reaches drawing routines that the
 # common install leaves alone:
 #   drawing_session.sh <generator> <merix> <work folder> <source folder>
-# The player's ship's hull is of half-clear panels, and the picture blits
-# clip to the whole screen. From the hub the sky's hot spot leaves for the
-# space screens, whose 3D view (at the game's own resolution) draws that
-# ship blended with what lies behind it in every finish of its hull: the
+# The player's ship's hull is of half-clear panels, the picture blits clip
+# to the whole screen, and the raider and the heavy announce themselves as
+# a scene starts with streams of four-bit samples, of one channel and two.
+# From the hub the sky's hot spot leaves for the space screens, whose 3D
+# view (at the game's own resolution) draws that ship blended with what
+# lies behind it in every finish of its hull: the
 # mode-7 screen's first frame, which every run draws alike, must equal its
 # golden picture. F1 opens the ship view, whose detail switch and OK write
 # the keys file (put back before the install is checked). Back on the
@@ -17,8 +19,8 @@
 # keys file's detail, now doubled pixels, whose blended spans draw the hull
 # a few seconds; its leave button ends it and the game quits through the
 # hub's menu. Checked besides: the log, the install unchanged, and that the
-# blended spans of both depth modes at both details and the keyed blit were
-# entered.
+# blended spans of both depth modes at both details, the keyed blit and the
+# four-bit decoders of both channel counts were entered.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -71,6 +73,9 @@ blended_spans 7 7 8 9 16 17 18 23 24 25
 blended_spans 1 7 8 9 16 18
 blended_spans 5 7 9 16 18
 grep -q "^[0-9A-F]\{8\} blit_keyed_rows$" "$work/entered.txt" || fail "no picture was drawn clipped"
+for decoder in decode_adpcm_mono decode_adpcm_stereo; do
+  grep -q "^[0-9A-F]\{8\} $decoder$" "$work/entered.txt" || fail "no start sound reached $decoder"
+done
 cp "$work/keys_before.dat" "$keys_file"
 session_check_install_unchanged
 session_check_entered

@@ -172,6 +172,7 @@ void pack_archive(InstallFiles& files);
 // How the archive packs its members: one of them deflated as stored blocks.
 void lay_out_archive_packing(InstallFiles& files);
 
-// The drawing variant: the picture blits' clip rectangle set to the screen
-// and the player's ship's hull of translucent panels.
+// The drawing variant: the picture blits' clip rectangle set to the screen,
+// the player's ship's hull of translucent panels and the other ships' start
+// sounds of four-bit samples.
 void lay_out_drawing_variant(InstallFiles& files);
