@@ -73,6 +73,10 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_space_controls_data(files);
   lay_out_initial_events(files);
   lay_out_svga(files);
+}
+
+void pack_archive(InstallFiles& files) {
+  lay_out_archive_packing(files);
   const BuiltArchive archive = build_archive(files.resources);
   files.add("cd/DATA.ZIP", archive.archive);
   files.add("cd/DATA.DIR", archive.directory);

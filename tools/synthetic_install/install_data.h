@@ -177,6 +177,16 @@ void lay_out_svga(InstallFiles& files);
 // The star map's planets: their classes and the surface passes' constants.
 void lay_out_starmap(InstallFiles& files);
 
-// Every area in the order the game meets them, with what the variant adds,
-// then the archive of the resources they added.
+// Every area in the order the game meets them, with what the variant adds.
 void lay_out_install(InstallFiles& files, const InstallVariant& variant);
+// The archive of the resources the areas (and an install's variant) added,
+// packed as lay_out_archive_packing says.
+void pack_archive(InstallFiles& files);
+
+// How the archive packs its members: one of them deflated as stored blocks.
+void lay_out_archive_packing(InstallFiles& files);
+
+// The drawing variant: the picture blits' clip rectangle set to the screen,
+// the player's ship's hull of translucent panels and the other ships' start
+// sounds of four-bit samples.
+void lay_out_drawing_variant(InstallFiles& files);

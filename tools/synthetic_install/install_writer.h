@@ -12,6 +12,8 @@ struct InstallVariant {
   bool space_controls = false;
   // Items of the whole game offered in the party screen's item pool.
   bool party_items = false;
+  // The drawing variant (lay_out_drawing_variant).
+  bool drawing = false;
 };
 
 // Writes the install into `folder`, which must be missing or empty: a

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "game/pictures/model_records.h"
 #include "tests/game/pictures/model_files.h"
@@ -25,6 +26,7 @@ constexpr std::uint32_t kOne = 0x10000;  // 1.0 in 16.16 texture coordinates
 constexpr std::uint32_t kTexturedKind = 1;
 constexpr std::uint32_t kShadedKind = 3;
 constexpr std::uint32_t kStripeColour = 0x56B5;
+constexpr std::uint8_t kGifCommentLabel = 0xFE;
 
 Point minus(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 float dot(const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -186,6 +188,46 @@ Bytes plate_pixels(std::uint32_t picture) {
   return pixels;
 }
 
+// The plates' pictures in the three formats the texture loader reads, with
+// the same pixels and colours: a GIF whose comment precedes its image, an
+// ILBM of packed bit planes and a PCX.
+struct PlateFormat {
+  const char* extension;
+  Bytes (*build)(const GifFile& gif);
+};
+
+Bytes plate_gif(const GifFile& gif) {
+  GifFile commented = gif;
+  const std::string_view comment = "hull plate";
+  commented.extensions.push_back(
+      gif_extension(kGifCommentLabel, Bytes(comment.begin(), comment.end())));
+  return build_gif(commented);
+}
+
+Bytes plate_ilbm(const GifFile& gif) {
+  const GifImage& image = gif.images.front();
+  IlbmPicture ilbm;
+  ilbm.width = image.width;
+  ilbm.height = image.height;
+  ilbm.compression = 1;
+  ilbm.pixels = image.pixels;
+  ilbm.colour_map = gif.global_table;
+  return build_ilbm(ilbm);
+}
+
+Bytes plate_pcx(const GifFile& gif) {
+  const GifImage& image = gif.images.front();
+  PcxPicture pcx;
+  pcx.width = image.width;
+  pcx.height = image.height;
+  pcx.pixels = image.pixels;
+  pcx.palette = gif.global_table;
+  return build_pcx(pcx);
+}
+
+constexpr std::array<PlateFormat, kTexturePictures> kPlateFormats{
+    {{".GIF", &plate_gif}, {".LBM", &plate_ilbm}, {".PCX", &plate_pcx}}};
+
 }  // namespace
 
 ShipModelFiles build_ship_model_files(const std::string& name, const Bytes& palette,
@@ -200,12 +242,13 @@ ShipModelFiles build_ship_model_files(const std::string& name, const Bytes& pale
   files.model = model.file;
   TextureTableData table;
   for (std::int32_t n = 0; n < kTexturePictures; ++n) {
-    const std::string picture = name + std::to_string(n) + ".GIF";
+    const PlateFormat format = kPlateFormats[n];
+    const std::string picture = name + std::to_string(n) + format.extension;
     table.entries.push_back({material_attributes(0, kTexturedKind), picture});
     GifFile gif = single_image_gif(kTextureSide, kTextureSide, 8,
                                    plate_pixels(static_cast<std::uint32_t>(n)));
     if (!palette.empty()) gif.global_table = palette;
-    files.pictures.push_back({picture, build_gif(gif)});
+    files.pictures.push_back({picture, format.build(gif)});
   }
   table.entries.push_back({material_attributes(kStripeColour, kShadedKind), ""});
   for (std::size_t i = 0; i < panels.materials.size(); ++i) {

@@ -1,7 +1,8 @@
 // A ship model of the size and make of the game's ships, as its files hold
 // it: a hull of bands of textured quadrangles around the ship's length, its
 // ends closed by fans of triangles, a texture table of three hull pictures
-// and one shaded colour, and the pictures as GIF files. Model axes: x to
+// and one shaded colour, and the pictures as files of the three formats
+// that texture pictures come in (GIF, ILBM, PCX). Model axes: x to
 // the right, y down, z forward; the hull is symmetric about all three.
 #pragma once
 
@@ -25,7 +26,7 @@ struct ShipModelFiles {
 
   Bytes model;
   Bytes texture_table;
-  // The GIF files that the texture table names.
+  // The picture files that the texture table names.
   std::vector<Member> pictures;
 };
 

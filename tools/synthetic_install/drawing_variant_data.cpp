@@ -1,0 +1,113 @@
+// The drawing variant of the install (the generator's --drawing): content
+// that the game draws through routines the common install leaves alone, and
+// that would change what other sessions show.
+//
+// - The picture blits' clip rectangle, which the game's data holds, set to
+//   the whole screen: the pictures drawn clipped (the game menu's among
+//   them) appear.
+// - The player's ship's hull (its texture tables) is of translucent panels,
+//   half clear: the ship that the mode-7 screen's view shows first is drawn
+//   blended with what lies behind it, in every finish of the hull.
+// - The raider and the heavy announce themselves as a scene starts: the
+//   ship kinds' case table of start sounds gives them effects 58 and 59,
+//   streams of four-bit samples of one channel and of two.
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "game/screen/blit_state.h"
+#include "game/space/scene/space_scene_records.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/screen/adpcm_streams.h"
+#include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/install_data.h"
+
+namespace {
+
+constexpr std::int16_t kScreenRight = 639, kScreenBottom = 479;
+
+// A texture table file: its entry count, then from its 30th byte the
+// entries, each with its material's translucency at +4 (below 0x100
+// opaque, else a blend level of the value >> 8, 64 wholly clear).
+constexpr std::size_t kTableCount = 4, kTableEntries = 30, kEntryBytes = 36;
+constexpr std::size_t kEntryTranslucency = 4;
+constexpr std::uint32_t kHalfClear = 0x2000;
+constexpr const char* kTranslucentHullTables[] = {"PLAYER.TEX", "PLAYER.TX2"};
+
+// The case table of the sounds that announce a ship of each kind as its
+// scene starts, and the cases that play effects 58 and 59.
+constexpr std::uint32_t kStartSoundCases = 0x495C50;
+struct StartSoundOfKind {
+  std::uint32_t kind;
+  std::uint32_t case_body;
+  std::int32_t effect;
+  const char* stream;  // ending in 'c': four-bit samples; 'm' two before it: one channel
+  double hertz;
+};
+constexpr StartSoundOfKind kStartSoundsOfKinds[] = {
+    {1, 0x495BFE, 58, "RAIDER.MFC", 523},
+    {5, 0x495C10, 59, "HEAVY.SFC", 392},
+};
+constexpr std::size_t kStartSoundSamples = 8000;
+constexpr double kSampleRate = 22050, kStartSoundLevel = 5000;
+
+Bytes& resource(InstallFiles& files, const std::string& name) {
+  for (ArchiveMember& member : files.resources)
+    if (member.name == name) return member.data;
+  throw std::logic_error("no resource " + name + " for the drawing variant");
+}
+
+std::uint32_t le32_at(const Bytes& bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 |
+                                    bytes.at(at + 3) << 24);
+}
+
+void lay_out_blit_clip() {
+  kBlitClip.x_min().set(0);
+  kBlitClip.y_min().set(0);
+  kBlitClip.x_max().set(kScreenRight);
+  kBlitClip.y_max().set(kScreenBottom);
+}
+
+void make_translucent(Bytes& table) {
+  const std::uint32_t entries = le32_at(table, kTableCount);
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    const std::size_t at = kTableEntries + kEntryBytes * i + kEntryTranslucency;
+    for (std::size_t byte = 0; byte < 4; ++byte)
+      table.at(at + byte) = static_cast<std::uint8_t>(kHalfClear >> (8 * byte));
+  }
+}
+
+// A tone that swells and dies away.
+std::vector<std::int32_t> start_sound_signal(double hertz) {
+  std::vector<std::int32_t> signal;
+  for (std::size_t i = 0; i < kStartSoundSamples; ++i) {
+    const double swell = std::sin(std::numbers::pi * static_cast<double>(i) / kStartSoundSamples);
+    const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / kSampleRate;
+    signal.push_back(static_cast<std::int32_t>(kStartSoundLevel * swell * std::sin(phase)));
+  }
+  return signal;
+}
+
+void lay_out_start_sounds(InstallFiles& files) {
+  adpcm_test::poke_adpcm_tables();
+  for (const StartSoundOfKind& sound : kStartSoundsOfKinds) {
+    wr32(kStartSoundCases + 4 * sound.kind, sound.case_body);
+    sound_effect(sound.effect).name().set(add_text(sound.stream));
+    const std::vector<std::int32_t> signal = start_sound_signal(sound.hertz);
+    const std::string name(sound.stream);
+    files.add_resource(name, name.at(name.size() - 3) == 'M' ? adpcm_test::encode_signal(signal)
+                                                             : adpcm_test::stereo_stream(signal));
+  }
+}
+
+}  // namespace
+
+void lay_out_drawing_variant(InstallFiles& files) {
+  lay_out_blit_clip();
+  for (const char* table : kTranslucentHullTables) make_translucent(resource(files, table));
+  lay_out_start_sounds(files);
+}
