@@ -16,18 +16,26 @@
 # remark, clicked away; in walk mode a click on the bed walks the player
 # character into it, and a click on the sky above it as near as the bed
 # goes; in talk mode the notice board opens the location's text list
-# window, closed by its button. The escape key opens the game menu, and the game quits
+# window on its two library entries: the page of Arden is paged forward
+# and back, the next entry (ships) shown and the first again, the mode
+# switch shows the conversation's last lines and switches back, and the
+# window's button closes it. The escape key opens the game menu, and the game quits
 # through it. Shots at moments must equal their golden pictures: the
 # garden's text box (as the sign's look starts), the sign's question (as
-# its box closes) and the player character in the bed (as its walk there
-# ends).
+# its box closes), the player character in the bed (as its walk there
+# ends), and the board's window at each of its buttons' clicks: Arden's
+# first page with its picture, its second page, the page on ships and the
+# conversation's lines.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 limit_seconds=180
 
-moments=(object_start_dialogue:1 close_message_box:1 object_walk_ended:2)
-moment_names=(garden_text_box garden_choice_box garden_bed)
+moments=(object_start_dialogue:1 close_message_box:1 object_walk_ended:2
+         text_list_page_forward:1 text_list_page_back:1 text_list_entry_back:1
+         load_library_entry_text:5)
+moment_names=(garden_text_box garden_choice_box garden_bed
+              board_first_page board_second_page board_ships_entry board_conversation)
 
 session_prepare
 
@@ -51,7 +59,13 @@ steps=(
   "550,370,location_key_command:12+400"       # the bed, in walk mode
   "560,200,object_walk_ended:2+500"           # the sky above it: as near as the bed goes
   "110,310,location_key_command:13+400"       # the notice board, in talk mode
-  "426,455,run_text_list_window:1+1500"       # its text list window closed
+  "171,211,run_text_list_window:1+1500"       # the page of Arden: its second and last page
+  "171,137,text_list_page_forward:1+500"      # back to its first page
+  "387,338,text_list_page_back:1+500"         # the next entry, the page on ships
+  "307,338,text_list_entry_forward:1+500"     # the entry before, Arden again
+  "170,330,text_list_entry_back:1+500"        # the conversation's lines
+  "170,330,dialogue_format_lines:1+500"       # the entries again
+  "426,455,load_library_entry_text:5+500"     # the text list window closed
   "440,292,menu_lights_tick:5+300"            # quit
   "235,176,menu_quit_button:1+1500"           # yes
 )
@@ -84,7 +98,11 @@ session_check_log
 pointer_box() { echo "$(($1 - 10)),$(($2 - 16)),28,34"; }
 declare -A moment_areas=([garden_text_box]=$(pointer_box 200 310)
                          [garden_choice_box]=$(pointer_box 242 245)
-                         [garden_bed]=$(pointer_box 550 370))
+                         [garden_bed]=$(pointer_box 550 370)
+                         [board_first_page]=$(pointer_box 171 211)
+                         [board_second_page]=$(pointer_box 171 137)
+                         [board_ships_entry]=$(pointer_box 307 338)
+                         [board_conversation]=$(pointer_box 170 330))
 for i in "${!moments[@]}"; do
   moment=${moments[$i]}
   name=${moment_names[$i]}
@@ -94,14 +112,19 @@ session_check_install_unchanged
 session_check_entered
 # What the steps reached: the mode keys, the sign's text box and answer, the
 # lever's instructions (the remark entry, the walk area, the step back) and
-# its remark, read from the location's text block.
+# its remark, read from the location's text block; the board's entries read
+# through the library's links, cut into lines and paged, and the
+# conversation's last block formatted.
 for entry in location_key_command next_player_character panel_confirm_click draw_location_text_box \
              object_start_dialogue script_op_choice_box script_op_set_dialogue_line set_location_text_entry \
              area_enable area_disable script_op_object_action parse_location_text_entry dialogue_say_text \
-             area_nearest_point object_show run_text_list_window text_list_close; do
+             area_nearest_point object_show run_text_list_window text_list_close \
+             library_entry_file_read library_text_lines_build paginate_text_lines \
+             text_list_page_forward text_list_page_back text_list_entry_forward text_list_entry_back \
+             text_list_switch_mode dialogue_format_lines dialogue_append_line; do
   grep -q " $entry\$" "$work/entered.txt" || fail "the session never entered $entry"
 done
 echo "PASS: the yard's modes by keys, panel buttons and the right button, the garden seen through the gate," \
      "the sign's text box, answer and question, the lever's remark, the bed's walk area opened and walked into," \
-     "the board's text list window," \
+     "the board's text list window paged through its entries and the conversation's lines," \
      "the game menu by the escape key and the game's own end through it after ${SECONDS} s"

@@ -2,6 +2,7 @@
 // (folders, pages with pictures and place texts, one record hidden), its
 // pictures, palette and the program's links into it.
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "game/records/library_records.h"
@@ -50,14 +51,26 @@ std::vector<LibraryRecordPlan> library_records() {
   };
 }
 
-// The program's first link: the page of Arden in the folder of worlds.
-constexpr std::int32_t kArdenLinkId = 10001;
+// The program's links: the page of Arden in the folder of worlds, then the
+// garden's (location 6) first group of entries, which its notice board
+// opens in the text list window: part 0 the same page of Arden, part 1 the
+// page on ships in the root folder.
+struct LinkPlan {
+  std::int32_t id, folder_index, record_index;
+};
+constexpr LinkPlan kLinks[] = {
+    {10001, 1, 4},
+    {60000, 1, 4},
+    {60001, 0, 2},
+};
 
 void lay_out_links() {
-  const LibraryLink link = LibraryLink::at(0);
-  link.id().set(kArdenLinkId);
-  link.folder_index().set(1);
-  link.record_index().set(4);
+  for (std::uint32_t i = 0; i < std::size(kLinks); ++i) {
+    const LibraryLink link = LibraryLink::at(i);
+    link.id().set(kLinks[i].id);
+    link.folder_index().set(kLinks[i].folder_index);
+    link.record_index().set(kLinks[i].record_index);
+  }
 }
 
 // The screen's pictures by number: the scroll buttons and their disabled
