@@ -29,7 +29,7 @@ constexpr std::uint32_t kLibraryHotSpot = 1;
 constexpr std::int32_t kLibraryMode = 5;
 
 // The records by index: the root folder, a folder of worlds with two
-// pages, a page on ships and a hidden page.
+// pages, a page on ships longer than the screen's page and a hidden page.
 constexpr std::int32_t kHiddenRecord = 3;
 
 std::vector<LibraryRecordPlan> library_records() {
@@ -39,7 +39,14 @@ std::vector<LibraryRecordPlan> library_records() {
       library_record("Worlds", "The worlds of the reach", "Two suns and their neighbours.", {4, 5}),
       library_record("Ships", "Ships of the harbour",
                      "Every ship of the harbour is made up. Their drives are slow,\r"
-                     "their hulls are plain and their names are short."),
+                     "their hulls are plain and their names are short.\r"
+                     "The ferries cross the reach twice a day.\r"
+                     "The tugs wait by the outer mole.\r"
+                     "The freighters carry grain and ore.\r"
+                     "The pilot boats are painted red.\r"
+                     "The dredgers clear the channel in spring.\r"
+                     "The yachts stay in the inner basin.\r"
+                     "None of them has ever left the reach."),
       library_record("Secret", "A hidden page", "Nobody reads this page."),
       with_picture(library_record("Arden", "Arden, the first sun",
                                   "Arden is a made-up sun of the harbour reach. Its light is\r"
