@@ -22,7 +22,9 @@
 # as the hub's destination. A click on the hub's library
 # opens the entry library: the page on ships, longer than the screen's
 # page, scrolled a line down (equal to its golden picture) and up again,
-# its folder of worlds opened, the page of a sun
+# the folder of berths, longer than the list, opened and its list scrolled
+# a row down (equal to its golden picture) and up again, the root folder
+# and then its folder of worlds opened, the page of a sun
 # with its picture equals its golden picture, and the first exit goes back
 # to the hub. The crew deck's movies entry opens the replay screen, which
 # now lists the departure movie that the journey played: it plays again to
@@ -63,6 +65,10 @@ engage=514,175
 library=500,170
 worlds_row=88,90
 ships_row=88,113
+berths_row=88,136
+root_row=88,67
+list_up=89,426
+list_down=89,454
 arden_row=88,113
 library_exit=546,385
 page_up=245,426
@@ -96,6 +102,7 @@ shots=(call_frame_output_routine:2 movie_doubled
        journey_engage_click:1 world_journey_panel
        world_travel_speed_check:3 journey_progress
        library_on_page_up:1 library_ships_scrolled
+       library_on_list_up:1 library_berths_scrolled
        library_on_exit_button_1:1 library_page
        mode1_run_slot_scene:1 party_preset
        location_tick:20 landing_site)
@@ -135,9 +142,13 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$ships_row,library_on_pass:1+1000"
         "$page_down,library_on_row_click:1+1000"
         "$page_up,library_on_page_down:1+700"
-        "$worlds_row,library_on_page_up:1+700"
-        "$arden_row,library_on_row_click:2+1000"
-        "$library_exit,library_on_row_click:3+1000"
+        "$berths_row,library_on_page_up:1+700"
+        "$list_down,library_on_row_click:2+1000"
+        "$list_up,library_on_list_down:1+700"
+        "$root_row,library_on_list_up:1+700"
+        "$worlds_row,library_on_row_click:3+1000"
+        "$arden_row,library_on_row_click:4+1000"
+        "$library_exit,library_on_row_click:5+1000"
         "$crew_deck,mode0_controls_build:4+700"
         "$movies_entry,open_menu_dialog:3+600"
         "$departure_row,open_choice_list:1+800"
@@ -189,8 +200,9 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
 grep -q " mark_place_scanned$" "$work/entered.txt" || fail "the journey did not arrive"
-for entry in library_on_page_down library_on_page_up; do
-  grep -q " $entry\$" "$work/entered.txt" || fail "the library's page was not scrolled by $entry"
+for entry in library_on_page_down library_on_page_up library_on_list_down library_on_list_up \
+             library_list_refill; do
+  grep -q " $entry\$" "$work/entered.txt" || fail "the library's page or list was not scrolled: no $entry"
 done
 session_check_install_unchanged
 session_check_entered

@@ -3,6 +3,7 @@
 // pictures, palette and the program's links into it.
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "game/records/library_records.h"
@@ -29,13 +30,18 @@ constexpr std::uint32_t kLibraryHotSpot = 1;
 constexpr std::int32_t kLibraryMode = 5;
 
 // The records by index: the root folder, a folder of worlds with two
-// pages, a page on ships longer than the screen's page and a hidden page.
+// pages, a page on ships longer than the screen's page, a hidden page, and
+// a folder of berths with more pages than the list has rows.
 constexpr std::int32_t kHiddenRecord = 3;
+constexpr std::int32_t kBerthFolder = 6;
+constexpr std::int32_t kBerthCount = 16;
 
 std::vector<LibraryRecordPlan> library_records() {
-  return {
+  std::vector<std::int32_t> berths;
+  for (std::int32_t i = 0; i < kBerthCount; ++i) berths.push_back(kBerthFolder + 1 + i);
+  std::vector<LibraryRecordPlan> records = {
       library_record("Library", "The library of the synthetic world", "Pick a folder or a page.",
-                     {1, 2, kHiddenRecord}),
+                     {1, 2, kHiddenRecord, kBerthFolder}),
       library_record("Worlds", "The worlds of the reach", "Two suns and their neighbours.", {4, 5}),
       library_record("Ships", "Ships of the harbour",
                      "Every ship of the harbour is made up. Their drives are slow,\r"
@@ -55,7 +61,12 @@ std::vector<LibraryRecordPlan> library_records() {
                    {.width = 96, .height = 64, .colour = 44}),
       with_place(library_record("Bellis", "Bellis, the twin", "Bellis has a companion."),
                  "Harbour Reach"),
+      library_record("Berths", "The harbour's berths", "One page for every berth.", berths),
   };
+  for (std::int32_t i = 1; i <= kBerthCount; ++i)
+    records.push_back(library_record("Berth " + std::to_string(i), "A berth of the harbour",
+                                     "Room for one ship."));
+  return records;
 }
 
 // The program's links: the page of Arden in the folder of worlds, then the
