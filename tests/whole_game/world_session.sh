@@ -30,7 +30,11 @@
 # under way in its view (equal to its golden picture) until the ship
 # arrives and the view closes; the arrival names the planet's landing site
 # as the hub's destination. A click on the hub's library
-# opens the entry library: its folder of worlds opened, the page of a sun
+# opens the entry library: the page on ships, longer than the screen's
+# page, scrolled a line down (equal to its golden picture) and up again,
+# the folder of berths, longer than the list, opened and its list scrolled
+# a row down (equal to its golden picture) and up again, the root folder
+# and then its folder of worlds opened, the page of a sun
 # with its picture equals its golden picture, and the first exit goes back
 # to the hub. The crew deck's movies entry opens the replay screen, which
 # now lists the departure movie that the journey played: it plays again to
@@ -70,8 +74,15 @@ journey_panel=515,60
 engage=514,175
 library=500,170
 worlds_row=88,90
+ships_row=88,113
+berths_row=88,136
+root_row=88,67
+list_up=89,426
+list_down=89,454
 arden_row=88,113
 library_exit=546,385
+page_up=245,426
+page_down=245,454
 crew_deck=130,170
 movies_entry=475,119
 logo_row=80,110
@@ -109,6 +120,8 @@ shots=(call_frame_output_routine:2 movie_doubled
        globe_stamp_time:1 world_planet
        journey_engage_click:1 world_journey_panel
        world_travel_speed_check:3 journey_progress
+       library_on_page_up:1 library_ships_scrolled
+       library_on_list_up:1 library_berths_scrolled
        library_on_exit_button_1:1 library_page
        mode1_run_slot_scene:1 party_preset
        location_tick:20 landing_site)
@@ -166,9 +179,16 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$journey_panel,world_map_area_click:4+1500"
         "$engage,journey_panel_open:1+700"
         "$library,mode0_view_toggle:2+700"
-        "$worlds_row,library_on_pass:1+1000"
-        "$arden_row,library_on_row_click:1+1000"
-        "$library_exit,library_on_row_click:2+1000"
+        "$ships_row,library_on_pass:1+1000"
+        "$page_down,library_on_row_click:1+1000"
+        "$page_up,library_on_page_down:1+700"
+        "$berths_row,library_on_page_up:1+700"
+        "$list_down,library_on_row_click:2+1000"
+        "$list_up,library_on_list_down:1+700"
+        "$root_row,library_on_list_up:1+700"
+        "$worlds_row,library_on_row_click:3+1000"
+        "$arden_row,library_on_row_click:4+1000"
+        "$library_exit,library_on_row_click:5+1000"
         "$crew_deck,mode0_controls_build:4+700"
         "$movies_entry,open_menu_dialog:3+600"
         "$departure_row,open_choice_list:1+800"
@@ -239,10 +259,14 @@ for step in "the pool's arrows:mode1_select_down" "the pool's arrows:mode1_selec
   grep -q "^[0-9A-F]\{8\} ${step##*:}$" "$work/entered.txt" ||
     fail "${step%:*} did not reach ${step##*:}"
 done
+for entry in library_on_page_down library_on_page_up library_on_list_down library_on_list_up \
+             library_list_refill; do
+  grep -q " $entry\$" "$work/entered.txt" || fail "the library's page or list was not scrolled: no $entry"
+done
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the party screen with a walker called in and sent out, items chosen, scrolled and" \
      "put back, the world screen's grid map, cell view," \
      "system view, place picture, planet and journey panel, a journey to the planet, the" \
-     "library's page, two replayed movies, the landing site's preset party confirmed, the site" \
+     "library's pages (one scrolled), two replayed movies, the landing site's preset party confirmed, the site" \
      "entered and the game's own end after ${SECONDS} s"

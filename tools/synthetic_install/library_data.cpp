@@ -2,6 +2,8 @@
 // (folders, pages with pictures and place texts, one record hidden), its
 // pictures, palette and the program's links into it.
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "game/records/library_records.h"
@@ -28,17 +30,29 @@ constexpr std::uint32_t kLibraryHotSpot = 1;
 constexpr std::int32_t kLibraryMode = 5;
 
 // The records by index: the root folder, a folder of worlds with two
-// pages, a page on ships and a hidden page.
+// pages, a page on ships longer than the screen's page, a hidden page, and
+// a folder of berths with more pages than the list has rows.
 constexpr std::int32_t kHiddenRecord = 3;
+constexpr std::int32_t kBerthFolder = 6;
+constexpr std::int32_t kBerthCount = 16;
 
 std::vector<LibraryRecordPlan> library_records() {
-  return {
+  std::vector<std::int32_t> berths;
+  for (std::int32_t i = 0; i < kBerthCount; ++i) berths.push_back(kBerthFolder + 1 + i);
+  std::vector<LibraryRecordPlan> records = {
       library_record("Library", "The library of the synthetic world", "Pick a folder or a page.",
-                     {1, 2, kHiddenRecord}),
+                     {1, 2, kHiddenRecord, kBerthFolder}),
       library_record("Worlds", "The worlds of the reach", "Two suns and their neighbours.", {4, 5}),
       library_record("Ships", "Ships of the harbour",
                      "Every ship of the harbour is made up. Their drives are slow,\r"
-                     "their hulls are plain and their names are short."),
+                     "their hulls are plain and their names are short.\r"
+                     "The ferries cross the reach twice a day.\r"
+                     "The tugs wait by the outer mole.\r"
+                     "The freighters carry grain and ore.\r"
+                     "The pilot boats are painted red.\r"
+                     "The dredgers clear the channel in spring.\r"
+                     "The yachts stay in the inner basin.\r"
+                     "None of them has ever left the reach."),
       library_record("Secret", "A hidden page", "Nobody reads this page."),
       with_picture(library_record("Arden", "Arden, the first sun",
                                   "Arden is a made-up sun of the harbour reach. Its light is\r"
@@ -47,17 +61,34 @@ std::vector<LibraryRecordPlan> library_records() {
                    {.width = 96, .height = 64, .colour = 44}),
       with_place(library_record("Bellis", "Bellis, the twin", "Bellis has a companion."),
                  "Harbour Reach"),
+      library_record("Berths", "The harbour's berths", "One page for every berth.", berths),
   };
+  for (std::int32_t i = 1; i <= kBerthCount; ++i)
+    records.push_back(library_record("Berth " + std::to_string(i), "A berth of the harbour",
+                                     "Room for one ship."));
+  return records;
 }
 
-// The program's first link: the page of Arden in the folder of worlds.
-constexpr std::int32_t kArdenLinkId = 10001;
+// The program's links: the page of Arden in the folder of worlds, then the
+// garden's (location 6) first group of entries, which its notice board
+// opens in the text list window: part 0 the same page of Arden, part 1 the
+// page on ships in the root folder.
+struct LinkPlan {
+  std::int32_t id, folder_index, record_index;
+};
+constexpr LinkPlan kLinks[] = {
+    {10001, 1, 4},
+    {60000, 1, 4},
+    {60001, 0, 2},
+};
 
 void lay_out_links() {
-  const LibraryLink link = LibraryLink::at(0);
-  link.id().set(kArdenLinkId);
-  link.folder_index().set(1);
-  link.record_index().set(4);
+  for (std::uint32_t i = 0; i < std::size(kLinks); ++i) {
+    const LibraryLink link = LibraryLink::at(i);
+    link.id().set(kLinks[i].id);
+    link.folder_index().set(kLinks[i].folder_index);
+    link.record_index().set(kLinks[i].record_index);
+  }
 }
 
 // The screen's pictures by number: the scroll buttons and their disabled

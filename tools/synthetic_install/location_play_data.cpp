@@ -5,7 +5,7 @@
 // opens one walk area and closes another, steps the player character back
 // and keeps itself in place, and talked to makes a remark from the
 // location's text block; its notice board, talked to, opens the location's
-// text list window. The panel's right button steps through the modes, and
+// text list window, and used turns the location back to the yard. The panel's right button steps through the modes, and
 // letter keys choose them.
 #include <cstdint>
 #include <string>
@@ -39,7 +39,8 @@ constexpr std::int32_t kBoard = 0x60309;
 constexpr Thing kSignThing = {kSign, "Sign", kGateSprite, 200, 338, kGardenScene};
 constexpr Thing kLeverThing = {kLever, "Lever", kCrateSprite, 330, 338, kGardenScene};
 // The notice board, in the shed door's planks: talked to, it opens the
-// location's text list window on its first group of library entries.
+// location's text list window on its first group of library entries; used,
+// it turns the location back to the yard.
 constexpr Thing kBoardThing = {kBoard, "Board", kDoorSprite, 110, 338, kGardenScene};
 
 // The text list window's sprite file and picture bundle: their names in the
@@ -265,7 +266,7 @@ void lay_out_location_play(InstallFiles& files) {
   add_talking_thing(files, kLeverThing, "!1", "",
                     use_list({choose_remarks(kLeverRemarks), switch_areas(kBedArea, kHedgeArea),
                               actor_walks_to(240, 370), steady_the_lever()}));
-  add_talking_thing(files, kBoardThing, "~0", "", use_list({}));
+  add_talking_thing(files, kBoardThing, "~0", "", use_list({go_to_scene(kYardScene)}));
   files.add_resource("TEXTLIST.SPR", text_list_window_sprite());
   files.add_resource("TEXTLIST.BND", text_list_bundle());
   files.add_resource("LEVERP.SPR", one_frame_sprite_file(40, 48, 110));

@@ -1,7 +1,7 @@
 // The debug monitor: its characters, texts, mouse record and watch tables,
-// what its commands ask, say, print and write, the objects' watch layout and the
-// object inspector's texts; and the debug flag of an install made for
-// debugging.
+// what its commands ask, say, print and write, the objects' watch layout,
+// the object inspector's texts and the location screen's menu; and the
+// debug flag of an install made for debugging.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -41,6 +41,15 @@ constexpr DataText kSpaceCommandTexts[] = {
 // mode and its failure.
 constexpr DataText kSystemDumpTexts[] = {
     {0x4FB919, "PROF"}, {0x4FB91F, ".DAT"}, {0x4FB924, "wb"}, {0x4FB927, "Dump failed"},
+};
+
+// The menu that a location screen adds to the monitor, its three overlay
+// commands, and each command's names while its overlay is off and on.
+constexpr DataText kLocationMenuTexts[] = {
+    {0x4F429B, "Loc"},          {0x4F42A1, "Areas"},        {0x4F42B4, "Boxes"},
+    {0x4F42C7, "Marks"},        {0x4F422C, "Areas"},        {0x4F423F, "Areas: on"},
+    {0x4F4251, "Boxes"},        {0x4F4264, "Boxes: on"},    {0x4F4276, "Marks"},
+    {0x4F4289, "Marks: on"},
 };
 
 constexpr DataText kInspectorTexts[] = {
@@ -89,6 +98,7 @@ void lay_out_debug_monitor(InstallFiles& /*files*/) {
   put_texts(kSpaceCommandTexts);
   put_texts(kSystemDumpTexts);
   put_texts(kInspectorTexts);
+  put_texts(kLocationMenuTexts);
   put_object_watch_layout();
 }
 

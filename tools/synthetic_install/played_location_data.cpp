@@ -27,6 +27,10 @@ namespace {
 
 constexpr DataText kDialogueTexts[] = {
     {0x4FDA75, "D%d_%d.DLG"},
+    // A said line kept in the conversation history: "name: text", alone
+    // and in an open block.
+    {0x4FDD7D, "%s: %s"},
+    {0x4FDD8B, "%s: %s"},
     {0x4FDDC0, "\n"},
     {0x4FDDC9, "%s:"},
     {0x4FDDCD, "%s>"},
