@@ -71,6 +71,10 @@ void lay_out_install(InstallFiles& files) {
   lay_out_space_controls_data(files);
   lay_out_initial_events(files);
   lay_out_svga(files);
+  lay_out_ship_lost_scene(files);
+}
+
+void pack_resources(InstallFiles& files) {
   const BuiltArchive archive = build_archive(files.resources);
   files.add("cd/DATA.ZIP", archive.archive);
   files.add("cd/DATA.DIR", archive.directory);

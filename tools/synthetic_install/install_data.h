@@ -132,6 +132,12 @@ void lay_out_space_controls_data(InstallFiles& files);
 // The space screens' controls on the mode-7 panels, in an install made for
 // working them: every view's buttons, gauges and rows in the panels' strip.
 void lay_out_space_controls();
+// Game mode 254's menu scene, after a space visit whose ship was lost: its
+// picture and palette.
+void lay_out_ship_lost_scene(InstallFiles& files);
+// The space visit made a fight that the player's ship loses: the ship AI's
+// tables whole, the opponents' programs that use them and their weapons.
+void lay_out_space_fight(InstallFiles& files);
 
 // The things on the yard's lawn: a lamp to take, a crate to open with it and
 // a bird that a timed event moves.
@@ -163,6 +169,8 @@ void lay_out_svga(InstallFiles& files);
 // The star map's planets: their classes and the surface passes' constants.
 void lay_out_starmap(InstallFiles& files);
 
-// Every area in the order the game meets them, then the archive of the
-// resources they added.
+// Every area in the order the game meets them.
 void lay_out_install(InstallFiles& files);
+// The archive of the resources that the areas (and an install's variant)
+// added.
+void pack_resources(InstallFiles& files);

@@ -10,6 +10,8 @@ struct InstallVariant {
   bool debug = false;
   // The space screens' controls laid out on the mode-7 panels.
   bool space_controls = false;
+  // The space visit a fight that the player's ship loses.
+  bool space_fight = false;
 };
 
 // Writes the install into `folder`, which must be missing or empty: a

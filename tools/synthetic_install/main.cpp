@@ -1,10 +1,11 @@
 // Writes the synthetic install:
-//   merix_synthetic_install [--debug] [--space-controls] <folder>
+//   merix_synthetic_install [--debug] [--space-controls] [--space-fight] <folder>
 // makes <folder>/hd and <folder>/cd as the installer lays them out, with
 // made-up content that the real game runs on; with --debug the game's debug
 // flag is set at load, so that its debug monitor sets up on a machine with a
 // monochrome adapter (MX_MONOCHROME); with --space-controls the mode-7
-// panels show every view's controls.
+// panels show every view's controls; with --space-fight the space visit is
+// a fight that the player's ship loses.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -20,11 +21,13 @@ int main(int argc, char** argv) {
       variant.debug = true;
     else if (std::strcmp(argv[arg], "--space-controls") == 0)
       variant.space_controls = true;
+    else if (std::strcmp(argv[arg], "--space-fight") == 0)
+      variant.space_fight = true;
     else
       break;
   }
   if (arg != argc - 1 || argv[arg][0] == '-') {
-    std::fprintf(stderr, "usage: %s [--debug] [--space-controls] <folder>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--debug] [--space-controls] [--space-fight] <folder>\n", argv[0]);
     return 2;
   }
   try {
