@@ -6,7 +6,7 @@
 // the interpreter's own flow (rule levels, a call and its return, a
 // continuation, a pass, a label choice), fades out and back in, then fires
 // its beams at the player every second; the heavy fires volleys of
-// projectiles at the player, which home in on it, then its beams too. The
+// projectiles at the player, then its beams too. The
 // player's program puts an entry into the display slots, tries a warp
 // (which its drained drive refuses) and hands the ship over.
 //
@@ -278,8 +278,7 @@ void lay_out_fight_programs(InstallFiles& files) {
 }
 
 // The systems: the opponents' launchers loaded and their beam mounts far
-// stronger than a shield; the player's systems of weight 1; shots that home
-// in at once.
+// stronger than a shield; the player's systems of weight 1.
 constexpr std::uint32_t kPlayerTemplate = 0x562A28;
 constexpr std::uint32_t kOtherTemplate = 0x563F7C;
 constexpr std::int32_t kFightLaunchers[] = {4, 5};
@@ -287,10 +286,6 @@ constexpr std::int32_t kLoadedLauncher = 100;
 constexpr std::int32_t kFightBeamMounts[] = {8, 9};
 constexpr std::int32_t kStrongMount = 30000;
 constexpr std::int32_t kLightSystem = 1;
-// The share of the distance to the target within which a shot homes in on
-// it from its launch on: twice, so every shot steers from the start.
-constexpr std::uint32_t kHomingFactor = 0x4FBCCC;  // f64
-constexpr double kHomesAtOnce = 2.0;
 
 ShipSystem fight_template_system(std::uint32_t address, std::int32_t id) {
   return ShipSystem(address + ShipSystem::kBytes * static_cast<std::uint32_t>(id));
@@ -310,7 +305,6 @@ void lay_out_fight_systems() {
   }
   for (std::int32_t id = 0; id < ShipSystemSet::kPlayerSystems; ++id)
     fight_template_system(kPlayerTemplate, id).weight().set(kLightSystem);
-  wrf64(kHomingFactor, kHomesAtOnce);
 }
 
 }  // namespace
