@@ -1,9 +1,11 @@
 #!/bin/bash
 # A space fight that the player loses, in the real merix on a fresh
-# synthetic install made for it (the generator's --space-fight):
+# synthetic install made for it (the generator's --space-fight), whose
+# mode-7 panels show their controls (--space-controls):
 #   space_fight_session.sh <generator> <merix> <work folder> <source folder>
 # From the hub the sky's hot spot leaves for the space screens, as in the
-# space visit, and nothing more is pressed there. The ships' programs run:
+# space visit; there the panels' fire buttons are clicked, beams, a
+# projectile and both at once, at the player's target. The ships' programs run:
 # the player's puts an entry and a group into the display slots and tries a
 # warp, which its drive refuses, then hands the ship over; the raider's
 # takes every condition and action of the AI's tables once, with the
@@ -32,19 +34,27 @@ hub_moment=mode0_pass_handler:5
 line_moment=close_conversation_window:1
 menu_moment=menu_lights_tick:5
 
-session_generator_options=(--space-fight)
+session_generator_options=(--space-controls --space-fight)
 session_prepare
 unset MX_SHOT MX_KEYS
 export MX_SHOT_AT="$line_moment,$menu_moment"
-# The hub's space hot spot; the menu scene's line clicked away a while
-# after its window opened; the game menu's quit button and the yes box of
-# its question.
-export MX_CLICK="570,50,$hub_moment+500;320,240,open_conversation_window:1+1500;440,292,$menu_moment+300;235,176,menu_quit_button:1+1500"
+# The hub's space hot spot; the panels' three fire buttons (the top row's
+# seventh to ninth), each a while after the one before has been read (the
+# opponents open fire some 12 s after the scene's start); the menu scene's
+# line clicked away a while after its window opened; the game menu's quit
+# button and the yes box of its question.
+fire_buttons="280,394,space_input_step:10+600;310,394,mode7_fire_beams_button:1+600"
+fire_buttons+=";340,394,mode7_fire_projectile_button:1+600"
+export MX_CLICK="570,50,$hub_moment+500;$fire_buttons;320,240,open_conversation_window:1+1500;440,292,$menu_moment+300;235,176,menu_quit_button:1+1500"
 session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${line_moment%:*}_${line_moment#*:}.bmp" ship_lost_line
 session_check_golden "$work/bin/shots/${menu_moment%:*}_${menu_moment#*:}.bmp" ship_lost_menu
 entered() { grep -q "^[0-9A-F]\{8\} $1$" "$work/entered.txt"; }
+# The fire buttons reached their commands.
+for routine in mode7_fire_beams_button mode7_fire_projectile_button mode7_fire_all_button; do
+  entered "$routine" || fail "no click reached $routine"
+done
 # Every handler of the AI's tables that the programs use, and the
 # interpreter's own flow.
 for routine in ai_test_ship_flag ai_unsupported_condition ai_never_noted ai_compare_system_field \

@@ -48,7 +48,7 @@ Bytes scene_object_description() {
 // lines, hidden until the scene offers one.
 constexpr std::int16_t kEndingsNode = 43;
 constexpr std::int16_t kEndings = 14;
-constexpr std::uint8_t kLineHidden = 3;
+constexpr std::uint8_t kEndingHidden = 3;
 
 Bytes endings_conversation() {
   DialogueScriptBuilder script;
@@ -57,7 +57,7 @@ Bytes endings_conversation() {
         .line(kEndingsNode, DialogueLinePlan(line)
                                 .text(line == 0 ? std::string("The ship is lost.")
                                                 : "Ending " + std::to_string(line + 1) + ".")
-                                .state(kLineHidden)
+                                .state(kEndingHidden)
                                 .partner(-1)
                                 .next_node(-1))
         .participants({16});

@@ -203,8 +203,9 @@ void take_every_action(TacticsBuilder& tactics) {
   tactics.action(kUnsupportedAction);
 }
 
-// The raider: the checks, the flow, a fade out and in, then beams every
-// second.
+// The raider: the checks, the flow, a while later a fade out and in, then
+// beams every second (from some 12 s after the scene's start: the player
+// has fired by then).
 Bytes fight_raider_program() {
   TacticsBuilder tactics;
   check_every_condition(tactics);
@@ -220,6 +221,7 @@ Bytes fight_raider_program() {
   tactics.set_operand_word(over, 1, tactics.next_offset());
   const std::uint32_t choice = tactics.choose(kAiChooseFirst, 0, {0});
   tactics.set_operand_word(choice, 4, tactics.next_offset());
+  wait_seconds(tactics, 4, "HOLD");
   tactics.action(kFade, {kFadeOut});
   wait_seconds(tactics, 2, "FADED");
   tactics.action(kFade, {kFadeIn});
@@ -234,10 +236,11 @@ Bytes fight_raider_program() {
   return tactics.bytes();
 }
 
-// The heavy: two volleys of projectiles, then beams every second.
+// The heavy: two volleys of projectiles, 6 and 9 s after the scene's start,
+// then beams every second from 12 s on.
 Bytes fight_heavy_program() {
   TacticsBuilder tactics;
-  wait_seconds(tactics, 3, "START");
+  wait_seconds(tactics, 6, "START");
   tactics.action(kFire, {kAiFireProjectiles});
   wait_seconds(tactics, 3, "VOLLEY");
   tactics.action(kFire, {kAiFireProjectiles});
