@@ -105,6 +105,12 @@ void lay_out_space(InstallFiles& files);
 Bytes space_palette();
 // The ships of the space scene: their models, sprites and programs.
 void lay_out_space_ships(InstallFiles& files);
+// The scene's ships' programs, named by `prefix` and "PLAYER.TAC",
+// "RAIDER.TAC" and "HEAVY.TAC": the AI name table and the resources.
+struct ShipPrograms {
+  Bytes player, raider, heavy;
+};
+void put_ship_programs(InstallFiles& files, const ShipPrograms& programs, std::string_view prefix);
 // The space screens' command keys, their names and actions, and the keys
 // file.
 void lay_out_space_keys(InstallFiles& files);

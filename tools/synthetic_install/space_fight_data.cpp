@@ -18,7 +18,6 @@
 // damage, whose draws end the ship within a few volleys: the ship is lost.
 #include <bit>
 #include <cstdint>
-#include <iterator>
 #include <utility>
 #include <string_view>
 #include <vector>
@@ -266,20 +265,6 @@ Bytes fight_player_program() {
   return tactics.bytes();
 }
 
-constexpr std::uint32_t kProgramNames = 0x5680B8;
-constexpr std::int32_t kPlayerShip = 0x100101, kRaiderShip = 0x100102, kHeavyShip = 0x100103;
-
-void lay_out_fight_programs(InstallFiles& files) {
-  const std::uint32_t table[] = {static_cast<std::uint32_t>(kPlayerShip), add_text("FPLAYER.TAC"),
-                                 static_cast<std::uint32_t>(kRaiderShip), add_text("FRAIDER.TAC"),
-                                 static_cast<std::uint32_t>(kHeavyShip), add_text("FHEAVY.TAC"),
-                                 0xFFFFFFFFu, 0};
-  for (std::uint32_t i = 0; i < std::size(table); ++i) wr32(kProgramNames + 4 * i, table[i]);
-  files.add_resource("FPLAYER.TAC", fight_player_program());
-  files.add_resource("FRAIDER.TAC", fight_raider_program());
-  files.add_resource("FHEAVY.TAC", fight_heavy_program());
-}
-
 // The systems: the opponents' launchers loaded and their beam mounts far
 // stronger than a shield; the player's systems of weight 1.
 constexpr std::uint32_t kPlayerTemplate = 0x562A28;
@@ -315,6 +300,7 @@ void lay_out_fight_systems() {
 void lay_out_space_fight(InstallFiles& files) {
   lay_out_handler_tables();
   lay_out_arithmetic_cases();
-  lay_out_fight_programs(files);
+  put_ship_programs(files, {fight_player_program(), fight_raider_program(), fight_heavy_program()},
+                    "F");
   lay_out_fight_systems();
 }
