@@ -6,9 +6,9 @@
 // the interpreter's own flow (rule levels, a call and its return, a
 // continuation, a pass, a label choice), fades out and back in, then fires
 // its beams at the player every second; the heavy fires volleys of
-// projectiles at the player, then its beams too. The
-// player's program puts an entry into the display slots, tries a warp
-// (which its drained drive refuses) and hands the ship over.
+// projectiles at the player, then its beams too. The player's program puts
+// an entry and a group into the display slots, tries a warp (which its
+// drive, too weak for one, refuses) and hands the ship over.
 //
 // The opponents' beam mounts hold far more than any shield and the
 // player's systems weigh next to nothing: every beam step breaks the
@@ -18,8 +18,8 @@
 // damage, whose draws end the ship within a few volleys: the ship is lost.
 #include <bit>
 #include <cstdint>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -143,18 +143,13 @@ constexpr std::uint32_t kAbsentKind = 7;
 
 constexpr std::uint32_t kUnitsPerSecond = 291;
 
-// The rule `condition`, which when it holds takes the program once past the
-// label that ends the sequence it stands in.
-void wait_for_then_go_on(TacticsBuilder& tactics, std::uint32_t condition,
-                     const std::vector<std::uint32_t>& operand, const char* label) {
-  tactics.rule(condition, operand);
+// A timer rule which, once `seconds` have passed, takes the program once
+// past the label that ends the sequence it stands in.
+void wait_seconds(TacticsBuilder& tactics, std::uint32_t seconds, const char* label) {
+  tactics.rule(kTimer, {seconds * kUnitsPerSecond, 0});
   const std::uint32_t jump = tactics.jump(0, kAiJumpOnce);
   tactics.label(label, 0);
   tactics.set_operand_word(jump, 1, tactics.next_offset());
-}
-
-void wait_seconds(TacticsBuilder& tactics, std::uint32_t seconds, const char* label) {
-  wait_for_then_go_on(tactics, kTimer, {seconds * kUnitsPerSecond, 0}, label);
 }
 
 // Every condition once, each as a rule of a level of its own that does
