@@ -26,7 +26,9 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=120
+# The checked tree on a loaded machine took past two minutes (a minute
+# when not loaded); its run is registered with 180 s.
+limit_seconds=150
 
 hub_moment=mode0_pass_handler:5
 # The menu scene's line, as its click closes the conversation window; the
