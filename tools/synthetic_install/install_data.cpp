@@ -73,6 +73,7 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_space_controls_data(files);
   lay_out_initial_events(files);
   lay_out_svga(files);
+  lay_out_ship_lost_scene(files);
 }
 
 void pack_archive(InstallFiles& files) {

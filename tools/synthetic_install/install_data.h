@@ -115,6 +115,12 @@ void lay_out_space(InstallFiles& files);
 Bytes space_palette();
 // The ships of the space scene: their models, sprites and programs.
 void lay_out_space_ships(InstallFiles& files);
+// The scene's ships' programs, named by `prefix` and "PLAYER.TAC",
+// "RAIDER.TAC" and "HEAVY.TAC": the AI name table and the resources.
+struct ShipPrograms {
+  Bytes player, raider, heavy;
+};
+void put_ship_programs(InstallFiles& files, const ShipPrograms& programs, std::string_view prefix);
 // The space screens' command keys, their names and actions, and the keys
 // file.
 void lay_out_space_keys(InstallFiles& files);
@@ -142,6 +148,12 @@ void lay_out_space_controls_data(InstallFiles& files);
 // The space screens' controls on the mode-7 panels, in an install made for
 // working them: every view's buttons, gauges and rows in the panels' strip.
 void lay_out_space_controls();
+// Game mode 254's menu scene, after a space visit whose ship was lost: its
+// picture and palette.
+void lay_out_ship_lost_scene(InstallFiles& files);
+// The space visit made a fight that the player's ship loses: the ship AI's
+// tables whole, the opponents' programs that use them and their weapons.
+void lay_out_space_fight(InstallFiles& files);
 
 // The things on the yard's lawn: a lamp to take, a crate to open with it and
 // a bird that a timed event moves.

@@ -4,11 +4,11 @@
 // tactics programs, which fire on a timer.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 #include <array>
-#include <iterator>
 
 #include "game/binding/game_function.h"
 #include "game/records/ai_program_records.h"
@@ -217,14 +217,9 @@ Bytes player_program() {
 }
 
 void lay_out_tactics(InstallFiles& files) {
-  const std::uint32_t table[] = {static_cast<std::uint32_t>(kPlayerObject), add_text("PLAYER.TAC"),
-                                 static_cast<std::uint32_t>(kRaiderObject), add_text("RAIDER.TAC"),
-                                 static_cast<std::uint32_t>(kHeavyObject), add_text("HEAVY.TAC"),
-                                 0xFFFFFFFFu, 0};
-  for (std::uint32_t i = 0; i < std::size(table); ++i) wr32(kAiNameTable + 4 * i, table[i]);
-  files.add_resource("PLAYER.TAC", player_program());
-  files.add_resource("RAIDER.TAC", raider_program());
-  files.add_resource("HEAVY.TAC", firing_program(kNeverPeriod, kAiFireBeams));
+  put_ship_programs(files, {player_program(), raider_program(),
+                            firing_program(kNeverPeriod, kAiFireBeams)},
+                    "");
   wr32(kAiConditionTable + 4 * kTimerCondition, guest_address_of(GameFn::ai_timer_elapsed));
   wr32(kAiActionTable + 4 * kFireAction, guest_address_of(GameFn::ai_fire_weapon));
   wr32(kAiActionTable + 4 * kComputerControlAction,
@@ -250,6 +245,24 @@ void lay_out_flight_data() {
 }
 
 }  // namespace
+
+void put_ship_programs(InstallFiles& files, const ShipPrograms& programs, std::string_view prefix) {
+  const std::string prefixed(prefix);
+  const std::pair<std::int32_t, std::pair<std::string, const Bytes*>> ships[] = {
+      {kPlayerObject, {prefixed + "PLAYER.TAC", &programs.player}},
+      {kRaiderObject, {prefixed + "RAIDER.TAC", &programs.raider}},
+      {kHeavyObject, {prefixed + "HEAVY.TAC", &programs.heavy}},
+  };
+  std::uint32_t entry = kAiNameTable;
+  for (const auto& [object, program] : ships) {
+    wr32(entry, static_cast<std::uint32_t>(object));
+    wr32(entry + 4, add_text(program.first));
+    files.add_resource(program.first, *program.second);
+    entry += 8;
+  }
+  wr32(entry, 0xFFFFFFFFu);
+  wr32(entry + 4, 0);
+}
 
 void lay_out_space_ships(InstallFiles& files) {
   lay_out_ship_models(files);

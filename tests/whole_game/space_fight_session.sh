@@ -1,0 +1,87 @@
+#!/bin/bash
+# A space fight that the player loses, in the real merix on a fresh
+# synthetic install made for it (the generator's --space-fight), whose
+# mode-7 panels show their controls (--space-controls):
+#   space_fight_session.sh <generator> <merix> <work folder> <source folder>
+# From the hub the sky's hot spot leaves for the space screens, as in the
+# space visit; there the panels' fire buttons are clicked, beams, a
+# projectile and both at once, at the player's target. The ships' programs run:
+# the player's puts an entry and a group into the display slots and tries a
+# warp, which its drive refuses, then hands the ship over; the raider's
+# takes every condition and action of the AI's tables once, with the
+# interpreter's own flow (rule levels, a call and its return, a pass, a
+# label choice, a continuation), fades out and back in and then fires its
+# beams at the player every second; the heavy's fires two volleys of
+# projectiles at the player, then its beams too. The
+# opponents' beams break every shield they meet and reach the critical
+# damage behind it, which ends the player's ship: the ship is lost, the
+# space screens end (game mode 254 with parameter 1) and the menu scene
+# follows, under its own palette: its conversation tells how the game
+# ended (its golden picture as the line is clicked away), and the game
+# menu opens over the scene (its golden picture once its lights have
+# turned), whose quit ends the game. Checked besides: the log, the install
+# unchanged, and the registry entries the fight must reach (the tables'
+# handlers, the shots and their hits, the broken shields, the
+# critical damage, the lost ship and the menu scene).
+set -u
+generator=$1 merix=$2 work=$3 source=$4
+source "$source/tests/whole_game/session.sh"
+# The checked tree on a loaded machine took past two minutes (a minute
+# when not loaded); its run is registered with 180 s.
+limit_seconds=150
+
+hub_moment=mode0_pass_handler:5
+# The menu scene's line, as its click closes the conversation window; the
+# game menu over the scene once its lights have turned a few times.
+line_moment=close_conversation_window:1
+menu_moment=menu_lights_tick:5
+
+session_generator_options=(--space-controls --space-fight)
+session_prepare
+unset MX_SHOT MX_KEYS
+export MX_SHOT_AT="$line_moment,$menu_moment"
+# The hub's space hot spot; the panels' three fire buttons (the top row's
+# seventh to ninth), each a while after the one before has been read (the
+# opponents open fire some 12 s after the scene's start); the menu scene's
+# line clicked away a while after its window opened; the game menu's quit
+# button and the yes box of its question.
+fire_buttons="280,394,space_input_step:10+600;310,394,mode7_fire_beams_button:1+600"
+fire_buttons+=";340,394,mode7_fire_projectile_button:1+600"
+export MX_CLICK="570,50,$hub_moment+500;$fire_buttons;320,240,open_conversation_window:1+1500;440,292,$menu_moment+300;235,176,menu_quit_button:1+1500"
+session_run "$limit_seconds"
+session_check_log
+session_check_golden "$work/bin/shots/${line_moment%:*}_${line_moment#*:}.bmp" ship_lost_line
+session_check_golden "$work/bin/shots/${menu_moment%:*}_${menu_moment#*:}.bmp" ship_lost_menu
+entered() { grep -q "^[0-9A-F]\{8\} $1$" "$work/entered.txt"; }
+# The fire buttons reached their commands.
+for routine in mode7_fire_beams_button mode7_fire_projectile_button mode7_fire_all_button; do
+  entered "$routine" || fail "no click reached $routine"
+done
+# Every handler of the AI's tables that the programs use, and the
+# interpreter's own flow.
+for routine in ai_test_ship_flag ai_unsupported_condition ai_never_noted ai_compare_system_field \
+               ai_compare_position ai_compare_angle ai_compare_ship_value ai_compare_goal_distance \
+               ai_compare_target_distance ai_chance ai_never_noted_2 ai_debug_text ai_start_warp \
+               ai_do_nothing_noted ai_adjust_ship_value ai_adjust_position ai_adjust_goal_point \
+               ai_point_near_ship ai_clear_goal_point ai_adjust_evasion_offset \
+               ai_adjust_system_field ai_post_panel_text ai_target_ship_of_kind ai_set_fade \
+               ai_do_nothing_noted_2 ai_set_trace ai_toggle_secondary_slot ai_unsupported \
+               ai_push_rule_level ai_pop_rule_level ai_remove_rules ai_call ai_push_return ai_return \
+               ai_pass ai_choose_label ai_append_continuation ai_toggle_player_slot; do
+  entered "$routine" || fail "no ship's program reached $routine"
+done
+# The raider faded out and back in; the player's warp was refused.
+for routine in ship_start_fade_out ship_start_fade_in ship_update_fade N_dbg_warp; do
+  entered "$routine" || fail "the programs' actions did not reach $routine"
+done
+# The heavy's shots hit the player; the opponents'
+# beams broke its shields and reached the critical damage, which ended the
+# ship.
+for routine in ship_fire_projectile ship_take_projectile_hit ship_take_hit \
+               ship_critical_hit ship_destroy space_teardown mode254_screen_run game_menu_loop; do
+  entered "$routine" || fail "the fight did not reach $routine"
+done
+session_check_install_unchanged
+session_check_entered
+echo "PASS: the space fight's programs, the player's ship lost, the menu scene and the game's" \
+     "own end after ${SECONDS} s"
