@@ -26,6 +26,7 @@
 #include "game/records/ai_program_records.h"
 #include "game/records/ship_records.h"
 #include "game/space/ai/ai_scene_actions.h"
+#include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/tactics_builder.h"
 #include "tools/synthetic_install/guest_image.h"
