@@ -29,7 +29,9 @@
 # the globe, turned by then), and its Engage button starts a journey to the planet: the hub shows the journey
 # under way in its view (equal to its golden picture) until the ship
 # arrives and the view closes; the arrival names the planet's landing site
-# as the hub's destination. A click on the hub's library
+# as the hub's destination. The hub's view button then opens the view of
+# the ship at that place, a picture tinted with two of the planet's colours
+# (equal to its golden picture), and closes it again. A click on the hub's library
 # opens the entry library: its folder of worlds opened, the page of a sun
 # with its picture equals its golden picture, and the first exit goes back
 # to the hub. The crew deck's movies entry opens the replay screen, which
@@ -69,6 +71,7 @@ cloud_in_cell=267,245
 journey_panel=515,60
 engage=514,175
 library=500,170
+view_button=544,446
 worlds_row=88,90
 arden_row=88,113
 library_exit=546,385
@@ -109,6 +112,7 @@ shots=(call_frame_output_routine:2 movie_doubled
        globe_stamp_time:1 world_planet
        journey_engage_click:1 world_journey_panel
        world_travel_speed_check:3 journey_progress
+       mode0_view_toggle:4 place_view
        library_on_exit_button_1:1 library_page
        mode1_run_slot_scene:1 party_preset
        location_tick:20 landing_site)
@@ -165,7 +169,9 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$planet_in_system,world_map_kind_click:6+700"
         "$journey_panel,world_map_area_click:4+1500"
         "$engage,journey_panel_open:1+700"
-        "$library,mode0_view_toggle:2+700"
+        "$view_button,mode0_view_toggle:2+700"
+        "$view_button,mode0_view_toggle:3+1000"
+        "$library,mode0_view_toggle:4+700"
         "$worlds_row,library_on_pass:1+1000"
         "$arden_row,library_on_row_click:1+1000"
         "$library_exit,library_on_row_click:2+1000"
@@ -227,6 +233,8 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
 grep -q " mark_place_scanned$" "$work/entered.txt" || fail "the journey did not arrive"
+grep -q " world_current_place_kind$" "$work/entered.txt" ||
+  fail "the view opened after the journey did not ask for the place it shows"
 # The party screen's presses, each by the routine it must reach.
 for step in "the pool's arrows:mode1_select_down" "the pool's arrows:mode1_select_up" \
             "the double press on the selection:mode1_press_selection" \

@@ -31,12 +31,14 @@ const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHT
                                                "PILOT", "LAMP", "CRATE", "BIRD", "YARDGATE",
                                                "SHEDDOOR"};
 // Names far down the list, the numbers between them naming no file: the
-// hub's view of a journey under way and of the ship standing.
+// hub's view of a journey under way, of the ship standing and of the ship at
+// a place (two pictures, one chosen at random).
 struct NumberedSpriteName {
   std::size_t number;
   std::string_view name;
 };
-constexpr NumberedSpriteName kFarSpriteNames[] = {{779, "VOYAGE"}, {783, "MOORED"}};
+constexpr NumberedSpriteName kFarSpriteNames[] = {
+    {779, "VOYAGE"}, {783, "MOORED"}, {822, "SHORE"}, {823, "LANDED"}};
 constexpr std::string_view kNoSpriteFile = "NONE";
 
 std::vector<std::string> sprite_names() {
