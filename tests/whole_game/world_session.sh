@@ -23,7 +23,9 @@
 # its view turning; two clicks on the view's reset button stop it and set
 # its angles. Clicks then show the cell view of the start's cell, the system
 # view of one of its suns with its planets, the picture of its cloud and
-# the small view of one of the sun's planets with its cratered globe, in
+# (once the cursor's x buttons have moved it a step inside the cell and
+# back, which locates the place at the cursor) the small view of one of
+# the sun's planets with its cratered globe, in
 # the colours of the palette its class names, each equal to its golden
 # picture; the journey panel, opened, equals its golden picture (but for
 # the globe, turned by then), and its Engage button starts a journey to the planet: the hub shows the journey
@@ -62,6 +64,8 @@ clock_readout=320,342,40,12
 planet_globe=140,176,120,120
 star_map=300,170
 view_reset=62,428
+cursor_x_up=205,386
+cursor_x_down=205,459
 grid_kind=140,390
 cell_kind=140,420
 system_kind=140,455
@@ -164,7 +168,9 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$cloud_in_cell,world_map_kind_click:3+700"
         "$system_kind,world_map_area_click:2+700"
         "$cell_kind,world_map_kind_click:4+700"
-        "$sun_in_cell,world_map_kind_click:5+700"
+        "$cursor_x_up,world_map_kind_click:5+700"
+        "$cursor_x_down,world_cursor_x_up:1+700"
+        "$sun_in_cell,world_cursor_x_down:1+700"
         "$system_kind,world_map_area_click:3+700"
         "$planet_in_system,world_map_kind_click:6+700"
         "$journey_panel,world_map_area_click:4+1500"
@@ -233,6 +239,8 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
 grep -q " mark_place_scanned$" "$work/entered.txt" || fail "the journey did not arrive"
+grep -q " place_ref_locate_position$" "$work/entered.txt" ||
+  fail "the cursor moved in the cell view did not locate the place under it"
 grep -q " world_current_place_kind$" "$work/entered.txt" ||
   fail "the view opened after the journey did not ask for the place it shows"
 # The party screen's presses, each by the routine it must reach.
