@@ -29,9 +29,12 @@
 # the colours of the palette its class names, each equal to its golden
 # picture; the journey panel, opened, equals its golden picture (but for
 # the globe, turned by then), and its Engage button starts a journey to the planet: the hub shows the journey
-# under way in its view (equal to its golden picture) until the ship
-# arrives and the view closes; the arrival names the planet's landing site
-# as the hub's destination. The hub's view button then opens the view of
+# under way in its view (equal to its golden picture). The view button
+# closes the view while the ship travels, which frees the star map: the
+# world screen opened again during the journey shows its journey panel,
+# whose Engage restarts the journey from where the ship is; the hub shows
+# it again until the ship arrives and the view closes. The arrival names
+# the planet's landing site as the hub's destination. The hub's view button then opens the view of
 # the ship at that place, a picture tinted with two of the planet's colours
 # (equal to its golden picture), and closes it again. A click on the hub's library
 # opens the entry library: its folder of worlds opened, the page of a sun
@@ -116,7 +119,7 @@ shots=(call_frame_output_routine:2 movie_doubled
        globe_stamp_time:1 world_planet
        journey_engage_click:1 world_journey_panel
        world_travel_speed_check:3 journey_progress
-       mode0_view_toggle:4 place_view
+       mode0_view_toggle:6 place_view
        library_on_exit_button_1:1 library_page
        mode1_run_slot_scene:1 party_preset
        location_tick:20 landing_site)
@@ -175,18 +178,22 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$planet_in_system,world_map_kind_click:6+700"
         "$journey_panel,world_map_area_click:4+1500"
         "$engage,journey_panel_open:1+700"
-        "$view_button,mode0_view_toggle:2+700"
-        "$view_button,mode0_view_toggle:3+1000"
-        "$library,mode0_view_toggle:4+700"
+        "$view_button,world_travel_speed_check:3+300"
+        "$star_map,mode0_view_toggle:2+700"
+        "$journey_panel,run_mode4_world:2+1500"
+        "$engage,journey_panel_open:2+700"
+        "$view_button,mode0_view_toggle:4+700"
+        "$view_button,mode0_view_toggle:5+1000"
+        "$library,mode0_view_toggle:6+700"
         "$worlds_row,library_on_pass:1+1000"
         "$arden_row,library_on_row_click:1+1000"
         "$library_exit,library_on_row_click:2+1000"
-        "$crew_deck,mode0_controls_build:4+700"
+        "$crew_deck,mode0_controls_build:5+700"
         "$movies_entry,open_menu_dialog:3+600"
         "$departure_row,open_choice_list:1+800"
         "$logo_row,$departure_end+1200"
         "$replay_exit,$logo_end+1200"
-        "$crew_deck,mode0_controls_build:5+700"
+        "$crew_deck,mode0_controls_build:6+700"
         "$party_entry,open_menu_dialog:4+600"
         "$site_menu_button,location_tick:20+300"
         "$quit_button,menu_lights_tick:5+300"
@@ -239,6 +246,8 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
 grep -q " mark_place_scanned$" "$work/entered.txt" || fail "the journey did not arrive"
+grep -q " journey_start$" "$work/entered.txt" ||
+  fail "Engage pressed during the journey did not restart it"
 grep -q " place_ref_locate_position$" "$work/entered.txt" ||
   fail "the cursor moved in the cell view did not locate the place under it"
 grep -q " world_current_place_kind$" "$work/entered.txt" ||
