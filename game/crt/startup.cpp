@@ -66,6 +66,7 @@ void program_start() {
   game_call<GameFn::init_screen_root>();
   game_call<GameFn::beam_effect_static_init>();
   game_call<GameFn::world_static_init>();
+  game_call<GameFn::map_view_origin_init>();
   game_call<GameFn::travel_record_startup>();
   game_call<GameFn::exit>(game_call<GameFn::game_main>());
 }

@@ -23,18 +23,26 @@
 # its view turning; two clicks on the view's reset button stop it and set
 # its angles. Clicks then show the cell view of the start's cell, the system
 # view of one of its suns with its planets, the picture of its cloud and
-# the small view of one of the sun's planets with its cratered globe, in
+# (once the cursor's x buttons have moved it a step inside the cell and
+# back, which locates the place at the cursor) the small view of one of
+# the sun's planets with its cratered globe, in
 # the colours of the palette its class names, each equal to its golden
 # picture; the journey panel, opened, equals its golden picture (but for
 # the globe, turned by then), and its Engage button starts a journey to the planet: the hub shows the journey
-# under way in its view (equal to its golden picture) until the ship
-# arrives and the view closes; the arrival names the planet's landing site
-# as the hub's destination. A click on the hub's library
-# opens the entry library: the page on ships, longer than the screen's
-# page, scrolled a line down (equal to its golden picture) and up again,
-# the folder of berths, longer than the list, opened and its list scrolled
-# a row down (equal to its golden picture) and up again, the root folder
-# and then its folder of worlds opened, the page of a sun
+# under way in its view (equal to its golden picture). The view button
+# closes the view while the ship travels, which frees the star map: the
+# world screen opened again during the journey shows its journey panel,
+# whose Engage restarts the journey from where the ship is; the hub shows
+# it again until the ship arrives and the view closes. The arrival names
+# the planet's landing site as the hub's destination. The hub's view button
+# then opens the view of the ship at that place, a picture tinted with two
+# of the planet's colours (equal to its golden picture), and closes it
+# again. A click on the hub's library opens the entry library: the page on
+# ships, longer than the screen's page, scrolled a line down (equal to its
+# golden picture) and up again, the folder of berths, longer than the list,
+# opened and its list scrolled a row down (equal to its golden picture) and
+# up again, the root folder and then its folder of worlds opened, the page
+# of a sun
 # with its picture equals its golden picture, and the first exit goes back
 # to the hub. The crew deck's movies entry opens the replay screen, which
 # now lists the departure movie that the journey played: it plays again to
@@ -64,6 +72,8 @@ clock_readout=320,342,40,12
 planet_globe=140,176,120,120
 star_map=300,170
 view_reset=62,428
+cursor_x_up=205,386
+cursor_x_down=205,459
 grid_kind=140,390
 cell_kind=140,420
 system_kind=140,455
@@ -73,6 +83,7 @@ cloud_in_cell=267,245
 journey_panel=515,60
 engage=514,175
 library=500,170
+view_button=544,446
 worlds_row=88,90
 ships_row=88,113
 berths_row=88,136
@@ -122,6 +133,7 @@ shots=(call_frame_output_routine:2 movie_doubled
        world_travel_speed_check:3 journey_progress
        library_on_page_up:1 library_ships_scrolled
        library_on_list_up:1 library_berths_scrolled
+       mode0_view_toggle:6 place_view
        library_on_exit_button_1:1 library_page
        mode1_run_slot_scene:1 party_preset
        location_tick:20 landing_site)
@@ -173,12 +185,20 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$cloud_in_cell,world_map_kind_click:3+700"
         "$system_kind,world_map_area_click:2+700"
         "$cell_kind,world_map_kind_click:4+700"
-        "$sun_in_cell,world_map_kind_click:5+700"
+        "$cursor_x_up,world_map_kind_click:5+700"
+        "$cursor_x_down,world_cursor_x_up:1+700"
+        "$sun_in_cell,world_cursor_x_down:1+700"
         "$system_kind,world_map_area_click:3+700"
         "$planet_in_system,world_map_kind_click:6+700"
         "$journey_panel,world_map_area_click:4+1500"
         "$engage,journey_panel_open:1+700"
-        "$library,mode0_view_toggle:2+700"
+        "$view_button,world_travel_speed_check:3+300"
+        "$star_map,mode0_view_toggle:2+700"
+        "$journey_panel,run_mode4_world:2+1500"
+        "$engage,journey_panel_open:2+700"
+        "$view_button,mode0_view_toggle:4+700"
+        "$view_button,mode0_view_toggle:5+1000"
+        "$library,mode0_view_toggle:6+700"
         "$ships_row,library_on_pass:1+1000"
         "$page_down,library_on_row_click:1+1000"
         "$page_up,library_on_page_down:1+700"
@@ -189,12 +209,12 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$worlds_row,library_on_row_click:3+1000"
         "$arden_row,library_on_row_click:4+1000"
         "$library_exit,library_on_row_click:5+1000"
-        "$crew_deck,mode0_controls_build:4+700"
+        "$crew_deck,mode0_controls_build:5+700"
         "$movies_entry,open_menu_dialog:3+600"
         "$departure_row,open_choice_list:1+800"
         "$logo_row,$departure_end+1200"
         "$replay_exit,$logo_end+1200"
-        "$crew_deck,mode0_controls_build:5+700"
+        "$crew_deck,mode0_controls_build:6+700"
         "$party_entry,open_menu_dialog:4+600"
         "$site_menu_button,location_tick:20+300"
         "$quit_button,menu_lights_tick:5+300"
@@ -247,6 +267,12 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
 grep -q " mark_place_scanned$" "$work/entered.txt" || fail "the journey did not arrive"
+grep -q " journey_start$" "$work/entered.txt" ||
+  fail "Engage pressed during the journey did not restart it"
+grep -q " place_ref_locate_position$" "$work/entered.txt" ||
+  fail "the cursor moved in the cell view did not locate the place under it"
+grep -q " world_current_place_kind$" "$work/entered.txt" ||
+  fail "the view opened after the journey did not ask for the place it shows"
 # The party screen's presses, each by the routine it must reach.
 for step in "the pool's arrows:mode1_select_down" "the pool's arrows:mode1_select_up" \
             "the double press on the selection:mode1_press_selection" \

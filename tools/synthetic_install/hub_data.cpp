@@ -58,14 +58,6 @@ void lay_out_scene_sprites(InstallFiles& files) {
   }
 }
 
-// The upper half of the palette: reds to yellows.
-Bytes upper_palette_half() {
-  Bytes palette;
-  for (std::uint32_t i = 0; i < 128; ++i)
-    palette.insert(palette.end(), {63, static_cast<std::uint8_t>(i / 2), 8});
-  return palette;
-}
-
 // The hub's palette resource: the lower half, then the background: a blue
 // sky over a grey floor, a panel of darker grey along the bottom.
 Bytes hub_palette_and_background() {

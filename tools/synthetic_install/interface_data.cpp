@@ -32,14 +32,16 @@ const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHT
                                                "PILOT", "LAMP", "CRATE", "BIRD", "YARDGATE",
                                                "SHEDDOOR"};
 // Names far down the list, the numbers between them naming no file: the
-// shed loft's bell and rope, the hub's view of a journey under way and of
-// the ship standing.
+// shed loft's bell and rope, the hub's view of a journey under way, of the
+// ship standing and of the ship at a place (two pictures, one chosen at
+// random).
 struct NumberedSpriteName {
   std::size_t number;
   std::string_view name;
 };
 constexpr NumberedSpriteName kFarSpriteNames[] = {
-    {kBellSprite, "BELL"}, {kRopeSprite, "ROPE"}, {779, "VOYAGE"}, {783, "MOORED"}};
+    {kBellSprite, "BELL"}, {kRopeSprite, "ROPE"}, {779, "VOYAGE"},
+    {783, "MOORED"},       {822, "SHORE"},      {823, "LANDED"}};
 constexpr std::string_view kNoSpriteFile = "NONE";
 
 std::vector<std::string> sprite_names() {

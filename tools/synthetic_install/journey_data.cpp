@@ -84,6 +84,27 @@ Bytes view_sprite_file(bool stars) {
   return placed_sprite_file(kViewX, kViewY, kViewWidth, kViewHeight, {pixels}, {0});
 }
 
+// The view of the ship standing at a place: one of two pictures, drawn in
+// the fifteen colours from 24 on that the hub tints with two of the place's
+// own colours before it shows the picture (its file's bytes 92 to 136): a
+// sky of bands over the place's ground, with the ship's hull on the ground
+// in the second.
+constexpr std::uint8_t kFirstTintedColour = 24;
+constexpr std::uint8_t kTintedColours = 15;
+
+Bytes place_view_sprite_file(bool ship) {
+  Bytes palette = lower_palette_half();
+  append(palette, upper_palette_half());
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kViewHeight; ++y)
+    for (std::int32_t x = 0; x < kViewWidth; ++x) {
+      const bool hull = ship && y > 150 && y < 180 && x > 150 && x < 250;
+      const std::int32_t band = y < 160 ? y / 16 : kTintedColours - 1 - (x / 50) % 2;
+      pixels.push_back(hull ? 10 : static_cast<std::uint8_t>(kFirstTintedColour + band));
+    }
+  return palette_sprite_file(palette, kViewX, kViewY, kViewWidth, kViewHeight, pixels);
+}
+
 // The first drive's departure: the first of the departure movies plays
 // (the ship's nose against the stars, then the stars drawn out), with a
 // low tone; the catalogue lists it, so that once seen it can be replayed.
@@ -122,6 +143,8 @@ void lay_out_journeys(InstallFiles& files) {
   files.add("cd/DEPART.FVF", departure_movie());
   files.add_resource("VOYAGE.SPR", view_sprite_file(true));
   files.add_resource("MOORED.SPR", view_sprite_file(false));
+  files.add_resource("SHORE.SPR", place_view_sprite_file(false));
+  files.add_resource("LANDED.SPR", place_view_sprite_file(true));
   lay_out_speeds();
   wrf64(kEstimateScale, 1.0);
   wrf64(kTermFactor, 1.0);

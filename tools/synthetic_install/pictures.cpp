@@ -104,6 +104,16 @@ Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std
   return file_of_frames(std::pair{x, y}, width, height, frames, sequence_frames);
 }
 
+Bytes palette_sprite_file(const Bytes& palette, std::int32_t x, std::int32_t y, std::int32_t width,
+                          std::int32_t height, const Bytes& pixels) {
+  SpriteScriptBuilder script;
+  script.command("RGBP", {}, ScriptBytes(palette.begin(), palette.end()));
+  script.command("POSN", {x, y});
+  add_frame(script, width, height, pixels);
+  script.command("EXAT", {});
+  return sprite_file(std::nullopt, script_bytes(script));
+}
+
 Bytes standing_sprite_file(std::int32_t width, std::int32_t height,
                            const std::vector<Bytes>& frames,
                            const std::vector<std::uint32_t>& sequence_frames) {
@@ -140,5 +150,12 @@ Bytes lower_palette_half() {
       default: palette.insert(palette.end(), {step, static_cast<std::uint8_t>(step * 3 / 4), 0});
     }
   }
+  return palette;
+}
+
+Bytes upper_palette_half() {
+  Bytes palette;
+  for (std::uint32_t i = 0; i < 128; ++i)
+    palette.insert(palette.end(), {63, static_cast<std::uint8_t>(i / 2), 8});
   return palette;
 }

@@ -31,10 +31,18 @@ Bytes standing_sprite_file(std::int32_t width, std::int32_t height,
                            const std::vector<Bytes>& frames,
                            const std::vector<std::uint32_t>& sequence_frames = {});
 
+// A sprite file whose script first loads the whole `palette` (256
+// colours, its first colour at byte 20 of the file), then shows one frame
+// as placed_sprite_file does and ends.
+Bytes palette_sprite_file(const Bytes& palette, std::int32_t x, std::int32_t y, std::int32_t width,
+                          std::int32_t height, const Bytes& pixels);
+
 // The lower half of the palette that the screens' palette resources
 // begin with: greys, then blues, then greens and ambers (six-bit DAC
 // values).
 Bytes lower_palette_half();
+// The upper half of the game's palette (its own resource): reds to yellows.
+Bytes upper_palette_half();
 
 // A sprite file of `sequences` sequences, each showing the `standing` frame
 // of `width` x `height` pixels (colour 13 transparent) where the sprite

@@ -303,6 +303,10 @@ void world_draw_target_marker() {
 }
 
 void world_draw_cell_view() {
+  // A place reference of the view's own lives while it draws: made first
+  // and released last, as the game's view does; nothing else reads it.
+  GuestFrame own_place(PlaceRef::kBytes);
+  game_call<GameFn::place_ref_construct>(own_place.address());
   const MapPoint corner = cursor_cell_corner();
   {
     GuestFrame centre(12);
@@ -320,4 +324,5 @@ void world_draw_cell_view() {
   marks.sort_and_draw(lattice);
   mark_current_place(count);
   if (lattice && !behind) draw_lattice(corner);
+  game_call<GameFn::map_point_release>(own_place.address());
 }

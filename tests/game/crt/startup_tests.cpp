@@ -23,6 +23,7 @@ void note_mouse_data_pointer() { g_calls.push_back("store_mouse_data_pointer"); 
 void note_screen_root() { g_calls.push_back("init_screen_root"); }
 void note_beam_effect() { g_calls.push_back("beam_effect_static_init"); }
 void note_world() { g_calls.push_back("world_static_init"); }
+void note_map_view_origin() { g_calls.push_back("map_view_origin_init"); }
 void note_travel_record() { g_calls.push_back("travel_record_startup"); }
 
 // Stand-ins at known guest addresses for an exit routine and a destructor.
@@ -108,6 +109,8 @@ class CrtStartup : public CrtTest {
   ScopedGameFunction beam_effect_{GameFn::beam_effect_static_init,
                                   &game_function<&note_beam_effect>};
   ScopedGameFunction world_{GameFn::world_static_init, &game_function<&note_world>};
+  ScopedGameFunction map_view_origin_{GameFn::map_view_origin_init,
+                                      &game_function<&note_map_view_origin>};
   ScopedGameFunction travel_{GameFn::travel_record_startup,
                              &game_function<&note_travel_record>};
 };
@@ -121,7 +124,8 @@ TEST_F(CrtStartup, RunsInitialisersInAddressOrderThenMainThenExitsWithItsResult)
   EXPECT_EQ(run_start_up(), 7);
   const std::vector<std::string> expected = {
       "store_mouse_data_pointer", "init_screen_root", "beam_effect_static_init",
-      "world_static_init", "travel_record_startup", "game_main", "exit routine",
+      "world_static_init", "map_view_origin_init", "travel_record_startup", "game_main",
+      "exit routine",
       "destructor 4369"};
   EXPECT_EQ(g_calls, expected);
   EXPECT_EQ(rd32(kStaticDestructorList), 0u);
@@ -157,6 +161,6 @@ TEST_F(CrtStartup, TheExecutablesEntryRunsTheStartUpThroughToAWrittenFileAndTheE
 
   EXPECT_EQ(rt_run_program("MERIX", ""), 3);
   EXPECT_EQ(host_file("hd/save/OUT.TXT"), "score 42\r\nscore 43\r\n");
-  EXPECT_EQ(g_calls.size(), 6u);
+  EXPECT_EQ(g_calls.size(), 7u);
   EXPECT_EQ(log_count("loaded MERIX: entry 00410123"), 1u);
 }

@@ -356,3 +356,17 @@ TEST_F(CellView, TargetMarkerCrossesThreePlanesAtTheCursorPoint) {
 }
 
 }  // namespace
+
+// The view keeps a place reference of its own for the time it draws: made
+// before the first mark and released once the last is drawn.
+TEST_F(CellView, ItsOwnPlaceReferenceIsMadeBeforeTheDrawingAndReleasedAfterIt) {
+  fake_all({GameFn::place_ref_construct, GameFn::map_point_release});
+  game_call<GameFn::world_draw_cell_view>();
+  const std::vector<NeighbourCall> calls = calls_among(
+      {GameFn::place_ref_construct, GameFn::world_draw_target_marker, GameFn::map_point_release});
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].function, GameFn::place_ref_construct);
+  EXPECT_EQ(calls[1].function, GameFn::world_draw_target_marker);
+  EXPECT_EQ(calls[2].function, GameFn::map_point_release);
+  EXPECT_EQ(calls[2].arguments[0], calls[0].arguments[0]);
+}
