@@ -67,9 +67,12 @@ limit_seconds=200
 # Places on the screen; the world screen's readout of the game's clock,
 # which runs on further while a loaded machine draws, is left out of its
 # pictures, and so is the planet's globe after the pass that first drew it:
-# every pass turns it by the clock.
+# every pass turns it by the clock. The party screen's scene is left out
+# below the door's top: the pilot, sent out, walks there at the pace of the
+# game's clock, so where he is at the shot depends on the machine's load.
 clock_readout=320,342,40,12
 planet_globe=140,176,120,120
+walker_lane=0,190,640,98
 star_map=300,170
 view_reset=62,428
 cursor_x_up=205,386
@@ -263,6 +266,7 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
   areas=()
   [[ $name == world_* ]] && areas=("$clock_readout")
   [ "$name" = world_journey_panel ] && areas+=("$planet_globe")
+  [ "$name" = party_screen ] && areas=("$walker_lane")
   session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "$name" "${areas[@]}"
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
