@@ -4,7 +4,8 @@
 // made-up content that the real game runs on; with --debug the game's debug
 // flag is set at load, so that its debug monitor sets up on a machine with a
 // monochrome adapter (MX_MONOCHROME); with --space-controls the mode-7
-// panels show every view's controls.
+// panels show every view's controls and the ships' generators run on their
+// constants.
 #include <cstdio>
 #include <cstring>
 #include <exception>
