@@ -140,15 +140,15 @@ drag 350,50 4
 drag 560,50 5
 click 330,450
 click 40,455
-# Back on the mode-7 screen, the camera's tour: C again and again, from 1.5 s
+# Back on the mode-7 screen, the camera's tour: C again and again, from 1.4 s
 # after the switch, each press the tour's next ship and after the last ship
 # its next kind of shot, through the kinds that no key forces (the scene's
 # three ships take three presses a kind, each at least the tour's step of
 # 72 clock units after the one before). It comes last, so that the
 # controls' clicks keep the moments of the fight that they were made for.
 delay=$((delay + 1100))
-for ((press = 0; press < 57; ++press)); do
-  delay=$((delay + 400))
+for ((press = 0; press < 54; ++press)); do
+  delay=$((delay + 300))
   keys+=("$moment+$delay:2e:100")
 done
 # Esc asks whether to quit (on either screen, should the mode-7 screen be

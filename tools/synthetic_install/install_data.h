@@ -132,9 +132,10 @@ void lay_out_space_controls_data(InstallFiles& files);
 // The space screens' controls on the mode-7 panels, in an install made for
 // working them: every view's buttons, gauges and rows in the panels' strip.
 void lay_out_space_controls();
-// In the same install, the ships' power economy: the generators' constants
-// and the player's generators' starting levels.
-void lay_out_ship_power();
+// In the same install, the ships' power economy (the generators' constants
+// and the player's generators' starting levels) and the player's empty
+// launchers.
+void lay_out_controls_ships();
 
 // The things on the yard's lawn: a lamp to take, a crate to open with it and
 // a bird that a timed event moves.

@@ -26,7 +26,7 @@ void write_synthetic_install(const std::filesystem::path& folder, const InstallV
   lay_out_install(files);
   if (variant.debug) set_debug_flag();
   if (variant.space_controls) lay_out_space_controls();
-  if (variant.space_controls) lay_out_ship_power();
+  if (variant.space_controls) lay_out_controls_ships();
   write_file(folder / "hd" / "MERIX.OVL", build_le_image(guest_image_executable()).bytes);
   for (const auto& [name, bytes] : files.files) write_file(folder / name, bytes);
 }

@@ -1,9 +1,9 @@
-// The ships' power economy, in the install made for working the space
-// screens' controls: the two generators' constants, from which each set's
+// The ships of the install made for working the space screens' controls:
+// their power economy, the two generators' constants, from which each set's
 // generators fill its store and drift their levels toward their condition,
-// and the player's generators' starting levels. Without the constants a
-// generator's level over a divisor of 0 made no fraction, and no level
-// ever changed.
+// and the player's generators' starting levels (without the constants a
+// generator's level over a divisor of 0 made no fraction, and no level ever
+// changed); and the player's empty launchers.
 #include <cstdint>
 
 #include "game/space/scene/space_scene_records.h"
@@ -52,10 +52,19 @@ constexpr double kStoreGaugePct = 100.0;
 constexpr std::uint32_t kPlayerTemplateSystems = 0x562A28;
 constexpr std::int32_t kPlayerGenerators[] = {34, 33};
 constexpr std::int32_t kStartingLevel = 60;
+// The player's launchers (systems 19 and 20) hold no projectile, as the
+// opponents' do not: the ship, flown by its program through the session's
+// long visit, fires none whose hits could end the visit otherwise than by
+// the leave button.
+constexpr std::int32_t kPlayerLaunchers[] = {19, 20};
+
+ShipSystem player_template_system(std::int32_t id) {
+  return ShipSystem(kPlayerTemplateSystems + ShipSystem::kBytes * static_cast<std::uint32_t>(id));
+}
 
 }  // namespace
 
-void lay_out_ship_power() {
+void lay_out_controls_ships() {
   for (const GeneratorData& generator : kGenerators) {
     wrf32(generator.shortest_interval, kShortestInterval);
     wrf64(generator.full_interval, kFullInterval);
@@ -71,7 +80,9 @@ void lay_out_ship_power() {
   wrf64(kGeneratorBDelayStep, kDelayStep);
   wrf64(kStoreGaugeScale, kStoreGaugePct);
   for (const std::int32_t id : kPlayerGenerators)
-    ShipSystem(kPlayerTemplateSystems + ShipSystem::kBytes * static_cast<std::uint32_t>(id))
-        .share()
-        .set(kStartingLevel);
+    player_template_system(id).share().set(kStartingLevel);
+  for (const std::int32_t id : kPlayerLaunchers) {
+    player_template_system(id).value().set(0);
+    player_template_system(id).value2().set(0);
+  }
 }
