@@ -1,7 +1,8 @@
 #!/bin/bash
 # The space screens' controls worked as a player works them, in the real
 # merix on a fresh synthetic install whose mode-7 panels show every view's
-# controls (the generator's --space-controls):
+# controls and whose ships' generators run on their constants (the
+# generator's --space-controls):
 #   space_controls_session.sh <generator> <merix> <work folder> <source folder>
 # From the hub the sky's hot spot leaves for the space screens, as in the
 # space visit. There the digit keys force the camera's shots, C and V choose
@@ -12,22 +13,23 @@
 # (views 2 and 5), the systems' toggles and two profile selectors (view 3),
 # a row of the display slots, down and up (view 4), and the buttons every
 # view shares but the fire buttons (see below). Not clicked either: the
-# self-destruct countdown, the computer control and the slots' activate
-# button, whose state a click may leave either way (its press, held 300 ms,
-# may take a button twice), while each may end the visit otherwise than by
-# the leave button (the countdown, or the ship flown by its program close
-# enough to an opponent to lock the panels). Then the mode-9 screen: its
-# systems' sliders pressed and dragged on two of its panels (among them a
-# charged system's target and a regulated one's steps), the pointer left
-# over them showing their readouts, and back. The panels' leave button ends
+# self-destruct countdown and the slots' activate button, whose state a
+# click may leave either way (its press, held 300 ms, may take a button
+# twice), while each may end the visit otherwise than by the leave button.
+# Then the mode-9 screen: its systems' sliders pressed and dragged on two of
+# its panels (among them a charged system's target and a regulated one's
+# steps), the pointer left over them showing their readouts, the computer
+# control pressed, and back. Meanwhile the player's generators lose their
+# first levels and warn. Back on the mode-7 screen C is pressed until the
+# camera's tour has shown every kind of shot. The panels' leave button ends
 # the visit, after Esc has asked whether to quit and the box's no answered,
-# and the game quits through the hub's menu. Checked: the log, the
-# install unchanged, the registry entries the steps must reach, and the
-# gauges' view as its first clicks left it against its golden picture.
+# and the game quits through the hub's menu. Checked: the log, the install
+# unchanged, the registry entries the steps must reach, and the gauges' view
+# as its first clicks left it against its golden picture.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=90
+limit_seconds=140
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:10
@@ -127,11 +129,28 @@ click_to 40,455 panel_redraw_changed_gauges:10
 drag 290,50 1
 drag 470,50 2
 drag 470,330 3
+# The computer control's push button, pressed. Its release would switch the
+# ship's control, had the panel not been redrawn before: the opponents lock
+# the panels on every step and the selected ship's cue, out of its range of
+# 0 in this install, unlocks them again, and each change asks for a full
+# redraw, which puts the button back.
+click 270,450
 click 390,450
 drag 350,50 4
 drag 560,50 5
 click 330,450
 click 40,455
+# Back on the mode-7 screen, the camera's tour: C again and again, from 1.4 s
+# after the switch, each press the tour's next ship and after the last ship
+# its next kind of shot, through the kinds that no key forces (the scene's
+# three ships take three presses a kind, each at least the tour's step of
+# 72 clock units after the one before). It comes last, so that the
+# controls' clicks keep the moments of the fight that they were made for.
+delay=$((delay + 1100))
+for ((press = 0; press < 54; ++press)); do
+  delay=$((delay + 300))
+  keys+=("$moment+$delay:2e:100")
+done
 # Esc asks whether to quit (on either screen, should the mode-7 screen be
 # slow to come back); the box's no answers it. Then leave: both screens'
 # leave buttons lie at the same place.
@@ -154,7 +173,8 @@ session_check_entered
 # Each step reached what it works: the camera's shots and subject, the
 # scanner's layout and its backdrop, the views, each view's controls, the
 # shared buttons, the mode-9 screen's sliders, readouts and lamps and the
-# systems they set.
+# systems they set, the computer control's press, the shots of the camera's
+# tour and the generators' warnings.
 for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              camera_shot_from_camera_point camera_shot_orbit camera_shot_steered_orbit \
              camera_shot_toward_target camera_shot_hold_2 camera_advance_orbit_angle \
@@ -171,7 +191,12 @@ for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              mode9_draw_readouts system_lamp_index_into palette_blink_lamp \
              ship_system_charge_step ship_system_regen_step \
              space_confirm_box confirm_box_load_pictures \
-             space_teardown; do
+             space_teardown \
+             camera_shot_chase camera_shot_turn_quarter camera_shot_turn_three_quarters \
+             camera_shot_turn_half camera_shot_overview camera_shot_zoom_in \
+             camera_shot_orbit_tilted camera_shot_hold \
+             panel_push_button_click \
+             camera_place_above_ships power_warning_sounds; do
   grep -q "^[0-9A-F]\{8\} $entry$" "$work/entered.txt" || fail "the session did not reach $entry"
 done
 echo "PASS: the space screens' controls after ${SECONDS} s"

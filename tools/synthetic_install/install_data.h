@@ -154,6 +154,10 @@ void lay_out_ship_lost_scene(InstallFiles& files);
 // The space visit made a fight that the player's ship loses: the ship AI's
 // tables whole, the opponents' programs that use them and their weapons.
 void lay_out_space_fight(InstallFiles& files);
+// In the same install, the ships' power economy (the generators' constants
+// and the player's generators' starting levels) and the player's empty
+// launchers.
+void lay_out_controls_ships();
 
 // The things on the yard's lawn: a lamp to take, a crate to open with it and
 // a bird that a timed event moves.
