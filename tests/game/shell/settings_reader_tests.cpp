@@ -276,8 +276,9 @@ TEST_P(SettingsAtStartUp, TheScaleKeySetsTheMouseSwitchThroughThePointerThatTheS
   wr32(kSettingsKeyTable + 13 * kSettingsKeyBytes + kSettingsKeyValue, 0);
   wr32(kScale, on ? 0 : 1);
   put_settings(on ? "Scale=ON\r\n" : "Scale=OFF\r\n");
-  for (const GameFn initialiser : {GameFn::init_screen_root, GameFn::beam_effect_static_init,
-                                   GameFn::world_static_init, GameFn::travel_record_startup})
+  for (const GameFn initialiser :
+       {GameFn::init_screen_root, GameFn::beam_effect_static_init, GameFn::world_static_init,
+        GameFn::map_view_origin_init, GameFn::travel_record_startup})
     fakes_.install(initialiser, &game_function<&do_nothing>);
   fakes_.install(GameFn::game_main, &game_function<&read_settings_as_main>);
   std::optional<std::uint8_t> exit_code;
