@@ -198,6 +198,7 @@ class ProgramRun : public GuestMachineTest {
   ScopedGameFunction screen_root_{GameFn::init_screen_root, &game_function<&note_entry_state>};
   ScopedGameFunction beam_effect_{GameFn::beam_effect_static_init, &game_function<&initialiser>};
   ScopedGameFunction world_{GameFn::world_static_init, &game_function<&initialiser>};
+  ScopedGameFunction map_view_origin_{GameFn::map_view_origin_init, &game_function<&initialiser>};
   ScopedGameFunction travel_{GameFn::travel_record_startup, &game_function<&initialiser>};
 };
 

@@ -12,7 +12,8 @@
 namespace {
 
 constexpr GameFn kStaticInitialisers[] = {GameFn::init_screen_root, GameFn::beam_effect_static_init,
-                                          GameFn::world_static_init, GameFn::travel_record_startup};
+                                          GameFn::world_static_init, GameFn::map_view_origin_init,
+                                          GameFn::travel_record_startup};
 
 std::vector<std::string> g_boxes;
 
