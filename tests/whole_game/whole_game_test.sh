@@ -7,10 +7,15 @@
 # the intro), the intro's first frame (the movie player's second frame
 # output, before which the first stands whole) and the hub, which waits for
 # input (its loop's fifth pass). They must equal their golden pictures and
-# come in this order. Scripted input then opens the game menu, asks it to
-# quit and says yes; merix shows the closing text and ends on its own, with
-# exit status 0, after a shot on the timer (one every half second) equal to
-# the golden picture of the menu's quit question.
+# come in this order. On the hub the player then clicks the empty first row
+# of the conversation log (nothing to go to: the click only sounds), moves
+# the pointer onto the star map's hot spot, whose label the strip beside
+# the view button shows (a fourth moment: the entry that the pointer's
+# leaving makes, with the label drawn and shown), moves it off again and
+# presses a key the hub ignores. Scripted input then opens the game menu,
+# asks it to quit and says yes; merix shows the closing text and ends on
+# its own, with exit status 0, after a shot on the timer (one every half
+# second) equal to the golden picture of the menu's quit question.
 # Checked besides: the log (the image loaded, no fatal error, no missing
 # resource or case, the whole shutdown), that the run changed no file of
 # the install but the settings and saved games, and that the loops that wait
@@ -26,8 +31,8 @@ source "$source/tests/whole_game/session.sh"
 limit_seconds=240
 
 # The moments' shots, named <entry>_<n>.bmp, in the order of the moments.
-moments=(play_intro_and_run:1 movie_output_frame:2 mode0_pass_handler:5)
-moment_names=(loading intro hub)
+moments=(play_intro_and_run:1 movie_output_frame:2 mode0_pass_handler:5 mode0_hotspot_hover:2)
+moment_names=(loading intro hub hub_hover)
 
 # Each moment's shot equals its golden picture, and merix logged the shots
 # in the order of the moments.
@@ -48,14 +53,22 @@ session_prepare
 export MX_SHOT=500
 MX_SHOT_AT=$(IFS=,; echo "${moments[*]}")
 export MX_SHOT_AT
-# Clicks at moments of the game's flow, however long the start takes: on
-# the hub's menu button (bottom left) after its shot, which opens the game
-# menu; on the menu's quit button once the menu's lights have turned a few
-# times; on the yes box of its question after a while in which shots on the
-# timer show it. Only clicks: the loading screen and the movies end early on
-# Escape and pay no heed to the mouse.
-export MX_CLICK="$session_hub_to_quit_clicks"
-unset MX_KEYS
+# Input at moments of the game's flow, however long the start takes. The
+# hub's play, each step after the one before: a click on the log's first row
+# (300,430) after the hub's shot; the pointer moved from there onto the star
+# map's hot spot (300,170) and, once the label is shown, below it (300,320);
+# a key the hub has no use for (Q). Then the clicks to the game's end: on
+# the hub's menu button (bottom left), which opens the game menu; on the
+# menu's quit button once the menu's lights have turned a few times; on the
+# yes box of its question after a while in which shots on the timer show
+# it. The loading screen and the movies end early on Escape and pay no heed
+# to the mouse.
+export MX_CLICK="300,430,mode0_pass_handler:5+300;${session_hub_to_quit_clicks/mode0_pass_handler:5+500/mode0_key_handler:1+500}"
+export MX_MOUSE="mode0_log_row_click:1+500:0:-260;mode0_hotspot_hover:1+600:0:150"
+export MX_KEYS="mode0_hotspot_hover:2+300:10:100"
+# The hub's entries that this play must enter: the row's click, the hot
+# spot's label as the pointer enters and leaves, the key's handler.
+hub_entries=(mode0_log_row_click mode0_hotspot_hover mode0_key_handler)
 export MX_PACE_REPORT=1
 session_run "$limit_seconds"
 session_check_log
@@ -77,5 +90,8 @@ done
        "gzip -9nc $work/bin/shots/shot_NNNN.bmp > $session_golden_folder/whole_game_menu.bmp.gz"
 session_check_install_unchanged
 session_check_entered
+for entry in "${hub_entries[@]}"; do
+  grep -q "^[0-9A-F]\{8\} $entry$" "$work/entered.txt" || fail "the hub's play never reached $entry"
+done
 echo "PASS: the loading screen, the intro's first frame and the hub at their moments, the" \
      "menu's quit question ($(basename "$menu")) and the game's own end after ${SECONDS} s"
