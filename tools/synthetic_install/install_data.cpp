@@ -42,7 +42,7 @@ void lay_out_initial_events(InstallFiles& files) {
 
 void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_startup(files);
-  lay_out_loading_animation(files);
+  lay_out_loading_animation(files, variant.voices);
   lay_out_settings(files);
   lay_out_interface(files);
   lay_out_world(files);

@@ -34,8 +34,18 @@ struct InstallFiles {
 // driver's table, the archive's names.
 void lay_out_startup(InstallFiles& files);
 
-// The loading animation that the start-up plays while the archive opens.
-void lay_out_loading_animation(InstallFiles& files);
+// The loading animation that the start-up plays while the archive opens;
+// `voiced`, it starts the banner's sound stream and plays its voice.
+void lay_out_loading_animation(InstallFiles& files, bool voiced);
+
+// The voiced banner's sound: the stream's volume (in percent) and loop word
+// of its SNDF commands, their name bytes, the stream's resource, and the
+// DAGA command's sample block.
+inline constexpr std::int32_t kBannerStreamVolume = 100;
+inline constexpr std::int32_t kBannerStreamOnce = 0;
+std::vector<std::uint8_t> banner_stream_name();
+void lay_out_banner_stream(InstallFiles& files);
+std::vector<std::uint8_t> banner_voice();
 
 // The settings file, its key table and its texts.
 void lay_out_settings(InstallFiles& files);

@@ -14,6 +14,8 @@ struct InstallVariant {
   bool party_items = false;
   // The drawing variant (lay_out_drawing_variant).
   bool drawing = false;
+  // The loading banner's sound stream and voice.
+  bool voices = false;
 };
 
 // Writes the install into `folder`, which must be missing or empty: a

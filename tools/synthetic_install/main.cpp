@@ -1,13 +1,14 @@
 // Writes the synthetic install:
 //   merix_synthetic_install [--debug] [--space-controls] [--party-items] [--drawing]
-//                           <folder>
+//                           [--voices] <folder>
 // makes <folder>/hd and <folder>/cd as the installer lays them out, with
 // made-up content that the real game runs on; with --debug the game's debug
 // flag is set at load, so that its debug monitor sets up on a machine with a
 // monochrome adapter (MX_MONOCHROME); with --space-controls the mode-7
 // panels show every view's controls; with --party-items the party screen
 // offers items to choose; with --drawing the picture blits clip to the
-// screen and the player's ship's hull is translucent.
+// screen and the player's ship's hull is translucent; with --voices the
+// loading banner starts a sound stream and plays a voice.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -27,12 +28,14 @@ int main(int argc, char** argv) {
       variant.party_items = true;
     else if (std::strcmp(argv[arg], "--drawing") == 0)
       variant.drawing = true;
+    else if (std::strcmp(argv[arg], "--voices") == 0)
+      variant.voices = true;
     else
       break;
   }
   if (arg != argc - 1 || argv[arg][0] == '-') {
     std::fprintf(stderr,
-                 "usage: %s [--debug] [--space-controls] [--party-items] [--drawing] <folder>\n",
+                 "usage: %s [--debug] [--space-controls] [--party-items] [--drawing] [--voices] <folder>\n",
                  argv[0]);
     return 2;
   }
