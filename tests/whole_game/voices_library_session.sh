@@ -1,23 +1,27 @@
 #!/bin/bash
-# The loading banner voiced and the library left for space, through the
-# real merix on a fresh synthetic install made with the banner's sound
-# (--voices):
+# The loading banner voiced, the hub's talk history and its library left
+# for space, through the real merix on a fresh synthetic install made with
+# the voices variant (--voices):
 #   voices_library_session.sh <generator> <merix> <work folder> <source folder>
 # As the start-up loads, the banner's main sequence starts its sound stream
 # by name, starts it again once the bar is half full (the sprite holds the
 # stream already: found by its name, it is stopped and replayed, not opened
 # twice) and then plays its voice, a sample block of four-bit data inside
 # the sprite's script, through a sprite-sound slot. The intro follows and
-# the hub comes. A click on the hub's library opens the entry library, and
+# the hub comes. A click on its talk hot spot sounds the history's chime
+# and, since nobody has spoken yet, shows the narrator saying so in the
+# conversation box, clicked away. A click on the hub's library opens the
+# entry library, and
 # its third exit leaves it for space: the space screens start the install's
 # duel scene, whose leave button ends the visit; back at the hub, its game
 # menu quits the game. Shots at moments must equal their golden pictures:
 # the loading screen as the start-up leaves it and the hub, as in the
-# whole-game session (the sound changes no picture), the library as its
-# dialog loop's second pass finds it, and the mode-7 screen at its frame
-# loop's first input step, as in the space session. The sound driver's log
-# of every sound started shows the stream started once and then again, and
-# the voice after it.
+# whole-game session (the sound changes no picture), the narrator's line as
+# the conversation box's third pass finds it, the library as its dialog
+# loop's second pass finds it, and the mode-7 screen at its frame loop's
+# first input step, as in the space session. The sound driver's log of every
+# sound started shows the stream started once and then again, the voice
+# after it and the history's chime.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -25,12 +29,16 @@ limit_seconds=150
 
 session_generator_options=(--voices)
 session_prepare
-export MX_SHOT_AT=play_intro_and_run:1,mode0_pass_handler:5,library_on_pass:2,space_input_step:1
-# The hub's library once the hub is up; the library's third exit once its
+export MX_SHOT_AT=play_intro_and_run:1,mode0_pass_handler:5,conversation_pass_check:3,library_on_pass:2,space_input_step:1
+# The hub's talk hot spot once the hub is up; the narrator's line clicked
+# away; the hub's library once the conversation box has closed; the
+# library's third exit once its
 # dialog loop runs; in space, the panels' leave button a while after the
 # visit's input steps began; back at the hub, the menu's button, its quit
 # button and the yes box of its question.
-clicks=("500,170,mode0_pass_handler:5+500"
+clicks=("320,280,mode0_pass_handler:5+500"
+        "320,240,dialogue_run:1+1500"
+        "500,170,close_conversation_window:1+800"
         "546,449,library_on_pass:1+1000"
         "40,415,space_input_step:10+1000"
         "25,432,mode0_screen_run:2+2000"
@@ -43,23 +51,27 @@ session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/play_intro_and_run_1.bmp" loading
 session_check_golden "$work/bin/shots/mode0_pass_handler_5.bmp" hub
+session_check_golden "$work/bin/shots/conversation_pass_check_3.bmp" hub_no_talk
 session_check_golden "$work/bin/shots/library_on_pass_2.bmp" library_opened
 session_check_golden "$work/bin/shots/space_input_step_1.bmp" space_mode7
 session_check_install_unchanged
 session_check_entered
-# The sounds started before the intro's movies, by their sizes and
+# The sounds started besides the intro's movies', by their sizes and
 # callbacks: the stream opened by name (streamed, so of no size yet), the
 # same stream replayed whole when the second start found it by its name,
-# and the voice's 1,500 bytes of four-bit data decoded to 6,000 bytes of
-# 16-bit samples.
-sounds=$(sed -n '/^sos start: .* cb=004177bc$/q; s/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' \
-             "$work/bin/merix.log" | tr '\n' ' ')
-[ "$sounds" = "0:004235bc 14000:004235bc 6000:004235bc " ] ||
-  fail "the banner's sounds were not its stream, the stream replayed and its voice: $sounds"
-# The library's third exit led to space, whose visit was torn down.
-for entry in sound_entry_name sound_play_sprite_sample library_on_exit_button_3 space_teardown; do
+# the voice's 1,500 bytes of four-bit data decoded to 6,000 bytes of 16-bit
+# samples, and the history's chime, loaded whole.
+sounds=$(sed -n 's/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' "$work/bin/merix.log" |
+         grep -v ':004177bc$' | tr '\n' ' ')
+[ "$sounds" = "0:004235bc 14000:004235bc 6000:004235bc 5000:004235bc " ] ||
+  fail "the sounds were not the banner's stream, the stream replayed, its voice and the" \
+       "history's chime: $sounds"
+# The history, empty, said so in the conversation box; the library's third
+# exit led to space, whose visit was torn down.
+for entry in sound_entry_name sound_play_sprite_sample show_dialogue_history show_conversation_text \
+             close_conversation_window library_on_exit_button_3 space_teardown; do
   grep -q " $entry\$" "$work/entered.txt" || fail "the session never entered $entry"
 done
 echo "PASS: the loading banner's stream started, found by its name and replayed, and its voice" \
-     "played; the library left for space, the visit left for the hub, and the game's own end" \
+     "played; the empty talk history said so; the library left for space, the visit left for the hub, and the game's own end" \
      "after ${SECONDS} s"

@@ -46,6 +46,8 @@ inline constexpr std::int32_t kBannerStreamOnce = 0;
 std::vector<std::uint8_t> banner_stream_name();
 void lay_out_banner_stream(InstallFiles& files);
 std::vector<std::uint8_t> banner_voice();
+// The hub's talk history: its hot spot, its chime and its empty line.
+void lay_out_talk_history(InstallFiles& files);
 
 // The settings file, its key table and its texts.
 void lay_out_settings(InstallFiles& files);

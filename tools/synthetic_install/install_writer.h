@@ -14,7 +14,7 @@ struct InstallVariant {
   bool party_items = false;
   // The drawing variant (lay_out_drawing_variant).
   bool drawing = false;
-  // The loading banner's sound stream and voice.
+  // The loading banner's sound stream and voice, the hub's talk history.
   bool voices = false;
 };
 

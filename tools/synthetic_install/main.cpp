@@ -8,7 +8,8 @@
 // panels show every view's controls; with --party-items the party screen
 // offers items to choose; with --drawing the picture blits clip to the
 // screen and the player's ship's hull is translucent; with --voices the
-// loading banner starts a sound stream and plays a voice.
+// loading banner starts a sound stream and plays a voice, and the hub has a
+// talk history hot spot.
 #include <cstdio>
 #include <cstring>
 #include <exception>

@@ -1,14 +1,20 @@
-// The voiced banner: the loading animation's sound stream, started by name
-// from its sprite script (a second start finds the stream it holds by that
-// name and replays it), and its voice, a sample block of four-bit data
-// inside the script that the sprite-sound slots play.
+// The voices variant. The voiced banner: the loading animation's sound
+// stream, started by name from its sprite script (a second start finds the
+// stream it holds by that name and replays it), and its voice, a sample
+// block of four-bit data inside the script that the sprite-sound slots
+// play. The hub's talk history: a hot spot whose click sounds its chime and
+// shows the conversations' last lines, or, while nobody has spoken yet, a
+// line that says so.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "game/sound/sound_plays.h"
+#include "tests/game/pictures/sprite_files.h"
 #include "tests/support/bytes.h"
+#include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/yard_items.h"
 
 namespace {
 
@@ -23,6 +29,20 @@ constexpr double kBannerStreamHertz = 520;
 constexpr std::uint32_t kChannelsOffset = 4, kVolumeOffset = 8, kLoopOffset = 12;
 constexpr std::uint32_t kOneChannel = 1, kVoiceVolume = 80, kPlayedOnce = 0;
 constexpr std::uint32_t kVoiceDataBytes = 1500;
+
+// The talk history's hot spot: below the star map's, a spare slot of the
+// hub's table; its chime's name and the line shown while nobody has spoken,
+// in the game's data.
+constexpr std::uint32_t kHistoryHotSpot = 3;
+constexpr std::int32_t kHistoryAction = 50;
+// The line is spoken by the game's fourth character, the narrator, who stands
+// nowhere: only the conversation box shows him, by his portrait (numbered
+// text 4 names its sprite file).
+constexpr Thing kNarrator = {4, "Narrator", kDoorSprite, 0, 0};
+constexpr DataText kHistoryTexts[] = {
+    {0x4F69EA, "TALK.MFX"},
+    {0x4F6ACE, "Nobody has spoken yet."},
+};
 
 }  // namespace
 
@@ -44,4 +64,13 @@ Bytes banner_voice() {
   for (std::uint32_t i = 0; i < kVoiceDataBytes; ++i)
     block[kSpriteSampleHeaderBytes + i] = static_cast<std::uint8_t>(i % 5 < 2 ? 0x31 : 0x9B);
   return block;
+}
+
+void lay_out_talk_history(InstallFiles& files) {
+  put_texts(kHistoryTexts);
+  put_hub_hot_spot({.index = kHistoryHotSpot, .label = "Talk", .x = 240, .y = 240, .width = 160,
+                    .height = 80, .action = kHistoryAction});
+  files.add_resource("TALK.MFX", tone(2500, 660));
+  add_thing(files, kNarrator, {});
+  files.add_resource("NARRATP.SPR", one_frame_sprite_file(40, 48, 118));
 }
