@@ -47,7 +47,7 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_interface(files);
   lay_out_world(files);
   lay_out_locations(files, variant.party_items);
-  lay_out_intro(files);
+  lay_out_intro(files, variant.voices);
   lay_out_hub(files);
   lay_out_input(files);
   lay_out_menu(files);

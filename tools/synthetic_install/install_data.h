@@ -48,6 +48,8 @@ void lay_out_banner_stream(InstallFiles& files);
 std::vector<std::uint8_t> banner_voice();
 // The hub's talk history: its hot spot, its chime and its empty line.
 void lay_out_talk_history(InstallFiles& files);
+// The texts of the prompt for a movie that the disc does not hold.
+void lay_out_movie_prompt();
 
 // The settings file, its key table and its texts.
 void lay_out_settings(InstallFiles& files);
@@ -62,8 +64,9 @@ void lay_out_world(InstallFiles& files);
 // `party_items`, the party screen's pool items among its kept items.
 void lay_out_locations(InstallFiles& files, bool party_items);
 
-// The intro: its two movies, the movie catalogue and the player's data.
-void lay_out_intro(InstallFiles& files);
+// The intro: its two movies, the movie catalogue (with `lost_movie`, a
+// movie that the disc does not hold besides) and the player's data.
+void lay_out_intro(InstallFiles& files, bool lost_movie);
 
 // The hub: its sprites, palettes, bundles and scene records, and the
 // library's initial block.

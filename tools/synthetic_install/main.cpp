@@ -8,8 +8,9 @@
 // panels show every view's controls; with --party-items the party screen
 // offers items to choose; with --drawing the picture blits clip to the
 // screen and the player's ship's hull is translucent; with --voices the
-// loading banner starts a sound stream and plays a voice, and the hub has a
-// talk history hot spot.
+// loading banner starts a sound stream and plays a voice, the hub has a
+// talk history hot spot and the movie catalogue lists a movie the disc
+// does not hold.
 #include <cstdio>
 #include <cstring>
 #include <exception>

@@ -44,6 +44,15 @@ constexpr DataText kHistoryTexts[] = {
     {0x4F6ACE, "Nobody has spoken yet."},
 };
 
+// The prompt for a movie file that cannot be opened: its question, its two
+// answers and the source-file text of its record's allocation.
+constexpr DataText kMoviePromptTexts[] = {
+    {0x4F0FE5, "Put in the disc that holds the movie."},
+    {0x4F1037, "OK"},
+    {0x4F103A, "Go on without it"},
+    {0x4F1052, "movie.c"},
+};
+
 }  // namespace
 
 Bytes banner_stream_name() {
@@ -74,3 +83,5 @@ void lay_out_talk_history(InstallFiles& files) {
   add_thing(files, kNarrator, {});
   files.add_resource("NARRATP.SPR", one_frame_sprite_file(40, 48, 118));
 }
+
+void lay_out_movie_prompt() { put_texts(kMoviePromptTexts); }
