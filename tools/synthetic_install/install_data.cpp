@@ -42,12 +42,12 @@ void lay_out_initial_events(InstallFiles& files) {
 
 void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_startup(files);
-  lay_out_loading_animation(files);
+  lay_out_loading_animation(files, variant.voices);
   lay_out_settings(files);
   lay_out_interface(files);
   lay_out_world(files);
   lay_out_locations(files, variant.party_items);
-  lay_out_intro(files);
+  lay_out_intro(files, variant.voices);
   lay_out_hub(files);
   lay_out_input(files);
   lay_out_menu(files);

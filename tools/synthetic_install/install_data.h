@@ -34,8 +34,22 @@ struct InstallFiles {
 // driver's table, the archive's names.
 void lay_out_startup(InstallFiles& files);
 
-// The loading animation that the start-up plays while the archive opens.
-void lay_out_loading_animation(InstallFiles& files);
+// The loading animation that the start-up plays while the archive opens;
+// `voiced`, it starts the banner's sound stream and plays its voice.
+void lay_out_loading_animation(InstallFiles& files, bool voiced);
+
+// The voiced banner's sound: the stream's volume (in percent) and loop word
+// of its SNDF commands, their name bytes, the stream's resource, and the
+// DAGA command's sample block.
+inline constexpr std::int32_t kBannerStreamVolume = 100;
+inline constexpr std::int32_t kBannerStreamOnce = 0;
+std::vector<std::uint8_t> banner_stream_name();
+void lay_out_banner_stream(InstallFiles& files);
+std::vector<std::uint8_t> banner_voice();
+// The hub's talk history: its hot spot, its chime and its empty line.
+void lay_out_talk_history(InstallFiles& files);
+// The texts of the prompt for a movie that the disc does not hold.
+void lay_out_movie_prompt();
 
 // The settings file, its key table and its texts.
 void lay_out_settings(InstallFiles& files);
@@ -50,8 +64,9 @@ void lay_out_world(InstallFiles& files);
 // `party_items`, the party screen's pool items among its kept items.
 void lay_out_locations(InstallFiles& files, bool party_items);
 
-// The intro: its two movies, the movie catalogue and the player's data.
-void lay_out_intro(InstallFiles& files);
+// The intro: its two movies, the movie catalogue (with `lost_movie`, a
+// movie that the disc does not hold besides) and the player's data.
+void lay_out_intro(InstallFiles& files, bool lost_movie);
 
 // The hub: its sprites, palettes, bundles and scene records, and the
 // library's initial block.

@@ -29,6 +29,10 @@ void write_synthetic_install(const std::filesystem::path& folder, const InstallV
   if (variant.space_controls) lay_out_controls_ships();
   if (variant.drawing) lay_out_drawing_variant(files);
   if (variant.space_fight) lay_out_space_fight(files);
+  if (variant.voices) {
+    lay_out_talk_history(files);
+    lay_out_movie_prompt();
+  }
   pack_archive(files);
   write_file(folder / "hd" / "MERIX.OVL", build_le_image(guest_image_executable()).bytes);
   for (const auto& [name, bytes] : files.files) write_file(folder / name, bytes);

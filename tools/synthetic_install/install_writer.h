@@ -16,6 +16,8 @@ struct InstallVariant {
   bool drawing = false;
   // The space visit a fight that the player's ship loses.
   bool space_fight = false;
+  // The loading banner's sound stream and voice, the hub's talk history.
+  bool voices = false;
 };
 
 // Writes the install into `folder`, which must be missing or empty: a

@@ -99,12 +99,14 @@ void poke_player_data() {
 
 }  // namespace
 
-void lay_out_intro(InstallFiles& files) {
+void lay_out_intro(InstallFiles& files, bool lost_movie) {
   put_texts(kIntroTexts);
   poke_player_data();
-  const std::string catalogue =
-      movie_catalogue_text({{1, "INTRO.FVF", "Opening"}, {2, "LOGO.FVF", "Logo"},
-                            {3, "DEPART.FVF", "Departure"}});
+  std::vector<CatalogueMovie> movies = {{1, "INTRO.FVF", "Opening"}, {2, "LOGO.FVF", "Logo"},
+                                        {3, "DEPART.FVF", "Departure"}};
+  // A movie the catalogue lists and the disc does not hold.
+  if (lost_movie) movies.push_back({4, "LOST.FVF", "Lost"});
+  const std::string catalogue = movie_catalogue_text(movies);
   files.add_resource("MOVIE.LST", Bytes(catalogue.begin(), catalogue.end()));
   files.add("cd/INTRO.FVF", synthetic_movie_file(opening_movie()));
   files.add("cd/LOGO.FVF", synthetic_movie_file(logo_movie()));

@@ -79,7 +79,10 @@ ScriptBytes banner(std::int32_t percent) {
   return picture;
 }
 
-Bytes loading_sprite_file() {
+// With `voiced`, the main sequence starts the banner's sound stream, starts
+// it again once the bar is half full (the stream it holds already, by its
+// name) and then plays its voice, a sample block of its own.
+Bytes loading_sprite_file(bool voiced) {
   constexpr std::uint32_t kSequences = 2;
   constexpr std::uint32_t kFirstScript = 12 + 4 * kSequences;  // from the "LIST" tag
   SpriteScriptBuilder script;
@@ -90,9 +93,12 @@ Bytes loading_sprite_file() {
       .command("COMP", {kWidth, kHeight}, banner(0))
       .command("EXAT", {});
   const std::uint32_t main = kFirstScript + script.size();
-  script.command("COMP", {kWidth, kHeight}, banner(50))
-      .command("TIME", {kHalfBarWait})
-      .command("COMP", {kWidth, kHeight}, banner(100))
+  if (voiced) script.command("SNDF", {kBannerStreamVolume, kBannerStreamOnce}, banner_stream_name());
+  script.command("COMP", {kWidth, kHeight}, banner(50));
+  if (voiced) script.command("SNDF", {kBannerStreamVolume, kBannerStreamOnce}, banner_stream_name());
+  script.command("TIME", {kHalfBarWait});
+  if (voiced) script.command("DAGA", {}, banner_voice());
+  script.command("COMP", {kWidth, kHeight}, banner(100))
       .command("TIME", {kFullBarWait})
       .command("EXAT", {});
   return sprite_file(std::vector<std::uint32_t>{opening, main},
@@ -101,9 +107,10 @@ Bytes loading_sprite_file() {
 
 }  // namespace
 
-void lay_out_loading_animation(InstallFiles& files) {
+void lay_out_loading_animation(InstallFiles& files, bool voiced) {
   put_texts(kLoadingTexts);
   wr32(kPreloadSlot, 0xFFFFFFFF);  // no preload stream open
   files.add("cd/ANIM.FLG", std::string("loading animation\n"));
-  files.add("cd/LOADING.SPR", loading_sprite_file());
+  files.add("cd/LOADING.SPR", loading_sprite_file(voiced));
+  if (voiced) lay_out_banner_stream(files);
 }

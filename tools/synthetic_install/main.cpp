@@ -1,6 +1,6 @@
 // Writes the synthetic install:
 //   merix_synthetic_install [--debug] [--space-controls] [--party-items] [--drawing]
-//                           [--space-fight] <folder>
+//                           [--space-fight] [--voices] <folder>
 // makes <folder>/hd and <folder>/cd as the installer lays them out, with
 // made-up content that the real game runs on; with --debug the game's debug
 // flag is set at load, so that its debug monitor sets up on a machine with a
@@ -9,7 +9,9 @@
 // constants; with --party-items the party screen offers items to choose;
 // with --drawing the picture blits clip to the screen and the player's
 // ship's hull is translucent; with --space-fight the space visit is a fight
-// that the player's ship loses.
+// that the player's ship loses; with --voices the loading banner starts a
+// sound stream and plays a voice, the hub has a talk history hot spot and
+// the movie catalogue lists a movie the disc does not hold.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -31,13 +33,15 @@ int main(int argc, char** argv) {
       variant.drawing = true;
     else if (std::strcmp(argv[arg], "--space-fight") == 0)
       variant.space_fight = true;
+    else if (std::strcmp(argv[arg], "--voices") == 0)
+      variant.voices = true;
     else
       break;
   }
   if (arg != argc - 1 || argv[arg][0] == '-') {
     std::fprintf(stderr,
                  "usage: %s [--debug] [--space-controls] [--party-items] [--drawing] "
-                 "[--space-fight] <folder>\n",
+                 "[--space-fight] [--voices] <folder>\n",
                  argv[0]);
     return 2;
   }

@@ -61,7 +61,7 @@ std::string numbered_texts() {
          "1 Resume\n"
          "2 Quit\n"
          "3 Load\n"
-         "4 Save\n"
+         "4 NARRATP.SPR\n"
          "5 Volume\n"
          "0 PILOTP.SPR\n"
          "65538 GUIDEP.SPR\n"
