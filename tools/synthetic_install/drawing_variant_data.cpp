@@ -11,6 +11,7 @@
 // - The raider and the heavy announce themselves as a scene starts: the
 //   ship kinds' case table of start sounds gives them effects 58 and 59,
 //   streams of four-bit samples of one channel and of two.
+// - The logo movie is a grey one: its picture in the shades of luma alone.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -24,6 +25,7 @@
 #include "tests/game/screen/adpcm_streams.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/movie_writer.h"
 
 namespace {
 
@@ -104,10 +106,23 @@ void lay_out_start_sounds(InstallFiles& files) {
   }
 }
 
+// The logo in greys: a grey movie carries each cell's luma, the green of
+// its colour.
+SyntheticMovie grey_logo_movie() {
+  constexpr MovieColour kDark{0, 6, 0}, kMid{0, 30, 0}, kLight{0, 50, 0}, kWhite{0, 63, 0};
+  CellPicture picture(kDark);
+  picture.box(8, 8, 14, 14, kLight)
+      .box(17, 8, 23, 14, kMid)
+      .box(26, 8, 32, 14, kWhite)
+      .box(8, 16, 32, 17, kLight);
+  return {.range = {}, .scenes = {{picture, 6}}, .tone_hertz = 660, .tone_frames = 4, .grey = true};
+}
+
 }  // namespace
 
 void lay_out_drawing_variant(InstallFiles& files) {
   lay_out_blit_clip();
   for (const char* table : kTranslucentHullTables) make_translucent(resource(files, table));
   lay_out_start_sounds(files);
+  files.files.at("cd/LOGO.FVF") = synthetic_movie_file(grey_logo_movie());
 }

@@ -53,10 +53,12 @@ std::uint8_t block_field(const CellPicture& cells, std::uint32_t block, std::uin
   return five_bits(v ? colour[2] : colour[0]);
 }
 
-Bytes picture_frame(const CellPicture& cells) {
+// A grey movie's frames code the luma plane's blocks only.
+Bytes picture_frame(const CellPicture& cells, bool grey) {
   static const std::vector<std::uint32_t> addresses = movie_block_addresses();
   MovieCodeStream codes;
-  for (std::uint32_t block = 0; block < movie_picture::kBlocks; ++block)
+  const std::uint32_t blocks = grey ? movie_picture::kLumaBlocks : movie_picture::kBlocks;
+  for (std::uint32_t block = 0; block < blocks; ++block)
     codes.range4(kIdentity, table_for(block_field(cells, block, addresses[block])), kFirstDomain);
   return movie_frame(0, {}, codes.bytes());
 }
@@ -100,7 +102,7 @@ CellPicture& CellPicture::disc(int x, int y, int radius, MovieColour colour) {
 
 Bytes synthetic_movie_file(const SyntheticMovie& movie) {
   MovieFileBuild build;
-  build.colour = true;
+  build.colour = !movie.grey;
   build.has_sound = true;
   build.range_size = static_cast<std::uint8_t>(movie.range.size());
   std::uint32_t frame = 0;
@@ -109,7 +111,7 @@ Bytes synthetic_movie_file(const SyntheticMovie& movie) {
     for (std::uint32_t n = 0; n < scene.frames; ++n, ++frame) {
       MovieFrameBuild record;
       record.picture =
-          n == 0 ? picture_frame(scene.picture) : movie_frame(movie_frame_flags::kEmpty, {}, {});
+          n == 0 ? picture_frame(scene.picture, movie.grey) : movie_frame(movie_frame_flags::kEmpty, {}, {});
       if (frame == 0)
         for (const MovieColour& colour : movie.range)
           append(record.palette, Bytes(colour.begin(), colour.end()));

@@ -1,6 +1,7 @@
-// Movie files of the synthetic install: colour movies of 320 x 200 whose
-// pictures are drawn in cells of 8 x 8 pixels, one palette colour each, with
-// a tone of 8-bit samples beside the first frames.
+// Movie files of the synthetic install: movies of 320 x 200 whose pictures
+// are drawn in cells of 8 x 8 pixels, one palette colour each, with a tone
+// of 8-bit samples beside the first frames; colour movies, or grey ones that
+// keep only each colour's luma.
 //
 // Every picture is a frame of its own that codes each 4 x 4 block as the
 // brightness of the other, never written, plane buffer (still as the movie's
@@ -51,6 +52,8 @@ struct SyntheticMovie {
   std::vector<MovieScene> scenes;
   double tone_hertz;
   std::uint32_t tone_frames;
+  // A grey movie: no chroma planes, no palette range (`range` left empty).
+  bool grey = false;
 };
 
 Bytes synthetic_movie_file(const SyntheticMovie& movie);

@@ -80,7 +80,8 @@ struct Choice {
 };
 constexpr Choice kAudioChoices[] = {{"NONE", 0}, {"SB16", 6}, {"WAVE", 3}};
 constexpr Choice kVideoChoices[] = {
-    {"LO8", kMovieMode320x200}, {"HI8", kMovieMode640x480}, {"HI16", kMovieMode640x480HiColour}};
+    {"LO8", kMovieMode320x200}, {"HI8", kMovieMode640x480}, {"HI16", kMovieMode640x480HiColour},
+    {"HI15", kMovieMode640x480Colour15}};
 
 struct Key {
   std::string_view name;
