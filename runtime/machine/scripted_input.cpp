@@ -22,7 +22,7 @@ namespace {
 
 // Long enough for a session of steps after moments, whose names are long.
 constexpr std::size_t kScriptLimit = 4096;
-constexpr std::int64_t kClickHoldMs = 300;
+constexpr std::int64_t kDefaultClickHoldMs = 300;
 
 // Host milliseconds from the start, or after a moment of the game's flow.
 struct Time {
@@ -34,6 +34,7 @@ struct Click {
   int x, y;
   Time time;
   std::uint32_t buttons;
+  std::int64_t hold_ms;
 };
 struct Key {
   Time time;
@@ -102,9 +103,19 @@ std::optional<Click> read_click(const std::string& text) {
     return {};
   std::string time_text = text.substr(static_cast<std::size_t>(time_start));
   std::optional<std::uint32_t> buttons = kLeftButton;
+  click.hold_ms = kDefaultClickHoldMs;
   if (const std::size_t comma = time_text.find(','); comma != std::string::npos) {
-    buttons = read_buttons(time_text.substr(comma + 1));
+    std::string buttons_text = time_text.substr(comma + 1);
     time_text.resize(comma);
+    if (const std::size_t hold = buttons_text.find(','); hold != std::string::npos) {
+      int hold_ms = 0, end = 0;
+      if (std::sscanf(buttons_text.c_str() + hold + 1, "%d%n", &hold_ms, &end) != 1 ||
+          hold + 1 + static_cast<std::size_t>(end) != buttons_text.size() || hold_ms <= 0)
+        return {};
+      click.hold_ms = hold_ms;
+      buttons_text.resize(hold);
+    }
+    buttons = read_buttons(buttons_text);
   }
   const std::optional<Time> time = read_time(time_text);
   if (!time || !buttons) return {};
@@ -225,7 +236,7 @@ std::optional<std::int64_t> next_click_ms() {
   const Script<Click>& script = g_input.clicks;
   const Click* click = script.entry(script.steps / 2);
   if (click == nullptr) return std::nullopt;
-  return due_ms(click->time, script.steps % 2 == 0 ? 0 : kClickHoldMs);
+  return due_ms(click->time, script.steps % 2 == 0 ? 0 : click->hold_ms);
 }
 std::optional<std::int64_t> next_key_ms() {
   const Key* key = g_input.keys.entry(g_input.keys.steps);
@@ -243,7 +254,7 @@ void play_click(std::uint64_t now) {
   const Click* click = script.entry(script.steps / 2);
   if (click == nullptr) return;
   const bool pressing = script.steps % 2 == 0;
-  if (!reached(now, click->time, pressing ? 0 : kClickHoldMs)) return;
+  if (!reached(now, click->time, pressing ? 0 : click->hold_ms)) return;
   if (pressing) {
     g_host_pointer.x = click->x;
     g_host_pointer.y = click->y;

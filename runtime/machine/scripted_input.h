@@ -2,9 +2,9 @@
 // (MX_KEYS) and relative mouse motion (MX_MOUSE). Each variable (its first
 // 4096 characters) is read once, at the first play after a reset, and holds
 // entries separated by ';':
-//   MX_CLICK  x,y,time[,buttons]  press at time, release 300 ms later; the
-//                                 buttons `left` (when left out), `right` or
-//                                 `both`
+//   MX_CLICK  x,y,time[,buttons[,hold]]  press at time, release `hold` ms
+//                                 later (300 when left out); the buttons
+//                                 `left` (when left out), `right` or `both`
 //   MX_KEYS   time:scancode:hold  scan code in hexadecimal, released after hold
 //   MX_MOUSE  time:dx:dy          motion in host pixels: the pointer moves
 //                                 with it, inside the frame, so a motion

@@ -111,6 +111,24 @@ TEST_F(ScriptedInput, AClickMayHoldTheRightButtonOrBothButtons) {
   EXPECT_EQ(log_count("test: click 1,1"), 0u);  // no such button: the script stops there
 }
 
+// A game that repeats a held button's command takes a short click once: the
+// hold is the click's own when it names one.
+TEST_F(ScriptedInput, AClickMayNameHowLongItHoldsItsButtons) {
+  set_env("MX_CLICK", "100,50,1000,left,80;200,60,2000,right,500;300,70,3000;1,1,4000,left,0;5,5,5000");
+  struct Step {
+    std::uint64_t ms;
+    PointerState after;
+  };
+  for (const Step& s : {Step{1000, {100, 50, 1}}, Step{1079, {100, 50, 1}}, Step{1080, {100, 50, 0}},
+                        Step{2000, {200, 60, 2}}, Step{2499, {200, 60, 2}}, Step{2500, {200, 60, 0}},
+                        Step{3000, {300, 70, 1}}, Step{3299, {300, 70, 1}}, Step{3300, {300, 70, 0}},
+                        Step{9000, {300, 70, 0}}}) {
+    pump_at(s.ms);
+    EXPECT_EQ(pointer(), s.after) << s.ms;
+  }
+  EXPECT_EQ(log_count("test: click 1,1"), 0u);  // no hold: the script stops there
+}
+
 // The pointer follows the motion, inside the frame, so a motion while a
 // click holds its button drags.
 TEST_F(ScriptedInput, AMotionWithinAClickDragsThePointer) {

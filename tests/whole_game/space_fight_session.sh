@@ -5,7 +5,9 @@
 #   space_fight_session.sh <generator> <merix> <work folder> <source folder>
 # From the hub the sky's hot spot leaves for the space screens, as in the
 # space visit; there the panels' fire buttons are clicked, beams, a
-# projectile and both at once, at the player's target. The ships' programs run:
+# projectile and both at once, at the player's target; then the display slots'
+# view, whose second row (the entry the player's program put there) is run
+# with the activate button. The ships' programs run:
 # the player's puts an entry and a group into the display slots and tries a
 # warp, which its drive refuses, then hands the ship over; the raider's
 # takes every condition and action of the AI's tables once, with the
@@ -47,6 +49,12 @@ export MX_SHOT_AT="$line_moment,$menu_moment"
 # button and the yes box of its question.
 fire_buttons="280,394,space_input_step:10+600;310,394,mode7_fire_beams_button:1+600"
 fire_buttons+=";340,394,mode7_fire_projectile_button:1+600"
+# The display slots' view (the top row's fifth button), its second row and
+# the activate button below the third row, each pressed for 80 ms: a button
+# held past a quarter of a second takes the click again, and the activate
+# button would switch off.
+fire_buttons+=";220,394,mode7_fire_all_button:1+600;130,424,panel_item_get_view:1+600,left,80"
+fire_buttons+=";160,454,mode7_slot_row_click:1+600,left,80"
 export MX_CLICK="570,50,$hub_moment+500;$fire_buttons;320,240,open_conversation_window:1+1500;440,292,$menu_moment+300;235,176,menu_quit_button:1+1500"
 session_run "$limit_seconds"
 session_check_log
@@ -56,6 +64,10 @@ entered() { grep -q "^[0-9A-F]\{8\} $1$" "$work/entered.txt"; }
 # The fire buttons reached their commands.
 for routine in mode7_fire_beams_button mode7_fire_projectile_button mode7_fire_all_button; do
   entered "$routine" || fail "no click reached $routine"
+done
+# The activate button ran the display slot's entry of the player's program.
+for routine in mode7_slot_row_click mode7_slot_activate_button ai_run_menu_entry; do
+  entered "$routine" || fail "the display slot's entry did not reach $routine"
 done
 # Every handler of the AI's tables that the programs use, and the
 # interpreter's own flow.
