@@ -3,8 +3,8 @@
 // generators fill its store and drift their levels toward their condition,
 // and the player's generators' starting levels (without the constants a
 // generator's level over a divisor of 0 made no fraction, and no level ever
-// changed); the player's empty launchers; and the ranges within which the
-// selected ship needs no cue.
+// changed); the player's empty launchers; and the mode-7 range within which
+// the selected ship needs no cue.
 #include <cstdint>
 
 #include "game/space/scene/space_scene_records.h"
@@ -59,14 +59,14 @@ constexpr std::int32_t kStartingLevel = 60;
 // the leave button.
 constexpr std::int32_t kPlayerLaunchers[] = {19, 20};
 
-// The ranges (f32) beyond which the mode-7 and mode-9 frames cue the selected
-// ship, which unlocks the panels: far beyond any distance the visit's ships
-// fly apart (a few thousand units), so the panels, once locked by the
-// opponents' flight, stay locked; the mode-7 frames draw the view's panels,
-// and no unlock's redraw puts a pressed mode-9 button back before its
-// release.
+// The range (f32) beyond which the mode-7 frames cue the selected ship, which
+// unlocks the panels: far beyond any distance the visit's ships fly apart (a
+// few thousand units), so the panels, once locked by the opponents' flight,
+// stay locked and the mode-7 frames draw the view's panels. The mode-9
+// screen's range stays 0: its every step cues the selected ship and unlocks
+// the panels, so that its leave button takes a click whatever the opponents
+// do.
 constexpr std::uint32_t kMode7CueRange = 0x4FB7A6;
-constexpr std::uint32_t kMode9CueRange = 0x4FB7AA;
 constexpr float kCueRange = 1.0E6F;
 
 ShipSystem player_template_system(std::int32_t id) {
@@ -93,7 +93,6 @@ void lay_out_controls_ships() {
   for (const std::int32_t id : kPlayerGenerators)
     player_template_system(id).share().set(kStartingLevel);
   wrf32(kMode7CueRange, kCueRange);
-  wrf32(kMode9CueRange, kCueRange);
   for (const std::int32_t id : kPlayerLaunchers) {
     player_template_system(id).value().set(0);
     player_template_system(id).value2().set(0);
