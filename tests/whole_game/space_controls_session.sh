@@ -20,12 +20,18 @@
 # its panels (among them a charged system's target and a regulated one's
 # steps), the pointer left over them showing their readouts, the computer
 # control pressed, and back. Meanwhile the player's generators lose their
-# first levels and warn. Back on the mode-7 screen C is pressed until the
-# camera's tour has shown every kind of shot. The panels' leave button ends
-# the visit, after Esc has asked whether to quit and the box's no answered,
+# first levels and warn. On the mode-7 screen the panels stay locked while
+# the opponents fly near (the selected ship within the install's mode-7 cue
+# range), so its frames draw the view's panels, status lights, readouts and
+# message panel; the mode-9 screen's steps unlock them (its range is 0). The
+# opponents' launchers are empty and their beams never break a shield. Back on the mode-7 screen C is pressed until the
+# camera's tour has shown every kind of shot. Back on the mode-9 screen, whose
+# leave button takes a click while opponents are near, it ends the visit,
+# after Esc has asked whether to quit and the box's no answered,
 # and the game quits through the hub's menu. Checked: the log, the install
 # unchanged, the registry entries the steps must reach, and the gauges' view
-# as its first clicks left it against its golden picture.
+# as its first clicks left it (the locked panel's lamp lit) against its
+# golden picture.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -131,9 +137,9 @@ drag 470,50 2
 drag 470,330 3
 # The computer control's push button, pressed. Its release would switch the
 # ship's control, had the panel not been redrawn before: the opponents lock
-# the panels on every step and the selected ship's cue, out of its range of
-# 0 in this install, unlocks them again, and each change asks for a full
-# redraw, which puts the button back.
+# the panels on every step and the selected ship's cue, out of the mode-9
+# screen's range of 0 in this install, unlocks them again, and each change
+# asks for a full redraw, which puts the button back.
 click 270,450
 click 390,450
 drag 350,50 4
@@ -151,10 +157,11 @@ for ((press = 0; press < 54; ++press)); do
   delay=$((delay + 300))
   keys+=("$moment+$delay:2e:100")
 done
-# Esc asks whether to quit (on either screen, should the mode-7 screen be
-# slow to come back); the box's no answers it. Then leave: both screens'
-# leave buttons lie at the same place.
-keys+=("$moment+$((delay + 1500)):01:100")
+# The mode-9 screen again, whose steps unlock the panels: Esc asks whether
+# to quit there, the box's no answers it. Then its leave button, which the
+# locked mode-7 panels would not take.
+clicks+=("40,455,$moment+$((delay + 1500))")
+keys+=("space_mode9_frame_loop:2+1500:01:100")
 clicks+=("435,311,space_confirm_box:1+800" "40,415,space_confirm_box:1+2000")
 clicks+=("25,432,mode0_screen_run:2+2000" "440,292,menu_lights_tick:5+300"
          "235,176,menu_quit_button:1+1500")
@@ -174,7 +181,9 @@ session_check_entered
 # scanner's layout and its backdrop, the views, each view's controls, the
 # shared buttons, the mode-9 screen's sliders, readouts and lamps and the
 # systems they set, the computer control's press, the shots of the camera's
-# tour and the generators' warnings.
+# tour and the generators' warnings; on the locked panels' every frame the
+# view's panels, the ships' status lights and system groups, the readouts,
+# the message panel and the view's direction marks.
 for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              camera_shot_from_camera_point camera_shot_orbit camera_shot_steered_orbit \
              camera_shot_toward_target camera_shot_hold_2 camera_advance_orbit_angle \
@@ -196,7 +205,10 @@ for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              camera_shot_turn_half camera_shot_overview camera_shot_zoom_in \
              camera_shot_orbit_tilted camera_shot_hold \
              panel_push_button_click \
-             camera_place_above_ships power_warning_sounds; do
+             camera_place_above_ships power_warning_sounds \
+             space_draw_view_panels status_lights_player status_lights_other \
+             system_group_status message_panel_draw readout_draw_value readout_draw_text \
+             view_update_direction_marks ship_facing_system; do
   grep -q "^[0-9A-F]\{8\} $entry$" "$work/entered.txt" || fail "the session did not reach $entry"
 done
 echo "PASS: the space screens' controls after ${SECONDS} s"

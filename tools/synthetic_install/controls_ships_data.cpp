@@ -3,7 +3,8 @@
 // generators fill its store and drift their levels toward their condition,
 // and the player's generators' starting levels (without the constants a
 // generator's level over a divisor of 0 made no fraction, and no level ever
-// changed); and the player's empty launchers.
+// changed); the player's empty launchers; and the mode-7 range within which
+// the selected ship needs no cue.
 #include <cstdint>
 
 #include "game/space/scene/space_scene_records.h"
@@ -58,6 +59,16 @@ constexpr std::int32_t kStartingLevel = 60;
 // the leave button.
 constexpr std::int32_t kPlayerLaunchers[] = {19, 20};
 
+// The range (f32) beyond which the mode-7 frames cue the selected ship, which
+// unlocks the panels: far beyond any distance the visit's ships fly apart (a
+// few thousand units), so the panels, once locked by the opponents' flight,
+// stay locked and the mode-7 frames draw the view's panels. The mode-9
+// screen's range stays 0: its every step cues the selected ship and unlocks
+// the panels, so that its leave button takes a click whatever the opponents
+// do.
+constexpr std::uint32_t kMode7CueRange = 0x4FB7A6;
+constexpr float kCueRange = 1.0E6F;
+
 ShipSystem player_template_system(std::int32_t id) {
   return ShipSystem(kPlayerTemplateSystems + ShipSystem::kBytes * static_cast<std::uint32_t>(id));
 }
@@ -81,6 +92,7 @@ void lay_out_controls_ships() {
   wrf64(kStoreGaugeScale, kStoreGaugePct);
   for (const std::int32_t id : kPlayerGenerators)
     player_template_system(id).share().set(kStartingLevel);
+  wrf32(kMode7CueRange, kCueRange);
   for (const std::int32_t id : kPlayerLaunchers) {
     player_template_system(id).value().set(0);
     player_template_system(id).value2().set(0);

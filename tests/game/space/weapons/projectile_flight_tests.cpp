@@ -397,4 +397,15 @@ TEST_F(ProjectileFlight, TheNewTargetIsTheFirstShipStrictlyInsideTheNarrowConeNe
   EXPECT_EQ(game_call<GameFn::shot_find_new_target>(space_shot(0).address()), 0u);
 }
 
+// The search passes over the player's ship only: a shot that turned back
+// toward the ship that fired it, first in the list and inside the cone, takes
+// its own ship for its new target.
+TEST_F(ProjectileFlight, AShotTurnedBackOnTheShipThatFiredItTakesThatShipForItsNewTarget) {
+  target_.position().set({5, 0, 0});
+  add_ship({.kind = 6, .position = {3, 0, 0}});
+  bearings_ = {{0.0F, {0, 0}}, {3.0F, {0, 0}}, {5.0F, {5000, 0}}};
+  const SpaceShot shot = place_shot(0, plan());
+  EXPECT_EQ(game_call<GameFn::shot_find_new_target>(shot.address()), shooter_.address());
+}
+
 }  // namespace
