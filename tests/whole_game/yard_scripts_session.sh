@@ -10,8 +10,9 @@
 # hidden, and the gate is withdrawn from the location. Then the game menu is
 # opened from the panel and the game quits through it. Every step waits for
 # the moment of the game's flow that makes it safe; the yard as the game
-# menu opens must equal its golden picture (the bird moved to the left), and
-# the opcodes and steps that the script takes must have been entered.
+# menu opens must equal its golden picture (the gate withdrawn, the bird
+# gone from its place, the crate where it stood), and the opcodes and steps
+# that the script takes must have been entered, the lamp's taking not.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
