@@ -17,6 +17,7 @@
 #include "game/scripts/due_events.h"
 #include "game/pictures/scene_update.h"
 #include "game/scripts/due_events.h"
+#include "game/scripts/object_group.h"
 #include "game/scripts/script_interpreter.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -91,6 +92,17 @@ void poke_sprite_script_opcode_table() {
 void poke_script_opcode_table() {
   for (std::uint32_t slot = 0; slot < kOpcodeHandlerFunctions.size(); ++slot)
     wr32(kOpcodeHandlers + 4 * slot, guest_address_of(kOpcodeHandlerFunctions[slot]));
+}
+
+void poke_object_group_tables() {
+  poke_table(kGroupSelectorTable,
+             std::array<std::uint32_t, kGroupSelectorCount>{
+                 kSelectNamedObject, kSelectActingObject, kSelectAllObjects, kSelectRandomObject,
+                 kSelectInvalid, kSelectInvalid, kSelectInvalid});
+  poke_table(kGroupModeTable, std::array<std::uint32_t, kGroupModeCount>{
+                                  guest_address_of(GameFn::object_group_mode_lower),
+                                  guest_address_of(GameFn::object_group_mode_empty),
+                                  kPlaceAtPoint, kPlaceAtSpot});
 }
 
 void poke_location_music_tables() {

@@ -175,8 +175,9 @@ void lay_out_space_fight(InstallFiles& files);
 void lay_out_controls_ships();
 
 // The things on the yard's lawn: a lamp to take, a crate to open with it and
-// a bird that a timed event moves.
-void lay_out_yard_items(InstallFiles& files);
+// a bird that a timed event moves; with `lamp_scripts` the lamp, used, runs
+// the yard scripts' instructions instead of being taken.
+void lay_out_yard_items(InstallFiles& files, bool lamp_scripts);
 
 // The yard played further: the garden beyond the path's far left end, with
 // a sign to read and a lever that opens a walk area, and the panel's right

@@ -18,6 +18,8 @@ struct InstallVariant {
   bool space_fight = false;
   // The loading banner's sound stream and voice, the hub's talk history.
   bool voices = false;
+  // The yard's lamp, used, runs the yard scripts (yard_scripts_lamp_use).
+  bool yard_scripts = false;
 };
 
 // Writes the install into `folder`, which must be missing or empty: a

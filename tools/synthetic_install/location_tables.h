@@ -27,6 +27,11 @@ inline constexpr std::array<GameFn, 13> kOpcodeHandlerFunctions = {
 
 // The object-script interpreter's opcode table.
 void poke_script_opcode_table();
+// The object group's jump tables: selectors 1 to 4 name an object, take the
+// context's acting object, all objects or one at random, the rest are
+// invalid; modes 0 to 3 lower or empty the counters, place at a point or at
+// a spot.
+void poke_object_group_tables();
 
 // The location music's jump tables: the case of each location from 2 to 7,
 // and the case of location 5 for each scene from 1 to 8.

@@ -1,6 +1,6 @@
 // Writes the synthetic install:
 //   merix_synthetic_install [--debug] [--space-controls] [--party-items] [--drawing]
-//                           [--space-fight] [--voices] <folder>
+//                           [--space-fight] [--voices] [--yard-scripts] <folder>
 // makes <folder>/hd and <folder>/cd as the installer lays them out, with
 // made-up content that the real game runs on; with --debug the game's debug
 // flag is set at load, so that its debug monitor sets up on a machine with a
@@ -11,7 +11,9 @@
 // ship's hull is translucent; with --space-fight the space visit is a fight
 // that the player's ship loses; with --voices the loading banner starts a
 // sound stream and plays a voice, the hub has a talk history hot spot and
-// the movie catalogue lists a movie the disc does not hold.
+// the movie catalogue lists a movie the disc does not hold; with
+// --yard-scripts the yard's lamp, used, plays a movie in place and moves,
+// puts down, hides and withdraws the yard's things by script.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -35,13 +37,15 @@ int main(int argc, char** argv) {
       variant.space_fight = true;
     else if (std::strcmp(argv[arg], "--voices") == 0)
       variant.voices = true;
+    else if (std::strcmp(argv[arg], "--yard-scripts") == 0)
+      variant.yard_scripts = true;
     else
       break;
   }
   if (arg != argc - 1 || argv[arg][0] == '-') {
     std::fprintf(stderr,
                  "usage: %s [--debug] [--space-controls] [--party-items] [--drawing] "
-                 "[--space-fight] [--voices] <folder>\n",
+                 "[--space-fight] [--voices] [--yard-scripts] <folder>\n",
                  argv[0]);
     return 2;
   }

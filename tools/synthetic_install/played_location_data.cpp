@@ -306,6 +306,7 @@ void lay_out_location(InstallFiles& files) {
 void lay_out_played_location(InstallFiles& files) {
   poke_compass_headings();
   poke_script_opcode_table();
+  poke_object_group_tables();
   poke_location_music_tables();
   poke_scene_path_mode_table();
   poke_view_click_case_table();

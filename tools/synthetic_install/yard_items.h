@@ -69,6 +69,10 @@ std::string thing_resource_name(std::int32_t id);
 void add_thing(InstallFiles& files, const Thing& thing, const std::vector<ScriptPayload>& use,
                const std::vector<ScriptPayload>& look = {});
 
+// The instructions of the lamp's use action in an install made for the yard
+// scripts: a movie played in place, an object group, object steps.
+std::vector<ScriptPayload> yard_scripts_lamp_use();
+
 // The garden, the yard's third scene, which a look through the yard's gate
 // turns to: its view, its objects and its remarks added to the location.
 inline constexpr std::int8_t kGardenScene = 3;

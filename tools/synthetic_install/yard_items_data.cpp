@@ -201,9 +201,9 @@ Bytes bird_event() {
 
 }  // namespace
 
-void lay_out_yard_items(InstallFiles& files) {
+void lay_out_yard_items(InstallFiles& files, bool lamp_scripts) {
   const ScriptPayload take = update_object(kYardLamp).set(19, kTakeIntoPanel);
-  add_thing(files, kLamp, {take});
+  add_thing(files, kLamp, lamp_scripts ? yard_scripts_lamp_use() : std::vector{take});
   files.add_resource("LAMP.SPR", standing_sprite_file(kLampWidth, kLampHeight, {lamp_frame()}));
 
   const ScriptPayload open =

@@ -1,5 +1,6 @@
 #include "tests/game/support/description_builder.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 DescriptionBuilder& DescriptionBuilder::count(std::int8_t groups) {
@@ -30,8 +31,13 @@ DescriptionBuilder& DescriptionBuilder::list(const std::vector<ScriptPayload>& e
 
 DescriptionBuilder& DescriptionBuilder::instructions(const std::vector<ScriptPayload>& payloads) {
   for (std::size_t k = 0; k < payloads.size(); ++k) {
-    const ScriptPayload instruction = ScriptPayload(payloads[k]).order(static_cast<std::int8_t>(k));
-    if (script_item_layout(instruction.token()).shape == ScriptItemShape::list)
+    // Opcode 10's payload has no order: its record's order is always 0.
+    const ScriptItemLayout& layout = script_item_layout(payloads[k].token());
+    const bool ordered = std::any_of(layout.fields.begin(), layout.fields.end(),
+                                     [](const PayloadField& field) { return field.offset == kPayloadOrder; });
+    ScriptPayload instruction(payloads[k]);
+    if (ordered) instruction.order(static_cast<std::int8_t>(k));
+    if (layout.shape == ScriptItemShape::list)
       list({instruction});
     else
       item(instruction);

@@ -57,7 +57,7 @@ class DescriptionBuilder {
   DescriptionBuilder& list(const std::vector<ScriptPayload>& elements,
                            std::optional<std::uint16_t> separator = std::nullopt);
   // Instructions in their order, each numbered by it (its order field 0, 1,
-  // ...) in an item of its own: a list of one element where its token's
+  // ...; opcode 10 has none) in an item of its own: a list of one element where its token's
   // layout is a list, a single item otherwise.
   DescriptionBuilder& instructions(const std::vector<ScriptPayload>& payloads);
   // A question's answer block word; the block's item follows.
