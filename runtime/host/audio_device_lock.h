@@ -1,13 +1,19 @@
-// Holds an SDL audio device's lock for its lifetime, so that the device's
-// callback never sees state half changed; without a device (0) there is
-// nothing to hold.
+// Holds the lock of a playback device for its lifetime, so that the device's
+// callback never sees state half changed: SDL's device's when one opened (0
+// when none did) and the silent stand-in's, which its thread holds while it
+// calls the callback.
 #pragma once
 
 #include <SDL.h>
 
+#include <mutex>
+
+#include "runtime/host/silent_audio_device.h"
+
 class AudioDeviceLock {
  public:
-  explicit AudioDeviceLock(SDL_AudioDeviceID device) : device_(device) {
+  AudioDeviceLock(SDL_AudioDeviceID device, SilentAudioDevice& silent_device)
+      : device_(device), silent_device_(silent_device.lock()) {
     if (device_ != 0) SDL_LockAudioDevice(device_);
   }
   ~AudioDeviceLock() {
@@ -18,4 +24,5 @@ class AudioDeviceLock {
 
  private:
   SDL_AudioDeviceID device_;
+  std::lock_guard<std::mutex> silent_device_;
 };

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <string>
 
 #include "runtime/host/audio_device_lock.h"
@@ -47,13 +46,9 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 
 // Keeps the audio thread, SDL's or the silent device's, waiting while the
 // main thread changes the play.
-class CdAudioLock {
+class CdAudioLock : public AudioDeviceLock {
  public:
-  CdAudioLock() : device_(g_cd.device), silent_device_(g_cd.silent_device.lock()) {}
-
- private:
-  AudioDeviceLock device_;
-  std::lock_guard<std::mutex> silent_device_;
+  CdAudioLock() : AudioDeviceLock(g_cd.device, g_cd.silent_device) {}
 };
 
 void open_device() {

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 
 #include "runtime/host/audio_device_lock.h"
 #include "runtime/host/mixer_voice.h"
@@ -41,11 +40,7 @@ extern Mixer g_mixer;
 
 // Keeps the mixing waiting, on the device's thread or the silent device's,
 // while the driver's functions change the voices.
-class MixerLock {
+class MixerLock : public AudioDeviceLock {
  public:
-  MixerLock() : device_(g_mixer.device), silent_device_(g_mixer.silent_device.lock()) {}
-
- private:
-  AudioDeviceLock device_;
-  std::lock_guard<std::mutex> silent_device_;
+  MixerLock() : AudioDeviceLock(g_mixer.device, g_mixer.silent_device) {}
 };
