@@ -44,7 +44,7 @@ std::uint32_t line_scan_limit(std::uint32_t line) {
   return line >= block.start && line < block.end ? block.end : UINT32_MAX;
 }
 
-std::uint32_t find_in_line(std::uint32_t line, std::uint8_t character, std::uint32_t end) {
+std::uint32_t scan_line_for(std::uint32_t line, std::uint8_t character, std::uint32_t end) {
   for (std::uint32_t at = line; at < end; ++at) {
     const std::uint8_t here = rd8(at);
     if (here == character) return at;
@@ -53,10 +53,21 @@ std::uint32_t find_in_line(std::uint32_t line, std::uint8_t character, std::uint
   return 0;
 }
 
-std::uint32_t advance_line(std::uint32_t line, std::uint32_t end) {
+std::uint32_t scan_to_next_line(std::uint32_t line, std::uint32_t end) {
   for (std::uint32_t at = line; at < end;)
     if (rd8(at++) == kBlockLineFeed) return at;
   return 0;
+}
+
+std::uint32_t find_in_line(std::uint32_t line, std::uint8_t character) {
+  return game_call<GameFn::find_char_in_line>(line, static_cast<std::int32_t>(character));
+}
+
+// The line after `line`, or 0 when the block ends first.
+std::uint32_t advance_line(std::uint32_t line, std::uint32_t end) {
+  GuestFrame cursor(4);
+  wr32(cursor.address(), line);
+  return game_call<GameFn::next_text_line>(cursor.address(), end);
 }
 
 // The number that `atoi` reads at the start of the line, the line kept to
@@ -100,7 +111,7 @@ std::optional<std::int32_t> line_speaker(std::uint32_t line, std::uint32_t end) 
 // Skips the first section of the entry whose first speaker line is at
 // `line`: the line after the next one holding '~', or 0.
 std::uint32_t skip_section(std::uint32_t line, std::uint32_t end) {
-  while (find_in_line(line, kTextSectionMark, end) == 0) {
+  while (find_in_line(line, kTextSectionMark) == 0) {
     if (line_begins_with_end_text(line, end, kTextBlockEndInSection)) return 0;
     if ((line = advance_line(line, end)) == 0) return 0;
   }
@@ -112,7 +123,7 @@ std::uint32_t skip_section(std::uint32_t line, std::uint32_t end) {
 std::uint32_t speaker_remark(std::uint32_t line, std::uint32_t end, std::int32_t speaker,
                              std::uint32_t length) {
   for (; line != 0; line = advance_line(line, end)) {
-    const std::uint32_t comma = find_in_line(line, ',', end);
+    const std::uint32_t comma = find_in_line(line, ',');
     if (comma == 0) return 0;
     const std::uint8_t first = rd8(line);
     if (first == kTextEntryEndMark || first == kTextSectionMark) return 0;
@@ -187,7 +198,7 @@ std::uint32_t find_text_entry(std::uint32_t start, std::int32_t number, std::uin
   while (true) {
     if (line_number(line, end) == number) return advance_line(line, end);
     if ((line = advance_line(line, end)) == 0) return 0;
-    while (find_in_line(line, kTextEntryEndMark, end) == 0) {
+    while (find_in_line(line, kTextEntryEndMark) == 0) {
       if (line_begins_with_end_text(line, end, kTextBlockEndInEntry)) return 0;
       if ((line = advance_line(line, end)) == 0) return 0;
     }
@@ -197,11 +208,11 @@ std::uint32_t find_text_entry(std::uint32_t start, std::int32_t number, std::uin
 }
 
 std::uint32_t next_text_line(std::uint32_t cursor, std::uint32_t end) {
-  const std::uint32_t next = advance_line(rd32(cursor), end);
+  const std::uint32_t next = scan_to_next_line(rd32(cursor), end);
   wr32(cursor, next != 0 ? next : std::max(rd32(cursor), end));
   return next;
 }
 
 std::uint32_t find_char_in_line(std::uint32_t line, std::int32_t character) {
-  return find_in_line(line, static_cast<std::uint8_t>(character), line_scan_limit(line));
+  return scan_line_for(line, static_cast<std::uint8_t>(character), line_scan_limit(line));
 }

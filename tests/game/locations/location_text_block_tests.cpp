@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/locations/location_text_test.h"
+#include "tests/game/support/game_call_recorder.h"
 
 namespace {
 
@@ -131,6 +133,26 @@ TEST_F(TextBlockTest, SettingTheEntryArmsTheTimer) {
       EXPECT_EQ(static_cast<std::int32_t>(g_service_fakes.prints[0][1]), c.entry);
     }
   }
+}
+
+// The entry search and the remark parse step through the block with the
+// game's own line routines, so that a fake of either is seen.
+TEST_F(TextBlockTest, TheSearchGoesThroughTheLineRoutines) {
+  GameCallRecorder recorder;
+  recorder.fake(GameFn::next_text_line, 2, [](const RecordedCall& call) {
+    return next_text_line(call.arguments[0], call.arguments[1]);
+  });
+  recorder.fake(GameFn::find_char_in_line, 2, [](const RecordedCall& call) {
+    return find_char_in_line(call.arguments[0], static_cast<std::int32_t>(call.arguments[1]));
+  });
+  kLocationTextEntry.set(12);
+  EXPECT_EQ(parse(kSpeakerBo, 0), (Remark{"Whole", 45}));
+  EXPECT_FALSE(recorder.calls_of(GameFn::next_text_line).empty());
+  std::vector<std::uint32_t> characters;
+  for (const RecordedCall& call : recorder.calls_of(GameFn::find_char_in_line))
+    characters.push_back(call.arguments[1]);
+  EXPECT_NE(std::find(characters.begin(), characters.end(), '#'), characters.end());
+  EXPECT_NE(std::find(characters.begin(), characters.end(), ','), characters.end());
 }
 
 }  // namespace
