@@ -13,7 +13,7 @@
 # file on the console, which scrolls, saves the console window to a file
 # (W.TXT, checked and then removed) and asks whether to quit, answered no;
 # its Entries menu stores the top window's entries (asked first, answered
-# yes) and refreshes them; its Tools menu runs its empty command and asks
+# yes) and refreshes them; its Tools menu runs its two empty commands and asks
 # for a text and two numbers (the last cancelled). The console is brought
 # forward, scrolled by its four arrows and by a drag of its vertical bar,
 # and minimized; the watch's window is brought forward, its first entry
@@ -56,6 +56,7 @@ menu_item $menu_file 5; answer $button_no                            # Quit moni
 menu_item $menu_entries 2; answer $button_yes                        # Store entries? Yes
 menu_item $menu_entries 3                                            # Refresh all
 menu_item $menu_tools 4                                              # Do nothing
+menu_item $menu_tools 2                                              # the frame flush's: nothing
 menu_item $menu_tools 9; typed 1e 30 $key_enter                      # Ask for a text: ab
 menu_item $menu_tools 10; typed 08 $key_enter                        # Ask number A: 7
 menu_item $menu_tools 11; typed $key_escape                          # Ask number B: cancelled
@@ -107,7 +108,7 @@ rm "$saved"
 check_entries_entered debug_monitor_cmd_show_file debug_console_scroll debug_monitor_cmd_save_window \
   debug_monitor_cmd_quit debug_monitor_question_box debug_monitor_wait_answer \
   debug_monitor_cmd_store_entries monitor_entries_store debug_monitor_cmd_refresh_entries \
-  debug_command_stub debug_monitor_cmd_ask_text debug_monitor_cmd_ask_number_a \
+  debug_command_stub sprite_module_noop_1 debug_monitor_cmd_ask_text debug_monitor_cmd_ask_number_a \
   debug_monitor_cmd_ask_number_b monitor_window_activate debug_monitor_drag_scroll \
   monitor_window_minimize monitor_window_zoom monitor_window_to_back debug_monitor_flash_entry \
   debug_monitor_draw_entry monitor_window_resize_drag
