@@ -148,6 +148,7 @@ for entry in location_key_command next_player_character panel_confirm_click draw
              object_start_dialogue script_op_choice_box script_op_set_dialogue_line set_location_text_entry \
              area_enable area_disable script_op_object_action parse_location_text_entry dialogue_say_text \
              area_nearest_point object_show run_text_list_window text_list_close \
+             script_item_stub_a script_item_stub_b next_text_line find_char_in_line \
              library_entry_file_read library_text_lines_build paginate_text_lines \
              text_list_page_forward text_list_page_back text_list_entry_forward text_list_entry_back \
              text_list_switch_mode dialogue_format_lines dialogue_append_line \

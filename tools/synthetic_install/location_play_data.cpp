@@ -173,11 +173,15 @@ DescriptionBuilder use_list(const std::vector<ScriptPayload>& instructions) {
 }
 
 // The sign's use: the question, whose first answer offers the guide's
-// question again.
+// question again. Two items of the kinds that build no instruction stand
+// before it, as the game's compiler leaves them in some lists.
 DescriptionBuilder sign_use_list() {
+  constexpr std::uint16_t kNoInstructionTokens[] = {0x1119, 0x1121};
   DescriptionBuilder list;
   list.count(1)
       .group()
+      .item(ScriptPayload(kNoInstructionTokens[0]))
+      .item(ScriptPayload(kNoInstructionTokens[1]))
       .item(ask_to_turn_the_sign())
       .block(kFirstAnswerWord)
       .list({offer_the_guides_question()})
