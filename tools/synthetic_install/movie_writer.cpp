@@ -63,6 +63,19 @@ Bytes picture_frame(const CellPicture& cells, bool grey) {
   return movie_frame(0, {}, codes.bytes());
 }
 
+// A movie's last frame, when no picture of its own: decoded even when the
+// player is behind, it changes buffers and copies every block of each plane
+// from the one that shows the last picture, so the picture stays. Its codes
+// begin with a 2 x 2 patch of the first block, which that block's copy
+// covers again, and the copies run as long skips: both leave the decoder's
+// loop through its jump table and come back.
+Bytes hold_frame(bool grey) {
+  MovieCodeStream codes;
+  codes.patch(0, {0, 0, 0, 0}).skip(movie_picture::kLumaBlocks);
+  if (!grey) codes.skip(movie_picture::kChromaBlocks);
+  return movie_frame(movie_frame_flags::kDecodeWhenSkipping, {}, codes.bytes());
+}
+
 Bytes tone_samples(const SyntheticMovie& movie, std::uint32_t frame) {
   Bytes samples(kSamplesPerFrame, kSilence);
   if (frame >= movie.tone_frames) return samples;
@@ -105,13 +118,19 @@ Bytes synthetic_movie_file(const SyntheticMovie& movie) {
   build.colour = !movie.grey;
   build.has_sound = true;
   build.range_size = static_cast<std::uint8_t>(movie.range.size());
+  std::uint32_t frames = 0;
+  for (const MovieScene& scene : movie.scenes) frames += scene.frames;
   std::uint32_t frame = 0;
   std::uint32_t chunk_bytes = movie_file::kMaxChunkBytes;
   for (const MovieScene& scene : movie.scenes) {
     for (std::uint32_t n = 0; n < scene.frames; ++n, ++frame) {
       MovieFrameBuild record;
-      record.picture =
-          n == 0 ? picture_frame(scene.picture, movie.grey) : movie_frame(movie_frame_flags::kEmpty, {}, {});
+      if (n == 0)
+        record.picture = picture_frame(scene.picture, movie.grey);
+      else if (frame + 1 == frames)
+        record.picture = hold_frame(movie.grey);
+      else
+        record.picture = movie_frame(movie_frame_flags::kEmpty, {}, {});
       if (frame == 0)
         for (const MovieColour& colour : movie.range)
           append(record.palette, Bytes(colour.begin(), colour.end()));

@@ -7,7 +7,9 @@
 // brightness of the other, never written, plane buffer (still as the movie's
 // set-up filled it) through the brightness table that gives the cell's value;
 // so each picture stands whatever was shown before it. The frames between two
-// pictures are empty: the picture stays on the screen. Luma carries a
+// pictures are empty: the picture stays on the screen. A movie's last frame,
+// when it is not a picture, copies the picture into that other buffer and
+// shows it from there, the movie's only write to it. Luma carries a
 // colour's green, U its red and V its blue, as the inverse colour map of
 // 8-bit output reads them, so a cell shows exactly its colour when the colour
 // is one of the palette's.
