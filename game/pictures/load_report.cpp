@@ -47,11 +47,13 @@ std::uint32_t make_line(const LoadReportLine& line, std::uint32_t buffer) {
   return buffer;
 }
 
-// Logs the lines at once and keeps them for the user, one line each.
+// Logs the lines and tells the user of them at once, one line each: the
+// library then waits for a key on a screen that shows nothing of them.
 void tell_runtime(const std::string& lines) {
   GuestFrame message(static_cast<std::uint32_t>(lines.size()) + 1);
   write_guest_text(message.address(), lines);
   rt_game_fatal_error(message.address(), false);
+  rt_tell_user_of_game_fatal_error();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace {
 struct GameFatalError {
   bool reported = false;
   bool quitting = false;
+  bool told = false;
   std::string message;
 };
 
@@ -53,13 +54,19 @@ bool rt_game_fatal_error(std::uint32_t message, bool quitting) {
   if (text.empty() && !quitting) text = empty_message_report();
   rt_log_printf("%s: %s\n", quitting ? "game quit" : "game fatal", text.c_str());
   if (g_report.reported) return false;
-  g_report = {true, quitting, text};
+  g_report = {true, quitting, false, text};
   return true;
+}
+
+void rt_tell_user_of_game_fatal_error() {
+  if (!g_report.reported || g_report.quitting || g_report.told) return;
+  rt_tell_user_of_fatal_error(g_report.message.c_str());
+  g_report.told = true;
 }
 
 int rt_program_exit_status(int exit_code) {
   if (!g_report.reported || g_report.quitting) return exit_code;
-  rt_tell_user_of_fatal_error(g_report.message.c_str());
+  rt_tell_user_of_game_fatal_error();
   return exit_code != 0 ? exit_code : 1;
 }
 

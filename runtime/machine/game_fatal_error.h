@@ -1,7 +1,7 @@
 // The game's own fatal error: its `fatal_error` routine hands the message to
 // the runtime before it shuts the game down. The runtime logs it at once, so
 // that it survives a stop routine that fails, and tells the user once the
-// guest program has ended.
+// guest program has ended, or earlier when the game waits for a key first.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,11 @@
 // the machine reset is kept for the end of the program; true for that first
 // one.
 bool rt_game_fatal_error(std::uint32_t message, bool quitting);
+
+// Tells the user now, as the end of the program would, of the kept fatal
+// report, for a game that waits for a key before it ends: the end does not
+// tell it again. Nothing without a report, after a quit or once told.
+void rt_tell_user_of_game_fatal_error();
 
 // The exit status of a guest program that ended with `exit_code`. After a
 // game fatal error the kept message goes to the user as `rt_fatal` tells it

@@ -68,6 +68,29 @@ TEST_F(GameFatalError, EveryReportIsLoggedAtOnceAndTheFirstIsToldAtTheEnd) {
   EXPECT_EQ(g_boxes, std::vector<std::string>{"Velmora: Cannot open MAP.DAT"});
 }
 
+// A game that waits for a key after its report tells the user at once; the
+// end tells nothing more. Before a report, or after a quit, nothing is told.
+TEST_F(GameFatalError, AReportToldBeforeTheEndIsNotToldAgain) {
+  ::testing::internal::CaptureStderr();
+  rt_tell_user_of_game_fatal_error();
+  EXPECT_TRUE(rt_game_fatal_error(kFirst, false));
+  rt_tell_user_of_game_fatal_error();
+  rt_tell_user_of_game_fatal_error();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "merix: Cannot open MAP.DAT\n");
+  EXPECT_EQ(g_boxes, std::vector<std::string>{"Velmora: Cannot open MAP.DAT"});
+
+  std::string told;
+  EXPECT_EQ(status_telling(0, told), 1);
+  EXPECT_EQ(told, "");
+  EXPECT_EQ(g_boxes.size(), 1u);
+
+  rt_reset_machine();
+  g_boxes.clear();
+  EXPECT_TRUE(rt_game_fatal_error(kFirst, true));
+  rt_tell_user_of_game_fatal_error();
+  EXPECT_TRUE(g_boxes.empty());
+}
+
 TEST_F(GameFatalError, TheStatusIsTheCodeAndNeverZeroAfterAFatalError) {
   struct Case {
     bool reported, quitting;

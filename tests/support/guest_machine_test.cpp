@@ -19,7 +19,15 @@
 #include "runtime/machine/program.h"
 #include "runtime/machine/interrupts.h"
 
+namespace {
+
+// A unit test never shows an error box; one that checks the box sets its own.
+int keep_error_box_closed(std::uint32_t, const char*, const char*, SDL_Window*) { return 0; }
+
+}  // namespace
+
 void GuestMachineTest::SetUp() {
+  set_error_box_function(&keep_error_box_closed);
   ASSERT_TRUE(guest_memory_reserve());
   ASSERT_TRUE(install_host_fault_handler(&rt_exception_handler));
   ASSERT_TRUE(guest_memory_reset());
@@ -55,6 +63,7 @@ void GuestMachineTest::TearDown() {
   unbind_game_functions();
   rt_log_open("/dev/null");
   unlink(log_path_.c_str());
+  set_error_box_function(nullptr);
 }
 
 std::string GuestMachineTest::log_text() const {

@@ -184,3 +184,20 @@ TEST_F(LoadReportRun, ReportsTheLinesWaitsForTheKeyShutsDownInOrderAndEndsWithSt
 }
 
 }  // namespace
+
+// The screen shows nothing of the report while the library waits for its
+// key, so the user is told of it before the wait.
+TEST_F(LoadReport, TellsTheUserBeforeItWaitsForAKey) {
+  std::string told_before_the_wait;
+  bool waited = false;
+  recorder_.fake(GameFn::picture_wait_key, 0, [&](const RecordedCall&) {
+    told_before_the_wait = ::testing::internal::GetCapturedStderr();
+    waited = true;
+    return 0x1C0Du;
+  });
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(report({LoadReportLine::text(kNoPictureEntryLine)}), 1);
+  if (!waited) ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(waited);
+  EXPECT_NE(told_before_the_wait.find("No memory for a picture entry"), std::string::npos);
+}
