@@ -10,6 +10,16 @@
 # its game menu as whole_game_test.sh does. Checked besides: the log, the
 # grey ramp and the 8-bit grey output entered, and that the run changed no
 # file of the install but the settings and saved games.
+# Then the same install as a scratched disc leaves it: a damaged file laid
+# in the installation folder takes the place of the archive's member of its
+# name, one a run. The hub's sprite file with its tag gone ends the game as
+# the hub starts, with the game's own message; the player's ship's model of
+# another version ends it as the space screens load their ships, after the
+# picture library's report and its wait for a key (a key is pressed). Each
+# run must end with exit status 1 and the game's message told to the user
+# (on stderr, since the window is hidden) and logged, after the whole
+# shutdown; the install is checked unchanged once the damaged files are
+# gone again.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -34,4 +44,56 @@ done
 grep -q "^[0-9A-F]\{8\} mode0_pass_handler\$" "$work/entered.txt" || fail "the hub did not come"
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the grey logo through its ramp of greys, and the game's own end after ${SECONDS} s"
+mv "$work/entered.txt" "$work/entered_grey_logo.txt"
+
+# damaged_run <file> <entry>...: merix on the install with <file> (a damaged
+# copy, already laid in the installation folder) must end with exit status 1
+# after the whole shutdown, having logged the game's message, the lines of
+# the array `message`, and told the user it (on one line), and having
+# entered the entries named; the file is taken away again.
+damaged_run() {
+  local file=$1 log="$work/bin/merix.log" name line entry
+  shift
+  name=$(basename "$file")
+  session_run "$limit_seconds"
+  rm -f "$file"
+  [ "$session_status" -eq 1 ] || fail "merix ended with exit status $session_status on a damaged $name"
+  grep -q "^FATAL:" "$log" && fail "merix itself failed on a damaged $name"
+  grep -qxF "game fatal: ${message[0]}" "$log" ||
+    fail "no game fatal \"${message[0]}\" logged for a damaged $name"
+  for line in "${message[@]:1}"; do
+    grep -qxF "$line" "$log" || fail "the message of a damaged $name did not log \"$line\""
+  done
+  grep -qxF "merix: ${message[*]}" "$work/told.txt" ||
+    fail "the user was not told \"${message[*]}\" of a damaged $name"
+  grep -q "^game finished$" "$log" || fail "merix did not finish its shutdown after a damaged $name"
+  for entry in "$@"; do
+    grep -q "^[0-9A-F]\{8\} $entry\$" "$work/entered.txt" ||
+      fail "the damaged $name did not reach $entry"
+  done
+  mv "$work/entered.txt" "$work/entered_damaged_$name.txt"
+}
+
+unset MX_SHOT_AT MX_KEYS MX_CLICK
+# The hub's sprite file, its tag (and all after it) overwritten.
+head -c 64 /dev/zero | tr '\0' '\377' > "$work/install/hd/HUB.SPR"
+message=("Bad sprite file")
+damaged_run "$work/install/hd/HUB.SPR" sprite_create fatal_error return_minus_one
+
+# The player's ship's model: an image of 16 bytes announced, then version
+# 100 where the library reads 110. The hub's space hot spot; a key for the
+# report's wait.
+printf '\x10\x00\x00\x00\x64\x00' > "$work/install/hd/PLAYER.3D"
+head -c 40 /dev/zero >> "$work/install/hd/PLAYER.3D"
+export MX_CLICK="570,50,mode0_pass_handler:5+500"
+export MX_KEYS="picture_wait_key:1+300:39:100"
+message=("Model version 1.00" "Library version 1.10" "Model version differs")
+damaged_run "$work/install/hd/PLAYER.3D" picture_error_begin picture_format_float \
+  picture_message picture_wait_key picture_error_end picture_fatal_exit
+unset MX_CLICK MX_KEYS
+
+sort -u "$work"/entered_*.txt > "$work/entered.txt"
+session_check_install_unchanged
+session_check_entered
+echo "PASS: the grey logo through its ramp of greys, the game's own end, and a damaged" \
+     "sprite file and model each ending the game with its message after ${SECONDS} s"

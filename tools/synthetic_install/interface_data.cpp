@@ -20,6 +20,8 @@ constexpr DataText kInterfaceTexts[] = {
     {0x4F0E98, "FONT%d.FNT"},
     {0x4F1C78, "SPRITES.LST"},
     {0x4F1C9D, "No sprite name table"},
+    {0x4F1CBE, "Bad sprite file"},
+    {0x4F1CCE, "Bad sprite data"},
     {0x4F1DB9, ".SPR"},
     {0x4F1DBE, ".SPA"},
     {0x4F1DC3, ".SPB"},
