@@ -12,6 +12,9 @@
 //   ship kinds' case table of start sounds gives them effects 58 and 59,
 //   streams of four-bit samples of one channel and of two.
 // - The logo movie is a grey one: its picture in the shades of luma alone.
+// - The ships' picture object's model carries a drawing script, which the
+//   model's load runs once and its drawing at every frame; both programs
+//   end at once, so the parts stay as the model shows them.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "game/render3d/draw_script.h"
 #include "game/screen/blit_state.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -106,6 +110,25 @@ void lay_out_start_sounds(InstallFiles& files) {
   }
 }
 
+// The ships' picture object, whose model the space scene loads as it starts.
+constexpr const char* kScriptedModel = "SHIPOBJ.3D";
+// A drawing script's program of its end alone: an instruction is its code,
+// then its operand.
+Bytes end_program() {
+  Bytes program(8, 0);
+  for (std::size_t byte = 0; byte < 4; ++byte)
+    program.at(byte) = static_cast<std::uint8_t>(DrawScriptCode::end >> (8 * byte));
+  return program;
+}
+
+Bytes scripted_model_file() {
+  ModelData model = three_part_model();
+  model.scripted = true;
+  model.script_load_code = end_program();
+  model.script_draw_code = end_program();
+  return small_model_file(model);
+}
+
 // The logo in greys: a grey movie carries each cell's luma, the green of
 // its colour.
 SyntheticMovie grey_logo_movie() {
@@ -124,5 +147,6 @@ void lay_out_drawing_variant(InstallFiles& files) {
   lay_out_blit_clip();
   for (const char* table : kTranslucentHullTables) make_translucent(resource(files, table));
   lay_out_start_sounds(files);
+  resource(files, kScriptedModel) = scripted_model_file();
   files.files.at("cd/LOGO.FVF") = synthetic_movie_file(grey_logo_movie());
 }
