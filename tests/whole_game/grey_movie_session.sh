@@ -6,10 +6,17 @@
 # colours). The intro plays in colour; the logo, a grey movie, loads a ramp
 # of greys into the palette range above the game's colours and is drawn
 # through it: a frame of the logo (its picture in the first of six) must
-# equal its golden picture. The hub comes, and scripted input quits through
-# its game menu as whole_game_test.sh does. Checked besides: the log, the
-# grey ramp and the 8-bit grey output entered, and that the run changed no
-# file of the install but the settings and saved games.
+# equal its golden picture. The hub comes; its star map opens the world
+# screen, whose view's reset button (twice) stops the view's turn, and the
+# cell view of the start's cell draws its places' marks, each scaled to its
+# depth through the scaled blit, which clips to the screen in this variant,
+# and its title in the variant's eight-bit font, each glyph's cell whole:
+# the cell view as the leave button is taken must equal its golden picture
+# (but the readout of the game's clock). Back at the hub, scripted input
+# quits through its game menu as whole_game_test.sh does. Checked besides:
+# the log, the grey ramp, the 8-bit grey output, the scaled blit's column
+# walks and the eight-bit glyphs' blit entered, and that the run changed no file of the install but the
+# settings and saved games.
 # Then the same install as a scratched disc leaves it: a damaged file laid
 # in the installation folder takes the place of the archive's member of its
 # name, one a run. The hub's sprite file with its tag gone ends the game as
@@ -32,8 +39,22 @@ session_generator_options=(--drawing)
 session_prepare
 grep -q '^Video=LO8$' "$work/install/hd/MERIX.INI" ||
   fail "the install's settings do not ask for movies in mode 13h"
-export MX_SHOT_AT="$logo_moment"
-export MX_CLICK="$session_hub_to_quit_clicks"
+# The cell view as the game takes the leave button's click.
+cell_view_moment=world_leave_to_mode0:1
+clock_readout=320,342,40,12
+export MX_SHOT_AT="$logo_moment,$cell_view_moment"
+# The hub's star map; the view's reset button twice; the cell kind; the
+# leave button; the hub's menu, its quit button and the yes box.
+clicks=("300,170,mode0_pass_handler:5+500"
+        "62,428,world_screen_pass:40+300"
+        "62,428,world_view_button_click:1+700"
+        "140,420,world_view_button_click:2+700"
+        "549,385,world_map_kind_click:1+1500"
+        "25,432,mode0_controls_build:2+700"
+        "440,292,menu_lights_tick:5+300"
+        "235,176,menu_quit_button:1+800")
+MX_CLICK=$(IFS=';'; echo "${clicks[*]}")
+export MX_CLICK
 unset MX_KEYS MX_SHOT
 session_run "$limit_seconds"
 session_check_log
@@ -42,6 +63,11 @@ for entry in load_grey_ramp put_block_grey8; do
   grep -q "^[0-9A-F]\{8\} $entry\$" "$work/entered.txt" || fail "the grey logo did not reach $entry"
 done
 grep -q "^[0-9A-F]\{8\} mode0_pass_handler\$" "$work/entered.txt" || fail "the hub did not come"
+session_check_golden "$work/bin/shots/${cell_view_moment%:*}_${cell_view_moment#*:}.bmp" \
+  cell_view_scaled_marks "$clock_readout"
+for entry in blit_scaled_columns step_walk_skip step_walk_fill blit_glyphs_8bit; do
+  grep -q "^[0-9A-F]\{8\} $entry\$" "$work/entered.txt" || fail "the cell view did not reach $entry"
+done
 session_check_install_unchanged
 session_check_entered
 mv "$work/entered.txt" "$work/entered_grey_logo.txt"
@@ -95,5 +121,6 @@ unset MX_CLICK MX_KEYS
 sort -u "$work"/entered_*.txt > "$work/entered.txt"
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the grey logo through its ramp of greys, the game's own end, and a damaged" \
-     "sprite file and model each ending the game with its message after ${SECONDS} s"
+echo "PASS: the grey logo through its ramp of greys, the cell view's scaled marks, the" \
+     "game's own end, and a damaged sprite file and model each ending the game with its" \
+     "message after ${SECONDS} s"

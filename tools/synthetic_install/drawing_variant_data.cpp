@@ -12,6 +12,8 @@
 //   ship kinds' case table of start sounds gives them effects 58 and 59,
 //   streams of four-bit samples of one channel and of two.
 // - The logo movie is a grey one: its picture in the shades of luma alone.
+// - The world screen's font of titles, notes and readouts (font 4) is an
+//   eight-bit one, whose glyphs' cells are drawn whole in their own colours.
 // - The ships' picture object's model carries a drawing script, which the
 //   model's load runs once and its drawing at every frame; both programs
 //   end at once, so the parts stay as the model shows them.
@@ -110,6 +112,9 @@ void lay_out_start_sounds(InstallFiles& files) {
   }
 }
 
+constexpr const char* kEightBitFont = "FONT4.FNT";
+constexpr std::uint8_t kEightBitInk = 15, kEightBitPaper = 1;
+
 // The ships' picture object, whose model the space scene loads as it starts.
 constexpr const char* kScriptedModel = "SHIPOBJ.3D";
 // A drawing script's program of its end alone: an instruction is its code,
@@ -148,5 +153,6 @@ void lay_out_drawing_variant(InstallFiles& files) {
   for (const char* table : kTranslucentHullTables) make_translucent(resource(files, table));
   lay_out_start_sounds(files);
   resource(files, kScriptedModel) = scripted_model_file();
+  resource(files, kEightBitFont) = made_up_eight_bit_font(kEightBitInk, kEightBitPaper);
   files.files.at("cd/LOGO.FVF") = synthetic_movie_file(grey_logo_movie());
 }
