@@ -21,7 +21,8 @@
 # in the installation folder takes the place of the archive's member of its
 # name, one a run. The hub's sprite file with its tag gone ends the game as
 # the hub starts, with the game's own message; the player's ship's model of
-# another version ends it as the space screens load their ships, after the
+# another version, and then one that counts more points than the 3D engine
+# has room for, end it as the space screens load their ships, after the
 # picture library's report and its wait for a key (a key is pressed). Each
 # run must end with exit status 1 and the game's message told to the user
 # (on stderr, since the window is hidden) and logged, after the whole
@@ -97,7 +98,8 @@ damaged_run() {
     grep -q "^[0-9A-F]\{8\} $entry\$" "$work/entered.txt" ||
       fail "the damaged $name did not reach $entry"
   done
-  mv "$work/entered.txt" "$work/entered_damaged_$name.txt"
+  cat "$work/entered.txt" >> "$work/entered_damaged.txt"
+  rm "$work/entered.txt"
 }
 
 unset MX_SHOT_AT MX_KEYS MX_CLICK
@@ -116,11 +118,16 @@ export MX_KEYS="picture_wait_key:1+300:39:100"
 message=("Model version 1.00" "Library version 1.10" "Model version differs")
 damaged_run "$work/install/hd/PLAYER.3D" picture_error_begin picture_format_float \
   picture_message picture_wait_key picture_error_end picture_fatal_exit
+# The same model of version 110, whose header counts 6000 points.
+printf '\x10\x00\x00\x00\x6e\x00\x70\x17' > "$work/install/hd/PLAYER.3D"
+head -c 40 /dev/zero >> "$work/install/hd/PLAYER.3D"
+message=("Model has 6000 points" "At most 5000 points" "Too many points")
+damaged_run "$work/install/hd/PLAYER.3D" picture_format_int picture_fatal_exit
 unset MX_CLICK MX_KEYS
 
 sort -u "$work"/entered_*.txt > "$work/entered.txt"
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the grey logo through its ramp of greys, the cell view's scaled marks, the" \
-     "game's own end, and a damaged sprite file and model each ending the game with its" \
-     "message after ${SECONDS} s"
+     "game's own end, and a damaged sprite file and two damaged models each ending the game" \
+     "with its message after ${SECONDS} s"
