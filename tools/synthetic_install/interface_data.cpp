@@ -56,15 +56,17 @@ std::vector<std::string> sprite_names() {
 }
 
 constexpr std::uint8_t kGlyphHeight = 8, kGlyphWidth = 6;
-constexpr unsigned kFirstGlyphCode = 0x20, kLastGlyphCode = 0x7E;
+constexpr unsigned kFirstGlyphCode = ' ', kLastGlyphCode = '~';
+// The columns after the frame that show the code's bits.
+constexpr unsigned kBitColumns = 4;
 
 // The made-up glyphs: for each code from the blank to the tilde 6 pixels by
 // 8 whose rows come from the code's bits, framed on the left, so that texts
 // show as rows of distinct marks.
 bool made_up_pixel(unsigned code, unsigned row, unsigned column) {
-  if (code == kFirstGlyphCode || row == 0 || row == kGlyphHeight - 1u) return false;
+  if (code == ' ' || row == 0 || row == kGlyphHeight - 1u) return false;
   if (column == 0) return true;
-  return column <= 4 && (((code * (row + 3)) >> (column - 1)) & 1) != 0;
+  return column <= kBitColumns && (((code * (row + 3)) >> (column - 1)) & 1) != 0;
 }
 
 Bytes made_up_font() {
