@@ -15,8 +15,8 @@
 # (but the readout of the game's clock). Back at the hub, scripted input
 # quits through its game menu as whole_game_test.sh does. Checked besides:
 # the log, the grey ramp, the 8-bit grey output, the scaled blit's column
-# walks and the eight-bit glyphs' blit entered, and that the run changed no file of the install but the
-# settings and saved games.
+# walks and the eight-bit glyphs' blit entered, and that the run changed no
+# file of the install but the settings and saved games.
 # Then the same install as a scratched disc leaves it: a damaged file laid
 # in the installation folder takes the place of the archive's member of its
 # name, one a run. The hub's sprite file with its tag gone ends the game as
