@@ -25,7 +25,8 @@
 # a few seconds; its leave button ends it and the game quits through the
 # hub's menu. Checked besides: the log, the install unchanged, and that the
 # blended spans of both depth modes at both details, the keyed blit and the
-# four-bit decoders of both channel counts were entered.
+# four-bit decoders of both channel counts were entered, and the drawing
+# script of the ships' picture object's model, which its load runs.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -88,6 +89,8 @@ blended_spans 7 7 8 9 16 17 18 23 24 25
 blended_spans 1 7 8 9 16 18
 blended_spans 5 7 9 16 18
 grep -q "^[0-9A-F]\{8\} blit_keyed_rows$" "$work/entered.txt" || fail "no picture was drawn clipped"
+grep -q "^[0-9A-F]\{8\} run_draw_script$" "$work/entered.txt" ||
+  fail "the picture object's model was loaded without running its drawing script"
 grep -q '^video: VESA mode 110 (640x480)$' "$work/bin/merix.log" ||
   fail "no movie played in the 15-bit VESA mode"
 # The movies in 15-bit colour, of colour and of grey, through the doubled

@@ -12,6 +12,11 @@
 //   ship kinds' case table of start sounds gives them effects 58 and 59,
 //   streams of four-bit samples of one channel and of two.
 // - The logo movie is a grey one: its picture in the shades of luma alone.
+// - The world screen's font of titles, notes and readouts (font 4) is an
+//   eight-bit one, whose glyphs' cells are drawn whole in their own colours.
+// - The ships' picture object's model carries a drawing script, which the
+//   model's load runs once and its drawing at every frame; both programs
+//   end at once, so the parts stay as the model shows them.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -19,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "game/render3d/draw_script.h"
 #include "game/screen/blit_state.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -106,6 +112,28 @@ void lay_out_start_sounds(InstallFiles& files) {
   }
 }
 
+constexpr const char* kEightBitFont = "FONT4.FNT";
+constexpr std::uint8_t kEightBitInk = 15, kEightBitPaper = 1;
+
+// The ships' picture object, whose model the space scene loads as it starts.
+constexpr const char* kScriptedModel = "SHIPOBJ.3D";
+// A drawing script's program of its end alone: an instruction is its code,
+// then its operand.
+Bytes end_program() {
+  Bytes program(8, 0);
+  for (std::size_t byte = 0; byte < 4; ++byte)
+    program.at(byte) = static_cast<std::uint8_t>(DrawScriptCode::end >> (8 * byte));
+  return program;
+}
+
+Bytes scripted_model_file() {
+  ModelData model = three_part_model();
+  model.scripted = true;
+  model.script_load_code = end_program();
+  model.script_draw_code = end_program();
+  return small_model_file(model);
+}
+
 // The logo in greys: a grey movie carries each cell's luma, the green of
 // its colour.
 SyntheticMovie grey_logo_movie() {
@@ -124,5 +152,7 @@ void lay_out_drawing_variant(InstallFiles& files) {
   lay_out_blit_clip();
   for (const char* table : kTranslucentHullTables) make_translucent(resource(files, table));
   lay_out_start_sounds(files);
+  resource(files, kScriptedModel) = scripted_model_file();
+  resource(files, kEightBitFont) = made_up_eight_bit_font(kEightBitInk, kEightBitPaper);
   files.files.at("cd/LOGO.FVF") = synthetic_movie_file(grey_logo_movie());
 }

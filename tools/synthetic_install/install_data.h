@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/ship_model_files.h"
 #include "tests/game/resources/archive_builder.h"
 #include "tools/synthetic_install/install_writer.h"
@@ -56,6 +57,9 @@ void lay_out_settings(InstallFiles& files);
 
 // The interface: cursors, fonts, sprite names.
 void lay_out_interface(InstallFiles& files);
+// The interface's made-up font as an eight-bit one: its glyphs' cells in the
+// colours `ink` and `paper`.
+Bytes made_up_eight_bit_font(std::uint8_t ink, std::uint8_t paper);
 
 // The world: its database, its text lines and the numbered texts.
 void lay_out_world(InstallFiles& files);
@@ -144,6 +148,9 @@ void lay_out_space_keys(InstallFiles& files);
 void lay_out_opponent_fire(InstallFiles& files);
 // The panels of the ships' hulls, of every material the space scene draws.
 HullPanels space_hull_panels();
+// The picture objects', weapons' and debris' model file, small and drawing
+// nothing: `model` (parts and drawing script) with the small extents.
+Bytes small_model_file(const ModelData& model);
 
 // The location that is played: the way into it from the hub, its
 // conversation, its objects, walk areas, panel and sounds.

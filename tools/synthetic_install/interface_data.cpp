@@ -20,6 +20,8 @@ constexpr DataText kInterfaceTexts[] = {
     {0x4F0E98, "FONT%d.FNT"},
     {0x4F1C78, "SPRITES.LST"},
     {0x4F1C9D, "No sprite name table"},
+    {0x4F1CBE, "Bad sprite file"},
+    {0x4F1CCE, "Bad sprite data"},
     {0x4F1DB9, ".SPR"},
     {0x4F1DBE, ".SPA"},
     {0x4F1DC3, ".SPB"},
@@ -53,30 +55,53 @@ std::vector<std::string> sprite_names() {
   return names;
 }
 
-constexpr std::uint8_t kGlyphHeight = 8;
+constexpr std::uint8_t kGlyphHeight = 8, kGlyphWidth = 6;
+constexpr unsigned kFirstGlyphCode = ' ', kLastGlyphCode = '~';
+// The columns after the frame that show the code's bits.
+constexpr unsigned kBitColumns = 4;
 
-// A made-up font: for each code from the blank to the tilde a glyph of 6
-// pixels by 8 whose rows come from the code's bits, framed, so that texts
+// The made-up glyphs: for each code from the blank to the tilde 6 pixels by
+// 8 whose rows come from the code's bits, framed on the left, so that texts
 // show as rows of distinct marks.
+bool made_up_pixel(unsigned code, unsigned row, unsigned column) {
+  if (code == ' ' || row == 0 || row == kGlyphHeight - 1u) return false;
+  if (column == 0) return true;
+  return column <= kBitColumns && (((code * (row + 3)) >> (column - 1)) & 1) != 0;
+}
+
 Bytes made_up_font() {
   std::vector<OneBitGlyph> glyphs;
-  for (unsigned code = 0x20; code <= 0x7E; ++code) {
-    OneBitGlyph glyph{6, {}};
+  for (unsigned code = kFirstGlyphCode; code <= kLastGlyphCode; ++code) {
+    OneBitGlyph glyph{kGlyphWidth, {}};
     for (unsigned row = 0; row < kGlyphHeight; ++row) {
-      std::string pixels(6, '.');
-      if (code != 0x20 && row > 0 && row < kGlyphHeight - 1) {
-        pixels[0] = 'X';
-        for (unsigned bit = 0; bit < 4; ++bit)
-          if (((code * (row + 3)) >> bit) & 1) pixels[1 + bit] = 'X';
-      }
+      std::string pixels(kGlyphWidth, '.');
+      for (unsigned column = 0; column < kGlyphWidth; ++column)
+        if (made_up_pixel(code, row, column)) pixels[column] = 'X';
       glyph.rows.push_back(pixels);
     }
     glyphs.push_back(glyph);
   }
-  return one_bit_font({.first_code = 0x20, .height = kGlyphHeight, .row_length = 1}, glyphs);
+  return one_bit_font({.first_code = kFirstGlyphCode, .height = kGlyphHeight, .row_length = 1},
+                      glyphs);
 }
 
 }  // namespace
+
+Bytes made_up_eight_bit_font(std::uint8_t ink, std::uint8_t paper) {
+  std::vector<EightBitGlyph> glyphs;
+  for (unsigned code = kFirstGlyphCode; code <= kLastGlyphCode; ++code) {
+    EightBitGlyph glyph{kGlyphWidth, {}};
+    for (unsigned row = 0; row < kGlyphHeight; ++row)
+      for (unsigned column = 0; column < kGlyphWidth; ++column)
+        glyph.pixels.push_back(made_up_pixel(code, row, column) ? ink : paper);
+    glyphs.push_back(glyph);
+  }
+  return eight_bit_font({.first_code = kFirstGlyphCode,
+                         .height = kGlyphHeight,
+                         .row_length = 1,
+                         .cell_width = kGlyphWidth},
+                        glyphs);
+}
 
 void lay_out_interface(InstallFiles& files) {
   put_texts(kInterfaceTexts);

@@ -7,8 +7,10 @@
 // monochrome adapter (MX_MONOCHROME); with --space-controls the mode-7
 // panels show every view's controls and the ships' generators run on their
 // constants; with --party-items the party screen offers items to choose;
-// with --drawing the picture blits clip to the screen and the player's
-// ship's hull is translucent; with --space-fight the space visit is a fight
+// with --drawing the picture blits clip to the screen, the player's ship's
+// hull is translucent, the ships' picture object's model carries a drawing
+// script and the world screen's titles are of an eight-bit font; with
+// --space-fight the space visit is a fight
 // that the player's ship loses; with --voices the loading banner starts a
 // sound stream and plays a voice, the hub has a talk history hot spot and
 // the movie catalogue lists a movie the disc does not hold; with

@@ -157,11 +157,7 @@ void lay_out_ship_models(InstallFiles& files) {
   poke_ship_shared_names(
       {add_text(kHitSpritesName), add_text(kBeamSpritesName), add_text(kShotSpritesName), 0, 0});
 
-  // The picture objects', weapons' and debris' model: small and drawing
-  // nothing.
-  BuiltModel built = build_model(three_part_model());
-  built.set_extents(kSmallModelExtents);
-  const Bytes& model = built.file;
+  const Bytes model = small_model_file(three_part_model());
   const Bytes textures = build_texture_table({.entries = {{}, {}, {}}});
   const auto serve = [&](const std::string& name, const char* model_suffix,
                          const char* texture_suffix) {
@@ -245,6 +241,12 @@ void lay_out_flight_data() {
 }
 
 }  // namespace
+
+Bytes small_model_file(const ModelData& model) {
+  BuiltModel built = build_model(model);
+  built.set_extents(kSmallModelExtents);
+  return built.file;
+}
 
 void put_ship_programs(InstallFiles& files, const ShipPrograms& programs, std::string_view prefix) {
   const std::string prefixed(prefix);
