@@ -10,13 +10,16 @@
 # panels is clicked and, on each view, its controls: the power gauges' full
 # and empty buttons and three gauges of different styles (view 0), two
 # spread buttons of one ring and a launcher gauge (view 1), the info panel
-# (views 2 and 5), the systems' toggles and two profile selectors (view 3),
-# a row of the display slots, down and up (view 4), and the buttons every
-# view shares but the fire buttons (see below). Not clicked either: the
-# self-destruct countdown and the slots' activate button, whose state a
-# click may leave either way (its press, held 300 ms, may take a button
-# twice), while each may end the visit otherwise than by the leave button.
-# Then the mode-9 screen: its systems' sliders pressed and dragged on two of
+# (views 2 and 5), the systems' toggles, two profile selectors and the
+# self-destruct countdown, armed and stopped by two short clicks (a press
+# held 300 ms may take a toggle twice) (view 3), a row of the display
+# slots, down and up (view 4), and the buttons every view shares but the
+# fire buttons (see below). Between views 0 and 1, while the opponents keep
+# the panels locked, a first visit to the mode-9 screen, which the locked
+# panels hold still, switches its computer control, and back on the mode-7
+# screen the locked panel's button is clicked. Not clicked: the slots'
+# activate button, which may end the visit otherwise than by the leave
+# button. Then the mode-9 screen again: its systems' sliders pressed and dragged on two of
 # its panels (among them a charged system's target and a regulated one's
 # steps), the pointer left over them showing their readouts, the computer
 # control pressed, and back. Meanwhile the player's generators lose their
@@ -89,12 +92,26 @@ click_to() {
   delay=0
 }
 view() { click "$(control "$1" 0)"; }
+# click_short <x,y>: a click held 40 ms, which a toggle takes once.
+click_short() {
+  click "$1"
+  clicks[-1]+=",left,40"
+}
 click_to "$(control 0 0)" panel_item_get_view:1            # view 0
 click_to "$(control 0 1)" mode7_panel_reset_values:1       # the power gauges full
 click_to "$(control 0 2)" mode7_panel_zero_values:1        # and empty
 click_to 220,422 gauge_click_set_percent:1                 # three gauges
 click_to 340,422 gauge_click_set_min_one:1
 click 470,452
+# While the opponents keep the panels locked: the mode-9 screen, which the
+# locked panels hold still (no step of the scene runs there, so nothing
+# redraws its panel), its computer control switched, and back; then the
+# locked panel's button.
+click_to 40,455 panel_redraw_changed_gauges:10
+click_to 270,450 mode9_toggle_computer_control:1
+click_short 40,455
+delay=$((delay + 1000))
+click_to "$(control 13 0)" space_locked_panel_click:1
 view 1
 click_to "$(control 0 1)" mode7_spread_button:1            # a spread, then another of its ring
 click "$(control 4 2)"
@@ -104,6 +121,8 @@ click_to "$(control 0 1)" mode7_group7_button:1            # category 7's system
 click_to "$(control 1 1)" mode7_toggle_groups_1_2_entry:1  # groups 1 and 2
 click_to "$(control 0 2)" mode7_profile_button:1           # two profiles
 click "$(control 3 2)"
+click_short "$(control 2 1)"                               # the countdown, armed and stopped
+click_short "$(control 2 1)"
 view 4
 click_to "$(control 1 1)" mode7_slot_row_click:1           # the second row of the display slots
 click_to "$(control 1 2)" mode7_slot_down_button:1         # down and up
@@ -129,9 +148,10 @@ drag() {
   click_to "$1" "panel_slider_drag:$2"
   motions+=("panel_slider_drag:$2+50:40:0")
 }
-# The first slider waits for the mode-9 screen's tenth frame: its first
-# ones, drawing the whole panel, are slow on a loaded machine.
-click_to 40,455 panel_redraw_changed_gauges:10
+# The first slider waits 1.5 s into the screen's second visit: its first
+# frames, drawing the whole panel, are slow on a loaded machine.
+click_to 40,455 space_mode9_frame_loop:2
+delay=$((delay + 900))
 drag 290,50 1
 drag 470,50 2
 drag 470,330 3
@@ -161,7 +181,7 @@ done
 # to quit there, the box's no answers it. Then its leave button, which the
 # locked mode-7 panels would not take.
 clicks+=("40,455,$moment+$((delay + 1500))")
-keys+=("space_mode9_frame_loop:2+1500:01:100")
+keys+=("space_mode9_frame_loop:3+1500:01:100")
 clicks+=("435,311,space_confirm_box:1+800" "40,415,space_confirm_box:1+2000")
 clicks+=("25,432,mode0_screen_run:2+2000" "440,292,menu_lights_tick:5+300"
          "235,176,menu_quit_button:1+1500")
@@ -178,9 +198,12 @@ session_check_golden "$work/bin/shots/${gauges_moment%:*}_${gauges_moment#*:}.bm
 session_check_install_unchanged
 session_check_entered
 # Each step reached what it works: the camera's shots and subject, the
-# scanner's layout and its backdrop, the views, each view's controls, the
-# shared buttons, the mode-9 screen's sliders, readouts and lamps and the
-# systems they set, the computer control's press, the shots of the camera's
+# scanner's layout and its backdrop, the views, each view's controls (the
+# countdown's too, whose stop stops its sound), the shared buttons, the
+# locked panels of the mode-9 screen's first visit and its computer control
+# switched, the locked panel's button, the mode-9 screen's sliders, readouts
+# and lamps and the systems they set, the computer control's press, the
+# shots of the camera's
 # tour and the generators' warnings; on the locked panels' every frame the
 # view's panels, the ships' status lights and system groups, the readouts,
 # the message panel and the view's direction marks.
@@ -192,7 +215,9 @@ for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              gauge_click_set_percent gauge_click_set_min_one gauge_draw_cells \
              gauge_draw_boxed_cells gauge_draw_bevel_cells gauge_draw_twin_bar \
              mode7_spread_button panel_ring_release_others mode7_group7_button \
-             mode7_toggle_groups_1_2_entry \
+             mode7_toggle_groups_1_2_entry mode7_countdown_button sound_stop_effect \
+             mode9_lock_panels mode9_toggle_computer_control space_refresh_screen_panel \
+             space_locked_panel_click \
              mode7_profile_button panel_indicator_click \
              mode7_slot_row_click panel_slot_button_click mode7_slot_up_button \
              mode7_slot_down_button display_slots_fill \
