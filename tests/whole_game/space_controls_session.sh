@@ -13,7 +13,9 @@
 # (views 2 and 5), the systems' toggles, two profile selectors and the
 # self-destruct countdown, armed and stopped by two short clicks (a press
 # held 300 ms may take a toggle twice) (view 3), a row of the display
-# slots, down and up (view 4), and the buttons every view shares but the
+# slots (a group that the player's program put there, with its entry; the
+# program took a third group out again), down and up, and the row again,
+# which closes the group (view 4), and the buttons every view shares but the
 # fire buttons (see below). Between views 0 and 1, while the opponents keep
 # the panels locked, a first visit to the mode-9 screen, which the locked
 # panels hold still, switches its computer control, and back on the mode-7
@@ -28,13 +30,14 @@
 # range), so its frames draw the view's panels, status lights, readouts and
 # message panel; the mode-9 screen's steps unlock them (its range is 0). The
 # opponents' launchers are empty and their beams never break a shield. Back on the mode-7 screen C is pressed until the
-# camera's tour has shown every kind of shot. Back on the mode-9 screen, whose
-# leave button takes a click while opponents are near, it ends the visit,
-# after Esc has asked whether to quit and the box's no answered,
-# and the game quits through the hub's menu. Checked: the log, the install
-# unchanged, the registry entries the steps must reach, and the gauges' view
-# as its first clicks left it (the locked panel's lamp lit) against its
-# golden picture.
+# camera's tour has shown every kind of shot; midway the countdown is armed
+# again. Back on the mode-9 screen Esc asks whether to quit and the box's no
+# answers it, and the countdown runs out there: the ship is lost, the space
+# screens end and the game quits through the menu scene's game menu. The
+# player's ship's faces have damage pictures (loaded with the ship, freed
+# with it). Checked: the log, the install unchanged, the registry entries
+# the steps must reach, and the gauges' view as its first clicks left it
+# (the locked panel's lamp lit) against its golden picture.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -127,6 +130,7 @@ view 4
 click_to "$(control 1 1)" mode7_slot_row_click:1           # the second row of the display slots
 click_to "$(control 1 2)" mode7_slot_down_button:1         # down and up
 click_to "$(control 0 2)" mode7_slot_up_button:1
+click_short "$(control 1 1)"                               # the second row's group closed
 view 2
 view 5
 # The buttons every view shares: the camera's next subject, the scanner's
@@ -155,11 +159,11 @@ delay=$((delay + 900))
 drag 290,50 1
 drag 470,50 2
 drag 470,330 3
-# The computer control's push button, pressed. Its release would switch the
-# ship's control, had the panel not been redrawn before: the opponents lock
-# the panels on every step and the selected ship's cue, out of the mode-9
-# screen's range of 0 in this install, unlocks them again, and each change
-# asks for a full redraw, which puts the button back.
+# The computer control's push button, pressed again: while the screen's
+# steps unlock the panels (the selected ship's cue, out of the mode-9
+# screen's range of 0 in this install, unlocks them on every step) each
+# step's redraw puts the button back before its release; while the locked
+# panels hold the screen still, it switches the control back.
 click 270,450
 click 390,450
 drag 350,50 4
@@ -177,13 +181,18 @@ for ((press = 0; press < 54; ++press)); do
   delay=$((delay + 300))
   keys+=("$moment+$delay:2e:100")
 done
-# The mode-9 screen again, whose steps unlock the panels: Esc asks whether
-# to quit there, the box's no answers it. Then its leave button, which the
-# locked mode-7 panels would not take.
+# Midway through the tour, view 3 and its countdown armed, which ends the
+# visit some 20 s of the game's clock later whether or not the opponents
+# keep the panels locked: the mode-9 screen again after the tour, where
+# Esc asks whether to quit and the box's no answers it, counts it down.
+# When it runs out the ship is lost, the space screens end and the menu
+# scene follows: its line clicked away, the game menu's quit.
+clicks+=("$(control 3 0),$moment+$((delay - 9000))"
+         "$(control 2 1),$moment+$((delay - 8400)),left,40")
 clicks+=("40,455,$moment+$((delay + 1500))")
 keys+=("space_mode9_frame_loop:3+1500:01:100")
-clicks+=("435,311,space_confirm_box:1+800" "40,415,space_confirm_box:1+2000")
-clicks+=("25,432,mode0_screen_run:2+2000" "440,292,menu_lights_tick:5+300"
+clicks+=("435,311,space_confirm_box:1+800")
+clicks+=("320,240,open_conversation_window:1+1500" "440,292,menu_lights_tick:5+300"
          "235,176,menu_quit_button:1+1500")
 MX_KEYS=$(IFS=';'; echo "${keys[*]}")
 MX_CLICK=$(IFS=';'; echo "${clicks[*]}")
@@ -199,12 +208,15 @@ session_check_install_unchanged
 session_check_entered
 # Each step reached what it works: the camera's shots and subject, the
 # scanner's layout and its backdrop, the views, each view's controls (the
-# countdown's too, whose stop stops its sound), the shared buttons, the
-# locked panels of the mode-9 screen's first visit and its computer control
-# switched, the locked panel's button, the mode-9 screen's sliders, readouts
+# countdown's too, whose stop stops its sound; the display slots that the
+# player's program filled and emptied, a group opened and closed), the
+# shared buttons, the locked panels of the mode-9 screen's first visit and
+# its computer control switched, the locked panel's button, the armed
+# countdown's text and the lost ship's menu scene, the damage pictures of
+# the player's ship loaded and freed, the mode-9 screen's sliders, readouts
 # and lamps and the systems they set, the computer control's press, the
-# shots of the camera's
-# tour and the generators' warnings; on the locked panels' every frame the
+# shots of the camera's tour and the generators' warnings; on the locked
+# panels' every frame the
 # view's panels, the ships' status lights and system groups, the readouts,
 # the message panel and the view's direction marks.
 for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
@@ -217,7 +229,10 @@ for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              mode7_spread_button panel_ring_release_others mode7_group7_button \
              mode7_toggle_groups_1_2_entry mode7_countdown_button sound_stop_effect \
              mode9_lock_panels mode9_toggle_computer_control space_refresh_screen_panel \
-             space_locked_panel_click \
+             space_locked_panel_click space_draw_hud_texts mode254_screen_run game_menu_loop \
+             picture_load_by_extension ship_free_model_data picture_free_loaded \
+             display_slot_remove display_slot_remove_group display_slot_find_group_by_id \
+             display_slot_mark display_slot_unmark \
              mode7_profile_button panel_indicator_click \
              mode7_slot_row_click panel_slot_button_click mode7_slot_up_button \
              mode7_slot_down_button display_slots_fill \
