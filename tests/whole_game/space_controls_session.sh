@@ -35,7 +35,8 @@
 # answers it, and the countdown runs out there: the ship is lost, the space
 # screens end and the game quits through the menu scene's game menu. The
 # player's ship's faces have damage pictures (loaded with the ship, freed
-# with it). Checked: the log, the install unchanged, the registry entries
+# with it); the scanner marks every ship of its cube and the 3D view the
+# selected ship. Checked: the log, the install unchanged, the registry entries
 # the steps must reach, and the gauges' view as its first clicks left it
 # (the locked panel's lamp lit) against its golden picture.
 set -u
@@ -213,7 +214,9 @@ session_check_entered
 # shared buttons, the locked panels of the mode-9 screen's first visit and
 # its computer control switched, the locked panel's button, the armed
 # countdown's text and the lost ship's menu scene, the damage pictures of
-# the player's ship loaded and freed, the mode-9 screen's sliders, readouts
+# the player's ship loaded and freed, the ships' tracks behind their scanner
+# marks and the selected ship's marker at the 3D view's edge while it is
+# out of sight, the mode-9 screen's sliders, readouts
 # and lamps and the systems they set, the computer control's press, the
 # shots of the camera's tour and the generators' warnings; on the locked
 # panels' every frame the
@@ -232,7 +235,8 @@ for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              space_locked_panel_click space_draw_hud_texts mode254_screen_run game_menu_loop \
              picture_load_by_extension ship_free_model_data picture_free_loaded \
              display_slot_remove display_slot_remove_group display_slot_find_group_by_id \
-             display_slot_mark display_slot_unmark \
+             display_slot_mark display_slot_unmark scanner_draw_ship_track \
+             ship_draw_direction_marker \
              mode7_profile_button panel_indicator_click \
              mode7_slot_row_click panel_slot_button_click mode7_slot_up_button \
              mode7_slot_down_button display_slots_fill \

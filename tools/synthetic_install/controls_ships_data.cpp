@@ -5,7 +5,8 @@
 // generator's level over a divisor of 0 made no fraction, and no level ever
 // changed); the player's empty launchers; the mode-7 range within which
 // the selected ship needs no cue; the damage pictures of the player's
-// ship's faces; and the player's program, which fills the display slots.
+// ship's faces; the player's program, which fills the display slots; and
+// the scanner's scale, with the selected ship's marker on.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/ai_program_records.h"
 #include "game/space/ai/ai_scene_actions.h"
+#include "game/space/scanner/scanner_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/pictures/ship_model_files.h"
@@ -137,6 +139,28 @@ Bytes player_program() {
   return tactics.bytes();
 }
 
+// The scanner's cube, 16000 units a side around the player's ship, on its
+// display: a ship anywhere in it is marked, and its track is drawn behind
+// the mark. The 3D view marks the selected ship (around it, or at the
+// view's edge toward it while it is out of sight).
+constexpr std::int32_t kScannerRange = 16000;
+constexpr std::int32_t kScannerGridSpacing = 16;
+constexpr float kScannerDivisors[ScannerScale::kDivisors] = {100.0F, 100.0F, 200.0F, 200.0F};
+constexpr float kScannerZoom = 1.0F;
+constexpr std::int32_t kScannerMarkHalfSize = 3;
+constexpr std::uint8_t kMarkerOn = 1;
+
+void lay_out_scanner_scale() {
+  const ScannerScale scale = ScannerState::scale;
+  scale.range().set(kScannerRange);
+  scale.grid_spacing().set(kScannerGridSpacing);
+  for (std::uint32_t i = 0; i < ScannerScale::kDivisors; ++i)
+    scale.divisor(i).set(kScannerDivisors[i]);
+  scale.zoom_factor().set(kScannerZoom);
+  scale.mark_half_size().set(kScannerMarkHalfSize);
+  kSelectedShipMarker.set(kMarkerOn);
+}
+
 ShipSystem player_template_system(std::int32_t id) {
   return ShipSystem(kPlayerTemplateSystems + ShipSystem::kBytes * static_cast<std::uint32_t>(id));
 }
@@ -144,6 +168,7 @@ ShipSystem player_template_system(std::int32_t id) {
 }  // namespace
 
 void lay_out_controls_ships(InstallFiles& files) {
+  lay_out_scanner_scale();
   put_texts(kPictureLoaderTexts);
   wr32(kPlayerProgramName, add_text(kPlayerProgram));
   files.add_resource(kPlayerProgram, player_program());
