@@ -19,7 +19,9 @@
 # fire buttons (see below). Between views 0 and 1, while the opponents keep
 # the panels locked, a first visit to the mode-9 screen, which the locked
 # panels hold still, switches its computer control, and back on the mode-7
-# screen the locked panel's button is clicked. Not clicked: the slots'
+# screen the locked panel's button is clicked; then F1 opens the ship
+# view, whose OK refuses the install's keys (two commands share one) and
+# shows the two, and its cancel closes it. Not clicked: the slots'
 # activate button, which may end the visit otherwise than by the leave
 # button. Then the mode-9 screen again: its systems' sliders pressed and dragged on two of
 # its panels (among them a charged system's target and a regulated one's
@@ -116,6 +118,14 @@ click_to 270,450 mode9_toggle_computer_control:1
 click_short 40,455
 delay=$((delay + 1000))
 click_to "$(control 13 0)" space_locked_panel_click:1
+# F1 opens the ship view, whose OK the install's keys refuse (two commands
+# share a key): it shows them; its cancel closes it.
+keys+=("space_locked_panel_click:1+600:3b:100")
+moment=ship_view_setup:1
+delay=0
+click_to 500,375 ship_view_check_duplicate_keys:1
+click_to 320,375 ship_view_teardown:1
+delay=$((delay + 1000))
 view 1
 click_to "$(control 0 1)" mode7_spread_button:1            # a spread, then another of its ring
 click "$(control 4 2)"
@@ -212,16 +222,16 @@ session_check_entered
 # countdown's too, whose stop stops its sound; the display slots that the
 # player's program filled and emptied, a group opened and closed), the
 # shared buttons, the locked panels of the mode-9 screen's first visit and
-# its computer control switched, the locked panel's button, the armed
-# countdown's text and the lost ship's menu scene, the damage pictures of
-# the player's ship loaded and freed, the ships' tracks behind their scanner
-# marks and the selected ship's marker at the 3D view's edge while it is
-# out of sight, the mode-9 screen's sliders, readouts
-# and lamps and the systems they set, the computer control's press, the
-# shots of the camera's tour and the generators' warnings; on the locked
-# panels' every frame the
-# view's panels, the ships' status lights and system groups, the readouts,
-# the message panel and the view's direction marks.
+# its computer control switched, the locked panel's button, the ship view's
+# refused keys, the armed countdown's text and the lost ship's menu scene,
+# the damage pictures of the player's ship loaded and freed, the ships'
+# tracks behind their scanner marks and the selected ship's marker at the
+# 3D view's edge while it is out of sight, the mode-9 screen's sliders,
+# readouts and lamps and the systems they set, the computer control's
+# press, the shots of the camera's tour and the generators' warnings; on
+# the locked panels' every frame the view's panels, the ships' status
+# lights and system groups, the readouts, the message panel and the view's
+# direction marks.
 for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              camera_shot_from_camera_point camera_shot_orbit camera_shot_steered_orbit \
              camera_shot_toward_target camera_shot_hold_2 camera_advance_orbit_angle \
@@ -236,7 +246,8 @@ for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              picture_load_by_extension ship_free_model_data picture_free_loaded \
              display_slot_remove display_slot_remove_group display_slot_find_group_by_id \
              display_slot_mark display_slot_unmark scanner_draw_ship_track \
-             ship_draw_direction_marker \
+             ship_draw_direction_marker ship_view_check_duplicate_keys \
+             ship_view_draw_conflict_row ship_view_teardown \
              mode7_profile_button panel_indicator_click \
              mode7_slot_row_click panel_slot_button_click mode7_slot_up_button \
              mode7_slot_down_button display_slots_fill \

@@ -6,7 +6,8 @@
 // changed); the player's empty launchers; the mode-7 range within which
 // the selected ship needs no cue; the damage pictures of the player's
 // ship's faces; the player's program, which fills the display slots; and
-// the scanner's scale, with the selected ship's marker on.
+// the scanner's scale, with the selected ship's marker on; and a keys file
+// that binds two commands to one key.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -161,6 +162,21 @@ void lay_out_scanner_scale() {
   kSelectedShipMarker.set(kMarkerOn);
 }
 
+// The keys file binds the full stop to T, the next target's key, as well:
+// the ship view refuses its OK until one of them is bound anew. The file's
+// magic and four settings come before the commands' keys.
+constexpr const char* kKeysFile = "hd/KEYS.DAT";
+constexpr std::uint32_t kFirstCommandKey = 4 * 5;
+constexpr std::uint32_t kFullStopCommand = 8;
+constexpr std::uint32_t kNextTargetKey = 0x14 << 8;
+
+void bind_full_stop_to_next_target_key(InstallFiles& files) {
+  Bytes& keys = files.files.at(kKeysFile);
+  const std::uint32_t at = kFirstCommandKey + 4 * kFullStopCommand;
+  for (std::uint32_t i = 0; i < 4; ++i)
+    keys.at(at + i) = static_cast<std::uint8_t>(kNextTargetKey >> (8 * i));
+}
+
 ShipSystem player_template_system(std::int32_t id) {
   return ShipSystem(kPlayerTemplateSystems + ShipSystem::kBytes * static_cast<std::uint32_t>(id));
 }
@@ -169,6 +185,7 @@ ShipSystem player_template_system(std::int32_t id) {
 
 void lay_out_controls_ships(InstallFiles& files) {
   lay_out_scanner_scale();
+  bind_full_stop_to_next_target_key(files);
   put_texts(kPictureLoaderTexts);
   wr32(kPlayerProgramName, add_text(kPlayerProgram));
   files.add_resource(kPlayerProgram, player_program());
