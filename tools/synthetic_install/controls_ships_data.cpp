@@ -107,7 +107,7 @@ Bytes player_part_pictures() {
 // action and of the computer control's.
 constexpr std::uint32_t kPlayerProgramName = 0x5680B8 + 4;
 constexpr const char* kPlayerProgram = "CPLAYER.TAC";
-constexpr std::uint32_t kSlotGroupAction = 17, kComputerControlAction = 31;
+constexpr std::uint32_t kSlotGroupAction = 17, kControlModeAction = 31;
 constexpr std::uint32_t kShownGroups[] = {7, 8};
 constexpr std::uint32_t kRemovedGroup = 9;
 
@@ -124,7 +124,7 @@ std::vector<std::uint32_t> slot_group(std::uint32_t key, bool adds, std::string_
   return words;
 }
 
-Bytes player_program() {
+Bytes slot_filling_program() {
   TacticsBuilder tactics;
   tactics.action(kSlotGroupAction, slot_group(kShownGroups[0], true, "Patrol"));
   tactics.action(kSlotGroupAction, slot_group(kShownGroups[1], true, "Tactics"));
@@ -132,8 +132,8 @@ Bytes player_program() {
   tactics.action(kSlotGroupAction, slot_group(kRemovedGroup, true, "Retreat"));
   tactics.action(kSlotGroupAction, slot_group(kRemovedGroup, false, "Retreat"));
   tactics.menu_entry(kAiJump, 0, false, "Flee");
-  tactics.action(kComputerControlAction, {kAiControlKeepStepping});
-  tactics.action(kComputerControlAction, {kAiControlHandOver});
+  tactics.action(kControlModeAction, {kAiControlKeepStepping});
+  tactics.action(kControlModeAction, {kAiControlHandOver});
   const std::uint32_t start = tactics.next_offset();
   tactics.set_operand_word(entry, 2, start);
   tactics.label("START", 0);
@@ -188,7 +188,7 @@ void lay_out_controls_ships(InstallFiles& files) {
   bind_full_stop_to_next_target_key(files);
   put_texts(kPictureLoaderTexts);
   wr32(kPlayerProgramName, add_text(kPlayerProgram));
-  files.add_resource(kPlayerProgram, player_program());
+  files.add_resource(kPlayerProgram, slot_filling_program());
   wr32(kAiActionTable + 4 * kSlotGroupAction, guest_address_of(GameFn::ai_toggle_secondary_slot));
   files.add_resource(kPlayerPartPictures, player_part_pictures());
   for (const GeneratorData& generator : kGenerators) {
