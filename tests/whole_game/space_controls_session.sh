@@ -98,7 +98,9 @@ click_to() {
   delay=0
 }
 view() { click "$(control "$1" 0)"; }
-# click_short <x,y>: a click held 40 ms, which a toggle takes once.
+# click_short <x,y>: a click held 40 ms, which a toggle takes once (a
+# toggle clicked twice waits for the first click's moment: two clicks that
+# a slow frame reads together count once).
 click_short() {
   click "$1"
   clicks[-1]+=",left,40"
@@ -135,7 +137,8 @@ click_to "$(control 0 1)" mode7_group7_button:1            # category 7's system
 click_to "$(control 1 1)" mode7_toggle_groups_1_2_entry:1  # groups 1 and 2
 click_to "$(control 0 2)" mode7_profile_button:1           # two profiles
 click "$(control 3 2)"
-click_short "$(control 2 1)"                               # the countdown, armed and stopped
+click_to "$(control 2 1)" mode7_countdown_button:1         # the countdown, armed and stopped
+clicks[-1]+=",left,40"
 click_short "$(control 2 1)"
 view 4
 click_to "$(control 1 1)" mode7_slot_row_click:1           # the second row of the display slots
