@@ -44,7 +44,9 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=140
+# The checked tree on a loaded machine takes two minutes; its run is
+# registered with 180 s.
+limit_seconds=160
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:10
