@@ -10,13 +10,20 @@
 # panels is clicked and, on each view, its controls: the power gauges' full
 # and empty buttons and three gauges of different styles (view 0), two
 # spread buttons of one ring and a launcher gauge (view 1), the info panel
-# (views 2 and 5), the systems' toggles and two profile selectors (view 3),
-# a row of the display slots, down and up (view 4), and the buttons every
-# view shares but the fire buttons (see below). Not clicked either: the
-# self-destruct countdown and the slots' activate button, whose state a
-# click may leave either way (its press, held 300 ms, may take a button
-# twice), while each may end the visit otherwise than by the leave button.
-# Then the mode-9 screen: its systems' sliders pressed and dragged on two of
+# (views 2 and 5), the systems' toggles, two profile selectors and the
+# self-destruct countdown, armed and stopped by two short clicks (a press
+# held 300 ms may take a toggle twice) (view 3), a row of the display
+# slots (a group that the player's program put there, with its entry; the
+# program took a third group out again), down and up, and the row again,
+# which closes the group (view 4), and the buttons every view shares but the
+# fire buttons (see below). Between views 0 and 1, while the opponents keep
+# the panels locked, a first visit to the mode-9 screen, which the locked
+# panels hold still, switches its computer control, and back on the mode-7
+# screen the locked panel's button is clicked; then F1 opens the ship
+# view, whose OK refuses the install's keys (two commands share one) and
+# shows the two, and its cancel closes it. Not clicked: the slots'
+# activate button, which may end the visit otherwise than by the leave
+# button. Then the mode-9 screen again: its systems' sliders pressed and dragged on two of
 # its panels (among them a charged system's target and a regulated one's
 # steps), the pointer left over them showing their readouts, the computer
 # control pressed, and back. Meanwhile the player's generators lose their
@@ -25,17 +32,21 @@
 # range), so its frames draw the view's panels, status lights, readouts and
 # message panel; the mode-9 screen's steps unlock them (its range is 0). The
 # opponents' launchers are empty and their beams never break a shield. Back on the mode-7 screen C is pressed until the
-# camera's tour has shown every kind of shot. Back on the mode-9 screen, whose
-# leave button takes a click while opponents are near, it ends the visit,
-# after Esc has asked whether to quit and the box's no answered,
-# and the game quits through the hub's menu. Checked: the log, the install
-# unchanged, the registry entries the steps must reach, and the gauges' view
-# as its first clicks left it (the locked panel's lamp lit) against its
-# golden picture.
+# camera's tour has shown every kind of shot; midway the countdown is armed
+# again. Back on the mode-9 screen Esc asks whether to quit and the box's no
+# answers it, and the countdown runs out there: the ship is lost, the space
+# screens end and the game quits through the menu scene's game menu. The
+# player's ship's faces have damage pictures (loaded with the ship, freed
+# with it); the scanner marks every ship of its cube and the 3D view the
+# selected ship. Checked: the log, the install unchanged, the registry entries
+# the steps must reach, and the gauges' view as its first clicks left it
+# (the locked panel's lamp lit) against its golden picture.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=140
+# The checked tree on a loaded machine takes two minutes; its run is
+# registered with 180 s.
+limit_seconds=160
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:10
@@ -89,12 +100,36 @@ click_to() {
   delay=0
 }
 view() { click "$(control "$1" 0)"; }
+# click_short <x,y>: a click held 40 ms, which a toggle takes once (a
+# toggle clicked twice waits for the first click's moment: two clicks that
+# a slow frame reads together count once).
+click_short() {
+  click "$1"
+  clicks[-1]+=",left,40"
+}
 click_to "$(control 0 0)" panel_item_get_view:1            # view 0
 click_to "$(control 0 1)" mode7_panel_reset_values:1       # the power gauges full
 click_to "$(control 0 2)" mode7_panel_zero_values:1        # and empty
 click_to 220,422 gauge_click_set_percent:1                 # three gauges
 click_to 340,422 gauge_click_set_min_one:1
 click 470,452
+# While the opponents keep the panels locked: the mode-9 screen, which the
+# locked panels hold still (no step of the scene runs there, so nothing
+# redraws its panel), its computer control switched, and back; then the
+# locked panel's button.
+click_to 40,455 panel_redraw_changed_gauges:10
+click_to 270,450 mode9_toggle_computer_control:1
+click_short 40,455
+delay=$((delay + 1000))
+click_to "$(control 13 0)" space_locked_panel_click:1
+# F1 opens the ship view, whose OK the install's keys refuse (two commands
+# share a key): it shows them; its cancel closes it.
+keys+=("space_locked_panel_click:1+600:3b:100")
+moment=ship_view_setup:1
+delay=0
+click_to 500,375 ship_view_check_duplicate_keys:1
+click_to 320,375 ship_view_teardown:1
+delay=$((delay + 1000))
 view 1
 click_to "$(control 0 1)" mode7_spread_button:1            # a spread, then another of its ring
 click "$(control 4 2)"
@@ -104,10 +139,14 @@ click_to "$(control 0 1)" mode7_group7_button:1            # category 7's system
 click_to "$(control 1 1)" mode7_toggle_groups_1_2_entry:1  # groups 1 and 2
 click_to "$(control 0 2)" mode7_profile_button:1           # two profiles
 click "$(control 3 2)"
+click_to "$(control 2 1)" mode7_countdown_button:1         # the countdown, armed and stopped
+clicks[-1]+=",left,40"
+click_short "$(control 2 1)"
 view 4
 click_to "$(control 1 1)" mode7_slot_row_click:1           # the second row of the display slots
 click_to "$(control 1 2)" mode7_slot_down_button:1         # down and up
 click_to "$(control 0 2)" mode7_slot_up_button:1
+click_short "$(control 1 1)"                               # the second row's group closed
 view 2
 view 5
 # The buttons every view shares: the camera's next subject, the scanner's
@@ -129,17 +168,18 @@ drag() {
   click_to "$1" "panel_slider_drag:$2"
   motions+=("panel_slider_drag:$2+50:40:0")
 }
-# The first slider waits for the mode-9 screen's tenth frame: its first
-# ones, drawing the whole panel, are slow on a loaded machine.
-click_to 40,455 panel_redraw_changed_gauges:10
+# The first slider waits 1.5 s into the screen's second visit: its first
+# frames, drawing the whole panel, are slow on a loaded machine.
+click_to 40,455 space_mode9_frame_loop:2
+delay=$((delay + 900))
 drag 290,50 1
 drag 470,50 2
 drag 470,330 3
-# The computer control's push button, pressed. Its release would switch the
-# ship's control, had the panel not been redrawn before: the opponents lock
-# the panels on every step and the selected ship's cue, out of the mode-9
-# screen's range of 0 in this install, unlocks them again, and each change
-# asks for a full redraw, which puts the button back.
+# The computer control's push button, pressed again: while the screen's
+# steps unlock the panels (the selected ship's cue, out of the mode-9
+# screen's range of 0 in this install, unlocks them on every step) each
+# step's redraw puts the button back before its release; while the locked
+# panels hold the screen still, it switches the control back.
 click 270,450
 click 390,450
 drag 350,50 4
@@ -157,13 +197,18 @@ for ((press = 0; press < 54; ++press)); do
   delay=$((delay + 300))
   keys+=("$moment+$delay:2e:100")
 done
-# The mode-9 screen again, whose steps unlock the panels: Esc asks whether
-# to quit there, the box's no answers it. Then its leave button, which the
-# locked mode-7 panels would not take.
+# Midway through the tour, view 3 and its countdown armed, which ends the
+# visit some 20 s of the game's clock later whether or not the opponents
+# keep the panels locked: the mode-9 screen again after the tour, where
+# Esc asks whether to quit and the box's no answers it, counts it down.
+# When it runs out the ship is lost, the space screens end and the menu
+# scene follows: its line clicked away, the game menu's quit.
+clicks+=("$(control 3 0),$moment+$((delay - 9000))"
+         "$(control 2 1),$moment+$((delay - 8400)),left,40")
 clicks+=("40,455,$moment+$((delay + 1500))")
-keys+=("space_mode9_frame_loop:2+1500:01:100")
-clicks+=("435,311,space_confirm_box:1+800" "40,415,space_confirm_box:1+2000")
-clicks+=("25,432,mode0_screen_run:2+2000" "440,292,menu_lights_tick:5+300"
+keys+=("space_mode9_frame_loop:3+1500:01:100")
+clicks+=("435,311,space_confirm_box:1+800")
+clicks+=("320,240,open_conversation_window:1+1500" "440,292,menu_lights_tick:5+300"
          "235,176,menu_quit_button:1+1500")
 MX_KEYS=$(IFS=';'; echo "${keys[*]}")
 MX_CLICK=$(IFS=';'; echo "${clicks[*]}")
@@ -178,12 +223,20 @@ session_check_golden "$work/bin/shots/${gauges_moment%:*}_${gauges_moment#*:}.bm
 session_check_install_unchanged
 session_check_entered
 # Each step reached what it works: the camera's shots and subject, the
-# scanner's layout and its backdrop, the views, each view's controls, the
-# shared buttons, the mode-9 screen's sliders, readouts and lamps and the
-# systems they set, the computer control's press, the shots of the camera's
-# tour and the generators' warnings; on the locked panels' every frame the
-# view's panels, the ships' status lights and system groups, the readouts,
-# the message panel and the view's direction marks.
+# scanner's layout and its backdrop, the views, each view's controls (the
+# countdown's too, whose stop stops its sound; the display slots that the
+# player's program filled and emptied, a group opened and closed), the
+# shared buttons, the locked panels of the mode-9 screen's first visit and
+# its computer control switched, the locked panel's button, the ship view's
+# refused keys, the armed countdown's text and the lost ship's menu scene,
+# the damage pictures of the player's ship loaded and freed, the ships'
+# tracks behind their scanner marks and the selected ship's marker at the
+# 3D view's edge while it is out of sight, the mode-9 screen's sliders,
+# readouts and lamps and the systems they set, the computer control's
+# press, the shots of the camera's tour and the generators' warnings; on
+# the locked panels' every frame the view's panels, the ships' status
+# lights and system groups, the readouts, the message panel and the view's
+# direction marks.
 for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              camera_shot_from_camera_point camera_shot_orbit camera_shot_steered_orbit \
              camera_shot_toward_target camera_shot_hold_2 camera_advance_orbit_angle \
@@ -192,7 +245,14 @@ for entry in camera_shot_lead camera_shot_turn_0 camera_place_relative \
              gauge_click_set_percent gauge_click_set_min_one gauge_draw_cells \
              gauge_draw_boxed_cells gauge_draw_bevel_cells gauge_draw_twin_bar \
              mode7_spread_button panel_ring_release_others mode7_group7_button \
-             mode7_toggle_groups_1_2_entry \
+             mode7_toggle_groups_1_2_entry mode7_countdown_button sound_stop_effect \
+             mode9_lock_panels mode9_toggle_computer_control space_refresh_screen_panel \
+             space_locked_panel_click space_draw_hud_texts mode254_screen_run game_menu_loop \
+             picture_load_by_extension ship_free_model_data picture_free_loaded \
+             display_slot_remove display_slot_remove_group display_slot_find_group_by_id \
+             display_slot_mark display_slot_unmark scanner_draw_ship_track \
+             ship_draw_direction_marker ship_view_check_duplicate_keys \
+             ship_view_draw_conflict_row ship_view_teardown \
              mode7_profile_button panel_indicator_click \
              mode7_slot_row_click panel_slot_button_click mode7_slot_up_button \
              mode7_slot_down_button display_slots_fill \

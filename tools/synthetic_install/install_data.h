@@ -178,8 +178,8 @@ void lay_out_ship_lost_scene(InstallFiles& files);
 void lay_out_space_fight(InstallFiles& files);
 // In the same install, the ships' power economy (the generators' constants
 // and the player's generators' starting levels) and the player's empty
-// launchers.
-void lay_out_controls_ships();
+// launchers and the damage pictures of its faces.
+void lay_out_controls_ships(InstallFiles& files);
 
 // The things on the yard's lawn: a lamp to take, a crate to open with it and
 // a bird that a timed event moves; with `lamp_scripts` the lamp, used, runs

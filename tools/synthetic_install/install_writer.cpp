@@ -28,7 +28,7 @@ void write_synthetic_install(const std::filesystem::path& folder, const InstallV
   if (variant.space_controls) lay_out_space_controls();
   // The fight keeps the ships' power as the common install has it: its
   // player's program and launchers are its own.
-  if (variant.space_controls && !variant.space_fight) lay_out_controls_ships();
+  if (variant.space_controls && !variant.space_fight) lay_out_controls_ships(files);
   if (variant.drawing) lay_out_drawing_variant(files);
   if (variant.space_fight) lay_out_space_fight(files);
   if (variant.voices) {

@@ -5,12 +5,13 @@
 // made-up content that the real game runs on; with --debug the game's debug
 // flag is set at load, so that its debug monitor sets up on a machine with a
 // monochrome adapter (MX_MONOCHROME); with --space-controls the mode-7
-// panels show every view's controls and the ships' generators run on their
-// constants; with --party-items the party screen offers items to choose;
-// with --drawing the picture blits clip to the screen, the player's ship's
-// hull is translucent, the ships' picture object's model carries a drawing
-// script and the world screen's titles are of an eight-bit font; with
-// --space-fight the space visit is a fight
+// panels show every view's controls, the ships' generators run on their
+// constants, the player's ship's faces have damage pictures and its program
+// fills the display slots; with --party-items the party screen offers items
+// to choose; with --drawing the picture blits clip to the screen, the
+// player's ship's hull is translucent, the ships' picture object's model
+// carries a drawing script and the world screen's titles are of an eight-bit
+// font; with --space-fight the space visit is a fight
 // that the player's ship loses; with --voices the loading banner starts a
 // sound stream and plays a voice, the hub has a talk history hot spot and
 // the movie catalogue lists a movie the disc does not hold; with

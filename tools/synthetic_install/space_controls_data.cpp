@@ -157,6 +157,11 @@ constexpr SliderScale kSliderScales[] = {
     {0x4F852D, 119.0}, {0x4F8535, 100.0}, {0x4F853D, 100.0},
     {0x4F8515, 100.0}, {0x4F851D, 10.0},  {0x4F8525, 0.5},
 };
+// The clock units of a step that the mode-9 screen counts the self-destruct
+// countdown in (f64): a second, so that its cues sound 15, 10 and 5 s before
+// the end.
+constexpr std::uint32_t kCountdownStepUnits = 0x4F791E;
+constexpr double kCountdownStepValue = 291.0;
 
 // The backdrop the scanner's layout draws behind the 3D view: its first 128
 // palette entries (the space palette's greys and blues) and a black sky with
@@ -288,4 +293,5 @@ void lay_out_space_controls() {
     wrf64(scale.factor, scale.factor_value);
   }
   for (const SliderScale& scale : kSliderScales) wrf64(scale.address, scale.value);
+  wrf64(kCountdownStepUnits, kCountdownStepValue);
 }
