@@ -12,3 +12,5 @@ inline constexpr std::uint16_t kLookScriptsWord = 0x1104;
 inline constexpr std::uint16_t kEventSwitchToken = 0x1116;
 // An opcode-3 instruction: change the location's state.
 inline constexpr std::uint16_t kLocationStateToken = 0x1110;
+// An opcode-5 instruction: play a movie, a sound or a game command.
+inline constexpr std::uint16_t kShowAndCommandToken = 0x1113;

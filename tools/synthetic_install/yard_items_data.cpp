@@ -28,8 +28,6 @@ namespace {
 constexpr std::uint16_t kUpdateObjectToken = 0x1107;
 // Its step flag that takes the object into the panel's item row.
 constexpr std::int32_t kTakeIntoPanel = 0x0008;
-// An opcode-5 instruction: play a movie, a sound or a game command.
-constexpr std::uint16_t kShowAndCommandToken = 0x1113;
 
 // The bird's timed event: periodic, checked by the location screen,
 // switched off until the crate opens; when it is due the bird performs its
@@ -203,7 +201,12 @@ Bytes bird_event() {
 
 void lay_out_yard_items(InstallFiles& files, bool lamp_scripts) {
   const ScriptPayload take = update_object(kYardLamp).set(19, kTakeIntoPanel);
-  add_thing(files, kLamp, lamp_scripts ? yard_scripts_lamp_use() : std::vector{take});
+  if (lamp_scripts) {
+    add_thing(files, kLamp, yard_scripts_lamp_use(), yard_scripts_lamp_look());
+    lay_out_yard_scripts_data(files);
+  } else {
+    add_thing(files, kLamp, {take});
+  }
   files.add_resource("LAMP.SPR", standing_sprite_file(kLampWidth, kLampHeight, {lamp_frame()}));
 
   const ScriptPayload open =

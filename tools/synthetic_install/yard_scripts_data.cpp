@@ -4,10 +4,19 @@
 // by the group at a point by the lawn's edge; the player character, the
 // acting object, is placed by a group a step to the right; the crate is put
 // down where it stands and hidden; the gate is withdrawn from the location.
+// The lamp, looked at, runs the game's numbered commands and keeps the
+// yard's scene placement; two timed events of the install are checked on
+// every pass of the yard and never come due.
 #include <cstdint>
 #include <vector>
 
+#include "game/records/event_records.h"
+#include "game/records/library_records.h"
+#include "runtime/machine/guest_memory.h"
+#include "tests/game/support/event_bytes.h"
 #include "tests/game/support/script_payloads.h"
+#include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/script_words.h"
 #include "tools/synthetic_install/yard_items.h"
 
 namespace {
@@ -65,4 +74,90 @@ std::vector<ScriptPayload> yard_scripts_lamp_use() {
           group_on_player_character(),
           update_object(kYardCrate).set(19, kPutDown | kHide),
           update_object(kYardGate).set(19, kWithdraw)};
+}
+
+namespace {
+
+// An opcode-5 instruction that plays neither movie nor sound and runs the
+// game command `command` with `argument`.
+enum GameCommand : std::int16_t {
+  kMarkPlace = 2,
+  kWaitSeconds = 3,
+  kRestartPeriodicEvents = 4,
+  kResetPlayerSystems = 7,
+  kLoadLibraryEntry = 8,
+  kWithdrawLibraryEntry = 9,
+  kOfferLibraryEntry = 10,
+};
+
+ScriptPayload game_command(GameCommand command, std::int16_t argument) {
+  return ScriptPayload(kShowAndCommandToken)
+      .set(15, -1)
+      .set(17, -1)
+      .set(21, static_cast<std::int16_t>(command * 1000 + argument));
+}
+
+// The scripts' place numbers: the one the look marks stands for the world's
+// place 5, a sun of the start's neighbour.
+constexpr std::uint32_t kScriptPlaces = 0x55A178;
+constexpr std::int16_t kMarkedScriptPlace = 1;
+constexpr std::uint32_t kMarkedWorldPlace = 5;
+
+// The scripts' library ids and the records they stand for: the page of
+// Arden (which a link of the program names) and the hidden page.
+constexpr std::int16_t kArdenEntry = 1, kHiddenEntry = 2;
+constexpr std::uint16_t kArdenPage = 4, kHiddenPage = 3;
+
+// An opcode-3 instruction that reworks the kept placement of `scene` with
+// no override: the first keeps a copy of the scene's placement, the next
+// takes that copy back and keeps it again.
+ScriptPayload keep_scene_placement(std::int8_t scene) {
+  constexpr std::uint32_t kRework = 41;
+  return ScriptPayload(kLocationStateToken).fill(0xFF).value(0).order(0).stop(0).set(kRework, scene);
+}
+
+// Two records checked on every pass of the location screen that never come
+// due: one that only arms itself, and the bird's nearness to the crate
+// (both stand at the world's point of the yard's things), due only when
+// the bird is out of the crate's reach.
+constexpr std::uint32_t kArmingEvent = 603, kBirdByCrateEvent = 604;
+constexpr std::uint32_t kArmingKind = 3;
+constexpr std::int16_t kCrateReach = 30000;
+
+Bytes arming_event() {
+  return event_header(kArmingKind, kArmingEvent, kLocationScreenEvents).bytes();
+}
+
+Bytes bird_by_crate_event() {
+  FieldBytes record =
+      event_header(kProximityEventKind, kBirdByCrateEvent, kLocationScreenEvents);
+  record.set(12, 4, kYardBird)
+      .set(24, 2, kCrateReach)
+      .set(28, 4, kYardBird)
+      .set(32, 4, kYardCrate)
+      .set(36, 1, 0);
+  return record.bytes();
+}
+
+}  // namespace
+
+std::vector<ScriptPayload> yard_scripts_lamp_look() {
+  return {game_command(kMarkPlace, kMarkedScriptPlace),
+          game_command(kRestartPeriodicEvents, 0),
+          game_command(kResetPlayerSystems, 0),
+          game_command(kWaitSeconds, 1),
+          keep_scene_placement(kYardScene),
+          keep_scene_placement(kYardScene),
+          group_on_bird(kAtPoint),
+          game_command(kLoadLibraryEntry, kArdenEntry),
+          game_command(kOfferLibraryEntry, kHiddenEntry),
+          game_command(kWithdrawLibraryEntry, kHiddenEntry)};
+}
+
+void lay_out_yard_scripts_data(InstallFiles& files) {
+  wr32(kScriptPlaces + 4 * kMarkedScriptPlace, kMarkedWorldPlace);
+  wr16(kLibraryIdTable + 2 * kArdenEntry, kArdenPage);
+  wr16(kLibraryIdTable + 2 * kHiddenEntry, kHiddenPage);
+  files.add_initial_event(arming_event());
+  files.add_initial_event(bird_by_crate_event());
 }
