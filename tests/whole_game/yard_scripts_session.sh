@@ -9,12 +9,14 @@
 # places it at the lawn's left; a fourth group, of the acting object, places
 # the player character a step to the right and makes it active; the crate is
 # put down where it stands and hidden, and the gate is withdrawn from the
-# location. In look mode a click on the lamp runs its look script: the
-# game's numbered commands mark a world place, restart the periodic events,
-# put the player's ship systems back, wait a second and read, offer and
-# withdraw library entries; the yard's scene placement is kept and taken
-# back, and the bird, placed again by a group, has its placement record
-# replaced. Meanwhile the yard checks two timed events that never come due:
+# location. In look mode a click on the lamp runs its look script, which a
+# trigger lets through once no character stands at a spot of the lawn: the
+# lamp is given a timer and acts by kind 1; the game's numbered commands
+# mark a world place, restart the periodic events, put the player's ship
+# systems back, wait a second and read, offer and withdraw library
+# entries; the yard's scene placement is kept and taken back, and the
+# bird, placed again by a group, has its placement record replaced. The
+# lamp's timer runs out and its action takes the timer away. Meanwhile the yard checks two timed events that never come due:
 # one that arms itself and the bird's nearness to the crate. Back in use
 # mode, the game menu is opened from the panel and the game quits through
 # it. Every step
@@ -44,10 +46,11 @@ steps=(
 )
 MX_CLICK=$(IFS=';'; echo "${steps[*]}")
 export MX_CLICK
-# Look mode once the use script has run, use mode again once the look's has.
+# Look mode once the use script has run, use mode again once the look's
+# timer has run out.
 keys=(
   "object_withdraw:1+1500:26:100"
-  "library_entry_set_by_id:1+800:16:100"
+  "object_action_scripts_2:1+500:16:100"
 )
 MX_KEYS=$(IFS=';'; echo "${keys[*]}")
 export MX_KEYS
@@ -58,7 +61,8 @@ for entry in script_op10_create script_op_play_movie script_op1_create script_op
              object_withdraw world_mark_place events_restart_periodic ship_set_system_levels \
              ship_reset_player_systems ui_wait_seconds object_ext16_save object_ext16_restore \
              object_ext8_remove library_entry_load_by_id library_link_id_of_record \
-             library_entry_clear_by_id library_entry_set_by_id event_test_arm world_at_destination; do
+             library_entry_clear_by_id library_entry_set_by_id event_test_arm world_at_destination \
+             objects_test_condition object_action_scripts object_action_scripts_2; do
   grep -q "^[0-9A-F]\{8\} $entry\$" "$work/entered.txt" || fail "the lamp's scripts did not reach $entry"
 done
 grep -q "^[0-9A-F]\{8\} object_take_into_panel\$" "$work/entered.txt" &&
@@ -69,6 +73,7 @@ session_check_golden "$work/bin/shots/open_game_menu_1.bmp" yard_scripts_run "10
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the lamp's scripts in the yard: a movie in place, the bird's and the player character's object groups," \
-     "the crate put down and hidden, the gate withdrawn, the game's commands, the scene's placement kept;" \
+     "the crate put down and hidden, the gate withdrawn, the lamp's timer, the game's commands," \
+     "the scene's placement kept;" \
      "the game's own end through the" \
      "yard's game menu after ${SECONDS} s"

@@ -72,15 +72,15 @@ void add_thing(InstallFiles& files, const Thing& thing, const std::vector<Script
 // The instructions of the lamp's use action in an install made for the yard
 // scripts: a movie played in place, an object group, object steps.
 std::vector<ScriptPayload> yard_scripts_lamp_use();
-// The instructions of its look action there: the game's numbered commands
-// (a world place marked, the periodic events restarted, the player's ship
-// systems put back, a timed wait, library entries read, offered and
-// withdrawn), the yard's scene placement kept twice and the bird placed
-// again at the lawn's edge.
-std::vector<ScriptPayload> yard_scripts_lamp_look();
-// The data those commands name, and timed events that the yard checks
-// without their coming due.
-void lay_out_yard_scripts_data(InstallFiles& files);
+// The lamp of that install: its use runs those instructions; its look, let
+// through by a trigger that no character stands at a spot, gives it a timer,
+// has it act by kind 1, runs the game's numbered commands (a world place
+// marked, the periodic events restarted, the player's ship systems put back,
+// a timed wait, library entries read, offered and withdrawn), keeps the
+// yard's scene placement twice and places the bird again; its timer's
+// action takes the timer away. With it the install's data that the commands
+// name, and timed events that the yard checks without their coming due.
+void add_yard_scripts_lamp(InstallFiles& files, const Thing& lamp);
 
 // The garden, the yard's third scene, which a look through the yard's gate
 // turns to: its view, its objects and its remarks added to the location.

@@ -201,12 +201,10 @@ Bytes bird_event() {
 
 void lay_out_yard_items(InstallFiles& files, bool lamp_scripts) {
   const ScriptPayload take = update_object(kYardLamp).set(19, kTakeIntoPanel);
-  if (lamp_scripts) {
-    add_thing(files, kLamp, yard_scripts_lamp_use(), yard_scripts_lamp_look());
-    lay_out_yard_scripts_data(files);
-  } else {
+  if (lamp_scripts)
+    add_yard_scripts_lamp(files, kLamp);
+  else
     add_thing(files, kLamp, {take});
-  }
   files.add_resource("LAMP.SPR", standing_sprite_file(kLampWidth, kLampHeight, {lamp_frame()}));
 
   const ScriptPayload open =

@@ -4,15 +4,18 @@
 // by the group at a point by the lawn's edge; the player character, the
 // acting object, is placed by a group a step to the right; the crate is put
 // down where it stands and hidden; the gate is withdrawn from the location.
-// The lamp, looked at, runs the game's numbered commands and keeps the
-// yard's scene placement; two timed events of the install are checked on
-// every pass of the yard and never come due.
+// The lamp, looked at once no character stands at a spot of the lawn, is
+// given a timer, acts by kind 1, runs the game's numbered commands and
+// keeps the yard's scene placement; its timer's action takes the timer
+// away. Two timed events of the install are checked on every pass of the
+// yard and never come due.
 #include <cstdint>
 #include <vector>
 
 #include "game/records/event_records.h"
 #include "game/records/library_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "tests/game/support/description_builder.h"
 #include "tests/game/support/event_bytes.h"
 #include "tests/game/support/script_payloads.h"
 #include "tools/synthetic_install/install_data.h"
@@ -139,10 +142,49 @@ Bytes bird_by_crate_event() {
   return record.bytes();
 }
 
-}  // namespace
+// The look's trigger tests nothing but that no character of the yard
+// stands at a spot of the lawn's far corner.
+constexpr std::uint16_t kTriggerToken = 0x1106;
+constexpr std::int8_t kLookTriggerKey = 1;
+constexpr std::int16_t kFreeSpotX = 10, kFreeSpotY = 10;
 
-std::vector<ScriptPayload> yard_scripts_lamp_look() {
-  return {game_command(kMarkPlace, kMarkedScriptPlace),
+ScriptPayload free_spot_trigger() {
+  constexpr std::uint32_t kSkill = 113, kFirstSlotX = 27, kFirstSlotY = 29;
+  return ScriptPayload(kTriggerToken)
+      .fill(0xFF)
+      .set(kPayloadKey, kLookTriggerKey)
+      .order(0)
+      .stop(0)
+      .set(kSkill, 0)
+      .set(kFirstSlotX, kFreeSpotX)
+      .set(kFirstSlotY, kFreeSpotY);
+}
+
+// An opcode-0 instruction that gives the lamp a timer of `seconds` (0: none).
+ScriptPayload lamp_timer(std::int16_t seconds) {
+  constexpr std::uint32_t kPeriod = 21;
+  return update_object(kYardLamp).set(kPeriod, seconds);
+}
+
+// An opcode-2 instruction: the lamp's action of kind 1, by no actor, at no
+// point (the kind of mode 3).
+constexpr std::uint16_t kObjectActionToken = 0x1109;
+ScriptPayload lamp_action_of_kind_1() {
+  constexpr std::uint32_t kObject = 15, kActor = 19, kTool = 23, kX = 27, kY = 29;
+  constexpr std::uint8_t kKind1Mode = 3;
+  return ScriptPayload(kObjectActionToken)
+      .set(kObject, kYardLamp)
+      .set(kActor, -1)
+      .set(kTool, -1)
+      .set(kX, -1)
+      .set(kY, -1)
+      .set(kOp2PayloadMode, kKind1Mode);
+}
+
+std::vector<ScriptPayload> lamp_look() {
+  return {lamp_timer(1),
+          lamp_action_of_kind_1(),
+          game_command(kMarkPlace, kMarkedScriptPlace),
           game_command(kRestartPeriodicEvents, 0),
           game_command(kResetPlayerSystems, 0),
           game_command(kWaitSeconds, 1),
@@ -154,7 +196,21 @@ std::vector<ScriptPayload> yard_scripts_lamp_look() {
           game_command(kWithdrawLibraryEntry, kHiddenEntry)};
 }
 
-void lay_out_yard_scripts_data(InstallFiles& files) {
+}  // namespace
+
+void add_yard_scripts_lamp(InstallFiles& files, const Thing& lamp) {
+  DescriptionBuilder sections;
+  sections.word(kUseScriptsWord).count(1).group().instructions(yard_scripts_lamp_use()).end_group();
+  sections.word(kLookScriptsWord)
+      .count(1)
+      .group()
+      .item(free_spot_trigger())
+      .instructions(lamp_look())
+      .end_group();
+  // The timer's action, due a second after the look, takes the timer away.
+  sections.word(kTimedScriptsWord).count(1).group().instructions({lamp_timer(0)}).end_group();
+  files.add_resource(thing_resource_name(lamp.id), description_with(thing_header(lamp), sections));
+
   wr32(kScriptPlaces + 4 * kMarkedScriptPlace, kMarkedWorldPlace);
   wr16(kLibraryIdTable + 2 * kArdenEntry, kArdenPage);
   wr16(kLibraryIdTable + 2 * kHiddenEntry, kHiddenPage);
