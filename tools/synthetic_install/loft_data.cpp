@@ -9,7 +9,9 @@
 // counted pull are what the object world keeps of them when the loft is
 // left: short saves of the two and saves of their triggers' counters. The
 // rope, pulled through, hangs lower: a full save of it replaces its short
-// one.
+// one; a group places it there, which gives it a placement record, and the
+// loft's placement is kept: both records of the object world go into a
+// saved game.
 #include <cstdint>
 #include <vector>
 
@@ -137,6 +139,8 @@ void add_loft_scene(LocationPlan& plan) {
   plan.views.push_back(
       {.id = kLoftScene, .palette = "LOFT.PAL", .areas = "LOFT.WLK", .x = 160, .y = 380});
   plan.info.resize(kLoftScene + 1);
+  // Its placement names its scene, as the object world keeps it by.
+  plan.info[kLoftScene].id = kLoftScene;
   plan.index.push_back(kLoftScene);
   plan.objects[kLoftScene] = {kBell, kRope, kHatch};
 }
@@ -146,10 +150,14 @@ void lay_out_loft(InstallFiles& files) {
                      triggered_thing(kBellThing, counting_trigger(kLimitedUses),
                                      {play_sound(kBellSound), switch_event(kHatchEvent, true)}));
   files.add_resource("BELL.SPR", standing_sprite_file(kBellWidth, kBellHeight, {bell_frame()}));
+  // Pulled through, the rope hangs lower, is placed there by a group (a
+  // placement record of the object world) and the loft's placement is kept.
   files.add_resource(
       thing_resource_name(kRope),
       triggered_thing(kRopeThing, counting_trigger(kDelayedUse),
-                      {update_object(kRope).set(29, kRopeThing.x).set(31, kRopeLowY)}));
+                      {update_object(kRope).set(29, kRopeThing.x).set(31, kRopeLowY),
+                       place_by_group(kRope, kLoftScene, kRopeThing.x, kRopeLowY),
+                       keep_scene_placement(kLoftScene)}));
   files.add_resource("ROPE.SPR", standing_sprite_file(kRopeWidth, kRopeHeight, {rope_frame()}));
   add_thing(files, kHatchThing, {go_to_scene(kShedScene), switch_event(kHatchEvent, false)});
   files.add_initial_event(hatch_event());

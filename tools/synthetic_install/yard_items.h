@@ -54,6 +54,14 @@ ScriptPayload update_object(std::int32_t target);
 ScriptPayload go_to_scene(std::int8_t scene);
 // An opcode-5 instruction that plays the numbered sound `sound` to its end.
 ScriptPayload play_sound(std::int16_t sound);
+// An opcode-1 instruction whose group, of the object `target` alone, places
+// it at the point (`x`, `y`) of `scene`: an object other than a character
+// gets a placement record of the object world.
+ScriptPayload place_by_group(std::int32_t target, std::int8_t scene, std::int16_t x, std::int16_t y);
+// An opcode-3 instruction that reworks the kept placement of `scene` with no
+// override: the first keeps a copy of the scene's placement in the object
+// world, the next takes that copy back and keeps it again.
+ScriptPayload keep_scene_placement(std::int8_t scene);
 // An opcode-8 instruction that switches the timed event `event` on or off.
 ScriptPayload switch_event(std::uint32_t event, bool on);
 // The event context of the timed events that the location screen checks.

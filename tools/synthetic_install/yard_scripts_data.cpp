@@ -45,16 +45,21 @@ constexpr std::int32_t kPutDown = 0x0004, kWithdraw = 0x0080, kHide = 0x0010;
 constexpr std::int16_t kLogoMovie = 2;
 constexpr std::int16_t kMoviePlays = 0;
 
-ScriptPayload group_on_bird(std::uint8_t mode) {
+ScriptPayload group_of(std::int32_t target, std::int8_t scene, std::uint8_t mode, std::int16_t x,
+                       std::int16_t y) {
   return ScriptPayload(kObjectGroupToken)
-      .set(15, kYardBird)
+      .set(15, target)
       .set(19, -1)
-      .set(21, kYardScene)
+      .set(21, scene)
       .set(23, -1)
       .set(25, kNamedObject)
       .set(26, mode)
-      .set(29, kBirdPlaceX)
-      .set(31, kBirdPlaceY);
+      .set(29, x)
+      .set(31, y);
+}
+
+ScriptPayload group_on_bird(std::uint8_t mode) {
+  return group_of(kYardBird, kYardScene, mode, kBirdPlaceX, kBirdPlaceY);
 }
 
 // The group of the acting object, the player character who used the lamp,
@@ -68,6 +73,16 @@ ScriptPayload play_movie(std::int16_t movie) {
 }
 
 }  // namespace
+
+ScriptPayload place_by_group(std::int32_t target, std::int8_t scene, std::int16_t x,
+                             std::int16_t y) {
+  return group_of(target, scene, kAtPoint, x, y);
+}
+
+ScriptPayload keep_scene_placement(std::int8_t scene) {
+  constexpr std::uint32_t kRework = 41;
+  return ScriptPayload(kLocationStateToken).fill(0xFF).value(0).order(0).stop(0).set(kRework, scene);
+}
 
 std::vector<ScriptPayload> yard_scripts_lamp_use() {
   return {play_movie(kLogoMovie),
@@ -110,14 +125,6 @@ constexpr std::uint32_t kMarkedWorldPlace = 5;
 // Arden (which a link of the program names) and the hidden page.
 constexpr std::int16_t kArdenEntry = 1, kHiddenEntry = 2;
 constexpr std::uint16_t kArdenPage = 4, kHiddenPage = 3;
-
-// An opcode-3 instruction that reworks the kept placement of `scene` with
-// no override: the first keeps a copy of the scene's placement, the next
-// takes that copy back and keeps it again.
-ScriptPayload keep_scene_placement(std::int8_t scene) {
-  constexpr std::uint32_t kRework = 41;
-  return ScriptPayload(kLocationStateToken).fill(0xFF).value(0).order(0).stop(0).set(kRework, scene);
-}
 
 // Two records checked on every pass of the location screen that never come
 // due: one that only arms itself, and the bird's nearness to the crate
