@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/records/event_records.h"
 #include "game/records/library_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/description_builder.h"
@@ -139,14 +138,14 @@ Bytes arming_event() {
 }
 
 Bytes bird_by_crate_event() {
-  FieldBytes record =
-      event_header(kProximityEventKind, kBirdByCrateEvent, kLocationScreenEvents);
-  record.set(12, 4, kYardBird)
-      .set(24, 2, kCrateReach)
-      .set(28, 4, kYardBird)
-      .set(32, 4, kYardCrate)
-      .set(36, 1, 0);
-  return record.bytes();
+  return proximity_event({.id = kBirdByCrateEvent,
+                          .context = kLocationScreenEvents,
+                          .object = kYardBird,
+                          .radius = kCrateReach,
+                          .mover = kYardBird,
+                          .target = kYardCrate,
+                          .due_inside = false})
+      .bytes();
 }
 
 // The look's trigger tests nothing but that no character of the yard
