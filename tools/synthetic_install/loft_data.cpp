@@ -64,22 +64,12 @@ constexpr std::uint8_t kLoftClear = 13;
 // The triggers of the bell's use and the rope's: every test off but the use
 // counter. Mode 0 counts down to nothing and then refuses: with one use the
 // bell rings once. Mode 1 counts down and refuses until it has counted from
-// nothing: with one use the rope gives at its second pull. The key names
-// the trigger in its object's use list.
-constexpr std::uint16_t kTriggerToken = 0x1106;
-constexpr std::int8_t kTriggerKey = 1;
+// nothing: with one use the rope gives at its second pull.
 constexpr std::int8_t kLimitedUses = 0, kDelayedUse = 1;
 
 ScriptPayload counting_trigger(std::int8_t mode) {
-  constexpr std::uint32_t kSkill = 113, kUses = 115, kCounterMode = 117;
-  return ScriptPayload(kTriggerToken)
-      .fill(0xFF)
-      .set(kPayloadKey, kTriggerKey)
-      .order(0)
-      .stop(0)
-      .set(kSkill, 0)
-      .set(kUses, 1)
-      .set(kCounterMode, mode);
+  constexpr std::uint32_t kUses = 115, kCounterMode = 117;
+  return open_trigger().set(kUses, 1).set(kCounterMode, mode);
 }
 
 // The description of `thing` whose use runs `instructions` when `trigger`

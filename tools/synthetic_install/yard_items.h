@@ -54,6 +54,9 @@ ScriptPayload update_object(std::int32_t target);
 ScriptPayload go_to_scene(std::int8_t scene);
 // An opcode-5 instruction that plays the numbered sound `sound` to its end.
 ScriptPayload play_sound(std::int16_t sound);
+// A trigger item that tests nothing (every test off, no skill test, no
+// counter), keyed 1 in its object's list.
+ScriptPayload open_trigger();
 // An opcode-1 instruction whose group, of the object `target` alone, places
 // it at the point (`x`, `y`) of `scene`: an object other than a character
 // gets a placement record of the object world.

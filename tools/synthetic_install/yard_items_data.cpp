@@ -82,6 +82,18 @@ ScriptPayload go_to_scene(std::int8_t scene) {
       .set(16, 0);
 }
 
+ScriptPayload open_trigger() {
+  constexpr std::uint16_t kTriggerToken = 0x1106;
+  constexpr std::int8_t kTriggerKey = 1;
+  constexpr std::uint32_t kSkill = 113;
+  return ScriptPayload(kTriggerToken)
+      .fill(0xFF)
+      .set(kPayloadKey, kTriggerKey)
+      .order(0)
+      .stop(0)
+      .set(kSkill, 0);
+}
+
 ScriptPayload play_sound(std::int16_t sound) {
   return ScriptPayload(kShowAndCommandToken).set(15, -1).set(17, sound).set(21, -1);
 }

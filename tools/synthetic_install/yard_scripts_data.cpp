@@ -150,20 +150,11 @@ Bytes bird_by_crate_event() {
 
 // The look's trigger tests nothing but that no character of the yard
 // stands at a spot of the lawn's far corner.
-constexpr std::uint16_t kTriggerToken = 0x1106;
-constexpr std::int8_t kLookTriggerKey = 1;
 constexpr std::int16_t kFreeSpotX = 10, kFreeSpotY = 10;
 
 ScriptPayload free_spot_trigger() {
-  constexpr std::uint32_t kSkill = 113, kFirstSlotX = 27, kFirstSlotY = 29;
-  return ScriptPayload(kTriggerToken)
-      .fill(0xFF)
-      .set(kPayloadKey, kLookTriggerKey)
-      .order(0)
-      .stop(0)
-      .set(kSkill, 0)
-      .set(kFirstSlotX, kFreeSpotX)
-      .set(kFirstSlotY, kFreeSpotY);
+  constexpr std::uint32_t kFirstSlotX = 27, kFirstSlotY = 29;
+  return open_trigger().set(kFirstSlotX, kFreeSpotX).set(kFirstSlotY, kFreeSpotY);
 }
 
 // An opcode-0 instruction that gives the lamp a timer of `seconds` (0: none).
