@@ -95,8 +95,7 @@ std::vector<ScriptPayload> yard_scripts_lamp_use() {
 
 namespace {
 
-// An opcode-5 instruction that plays neither movie nor sound and runs the
-// game command `command` with `argument`.
+// The game's numbered commands that an opcode-5 instruction runs.
 enum GameCommand : std::int16_t {
   kMarkPlace = 2,
   kWaitSeconds = 3,
@@ -107,6 +106,8 @@ enum GameCommand : std::int16_t {
   kOfferLibraryEntry = 10,
 };
 
+// An opcode-5 instruction that plays neither movie nor sound and runs
+// `command` with `argument`.
 ScriptPayload game_command(GameCommand command, std::int16_t argument) {
   return ScriptPayload(kShowAndCommandToken)
       .set(15, -1)
