@@ -8,5 +8,7 @@ void run_screen_frame(std::uint32_t frame_callback) {
   game_call<GameFn::run_modal_dialog>(kScreenRoot, kSingleDialogPass);
   if (frame_callback != 0) game_call_address(frame_callback);
   game_call_named_entry<GameFn::N_hr_flush>();
-  rt_poll_if_requested();
+  // The pass draws and goes back: the loop around it waits for the clock or
+  // a sound, so the host may sleep until something new comes.
+  rt_poll_while_waiting();
 }

@@ -1,7 +1,8 @@
 // One frame of a screen's own waiting loop: a pass of the dialog loop over
 // the screen root, which updates and draws the sprite scene, the caller's
-// frame routine when it has one, the flush of the frame and the poll, which
-// moves the game clock and the sound on.
+// frame routine when it has one, the flush of the frame and the waiting
+// poll, which moves the game clock and the sound on and lets the host sleep
+// while nothing new comes.
 #pragma once
 
 #include <cstdint>

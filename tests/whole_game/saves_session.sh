@@ -12,13 +12,16 @@
 # saves, as only their triggers' counters changed) and their triggers'
 # counts. The shed's door leads up again, where both get them back: the
 # rope, pulled again, gives and hangs lower (a full save of it replaces its
-# short one), the bell, used again, stays silent. Then the game menu saves
+# short one), where a group places it (its placement record) and the loft's
+# placement is kept (a record of the object world too), the bell, used
+# again, stays silent. Then the game menu saves
 # into slot 1, the game goes on and saves into slot 3, loads slot 1 and
 # saves into slot 2.
 # Slots 1 and 2 must hold the same game: equal but in the fields that hold
 # a time, each masked whole, and the bytes a load renews; slots 1 and 3 must
 # differ, and only in those fields. Both must hold the bell's short save and
-# the rope's full save, and no other save of the two. The loft as the load
+# the rope's full save, and no other save of the two, the rope's placement
+# record and the loft's kept placement. The loft as the load
 # left it must equal its golden picture; the sound driver's log must show
 # the bell rung once.
 # The refused games: the damaged copies of slot 1 (each chunk cut short, a
@@ -158,6 +161,8 @@ for slot in 1 2; do
   grep -qx "2 6040a" <<<"$pool" && fail "slot $slot holds a full save of the bell, changed by its use alone"
   grep -qx "2 6040c" <<<"$pool" || fail "slot $slot holds no full save of the rope, pulled through"
   grep -qx "1 6040c" <<<"$pool" && fail "slot $slot keeps the rope's short save beside its full one"
+  grep -qx "8 6040c" <<<"$pool" || fail "slot $slot holds no placement record of the rope, placed by a group"
+  grep -qx "16 4" <<<"$pool" || fail "slot $slot holds no kept placement of the loft"
 done
 session_check_golden "$work/bin/shots/run_game_menu_4.bmp" after_load
 
@@ -181,7 +186,8 @@ session_check_install_unchanged
 session_check_entered
 echo "PASS: the bell rung once and the rope pulled through at its second pull, their states and" \
      "triggers' counts kept through a trip to the shed, the game loaded from slot 1 is the game" \
-     "saved with the bell's short save and the rope's full save, the loft after" \
+     "saved with the bell's short save, the rope's full save and placement record and the loft's" \
+     "kept placement, the loft after" \
      "the load is its golden picture, $copy_count damaged saved games were refused with the game" \
      "going on as it was, and a walk saved while under way went on to its end after its load," \
      "after ${SECONDS} s"

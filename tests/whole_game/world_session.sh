@@ -29,7 +29,9 @@
 # the colours of the palette its class names, each equal to its golden
 # picture; the journey panel, opened, equals its golden picture (but for
 # the globe, turned by then), and its Engage button starts a journey to the planet: the hub shows the journey
-# under way in its view (equal to its golden picture). The view button
+# under way in its view (equal to its golden picture). A buoy drifting
+# beside the course, at a place never sighted, is sensed as the course is
+# plotted, and its encounter comes due on the hub as the ship passes it. The view button
 # closes the view while the ship travels, which frees the star map: the
 # world screen opened again during the journey shows its journey panel,
 # whose Engage restarts the journey from where the ship is; the hub shows
@@ -277,6 +279,10 @@ grep -q " place_ref_locate_position$" "$work/entered.txt" ||
   fail "the cursor moved in the cell view did not locate the place under it"
 grep -q " world_current_place_kind$" "$work/entered.txt" ||
   fail "the view opened after the journey did not ask for the place it shows"
+for entry in event_create event_info_destroy invoke_record_callback event_discard; do
+  grep -q " $entry\$" "$work/entered.txt" ||
+    fail "the buoy beside the journey's course was not met: no $entry"
+done
 # The party screen's presses, each by the routine it must reach.
 for step in "the pool's arrows:mode1_select_down" "the pool's arrows:mode1_select_up" \
             "the double press on the selection:mode1_press_selection" \
@@ -297,6 +303,6 @@ session_check_install_unchanged
 session_check_entered
 echo "PASS: the party screen with a walker called in and sent out, items chosen, scrolled and" \
      "put back, the world screen's grid map, cell view," \
-     "system view, place picture, planet and journey panel, a journey to the planet, the" \
+     "system view, place picture, planet and journey panel, a journey to the planet past a buoy, the" \
      "library's pages (one scrolled), two replayed movies, the landing site's preset party confirmed, the site" \
      "entered and the game's own end after ${SECONDS} s"

@@ -55,6 +55,14 @@ constexpr GameFn kBodyOfKind[kActionKindCount] = {GameFn::object_action_use,
                                                   GameFn::object_action_talk};
 constexpr std::uint32_t kModeBodies[] = {0x4AA4DD, 0x4AA79D, 0x4AA6B4, 0x4AA86D};
 
+// The tables of the ship systems' level changes and the cases they name, in
+// the order of the game's code.
+constexpr std::uint32_t kCategoryLevelCaseTable = 0x46EECC;
+constexpr std::array<std::uint32_t, 4> kCategoryLevelCases = {0x46EE39, 0x46EE4F, 0x46EE6E,
+                                                              0x46EE9B};
+constexpr std::uint32_t kOneLevelCaseTable = 0x46F0C8;
+constexpr std::array<std::uint32_t, 4> kOneLevelCases = {0x46F06B, 0x46F07A, 0x46F088, 0x46F0A7};
+
 constexpr std::int32_t kDynamicLiteralRootWidth = 9;
 constexpr std::int32_t kDynamicDistanceRootWidth = 6;
 constexpr std::uint16_t kInvalidRow = 99;
@@ -181,4 +189,9 @@ void poke_inflate_tables() {
     wr16(kBitMasks + 2 * n, static_cast<std::uint16_t>((1u << n) - 1));
   wr32(kDynamicLiteralWidth, static_cast<std::uint32_t>(kDynamicLiteralRootWidth));
   wr32(kDynamicDistanceWidth, static_cast<std::uint32_t>(kDynamicDistanceRootWidth));
+}
+
+void poke_system_level_case_tables() {
+  poke_table(kCategoryLevelCaseTable, kCategoryLevelCases);
+  poke_table(kOneLevelCaseTable, kOneLevelCases);
 }

@@ -23,3 +23,7 @@ void poke_video_driver_tables();
 // (the two unused length rows marked invalid, extra bits 99), the bit masks
 // and the dynamic root widths of the inflate.
 void poke_inflate_tables();
+
+// The cases of the ship systems' level changes by mode (clear, to the
+// maximum, raise, lower): of a category's systems and of one system.
+void poke_system_level_case_tables();

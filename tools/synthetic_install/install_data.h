@@ -183,7 +183,8 @@ void lay_out_controls_ships(InstallFiles& files);
 
 // The things on the yard's lawn: a lamp to take, a crate to open with it and
 // a bird that a timed event moves; with `lamp_scripts` the lamp, used, runs
-// the yard scripts' instructions instead of being taken.
+// the yard scripts' instructions instead of being taken, and looked at, the
+// game's numbered commands.
 void lay_out_yard_items(InstallFiles& files, bool lamp_scripts);
 
 // The yard played further: the garden beyond the path's far left end, with

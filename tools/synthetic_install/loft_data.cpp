@@ -9,11 +9,12 @@
 // counted pull are what the object world keeps of them when the loft is
 // left: short saves of the two and saves of their triggers' counters. The
 // rope, pulled through, hangs lower: a full save of it replaces its short
-// one.
+// one; a group places it there, which gives it a placement record, and the
+// loft's placement is kept: both records of the object world go into a
+// saved game.
 #include <cstdint>
 #include <vector>
 
-#include "game/records/event_records.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/event_bytes.h"
@@ -46,13 +47,13 @@ constexpr std::uint32_t kHatchEvent = 602;
 constexpr std::int16_t kHatchEventRadius = 100;
 
 Bytes hatch_event() {
-  FieldBytes record = event_header(kProximityEventKind, kHatchEvent, kLocationScreenEvents, 0);
-  record.set(12, 4, kHatch)
-      .set(24, 2, kHatchEventRadius)
-      .set(28, 4, kBell)
-      .set(32, 4, kNoEventTarget)
-      .set(36, 1, 1);
-  return record.bytes();
+  return proximity_event({.id = kHatchEvent,
+                          .context = kLocationScreenEvents,
+                          .active = 0,
+                          .object = kHatch,
+                          .radius = kHatchEventRadius,
+                          .mover = kBell})
+      .bytes();
 }
 
 constexpr std::int32_t kBellWidth = 20, kBellHeight = 24;
@@ -63,22 +64,12 @@ constexpr std::uint8_t kLoftClear = 13;
 // The triggers of the bell's use and the rope's: every test off but the use
 // counter. Mode 0 counts down to nothing and then refuses: with one use the
 // bell rings once. Mode 1 counts down and refuses until it has counted from
-// nothing: with one use the rope gives at its second pull. The key names
-// the trigger in its object's use list.
-constexpr std::uint16_t kTriggerToken = 0x1106;
-constexpr std::int8_t kTriggerKey = 1;
+// nothing: with one use the rope gives at its second pull.
 constexpr std::int8_t kLimitedUses = 0, kDelayedUse = 1;
 
 ScriptPayload counting_trigger(std::int8_t mode) {
-  constexpr std::uint32_t kSkill = 113, kUses = 115, kCounterMode = 117;
-  return ScriptPayload(kTriggerToken)
-      .fill(0xFF)
-      .set(kPayloadKey, kTriggerKey)
-      .order(0)
-      .stop(0)
-      .set(kSkill, 0)
-      .set(kUses, 1)
-      .set(kCounterMode, mode);
+  constexpr std::uint32_t kUses = 115, kCounterMode = 117;
+  return open_trigger().set(kUses, 1).set(kCounterMode, mode);
 }
 
 // The description of `thing` whose use runs `instructions` when `trigger`
@@ -137,6 +128,8 @@ void add_loft_scene(LocationPlan& plan) {
   plan.views.push_back(
       {.id = kLoftScene, .palette = "LOFT.PAL", .areas = "LOFT.WLK", .x = 160, .y = 380});
   plan.info.resize(kLoftScene + 1);
+  // Its placement names its scene, as the object world keeps it by.
+  plan.info[kLoftScene].id = kLoftScene;
   plan.index.push_back(kLoftScene);
   plan.objects[kLoftScene] = {kBell, kRope, kHatch};
 }
@@ -146,10 +139,14 @@ void lay_out_loft(InstallFiles& files) {
                      triggered_thing(kBellThing, counting_trigger(kLimitedUses),
                                      {play_sound(kBellSound), switch_event(kHatchEvent, true)}));
   files.add_resource("BELL.SPR", standing_sprite_file(kBellWidth, kBellHeight, {bell_frame()}));
+  // Pulled through, the rope hangs lower, is placed there by a group (a
+  // placement record of the object world) and the loft's placement is kept.
   files.add_resource(
       thing_resource_name(kRope),
       triggered_thing(kRopeThing, counting_trigger(kDelayedUse),
-                      {update_object(kRope).set(29, kRopeThing.x).set(31, kRopeLowY)}));
+                      {update_object(kRope).set(29, kRopeThing.x).set(31, kRopeLowY),
+                       place_by_group(kRope, kLoftScene, kRopeThing.x, kRopeLowY),
+                       keep_scene_placement(kLoftScene)}));
   files.add_resource("ROPE.SPR", standing_sprite_file(kRopeWidth, kRopeHeight, {rope_frame()}));
   add_thing(files, kHatchThing, {go_to_scene(kShedScene), switch_event(kHatchEvent, false)});
   files.add_initial_event(hatch_event());

@@ -16,7 +16,8 @@
 // sound stream and plays a voice, the hub has a talk history hot spot and
 // the movie catalogue lists a movie the disc does not hold; with
 // --yard-scripts the yard's lamp, used, plays a movie in place and moves,
-// puts down, hides and withdraws the yard's things by script.
+// puts down, hides and withdraws the yard's things by script, and, looked
+// at, runs the game's numbered commands.
 #include <cstdio>
 #include <cstring>
 #include <exception>

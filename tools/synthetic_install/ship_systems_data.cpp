@@ -5,13 +5,15 @@
 // player's computer systems work; a space visit's ships fly and fight with
 // them, the damage check rates each ship by them, a hit on the player's ship
 // breaks the shield of its side and knocks out systems behind it, and the
-// player's shots wear an opponent's shields down.
+// player's shots wear an opponent's shields down. The game's tables of the
+// level changes let a script put the levels of the player's systems back.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "tools/synthetic_install/image_tables.h"
 #include "tools/synthetic_install/install_data.h"
 
 namespace {
@@ -129,4 +131,5 @@ void lay_out_ship_system_templates(InstallFiles&) {
   wrf64(kAllSystemsPctScale, 100.0);
   for (const std::uint32_t scale : kGroupPctScales) wrf64(scale, 100.0);
   wrf64(kFullStrengthAmount, 100.0);
+  poke_system_level_case_tables();
 }

@@ -35,16 +35,23 @@ constexpr std::size_t kUseDefaultsOffset = WorldDatabase::kSettingsOffset + 124;
 // start's cell first), and every one is known with its planets charted. The saved place is the
 // start's cell, and the world screen's settings are to be written afresh
 // on its first visit; the position is zero; the world screen's two story
-// events have had their visit (the install has no timed events).
-constexpr std::int32_t kPlaceOwners[][2] = {
-    {kStartTopEntry - 8, 1}, {kStartTopEntry, 4}, {kStartTopEntry + 1, 1}, {kStartTopEntry + 64, 1}};
+// events have had their visit (the install has no timed events). The
+// world's far corner owns one more place, the last, never sighted: a
+// drifting object of the world stands for it.
+constexpr std::int32_t kFarCornerEntry = 511;
+constexpr std::int32_t kPlaceOwners[][2] = {{kStartTopEntry - 8, 1},
+                                            {kStartTopEntry, 4},
+                                            {kStartTopEntry + 1, 1},
+                                            {kStartTopEntry + 64, 1},
+                                            {kFarCornerEntry, 1}};
 // Known, and its planets charted.
 constexpr std::uint16_t kKnownPlace = 0x000B;
 
 Bytes made_up_world_database() {
   WorldDatabasePlan plan;
   for (const auto& [entry, count] : kPlaceOwners) plan.places[entry] = static_cast<std::int16_t>(count);
-  for (std::int16_t place = 0; place < plan.place_count(); ++place) plan.flags[place] = kKnownPlace;
+  for (std::int16_t place = 0; place < plan.place_count(); ++place)
+    plan.flags[place] = place == plan.first_place(kFarCornerEntry) ? 0 : kKnownPlace;
   Bytes image = plan.image();
   std::fill(image.begin(), image.begin() + WorldDatabase::kFirstPlacesOffset, 0);
   put_le_at(image, kSavedPlaceOffset, kStartTopEntry, 2);

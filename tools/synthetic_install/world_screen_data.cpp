@@ -176,6 +176,7 @@ Bytes world_palette_and_background() {
 // sun each; every sun and base at its position in world units (20 to a
 // cell). The places are numbered as the world database numbers them.
 constexpr std::int32_t kHomeCell = 4 + 8 * 4 + 64 * 4;
+constexpr std::int32_t kFarCornerCell = 7 + 8 * 7 + 64 * 7;
 
 WorldEntryPlan world_entries() {
   WorldEntryPlan world;
@@ -193,6 +194,15 @@ WorldEntryPlan world_entries() {
       "Low Shoals", {{.place = 0, .seed = 4242, .key = {90, 72, 86}, .name = "Dunmere", .class_code = 31}}, {}};
   world.cells[kHomeCell + 64] = {
       "High Vault", {{.place = 6, .seed = 31, .key = {85, 88, 104}, .name = "Eskar", .class_code = 54}}, {}};
+  // A buoy drifting beside the course from the start to the planet of
+  // Arden, listed in the far corner's cell for its place, which is never
+  // sighted: a journey on that course senses it and schedules its
+  // encounter, which comes due as the ship passes.
+  world.cells[kFarCornerCell] = {
+      std::nullopt,
+      {},
+      {{.kind = 'A', .seed = 7, .quantity = 3, .name = "Drifting Buoy", .place = 7,
+        .position = {88, 89, 89}}}};
   world.cell_features = {
       {.cell = kHomeCell, .type = 128, .name = "Grey Cloud", .place = 4, .position = {97, 84, 92}}};
   return world;

@@ -54,6 +54,17 @@ ScriptPayload update_object(std::int32_t target);
 ScriptPayload go_to_scene(std::int8_t scene);
 // An opcode-5 instruction that plays the numbered sound `sound` to its end.
 ScriptPayload play_sound(std::int16_t sound);
+// A trigger item that tests nothing (every test off, no skill test, no
+// counter), keyed 1 in its object's list.
+ScriptPayload open_trigger();
+// An opcode-1 instruction whose group, of the object `target` alone, places
+// it at the point (`x`, `y`) of `scene`: an object other than a character
+// gets a placement record of the object world.
+ScriptPayload place_by_group(std::int32_t target, std::int8_t scene, std::int16_t x, std::int16_t y);
+// An opcode-3 instruction that reworks the kept placement of `scene` with no
+// override: the first keeps a copy of the scene's placement in the object
+// world, the next takes that copy back and keeps it again.
+ScriptPayload keep_scene_placement(std::int8_t scene);
 // An opcode-8 instruction that switches the timed event `event` on or off.
 ScriptPayload switch_event(std::uint32_t event, bool on);
 // The event context of the timed events that the location screen checks.
@@ -72,6 +83,15 @@ void add_thing(InstallFiles& files, const Thing& thing, const std::vector<Script
 // The instructions of the lamp's use action in an install made for the yard
 // scripts: a movie played in place, an object group, object steps.
 std::vector<ScriptPayload> yard_scripts_lamp_use();
+// The lamp of that install: its use runs those instructions; its look, let
+// through by a trigger that no character stands at a spot, gives it a timer,
+// has it act by kind 1, runs the game's numbered commands (a world place
+// marked, the periodic events restarted, the player's ship systems put back,
+// a timed wait, library entries read, offered and withdrawn), keeps the
+// yard's scene placement twice and places the bird again; its timer's
+// action takes the timer away. With it the install's data that the commands
+// name, and timed events that the yard checks without their coming due.
+void add_yard_scripts_lamp(InstallFiles& files, const Thing& lamp);
 
 // The garden, the yard's third scene, which a look through the yard's gate
 // turns to: its view, its objects and its remarks added to the location.

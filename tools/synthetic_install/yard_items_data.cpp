@@ -28,8 +28,6 @@ namespace {
 constexpr std::uint16_t kUpdateObjectToken = 0x1107;
 // Its step flag that takes the object into the panel's item row.
 constexpr std::int32_t kTakeIntoPanel = 0x0008;
-// An opcode-5 instruction: play a movie, a sound or a game command.
-constexpr std::uint16_t kShowAndCommandToken = 0x1113;
 
 // The bird's timed event: periodic, checked by the location screen,
 // switched off until the crate opens; when it is due the bird performs its
@@ -82,6 +80,18 @@ ScriptPayload go_to_scene(std::int8_t scene) {
       .stop(0)
       .set(15, scene)
       .set(16, 0);
+}
+
+ScriptPayload open_trigger() {
+  constexpr std::uint16_t kTriggerToken = 0x1106;
+  constexpr std::int8_t kTriggerKey = 1;
+  constexpr std::uint32_t kSkill = 113;
+  return ScriptPayload(kTriggerToken)
+      .fill(0xFF)
+      .set(kPayloadKey, kTriggerKey)
+      .order(0)
+      .stop(0)
+      .set(kSkill, 0);
 }
 
 ScriptPayload play_sound(std::int16_t sound) {
@@ -203,7 +213,10 @@ Bytes bird_event() {
 
 void lay_out_yard_items(InstallFiles& files, bool lamp_scripts) {
   const ScriptPayload take = update_object(kYardLamp).set(19, kTakeIntoPanel);
-  add_thing(files, kLamp, lamp_scripts ? yard_scripts_lamp_use() : std::vector{take});
+  if (lamp_scripts)
+    add_yard_scripts_lamp(files, kLamp);
+  else
+    add_thing(files, kLamp, {take});
   files.add_resource("LAMP.SPR", standing_sprite_file(kLampWidth, kLampHeight, {lamp_frame()}));
 
   const ScriptPayload open =

@@ -90,6 +90,21 @@ TEST_F(TimedWait, DialogPassesAndFlushesRunUntilTheClockReachesTheSeconds) {
   }
 }
 
+// A wait of seconds must not keep a core busy: each pass of the screen ends
+// with the poll of a waiting loop, which lets the host sleep until the next
+// timer period when nothing new came.
+TEST_F(TimedWait, EveryPassEndsWithTheWaitingPoll) {
+  std::size_t waiting_polls = 0;
+  watch_waiting_polls([&waiting_polls] { ++waiting_polls; });
+  wr32(kGameClock, 100);
+  request_poll();
+  game_call<GameFn::ui_wait_seconds>(1);
+  watch_waiting_polls(nullptr);
+  const std::size_t passes = calls_of(GameFn::run_modal_dialog).size();
+  EXPECT_GT(passes, 0u);
+  EXPECT_EQ(waiting_polls, passes);
+}
+
 TEST_F(TimedWait, TheSettersWriteTheLinkedRecordAndClearTheSequence) {
   constexpr std::uint32_t kSprite = 0x00500000;
   const Sprite sprite(kSprite);

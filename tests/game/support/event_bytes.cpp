@@ -15,6 +15,17 @@ FieldBytes event_header(std::uint32_t kind, std::uint32_t id, std::uint8_t conte
   return header;
 }
 
+FieldBytes proximity_event(const ProximityEventPlan& plan) {
+  constexpr std::uint32_t kProximityKind = 2;
+  FieldBytes record = event_header(kProximityKind, plan.id, plan.context, plan.active);
+  record.set(12, 4, plan.object)
+      .set(24, 2, plan.radius)
+      .set(28, 4, plan.mover)
+      .set(32, 4, plan.target)
+      .set(36, 1, plan.due_inside ? 1 : 0);
+  return record;
+}
+
 Bytes created_event(const FieldBytes& header, const Bytes& data) {
   Bytes record = FieldBytes(header).set(4, 1, static_cast<std::int64_t>(data.size())).bytes();
   append(record, data);

@@ -13,6 +13,20 @@
 // context and its active flag.
 FieldBytes event_header(std::uint32_t kind, std::uint32_t id, std::uint8_t context = 0,
                         std::uint8_t active = 1);
+// A proximity record (kind 2) whose `object` acts when `mover` is inside
+// `radius` of `target` (-1: of the point (0, 0, 0)), or outside it when not
+// `due_inside`.
+struct ProximityEventPlan {
+  std::uint32_t id;
+  std::uint8_t context = 0;
+  std::uint8_t active = 1;
+  std::int32_t object;
+  std::int16_t radius;
+  std::int32_t mover;
+  std::int32_t target = -1;
+  bool due_inside = true;
+};
+FieldBytes proximity_event(const ProximityEventPlan& plan);
 // A created record: the header with its created mark, then `data`.
 Bytes created_event(const FieldBytes& header, const Bytes& data);
 // Both saved sections: the changed records as {id, active}, then the
