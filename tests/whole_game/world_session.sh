@@ -3,7 +3,9 @@
 # screen and back:
 #   world_session.sh <generator> <merix> <work folder> <source folder>
 # The game's settings show every movie doubled; the opening movie's first
-# doubled picture equals its golden picture.
+# doubled picture equals its golden picture. The hub, finding the ship in
+# the start's cell, plays the cell's sound and rolls its sightings (the
+# install's world story: the generator's --world-story).
 # On the hub, the crew deck opens its menu, whose party entry opens the
 # party screen: the hub names no destination yet, so that no party is
 # preset; a press on the route's gate is swallowed, its lists shown, a
@@ -37,7 +39,15 @@
 # the planet's landing site as the hub's destination. The hub's view button
 # then opens the view of the ship at that place, a picture tinted with two
 # of the planet's colours (equal to its golden picture), and closes it
-# again. A click on the hub's library opens the entry library: the page on
+# again. The arrival also sent out the harbour's order: the star map opens
+# the world screen, which switches the order's event on; the event, its
+# ship within reach of the harbour's dispatch, has the dispatch name the
+# ship's destination, the planet where it stands, which the world screen
+# takes in with its leave buttons locked; it presses Engage by itself, is
+# refused (the ship is there) and unlocks them; the screen with the journey
+# panel for the order equals its golden picture (but for the globe), and
+# the first leave button goes back to the hub. A click on the hub's library opens the entry
+# library: the page on
 # ships, longer than the screen's page, scrolled a line down (equal to its
 # golden picture) and up again, the folder of berths, longer than the list,
 # opened and its list scrolled a row down (equal to its golden picture) and
@@ -87,6 +97,7 @@ journey_panel=515,60
 engage=514,175
 library=500,170
 view_button=544,446
+leave=549,385
 worlds_row=88,90
 ships_row=88,113
 berths_row=88,136
@@ -137,6 +148,7 @@ shots=(call_frame_output_routine:2 movie_doubled
        library_on_page_up:1 library_ships_scrolled
        library_on_list_up:1 library_berths_scrolled
        mode0_view_toggle:6 place_view
+       world_leave_to_mode0:1 world_order
        library_on_exit_button_1:1 library_page
        mode1_run_slot_scene:1 party_preset
        location_tick:20 landing_site)
@@ -201,7 +213,9 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$engage,journey_panel_open:2+700"
         "$view_button,mode0_view_toggle:4+700"
         "$view_button,mode0_view_toggle:5+1000"
-        "$library,mode0_view_toggle:6+700"
+        "$star_map,mode0_view_toggle:6+700"
+        "$leave,journey_engage_click:3+1000"
+        "$library,mode0_controls_build:5+700"
         "$ships_row,library_on_pass:1+1000"
         "$page_down,library_on_row_click:1+1000"
         "$page_up,library_on_page_down:1+700"
@@ -212,18 +226,18 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$worlds_row,library_on_row_click:3+1000"
         "$arden_row,library_on_row_click:4+1000"
         "$library_exit,library_on_row_click:5+1000"
-        "$crew_deck,mode0_controls_build:5+700"
+        "$crew_deck,mode0_controls_build:6+700"
         "$movies_entry,open_menu_dialog:3+600"
         "$departure_row,open_choice_list:1+800"
         "$logo_row,$departure_end+1200"
         "$replay_exit,$logo_end+1200"
-        "$crew_deck,mode0_controls_build:6+700"
+        "$crew_deck,mode0_controls_build:7+700"
         "$party_entry,open_menu_dialog:4+600"
         "$site_menu_button,location_tick:20+300"
         "$quit_button,menu_lights_tick:5+300"
         "$yes_box,menu_quit_button:1+800")
 
-session_generator_options=(--party-items)
+session_generator_options=(--party-items --world-story)
 session_prepare
 # Every movie doubled on a 640 x 480 screen: the game's settings choose that
 # movie mode and the double-size option, and merix keeps the game's own movie
@@ -250,12 +264,13 @@ export MX_SOSLOG=1
 session_run "$limit_seconds"
 session_check_log
 # The sounds started besides the movies', by their sizes and callbacks: the
-# marker's sound streams, the site's arrival clip and track are loaded whole
-# (8,000 and 14,000 bytes).
+# start cell's and the marker's sounds stream, the site's arrival clip and
+# track are loaded whole (8,000 and 14,000 bytes).
 sounds=$(sed -n 's/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' "$work/bin/merix.log" |
          grep -v ':004177bc$' | tr '\n' ' ')
-[ "$sounds" = "0:004235bc 8000:00000000 14000:00000000 " ] ||
-  fail "the sounds were not the marker's, the site's arrival clip and its track: $sounds"
+[ "$sounds" = "0:004235bc 0:004235bc 8000:00000000 14000:00000000 " ] ||
+  fail "the sounds were not the start cell's, the marker's, the site's arrival clip and its track:" \
+       "$sounds"
 for figure in "slowest world-screen pass while the view turns took" "slowest movie frame took"; do
   grep -q "^pace: $figure " "$work/bin/merix.log" || fail "no figure of the $figure"
 done
@@ -265,7 +280,7 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
   name=${shots[$((i + 1))]}
   areas=()
   [[ $name == world_* ]] && areas=("$clock_readout")
-  [ "$name" = world_journey_panel ] && areas+=("$planet_globe")
+  [[ $name == world_journey_panel || $name == world_order ]] && areas+=("$planet_globe")
   [ "$name" = party_screen ] && areas=("$walker_lane")
   session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "$name" "${areas[@]}"
 done
@@ -277,6 +292,16 @@ grep -q " place_ref_locate_position$" "$work/entered.txt" ||
   fail "the cursor moved in the cell view did not locate the place under it"
 grep -q " world_current_place_kind$" "$work/entered.txt" ||
   fail "the view opened after the journey did not ask for the place it shows"
+# The world's story, each step by the routine it must reach.
+for step in "the start cell's roll:world_roll_event_variant" \
+            "the order's event waiting for the ship:world_at_destination" \
+            "the dispatch's destination:world_goto_destination" \
+            "the world screen taking it in:world_enter_destination" \
+            "the leave buttons locked and unlocked:world_set_leave_lock" \
+            "the way back to the hub:world_leave_to_mode0"; do
+  grep -q "^[0-9A-F]\{8\} ${step##*:}$" "$work/entered.txt" ||
+    fail "${step%:*} did not reach ${step##*:}"
+done
 # The party screen's presses, each by the routine it must reach.
 for step in "the pool's arrows:mode1_select_down" "the pool's arrows:mode1_select_up" \
             "the double press on the selection:mode1_press_selection" \
@@ -296,7 +321,8 @@ done
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the party screen with a walker called in and sent out, items chosen, scrolled and" \
-     "put back, the world screen's grid map, cell view," \
+     "put back, the start cell's roll, the world screen's grid map, cell view," \
      "system view, place picture, planet and journey panel, a journey to the planet, the" \
+     "harbour's order taken in and its Engage refused, the" \
      "library's pages (one scrolled), two replayed movies, the landing site's preset party confirmed, the site" \
      "entered and the game's own end after ${SECONDS} s"
