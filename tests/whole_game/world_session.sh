@@ -34,8 +34,11 @@
 # under way in its view (equal to its golden picture). The view button
 # closes the view while the ship travels, which frees the star map: the
 # world screen opened again during the journey shows its journey panel,
-# whose Engage restarts the journey from where the ship is; the hub shows
-# it again until the ship arrives and the view closes. The arrival names
+# whose Stop ends the journey where the ship is; its Engage then plots the
+# course to the planet anew, and the departure plays again. The view closed
+# once more, the world screen opened a third time during the journey shows
+# the journey panel, whose Engage restarts the journey from where the ship
+# is; the hub shows it again until the ship arrives and the view closes. The arrival names
 # the planet's landing site as the hub's destination. The hub's view button
 # then opens the view of the ship at that place, a picture tinted with two
 # of the planet's colours (equal to its golden picture), and closes it
@@ -95,6 +98,7 @@ planet_in_system=98,76
 cloud_in_cell=267,245
 journey_panel=515,60
 engage=514,175
+stop=514,202
 library=500,170
 view_button=544,446
 leave=549,385
@@ -147,21 +151,21 @@ shots=(call_frame_output_routine:2 movie_doubled
        world_travel_speed_check:3 journey_progress
        library_on_page_up:1 library_ships_scrolled
        library_on_list_up:1 library_berths_scrolled
-       mode0_view_toggle:6 place_view
+       mode0_view_toggle:8 place_view
        world_leave_to_mode0:1 world_order
        library_on_exit_button_1:1 library_page
        mode1_run_slot_scene:1 party_preset
        location_tick:20 landing_site)
 
 # The replay screen's movies are timed by their starts and ends (the
-# player's fourth and fifth movie, after the intro's two and the
-# departure), not by frames: a loaded machine drops late frames, so that
+# player's fifth and sixth movie, after the intro's two and the two
+# departures), not by frames: a loaded machine drops late frames, so that
 # counts of frames output do not say where a movie is. The logo is chosen
 # once the departure has ended and ended by Escape early in its first
 # second.
-departure_end=movie_close:4
-logo_start=N_movie_play:5
-logo_end=movie_close:5
+departure_end=movie_close:5
+logo_start=N_movie_play:6
+logo_end=movie_close:6
 # With the pilot walking in, a press on the item pool's first row selects
 # it, the arrows move the selection down and up again, and a double press
 # on the selection's picture chooses the item; the other eight are chosen
@@ -210,12 +214,17 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$view_button,world_travel_speed_check:3+300"
         "$star_map,mode0_view_toggle:2+700"
         "$journey_panel,run_mode4_world:2+1500"
-        "$engage,journey_panel_open:2+700"
-        "$view_button,mode0_view_toggle:4+700"
-        "$view_button,mode0_view_toggle:5+1000"
-        "$star_map,mode0_view_toggle:6+700"
-        "$leave,journey_engage_click:3+1000"
-        "$library,mode0_controls_build:5+700"
+        "$stop,journey_panel_open:2+700"
+        "$engage,journey_stop_click:1+700"
+        "$view_button,mode0_view_toggle:3+700"
+        "$star_map,mode0_view_toggle:4+700"
+        "$journey_panel,run_mode4_world:3+1500"
+        "$engage,journey_panel_open:3+700"
+        "$view_button,mode0_view_toggle:6+700"
+        "$view_button,mode0_view_toggle:7+1000"
+        "$star_map,mode0_view_toggle:8+700"
+        "$leave,journey_engage_click:4+1000"
+        "$library,mode0_controls_build:6+700"
         "$ships_row,library_on_pass:1+1000"
         "$page_down,library_on_row_click:1+1000"
         "$page_up,library_on_page_down:1+700"
@@ -226,12 +235,12 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$worlds_row,library_on_row_click:3+1000"
         "$arden_row,library_on_row_click:4+1000"
         "$library_exit,library_on_row_click:5+1000"
-        "$crew_deck,mode0_controls_build:6+700"
+        "$crew_deck,mode0_controls_build:7+700"
         "$movies_entry,open_menu_dialog:3+600"
         "$departure_row,open_choice_list:1+800"
         "$logo_row,$departure_end+1200"
         "$replay_exit,$logo_end+1200"
-        "$crew_deck,mode0_controls_build:7+700"
+        "$crew_deck,mode0_controls_build:8+700"
         "$party_entry,open_menu_dialog:4+600"
         "$site_menu_button,location_tick:20+300"
         "$quit_button,menu_lights_tick:5+300"
@@ -286,6 +295,8 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
 grep -q " mark_place_scanned$" "$work/entered.txt" || fail "the journey did not arrive"
+grep -q " journey_stop_click$" "$work/entered.txt" ||
+  fail "Stop pressed during the journey did not reach journey_stop_click"
 grep -q " journey_start$" "$work/entered.txt" ||
   fail "Engage pressed during the journey did not restart it"
 grep -q " place_ref_locate_position$" "$work/entered.txt" ||
@@ -322,7 +333,8 @@ session_check_install_unchanged
 session_check_entered
 echo "PASS: the party screen with a walker called in and sent out, items chosen, scrolled and" \
      "put back, the start cell's roll, the world screen's grid map, cell view," \
-     "system view, place picture, planet and journey panel, a journey to the planet, the" \
+     "system view, place picture, planet and journey panel, a journey to the planet stopped," \
+     "plotted again and restarted, the" \
      "harbour's order taken in and its Engage refused, the" \
      "library's pages (one scrolled), two replayed movies, the landing site's preset party confirmed, the site" \
      "entered and the game's own end after ${SECONDS} s"
