@@ -47,9 +47,11 @@
 # ship within reach of the harbour's dispatch, has the dispatch name the
 # ship's destination, the planet where it stands, which the world screen
 # takes in with its leave buttons locked; it presses Engage by itself, is
-# refused (the ship is there) and unlocks them; the screen with the journey
-# panel for the order equals its golden picture (but for the globe), and
-# the first leave button goes back to the hub. A click on the hub's library opens the entry
+# refused (the ship is there) and unlocks them. The dispatch, once it had
+# named the destination, set out on a glide: the place panel opened and the
+# grid map chosen, a click on the dispatch's mark on the grid has the place
+# panel tell where it travels from and to (the screen then equals its
+# golden picture), and the first leave button goes back to the hub. A click on the hub's library opens the entry
 # library: the page on
 # ships, longer than the screen's page, scrolled a line down (equal to its
 # golden picture) and up again, the folder of berths, longer than the list,
@@ -97,6 +99,8 @@ sun_in_cell=226,161
 planet_in_system=98,76
 cloud_in_cell=267,245
 journey_panel=515,60
+place_panel=424,61
+dispatch_on_grid=179,167
 engage=514,175
 stop=514,202
 library=500,170
@@ -223,7 +227,10 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$view_button,mode0_view_toggle:6+700"
         "$view_button,mode0_view_toggle:7+1000"
         "$star_map,mode0_view_toggle:8+700"
-        "$leave,journey_engage_click:4+1000"
+        "$place_panel,journey_engage_click:4+1000"
+        "$grid_kind,world_show_place_panel:4+700"
+        "$dispatch_on_grid,world_map_kind_click:7+1000"
+        "$leave,world_map_area_click:5+1000"
         "$library,mode0_controls_build:6+700"
         "$ships_row,library_on_pass:1+1000"
         "$page_down,library_on_row_click:1+1000"
@@ -289,7 +296,7 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
   name=${shots[$((i + 1))]}
   areas=()
   [[ $name == world_* ]] && areas=("$clock_readout")
-  [[ $name == world_journey_panel || $name == world_order ]] && areas+=("$planet_globe")
+  [ "$name" = world_journey_panel ] && areas+=("$planet_globe")
   [ "$name" = party_screen ] && areas=("$walker_lane")
   session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "$name" "${areas[@]}"
 done
@@ -309,6 +316,8 @@ for step in "the start cell's roll:world_roll_event_variant" \
             "the dispatch's destination:world_goto_destination" \
             "the world screen taking it in:world_enter_destination" \
             "the leave buttons locked and unlocked:world_set_leave_lock" \
+            "the dispatch's glide told on the place panel:object_travel_text" \
+            "the cells it travels from and to:grid_cell_at_position" \
             "the way back to the hub:world_leave_to_mode0"; do
   grep -q "^[0-9A-F]\{8\} ${step##*:}$" "$work/entered.txt" ||
     fail "${step%:*} did not reach ${step##*:}"
@@ -335,6 +344,6 @@ echo "PASS: the party screen with a walker called in and sent out, items chosen,
      "put back, the start cell's roll, the world screen's grid map, cell view," \
      "system view, place picture, planet and journey panel, a journey to the planet stopped," \
      "plotted again and restarted, the" \
-     "harbour's order taken in and its Engage refused, the" \
+     "harbour's order taken in and its Engage refused, the dispatch's glide, the" \
      "library's pages (one scrolled), two replayed movies, the landing site's preset party confirmed, the site" \
      "entered and the game's own end after ${SECONDS} s"

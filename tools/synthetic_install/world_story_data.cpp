@@ -11,12 +11,14 @@
 // order, the world screen's second story event: the next visit of the
 // world screen then switches on the order's event, which waits (checked by
 // the world screen and the hub) for the ship to come within reach of the
-// harbour's dispatch, an object of the hub. There, the dispatch performs
-// its use: it names the ship's destination (an entry of the game's
-// destinations), the planet where the ship stands, and switches its event
-// off. The world screen takes the destination, opens the journey panel for
-// it with its leave buttons locked and presses Engage by itself, which the
-// journey check refuses: the ship is there already.
+// harbour's dispatch, an object of the world in the cell west of the
+// reach. There, the dispatch performs its use: it names the ship's
+// destination (an entry of the game's destinations), the planet where the
+// ship stands, sets out on a glide of its own and switches its event off.
+// The world screen takes the destination, opens the journey panel for it
+// with its leave buttons locked and presses Engage by itself, which the
+// journey check refuses: the ship is there already. The grid map shows the
+// dispatch under way, and the place panel tells where from and where to.
 #include <cstdint>
 
 #include "runtime/machine/guest_memory.h"
@@ -75,25 +77,46 @@ constexpr std::int16_t kOrderDestination[3] = {1, 0, 7};
 constexpr std::int16_t kJourneyPlanetWords[5] = {static_cast<std::int16_t>(kReachCell), 0, 0, -1,
                                                  -1};
 
+// The dispatch's place in the world (20 units to a cell), in the cell west
+// of the reach, which holds nothing else; its glide, which takes the game's
+// glide time (a few minutes of the clock), a few units further east.
+constexpr std::size_t kHeaderPlace = 16;
+constexpr std::int16_t kDispatchFrom[3] = {70, 90, 90};
+constexpr std::int16_t kDispatchTo[3] = {75, 90, 90};
+// The place panel's texts of an object under way: where from, where to.
+constexpr DataText kTravelTexts[] = {
+    {0x4F5192, "Under way: "},
+    {0x4F51A4, " "},
+    {0x4F51A8, "from %d %d %d of %s "},
+    {0x4F51D9, "to %s"},
+    {0x4F5208, "to %s"},
+    {0x4F5227, "to %s"},
+    {0x4F5246, "to %d %d %d of %s"},
+};
+
 Bytes gate_description(std::uint32_t id, std::uint8_t open) {
   FieldBytes header = header_item(id);
   header.set(kHeaderState, 1, open).text(40, "Gate");
   return description_with(header);
 }
 
-// The dispatch's use: the ship's destination changed, the order's event
-// switched off.
+// The dispatch's use: the ship's destination changed, the dispatch's own
+// glide begun, the order's event switched off.
 Bytes dispatch_description() {
   FieldBytes header = header_item(static_cast<std::uint32_t>(kDispatch));
   header.text(40, "Dispatch");
+  for (std::uint32_t axis = 0; axis < 3; ++axis)
+    header.set(kHeaderPlace + 2 * axis, 2, kDispatchFrom[axis]);
   const ScriptPayload destination = update_object(kShip)
                                         .set(35, kOrderDestination[0])
                                         .set(37, kOrderDestination[1])
                                         .set(39, kOrderDestination[2]);
+  const ScriptPayload glide =
+      update_object(kDispatch).set(35, kDispatchTo[0]).set(37, kDispatchTo[1]).set(39, kDispatchTo[2]);
   const ScriptPayload switch_off =
       ScriptPayload(kEventSwitchToken).set(15, static_cast<std::int32_t>(kOrderEvent)).set(19, 0);
   DescriptionBuilder sections;
-  sections.word(kUseScriptsWord).count(1).group().instructions({destination, switch_off}).end_group();
+  sections.word(kUseScriptsWord).count(1).group().instructions({destination, glide, switch_off}).end_group();
   return description_with(header, sections);
 }
 
@@ -122,6 +145,7 @@ void lay_out_reach_rolls(InstallFiles& files) {
 }
 
 void lay_out_harbour_order(InstallFiles& files) {
+  put_texts(kTravelTexts);
   files.add_resource("5F0103.OBJ", dispatch_description());
   files.add_initial_event(
       event_header(kAlwaysDue, kHarbourOrderOutEvent, kUncheckedContext, 0).bytes());
