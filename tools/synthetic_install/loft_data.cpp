@@ -46,13 +46,14 @@ constexpr std::uint32_t kHatchEvent = 602;
 constexpr std::int16_t kHatchEventRadius = 100;
 
 Bytes hatch_event() {
-  FieldBytes record = event_header(kProximityEventKind, kHatchEvent, kLocationScreenEvents, 0);
-  record.set(12, 4, kHatch)
-      .set(24, 2, kHatchEventRadius)
-      .set(28, 4, kBell)
-      .set(32, 4, kNoEventTarget)
-      .set(36, 1, 1);
-  return record.bytes();
+  return proximity_event_due_inside({.id = kHatchEvent,
+                                     .context = kLocationScreenEvents,
+                                     .active = 0,
+                                     .object = kHatch,
+                                     .radius = kHatchEventRadius,
+                                     .mover = kBell,
+                                     .target = kNoEventTarget})
+      .bytes();
 }
 
 constexpr std::int32_t kBellWidth = 20, kBellHeight = 24;

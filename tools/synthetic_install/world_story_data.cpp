@@ -64,7 +64,6 @@ constexpr std::uint8_t kUncheckedContext = 3;
 // ship to come within reach of the dispatch.
 constexpr std::uint32_t kOrderEvent = 71;
 constexpr std::uint32_t kAlwaysDue = 0;
-constexpr std::uint32_t kProximityKind = 2;
 constexpr std::uint8_t kWorldContext = 0;
 constexpr std::int16_t kDispatchReach = 200;
 constexpr std::int32_t kShip = 0x5F0100;
@@ -121,13 +120,14 @@ Bytes dispatch_description() {
 }
 
 Bytes order_event() {
-  FieldBytes record = event_header(kProximityKind, kOrderEvent, kWorldContext, 0);
-  record.set(12, 4, kDispatch)
-      .set(24, 2, kDispatchReach)
-      .set(28, 4, kShip)
-      .set(32, 4, kDispatch)
-      .set(36, 1, 1);
-  return record.bytes();
+  return proximity_event_due_inside({.id = kOrderEvent,
+                                     .context = kWorldContext,
+                                     .active = 0,
+                                     .object = kDispatch,
+                                     .radius = kDispatchReach,
+                                     .mover = kShip,
+                                     .target = kDispatch})
+      .bytes();
 }
 
 void lay_out_reach_rolls(InstallFiles& files) {

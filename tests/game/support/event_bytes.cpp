@@ -15,6 +15,16 @@ FieldBytes event_header(std::uint32_t kind, std::uint32_t id, std::uint8_t conte
   return header;
 }
 
+FieldBytes proximity_event_due_inside(const ProximityEvent& event) {
+  FieldBytes record = event_header(2, event.id, event.context, event.active);
+  record.set(12, 4, event.object)
+      .set(24, 2, event.radius)
+      .set(28, 4, event.mover)
+      .set(32, 4, event.target)
+      .set(36, 1, 1);
+  return record;
+}
+
 Bytes created_event(const FieldBytes& header, const Bytes& data) {
   Bytes record = FieldBytes(header).set(4, 1, static_cast<std::int64_t>(data.size())).bytes();
   append(record, data);

@@ -13,6 +13,19 @@
 // context and its active flag.
 FieldBytes event_header(std::uint32_t kind, std::uint32_t id, std::uint8_t context = 0,
                         std::uint8_t active = 1);
+// A proximity record (kind 2), due while its mover is within `radius` of
+// its target (or, without one (-1), of the point 0, 0, 0); when due, its
+// `object` acts.
+struct ProximityEvent {
+  std::uint32_t id;
+  std::uint8_t context;
+  std::uint8_t active;
+  std::int32_t object;
+  std::int16_t radius;
+  std::int32_t mover;
+  std::int32_t target;
+};
+FieldBytes proximity_event_due_inside(const ProximityEvent& event);
 // A created record: the header with its created mark, then `data`.
 Bytes created_event(const FieldBytes& header, const Bytes& data);
 // Both saved sections: the changed records as {id, active}, then the
