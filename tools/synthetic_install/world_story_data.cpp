@@ -110,12 +110,18 @@ Bytes dispatch_description() {
                                         .set(35, kOrderDestination[0])
                                         .set(37, kOrderDestination[1])
                                         .set(39, kOrderDestination[2]);
-  const ScriptPayload glide =
-      update_object(kDispatch).set(35, kDispatchTo[0]).set(37, kDispatchTo[1]).set(39, kDispatchTo[2]);
+  const ScriptPayload glide = update_object(kDispatch)
+                                  .set(35, kDispatchTo[0])
+                                  .set(37, kDispatchTo[1])
+                                  .set(39, kDispatchTo[2]);
   const ScriptPayload switch_off =
       ScriptPayload(kEventSwitchToken).set(15, static_cast<std::int32_t>(kOrderEvent)).set(19, 0);
   DescriptionBuilder sections;
-  sections.word(kUseScriptsWord).count(1).group().instructions({destination, glide, switch_off}).end_group();
+  sections.word(kUseScriptsWord)
+      .count(1)
+      .group()
+      .instructions({destination, glide, switch_off})
+      .end_group();
   return description_with(header, sections);
 }
 
