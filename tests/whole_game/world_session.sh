@@ -38,8 +38,8 @@
 # course to the planet anew, and the departure plays again. The view closed
 # once more, the world screen opened a third time during the journey shows
 # the journey panel, whose Engage restarts the journey from where the ship
-# is; the hub shows it again until the ship arrives and the view closes. The arrival names
-# the planet's landing site as the hub's destination. The hub's view button
+# is; the hub shows it again until the ship arrives and the view closes.
+# The arrival names the planet's landing site as the hub's destination. The hub's view button
 # then opens the view of the ship at that place, a picture tinted with two
 # of the planet's colours (equal to its golden picture), and closes it
 # again. The arrival also sent out the harbour's order: the star map opens
@@ -51,9 +51,9 @@
 # named the destination, set out on a glide: the place panel opened and the
 # grid map chosen, a click on the dispatch's mark on the grid has the place
 # panel tell where it travels from and to (the screen then equals its
-# golden picture), and the first leave button goes back to the hub. A click on the hub's library opens the entry
-# library: the page on
-# ships, longer than the screen's page, scrolled a line down (equal to its
+# golden picture), and the first leave button goes back to the hub. A
+# click on the hub's library opens the entry library: the page on ships,
+# longer than the screen's page, scrolled a line down (equal to its
 # golden picture) and up again, the folder of berths, longer than the list,
 # opened and its list scrolled a row down (equal to its golden picture) and
 # up again, the root folder and then its folder of worlds opened, the page
