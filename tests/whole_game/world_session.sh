@@ -3,7 +3,9 @@
 # screen and back:
 #   world_session.sh <generator> <merix> <work folder> <source folder>
 # The game's settings show every movie doubled; the opening movie's first
-# doubled picture equals its golden picture.
+# doubled picture equals its golden picture. The hub, finding the ship in
+# the start's cell, plays the cell's sound and rolls its sightings (the
+# install's world story: the generator's --world-story).
 # On the hub, the crew deck opens its menu, whose party entry opens the
 # party screen: the hub names no destination yet, so that no party is
 # preset; a press on the route's gate is swallowed, its lists shown, a
@@ -34,13 +36,26 @@
 # plotted, and its encounter comes due on the hub as the ship passes it. The view button
 # closes the view while the ship travels, which frees the star map: the
 # world screen opened again during the journey shows its journey panel,
-# whose Engage restarts the journey from where the ship is; the hub shows
-# it again until the ship arrives and the view closes. The arrival names
-# the planet's landing site as the hub's destination. The hub's view button
+# whose Stop ends the journey where the ship is; its Engage then plots the
+# course to the planet anew, and the departure plays again. The view closed
+# once more, the world screen opened a third time during the journey shows
+# the journey panel, whose Engage restarts the journey from where the ship
+# is; the hub shows it again until the ship arrives and the view closes.
+# The arrival names the planet's landing site as the hub's destination. The hub's view button
 # then opens the view of the ship at that place, a picture tinted with two
 # of the planet's colours (equal to its golden picture), and closes it
-# again. A click on the hub's library opens the entry library: the page on
-# ships, longer than the screen's page, scrolled a line down (equal to its
+# again. The arrival also sent out the harbour's order: the star map opens
+# the world screen, which switches the order's event on; the event, its
+# ship within reach of the harbour's dispatch, has the dispatch name the
+# ship's destination, the planet where it stands, which the world screen
+# takes in with its leave buttons locked; it presses Engage by itself, is
+# refused (the ship is there) and unlocks them. The dispatch, once it had
+# named the destination, set out on a glide: the place panel opened and the
+# grid map chosen, a click on the dispatch's mark on the grid has the place
+# panel tell where it travels from and to (the screen then equals its
+# golden picture), and the first leave button goes back to the hub. A
+# click on the hub's library opens the entry library: the page on ships,
+# longer than the screen's page, scrolled a line down (equal to its
 # golden picture) and up again, the folder of berths, longer than the list,
 # opened and its list scrolled a row down (equal to its golden picture) and
 # up again, the root folder and then its folder of worlds opened, the page
@@ -86,9 +101,13 @@ sun_in_cell=226,161
 planet_in_system=98,76
 cloud_in_cell=267,245
 journey_panel=515,60
+place_panel=424,61
+dispatch_on_grid=179,167
 engage=514,175
+stop=514,202
 library=500,170
 view_button=544,446
+leave=549,385
 worlds_row=88,90
 ships_row=88,113
 berths_row=88,136
@@ -138,20 +157,21 @@ shots=(call_frame_output_routine:2 movie_doubled
        world_travel_speed_check:3 journey_progress
        library_on_page_up:1 library_ships_scrolled
        library_on_list_up:1 library_berths_scrolled
-       mode0_view_toggle:6 place_view
+       mode0_view_toggle:8 place_view
+       world_leave_to_mode0:1 world_order
        library_on_exit_button_1:1 library_page
        mode1_run_slot_scene:1 party_preset
        location_tick:20 landing_site)
 
 # The replay screen's movies are timed by their starts and ends (the
-# player's fourth and fifth movie, after the intro's two and the
-# departure), not by frames: a loaded machine drops late frames, so that
+# player's fifth and sixth movie, after the intro's two and the two
+# departures), not by frames: a loaded machine drops late frames, so that
 # counts of frames output do not say where a movie is. The logo is chosen
 # once the departure has ended and ended by Escape early in its first
 # second.
-departure_end=movie_close:4
-logo_start=N_movie_play:5
-logo_end=movie_close:5
+departure_end=movie_close:5
+logo_start=N_movie_play:6
+logo_end=movie_close:6
 # With the pilot walking in, a press on the item pool's first row selects
 # it, the arrows move the selection down and up again, and a double press
 # on the selection's picture chooses the item; the other eight are chosen
@@ -200,10 +220,20 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$view_button,world_travel_speed_check:3+300"
         "$star_map,mode0_view_toggle:2+700"
         "$journey_panel,run_mode4_world:2+1500"
-        "$engage,journey_panel_open:2+700"
-        "$view_button,mode0_view_toggle:4+700"
-        "$view_button,mode0_view_toggle:5+1000"
-        "$library,mode0_view_toggle:6+700"
+        "$stop,journey_panel_open:2+700"
+        "$engage,journey_stop_click:1+700"
+        "$view_button,mode0_view_toggle:3+700"
+        "$star_map,mode0_view_toggle:4+700"
+        "$journey_panel,run_mode4_world:3+1500"
+        "$engage,journey_panel_open:3+700"
+        "$view_button,mode0_view_toggle:6+700"
+        "$view_button,mode0_view_toggle:7+1000"
+        "$star_map,mode0_view_toggle:8+700"
+        "$place_panel,journey_engage_click:4+1000"
+        "$grid_kind,world_show_place_panel:4+700"
+        "$dispatch_on_grid,world_map_kind_click:7+1000"
+        "$leave,world_map_area_click:5+1000"
+        "$library,mode0_controls_build:6+700"
         "$ships_row,library_on_pass:1+1000"
         "$page_down,library_on_row_click:1+1000"
         "$page_up,library_on_page_down:1+700"
@@ -214,18 +244,18 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$worlds_row,library_on_row_click:3+1000"
         "$arden_row,library_on_row_click:4+1000"
         "$library_exit,library_on_row_click:5+1000"
-        "$crew_deck,mode0_controls_build:5+700"
+        "$crew_deck,mode0_controls_build:7+700"
         "$movies_entry,open_menu_dialog:3+600"
         "$departure_row,open_choice_list:1+800"
         "$logo_row,$departure_end+1200"
         "$replay_exit,$logo_end+1200"
-        "$crew_deck,mode0_controls_build:6+700"
+        "$crew_deck,mode0_controls_build:8+700"
         "$party_entry,open_menu_dialog:4+600"
         "$site_menu_button,location_tick:20+300"
         "$quit_button,menu_lights_tick:5+300"
         "$yes_box,menu_quit_button:1+800")
 
-session_generator_options=(--party-items)
+session_generator_options=(--party-items --world-story)
 session_prepare
 # Every movie doubled on a 640 x 480 screen: the game's settings choose that
 # movie mode and the double-size option, and merix keeps the game's own movie
@@ -252,12 +282,13 @@ export MX_SOSLOG=1
 session_run "$limit_seconds"
 session_check_log
 # The sounds started besides the movies', by their sizes and callbacks: the
-# marker's sound streams, the site's arrival clip and track are loaded whole
-# (8,000 and 14,000 bytes).
+# start cell's and the marker's sounds stream, the site's arrival clip and
+# track are loaded whole (8,000 and 14,000 bytes).
 sounds=$(sed -n 's/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' "$work/bin/merix.log" |
          grep -v ':004177bc$' | tr '\n' ' ')
-[ "$sounds" = "0:004235bc 8000:00000000 14000:00000000 " ] ||
-  fail "the sounds were not the marker's, the site's arrival clip and its track: $sounds"
+[ "$sounds" = "0:004235bc 0:004235bc 8000:00000000 14000:00000000 " ] ||
+  fail "the sounds were not the start cell's, the marker's, the site's arrival clip and its track:" \
+       "$sounds"
 for figure in "slowest world-screen pass while the view turns took" "slowest movie frame took"; do
   grep -q "^pace: $figure " "$work/bin/merix.log" || fail "no figure of the $figure"
 done
@@ -273,6 +304,8 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
 grep -q " mark_place_scanned$" "$work/entered.txt" || fail "the journey did not arrive"
+grep -q " journey_stop_click$" "$work/entered.txt" ||
+  fail "Stop pressed during the journey did not reach journey_stop_click"
 grep -q " journey_start$" "$work/entered.txt" ||
   fail "Engage pressed during the journey did not restart it"
 grep -q " place_ref_locate_position$" "$work/entered.txt" ||
@@ -282,6 +315,18 @@ grep -q " world_current_place_kind$" "$work/entered.txt" ||
 for entry in event_create event_info_destroy invoke_record_callback event_discard; do
   grep -q " $entry\$" "$work/entered.txt" ||
     fail "the buoy beside the journey's course was not met: no $entry"
+done
+# The world's story, each step by the routine it must reach.
+for step in "the start cell's roll:world_roll_event_variant" \
+            "the order's event waiting for the ship:world_at_destination" \
+            "the dispatch's destination:world_goto_destination" \
+            "the world screen taking it in:world_enter_destination" \
+            "the leave buttons locked and unlocked:world_set_leave_lock" \
+            "the dispatch's glide told on the place panel:object_travel_text" \
+            "the cells it travels from and to:grid_cell_at_position" \
+            "the way back to the hub:world_leave_to_mode0"; do
+  grep -q "^[0-9A-F]\{8\} ${step##*:}$" "$work/entered.txt" ||
+    fail "${step%:*} did not reach ${step##*:}"
 done
 # The party screen's presses, each by the routine it must reach.
 for step in "the pool's arrows:mode1_select_down" "the pool's arrows:mode1_select_up" \
@@ -302,7 +347,9 @@ done
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the party screen with a walker called in and sent out, items chosen, scrolled and" \
-     "put back, the world screen's grid map, cell view," \
-     "system view, place picture, planet and journey panel, a journey to the planet past a buoy, the" \
+     "put back, the start cell's roll, the world screen's grid map, cell view," \
+     "system view, place picture, planet and journey panel, a journey to the planet past a buoy," \
+     "stopped, plotted again and restarted, the" \
+     "harbour's order taken in and its Engage refused, the dispatch's glide, the" \
      "library's pages (one scrolled), two replayed movies, the landing site's preset party confirmed, the site" \
      "entered and the game's own end after ${SECONDS} s"

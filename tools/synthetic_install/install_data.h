@@ -61,8 +61,10 @@ void lay_out_interface(InstallFiles& files);
 // colours `ink` and `paper`.
 Bytes made_up_eight_bit_font(std::uint8_t ink, std::uint8_t paper);
 
-// The world: its database, its text lines and the numbered texts.
-void lay_out_world(InstallFiles& files);
+// The world: its database, its text lines and the numbered texts; with
+// `second_story_open`, the world screen's second story event has not yet
+// had its visit.
+void lay_out_world(InstallFiles& files, bool second_story_open);
 
 // The locations: location 0, where the game starts, with its scenes; with
 // `party_items`, the party screen's pool items among its kept items.
@@ -203,8 +205,15 @@ void lay_out_yard_sounds(InstallFiles& files);
 Bytes tone(std::uint32_t samples, double hertz);
 
 // The landing site: the location that the arrival at the planet names, its
-// party as the party screen presets it, and the way there.
-void lay_out_landing_site(InstallFiles& files);
+// party as the party screen presets it, and the way there; with
+// `harbour_order`, the beacon's use at the arrival also sends out the
+// harbour's order (lay_out_world_story).
+void lay_out_landing_site(InstallFiles& files, bool harbour_order);
+// The world's story: the rolls of the start's cell as the hub finds the
+// ship there, and the harbour's order that the world screen takes in after
+// an arrival, sent out by the world screen's second story event.
+inline constexpr std::uint32_t kHarbourOrderOutEvent = 69;
+void lay_out_world_story(InstallFiles& files);
 
 // What a load of a saved game reads besides its file: the profiles of the
 // player's ship systems.

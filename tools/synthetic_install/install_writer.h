@@ -20,6 +20,9 @@ struct InstallVariant {
   bool voices = false;
   // The yard's lamp, used, runs the yard scripts (yard_scripts_lamp_use).
   bool yard_scripts = false;
+  // The world's story: the start cell's rolls and the harbour's order
+  // (lay_out_world_story).
+  bool world_story = false;
 };
 
 // Writes the install into `folder`, which must be missing or empty: a

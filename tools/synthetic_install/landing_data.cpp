@@ -6,6 +6,7 @@
 // starts) confirms it by itself; the confirmed party enters the site, a
 // second location with its own view, walk area, arrival clip and track.
 #include <cstdint>
+#include <vector>
 
 #include "game/partyscreen/party_screen_state.h"
 #include "game/screen/frame_globals.h"
@@ -49,18 +50,24 @@ constexpr std::uint32_t kAlwaysDueKind = 0;
 constexpr std::int32_t kBeacon = 0x5F0102;
 
 // The beacon's use: the location request (opcode 7) naming the site and
-// its scene, then the switch (opcode 8) that turns the arrival event off.
+// its scene, then the switch (opcode 8) that turns the arrival event off;
+// in the world's story a switch that sends out the harbour's order besides.
 constexpr std::uint16_t kLocationRequestToken = 0x1115;
 
-Bytes beacon_description() {
+Bytes beacon_description(bool harbour_order) {
   FieldBytes header = header_item(static_cast<std::uint32_t>(kBeacon));
   header.text(40, "Beacon");
   const ScriptPayload request =
       ScriptPayload(kLocationRequestToken).set(15, static_cast<std::int16_t>(kLandingSite)).set(33, kSiteScene);
   const ScriptPayload switch_off =
       ScriptPayload(kEventSwitchToken).set(15, static_cast<std::int32_t>(kPlanetArrivalEvent)).set(19, 0);
+  std::vector<ScriptPayload> use = {request, switch_off};
+  if (harbour_order)
+    use.push_back(ScriptPayload(kEventSwitchToken)
+                      .set(15, static_cast<std::int32_t>(kHarbourOrderOutEvent))
+                      .set(19, 1));
   DescriptionBuilder sections;
-  sections.word(kUseScriptsWord).count(1).group().instructions({request, switch_off}).end_group();
+  sections.word(kUseScriptsWord).count(1).group().instructions(use).end_group();
   return description_with(header, sections);
 }
 
@@ -118,8 +125,8 @@ void lay_out_site_sounds(InstallFiles& files) {
 
 }  // namespace
 
-void lay_out_landing_site(InstallFiles& files) {
-  files.add_resource("5F0102.OBJ", beacon_description());
+void lay_out_landing_site(InstallFiles& files, bool harbour_order) {
+  files.add_resource("5F0102.OBJ", beacon_description(harbour_order));
   files.add_initial_event(planet_arrival_event());
   set_site_party();
   lay_out_site_sounds(files);

@@ -1,6 +1,7 @@
 // Writes the synthetic install:
 //   merix_synthetic_install [--debug] [--space-controls] [--party-items] [--drawing]
-//                           [--space-fight] [--voices] [--yard-scripts] <folder>
+//                           [--space-fight] [--voices] [--yard-scripts] [--world-story]
+//                           <folder>
 // makes <folder>/hd and <folder>/cd as the installer lays them out, with
 // made-up content that the real game runs on; with --debug the game's debug
 // flag is set at load, so that its debug monitor sets up on a machine with a
@@ -17,7 +18,10 @@
 // the movie catalogue lists a movie the disc does not hold; with
 // --yard-scripts the yard's lamp, used, plays a movie in place and moves,
 // puts down, hides and withdraws the yard's things by script, and, looked
-// at, runs the game's numbered commands.
+// at, runs the game's numbered commands; with --world-story the hub rolls
+// the sightings of the start's cell as it finds the ship there, and the
+// arrival at the planet sends out the harbour's order, which the world
+// screen takes in as the ship's destination on its next visit.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -43,13 +47,15 @@ int main(int argc, char** argv) {
       variant.voices = true;
     else if (std::strcmp(argv[arg], "--yard-scripts") == 0)
       variant.yard_scripts = true;
+    else if (std::strcmp(argv[arg], "--world-story") == 0)
+      variant.world_story = true;
     else
       break;
   }
   if (arg != argc - 1 || argv[arg][0] == '-') {
     std::fprintf(stderr,
                  "usage: %s [--debug] [--space-controls] [--party-items] [--drawing] "
-                 "[--space-fight] [--voices] [--yard-scripts] <folder>\n",
+                 "[--space-fight] [--voices] [--yard-scripts] [--world-story] <folder>\n",
                  argv[0]);
     return 2;
   }

@@ -34,8 +34,8 @@ constexpr std::size_t kUseDefaultsOffset = WorldDatabase::kSettingsOffset + 124;
 // places are numbered in the order of their cells (the neighbour below the
 // start's cell first), and every one is known with its planets charted. The saved place is the
 // start's cell, and the world screen's settings are to be written afresh
-// on its first visit; the position is zero; the world screen's two story
-// events have had their visit (the install has no timed events). The
+// on its first visit; the position is zero; the world screen's first story
+// event has had its visit, and its second one too unless it is open. The
 // world's far corner owns one more place, the last, never sighted: a
 // drifting object of the world stands for it.
 constexpr std::int32_t kFarCornerEntry = 511;
@@ -47,7 +47,7 @@ constexpr std::int32_t kPlaceOwners[][2] = {{kStartTopEntry - 8, 1},
 // Known, and its planets charted.
 constexpr std::uint16_t kKnownPlace = 0x000B;
 
-Bytes made_up_world_database() {
+Bytes made_up_world_database(bool second_story_open) {
   WorldDatabasePlan plan;
   for (const auto& [entry, count] : kPlaceOwners) plan.places[entry] = static_cast<std::int16_t>(count);
   for (std::int16_t place = 0; place < plan.place_count(); ++place)
@@ -59,7 +59,7 @@ Bytes made_up_world_database() {
     put_le_at(image, kSavedPlaceOffset + 2 * word, 0xFFFF, 2);
   image[kUseDefaultsOffset] = 1;
   image[kFirstStoryMarker] = 1;
-  image[kSecondStoryMarker] = 1;
+  image[kSecondStoryMarker] = second_story_open ? 0 : 1;
   return image;
 }
 
@@ -79,9 +79,9 @@ std::string numbered_texts() {
 
 }  // namespace
 
-void lay_out_world(InstallFiles& files) {
+void lay_out_world(InstallFiles& files, bool second_story_open) {
   put_texts(kWorldTexts);
-  files.add_resource("WORLD.DB", made_up_world_database());
+  files.add_resource("WORLD.DB", made_up_world_database(second_story_open));
   const std::string texts = numbered_texts();
   files.add_resource("TEXT.TXT", Bytes(texts.begin(), texts.end()));
   const std::string lines =

@@ -230,8 +230,10 @@ void world_roll_event_variant(std::int32_t current, std::int32_t previous) {
   if (id == kNoVariant) return;
   const std::uint32_t record = game_call<GameFn::event_find>(id);
   if (record == 0) return;
+  // A periodic variant starts a fresh period; a record of another kind has
+  // no period, and its header ends before the period's word.
   const EventRecord event(record);
   event.active().set(1);
-  event.period_start().set(0);
+  event.restart_period();
   event.changed().set(1);
 }

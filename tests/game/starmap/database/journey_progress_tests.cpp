@@ -277,10 +277,12 @@ class EventVariants : public JourneyProgress {
     gate(1, 1);
   }
   void gate(std::uint32_t index, std::uint8_t value) { wr8(gates_[index] + 8, value); }
-  // The events enabled by the roll, with +24 cleared.
+  // The events enabled by the roll (periodic ones), with their periods'
+  // starts cleared.
   std::vector<std::uint32_t> roll(std::int32_t current, std::int32_t previous) {
     roll_ = 0;
     for (std::uint32_t id = 300; id < 350; ++id) {
+      event_record(id).kind().set(kPeriodicEventKind);
       event_record(id).active().set(0);
       event_record(id).period_start().set(0xAAAA);
     }
@@ -337,6 +339,26 @@ TEST_F(EventVariants, TheEventsOfThePreviousCodeAreDisabledAndAMissingVariantIsP
   for (const std::uint32_t id : {210u, 213u}) {
     EXPECT_EQ(event_record(id).active().get(), 0);
     EXPECT_EQ(event_record(id).changed().get(), 1);
+  }
+}
+
+// A variant of a kind without a period is switched on alone: where a
+// periodic record keeps its period's start, a proximity record keeps its
+// radius, an armed one its second word, and the header of an always-due one
+// has ended (the initial events lie end to end: the next record's id).
+TEST_F(EventVariants, AVariantWithoutAPeriodKeepsTheWordWhereAPeriodStarts) {
+  for (const std::uint32_t kind : {0u, 2u, 3u}) {
+    SCOPED_TRACE(kind);
+    const EventRecord variant = event_record(312);
+    variant.kind().set(kind);
+    variant.active().set(0);
+    wr32(variant.address() + 24, 69);
+    rolls_ = {6};
+    roll_ = 0;
+    game_call<GameFn::world_roll_event_variant>(1, 0);
+    EXPECT_EQ(variant.active().get(), 1);
+    EXPECT_EQ(variant.changed().get(), 1);
+    EXPECT_EQ(rd32(variant.address() + 24), 69u);
   }
 }
 
