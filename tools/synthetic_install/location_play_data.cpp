@@ -97,7 +97,6 @@ constexpr std::uint32_t kRightButtonCases = 0x439078;
 // Instruction tokens.
 constexpr std::uint16_t kDialogueLineToken = 0x1114;
 constexpr std::uint16_t kChoiceBoxToken = 0x1118;
-constexpr std::uint16_t kObjectActionToken = 0x1109;
 constexpr std::uint16_t kAreasAndPathToken = 0x1111;
 
 // An opcode-4 instruction that enables `enabled` and disables `disabled`.

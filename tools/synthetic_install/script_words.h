@@ -16,3 +16,5 @@ inline constexpr std::uint16_t kEventSwitchToken = 0x1116;
 inline constexpr std::uint16_t kLocationStateToken = 0x1110;
 // An opcode-5 instruction: play a movie, a sound or a game command.
 inline constexpr std::uint16_t kShowAndCommandToken = 0x1113;
+// An opcode-2 instruction: have an object act.
+inline constexpr std::uint16_t kObjectActionToken = 0x1109;

@@ -166,7 +166,6 @@ ScriptPayload lamp_timer(std::int16_t seconds) {
 
 // An opcode-2 instruction: the lamp's action of kind 1, by no actor, at no
 // point (the kind of mode 3).
-constexpr std::uint16_t kObjectActionToken = 0x1109;
 ScriptPayload lamp_action_of_kind_1() {
   constexpr std::uint32_t kObject = 15, kActor = 19, kTool = 23, kX = 27, kY = 29;
   constexpr std::uint8_t kKind1Mode = 3;
