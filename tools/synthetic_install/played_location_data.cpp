@@ -105,19 +105,6 @@ Bytes player_sprite_file() {
                              kPlayerWalkingSequences);
 }
 
-// The objects that have a script resource besides their description: the
-// player character, whose counter stands above its threshold, so that it
-// can act.
-constexpr std::string_view kNumberTable = "# objects with a script resource\n0\n";
-
-Bytes player_script_resource() {
-  FieldBytes header(kScriptHeaderSize);
-  header.set(6, 1, 5).set(8, 1, 1);
-  DescriptionBuilder script;
-  script.word(kScriptResourceWord).sized(header.bytes());
-  return script.bytes();
-}
-
 Bytes player_description() {
   FieldBytes header = header_item(static_cast<std::uint32_t>(kPlayer));
   header.set(26, 2, kPlayerSprite).set(32, 1, kObjectPresent).text(40, "Pilot");
@@ -196,8 +183,6 @@ void lay_out_guide(InstallFiles& files) {
   wr32(spot.address() + 24, static_cast<std::uint32_t>(kTalkToObject));
   spot.layer().set(kGuideSpotLayer);
   files.add_resource("0.OBJ", player_description());
-  files.add_resource("0.SCR", player_script_resource());
-  files.add_resource("OBJECTS.TBL", Bytes(kNumberTable.begin(), kNumberTable.end()));
   files.add_resource("10002.OBJ", guide_description());
   files.add_resource("7003.OBJ", item_description(kOptionalItem, "Lamp"));
   files.add_resource("7002.OBJ", item_description(kPanelOnlyItem, "Key"));
