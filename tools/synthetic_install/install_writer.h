@@ -18,7 +18,8 @@ struct InstallVariant {
   bool space_fight = false;
   // The loading banner's sound stream and voice, the hub's talk history.
   bool voices = false;
-  // The yard's lamp, used, runs the yard scripts (yard_scripts_lamp_use).
+  // The yard's lamp, used, runs the yard scripts (yard_scripts_lamp_use);
+  // the yard's bird has a counter, so the party carries the slider tool.
   bool yard_scripts = false;
 };
 
