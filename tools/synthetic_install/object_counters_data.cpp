@@ -1,19 +1,19 @@
 // The objects' counters: the objects that have a script resource besides
 // their description, whose header gives the counter and its threshold. The
 // player character's counter stands above its threshold, so that it can
-// act. In an install made for the yard scripts the bird has a counter too,
-// which the lamp's script takes down with the lamp's beam, and the lamp's
-// script knocks the player character down to its threshold and up again:
-// the beam's and the pose's sounds are the install's.
+// act. In an install made for the yard scripts the bird has a counter too:
+// the yard's object table then offers the party the slider tool, whose
+// beam, from the player character, spends the bird's counter, and the
+// lamp's script takes it down further and knocks the player character down
+// to its threshold, where it poses, and up again. The beam's and the pose's
+// sounds are the install's.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "game/location_objects/object_animation.h"
 #include "game/location_objects/object_state_steps.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/description_builder.h"
-#include "tests/game/support/script_payloads.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/yard_items.h"

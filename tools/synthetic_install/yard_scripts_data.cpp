@@ -1,8 +1,10 @@
 // The yard's lamp, used, runs a script of the opcodes that the common yard
 // does not: the logo movie plays in place; the bird, named by an object
-// group, has its counters lowered and emptied (it has none) and is placed
-// by the group at a point by the lawn's edge; the player character, the
-// acting object, is placed by a group a step to the right; the crate is put
+// group, has its counter lowered (then left alone by the emptying group,
+// as it is 0) and is placed by the group at a point by the lawn's edge; the
+// player character, the acting object, has its counter taken down to its
+// threshold and filled up again by groups, and is placed by a group a step
+// to the right; the crate is put
 // down where it stands and hidden; the gate is withdrawn from the location.
 #include <cstdint>
 #include <vector>
