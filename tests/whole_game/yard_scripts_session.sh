@@ -1,14 +1,18 @@
 #!/bin/bash
 # The yard's scripts played through the real merix on a synthetic install
-# made with --yard-scripts:
+# made with --yard-scripts and --party-items:
 #   yard_scripts_session.sh <generator> <merix> <work folder> <source folder>
 # From the hub, the guide's conversation takes the player character to the
 # yard as in the location session. The yard's object table names the bird,
 # which has a counter, so the party screen gives the party the tool whose
-# slider the item row shows. In walk mode a click on the tool's slot holds
-# it and a click on the bird uses it there: the bird's use lands it by the
-# gate and the player character's beam reaches it there, spending one of
-# its counter; the slot takes the tool back. In use mode a click on the lamp
+# slider the item row shows, and the yard's preset party carries six of the
+# party screen's pool items besides: the item row shows the last six of its
+# seven items, and its back arrow brings the tool into its first slot. In
+# walk mode a click on the tool's slot holds it and a click on the bird uses
+# it there: the bird's use lands it by the gate and the player character's
+# beam reaches it there, spending one of its counter; the slot takes the
+# tool back, and the forward arrow shows the last six items again. In use
+# mode a click on the lamp
 # on the lawn runs its script: the logo movie plays in place; an object
 # group names the bird and lowers its counter from above its threshold to
 # 0, which the next group, that empties counters, leaves alone, and a third
@@ -22,15 +26,15 @@
 # moment of the game's flow that makes it safe; the yard as the game menu
 # opens must equal its golden picture (the gate withdrawn, the bird gone
 # from its place, the player character moved, the crate where it stood,
-# the tool in the item row, the lamp drawn again after the beam crossed
-# it), the sounds started must be the beam's and the pose's among the
+# the item row's last six items, the lamp drawn again after the beam
+# crossed it), the sounds started must be the beam's and the pose's among the
 # yard's track, and the opcodes and steps that the script takes must have
 # been entered, the lamp's taking not.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 limit_seconds=120
-session_generator_options=(--yard-scripts)
+session_generator_options=(--yard-scripts --party-items)
 
 session_prepare
 
@@ -38,11 +42,13 @@ unset MX_SHOT
 export MX_SHOT_AT=open_game_menu:1
 steps=(
   "${session_hub_to_yard_steps[@]}"
-  "168,463,location_tick:20+300"             # walk mode
+  "425,450,location_tick:20+300"             # the item row's back arrow
+  "168,463,item_row_scroll_back:1+300"       # walk mode
   "267,450,mode_button_click:1+500"          # the tool's slot: the tool held
   "120,295,item_slot_click:2+500"            # the bird: the tool used on it
   "267,450,sprite_clear_done_flags:1+300"    # the slot: the tool put back
-  "168,437,item_slot_click:3+300"            # use mode
+  "450,450,item_slot_click:3+300"            # the item row's forward arrow
+  "168,437,item_row_scroll_forward:1+300"    # use mode
   "300,312,mode_button_click:2+1000"         # the lamp: its script runs
   "20,450,object_withdraw:1+1500"            # the panel's game-menu button
   "440,292,menu_lights_tick:5+300"           # quit
@@ -61,8 +67,8 @@ for entry in script_op10_create script_op_play_movie script_op1_create script_op
 done
 for entry in object_animate_blocking compute_object_anchor setup_beam_effect create_beam_effect_control \
              draw_beam_effect draw_shared_framed_box sprite_mark_script_done sprite_clear_done_flags \
-             draw_slider_knob; do
-  grep -q "^[0-9A-F]\{8\} $entry\$" "$work/entered.txt" || fail "the tool on the bird did not reach $entry"
+             draw_slider_knob item_row_scroll_back item_row_scroll_forward; do
+  grep -q "^[0-9A-F]\{8\} $entry\$" "$work/entered.txt" || fail "the item row and the tool on the bird did not reach $entry"
 done
 # The sounds started in the yard by their sizes and callbacks (the movie's
 # aside): the yard's track, loaded whole, the beam's sound, streamed, the

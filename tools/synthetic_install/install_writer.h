@@ -10,7 +10,8 @@ struct InstallVariant {
   bool debug = false;
   // The space screens' controls laid out on the mode-7 panels.
   bool space_controls = false;
-  // Items of the whole game offered in the party screen's item pool.
+  // Items of the whole game offered in the party screen's item pool, six of
+  // which the yard's preset party carries.
   bool party_items = false;
   // The drawing variant (lay_out_drawing_variant).
   bool drawing = false;

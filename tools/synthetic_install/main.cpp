@@ -6,7 +6,8 @@
 // flag is set at load, so that its debug monitor sets up on a machine with a
 // monochrome adapter (MX_MONOCHROME); with --space-controls the mode-7
 // panels show every view's controls and the ships' generators run on their
-// constants; with --party-items the party screen offers items to choose;
+// constants; with --party-items the party screen offers items to choose,
+// six of which the yard's preset party carries;
 // with --drawing the picture blits clip to the screen and the player's
 // ship's hull is translucent; with --space-fight the space visit is a fight
 // that the player's ship loses; with --voices the loading banner starts a

@@ -40,10 +40,6 @@ constexpr DataText kDialogueTexts[] = {
 // The name of the location panel's picture bundle, in the game's data.
 constexpr std::uint32_t kLocationPanelBundleName = 0x4F44BB;
 
-// The played location: location 6, where the player character goes without
-// the party being chosen on the mode-1 screen.
-constexpr std::int16_t kPlayedLocation = 6;
-
 // The guide of the hub: an object of the played location whose talk is the
 // conversation with keys 7 and 1, from its node 0.
 constexpr std::int32_t kGuide = 0x10002;
