@@ -10,9 +10,9 @@
 # seven items, and its back arrow brings the tool into its first slot. In
 # walk mode a click on the tool's slot holds it and a click on the bird uses
 # it there: the bird's use lands it by the gate and the player character's
-# beam reaches it there, spending one of its counter; the slot takes the
-# tool back, and the forward arrow shows the last six items again. In use
-# mode a click on the lamp
+# beam reaches the point its sprite aims effects at, spending one of its
+# counter; the slot takes the tool back, and the forward arrow shows the
+# last six items again. In use mode a click on the lamp
 # on the lawn runs its script: the logo movie plays in place; an object
 # group names the bird and lowers its counter from above its threshold to
 # 0, which the next group, that empties counters, leaves alone, and a third
@@ -65,9 +65,9 @@ for entry in script_op10_create script_op_play_movie script_op1_create script_op
              object_withdraw object_step_state character_play_pose object_inactivate; do
   grep -q "^[0-9A-F]\{8\} $entry\$" "$work/entered.txt" || fail "the lamp's script did not reach $entry"
 done
-for entry in object_animate_blocking compute_object_anchor setup_beam_effect create_beam_effect_control \
-             draw_beam_effect draw_shared_framed_box sprite_mark_script_done sprite_clear_done_flags \
-             draw_slider_knob item_row_scroll_back item_row_scroll_forward; do
+for entry in object_animate_blocking compute_object_anchor sprite_hotspot_offset setup_beam_effect \
+             create_beam_effect_control draw_beam_effect draw_shared_framed_box sprite_mark_script_done \
+             sprite_clear_done_flags draw_slider_knob item_row_scroll_back item_row_scroll_forward; do
   grep -q "^[0-9A-F]\{8\} $entry\$" "$work/entered.txt" || fail "the item row and the tool on the bird did not reach $entry"
 done
 # The sounds started in the yard by their sizes and callbacks (the movie's
