@@ -170,11 +170,13 @@ std::uint32_t destroy_control(std::uint32_t address) {
     game_call<GameFn::mem_release>(handlers);
     control.handlers().set(0);
     control.handler_count().set(0);
-    control.kind_mask().set(0);
   }
   raise_resort_flag();
+  // The kind mask still tells that the control drew itself, so that the
+  // controls its image covered are drawn again where it is erased.
   if (control.has(kControlKeepsBackground) && control.background().get() != 0)
     erase_background(control);
+  control.kind_mask().set(0);
   return address;
 }
 

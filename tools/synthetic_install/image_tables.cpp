@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "game/binding/game_function.h"
+#include "game/interface/beam_effect.h"
 #include "game/interface/control_events.h"
 #include "game/interface/modal_dialog.h"
 #include "game/resources/inflate_state.h"
@@ -164,6 +165,12 @@ void poke_video_driver_tables() {
     wr32(kDriverSetUp + 4 * slot, slots[slot]);
   for (std::uint32_t index = 0; index < kVideoModeCaseAddresses.size(); ++index)
     wr32(kVideoModeCases + 4 * index, kVideoModeCaseAddresses[index]);
+}
+
+void poke_beam_effect_destructor_record() {
+  constexpr std::uint32_t kDestructor = 4, kObject = 12;
+  wr32(kBeamEffectDestructorRecord + kDestructor, guest_address_of(GameFn::beam_effect_destruct));
+  wr32(kBeamEffectDestructorRecord + kObject, kBeamEffect);
 }
 
 void poke_inflate_tables() {

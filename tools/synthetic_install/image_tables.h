@@ -19,6 +19,10 @@ void poke_action_tables();
 // The video driver's routines and the cases of the mode switch.
 void poke_video_driver_tables();
 
+// The beam effect module's static-destructor record as the data image holds
+// it: the effect's destructor and the effect it is given at the exit.
+void poke_beam_effect_destructor_record();
+
 // RFC 1951's code-length order, length and distance bases and extra bits
 // (the two unused length rows marked invalid, extra bits 99), the bit masks
 // and the dynamic root widths of the inflate.

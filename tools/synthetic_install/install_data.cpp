@@ -63,6 +63,7 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_space(files);
   lay_out_opponent_fire(files);
   lay_out_played_location(files);
+  lay_out_object_counters(files, variant.yard_scripts);
   lay_out_debug_monitor(files);
   lay_out_yard_items(files, variant.yard_scripts);
   lay_out_location_play(files);

@@ -158,6 +158,11 @@ Bytes small_model_file(const ModelData& model);
 // conversation, its objects, walk areas, panel and sounds.
 void lay_out_played_location(InstallFiles& files);
 
+// The objects that have a counter and its threshold: the player character
+// and, with `yard_scripts`, the yard's bird; in such an install the sounds
+// of the beam that steps a counter and of the player character's pose.
+void lay_out_object_counters(InstallFiles& files, bool yard_scripts);
+
 // The debug monitor: its characters, texts and mouse record.
 void lay_out_debug_monitor(InstallFiles& files);
 // The game's debug flag, set at load as in a build of the game made for

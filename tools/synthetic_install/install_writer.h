@@ -10,7 +10,8 @@ struct InstallVariant {
   bool debug = false;
   // The space screens' controls laid out on the mode-7 panels.
   bool space_controls = false;
-  // Items of the whole game offered in the party screen's item pool.
+  // Items of the whole game offered in the party screen's item pool, six of
+  // which the yard's preset party carries.
   bool party_items = false;
   // The drawing variant (lay_out_drawing_variant).
   bool drawing = false;
@@ -18,7 +19,8 @@ struct InstallVariant {
   bool space_fight = false;
   // The loading banner's sound stream and voice, the hub's talk history.
   bool voices = false;
-  // The yard's lamp, used, runs the yard scripts (yard_scripts_lamp_use).
+  // The yard's lamp, used, runs the yard scripts (yard_scripts_lamp_use);
+  // the yard's bird has a counter, so the party carries the slider tool.
   bool yard_scripts = false;
   // The world's story: the start cell's rolls and the harbour's order
   // (lay_out_world_story).

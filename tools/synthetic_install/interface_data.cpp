@@ -1,5 +1,6 @@
 // What the game's interface loads at start-up: the cursor sets, the fonts
-// and the names of the sprites.
+// and the names of the sprites; and the record through which the exit
+// destroys the beam effect.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "tests/game/locations/cursor_resources.h"
 #include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/image_tables.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/yard_items.h"
 
@@ -105,6 +107,7 @@ Bytes made_up_eight_bit_font(std::uint8_t ink, std::uint8_t paper) {
 
 void lay_out_interface(InstallFiles& files) {
   put_texts(kInterfaceTexts);
+  poke_beam_effect_destructor_record();
   files.add_resource("ARROWS.CUR", cursor_resource(pointer_set_bitmaps(), kPointerBitmapStep));
   files.add_resource("WAIT.CUR", cursor_resource(busy_set_bitmaps(), kBusyBitmapStep));
   for (std::uint32_t number = 0; number < kFontCount; ++number)

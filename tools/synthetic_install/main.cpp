@@ -9,10 +9,11 @@
 // panels show every view's controls, the ships' generators run on their
 // constants, the player's ship's faces have damage pictures and its program
 // fills the display slots; with --party-items the party screen offers items
-// to choose; with --drawing the picture blits clip to the screen, the
-// player's ship's hull is translucent, the ships' picture object's model
-// carries a drawing script and the world screen's titles are of an eight-bit
-// font; with --space-fight the space visit is a fight
+// to choose, six of which the yard's preset party carries; with --drawing
+// the picture blits clip to the screen, the player's ship's hull is
+// translucent, the ships' picture object's model carries a drawing script
+// and the world screen's titles are of an eight-bit font; with --space-fight
+// the space visit is a fight
 // that the player's ship loses; with --voices the loading banner starts a
 // sound stream and plays a voice, the hub has a talk history hot spot and
 // the movie catalogue lists a movie the disc does not hold; with

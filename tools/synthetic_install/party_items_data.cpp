@@ -6,7 +6,8 @@
 // strip and the dragging pointer show, is a small box of its own colour,
 // named by the numbered text of the item's id. Such an install also lays
 // out the cells of the strip, which the other installs leave at the
-// screen's left edge.
+// screen's left edge, and has the party that the yard presets carry the
+// first six, so that the yard's item row holds more than it shows.
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -16,8 +17,10 @@
 #include "game/partyscreen/party_screen_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/description_builder.h"
+#include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/pictures.h"
+#include "tools/synthetic_install/yard_items.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ constexpr PoolItem kPoolItems[] = {
 };
 
 constexpr std::int32_t kItemPictureWidth = 30, kItemPictureHeight = 36;
+constexpr std::uint32_t kYardPresetItems = 6;
 
 // The edges of the strip's eight cells, four on either side of its scroll
 // buttons (between the fifth and the sixth edge), each cell as wide as the
@@ -76,6 +80,14 @@ std::string party_pool_item_texts() {
 }
 
 void lay_out_party_items(InstallFiles& files) {
+  const std::uint32_t yard_items = reserve_made_up(4 * (kYardPresetItems + 1));
+  for (std::uint32_t i = 0; i < kYardPresetItems; ++i)
+    wr32(yard_items + 4 * i, static_cast<std::uint32_t>(kPoolItems[i].id));
+  wr32(yard_items + 4 * kYardPresetItems, static_cast<std::uint32_t>(kEndOfIds));
+  wr32(PartyState::kPresetTable +
+           PartyState::kPresetRowBytes * static_cast<std::uint32_t>(kPlayedLocation) +
+           PartyState::kPresetItems,
+       yard_items);
   for (std::uint32_t i = 0; i < std::size(kStripCellEdges); ++i)
     wr32(PartyState::kStripCellX + 4 * i, static_cast<std::uint32_t>(kStripCellEdges[i]));
   for (const PoolItem& item : kPoolItems) {

@@ -120,6 +120,15 @@ Bytes standing_sprite_file(std::int32_t width, std::int32_t height,
   return file_of_frames(std::nullopt, width, height, frames, sequence_frames);
 }
 
+Bytes aimed_sprite_file(std::int32_t width, std::int32_t height, const Bytes& frame,
+                        std::int32_t aim_x, std::int32_t aim_y) {
+  SpriteScriptBuilder script;
+  script.command("MPOS", {aim_x, aim_y});
+  add_frame(script, width, height, frame);
+  script.command("EXAT", {});
+  return sprite_file(std::nullopt, script_bytes(script));
+}
+
 Bytes walking_sprite_file(std::int32_t width, std::int32_t height, const Bytes& standing,
                           const std::array<Bytes, 2>& strides, std::uint32_t sequences,
                           std::uint32_t walking_sequences) {

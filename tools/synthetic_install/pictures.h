@@ -31,6 +31,11 @@ Bytes standing_sprite_file(std::int32_t width, std::int32_t height,
                            const std::vector<Bytes>& frames,
                            const std::vector<std::uint32_t>& sequence_frames = {});
 
+// A standing sprite file of one frame whose script also marks the point
+// (x, y) from the sprite's point, at which effects aim.
+Bytes aimed_sprite_file(std::int32_t width, std::int32_t height, const Bytes& frame,
+                        std::int32_t aim_x, std::int32_t aim_y);
+
 // A sprite file whose script first loads the whole `palette` (256
 // colours, its first colour at byte 20 of the file), then shows one frame
 // as placed_sprite_file does and ends.

@@ -40,10 +40,6 @@ constexpr DataText kDialogueTexts[] = {
 // The name of the location panel's picture bundle, in the game's data.
 constexpr std::uint32_t kLocationPanelBundleName = 0x4F44BB;
 
-// The played location: location 6, where the player character goes without
-// the party being chosen on the mode-1 screen.
-constexpr std::int16_t kPlayedLocation = 6;
-
 // The guide of the hub: an object of the played location whose talk is the
 // conversation with keys 7 and 1, from its node 0.
 constexpr std::int32_t kGuide = 0x10002;
@@ -103,19 +99,6 @@ Bytes player_sprite_file() {
   return walking_sprite_file(kPlayerWidth, kPlayerHeight, player_frame(0),
                              {player_frame(1), player_frame(2)}, kPlayerSequences,
                              kPlayerWalkingSequences);
-}
-
-// The objects that have a script resource besides their description: the
-// player character, whose counter stands above its threshold, so that it
-// can act.
-constexpr std::string_view kNumberTable = "# objects with a script resource\n0\n";
-
-Bytes player_script_resource() {
-  FieldBytes header(kScriptHeaderSize);
-  header.set(6, 1, 5).set(8, 1, 1);
-  DescriptionBuilder script;
-  script.word(kScriptResourceWord).sized(header.bytes());
-  return script.bytes();
 }
 
 Bytes player_description() {
@@ -196,8 +179,6 @@ void lay_out_guide(InstallFiles& files) {
   wr32(spot.address() + 24, static_cast<std::uint32_t>(kTalkToObject));
   spot.layer().set(kGuideSpotLayer);
   files.add_resource("0.OBJ", player_description());
-  files.add_resource("0.SCR", player_script_resource());
-  files.add_resource("OBJECTS.TBL", Bytes(kNumberTable.begin(), kNumberTable.end()));
   files.add_resource("10002.OBJ", guide_description());
   files.add_resource("7003.OBJ", item_description(kOptionalItem, "Lamp"));
   files.add_resource("7002.OBJ", item_description(kPanelOnlyItem, "Key"));

@@ -73,7 +73,8 @@ std::string numbered_texts() {
          "0 PILOTP.SPR\n"
          "65538 GUIDEP.SPR\n"
          "393992 LEVERP.SPR\n"
-         "393473 LAMP.SPR\n" +
+         "393473 LAMP.SPR\n"
+         "28675 LAMP.SPR\n" +
          party_pool_item_texts();
 }
 

@@ -13,6 +13,10 @@
 struct InstallFiles;
 struct LocationPlan;
 
+// The played location, the yard: location 6, where the player character
+// goes without the party being chosen on the mode-1 screen.
+inline constexpr std::int16_t kPlayedLocation = 6;
+
 // The yard's arrival scene, and the shed, beyond the yard's gate.
 inline constexpr std::int8_t kYardScene = 1;
 inline constexpr std::int8_t kShedScene = 2;

@@ -44,6 +44,8 @@ constexpr std::int8_t kCrateOpenedState = 1;
 constexpr std::int32_t kLampWidth = 12, kLampHeight = 20;
 constexpr std::int32_t kCrateWidth = 40, kCrateHeight = 28;
 constexpr std::int32_t kBirdWidth = 14, kBirdHeight = 10;
+// Effects aim at the bird's body, above its feet.
+constexpr std::int32_t kBirdAimY = -3;
 constexpr std::int32_t kDoorWidth = 30, kDoorHeight = 60;
 constexpr std::uint8_t kClear = 13;
 
@@ -228,7 +230,8 @@ void lay_out_yard_items(InstallFiles& files, bool lamp_scripts) {
 
   const ScriptPayload land = update_object(kYardBird).set(29, kBirdLandingX).set(31, kBirdLandingY);
   add_thing(files, kBird, {land, switch_event(kBirdEvent, false)});
-  files.add_resource("BIRD.SPR", standing_sprite_file(kBirdWidth, kBirdHeight, {bird_frame()}));
+  files.add_resource("BIRD.SPR", aimed_sprite_file(kBirdWidth, kBirdHeight, bird_frame(), 0,
+                                                    kBirdAimY));
   files.add_initial_event(bird_event());
 
   add_thing(files, kGate, {go_to_scene(kShedScene)}, {go_to_scene(kGardenScene)});

@@ -127,6 +127,26 @@ TEST_F(ControlRedraw, AKeepingControlIsSavedAndDrawnThenErasedBeforeAMove) {
   EXPECT_TRUE(live_heap_blocks().size() == 1);  // the control itself
 }
 
+TEST_F(ControlRedraw, DestroyingAKeepingControlRedrawsWhatItsErasedAreaCut) {
+  // A wide strip that keeps its background, behind a figure that stands
+  // across it (the higher layer lies further back).
+  const std::uint32_t strip = painted(kScreenRoot, 100, 50, 199, 59, painter(0xC0), 1);
+  const std::uint32_t figure = painted(kScreenRoot, 140, 40, 160, 70, painter(0x55));
+  game_call<GameFn::control_set_layer>(strip, -110);
+  game_call<GameFn::control_set_layer>(figure, -120);
+  redraw();
+  ASSERT_TRUE(area_is(140, 40, 160, 70, 0x55));
+  ASSERT_TRUE(area_is(100, 50, 139, 59, 0xC0));
+
+  log().clear();
+  game_call<GameFn::destroy_control>(strip, 0u);
+  redraw();
+  EXPECT_EQ(log(), std::vector<std::string>{"draw 85"});
+  EXPECT_TRUE(area_is(100, 50, 139, 59, -1));
+  EXPECT_TRUE(area_is(161, 50, 199, 59, -1));
+  EXPECT_TRUE(area_is(140, 40, 160, 70, 0x55));
+}
+
 TEST_F(ControlRedraw, ThinAndTinyControlsAreNotDrawnNorKeptButTheirFlagsClear) {
   struct Case {
     std::int32_t x1, y1;
