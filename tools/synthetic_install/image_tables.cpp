@@ -167,6 +167,9 @@ void poke_video_driver_tables() {
     wr32(kVideoModeCases + 4 * index, kVideoModeCaseAddresses[index]);
 }
 
+// The beam effect's static-destructor record: its destructor and the effect.
+// The record's object word is also the first word of the anchor table that
+// follows it, object 0's first anchor, which no object of the install uses.
 void poke_beam_effect_destructor_record() {
   constexpr std::uint32_t kDestructor = 4, kObject = 12;
   wr32(kBeamEffectDestructorRecord + kDestructor, guest_address_of(GameFn::beam_effect_destruct));
