@@ -169,7 +169,7 @@ void poke_video_driver_tables() {
 
 // The beam effect's static-destructor record: its destructor and the effect.
 // The record's object word is also the first word of the anchor table that
-// follows it, object 0's first anchor, which no object of the install uses.
+// follows it, object 0's first anchor; the install gives no other anchor.
 void poke_beam_effect_destructor_record() {
   constexpr std::uint32_t kDestructor = 4, kObject = 12;
   wr32(kBeamEffectDestructorRecord + kDestructor, guest_address_of(GameFn::beam_effect_destruct));
