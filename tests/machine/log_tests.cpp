@@ -73,6 +73,7 @@ TEST_F(Log, TerminationSignalsEndTheProgramWithTheLogClosed) {
 TEST_F(Log, ATerminationSignalEndsTheProgramWhileTheFatalBoxWaitsForTheUser) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display for the box";
   unset_env("MX_HIDDEN");
+  set_error_box_function(nullptr);  // the real box, which waits for the user
   EXPECT_EXIT(
       {
         // As the program starts: the signals first, then SDL on the display.
