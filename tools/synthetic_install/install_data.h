@@ -198,6 +198,10 @@ Bytes tone(std::uint32_t samples, double hertz);
 // party as the party screen presets it, and the way there.
 void lay_out_landing_site(InstallFiles& files);
 
+// The conversation screen: the hub's hot spot that offers the crew, the
+// navigator talked with there, and the screen's backdrop.
+void lay_out_crew_talk(InstallFiles& files);
+
 // What a load of a saved game reads besides its file: the profiles of the
 // player's ship systems.
 void lay_out_saved_games(InstallFiles& files);
