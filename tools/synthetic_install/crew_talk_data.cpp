@@ -5,12 +5,14 @@
 // resource with the background, its sprite, the speaker's sprite).
 //
 // The navigator's conversation offers more lines than the screen's fixed
-// choice list shows at once. One of its lines asks the bridge for a report
-// on the navigator's own reference; another asks for the conversation
+// choice list shows at once. One of its lines reports to the bridge, which
+// asks four questions that the hub's log keeps, and sets the flight scene
+// by the navigator's own reference; another asks for the conversation
 // screen again, this time for the conversation that the request names,
 // which the hub serves once the screen has ended.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "game/records/object_records.h"
 #include "game/screen/frame_globals.h"
@@ -33,6 +35,21 @@ constexpr DataText kConversationScreenTexts[] = {
     {0x4F6E75, "CONSOLE.SPR"},
     {0x4F6E98, "@%d,%d,%d"},
 };
+
+// The bridge's questions, which message requests 0 to 3 ask in a box (the
+// narrator's portrait beside it) and log under their title: each with its
+// first button and its log entry, then the second button they share and the
+// entries' title.
+constexpr DataText kBridgeQuestionTexts[] = {
+    {0x4F70C0, "Hold this course?"},       {0x4F70DE, "Hold"},  {0x4F70E8, "Course held"},
+    {0x4F7114, "Keep the engines warm?"},  {0x4F7152, "Keep"},  {0x4F7160, "Engines kept warm"},
+    {0x4F71A8, "Post a watch?"},           {0x4F71D4, "Post"},  {0x4F71DE, "Watch posted"},
+    {0x4F7211, "Send word home?"},         {0x4F7245, "Send"},  {0x4F7253, "Word sent home"},
+    {0x4F72F0, "Later"},                   {0x4F7313, "Bridge"},
+};
+constexpr std::int8_t kBridgeQuestionCodes[] = {0, 1, 2, 3};
+constexpr std::int32_t kNoObject = -1;
+constexpr std::int16_t kNoWord = -1;
 
 // The hub's hot spot that offers the crew: a spare slot of its table, left
 // of the star map's and below the crew deck's.
@@ -68,8 +85,18 @@ ScriptPayload message_request(std::int32_t object, std::int16_t first, std::int1
   return ScriptPayload(0x1117).set(15, object).set(19, first).set(21, second).set(23, code);
 }
 
-DescriptionBuilder one_instruction(const ScriptPayload& instruction) {
-  return DescriptionBuilder().count(1).group().item(instruction).end_group();
+DescriptionBuilder one_group(const std::vector<ScriptPayload>& instructions) {
+  return DescriptionBuilder().count(1).group().instructions(instructions).end_group();
+}
+
+// The report: the bridge's four questions, then the flight scene set by the
+// navigator's reference.
+DescriptionBuilder report_scripts() {
+  std::vector<ScriptPayload> instructions;
+  for (const std::int8_t code : kBridgeQuestionCodes)
+    instructions.push_back(message_request(kNoObject, kNoWord, 0, code));
+  instructions.push_back(message_request(kNavigator, 0, 0, kSetFlightScene));
+  return one_group(instructions);
 }
 
 Bytes navigator_description() {
@@ -110,11 +137,10 @@ Bytes navigator_conversation() {
                                      .next_node(line.next_node))
         .participants({kScreenSpeakers})
         .replies({DialogueReplyPlan(line.reply)});
-    if (number == kReportLine)
-      script.scripts(one_instruction(message_request(kNavigator, 0, 0, kSetFlightScene)));
+    if (number == kReportLine) script.scripts(report_scripts());
     if (number == kCallBackLine)
-      script.scripts(one_instruction(
-          message_request(kNavigator, kRequestedConversation, kConversationNode, kConversationScreen)));
+      script.scripts(one_group({message_request(kNavigator, kRequestedConversation,
+                                                kConversationNode, kConversationScreen)}));
   }
   return script.end().bytes();
 }
@@ -156,6 +182,7 @@ void lay_out_crew_group(InstallFiles& files) {
 
 void lay_out_crew_talk(InstallFiles& files) {
   put_texts(kConversationScreenTexts);
+  put_texts(kBridgeQuestionTexts);
   put_hub_hot_spot({.index = kCrewHotSpot, .label = "Crew", .x = 60, .y = 240, .width = 140,
                     .height = 60, .action = kChoosePartnerAction});
   lay_out_crew_group(files);
@@ -166,4 +193,6 @@ void lay_out_crew_talk(InstallFiles& files) {
   files.add_resource("CONSOLE.SPR",
                      placed_sprite_file(320, 380, 200, 40, {Bytes(200 * 40, 20)}));
   files.add_resource("CREW.SPR", one_frame_sprite_file(40, 48, 66, 4));
+  // The narrator's portrait: numbered text 4 names its file.
+  files.add_resource("NARRATP.SPR", one_frame_sprite_file(40, 48, 118));
 }
