@@ -11,11 +11,13 @@
 // screen again, this time for the conversation that the request names,
 // which the hub serves once the screen has ended.
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "game/records/object_records.h"
 #include "game/screen/frame_globals.h"
+#include "game/screens/screen_conversations.h"
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/dialogue_script_builder.h"
@@ -56,9 +58,8 @@ constexpr std::int16_t kNoWord = -1;
 constexpr std::uint32_t kCrewHotSpot = 4;
 constexpr std::int32_t kChoosePartnerAction = 2;
 
-// The screens' location, whose group 1 holds the crew that the hot spot
+// The group of the screens' location that holds the crew the hot spot
 // offers.
-constexpr std::int32_t kScreensLocation = 95;
 constexpr std::int32_t kCrewGroup = 1;
 
 // The navigator: its id, its sprite (number 11 of the sprite names, "CREW")
@@ -77,8 +78,8 @@ constexpr std::int8_t kConversationScreen = 7;
 
 constexpr std::uint8_t kLineOffered = 2;
 constexpr std::int16_t kEndsTalk = -1;
-// Who may say the lines: the participant bit of the screens' speakers.
-constexpr std::int32_t kScreenSpeakers = 16;
+// Who may say the lines: every participant.
+constexpr std::int32_t kEveryParticipant = 16;
 
 ScriptPayload message_request(std::int32_t object, std::int16_t first, std::int16_t second,
                               std::int8_t code) {
@@ -135,7 +136,7 @@ Bytes navigator_conversation() {
                                      .state(kLineOffered)
                                      .partner(-1)
                                      .next_node(line.next_node))
-        .participants({kScreenSpeakers})
+        .participants({kEveryParticipant})
         .replies({DialogueReplyPlan(line.reply)});
     if (number == kReportLine) script.scripts(report_scripts());
     if (number == kCallBackLine)
@@ -153,7 +154,7 @@ Bytes requested_conversation() {
                                    .state(kLineOffered)
                                    .partner(-1)
                                    .next_node(kEndsTalk))
-      .participants({kScreenSpeakers})
+      .participants({kEveryParticipant})
       .replies({DialogueReplyPlan("Back at my post.")})
       .end();
   return script.bytes();
