@@ -71,6 +71,7 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_yard_sounds(files);
   lay_out_landing_site(files, variant.world_story);
   if (variant.world_story) lay_out_world_story(files);
+  lay_out_crew_talk(files);
   lay_out_saved_games(files);
   lay_out_space_controls_data(files);
   lay_out_initial_events(files);

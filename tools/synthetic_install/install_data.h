@@ -220,6 +220,10 @@ void lay_out_landing_site(InstallFiles& files, bool harbour_order);
 inline constexpr std::uint32_t kHarbourOrderOutEvent = 69;
 void lay_out_world_story(InstallFiles& files);
 
+// The conversation screen: the hub's hot spot that offers the crew, the
+// navigator talked with there, and the screen's backdrop.
+void lay_out_crew_talk(InstallFiles& files);
+
 // What a load of a saved game reads besides its file: the profiles of the
 // player's ship systems.
 void lay_out_saved_games(InstallFiles& files);

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "game/sound/sound_plays.h"
-#include "tests/game/pictures/sprite_files.h"
 #include "tests/support/bytes.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
@@ -81,7 +80,6 @@ void lay_out_talk_history(InstallFiles& files) {
                     .height = 80, .action = kHistoryAction});
   files.add_resource("TALK.MFX", tone(2500, 660));
   add_thing(files, kNarrator, {});
-  files.add_resource("NARRATP.SPR", one_frame_sprite_file(40, 48, 118));
 }
 
 void lay_out_movie_prompt() { put_texts(kMoviePromptTexts); }
