@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/game/pictures/ship_model_files.h"
 #include "tests/game/resources/archive_builder.h"
+#include "tests/game/support/description_builder.h"
 #include "tools/synthetic_install/install_writer.h"
 
 // The files of the install by their path below the install folder
@@ -123,13 +125,33 @@ void lay_out_dialog_frames(InstallFiles& files);
 // The hub's menu of further screens and the movie replay screen.
 void lay_out_replay(InstallFiles& files);
 
-// The space visit: the hub's way into it, the space scene and its ships,
+// A world object of the space scene: its id, its class name (which makes it
+// a ship of a kind or one of the scene's special objects), its position in
+// tenths of the scene's units and the seconds it takes to appear (0 at
+// once).
+struct SpaceSceneObject {
+  std::int32_t id;
+  const char* class_name;
+  std::int16_t x, y, z;
+  std::int16_t appearance_delay = 0;
+};
+// The description of a space object, with its sections, and the name of
+// its resource.
+Bytes space_object_description(const SpaceSceneObject& object,
+                               const DescriptionBuilder& sections = {});
+std::string space_object_name(std::int32_t id);
+// The space visit: the hub's way into it, the space scene and its ships
+// (and the objects `more_scene_objects`, whose descriptions a variant adds),
 // the space screens' data.
-void lay_out_space(InstallFiles& files);
+void lay_out_space(InstallFiles& files, std::span<const std::int32_t> more_scene_objects);
 // The space palette (six-bit DAC levels).
 Bytes space_palette();
 // The ships of the space scene: their models, sprites and programs.
 void lay_out_space_ships(InstallFiles& files);
+// A kind of ship of the space scene (`kind` 0 to 9): its files' base name,
+// its top speed and its near and far models, textured as every ship's hull.
+void lay_out_ship_kind(InstallFiles& files, std::uint32_t kind, const char* base,
+                       std::int32_t top_speed);
 // The scene's ships' programs, named by `prefix` and "PLAYER.TAC",
 // "RAIDER.TAC" and "HEAVY.TAC": the AI name table and the resources.
 struct ShipPrograms {
@@ -146,8 +168,10 @@ void lay_out_opponent_fire(InstallFiles& files);
 HullPanels space_hull_panels();
 
 // The location that is played: the way into it from the hub, its
-// conversation, its objects, walk areas, panel and sounds.
-void lay_out_played_location(InstallFiles& files);
+// conversation, its objects, walk areas, panel and sounds; the table of the
+// objects with a script resource lists `more_scripted_objects` too.
+void lay_out_played_location(InstallFiles& files,
+                             std::span<const std::int32_t> more_scripted_objects);
 
 // The debug monitor: its characters, texts and mouse record.
 void lay_out_debug_monitor(InstallFiles& files);
@@ -169,6 +193,17 @@ void lay_out_ship_lost_scene(InstallFiles& files);
 // The space visit made a fight that the player's ship loses: the ship AI's
 // tables whole, the opponents' programs that use them and their weapons.
 void lay_out_space_fight(InstallFiles& files);
+// The fight's objects of the space scene besides the ships of every space
+// visit, and those of its objects that have a script resource.
+std::span<const std::int32_t> space_fight_scene_objects();
+std::span<const std::int32_t> space_fight_scripted_objects();
+// Their descriptions, the kinds of the fight's further ships and the script
+// resource of the player's ship.
+void lay_out_space_fight_objects(InstallFiles& files);
+// In the fight, the player's ship starts crippled and recovers under its
+// computer control: the power manager's lists, the damage check's and the
+// restoration's constants and the player's systems.
+void lay_out_fight_power();
 // In the same install, the ships' power economy (the generators' constants
 // and the player's generators' starting levels) and the player's empty
 // launchers.

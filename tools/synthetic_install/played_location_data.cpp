@@ -2,6 +2,7 @@
 // the hub's view whose guide talks, and whose answer takes the player to
 // the location), the guide's conversation, and the location itself.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,8 +108,12 @@ Bytes player_sprite_file() {
 
 // The objects that have a script resource besides their description: the
 // player character, whose counter stands above its threshold, so that it
-// can act.
-constexpr std::string_view kNumberTable = "# objects with a script resource\n0\n";
+// can act, and those a variant adds.
+Bytes number_table(std::span<const std::int32_t> more_scripted_objects) {
+  std::string table = "# objects with a script resource\n0\n";
+  for (const std::int32_t id : more_scripted_objects) table += std::to_string(id) + "\n";
+  return Bytes(table.begin(), table.end());
+}
 
 Bytes player_script_resource() {
   FieldBytes header(kScriptHeaderSize);
@@ -184,7 +189,7 @@ void set_conversation_settings() {
   ConversationSettings::layout_speaker.set(-1);
 }
 
-void lay_out_guide(InstallFiles& files) {
+void lay_out_guide(InstallFiles& files, std::span<const std::int32_t> more_scripted_objects) {
   set_conversation_settings();
   const HotSpotRecord spot = mode0_hot_spot(kGuideHotSpot);
   wr32(spot.address(), add_text("Guide"));
@@ -197,7 +202,7 @@ void lay_out_guide(InstallFiles& files) {
   spot.layer().set(kGuideSpotLayer);
   files.add_resource("0.OBJ", player_description());
   files.add_resource("0.SCR", player_script_resource());
-  files.add_resource("OBJECTS.TBL", Bytes(kNumberTable.begin(), kNumberTable.end()));
+  files.add_resource("OBJECTS.TBL", number_table(more_scripted_objects));
   files.add_resource("10002.OBJ", guide_description());
   files.add_resource("7003.OBJ", item_description(kOptionalItem, "Lamp"));
   files.add_resource("7002.OBJ", item_description(kPanelOnlyItem, "Key"));
@@ -303,7 +308,8 @@ void lay_out_location(InstallFiles& files) {
 
 }  // namespace
 
-void lay_out_played_location(InstallFiles& files) {
+void lay_out_played_location(InstallFiles& files,
+                             std::span<const std::int32_t> more_scripted_objects) {
   poke_compass_headings();
   poke_script_opcode_table();
   poke_object_group_tables();
@@ -311,6 +317,6 @@ void lay_out_played_location(InstallFiles& files) {
   poke_scene_path_mode_table();
   poke_view_click_case_table();
   put_texts(kDialogueTexts);
-  lay_out_guide(files);
+  lay_out_guide(files, more_scripted_objects);
   lay_out_location(files);
 }
