@@ -202,12 +202,12 @@ void take_every_action(TacticsBuilder& tactics) {
 }
 
 // The opponents hold their fire until the player's ship has recovered
-// (space_fight_power_data.cpp): the heavy's first volley comes 58 s after
-// the scene's start, the beams from 60 s on.
-constexpr std::uint32_t kFirstVolleySeconds = 64;
+// (space_fight_power_data.cpp): the heavy's first volley comes 76 s after
+// the scene's start, the beams from 78 s on.
+constexpr std::uint32_t kFirstVolleySeconds = 76;
 
 // The raider: the checks, the flow, a while later a fade out and in, then
-// beams every second from 60 s after the scene's start.
+// beams every second from 78 s after the scene's start.
 Bytes fight_raider_program() {
   TacticsBuilder tactics;
   check_every_condition(tactics);
@@ -238,8 +238,8 @@ Bytes fight_raider_program() {
   return tactics.bytes();
 }
 
-// The heavy: two volleys of projectiles, 58 and 61 s after the scene's
-// start, then beams every second from 64 s on.
+// The heavy: two volleys of projectiles, 76 and 79 s after the scene's
+// start, then beams every second from 82 s on.
 Bytes fight_heavy_program() {
   TacticsBuilder tactics;
   wait_seconds(tactics, kFirstVolleySeconds, "START");

@@ -3,15 +3,15 @@
 // its shields are drained and a run of its systems is out of service, so
 // that the damage check rates its power balance near 0; the outages are
 // worked off a unit a second and the shields recharge from the store, so
-// that the balance climbs by some 8 points a check (every 5 s) to full and
+// that the balance climbs by some 7 points a check (every 5 s) to full and
 // the power manager takes each band's handler in turn.
 //
 // The balance is 50 plus half the value percentage less half the outage
 // percentage (and 35 more while the store and both generators hold more
-// than 20, which the ship's power systems, of 1 unit each, never do). The
-// shields weigh most in the value sum: at the start it is 9.5 %, once they
-// are full 100 %; the outages, of 55 units each, go from 100 % to 0 % in
-// 55 s, while the shields take 60 s to fill.
+// than 20, which the ship's generators, of 1 unit each, never do). The
+// shields weigh most in the value sum: at the start it is 3 %, once they
+// are full 100 %; the outages go from 100 % to 0 % in some 70 s, while the
+// shields take as long to fill.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -63,21 +63,22 @@ const SystemList kAutoTargetLists[] = {
     {kAutoTargetListJ, {32, 33, 34, kListEnd}},
 };
 
-// The player's systems: the shields drained and out of service for 14 units,
-// of 100 units (the most that the system profiles let them reach) that come
-// back at a unit every 118 clock units once they are in service again;
-// systems 8 to 12 and 24 to 26 out of service for 72 units (none of the
+// The player's systems: the shields drained and out of service for 5 units
+// (which the first restoration, late by the whole time since the scene's
+// start, works off at once), of 100 units (the most that the system
+// profiles let them reach) that come back at a unit every 150 clock units;
+// systems 8 to 12 and 24 to 26 out of service for 75 units (none of the
 // groups whose loss holds the ship's program back); the hull whole at 100 and
 // the store system holding the store's 2400 units (enough for every unit of
 // outage and charge), both regulated, so that neither counts in the value
 // sum; the others whole at 1.
 constexpr std::uint32_t kCrippledPlayerTemplate = 0x562A28;
 constexpr std::uint32_t kShields = 8;
-constexpr std::int32_t kShieldOutage = 14;
+constexpr std::int32_t kShieldOutage = 5;
 constexpr std::int32_t kShieldMaximum = 100;
-constexpr std::int32_t kShieldChangePeriod = 118;
+constexpr std::int32_t kShieldChangePeriod = 150;
 constexpr std::array<std::uint32_t, 8> kOutOfService = {8, 9, 10, 11, 12, 24, 25, 26};
-constexpr std::int32_t kOutage = 72;
+constexpr std::int32_t kOutage = 75;
 constexpr std::uint32_t kHull = 23;
 constexpr std::int32_t kHullMaximum = 100;
 constexpr std::uint32_t kStore = 32;
