@@ -6,15 +6,24 @@
 # From the hub the sky's hot spot leaves for the space screens, as in the
 # space visit; there the panels' fire buttons are clicked, beams, a
 # projectile and both at once, at the player's target; then the display slots'
-# view, whose second row (the entry the player's program put there) is run
-# with the activate button. The ships' programs run:
-# the player's puts an entry and a group into the display slots and tries a
-# warp, which its drive refuses, then hands the ship over; the raider's
+# view, whose first row (the group the player's program put there) is
+# opened and whose second row (the group's entry) is run with the activate
+# button. The scene's start object's use action leaves a request that the
+# space screens clear. The player's ship starts crippled (drained shields,
+# systems out of service) and recovers under computer control for about a
+# minute, its power balance climbing through every band of the power
+# manager, while the opponents hold their fire; a buoy that appears a
+# second after the start and a wreck whose hull shows its parts by stages
+# lie off to the side. The ships' programs run:
+# the player's puts a group and an entry into the display slots and tries a
+# warp through either routine, both of which its drive refuses, then hands
+# the ship over; the raider's
 # takes every condition and action of the AI's tables once, with the
 # interpreter's own flow (rule levels, a call and its return, a pass, a
 # label choice, a continuation), fades out and back in and then fires its
 # beams at the player every second; the heavy's fires two volleys of
-# projectiles at the player, then its beams too. The
+# projectiles at the player, then its beams too; the first hit after a check
+# that found the player's ship below full runs its threshold script. The
 # opponents' beams break every shield they meet and reach the critical
 # damage behind it, which ends the player's ship: the ship is lost, the
 # space screens end (game mode 254 with parameter 1) and the menu scene
@@ -28,9 +37,11 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-# The checked tree on a loaded machine took past two minutes (a minute
-# when not loaded); its run is registered with 180 s.
-limit_seconds=150
+# The release tree takes some 100 s on a loaded machine (the recovery alone
+# a minute of the game's clock); the checked tree on a loaded machine took
+# past two minutes before the recovery was added; its run is registered
+# with 300 s.
+limit_seconds=270
 
 hub_moment=mode0_pass_handler:5
 # The menu scene's line, as its click closes the conversation window; the
@@ -44,17 +55,19 @@ unset MX_SHOT MX_KEYS
 export MX_SHOT_AT="$line_moment,$menu_moment"
 # The hub's space hot spot; the panels' three fire buttons (the top row's
 # seventh to ninth), each a while after the one before has been read (the
-# opponents open fire some 12 s after the scene's start); the menu scene's
+# opponents open fire some 76 s after the scene's start); the menu scene's
 # line clicked away a while after its window opened; the game menu's quit
 # button and the yes box of its question.
 fire_buttons="280,394,space_input_step:10+600;310,394,mode7_fire_beams_button:1+600"
 fire_buttons+=";340,394,mode7_fire_projectile_button:1+600"
-# The display slots' view (the top row's fifth button), its second row and
-# the activate button below the third row, each pressed for 80 ms: a button
-# held past a quarter of a second takes the click again, and the activate
-# button would switch off.
-fire_buttons+=";220,394,mode7_fire_all_button:1+600;130,424,panel_item_get_view:1+600,left,80"
-fire_buttons+=";160,454,mode7_slot_row_click:1+600,left,80"
+# The display slots' view (the top row's fifth button), its first row (the
+# program's group, which opens), its second row (the group's entry) and the
+# activate button below the third row, each pressed for 80 ms: a button held
+# past a quarter of a second takes the click again, and the activate button
+# would switch off.
+fire_buttons+=";220,394,mode7_fire_all_button:1+600;100,424,panel_item_get_view:1+600,left,80"
+fire_buttons+=";130,424,panel_slot_button_click:1+600,left,80"
+fire_buttons+=";160,454,panel_slot_button_click:2+600,left,80"
 export MX_CLICK="570,50,$hub_moment+500;$fire_buttons;320,240,open_conversation_window:1+1500;440,292,$menu_moment+300;235,176,menu_quit_button:1+1500"
 session_run "$limit_seconds"
 session_check_log
@@ -82,9 +95,29 @@ for routine in ai_test_ship_flag ai_unsupported_condition ai_never_noted ai_comp
                ai_pass ai_choose_label ai_append_continuation ai_toggle_player_slot; do
   entered "$routine" || fail "no ship's program reached $routine"
 done
-# The raider faded out and back in; the player's warp was refused.
-for routine in ship_start_fade_out ship_start_fade_in ship_update_fade N_dbg_warp; do
+# The raider faded out and back in; the player's warps were refused.
+for routine in ship_start_fade_out ship_start_fade_in ship_update_fade N_dbg_warp N_dbg_warp2; do
   entered "$routine" || fail "the programs' actions did not reach $routine"
+done
+# The crippled ship's recovery took the power manager's handlers of the bands
+# of its balance below full: a check every 5 s of the clock while the balance
+# climbs some 7 points, so that an unloaded release run meets each band once
+# or twice. A loaded machine's slow frames make the systems' steps catch up
+# by at most five units at once, and the checked tree's let the balance pass
+# up to half the bands between two checks, so that the session asks for
+# three bands at least: a recovery that stalls stays in one.
+bands_met=0
+for band in 01 02 03 04 05 06 07 08 09 10; do
+  entered "auto_target_handler_$band" && bands_met=$((bands_met + 1))
+done
+[ "$bands_met" -ge 3 ] || fail "the recovery reached the handlers of $bands_met bands of ten"
+# The start object's use action and the player's threshold script, each with
+# the request it leaves served; the buoy's steps and its appearance; the
+# wreck's parts set up, and stepped back as the player's ship was lost.
+for routine in ship_do_action_subscreen ship_run_object_script_a ship_condition_balance_code \
+               space_run_subscreen_request subscreen_request_clear ship_kind6_step \
+               ship_set_parts_value ship_init_part_visibility ship_update_part_visibility; do
+  entered "$routine" || fail "the scene's further objects did not reach $routine"
 done
 # The heavy's shots hit the player; the opponents'
 # beams broke its shields and reached the critical damage, which ended the

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/ship_model_files.h"
 #include "tests/game/resources/archive_builder.h"
+#include "tests/game/support/description_builder.h"
 #include "tools/synthetic_install/install_writer.h"
 
 // The files of the install by their path below the install folder
@@ -129,13 +131,33 @@ void lay_out_dialog_frames(InstallFiles& files);
 // The hub's menu of further screens and the movie replay screen.
 void lay_out_replay(InstallFiles& files);
 
-// The space visit: the hub's way into it, the space scene and its ships,
+// A world object of the space scene: its id, its class name (which makes it
+// a ship of a kind or one of the scene's special objects), its position in
+// tenths of the scene's units and the seconds it takes to appear (0 at
+// once).
+struct SpaceSceneObject {
+  std::int32_t id;
+  const char* class_name;
+  std::int16_t x, y, z;
+  std::int16_t appearance_delay = 0;
+};
+// The description of a space object, with its sections, and the name of
+// its resource.
+Bytes space_object_description(const SpaceSceneObject& object,
+                               const DescriptionBuilder& sections = {});
+std::string space_object_name(std::int32_t id);
+// The space visit: the hub's way into it, the space scene and its ships
+// (and the objects `more_scene_objects`, whose descriptions a variant adds),
 // the space screens' data.
-void lay_out_space(InstallFiles& files);
+void lay_out_space(InstallFiles& files, std::span<const std::int32_t> more_scene_objects);
 // The space palette (six-bit DAC levels).
 Bytes space_palette();
 // The ships of the space scene: their models, sprites and programs.
 void lay_out_space_ships(InstallFiles& files);
+// A kind of ship of the space scene (`kind` 0 to 9): its files' base name,
+// its top speed and its near and far models, textured as every ship's hull.
+void lay_out_ship_kind(InstallFiles& files, std::uint32_t kind, const char* base,
+                       std::int32_t top_speed);
 // The scene's ships' programs, named by `prefix` and "PLAYER.TAC",
 // "RAIDER.TAC" and "HEAVY.TAC": the AI name table and the resources.
 struct ShipPrograms {
@@ -160,8 +182,11 @@ void lay_out_played_location(InstallFiles& files);
 
 // The objects that have a counter and its threshold: the player character
 // and, with `yard_scripts`, the yard's bird; in such an install the sounds
-// of the beam that steps a counter and of the player character's pose.
-void lay_out_object_counters(InstallFiles& files, bool yard_scripts);
+// of the beam that steps a counter and of the player character's pose. The
+// table of the objects with a script resource lists `more_scripted_objects`
+// too, whose resources their variant writes.
+void lay_out_object_counters(InstallFiles& files, bool yard_scripts,
+                             std::span<const std::int32_t> more_scripted_objects);
 
 // The debug monitor: its characters, texts and mouse record.
 void lay_out_debug_monitor(InstallFiles& files);
@@ -183,6 +208,17 @@ void lay_out_ship_lost_scene(InstallFiles& files);
 // The space visit made a fight that the player's ship loses: the ship AI's
 // tables whole, the opponents' programs that use them and their weapons.
 void lay_out_space_fight(InstallFiles& files);
+// The fight's objects of the space scene besides the ships of every space
+// visit, and those of its objects that have a script resource.
+std::span<const std::int32_t> space_fight_scene_objects();
+std::span<const std::int32_t> space_fight_scripted_objects();
+// Their descriptions, the kinds of the fight's further ships and the script
+// resource of the player's ship.
+void lay_out_space_fight_objects(InstallFiles& files);
+// In the fight, the player's ship starts crippled and recovers under its
+// computer control: the power manager's lists, the damage check's and the
+// restoration's constants and the player's systems.
+void lay_out_fight_power();
 // In the same install, the ships' power economy (the generators' constants
 // and the player's generators' starting levels) and the player's empty
 // launchers and the damage pictures of its faces.

@@ -8,6 +8,7 @@
 // to its threshold, where it poses, and up again. The beam's and the pose's
 // sounds are the install's.
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "game/location_objects/object_animation.h"
@@ -40,10 +41,11 @@ Bytes counter_script_resource(std::int8_t counter, std::int8_t threshold) {
   return script.bytes();
 }
 
-std::string number_table(bool yard_scripts) {
+std::string number_table(bool yard_scripts, std::span<const std::int32_t> more_scripted_objects) {
   std::string table = "# objects with a script resource\n";
   table += std::to_string(kPlayerCharacter) + "\n";
   if (yard_scripts) table += std::to_string(kYardBird) + "\n";
+  for (const std::int32_t id : more_scripted_objects) table += std::to_string(id) + "\n";
   return table;
 }
 
@@ -62,8 +64,9 @@ void lay_out_beam_and_pose(InstallFiles& files) {
 
 }  // namespace
 
-void lay_out_object_counters(InstallFiles& files, bool yard_scripts) {
-  const std::string table = number_table(yard_scripts);
+void lay_out_object_counters(InstallFiles& files, bool yard_scripts,
+                             std::span<const std::int32_t> more_scripted_objects) {
+  const std::string table = number_table(yard_scripts, more_scripted_objects);
   files.add_resource("OBJECTS.TBL", Bytes(table.begin(), table.end()));
   files.add_resource(script_resource_name(kPlayerCharacter),
                      counter_script_resource(kPlayerCounter, kPlayerThreshold));

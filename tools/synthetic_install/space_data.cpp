@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "game/screen/frame_globals.h"
@@ -112,12 +114,7 @@ Bytes panel_bundle() {
 constexpr std::int32_t kSpaceLocation = 16;
 constexpr std::int32_t kDuelScene = 8;
 
-struct SpaceObject {
-  std::int32_t id;
-  const char* class_name;
-  std::int16_t x, y, z;
-};
-constexpr SpaceObject kSceneShips[] = {
+constexpr SpaceSceneObject kSceneShips[] = {
     {0x100101, "playership", 0, 0, 0},
     {0x100102, "raider", -8, -50, 2},
     {0x100103, "heavy", 15, -75, -4},
@@ -131,31 +128,19 @@ constexpr DataText kClassNames[] = {
     {0x4FD186, "escort"}, {0x4FD18F, "gate"},  {0x4FD197, "arrv"},       {0x4FD19C, "warp"},
     {0x4FD1A1, "strt"},
 };
-constexpr std::uint32_t kHeaderPosition = 10, kHeaderFlags = 32, kHeaderSpriteNumber = 26,
-                        kHeaderName = 40;
-constexpr std::uint8_t kPresent = 0x20;
-
-Bytes ship_object_description(const SpaceObject& ship) {
-  FieldBytes header = header_item(static_cast<std::uint32_t>(ship.id));
-  header.set(kHeaderPosition, 2, ship.x).set(kHeaderPosition + 2, 2, ship.y);
-  header.set(kHeaderPosition + 4, 2, ship.z).set(kHeaderFlags, 1, kPresent);
-  header.set(kHeaderSpriteNumber, 2, -1).text(kHeaderName, ship.class_name);
-  return description_with(header);
-}
-
-void lay_out_space_scene(InstallFiles& files) {
+void lay_out_space_scene(InstallFiles& files, std::span<const std::int32_t> more_objects) {
   put_texts(kClassNames);
   kSpaceSceneToStart.set(-1);
   LocationPlan plan;
   plan.texts = "Space";
   plan.info.resize(kDuelScene + 1);
   plan.index = {kDuelScene};
-  for (const SpaceObject& ship : kSceneShips) {
+  for (const SpaceSceneObject& ship : kSceneShips) {
     plan.objects[kDuelScene].push_back(ship.id);
-    char name[16];
-    std::snprintf(name, sizeof name, "%X.OBJ", static_cast<unsigned>(ship.id));
-    files.add_resource(name, ship_object_description(ship));
+    files.add_resource(space_object_name(ship.id), space_object_description(ship));
   }
+  plan.objects[kDuelScene].insert(plan.objects[kDuelScene].end(), more_objects.begin(),
+                                  more_objects.end());
   for (auto& [name, bytes] : location_resources(kSpaceLocation, plan))
     files.add_resource(name, std::move(bytes));
 }
@@ -226,10 +211,28 @@ void lay_out_leave_and_switch_buttons() {
 
 }  // namespace
 
-void lay_out_space(InstallFiles& files) {
+std::string space_object_name(std::int32_t id) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%X.OBJ", static_cast<unsigned>(id));
+  return name;
+}
+
+Bytes space_object_description(const SpaceSceneObject& object, const DescriptionBuilder& sections) {
+  constexpr std::uint32_t kHeaderPosition = 10, kHeaderFlags = 32, kHeaderSpriteNumber = 26,
+                          kHeaderAppearanceDelay = 22, kHeaderName = 40;
+  constexpr std::uint8_t kPresent = 0x20;
+  FieldBytes header = header_item(static_cast<std::uint32_t>(object.id));
+  header.set(kHeaderPosition, 2, object.x).set(kHeaderPosition + 2, 2, object.y);
+  header.set(kHeaderPosition + 4, 2, object.z).set(kHeaderFlags, 1, kPresent);
+  header.set(kHeaderSpriteNumber, 2, -1).text(kHeaderName, object.class_name);
+  header.set(kHeaderAppearanceDelay, 2, object.appearance_delay);
+  return description_with(header, sections);
+}
+
+void lay_out_space(InstallFiles& files, std::span<const std::int32_t> more_scene_objects) {
   lay_out_leave_and_switch_buttons();
   lay_out_space_case_tables();
-  lay_out_space_scene(files);
+  lay_out_space_scene(files, more_scene_objects);
   lay_out_space_ships(files);
   lay_out_space_keys(files);
   lay_out_space_hot_spot();

@@ -6,9 +6,11 @@
 // the interpreter's own flow (rule levels, a call and its return, a
 // continuation, a pass, a label choice), fades out and back in, then fires
 // its beams at the player every second; the heavy fires volleys of
-// projectiles at the player, then its beams too. The player's program puts
-// an entry and a group into the display slots, tries a warp (which its
-// drive, too weak for one, refuses) and hands the ship over.
+// projectiles at the player, then its beams too, both once the player's
+// crippled ship has recovered (space_fight_power_data.cpp). The player's
+// program puts a group and an entry into the display slots, tries a warp
+// through either routine (which its drive, too weak for one, refuses) and
+// hands the ship over.
 //
 // The opponents' beam mounts hold far more than any shield and the
 // player's systems weigh next to nothing: every beam step breaks the
@@ -26,6 +28,7 @@
 #include "game/records/ai_program_records.h"
 #include "game/records/ship_records.h"
 #include "game/space/ai/ai_scene_actions.h"
+#include "game/space/ai/ai_warp_action.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/tactics_builder.h"
@@ -198,9 +201,13 @@ void take_every_action(TacticsBuilder& tactics) {
   tactics.action(kUnsupportedAction);
 }
 
+// The opponents hold their fire until the player's ship has recovered
+// (space_fight_power_data.cpp): the heavy's first volley comes 76 s after
+// the scene's start, the beams from 78 s on.
+constexpr std::uint32_t kFirstVolleySeconds = 76;
+
 // The raider: the checks, the flow, a while later a fade out and in, then
-// beams every second (from some 12 s after the scene's start: the player
-// has fired by then).
+// beams every second from 78 s after the scene's start.
 Bytes fight_raider_program() {
   TacticsBuilder tactics;
   check_every_condition(tactics);
@@ -223,7 +230,7 @@ Bytes fight_raider_program() {
   // A continuation, which the end of the wait's sequence takes: the fire
   // rule, stepped once the wait is over.
   const std::uint32_t continuation = tactics.continuation(0);
-  wait_seconds(tactics, 2, "BACK");
+  wait_seconds(tactics, kFirstVolleySeconds - 4, "BACK");
   tactics.set_operand_word(continuation, 1, tactics.next_offset());
   tactics.rule(kTimer, {kUnitsPerSecond, 0});
   tactics.action(kFire, {kAiFireBeams});
@@ -231,11 +238,11 @@ Bytes fight_raider_program() {
   return tactics.bytes();
 }
 
-// The heavy: two volleys of projectiles, 6 and 9 s after the scene's start,
-// then beams every second from 12 s on.
+// The heavy: two volleys of projectiles, 76 and 79 s after the scene's
+// start, then beams every second from 82 s on.
 Bytes fight_heavy_program() {
   TacticsBuilder tactics;
-  wait_seconds(tactics, 6, "START");
+  wait_seconds(tactics, kFirstVolleySeconds, "START");
   tactics.action(kFire, {kAiFireProjectiles});
   wait_seconds(tactics, 3, "VOLLEY");
   tactics.action(kFire, {kAiFireProjectiles});
@@ -246,14 +253,16 @@ Bytes fight_heavy_program() {
   return tactics.bytes();
 }
 
-// The player's: a display slot entry and a group of them, a warp that the
-// drive refuses, then the ship handed over.
+// The player's: a group of display slots and an entry in it, a warp through
+// either warp routine, both of which the ship's drive refuses, then the ship
+// handed over.
 Bytes fight_player_program() {
   TacticsBuilder tactics;
   tactics.action(kComputerControl, {kAiControlKeepStepping});
-  const std::uint32_t entry = tactics.menu_entry(kAiJump, 0, true, "Evade");
   tactics.action(kSecondarySlot, words_and_text({0, 1, 0, 1}, "Tactics"));
+  const std::uint32_t entry = tactics.menu_entry(kAiJump, 0, true, "Evade");
   tactics.action(kStartWarp, {1});
+  tactics.action(kStartWarp, {kAiSecondWarpRoutine});
   tactics.action(kComputerControl, {kAiControlHandOver});
   const std::uint32_t start = tactics.next_offset();
   tactics.set_operand_word(entry, 2, start);
@@ -299,4 +308,6 @@ void lay_out_space_fight(InstallFiles& files) {
   put_ship_programs(files, {fight_player_program(), fight_raider_program(), fight_heavy_program()},
                     "F");
   lay_out_fight_systems();
+  lay_out_fight_power();
+  lay_out_space_fight_objects(files);
 }

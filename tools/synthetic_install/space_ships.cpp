@@ -48,10 +48,11 @@ constexpr ShipKindFiles kSceneShipKinds[] = {
 constexpr std::array<float, 3> kSmallModelExtents = {4.0F, 2.0F, 6.0F};
 
 // The picture object and the hit effect of every ship, whose name ends in
-// the variant digit of the ship's slot.
+// the variant digit of the ship's slot (slots 0 to 4: the fight's scene has
+// five ships).
 constexpr const char* kHitEffectFileName = "SHIPHIT0";
-constexpr const char* kPictureObjectFiles[] = {"SHIPOBJ", "SHIPHIT1", "SHIPHIT2", "SHIPHIT3",
-                                               "flash"};
+constexpr const char* kPictureObjectFiles[] = {"SHIPOBJ",  "SHIPHIT1", "SHIPHIT2", "SHIPHIT3",
+                                               "SHIPHIT4", "SHIPHIT5", "flash"};
 constexpr const char* kHitSpritesName = "HITFX.SPR";
 constexpr const char* kShotSpritesName = "SHOTS.SPR";
 constexpr const char* kBeamSpritesName = "BEAMS.SPR";
@@ -146,6 +147,22 @@ Bytes raider_program() {
   return tactics.bytes();
 }
 
+// A kind's hull, near and far alike, of panels of every material
+// (space_materials.cpp), textured with pictures in the space palette: the
+// player's ship gives the 3D engine its palette, that of its first texture
+// picture.
+void lay_out_kind_models(InstallFiles& files, std::uint32_t kind, const char* base,
+                         std::int32_t top_speed) {
+  poke_ship_kind(kind, add_text(base), {kNearReach, 0}, top_speed);
+  const ShipModelFiles hull =
+      build_ship_model_files(base, space_picture_palette(), space_hull_panels());
+  for (const char* suffix : {".3D", ".3D2"}) files.add_resource(std::string(base) + suffix, hull.model);
+  for (const char* suffix : {".TEX", ".TX2"})
+    files.add_resource(std::string(base) + suffix, hull.texture_table);
+  for (const ShipModelFiles::Member& picture : hull.pictures)
+    files.add_resource(picture.name, picture.file);
+}
+
 void lay_out_ship_models(InstallFiles& files) {
   poke_picture_library_data();
   poke_render3d_drawing_data();
@@ -164,20 +181,9 @@ void lay_out_ship_models(InstallFiles& files) {
     files.add_resource(name + model_suffix, model);
     files.add_resource(name + texture_suffix, textures);
   };
-  // Every kind's hull, near and far alike, of panels of every material
-  // (space_materials.cpp), textured with pictures in the space palette: the
-  // player's ship gives the 3D engine its palette, that of its first texture
-  // picture.
   const std::uint32_t debris = add_text(kDebrisBase);
   for (const auto& [kind, base, top_speed] : kSceneShipKinds) {
-    poke_ship_kind(kind, add_text(base), {kNearReach, 0}, top_speed);
-    const ShipModelFiles hull =
-        build_ship_model_files(base, space_picture_palette(), space_hull_panels());
-    for (const char* suffix : {".3D", ".3D2"}) files.add_resource(std::string(base) + suffix, hull.model);
-    for (const char* suffix : {".TEX", ".TX2"})
-      files.add_resource(std::string(base) + suffix, hull.texture_table);
-    for (const ShipModelFiles::Member& picture : hull.pictures)
-      files.add_resource(picture.name, picture.file);
+    lay_out_kind_models(files, kind, base, top_speed);
     wr32(kDebrisModelNames + 4 * kind, debris);
   }
   for (const char* name : kPictureObjectFiles) serve(name, ".3D", ".TEX");
@@ -246,6 +252,12 @@ Bytes small_model_file(const ModelData& model) {
   BuiltModel built = build_model(model);
   built.set_extents(kSmallModelExtents);
   return built.file;
+}
+
+void lay_out_ship_kind(InstallFiles& files, std::uint32_t kind, const char* base,
+                       std::int32_t top_speed) {
+  lay_out_kind_models(files, kind, base, top_speed);
+  wr32(kDebrisModelNames + 4 * kind, add_text(kDebrisBase));
 }
 
 void put_ship_programs(InstallFiles& files, const ShipPrograms& programs, std::string_view prefix) {

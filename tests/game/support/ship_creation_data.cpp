@@ -33,5 +33,9 @@ void poke_ship_kind(std::uint32_t kind, std::uint32_t base_name,
   ship_kind_base_name(kind).set(base_name);
   for (std::uint32_t level = 0; level < reaches.size(); ++level)
     wr32(kKindReaches + 8 * kind + 4 * level, static_cast<std::uint32_t>(reaches[level]));
+  poke_ship_top_speed(kind, top_speed);
+}
+
+void poke_ship_top_speed(std::uint32_t kind, std::int32_t top_speed) {
   wr32(kKindTopSpeed + 4 * kind, static_cast<std::uint32_t>(top_speed));
 }

@@ -31,3 +31,5 @@ void poke_ship_shared_names(const std::array<std::uint32_t, 5>& names);
 // and the top speed of ships of `kind`.
 void poke_ship_kind(std::uint32_t kind, std::uint32_t base_name,
                     const std::array<std::int32_t, 2>& reaches, std::int32_t top_speed);
+// The top speed of ships of `kind` alone.
+void poke_ship_top_speed(std::uint32_t kind, std::int32_t top_speed);
