@@ -26,13 +26,6 @@ constexpr std::int8_t kPlayerCounter = 5, kPlayerThreshold = 1;
 // The bird's counter stands two above its threshold.
 constexpr std::int8_t kBirdCounter = 3, kBirdThreshold = 1;
 
-// The script resource of the object `id`: its id in hexadecimal, as the
-// game looks them up.
-std::string script_resource_name(std::int32_t id) {
-  const std::string description = thing_resource_name(id);
-  return description.substr(0, description.rfind('.')) + ".SCR";
-}
-
 Bytes counter_script_resource(std::int8_t counter, std::int8_t threshold) {
   FieldBytes header(kScriptHeaderSize);
   header.set(6, 1, counter).set(8, 1, threshold);

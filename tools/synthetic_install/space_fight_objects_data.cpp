@@ -11,7 +11,6 @@
 // (code 5: a message request that asks nothing).
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <utility>
@@ -23,6 +22,7 @@
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/script_words.h"
+#include "tools/synthetic_install/yard_items.h"
 
 namespace {
 
@@ -75,12 +75,6 @@ constexpr std::uint32_t kCompanionValueDivisor = 0x4FD037;
 constexpr double kValueDivisor = 100.0;
 constexpr std::int64_t kFullStrength = 100, kThresholdValue = 100;
 constexpr std::uint16_t kThresholdScriptsWord = 0x1136;
-
-std::string script_resource_name(std::int32_t id) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%X.SCR", static_cast<unsigned>(id));
-  return name;
-}
 
 Bytes player_ship_script_resource() {
   FieldBytes header(kScriptHeaderSize);

@@ -79,6 +79,8 @@ FieldBytes thing_header(const Thing& thing);
 // The name of the description of the object `id`: its id in hexadecimal, as
 // the game looks descriptions up.
 std::string thing_resource_name(std::int32_t id);
+// The name of the script resource of the object `id`, named alike.
+std::string script_resource_name(std::int32_t id);
 // The thing's description with the use action's script list of the
 // instructions `use`, in their order, and the look action's of `look`.
 void add_thing(InstallFiles& files, const Thing& thing, const std::vector<ScriptPayload>& use,

@@ -129,6 +129,12 @@ std::string thing_resource_name(std::int32_t id) {
   return name.str();
 }
 
+std::string script_resource_name(std::int32_t id) {
+  std::ostringstream name;
+  name << std::hex << std::uppercase << id << ".SCR";
+  return name.str();
+}
+
 void add_thing(InstallFiles& files, const Thing& thing, const std::vector<ScriptPayload>& use,
                const std::vector<ScriptPayload>& look) {
   DescriptionBuilder sections;
