@@ -30,34 +30,44 @@
 
 #include "tools/synthetic_install/install_writer.h"
 
+namespace {
+
+// The options, each the flag of the install's variant that it sets.
+struct VariantOption {
+  const char* name;
+  bool InstallVariant::*flag;
+};
+constexpr VariantOption kVariantOptions[] = {
+    {"--debug", &InstallVariant::debug},
+    {"--space-controls", &InstallVariant::space_controls},
+    {"--party-items", &InstallVariant::party_items},
+    {"--drawing", &InstallVariant::drawing},
+    {"--space-fight", &InstallVariant::space_fight},
+    {"--voices", &InstallVariant::voices},
+    {"--yard-scripts", &InstallVariant::yard_scripts},
+    {"--world-story", &InstallVariant::world_story},
+};
+
+// Sets the flag that `argument` names; false when it names none.
+bool take_option(const char* argument, InstallVariant& variant) {
+  for (const VariantOption& option : kVariantOptions) {
+    if (std::strcmp(argument, option.name) != 0) continue;
+    variant.*option.flag = true;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   InstallVariant variant;
   int arg = 1;
-  for (; arg < argc - 1; ++arg) {
-    if (std::strcmp(argv[arg], "--debug") == 0)
-      variant.debug = true;
-    else if (std::strcmp(argv[arg], "--space-controls") == 0)
-      variant.space_controls = true;
-    else if (std::strcmp(argv[arg], "--party-items") == 0)
-      variant.party_items = true;
-    else if (std::strcmp(argv[arg], "--drawing") == 0)
-      variant.drawing = true;
-    else if (std::strcmp(argv[arg], "--space-fight") == 0)
-      variant.space_fight = true;
-    else if (std::strcmp(argv[arg], "--voices") == 0)
-      variant.voices = true;
-    else if (std::strcmp(argv[arg], "--yard-scripts") == 0)
-      variant.yard_scripts = true;
-    else if (std::strcmp(argv[arg], "--world-story") == 0)
-      variant.world_story = true;
-    else
-      break;
-  }
+  while (arg < argc - 1 && take_option(argv[arg], variant)) ++arg;
   if (arg != argc - 1 || argv[arg][0] == '-') {
-    std::fprintf(stderr,
-                 "usage: %s [--debug] [--space-controls] [--party-items] [--drawing] "
-                 "[--space-fight] [--voices] [--yard-scripts] [--world-story] <folder>\n",
-                 argv[0]);
+    std::fprintf(stderr, "usage: %s", argv[0]);
+    for (const VariantOption& option : kVariantOptions) std::fprintf(stderr, " [%s]", option.name);
+    std::fprintf(stderr, " <folder>\n");
     return 2;
   }
   try {
