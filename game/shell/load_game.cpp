@@ -182,6 +182,14 @@ std::int32_t load_game(std::int32_t slot) {
     wr8(kMenuState, kMenuStateAfterFailedLoad);
     return kLoadFailed;
   }
-  // Back to the loaded location.
-  return static_cast<std::int32_t>(kBackToLocation | rd32(current_location() + kLocationNumber));
+  // Back to the loaded location. Outside every location the main loop goes
+  // back to the mode that the scene word records, but a game saved there
+  // holds none: the hub, the one screen outside them whose menu saves, puts
+  // -1 (no scene) into that word while it runs, and the initial saved game is
+  // made before the first mode with the -1 of the start-up. Such a game was
+  // saved on the hub and goes back to it.
+  const std::uint32_t location = current_location();
+  const std::uint32_t back = kBackToLocation | rd32(location + kLocationNumber);
+  if (goes_back_to_recorded_mode(back)) wr32(location + kLocationScene, kHubMode);
+  return static_cast<std::int32_t>(back);
 }

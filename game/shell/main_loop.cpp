@@ -130,7 +130,8 @@ std::uint32_t MainLoop::decode_next_mode() {
   const std::uint32_t location = current_location();
   std::uint32_t mode = result_ & 0xFF;
   if (((result_ >> 8) & 0xFF) == kBackParameter)
-    mode = mode == 0 || mode == kNoLocation ? rd32(location + kLocationScene) : kLocationScreenMode;
+    mode = goes_back_to_recorded_mode(result_) ? rd32(location + kLocationScene)
+                                               : kLocationScreenMode;
   if (mode != kLocationScreenMode) wr32(location + kLocationScene, mode);
   return mode;
 }

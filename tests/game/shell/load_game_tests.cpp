@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/records/location_record.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/program.h"
 #include "tests/game/shell/saved_game_test.h"
@@ -45,6 +46,27 @@ TEST_F(LoadingAGame, ChecksThenReadsBackWhatTheSerializersWroteAndAnswersTheLoad
     }
     EXPECT_EQ(rd8(kMenuState), kMenuStateBefore);
     EXPECT_TRUE(g_service_fakes.prints.empty());
+  }
+}
+
+// Outside every location (number 0 or 95) the main loop goes back to the
+// mode that the scene word records. A game saved there was saved on the hub,
+// whose set-up leaves -1 (no scene) in that word, and goes back to the hub;
+// in a location the word is its scene and stays as loaded.
+TEST_F(LoadingAGame, AGameSavedOutsideEveryLocationGoesBackToTheHub) {
+  struct Loaded {
+    std::uint32_t location;
+    std::int32_t scene;  // as the object world's chunk (a fake here) restores it
+    std::int32_t scene_after;
+  };
+  save(3);
+  for (const Loaded loaded : {Loaded{95, -1, 0}, Loaded{0, -1, 0}, Loaded{95, 7, 0},
+                              Loaded{6, 3, 3}, Loaded{6, -1, -1}}) {
+    SCOPED_TRACE(loaded.location);
+    wr32(kLocationRecord + kLocationNumber, loaded.location);
+    wr32(kLocationRecord + kLocationScene, static_cast<std::uint32_t>(loaded.scene));
+    EXPECT_EQ(load(3), static_cast<std::int32_t>(0xFF00 | loaded.location));
+    EXPECT_EQ(rds32(kLocationRecord + kLocationScene), loaded.scene_after);
   }
 }
 
