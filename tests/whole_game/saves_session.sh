@@ -37,15 +37,24 @@
 # character walks to the loft floor's far end; while it walks the game menu
 # saves into slot 4 (which must hold the walk's arrival mark), loads slot 4
 # and, the walk gone on to its end, saves into slot 5 (the mark gone).
+# Back where each game was saved: a new start (the initial saved game) takes
+# the player from the loft to the hub, whose game menu saves into slot 6 and
+# loads it; the hub loads slot 5, which takes the player back to the loft
+# with the walk ended, and the loft loads slot 6, which takes the player
+# back to the hub. The hub after each of the three loads must equal one
+# golden picture, the loft after its load another. (The hub and the
+# locations are the screens whose game menu saves: the world screen and the
+# space screens open no game menu, and the menu of the menu scene after a
+# lost space fight offers no save.)
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=180
+limit_seconds=210
 files="$source/tests/whole_game/saved_game_files.py"
 
 # The game menu's buttons and the row of slot n (from 1).
 menu_button="20,450" save_button="431,262" load_button="206,262" quit_button="440,292"
-yes_box="235,176" resume_button="434,450"
+restart_button="211,292" yes_box="235,176" resume_button="434,450" hub_menu_button="25,432"
 slot_row() { echo "300,$((47 + 21 * $1))"; }
 enter_key=1c
 
@@ -55,6 +64,8 @@ save_clicks() { echo "$save_button,run_game_menu:$1+800;$(slot_row "$2"),menu_sa
 save_key() { echo "menu_save_button:$1+1000:$enter_key:100"; }
 # The game menu after the n-th save (the new start's own is the first).
 menu_after_save() { echo "$menu_button,save_game:$1+1500"; }
+# The hub's game menu once the hub has been set up for the n-th time.
+hub_menu() { echo "$hub_menu_button,mode0_controls_build:$1+1500"; }
 
 saved() { echo "$work/install/hd/GAME$1.SAV"; }
 kept() { echo "$work/kept/GAME$1.SAV"; }
@@ -109,7 +120,20 @@ steps+=("$resume_button,load_game:$((copy_count + 1))+1000"
         "$load_button,run_game_menu:8+800" "$(slot_row 4),menu_load_button:3+400"
         "$menu_button,object_walk_ended:1+1000"
         "$(save_clicks 9 5 6)" "$(menu_after_save 7)"
-        "$quit_button,run_game_menu:10+800" "$yes_box,menu_quit_button:1+1500")
+        # A new start takes the player to the hub, whose game menu saves into
+        # slot 6 and loads it; the hub loads slot 5 (the loft), the loft
+        # slot 6 (the hub), and the hub's menu quits.
+        "$restart_button,run_game_menu:10+800" "$yes_box,menu_restart_button:1+1000"
+        "$(hub_menu 2)" "$(save_clicks 11 6 7)" "$hub_menu_button,save_game:8+1500"
+        "$load_button,run_game_menu:12+800" "$(slot_row 6),menu_load_button:4+400"
+        "$(hub_menu 3)"
+        "$load_button,run_game_menu:13+800" "$(slot_row 5),menu_load_button:5+400"
+        # (The loft's screen is the second location screen of the run: the
+        # yard's gates and doors change scenes inside the first.)
+        "$menu_button,build_location_panel:2+1500"
+        "$load_button,run_game_menu:14+800" "$(slot_row 6),menu_load_button:6+400"
+        "$(hub_menu 4)"
+        "$quit_button,run_game_menu:15+800" "$yes_box,menu_quit_button:1+1500")
 MX_CLICK=$(IFS=';'; echo "${steps[*]}")
 # Use mode in the yard, look mode in the shed, use mode in the loft, twice.
 MX_KEYS="location_tick:20+300:$use_key:100"
@@ -120,8 +144,12 @@ done
 # The Enter key of each save's description; walk mode after the save into
 # slot 9 (each key waits for the one before it).
 MX_KEYS+=";$(save_key 1);$(save_key 2);$(save_key 3);$(save_key 4)"
-MX_KEYS+=";save_game:5+1500:$walk_key:100;$(save_key 5);$(save_key 6)"
-export MX_SHOT_AT=run_game_menu:4 MX_CLICK MX_KEYS MX_SOSLOG=1
+MX_KEYS+=";save_game:5+1500:$walk_key:100;$(save_key 5);$(save_key 6);$(save_key 7)"
+# The loft as the load of slot 1 left it; the hub after the new start and
+# after each load of slot 6, and the loft after the load of slot 5, each as
+# the game menu that follows opens.
+export MX_SHOT_AT=run_game_menu:4,run_game_menu:11,run_game_menu:13,run_game_menu:14,run_game_menu:15
+export MX_CLICK MX_KEYS MX_SOSLOG=1
 unset MX_SHOT
 # The feeder makes the damaged copies of slot 1 as soon as the game has put
 # it in place (whole: the game writes a temporary file and renames it), and
@@ -166,6 +194,13 @@ for slot in 1 2; do
 done
 session_check_golden "$work/bin/shots/run_game_menu_4.bmp" after_load
 
+# Back where each game was saved: the hub after the new start and after both
+# loads of slot 6, the loft after the hub's load of slot 5.
+for menu in 11 13 15; do
+  session_check_golden "$work/bin/shots/run_game_menu_$menu.bmp" hub_loaded
+done
+session_check_golden "$work/bin/shots/run_game_menu_14.bmp" loft_loaded_on_hub
+
 # The walk saved while it lasted: slot 4 holds the walk's mark on the list
 # of arrival actions (kind 4, the player character's, to the point the
 # click chose) with the player character on the way; after the load the
@@ -189,5 +224,6 @@ echo "PASS: the bell rung once and the rope pulled through at its second pull, t
      "saved with the bell's short save, the rope's full save and placement record and the loft's" \
      "kept placement, the loft after" \
      "the load is its golden picture, $copy_count damaged saved games were refused with the game" \
-     "going on as it was, and a walk saved while under way went on to its end after its load," \
-     "after ${SECONDS} s"
+     "going on as it was, a walk saved while under way went on to its end after its load, and" \
+     "the new start and the games saved on the hub and in the loft loaded back where they were" \
+     "saved, from either screen, after ${SECONDS} s"
