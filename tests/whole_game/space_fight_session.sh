@@ -31,10 +31,12 @@
 # follows, under its own palette: its conversation tells how the game
 # ended (its golden picture as the line is clicked away), and the game
 # menu opens over the scene (its golden picture once its lights have
-# turned), whose quit ends the game. Checked besides: the log, the install
-# unchanged, and the registry entries the fight must reach (the tables'
-# handlers, the shots and their hits, the broken shields, the
-# critical damage, the lost ship and the menu scene).
+# turned), whose new start (the initial saved game, loaded) takes the
+# player back to the hub (the golden picture of a game loaded on the hub, as
+# the hub's game menu opens), whose quit ends the game. Checked besides: the
+# log, the install unchanged, and the registry entries the fight must
+# reach (the tables' handlers, the shots and their hits, the broken
+# shields, the critical damage, the lost ship and the menu scene).
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -53,12 +55,14 @@ menu_moment=menu_lights_tick:5
 session_generator_options=(--space-controls --space-fight)
 session_prepare
 unset MX_SHOT MX_KEYS
-export MX_SHOT_AT="$line_moment,$menu_moment"
+hub_menu_moment=run_game_menu:2
+export MX_SHOT_AT="$line_moment,$menu_moment,$hub_menu_moment"
 # The hub's space hot spot; the panels' three fire buttons (the top row's
 # seventh to ninth), each a while after the one before has been read (the
 # opponents open fire some 76 s after the scene's start); the menu scene's
-# line clicked away a while after its window opened; the game menu's quit
-# button and the yes box of its question.
+# line clicked away a while after its window opened; the game menu's new
+# start button and the yes box of its question; on the hub, once it is set
+# up again, its game menu's quit button and the yes box.
 fire_buttons="280,394,space_input_step:10+600;310,394,mode7_fire_beams_button:1+600"
 fire_buttons+=";340,394,mode7_fire_projectile_button:1+600"
 # The display slots' view (the top row's fifth button), its first row (the
@@ -69,11 +73,16 @@ fire_buttons+=";340,394,mode7_fire_projectile_button:1+600"
 fire_buttons+=";220,394,mode7_fire_all_button:1+600;100,424,panel_item_get_view:1+600,left,80"
 fire_buttons+=";130,424,panel_slot_button_click:1+600,left,80"
 fire_buttons+=";160,454,panel_slot_button_click:2+600,left,80"
-export MX_CLICK="570,50,$hub_moment+500;$fire_buttons;320,240,open_conversation_window:1+1500;440,292,$menu_moment+300;235,176,menu_quit_button:1+1500"
+new_start="211,292,$menu_moment+300;235,176,menu_restart_button:1+1000"
+hub_quit="25,432,mode0_controls_build:2+1500;440,292,$hub_menu_moment+800"
+hub_quit+=";235,176,menu_quit_button:1+1500"
+line_click="320,240,open_conversation_window:1+1500"
+export MX_CLICK="570,50,$hub_moment+500;$fire_buttons;$line_click;$new_start;$hub_quit"
 session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${line_moment%:*}_${line_moment#*:}.bmp" ship_lost_line
 session_check_golden "$work/bin/shots/${menu_moment%:*}_${menu_moment#*:}.bmp" ship_lost_menu
+session_check_golden "$work/bin/shots/${hub_menu_moment%:*}_${hub_menu_moment#*:}.bmp" hub_loaded
 entered() { grep -q "^[0-9A-F]\{8\} $1$" "$work/entered.txt"; }
 # The fire buttons reached their commands.
 for routine in mode7_fire_beams_button mode7_fire_projectile_button mode7_fire_all_button; do
@@ -131,5 +140,5 @@ for routine in ship_fire_projectile ship_take_projectile_hit ship_destroy space_
 done
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the space fight's programs, the player's ship lost, the menu scene and the game's" \
-     "own end after ${SECONDS} s"
+echo "PASS: the space fight's programs, the player's ship lost, the menu scene, its new start" \
+     "back to the hub and the game's own end after ${SECONDS} s"
