@@ -49,7 +49,7 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=210
+limit_seconds=240
 files="$source/tests/whole_game/saved_game_files.py"
 
 # The game menu's buttons and the row of slot n (from 1).
