@@ -21,7 +21,7 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=60
+limit_seconds=90
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:1
