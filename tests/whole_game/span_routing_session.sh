@@ -5,7 +5,10 @@
 # the fog row up too, and whose projection moves the points up and to the
 # left, over the view's left and top edges:
 #   span_routing_session.sh <generator> <merix> <work folder> <source folder>
-# The game's own 3D pass draws the view (RenderScale=1). From the hub the
+# The game's own 3D pass draws the view (RenderScale=1: the runtime's
+# high-resolution pass moves the view's centre by its own (scale - 1) / 2
+# pixels, which puts the corners on the left and top planes back on the
+# view's edges). From the hub the
 # sky's hot spot leaves for the space screens: their first frame, which
 # every run draws alike, shows the heavy at the 3D view's top left corner,
 # cut at the view's left and top edges, and must equal its golden picture.
