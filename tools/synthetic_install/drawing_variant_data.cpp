@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,12 +60,6 @@ constexpr StartSoundOfKind kStartSoundsOfKinds[] = {
 };
 constexpr std::size_t kStartSoundSamples = 8000;
 constexpr double kSampleRate = 22050, kStartSoundLevel = 5000;
-
-Bytes& resource(InstallFiles& files, const std::string& name) {
-  for (ArchiveMember& member : files.resources)
-    if (member.name == name) return member.data;
-  throw std::logic_error("no resource " + name + " for the drawing variant");
-}
 
 std::uint32_t le32_at(const Bytes& bytes, std::size_t at) {
   return static_cast<std::uint32_t>(bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 |
@@ -150,9 +143,9 @@ SyntheticMovie grey_logo_movie() {
 
 void lay_out_drawing_variant(InstallFiles& files) {
   lay_out_blit_clip();
-  for (const char* table : kTranslucentHullTables) make_translucent(resource(files, table));
+  for (const char* table : kTranslucentHullTables) make_translucent(files.resource(table));
   lay_out_start_sounds(files);
-  resource(files, kScriptedModel) = scripted_model_file();
-  resource(files, kEightBitFont) = made_up_eight_bit_font(kEightBitInk, kEightBitPaper);
+  files.resource(kScriptedModel) = scripted_model_file();
+  files.resource(kEightBitFont) = made_up_eight_bit_font(kEightBitInk, kEightBitPaper);
   files.files.at("cd/LOGO.FVF") = synthetic_movie_file(grey_logo_movie());
 }

@@ -23,6 +23,12 @@ void InstallFiles::add_resource(const std::string& name, std::vector<std::uint8_
   resources.push_back({.name = name, .data = std::move(bytes), .method = 8});
 }
 
+std::vector<std::uint8_t>& InstallFiles::resource(const std::string& name) {
+  for (ArchiveMember& member : resources)
+    if (member.name == name) return member.data;
+  throw std::logic_error("no resource " + name + " of the install");
+}
+
 void InstallFiles::add_initial_event(const std::vector<std::uint8_t>& record) {
   initial_events.insert(initial_events.end(), record.begin(), record.end());
 }

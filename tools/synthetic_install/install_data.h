@@ -29,6 +29,9 @@ struct InstallFiles {
   void add(const std::string& path, const std::string& text);
   // A member of the archive, deflated.
   void add_resource(const std::string& name, std::vector<std::uint8_t> bytes);
+  // The bytes of the member `name` that an area added, for a variant to
+  // change; throws std::logic_error when there is none.
+  std::vector<std::uint8_t>& resource(const std::string& name);
   // A record of the initial events.
   void add_initial_event(const std::vector<std::uint8_t>& record);
 };
@@ -284,3 +287,9 @@ void lay_out_archive_packing(InstallFiles& files);
 // the player's ship's hull of translucent panels and the other ships' start
 // sounds of four-bit samples.
 void lay_out_drawing_variant(InstallFiles& files);
+
+// The span routing variant: the 3D engine's second routing of span and
+// left-edge routines, the fog rows it looks up on the fog table's first row,
+// the projection's points truncated after -1.5 is added and the heavy at
+// the view's top left corner.
+void lay_out_span_routing_variant(InstallFiles& files);

@@ -15,6 +15,8 @@ struct InstallVariant {
   bool party_items = false;
   // The drawing variant (lay_out_drawing_variant).
   bool drawing = false;
+  // The span routing variant (lay_out_span_routing_variant).
+  bool span_routing = false;
   // The space visit a fight that the player's ship loses.
   bool space_fight = false;
   // The loading banner's sound stream and voice, the hub's talk history.

@@ -1,7 +1,7 @@
 // Writes the synthetic install:
 //   merix_synthetic_install [--debug] [--space-controls] [--party-items] [--drawing]
-//                           [--space-fight] [--voices] [--yard-scripts] [--world-story]
-//                           <folder>
+//                           [--span-routing] [--space-fight] [--voices] [--yard-scripts]
+//                           [--world-story] <folder>
 // makes <folder>/hd and <folder>/cd as the installer lays them out, with
 // made-up content that the real game runs on; with --debug the game's debug
 // flag is set at load, so that its debug monitor sets up on a machine with a
@@ -12,11 +12,14 @@
 // to choose, six of which the yard's preset party carries; with --drawing
 // the picture blits clip to the screen, the player's ship's hull is
 // translucent, the ships' picture object's model carries a drawing script
-// and the world screen's titles are of an eight-bit font; with --space-fight
-// the space visit is a fight
-// that the player's ship loses; with --voices the loading banner starts a
-// sound stream and plays a voice, the hub has a talk history hot spot and
-// the movie catalogue lists a movie the disc does not hold; with
+// and the world screen's titles are of an eight-bit font; with
+// --span-routing the 3D engine's data routes the faces of a scene without fog
+// to the span routines that look the fog row up too and moves the projected
+// points up and to the left, over the screen's left and top edges; with
+// --space-fight the space visit is a fight that the player's ship loses;
+// with --voices the loading banner starts a sound stream and plays a voice,
+// the hub has a talk history hot spot and the movie catalogue lists a movie
+// the disc does not hold; with
 // --yard-scripts the yard's lamp, used, plays a movie in place and moves,
 // puts down, hides and withdraws the yard's things by script, and, looked
 // at, runs the game's numbered commands; with --world-story the hub rolls
@@ -42,6 +45,7 @@ constexpr VariantOption kVariantOptions[] = {
     {"--space-controls", &InstallVariant::space_controls},
     {"--party-items", &InstallVariant::party_items},
     {"--drawing", &InstallVariant::drawing},
+    {"--span-routing", &InstallVariant::span_routing},
     {"--space-fight", &InstallVariant::space_fight},
     {"--voices", &InstallVariant::voices},
     {"--yard-scripts", &InstallVariant::yard_scripts},

@@ -238,4 +238,38 @@ TEST_F(ScanToSpans, TheDepthTestHidesAFartherPolygonDrawnSecond) {
   }
 }
 
+// The second routing sends the fogless modes to kinds that look their colour
+// up in the fog row too, and their left edges step the fog: with the fog
+// rows on a row that leaves every colour as it is, each fogless mode draws
+// what the first routing's kinds draw, in every span group.
+TEST_F(ScanToSpans, TheSecondRoutingDrawsTheFoglessModesAsTheFirstThroughAFogRowOfTheColoursThemselves) {
+  for (std::uint32_t colour = 0; colour < 256; ++colour) wr8(kFogTable + colour, static_cast<std::uint8_t>(colour));
+  kEdgeRecord.fog().row().set(kFogTable);
+  kEdgeRecord.fog().row_of_m().set(kFogTable);
+  const std::vector<ScanCorner> polygon = random_convex_polygon(random_);
+  const auto window = [] {
+    const auto* bytes = guest_ptr(kScanWindow);
+    return std::vector<std::uint8_t>(bytes, bytes + kScanWindowPitch * kScanWindowRows);
+  };
+  for (const std::uint32_t mode : {0u, 4u, 5u, 6u, 7u, 10u, 11u}) {
+    for (const GameFn entry : {GameFn::scan_polygon, GameFn::scan_polygon_no_depth}) {
+      for (const std::int32_t detail_level : {0, 1}) {
+        for (const bool blended : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "mode " << mode << (entry == GameFn::scan_polygon ? ", depth" : "")
+                                          << ", detail " << detail_level << (blended ? ", blended" : ""));
+          poke_span_routing();
+          start_pass(detail_level);
+          scan(entry, polygon, mode, blended);
+          const std::vector<std::uint8_t> first = window();
+          poke_fog_row_span_routing();
+          start_pass(detail_level);
+          scan(entry, polygon, mode, blended);
+          ASSERT_EQ(window(), first);
+          ASSERT_EQ(kEdgeRecord.fog().row().get(), kFogTable);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
