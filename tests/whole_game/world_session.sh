@@ -33,7 +33,14 @@
 # the globe, turned by then), and its Engage button starts a journey to the planet: the hub shows the journey
 # under way in its view (equal to its golden picture). A buoy drifting
 # beside the course, at a place never sighted, is sensed as the course is
-# plotted, and its encounter comes due on the hub as the ship passes it. The view button
+# plotted, and its encounter comes due on the hub as the ship passes it;
+# with it come due those of four buoys beside it whose object types name
+# the world's cue routines: each plays its cue to its end, and the two
+# rolling ones, their encounters' bodies saying the buoy was met and not yet
+# dealt with, roll the ship's systems, whose rows hit the shields for sure:
+# each roll sets the shields' levels (their values knocked to 0, to come
+# back as the hub steps the systems), and the shields' sound follows. The
+# view button
 # closes the view while the ship travels, which frees the star map: the
 # world screen opened again during the journey shows its journey panel,
 # whose Stop ends the journey where the ship is; its Engage then plots the
@@ -71,7 +78,8 @@
 # picture); the party enters the
 # landing site, whose screen equals its golden picture, with the marker's
 # sound, the site's arrival clip and its track started in order. The site's
-# game menu quits the game. Every click and shot comes at a moment of the
+# game menu quits the game, whose exit disposes of the world's current
+# location through the world module's static-destructor record. Every click and shot comes at a moment of the
 # game's flow: the n-th entry into a handler that the click before led to,
 # or a movie's start or end. The run reports the slowest world-screen pass
 # while the view turns and the slowest movie frame, each against the game's
@@ -282,13 +290,14 @@ export MX_SOSLOG=1
 session_run "$limit_seconds"
 session_check_log
 # The sounds started besides the movies', by their sizes and callbacks: the
-# start cell's and the marker's sounds stream, the site's arrival clip and
-# track are loaded whole (8,000 and 14,000 bytes).
+# start cell's sound, the buoys' four cues with the shields' sound after
+# each rolling one, and the marker's sound stream, the site's arrival clip
+# and track are loaded whole (8,000 and 14,000 bytes).
 sounds=$(sed -n 's/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' "$work/bin/merix.log" |
          grep -v ':004177bc$' | tr '\n' ' ')
-[ "$sounds" = "0:004235bc 0:004235bc 8000:00000000 14000:00000000 " ] ||
-  fail "the sounds were not the start cell's, the marker's, the site's arrival clip and its track:" \
-       "$sounds"
+[ "$sounds" = "$(printf '0:004235bc %.0s' {1..8})8000:00000000 14000:00000000 " ] ||
+  fail "the sounds were not the start cell's, the buoys' cues and the shields' two, the" \
+       "marker's, the site's arrival clip and its track: $sounds"
 for figure in "slowest world-screen pass while the view turns took" "slowest movie frame took"; do
   grep -q "^pace: $figure " "$work/bin/merix.log" || fail "no figure of the $figure"
 done
@@ -316,6 +325,16 @@ for entry in event_create event_info_destroy invoke_record_callback event_discar
   grep -q " $entry\$" "$work/entered.txt" ||
     fail "the buoy beside the journey's course was not met: no $entry"
 done
+for entry in play_cue_and_wait_a play_cue_and_wait_b play_cue_roll_systems_d \
+             play_cue_roll_systems_e get_record_byte35 get_record_byte36 roll_ship_system_levels \
+             ship_set_system_levels; do
+  grep -q "^[0-9A-F]\{8\} $entry\$" "$work/entered.txt" ||
+    fail "the cue buoys beside the journey's course did not reach $entry"
+done
+grep -q "^[0-9A-F]\{8\} world_location_dispose\$" "$work/entered.txt" ||
+  fail "the game's exit did not dispose of the world's current location"
+grep -q "^exit: static destructor record" "$work/bin/merix.log" &&
+  fail "the exit skipped a static-destructor record: $(grep -m1 '^exit: static destructor' "$work/bin/merix.log")"
 # The world's story, each step by the routine it must reach.
 for step in "the start cell's roll:world_roll_event_variant" \
             "the order's event waiting for the ship:world_at_destination" \
@@ -351,5 +370,5 @@ echo "PASS: the party screen with a walker called in and sent out, items chosen,
      "system view, place picture, planet and journey panel, a journey to the planet past a buoy," \
      "stopped, plotted again and restarted, the" \
      "harbour's order taken in and its Engage refused, the dispatch's glide, the" \
-     "library's pages (one scrolled), two replayed movies, the landing site's preset party confirmed, the site" \
+     "library's pages (one scrolled), two replayed movies, the cue buoys' cues and rolls, the landing site's preset party confirmed, the site" \
      "entered and the game's own end after ${SECONDS} s"

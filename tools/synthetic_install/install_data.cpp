@@ -51,7 +51,7 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_hub(files);
   lay_out_input(files);
   lay_out_menu(files);
-  lay_out_world_screen(files);
+  lay_out_world_screen(files, variant.world_story);
   lay_out_starmap(files);
   lay_out_journeys(files);
   lay_out_ship_system_templates(files);

@@ -99,7 +99,10 @@ void lay_out_input(InstallFiles& files);
 void lay_out_menu(InstallFiles& files);
 
 // The world screen: the hub's way to it, its pictures, palette and tables.
-void lay_out_world_screen(InstallFiles& files);
+// With `cue_buoys`, four more buoys drift beside the journey's course, one
+// of each of the object types whose routines play the world's cues
+// (kCueBuoyTypes, lay_out_world_story).
+void lay_out_world_screen(InstallFiles& files, bool cue_buoys);
 
 // Journeys of the world screen: the drives' speeds and the travel time's
 // factors.
@@ -254,6 +257,10 @@ void lay_out_landing_site(InstallFiles& files, bool harbour_order);
 // ship there, and the harbour's order that the world screen takes in after
 // an arrival, sent out by the world screen's second story event.
 inline constexpr std::uint32_t kHarbourOrderOutEvent = 69;
+// The object types of the buoys whose encounters play the world's cues, in
+// the order the buoys are met: the two cues that only play, then the two
+// that roll the ship's systems, 'D' by its roll and 'E' by its own.
+inline constexpr std::uint8_t kCueBuoyTypes[] = {'B', 'C', 'D', 'E'};
 void lay_out_world_story(InstallFiles& files);
 
 // The conversation screen: the hub's hot spot that offers the crew, the
