@@ -17,10 +17,13 @@
 # arrows scroll it right and back, and a double press on its first cell
 # puts that item back. A double press on the pilot's slot sends the pilot
 # out through the door again; the pointer moves onto the door, into the
-# scene beside the lists and out of it, and the screen, its strip full,
-# equals its golden picture; the door's menu goes back to the hub. (The
-# install offers the party screen nine items: the generator's
-# --party-items.)
+# scene beside the lists and out of it. A double press on the walker pool's
+# first row then calls the item bearer in, which brings its sack from the
+# item pool into the strip, and a double press on its slot, once it stands
+# there, sends it out again, which puts the sack back; the screen, its
+# strip full, equals its golden picture; the door's menu goes back to the
+# hub. (The install offers the party screen nine items: the generator's
+# --party-items; the bearer and its sack come with --world-story.)
 # A click on the hub's star map opens the world screen on the grid map with
 # its view turning; two clicks on the view's reset button stop it and set
 # its angles. Clicks then show the cell view of the start's cell, the system
@@ -206,7 +209,11 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$strip_cell,mode1_strip_scroll_left:1+550"
         "$pilot_slot,mode1_unchoose_item:1+400"
         "$pilot_slot,mode1_unchoose_item:1+550"
-        "$door,mode1_scene_pointer:2+500"
+        "$first_walker,mode1_scene_pointer:2+500"
+        "$first_walker,mode1_scene_pointer:2+650"
+        "$pilot_slot,mode1_walker_path_done:3+400"
+        "$pilot_slot,mode1_walker_path_done:3+550"
+        "$door,mode1_remove_walker:2+500"
         "$door_back,open_menu_dialog:2+600"
         "$star_map,mode0_controls_build:2+700"
         "$view_reset,world_screen_pass:40+300"
@@ -354,6 +361,8 @@ for step in "the pool's arrows:mode1_select_down" "the pool's arrows:mode1_selec
             "the strip's arrows:mode1_strip_scroll_left" \
             "the double press on the strip:mode1_unchoose_item" \
             "the double press on the pilot's slot:mode1_remove_walker" \
+            "the bearer called in bringing its sack:mode1_choose_item_by_id" \
+            "the bearer sent out putting its sack back:mode1_unchoose_item_by_id" \
             "the pointer on the door:mode1_hover_cursor" \
             "the press on the gate:mode1_swallow_clicks"; do
   grep -q "^[0-9A-F]\{8\} ${step##*:}$" "$work/entered.txt" ||
@@ -365,7 +374,7 @@ for entry in library_on_page_down library_on_page_up library_on_list_down librar
 done
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the party screen with a walker called in and sent out, items chosen, scrolled and" \
+echo "PASS: the party screen with two walkers called in and sent out, items chosen, scrolled and" \
      "put back, the start cell's roll, the world screen's grid map, cell view," \
      "system view, place picture, planet and journey panel, a journey to the planet past a buoy," \
      "stopped, plotted again and restarted, the" \

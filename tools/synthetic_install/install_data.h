@@ -69,8 +69,10 @@ Bytes made_up_eight_bit_font(std::uint8_t ink, std::uint8_t paper);
 void lay_out_world(InstallFiles& files, bool second_story_open);
 
 // The locations: location 0, where the game starts, with its scenes; with
-// `party_items`, the party screen's pool items among its kept items.
-void lay_out_locations(InstallFiles& files, bool party_items);
+// `party_items`, the party screen's pool items among its kept items; with
+// `item_bearer`, the item bearer among the game's characters and the item
+// that it carries (lay_out_item_bearer) among the kept items, last.
+void lay_out_locations(InstallFiles& files, bool party_items, bool item_bearer);
 
 // The intro: its two movies, the movie catalogue (with `lost_movie`, a
 // movie that the disc does not hold besides) and the player's data.
@@ -118,6 +120,11 @@ void lay_out_party_screen(InstallFiles& files);
 void lay_out_party_items(InstallFiles& files);
 std::vector<std::int32_t> party_pool_items();
 std::string party_pool_item_texts();
+// The item bearer, a second walker of the party screen, and the item that
+// the screen chooses with it as it is called in and puts back as it leaves:
+// their descriptions, the bearer's figures (the pilot's) and the item's
+// picture, named by lines of party_pool_item_texts.
+void lay_out_item_bearer(InstallFiles& files);
 
 // The templates of the ships' system sets: every system whole.
 void lay_out_ship_system_templates(InstallFiles& files);

@@ -71,7 +71,6 @@ std::string numbered_texts() {
          "2 Quit\n"
          "3 Load\n"
          "4 NARRATP.SPR\n"
-         "5 Volume\n"
          "0 PILOTP.SPR\n"
          "65538 GUIDEP.SPR\n"
          "393992 LEVERP.SPR\n"

@@ -31,6 +31,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/records/event_records.h"
+#include "game/space/hits/hit_steps.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/event_bytes.h"
@@ -124,7 +125,6 @@ static_assert(std::size(kCueRoutines) == std::size(kCueBuoyTypes));
 constexpr std::uint32_t kRollPercentages = 0x560638;
 constexpr std::uint32_t kRollRowBytes = 28;
 constexpr std::uint32_t kCategorySounds = 0x560600;
-constexpr std::uint32_t kShieldCategory = 7;
 constexpr std::int16_t kSureHit = 100;
 
 Bytes gate_description(std::uint32_t id, std::uint8_t open) {
@@ -205,8 +205,8 @@ void lay_out_cue_buoys(InstallFiles& files) {
     files.add_resource(cue.sound, tone(kCueSamples, 880));
   }
   for (const std::uint32_t row : {0u, 1u})
-    wr16(kRollPercentages + kRollRowBytes * row + 2 * kShieldCategory, kSureHit);
-  wr32(kCategorySounds + 4 * kShieldCategory, add_text("SHIELDS.MFX"));
+    wr16(kRollPercentages + kRollRowBytes * row + 2 * std::uint32_t{kShieldCategory}, kSureHit);
+  wr32(kCategorySounds + 4 * std::uint32_t{kShieldCategory}, add_text("SHIELDS.MFX"));
   files.add_resource("SHIELDS.MFX", tone(kShieldsSamples, 440));
 }
 
