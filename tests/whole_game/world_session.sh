@@ -19,8 +19,10 @@
 # out through the door again; the pointer moves onto the door, into the
 # scene beside the lists and out of it. A double press on the walker pool's
 # first row then calls the item bearer in, which brings its sack from the
-# item pool into the strip, and a double press on its slot, once it stands
-# there, sends it out again, which puts the sack back; the screen, its
+# item pool into the strip, past its last cell (the screen, once the bearer
+# stands in its slot, its strip's right arrow free, equals its golden
+# picture), and a double press on its slot sends it out
+# again, which puts the sack back; the screen, its
 # strip full, equals its golden picture; the door's menu goes back to the
 # hub. (The install offers the party screen nine items: the generator's
 # --party-items; the bearer and its sack come with --world-story.)
@@ -158,6 +160,7 @@ yes_box=235,176
 # small view as the pass after the one that drew its globe unturned is about
 # to turn it.
 shots=(call_frame_output_routine:2 movie_doubled
+       mode1_walker_path_done:3 party_bearer
        mode1_menu_click:1 party_screen
        world_map_kind_click:1 world_grid
        world_map_area_click:1 world_cell
@@ -315,7 +318,7 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
   areas=()
   [[ $name == world_* ]] && areas=("$clock_readout")
   [ "$name" = world_journey_panel ] && areas+=("$planet_globe")
-  [ "$name" = party_screen ] && areas=("$walker_lane")
+  [[ $name == party_screen || $name == party_bearer ]] && areas=("$walker_lane")
   session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "$name" "${areas[@]}"
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
