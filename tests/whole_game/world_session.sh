@@ -21,11 +21,11 @@
 # first row then calls the item bearer in, which brings its sack from the
 # item pool into the strip, past its last cell (the screen, once the bearer
 # stands in its slot, its strip's right arrow free, equals its golden
-# picture), and a double press on its slot sends it out
-# again, which puts the sack back; the screen, its
-# strip full, equals its golden picture; the door's menu goes back to the
-# hub. (The install offers the party screen nine items: the generator's
-# --party-items; the bearer and its sack come with --world-story.)
+# picture), and a double press on its slot sends it out again, which puts
+# the sack back; the screen, its strip full, equals its golden picture; the
+# door's menu goes back to the hub. (The install offers the party screen
+# nine items: the generator's --party-items; the bearer and its sack come
+# with --world-story.)
 # A click on the hub's star map opens the world screen on the grid map with
 # its view turning; two clicks on the view's reset button stop it and set
 # its angles. Clicks then show the cell view of the start's cell, the system
@@ -41,11 +41,10 @@
 # plotted, and its encounter comes due on the hub as the ship passes it;
 # with it come due those of four buoys beside it whose object types name
 # the world's cue routines: each plays its cue to its end, and the two
-# rolling ones, their encounters' bodies saying the buoy was met and not yet
-# dealt with, roll the ship's systems, whose rows hit the shields for sure:
-# each roll sets the shields' levels (their values knocked to 0, to come
-# back as the hub steps the systems), and the shields' sound follows. The
-# view button
+# rolling ones (an encounter's body holds 0 and 1 in the bytes they test)
+# roll the ship's systems, whose rows hit the shields for sure: each roll
+# sets the shields' levels (their values knocked to 0, to come back as the
+# hub steps the systems), and the shields' sound follows. The view button
 # closes the view while the ship travels, which frees the star map: the
 # world screen opened again during the journey shows its journey panel,
 # whose Stop ends the journey where the ship is; its Engage then plots the
@@ -84,9 +83,10 @@
 # landing site, whose screen equals its golden picture, with the marker's
 # sound, the site's arrival clip and its track started in order. The site's
 # game menu quits the game, whose exit disposes of the world's current
-# location through the world module's static-destructor record. Every click and shot comes at a moment of the
-# game's flow: the n-th entry into a handler that the click before led to,
-# or a movie's start or end. The run reports the slowest world-screen pass
+# location through the world module's static-destructor record. Every click
+# and shot comes at a moment of the game's flow: the n-th entry into a
+# handler that the click before led to, or a movie's start or end. The run
+# reports the slowest world-screen pass
 # while the view turns and the slowest movie frame, each against the game's
 # own period for it.
 set -u
