@@ -20,7 +20,10 @@
 # Then the same install as a scratched disc leaves it: a damaged file laid
 # in the installation folder takes the place of the archive's member of its
 # name, one a run. The hub's sprite file with its tag gone ends the game as
-# the hub starts, with the game's own message; the player's ship's model of
+# the hub starts, with the game's own message; that run's settings ask for
+# movies in 640 x 480 with 16-bit colour (Video=HI16), so that the logo is
+# drawn in 16-bit greys first: a frame of it must equal its golden picture
+# (the settings are put back after the run). The player's ship's model of
 # another version, and then one that counts more points than the 3D engine
 # has room for, end it as the space screens load their ships, after the
 # picture library's report and its wait for a key (a key is pressed). Each
@@ -102,11 +105,21 @@ damaged_run() {
   rm "$work/entered.txt"
 }
 
-unset MX_SHOT_AT MX_KEYS MX_CLICK
-# The hub's sprite file, its tag (and all after it) overwritten.
+unset MX_KEYS MX_CLICK
+# The hub's sprite file, its tag (and all after it) overwritten; the movies
+# in 16-bit colour, the logo's fourth frame shot as before.
 head -c 64 /dev/zero | tr '\0' '\377' > "$work/install/hd/HUB.SPR"
+settings="$work/install/hd/MERIX.INI"
+cp "$settings" "$work/settings_before.ini"
+sed -i 's/^Video=LO8$/Video=HI16/' "$settings"
+export MX_SHOT_AT=$logo_moment
 message=("Bad sprite file")
-damaged_run "$work/install/hd/HUB.SPR" sprite_create fatal_error return_minus_one
+damaged_run "$work/install/hd/HUB.SPR" sprite_create fatal_error return_minus_one put_block_grey16
+cp "$work/settings_before.ini" "$settings"
+grep -q '^video: VESA mode 111 (640x480)$' "$work/bin/merix.log" ||
+  fail "the logo did not play in the 16-bit VESA mode"
+session_check_golden "$work/bin/shots/${logo_moment%:*}_${logo_moment#*:}.bmp" grey_logo_16
+unset MX_SHOT_AT
 
 # The player's ship's model: an image of 16 bytes announced, then version
 # 100 where the library reads 110. The hub's space hot spot; a key for the
@@ -129,5 +142,5 @@ sort -u "$work"/entered_*.txt > "$work/entered.txt"
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the grey logo through its ramp of greys, the cell view's scaled marks, the" \
-     "game's own end, and a damaged sprite file and two damaged models each ending the game" \
-     "with its message after ${SECONDS} s"
+     "game's own end, the grey logo in 16-bit colour, and a damaged sprite file and two" \
+     "damaged models each ending the game with its message after ${SECONDS} s"

@@ -17,10 +17,15 @@
 # arrows scroll it right and back, and a double press on its first cell
 # puts that item back. A double press on the pilot's slot sends the pilot
 # out through the door again; the pointer moves onto the door, into the
-# scene beside the lists and out of it, and the screen, its strip full,
-# equals its golden picture; the door's menu goes back to the hub. (The
-# install offers the party screen nine items: the generator's
-# --party-items.)
+# scene beside the lists and out of it. A double press on the walker pool's
+# first row then calls the item bearer in, which brings its sack from the
+# item pool into the strip, past its last cell (the screen, once the bearer
+# stands in its slot, its strip's right arrow free, equals its golden
+# picture), and a double press on its slot sends it out again, which puts
+# the sack back; the screen, its strip full, equals its golden picture; the
+# door's menu goes back to the hub. (The install offers the party screen
+# nine items: the generator's --party-items; the bearer and its sack come
+# with --world-story.)
 # A click on the hub's star map opens the world screen on the grid map with
 # its view turning; two clicks on the view's reset button stop it and set
 # its angles. Clicks then show the cell view of the start's cell, the system
@@ -33,7 +38,13 @@
 # the globe, turned by then), and its Engage button starts a journey to the planet: the hub shows the journey
 # under way in its view (equal to its golden picture). A buoy drifting
 # beside the course, at a place never sighted, is sensed as the course is
-# plotted, and its encounter comes due on the hub as the ship passes it. The view button
+# plotted, and its encounter comes due on the hub as the ship passes it;
+# with it come due those of four buoys beside it whose object types name
+# the world's cue routines: each plays its cue to its end, and the two
+# rolling ones (an encounter's body holds 0 and 1 in the bytes they test)
+# roll the ship's systems, whose rows hit the shields for sure: each roll
+# sets the shields' levels (their values knocked to 0, to come back as the
+# hub steps the systems), and the shields' sound follows. The view button
 # closes the view while the ship travels, which frees the star map: the
 # world screen opened again during the journey shows its journey panel,
 # whose Stop ends the journey where the ship is; its Engage then plots the
@@ -71,9 +82,11 @@
 # picture); the party enters the
 # landing site, whose screen equals its golden picture, with the marker's
 # sound, the site's arrival clip and its track started in order. The site's
-# game menu quits the game. Every click and shot comes at a moment of the
-# game's flow: the n-th entry into a handler that the click before led to,
-# or a movie's start or end. The run reports the slowest world-screen pass
+# game menu quits the game, whose exit disposes of the world's current
+# location through the world module's static-destructor record. Every click
+# and shot comes at a moment of the game's flow: the n-th entry into a
+# handler that the click before led to, or a movie's start or end. The run
+# reports the slowest world-screen pass
 # while the view turns and the slowest movie frame, each against the game's
 # own period for it.
 set -u
@@ -147,6 +160,7 @@ yes_box=235,176
 # small view as the pass after the one that drew its globe unturned is about
 # to turn it.
 shots=(call_frame_output_routine:2 movie_doubled
+       mode1_walker_path_done:3 party_bearer
        mode1_menu_click:1 party_screen
        world_map_kind_click:1 world_grid
        world_map_area_click:1 world_cell
@@ -198,7 +212,11 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$strip_cell,mode1_strip_scroll_left:1+550"
         "$pilot_slot,mode1_unchoose_item:1+400"
         "$pilot_slot,mode1_unchoose_item:1+550"
-        "$door,mode1_scene_pointer:2+500"
+        "$first_walker,mode1_scene_pointer:2+500"
+        "$first_walker,mode1_scene_pointer:2+650"
+        "$pilot_slot,mode1_walker_path_done:3+400"
+        "$pilot_slot,mode1_walker_path_done:3+550"
+        "$door,mode1_remove_walker:2+500"
         "$door_back,open_menu_dialog:2+600"
         "$star_map,mode0_controls_build:2+700"
         "$view_reset,world_screen_pass:40+300"
@@ -282,13 +300,14 @@ export MX_SOSLOG=1
 session_run "$limit_seconds"
 session_check_log
 # The sounds started besides the movies', by their sizes and callbacks: the
-# start cell's and the marker's sounds stream, the site's arrival clip and
-# track are loaded whole (8,000 and 14,000 bytes).
+# start cell's sound, the buoys' four cues with the shields' sound after
+# each rolling one, and the marker's sound stream, the site's arrival clip
+# and track are loaded whole (8,000 and 14,000 bytes).
 sounds=$(sed -n 's/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' "$work/bin/merix.log" |
          grep -v ':004177bc$' | tr '\n' ' ')
-[ "$sounds" = "0:004235bc 0:004235bc 8000:00000000 14000:00000000 " ] ||
-  fail "the sounds were not the start cell's, the marker's, the site's arrival clip and its track:" \
-       "$sounds"
+[ "$sounds" = "$(printf '0:004235bc %.0s' {1..8})8000:00000000 14000:00000000 " ] ||
+  fail "the sounds were not the start cell's, the buoys' cues and the shields' two, the" \
+       "marker's, the site's arrival clip and its track: $sounds"
 for figure in "slowest world-screen pass while the view turns took" "slowest movie frame took"; do
   grep -q "^pace: $figure " "$work/bin/merix.log" || fail "no figure of the $figure"
 done
@@ -299,7 +318,7 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
   areas=()
   [[ $name == world_* ]] && areas=("$clock_readout")
   [ "$name" = world_journey_panel ] && areas+=("$planet_globe")
-  [ "$name" = party_screen ] && areas=("$walker_lane")
+  [[ $name == party_screen || $name == party_bearer ]] && areas=("$walker_lane")
   session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "$name" "${areas[@]}"
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
@@ -316,6 +335,16 @@ for entry in event_create event_info_destroy invoke_record_callback event_discar
   grep -q " $entry\$" "$work/entered.txt" ||
     fail "the buoy beside the journey's course was not met: no $entry"
 done
+for entry in play_cue_and_wait_a play_cue_and_wait_b play_cue_roll_systems_d \
+             play_cue_roll_systems_e get_record_byte35 get_record_byte36 roll_ship_system_levels \
+             ship_set_system_levels; do
+  grep -q "^[0-9A-F]\{8\} $entry\$" "$work/entered.txt" ||
+    fail "the cue buoys beside the journey's course did not reach $entry"
+done
+grep -q "^[0-9A-F]\{8\} world_location_dispose\$" "$work/entered.txt" ||
+  fail "the game's exit did not dispose of the world's current location"
+grep -q "^exit: static destructor record" "$work/bin/merix.log" &&
+  fail "the exit skipped a static-destructor record: $(grep -m1 '^exit: static destructor' "$work/bin/merix.log")"
 # The world's story, each step by the routine it must reach.
 for step in "the start cell's roll:world_roll_event_variant" \
             "the order's event waiting for the ship:world_at_destination" \
@@ -335,6 +364,8 @@ for step in "the pool's arrows:mode1_select_down" "the pool's arrows:mode1_selec
             "the strip's arrows:mode1_strip_scroll_left" \
             "the double press on the strip:mode1_unchoose_item" \
             "the double press on the pilot's slot:mode1_remove_walker" \
+            "the bearer called in bringing its sack:mode1_choose_item_by_id" \
+            "the bearer sent out putting its sack back:mode1_unchoose_item_by_id" \
             "the pointer on the door:mode1_hover_cursor" \
             "the press on the gate:mode1_swallow_clicks"; do
   grep -q "^[0-9A-F]\{8\} ${step##*:}$" "$work/entered.txt" ||
@@ -346,10 +377,10 @@ for entry in library_on_page_down library_on_page_up library_on_list_down librar
 done
 session_check_install_unchanged
 session_check_entered
-echo "PASS: the party screen with a walker called in and sent out, items chosen, scrolled and" \
+echo "PASS: the party screen with two walkers called in and sent out, items chosen, scrolled and" \
      "put back, the start cell's roll, the world screen's grid map, cell view," \
      "system view, place picture, planet and journey panel, a journey to the planet past a buoy," \
      "stopped, plotted again and restarted, the" \
      "harbour's order taken in and its Engage refused, the dispatch's glide, the" \
-     "library's pages (one scrolled), two replayed movies, the landing site's preset party confirmed, the site" \
+     "library's pages (one scrolled), two replayed movies, the cue buoys' cues and rolls, the landing site's preset party confirmed, the site" \
      "entered and the game's own end after ${SECONDS} s"

@@ -17,9 +17,11 @@
 #include "game/locations/view_clicks.h"
 #include "game/scripts/due_events.h"
 #include "game/pictures/scene_update.h"
+#include "game/planets/world_locations.h"
 #include "game/scripts/due_events.h"
 #include "game/scripts/object_group.h"
 #include "game/scripts/script_interpreter.h"
+#include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 
 namespace {
@@ -167,13 +169,33 @@ void poke_video_driver_tables() {
     wr32(kVideoModeCases + 4 * index, kVideoModeCaseAddresses[index]);
 }
 
+namespace {
+
+// A static-destructor record's words that the exit reads: the destructor,
+// the word that says the object is constructed, and the object.
+constexpr std::uint32_t kDestructor = 4, kConstructed = 8, kObject = 12;
+
+void poke_destructor_record(std::uint32_t record, GameFn destructor, std::uint32_t object) {
+  wr32(record + kDestructor, guest_address_of(destructor));
+  wr32(record + kObject, object);
+}
+
+}  // namespace
+
 // The beam effect's static-destructor record: its destructor and the effect.
 // The record's object word is also the first word of the anchor table that
 // follows it, object 0's first anchor; the install gives no other anchor.
 void poke_beam_effect_destructor_record() {
-  constexpr std::uint32_t kDestructor = 4, kObject = 12;
-  wr32(kBeamEffectDestructorRecord + kDestructor, guest_address_of(GameFn::beam_effect_destruct));
-  wr32(kBeamEffectDestructorRecord + kObject, kBeamEffect);
+  poke_destructor_record(kBeamEffectDestructorRecord, GameFn::beam_effect_destruct, kBeamEffect);
+}
+
+// The world module's record names the dispose of the current location, the
+// one static object of the module whose type has a destructor routine. Its
+// initialiser leaves the constructed word alone, so the image holds it set.
+void poke_world_destructor_record() {
+  poke_destructor_record(kWorldDestructorRecord, GameFn::world_location_dispose,
+                         kCurrentWorldLocation.address());
+  wr32(kWorldDestructorRecord + kConstructed, 1);
 }
 
 void poke_inflate_tables() {

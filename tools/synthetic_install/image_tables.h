@@ -23,6 +23,11 @@ void poke_video_driver_tables();
 // it: the effect's destructor and the effect it is given at the exit.
 void poke_beam_effect_destructor_record();
 
+// The world module's static-destructor record as the data image holds it:
+// the current location's dispose, the location, and the record marked as
+// constructed, so that the exit disposes of the location.
+void poke_world_destructor_record();
+
 // RFC 1951's code-length order, length and distance bases and extra bits
 // (the two unused length rows marked invalid, extra bits 99), the bit masks
 // and the dynamic root widths of the inflate.

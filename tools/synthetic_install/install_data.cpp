@@ -52,12 +52,12 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_settings(files);
   lay_out_interface(files);
   lay_out_world(files, variant.world_story);
-  lay_out_locations(files, variant.party_items);
+  lay_out_locations(files, variant.party_items, variant.world_story);
   lay_out_intro(files, variant.voices);
   lay_out_hub(files);
   lay_out_input(files);
   lay_out_menu(files);
-  lay_out_world_screen(files);
+  lay_out_world_screen(files, variant.world_story);
   lay_out_starmap(files);
   lay_out_journeys(files);
   lay_out_ship_system_templates(files);
@@ -79,7 +79,10 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_loft(files);
   lay_out_yard_sounds(files);
   lay_out_landing_site(files, variant.world_story);
-  if (variant.world_story) lay_out_world_story(files);
+  if (variant.world_story) {
+    lay_out_world_story(files);
+    lay_out_item_bearer(files);
+  }
   lay_out_crew_talk(files);
   lay_out_saved_games(files);
   lay_out_space_controls_data(files);

@@ -72,8 +72,10 @@ Bytes made_up_eight_bit_font(std::uint8_t ink, std::uint8_t paper);
 void lay_out_world(InstallFiles& files, bool second_story_open);
 
 // The locations: location 0, where the game starts, with its scenes; with
-// `party_items`, the party screen's pool items among its kept items.
-void lay_out_locations(InstallFiles& files, bool party_items);
+// `party_items`, the party screen's pool items among its kept items; with
+// `item_bearer`, the item bearer among the game's characters and the item
+// that it carries (lay_out_item_bearer) among the kept items, last.
+void lay_out_locations(InstallFiles& files, bool party_items, bool item_bearer);
 
 // The intro: its two movies, the movie catalogue (with `lost_movie`, a
 // movie that the disc does not hold besides) and the player's data.
@@ -102,7 +104,10 @@ void lay_out_input(InstallFiles& files);
 void lay_out_menu(InstallFiles& files);
 
 // The world screen: the hub's way to it, its pictures, palette and tables.
-void lay_out_world_screen(InstallFiles& files);
+// With `cue_buoys`, four more buoys drift beside the journey's course, one
+// of each of the object types whose routines play the world's cues
+// (kCueBuoyTypes, lay_out_world_story).
+void lay_out_world_screen(InstallFiles& files, bool cue_buoys);
 
 // Journeys of the world screen: the drives' speeds and the travel time's
 // factors.
@@ -118,6 +123,11 @@ void lay_out_party_screen(InstallFiles& files);
 void lay_out_party_items(InstallFiles& files);
 std::vector<std::int32_t> party_pool_items();
 std::string party_pool_item_texts();
+// The item bearer, a second walker of the party screen, and the item that
+// the screen chooses with it as it is called in and puts back as it leaves:
+// their descriptions, the bearer's figures (the pilot's) and the item's
+// picture, named by lines of party_pool_item_texts.
+void lay_out_item_bearer(InstallFiles& files);
 
 // The templates of the ships' system sets: every system whole.
 void lay_out_ship_system_templates(InstallFiles& files);
@@ -257,6 +267,10 @@ void lay_out_landing_site(InstallFiles& files, bool harbour_order);
 // ship there, and the harbour's order that the world screen takes in after
 // an arrival, sent out by the world screen's second story event.
 inline constexpr std::uint32_t kHarbourOrderOutEvent = 69;
+// The object types of the buoys whose encounters play the world's cues, in
+// the order the buoys are met: the two cues that only play, then the two
+// that roll the ship's systems, 'D' by its roll and 'E' by its own.
+inline constexpr std::uint8_t kCueBuoyTypes[] = {'B', 'C', 'D', 'E'};
 void lay_out_world_story(InstallFiles& files);
 
 // The conversation screen: the hub's hot spot that offers the crew, the

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "game/partyscreen/party_screen_state.h"
 #include "tests/game/support/location_data_builder.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
@@ -30,11 +31,12 @@ constexpr DataText kLocationNameFormats[] = {
 constexpr std::int32_t kHubScenes[] = {0, 112};
 // The objects of the whole game: the characters (scene 0: the player
 // character, object 0) and the items they may carry (scene 112: the lamp,
-// and the party screen's pool items in an install made for choosing them).
+// and the party screen's pool items in an install made for choosing them;
+// in the world story's install, the item bearer and its item as well).
 constexpr std::int32_t kCharacters[] = {0};
 constexpr std::int32_t kCarriedItems[] = {0x7003};
 
-LocationPlan hub_location(bool party_items) {
+LocationPlan hub_location(bool party_items, bool item_bearer) {
   LocationPlan plan;
   plan.texts = "The hub";
   plan.info.resize(kHubScenes[1] + 1);
@@ -45,14 +47,18 @@ LocationPlan hub_location(bool party_items) {
     const std::vector<std::int32_t> offered = party_pool_items();
     plan.objects[112].insert(plan.objects[112].end(), offered.begin(), offered.end());
   }
+  if (item_bearer) {
+    plan.objects[0].push_back(kItemBearerWalker);
+    plan.objects[112].push_back(kWatchedItemA);
+  }
   return plan;
 }
 
 }  // namespace
 
-void lay_out_locations(InstallFiles& files, bool party_items) {
+void lay_out_locations(InstallFiles& files, bool party_items, bool item_bearer) {
   put_texts(kObjectNameFormats);
   put_texts(kLocationNameFormats);
-  for (auto& [name, bytes] : location_resources(0, hub_location(party_items)))
+  for (auto& [name, bytes] : location_resources(0, hub_location(party_items, item_bearer)))
     files.add_resource(name, std::move(bytes));
 }

@@ -7,7 +7,9 @@
 // named by the numbered text of the item's id. Such an install also lays
 // out the cells of the strip, which the other installs leave at the
 // screen's left edge, and has the party that the yard presets carry the
-// first six, so that the yard's item row holds more than it shows.
+// first six, so that the yard's item row holds more than it shows. The
+// install of the world's story adds the item bearer, a second walker, and
+// the item that the party screen chooses with it.
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -35,6 +37,9 @@ constexpr PoolItem kPoolItems[] = {
     {0x700B, "Radio", 70}, {0x700C, "Rations", 90},  {0x700D, "Blanket", 110},
 };
 
+// The item that the item bearer brings along into the strip.
+constexpr PoolItem kBearersItem = {kWatchedItemA, "Sack", 40};
+
 constexpr std::int32_t kItemPictureWidth = 30, kItemPictureHeight = 36;
 constexpr std::uint32_t kYardPresetItems = 6;
 
@@ -43,9 +48,14 @@ constexpr std::uint32_t kYardPresetItems = 6;
 // empty cell's picture and a gap.
 constexpr std::int32_t kStripCellEdges[] = {75, 130, 185, 240, 295, 350, 405, 460, 515, 570};
 
-std::string picture_name(const PoolItem& item) {
-  return "ITEM" + std::to_string(item.id - kPoolItems[0].id) + ".SPR";
+// An object's id as the names of its files spell it: hexadecimal.
+std::string hex_id(std::int32_t id) {
+  char digits[12];
+  std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(id));
+  return digits;
 }
+
+std::string picture_name(const PoolItem& item) { return "ITEM" + hex_id(item.id) + ".SPR"; }
 
 Bytes pool_item_description(const PoolItem& item) {
   FieldBytes header = header_item(static_cast<std::uint32_t>(item.id));
@@ -64,6 +74,11 @@ Bytes pool_item_picture(const PoolItem& item) {
   return standing_sprite_file(kItemPictureWidth, kItemPictureHeight, {pixels});
 }
 
+void lay_out_item(InstallFiles& files, const PoolItem& item) {
+  files.add_resource(hex_id(item.id) + ".OBJ", pool_item_description(item));
+  files.add_resource(picture_name(item), pool_item_picture(item));
+}
+
 }  // namespace
 
 std::vector<std::int32_t> party_pool_items() {
@@ -76,6 +91,8 @@ std::string party_pool_item_texts() {
   std::string lines;
   for (const PoolItem& item : kPoolItems)
     lines += std::to_string(item.id) + " " + picture_name(item) + "\n";
+  lines += std::to_string(kBearersItem.id) + " " + picture_name(kBearersItem) + "\n";
+  lines += std::to_string(kItemBearerWalker) + " PILOTP.SPR\n";
   return lines;
 }
 
@@ -90,10 +107,13 @@ void lay_out_party_items(InstallFiles& files) {
        yard_items);
   for (std::uint32_t i = 0; i < std::size(kStripCellEdges); ++i)
     wr32(PartyState::kStripCellX + 4 * i, static_cast<std::uint32_t>(kStripCellEdges[i]));
-  for (const PoolItem& item : kPoolItems) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%X.OBJ", static_cast<unsigned>(item.id));
-    files.add_resource(name, pool_item_description(item));
-    files.add_resource(picture_name(item), pool_item_picture(item));
-  }
+  for (const PoolItem& item : kPoolItems) lay_out_item(files, item);
+}
+
+void lay_out_item_bearer(InstallFiles& files) {
+  FieldBytes bearer = header_item(static_cast<std::uint32_t>(kItemBearerWalker));
+  bearer.text(40, "Bearer");
+  files.add_resource(hex_id(kItemBearerWalker) + ".OBJ", description_with(bearer));
+  wr32(PartyState::kWalkerSpriteNames + 4 * kItemBearerWalker, add_text("PILOT.SPR"));
+  lay_out_item(files, kBearersItem);
 }

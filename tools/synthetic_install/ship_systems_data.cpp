@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "game/space/hits/hit_steps.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tools/synthetic_install/image_tables.h"
@@ -53,7 +54,6 @@ constexpr std::int32_t kPlayerShields = 8;
 constexpr std::int32_t kOtherShields[] = {0, 1, 2, 3, 6, 7, 8, 9};
 constexpr std::int32_t kLaunchers[] = {4, 5};
 constexpr std::int32_t kUnhitDamageClass = 4;
-constexpr std::int32_t kShieldCategory = 7;
 // A hit that breaks a shield goes through the four damage classes of the
 // systems behind it, in each knocking out one system (a draw that misses
 // one time in three) and losing that system's weight. A system outweighs

@@ -1,5 +1,6 @@
 // The world as the start-up loads it: the world database and the table of
-// numbered texts.
+// numbered texts; and the module's static-destructor record, through which
+// the game's exit disposes of the current location.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 #include "tests/game/support/world_database_builder.h"
 #include "tests/game/support/world_line_builder.h"
 #include "tools/synthetic_install/guest_image.h"
+#include "tools/synthetic_install/image_tables.h"
 #include "tools/synthetic_install/install_data.h"
 
 namespace {
@@ -69,7 +71,6 @@ std::string numbered_texts() {
          "2 Quit\n"
          "3 Load\n"
          "4 NARRATP.SPR\n"
-         "5 Volume\n"
          "0 PILOTP.SPR\n"
          "65538 GUIDEP.SPR\n"
          "393992 LEVERP.SPR\n"
@@ -82,6 +83,7 @@ std::string numbered_texts() {
 
 void lay_out_world(InstallFiles& files, bool second_story_open) {
   put_texts(kWorldTexts);
+  poke_world_destructor_record();
   files.add_resource("WORLD.DB", made_up_world_database(second_story_open));
   const std::string texts = numbered_texts();
   files.add_resource("TEXT.TXT", Bytes(texts.begin(), texts.end()));

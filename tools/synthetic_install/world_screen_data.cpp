@@ -178,7 +178,7 @@ Bytes world_palette_and_background() {
 constexpr std::int32_t kHomeCell = 4 + 8 * 4 + 64 * 4;
 constexpr std::int32_t kFarCornerCell = 7 + 8 * 7 + 64 * 7;
 
-WorldEntryPlan world_entries() {
+WorldEntryPlan world_entries(bool cue_buoys) {
   WorldEntryPlan world;
   world.cells[kHomeCell] = {
       "Harbour Reach",
@@ -198,11 +198,18 @@ WorldEntryPlan world_entries() {
   // Arden, listed in the far corner's cell for its place, which is never
   // sighted: a journey on that course senses it and schedules its
   // encounter, which comes due as the ship passes.
-  world.cells[kFarCornerCell] = {
-      std::nullopt,
-      {},
-      {{.kind = 'A', .seed = 7, .quantity = 3, .name = "Drifting Buoy", .place = 7,
-        .position = {88, 89, 89}}}};
+  const CellObjectPlan drifting_buoy = {.kind = 'A', .seed = 7, .quantity = 3,
+                                        .name = "Drifting Buoy", .place = 7,
+                                        .position = {88, 89, 89}};
+  world.cells[kFarCornerCell] = {std::nullopt, {}, {drifting_buoy}};
+  // The cue buoys beside it, of the same place, met as the ship passes it.
+  if (cue_buoys)
+    for (const std::uint8_t type : kCueBuoyTypes) {
+      CellObjectPlan buoy = drifting_buoy;
+      buoy.kind = type;
+      buoy.name = std::string("Cue Buoy ") + static_cast<char>(type);
+      world.cells[kFarCornerCell].objects.push_back(buoy);
+    }
   world.cell_features = {
       {.cell = kHomeCell, .type = 128, .name = "Grey Cloud", .place = 4, .position = {97, 84, 92}}};
   return world;
@@ -210,7 +217,7 @@ WorldEntryPlan world_entries() {
 
 }  // namespace
 
-void lay_out_world_screen(InstallFiles& files) {
+void lay_out_world_screen(InstallFiles& files, bool cue_buoys) {
   put_texts(kWorldScreenTexts);
   put_hub_hot_spot({.index = 0, .label = "Star map", .x = 240, .y = 120, .width = 160, .height = 100, .action = 4});
   lay_out_screen_tables();
@@ -218,5 +225,5 @@ void lay_out_world_screen(InstallFiles& files) {
   files.add_resource("WORLD.BND", world_bundle());
   files.add_resource("MARKER.SPR", one_frame_sprite_file(12, 12, 70));
   files.add_resource("WORLD.PAL", world_palette_and_background());
-  files.add_resource("WORLD.DAT", world_entries().resource());
+  files.add_resource("WORLD.DAT", world_entries(cue_buoys).resource());
 }

@@ -19,8 +19,19 @@
 // with its leave buttons locked and presses Engage by itself, which the
 // journey check refuses: the ship is there already. The grid map shows the
 // dispatch under way, and the place panel tells where from and where to.
+//
+// Beside the journey's course drift four buoys whose object types name the
+// world's cue routines (kCueBuoyTypes): as the ship passes them, their
+// encounters play the cues in turn, and the two rolling ones roll the
+// ship's systems (an encounter's body holds 0 and 1 in the bytes they test), whose rows hit the shields' category for sure and no other:
+// the shields are knocked out (the hub's steps bring them back) and the
+// shields' sound follows each of those cues.
 #include <cstdint>
+#include <iterator>
 
+#include "game/binding/game_function.h"
+#include "game/records/event_records.h"
+#include "game/space/hits/hit_steps.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/event_bytes.h"
@@ -93,6 +104,29 @@ constexpr DataText kTravelTexts[] = {
     {0x4F5246, "to %d %d %d of %s"},
 };
 
+// The routine of each cue buoy's type, in the order of kCueBuoyTypes, and
+// the slot of its cue's sound name. Each cue and the shields' sound is a
+// short tone (a tenth of a second and less).
+struct CueRoutine {
+  GameFn routine;
+  std::uint32_t sound_slot;
+  const char* sound;
+};
+constexpr CueRoutine kCueRoutines[] = {
+    {GameFn::play_cue_and_wait_a, 0x559E58, "CUEA.MFX"},
+    {GameFn::play_cue_and_wait_b, 0x559E50, "CUEB.MFX"},
+    {GameFn::play_cue_roll_systems_d, 0x559E5C, "CUED.MFX"},
+    {GameFn::play_cue_roll_systems_e, 0x559E54, "CUEE.MFX"},
+};
+constexpr std::uint32_t kCueSamples = 2205, kShieldsSamples = 1764;
+static_assert(std::size(kCueRoutines) == std::size(kCueBuoyTypes));
+// The rolls' percentages by category, a row of 14 words for 'D' and one for
+// 'E', and the categories' sounds: the shields' category hit by both rolls.
+constexpr std::uint32_t kRollPercentages = 0x560638;
+constexpr std::uint32_t kRollRowBytes = 28;
+constexpr std::uint32_t kCategorySounds = 0x560600;
+constexpr std::int16_t kSureHit = 100;
+
 Bytes gate_description(std::uint32_t id, std::uint8_t open) {
   FieldBytes header = header_item(id);
   header.set(kHeaderState, 1, open).text(40, "Gate");
@@ -163,9 +197,23 @@ void lay_out_harbour_order(InstallFiles& files) {
     wr16(kDestinations + 4 + 2 * word, static_cast<std::uint16_t>(kJourneyPlanetWords[word]));
 }
 
+void lay_out_cue_buoys(InstallFiles& files) {
+  for (std::size_t k = 0; k < std::size(kCueRoutines); ++k) {
+    const CueRoutine& cue = kCueRoutines[k];
+    wr32(kObjectTypeTable + 4 * std::uint32_t{kCueBuoyTypes[k]}, guest_address_of(cue.routine));
+    wr32(cue.sound_slot, add_text(cue.sound));
+    files.add_resource(cue.sound, tone(kCueSamples, 880));
+  }
+  for (const std::uint32_t row : {0u, 1u})
+    wr16(kRollPercentages + kRollRowBytes * row + 2 * std::uint32_t{kShieldCategory}, kSureHit);
+  wr32(kCategorySounds + 4 * std::uint32_t{kShieldCategory}, add_text("SHIELDS.MFX"));
+  files.add_resource("SHIELDS.MFX", tone(kShieldsSamples, 440));
+}
+
 }  // namespace
 
 void lay_out_world_story(InstallFiles& files) {
   lay_out_reach_rolls(files);
   lay_out_harbour_order(files);
+  lay_out_cue_buoys(files);
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-// The module's static-destructor record in the game's data image.
-constexpr std::uint32_t kWorldDestructorRecord = 0x559D5C;
 // The name of the world database resource.
 constexpr std::uint32_t kWorldDatabaseName = 0x4F4AE4;
 

@@ -11,6 +11,10 @@
 #include "game/planets/place_refs.h"
 #include "runtime/machine/guest_record.h"
 
+// The module's static-destructor record in the game's data image, which its
+// static initialiser links into the library's list for the exit.
+inline constexpr std::uint32_t kWorldDestructorRecord = 0x559D5C;
+
 // Where the module keeps the image: its address, its size as loaded, and the
 // settings block inside it. The first-place and place-flag tables inside it
 // are reached through kFirstPlacePointer and kPlaceFlagsPointer.
