@@ -16,7 +16,6 @@ namespace {
 // Formats and open modes of the game's data.
 constexpr std::uint32_t kReaderNameFormat = 0x4F0004;
 constexpr std::uint32_t kReaderMode = 0x4F001C;
-constexpr std::uint32_t kWriterNameFormat = 0x4F018A;
 constexpr std::uint32_t kWriterMode = 0x4F01A2;
 
 // The game menu's block, reached through the first description's pointer.
@@ -65,14 +64,14 @@ void read_save_header() {
 // file whole.
 void write_slot_directory() {
   GuestFrame name(kSaveNameBufferBytes);
-  if (!format_save_file_name(name.address(), kWriterNameFormat)) return;
+  if (!format_save_file_name(name.address(), kSlotDirectoryNameFormat)) return;
   replace_file(name.address(), kWriterMode, [](std::uint32_t stream) {
     return game_call<GameFn::fwrite>(description_block(), kSaveHeaderBytes, 1u, stream) == 1;
   });
 }
 
-void finish_cut_short_slot_directory() {
+void finish_cut_short_slot_directory(const KeptFileNames& kept) {
   GuestFrame name(kSaveNameBufferBytes);
-  if (format_save_file_name(name.address(), kWriterNameFormat))
-    finish_cut_short_replacement(name.address(), &holds_whole_directory);
+  if (format_save_file_name(name.address(), kSlotDirectoryNameFormat))
+    finish_cut_short_replacement(name.address(), kept, &holds_whole_directory);
 }
