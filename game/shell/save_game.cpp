@@ -15,7 +15,8 @@
 
 namespace {
 
-// Texts of the game's data: the data file's open mode, the signature, and the debug messages of the failing steps.
+// Texts of the game's data: the data file's open mode, the signature, and the
+// debug messages of the failing steps.
 constexpr std::uint32_t kWriteMode = 0x4F00EA;
 constexpr std::uint32_t kSaveSignature = 0x4F00ED;
 constexpr std::uint32_t kTagFailedMessage = 0x4F00F8;
