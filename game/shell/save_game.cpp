@@ -106,4 +106,5 @@ void finish_cut_short_saves() {
   each_slot([&kept](std::uint32_t slot_file) {
     remove_left_over_temporaries(slot_file, kept, &saved_game_passes_check, &begins_as_saved_game);
   });
+  remove_left_over_slot_directories(kept);
 }

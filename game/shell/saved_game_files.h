@@ -41,5 +41,7 @@ bool begins_as_saved_game(std::uint32_t name);
 
 // At start-up: a slot directory file whose first write was cut short after
 // its new file was written gets it back when that file holds a whole
-// description block.
+// description block; once it is done, the new files that writes cut short
+// left beside a whole directory (an empty file or a whole block) are deleted.
 void finish_cut_short_slot_directory(const KeptFileNames& kept);
+void remove_left_over_slot_directories(const KeptFileNames& kept);

@@ -45,7 +45,8 @@ inline constexpr std::uint32_t kMenuState = 0x589534;
 // after its first write, when the new file holds a whole description block.
 // A temporary file that does not stays as it is. Then the new files that
 // saves cut short left beside a slot's whole data file are deleted (a file
-// under a temporary name that does not begin as a saved game stays).
+// under a temporary name that does not begin as a saved game stays), and so
+// are those of directory writes beside a whole directory.
 void finish_cut_short_saves();
 
 // Game functions (arguments and results as the guest sees them).

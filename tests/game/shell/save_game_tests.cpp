@@ -210,8 +210,8 @@ TEST_F(SavingAGame, TheStartPutsBackOnlyCompleteNewFilesOfSlotsWithoutOne) {
 }
 
 // A first directory write ended before its new file took the name leaves the
-// game no directory: the start puts a whole one back, not a cut one, and
-// nothing when the directory is there.
+// game no directory: the start puts a whole one back, not a cut one; when
+// the directory is there, the new file is a left-over and goes.
 TEST_F(SavingAGame, TheStartPutsBackACompleteNewSlotDirectoryWhenThereIsNone) {
   const std::string directory(279, 'n');
   const struct {
@@ -222,9 +222,9 @@ TEST_F(SavingAGame, TheStartPutsBackACompleteNewSlotDirectoryWhenThereIsNone) {
       {"a cut one", {{"SAVEGAME.DI$", directory.substr(0, 200)}},
        {{"SAVEGAME.DI$", directory.substr(0, 200)}}},
       {"one too long", {{"SAVEGAME.DI$", directory + "x"}}, {{"SAVEGAME.DI$", directory + "x"}}},
-      {"a directory there",
+      {"a directory there, the new one left over",
        {{"SAVEGAME.DI$", directory}, {"SAVEGAME.DIR", kPreviousDirectory}},
-       {{"SAVEGAME.DI$", directory}, {"SAVEGAME.DIR", kPreviousDirectory}}},
+       {{"SAVEGAME.DIR", kPreviousDirectory}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,7 +296,8 @@ TEST_F(SavingAGame, NewFilesOfSavesEndedInTheMiddleAreDeletedAtTheNextStart) {
 // Only a file that begins as a saved game is taken for a save's new file,
 // and only beside a slot file that is whole: a file of the user's under a
 // temporary name, and the new files of a slot whose file is damaged or
-// missing, stay.
+// missing, stay. So for the slot directory: an empty file or a whole block
+// beside a whole directory goes, any other file stays.
 TEST_F(SavingAGame, TheStartDeletesOnlyNewFilesOfSavesBesideAWholeSlotFile) {
   const std::string good = saved_game_bytes();
   const std::string cut = good.substr(0, good.size() - 5);
@@ -308,11 +309,14 @@ TEST_F(SavingAGame, TheStartDeletesOnlyNewFilesOfSavesBesideAWholeSlotFile) {
       {"GAME5.SA$", cut},
       {"GAME6.SA$", cut},  // no slot file
       {"NOTES.TXT", good},
-      {"SAVEGAME.DIR", kPreviousDirectory}};
+      {"SAVEGAME.DIR", kPreviousDirectory},
+      {"SAVEGAME.DI~", "the user's own notes"}};
   for (const auto& [name, bytes] : kept) install_file(name, bytes);
   install_file("GAME4.SA$", cut);
   install_file("GAME4.SA#", "");
   install_file("GAME4.SA!", good);
+  install_file("SAVEGAME.DI$", description_block());
+  install_file("SAVEGAME.DI#", "");
   finish_cut_short_saves();
   EXPECT_EQ(installed_files(), kept);
 }
