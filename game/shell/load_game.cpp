@@ -173,6 +173,18 @@ bool saved_game_passes_check(std::uint32_t name) {
   return checked;
 }
 
+bool begins_as_saved_game(std::uint32_t name) {
+  const std::uint32_t stream = game_call<GameFn::fopen>(name, kSaveFileReadMode);
+  if (stream == 0) return false;
+  const GuestFrame start(kSaveSignatureBytes);
+  const std::uint32_t count =
+      game_call<GameFn::fread>(start.address(), 1u, kSaveSignatureBytes, stream);
+  game_call<GameFn::fclose>(stream);
+  for (std::uint32_t i = 0; i < count && i < kSaveSignatureBytes; ++i)
+    if (rd8(start.address() + i) != rd8(kSignature + i)) return false;
+  return true;
+}
+
 std::int32_t load_game(std::int32_t slot) {
   game_call<GameFn::set_busy_cursor>(kArmBusyCursor);
   const bool loaded = read_data_file(slot);

@@ -2,7 +2,9 @@
 
 #include "game/binding/game_function.h"
 #include "game/shell/fatal_end.h"
+#include "game/shell/guest_format.h"
 #include "game/shell/guest_texts.h"
+#include "runtime/machine/log.h"
 
 namespace {
 
@@ -29,6 +31,10 @@ void fail_with_message(GameFn caller, std::string_view message, std::string_view
 
   game_call<GameFn::debug_printf>(detail_text, message_text, detail);
   game_call<GameFn::debug_printf>(caller_format, caller_name, info.guest_address);
+  // The debug lines reach the monitor's screen only while the game's debug
+  // output is on: the log keeps them always.
+  rt_log_printf("%s", format_guest_words(detail_text, message_text, detail).c_str());
+  rt_log_printf("%s", format_guest_words(caller_format, caller_name, info.guest_address).c_str());
   call_fatal_error(caller, exit_code, message_text);
 }
 

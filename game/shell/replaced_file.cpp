@@ -1,17 +1,21 @@
 #include "game/shell/replaced_file.h"
 
+#include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "game/binding/game_function.h"
 #include "game/crt/files.h"
 #include "game/crt/guest_text.h"
+#include "runtime/machine/dos_paths.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 
 namespace {
 
-// The last characters a temporary name may take, in the order they are tried.
-constexpr std::string_view kTemporaryMarks = "$#~!_0123456789";
+// The last characters a temporary name may take, in the order they are tried:
+// never a digit or a letter, which the names of the game's own files end in.
+constexpr std::string_view kTemporaryMarks = "$#~!_";
 constexpr std::uint32_t kExistenceTest = 0;  // access mode: whether the file exists
 
 bool file_exists(std::uint32_t name) {
@@ -79,11 +83,36 @@ const char* reason_of(FileReplacement failure) {
   return "";
 }
 
+// The canonical DOS form of a file name, which every spelling of the same
+// file shares.
+std::string dos_name(const std::string& text) {
+  DosPath path;
+  return rt_dos_normalize_path(text, path) == DosPathStatus::ok ? path.text : dos_upper(text);
+}
+
+KeptFileNames dos_names(const KeptFileNames& names) {
+  KeptFileNames canonical;
+  for (const std::string& name : names) canonical.push_back(dos_name(name));
+  return canonical;
+}
+
+bool names_a_kept_file(std::uint32_t name, const KeptFileNames& kept_dos_names) {
+  const std::string canonical = dos_name(read_guest_text(name));
+  return std::find(kept_dos_names.begin(), kept_dos_names.end(), canonical) !=
+         kept_dos_names.end();
+}
+
+// Whether two names differ in their last character only, and so have the
+// same temporary names.
+bool share_temporary_names(const std::string& one, const std::string& other) {
+  return one != other && one.size() == other.size() &&
+         one.compare(0, one.size() - 1, other, 0, other.size() - 1) == 0;
+}
+
 // Puts the temporary file back under the missing name when `complete` accepts
 // it.
 bool put_back(std::uint32_t name, std::uint32_t temporary,
               const std::function<bool(std::uint32_t)>& complete) {
-  if (!file_exists(temporary)) return false;
   const std::string missing = read_guest_text(name);
   const std::string left = read_guest_text(temporary);
   if (!complete(temporary)) {
@@ -116,12 +145,48 @@ FileReplacement replace_file(std::uint32_t name, std::uint32_t mode,
   return outcome;
 }
 
-bool finish_cut_short_replacement(std::uint32_t name,
+bool finish_cut_short_replacement(std::uint32_t name, const KeptFileNames& kept,
                                   const std::function<bool(std::uint32_t temporary)>& complete) {
   const std::uint32_t length = game_call<GameFn::strlen>(name);
   if (length == 0 || file_exists(name)) return false;
+  const KeptFileNames kept_dos_names = dos_names(kept);
+  const std::string missing = dos_name(read_guest_text(name));
+  const bool shared = std::any_of(kept_dos_names.begin(), kept_dos_names.end(),
+                                  [&](const std::string& other) {
+                                    return share_temporary_names(missing, other);
+                                  });
   GuestFrame temporary(length + 1);
   return try_temporary_names(name, length, temporary.address(), [&] {
+    if (names_a_kept_file(temporary.address(), kept_dos_names) || !file_exists(temporary.address()))
+      return false;
+    if (shared) {
+      rt_log_printf("files: %s is missing; %s beside it may be the new file of another file "
+                    "named like it and stays as it is\n",
+                    missing.c_str(), read_guest_text(temporary.address()).c_str());
+      return false;
+    }
     return put_back(name, temporary.address(), complete);
+  });
+}
+
+void remove_left_over_temporaries(std::uint32_t name, const KeptFileNames& kept,
+                                  const std::function<bool(std::uint32_t)>& whole,
+                                  const std::function<bool(std::uint32_t)>& left_over) {
+  const std::uint32_t length = game_call<GameFn::strlen>(name);
+  if (length == 0) return;
+  const KeptFileNames kept_dos_names = dos_names(kept);
+  std::optional<bool> name_is_whole;  // asked once, when a left-over file is found
+  GuestFrame temporary(length + 1);
+  try_temporary_names(name, length, temporary.address(), [&] {
+    const std::uint32_t left = temporary.address();
+    if (names_a_kept_file(left, kept_dos_names) || !file_exists(left) || !left_over(left))
+      return false;
+    if (!name_is_whole) name_is_whole = whole(name);
+    if (!*name_is_whole) return true;  // it may be all that is left of the file: none goes
+    if (static_cast<std::int32_t>(game_call<GameFn::unlink>(left)) == 0) {
+      rt_log_printf("files: %s, left by a replacement of %s cut short, is deleted\n",
+                    read_guest_text(left).c_str(), read_guest_text(name).c_str());
+    }
+    return false;
   });
 }

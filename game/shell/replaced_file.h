@@ -1,12 +1,20 @@
 // Files the game rewrites (saved games, the slot directory, the settings
 // file) are written under a temporary name beside them and take the place of
 // the earlier file only once every write and the close succeeded, in one
-// host step, so that a full disk, a failing device or merix ended at any
-// moment never leaves a cut-off file, or none, where a good one was.
+// host step that is flushed to the disc, so that a full disk, a failing
+// device, a power cut or merix ended at any moment never leaves a cut-off
+// file, or none, where a good one was.
+//
+// A temporary name is the file's name with its last character replaced by a
+// mark that is neither a digit nor a letter ($ # ~ ! _, the first whose name
+// no file has), so that it is never the name of another file that the game
+// numbers or names alike.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 enum class FileReplacement {
   done,
@@ -25,11 +33,26 @@ enum class FileReplacement {
 FileReplacement replace_file(std::uint32_t name, std::uint32_t mode,
                              const std::function<bool(std::uint32_t stream)>& write);
 
+// The DOS names of the files the game keeps and rewrites, each of which the
+// routines below never take for a temporary file.
+using KeptFileNames = std::vector<std::string>;
+
 // Finishes a replacement that was cut short (merix ended after a temporary
 // file was written and before it took its place, or an earlier merix ended
 // between deleting a file and renaming its new one): when no file has the
-// name `name`, the first of the temporary names replace_file tries beside it
-// whose file `complete` accepts takes the name. A temporary file that is not
-// accepted stays as it is. True when a file was put back.
-bool finish_cut_short_replacement(std::uint32_t name,
+// name `name`, the first of its temporary names whose file `complete`
+// accepts takes the name. A file with a name of `kept` is never taken, and
+// nothing is when another name of `kept` has the same temporary names (it
+// differs from `name` in its last character only), as it cannot be told
+// whose new file it is. A temporary file that is not taken stays as it is.
+// True when a file was put back.
+bool finish_cut_short_replacement(std::uint32_t name, const KeptFileNames& kept,
                                   const std::function<bool(std::uint32_t temporary)>& complete);
+
+// Once the file `name` is whole (`whole` accepts it), deletes the files under
+// its temporary names that replacements cut short left behind: those that
+// `left_over` takes for a cut-off or complete new file of `name`. A file with
+// a name of `kept`, and every other file, stays. Each deletion is logged.
+void remove_left_over_temporaries(std::uint32_t name, const KeptFileNames& kept,
+                                  const std::function<bool(std::uint32_t)>& whole,
+                                  const std::function<bool(std::uint32_t)>& left_over);

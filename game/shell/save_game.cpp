@@ -15,9 +15,8 @@
 
 namespace {
 
-// Texts of the game's data: the data file's name format and open mode, the
-// signature, and the debug messages of the failing steps.
-constexpr std::uint32_t kSaveNameFormat = 0x4F00D3;
+// Texts of the game's data: the data file's open mode, the signature, and the
+// debug messages of the failing steps.
 constexpr std::uint32_t kWriteMode = 0x4F00EA;
 constexpr std::uint32_t kSaveSignature = 0x4F00ED;
 constexpr std::uint32_t kTagFailedMessage = 0x4F00F8;
@@ -26,8 +25,6 @@ constexpr std::uint32_t kSerializerFailedMessage = 0x4F0129;
 constexpr std::uint32_t kLengthFailedMessage = 0x4F0144;
 constexpr std::uint32_t kSaveFailedMessage = 0x4F015A;
 
-// The initial saved game's slot, which has no description.
-constexpr std::int32_t kInitialSlot = -1;
 constexpr std::int32_t kSaved = 1;
 constexpr std::int32_t kNotSaved = 0;
 
@@ -82,21 +79,32 @@ std::int32_t save_game(std::int32_t slot) {
   GuestFrame frame(kSaveNameBufferBytes + kSaveWordBytes);
   const std::uint32_t name = frame.address();
   const std::uint32_t word = name + kSaveNameBufferBytes;
-  if (!format_save_file_name(name, kSaveNameFormat, slot + 1) ||
+  if (!format_save_file_name(name, kSaveDataNameFormat, slot + 1) ||
       replace_file(name, kWriteMode, [word](std::uint32_t stream) {
         return write_signature_and_chunks(stream, word);
       }) != FileReplacement::done) {
     print_save_line(kSaveFailedMessage);
     return kNotSaved;
   }
-  if (slot != kInitialSlot) write_slot_directory();
+  if (slot != kInitialSaveSlot) write_slot_directory();
   return kSaved;
 }
 
 void finish_cut_short_saves() {
+  const KeptFileNames kept = files_the_game_keeps();
   GuestFrame name(kSaveNameBufferBytes);
-  for (std::int32_t slot = kInitialSlot; slot < static_cast<std::int32_t>(kSaveSlotCount); ++slot)
-    if (format_save_file_name(name.address(), kSaveNameFormat, slot + 1))
-      finish_cut_short_replacement(name.address(), &saved_game_passes_check);
-  finish_cut_short_slot_directory();
+  const auto each_slot = [&name](const auto& step) {
+    for (std::int32_t slot = kInitialSaveSlot; slot < static_cast<std::int32_t>(kSaveSlotCount);
+         ++slot)
+      if (format_save_file_name(name.address(), kSaveDataNameFormat, slot + 1)) step(name.address());
+  };
+  each_slot([&kept](std::uint32_t slot_file) {
+    finish_cut_short_replacement(slot_file, kept, &saved_game_passes_check);
+  });
+  finish_cut_short_slot_directory(kept);
+  // Only once every slot had its chance to take a new file back.
+  each_slot([&kept](std::uint32_t slot_file) {
+    remove_left_over_temporaries(slot_file, kept, &saved_game_passes_check, &begins_as_saved_game);
+  });
+  remove_left_over_slot_directories(kept);
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+inline constexpr std::int32_t kInitialSaveSlot = -1;
+
 // The chunk table of the game's data: nine entries of a tag and the guest
 // address of the chunk's serializer, in file order. A serializer is called
 // with (stream, size): size 0 writes its chunk's data at the stream's
@@ -41,9 +43,11 @@ inline constexpr std::uint32_t kMenuState = 0x589534;
 // has no file but the new one under its temporary name, gets it back when
 // that file passes the load's check; so does a slot directory cut short
 // after its first write, when the new file holds a whole description block.
-// A temporary file that does not stays as it is.
+// A temporary file that does not stays as it is. Then the new files that
+// saves cut short left beside a slot's whole data file are deleted (a file
+// under a temporary name that does not begin as a saved game stays), and so
+// are those of directory writes beside a whole directory.
 void finish_cut_short_saves();
-void finish_cut_short_slot_directory();
 
 // Game functions (arguments and results as the guest sees them).
 

@@ -1,6 +1,7 @@
 // The slot directory file: the 279-byte description block as it is, replaced
 // whole when it is written; a first write cut short before its new file took
-// the name is finished at the next start.
+// the name is finished at the next start, and the new files of writes cut
+// short beside a whole directory are deleted then.
 
 #include <cstdint>
 
@@ -16,7 +17,6 @@ namespace {
 // Formats and open modes of the game's data.
 constexpr std::uint32_t kReaderNameFormat = 0x4F0004;
 constexpr std::uint32_t kReaderMode = 0x4F001C;
-constexpr std::uint32_t kWriterNameFormat = 0x4F018A;
 constexpr std::uint32_t kWriterMode = 0x4F01A2;
 
 // The game menu's block, reached through the first description's pointer.
@@ -29,16 +29,28 @@ std::uint32_t open_slot_directory() {
   return game_call<GameFn::fopen>(name.address(), kReaderMode);
 }
 
+// The size of the file named at `name`, or -1 when it cannot be told.
+std::int32_t file_size(std::uint32_t name) {
+  const std::uint32_t stream = game_call<GameFn::fopen>(name, kReaderMode);
+  if (stream == 0) return -1;
+  const std::int32_t size = game_call<GameFn::fseek>(stream, 0, kSeekEnd) == 0
+                                ? static_cast<std::int32_t>(game_call<GameFn::ftell>(stream))
+                                : -1;
+  game_call<GameFn::fclose>(stream);
+  return size;
+}
+
 // Whether the file named at `name` holds a whole description block and no
 // more, as every write of the directory leaves it.
 bool holds_whole_directory(std::uint32_t name) {
-  const std::uint32_t stream = game_call<GameFn::fopen>(name, kReaderMode);
-  if (stream == 0) return false;
-  const bool whole = game_call<GameFn::fseek>(stream, 0, kSeekEnd) == 0 &&
-                     static_cast<std::int32_t>(game_call<GameFn::ftell>(stream)) ==
-                         static_cast<std::int32_t>(kSaveHeaderBytes);
-  game_call<GameFn::fclose>(stream);
-  return whole;
+  return file_size(name) == static_cast<std::int32_t>(kSaveHeaderBytes);
+}
+
+// Whether the file named at `name` is what a directory write that merix ended
+// leaves: the block, written at the close, or nothing yet.
+bool holds_directory_write(std::uint32_t name) {
+  const std::int32_t size = file_size(name);
+  return size == 0 || size == static_cast<std::int32_t>(kSaveHeaderBytes);
 }
 
 // A damaged file may leave a description without its end; each keeps one in
@@ -65,14 +77,21 @@ void read_save_header() {
 // file whole.
 void write_slot_directory() {
   GuestFrame name(kSaveNameBufferBytes);
-  if (!format_save_file_name(name.address(), kWriterNameFormat)) return;
+  if (!format_save_file_name(name.address(), kSlotDirectoryNameFormat)) return;
   replace_file(name.address(), kWriterMode, [](std::uint32_t stream) {
     return game_call<GameFn::fwrite>(description_block(), kSaveHeaderBytes, 1u, stream) == 1;
   });
 }
 
-void finish_cut_short_slot_directory() {
+void finish_cut_short_slot_directory(const KeptFileNames& kept) {
   GuestFrame name(kSaveNameBufferBytes);
-  if (format_save_file_name(name.address(), kWriterNameFormat))
-    finish_cut_short_replacement(name.address(), &holds_whole_directory);
+  if (format_save_file_name(name.address(), kSlotDirectoryNameFormat))
+    finish_cut_short_replacement(name.address(), kept, &holds_whole_directory);
+}
+
+void remove_left_over_slot_directories(const KeptFileNames& kept) {
+  GuestFrame name(kSaveNameBufferBytes);
+  if (format_save_file_name(name.address(), kSlotDirectoryNameFormat))
+    remove_left_over_temporaries(name.address(), kept, &holds_whole_directory,
+                                 &holds_directory_write);
 }

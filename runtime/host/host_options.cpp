@@ -91,16 +91,32 @@ void read_options() {
   o.invert_mouse_y = rt_ini_get_int("input", "InvertMouseY", 0, 0, 1);
 }
 
-// Files from before the xBR filter get the filter settings that came with it.
+// Sets a [video] option that the migration gives a new value; notes its key
+// and earlier value in `changes` when the value differs.
+void migrate_video_option(const char* key, int& option, int value, std::string& changes) {
+  if (option != value) {
+    changes += changes.empty() ? " " : ", ";
+    changes += std::string(key) + " " + std::to_string(option) + " -> " + std::to_string(value);
+  }
+  option = value;
+  rt_ini_set_int("video", key, value);
+}
+
+// Files from before the xBR filter (without the settings version, as a file
+// written by hand may be too) get the filter settings that came with it;
+// the log names each value it changed.
 void migrate_options() {
   if (ini_get_int(g_options_path, "video", "SettingsVersion", 1) >= kSettingsVersion) return;
-  g_host_options.filter = 4;
-  g_host_options.sharpen = 1;
-  g_host_options.fxaa = 0;
-  rt_ini_set_int("video", "Filter", 4);
-  rt_ini_set_int("video", "Sharpen", 1);
-  rt_ini_set_int("video", "FXAA", 0);
+  HostOptions& o = g_host_options;
+  std::string changes;
+  migrate_video_option("Filter", o.filter, 4, changes);
+  migrate_video_option("Sharpen", o.sharpen, 1, changes);
+  migrate_video_option("FXAA", o.fxaa, 0, changes);
   rt_ini_set_int("video", "SettingsVersion", kSettingsVersion);
+  rt_log_printf("options: %s is from before SettingsVersion=%d; the filter settings of that "
+                "version replace its own:%s\n",
+                g_options_path.c_str(), kSettingsVersion,
+                changes.empty() ? " none of its values changed" : changes.c_str());
 }
 
 }  // namespace

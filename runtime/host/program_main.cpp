@@ -28,6 +28,8 @@ int rt_main(int argc, char** argv) {
   install_host_services();
   const std::string folder = executable_folder();
   const CommandLine line = parse_command_line(argc, argv, folder + "/game");
+  const std::string ignored = ignored_arguments_line(line);
+  if (!ignored.empty()) std::fprintf(stderr, "%s\n", ignored.c_str());
   if (line.help) {
     std::fputs(merix_usage(), stdout);
     return 0;
@@ -36,6 +38,7 @@ int rt_main(int argc, char** argv) {
 
   rt_log_open(folder + "/merix.log");
   rt_log_printf("Velmora - Korvel runtime\nroot: %s\n", g_game_root.c_str());
+  if (!ignored.empty()) rt_log_printf("%s\n", ignored.c_str());
   rt_start_profiler();
 
   // Before SDL starts: SDL leaves signal handlers alone that are in place.

@@ -1,6 +1,7 @@
 // int 21h 41h (delete), 43h (attributes) and 56h (rename): files named by a
 // DOS path. Only C: is written, a read-only file is not deleted, and a rename
-// never replaces a file. Beside them the host step that does replace one.
+// never replaces a file. Beside them the host step that does replace one,
+// flushed to the disc on either side of its rename.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "runtime/machine/dos_path_services.h"
 #include "runtime/machine/dos_paths.h"
 #include "runtime/machine/guest_pointers.h"
+#include "runtime/platform/file_replacement.h"
 
 void dos_delete_file() {
   const DosHostPath mapped = rt_dos_host_path(rt_read_guest_path_at_ds_edx(), false);
@@ -62,5 +64,5 @@ bool rt_dos_replace_file(std::string_view from, std::string_view to) {
   if (lstat(target.host.c_str(), &existing) == 0 &&
       (S_ISDIR(existing.st_mode) || host_file_is_read_only(existing.st_mode)))
     return false;
-  return std::rename(source.host.c_str(), target.host.c_str()) == 0;
+  return put_file_in_place(source.host, target.host);
 }

@@ -8,9 +8,10 @@
 
 // Puts the file at the DOS path `from` in the place of the file at `to` in
 // one host step (a rename over it), so that `to` names the earlier file or
-// the new one at every moment, never neither; `to` need not exist. Both must
-// be on C:, and a read-only `to` stays, as DOS does not delete it. False when
-// nothing changed.
+// the new one at every moment, never neither, also after a power cut: the
+// new file is flushed to the disc before the rename and the folder after it.
+// `to` need not exist. Both must be on C:, and a read-only `to` stays, as DOS
+// does not delete it. False when nothing changed.
 bool rt_dos_replace_file(std::string_view from, std::string_view to);
 
 // A new DOS handle on a copy of the whole file open on DOS handle `handle`,

@@ -53,6 +53,9 @@ bool rt_game_fatal_error(std::uint32_t message, bool quitting) {
   std::string text = read_message(message);
   if (text.empty() && !quitting) text = empty_message_report();
   rt_log_printf("%s: %s\n", quitting ? "game quit" : "game fatal", text.c_str());
+  // Where the error came from: the calls on the guest stack and the game
+  // functions being run.
+  if (!quitting && guest_memory_ready()) rt_log_backtrace("fatal");
   if (g_report.reported) return false;
   g_report = {true, quitting, false, text};
   return true;

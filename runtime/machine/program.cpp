@@ -78,7 +78,8 @@ GameRecordsReset g_game_records_reset = nullptr;
 
 CommandLine parse_command_line(int argc, const char* const* argv,
                                const std::string& default_root) {
-  CommandLine line{default_root, 1};
+  CommandLine line;
+  line.game_root = default_root;
   constexpr std::string_view kRootAssignment = "--root=";
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -92,8 +93,14 @@ CommandLine parse_command_line(int argc, const char* const* argv,
     }
     const bool is_root = argument == "--root";
     const bool is_state = argument == "--state";
-    if (!is_root && !is_state) continue;
-    if (i + 1 >= argc) break;
+    if (!is_root && !is_state) {
+      line.ignored.emplace_back(argument);
+      continue;
+    }
+    if (i + 1 >= argc) {
+      line.ignored.emplace_back(argument);
+      break;
+    }
     if (is_root) {
       line.game_root = argv[i + 1];
     } else {
@@ -102,6 +109,17 @@ CommandLine parse_command_line(int argc, const char* const* argv,
     ++i;
   }
   return line;
+}
+
+std::string ignored_arguments_line(const CommandLine& line) {
+  if (line.ignored.empty()) return "";
+  std::string text = "merix: ignored:";
+  const char* separator = " ";
+  for (const std::string& argument : line.ignored) {
+    text += separator + argument;
+    separator = ", ";
+  }
+  return text + " (merix --help lists the options)";
 }
 
 int rt_run_game(std::uint32_t /*state*/) { return rt_run_program(kProgramName, ""); }
@@ -128,7 +146,8 @@ int rt_run_program(const char* name, const char* tail) {
   if (load != LeLoadStatus::ok) rt_fatal_before_start("%s %s", path.c_str(), le_load_fault(load));
   const std::string fault = game_executable_fault(image);
   if (!fault.empty()) {
-    rt_fatal_before_start("%s is not the game's executable: %s", path.c_str(), fault.c_str());
+    rt_fatal_before_start("%s is not the game's executable: %s (install the game again)",
+                          path.c_str(), fault.c_str());
   }
   rt_set_code_range(image.bases[0], image.bases[0] + image.sizes[0]);
   rt_log_printf("loaded %s: entry %08x stack %08x\n", kProgramName, image.entry, image.stack);

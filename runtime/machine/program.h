@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // DOS function 4Ch (and the game's exit) unwinds to the program runner with
 // this exception; only the runner catches it.
@@ -15,13 +16,19 @@ struct CommandLine {
   std::string game_root;
   std::uint32_t state = 1;
   bool help = false;  // print the usage and end
+  std::vector<std::string> ignored;  // the arguments skipped, in order
 };
 
 // Reads `--root <dir>` (or `--root=<dir>`), `--state <hex>` and `--help` (or
-// `-h`); anything else is skipped. `default_root` stands when `--root` does
+// `-h`); anything else is skipped, and so is `--root` or `--state` as the
+// last argument, without its value. `default_root` stands when `--root` does
 // not.
 CommandLine parse_command_line(int argc, const char* const* argv,
                                const std::string& default_root);
+
+// The line that tells the user of the arguments skipped ("" when none was):
+// "merix: ignored: <argument>, ... (merix --help lists the options)".
+std::string ignored_arguments_line(const CommandLine& line);
 
 int rt_run_game(std::uint32_t state);
 

@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr const char* kNameTheDisc = "name the game disc's drive, image or folder with --cd";
+
 bool fail(const std::string& message) {
   setup_log_failure("ERROR: %s", message.c_str());
   return false;
@@ -64,9 +66,18 @@ bool install(const SetupOptions& options, const ProgressCallback& callback) {
   // No --cd and no drive or image beside setup that holds the game.
   if (options.cd.empty())
     return fail("no disc of the game was found: name its drive, image or folder with --cd");
+  std::error_code unknown;
+  if (!std::filesystem::exists(options.cd, unknown) && !unknown)
+    return fail("the CD " + options.cd + " does not exist; " + kNameTheDisc);
   std::unique_ptr<CdSource> source = cd_open(options.cd);
-  if (!source) return fail("the CD is not a readable disc, image or folder");
-  if (!game_is_cd(source.get())) return fail("this is not the Velmora CD");
+  if (!source) {
+    return fail("the CD " + options.cd + " is not a readable disc, image or folder; " +
+                kNameTheDisc);
+  }
+  if (!game_is_cd(source.get())) {
+    return fail(options.cd + " is not the Velmora CD (it does not hold both MERIX.ZIP and " +
+                "MERIXINS.ZIP); " + kNameTheDisc);
+  }
 
   const std::uint64_t disc_bytes = cd_total_bytes(*source);
   Progress progress{0, disc_bytes + kGameFilesProgressBytes + kFinishProgressBytes, callback};

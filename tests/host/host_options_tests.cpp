@@ -76,7 +76,17 @@ TEST_F(HostOptionsTest, AMissingFileIsWrittenWithTheDefaultTextAndASecondStartCh
   EXPECT_TRUE(g_host_options == HostOptions{});
 }
 
-TEST_F(HostOptionsTest, FilesFromBeforeVersionTwoGetTheNewFilterSettings) {
+// A file written by hand without its version counts as one from before too:
+// the log names every value that the migration changed.
+TEST_F(HostOptionsTest, FilesFromBeforeVersionTwoGetTheNewFilterSettingsAndTheLogSaysWhich) {
+  const std::string migrated =
+      "options: " + options_path() +
+      " is from before SettingsVersion=2; the filter settings of that version replace its own:";
+  load("[video]\r\nFilter=4\r\nSharpen=0\r\n");
+  EXPECT_EQ(log_count(migrated + " Sharpen 0 -> 1\n"), 1u);
+  load("[video]\r\nFilter=4\r\n");
+  EXPECT_EQ(log_count(migrated + " none of its values changed\n"), 1u);
+
   const std::string old_settings = "[video]\r\nFilter=1\r\nSharpen=3\r\nFXAA=1\r\n";
   for (const char* version : {"", "SettingsVersion=1\r\n", "SettingsVersion=-4\r\n"}) {
     load((old_settings + version).c_str());
@@ -86,6 +96,7 @@ TEST_F(HostOptionsTest, FilesFromBeforeVersionTwoGetTheNewFilterSettings) {
     EXPECT_EQ(read_options(), "[video]\r\nFilter=4\r\nSharpen=1\r\nFXAA=0\r\nSettingsVersion=2\r\n")
         << version;
   }
+  EXPECT_EQ(log_count(migrated + " Filter 1 -> 4, Sharpen 3 -> 1, FXAA 1 -> 0\n"), 3u);
 
   const std::string current = old_settings + "SettingsVersion=2\r\n";
   load(current.c_str());
@@ -93,6 +104,7 @@ TEST_F(HostOptionsTest, FilesFromBeforeVersionTwoGetTheNewFilterSettings) {
   EXPECT_EQ(g_host_options.sharpen, 3);
   EXPECT_EQ(g_host_options.fxaa, 1);
   EXPECT_EQ(read_options(), current);
+  EXPECT_EQ(log_count(migrated), 5u) << "no line for a file of version 2";
 }
 
 struct ClampCase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,13 @@ TEST_F(GameFatalError, AnEmptyMessageSaysSoAndNamesTheFunctionsThatReportedIt) {
       "the game stopped with a fatal error that has no message, in write_config_file <- "
       "read_config_file";
   EXPECT_NE(log_text().find("game fatal: " + told_of + "\n"), std::string::npos);
+  // The log tells where it came from, as for every fatal error of the game.
+  char functions[96];
+  std::snprintf(functions, sizeof functions, "  fatal game functions: %08x write_config_file %08x "
+                "read_config_file\n", game_function_info(GameFn::write_config_file).guest_address,
+                game_function_info(GameFn::read_config_file).guest_address);
+  EXPECT_NE(log_text().find(told_of + "\n  fatal backtrace:"), std::string::npos) << log_text();
+  EXPECT_NE(log_text().find(functions), std::string::npos) << log_text();
   std::string told;
   EXPECT_EQ(status_telling(1, told), 1);
   EXPECT_EQ(told, "merix: " + told_of + "\n");

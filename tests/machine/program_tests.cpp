@@ -29,13 +29,14 @@ struct CommandLineCase {
   std::string root;
   std::uint32_t state;
   bool help = false;
+  std::vector<std::string> ignored = {};
 };
 
 class CommandLineParsing : public ::testing::TestWithParam<CommandLineCase> {};
 
 }  // namespace
 
-TEST_P(CommandLineParsing, TakesRootStateAndHelpAndSkipsTheRest) {
+TEST_P(CommandLineParsing, TakesRootStateAndHelpAndNamesWhatItSkips) {
   std::vector<const char*> argv = {"merix"};
   argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
   const CommandLine line =
@@ -43,24 +44,36 @@ TEST_P(CommandLineParsing, TakesRootStateAndHelpAndSkipsTheRest) {
   EXPECT_EQ(line.game_root, GetParam().root);
   EXPECT_EQ(line.state, GetParam().state);
   EXPECT_EQ(line.help, GetParam().help);
+  EXPECT_EQ(line.ignored, GetParam().ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineParsing,
     ::testing::Values(CommandLineCase{{}, "/opt/v/game", 1},
-                      CommandLineCase{{"--root"}, "/opt/v/game", 1},
-                      CommandLineCase{{"--state"}, "/opt/v/game", 1},
-                      CommandLineCase{{"foo", "--root", "/d/x"}, "/d/x", 1},
+                      CommandLineCase{{"--root"}, "/opt/v/game", 1, false, {"--root"}},
+                      CommandLineCase{{"--state"}, "/opt/v/game", 1, false, {"--state"}},
+                      CommandLineCase{{"foo", "--root", "/d/x"}, "/d/x", 1, false, {"foo"}},
                       CommandLineCase{{"--state", "zz"}, "/opt/v/game", 0},
-                      CommandLineCase{{"--state", "1f", "--root", "/r", "--root"}, "/r", 0x1F},
+                      CommandLineCase{{"--state", "1f", "--root", "/r", "--root"}, "/r", 0x1F,
+                                      false, {"--root"}},
                       CommandLineCase{{"--root", "--state"}, "--state", 1},
                       CommandLineCase{{"--root=/d/y"}, "/d/y", 1},
-                      CommandLineCase{{"--root=", "x"}, "", 1},
+                      CommandLineCase{{"--root=", "x"}, "", 1, false, {"x"}},
                       CommandLineCase{{"--root=/a", "--root", "/b"}, "/b", 1},
                       CommandLineCase{{"--root", "--root=/a"}, "--root=/a", 1},
                       CommandLineCase{{"--state", "2", "--help"}, "/opt/v/game", 2, true},
                       CommandLineCase{{"-h", "--root", "/r"}, "/r", 1, true},
-                      CommandLineCase{{"--root", "--help"}, "--help", 1}));
+                      CommandLineCase{{"--root", "--help"}, "--help", 1},
+                      CommandLineCase{{"--fullscreen", "-root", "/r", "--Root"}, "/opt/v/game", 1,
+                                      false, {"--fullscreen", "-root", "/r", "--Root"}}));
+
+TEST(CommandLine, SkippedArgumentsAreToldInOneLine) {
+  CommandLine line;
+  EXPECT_EQ(ignored_arguments_line(line), "");
+  line.ignored = {"--fullscreen", "game.iso"};
+  EXPECT_EQ(ignored_arguments_line(line),
+            "merix: ignored: --fullscreen, game.iso (merix --help lists the options)");
+}
 
 TEST(CommandLine, LongRootIsKeptWhole) {
   const std::string long_root(600, 'r');
@@ -248,7 +261,7 @@ TEST_F(ProgramRun, AnImageThatIsNotTheGamesIsRefusedWithOneLineBeforeItRuns) {
   EXPECT_EXIT(rt_run_program("MERIX", ""), ::testing::ExitedWithCode(1),
               "^merix: " + root_ +
                   "/hd/MERIX.OVL is not the game's executable: its objects do not cover "
-                  "004f0004 to 006620e7, where the game's data is\n$");
+                  "004f0004 to 006620e7, where the game's data is \\(install the game again\\)\n$");
 }
 
 TEST_F(ProgramRun, AnExecutableCutShortOrForeignIsRefusedWithOneLineThatSaysWhich) {
@@ -263,7 +276,7 @@ TEST_F(ProgramRun, AnExecutableCutShortOrForeignIsRefusedWithOneLineThatSaysWhic
       {"without its last byte", std::vector<std::uint8_t>(game.bytes.begin(), game.bytes.end() - 1),
        "is cut short: its headers place parts of it past its end (install the game again)"},
       {"a text file", {'A', 'u', 'd', 'i', 'o', '=', 'S', 'B', '1', '6', '\r', '\n'},
-       "is not the game's executable: it holds no LE executable"},
+       "is not the game's executable: it holds no LE executable (install the game again)"},
   };
   ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_exits>);
   set_env("MX_HIDDEN", "1");

@@ -22,6 +22,11 @@
 
 namespace {
 
+// The ends of setup's messages for a disc it cannot take.
+const std::string kNameTheDisc = "name the game disc's drive, image or folder with --cd";
+const std::string kNotTheGame =
+    " is not the Velmora CD (it does not hold both MERIX.ZIP and MERIXINS.ZIP); " + kNameTheDisc;
+
 // Installs into a temporary home whose XDG folders are its own.
 class Install : public ::testing::Test {
  protected:
@@ -138,9 +143,12 @@ TEST_F(Install, ReportsWhyItFails) {
       {"", (temp_ / "a").string(), false,
        "ERROR: no disc of the game was found: name its drive, image or folder with --cd"},
       {(temp_ / "nothing.iso").string(), (temp_ / "a").string(), false,
-       "ERROR: the CD is not a readable disc, image or folder"},
+       "ERROR: the CD " + (temp_ / "nothing.iso").string() + " does not exist; " + kNameTheDisc},
+      {(temp_ / "file").string(), (temp_ / "a").string(), false,
+       "ERROR: the CD " + (temp_ / "file").string() + " is not a readable disc, image or folder; " +
+           kNameTheDisc},
       {(temp_ / "other.iso").string(), (temp_ / "a").string(), false,
-       "ERROR: this is not the Velmora CD"},
+       "ERROR: " + (temp_ / "other.iso").string() + kNotTheGame},
       {game, "", false, "ERROR: no install folder was chosen"},
       {game, (temp_ / "file").string(), false, "ERROR: cannot create the install folder"},
       {game, (temp_ / "blocked").string(), false,
@@ -222,8 +230,13 @@ TEST_F(Install, SetupTellsWhyItFailsOnTheTerminalAsInItsLogWithTheWindowAndWitho
   write_bytes(temp_ / "other/README.TXT", bytes_of("a folder of another disc"));
   write_bytes(temp_ / "empty.iso", IsoBuilder().build());
   write_bytes(temp_ / "text.iso", bytes_of("not an image at all"));
-  const std::string not_readable = "ERROR: the CD is not a readable disc, image or folder";
-  const std::string not_the_game = "ERROR: this is not the Velmora CD";
+  const auto not_readable = [&](const char* name) {
+    return "ERROR: the CD " + (temp_ / name).string() + " is not a readable disc, image or folder; " +
+           kNameTheDisc;
+  };
+  const auto not_the_game = [&](const char* name) {
+    return "ERROR: " + (temp_ / name).string() + kNotTheGame;
+  };
   const std::string none_found =
       "ERROR: no disc of the game was found: name its drive, image or folder with --cd";
   struct Case {
@@ -231,10 +244,11 @@ TEST_F(Install, SetupTellsWhyItFailsOnTheTerminalAsInItsLogWithTheWindowAndWitho
     std::string error;
   };
   const Case cases[] = {
-      {{"--cd", (temp_ / "other").string()}, not_the_game},
-      {{"--cd", (temp_ / "empty.iso").string()}, not_the_game},
-      {{"--cd", (temp_ / "nowhere").string()}, not_readable},
-      {{"--cd", (temp_ / "text.iso").string()}, not_readable},
+      {{"--cd", (temp_ / "other").string()}, not_the_game("other")},
+      {{"--cd", (temp_ / "empty.iso").string()}, not_the_game("empty.iso")},
+      {{"--cd", (temp_ / "nowhere").string()},
+       "ERROR: the CD " + (temp_ / "nowhere").string() + " does not exist; " + kNameTheDisc},
+      {{"--cd", (temp_ / "text.iso").string()}, not_readable("text.iso")},
       {{}, none_found},
   };
   for (const bool silent : {true, false}) {

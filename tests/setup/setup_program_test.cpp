@@ -97,8 +97,12 @@ TEST_F(SetupProgram, ADiscThatIsNotTheGamesFailsWithExitCode1) {
   EXPECT_EQ(
       run({"/SILENT", "/CD", (temp_ / "other.iso").string(), "/DIR", (temp_ / "out").string()}), 1);
   ASSERT_FALSE(log_lines().empty());
-  EXPECT_EQ(log_lines().back(), "ERROR: this is not the Velmora CD");
-  EXPECT_EQ(error_output(), "ERROR: this is not the Velmora CD\n") << "the log's reason, on stderr";
+  const std::string not_the_game =
+      "ERROR: " + (temp_ / "other.iso").string() +
+      " is not the Velmora CD (it does not hold both MERIX.ZIP and MERIXINS.ZIP); name the game "
+      "disc's drive, image or folder with --cd";
+  EXPECT_EQ(log_lines().back(), not_the_game);
+  EXPECT_EQ(error_output(), not_the_game + "\n") << "the log's reason, on stderr";
   EXPECT_FALSE(std::filesystem::exists(temp_ / "out"));
 }
 

@@ -17,6 +17,18 @@ for option in --help -h; do
   done
 done
 
+# The options file it names is the one merix reads.
+options_file=$(grep -ohE '"/[a-z_]+\.ini"' "$sources/runtime/host/host_options.cpp" | tr -d '"/')
+[[ -n $options_file ]] || fail "no options file found in the sources"
+grep -qF "$options_file" "$work/usage.txt" || fail "the usage does not name $options_file"
+
+# An argument it does not know is named in one line on stderr, and merix goes
+# on (here to the usage that --help asks for).
+"$merix" --fullscreen --help > "$work/usage.txt" 2> "$work/errors.txt" ||
+  fail "an unknown argument ends merix with an error"
+[[ $(cat "$work/errors.txt") == "merix: ignored: --fullscreen (merix --help lists the options)" ]] ||
+  fail "an unknown argument is not told as it should be: $(cat "$work/errors.txt")"
+
 switches=$(grep -rhoE '"MX_[A-Z0-9_]+"' "$sources/runtime" "$sources/game" | tr -d '"' | sort -u)
 [[ -n $switches ]] || fail "no switches found in the sources"
 missing=()

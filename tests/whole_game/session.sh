@@ -22,12 +22,36 @@ session_hub_to_yard_steps=(
 # once its lights have turned a few times; the yes box of its question.
 session_hub_to_quit_clicks="25,432,mode0_pass_handler:5+500;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
 
-# Ends the session with a failure and the tail of merix's log.
+# Ends the session with a failure; the end of merix's log follows (below).
 fail() {
   echo "FAIL: $*" >&2
-  [ -f "$work/bin/merix.log" ] && grep -v '^  \|^mouse' "$work/bin/merix.log" | tail -n 25 >&2
   exit 1
 }
+
+# The end of merix's log, for the output of a failed session: when the log
+# holds a fatal error, the 40 lines before the first one and the 12 after it
+# (its machine state and the game functions it was called from), else its
+# last 30 lines; the mouse's lines left out.
+session_print_log_end() {
+  local log="$work/bin/merix.log" fatal
+  [ -f "$log" ] || { echo "(merix wrote no log)" >&2; return; }
+  echo "---- the end of $log:" >&2
+  fatal=$(grep -v '^mouse' "$log" | grep -n -m1 '^FATAL:\|^game fatal:' | cut -d: -f1)
+  if [ -n "$fatal" ]; then
+    grep -v '^mouse' "$log" | sed -n "$((fatal > 40 ? fatal - 40 : 1)),$((fatal + 12))p" >&2
+  else
+    grep -v '^mouse' "$log" | tail -n 30 >&2
+  fi
+  echo "----" >&2
+}
+
+# Every way a session script fails (fail, an exit of its own, an unset
+# variable that set -u ends it on, a TERM from outside) shows the end of the
+# log in the session's output.
+trap 'session_exit_status=$?
+      [ "$session_exit_status" -eq 0 ] || session_print_log_end
+      exit "$session_exit_status"' EXIT
+trap 'exit 143' TERM
 
 # The hashes of the install's files but the settings and the saved games
 # (their data files and the slot directory).

@@ -141,7 +141,8 @@ TEST_F(MainLoop, PreparesItsRecordsBeforeTheFirstTurnAndReleasesTheLibraryRecord
 
 // Before it looks for the initial saved game, the start finishes the saves
 // that were cut short: it looks for the data file of every slot, the initial
-// one's first (here each is there, so no temporary file is looked for).
+// one's first (here each is there, so no temporary file is put back), then
+// for the new files that saves cut short left beside them.
 TEST_F(MainLoop, LooksForEverySlotsDataFileBeforeTheInitialSavedGame) {
   poke_text(kSaveFileNameFormat, "%sGAME%d.SAV");
   poke_text(kInstallDirectoryText, "C:\\");
@@ -154,9 +155,13 @@ TEST_F(MainLoop, LooksForEverySlotsDataFileBeforeTheInitialSavedGame) {
   std::vector<std::string> slots;
   for (int number = 0; number <= 9; ++number)
     slots.push_back("C:\\GAME" + std::to_string(number) + ".SAV");
-  EXPECT_EQ(looked_for, slots);
+  std::vector<std::string> expected = slots;
+  for (const std::string& slot : slots)
+    for (const char mark : {'$', '#', '~', '!', '_'})
+      expected.push_back(slot.substr(0, slot.size() - 1) + mark);
+  EXPECT_EQ(looked_for, expected);
   const std::vector<RecordedCall> order = calls_among({GameFn::access, GameFn::file_exists});
-  ASSERT_EQ(order.size(), 11u);
+  ASSERT_EQ(order.size(), expected.size() + 1);
   EXPECT_EQ(order.back().function, GameFn::file_exists);
 }
 

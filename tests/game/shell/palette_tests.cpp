@@ -214,6 +214,11 @@ TEST_F(Palette, APaletteResourceThatDoesNotLoadEndsTheGameNamingIt) {
   EXPECT_EQ(fatals[0].arguments[0], 1u);
   EXPECT_EQ(peek_text(fatals[0].arguments[1]), "Cannot load resource GONE.PIC");
   EXPECT_EQ(fatals[0].arguments[2], 0xFFFFFFFFu);
+  // Its debug lines go to the log too, whether or not the game's debug output
+  // is on: the name's address and the function that needed it.
+  EXPECT_EQ(log_count("Cannot load resource GONE.PIC: name at 00009c00\n"
+                      "in apply_palette_resource (0041499c)\n"),
+            1u);
   EXPECT_EQ(peek_bytes(kPaletteTestFrame, 64), Bytes(64, kUntouchedByte));
   EXPECT_TRUE(recorder_.calls_of(GameFn::set_palette).empty());
   EXPECT_EQ(recorder_.calls_of(GameFn::release_resource).size(), 1u);  // the shared half

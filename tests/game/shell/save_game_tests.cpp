@@ -10,6 +10,8 @@
 #include "game/binding/game_function.h"
 #include "game/crt/streams.h"
 #include "game/shell/saved_games.h"
+#include "game/shell/settings_table.h"
+#include "runtime/machine/guest_memory.h"
 #include "tests/game/shell/saved_game_test.h"
 #include "tests/game/support/full_disk_streams.h"
 
@@ -208,8 +210,8 @@ TEST_F(SavingAGame, TheStartPutsBackOnlyCompleteNewFilesOfSlotsWithoutOne) {
 }
 
 // A first directory write ended before its new file took the name leaves the
-// game no directory: the start puts a whole one back, not a cut one, and
-// nothing when the directory is there.
+// game no directory: the start puts a whole one back, not a cut one; when
+// the directory is there, the new file is a left-over and goes.
 TEST_F(SavingAGame, TheStartPutsBackACompleteNewSlotDirectoryWhenThereIsNone) {
   const std::string directory(279, 'n');
   const struct {
@@ -220,9 +222,9 @@ TEST_F(SavingAGame, TheStartPutsBackACompleteNewSlotDirectoryWhenThereIsNone) {
       {"a cut one", {{"SAVEGAME.DI$", directory.substr(0, 200)}},
        {{"SAVEGAME.DI$", directory.substr(0, 200)}}},
       {"one too long", {{"SAVEGAME.DI$", directory + "x"}}, {{"SAVEGAME.DI$", directory + "x"}}},
-      {"a directory there",
+      {"a directory there, the new one left over",
        {{"SAVEGAME.DI$", directory}, {"SAVEGAME.DIR", kPreviousDirectory}},
-       {{"SAVEGAME.DI$", directory}, {"SAVEGAME.DIR", kPreviousDirectory}}},
+       {{"SAVEGAME.DIR", kPreviousDirectory}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -234,6 +236,89 @@ TEST_F(SavingAGame, TheStartPutsBackACompleteNewSlotDirectoryWhenThereIsNone) {
     expected.insert({"NOTES.TXT", "the user's own notes"});
     EXPECT_EQ(installed_files(), expected);
   }
+}
+
+// Names the game's data may end in the file number: a slot's temporary name
+// is never a neighbouring slot's, and the start never moves a slot's file
+// into another slot, nor takes a new file that may be another slot's (all
+// of them share their temporary names) or a file of the game's own.
+TEST_F(SavingAGame, NamesThatEndInTheSlotNumberNeverTakeEachOthersFiles) {
+  poke_text(kWriterNameFormat, "%sSAVE%d");
+  constexpr std::uint32_t kSettingsName = 0xA10800;
+  poke_text(kSettingsName, "SAVEGAME.DI$");
+  wr32(kSettingsFileName, kSettingsName);
+  const std::string good = saved_game_bytes();
+  const std::map<std::string, std::string> before{
+      {"SAVE4", good},                       // slot 3's game; slots 4 and 5 have none
+      {"SAVE$", good},                       // a new file of one of the slots
+      {"SAVEGAME.DI$", std::string(279, 's')}  // the settings file, a directory's size
+  };
+  for (const auto& [name, bytes] : before) install_file(name, bytes);
+  finish_cut_short_saves();
+  std::map<std::string, std::string> after = before;
+  after.erase("SAVE$");  // beside slot 3's whole file: left by a save cut short
+  EXPECT_EQ(installed_files(), after);
+  EXPECT_EQ(log_count("C:\\SAVE5 is missing; C:\\SAVE$ beside it may be the new file of another "
+                      "file named like it and stays as it is"),
+            1u);
+
+  // Every name without a digit or letter at its end taken: the save fails
+  // rather than write under the name of the initial game's slot.
+  for (const char* name : {"SAVE$", "SAVE#", "SAVE~", "SAVE!", "SAVE_"}) install_file(name, "notes");
+  const std::map<std::string, std::string> full = installed_files();
+  EXPECT_EQ(save(3), 0);
+  EXPECT_EQ(installed_files(), full);
+  EXPECT_EQ(log_count("C:\\SAVE4 is not replaced: its temporary file cannot be created"), 1u);
+}
+
+// A save that merix ended leaves its new file; the next start deletes it
+// beside the slot's whole file, so that any number of them never stops a save.
+TEST_F(SavingAGame, NewFilesOfSavesEndedInTheMiddleAreDeletedAtTheNextStart) {
+  install_file("SAVEGAME.DIR", kPreviousDirectory);
+  ASSERT_EQ(save(3), 1);
+  for (int ended = 0; ended < 15; ++ended) {
+    {
+      GameFunctionFakes ending;
+      ending.install(GameFn::fclose, &game_function<&close_then_end>);
+      EXPECT_THROW(save(3), MerixEnded);
+    }
+    finish_cut_short_saves();
+  }
+  EXPECT_EQ(save(3), 1);
+  EXPECT_EQ(installed_files(), (std::map<std::string, std::string>{
+                                   {"GAME4.SAV", saved_game_bytes()},
+                                   {"SAVEGAME.DIR", description_block()}}));
+  EXPECT_EQ(log_count("C:\\GAME4.SA$, left by a replacement of C:\\GAME4.SAV cut short, is "
+                      "deleted"),
+            15u);
+}
+
+// Only a file that begins as a saved game is taken for a save's new file,
+// and only beside a slot file that is whole: a file of the user's under a
+// temporary name, and the new files of a slot whose file is damaged or
+// missing, stay. So for the slot directory: an empty file or a whole block
+// beside a whole directory goes, any other file stays.
+TEST_F(SavingAGame, TheStartDeletesOnlyNewFilesOfSavesBesideAWholeSlotFile) {
+  const std::string good = saved_game_bytes();
+  const std::string cut = good.substr(0, good.size() - 5);
+  const std::map<std::string, std::string> kept{
+      {"GAME4.SAV", good},
+      {"GAME4.SA~", "the user's own notes"},
+      {"GAME4.SA_", good.substr(0, 4) + " and the user's own notes"},
+      {"GAME5.SAV", kPreviousSave},  // damaged
+      {"GAME5.SA$", cut},
+      {"GAME6.SA$", cut},  // no slot file
+      {"NOTES.TXT", good},
+      {"SAVEGAME.DIR", kPreviousDirectory},
+      {"SAVEGAME.DI~", "the user's own notes"}};
+  for (const auto& [name, bytes] : kept) install_file(name, bytes);
+  install_file("GAME4.SA$", cut);
+  install_file("GAME4.SA#", "");
+  install_file("GAME4.SA!", good);
+  install_file("SAVEGAME.DI$", description_block());
+  install_file("SAVEGAME.DI#", "");
+  finish_cut_short_saves();
+  EXPECT_EQ(installed_files(), kept);
 }
 
 TEST_F(SavingAGame, ANameLongerThanItsBufferWritesNothing) {
