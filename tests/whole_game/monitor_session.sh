@@ -22,7 +22,7 @@
 # quits through its game menu. Every step waits for the moment of the
 # game's flow that makes it safe. The monitor's text screen, shot at the
 # moment of the first closing click and at that of the last, must equal
-# its golden texts. The loops that wait (the monitor's among them) make
+# its golden texts. The loops that wait, the monitor's among them, make
 # fewer than 300 passes a second (see whole_game_test.sh).
 set -u
 generator=$1 merix=$2 work=$3 source=$4
