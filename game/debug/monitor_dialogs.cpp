@@ -73,7 +73,7 @@ std::uint32_t debug_monitor_wait_answer() {
     const std::uint32_t key = game_call<GameFn::key_poll_char>();
     if (key == kTextEntryEnter) return 1;
     if (key == kTextEntryEscape) return 0;
-    rt_poll_if_requested();
+    rt_poll_while_waiting();
   }
 }
 
@@ -120,7 +120,7 @@ std::uint32_t debug_monitor_edit_text(std::int32_t x, std::int32_t y, std::uint3
       wr8(buffer + length, 0);
     }
     if (!answer && mouse.activity().get() != 0) answer = clicked_answer();
-    if (!answer) rt_poll_if_requested();
+    if (!answer) rt_poll_while_waiting();
   }
   if (*answer != 0) game_call<GameFn::strcpy>(result, buffer);
   return *answer;

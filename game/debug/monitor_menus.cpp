@@ -126,7 +126,7 @@ void debug_monitor_run_menu(std::uint32_t address, std::int32_t m) {
     set_monitor_drawing_attribute(kNormalVideo);
     const MonitorMenuItem item(rd32(node + kListNodeData));
     if (is_menu_separator(item)) {
-      rt_poll_if_requested();
+      rt_poll_while_waiting();
       continue;
     }
     game_call<GameFn::debug_monitor_put_text>(m + 1, row, item.name());

@@ -160,7 +160,7 @@ std::uint32_t debug_monitor_run() {
     if (mouse.activity().get() != 0) run.click(mouse);
     run.key(game_call<GameFn::key_poll_char>());
     if (run.quit() != 0) break;
-    rt_poll_if_requested();
+    rt_poll_while_waiting();
   }
   game_call<GameFn::show_mouse_cursor>();
   kMonitorRunning.set(0);

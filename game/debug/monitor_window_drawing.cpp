@@ -298,7 +298,7 @@ void debug_monitor_drag_scroll(std::uint32_t address, std::uint32_t bar) {
     if (window.horizontal_percent().get() != kept_horizontal ||
         window.vertical_percent().get() != kept_vertical)
       game_call<GameFn::debug_monitor_draw_scroll_bars>(address);
-    rt_poll_if_requested();
+    rt_poll_while_waiting();
     game_call<GameFn::debug_monitor_track_mouse>();
   }
   game_call<GameFn::monitor_window_activate>(address);

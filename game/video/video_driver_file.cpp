@@ -111,7 +111,7 @@ void show_listing(std::uint32_t image) {
   game_call<GameFn::printf>(kListingFirstFormat, image + VideoDriverField::first_text);
   game_call<GameFn::printf>(kListingSecondFormat, image + VideoDriverField::second_text);
   while (game_call<GameFn::far_peek32>(bios, kBiosTickOffset) - start <= kListingTicks)
-    rt_poll_if_requested();
+    rt_poll_while_waiting();
 }
 
 // The file read whole into a heap block of its length + 16 (a 0 after its

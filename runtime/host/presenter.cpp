@@ -18,6 +18,7 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 #include "runtime/machine/monochrome_adapter.h"
+#include "runtime/machine/poll.h"
 #include "runtime/platform/environment.h"
 #include "runtime/platform/host_clock.h"
 
@@ -25,10 +26,10 @@ PresenterState g_presenter;
 
 namespace {
 
-// A present this soon after the end of the previous one is dropped unless
-// forced. Measured from the end, so that presents slower than the interval
-// (software GL on a loaded machine) still leave the game the interval
-// between them, rather than every poll presenting again.
+// A present this soon after the end of the previous one that drew is
+// dropped unless forced. Measured from the end, so that presents slower than
+// the interval (software GL on a loaded machine) still leave the game the
+// interval between them, rather than every poll presenting again.
 constexpr std::uint64_t kPresentIntervalMs = 15;
 constexpr std::uint32_t kBlack = 0xFF000000;
 
@@ -182,25 +183,25 @@ bool picture_is_shown() {
   return g_presenter.shown.shows(current_picture());
 }
 
-void present(std::uint64_t now, bool force) {
+// Answers whether it drew.
+bool present(std::uint64_t now, bool force) {
   switches();  // read at the first present, which starts the watch of MX_SHOT_AT
   if (!force && picture_is_shown()) {
     // The window keeps its picture; the frame rate counts the frame shown.
     if (mode_is_set() && g_video.bits <= 8) count_frame_rate(indexed_source(), now);
     take_due_screenshot(now);
-    return;
+    return false;
   }
   if (g_dac_palette.dirty) {
     build_palette32(g_dac_palette, g_video_frame.palette32);
     g_dac_palette.dirty = false;
   }
   if (!mode_is_set()) {
-    if (!force && presenter_gpu().device_ready()) {
-      show_whole_texture();
-      render(&kBlack, 1, 1);
-      g_presenter.shown.keep(current_picture());
-    }
-    return;
+    if (force || !presenter_gpu().device_ready()) return false;
+    show_whole_texture();
+    render(&kBlack, 1, 1);
+    g_presenter.shown.keep(current_picture());
+    return true;
   }
   if (g_video.bits > 8) {
     present_hicolour();
@@ -209,11 +210,15 @@ void present(std::uint64_t now, bool force) {
   }
   g_presenter.shown.keep(current_picture());
   take_due_screenshot(now);
+  return true;
 }
 
+// The interval to the next present runs from the end of one that drew, and
+// the host timer asks for a poll when it has passed.
 void present_and_time(std::uint64_t now, bool force) {
-  present(now, force);
+  if (!present(now, force)) return;
   g_presenter.last_present_ms = host_clock().milliseconds();
+  wake_for_present_at(g_presenter.last_present_ms + kPresentIntervalMs);
 }
 
 void save_text_screen_shot(const GameMoment& moment) {

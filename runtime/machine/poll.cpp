@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "runtime/machine/cpu_state.h"
@@ -33,6 +34,8 @@ std::uint64_t g_news = 0;
 std::optional<std::uint64_t> g_news_at_last_wait;
 PollCounts g_counts;
 std::function<void()> g_waiting_poll_observer;
+// The host millisecond of the next present, read by the host timer's thread.
+std::atomic<std::uint64_t> g_present_wake_ms{0};
 
 std::uint64_t ceil_milliseconds(std::uint64_t counter_ticks, std::uint64_t frequency) {
   return (counter_ticks * 1000 + frequency - 1) / frequency;
@@ -98,6 +101,7 @@ void rt_poll_while_waiting() {
 void reset_poll_guard() {
   g_polling = false;
   g_news_at_last_wait.reset();
+  g_present_wake_ms.store(0, std::memory_order_relaxed);
 }
 
 void start_poll_timer() {
@@ -120,8 +124,15 @@ std::uint32_t rt_request_poll(std::uint32_t /*interval*/, void* /*param*/) {
   const HostClock& clock = host_clock();
   const std::optional<std::uint64_t> ticks = counter_ticks_to_next_boundary(clock.counter());
   if (!ticks) return kFirstIntervalMs;
-  return static_cast<std::uint32_t>(
-      std::max<std::uint64_t>(1, ceil_milliseconds(*ticks, clock.counter_frequency())));
+  std::uint64_t ms = ceil_milliseconds(*ticks, clock.counter_frequency());
+  const std::uint64_t now_ms = clock.milliseconds();
+  const std::uint64_t present_ms = g_present_wake_ms.load(std::memory_order_relaxed);
+  if (present_ms > now_ms) ms = std::min(ms, present_ms - now_ms);
+  return static_cast<std::uint32_t>(std::max<std::uint64_t>(1, ms));
+}
+
+void wake_for_present_at(std::uint64_t host_ms) {
+  g_present_wake_ms.store(host_ms, std::memory_order_relaxed);
 }
 
 void watch_waiting_polls(std::function<void()> observer) {

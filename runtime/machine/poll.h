@@ -54,9 +54,17 @@ void allow_poll_timer(bool allowed);
 void request_poll();
 
 // The host timer's callback, on the timer's thread: asks for a poll and
-// answers the milliseconds until the next timer period falls due (1 until
-// the periods have started), so that the thread wakes once a period.
+// answers the milliseconds until the next timer period or the present that
+// falls due first (1 until the periods have started), so that the thread
+// wakes once a period and once more for each present.
 std::uint32_t rt_request_poll(std::uint32_t interval, void* param);
+
+// The host millisecond at which the window takes its next present: the host
+// timer asks for a poll then too, so that a loop that polls when asked (a
+// fade, the loading banner) presents on time, not at the next period after
+// it. The presenter sets it after each present that drew; a time that has
+// passed asks for nothing.
+void wake_for_present_at(std::uint64_t host_ms);
 
 // Calls `observer` at every waiting poll, before it polls; null stops it.
 void watch_waiting_polls(std::function<void()> observer);

@@ -397,6 +397,29 @@ TEST_F(HiresOverlay, ShowsThePassWhereTheFrameStillHoldsWhatItLeftForAQuarterSec
   }
 }
 
+// The overlay is part of the picture the window shows: while the frame
+// stands still, a present draws again only when the overlay's quarter
+// second has ended, and then without it.
+TEST_F(HiresOverlay, AnOverlayThatEndsOverAStillFrameIsDrawnAway) {
+  g_host_options.render_scale = 2;
+  rt_set_video_mode(640, 480, 8);
+  rt_set_palette_entry(200, 63, 0, 0);
+  set_up_scene({100, 50, 8, 4});
+  begin_from(kSpaceLoopEntry);
+  set_target_pixel(2, 2, 200);
+  end_from(kSpaceLoopEntry);
+  show_frame();
+  rendered_.clear();
+  present_after(15);
+  ASSERT_EQ(rendered_.size(), 1u);
+  EXPECT_FALSE(rendered_[0].overlay.empty());
+  present_after(15);
+  EXPECT_EQ(rendered_.size(), 1u);  // the same picture
+  present_after(300);
+  ASSERT_EQ(rendered_.size(), 2u);
+  EXPECT_TRUE(rendered_[1].overlay.empty());
+}
+
 // The hi-res shot of a 2 x 1 window at (3, 2) at 2x: the pass drew a block of
 // its own over the first pixel and nothing over the second.
 TEST_F(HiresPassTest, TheHiresShotIsTheLargePictureBesideTheFrameAsA24BitBmp) {

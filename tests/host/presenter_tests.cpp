@@ -17,10 +17,14 @@
 #include "runtime/host/screenshot_moments.h"
 #include "runtime/host/video_state.h"
 #include "runtime/host/widescreen.h"
+#include "runtime/machine/bios_data.h"
+#include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dac_palette.h"
 #include "runtime/machine/function_table.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/monochrome_adapter.h"
+#include "runtime/machine/poll.h"
+#include "runtime/machine/timer.h"
 #include "tests/host/presenter_test.h"
 
 namespace {
@@ -76,6 +80,62 @@ TEST_F(Presenter, SlowPresentsLeaveTheGameTheIntervalBetweenThem) {
   ASSERT_GE(starts.size(), 3u);
   for (std::size_t i = 1; i < starts.size(); ++i)
     EXPECT_GE(starts[i] - ends[i - 1], 15u) << "present " << i;
+}
+
+TEST_F(Presenter, APresentThatDrewNothingDoesNotMoveTheTimeOfTheLast) {
+  rt_set_video_mode(320, 200, 8);
+  present_after(15);  // the picture stands: nothing drawn
+  wr8(kVgaWindow, 1);
+  rendered_.clear();
+  present_after(1);  // 16 ms after the mode set's present
+  EXPECT_EQ(rendered_.size(), 1u);
+}
+
+// The modelled host: its clock counts microseconds and moves on only where
+// the test moves it.
+class ModelledHostClock final : public HostClock {
+ public:
+  std::uint64_t counter() const override { return now_us; }
+  std::uint64_t counter_frequency() const override { return 1'000'000; }
+  std::uint64_t milliseconds() const override { return now_us / 1000; }
+
+  std::uint64_t now_us = 1'000'000;
+};
+
+void no_host_work() {}
+void no_wait(std::uint32_t) {}
+
+// A palette fade as the game runs one: a step at every timer period (72.8 a
+// second), and between the steps a poll whenever the host timer asks for
+// one, and a millisecond's rest. The host timer is the real one's callback,
+// called again when the interval it answered has passed. Presents then
+// come 15 ms apart, not only at the periods (every other one).
+TEST_F(Presenter, AFadeThatPollsWhenAskedPresentsAtLeastSixtyTimesASecond) {
+  ModelledHostClock host;
+  set_host_clock(&host);
+  static constexpr PollHostServices kPresenting{&no_host_work, &no_host_work, &rt_present_frame,
+                                                &rt_present_due_ms, &no_wait};
+  rt_set_video_mode(320, 200, 8);
+  rt_set_timer_divisor(0x4000);
+  std::uint64_t timer_wakes_us = host.now_us + 1000 * std::uint64_t{rt_request_poll(1, nullptr)};
+  run_poll(kPresenting, nullptr);  // the first poll starts the periods
+  rendered_.clear();
+  const std::uint32_t first_tick = rd32(kBiosTickCount);
+  std::uint32_t stepped_tick = first_tick;
+  const std::uint64_t second_ends_us = host.now_us + 1'000'000;
+  while (host.now_us < second_ends_us) {
+    if (rd32(kBiosTickCount) != stepped_tick) {
+      stepped_tick = rd32(kBiosTickCount);
+      rt_set_palette_entry(0, static_cast<std::uint8_t>(stepped_tick % 64), 0, 0);
+    }
+    if (g_poll_flag.exchange(0) != 0) run_poll(kPresenting, nullptr);
+    host.now_us += 1000;
+    if (host.now_us >= timer_wakes_us)
+      timer_wakes_us = host.now_us + 1000 * std::uint64_t{rt_request_poll(1, nullptr)};
+  }
+  set_host_clock(&clock_);
+  EXPECT_NEAR(stepped_tick - first_tick, 72.8, 1.0);  // the fade's steps in the second
+  EXPECT_GE(rendered_.size(), 60u);
 }
 
 struct ChangeCase {

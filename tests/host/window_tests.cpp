@@ -17,6 +17,7 @@
 #include "runtime/host/presenter_gpu.h"
 #include "runtime/host/render_frame.h"
 #include "runtime/host/video_state.h"
+#include "runtime/host/widescreen.h"
 #include "runtime/machine/dac_palette.h"
 #include "runtime/machine/log.h"
 #include "tests/host/presenter_test.h"
@@ -145,6 +146,26 @@ TEST_F(Window, NothingIsDrawnWhileTheGameAreaIsEmpty) {
   rt_set_window_size(640, 480);
   present_after(15);
   EXPECT_EQ(rendered_.size(), 1u);
+}
+
+// Zoomed to the picture in a wide window, a smaller band waits 400 ms before
+// it is taken: it is taken on a still picture too, by the present after
+// its wait.
+TEST_F(Window, ASmallerBandIsTakenAfterItsWaitThoughThePictureStandsStill) {
+  g_host_options.widescreen = 1;
+  g_host_options.aspect = 0;
+  rt_set_window_size(1280, 720);  // 150 of the frame's 200 rows fill it
+  rt_set_video_mode(320, 200, 8);
+  rt_set_palette_entry(1, 63, 63, 63);
+  for (std::uint32_t row = 50; row < 150; ++row)
+    for (std::uint32_t column = 0; column < 8; ++column) wr8(kVgaWindow + row * 320 + column, 1);
+  present_after(15);
+  EXPECT_EQ(g_widescreen.band_top, 0);
+  EXPECT_EQ(g_widescreen.pending_top, 25);
+  for (int present = 0; present < 30; ++present) present_after(15);
+  EXPECT_EQ(g_widescreen.band_top, 25);
+  EXPECT_EQ(g_widescreen.band_bottom, 175);
+  EXPECT_EQ(g_widescreen.top_fraction, 0.125f);
 }
 
 TEST_F(Window, WithoutOpenGLTheErrorBoxSaysSoOverTheGameWindow) {

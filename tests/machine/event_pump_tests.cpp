@@ -10,10 +10,13 @@
 #include "runtime/host/host_options.h"
 #include "runtime/host/menu_bar.h"
 #include "runtime/host/menu_commands.h"
+#include "runtime/host/presenter_state.h"
+#include "runtime/host/shown_picture.h"
 #include "runtime/host/video_state.h"
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/host_pointer.h"
 #include "runtime/machine/mouse_driver.h"
+#include "runtime/machine/poll.h"
 #include "tests/machine/input_test.h"
 
 namespace {
@@ -24,6 +27,16 @@ using ScanCodes = std::vector<std::string>;
 
 std::vector<bool> g_fullscreen_requests;
 void record_fullscreen_request(bool on) { g_fullscreen_requests.push_back(on); }
+
+// A window with the real event pump whose picture never changes, and whose
+// sleeps the test counts (they end at once).
+unsigned g_sleeps = 0;
+void no_host_work() {}
+void no_present(bool) {}
+std::optional<std::uint64_t> no_present_due() { return std::nullopt; }
+void count_sleep(std::uint32_t) { ++g_sleeps; }
+constexpr PollHostServices kPumpingServices{&rt_pump_events, &no_host_work, &no_present,
+                                            &no_present_due, &count_sleep};
 
 }  // namespace
 
@@ -87,6 +100,53 @@ TEST_F(EventPump, EventsPushedAfterAPumpWaitForTheNextMillisecond) {
   EXPECT_EQ(queued_keys(), Keys{});
   pump_at(1001);
   EXPECT_EQ(queued_keys(), Keys{0x1071});
+}
+
+// A waiting poll sleeps until an event comes; the event stays for the pump,
+// so no key or click is lost to the sleep.
+TEST_F(EventPump, TheWaitForEventsLeavesTheEventThatEndedItForThePump) {
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_Q);
+  push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+  rt_wait_for_events(1000);
+  pump_at(1000);
+  EXPECT_EQ(queued_keys(), Keys{0x1071});
+  EXPECT_EQ(rt_mouse_buttons(), 1u);
+}
+
+// Events that the pump drained are news to a waiting loop: its next pass
+// comes at once to handle them, not a timer period later.
+TEST_F(EventPump, HostEventsKeepAWaitingLoopAwakeForItsNextPass) {
+  clock_.counter_ = kFirstPoll;
+  clock_.milliseconds_ = 1000;
+  run_waiting_poll(kPumpingServices, nullptr);
+  g_sleeps = 0;
+  clock_.milliseconds_ = 1001;
+  run_waiting_poll(kPumpingServices, nullptr);
+  EXPECT_EQ(g_sleeps, 1u);  // nothing came: a sleep
+
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_Q);
+  clock_.milliseconds_ = 1002;
+  run_waiting_poll(kPumpingServices, nullptr);
+  EXPECT_EQ(g_sleeps, 1u);
+  EXPECT_EQ(queued_keys(), Keys{0x1071});
+}
+
+// The window's content may be lost or its size changed: the next present
+// draws the picture again though it did not change.
+TEST_F(EventPump, WindowEventsHaveAStillPictureDrawnAgain) {
+  std::uint64_t now = 1000;
+  for (const SDL_WindowEventID window_event :
+       {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESTORED}) {
+    g_presenter.shown.keep(PictureView{});
+    ASSERT_TRUE(g_presenter.shown.shows(PictureView{}));
+    SDL_Event event{};
+    event.window.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(window_event);
+    SDL_PushEvent(&event);
+    pump_at(++now);
+    EXPECT_FALSE(g_presenter.shown.shows(PictureView{})) << int{window_event};
+  }
+  g_presenter = PresenterState{};
 }
 
 TEST_F(EventPump, AltEnterSwitchesFullscreenAndTheGameSeesNothingOfIt) {

@@ -151,6 +151,24 @@ TEST_F(Poll, TheHostTimerCallbackAsksForAPollAndWakesAgainAtTheNextPeriod) {
   EXPECT_EQ(rt_request_poll(1, nullptr), 1u);
 }
 
+// A present due before the next period wakes the host timer for it, so that
+// a loop that polls when asked presents on time; one that has passed, or
+// comes after the period, leaves the timer to the periods.
+TEST_F(Poll, TheHostTimerWakesForAPresentDueBeforeTheNextPeriod) {
+  first_poll();
+  clock_.milliseconds_ = 2000;
+  const struct {
+    std::uint64_t present_ms;
+    std::uint32_t wake_in_ms;
+  } cases[] = {{2015, 15}, {2000 + kBiosPeriodMs + 1, kBiosPeriodMs}, {2000, kBiosPeriodMs},
+               {1990, kBiosPeriodMs}};
+  for (const auto& c : cases) {
+    wake_for_present_at(c.present_ms);
+    EXPECT_EQ(rt_request_poll(1, nullptr), c.wake_in_ms) << c.present_ms;
+    EXPECT_EQ(g_poll_flag.exchange(0), 1u);
+  }
+}
+
 TEST_F(WaitingPoll, NothingNewSinceTheLastSleepsUntilTheNextPeriodAndPollsAgain) {
   run_waiting_poll(kQuietServices, nullptr);
   EXPECT_EQ(g_events, (std::vector<std::string>{"pump", "mouse", "present", "wait 55", "timer",
@@ -180,11 +198,16 @@ TEST_F(WaitingPoll, ADuePresentEndsTheSleepEarlier) {
   run_waiting_poll(kQuietServices, nullptr);
   EXPECT_EQ(g_events, (std::vector<std::string>{"pump", "mouse", "present", "wait 15", "pump",
                                                 "mouse", "present"}));
-  g_present_due = clock_.milliseconds_;  // due already: no sleep
-  g_events.clear();
-  run_waiting_poll(kQuietServices, nullptr);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"pump", "mouse", "present", "pump", "mouse",
-                                                "present"}));
+  // Due already, or past due (a present that a slow pass held back): no
+  // sleep at all, never one that waits for input.
+  for (const std::uint64_t past : {0, 5}) {
+    g_present_due = clock_.milliseconds_ - past;
+    g_events.clear();
+    run_waiting_poll(kQuietServices, nullptr);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"pump", "mouse", "present", "pump", "mouse",
+                                                  "present"}))
+        << past << " ms past";
+  }
 }
 
 TEST_F(WaitingPoll, AHandlerThatWaitsNeverSleeps) {

@@ -22,7 +22,8 @@
 # quits through its game menu. Every step waits for the moment of the
 # game's flow that makes it safe. The monitor's text screen, shot at the
 # moment of the first closing click and at that of the last, must equal
-# its golden texts.
+# its golden texts. The loops that wait, the monitor's among them, make
+# fewer than 300 passes a second (see whole_game_test.sh).
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -32,7 +33,7 @@ limit_seconds=120
 session_generator_options=(--debug)
 session_prepare
 
-export MX_MONOCHROME=1
+export MX_MONOCHROME=1 MX_PACE_REPORT=1
 unset MX_SHOT
 steps=(
   "8,300,mode0_pass_handler:5+500,both"              # the hub: both buttons open the monitor
@@ -87,6 +88,7 @@ export MX_MOUSE="monitor_window_move_drag:1+50:160:57;debug_monitor_drag_scroll:
 export MX_SHOT_AT=debug_monitor_menu_bar_click:4,$closing${SHOTS:+,$SHOTS}
 session_run "$limit_seconds"
 session_check_log
+session_check_waiting_loops
 # The texts of both shots equal their goldens.
 for shot_golden in debug_monitor_menu_bar_click_4:monitor ${closing/:/_}:monitor_windows; do
   shot="$work/bin/shots/${shot_golden%:*}.txt"

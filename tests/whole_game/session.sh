@@ -206,6 +206,20 @@ session_check_install_unchanged() {
   [ "$(session_install_hashes)" = "$session_hashes_before" ] || fail "the run changed files of the install"
 }
 
+# The loops that wait for input (a run with MX_PACE_REPORT set) made fewer
+# than 300 passes a second: a loop that waits by sleeping makes one or two a
+# timer period (72.8 a second) and a few more for input and presents,
+# however loaded the machine, where one that spins makes thousands. Prints
+# the pace report's figures of the run and of the waiting loops.
+session_check_waiting_loops() {
+  local log="$work/bin/merix.log" passes
+  passes=$(sed -n 's/^pace: the waiting loops: \([0-9.]*\) passes a second.*/\1/p' "$log")
+  [ -n "$passes" ] || fail "the pace report gives no passes a second of the waiting loops"
+  awk -v passes="$passes" 'BEGIN { exit !(passes < 300) }' ||
+    fail "the waiting loops made $passes passes a second: they spin instead of sleeping"
+  grep "^pace: merix used\|^pace: the waiting loops" "$log"
+}
+
 # The list of entered registry entries, each line checked against the
 # registry, and the figure of the whole and of each folder.
 session_check_entered() {

@@ -150,11 +150,7 @@ export MX_PACE_REPORT=1
 session_run "$limit_seconds"
 session_check_log
 check_moment_shots
-waiting_passes=$(sed -n 's/^pace: the waiting loops: \([0-9.]*\) passes a second.*/\1/p' "$work/bin/merix.log")
-[ -n "$waiting_passes" ] || fail "the pace report gives no passes a second of the waiting loops"
-awk -v passes="$waiting_passes" 'BEGIN { exit !(passes < 300) }' ||
-  fail "the waiting loops made $waiting_passes passes a second: they spin instead of sleeping"
-grep "^pace: merix used\|^pace: the waiting loops" "$work/bin/merix.log"
+session_check_waiting_loops
 hub="$work/bin/shots/mode0_pass_handler_5.bmp"
 menu_golden=$(session_golden menu) || exit 1
 menu=""

@@ -8,6 +8,7 @@
 #include "game/debug/monitor_records.h"
 #include "game/debug/monitor_window.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/poll.h"
 #include "tests/game/debug/monitor_test.h"
 #include "tests/game/support/shell_heap_fakes.h"
 
@@ -38,6 +39,30 @@ class MonitorDialogs : public MonitorTest {
 };
 
 }  // namespace
+
+// A box waiting for its answer must not keep a core busy: every pass that
+// finds no answer ends with the waiting poll, which sleeps while nothing
+// new comes.
+TEST_F(MonitorDialogs, EveryPassWithoutAnAnswerEndsWithTheWaitingPoll) {
+  const struct {
+    const char* loop;
+    std::uint32_t (*wait)(std::uint32_t result);
+  } cases[] = {
+      {"the question's", [](std::uint32_t) { return game_call<GameFn::debug_monitor_wait_answer>(); }},
+      {"the text entry's", [](std::uint32_t result) { return edit(0, result, 12); }},
+  };
+  for (const auto& c : cases) {
+    const std::uint32_t result = result_buffer(16);
+    rest_mouse(3);
+    script_keys({0, 0, 13});
+    std::size_t waiting_polls = 0;
+    watch_waiting_polls([&waiting_polls] { ++waiting_polls; });
+    EXPECT_EQ(c.wait(result), 1u) << c.loop;
+    watch_waiting_polls(nullptr);
+    EXPECT_EQ(waiting_polls, 2u) << c.loop;
+    EXPECT_EQ(mouse_steps_left(), 0u) << c.loop;
+  }
+}
 
 TEST_F(MonitorDialogs, TheTextEntryShowsItsDotsTakesCharactersAndBackspaces) {
   const std::uint32_t result = result_buffer(16);

@@ -8,6 +8,7 @@
 #include "game/debug/monitor_records.h"
 #include "game/debug/monitor_window.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/poll.h"
 #include "tests/game/debug/monitor_test.h"
 
 namespace {
@@ -87,6 +88,21 @@ TEST_F(MonitorRunLoop, AKeyLeavesWhileTheConsoleIsOnTopAndIsSwallowedOtherwise) 
   EXPECT_EQ(keys_left(), 0u);
   EXPECT_EQ(mouse_steps_left(), 0u);
   EXPECT_EQ(windows().front(), console);
+}
+
+// An idle monitor must not keep a core busy: every pass that stays in the
+// loop ends with the waiting poll, which sleeps while nothing new comes.
+TEST_F(MonitorRunLoop, EveryPassThatStaysEndsWithTheWaitingPoll) {
+  open_console();
+  game_call<GameFn::monitor_redraw>();
+  script_mouse({idle(), idle(), idle()});
+  script_keys({0, 0, 'a'});
+  std::size_t waiting_polls = 0;
+  watch_waiting_polls([&waiting_polls] { ++waiting_polls; });
+  run();
+  watch_waiting_polls(nullptr);
+  EXPECT_EQ(waiting_polls, 2u);
+  EXPECT_EQ(keys_left(), 0u);
 }
 
 TEST_F(MonitorRunLoop, WithoutMonitorOrWindowItReturnsAtOnce) {

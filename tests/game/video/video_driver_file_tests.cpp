@@ -282,9 +282,15 @@ TEST_F(VideoDriverFile, TheListingShowsSixLinesAndHoldsForMoreThan34BiosTicks) {
   rt_poll_timer_and_input();  // the first poll only sets the time of the first period
   wr32(kBiosTicks, 1000);
   request_poll();
+  std::size_t waiting_polls = 0;
+  watch_waiting_polls([&waiting_polls] { ++waiting_polls; });
   EXPECT_EQ(load(), 1);
+  watch_waiting_polls(nullptr);
   set_host_clock(nullptr);
   EXPECT_GE(rd32(kBiosTicks), 1035u);
+  // The hold waits by the waiting poll, a tick a pass here: it does not keep
+  // a core busy.
+  EXPECT_GE(waiting_polls, 35u);
   const std::string log = log_text();
   std::size_t at = 0;
   for (const char* line : {"Video library\r\n", "Version 2.1/7\r\n", "Test library\r\n", "-\r\n",

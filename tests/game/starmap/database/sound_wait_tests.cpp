@@ -8,6 +8,7 @@
 #include "game/shell/small_routines.h"
 #include "game/starmap/database/sound_wait.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/poll.h"
 #include "tests/game/support/world_test.h"
 
 namespace {
@@ -58,6 +59,17 @@ TEST_F(SoundWait, TheSoundPlaysUntilItEndsWithADialogPassAndAFlushEachTime) {
   EXPECT_EQ(keys_polled_, 3u);
   EXPECT_EQ(released(), (std::vector<std::uint32_t>{kEntry}));
   EXPECT_EQ(kWaitedSound.get(), 0u);
+}
+
+// The wait must not keep a core busy: each of its passes polls as a waiting
+// loop, which sleeps while nothing new comes.
+TEST_F(SoundWait, EveryPassPollsAsAWaitingLoop) {
+  passes_left_ = 3;
+  std::size_t waiting_polls = 0;
+  watch_waiting_polls([&waiting_polls] { ++waiting_polls; });
+  play(1);
+  watch_waiting_polls(nullptr);
+  EXPECT_EQ(waiting_polls, 3u);
 }
 
 TEST_F(SoundWait, AnEndedSoundIsReleasedWithoutADialogPass) {
