@@ -32,8 +32,10 @@
 # Meanwhile the yard checks two timed events that never come due: one that
 # arms itself and the bird's nearness to the crate. Back in use mode, the
 # game menu is opened from the panel and the game quits through it. Every step waits for the
-# moment of the game's flow that makes it safe; the yard as the game menu
-# opens must equal its golden picture (the gate withdrawn, the bird gone
+# moment of the game's flow that makes it safe; the yard right after the
+# lamp's script with its movie must equal its golden picture (nothing of
+# the movie where the pointer stands), and so must the yard as the game menu
+# opens (the gate withdrawn, the bird gone
 # from its place, the player character moved, the crate where it stood,
 # the item row's last six items, the lamp drawn again after the beam
 # crossed it), the sounds started must be the beam's and the pose's among the
@@ -48,7 +50,7 @@ session_generator_options=(--yard-scripts --party-items)
 session_prepare
 
 unset MX_SHOT
-export MX_SHOT_AT=open_game_menu:1
+export MX_SHOT_AT=location_key_command:1,open_game_menu:1
 steps=(
   "${session_hub_to_yard_steps[@]}"
   "425,450,location_tick:20+300"             # the item row's back arrow
@@ -101,6 +103,10 @@ sounds=$(sed -n 's/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' 
   fail "the yard's sounds were not its track, the beam, the track again and the pose: $sounds"
 grep -q "^[0-9A-F]\{8\} object_take_into_panel\$" "$work/entered.txt" &&
   fail "the lamp was taken into the item row instead of running the yard's scripts"
+# The key that turns to look mode comes right after the lamp's script with
+# its movie: the busy pointer is gone, and nothing of the movie stays where
+# the pointer stands.
+session_check_golden "$work/bin/shots/location_key_command_1.bmp" yard_after_movie
 # The shot is taken as the game-menu button's click is handled: the pointer's
 # box around it is left out.
 session_check_golden "$work/bin/shots/open_game_menu_1.bmp" yard_scripts_run "10,434,28,34"

@@ -23,6 +23,7 @@
 #include "tests/game/support/dialogue_script_builder.h"
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/script_payloads.h"
+#include "tools/synthetic_install/figures.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/pictures.h"
@@ -193,7 +194,7 @@ void lay_out_crew_talk(InstallFiles& files) {
   files.add_resource("CREWTALK.PAL", backdrop_palette_and_background());
   files.add_resource("CONSOLE.SPR",
                      placed_sprite_file(320, 380, 200, 40, {Bytes(200 * 40, 20)}));
-  files.add_resource("CREW.SPR", one_frame_sprite_file(40, 48, 66, 4));
+  files.add_resource("CREW.SPR", navigator_speaker_sprite_file());
   // The narrator's portrait: numbered text 4 names its file.
   files.add_resource("NARRATP.SPR", one_frame_sprite_file(40, 48, 118));
 }

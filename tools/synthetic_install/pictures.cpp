@@ -15,7 +15,7 @@ constexpr std::uint8_t kFrameColour = 31;
 // sprite's copy and the direct drawing of large frames take; their base
 // colour is left out when drawn.
 constexpr std::uint16_t kTwoBitCoded = 2;
-constexpr std::uint8_t kTransparentColour = 13;
+constexpr std::uint8_t kUndrawnColour = 13;
 
 }  // namespace
 
@@ -48,7 +48,7 @@ namespace {
 void add_frame(SpriteScriptBuilder& script, std::int32_t width, std::int32_t height,
                const Bytes& pixels) {
   const Bytes frame = packed_test::packed_picture(
-      kTwoBitCoded, kTransparentColour, packed_test::encode_two_bit(pixels, kTransparentColour));
+      kTwoBitCoded, kUndrawnColour, packed_test::encode_two_bit(pixels, kUndrawnColour));
   script.command("COMP", {width, height}, frame);
 }
 

@@ -17,6 +17,7 @@
 #include "tests/game/support/dialogue_script_builder.h"
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/script_payloads.h"
+#include "tools/synthetic_install/figures.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/location_tables.h"
@@ -183,7 +184,7 @@ void lay_out_guide(InstallFiles& files) {
   files.add_resource("7003.OBJ", item_description(kOptionalItem, "Lamp"));
   files.add_resource("7002.OBJ", item_description(kPanelOnlyItem, "Key"));
   files.add_resource("D7_1.DLG", guide_conversation());
-  files.add_resource("PILOTP.SPR", one_frame_sprite_file(40, 48, 60));
+  files.add_resource("PILOTP.SPR", player_portrait_sprite_file());
   files.add_resource("PILOT.SPR", player_sprite_file());
   files.add_resource("GUIDEP.SPR", one_frame_sprite_file(40, 48, 100));
 }

@@ -18,6 +18,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
 #include "game/locations/location_object_step.h"
+#include "game/locations/player_character.h"
 #include "game/records/location_screen_state.h"
 #include "game/locations/location_screen_ticks.h"
 #include "game/locations/view_clicks.h"
@@ -38,6 +39,8 @@
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/game/location_objects/scene_end_to_end_test.h"
 #include "tests/support/video_fixture.h"
+#include "tools/synthetic_install/figures.h"
+#include "tools/synthetic_install/pictures.h"
 
 namespace {
 
@@ -274,6 +277,37 @@ TEST_F(LocationSceneScreen, ATalkPressOnAFarObjectWalksThereAndTheTalkStartsOnAr
   // The press was handled, so its release only cleared the flag.
   EXPECT_EQ(kLocationPressHandled.get(), 0);
   EXPECT_EQ(rd32(current_location() + kLocationSecondActorRecord), lamp);
+}
+
+// The portrait of the player character for real: made from its file by
+// the screen's set-up and redraw, and drawn by the dialog loop's passes.
+constexpr GameBinding kRealPortrait[] = {
+    {GameFn::refresh_location_objects, &game_function<&refresh_location_objects>},
+};
+
+TEST_F(LocationSceneScreen, ThePlayerCharactersPortraitStandsInThePanel) {
+  enter_scene();
+  ASSERT_TRUE(g_service_fakes.fatals.empty());
+  GameFunctionFakes real;
+  real.install(kRealPortrait);
+  poke_picture_code_tables();
+  add_file("PILOTP.SPR", player_portrait_sprite_file());
+  const std::uint32_t name = guest_text("PILOTP.SPR");
+  neighbours_.fake(GameFn::get_numbered_text, 1, [name](const RecordedCall&) { return name; });
+  // The gauge beside it is its own business.
+  neighbours_.fake(GameFn::draw_gauge_bar, 4);
+
+  EXPECT_EQ(game_call<GameFn::run_location_screen>(1u), 1u * 256 + 0xFE);
+  EXPECT_TRUE(g_service_fakes.fatals.empty());
+  // The portrait's frame stands on the panel's point for it, 75, 476.
+  const Bytes portrait = player_portrait_pixels();
+  const std::int32_t left = 75 - kPortraitWidth / 2, top = 476 - kPortraitHeight;
+  std::size_t differing = 0;
+  for (std::int32_t y = 0; y < kPortraitHeight; ++y)
+    for (std::int32_t x = 0; x < kPortraitWidth; ++x)
+      differing += rd8(kFrame + static_cast<std::uint32_t>((top + y) * 640 + left + x)) !=
+                   portrait[static_cast<std::size_t>(y * kPortraitWidth + x)];
+  EXPECT_EQ(differing, 0u) << "pixels of the portrait not in the frame";
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 // click on a group hot spot offers the group's objects in a menu, and the
 // chosen one goes to the conversation screen while those loaded for the
 // menu leave; a click on a log row leaves for the world screen. The
-// world's calls and the dialogue engine are faked.
+// world's calls and the dialogue engine are faked. On the conversation
+// screen, the speaker made from the synthetic install's file stands behind
+// the screen's console.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,6 +28,8 @@
 #include "game/screens/mode0/mode0_state.h"
 #include "game/scripts/dialogue_message_ops.h"
 #include "game/records/location_record.h"
+#include "game/records/object_records.h"
+#include "game/screens/conversation_screen.h"
 #include "game/starmap/database/world_database.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/interface/control_test.h"
@@ -39,6 +43,8 @@
 #include "tests/game/support/shell_service_fakes.h"
 #include "tests/game/location_objects/scene_end_to_end_test.h"
 #include "tests/support/video_fixture.h"
+#include "tools/synthetic_install/figures.h"
+#include "tools/synthetic_install/pictures.h"
 
 namespace {
 
@@ -281,6 +287,68 @@ TEST_F(Mode0EndToEnd, AClickOnALogRowLeavesForTheWorldWithItsPlace) {
     EXPECT_EQ(kCurrentWorldLocation.place_word(w).get(), static_cast<std::int16_t>(10 + w));
   game_call<GameFn::mode0_screen_release>(std::int16_t{1});
   kMessageLog.set(0);
+}
+
+// The conversation screen for real, from its backdrop to the speaker.
+constexpr GameBinding kRealConversationScreen[] = {
+    {GameFn::mode2_4_screen_run, &game_function<&mode2_4_screen_run>},
+    {GameFn::run_object_conversation, &game_function<&run_object_conversation>},
+    {GameFn::conversation_sprite_name, &game_function<&conversation_sprite_name>},
+};
+
+TEST_F(Mode0EndToEnd, TheConversationScreensSpeakerStandsBehindItsConsole) {
+  GameFunctionFakes real;
+  real.install(kRealConversationScreen);
+  poke_picture_code_tables();
+  // The backdrop: a console of colour 20 along x 220 to 419, y 340 to 379.
+  constexpr std::int32_t kConsoleTop = 340;
+  constexpr std::uint8_t kConsole = 20;
+  poke_text(0x4F6E75, "CONSOLE.SPR");
+  add_file("CONSOLE.SPR",
+           placed_sprite_file(320, kConsoleTop + 40, 200, 40, {Bytes(200 * 40, kConsole)}));
+  add_file("SPEAKER.SPR", navigator_speaker_sprite_file());
+  const std::uint32_t speaker_name = guest_buffer(16);
+  poke_text(speaker_name, "SPEAKER.SPR");
+  neighbours_.fake(GameFn::sprite_file_name, 3,
+                   [speaker_name](const RecordedCall&) { return speaker_name; });
+  constexpr std::int32_t kSpeaker = 0x30034;
+  const std::uint32_t object = guest_buffer(kObjectRecordBytes);
+  wr32(object + kObjectId, kSpeaker);
+  wr16(object + kObjectSpriteNumber, 11);
+  neighbours_.fake(GameFn::object_resolve, 1, [object](const RecordedCall& call) {
+    return call.arguments[0] == kSpeaker ? object : 0u;
+  });
+  for (const GameFn neighbour : {GameFn::sound_set_master_volume, GameFn::fade_sound_and_palette})
+    neighbours_.fake(neighbour, 2, [](const RecordedCall&) { return 0u; });
+  // What the frame shows as the conversation starts: the speaker's box, its
+  // part below the console's top left out.
+  const std::int32_t left = kSpeakerX - kSpeakerWidth / 2, top = kSpeakerY - kSpeakerHeight;
+  const Bytes figure = navigator_speaker_pixels();
+  std::size_t speaker_pixels = 0, console_pixels = 0, other_pixels = 0;
+  neighbours_.fake(GameFn::dialogue_run, 7, [&](const RecordedCall&) {
+    for (std::int32_t y = 0; y < kSpeakerHeight; ++y)
+      for (std::int32_t x = 0; x < kSpeakerWidth; ++x) {
+        const std::uint8_t shown =
+            rd8(VideoFixture::kFrame + static_cast<std::uint32_t>((top + y) * 640 + left + x));
+        const std::uint8_t own = figure[static_cast<std::size_t>(y * kSpeakerWidth + x)];
+        if (top + y >= kConsoleTop) {
+          ++(shown == kConsole ? console_pixels : other_pixels);
+        } else if (own != 13) {
+          ++(shown == own ? speaker_pixels : other_pixels);
+        }
+      }
+    return 0u;
+  });
+
+  EXPECT_EQ(game_call<GameFn::mode2_4_screen_run>(0u, kSpeaker), 0u);
+  std::size_t own_pixels = 0;
+  for (std::int32_t y = 0; y < kConsoleTop - top; ++y)
+    for (std::int32_t x = 0; x < kSpeakerWidth; ++x)
+      own_pixels += figure[static_cast<std::size_t>(y * kSpeakerWidth + x)] != 13;
+  EXPECT_EQ(speaker_pixels, own_pixels) << "the speaker above the console";
+  EXPECT_EQ(console_pixels, static_cast<std::size_t>(kSpeakerWidth * (kSpeakerY - kConsoleTop)))
+      << "the console in front of the speaker";
+  EXPECT_EQ(other_pixels, 0u);
 }
 
 }  // namespace
