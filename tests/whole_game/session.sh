@@ -66,13 +66,9 @@ session_install_hashes() {
 # options file of its own (it keeps its log, options and shots beside the
 # executable).
 session_prepare() {
-  local options=("${session_generator_options[@]}")
   rm -rf "$work"
   mkdir -p "$work/bin"
-  "$generator" "${options[@]}" "$work/install" || fail "the generator failed"
-  "$generator" "${options[@]}" "$work/again" || fail "the generator failed the second time"
-  diff -r "$work/install" "$work/again" >/dev/null || fail "two installs generated differ"
-  rm -rf "$work/again"
+  session_generate_install
   ln "$merix" "$work/bin/merix" 2>/dev/null || cp "$merix" "$work/bin/merix"
   cat > "$work/bin/merix_pc.ini" <<'INI'
 [video]
@@ -84,6 +80,17 @@ VSync=0
 Widescreen=0
 SettingsVersion=2
 INI
+}
+
+# The install in "$work/install" (which must not be there) generated twice,
+# as session_prepare does, and the hashes of its files kept for
+# session_check_install_unchanged.
+session_generate_install() {
+  local options=("${session_generator_options[@]}")
+  "$generator" "${options[@]}" "$work/install" || fail "the generator failed"
+  "$generator" "${options[@]}" "$work/again" || fail "the generator failed the second time"
+  diff -r "$work/install" "$work/again" >/dev/null || fail "two installs generated differ"
+  rm -rf "$work/again"
   session_hashes_before=$(session_install_hashes)
 }
 

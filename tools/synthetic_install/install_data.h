@@ -13,6 +13,7 @@
 #include "tests/game/pictures/ship_model_files.h"
 #include "tests/game/resources/archive_builder.h"
 #include "tests/game/support/description_builder.h"
+#include "tests/game/support/span_routing.h"
 #include "tools/synthetic_install/install_writer.h"
 
 // The files of the install by their path below the install folder
@@ -303,7 +304,7 @@ void lay_out_archive_packing(InstallFiles& files);
 void lay_out_drawing_variant(InstallFiles& files);
 
 // The span routing variant: the 3D engine's second routing of span and
-// left-edge routines, the fog rows it looks up on the fog table's first row,
-// the projection's points truncated after -1.5 is added and the heavy at
-// the view's top left corner.
-void lay_out_span_routing_variant(InstallFiles& files);
+// left-edge routines, or its third with `BlendedFogRow::walked`, the fog
+// rows they look up on the fog table's first row, the projection's points
+// truncated after -1.5 is added and the heavy at the view's top left corner.
+void lay_out_span_routing_variant(InstallFiles& files, BlendedFogRow blended_fog_row);

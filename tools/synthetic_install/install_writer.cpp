@@ -30,7 +30,8 @@ void write_synthetic_install(const std::filesystem::path& folder, const InstallV
   // player's program and launchers are its own.
   if (variant.space_controls && !variant.space_fight) lay_out_controls_ships(files);
   if (variant.drawing) lay_out_drawing_variant(files);
-  if (variant.span_routing) lay_out_span_routing_variant(files);
+  if (variant.span_routing)
+    lay_out_span_routing_variant(files, variant.walked_blended_fog ? BlendedFogRow::walked : BlendedFogRow::fixed);
   if (variant.space_fight) lay_out_space_fight(files);
   if (variant.voices) {
     lay_out_talk_history(files);

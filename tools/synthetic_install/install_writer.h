@@ -17,6 +17,9 @@ struct InstallVariant {
   bool drawing = false;
   // The span routing variant (lay_out_span_routing_variant).
   bool span_routing = false;
+  // That variant's tables routed the other way round: a walked fog row in
+  // the blended span groups, a fixed one in the opaque span groups.
+  bool walked_blended_fog = false;
   // The space visit a fight that the player's ship loses.
   bool space_fight = false;
   // The loading banner's sound stream and voice, the hub's talk history.

@@ -1,7 +1,7 @@
 // Writes the synthetic install:
 //   merix_synthetic_install [--debug] [--space-controls] [--party-items] [--drawing]
-//                           [--span-routing] [--space-fight] [--voices] [--yard-scripts]
-//                           [--world-story] <folder>
+//                           [--span-routing] [--walked-blended-fog] [--space-fight]
+//                           [--voices] [--yard-scripts] [--world-story] <folder>
 // makes <folder>/hd and <folder>/cd as the installer lays them out, with
 // made-up content that the real game runs on; with --debug the game's debug
 // flag is set at load, so that its debug monitor sets up on a machine with a
@@ -15,8 +15,10 @@
 // and the world screen's titles are of an eight-bit font; with
 // --span-routing the 3D engine's data routes the faces of a scene without fog
 // to the span routines that look the fog row up too and moves the projected
-// points up and to the left, over the screen's left and top edges; with
-// --space-fight the space visit is a fight that the player's ship loses;
+// points up and to the left, over the screen's left and top edges, and with
+// --walked-blended-fog besides it routes them the other way round, to the
+// routines that walk the fog row in the blended span groups and keep it
+// fixed in the opaque ones; with --space-fight the space visit is a fight that the player's ship loses;
 // with --voices the loading banner starts a sound stream and plays a voice,
 // the hub has a talk history hot spot and the movie catalogue lists a movie
 // the disc does not hold; with
@@ -46,6 +48,7 @@ constexpr VariantOption kVariantOptions[] = {
     {"--party-items", &InstallVariant::party_items},
     {"--drawing", &InstallVariant::drawing},
     {"--span-routing", &InstallVariant::span_routing},
+    {"--walked-blended-fog", &InstallVariant::walked_blended_fog},
     {"--space-fight", &InstallVariant::space_fight},
     {"--voices", &InstallVariant::voices},
     {"--yard-scripts", &InstallVariant::yard_scripts},

@@ -2,7 +2,7 @@
 // an executable whose 3D engine data draws a scene through span routines
 // that the common install's data never chooses.
 //
-// - Its span and left-edge tables are the second routing
+// - Its span and left-edge tables are the second routing or the third
 //   (poke_fog_row_span_routing): the faces of a scene without fog go to the
 //   span kinds that look their colour up in the fog row as well, and the
 //   left edges step the fog with the light and the texture.
@@ -34,9 +34,9 @@ constexpr SpaceSceneObject kCornerHeavy = {0x100103, "heavy", 38, -75, -26};
 
 }  // namespace
 
-void lay_out_span_routing_variant(InstallFiles& files) {
+void lay_out_span_routing_variant(InstallFiles& files, BlendedFogRow blended_fog_row) {
   files.resource(space_object_name(kCornerHeavy.id)) = space_object_description(kCornerHeavy);
-  poke_fog_row_span_routing();
+  poke_fog_row_span_routing(blended_fog_row);
   kEdgeRecord.fog().row().set(kFogTable);
   kEdgeRecord.fog().row_of_m().set(kFogTable);
   for (const ProjectionConstants& constants :

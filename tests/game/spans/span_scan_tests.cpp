@@ -238,11 +238,13 @@ TEST_F(ScanToSpans, TheDepthTestHidesAFartherPolygonDrawnSecond) {
   }
 }
 
-// The second routing sends the fogless modes to kinds that look their colour
-// up in the fog row too, and their left edges step the fog: with the fog
-// rows on a row that leaves every colour as it is, each fogless mode draws
-// what the first routing's kinds draw, in every span group.
-TEST_F(ScanToSpans, TheSecondRoutingDrawsTheFoglessModesAsTheFirstThroughAFogRowOfTheColoursThemselves) {
+// The fog-row routings send the fogless modes to kinds that look their
+// colour up in the fog row too (the second routing through a fixed row in the
+// blended groups and a walked one in the opaque groups, the third the other
+// way round), and their left edges step the fog: with the fog rows on a row
+// that leaves every colour as it is, each fogless mode draws what the first
+// routing's kinds draw, in every span group.
+TEST_F(ScanToSpans, TheFogRowRoutingsDrawTheFoglessModesAsTheFirstThroughAFogRowOfTheColoursThemselves) {
   for (std::uint32_t colour = 0; colour < 256; ++colour) wr8(kFogTable + colour, static_cast<std::uint8_t>(colour));
   kEdgeRecord.fog().row().set(kFogTable);
   kEdgeRecord.fog().row_of_m().set(kFogTable);
@@ -251,21 +253,25 @@ TEST_F(ScanToSpans, TheSecondRoutingDrawsTheFoglessModesAsTheFirstThroughAFogRow
     const auto* bytes = guest_ptr(kScanWindow);
     return std::vector<std::uint8_t>(bytes, bytes + kScanWindowPitch * kScanWindowRows);
   };
-  for (const std::uint32_t mode : {0u, 4u, 5u, 6u, 7u, 10u, 11u}) {
-    for (const GameFn entry : {GameFn::scan_polygon, GameFn::scan_polygon_no_depth}) {
-      for (const std::int32_t detail_level : {0, 1}) {
-        for (const bool blended : {false, true}) {
-          SCOPED_TRACE(testing::Message() << "mode " << mode << (entry == GameFn::scan_polygon ? ", depth" : "")
-                                          << ", detail " << detail_level << (blended ? ", blended" : ""));
-          poke_span_routing();
-          start_pass(detail_level);
-          scan(entry, polygon, mode, blended);
-          const std::vector<std::uint8_t> first = window();
-          poke_fog_row_span_routing();
-          start_pass(detail_level);
-          scan(entry, polygon, mode, blended);
-          ASSERT_EQ(window(), first);
-          ASSERT_EQ(kEdgeRecord.fog().row().get(), kFogTable);
+  for (const BlendedFogRow blended_fog_row : {BlendedFogRow::fixed, BlendedFogRow::walked}) {
+    for (const std::uint32_t mode : {0u, 4u, 5u, 6u, 7u, 10u, 11u}) {
+      for (const GameFn entry : {GameFn::scan_polygon, GameFn::scan_polygon_no_depth}) {
+        for (const std::int32_t detail_level : {0, 1}) {
+          for (const bool blended : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << (blended_fog_row == BlendedFogRow::fixed ? "second" : "third") << " routing, mode "
+                         << mode << (entry == GameFn::scan_polygon ? ", depth" : "") << ", detail "
+                         << detail_level << (blended ? ", blended" : ""));
+            poke_span_routing();
+            start_pass(detail_level);
+            scan(entry, polygon, mode, blended);
+            const std::vector<std::uint8_t> first = window();
+            poke_fog_row_span_routing(blended_fog_row);
+            start_pass(detail_level);
+            scan(entry, polygon, mode, blended);
+            ASSERT_EQ(window(), first);
+            ASSERT_EQ(kEdgeRecord.fog().row().get(), kFogTable);
+          }
         }
       }
     }

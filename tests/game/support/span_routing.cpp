@@ -36,11 +36,10 @@ constexpr SpanKindsByMode kRoutedKindsByMode = {{
 }};
 constexpr std::uint32_t kRoutedModes = kRoutedKindsByMode.size();
 
-// The second routing: the modes with fog as in the first; the textured and
+// The fog-row routings: the modes with fog as in the first; the textured and
 // the shaded modes without fog (5, 6, 7, 10 and 11) to the kinds that use
 // the light row as the first routing's do and look their colour up in the
-// fog row besides, a fixed fog row in the blended tables and a walked one in
-// the opaque tables.
+// fog row besides, a fixed fog row or a walked one.
 constexpr SpanKindsByMode kFixedFogRowKindsByMode = {{
     {25, 25, 25, 25},
     {1, 2, 3, 4},
@@ -151,9 +150,11 @@ void poke_switch_mode_tables() {
   }
 }
 
-void poke_fog_row_span_routing() {
-  route_span_tables([](std::uint32_t table) -> const SpanKindsByMode& {
-    return span_group(table + 1).blended ? kFixedFogRowKindsByMode : kWalkedFogRowKindsByMode;
+void poke_fog_row_span_routing(BlendedFogRow blended_fog_row) {
+  const bool blended_fixed = blended_fog_row == BlendedFogRow::fixed;
+  route_span_tables([blended_fixed](std::uint32_t table) -> const SpanKindsByMode& {
+    return span_group(table + 1).blended == blended_fixed ? kFixedFogRowKindsByMode
+                                                          : kWalkedFogRowKindsByMode;
   });
   route_left_edge_tables([](std::uint32_t mode) {
     PolygonAttributes stepped = polygon_mode_attributes(mode);

@@ -32,10 +32,15 @@ inline void poke_span_routing() {
   poke_switch_mode_tables();
 }
 
-// A second routing, all three tables: the span tables send the textured and
-// the shaded modes without fog to kinds that also look their colour up in
-// the fog row (a fixed one in the blended groups, a walked one in the
-// opaque groups), and the left-edge tables step the fog with the light or
-// the texture of every mode. A scene without fog sets up no fog row, so the
-// `EdgeRecord`'s fog rows must name rows of the fog table beforehand.
-void poke_fog_row_span_routing();
+// Which fog row the kinds of a fog-row routing use in the blended span
+// groups; those of the opaque groups use the other.
+enum class BlendedFogRow { fixed, walked };
+
+// The fog-row routings, all three tables: the span tables send the textured
+// and the shaded modes without fog to kinds that also look their colour up
+// in the fog row (the second routing: a fixed one in the blended groups, a
+// walked one in the opaque groups; the third the other way round), and the
+// left-edge tables step the fog with the light or the texture of every mode.
+// A scene without fog sets up no fog row, so the `EdgeRecord`'s fog rows
+// must name rows of the fog table beforehand.
+void poke_fog_row_span_routing(BlendedFogRow blended_fog_row);
