@@ -371,7 +371,7 @@ TEST_F(AiProgramFlow, AChoiceTracesOnlyTheShownWordsItsRecordHolds) {
     EXPECT_EQ(prints_of(kLabelFormat), 2u);
     std::vector<std::vector<std::uint32_t>> shown;
     for (const auto& print : g_service_fakes.prints)
-      if (print[0] == kShownFormat) shown.push_back({print[1], print[2]});
+      if (print[0] == kShownFormat) shown.emplace_back(print.begin() + 1, print.end());
     EXPECT_EQ(shown, (std::vector<std::vector<std::uint32_t>>{{0, 0x51}, {1, 0x52}}));
   }
 }
