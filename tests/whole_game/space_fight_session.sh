@@ -12,9 +12,18 @@
 # space screens clear. The player's ship starts crippled (drained shields,
 # systems out of service) and recovers under computer control for about a
 # minute, its power balance climbing through every band of the power
-# manager, while the opponents hold their fire; a buoy that appears a
+# manager, while the opponents hold their fire; rated at first below 15,
+# which sets its power systems' automatic targets from their values, and
+# for half of the recovery below a third of its target (the wreck, then the
+# raider, within the flee distance), it is warped away by its flight step,
+# which its drive refuses. A buoy that appears a
 # second after the start and a wreck whose hull shows its parts by stages
-# lie off to the side. The ships' programs run:
+# lie off to the side. The shots fly at their speeds and steer from their
+# launch, each far off its target's bearing: the player's at the wreck,
+# further than 800 units, turns toward it by steps and, its target far
+# outside its guidance cone, seeks another; the heavy's, nearer the
+# player, point straight at it and follow it.
+# The ships' programs run:
 # the player's puts a group and an entry into the display slots and tries a
 # warp through either routine, both of which its drive refuses, then hands
 # the ship over; the raider's
@@ -119,6 +128,13 @@ for routine in ship_do_action_subscreen ship_run_object_script_a ship_condition_
                space_run_subscreen_request subscreen_request_clear ship_kind6_step \
                ship_set_parts_value ship_init_part_visibility ship_update_part_visibility; do
   entered "$routine" || fail "the scene's further objects did not reach $routine"
+done
+# The crippled ship, rated very low, had its power systems' automatic
+# targets set from their values and, outclassed, was warped away; the shots
+# steered, a far one by steps, and sought new targets.
+for routine in system_list_auto_target_from_value ship_warp_away shot_turn_step \
+               shot_find_new_target; do
+  entered "$routine" || fail "the fight's flight did not reach $routine"
 done
 # The heavy's shots hit the player and the ship was lost. The opponents'
 # beams break its shields and reach the critical damage, which ends the
