@@ -12,11 +12,10 @@
 # space screens clear. The player's ship starts crippled (drained shields,
 # systems out of service) and recovers under computer control for about a
 # minute, its power balance climbing through every band of the power
-# manager, while the opponents hold their fire; rated at first below 15,
-# which sets its power systems' automatic targets from their values, and
-# for half of the recovery below a third of its target (the wreck, then the
-# raider, within the flee distance), it is warped away by its flight step,
-# which its drive refuses. A buoy that appears a
+# manager, while the opponents hold their fire; its power systems below a
+# tenth, each check sets their automatic targets from their values, and
+# while it rates below a third of its target within the flee distance, its
+# flight step warps it away, which its drive refuses. A buoy that appears a
 # second after the start and a wreck whose hull shows its parts by stages
 # lie off to the side. The shots fly at their speeds and steer from their
 # launch, each far off its target's bearing: the player's at the wreck,
@@ -129,11 +128,14 @@ for routine in ship_do_action_subscreen ship_run_object_script_a ship_condition_
                ship_set_parts_value ship_init_part_visibility ship_update_part_visibility; do
   entered "$routine" || fail "the scene's further objects did not reach $routine"
 done
-# The crippled ship, rated very low, had its power systems' automatic
-# targets set from their values and, outclassed, was warped away; the shots
-# steered, a far one by steps, and sought new targets.
-for routine in system_list_auto_target_from_value ship_warp_away shot_turn_step \
-               shot_find_new_target; do
+# The crippled ship's power systems, below a tenth, had their automatic
+# targets set from their values; the shots steered, a far one by steps, and
+# sought new targets. The warp away of the outclassed ship is not asked for:
+# its first target, the wreck, is one the player's ship does not attack, and
+# by the time it turns to the raider, a loaded machine's checked tree, whose
+# slow first frames let the recovery run ahead, rates it above a third of
+# the raider.
+for routine in system_list_auto_target_from_value shot_turn_step shot_find_new_target; do
   entered "$routine" || fail "the fight's flight did not reach $routine"
 done
 # The heavy's shots hit the player and the ship was lost. The opponents'

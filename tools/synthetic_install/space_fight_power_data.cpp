@@ -7,15 +7,16 @@
 // the power manager takes each band's handler in turn.
 //
 // The ship's overall condition is an eighth of the balance, twice the
-// shields' percentage, twice the power systems' (the store 40 % full, the
-// generators whole), the percentage of systems 13 to 18 and twice that of
-// systems 27 to 31. Those two groups hold a unit of a hundred, so that the
-// condition starts near 10, below 15, where the damage check sets the
-// power systems' automatic targets from their values, and climbs some 2
-// points a check to near 48: for half of the recovery it stays below a
-// third of its target's (the wreck's 87, the raider's 100), and the flight
-// step finds the ship outclassed within the flee distance and warps it
-// away, which its drive refuses.
+// shields' percentage, twice the power systems' (the store a tenth full,
+// and less as it pays for the recovery; the generators whole), the
+// percentage of systems 13 to 18 and twice that of systems 27 to 31. Those
+// two groups hold a unit of a hundred, so that the condition starts near 3
+// and climbs some 2 points a check to near 40: while it stays below a third
+// of its target's, the flight step finds the ship outclassed within the
+// flee distance and, once its target is the raider (the wreck, its first,
+// is one it does not attack), warps it away, which its drive refuses. With
+// the power systems below a tenth, each check sets their automatic targets
+// from their values.
 //
 // The balance is 50 plus half the value percentage less half the outage
 // percentage (and 35 more while the store and both generators hold more
@@ -82,8 +83,8 @@ const SystemList kAutoTargetLists[] = {
 // systems 8 to 12 and 24 to 26 out of service for 75 units (none of the
 // groups whose loss holds the ship's program back); the hull whole at 100 and
 // the store system holding the store's 2400 units (enough for every unit of
-// outage and charge) of 6000, both regulated, so that neither counts in the
-// value sum; the others whole at 1.
+// outage and charge) of 24000, both regulated, so that neither counts in
+// the value sum; the others whole at 1.
 constexpr std::uint32_t kCrippledPlayerTemplate = 0x562A28;
 constexpr std::uint32_t kShields = 8;
 constexpr std::int32_t kShieldOutage = 5;
@@ -94,7 +95,7 @@ constexpr std::int32_t kOutage = 75;
 constexpr std::uint32_t kHull = 23;
 constexpr std::int32_t kHullMaximum = 100;
 constexpr std::uint32_t kStore = 32;
-constexpr std::int32_t kStoreUnits = 2400, kStoreCapacity = 6000;
+constexpr std::int32_t kStoreUnits = 2400, kStoreCapacity = 24000;
 constexpr std::int32_t kStoreCategory = 5, kHullCategory = 6;
 constexpr std::int32_t kSmallSystem = 1;
 // The rated groups held low: a unit of a hundred, of the hull's category,
@@ -106,7 +107,7 @@ struct SystemRun {
 constexpr SystemRun kLowRatedGroups[] = {{13, 18}, {27, 31}};
 constexpr std::int32_t kLowRatedMaximum = 100;
 constexpr std::int32_t kLowRatedChangePeriod = 5820;
-// Beyond the wreck, the ship's first target, 1265 units off.
+// Beyond the raider, 506 units off, and the wreck, 1265.
 constexpr std::uint32_t kFleeDistance = 0x4F8F3D;
 constexpr float kFightFleeDistance = 1500.0F;
 
