@@ -12,9 +12,17 @@
 # space screens clear. The player's ship starts crippled (drained shields,
 # systems out of service) and recovers under computer control for about a
 # minute, its power balance climbing through every band of the power
-# manager, while the opponents hold their fire; a buoy that appears a
+# manager, while the opponents hold their fire; its power systems below a
+# tenth, each check sets their automatic targets from their values, and
+# while it rates below a third of its target within the flee distance, its
+# flight step warps it away, which its drive refuses. A buoy that appears a
 # second after the start and a wreck whose hull shows its parts by stages
-# lie off to the side. The ships' programs run:
+# lie off to the side. The shots fly at their speeds and steer from their
+# launch, each far off its target's bearing: the player's at the wreck,
+# further than 800 units, turns toward it by steps and, its target far
+# outside its guidance cone, seeks another; the heavy's, nearer the
+# player, point straight at it and follow it.
+# The ships' programs run:
 # the player's puts a group and an entry into the display slots and tries a
 # warp through either routine, both of which its drive refuses, then hands
 # the ship over; the raider's
@@ -128,6 +136,16 @@ for routine in ship_do_action_subscreen ship_run_object_script_a ship_condition_
                space_run_subscreen_request subscreen_request_clear ship_kind6_step \
                ship_set_parts_value ship_init_part_visibility ship_update_part_visibility; do
   entered "$routine" || fail "the scene's further objects did not reach $routine"
+done
+# The crippled ship's power systems, below a tenth, had their automatic
+# targets set from their values; the shots steered, a far one by steps, and
+# sought new targets. The warp away of the outclassed ship is not asked for:
+# its first target, the wreck, is one the player's ship does not attack, and
+# by the time it turns to the raider, a loaded machine's checked tree, whose
+# slow first frames let the recovery run ahead, rates it above a third of
+# the raider.
+for routine in system_list_auto_target_from_value shot_turn_step shot_find_new_target; do
+  entered "$routine" || fail "the fight's flight did not reach $routine"
 done
 # The heavy's shots hit the player and the ship was lost. The opponents'
 # beams break its shields and reach the critical damage, which ends the

@@ -6,6 +6,18 @@
 // that the balance climbs by some 7 points a check (every 5 s) to full and
 // the power manager takes each band's handler in turn.
 //
+// The ship's overall condition is an eighth of the balance, twice the
+// shields' percentage, twice the power systems' (the store a tenth full,
+// and less as it pays for the recovery; the generators whole), the
+// percentage of systems 13 to 18 and twice that of systems 27 to 31. Those
+// two groups hold a unit of a hundred, so that the condition starts near 3
+// and climbs some 2 points a check to near 40: while it stays below a third
+// of its target's, the flight step finds the ship outclassed within the
+// flee distance and, once its target is the raider (the wreck, its first,
+// is one it does not attack), warps it away, which its drive refuses. With
+// the power systems below a tenth, each check sets their automatic targets
+// from their values.
+//
 // The balance is 50 plus half the value percentage less half the outage
 // percentage (and 35 more while the store and both generators hold more
 // than 20, which the ship's generators, of 1 unit each, never do). The
@@ -15,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "game/space/scene/space_scene_records.h"
@@ -70,8 +83,8 @@ const SystemList kAutoTargetLists[] = {
 // systems 8 to 12 and 24 to 26 out of service for 75 units (none of the
 // groups whose loss holds the ship's program back); the hull whole at 100 and
 // the store system holding the store's 2400 units (enough for every unit of
-// outage and charge), both regulated, so that neither counts in the value
-// sum; the others whole at 1.
+// outage and charge) of 24000, both regulated, so that neither counts in
+// the value sum; the others whole at 1.
 constexpr std::uint32_t kCrippledPlayerTemplate = 0x562A28;
 constexpr std::uint32_t kShields = 8;
 constexpr std::int32_t kShieldOutage = 5;
@@ -82,9 +95,26 @@ constexpr std::int32_t kOutage = 75;
 constexpr std::uint32_t kHull = 23;
 constexpr std::int32_t kHullMaximum = 100;
 constexpr std::uint32_t kStore = 32;
-constexpr std::int32_t kStoreMaximum = 2400;
+constexpr std::int32_t kStoreUnits = 2400, kStoreCapacity = 24000;
 constexpr std::int32_t kStoreCategory = 5, kHullCategory = 6;
 constexpr std::int32_t kSmallSystem = 1;
+// The rated groups held low: a unit of a hundred, of the hull's category,
+// whose values the balance does not count, and which moves a unit every
+// 20 s at most.
+struct SystemRun {
+  std::uint32_t first, last;
+};
+constexpr SystemRun kLowRatedGroups[] = {{13, 18}, {27, 31}};
+constexpr std::int32_t kLowRatedMaximum = 100;
+constexpr std::int32_t kLowRatedChangePeriod = 5820;
+// Beyond the raider, 506 units off, and the wreck, 1265.
+constexpr std::uint32_t kFleeDistance = 0x4F8F3D;
+constexpr float kFightFleeDistance = 1500.0F;
+
+bool low_rated(std::uint32_t id) {
+  return std::any_of(std::begin(kLowRatedGroups), std::end(kLowRatedGroups),
+                     [id](const SystemRun& run) { return id >= run.first && id <= run.last; });
+}
 
 void set_whole(const ShipSystem& system, std::int32_t maximum) {
   system.maximum().set(maximum);
@@ -109,8 +139,16 @@ void lay_out_crippled_player() {
       set_out_of_service(system, kShieldOutage);
       continue;
     }
-    set_whole(system, id == kHull ? kHullMaximum : id == kStore ? kStoreMaximum : kSmallSystem);
-    if (id == kStore) system.category().set(kStoreCategory);
+    set_whole(system, id == kHull ? kHullMaximum : id == kStore ? kStoreUnits : kSmallSystem);
+    if (low_rated(id)) {
+      system.maximum().set(kLowRatedMaximum);
+      system.category().set(kHullCategory);
+      system.change_period().set(kLowRatedChangePeriod);
+    }
+    if (id == kStore) {
+      system.category().set(kStoreCategory);
+      system.maximum().set(kStoreCapacity);
+    }
     if (id == kHull) system.category().set(kHullCategory);
     if (std::find(kOutOfService.begin(), kOutOfService.end(), id) != kOutOfService.end())
       set_out_of_service(system, kOutage);
@@ -137,4 +175,5 @@ void lay_out_fight_power() {
   // Its drive gone, the crippled ship holds its place: its program flies it
   // no further from the opponents, which fire only while it is within reach.
   poke_ship_top_speed(kPlayerShipKind, 0);
+  wrf32(kFleeDistance, kFightFleeDistance);
 }

@@ -344,6 +344,38 @@ TEST_F(AiProgramFlow, AFirstLabelChoiceWithNoLabelsEndsTheGame) {
   EXPECT_EQ(g_service_fakes.fatals.size(), 1u);
 }
 
+// The choice traces the word shown for each label its record holds: a
+// damaged count larger than the record traces no more lines than the
+// record holds words for, and the first label is still taken.
+TEST_F(AiProgramFlow, AChoiceTracesOnlyTheShownWordsItsRecordHolds) {
+  constexpr std::uint32_t kLabelFormat = 0x4FA8E1, kShownFormat = 0x4FA8FD;
+  constexpr std::uint32_t kCountWord = 3;
+  constexpr std::uint32_t kFirstShownWord = AiLabelChoice::kShownWordsOffset / 4;
+  poke_text(kShownFormat, "%d %d\n");  // so that the fake print records the label and its word
+  for (const std::uint32_t count : {2u, 3u, 1000u}) {
+    SCOPED_TRACE(count);
+    TacticsBuilder tactics;
+    const auto choice = tactics.choose(kAiChooseFirst, 0, {0, 0});
+    const auto first = tactics.action(20);
+    tactics.set_operand_word(choice, 4, first);
+    tactics.set_operand_word(choice, 5, first);
+    tactics.set_operand_word(choice, kFirstShownWord, 0x51);
+    tactics.set_operand_word(choice, kFirstShownWord + 1, 0x52);
+    tactics.set_operand_word(choice, kCountWord, count);
+    const ShipAiProgram program = load(tactics, ship_);
+    g_service_fakes = {};
+
+    step_at(program, choice);
+
+    EXPECT_EQ(cursor_offset(program), first);
+    EXPECT_EQ(prints_of(kLabelFormat), 2u);
+    std::vector<std::vector<std::uint32_t>> shown;
+    for (const auto& print : g_service_fakes.prints)
+      if (print[0] == kShownFormat) shown.emplace_back(print.begin() + 1, print.end());
+    EXPECT_EQ(shown, (std::vector<std::vector<std::uint32_t>>{{0, 0x51}, {1, 0x52}}));
+  }
+}
+
 TEST_F(AiProgramFlow, AJumpToTheContinuationIgnoresItsOffsetAndWaitsWithoutOne) {
   TacticsBuilder tactics;
   const auto jump = tactics.jump_to_continuation();
