@@ -75,7 +75,7 @@
 # game's flow: the n-th entry into a handler that the click before led to,
 # or a movie's start or end. The run reports the slowest world-screen pass
 # while the view turns and the slowest movie frame, each against the game's
-# own period for it.
+# own period for it; the pass must stay within its period.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -293,6 +293,12 @@ for figure in "slowest world-screen pass while the view turns took" "slowest mov
   grep -q "^pace: $figure " "$work/bin/merix.log" || fail "no figure of the $figure"
 done
 grep "^pace: " "$work/bin/merix.log"
+# The view turns a degree a period of the game's clock: a pass slower than
+# that period makes it jump.
+pass_share=$(sed -n 's/^pace: slowest world-screen pass while the view turns took .* ms, \([0-9.]*\)% of .*/\1/p' \
+             "$work/bin/merix.log")
+awk -v share="$pass_share" 'BEGIN { exit !(share != "" && share <= 100) }' ||
+  fail "the slowest world-screen pass while the view turns took ${pass_share:-?}% of the view's period"
 for ((i = 0; i < ${#shots[@]}; i += 2)); do
   moment=${shots[$i]}
   name=${shots[$((i + 1))]}
