@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything with the sanitizers and runs every test; builds the
-# optimised tree of every target too, the one a player runs, runs every test
-# there as well and each benchmark once, briefly, so that neither the release
-# build nor a benchmark breaks unseen.
+# Checks every file with clang's front end; builds everything with the
+# sanitizers and runs every test; builds the optimised tree of every target
+# too, the one a player runs, runs every test there as well and each
+# benchmark once, briefly, so that neither the release build nor a benchmark
+# breaks unseen.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -10,6 +11,15 @@ merix_install_missing_packages
 
 # No folder includes a higher layer.
 tools/check_layers.py
+
+# clang's front end over every file of the whole tree (the tests, the
+# benchmarks and the libFuzzer targets with the rest), as a clang build
+# would compile it with -Werror, without generating code: both compilers
+# build the tree, and the trees below are built with g++.
+CC=clang CXX=clang++ cmake -S . -B build/clang-check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DMERIX_FUZZ=ON -DMERIX_TESTS=ON -DMERIX_BENCHMARKS=ON >/dev/null
+cmake --build build/clang-check --target game_registry_tables >/dev/null
+tools/clang_syntax_check.py build/clang-check
 
 # The benchmarks are built and run in the release tree below: the checked
 # tree leaves them out, as each of its programs carries the whole game. Its

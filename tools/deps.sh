@@ -5,7 +5,7 @@
 MERIX_PACKAGES=(cmake ninja-build g++ ccache pkg-config libsdl2-dev
                 libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
                 libgtk-3-dev xvfb xauth libepoxy-dev libimgui-dev
-                libgl1-mesa-dri python3 lld)
+                libgl1-mesa-dri python3 lld clang libclang-rt-14-dev)
 
 merix_install_missing_packages() {
   local missing=()

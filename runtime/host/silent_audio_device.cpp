@@ -39,7 +39,8 @@ void SilentAudioDevice::close() {
 }
 
 void SilentAudioDevice::run(SDL_AudioSpec output) {
-  const std::size_t frame_bytes = std::size_t{SDL_AUDIO_BITSIZE(output.format)} / 8 * output.channels;
+  const std::size_t frame_bytes =
+      static_cast<std::size_t>(SDL_AUDIO_BITSIZE(output.format)) / 8 * output.channels;
   std::vector<Uint8> stream(std::size_t{output.samples} * frame_bytes);
   const auto rate = static_cast<std::uint64_t>(output.freq);
   std::unique_lock<std::mutex> hold(mutex_);

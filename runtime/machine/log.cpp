@@ -125,7 +125,8 @@ struct FatalMessage {
   char text[kLongestFatalMessage + 1];
 };
 
-FatalMessage format_fatal_message(const char* format, std::va_list args) {
+__attribute__((format(printf, 1, 0))) FatalMessage format_fatal_message(const char* format,
+                                                                     std::va_list args) {
   FatalMessage message;
   std::vsnprintf(message.text, sizeof message.text, format, args);
   return message;

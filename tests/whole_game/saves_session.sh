@@ -207,7 +207,9 @@ session_check_golden "$work/bin/shots/run_game_menu_14.bmp" loft_loaded_on_hub
 # walk went on to its end, which took the mark off (slot 5).
 [ "$(python3 "$files" pending "$(saved 4)")" = "arrival 4 0 0 $walk_end" ] ||
   fail "slot 4 does not hold the walk under way: $(python3 "$files" pending "$(saved 4)")"
-[ "$(python3 "$files" place "$(saved 4)" 0)" != "$walk_end" ] || fail "the walk had ended before slot 4 was saved"
+walk_place=$(python3 "$files" place "$(saved 4)" 0) || fail "slot 4: $walk_place"
+[[ $walk_place =~ ^-?[0-9]+\ -?[0-9]+$ ]] || fail "slot 4 holds no place of the player character: $walk_place"
+[ "$walk_place" != "$walk_end" ] || fail "the walk had ended before slot 4 was saved"
 [ -z "$(python3 "$files" pending "$(saved 5)")" ] || fail "slot 5 holds pending actions"
 [ "$(python3 "$files" place "$(saved 5)" 0)" = "$walk_end" ] ||
   fail "the walk loaded from slot 4 did not go on to its end"

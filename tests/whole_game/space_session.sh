@@ -29,8 +29,10 @@
 # hub, whose menu quits the game as in the whole-game test.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), that the run changed no file of the install but the
-# settings and saved games, and the registry entries the run entered. With
-# MX_PACE_REPORT set it prints the slowest space frames (see the end).
+# settings and saved games, and the registry entries the run entered. The
+# run and a second, short one at RenderScale 1 (the hub, forty frames of
+# the mode-7 screen, the leave button and the game menu's quit) time their
+# space frames: each prints the slowest at each pass scale (see the end).
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -38,19 +40,25 @@ source "$source/tests/whole_game/session.sh"
 # machine loses ticks there: the checked tree, six sessions on two cores of
 # a machine busy besides, took up to four minutes with every step taken.
 limit_seconds=360
+# The short run at RenderScale 1 took 13 s in the release tree.
+short_limit_seconds=90
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:1
 ship_view_moment=upscale_3d_view_entry:20
 # The mode-9 screen's frame loop cycles its palette at its first frame,
 # before that frame's flush, and again a period of the clock later: by the
-# second time the panel stands drawn, under the palette cycled once. Its
-# top strip follows the clock: the row of system gauges shows the systems'
-# values, which the simulation steps of that screen change as the clock runs,
-# and the message line beside it shows a notice only when the raider's beams
-# have hit by then (on a loaded machine): both left out of its picture.
+# second time the panel stands drawn, under the palette cycled once. Two
+# parts of its top strip follow the clock and are left out of its picture:
+# the readouts between the row's twenty system gauges (one pixel wide, every
+# sixth column), which show the systems' values that the simulation steps
+# of that screen change as the clock runs, and the message line beside the
+# row with the rule under it, which show a notice only when the raider's
+# beams have hit by then (on a loaded machine). The gauges themselves are
+# compared.
 mode9_moment=palette_flush_cycle_queue:2
-mode9_top_strip=0,0,640,44
+mode9_clock_bound=("244,16,396,28")
+for ((column = 5; column < 120; column += 6)); do mode9_clock_bound+=("$column,0,1,16"); done
 # The mode-9 screen's end, which stops the music: the sixth time the game
 # does, after the intro's two movies (at the start and end of each) and the
 # hub's leaving.
@@ -62,7 +70,7 @@ session_prepare
 keys_file="$work/install/hd/KEYS.DAT"
 cp "$keys_file" "$work/keys_before.dat"
 MX_SHOT_AT="$hub_moment,$space_moment,$ship_view_moment,$mode9_moment"
-export MX_SHOT_AT
+export MX_SHOT_AT MX_PACE_REPORT=1
 unset MX_SHOT
 # In the visit, once the player's ship is handed over to the player: F1
 # opens the ship view.
@@ -108,7 +116,7 @@ session_check_golden "$work/bin/shots/${space_moment%:*}_${space_moment#*:}.bmp"
 session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view \
   "$space_view_window" 395,100,160,175
 session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9 \
-  "$mode9_top_strip"
+  "${mode9_clock_bound[@]}"
 # The menu's clicks wait for the second entry into the hub's screen: the
 # game's own end shows that the visit came back there.
 grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space visit was not torn down"
@@ -145,18 +153,19 @@ PY
 cp "$work/keys_before.dat" "$keys_file"
 session_check_install_unchanged
 session_check_entered
-# With MX_PACE_REPORT set, the slowest space frame at each pass scale as a
-# share of the space frame period: this run's (RenderScale 4; frames drawn
-# at half resolution after the ship view's detail switch count as 1x) and a
-# second run's at RenderScale 1.
-if [ -n "${MX_PACE_REPORT+set}" ]; then
-  sed -n 's/^pace: \(.* space frames\)/RenderScale 4: \1/p' "$work/bin/merix.log" | grep . ||
-    fail "no space frame was timed"
-  echo "RenderScale=1" >> "$work/bin/merix_pc.ini"
-  session_run "$limit_seconds"
-  session_check_log
-  sed -n 's/^pace: \(.* space frames\)/RenderScale 1: \1/p' "$work/bin/merix.log" | grep . ||
-    fail "no space frame was timed at RenderScale 1"
-fi
+# The slowest space frame at each pass scale as a share of the space frame
+# period: this run's (RenderScale 4; frames drawn at half resolution after
+# the ship view's detail switch count as 1x) and a second run's at
+# RenderScale 1, which leaves the mode-7 screen after its fortieth frame and
+# quits from the hub's game menu.
+sed -n 's/^pace: \(.* space frames\)/RenderScale 4: \1/p' "$work/bin/merix.log" | grep . ||
+  fail "no space frame was timed"
+echo "RenderScale=1" >> "$work/bin/merix_pc.ini"
+unset MX_SHOT_AT MX_KEYS
+export MX_CLICK="570,50,$hub_moment+500;40,415,space_input_step:40+300;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+session_run "$short_limit_seconds"
+session_check_log
+sed -n 's/^pace: \(.* space frames\)/RenderScale 1: \1/p' "$work/bin/merix.log" | grep . ||
+  fail "no space frame was timed at RenderScale 1"
 echo "PASS: the hub, the space visit's mode-7 screen, ship view and mode-9 screen, the way back to the hub and the game's" \
      "own end after ${SECONDS} s"

@@ -88,7 +88,7 @@
 # handler that the click before led to, or a movie's start or end. The run
 # reports the slowest world-screen pass
 # while the view turns and the slowest movie frame, each against the game's
-# own period for it.
+# own period for it; the pass must stay within four periods.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -312,6 +312,15 @@ for figure in "slowest world-screen pass while the view turns took" "slowest mov
   grep -q "^pace: $figure " "$work/bin/merix.log" || fail "no figure of the $figure"
 done
 grep "^pace: " "$work/bin/merix.log"
+# The view turns a degree a period of the game's clock (65 ms): a pass
+# slower than that makes it jump. On an idle machine every pass keeps within
+# the period; on a loaded one the wake-up that ends a pass comes late at
+# times (the release tree, beside other builds at a load average of 40, took
+# 96 ms once), so the bound is four periods, a stall that the player sees.
+pass_share=$(sed -n 's/^pace: slowest world-screen pass while the view turns took .* ms, \([0-9.]*\)% of .*/\1/p' \
+             "$work/bin/merix.log")
+awk -v share="$pass_share" 'BEGIN { exit !(share != "" && share <= 400) }' ||
+  fail "the slowest world-screen pass while the view turns took ${pass_share:-?}% of the view's period"
 for ((i = 0; i < ${#shots[@]}; i += 2)); do
   moment=${shots[$i]}
   name=${shots[$((i + 1))]}

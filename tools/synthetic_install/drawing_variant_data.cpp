@@ -4,7 +4,9 @@
 //
 // - The picture blits' clip rectangle, which the game's data holds, set to
 //   the whole screen: the pictures drawn clipped (the game menu's among
-//   them) appear.
+//   them) appear. The space quit box's pictures carry dots of the clipped
+//   blit's key colour, which the blit leaves out: the box shows through its
+//   buttons' dots.
 // - The player's ship's hull (its texture tables) is of translucent panels,
 //   half clear: the ship that the mode-7 screen's view shows first is drawn
 //   blended with what lies behind it, in every finish of the hull.
@@ -35,6 +37,11 @@
 namespace {
 
 constexpr std::int16_t kScreenRight = 639, kScreenBottom = 479;
+// The colour that the clipped picture blit leaves out, and the space quit
+// box's bundle, whose pictures get dots of it.
+constexpr std::uint8_t kBlitKeyColour = 0;
+constexpr const char* kQuitBoxBundle = "CONFIRM.BND";
+constexpr std::uint32_t kKeyDotSpacing = 8;
 
 // A texture table file: its entry count, then from its 30th byte the
 // entries, each with its material's translucency at +4 (below 0x100
@@ -71,6 +78,24 @@ void lay_out_blit_clip() {
   kBlitClip.y_min().set(0);
   kBlitClip.x_max().set(kScreenRight);
   kBlitClip.y_max().set(kScreenBottom);
+  kBlitClip.key_colour().set(kBlitKeyColour);
+}
+
+// Every picture of a bundle (its count, its offsets, then each picture's
+// width, height and rows) gets a dot of the key colour every
+// kKeyDotSpacing pixels inside its frame.
+void dot_with_key_colour(Bytes& bundle) {
+  const auto word_at = [&bundle](std::size_t at) {
+    return static_cast<std::uint32_t>(bundle.at(at) | bundle.at(at + 1) << 8);
+  };
+  const std::uint32_t count = word_at(0);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t picture = le32_at(bundle, 2 + 4 * i);
+    const std::uint32_t width = word_at(picture), height = word_at(picture + 2);
+    for (std::uint32_t y = kKeyDotSpacing / 2; y + 1 < height; y += kKeyDotSpacing)
+      for (std::uint32_t x = kKeyDotSpacing / 2; x + 1 < width; x += kKeyDotSpacing)
+        bundle.at(picture + 4 + std::size_t{y} * width + x) = kBlitKeyColour;
+  }
 }
 
 void make_translucent(Bytes& table) {
@@ -143,6 +168,7 @@ SyntheticMovie grey_logo_movie() {
 
 void lay_out_drawing_variant(InstallFiles& files) {
   lay_out_blit_clip();
+  dot_with_key_colour(files.resource(kQuitBoxBundle));
   for (const char* table : kTranslucentHullTables) make_translucent(files.resource(table));
   lay_out_start_sounds(files);
   files.resource(kScriptedModel) = scripted_model_file();
