@@ -30,7 +30,7 @@ std::uint32_t open_slot_directory() {
 }
 
 // The size of the file named at `name`, or -1 when it cannot be told.
-std::int32_t file_size(std::uint32_t name) {
+std::int32_t named_file_size(std::uint32_t name) {
   const std::uint32_t stream = game_call<GameFn::fopen>(name, kReaderMode);
   if (stream == 0) return -1;
   const std::int32_t size = game_call<GameFn::fseek>(stream, 0, kSeekEnd) == 0
@@ -43,13 +43,13 @@ std::int32_t file_size(std::uint32_t name) {
 // Whether the file named at `name` holds a whole description block and no
 // more, as every write of the directory leaves it.
 bool holds_whole_directory(std::uint32_t name) {
-  return file_size(name) == static_cast<std::int32_t>(kSaveHeaderBytes);
+  return named_file_size(name) == static_cast<std::int32_t>(kSaveHeaderBytes);
 }
 
 // Whether the file named at `name` is what a directory write that merix ended
 // leaves: the block, written at the close, or nothing yet.
 bool holds_directory_write(std::uint32_t name) {
-  const std::int32_t size = file_size(name);
+  const std::int32_t size = named_file_size(name);
   return size == 0 || size == static_cast<std::int32_t>(kSaveHeaderBytes);
 }
 
