@@ -96,6 +96,17 @@ const AssertionFailure* write_lines(std::uint32_t stream) {
   return nullptr;
 }
 
+// Whether the file named `temporary` is what a write of the settings file
+// cut short left: as far as it got, the first line of the header, which every
+// write puts first (its line end as the text mode writes it). With no such
+// line none can be told apart.
+bool holds_cut_short_write(std::uint32_t temporary) {
+  std::uint32_t line = 0;
+  for (std::uint8_t c = rd8(kHeader); c != 0 && c != '\r' && c != '\n'; c = rd8(kHeader + line))
+    ++line;
+  return line != 0 && begins_as(temporary, kHeader, line);
+}
+
 }  // namespace
 
 // The file is written whole under a temporary name and then takes the earlier
@@ -108,7 +119,7 @@ void write_config_file() {
       replace_file(rd32(kSettingsFileName), kSettingsWriteMode, [&failure](std::uint32_t stream) {
         failure = write_lines(stream);
         return failure == nullptr;
-      });
+      }, &holds_cut_short_write);
   switch (outcome) {
     case FileReplacement::done: return;
     case FileReplacement::not_created:
