@@ -10,7 +10,7 @@
 
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dos_host_steps.h"
-#include "runtime/platform/file_replacement.h"
+#include "runtime/platform/file_placement.h"
 #include "tests/machine/dos_path_test.h"
 
 namespace {
