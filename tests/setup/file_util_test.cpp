@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "runtime/platform/case_blind_path.h"
-#include "runtime/platform/file_placement.h"
 #include "setup/core/cd_source.h"
 #include "setup/core/crc32.h"
 #include "setup/core/disc_access.h"
@@ -18,6 +17,7 @@
 #include "tests/setup/support/log_capture.h"
 #include "tests/setup/support/temp_folder.h"
 #include "tests/setup/support/zip_builder.h"
+#include "tests/support/noted_disc_steps.h"
 
 TEST(FileUtil, MakeDirsCreatesEveryMissingParentAndFailsBelowAFile) {
   TemporaryFolder temp;
@@ -149,61 +149,35 @@ TEST(FileUtil, AWriteThatStopsShortLeavesTheEarlierFileWhole) {
   }
 }
 
-namespace {
-
-// The disc steps of an installed file's replacement, noted in order; the
-// rename is the host's, and a file's flush fails while `g_file_flushes` is off.
-std::vector<std::string> g_disc_steps_taken;
-bool g_file_flushes = true;
-
-bool note_file_flush(const char* path) {
-  g_disc_steps_taken.push_back(std::string("flush ") + path);
-  return g_file_flushes;
-}
-bool note_rename(const char* from, const char* to) {
-  g_disc_steps_taken.push_back(std::string("rename ") + from + " " + to);
-  return std::rename(from, to) == 0;
-}
-bool note_folder_flush(const char* path) {
-  g_disc_steps_taken.push_back(std::string("flush folder ") + path);
-  return true;
-}
-
-}  // namespace
-
 // A power cut leaves an installed file's earlier bytes or its new ones whole:
 // the new file reaches the disc before it takes the name, and the folder's
 // entry after. A new file that cannot be flushed never takes the name.
 TEST(FileUtil, AWrittenFileIsFlushedBeforeItTakesTheNameAndItsFolderAfter) {
   TemporaryFolder temp;
-  const DiscSteps host_steps = disc_steps();
-  disc_steps() = {&note_file_flush, &note_rename, &note_folder_flush};
   const std::filesystem::path target = temp / "game/MERIX.OVL";
   write_bytes(target, bytes_of("the earlier file"));
-  g_disc_steps_taken.clear();
+  const NotedDiscSteps noted;
   EXPECT_TRUE(write_file(target, bytes_of("the new file")));
-  ASSERT_FALSE(g_disc_steps_taken.empty());
-  const std::string temporary = g_disc_steps_taken[0].substr(std::string("flush ").size());
+  const std::vector<std::string>& steps = NotedDiscSteps::steps();
+  ASSERT_FALSE(steps.empty());
+  const std::string temporary = steps[0].substr(std::string("flush ").size());
   EXPECT_EQ(std::filesystem::path(temporary).parent_path(), temp / "game");
-  EXPECT_EQ(g_disc_steps_taken,
-            (std::vector<std::string>{"flush " + temporary,
-                                      "rename " + temporary + " " + target.string(),
-                                      "flush folder " + (temp / "game").string()}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"flush " + temporary,
+                                             "rename " + temporary + " " + target.string(),
+                                             "flush folder " + (temp / "game").string()}));
   EXPECT_EQ(read_bytes(target), bytes_of("the new file"));
 
-  g_disc_steps_taken.clear();
-  g_file_flushes = false;
+  NotedDiscSteps::steps().clear();
+  NotedDiscSteps::refuse_file_flushes() = true;
   {
     const LogCapture log;
     EXPECT_FALSE(write_file(target, bytes_of("a newer file")));
     EXPECT_TRUE(log.has_containing("cannot write " + target.string() + ": "));
   }
-  EXPECT_EQ(g_disc_steps_taken.size(), 1u) << "neither rename nor folder flush";
+  EXPECT_EQ(steps.size(), 1u) << "neither rename nor folder flush";
   EXPECT_EQ(read_bytes(target), bytes_of("the new file"));
   EXPECT_EQ(tree_entries(temp / "game"), std::vector<std::string>{"MERIX.OVL"})
       << "no temporary file is left";
-  g_file_flushes = true;
-  disc_steps() = host_steps;
 }
 
 TEST(FileUtil, CopyFileReportsAMissingSource) {
