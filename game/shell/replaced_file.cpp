@@ -157,9 +157,8 @@ FileReplacement replace_file(std::uint32_t name, std::uint32_t mode,
                       "(move or delete those files)");
     return FileReplacement::not_created;
   }
-  const FileReplacement outcome = length == 0
-                                      ? FileReplacement::not_created
-                                      : write_temporary(temporary.address(), mode, write);
+  FileReplacement outcome = FileReplacement::not_created;
+  if (length != 0) outcome = write_temporary(temporary.address(), mode, write);
   if (outcome == FileReplacement::done) return put_in_place(name, temporary.address());
   if (outcome != FileReplacement::not_created) game_call<GameFn::unlink>(temporary.address());
   log_failure(name, reason_of(outcome));

@@ -111,15 +111,19 @@ bool holds_cut_short_write(std::uint32_t temporary) {
 
 // The file is written whole under a temporary name and then takes the earlier
 // file's place, so that a failure ends the game with the earlier settings
-// still on disk. A file that cannot be made or put in place is the uncreatable
-// file; a close that cannot write the rest fails as a value's write would.
+// still on disk; a left-over of an earlier write cut short may be written
+// over when every temporary name is taken. A file that cannot be made or put
+// in place is the uncreatable file; a close that cannot write the rest fails
+// as a value's write would.
 void write_config_file() {
   const AssertionFailure* failure = nullptr;
-  const FileReplacement outcome =
-      replace_file(rd32(kSettingsFileName), kSettingsWriteMode, [&failure](std::uint32_t stream) {
+  const FileReplacement outcome = replace_file(
+      rd32(kSettingsFileName), kSettingsWriteMode,
+      [&failure](std::uint32_t stream) {
         failure = write_lines(stream);
         return failure == nullptr;
-      }, &holds_cut_short_write);
+      },
+      &holds_cut_short_write);
   switch (outcome) {
     case FileReplacement::done: return;
     case FileReplacement::not_created:
