@@ -70,6 +70,15 @@ class SpaceKeysFile : public CrtTest {
     }
   }
 
+  // The keys and settings that complete_file_words() holds.
+  static void set_complete_file_values() {
+  for (std::uint32_t c = 0; c < kCommandKeyCount; ++c) command_key(c).set(0x2000 + 0x100 * c);
+  ShipViewSettings::detail.set(1);
+  ShipViewSettings::points.set(2);
+  ShipViewSettings::shading.set(0x3000);
+  ShipViewSettings::marker.set(1);
+  }
+
   static std::vector<std::uint32_t> command_keys() {
     std::vector<std::uint32_t> keys;
     for (std::uint32_t c = 0; c < kCommandKeyCount; ++c) keys.push_back(command_key(c).get());
@@ -133,11 +142,7 @@ TEST_F(SpaceKeysFile, AMissingFileKeepsTheDefaultsAndAppliesTheSettings) {
 }
 
 TEST_F(SpaceKeysFile, SavedKeysAndSettingsComeBackWordForWord) {
-  for (std::uint32_t c = 0; c < kCommandKeyCount; ++c) command_key(c).set(0x2000 + 0x100 * c);
-  ShipViewSettings::detail.set(1);
-  ShipViewSettings::points.set(2);
-  ShipViewSettings::shading.set(0x3000);
-  ShipViewSettings::marker.set(1);
+  set_complete_file_values();
   game_call<GameFn::space_keys_save>();
   EXPECT_EQ(host_file("hd/KEYS.DAT"), file_words(complete_file_words()));
   EXPECT_EQ(names_in("hd"), (std::vector<std::string>{"KEYS.DAT"}));
@@ -247,11 +252,7 @@ TEST_F(SpaceKeysFile, WithEveryTemporaryNameTakenASaveWritesOverOnlyALeftOverOfI
   for (const auto& [name, bytes] : users_files) make_file("hd/" + name, bytes);
   make_file("hd/KEYS.DAT", "earlier");
   make_file("hd/KEYS.DA~", complete.substr(0, 10));  // a save cut short
-  for (std::uint32_t c = 0; c < kCommandKeyCount; ++c) command_key(c).set(0x2000 + 0x100 * c);
-  ShipViewSettings::detail.set(1);
-  ShipViewSettings::points.set(2);
-  ShipViewSettings::shading.set(0x3000);
-  ShipViewSettings::marker.set(1);
+  set_complete_file_values();
   game_call<GameFn::space_keys_save>();
   std::map<std::string, std::string> saved = users_files;
   saved["KEYS.DAT"] = complete;
