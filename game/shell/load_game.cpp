@@ -15,6 +15,7 @@
 #include "game/crt/streams.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/message_end.h"
+#include "game/shell/replaced_file.h"
 #include "game/shell/saved_game_check.h"
 #include "game/shell/saved_game_files.h"
 #include "game/shell/saved_games.h"
@@ -174,15 +175,7 @@ bool saved_game_passes_check(std::uint32_t name) {
 }
 
 bool begins_as_saved_game(std::uint32_t name) {
-  const std::uint32_t stream = game_call<GameFn::fopen>(name, kSaveFileReadMode);
-  if (stream == 0) return false;
-  const GuestFrame start(kSaveSignatureBytes);
-  const std::uint32_t count =
-      game_call<GameFn::fread>(start.address(), 1u, kSaveSignatureBytes, stream);
-  game_call<GameFn::fclose>(stream);
-  for (std::uint32_t i = 0; i < count && i < kSaveSignatureBytes; ++i)
-    if (rd8(start.address() + i) != rd8(kSignature + i)) return false;
-  return true;
+  return begins_as(name, kSignature, kSaveSignatureBytes);
 }
 
 std::int32_t load_game(std::int32_t slot) {

@@ -48,6 +48,20 @@ bool make_temporary_name(std::uint32_t name, std::uint32_t length, std::uint32_t
                              [temporary] { return !file_exists(temporary); });
 }
 
+// When every temporary name is taken: the first file under one that
+// `own_left_over` takes for what a write of this file cut short left, which
+// the new file may then be written over. False when none is.
+bool take_left_over_temporary(std::uint32_t name, std::uint32_t length, std::uint32_t temporary,
+                              const std::function<bool(std::uint32_t)>& own_left_over) {
+  if (!own_left_over ||
+      !try_temporary_names(name, length, temporary, [&] { return own_left_over(temporary); }))
+    return false;
+  rt_log_printf("files: every temporary name of %s is taken; %s, left by a write of it cut "
+                "short, is written over\n",
+                read_guest_text(name).c_str(), read_guest_text(temporary).c_str());
+  return true;
+}
+
 FileReplacement write_temporary(std::uint32_t temporary, std::uint32_t mode,
                                 const std::function<bool(std::uint32_t)>& write) {
   const std::uint32_t stream = game_call<GameFn::fopen>(temporary, mode);
@@ -133,16 +147,34 @@ bool put_back(std::uint32_t name, std::uint32_t temporary,
 }  // namespace
 
 FileReplacement replace_file(std::uint32_t name, std::uint32_t mode,
-                             const std::function<bool(std::uint32_t stream)>& write) {
+                             const std::function<bool(std::uint32_t stream)>& write,
+                             const std::function<bool(std::uint32_t temporary)>& own_left_over) {
   const std::uint32_t length = game_call<GameFn::strlen>(name);
   GuestFrame temporary(length + 1);
+  if (length != 0 && !make_temporary_name(name, length, temporary.address()) &&
+      !take_left_over_temporary(name, length, temporary.address(), own_left_over)) {
+    log_failure(name, "every temporary name beside it names a file that is not its own "
+                      "(move or delete those files)");
+    return FileReplacement::not_created;
+  }
   FileReplacement outcome = FileReplacement::not_created;
-  if (length != 0 && make_temporary_name(name, length, temporary.address()))
-    outcome = write_temporary(temporary.address(), mode, write);
+  if (length != 0) outcome = write_temporary(temporary.address(), mode, write);
   if (outcome == FileReplacement::done) return put_in_place(name, temporary.address());
   if (outcome != FileReplacement::not_created) game_call<GameFn::unlink>(temporary.address());
   log_failure(name, reason_of(outcome));
   return outcome;
+}
+
+bool begins_as(std::uint32_t name, std::uint32_t bytes, std::uint32_t count) {
+  const std::int32_t handle = crt_open(name, kOpenRead | kOpenBinary);
+  if (handle < 0) return false;
+  GuestFrame start(count);
+  const std::int32_t read = crt_read(static_cast<std::uint32_t>(handle), start.address(), count);
+  crt_close(static_cast<std::uint32_t>(handle));
+  if (read < 0) return false;
+  for (std::int32_t i = 0; i < read; ++i)
+    if (rd8(start.address() + i) != rd8(bytes + i)) return false;
+  return true;
 }
 
 bool finish_cut_short_replacement(std::uint32_t name, const KeptFileNames& kept,

@@ -30,8 +30,20 @@ enum class FileReplacement {
 // failed), closes it, then puts it in the earlier file's place in one step.
 // On a failure the earlier file stays as it was and the temporary file is
 // deleted. Every failure is logged with the file's name and the reason.
+//
+// When files hold every temporary name (writes cut short leave them), the
+// first that `own_left_over` takes for one of those left-overs of this very
+// file is written over instead, which the log tells; any other file under a
+// temporary name stays as it is. Without `own_left_over` none is taken, and
+// the write fails.
 FileReplacement replace_file(std::uint32_t name, std::uint32_t mode,
-                             const std::function<bool(std::uint32_t stream)>& write);
+                             const std::function<bool(std::uint32_t stream)>& write,
+                             const std::function<bool(std::uint32_t temporary)>& own_left_over = {});
+
+// Whether the file named `name` begins with the `count` bytes at `bytes`, as
+// far as it holds any (an empty file does too): what any write that puts
+// those bytes first leaves, also one cut short. False when it cannot be read.
+bool begins_as(std::uint32_t name, std::uint32_t bytes, std::uint32_t count);
 
 // The DOS names of the files the game keeps and rewrites, each of which the
 // routines below never take for a temporary file.

@@ -96,19 +96,34 @@ const AssertionFailure* write_lines(std::uint32_t stream) {
   return nullptr;
 }
 
+// Whether the file named `temporary` is what a write of the settings file
+// cut short left: as far as it got, the first line of the header, which every
+// write puts first (its line end as the text mode writes it). With no such
+// line none can be told apart.
+bool holds_cut_short_write(std::uint32_t temporary) {
+  std::uint32_t line = 0;
+  for (std::uint8_t c = rd8(kHeader); c != 0 && c != '\r' && c != '\n'; c = rd8(kHeader + line))
+    ++line;
+  return line != 0 && begins_as(temporary, kHeader, line);
+}
+
 }  // namespace
 
 // The file is written whole under a temporary name and then takes the earlier
 // file's place, so that a failure ends the game with the earlier settings
-// still on disk. A file that cannot be made or put in place is the uncreatable
-// file; a close that cannot write the rest fails as a value's write would.
+// still on disk; a left-over of an earlier write cut short may be written
+// over when every temporary name is taken. A file that cannot be made or put
+// in place is the uncreatable file; a close that cannot write the rest fails
+// as a value's write would.
 void write_config_file() {
   const AssertionFailure* failure = nullptr;
-  const FileReplacement outcome =
-      replace_file(rd32(kSettingsFileName), kSettingsWriteMode, [&failure](std::uint32_t stream) {
+  const FileReplacement outcome = replace_file(
+      rd32(kSettingsFileName), kSettingsWriteMode,
+      [&failure](std::uint32_t stream) {
         failure = write_lines(stream);
         return failure == nullptr;
-      });
+      },
+      &holds_cut_short_write);
   switch (outcome) {
     case FileReplacement::done: return;
     case FileReplacement::not_created:

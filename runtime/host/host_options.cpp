@@ -125,8 +125,10 @@ void rt_load_options(const std::string& folder) {
   g_options_path = folder + "/merix_pc.ini";
   g_space_pacing_ticks = -1;  // worked out again from the file just loaded
   struct stat existing {};
-  if (stat(g_options_path.c_str(), &existing) != 0)
-    ini_write_file(g_options_path, kDefaultOptionsText);
+  if (stat(g_options_path.c_str(), &existing) != 0 &&
+      !ini_write_file(g_options_path, kDefaultOptionsText))
+    rt_log_printf("options: %s cannot be written; the defaults hold for this run\n",
+                  g_options_path.c_str());
   read_options();
   migrate_options();
   const HostOptions& o = g_host_options;
@@ -157,7 +159,9 @@ int rt_ini_get_int(const char* section, const char* key, int fallback, int minim
 
 void rt_ini_set_int(const char* section, const char* key, int value) {
   if (g_options_path.empty()) return;
-  ini_set_string(g_options_path, section, key, std::to_string(value));
+  if (!ini_set_string(g_options_path, section, key, std::to_string(value)))
+    rt_log_printf("options: %s cannot be written; [%s] %s=%d holds for this run only\n",
+                  g_options_path.c_str(), section, key, value);
 }
 
 int rt_space_pacing_ticks() {

@@ -14,7 +14,7 @@
 #include "runtime/machine/dos_path_services.h"
 #include "runtime/machine/dos_paths.h"
 #include "runtime/machine/guest_pointers.h"
-#include "runtime/platform/file_replacement.h"
+#include "runtime/platform/file_placement.h"
 
 void dos_delete_file() {
   const DosHostPath mapped = rt_dos_host_path(rt_read_guest_path_at_ds_edx(), false);

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <string>
 
+#include "runtime/platform/file_placement.h"
+
 namespace {
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
@@ -134,7 +136,9 @@ ReplacingFile::~ReplacingFile() {
 std::error_code ReplacingFile::commit() {
   // Closing reports the errors of writes the file system delayed.
   if (close(fd_.release()) != 0) return last_error();
-  if (rename(temporary_.c_str(), target_.c_str()) != 0) return last_error();
+  errno = 0;
+  if (!put_file_in_place(temporary_, target_))
+    return errno != 0 ? last_error() : std::make_error_code(std::errc::io_error);
   temporary_.clear();
   return {};
 }

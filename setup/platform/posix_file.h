@@ -65,7 +65,8 @@ enum class FileMode { regular, executable };
 
 // A file written under a temporary name in its target's folder and renamed
 // over the target only by commit(), so the target is either the old file or
-// the complete new one, never a partial one. Dropped without commit(), the
+// the complete new one, never a partial one, also after a power cut: the new
+// file's bytes reach the disc before the rename and the folder's entry after. Dropped without commit(), the
 // temporary file is removed and the target stays as it was.
 class ReplacingFile {
  public:

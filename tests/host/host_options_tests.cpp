@@ -154,12 +154,18 @@ TEST_F(HostOptionsTest, SavingWritesTheMenuKeysButNotFullscreenVSyncOrTheVersion
   EXPECT_EQ(ini_get_int(path, "video", "Fullscreen", -1), 0);
 }
 
-TEST_F(HostOptionsTest, AFolderThatCannotHoldTheFileLeavesTheDefaults) {
+TEST_F(HostOptionsTest, AFolderThatCannotHoldTheFileLeavesTheDefaultsAndTheLogSaysSo) {
   g_host_options.filter = 0;
+  const std::string path = (folder_ / "missing/folder/merix_pc.ini").string();
   rt_load_options((folder_ / "missing/folder").string());
   EXPECT_TRUE(g_host_options == HostOptions{});
   EXPECT_EQ(log_count("options: Fullscreen=1 Filter=4"), 1u);
+  EXPECT_EQ(log_count("options: " + path + " cannot be written; the defaults hold for this run\n"),
+            1u);
   rt_ini_set_int("game", "SpaceFps", 36);
+  EXPECT_EQ(log_count("options: " + path +
+                      " cannot be written; [game] SpaceFps=36 holds for this run only\n"),
+            1u);
   EXPECT_EQ(rt_ini_get_int("game", "SpaceFps", 18, 0, 72), 18);
   EXPECT_EQ(rt_ini_get_int("game", "SpaceFps", 100, 0, 72), 72);
 }

@@ -5,13 +5,12 @@
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/dos_host_steps.h"
-#include "runtime/platform/file_replacement.h"
 #include "tests/machine/dos_path_test.h"
+#include "tests/support/noted_disc_steps.h"
 
 namespace {
 
@@ -153,43 +152,24 @@ TEST_F(DosFileEntries, ReplacingPutsAFileOverAnotherInOneStepOrMakesItsName) {
   EXPECT_EQ(names_in("hd"), (std::vector<std::string>{"Data", "FRESH.TXT"}));
 }
 
-// The host's disc steps, noted in order; the flush of a file fails for a
-// path that ends in `g_unflushable`.
-std::vector<std::string> g_disc_steps_taken;
-std::string g_unflushable = "\n";
-
-bool note_file_flush(const char* path) {
-  g_disc_steps_taken.push_back(std::string("flush ") + path);
-  return !std::string_view(path).ends_with(g_unflushable);
-}
-bool note_rename(const char* from, const char* to) {
-  g_disc_steps_taken.push_back(std::string("rename ") + from + " " + to);
-  return true;
-}
-bool note_folder_flush(const char* path) {
-  g_disc_steps_taken.push_back(std::string("flush folder ") + path);
-  return true;
-}
-
 // A power cut leaves the earlier file or the new one whole: the new file's
 // bytes are on the disc before it takes the name, and the folder's entry is
 // flushed after. A new file that cannot be flushed does not take the name.
 TEST_F(DosFileEntries, ReplacingFlushesTheNewFileBeforeItsRenameAndTheFolderAfter) {
-  const DiscSteps host_steps = disc_steps();
-  disc_steps() = {&note_file_flush, &note_rename, &note_folder_flush};
-  g_disc_steps_taken.clear();
+  const NotedDiscSteps noted;
   const std::string folder = host("hd/Data").string();
   EXPECT_TRUE(rt_dos_replace_file("C:\\DATA\\OLD.TXT", "C:\\DATA\\TAKEN.TXT"));
-  EXPECT_EQ(g_disc_steps_taken,
+  EXPECT_EQ(NotedDiscSteps::steps(),
             (std::vector<std::string>{"flush " + folder + "/old.txt",
                                       "rename " + folder + "/old.txt " + folder + "/Taken.txt",
                                       "flush folder " + folder}));
-  g_disc_steps_taken.clear();
-  g_unflushable = "old.txt";
+  make_file("hd/Data/old.txt", "old");
+  NotedDiscSteps::steps().clear();
+  NotedDiscSteps::refuse_file_flushes() = true;
   EXPECT_FALSE(rt_dos_replace_file("C:\\DATA\\OLD.TXT", "C:\\DATA\\TAKEN.TXT"));
-  EXPECT_EQ(g_disc_steps_taken, std::vector<std::string>{"flush " + folder + "/old.txt"});
-  disc_steps() = host_steps;
-  g_unflushable = "\n";
+  EXPECT_EQ(NotedDiscSteps::steps(), std::vector<std::string>{"flush " + folder + "/old.txt"});
+  EXPECT_EQ(names_in("hd/Data"), (std::vector<std::string>{"Locked.txt", "Taken.txt", "old.txt"}))
+      << "the new file that could not be flushed keeps its name";
 }
 
 // What DOS would not delete is not replaced either, and nothing moves off C:.

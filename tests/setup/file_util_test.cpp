@@ -17,6 +17,7 @@
 #include "tests/setup/support/log_capture.h"
 #include "tests/setup/support/temp_folder.h"
 #include "tests/setup/support/zip_builder.h"
+#include "tests/support/noted_disc_steps.h"
 
 TEST(FileUtil, MakeDirsCreatesEveryMissingParentAndFailsBelowAFile) {
   TemporaryFolder temp;
@@ -146,6 +147,37 @@ TEST(FileUtil, AWriteThatStopsShortLeavesTheEarlierFileWhole) {
               std::string::npos)
         << "the system's reason is logged";
   }
+}
+
+// A power cut leaves an installed file's earlier bytes or its new ones whole:
+// the new file reaches the disc before it takes the name, and the folder's
+// entry after. A new file that cannot be flushed never takes the name.
+TEST(FileUtil, AWrittenFileIsFlushedBeforeItTakesTheNameAndItsFolderAfter) {
+  TemporaryFolder temp;
+  const std::filesystem::path target = temp / "game/MERIX.OVL";
+  write_bytes(target, bytes_of("the earlier file"));
+  const NotedDiscSteps noted;
+  EXPECT_TRUE(write_file(target, bytes_of("the new file")));
+  const std::vector<std::string>& steps = NotedDiscSteps::steps();
+  ASSERT_FALSE(steps.empty());
+  const std::string temporary = steps[0].substr(std::string("flush ").size());
+  EXPECT_EQ(std::filesystem::path(temporary).parent_path(), temp / "game");
+  EXPECT_EQ(steps, (std::vector<std::string>{"flush " + temporary,
+                                             "rename " + temporary + " " + target.string(),
+                                             "flush folder " + (temp / "game").string()}));
+  EXPECT_EQ(read_bytes(target), bytes_of("the new file"));
+
+  NotedDiscSteps::steps().clear();
+  NotedDiscSteps::refuse_file_flushes() = true;
+  {
+    const LogCapture log;
+    EXPECT_FALSE(write_file(target, bytes_of("a newer file")));
+    EXPECT_TRUE(log.has_containing("cannot write " + target.string() + ": "));
+  }
+  EXPECT_EQ(steps.size(), 1u) << "neither rename nor folder flush";
+  EXPECT_EQ(read_bytes(target), bytes_of("the new file"));
+  EXPECT_EQ(tree_entries(temp / "game"), std::vector<std::string>{"MERIX.OVL"})
+      << "no temporary file is left";
 }
 
 TEST(FileUtil, CopyFileReportsAMissingSource) {

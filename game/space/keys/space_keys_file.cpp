@@ -94,9 +94,13 @@ void space_keys_save() {
   format_file_name(name.address(), kKeysWriteNameFormat);
   GuestFrame magic(kKeysWordBytes);
   wr32(magic.address(), kSpaceKeysMagic);
-  const FileReplacement outcome =
-      replace_file(name.address(), kKeysWriteMode, [&magic](std::uint32_t stream) {
-        return write_keys_file(stream, magic.address());
+  // A file the magic begins, as far as it has bytes, is what a write of this
+  // file cut short left.
+  const FileReplacement outcome = replace_file(
+      name.address(), kKeysWriteMode,
+      [&magic](std::uint32_t stream) { return write_keys_file(stream, magic.address()); },
+      [&magic](std::uint32_t temporary) {
+        return begins_as(temporary, magic.address(), kKeysWordBytes);
       });
   if (outcome != FileReplacement::done)
     game_call<GameFn::debug_printf>(kKeysUnwritableFormat, name.address());

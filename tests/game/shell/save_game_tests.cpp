@@ -268,7 +268,9 @@ TEST_F(SavingAGame, NamesThatEndInTheSlotNumberNeverTakeEachOthersFiles) {
   const std::map<std::string, std::string> full = installed_files();
   EXPECT_EQ(save(3), 0);
   EXPECT_EQ(installed_files(), full);
-  EXPECT_EQ(log_count("C:\\SAVE4 is not replaced: its temporary file cannot be created"), 1u);
+  EXPECT_EQ(log_count("C:\\SAVE4 is not replaced: every temporary name beside it names a file "
+                      "that is not its own (move or delete those files)"),
+            1u);
 }
 
 // A save that merix ended leaves its new file; the next start deletes it

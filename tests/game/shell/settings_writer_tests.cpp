@@ -195,3 +195,57 @@ TEST_F(SettingsWriting, OnAFullFileSystemTheEarlierFileStaysWhole) {
   EXPECT_EQ(log_count(kFailureLogged), 1u);
   EXPECT_EQ(g_service_fakes.fatals, (std::vector<FatalCall>{{0, 0x4F0739, 0xFFFFFFFF}}));
 }
+
+// Writes cut short (merix killed, a power cut) leave files under the
+// temporary names. With every name taken, a file that is a left-over of a
+// settings write (its header's first line as far as it got, or nothing) is
+// written over, and the settings are written; files of the user's under the
+// other names stay. With none of its own, the write fails and says why.
+TEST_F(SettingsWriting, WithEveryTemporaryNameTakenOnlyALeftOverOfItsOwnIsWrittenOver) {
+  const std::map<std::string, std::string> users_files{
+      {"MERIX.IN$", "the user's notes"},
+      {"MERIX.IN#", "; Other settings\r\nSound=ON\r\n"},
+      {"MERIX.IN~", "more notes"},
+      {"MERIX.IN_", "Sound=OFF\r\n"},  // after the one that is taken
+  };
+  const struct {
+    const char* what;
+    std::string left;  // under MERIX.IN!
+    bool taken;
+  } cases[] = {
+      {"a write cut short in the header", "; Test se", true},
+      {"a write cut short after the header", "; Test settings\r\nAudio=SB16\r\n", true},
+      {"a write cut short before its first byte", "", true},
+      {"a file another header begins", "; Test setup\r\n", false},
+  };
+  set_default_values();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(host("hd"));
+    put_settings(kEarlierSettings);
+    for (const auto& [name, bytes] : users_files) make_file("hd/" + name, bytes);
+    make_file("hd/MERIX.IN!", c.left);
+    g_service_fakes = {};
+    const std::map<std::string, std::string> before = host_files("hd");
+    const std::size_t refused = log_count(
+        "files: MERIX.INI is not replaced: every temporary name beside it names a file that is "
+        "not its own (move or delete those files)");
+    const std::size_t taken = log_count(
+        "files: every temporary name of MERIX.INI is taken; MERIX.IN!, left by a write of it cut "
+        "short, is written over");
+    if (!c.taken) {
+      EXPECT_THROW(write_settings(), GuestProgramExit);
+      EXPECT_EQ(host_files("hd"), before);
+      EXPECT_EQ(log_count("every temporary name beside it names a file"), refused + 1);
+      continue;
+    }
+    write_settings();
+    EXPECT_TRUE(g_service_fakes.fatals.empty());
+    std::map<std::string, std::string> after = before;
+    after.erase("MERIX.IN!");  // written over, then put in the settings' place
+    after["MERIX.INI"] = settings_text();
+    EXPECT_EQ(host_files("hd"), after);
+    EXPECT_EQ(after["MERIX.INI"].substr(0, 17), "; Test settings\r\n");
+    EXPECT_EQ(log_count("is taken; MERIX.IN!, left by a write of it cut short"), taken + 1);
+  }
+}

@@ -70,6 +70,15 @@ class SpaceKeysFile : public CrtTest {
     }
   }
 
+  // The keys and settings that complete_file_words() holds.
+  static void set_complete_file_values() {
+  for (std::uint32_t c = 0; c < kCommandKeyCount; ++c) command_key(c).set(0x2000 + 0x100 * c);
+  ShipViewSettings::detail.set(1);
+  ShipViewSettings::points.set(2);
+  ShipViewSettings::shading.set(0x3000);
+  ShipViewSettings::marker.set(1);
+  }
+
   static std::vector<std::uint32_t> command_keys() {
     std::vector<std::uint32_t> keys;
     for (std::uint32_t c = 0; c < kCommandKeyCount; ++c) keys.push_back(command_key(c).get());
@@ -133,11 +142,7 @@ TEST_F(SpaceKeysFile, AMissingFileKeepsTheDefaultsAndAppliesTheSettings) {
 }
 
 TEST_F(SpaceKeysFile, SavedKeysAndSettingsComeBackWordForWord) {
-  for (std::uint32_t c = 0; c < kCommandKeyCount; ++c) command_key(c).set(0x2000 + 0x100 * c);
-  ShipViewSettings::detail.set(1);
-  ShipViewSettings::points.set(2);
-  ShipViewSettings::shading.set(0x3000);
-  ShipViewSettings::marker.set(1);
+  set_complete_file_values();
   game_call<GameFn::space_keys_save>();
   EXPECT_EQ(host_file("hd/KEYS.DAT"), file_words(complete_file_words()));
   EXPECT_EQ(names_in("hd"), (std::vector<std::string>{"KEYS.DAT"}));
@@ -230,6 +235,42 @@ TEST_F(SpaceKeysFile, ASaveReplacesTheEarlierFileAndLeavesItsNeighbours) {
   EXPECT_EQ(files.at("KEYS.DAT").size(), kSpaceKeysFileBytes);
   EXPECT_EQ(files.at("OTHER.DAT"), "another file");
   EXPECT_EQ(files.size(), 2u);
+}
+
+// Saves cut short leave files under the temporary names. With every name
+// taken, a save writes over one that its magic begins, as far as it got, and
+// no other file; with none of those, it fails, says so in the log and leaves
+// every file as it was.
+TEST_F(SpaceKeysFile, WithEveryTemporaryNameTakenASaveWritesOverOnlyALeftOverOfItsOwn) {
+  const std::string complete = file_words(complete_file_words());
+  std::vector<std::uint32_t> other_magic = complete_file_words();
+  other_magic.front() ^= 1;
+  const std::map<std::string, std::string> users_files{{"KEYS.DA$", "the user's notes"},
+                                                       {"KEYS.DA#", file_words(other_magic)},
+                                                       {"KEYS.DA!", "more notes"},
+                                                       {"KEYS.DA_", complete.substr(1)}};
+  for (const auto& [name, bytes] : users_files) make_file("hd/" + name, bytes);
+  make_file("hd/KEYS.DAT", "earlier");
+  make_file("hd/KEYS.DA~", complete.substr(0, 10));  // a save cut short
+  set_complete_file_values();
+  game_call<GameFn::space_keys_save>();
+  std::map<std::string, std::string> saved = users_files;
+  saved["KEYS.DAT"] = complete;
+  EXPECT_EQ(host_files("hd"), saved);
+  EXPECT_EQ(log_count("files: every temporary name of C:\\KEYS.DAT is taken; C:\\KEYS.DA~, "
+                      "left by a write of it cut short, is written over"),
+            1u);
+  EXPECT_TRUE(g_service_fakes.prints.empty());
+
+  make_file("hd/KEYS.DA~", "notes of the user's too");
+  const std::map<std::string, std::string> before = host_files("hd");
+  game_call<GameFn::space_keys_save>();
+  EXPECT_EQ(host_files("hd"), before);
+  EXPECT_EQ(log_count("files: C:\\KEYS.DAT is not replaced: every temporary name beside it "
+                      "names a file that is not its own (move or delete those files)"),
+            1u);
+  ASSERT_EQ(g_service_fakes.prints.size(), 1u);
+  EXPECT_EQ(g_service_fakes.print_formats[0], "no keys %s\n");
 }
 
 // The frame from (84, 115), 44 by 20 pixels: '.' untouched, 'k' and 'c' the
