@@ -15,11 +15,16 @@ tools/check_layers.py
 # clang's front end over every file of the whole tree (the tests, the
 # benchmarks and the libFuzzer targets with the rest), as a clang build
 # would compile it with -Werror, without generating code: both compilers
-# build the tree, and the trees below are built with g++.
+# build the tree, and the trees below are built with g++. It runs beside
+# everything else at the lowest priority, so that it takes the processor
+# time the builds' links and the sessions, which mostly wait on the game's
+# clock, leave idle; its verdict is taken at the end.
 CC=clang CXX=clang++ cmake -S . -B build/clang-check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMERIX_FUZZ=ON -DMERIX_TESTS=ON -DMERIX_BENCHMARKS=ON >/dev/null
 cmake --build build/clang-check --target game_registry_tables >/dev/null
-tools/clang_syntax_check.py build/clang-check
+nice -n 19 tools/clang_syntax_check.py build/clang-check >build/clang-check/check.log 2>&1 &
+clang_check=$!
+trap 'kill "$clang_check" 2>/dev/null || true' EXIT
 
 # The benchmarks are built and run in the release tree below: the checked
 # tree leaves them out, as each of its programs carries the whole game. Its
@@ -61,3 +66,11 @@ for program in $(find build/release/bench -maxdepth 2 -type f -executable | sort
     exit 1
   fi
 done
+
+# The clang check's verdict.
+if ! wait "$clang_check"; then
+  cat build/clang-check/check.log
+  echo "clang's front end found errors" >&2
+  exit 1
+fi
+tail -n 1 build/clang-check/check.log
