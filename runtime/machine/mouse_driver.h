@@ -50,6 +50,9 @@ struct MouseDriverState {
   MousePoint reported{-1, -1};  // the first delivery always reports a movement
   bool delivering = false;
   std::optional<std::uint64_t> motion_read_ms;  // none before the first read
+  // The counts of functions 05h and 06h (by function and button number)
+  // answered since the driver's calls last took host input.
+  std::bitset<8> counts_answered;
   std::bitset<0x40> functions_used;
   MouseEventQueue queue;
 };

@@ -1,5 +1,6 @@
 // The int 33h functions that the game's input layer calls.
 #include <algorithm>
+#include <cstddef>
 
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/host_pointer.h"
@@ -15,6 +16,8 @@ constexpr std::uint16_t kButtonCount = 2;
 constexpr std::uint16_t kSensitivity = 50;
 constexpr std::uint16_t kDriverVersion = 0x0626;
 constexpr std::uint16_t kDriverType = 0x0400;
+// Functions 05h and 06h take a button number of two bits.
+constexpr std::size_t kButtonNumbers = 4;
 
 int signed_word(std::uint32_t reg) { return static_cast<std::int16_t>(low_word(reg)); }
 
@@ -43,6 +46,22 @@ void reset_driver() {
 void take_host_input() {
   g_host_window.pump_events();
   rt_mouse_deliver_events();
+  g_mouse_driver.counts_answered.reset();
+}
+
+// A program reads the buttons in a run of calls, each count it wants once,
+// then what its handler recorded; it asks a count again only in its next run.
+// Host input taken inside a run would reach the handler after the run read
+// that count: a press would show as a button held without its count and its
+// time, and a double click would be lost. So functions 05h and 06h take host
+// input only at a count answered since the calls last took it, the first
+// call of the next run; in between they hand the handler only what waits
+// in the queue, so that no count runs ahead of it either.
+void take_host_input_between_runs(std::size_t count) {
+  auto& answered = g_mouse_driver.counts_answered;
+  if (answered.test(count)) take_host_input();
+  else rt_mouse_deliver_events();
+  answered.set(count);
 }
 
 void position_and_buttons() {
@@ -51,13 +70,17 @@ void position_and_buttons() {
   answer_position(current_position());
 }
 
-// Functions 05h and 06h: how often the button was pressed (or released) since
-// the last such call, and where that last happened.
-void button_count(std::array<std::uint32_t, kMouseButtonCount>& counts,
-                  const std::array<MousePoint, kMouseButtonCount>& points) {
-  take_host_input();
-  set_low_word(g_cpu.eax, static_cast<std::uint16_t>(rt_mouse_buttons()));
+// Functions 05h (presses) and 06h (releases): how often the button was
+// pressed (or released) since the last such call, and where that last
+// happened.
+void button_count(bool releases) {
+  MouseDriverState& mouse = g_mouse_driver;
+  std::array<std::uint32_t, kMouseButtonCount>& counts = releases ? mouse.releases : mouse.presses;
+  const std::array<MousePoint, kMouseButtonCount>& points =
+      releases ? mouse.release_points : mouse.press_points;
   const unsigned button = low_word(g_cpu.ebx) & 3;
+  take_host_input_between_runs((releases ? kButtonNumbers : 0) + button);
+  set_low_word(g_cpu.eax, static_cast<std::uint16_t>(rt_mouse_buttons()));
   if (button >= counts.size()) {
     set_low_word(g_cpu.ebx, 0);
     answer_position(current_position());
@@ -128,8 +151,8 @@ void rt_int33_mouse() {
     case 0x02: return;
     case 0x03: return position_and_buttons();
     case 0x04: return rt_mouse_set_position(signed_word(g_cpu.ecx), signed_word(g_cpu.edx));
-    case 0x05: return button_count(mouse.presses, mouse.press_points);
-    case 0x06: return button_count(mouse.releases, mouse.release_points);
+    case 0x05: return button_count(false);
+    case 0x06: return button_count(true);
     case 0x07: return set_range(mouse.min_x, mouse.max_x);
     case 0x08: return set_range(mouse.min_y, mouse.max_y);
     case 0x0B: return motion_counters();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -10,6 +12,7 @@
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/host_pointer.h"
+#include "runtime/machine/host_window.h"
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/platform/host_clock.h"
 #include "tests/support/fake_host_clock.h"
@@ -445,6 +448,31 @@ TEST_F(MouseDriver, CallsThatTakeHostInputDeliverItToTheHandlerBeforeTheyAnswer)
     host_button(kLeftButton, false);
     rt_mouse_deliver_events();
   }
+}
+
+// A program reads the buttons in runs of calls, each count once: functions
+// 05h and 06h take host input at the first call of the next run, when a count
+// is asked again, never in between; functions 03h and 0Bh take it always.
+TEST_F(MouseDriver, CountsTakeHostInputOnlyWhenACountIsAskedAgain) {
+  static unsigned pumps = 0;
+  const auto host_pump = g_host_window.pump_events;
+  g_host_window.pump_events = [] { ++pumps; };
+  struct Step {
+    Registers call;
+    bool pumps;
+  };
+  const Step steps[] = {
+      {{0x0005, 0}, false}, {{0x0005, 1}, false}, {{0x0006, 0}, false}, {{0x0006, 1}, false},
+      {{0x0005, 0}, true},  {{0x0005, 1}, false},  // the next run
+      {{0x0006, 1}, false}, {{0x0006, 1}, true},   // a count asked twice
+      {{0x0003}, true},     {{0x0006, 1}, false},  {{0x000B}, true}, {{0x0006, 1}, false},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const unsigned before = pumps;
+    int33(steps[i].call);
+    EXPECT_EQ(pumps != before, steps[i].pumps) << "step " << i;
+  }
+  g_host_window.pump_events = host_pump;
 }
 
 TEST_F(MouseDriver, MotionCountersAnswerClampedMickeysAndStartAgainFromZero) {

@@ -17,7 +17,8 @@
 # for a text and two numbers (the last cancelled). The console is brought
 # forward, scrolled by its four arrows and by a drag of its vertical bar,
 # and minimized; the watch's window is brought forward, its first entry
-# flashed, resized by its grip, zoomed, minimized and brought back from its
+# flashed and then edited by a double click (the edit's box confirmed
+# unchanged), the window resized by its grip, zoomed, minimized and brought back from its
 # bar, and the console from its own. The monitor is closed, and the game
 # quits through its game menu. Every step waits for the moment of the
 # game's flow that makes it safe. The monitor's text screen, shot at the
@@ -69,7 +70,11 @@ click_then "$(cell 4 23)" "monitor_window_activate:4+500"   # its left arrow
 click_then "$(cell 79 12)" "debug_monitor_drag_scroll:1+800"  # its vertical bar, dragged up
 click_then "$(cell 76 2)" "monitor_window_minimize:1+500"   # minimized
 click_then "$(cell 35 14)" "monitor_window_minimize:1+1200" # the watch, brought forward
-click_then "$(cell 28 10)" "debug_monitor_flash_entry:1+1200" # its id, flashed
+# Its id flashed by a short click, and a second one a double click after
+# it, which edits the entry: its query box confirmed as it stands.
+click_then "$(cell 28 10)" "debug_monitor_flash_entry:1+190" left,10
+click_then "$(cell 28 10)" "debug_monitor_edit_entry:1+0" left,10  # the box waits for the keys
+typed $key_enter
 click_then "$(cell 44 18)" "monitor_window_resize_drag:1+800" # its grip, dragged
 click_then "$(cell 47 8)" "monitor_window_zoom:1+500"       # zoomed
 click_then "$(cell 76 1)" "monitor_window_minimize:2+800"   # minimized
@@ -113,7 +118,7 @@ check_entries_entered debug_monitor_cmd_show_file debug_console_scroll debug_mon
   debug_command_stub sprite_module_noop_1 debug_monitor_cmd_ask_text debug_monitor_cmd_ask_number_a \
   debug_monitor_cmd_ask_number_b monitor_window_activate debug_monitor_drag_scroll \
   monitor_window_minimize monitor_window_zoom monitor_window_to_back debug_monitor_flash_entry \
-  debug_monitor_draw_entry monitor_window_resize_drag
+  debug_monitor_draw_entry monitor_window_resize_drag debug_monitor_edit_entry
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the debug monitor opened from the hub with both buttons, closed and opened again," \

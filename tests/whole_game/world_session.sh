@@ -69,9 +69,10 @@
 # longer than the screen's page, scrolled a line down (equal to its
 # golden picture) and up again, the folder of berths, longer than the list,
 # opened and its list scrolled a row down (equal to its golden picture) and
-# up again, the root folder and then its folder of worlds opened, the page
-# of a sun
-# with its picture equals its golden picture, and the first exit goes back
+# up again, each scroll by a short click (a scroll button held scrolls on at
+# every pass of the screen, of which a loaded machine runs fewer), the root
+# folder and then its folder of worlds opened, the page of a sun with its
+# picture equals its golden picture, and the first exit goes back
 # to the hub. The crew deck's movies entry opens the replay screen, which
 # now lists the departure movie that the journey played: it plays again to
 # its end, the logo is started after it and met by an Escape, and the exit
@@ -253,11 +254,11 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$leave,world_map_area_click:5+1000"
         "$library,mode0_controls_build:6+700"
         "$ships_row,library_on_pass:1+1000"
-        "$page_down,library_on_row_click:1+1000"
-        "$page_up,library_on_page_down:1+700"
+        "$page_down,library_on_row_click:1+1000,left,10"
+        "$page_up,library_on_page_down:1+700,left,10"
         "$berths_row,library_on_page_up:1+700"
-        "$list_down,library_on_row_click:2+1000"
-        "$list_up,library_on_list_down:1+700"
+        "$list_down,library_on_row_click:2+1000,left,10"
+        "$list_up,library_on_list_down:1+700,left,10"
         "$root_row,library_on_list_up:1+700"
         "$worlds_row,library_on_row_click:3+1000"
         "$arden_row,library_on_row_click:4+1000"

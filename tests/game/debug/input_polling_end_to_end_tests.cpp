@@ -12,6 +12,8 @@
 #include "game/debug/mouse_input.h"
 #include "game/records/game_clock.h"
 #include "game/screen/keyboard_state.h"
+#include "game/screen/mouse_calls.h"
+#include "runtime/machine/function_table.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
 #include "runtime/machine/keyboard_interrupts.h"
@@ -26,6 +28,8 @@ namespace {
 constexpr std::uint8_t kScanA = 0x1E;
 constexpr std::uint8_t kScanB = 0x30;
 constexpr std::uint8_t kScanKeypadUp = 0x48;
+// The press query's flag for the right button.
+constexpr std::uint32_t kRightButtonQuery = 2;
 
 class PollsOverTheKeyboardHandler : public GameInputTest {
  protected:
@@ -112,6 +116,42 @@ TEST_F(MouseInputOverTheMouseLayer, AClickBetweenTwoPollsIsReportedAtItsPress) {
   EXPECT_EQ(input_.x().get(), 500);
   EXPECT_EQ(input_.y().get(), 300);
   EXPECT_EQ(input_.active().get(), 0);
+}
+
+// The real press query; asked for the right button's count, which a read
+// asks after the left one's, it first lets the host report a left press.
+std::uint32_t press_reported_at_the_right_query(std::uint32_t flags, std::uint32_t x_out,
+                                                std::uint32_t y_out, std::uint32_t time_out) {
+  if (flags == kRightButtonQuery) push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+  return mouse_button_presses(flags, x_out, y_out, time_out);
+}
+
+// The second click of a double click comes while the game reads the mouse,
+// after the read took the left button's count. It reaches the game at the
+// next read, its count and its time together: had the handler seen it within
+// the first read, that read would take it for a button held since the first
+// click, and the next one would find its press no later than that.
+TEST_F(MouseInputOverTheMouseLayer, APressThatComesWhileTheGameReadsTheMouseCompletesADoubleClick) {
+  game_call<GameFn::mouse_input_init>(input_.address());
+  wr32(kGameClock, 0x1000);
+  push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+  push_mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+  rt_poll_timer_and_input();
+  game_call<GameFn::mouse_input_read>(input_.address());
+  ASSERT_EQ(input_.armed().get(), 1);
+
+  wr32(kGameClock, 0x1040);  // inside the window of a double click
+  {
+    // The host's timing, made exact: the press comes between two driver
+    // calls of one read.
+    const ScopedGameFunction presses(GameFn::mouse_button_presses,
+                                     &game_function<&press_reported_at_the_right_query>);
+    game_call<GameFn::mouse_input_read>(input_.address());
+  }
+  push_mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+  game_call<GameFn::mouse_input_read>(input_.address());
+  EXPECT_EQ(input_.left_presses().get(), 1);
+  EXPECT_EQ(input_.double_click().get(), 1);
 }
 
 }  // namespace
