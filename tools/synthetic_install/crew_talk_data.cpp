@@ -18,7 +18,6 @@
 #include "game/records/object_records.h"
 #include "game/screen/frame_globals.h"
 #include "game/screens/screen_conversations.h"
-#include "tests/game/pictures/sprite_files.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/dialogue_script_builder.h"
 #include "tests/game/support/location_data_builder.h"
@@ -196,5 +195,5 @@ void lay_out_crew_talk(InstallFiles& files) {
                      placed_sprite_file(320, 380, 200, 40, {Bytes(200 * 40, 20)}));
   files.add_resource("CREW.SPR", navigator_speaker_sprite_file());
   // The narrator's portrait: numbered text 4 names its file.
-  files.add_resource("NARRATP.SPR", one_frame_sprite_file(40, 48, 118));
+  files.add_resource("NARRATP.SPR", portrait_sprite_file(kNarratorCoat));
 }

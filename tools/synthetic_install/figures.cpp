@@ -11,9 +11,7 @@ constexpr std::uint8_t kTransparent = 13;
 constexpr std::uint8_t kBorder = 31;
 constexpr std::uint8_t kPortraitBackdrop = 12;
 constexpr std::uint8_t kSkin = 126;
-// The player character's blue coat and the navigator's green one, each
-// with a darker stripe every fourth column.
-constexpr std::uint8_t kBlueCoat = 58;
+// The navigator's green coat.
 constexpr std::uint8_t kGreenCoat = 80;
 
 std::uint8_t striped(std::uint8_t coat, std::int32_t x) {
@@ -26,8 +24,7 @@ const std::vector<std::uint32_t> kSpeakerSequences(4, 0);
 
 }  // namespace
 
-Bytes player_portrait_pixels() {
-  // A head over the shoulders of the coat, inside a frame.
+Bytes portrait_pixels(std::uint8_t coat) {
   constexpr std::int32_t kHeadX = 20, kHeadY = 18, kHeadRadiusX = 9, kHeadRadiusY = 11;
   constexpr std::int32_t kShouldersY = 32, kNeckHalfWidth = 6;
   Bytes pixels;
@@ -38,18 +35,23 @@ Bytes player_portrait_pixels() {
       const bool head =
           dx * dx * kHeadRadiusY * kHeadRadiusY + dy * dy * kHeadRadiusX * kHeadRadiusX <=
           kHeadRadiusX * kHeadRadiusX * kHeadRadiusY * kHeadRadiusY;
-      const bool coat = y >= kShouldersY && std::abs(dx) <= kNeckHalfWidth + (y - kShouldersY);
+      const bool in_coat = y >= kShouldersY && std::abs(dx) <= kNeckHalfWidth + (y - kShouldersY);
       pixels.push_back(border ? kBorder
                        : head ? kSkin
-                       : coat ? striped(kBlueCoat, x)
+                       : in_coat ? striped(coat, x)
                               : kPortraitBackdrop);
     }
   return pixels;
 }
 
-Bytes player_portrait_sprite_file() {
-  return standing_sprite_file(kPortraitWidth, kPortraitHeight, {player_portrait_pixels()},
+Bytes portrait_sprite_file(std::uint8_t coat) {
+  return standing_sprite_file(kPortraitWidth, kPortraitHeight, {portrait_pixels(coat)},
                               kPortraitSequences);
+}
+
+Bytes placed_portrait_sprite_file(std::uint8_t coat, std::int32_t x, std::int32_t y) {
+  return placed_sprite_file(x, y, kPortraitWidth, kPortraitHeight, {portrait_pixels(coat)},
+                            kPortraitSequences);
 }
 
 Bytes navigator_speaker_pixels() {

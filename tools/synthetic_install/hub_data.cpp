@@ -4,11 +4,12 @@
 // its scene sprites.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/screen/frame_globals.h"
 #include "game/screens/mode0/mode0_state.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/pictures/sprite_files.h"
+#include "tools/synthetic_install/figures.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/pictures.h"
@@ -80,8 +81,76 @@ Bytes bundle(std::uint32_t count, std::uint16_t width, std::uint16_t height) {
   return picture_bundle(pictures);
 }
 
-// The sequences of the first scene sprite (each shows its frame again).
-constexpr std::uint32_t kLightsSequences = 4;
+// The hub's own sprites, each at its place. The start sprite, shown from
+// the game's start until the view first opens: a ship seen through the sky,
+// a grey hull with an amber window.
+constexpr std::int32_t kShipX = 320, kShipY = 200, kShipWidth = 64, kShipHeight = 24;
+constexpr std::uint8_t kTransparent = 13;
+
+Bytes ship_pixels() {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kShipHeight; ++y)
+    for (std::int32_t x = 0; x < kShipWidth; ++x) {
+      const std::int32_t dx = 2 * x - kShipWidth + 1, dy = 2 * y - kShipHeight + 1;
+      const bool hull = dx * dx * kShipHeight * kShipHeight + dy * dy * kShipWidth * kShipWidth <=
+                        kShipWidth * kShipWidth * kShipHeight * kShipHeight;
+      const bool window = hull && y >= 8 && y < 14 && x >= 40 && x < 50;
+      pixels.push_back(window ? 120 : hull ? 22 : kTransparent);
+    }
+  return pixels;
+}
+
+// The view's frame and the back behind its picture (both the one file): a
+// grey border round the 400 x 240 view, open in the middle.
+constexpr std::int32_t kViewFrameX = 320, kViewFrameY = 330;
+constexpr std::int32_t kViewFrameWidth = 420, kViewFrameHeight = 260, kViewFrameBorder = 10;
+
+Bytes view_frame_pixels() {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kViewFrameHeight; ++y)
+    for (std::int32_t x = 0; x < kViewFrameWidth; ++x) {
+      const bool border = x < kViewFrameBorder || y < kViewFrameBorder ||
+                          x >= kViewFrameWidth - kViewFrameBorder ||
+                          y >= kViewFrameHeight - kViewFrameBorder;
+      pixels.push_back(border ? static_cast<std::uint8_t>(18 + (x + y) % 2 * 4) : kTransparent);
+    }
+  return pixels;
+}
+
+// The first scene sprite: three amber lamps on a grey bar high on the
+// right; its sequences 1 and 3 frame the hub's menu, each shows the lamps.
+constexpr std::int32_t kLightsX = 560, kLightsY = 40, kLightsWidth = 48, kLightsHeight = 12;
+const std::vector<std::uint32_t> kLightsSequences(4, 0);
+
+Bytes lights_pixels() {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kLightsHeight; ++y)
+    for (std::int32_t x = 0; x < kLightsWidth; ++x) {
+      const std::int32_t dx = x % 16 - 8, dy = y - 6;
+      pixels.push_back(dx * dx + dy * dy <= 20 ? 124 : y >= 5 && y < 7 ? 20 : kTransparent);
+    }
+  return pixels;
+}
+
+// The second scene sprite: a wall panel of three coloured keys on the left.
+constexpr std::int32_t kPanelX = 80, kPanelY = 290, kPanelWidth = 40, kPanelHeight = 20;
+
+Bytes panel_pixels() {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kPanelHeight; ++y)
+    for (std::int32_t x = 0; x < kPanelWidth; ++x) {
+      const bool key = y >= 6 && y < 14 && x % 12 >= 4 && x % 12 < 12 && x < 36;
+      const auto key_colour = static_cast<std::uint8_t>(140 + 30 * (x / 12));
+      pixels.push_back(x == 0 || y == 0 || x + 1 == kPanelWidth || y + 1 == kPanelHeight ? 31
+                       : key ? key_colour
+                             : 16);
+    }
+  return pixels;
+}
+
+// The hub's speaker stands in the panel's left corner, where the game puts
+// a speaking portrait.
+constexpr std::int32_t kHubSpeakerX = 83, kHubSpeakerY = 474;
 
 // Hot spots lie under the hub's sprites.
 constexpr std::int32_t kHotSpotLayer = 5;
@@ -104,12 +173,16 @@ void lay_out_hub(InstallFiles& files) {
   poke_picture_code_tables();
   lay_out_scene_sprites(files);
   files.add_resource("LIBRARY.INI", initial_library_block());
-  files.add_resource("HUB.SPR", one_frame_sprite_file(64, 48, 70));
-  files.add_resource("GUIDE.SPR", one_frame_sprite_file(32, 32, 80));
-  files.add_resource("SPEAKER.SPR", one_frame_sprite_file(48, 48, 90));
-  // The first scene sprite's sequences 1 and 3 frame the hub's menu.
-  files.add_resource("LIGHTS.SPR", one_frame_sprite_file(24, 12, 120, kLightsSequences));
-  files.add_resource("PANEL.SPR", one_frame_sprite_file(40, 20, 110));
+  files.add_resource("HUB.SPR",
+                     placed_sprite_file(kShipX, kShipY, kShipWidth, kShipHeight, {ship_pixels()}));
+  files.add_resource("GUIDE.SPR", placed_sprite_file(kViewFrameX, kViewFrameY, kViewFrameWidth,
+                                                     kViewFrameHeight, {view_frame_pixels()}));
+  files.add_resource("SPEAKER.SPR",
+                     placed_portrait_sprite_file(kHubSpeakerCoat, kHubSpeakerX, kHubSpeakerY));
+  files.add_resource("LIGHTS.SPR", placed_sprite_file(kLightsX, kLightsY, kLightsWidth, kLightsHeight,
+                                                      {lights_pixels()}, kLightsSequences));
+  files.add_resource("PANEL.SPR", placed_sprite_file(kPanelX, kPanelY, kPanelWidth, kPanelHeight,
+                                                     {panel_pixels()}));
   files.add_resource("UPPER.PAL", upper_palette_half());
   files.add_resource("HUB.PAL", hub_palette_and_background());
   files.add_resource("HUBA.BND", bundle(20, 46, 23));

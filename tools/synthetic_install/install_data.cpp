@@ -6,6 +6,7 @@
 #include "game/records/event_records.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/location_tables.h"
+#include "tools/synthetic_install/pictures.h"
 
 void InstallFiles::add(const std::string& path, std::vector<std::uint8_t> bytes) {
   if (!files.emplace(path, std::move(bytes)).second)
@@ -91,7 +92,24 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_ship_lost_scene(files);
 }
 
+namespace {
+
+// Every sprite file that the screens' sprites show has frames the sprite
+// drawing draws: a picture it left out would show nothing, and no golden
+// would tell.
+void check_sprite_files(const InstallFiles& files) {
+  const auto check = [](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    if (name.ends_with(".SPR") && !is_space_effect_sprite(name) && !sprite_frames_drawn(bytes))
+      throw std::logic_error("the sprite file " + name + " has a frame the game does not draw");
+  };
+  for (const ArchiveMember& member : files.resources) check(member.name, member.data);
+  for (const auto& [path, bytes] : files.files) check(path, bytes);
+}
+
+}  // namespace
+
 void pack_archive(InstallFiles& files) {
+  check_sprite_files(files);
   lay_out_archive_packing(files);
   const BuiltArchive archive = build_archive(files.resources);
   files.add("cd/DATA.ZIP", archive.archive);

@@ -168,6 +168,9 @@ void lay_out_space(InstallFiles& files, std::span<const std::int32_t> more_scene
 Bytes space_palette();
 // The ships of the space scene: their models, sprites and programs.
 void lay_out_space_ships(InstallFiles& files);
+// Whether `name` is a sprite file of the space scene's effects (hits, shots,
+// beams), which their own renderer draws from frames of its own.
+bool is_space_effect_sprite(std::string_view name);
 // A kind of ship of the space scene (`kind` 0 to 9): its files' base name,
 // its top speed and its near and far models, textured as every ship's hull.
 void lay_out_ship_kind(InstallFiles& files, std::uint32_t kind, const char* base,

@@ -17,11 +17,11 @@
 #include "game/records/object_records.h"
 #include "game/scripts/location_text_boxes.h"
 #include "game/screen/frame_globals.h"
-#include "tests/game/pictures/sprite_files.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/location_data_builder.h"
 #include "tests/game/support/script_payloads.h"
+#include "tools/synthetic_install/figures.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/pictures.h"
@@ -272,7 +272,7 @@ void lay_out_location_play(InstallFiles& files) {
   add_talking_thing(files, kBoardThing, "~0", "", use_list({go_to_scene(kYardScene)}));
   files.add_resource("TEXTLIST.SPR", text_list_window_sprite());
   files.add_resource("TEXTLIST.BND", text_list_bundle());
-  files.add_resource("LEVERP.SPR", one_frame_sprite_file(40, 48, 110));
+  files.add_resource("LEVERP.SPR", portrait_sprite_file(kLeverCoat));
   files.add_resource("GARDEN.PAL", garden_palette_and_background());
   files.add_resource("GARDEN.WLK", garden_walk_areas());
   files.add_resource("L6S3.BOX", Bytes(kTextBoxes.begin(), kTextBoxes.end()));

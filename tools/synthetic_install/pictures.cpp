@@ -104,6 +104,17 @@ Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std
   return file_of_frames(std::pair{x, y}, width, height, frames, sequence_frames);
 }
 
+Bytes sequence_placed_sprite_file(std::int32_t width, std::int32_t height, const Bytes& frame,
+                                  const std::vector<std::pair<std::int32_t, std::int32_t>>& places) {
+  std::vector<Bytes> scripts;
+  std::vector<std::uint32_t> sequence_scripts;
+  for (const auto& place : places) {
+    sequence_scripts.push_back(static_cast<std::uint32_t>(scripts.size()));
+    scripts.push_back(frame_script(place, width, height, frame));
+  }
+  return file_of_scripts(scripts, sequence_scripts);
+}
+
 Bytes palette_sprite_file(const Bytes& palette, std::int32_t x, std::int32_t y, std::int32_t width,
                           std::int32_t height, const Bytes& pixels) {
   SpriteScriptBuilder script;
@@ -144,6 +155,50 @@ Bytes walking_sprite_file(std::int32_t width, std::int32_t height, const Bytes& 
     scripts.push_back(script_bytes(cycle));
   }
   return file_of_scripts(scripts, sequence_frames);
+}
+
+namespace {
+
+std::uint32_t file_word(const Bytes& file, std::size_t at) {
+  return static_cast<std::uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
+                                    file[at + 3] << 24);
+}
+
+// A frame of a "COMP" command from its picture on: the drawing decodes a
+// frame keyed on colour 13 (runs always, raw ones into a copy that large
+// frames do not get) and sends any other to the packed drawing, which draws
+// no raw frame.
+constexpr std::uint16_t kRawCoded = 4;
+constexpr std::int64_t kLargestCopiedFrame = 0x10000;
+
+bool frame_drawn(const Bytes& file, std::size_t command, std::size_t length) {
+  constexpr std::size_t kPictureAt = 16;
+  if (length < kPictureAt + 4) return false;
+  const std::int64_t pixels = std::int64_t{static_cast<std::int32_t>(file_word(file, command + 8))} *
+                              static_cast<std::int32_t>(file_word(file, command + 12));
+  const std::uint8_t key = file[command + kPictureAt];
+  const auto kind = static_cast<std::uint16_t>(file[command + kPictureAt + 2] |
+                                               file[command + kPictureAt + 3] << 8);
+  if (key != kUndrawnColour) return false;
+  return kind == kTwoBitCoded || (kind == kRawCoded && pixels <= kLargestCopiedFrame);
+}
+
+}  // namespace
+
+bool sprite_frames_drawn(const Bytes& file) {
+  // The tag and two words, then the "LIST" block (its tag, the length of
+  // the rest) when the file has sequences.
+  constexpr std::uint32_t kListTag = 0x4C495354;
+  std::size_t at = 12;
+  if (at + 8 <= file.size() && file_word(file, at) == kListTag) at += 8 + file_word(file, at + 4);
+  while (at < file.size()) {
+    if (at + 8 > file.size()) return false;
+    const std::size_t length = file_word(file, at + 4);
+    if (length < 8 || length > file.size() - at) return false;
+    if (file_word(file, at) == script_word("COMP") && !frame_drawn(file, at, length)) return false;
+    at += length;
+  }
+  return true;
 }
 
 void poke_picture_code_tables() { packed_test::poke_code_tables(); }

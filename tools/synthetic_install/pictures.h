@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tests/support/bytes.h"
@@ -24,6 +25,12 @@ Bytes picture_bundle(const std::vector<Bytes>& pictures);
 Bytes placed_sprite_file(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                          const std::vector<Bytes>& frames,
                          const std::vector<std::uint32_t>& sequence_frames = {});
+
+// A sprite file of one frame whose sequence k first puts the sprite's point
+// at `places`[k]; the script run when the sprite is made puts it at the
+// first place.
+Bytes sequence_placed_sprite_file(std::int32_t width, std::int32_t height, const Bytes& frame,
+                                  const std::vector<std::pair<std::int32_t, std::int32_t>>& places);
 
 // The same without the place: the frame's bottom middle sits where the
 // sprite is put.
@@ -57,6 +64,12 @@ Bytes upper_palette_half();
 Bytes walking_sprite_file(std::int32_t width, std::int32_t height, const Bytes& standing,
                           const std::array<Bytes, 2>& strides, std::uint32_t sequences,
                           std::uint32_t walking_sequences);
+
+// Whether the sprite drawing draws every frame that the scripts of the
+// sprite file `file` show: each keyed on colour 13, coded in runs behind
+// 2-bit codes, or raw when it is small enough for the drawing's copy. A
+// file whose commands do not fill it to its end draws nothing.
+bool sprite_frames_drawn(const Bytes& file);
 
 // Pokes the code tables of the frames' coding into the image.
 void poke_picture_code_tables();

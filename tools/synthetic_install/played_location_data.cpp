@@ -11,7 +11,6 @@
 #include "game/records/object_records.h"
 #include "game/screen/frame_globals.h"
 #include "game/screens/mode0/mode0_state.h"
-#include "tests/game/pictures/sprite_files.h"
 #include "tests/game/support/area_resource_builder.h"
 #include "tests/game/support/description_builder.h"
 #include "tests/game/support/dialogue_script_builder.h"
@@ -184,9 +183,9 @@ void lay_out_guide(InstallFiles& files) {
   files.add_resource("7003.OBJ", item_description(kOptionalItem, "Lamp"));
   files.add_resource("7002.OBJ", item_description(kPanelOnlyItem, "Key"));
   files.add_resource("D7_1.DLG", guide_conversation());
-  files.add_resource("PILOTP.SPR", player_portrait_sprite_file());
+  files.add_resource("PILOTP.SPR", portrait_sprite_file(kPlayerCoat));
   files.add_resource("PILOT.SPR", player_sprite_file());
-  files.add_resource("GUIDEP.SPR", one_frame_sprite_file(40, 48, 100));
+  files.add_resource("GUIDEP.SPR", portrait_sprite_file(kGuideCoat));
 }
 
 // The yard's view: a pale sky over a green lawn crossed by a path; its

@@ -20,7 +20,6 @@
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/install_data.h"
 #include "tools/synthetic_install/pictures.h"
-#include "tests/game/pictures/sprite_files.h"
 
 namespace {
 
@@ -93,8 +92,17 @@ Bytes space_palette_and_background() {
   return bytes;
 }
 
-// The ship view's background: a dark blue field.
+// The ship view's background, which the view puts in place: a dark blue
+// field strewn with stars.
 constexpr std::int32_t kShipViewWidth = 640, kShipViewHeight = 380;
+
+Bytes ship_view_pixels() {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kShipViewHeight; ++y)
+    for (std::int32_t x = 0; x < kShipViewWidth; ++x)
+      pixels.push_back((x * 7 + y * 13) % 89 == 0 ? 126 : 36);
+  return pixels;
+}
 
 // The panels' pictures: 126 small framed squares, each its own colour.
 constexpr std::uint32_t kPanelPictures = 126;
@@ -240,5 +248,6 @@ void lay_out_space(InstallFiles& files, std::span<const std::int32_t> more_scene
   files.add_resource("SPACE.PAL", space_palette_and_background());
   files.add_resource("SPACE9.PAL", space_palette_and_background());
   files.add_resource("PANEL.BND", panel_bundle());
-  files.add_resource("SHIPVIEW.SPR", one_frame_sprite_file(kShipViewWidth, kShipViewHeight, 36));
+  files.add_resource("SHIPVIEW.SPR", standing_sprite_file(kShipViewWidth, kShipViewHeight,
+                                                          {ship_view_pixels()}));
 }

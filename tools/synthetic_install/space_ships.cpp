@@ -197,12 +197,16 @@ void lay_out_ship_models(InstallFiles& files) {
     files.add_resource(std::string(kDebrisBase) + "_pc" + piece, model);
 }
 
+std::string effect_sprite_name(std::uint32_t index) {
+  return "FX" + std::to_string(index) + ".SPR";
+}
+
 void lay_out_sprites(InstallFiles& files) {
   files.add_resource(kHitSpritesName, space_sprite_file(frame_chunks(2, 4, 3)));
   files.add_resource(kShotSpritesName, space_sprite_file(frame_chunks(4, 4, 4)));
   files.add_resource(kBeamSpritesName, space_sprite_file(frame_chunks(kBeamFrames, 8, 2)));
   for (std::uint32_t i = 0; i < kEffectSpriteFiles; ++i) {
-    const std::string name = "FX" + std::to_string(i) + ".SPR";
+    const std::string name = effect_sprite_name(i);
     wr32(kEffectSpriteNames + 4 * i, add_text(name));
     files.add_resource(name, space_sprite_file(frame_chunks(2, 4, 3)));
   }
@@ -276,6 +280,13 @@ void put_ship_programs(InstallFiles& files, const ShipPrograms& programs, std::s
   }
   wr32(entry, 0xFFFFFFFFu);
   wr32(entry + 4, 0);
+}
+
+bool is_space_effect_sprite(std::string_view name) {
+  if (name == kHitSpritesName || name == kShotSpritesName || name == kBeamSpritesName) return true;
+  for (std::uint32_t i = 0; i < kEffectSpriteFiles; ++i)
+    if (name == effect_sprite_name(i)) return true;
+  return false;
 }
 
 void lay_out_space_ships(InstallFiles& files) {

@@ -3,11 +3,11 @@
 // places and the loading texts.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/screens/mode0/mode0_state.h"
 #include "runtime/machine/guest_memory.h"
-#include "tests/game/pictures/sprite_files.h"
 #include "tests/game/support/map_viewer_data.h"
 #include "tests/game/support/world_entry_builder.h"
 #include "tools/synthetic_install/guest_image.h"
@@ -215,6 +215,26 @@ WorldEntryPlan world_entries(bool cue_buoys) {
   return world;
 }
 
+// The journey panel's marker of the chosen drive: an amber arrow pointing
+// up at the drive's readout. The panel starts sequence 0 for the first
+// drive and 2 for the second; sequence 1, which it does not start, marks
+// the first.
+constexpr std::int32_t kDriveMarkerSide = 12;
+const std::vector<std::pair<std::int32_t, std::int32_t>> kDriveMarkerPlaces = {
+    {436, 152}, {436, 152}, {594, 152}};
+
+Bytes drive_marker_pixels() {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < kDriveMarkerSide; ++y)
+    for (std::int32_t x = 0; x < kDriveMarkerSide; ++x) {
+      const std::int32_t half_width = y / 2;
+      const bool arrow = 2 * x + 1 >= kDriveMarkerSide - 1 - 2 * half_width &&
+                         2 * x + 1 <= kDriveMarkerSide + 1 + 2 * half_width;
+      pixels.push_back(arrow ? 124 : 13);
+    }
+  return pixels;
+}
+
 }  // namespace
 
 void lay_out_world_screen(InstallFiles& files, bool cue_buoys) {
@@ -223,7 +243,8 @@ void lay_out_world_screen(InstallFiles& files, bool cue_buoys) {
   lay_out_screen_tables();
   lay_out_map_view_data();
   files.add_resource("WORLD.BND", world_bundle());
-  files.add_resource("MARKER.SPR", one_frame_sprite_file(12, 12, 70));
+  files.add_resource("MARKER.SPR", sequence_placed_sprite_file(kDriveMarkerSide, kDriveMarkerSide,
+                                                                drive_marker_pixels(), kDriveMarkerPlaces));
   files.add_resource("WORLD.PAL", world_palette_and_background());
   files.add_resource("WORLD.DAT", world_entries(cue_buoys).resource());
 }

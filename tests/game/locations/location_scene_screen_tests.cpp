@@ -291,7 +291,7 @@ TEST_F(LocationSceneScreen, ThePlayerCharactersPortraitStandsInThePanel) {
   GameFunctionFakes real;
   real.install(kRealPortrait);
   poke_picture_code_tables();
-  add_file("PILOTP.SPR", player_portrait_sprite_file());
+  add_file("PILOTP.SPR", portrait_sprite_file(kPlayerCoat));
   const std::uint32_t name = guest_text("PILOTP.SPR");
   neighbours_.fake(GameFn::get_numbered_text, 1, [name](const RecordedCall&) { return name; });
   // The gauge beside it is its own business.
@@ -300,7 +300,7 @@ TEST_F(LocationSceneScreen, ThePlayerCharactersPortraitStandsInThePanel) {
   EXPECT_EQ(game_call<GameFn::run_location_screen>(1u), 1u * 256 + 0xFE);
   EXPECT_TRUE(g_service_fakes.fatals.empty());
   // The portrait's frame stands on the panel's point for it, 75, 476.
-  const Bytes portrait = player_portrait_pixels();
+  const Bytes portrait = portrait_pixels(kPlayerCoat);
   const std::int32_t left = 75 - kPortraitWidth / 2, top = 476 - kPortraitHeight;
   std::size_t differing = 0;
   for (std::int32_t y = 0; y < kPortraitHeight; ++y)

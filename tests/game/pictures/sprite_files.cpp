@@ -12,6 +12,10 @@ constexpr std::uint32_t kSpriteTagWord = 0x53505254;
 constexpr std::uint32_t kListTagWord = 0x4C495354;
 // From the "LIST" tag to the first offset.
 constexpr std::uint32_t kListHeaderBytes = 12;
+// A frame of raw pixels keyed on colour 13, which the sprite drawing decodes
+// into its copy.
+constexpr std::uint8_t kFrameKeyColour = 13;
+constexpr std::uint8_t kKeyedRaw = 4;
 
 }  // namespace
 
@@ -31,29 +35,12 @@ Bytes sprite_file(const std::optional<std::vector<std::uint32_t>>& sequence_offs
   return out;
 }
 
-namespace {
-
-Bytes one_frame_script(std::int32_t width, std::int32_t height, std::uint8_t pixel) {
-  ScriptBytes picture = {0, 0, 4, 0};
+Bytes one_frame_sprite_file(std::int32_t width, std::int32_t height, std::uint8_t pixel) {
+  ScriptBytes picture = {kFrameKeyColour, 0, kKeyedRaw, 0};
   picture.resize(picture.size() + static_cast<std::size_t>(width * height), pixel);
   SpriteScriptBuilder script;
   script.command("COMP", {width, height}, picture).command("EXAT", {});
-  return Bytes(script.bytes().begin(), script.bytes().end());
-}
-
-}  // namespace
-
-Bytes one_frame_sprite_file(std::int32_t width, std::int32_t height, std::uint8_t pixel) {
-  return sprite_file(std::nullopt, one_frame_script(width, height, pixel));
-}
-
-Bytes one_frame_sprite_file(std::int32_t width, std::int32_t height, std::uint8_t pixel,
-                            std::uint32_t sequences) {
-  const Bytes script = one_frame_script(width, height, pixel);
-  Bytes scripts;
-  for (std::uint32_t k = 0; k <= sequences; ++k) append(scripts, script);
-  return sprite_file(
-      packed_sequence_offsets(sequences, static_cast<std::uint32_t>(script.size())), scripts);
+  return sprite_file(std::nullopt, Bytes(script.bytes().begin(), script.bytes().end()));
 }
 
 std::vector<std::uint32_t> packed_sequence_offsets(std::uint32_t count, std::uint32_t step,

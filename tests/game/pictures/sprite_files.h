@@ -14,13 +14,10 @@
 Bytes sprite_file(const std::optional<std::vector<std::uint32_t>>& sequence_offsets,
                   const Bytes& script);
 
-// A file without sequences whose script shows one frame, `width` x
-// `height` raw pixels of one colour keyed on colour 0, and ends.
+// A file without sequences whose script shows one frame and ends: `width` x
+// `height` raw pixels of colour `pixel` (not 13, the key colour, which is
+// left out), which the sprite drawing draws up to 0x10000 pixels.
 Bytes one_frame_sprite_file(std::int32_t width, std::int32_t height, std::uint8_t pixel);
-// The same with a "LIST" block of `sequences` sequences, each of which
-// shows the frame again and ends.
-Bytes one_frame_sprite_file(std::int32_t width, std::int32_t height, std::uint8_t pixel,
-                            std::uint32_t sequences);
 
 // The offsets of a file with a "LIST" block of `count` sequences whose
 // scripts follow each other, `step` bytes apart, behind a first script of
