@@ -46,7 +46,7 @@ generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 # The checked tree on a loaded machine takes two minutes; its run is
 # registered with 180 s.
-limit_seconds=160
+limit_seconds=220
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:10
@@ -197,14 +197,16 @@ for ((press = 0; press < 54; ++press)); do
   delay=$((delay + 300))
   keys+=("$moment+$delay:2e:100")
 done
-# Midway through the tour, view 3 and its countdown armed, which ends the
+# Near the tour's end, view 3 and its countdown armed, which ends the
 # visit some 20 s of the game's clock later whether or not the opponents
 # keep the panels locked: the mode-9 screen again after the tour, where
 # Esc asks whether to quit and the box's no answers it, counts it down.
+# The arming comes late enough that a loaded machine, whose slow frames
+# put off the switch to the mode-9 screen, still asks before it runs out.
 # When it runs out the ship is lost, the space screens end and the menu
 # scene follows: its line clicked away, the game menu's quit.
-clicks+=("$(control 3 0),$moment+$((delay - 9000))"
-         "$(control 2 1),$moment+$((delay - 8400)),left,40")
+clicks+=("$(control 3 0),$moment+$((delay - 4000))"
+         "$(control 2 1),$moment+$((delay - 3400)),left,40")
 clicks+=("40,455,$moment+$((delay + 1500))")
 keys+=("space_mode9_frame_loop:3+1500:01:100")
 clicks+=("435,311,space_confirm_box:1+800")
