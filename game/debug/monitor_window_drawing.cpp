@@ -49,6 +49,10 @@ constexpr std::uint32_t kMonitorLineBytes = 79;
 
 // What the console view prints for a cell off the screen (game data).
 constexpr std::uint32_t kConsoleOffScreenText = 0x4F2F3B;
+// The console's content is its page inside the frame line: the page's cells
+// count from the window's first row and column inside the frame, so that its
+// first row and column can be shown as well as its last.
+constexpr std::int32_t kConsoleFrameLine = 1;
 
 std::int32_t chop_to_int(long double value) { return x87_truncate<std::int32_t>(value); }
 
@@ -65,7 +69,8 @@ struct ContentSize {
 
 ContentSize content_size(const MonitorWindow& window) {
   if (window.kind().get() == MonitorWindowKind::console)
-    return {static_cast<std::int32_t>(kTextColumns), static_cast<std::int32_t>(kTextRows)};
+    return {static_cast<std::int32_t>(kTextColumns) + kConsoleFrameLine,
+            static_cast<std::int32_t>(kTextRows) + kConsoleFrameLine};
   ContentSize size{0, 0};
   for_each_listed(window.entries().get(), [&size](std::uint32_t address) {
     const MonitorEntry entry(address);
@@ -227,7 +232,9 @@ void debug_monitor_draw_scroll_bars(std::uint32_t address) {
 }
 
 // The page's characters, scrolled by the window's offsets, fill the inside
-// of the frame in the drawing attribute.
+// of the frame in the drawing attribute. The page lies inside the frame
+// line: unscrolled, the first cell inside the frame shows the page's first
+// cell, and at the largest offsets the last one shows the page's last.
 void debug_monitor_draw_console_view(std::uint32_t address, std::uint32_t with_bars) {
   const MonitorWindow window(address);
   draw_bars_if_asked(window, with_bars);
@@ -245,8 +252,9 @@ void debug_monitor_draw_console_view(std::uint32_t address, std::uint32_t with_b
         game_call<GameFn::debug_printf>(kConsoleOffScreenText);
         continue;
       }
-      const std::uint32_t from = page + static_cast<std::uint32_t>(i + row_offset) * kTextRowBytes +
-                                 static_cast<std::uint32_t>(j + column_offset) * kTextCellBytes;
+      const std::uint32_t from =
+          page + static_cast<std::uint32_t>(i - kConsoleFrameLine + row_offset) * kTextRowBytes +
+          static_cast<std::uint32_t>(j - kConsoleFrameLine + column_offset) * kTextCellBytes;
       const std::uint32_t to = kMonochromeTextPage + static_cast<std::uint32_t>(row) * kTextRowBytes +
                                static_cast<std::uint32_t>(column) * kTextCellBytes;
       wr8(to, rd8(from));

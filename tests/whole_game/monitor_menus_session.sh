@@ -9,7 +9,8 @@
 # window, and dumps the player's systems of set 9 (refused) and of set 0
 # (PROF0.DAT, checked and then removed). Every command of its Space menu
 # says in a box that there are no ships (no space scene is set up), and its
-# last prints a text. The monitor is closed; in the game menu the volume
+# last prints a text. The console, its bar dragged to the top, shows the
+# texts printed from the page's first line. The monitor is closed; in the game menu the volume
 # button shows the bars, a click on each sets the sound's and the music's
 # volume, the button hides them, the two option buttons change their
 # settings, a new start is refused and the game quits. The settings file
@@ -43,6 +44,8 @@ for row in 2 3 4 6 7 8 10 11 13; do                          # the Space menu: n
   menu_item $menu_space $row; answer $button_ok
 done
 menu_item $menu_space 15                                     # Print text
+click_then "$(cell 40 20)" "$after_moment+$((after_ms + 700))"  # the console, brought forward
+click_then "$(cell 79 12)" "debug_monitor_drag_scroll:1+800"  # its vertical bar, dragged to the top
 closing=debug_monitor_menu_bar_click:$((menus + 1))
 click_then "$(cell 76 0)" "$closing+1500"                    # the menu bar's right end: closed
 click_then 25,432 "menu_lights_tick:5+300"                   # the hub's game menu
@@ -57,12 +60,19 @@ click_then 406,176 "menu_cancel_choice:1+1000"               # no
 click_then 440,292 "menu_quit_button:1+1500"                 # quit
 click_then 235,176 "menu_quit_button:1+1500"                 # yes
 export_steps
+# The drag, while the button is held: the console's bar 200 pixels up, past
+# its top arrow.
+export MX_MOUSE="debug_monitor_drag_scroll:1+50:0:-200"
 export MX_SHOT_AT=$closing${SHOTS:+,$SHOTS}
 session_run "$limit_seconds"
 session_check_log
 shot="$work/bin/shots/${closing/:/_}.txt"
 golden="$session_golden_folder/whole_game_monitor_menus.txt"
 [ -f "$shot" ] || fail "no shot $shot of the monitor's screen"
+# What Find object and Print text printed (the shot shows '%' as '?').
+for printed in "100? found" "Monitor text"; do
+  grep -qF "$printed" "$shot" || fail "the console in $shot does not show the text printed: $printed"
+done
 cmp -s "$shot" "$golden" ||
   fail "the monitor's screen $shot is not the golden $golden." \
        "If the screen changed on purpose, renew the golden file with: cp $shot $golden"

@@ -202,9 +202,7 @@ Bytes confirm_bundle() {
 // five panel buttons beside the leave and switch buttons, and the systems'
 // gauges of panels 0 and 2 in two columns above, each position's level
 // gauge (its power allotment) left of its value gauge (its target); the
-// last value gauge of panel 0 a ten-step regulator. The screen's pictures
-// are the panels' bundle.
-constexpr DataText kMode9BundleName[] = {{0x4F794A, "PANEL.BND"}};
+// last value gauge of panel 0 a ten-step regulator.
 constexpr std::int32_t kMode9ControlRow = 440;
 constexpr std::int32_t kComputerControlX = 260, kFirstPanelButtonX = 320;
 constexpr std::uint32_t kMode9PanelButtons = 5;
@@ -218,7 +216,6 @@ constexpr std::uint8_t kTenStepSlider = 0x10;  // flags2
 constexpr std::uint32_t kRegulatorGauge = 69;
 
 void lay_out_mode9_panels() {
-  put_texts(kMode9BundleName);
   const PanelPushButton control(PanelItemTables::mode9_toggle_item);
   place(control.rect(), kComputerControlX, kMode9ControlRow);
   place(PanelItemRect(control.address() + kMode9PushButtonHitRect), kComputerControlX,

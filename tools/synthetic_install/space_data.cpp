@@ -46,6 +46,7 @@ void lay_out_space_hot_spot() {
 
 constexpr DataText kSpaceTexts[] = {
     {0x4FB877, "PANEL.BND"},
+    {0x4F794A, "PANEL9.BND"},
     {0x4FB90E, "SPACE.PAL"},
     // The palette the mode-7 screen takes back after a subscreen.
     {0x4F8F15, "SPACE.PAL"},
@@ -108,12 +109,56 @@ Bytes ship_view_pixels() {
 constexpr std::uint32_t kPanelPictures = 126;
 constexpr std::uint16_t kPanelPictureSide = 12;
 
-Bytes panel_bundle() {
+std::vector<Bytes> small_panel_pictures(std::uint32_t count) {
   std::vector<Bytes> pictures;
-  for (std::uint32_t i = 0; i < kPanelPictures; ++i)
+  for (std::uint32_t i = 0; i < count; ++i)
     pictures.push_back(framed_picture(kPanelPictureSide, kPanelPictureSide,
                                       static_cast<std::uint8_t>(32 + i)));
+  return pictures;
+}
+
+Bytes panel_bundle() { return picture_bundle(small_panel_pictures(kPanelPictures)); }
+
+// The mode-9 screen's panels: each panel's body and the strip under it, two
+// more pictures of panel 0 either side of its body and the badge that ends
+// every panel, each its own colour; the screen's buttons and gauges keep the
+// small squares of the mode-7 screen's bundle. The entries are those that
+// the mode-9 screen takes its pictures from, in the order of its picture
+// items.
+struct Mode9Picture {
+  std::uint32_t entry;
+  std::int32_t x, y;
+  std::uint16_t width, height;
+  std::uint8_t colour;
+};
+constexpr std::uint32_t kMode9PanelEntries = 41;
+constexpr Mode9Picture kMode9Pictures[] = {
+    {27, 160, 100, 320, 200, 36},  {28, 20, 340, 600, 30, 46},   // panel 0
+    {33, 160, 100, 320, 200, 76},  {34, 20, 340, 600, 30, 86},   // panel 1
+    {31, 160, 100, 320, 200, 116}, {32, 20, 340, 600, 30, 126},  // panel 2
+    {29, 160, 100, 320, 200, 156}, {30, 20, 340, 600, 30, 166},  // panel 3
+    {25, 160, 100, 320, 200, 196}, {26, 20, 340, 600, 30, 206},  // panel 4
+    {35, 40, 100, 60, 40, 100},    {36, 540, 100, 60, 40, 60},   // panel 0's two more
+    {40, 580, 40, 40, 20, 20},                                   // every panel's badge
+};
+
+Bytes mode9_panel_bundle() {
+  std::vector<Bytes> pictures = small_panel_pictures(kMode9PanelEntries);
+  for (const Mode9Picture& picture : kMode9Pictures)
+    pictures[picture.entry] = framed_picture(picture.width, picture.height, picture.colour);
   return picture_bundle(pictures);
+}
+
+void lay_out_mode9_pictures() {
+  std::uint32_t item = PanelItemTables::mode9_picture_items;
+  for (const Mode9Picture& picture : kMode9Pictures) {
+    const PanelItemRect rect = PanelPicture(item).rect();
+    rect.left().set(picture.x);
+    rect.top().set(picture.y);
+    rect.right().set(picture.x + picture.width - 1);
+    rect.bottom().set(picture.y + picture.height - 1);
+    item += PanelPicture::kBytes;
+  }
 }
 
 // The space location, its duel scene and the scene's world objects: the
@@ -248,6 +293,8 @@ void lay_out_space(InstallFiles& files, std::span<const std::int32_t> more_scene
   files.add_resource("SPACE.PAL", space_palette_and_background());
   files.add_resource("SPACE9.PAL", space_palette_and_background());
   files.add_resource("PANEL.BND", panel_bundle());
+  lay_out_mode9_pictures();
+  files.add_resource("PANEL9.BND", mode9_panel_bundle());
   files.add_resource("SHIPVIEW.SPR", standing_sprite_file(kShipViewWidth, kShipViewHeight,
                                                           {ship_view_pixels()}));
 }

@@ -76,8 +76,8 @@ TEST_F(MonitorDrawing, BarsAreNeededWhereTheContentExceedsTheWindowAndFollowThei
        50, 0, 1, {3, 0}, {12, 0}, 50, 0},
       {"content wider than the screen counts as 80", MonitorWindowKind::entries, 1,
        std::string(200, 'w'), 30, 10, 100, 0, 1, {50, 0}, {25, 0}, 100, 0},
-      {"the console page in height 10", MonitorWindowKind::console, 0, "", 76, 10, 0, 50, 3,
-       {0, 7}, {0, 3}, 0, 50},
+      {"the console page inside the frame line in height 10", MonitorWindowKind::console, 0, "",
+       76, 10, 100, 50, 3, {5, 8}, {71, 3}, 100, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,20 +190,46 @@ TEST_F(MonitorDrawing, TheConsoleViewShowsThePageScrolledByTheOffsetsInTheDrawin
   fill_screen('.', 0);
   wr8(kMonitorDrawingAttribute, 0x0E);
   game_call<GameFn::debug_monitor_draw_console_view>(address, 0u);
-  EXPECT_EQ(screen_text(2, 3, 12), "..BBBBBBBBBB") << "page row 1 from column 1 on";
+  EXPECT_EQ(screen_text(2, 3, 12), "..AAAAAAAAAA") << "page row 0 from column 0 on";
   // The text's bytes fill characters and attributes alike.
-  const std::string digits = std::string("..2468") + '\0' + "EEEEE";
-  EXPECT_EQ(screen_text(2, 6, 12), digits);
-  EXPECT_EQ(screen_text(2, 22, 4), "..UU") << "the last row inside the frame";
-  EXPECT_EQ(char_at(78, 3), 'B');
+  const std::string digits = std::string("..02468") + '\0' + "EEEE";
+  EXPECT_EQ(screen_text(2, 7, 12), digits);
+  EXPECT_EQ(screen_text(2, 22, 4), "..TT") << "the last row inside the frame";
+  EXPECT_EQ(char_at(78, 3), 'A');
   EXPECT_EQ(char_at(79, 3), '.') << "the frame column is left alone";
   EXPECT_EQ(char_at(4, 23), '.');
   EXPECT_EQ(attribute_at(10, 10), 0x0E);
 
   game_call<GameFn::debug_monitor_draw_console_view>(address, 1u);
-  EXPECT_EQ(screen_text(2, 3, 12), digits) << "scrolled to 90 percent: 3 rows";
+  EXPECT_EQ(screen_text(2, 3, 12), digits) << "scrolled to 90 percent: 4 rows";
   EXPECT_EQ(char_at(79, 3), 'A') << "the vertical bar's top arrow";
   EXPECT_EQ(rd8(kMonitorDrawingAttribute), 0x0E);
+}
+
+// The page's first line and first column hold the start of the first text
+// printed and of every line: the bars' two ends must show them and the
+// page's last line and column.
+TEST_F(MonitorDrawing, TheConsoleViewReachesThePagesFirstAndLastCellsAtTheBarsEnds) {
+  const std::uint32_t page = guest_buffer(kTextPageBytes);
+  wr8(page, 'F');
+  wr8(page + (kTextRows - 1) * 160 + (kTextColumns - 1) * 2, 'L');
+  wr32(kDebugPageOverride, page);
+  const std::uint32_t address = open_window(3, 2, 76, 21);
+  const MonitorWindow window(address);
+  window.kind().set(MonitorWindowKind::console);
+  struct Case {
+    std::int32_t percent;
+    std::int32_t column, row;  // the screen cell inside the frame
+    char shown;
+  };
+  for (const Case& c : {Case{0, 4, 3, 'F'}, Case{100, 78, 22, 'L'}}) {
+    SCOPED_TRACE(c.percent);
+    window.horizontal_percent().set(c.percent);
+    window.vertical_percent().set(c.percent);
+    fill_screen('.', 0);
+    game_call<GameFn::debug_monitor_draw_console_view>(address, 1u);
+    EXPECT_EQ(char_at(c.column, c.row), c.shown);
+  }
 }
 
 TEST_F(MonitorDrawing, FlashingAnEntryShowsItInNormalVideoUntilTheButtonIsLetGo) {

@@ -128,12 +128,13 @@ TEST_F(MonitorEndToEnd, BothButtonsOpenTheMonitorAMenuCommandPrintsAndTheBarsEnd
   EXPECT_EQ(kMonitorRunning.get(), 0u);
   EXPECT_EQ(user_steps_left(), 0u);
 
-  // The console window, scrolled down by 3 rows, shows page row 10 on
-  // screen row 9 from page column 1 on.
+  // The console window, scrolled down by 4 rows, shows page row 10 on
+  // screen row 9 and page column 0 on screen column 4: the line printed
+  // from page column 1 starts on screen column 5.
   const std::string line = "line from the menu";
   std::string shown;
   for (std::uint32_t i = 0; i < line.size(); ++i)
-    shown += static_cast<char>(rd8(kMonochromeTextPage + 9 * kTextRowBytes + (4 + i) * 2));
+    shown += static_cast<char>(rd8(kMonochromeTextPage + 9 * kTextRowBytes + (5 + i) * 2));
   EXPECT_EQ(shown, line);
 
   // The game goes on: its next reads see the mouse, not the monitor.

@@ -249,8 +249,8 @@ TEST_F(MonitorSetup, WhileSetUpDebugPrintsGoToThePageAndTheConsoleWindowShowsIt)
     game_call<GameFn::debug_printf>(guest_text("row " + std::to_string(i) + "\n"));
   EXPECT_EQ(peek_text(page + 4 * kTextRowBytes).substr(0, 1), "r");
   // The window scrolled to 90 percent shows page rows 4 to 23 from page
-  // column 1 on.
-  EXPECT_EQ(screen_text(4, 3, 4), "ow 4");
+  // column 0 on.
+  EXPECT_EQ(screen_text(4, 3, 5), "row 4");
   for (std::uint32_t row = 0; row < kTextRows; ++row)
     for (std::uint32_t column = 0; column < kTextColumns; ++column) {
       const bool inside_console = row >= 3 && row <= 22 && column >= 4 && column <= 78;
