@@ -169,7 +169,7 @@ std::uint32_t debug_monitor_run() {
 
 // An entry's span runs from its first column to the cell after its text,
 // kept inside the window's columns; the clipped right frame column never
-// counts.
+// counts, and an entry on a row that the view does not show is never hit.
 std::uint32_t monitor_entry_at_mouse(std::uint32_t address) {
   const MonitorWindow window(address);
   const MonitorMouse mouse = MonitorMouse::current();
@@ -193,7 +193,9 @@ std::uint32_t monitor_entry_at_mouse(std::uint32_t address) {
     end = std::min(end, right);
     const MonitorRect visible = monitor_visible_rect(address);
     if (column == visible.x + visible.w) return 0;
-    if (row == entry_row && start <= column && column <= end) hit = entry.address();
+    if (row == entry_row && start <= column && column <= end &&
+        window.shows_content_row(entry.row().get()))
+      hit = entry.address();
   }
   return hit;
 }

@@ -51,4 +51,12 @@ class MonitorWindow : public GuestRecord {
   constexpr std::uint32_t title() const { return address() + 63; }
   // The `ListNode` list of its `MonitorEntry` records.
   constexpr GuestField<std::uint32_t> entries() const { return field<std::uint32_t>(84); }
+
+  // Content rows count like the window's own: row 0 lies on the top frame
+  // line, so the view holds the rows inside the frame, from the row offset
+  // + 1 to the row offset + h - 1.
+  bool shows_content_row(std::int32_t row) const {
+    const std::int32_t in_view = row - row_offset().get();
+    return in_view >= 1 && in_view < h().get();
+  }
 };

@@ -36,10 +36,8 @@ constexpr std::int32_t kVerticalThumbMargin = 4;
 constexpr std::int32_t kHorizontalThumbMargin = 5;
 constexpr std::int32_t kDragTrackMargin = 2;
 
-// Widest content that counts for the horizontal bar, and the columns an
-// entry adds to its label and value.
+// Widest content that counts for the horizontal bar.
 constexpr std::int32_t kWidestContent = kTextColumns;
-constexpr std::int32_t kEntryContentPadding = 2;
 
 // The line buffers of the two entry drawers: 79 bytes each, so a piece of
 // text keeps to 78 characters.
@@ -62,7 +60,10 @@ std::int32_t value_text_length(std::uint32_t text) {
   return text == 0 ? 0 : static_cast<std::int32_t>(guest_text_length(text));
 }
 
-// The columns and rows of a window's content.
+// The columns and rows of a window's content. Content places count like
+// the window's own, row and column 0 lying on the frame lines: the content
+// reaches to the cell after its last, so that at the largest offsets that
+// last cell shows on the last row and column inside the frame.
 struct ContentSize {
   std::int32_t columns, rows;
 };
@@ -74,9 +75,9 @@ ContentSize content_size(const MonitorWindow& window) {
   ContentSize size{0, 0};
   for_each_listed(window.entries().get(), [&size](std::uint32_t address) {
     const MonitorEntry entry(address);
-    size.columns = std::max(size.columns, value_text_length(entry.text().get()) +
-                                              entry.label_width().get() + kEntryContentPadding);
-    ++size.rows;
+    size.columns = std::max(size.columns, entry.column().get() + entry.label_width().get() +
+                                              value_text_length(entry.text().get()));
+    size.rows = std::max(size.rows, entry.row().get() + 1);
   });
   size.columns = std::min(size.columns, kWidestContent);
   return size;
@@ -110,16 +111,15 @@ bool fill_line_buffer(std::uint32_t buffer, std::uint32_t text, std::int32_t sta
 }
 
 // One entry at its place in the window's content, scrolled by the window's
-// offsets and cut at its frame.
+// offsets and cut at its frame; an entry on a row outside the frame's
+// inside is not drawn.
 void draw_one_entry(const MonitorWindow& window, const MonitorEntry& entry,
                     std::uint32_t buffer) {
   const std::int32_t x = window.x().get();
-  const std::int32_t y = window.y().get();
   const std::int32_t right = x + window.w().get();
   const std::int32_t column_in_view = entry.column().get() - window.column_offset().get();
-  const std::int32_t row_in_view = entry.row().get() - window.row_offset().get();
-  const std::int32_t sy = y + row_in_view;
-  if (column_in_view >= window.w().get() || row_in_view >= window.h().get() || sy < y) return;
+  if (column_in_view >= window.w().get() || !window.shows_content_row(entry.row().get())) return;
+  const std::int32_t sy = window.y().get() + entry.row().get() - window.row_offset().get();
   const std::int32_t sx = x + column_in_view;
   const std::int32_t vx = sx + entry.label_width().get();
 

@@ -9,6 +9,7 @@
 #include "game/debug/monitor_records.h"
 #include "game/debug/monitor_window.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/poll.h"
 #include "tests/game/debug/monitor_test.h"
 
 namespace {
@@ -63,17 +64,23 @@ TEST_F(MonitorDrawing, BarsAreNeededWhereTheContentExceedsTheWindowAndFollowThei
     Offsets offsets, thumbs;
     std::int32_t kept_horizontal, kept_vertical;
   };
+  // Entries lie one a row from row 1 on: height 6 holds rows 1 to 5 inside
+  // its frame.
   const Case cases[] = {
-      {"6 entries in height 6", MonitorWindowKind::entries, 6, "", 30, 6, 40, 40, 0,
+      {"5 entries in height 6", MonitorWindowKind::entries, 5, "", 30, 6, 40, 40, 0,
        {0, 0}, {0, 0}, 0, 0},
-      {"7 entries in height 6", MonitorWindowKind::entries, 7, "", 30, 6, 0, 100, 2,
-       {0, 1}, {0, 2}, 0, 100},
+      {"6 entries in height 6, the last on the frame line", MonitorWindowKind::entries, 6, "", 30,
+       6, 0, 100, 2, {0, 1}, {0, 2}, 0, 100},
       {"30 entries in height 10 at 100 percent", MonitorWindowKind::entries, 30, "", 30, 10, 0,
-       100, 2, {0, 20}, {0, 6}, 0, 100},
+       100, 2, {0, 21}, {0, 6}, 0, 100},
       {"30 entries in height 10 at 33 percent", MonitorWindowKind::entries, 30, "", 30, 10, 0, 33,
        2, {0, 6}, {0, 1}, 0, 33},
-      {"a value wider than the window", MonitorWindowKind::entries, 1, std::string(30, 'w'), 30, 10,
-       50, 0, 1, {3, 0}, {12, 0}, 50, 0},
+      {"a value from column 0 wider than the window", MonitorWindowKind::entries, 1,
+       std::string(30, 'w'), 30, 10, 50, 0, 1, {2, 0}, {12, 0}, 50, 0},
+      {"a value reaching the right frame line", MonitorWindowKind::entries, 1,
+       std::string(26, 'w'), 30, 10, 50, 0, 1, {0, 0}, {12, 0}, 50, 0},
+      {"a value ending left of it", MonitorWindowKind::entries, 1, std::string(25, 'w'), 30, 10,
+       50, 0, 0, {0, 0}, {0, 0}, 0, 0},
       {"content wider than the screen counts as 80", MonitorWindowKind::entries, 1,
        std::string(200, 'w'), 30, 10, 100, 0, 1, {50, 0}, {25, 0}, 100, 0},
       {"the console page inside the frame line in height 10", MonitorWindowKind::console, 0, "",
@@ -154,6 +161,10 @@ TEST_F(MonitorDrawing, EntriesShowLabelBlankAndValueScrolledByTheOffsetsAndCutAt
        "..........................", 6},
       {"an entry above the scrolled view is not drawn", {0, 3}, 1, 2, "Label", "value",
        "..........................", 4},
+      {"an entry scrolled onto the top frame line is not drawn", {0, 2}, 1, 2, "Label", "value",
+       "..........................", 5},
+      {"an entry on the last row inside the frame", {0, 0}, 1, 5, "Label", "value",
+       ".Label value..............", 10},
       {"an entry at the window's height is not drawn", {0, 0}, 1, 6, "Label", "value",
        "..........................", 11},
   };
@@ -206,29 +217,52 @@ TEST_F(MonitorDrawing, TheConsoleViewShowsThePageScrolledByTheOffsetsInTheDrawin
   EXPECT_EQ(rd8(kMonitorDrawingAttribute), 0x0E);
 }
 
-// The page's first line and first column hold the start of the first text
-// printed and of every line: the bars' two ends must show them and the
-// page's last line and column.
-TEST_F(MonitorDrawing, TheConsoleViewReachesThePagesFirstAndLastCellsAtTheBarsEnds) {
+// Every kind with bars counts its content from the frame lines: the bars
+// show once the content passes the inside of the frame, and their two ends
+// show its first cell on the first row and column inside the frame and its
+// last cell on the last ones. For the console the content is its page, whose
+// first cell starts the first text printed; for the others, their entries.
+TEST_F(MonitorDrawing, EveryKindWithBarsReachesItsFirstAndLastCellsAtTheBarsEnds) {
+  struct Case {
+    const char* what;
+    MonitorWindowKind kind;
+    std::int32_t x, y, w, h;
+  };
+  const Case cases[] = {
+      {"the console's page", MonitorWindowKind::console, 3, 2, 76, 21},
+      // The cell after the last entry's is the frame's own: one more column
+      // and row than fit inside.
+      {"entries one past the inside", MonitorWindowKind::entries, 10, 5, 20, 4},
+  };
   const std::uint32_t page = guest_buffer(kTextPageBytes);
   wr8(page, 'F');
   wr8(page + (kTextRows - 1) * 160 + (kTextColumns - 1) * 2, 'L');
   wr32(kDebugPageOverride, page);
-  const std::uint32_t address = open_window(3, 2, 76, 21);
-  const MonitorWindow window(address);
-  window.kind().set(MonitorWindowKind::console);
-  struct Case {
-    std::int32_t percent;
-    std::int32_t column, row;  // the screen cell inside the frame
-    char shown;
-  };
-  for (const Case& c : {Case{0, 4, 3, 'F'}, Case{100, 78, 22, 'L'}}) {
-    SCOPED_TRACE(c.percent);
-    window.horizontal_percent().set(c.percent);
-    window.vertical_percent().set(c.percent);
-    fill_screen('.', 0);
-    game_call<GameFn::debug_monitor_draw_console_view>(address, 1u);
-    EXPECT_EQ(char_at(c.column, c.row), c.shown);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint32_t address = open_window(c.x, c.y, c.w, c.h);
+    const MonitorWindow window(address);
+    window.kind().set(c.kind);
+    if (c.kind == MonitorWindowKind::entries) {
+      add_entry(address, 1, 1, "", "F");
+      add_entry(address, c.w, c.h, "", "L");
+    }
+    struct End {
+      std::int32_t percent;
+      std::int32_t column, row;  // the screen cell inside the frame
+      char shown;
+    };
+    const End ends[] = {{0, c.x + 1, c.y + 1, 'F'}, {100, c.x + c.w - 1, c.y + c.h - 1, 'L'}};
+    for (const End& e : ends) {
+      SCOPED_TRACE(e.percent);
+      window.horizontal_percent().set(e.percent);
+      window.vertical_percent().set(e.percent);
+      fill_screen('.', 0);
+      game_call<GameFn::monitor_window_draw_frame>(address, 1u);
+      EXPECT_EQ(char_at(e.column, e.row), e.shown);
+      EXPECT_EQ(char_at(c.x + c.w, c.y + 1), kGlyphUpArrow) << "the vertical bar";
+      EXPECT_EQ(char_at(c.x + 1, c.y + c.h), kGlyphLeftArrow) << "the horizontal bar";
+    }
   }
 }
 
@@ -281,7 +315,13 @@ TEST_F(MonitorDrawing, DraggingABarSetsItsPercentFromTheMousePlaceAlongTheTrack)
     std::vector<MouseStep> steps = c.drag;
     steps.push_back(mouse_on(0, 0, 0, 0));
     script_mouse(steps);
+    std::size_t waiting_polls = 0;
+    watch_waiting_polls([&waiting_polls] { ++waiting_polls; });
     game_call<GameFn::debug_monitor_drag_scroll>(address, c.bar);
+    watch_waiting_polls(nullptr);
+    // A held button must not keep a core busy: every pass of the drag ends
+    // with the waiting poll, which sleeps while nothing new comes.
+    EXPECT_EQ(waiting_polls, c.drag.size());
     EXPECT_EQ(window.horizontal_percent().get(), c.horizontal_percent);
     EXPECT_EQ(window.vertical_percent().get(), c.vertical_percent);
     EXPECT_EQ(neighbours_.calls_of(GameFn::debug_monitor_draw_scroll_bars).size(), c.redraws);

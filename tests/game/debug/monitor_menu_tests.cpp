@@ -7,6 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/debug/monitor_records.h"
 #include "runtime/machine/guest_memory.h"
+#include "runtime/machine/poll.h"
 #include "tests/game/debug/monitor_test.h"
 #include "tests/game/support/shell_heap_fakes.h"
 #include "tests/game/support/shell_service_fakes.h"
@@ -253,8 +254,15 @@ TEST_F(MonitorMenus, ARunningMenuTakesAPressOnAnItemAndClosesOnAnyOtherButASepar
     std::vector<MouseStep> steps = {mouse_on(8, 0, 1, 1), mouse_on(8, 0, 0, 0)};
     steps.insert(steps.end(), c.presses.begin(), c.presses.end());
     script_mouse(steps);
+    std::size_t waiting_polls = 0;
+    watch_waiting_polls([&waiting_polls] { ++waiting_polls; });
     game_call<GameFn::debug_monitor_run_menu>(menu, 8);
+    watch_waiting_polls(nullptr);
     EXPECT_EQ(mouse_steps_left(), 0u);
+    // An open menu must not keep a core busy: the wait for the opening
+    // click's release and every pass that stays in the box end with the
+    // waiting poll, which sleeps while nothing new comes.
+    EXPECT_EQ(waiting_polls, c.presses.size());
     EXPECT_EQ(commands_run(), c.commands);
     for (std::int32_t row = 2; row <= 3; ++row)
       EXPECT_EQ(attribute_at(9, row), row == c.shown_row ? kNormalVideo : kReverseVideo)

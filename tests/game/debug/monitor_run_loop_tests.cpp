@@ -242,3 +242,26 @@ TEST_F(MonitorRunLoop, AnEntrysSpanEndsAfterItsTextAndNeverOnTheRightFrame) {
   mouse.x().set(14 * 8);
   EXPECT_EQ(game_call<GameFn::monitor_entry_at_mouse>(window), 0u);
 }
+
+// The window at (10, 5) of height 4 shows content rows 1 to 3 below its
+// row offset: an entry scrolled onto a frame line is hidden and takes no
+// click there, where the frame's own controls lie.
+TEST_F(MonitorRunLoop, AnEntryOnARowTheViewDoesNotShowIsNeverHit) {
+  const std::uint32_t window = open_window(10, 5, 20, 4);
+  const std::uint32_t first = add_entry(window, 2, 1, "", "first");
+  const std::uint32_t last = add_entry(window, 2, 4, "", "last");
+  const struct {
+    std::int32_t row_offset, row;
+    std::uint32_t entry;
+  } cases[] = {
+      {0, 6, first}, {0, 9, 0}, {1, 5, 0}, {1, 8, last},
+  };
+  const MonitorMouse mouse = MonitorMouse::current();
+  mouse.x().set(13 * 8);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row_offset << ", " << c.row);
+    MonitorWindow(window).row_offset().set(c.row_offset);
+    mouse.y().set(c.row * 19);
+    EXPECT_EQ(game_call<GameFn::monitor_entry_at_mouse>(window), c.entry);
+  }
+}

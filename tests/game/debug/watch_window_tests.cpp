@@ -171,6 +171,38 @@ TEST_F(WatchWindows, EachFieldIsBoundAtItsOffsetAndFormattedByItsTypeCode) {
   EXPECT_TRUE(overrun_heap_blocks().empty());
 }
 
+// A watch window made three rows high inside (as by its grip) shows the
+// entries that fit and the vertical bar; at the bar's end its last entry
+// shows on the frame's last row inside.
+TEST_F(WatchWindows, AWindowShorterThanItsEntriesShowsTheBarAndReachesTheLastEntry) {
+  const std::uint32_t record = guest_buffer(16);
+  for (std::uint32_t i = 0; i < 4; ++i) wr32(record + 4 * i, 10 + i);
+  const std::uint32_t window = open(layout("Object", {{"Id", kInteger, 1, "%d"},
+                                                      {"Word 1", kInteger, 1, "%d"},
+                                                      {"Word 2", kInteger, 1, "%d"},
+                                                      {"Word 3", kInteger, 1, "%d"}}),
+                                    record);
+  const MonitorWindow watch(window);
+  watch.h().set(4);  // the frame on rows 5 and 9, the bar on column 25
+  const struct {
+    std::int32_t percent;
+    std::vector<std::string> rows;  // columns 6 to 25 of rows 6 to 8
+  } cases[] = {
+      {0, {std::string(19, ' ') + 'A', " Id 10" + std::string(13, ' ') + 'T',
+           " Word 1 11" + std::string(9, ' ') + 'V'}},
+      {100, {" Word 1 11" + std::string(9, ' ') + 'A', " Word 2 12" + std::string(9, ' ') + 'T',
+             " Word 3 13" + std::string(9, ' ') + 'V'}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.percent);
+    watch.vertical_percent().set(c.percent);
+    game_call<GameFn::monitor_redraw>();
+    for (std::int32_t row = 6; row <= 8; ++row)
+      EXPECT_EQ(screen_text(6, row, 20), c.rows[static_cast<std::size_t>(row - 6)])
+          << "row " << row;
+  }
+}
+
 TEST_F(WatchWindows, ANullTextPointerStopsTheRefreshButNotTheStore) {
   const std::uint32_t record = guest_buffer(16);
   wr32(record, 5);
