@@ -137,14 +137,23 @@ bool a_name_sharing_them_has_no_file(const std::string& name,
 }
 
 // Puts the temporary file back under the missing name when `complete` accepts
-// it.
-bool put_back(std::uint32_t name, std::uint32_t temporary,
+// it, unless it may be the new file of another name with the same temporary
+// names (`shared`): then it stays, and the log says how to put it back by
+// hand.
+bool put_back(std::uint32_t name, std::uint32_t temporary, bool shared,
               const std::function<bool(std::uint32_t)>& complete) {
   const std::string missing = read_guest_text(name);
   const std::string left = read_guest_text(temporary);
   if (!complete(temporary)) {
     rt_log_printf("files: %s is missing; %s beside it is not complete and stays as it is\n",
                   missing.c_str(), left.c_str());
+    return false;
+  }
+  if (shared) {
+    rt_log_printf("files: %s is missing; %s beside it is complete but may be the new file of "
+                  "another file named like it and stays as it is: rename it to %s to get back "
+                  "what it holds, or delete it\n",
+                  missing.c_str(), left.c_str(), missing.c_str());
     return false;
   }
   if (crt_replace(temporary, name) != 0) {
@@ -204,15 +213,7 @@ bool finish_cut_short_replacement(std::uint32_t name, const KeptFileNames& kept,
   return try_temporary_names(name, length, temporary.address(), [&] {
     if (names_a_kept_file(temporary.address(), kept_dos_names) || !file_exists(temporary.address()))
       return false;
-    if (shared) {
-      rt_log_printf("files: %s is missing; %s beside it may be the new file of another file "
-                    "named like it and stays as it is: rename it to %s to get back what it "
-                    "holds, or delete it\n",
-                    missing.c_str(), read_guest_text(temporary.address()).c_str(),
-                    missing.c_str());
-      return false;
-    }
-    return put_back(name, temporary.address(), complete);
+    return put_back(name, temporary.address(), shared, complete);
   });
 }
 

@@ -56,7 +56,8 @@ using KeptFileNames = std::vector<std::string>;
 // accepts takes the name. A file with a name of `kept` is never taken, and
 // nothing is when another name of `kept` has the same temporary names (it
 // differs from `name` in its last character only), as it cannot be told
-// whose new file it is: the log says how to get it back by hand. A temporary
+// whose new file it is: for one that `complete` accepts, the log says how to
+// get it back by hand. A temporary
 // file that is not taken stays as it is. True when a file was put back.
 bool finish_cut_short_replacement(std::uint32_t name, const KeptFileNames& kept,
                                   const std::function<bool(std::uint32_t temporary)>& complete);

@@ -266,8 +266,9 @@ TEST_F(SavingAGame, NamesThatEndInTheSlotNumberNeverTakeEachOthersFiles) {
       {"every slot with its file and the directory whole", every_slot, false},
   };
   const std::string kept_line =
-      "C:\\SAVE5 is missing; C:\\SAVE$ beside it may be the new file of another file named like "
-      "it and stays as it is: rename it to C:\\SAVE5 to get back what it holds, or delete it\n";
+      "C:\\SAVE5 is missing; C:\\SAVE$ beside it is complete but may be the new file of another "
+      "file named like it and stays as it is: rename it to C:\\SAVE5 to get back what it holds, "
+      "or delete it\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& [name, bytes] : installed_files()) std::filesystem::remove(host("hd/" + name));
