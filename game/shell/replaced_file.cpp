@@ -123,15 +123,37 @@ bool share_temporary_names(const std::string& one, const std::string& other) {
          one.compare(0, one.size() - 1, other, 0, other.size() - 1) == 0;
 }
 
+// Whether a name of `kept_dos_names` that shares its temporary names with
+// `name` has no file: a file under one of them may then be the only copy of
+// that file's first write, which no restore can give to one name.
+bool a_name_sharing_them_has_no_file(const std::string& name,
+                                     const KeptFileNames& kept_dos_names) {
+  return std::any_of(kept_dos_names.begin(), kept_dos_names.end(), [&](const std::string& other) {
+    if (!share_temporary_names(name, other)) return false;
+    const GuestFrame text(static_cast<std::uint32_t>(other.size()) + 1);
+    write_guest_text(text.address(), other);
+    return !file_exists(text.address());
+  });
+}
+
 // Puts the temporary file back under the missing name when `complete` accepts
-// it.
-bool put_back(std::uint32_t name, std::uint32_t temporary,
+// it, unless it may be the new file of another name with the same temporary
+// names (`shared`): then it stays, and the log says how to put it back by
+// hand.
+bool put_back(std::uint32_t name, std::uint32_t temporary, bool shared,
               const std::function<bool(std::uint32_t)>& complete) {
   const std::string missing = read_guest_text(name);
   const std::string left = read_guest_text(temporary);
   if (!complete(temporary)) {
     rt_log_printf("files: %s is missing; %s beside it is not complete and stays as it is\n",
                   missing.c_str(), left.c_str());
+    return false;
+  }
+  if (shared) {
+    rt_log_printf("files: %s is missing; %s beside it is complete but may be the new file of "
+                  "another file named like it and stays as it is: rename it to %s to get back "
+                  "what it holds, or delete it\n",
+                  missing.c_str(), left.c_str(), missing.c_str());
     return false;
   }
   if (crt_replace(temporary, name) != 0) {
@@ -191,13 +213,7 @@ bool finish_cut_short_replacement(std::uint32_t name, const KeptFileNames& kept,
   return try_temporary_names(name, length, temporary.address(), [&] {
     if (names_a_kept_file(temporary.address(), kept_dos_names) || !file_exists(temporary.address()))
       return false;
-    if (shared) {
-      rt_log_printf("files: %s is missing; %s beside it may be the new file of another file "
-                    "named like it and stays as it is\n",
-                    missing.c_str(), read_guest_text(temporary.address()).c_str());
-      return false;
-    }
-    return put_back(name, temporary.address(), complete);
+    return put_back(name, temporary.address(), shared, complete);
   });
 }
 
@@ -207,14 +223,20 @@ void remove_left_over_temporaries(std::uint32_t name, const KeptFileNames& kept,
   const std::uint32_t length = game_call<GameFn::strlen>(name);
   if (length == 0) return;
   const KeptFileNames kept_dos_names = dos_names(kept);
-  std::optional<bool> name_is_whole;  // asked once, when a left-over file is found
+  // Asked once, when a left-over file is found: whether left-overs may go.
+  std::optional<bool> deletable;
   GuestFrame temporary(length + 1);
   try_temporary_names(name, length, temporary.address(), [&] {
     const std::uint32_t left = temporary.address();
     if (names_a_kept_file(left, kept_dos_names) || !file_exists(left) || !left_over(left))
       return false;
-    if (!name_is_whole) name_is_whole = whole(name);
-    if (!*name_is_whole) return true;  // it may be all that is left of the file: none goes
+    // A left-over may be all that is left of the file when it is not whole,
+    // or of a file named like it that has none, which the restore left as
+    // it is: none goes then.
+    if (!deletable)
+      deletable = whole(name) &&
+                  !a_name_sharing_them_has_no_file(dos_name(read_guest_text(name)), kept_dos_names);
+    if (!*deletable) return true;
     if (static_cast<std::int32_t>(game_call<GameFn::unlink>(left)) == 0) {
       rt_log_printf("files: %s, left by a replacement of %s cut short, is deleted\n",
                     read_guest_text(left).c_str(), read_guest_text(name).c_str());

@@ -43,10 +43,13 @@ inline constexpr std::uint32_t kMenuState = 0x589534;
 // has no file but the new one under its temporary name, gets it back when
 // that file passes the load's check; so does a slot directory cut short
 // after its first write, when the new file holds a whole description block.
-// A temporary file that does not stays as it is. Then the new files that
-// saves cut short left beside a slot's whole data file are deleted (a file
-// under a temporary name that does not begin as a saved game stays), and so
-// are those of directory writes beside a whole directory.
+// A temporary file that does not stays as it is, and so does one that may
+// be another slot's (slot names that differ in their last character only
+// share their temporary names). Then the new files that saves cut short left
+// beside a slot's whole data file are deleted (a file under a temporary name
+// that does not begin as a saved game stays, and every one while a slot that
+// shares those names has no file), and so are those of directory writes
+// beside a whole directory.
 void finish_cut_short_saves();
 
 // Game functions (arguments and results as the guest sees them).

@@ -32,10 +32,12 @@ std::string read_message(std::uint32_t address) {
 }
 
 // A report whose message is empty (its text lies in the game's data, which
-// a foreign or damaged image leaves blank) names the game functions that
-// made it instead.
-std::string empty_message_report() {
-  std::string text = "the game stopped with a fatal error that has no message";
+// a foreign or damaged image leaves blank, and which the game leaves empty
+// for some quits) says what ended the game and names the game functions that
+// made the report.
+std::string empty_message_report(bool quitting) {
+  std::string text = quitting ? "the player quit the game"
+                              : "the game stopped with a fatal error that has no message";
   const char* separator = ", in ";
   unsigned named = 0;
   for (const GameFunctionFrame* frame = g_current_game_function;
@@ -51,7 +53,7 @@ std::string empty_message_report() {
 
 bool rt_game_fatal_error(std::uint32_t message, bool quitting) {
   std::string text = read_message(message);
-  if (text.empty() && !quitting) text = empty_message_report();
+  if (text.empty()) text = empty_message_report(quitting);
   rt_log_printf("%s: %s\n", quitting ? "game quit" : "game fatal", text.c_str());
   // Where the error came from: the calls on the guest stack and the game
   // functions being run.

@@ -8,8 +8,9 @@
 
 // Logs "game fatal: <message>", or "game quit: <message>" when the game is
 // quitting on the player's request; the message is read from guest memory,
-// at most 1023 characters of it. An empty fatal message is replaced by one
-// that says so and names the running game functions. The first report since
+// at most 1023 characters of it. An empty message is replaced by one that
+// says what ended the game (the player's quit, or a fatal error without a
+// message) and names the running game functions. The first report since
 // the machine reset is kept for the end of the program; true for that first
 // one.
 bool rt_game_fatal_error(std::uint32_t message, bool quitting);

@@ -391,7 +391,8 @@ const char* le_load_fault(LeLoadStatus status) {
     case LeLoadStatus::missing: return "does not exist";
     case LeLoadStatus::unreadable: return "cannot be read";
     case LeLoadStatus::foreign:
-      return "is not the game's executable: it holds no LE executable (install the game again)";
+      return "is not the game's executable: it is some other file, not a program of this game "
+             "(install the game again)";
     case LeLoadStatus::truncated:
       return "is cut short: its headers place parts of it past its end (install the game again)";
     case LeLoadStatus::damaged:

@@ -141,7 +141,8 @@ int rt_run_program(const char* name, const char* tail) {
   const LeLoadStatus load = rt_load_le_image(path, image);
   if (load == LeLoadStatus::missing) {
     rt_fatal_before_start(
-        "Could not load %s\nRun the installer first (it needs your Velmora CD).", path.c_str());
+        "Could not load %s.\nRun setup first to install the game from your Velmora CD.",
+        path.c_str());
   }
   if (load != LeLoadStatus::ok) rt_fatal_before_start("%s %s", path.c_str(), le_load_fault(load));
   const std::string fault = game_executable_fault(image);

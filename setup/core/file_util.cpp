@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "setup/core/creation_record.h"
@@ -26,12 +27,20 @@ bool is_real_dir(const std::filesystem::path& path) {
 
 bool make_dirs(const std::filesystem::path& path) {
   std::filesystem::path partial;
+  int reason = 0;
   for (const std::filesystem::path& part : path) {
     partial /= part;
-    // Existing folders, the common case, fail with EEXIST.
-    if (mkdir(partial.c_str(), 0777) == 0) record_folder_created(partial);
+    // Existing folders, the common case, fail with EEXIST: the reason only
+    // when nothing else failed (a file in the way).
+    if (mkdir(partial.c_str(), 0777) == 0) {
+      record_folder_created(partial);
+    } else if (reason == 0 || reason == EEXIST) {
+      reason = errno;
+    }
   }
-  return is_dir(path);
+  if (is_dir(path)) return true;
+  errno = reason;
+  return false;
 }
 
 bool remove_file(const std::filesystem::path& path) {

@@ -24,7 +24,8 @@ bool is_dir(const std::filesystem::path& path);
 bool is_real_dir(const std::filesystem::path& path);
 
 // Creates the folder and its missing parents; true when it is a folder
-// afterwards (false, for example, when a parent is a file).
+// afterwards (false, for example, when a parent is a file, with errno telling
+// why).
 bool make_dirs(const std::filesystem::path& path);
 
 // Removes a file or a link (never what the link names); a folder stays. True

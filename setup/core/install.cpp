@@ -1,5 +1,6 @@
 #include "setup/core/install.h"
 
+#include <cerrno>
 #include <memory>
 #include <new>
 #include <optional>
@@ -27,6 +28,15 @@ constexpr const char* kNameTheDisc = "name the game disc's drive, image or folde
 bool fail(const std::string& message) {
   setup_log_failure("ERROR: %s", message.c_str());
   return false;
+}
+
+// Makes a folder of the installation, or fails naming it, the system's
+// reason and what the user can do.
+bool make_install_folder(const std::filesystem::path& folder) {
+  if (make_dirs(folder)) return true;
+  const std::string reason = std::error_code(errno, std::generic_category()).message();
+  return fail("cannot create the install folder " + folder.string() + ": " + reason +
+              "; install into another folder, or get the rights to create this one");
 }
 
 // The icon step: makes the game program's icons when the disc names an emblem
@@ -95,12 +105,12 @@ bool install(const SetupOptions& options, const ProgressCallback& callback) {
     return fail(game_folder.string() +
                 " is not an installation of Velmora; add --force to install into it");
   }
-  if (!make_dirs(install_folder)) return fail("cannot create the install folder");
+  if (!make_install_folder(install_folder)) return false;
   const std::unique_ptr<InstallManifest> manifest =
       InstallManifest::begin(install_folder, disc_bytes, earlier);
   std::optional<ScopedCreationRecorder> recording;
   if (manifest) recording.emplace(*manifest);
-  if (!make_dirs(hd_folder)) return fail("cannot create the install folder");
+  if (!make_install_folder(hd_folder)) return false;
 
   setup_log("Copying %s ...", cd_describe(*source).c_str());
   if (!cd_copy_all(*source, cd_folder, progress)) return fail("copying the CD failed");

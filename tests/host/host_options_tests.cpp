@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/host/host_options.h"
 #include "runtime/platform/ini_file.h"
 #include "tests/host/options_test.h"
+#include "tests/support/noted_disc_steps.h"
 
 namespace {
 
@@ -152,6 +156,39 @@ TEST_F(HostOptionsTest, SavingWritesTheMenuKeysButNotFullscreenVSyncOrTheVersion
 
   rt_save_fullscreen();
   EXPECT_EQ(ini_get_int(path, "video", "Fullscreen", -1), 0);
+}
+
+// A write's new file reaches the disc before it takes the file's place, and
+// the folder's entry after it, so that a power cut leaves the earlier file or
+// the new one; a new file that cannot reach the disc leaves the earlier one.
+TEST_F(HostOptionsTest, EveryWriteReachesTheDiscBeforeItTakesTheFilesPlace) {
+  const NotedDiscSteps noted;
+  const std::vector<std::string>& steps = NotedDiscSteps::steps();
+  const std::string folder = folder_.path().string();
+  // The first start's default file, then a setting changed.
+  const std::function<void()> writes[] = {[this] { load(); }, [] { rt_save_fullscreen(); }};
+  for (const std::function<void()>& write : writes) {
+    NotedDiscSteps::steps().clear();
+    write();
+    ASSERT_EQ(steps.size(), 3u);
+    const std::string temporary = steps[0].substr(std::string("flush ").size());
+    EXPECT_EQ(std::filesystem::path(temporary).parent_path(), folder_.path());
+    EXPECT_EQ(steps, (std::vector<std::string>{"flush " + temporary,
+                                               "rename " + temporary + " " + options_path(),
+                                               "flush folder " + folder}));
+  }
+  const std::string written = read_options();
+  NotedDiscSteps::refuse_file_flushes() = true;
+  g_host_options.fullscreen = 0;
+  rt_save_fullscreen();
+  EXPECT_EQ(read_options(), written);
+  EXPECT_EQ(log_count("options: " + options_path() +
+                      " cannot be written; [video] Fullscreen=0 holds for this run only\n"),
+            1u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no new file is left beside it";
 }
 
 TEST_F(HostOptionsTest, AFolderThatCannotHoldTheFileLeavesTheDefaultsAndTheLogSaysSo) {

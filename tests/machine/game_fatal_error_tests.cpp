@@ -162,7 +162,7 @@ TEST_F(GameFatalError, AnEmptyMessageSaysSoAndNamesTheFunctionsThatReportedIt) {
   rt_reset_machine();
   rt_game_fatal_error(kEmpty, true);
   rt_game_fatal_error(kEmpty, false);
-  EXPECT_NE(log_text().find("game quit: \n"), std::string::npos);
+  EXPECT_NE(log_text().find("game quit: the player quit the game\n"), std::string::npos);
   EXPECT_NE(log_text().find("game fatal: the game stopped with a fatal error that has no message\n"),
             std::string::npos);
 }

@@ -49,9 +49,9 @@ TEST_F(Log, FatalLogsMessageRegistersAndStackThenExitsWithOne) {
 }
 
 TEST_F(Log, FatalMessageAlsoGoesToStderrAsOneLine) {
-  EXPECT_EXIT(rt_fatal("Could not load %s\nRun the installer first.", "/game/hd/MERIX.OVL"),
+  EXPECT_EXIT(rt_fatal("Could not load %s.\nRun setup first.", "/game/hd/MERIX.OVL"),
               ::testing::ExitedWithCode(1),
-              ::testing::Eq("merix: Could not load /game/hd/MERIX.OVL Run the installer first.\n"));
+              ::testing::Eq("merix: Could not load /game/hd/MERIX.OVL. Run setup first.\n"));
 }
 
 TEST_F(Log, TerminationSignalsEndTheProgramWithTheLogClosed) {

@@ -130,11 +130,12 @@ TEST_F(MachineReset, SegmentLoadsTakeTheBaseAndLogDataSegmentsWithABase) {
 
 using ProgramRunner = GuestMachineTest;
 
-TEST_F(ProgramRunner, MissingExecutableIsFatalWithTheInstallerHint) {
+TEST_F(ProgramRunner, MissingExecutableIsFatalAndNamesTheProgramThatInstallsIt) {
   g_game_root = ::testing::TempDir() + "no_such_root";
   EXPECT_EXIT(rt_run_program("merix", ""), ::testing::ExitedWithCode(1), "");
   EXPECT_NE(log_text().find("FATAL: Could not load " + g_game_root +
-                            "/hd/MERIX.OVL\nRun the installer first (it needs your Velmora CD)."),
+                            "/hd/MERIX.OVL.\nRun setup first to install the game from your "
+                            "Velmora CD.\n"),
             std::string::npos);
   EXPECT_EQ(log_text().find("regs:"), std::string::npos) << "no registers: nothing has run";
 }
@@ -276,7 +277,8 @@ TEST_F(ProgramRun, AnExecutableCutShortOrForeignIsRefusedWithOneLineThatSaysWhic
       {"without its last byte", std::vector<std::uint8_t>(game.bytes.begin(), game.bytes.end() - 1),
        "is cut short: its headers place parts of it past its end (install the game again)"},
       {"a text file", {'A', 'u', 'd', 'i', 'o', '=', 'S', 'B', '1', '6', '\r', '\n'},
-       "is not the game's executable: it holds no LE executable (install the game again)"},
+       "is not the game's executable: it is some other file, not a program of this game "
+       "(install the game again)"},
   };
   ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_exits>);
   set_env("MX_HIDDEN", "1");

@@ -133,6 +133,11 @@ TEST_F(Install, ReportsWhyItFails) {
   write_game_disc_folder(temp_ / "disc", false);
   write_bytes(temp_ / "blocked/game/cd", bytes_of("a file where the copy goes"));
   write_bytes(temp_ / "file", bytes_of("a file where the install folder goes"));
+  write_bytes(temp_ / "game file/game", bytes_of("a file where the game folder goes"));
+  const auto cannot_create = [](const std::filesystem::path& folder, const std::string& reason) {
+    return "ERROR: cannot create the install folder " + folder.string() + ": " + reason +
+           "; install into another folder, or get the rights to create this one";
+  };
   struct Case {
     std::string cd;
     std::string dir;
@@ -150,7 +155,11 @@ TEST_F(Install, ReportsWhyItFails) {
       {(temp_ / "other.iso").string(), (temp_ / "a").string(), false,
        "ERROR: " + (temp_ / "other.iso").string() + kNotTheGame},
       {game, "", false, "ERROR: no install folder was chosen"},
-      {game, (temp_ / "file").string(), false, "ERROR: cannot create the install folder"},
+      {game, (temp_ / "file").string(), false, cannot_create(temp_ / "file", "File exists")},
+      {game, (temp_ / "file/Velmora").string(), false,
+       cannot_create(temp_ / "file/Velmora", "Not a directory")},
+      {game, (temp_ / "game file").string(), true,
+       cannot_create(temp_ / "game file/game/hd", "Not a directory")},
       {game, (temp_ / "blocked").string(), false,
        "ERROR: " + (temp_ / "blocked/game").string() +
            " is not an installation of Velmora; add --force to install into it"},

@@ -241,26 +241,47 @@ TEST_F(SavingAGame, TheStartPutsBackACompleteNewSlotDirectoryWhenThereIsNone) {
 // Names the game's data may end in the file number: a slot's temporary name
 // is never a neighbouring slot's, and the start never moves a slot's file
 // into another slot, nor takes a new file that may be another slot's (all
-// of them share their temporary names) or a file of the game's own.
+// of them share their temporary names) or a file of the game's own. Such a
+// new file goes only once every slot has a file: before, it may be the only
+// copy of a first save, and the log says how to get it back.
 TEST_F(SavingAGame, NamesThatEndInTheSlotNumberNeverTakeEachOthersFiles) {
   poke_text(kWriterNameFormat, "%sSAVE%d");
   constexpr std::uint32_t kSettingsName = 0xA10800;
   poke_text(kSettingsName, "SAVEGAME.DI$");
   wr32(kSettingsFileName, kSettingsName);
   const std::string good = saved_game_bytes();
-  const std::map<std::string, std::string> before{
-      {"SAVE4", good},                       // slot 3's game; slots 4 and 5 have none
-      {"SAVE$", good},                       // a new file of one of the slots
-      {"SAVEGAME.DI$", std::string(279, 's')}  // the settings file, a directory's size
+  // The settings file, a directory's size: beside a whole directory it would
+  // look like a left-over of it.
+  const std::string directory(279, 's');
+  std::map<std::string, std::string> every_slot{{"SAVEGAME.DIR", kPreviousDirectory}};
+  for (int number = 0; number <= 9; ++number) every_slot["SAVE" + std::to_string(number)] = good;
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> slots;
+    bool kept;  // whether the new file SAVE$ stays
+  } cases[] = {
+      // The initial game's file is whole at every start, slot 3 has one, the
+      // other slots and the slot directory none.
+      {"slots without a file", {{"SAVE0", good}, {"SAVE4", good}}, true},
+      {"every slot with its file and the directory whole", every_slot, false},
   };
-  for (const auto& [name, bytes] : before) install_file(name, bytes);
-  finish_cut_short_saves();
-  std::map<std::string, std::string> after = before;
-  after.erase("SAVE$");  // beside slot 3's whole file: left by a save cut short
-  EXPECT_EQ(installed_files(), after);
-  EXPECT_EQ(log_count("C:\\SAVE5 is missing; C:\\SAVE$ beside it may be the new file of another "
-                      "file named like it and stays as it is"),
-            1u);
+  const std::string kept_line =
+      "C:\\SAVE5 is missing; C:\\SAVE$ beside it is complete but may be the new file of another "
+      "file named like it and stays as it is: rename it to C:\\SAVE5 to get back what it holds, "
+      "or delete it\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : installed_files()) std::filesystem::remove(host("hd/" + name));
+    std::map<std::string, std::string> before = c.slots;
+    before.insert({{"SAVE$", good}, {"SAVEGAME.DI$", directory}});
+    for (const auto& [name, bytes] : before) install_file(name, bytes);
+    const std::size_t told = log_count(kept_line);
+    finish_cut_short_saves();
+    std::map<std::string, std::string> after = before;
+    if (!c.kept) after.erase("SAVE$");
+    EXPECT_EQ(installed_files(), after);
+    EXPECT_EQ(log_count(kept_line), told + (c.kept ? 1 : 0));
+  }
 
   // Every name without a digit or letter at its end taken: the save fails
   // rather than write under the name of the initial game's slot.

@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::uint32_t kConfirmedQuitText = 0x4FD3F2;
 
+// The text the game's data holds at the confirmed quit's message.
+const char* g_quit_text = "";
+
 class ConfirmBoxQuitRun : public ProgramRunTest {
  protected:
   void SetUp() override {
@@ -52,24 +55,39 @@ class ConfirmBoxQuitRun : public ProgramRunTest {
       return 0u;
     });
     recorder_.fake(GameFn::game_main, 0, [](const RecordedCall&) {
-      poke_text(kConfirmedQuitText, "Goodbye");
+      poke_text(kConfirmedQuitText, g_quit_text);
       AiInterpreterState::player_handed_over.set(1);
       return game_call<GameFn::space_confirm_box>();
     });
   }
 };
 
+// The log tells what ended the game also where the game's data leaves the
+// quit's message empty.
 TEST_F(ConfirmBoxQuitRun, TheLeftButtonEndsTheProgramAsAQuitWithStatusZero) {
   unset_env("MX_HIDDEN");
-  std::string told;
-  EXPECT_EQ(run_program(told), 0);
-  EXPECT_EQ(recorder_.calls_of(GameFn::mouse_input_read).size(), 1u);
-  const std::string log = log_text();
-  EXPECT_NE(log.find("game quit: Goodbye\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("game fatal:"), std::string::npos);
-  EXPECT_NE(log.find("==== MERIX exit 0\n"), std::string::npos);
-  EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(recorder_.calls_of(GameFn::space_mode7_shutdown).size(), 1u);
+  const struct {
+    const char* text;
+    const char* logged;
+  } cases[] = {
+      {"Goodbye", "game quit: Goodbye\n"},
+      {"", "game quit: the player quit the game, in fatal_error <- space_confirm_box <- game_main "
+             "<- program_start\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logged);
+    g_quit_text = c.text;
+    const std::size_t runs = recorder_.calls_of(GameFn::game_main).size();
+    std::string told;
+    EXPECT_EQ(run_program(told), 0);
+    EXPECT_EQ(recorder_.calls_of(GameFn::mouse_input_read).size(), runs + 1);
+    const std::string log = log_text();
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(log.find("game fatal:"), std::string::npos);
+    EXPECT_NE(log.find("==== MERIX exit 0\n"), std::string::npos);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(recorder_.calls_of(GameFn::space_mode7_shutdown).size(), runs + 1);
+  }
 }
 
 }  // namespace
