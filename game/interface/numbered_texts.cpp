@@ -156,3 +156,8 @@ std::uint32_t get_numbered_text(std::int32_t number) {
   }
   return kDefaultText;
 }
+
+std::uint32_t numbered_file_name(std::int32_t number) {
+  const std::uint32_t text = game_call<GameFn::get_numbered_text>(number);
+  return text == kDefaultText ? 0 : text;
+}

@@ -35,3 +35,8 @@ void free_text_table();
 // The text of the first entry with the number, or the data image's default
 // text when no entry has it (or no table is loaded).
 std::uint32_t get_numbered_text(std::int32_t number);
+
+// The numbered text `number` where it names a file (a sprite's), looked up
+// through the function table: 0 when no entry has the number, so that the
+// default text is never taken for a file's name.
+std::uint32_t numbered_file_name(std::int32_t number);

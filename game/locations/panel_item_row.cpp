@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
+#include "game/interface/numbered_texts.h"
 #include "game/records/ui_control.h"
 #include "game/records/cursor_shape_state.h"
 #include "game/locations/location_panel.h"
@@ -73,11 +74,17 @@ void deactivate_slider_strip() {
   cover_slider_strip(strip);
 }
 
+// The item's sprite from the file its numbered text names; none without
+// memory for its block or without that text.
 std::uint32_t new_item_sprite(std::uint32_t id) {
   const std::uint32_t block = new_item_row_block(Sprite::kBytes);
   if (block == 0) return 0;
-  return game_call<GameFn::sprite_create>(
-      block, game_call<GameFn::get_numbered_text>(static_cast<std::int32_t>(id)), 0u);
+  const std::uint32_t name = numbered_file_name(static_cast<std::int32_t>(id));
+  if (name == 0) {
+    game_call<GameFn::mem_release>(block);
+    return 0;
+  }
+  return game_call<GameFn::sprite_create>(block, name, 0u);
 }
 
 // Deletes the sprite; its block comes back to be released.

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/binding/game_function.h"
+#include "game/interface/numbered_texts.h"
 #include "game/registry/registry.h"
 #include "game/records/ui_control.h"
 #include "game/records/location_screen_state.h"
@@ -69,7 +70,8 @@ void make_player_character(std::uint32_t character) {
 }
 
 // Deletes the portrait there is and makes it anew for the player character;
-// without memory for its block there is none.
+// without memory for its block, or without a numbered text naming its file,
+// there is none.
 void rebuild_portrait() {
   if (const std::uint32_t old = kLocationPortraitSprite.get(); old != 0)
     game_call<GameFn::mem_release>(game_call<GameFn::sprite_delete>(old, 0u));
@@ -77,8 +79,10 @@ void rebuild_portrait() {
   if (const std::uint32_t block =
           game_call<GameFn::mem_alloc_2>(Sprite::kBytes, kNoSourceFile, kNoSourceLine);
       block != 0) {
-    const std::uint32_t name = game_call<GameFn::get_numbered_text>(kLocationPlayerCharacter.get());
-    portrait = game_call<GameFn::sprite_create>(block, name, kPortraitControlFlag);
+    if (const std::uint32_t name = numbered_file_name(kLocationPlayerCharacter.get()); name != 0)
+      portrait = game_call<GameFn::sprite_create>(block, name, kPortraitControlFlag);
+    else
+      game_call<GameFn::mem_release>(block);
   }
   kLocationPortraitSprite.set(portrait);
   if (portrait == 0) return;

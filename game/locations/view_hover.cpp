@@ -5,6 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
 #include "game/crt/guest_text.h"
+#include "game/interface/numbered_texts.h"
 #include "game/records/ui_control.h"
 #include "game/records/location_screen_state.h"
 #include "game/locations/view_clicks.h"
@@ -126,12 +127,15 @@ void label_object(std::uint32_t object, std::int8_t mode) {
 }
 
 // The dragged object's picture as the cursor: its sprite made for a moment
-// from the sprite file named by its numbered text.
+// from the sprite file named by its numbered text. An object without one,
+// or with the text that names no file, shows no picture: the drag stays
+// pending and its release still drops the object.
 void show_dragged_object(std::uint32_t object) {
   const std::int32_t id = rds32(object + kObjectId);
+  const std::uint32_t file = numbered_file_name(id);
+  if (file == 0) return;
   const GuestFrame name(kSpriteFileNameBytes);
-  copy_guest_text_bounded(name.address(), game_call<GameFn::get_numbered_text>(id),
-                          kSpriteFileNameBytes - 1);
+  copy_guest_text_bounded(name.address(), file, kSpriteFileNameBytes - 1);
   if (game_call<GameFn::strcmp>(name.address(), kNoSpriteFileText) == 0) return;
   const std::uint32_t block = game_call<GameFn::mem_alloc_2>(Sprite::kBytes, 0u, 0u);
   const std::uint32_t sprite =

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/binding/game_function.h"
+#include "game/interface/numbered_texts.h"
 #include "game/partyscreen/party_screen_state.h"
 #include "game/records/sprite_record.h"
 #include "game/records/game_clock.h"
@@ -18,7 +19,6 @@ constexpr std::uint8_t kPoolItemNoScene = 255;
 constexpr std::int32_t kNoWalkArea = -1;
 constexpr std::uint32_t kPoolItemLine = 0x4F7664;
 constexpr std::uint32_t kPoolSpriteFlag = 0;
-constexpr std::uint32_t kNoTextVariant = 0;
 // Game-clock units of one minute, and what a short absence adds to the
 // threshold.
 constexpr std::int32_t kClockUnitsPerMinute = 17460;
@@ -46,16 +46,18 @@ bool table_offers_optional_item() {
 }
 
 // Gives the node's object a hidden sprite in the node's second word (0 when
-// no block can be had).
+// no block can be had, or no numbered text names the object's file).
 void give_hidden_sprite(std::uint32_t node, std::uint32_t object) {
   std::uint32_t sprite = 0;
   const std::uint32_t block =
       game_call<GameFn::mem_alloc_2>(Sprite::kBytes, kNoSourceFile, kNoSourceLine);
   if (block != 0) {
-    sprite = game_call<GameFn::sprite_create>(
-        block, game_call<GameFn::get_numbered_text>(rd32(object + kObjectId), kNoTextVariant),
-        kPoolSpriteFlag);
-    game_call<GameFn::sprite_hide>(sprite);
+    if (const std::uint32_t name = numbered_file_name(rds32(object + kObjectId)); name != 0) {
+      sprite = game_call<GameFn::sprite_create>(block, name, kPoolSpriteFlag);
+      game_call<GameFn::sprite_hide>(sprite);
+    } else {
+      game_call<GameFn::mem_release>(block);
+    }
   }
   wr32(node + kListNodeSecond, sprite);
 }

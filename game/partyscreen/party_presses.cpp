@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
+#include "game/interface/numbered_texts.h"
 #include "game/debug/monitor_support.h"
 #include "game/records/ui_control.h"
 #include "game/partyscreen/party_screen_state.h"
@@ -148,15 +149,19 @@ std::int32_t pressed_object_id() {
 }
 
 // The pointer takes the pressed object's picture (none when no block can be
-// had: the drag goes on without it).
+// had or no numbered text names the object's file: the drag goes on
+// without it).
 void show_pressed_picture() {
   const std::int32_t id = pressed_object_id();
   const std::uint32_t block =
       game_call<GameFn::mem_alloc_2>(Sprite::kBytes, kNoSourceFile, kNoSourceLine);
   std::uint32_t sprite = 0;
-  if (block != 0)
-    sprite = game_call<GameFn::sprite_create>(block, game_call<GameFn::get_numbered_text>(id),
-                                              kPlainPicture);
+  if (block != 0) {
+    if (const std::uint32_t name = numbered_file_name(id); name != 0)
+      sprite = game_call<GameFn::sprite_create>(block, name, kPlainPicture);
+    else
+      game_call<GameFn::mem_release>(block);
+  }
   game_call<GameFn::scene_update>(kSpriteModuleContext, kPicturedFrame);
   game_call<GameFn::cursor_from_sprite_frame>(sprite, id);
   if (sprite != 0) game_call<GameFn::mem_release>(game_call<GameFn::sprite_delete>(sprite, 0u));

@@ -15,8 +15,12 @@
 # switches on a timed event, which a second later moves the bird across the
 # lawn. A click
 # on the gate changes the scene to the shed, a click on the shed's door
-# back to the yard. Then the game menu is opened from the panel and the
-# game quits through it. Every step waits for the moment of the game's flow
+# back to the yard. In use mode (its key) the bird is dragged onto the
+# lawn, its picture the pointer; the gate, whose text names no picture,
+# is dragged with the plain pointer onto the lawn; the crate, its picture
+# the pointer, is dragged onto the bird: it creaks again and the bird's
+# event moves it once more. Then the game menu is opened from the panel
+# and the game quits through it. Every step waits for the moment of the game's flow
 # that makes it safe; shots at moments must equal their golden pictures:
 # the conversation box, the second choice list (as it closes), the yard's
 # screen, the figure walking (at its 200th
@@ -24,10 +28,12 @@
 # arrived, the lamp in the item row (as its slot is clicked), the crate open
 # (as the bird's script switches the event off, the second event switched),
 # the bird moved (as the gate's script runs), the shed (as the door's script
-# runs) and the yard again (as the game menu opens). The slot's release is
+# runs), the crate's picture as the pointer over the bird (as the drop gives
+# the plain pointer back) and the yard again (as the game menu opens). The slot's release is
 # not a moment to wait for: when the press is handled late, the taking of
 # the item swallows it. The sound driver's log of every sound started shows
-# the yard's track, the creak, the shed's track and the yard's again.
+# the yard's track, the creak, the shed's track, the yard's again and the
+# creak once more.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -35,9 +41,9 @@ limit_seconds=180
 
 moments=(conversation_pass_check:3 close_choice_list:2 location_tick:20 sprite_get_scale:200 object_walk_ended:1
          item_slot_click:1 script_op_event_switch:2 script_op_location_state:1
-         script_op_location_state:2 open_game_menu:1)
+         script_op_location_state:2 cursor_from_sprite_frame:9 open_game_menu:1)
 moment_names=(conversation conversation_changed yard yard_walking yard_walked yard_lamp_taken yard_crate_opened
-              yard_bird_moved shed yard_again)
+              yard_bird_moved shed yard_crate_dragged_onto_bird yard_again)
 
 session_prepare
 
@@ -54,13 +60,28 @@ steps=(
   "420,312,item_slot_click:1+800"            # the crate, the lamp used on it
   "610,300,script_op_event_switch:2+500"     # the gate: to the shed
   "80,300,script_op_location_state:1+1500"   # the shed's door: back to the yard
-  "20,450,script_op_location_state:2+1500"   # the panel's game-menu button
+  # Each drag: the press, then the motion (below) while the button is held.
+  # The pointer takes a picture as the drag starts and gives it back as
+  # the drop begins, two entries into cursor_from_sprite_frame; the gate's
+  # drag takes none.
+  "540,292,location_key_command:1+500,left,2500"       # the bird
+  "610,300,cursor_from_sprite_frame:6+500,left,2500"   # the gate
+  "420,312,cursor_from_sprite_frame:7+500,left,2500"   # the crate
+  "20,450,script_op_event_switch:4+1500"     # the panel's game-menu button
   "440,292,menu_lights_tick:5+300"           # quit
   "235,176,menu_quit_button:1+1500"          # yes
 )
 MX_CLICK=$(IFS=';'; echo "${steps[*]}")
 export MX_CLICK
-unset MX_KEYS
+MX_KEYS="script_op_location_state:2+1500:16:100"   # U: use mode, back in the yard
+export MX_KEYS
+motions=(
+  "location_key_command:1+1500:-60:20"       # the bird onto the lawn
+  "cursor_from_sprite_frame:6+1500:-60:20"   # the gate onto the lawn
+  "cursor_from_sprite_frame:7+1500:120:-18"  # the crate onto the bird
+)
+MX_MOUSE=$(IFS=';'; echo "${motions[*]}")
+export MX_MOUSE
 export MX_SOSLOG=1
 session_run "$limit_seconds"
 session_check_log
@@ -69,9 +90,9 @@ session_check_log
 # 10,000 and 12,000 bytes), the creak streams.
 sounds=$(sed -n 's/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' "$work/bin/merix.log" |
          grep -v ':004177bc$' | tr '\n' ' ')
-[ "$sounds" = "10000:00000000 0:004235bc 12000:00000000 10000:00000000 " ] ||
-  fail "the location's sounds were not the yard's track, the creak, the shed's track and the" \
-       "yard's again: $sounds"
+[ "$sounds" = "10000:00000000 0:004235bc 12000:00000000 10000:00000000 0:004235bc " ] ||
+  fail "the location's sounds were not the yard's track, the creak, the shed's track, the" \
+       "yard's again and the creak: $sounds"
 # A shot taken while a click's action runs shows the pointer at the click
 # (the lamp over the crate, the arrow over the gate) drawn or not as the frame
 # being drawn has got on with it, which a loaded machine changes: the
@@ -93,4 +114,5 @@ session_check_entered
 echo "PASS: the guide's conversation box, its lines' states changed by the choice, the yard's location screen, the walk along the path," \
      "the lamp taken into the item row and used on the crate, the bird moved by a timed event," \
      "through the gate to the shed and back, their tracks and the creak," \
+     "the bird, the gate and the crate dragged, the crate's picture as the pointer," \
      "the game's own end through the yard's game menu after ${SECONDS} s"

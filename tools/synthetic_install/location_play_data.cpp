@@ -30,11 +30,6 @@
 
 namespace {
 
-// Object ids: location 6, the garden, a number.
-constexpr std::int32_t kSign = 0x60307;
-constexpr std::int32_t kLever = 0x60308;
-constexpr std::int32_t kBoard = 0x60309;
-
 // The sign stands in the yard gate's planks, the lever in the crate's.
 constexpr Thing kSignThing = {kSign, "Sign", kGateSprite, 200, 338, kGardenScene};
 constexpr Thing kLeverThing = {kLever, "Lever", kCrateSprite, 330, 338, kGardenScene};

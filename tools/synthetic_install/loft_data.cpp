@@ -28,11 +28,6 @@
 
 namespace {
 
-// Object ids: location 6, the loft, a number.
-constexpr std::int32_t kBell = 0x6040A;
-constexpr std::int32_t kHatch = 0x6040B;
-constexpr std::int32_t kRope = 0x6040C;
-
 constexpr Thing kBellThing = {kBell, "Bell", kBellSprite, 320, 300, kLoftScene};
 // The hatch is drawn with the shed door's planks.
 constexpr Thing kHatchThing = {kHatch, "Hatch", kDoorSprite, 520, 330, kLoftScene};

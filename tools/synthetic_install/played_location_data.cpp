@@ -37,8 +37,10 @@ constexpr DataText kDialogueTexts[] = {
     {0x50143F, "V%d_%d_%d_%d"},
 };
 
-// The name of the location panel's picture bundle, in the game's data.
+// The name of the location panel's picture bundle, and the text of an
+// object that shows no picture while it is dragged, in the game's data.
 constexpr std::uint32_t kLocationPanelBundleName = 0x4F44BB;
+constexpr std::uint32_t kNoDraggedPictureText = 0x4F3EFE;
 
 // The guide of the hub: an object of the played location whose talk is the
 // conversation with keys 7 and 1, from its node 0.
@@ -275,6 +277,7 @@ void set_played_location_party() {
 void lay_out_location(InstallFiles& files) {
   set_played_location_party();
   put_text(kLocationPanelBundleName, "LPANEL.BND");
+  put_text(kNoDraggedPictureText, kNoDraggedPicture);
   files.add_resource("LPANEL.BND", location_panel_bundle());
   files.add_resource("YARD.PAL", yard_palette_and_background());
   files.add_resource("YARD.WLK", yard_walk_areas());

@@ -11,6 +11,7 @@
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/image_tables.h"
 #include "tools/synthetic_install/install_data.h"
+#include "tools/synthetic_install/yard_items.h"
 
 namespace {
 
@@ -73,10 +74,8 @@ std::string numbered_texts() {
          "4 NARRATP.SPR\n"
          "0 PILOTP.SPR\n"
          "65538 GUIDEP.SPR\n"
-         "393992 LEVERP.SPR\n"
-         "393473 LAMP.SPR\n"
          "28675 LAMP.SPR\n" +
-         party_pool_item_texts();
+         yard_thing_texts() + party_pool_item_texts();
 }
 
 }  // namespace

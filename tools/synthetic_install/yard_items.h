@@ -27,6 +27,12 @@ inline constexpr std::int32_t kYardCrate = 0x60102;
 inline constexpr std::int32_t kYardBird = 0x60103;
 inline constexpr std::int32_t kYardGate = 0x60104;
 inline constexpr std::int32_t kShedDoorId = 0x60205;
+inline constexpr std::int32_t kSign = 0x60307;
+inline constexpr std::int32_t kLever = 0x60308;
+inline constexpr std::int32_t kBoard = 0x60309;
+inline constexpr std::int32_t kBell = 0x6040A;
+inline constexpr std::int32_t kHatch = 0x6040B;
+inline constexpr std::int32_t kRope = 0x6040C;
 // The numbers of the sounds that the crate's lid makes as it opens and that
 // the loft's bell makes as it rings.
 inline constexpr std::int16_t kCrateCreakSound = 7;
@@ -41,6 +47,16 @@ inline constexpr std::int16_t kDoorSprite = 10;
 // Far down the list, clear of the names that follow the door's.
 inline constexpr std::int16_t kBellSprite = 700;
 inline constexpr std::int16_t kRopeSprite = 701;
+
+// The location screen's text for an object that shows no picture while it
+// is dragged; a thing's numbered text may be it.
+inline constexpr std::string_view kNoDraggedPicture = "NONE";
+// The numbered texts of the yard's things, a line "<id> <text>" each: the
+// sprite file whose picture the pointer shows while the thing is dragged,
+// or the text for none (the gate, the doors, the sign and the board, which
+// stay where they are). The lever's names its portrait, which its remark
+// shows as well.
+std::string yard_thing_texts();
 
 // A thing placed in a scene of the yard's location with its sprite.
 struct Thing {

@@ -123,6 +123,24 @@ FieldBytes thing_header(const Thing& thing) {
   return header;
 }
 
+std::string yard_thing_texts() {
+  struct DraggedPicture {
+    std::int32_t id;
+    std::string_view text;
+  };
+  constexpr DraggedPicture kPictures[] = {
+      {kYardLamp, "LAMP.SPR"},          {kYardCrate, "CRATE.SPR"},
+      {kYardBird, "BIRD.SPR"},          {kYardGate, kNoDraggedPicture},
+      {kShedDoorId, kNoDraggedPicture}, {kSign, kNoDraggedPicture},
+      {kLever, "LEVERP.SPR"},           {kBoard, kNoDraggedPicture},
+      {kBell, "BELL.SPR"},              {kHatch, kNoDraggedPicture},
+      {kRope, "ROPE.SPR"}};
+  std::string lines;
+  for (const auto& [id, text] : kPictures)
+    lines += std::to_string(id) + " " + std::string(text) + "\n";
+  return lines;
+}
+
 std::string thing_resource_name(std::int32_t id) {
   std::ostringstream name;
   name << std::hex << std::uppercase << id << ".OBJ";

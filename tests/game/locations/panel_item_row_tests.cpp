@@ -39,6 +39,9 @@ constexpr std::uint32_t kInterfaceSound = 0x00690F00;
 constexpr std::uint32_t kSoundVolume = 77;
 constexpr std::int32_t kItemLocationNumber = 7;
 constexpr std::uint32_t kFirstItem = 200;
+// An item that no numbered text names: its lookup gives the default text.
+constexpr std::uint32_t kUnnamedItem = 900;
+constexpr std::uint32_t kDefaultText = 0x4F1189;
 
 class PanelItemRow : public LocationScreenTest {
  protected:
@@ -56,8 +59,9 @@ class PanelItemRow : public LocationScreenTest {
     CursorShapeState::cursor_object_id.set(-1);
 
     const auto first_argument = [](const RecordedCall& call) { return call.arguments[0]; };
-    calls_.fake(GameFn::get_numbered_text, 1,
-                [](const RecordedCall& call) { return kItemNames + call.arguments[0]; });
+    calls_.fake(GameFn::get_numbered_text, 1, [](const RecordedCall& call) {
+      return call.arguments[0] == kUnnamedItem ? kDefaultText : kItemNames + call.arguments[0];
+    });
     calls_.fake(GameFn::sprite_create, 3, first_argument);
     calls_.fake(GameFn::sprite_delete, 2, first_argument);
     calls_.fake(GameFn::sprite_hide, 1, [this](const RecordedCall& call) {
@@ -196,13 +200,15 @@ TEST_F(PanelItemRow, ArrayThatCannotGrowEndsTheGame) {
   expect_out_of_memory_end(240, 1, [] { add_items(1, 10); });
 }
 
-TEST_F(PanelItemRow, ItemWithoutSpriteMemoryStaysInTheRowWithoutSprite) {
+// Without memory for its sprite, or without a numbered text to name the
+// sprite's file, an item stays in the row without a sprite.
+TEST_F(PanelItemRow, ItemWithoutSpriteMemoryOrNumberedTextStaysInTheRowWithoutSprite) {
   g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == Sprite::kBytes; };
   add_items(2);
   g_shell_fakes.alloc_fails_for = nullptr;
-  EXPECT_EQ(ids(), (std::vector<std::uint32_t>{kFirstItem, kFirstItem + 1}));
-  EXPECT_EQ(sprite_of(0), 0u);
-  EXPECT_EQ(sprite_of(1), 0u);
+  game_call<GameFn::panel_add_item>(kUnnamedItem);
+  EXPECT_EQ(ids(), (std::vector<std::uint32_t>{kFirstItem, kFirstItem + 1, kUnnamedItem}));
+  for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(sprite_of(i), 0u) << i;
   EXPECT_TRUE(calls_.calls_among({GameFn::sprite_create, GameFn::sprite_hide}).empty());
 }
 

@@ -71,7 +71,14 @@ constexpr std::uint32_t kOldPortrait = 0x00B00000;
 constexpr std::uint32_t kActorSentinel = 0xA5A5A5A5;
 constexpr std::int32_t kOffListId = 99;
 
-std::uint32_t numbered_text_of(std::int32_t id) { return 0x004F0000 + static_cast<std::uint32_t>(id); }
+// A character that no numbered text names: its lookup gives the default
+// text.
+constexpr std::int32_t kUnnamedId = 7;
+constexpr std::uint32_t kDefaultText = 0x4F1189;
+
+std::uint32_t numbered_text_of(std::int32_t id) {
+  return id == kUnnamedId ? kDefaultText : 0x004F0000 + static_cast<std::uint32_t>(id);
+}
 
 class RefreshLocationObjects : public LocationObjectsTest {
  protected:
@@ -197,20 +204,29 @@ TEST_F(RefreshLocationObjects, MakesThePortraitAnewAndDrawsTheGaugeOnThePanel) {
                               }));
 }
 
-TEST_F(RefreshLocationObjects, WithoutMemoryForThePortraitThereIsNoneButTheGaugeIsDrawn) {
-  set_list(LocationList::placed, {make_character(3, {50, 25, 10})});
-  kLocationPlayerCharacter.set(3);
-  kLocationPortraitSprite.set(kOldPortrait);
-  g_shell_fakes.alloc_fails = true;
+// Without memory for the portrait, or without a numbered text to name its
+// file (its block goes back then), there is none but the gauge is drawn.
+TEST_F(RefreshLocationObjects, WithoutMemoryOrANumberedTextThereIsNoPortraitButTheGauge) {
+  for (const bool memory : {false, true}) {
+    SCOPED_TRACE(memory ? "no numbered text" : "no memory");
+    const std::int32_t id = memory ? kUnnamedId : 3;
+    sprites_.clear();
+    g_shell_fakes.releases.clear();
+    set_list(LocationList::placed, {make_character(id, {50, 25, 10})});
+    kLocationPlayerCharacter.set(id);
+    kLocationPortraitSprite.set(kOldPortrait);
+    g_shell_fakes.alloc_fails = !memory;
 
-  refresh(0);
+    refresh(0);
 
-  EXPECT_EQ(kLocationPortraitSprite.get(), 0u);
-  EXPECT_EQ(sprites_.calls_of(GameFn::sprite_delete).size(), 1u);
-  EXPECT_TRUE(sprites_.calls_among({GameFn::sprite_create, GameFn::sprite_set_sequence,
-                                    GameFn::sprite_set_position})
-                  .empty());
-  EXPECT_EQ(gauge(), (std::vector<std::int32_t>{50, 20}));
+    EXPECT_EQ(kLocationPortraitSprite.get(), 0u);
+    EXPECT_EQ(sprites_.calls_of(GameFn::sprite_delete).size(), 1u);
+    EXPECT_TRUE(sprites_.calls_among({GameFn::sprite_create, GameFn::sprite_set_sequence,
+                                      GameFn::sprite_set_position})
+                    .empty());
+    EXPECT_EQ(g_shell_fakes.releases.size(), memory ? 2u : 1u);
+    EXPECT_EQ(gauge(), (std::vector<std::int32_t>{50, 20}));
+  }
 }
 
 TEST_F(RefreshLocationObjects, GaugeInPercentOfTheMaximum) {

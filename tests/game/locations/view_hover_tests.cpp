@@ -338,15 +338,33 @@ TEST_F(DragTest, AFailedAllocationStillShowsTheDragWithoutASprite) {
   EXPECT_TRUE(calls_of(GameFn::mem_release).empty());
 }
 
-TEST_F(DragTest, APlaceholderSpriteFileOrACharacterStartsNoDrag) {
-  poke_text(kSpriteFileText, "NONE");
-  move(200, 200);
-  wr32(dragged_ + kObjectId, 16);
-  poke_text(kSpriteFileText, "CRATE.SPR");
-  move(200, 200);
-  EXPECT_EQ(kLocationHandlerFlag.get(), 0);
-  EXPECT_TRUE(calls_of(GameFn::cursor_from_sprite_frame).empty());
-  EXPECT_EQ(calls_of(GameFn::get_numbered_text).size(), 1u);
+// The placeholder text, an object without a numbered text (the lookup's
+// default text comes back) and a character: no picture is made, and the
+// drag stays pending for the release to drop the object.
+TEST_F(DragTest, NoPictureForThePlaceholderAMissingTextOrACharacter) {
+  constexpr std::uint32_t kDefaultText = 0x4F1189;
+  poke_text(kDefaultText, "???");
+  const struct {
+    const char* name;
+    std::uint32_t text;
+    const char* file;
+    std::int32_t id;
+  } cases[] = {{"placeholder", kSpriteFileText, "NONE", 70},
+               {"no numbered text", kDefaultText, "???", 70},
+               {"character", kSpriteFileText, "CRATE.SPR", 16}};
+  for (const auto& c : cases) {
+    fake_neighbour(GameFn::get_numbered_text, c.text);
+    poke_text(c.text, c.file);
+    wr32(dragged_ + kObjectId, static_cast<std::uint32_t>(c.id));
+    kLocationHandlerFlag.set(0);
+    clear_neighbour_calls();
+    EXPECT_EQ(move(200, 200), kEventConsumed) << c.name;
+    EXPECT_EQ(kLocationHandlerFlag.get(), 0) << c.name;
+    EXPECT_EQ(kLocationHandlerValue.get(), 100) << c.name;
+    EXPECT_TRUE(calls_of(GameFn::sprite_create).empty()) << c.name;
+    EXPECT_TRUE(calls_of(GameFn::cursor_from_sprite_frame).empty()) << c.name;
+    EXPECT_EQ(calls_of(GameFn::get_numbered_text).size(), c.id > 16 ? 1u : 0u) << c.name;
+  }
 }
 
 TEST_F(DragTest, AShownDragKeepsTheHoverRunningAndNoPendingDragIsConsumed) {

@@ -108,15 +108,24 @@ TEST_F(PartyPools, EveryPoolObjectGetsAHiddenSpriteNamedByItsText) {
                                         {0x4F7664, 0x7010}, {0x4F7664, 0x7011}}));
 }
 
-TEST_F(PartyPools, ASpriteThatCannotBeAllocatedLeavesTheNodeWithout) {
-  set_location_word(kLocationItems, list_of({0x7010}));
-  set_location_word(kLocationWalkers, list_of({2}));
-  g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == Sprite::kBytes; };
-  game_call<GameFn::mode1_load_pools>();
-  g_shell_fakes.alloc_fails_for = nullptr;
-  for (const std::uint32_t head : {PartyState::item_pool.get(), PartyState::walker_pool.get()})
-    EXPECT_EQ(rd32(head + kListNodeSecond), 0u);
-  EXPECT_TRUE(calls_of(GameFn::sprite_hide).empty());
+// Without memory for its sprite, or without a numbered text to name the
+// sprite's file (the lookup's default text), a pool object's node has none.
+TEST_F(PartyPools, ASpriteWithoutMemoryOrANumberedTextLeavesTheNodeWithout) {
+  for (const bool memory : {false, true}) {
+    SCOPED_TRACE(memory ? "no numbered text" : "no memory");
+    clear_neighbour_calls();
+    set_location_word(kLocationItems, list_of({0x7010}));
+    set_location_word(kLocationWalkers, list_of({2}));
+    if (memory) fake_neighbour(GameFn::get_numbered_text, 0x4F1189u);
+    if (!memory)
+      g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == Sprite::kBytes; };
+    game_call<GameFn::mode1_load_pools>();
+    g_shell_fakes.alloc_fails_for = nullptr;
+    for (const std::uint32_t head : {PartyState::item_pool.get(), PartyState::walker_pool.get()})
+      EXPECT_EQ(rd32(head + kListNodeSecond), 0u);
+    EXPECT_TRUE(calls_of(GameFn::sprite_create).empty());
+    EXPECT_TRUE(calls_of(GameFn::sprite_hide).empty());
+  }
 }
 
 TEST_F(PartyPools, CompanionsAgeByWholeMinutesUpToTheirCap) {

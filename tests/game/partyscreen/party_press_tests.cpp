@@ -296,17 +296,25 @@ TEST_F(PartyPresses, ThePointerTakesThePicturePast15PixelsOutsideView1) {
     EXPECT_EQ(calls_of(GameFn::cursor_from_sprite_frame).size(), 1u);
     release(1, 1);
   }
-  // Without a block for the picture the drag goes on with the standard shape.
-  clear_neighbour_calls();
-  PartyState::walker_pool_click.set(0);
-  g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == Sprite::kBytes; };
-  press(GameFn::mode1_walker_pool_press, 2, 100, 320);
-  hold(200, 320);
-  g_shell_fakes.alloc_fails_for = nullptr;
-  ASSERT_EQ(calls_of(GameFn::cursor_from_sprite_frame).size(), 1u);
-  EXPECT_EQ(calls_of(GameFn::cursor_from_sprite_frame)[0].arguments[0], 0u);
-  EXPECT_TRUE(calls_of(GameFn::sprite_create).empty());
-  EXPECT_EQ(PartyState::drag_picture_made.get(), 1);
+  // Without a block for the picture, or without a numbered text to name its
+  // file (the lookup's default text), the drag goes on with the standard
+  // shape.
+  for (const bool memory : {false, true}) {
+    SCOPED_TRACE(memory ? "no numbered text" : "no memory");
+    clear_neighbour_calls();
+    PartyState::walker_pool_click.set(0);
+    if (memory) fake_neighbour(GameFn::get_numbered_text, 0x4F1189u);
+    if (!memory)
+      g_shell_fakes.alloc_fails_for = [](std::uint32_t size) { return size == Sprite::kBytes; };
+    press(GameFn::mode1_walker_pool_press, 2, 100, 320);
+    hold(200, 320);
+    g_shell_fakes.alloc_fails_for = nullptr;
+    ASSERT_EQ(calls_of(GameFn::cursor_from_sprite_frame).size(), 1u);
+    EXPECT_EQ(calls_of(GameFn::cursor_from_sprite_frame)[0].arguments[0], 0u);
+    EXPECT_TRUE(calls_of(GameFn::sprite_create).empty());
+    EXPECT_EQ(PartyState::drag_picture_made.get(), 1);
+    release(1, 1);
+  }
 }
 
 TEST_F(PartyPresses, InView1ADragMovesOnReleaseWithTheStandardPointer) {
