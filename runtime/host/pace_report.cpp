@@ -1,10 +1,12 @@
 #include "runtime/host/pace_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "game/records/frame_periods.h"
 #include "game/records/game_clock.h"
+#include "runtime/host/presenter.h"
 #include "runtime/host/space_frame_times.h"
 #include "runtime/machine/entry_timer.h"
 #include "runtime/machine/guest_memory.h"
@@ -29,7 +31,7 @@ constexpr double kLongestMovieFrameIntervalSeconds = 0.5;
 struct PaceReport {
   SlowestCall world_pass, movie_frame;
   std::optional<std::uint64_t> turning_pass_start;
-  std::optional<GameEntryTimer> world_screen_timer, world_pass_timer, movie_timer;
+  std::optional<GameEntryTimer> world_screen_timer, world_pass_timer, movie_timer, fade_timer;
   double start_seconds = 0;
   double start_processor_seconds = 0;
   PollCounts start_polls;
@@ -41,6 +43,8 @@ struct PaceReport {
   CoreShare waiting{kLongestWaitingPassSeconds};
   // The movies, from one frame presented to the next.
   CoreShare movies{kLongestMovieFrameIntervalSeconds};
+  FadePresents fades;
+  std::uint64_t presents_before_fade = 0;
 };
 
 std::optional<PaceReport> g_report;
@@ -113,6 +117,27 @@ std::string pace_line(const std::string& what, const std::string& period, const 
   return line;
 }
 
+void FadePresents::fade(double seconds, std::uint64_t presents) {
+  if (presents == 0) return;
+  fewest_ = fades_ == 0 ? presents : std::min(fewest_, presents);
+  most_ = std::max(most_, presents);
+  ++fades_;
+  presents_ += presents;
+  seconds_ += seconds;
+}
+
+std::string FadePresents::line() const {
+  if (fades_ == 0) return "the fades: not seen";
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "the fades: %.1f presents a second over %.2f s, %llu to %llu presents a fade "
+                "(%llu fade%s)",
+                seconds_ > 0 ? static_cast<double>(presents_) / seconds_ : 0.0, seconds_,
+                static_cast<unsigned long long>(fewest_), static_cast<unsigned long long>(most_),
+                static_cast<unsigned long long>(fades_), fades_ == 1 ? "" : "s");
+  return line;
+}
+
 void CoreShare::sample(double host, double processor) {
   if (last_ && host - last_->host <= longest_interval_) {
     host_ += host - last_->host;
@@ -149,6 +174,13 @@ void rt_start_pace_report() {
     report.movie_frame.take(ticks_to_milliseconds(ticks), movie_frame_milliseconds());
     sample(report.movies);
   });
+  report.fade_timer.emplace(
+      GameFn::fade_sound_and_palette,
+      [&report](std::uint64_t, std::uint64_t ticks) {
+        report.fades.fade(ticks_to_milliseconds(ticks) / 1000.0,
+                          rt_presents_drawn() - report.presents_before_fade);
+      },
+      [&report] { report.presents_before_fade = rt_presents_drawn(); });
 }
 
 void rt_end_pace_report() {
@@ -160,6 +192,7 @@ void rt_end_pace_report() {
                 share_line("the world screen while the view turns", g_report->turning, false)
                     .c_str());
   rt_log_printf("pace: %s\n", share_line("the movies", g_report->movies, false).c_str());
+  rt_log_printf("pace: %s\n", g_report->fades.line().c_str());
   rt_log_printf("pace: %s\n", pace_line("slowest world-screen pass while the view turns",
                                         "the view takes to turn a degree", g_report->world_pass)
                                   .c_str());

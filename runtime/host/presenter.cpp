@@ -219,6 +219,7 @@ bool present(std::uint64_t now, bool force) {
 // again. The host timer asks for a poll at that moment.
 void present_and_time(std::uint64_t now, bool force) {
   if (!present(now, force)) return;
+  ++g_presenter.presents_drawn;
   const std::uint64_t end = host_clock().milliseconds();
   g_presenter.next_present_ms = std::max(now + kPresentIntervalMs, end + (end - now));
   wake_for_present_at(g_presenter.next_present_ms);
@@ -269,3 +270,5 @@ std::optional<std::uint64_t> rt_present_due_ms() {
 }
 
 void rt_window_needs_drawing() { g_presenter.shown.forget(); }
+
+std::uint64_t rt_presents_drawn() { return g_presenter.presents_drawn; }

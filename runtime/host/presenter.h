@@ -29,6 +29,9 @@ std::optional<std::uint64_t> rt_present_due_ms();
 // guest room, the overlay's buffer and texture at their size, and the
 // overlay pass drawn once (over black, fully transparent).
 void rt_prepare_hires_presents();
+// The presents that drew the window so far, those that changed only the
+// palette included.
+std::uint64_t rt_presents_drawn();
 // The window must be drawn again at the next present (its content was lost
 // or its size changed).
 void rt_window_needs_drawing();
