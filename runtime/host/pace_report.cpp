@@ -6,7 +6,6 @@
 
 #include "game/records/frame_periods.h"
 #include "game/records/game_clock.h"
-#include "runtime/host/presenter.h"
 #include "runtime/host/space_frame_times.h"
 #include "runtime/machine/entry_timer.h"
 #include "runtime/machine/guest_memory.h"
@@ -44,7 +43,7 @@ struct PaceReport {
   // The movies, from one frame presented to the next.
   CoreShare movies{kLongestMovieFrameIntervalSeconds};
   FadePresents fades;
-  std::uint64_t presents_before_fade = 0;
+  PresentTally drawn_before_fade;
 };
 
 std::optional<PaceReport> g_report;
@@ -117,12 +116,13 @@ std::string pace_line(const std::string& what, const std::string& period, const 
   return line;
 }
 
-void FadePresents::fade(double seconds, std::uint64_t presents) {
-  if (presents == 0) return;
-  fewest_ = fades_ == 0 ? presents : std::min(fewest_, presents);
-  most_ = std::max(most_, presents);
+void FadePresents::fade(double seconds, const PresentTally& drawn) {
+  if (drawn.presents == 0) return;
+  fewest_ = fades_ == 0 ? drawn.presents : std::min(fewest_, drawn.presents);
+  most_ = std::max(most_, drawn.presents);
   ++fades_;
-  presents_ += presents;
+  presents_ += drawn.presents;
+  present_milliseconds_ += drawn.milliseconds;
   seconds_ += seconds;
 }
 
@@ -131,10 +131,11 @@ std::string FadePresents::line() const {
   char line[256];
   std::snprintf(line, sizeof line,
                 "the fades: %.1f presents a second over %.2f s, %llu to %llu presents a fade "
-                "(%llu fade%s)",
+                "(%llu fade%s), a present %.1f ms",
                 seconds_ > 0 ? static_cast<double>(presents_) / seconds_ : 0.0, seconds_,
                 static_cast<unsigned long long>(fewest_), static_cast<unsigned long long>(most_),
-                static_cast<unsigned long long>(fades_), fades_ == 1 ? "" : "s");
+                static_cast<unsigned long long>(fades_), fades_ == 1 ? "" : "s",
+                static_cast<double>(present_milliseconds_) / static_cast<double>(presents_));
   return line;
 }
 
@@ -177,10 +178,13 @@ void rt_start_pace_report() {
   report.fade_timer.emplace(
       GameFn::fade_sound_and_palette,
       [&report](std::uint64_t, std::uint64_t ticks) {
-        report.fades.fade(ticks_to_milliseconds(ticks) / 1000.0,
-                          rt_presents_drawn() - report.presents_before_fade);
+        const PresentTally drawn = rt_presents_drawn();
+        report.fades.fade(
+            ticks_to_milliseconds(ticks) / 1000.0,
+            {drawn.presents - report.drawn_before_fade.presents,
+             drawn.milliseconds - report.drawn_before_fade.milliseconds});
       },
-      [&report] { report.presents_before_fade = rt_presents_drawn(); });
+      [&report] { report.drawn_before_fade = rt_presents_drawn(); });
 }
 
 void rt_end_pace_report() {

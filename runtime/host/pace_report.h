@@ -11,12 +11,14 @@
 // menu's, the world screen's) with their passes a second, over the world
 // screen while the view turns and over the movies; and the presents that
 // drew the window during the game's fades, the palette's steps included,
-// with their rate. Without the variable nothing is timed.
+// with their rate and the time a present took. Without the variable nothing is timed.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "runtime/host/presenter.h"
 
 // Starts the timing when MX_PACE_REPORT is set.
 void rt_start_pace_report();
@@ -45,14 +47,16 @@ double game_clock_milliseconds(double units, double timer_rate_hz);
 // left out.
 class FadePresents {
  public:
-  void fade(double seconds, std::uint64_t presents);
+  // A fade of `seconds` with the presents that drew during it.
+  void fade(double seconds, const PresentTally& drawn);
   // "the fades: 61.3 presents a second over 1.40 s, 13 to 15 presents a
-  // fade (6 fades)", or "the fades: not seen".
+  // fade (6 fades), a present 8.1 ms", or "the fades: not seen".
   std::string line() const;
 
  private:
   double seconds_ = 0;
   std::uint64_t presents_ = 0;
+  std::uint64_t present_milliseconds_ = 0;
   std::uint64_t fades_ = 0;
   std::uint64_t fewest_ = 0;
   std::uint64_t most_ = 0;

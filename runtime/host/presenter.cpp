@@ -219,8 +219,9 @@ bool present(std::uint64_t now, bool force) {
 // again. The host timer asks for a poll at that moment.
 void present_and_time(std::uint64_t now, bool force) {
   if (!present(now, force)) return;
-  ++g_presenter.presents_drawn;
   const std::uint64_t end = host_clock().milliseconds();
+  ++g_presenter.drawn.presents;
+  g_presenter.drawn.milliseconds += end - now;
   g_presenter.next_present_ms = std::max(now + kPresentIntervalMs, end + (end - now));
   wake_for_present_at(g_presenter.next_present_ms);
 }
@@ -271,4 +272,4 @@ std::optional<std::uint64_t> rt_present_due_ms() {
 
 void rt_window_needs_drawing() { g_presenter.shown.forget(); }
 
-std::uint64_t rt_presents_drawn() { return g_presenter.presents_drawn; }
+PresentTally rt_presents_drawn() { return g_presenter.drawn; }

@@ -30,8 +30,12 @@ std::optional<std::uint64_t> rt_present_due_ms();
 // overlay pass drawn once (over black, fully transparent).
 void rt_prepare_hires_presents();
 // The presents that drew the window so far, those that changed only the
-// palette included.
-std::uint64_t rt_presents_drawn();
+// palette included, and the host time they took.
+struct PresentTally {
+  std::uint64_t presents = 0;
+  std::uint64_t milliseconds = 0;
+};
+PresentTally rt_presents_drawn();
 // The window must be drawn again at the next present (its content was lost
 // or its size changed).
 void rt_window_needs_drawing();

@@ -27,7 +27,7 @@ struct PresentedFrame {
 
 struct PresenterState {
   std::uint64_t next_present_ms = 0;  // when an unforced present may draw again
-  std::uint64_t presents_drawn = 0;
+  PresentTally drawn;  // the presents that drew so far
   std::optional<PresenterSwitches> switches;
   FrameRateCounter frame_rate;
   ScreenshotSchedule shots;

@@ -37,20 +37,20 @@ TEST(PaceReport, TheSlowestCallIsToldAsAShareOfItsPeriodAtThatMoment) {
 TEST(PaceReport, TheFadesAreToldByTheirPresentsLeavingOutThoseThatDrewNothing) {
   FadePresents fades;
   EXPECT_EQ(fades.line(), "the fades: not seen");
-  fades.fade(0.25, 15);
-  fades.fade(0.5, 0);  // the sound's alone
+  fades.fade(0.25, {15, 120});
+  fades.fade(0.5, {0, 0});  // the sound's alone
   EXPECT_EQ(fades.line(), "the fades: 60.0 presents a second over 0.25 s, 15 to 15 presents a "
-                          "fade (1 fade)");
-  fades.fade(0.24, 13);
+                          "fade (1 fade), a present 8.0 ms");
+  fades.fade(0.24, {13, 130});
   EXPECT_EQ(fades.line(), "the fades: 57.1 presents a second over 0.49 s, 13 to 15 presents a "
-                          "fade (2 fades)");
+                          "fade (2 fades), a present 8.9 ms");
 }
 
 ManualClock* g_fade_clock = nullptr;
 bool g_fade_over_black = false;
 
 // A fade as the game's runs, on the test's clock: the palette a step darker
-// every 16 ms, each step presented when due. The game's own waits on the
+// 16 ms after the last step's present, each step presented when due. The game's own waits on the
 // game clock's timer periods, which the test does not run.
 void seventeen_step_fade(GameFn) {
   for (std::uint8_t level = 17; level-- > 0;) {
@@ -67,6 +67,7 @@ TEST_F(PaceReportOfTheWindow, CountsThePresentsOfEachFadeThatChangedOnlyThePalet
   set_env("MX_PACE_REPORT", "1");
   g_fade_clock = &clock_;
   g_fade_over_black = false;
+  render_ms_ = 4;
   const ScopedGameFunction fade(GameFn::fade_sound_and_palette, &seventeen_step_fade);
   rt_set_video_mode(320, 200, 8);
   rt_start_pace_report();
@@ -76,8 +77,8 @@ TEST_F(PaceReportOfTheWindow, CountsThePresentsOfEachFadeThatChangedOnlyThePalet
   g_fade_over_black = true;
   enter_game_function(GameFn::fade_sound_and_palette);  // nothing drawn
   rt_end_pace_report();
-  EXPECT_EQ(log_count("pace: the fades: 62.5 presents a second over 0.27 s, 17 to 17 presents a "
-                      "fade (1 fade)\n"),
+  EXPECT_EQ(log_count("pace: the fades: 50.0 presents a second over 0.34 s, 17 to 17 presents a "
+                      "fade (1 fade), a present 4.0 ms\n"),
             1u)
       << log_text();
 }
