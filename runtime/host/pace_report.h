@@ -11,7 +11,8 @@
 // menu's, the world screen's) with their passes a second, over the world
 // screen while the view turns and over the movies; and the presents that
 // drew the window during the game's fades, the palette's steps included,
-// with their rate and the time a present took. Without the variable nothing is timed.
+// with their rate and the time a present took. Without the variable nothing
+// is timed.
 #pragma once
 
 #include <cstdint>
