@@ -1,5 +1,6 @@
 #include "runtime/host/pace_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -29,7 +30,7 @@ constexpr double kLongestMovieFrameIntervalSeconds = 0.5;
 struct PaceReport {
   SlowestCall world_pass, movie_frame;
   std::optional<std::uint64_t> turning_pass_start;
-  std::optional<GameEntryTimer> world_screen_timer, world_pass_timer, movie_timer;
+  std::optional<GameEntryTimer> world_screen_timer, world_pass_timer, movie_timer, fade_timer;
   double start_seconds = 0;
   double start_processor_seconds = 0;
   PollCounts start_polls;
@@ -41,6 +42,8 @@ struct PaceReport {
   CoreShare waiting{kLongestWaitingPassSeconds};
   // The movies, from one frame presented to the next.
   CoreShare movies{kLongestMovieFrameIntervalSeconds};
+  FadePresents fades;
+  PresentTally drawn_before_fade;
 };
 
 std::optional<PaceReport> g_report;
@@ -113,6 +116,29 @@ std::string pace_line(const std::string& what, const std::string& period, const 
   return line;
 }
 
+void FadePresents::fade(double seconds, const PresentTally& drawn) {
+  if (drawn.presents == 0) return;
+  fewest_ = fades_ == 0 ? drawn.presents : std::min(fewest_, drawn.presents);
+  most_ = std::max(most_, drawn.presents);
+  ++fades_;
+  presents_ += drawn.presents;
+  present_milliseconds_ += drawn.milliseconds;
+  seconds_ += seconds;
+}
+
+std::string FadePresents::line() const {
+  if (fades_ == 0) return "the fades: not seen";
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "the fades: %.1f presents a second over %.2f s, %llu to %llu presents a fade "
+                "(%llu fade%s), a present %.1f ms",
+                seconds_ > 0 ? static_cast<double>(presents_) / seconds_ : 0.0, seconds_,
+                static_cast<unsigned long long>(fewest_), static_cast<unsigned long long>(most_),
+                static_cast<unsigned long long>(fades_), fades_ == 1 ? "" : "s",
+                static_cast<double>(present_milliseconds_) / static_cast<double>(presents_));
+  return line;
+}
+
 void CoreShare::sample(double host, double processor) {
   if (last_ && host - last_->host <= longest_interval_) {
     host_ += host - last_->host;
@@ -149,6 +175,16 @@ void rt_start_pace_report() {
     report.movie_frame.take(ticks_to_milliseconds(ticks), movie_frame_milliseconds());
     sample(report.movies);
   });
+  report.fade_timer.emplace(
+      GameFn::fade_sound_and_palette,
+      [&report](std::uint64_t, std::uint64_t ticks) {
+        const PresentTally drawn = rt_presents_drawn();
+        report.fades.fade(
+            ticks_to_milliseconds(ticks) / 1000.0,
+            {drawn.presents - report.drawn_before_fade.presents,
+             drawn.milliseconds - report.drawn_before_fade.milliseconds});
+      },
+      [&report] { report.drawn_before_fade = rt_presents_drawn(); });
 }
 
 void rt_end_pace_report() {
@@ -160,6 +196,7 @@ void rt_end_pace_report() {
                 share_line("the world screen while the view turns", g_report->turning, false)
                     .c_str());
   rt_log_printf("pace: %s\n", share_line("the movies", g_report->movies, false).c_str());
+  rt_log_printf("pace: %s\n", g_report->fades.line().c_str());
   rt_log_printf("pace: %s\n", pace_line("slowest world-screen pass while the view turns",
                                         "the view takes to turn a degree", g_report->world_pass)
                                   .c_str());

@@ -9,12 +9,17 @@
 // the host time) with the polls a second, over the whole run, over the
 // passes of the loops that wait for input or the clock (the hub's, a
 // menu's, the world screen's) with their passes a second, over the world
-// screen while the view turns and over the movies. Without the variable nothing is timed.
+// screen while the view turns and over the movies; and the presents that
+// drew the window during the game's fades, the palette's steps included,
+// with their rate and the time a present took. Without the variable nothing
+// is timed.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "runtime/host/presenter.h"
 
 // Starts the timing when MX_PACE_REPORT is set.
 void rt_start_pace_report();
@@ -37,6 +42,26 @@ struct SlowestCall {
 std::string pace_line(const std::string& what, const std::string& period, const SlowestCall& call);
 // The milliseconds of `units` game-clock units at the timer's rate.
 double game_clock_milliseconds(double units, double timer_rate_hz);
+
+// The presents of the game's fades, each fade from its start to its end.
+// Fades that drew nothing (the sound's alone, or over a black picture) are
+// left out.
+class FadePresents {
+ public:
+  // A fade of `seconds` with the presents that drew during it.
+  void fade(double seconds, const PresentTally& drawn);
+  // "the fades: 61.3 presents a second over 1.40 s, 13 to 15 presents a
+  // fade (6 fades), a present 8.1 ms", or "the fades: not seen".
+  std::string line() const;
+
+ private:
+  double seconds_ = 0;
+  std::uint64_t presents_ = 0;
+  std::uint64_t present_milliseconds_ = 0;
+  std::uint64_t fades_ = 0;
+  std::uint64_t fewest_ = 0;
+  std::uint64_t most_ = 0;
+};
 
 // Host and processor time over the stretches of a run, each from one
 // sample to the next until the stretch ends or two samples lie further

@@ -1,5 +1,6 @@
 #include "runtime/host/presenter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -26,10 +27,7 @@ PresenterState g_presenter;
 
 namespace {
 
-// A present this soon after the end of the previous one that drew is
-// dropped unless forced. Measured from the end, so that presents slower than
-// the interval (software GL on a loaded machine) still leave the game the
-// interval between them, rather than every poll presenting again.
+// Presents that draw start at least this far apart, unless forced.
 constexpr std::uint64_t kPresentIntervalMs = 15;
 constexpr std::uint32_t kBlack = 0xFF000000;
 
@@ -213,12 +211,19 @@ bool present(std::uint64_t now, bool force) {
   return true;
 }
 
-// The interval to the next present runs from the end of one that drew, and
-// the host timer asks for a poll when it has passed.
+// After a present that drew, the next may draw once the interval has passed
+// since it started and as long as it took has passed since it ended: a
+// present that takes time (software GL on a loaded machine) follows the
+// previous one as soon as the interval allows, yet the game keeps at least
+// half of the time between presents, rather than every poll presenting
+// again. The host timer asks for a poll at that moment.
 void present_and_time(std::uint64_t now, bool force) {
   if (!present(now, force)) return;
-  g_presenter.last_present_ms = host_clock().milliseconds();
-  wake_for_present_at(g_presenter.last_present_ms + kPresentIntervalMs);
+  const std::uint64_t end = host_clock().milliseconds();
+  ++g_presenter.drawn.presents;
+  g_presenter.drawn.milliseconds += end - now;
+  g_presenter.next_present_ms = std::max(now + kPresentIntervalMs, end + (end - now));
+  wake_for_present_at(g_presenter.next_present_ms);
 }
 
 void save_text_screen_shot(const GameMoment& moment) {
@@ -245,7 +250,7 @@ void shoot_moment(const GameMoment& moment) {
 
 void rt_present_frame(bool force) {
   const std::uint64_t now = host_clock().milliseconds();
-  if (!force && now - g_presenter.last_present_ms < kPresentIntervalMs) return;
+  if (!force && now < g_presenter.next_present_ms) return;
   present_and_time(now, force);
 }
 
@@ -262,7 +267,9 @@ void rt_prepare_hires_presents() {
 
 std::optional<std::uint64_t> rt_present_due_ms() {
   if (picture_is_shown()) return std::nullopt;
-  return g_presenter.last_present_ms + kPresentIntervalMs;
+  return g_presenter.next_present_ms;
 }
 
 void rt_window_needs_drawing() { g_presenter.shown.forget(); }
+
+PresentTally rt_presents_drawn() { return g_presenter.drawn; }

@@ -1,6 +1,6 @@
 // The window and its picture: the frame the game drew, converted to 32-bit
-// pixels and shown unless forced no sooner than 15 ms after the previous
-// present that drew ended.
+// pixels and shown, unless forced, no sooner than 15 ms after the previous
+// present that drew started, nor sooner after it ended than it took.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,10 @@ inline constexpr const char* kWindowTitle = "Velmora";
 void rt_create_window_and_device();
 
 // Shows the frame: forced, at once; otherwise no sooner than 15 ms after the
-// previous present that drew ended, and only when the picture changed (the
-// frame, the palette, the high-resolution overlay, the band or the window).
-// The host timer asks for a poll when that interval has passed.
+// previous present that drew started, nor sooner after it ended than it
+// took, and only when the picture changed (the frame, the palette, the
+// high-resolution overlay, the band or the window). The host timer asks for
+// a poll at that moment.
 void rt_present_frame(bool force);
 // The host millisecond at which an unforced present would show a changed
 // picture; none while the window shows the picture as it stands.
@@ -28,6 +29,13 @@ std::optional<std::uint64_t> rt_present_due_ms();
 // guest room, the overlay's buffer and texture at their size, and the
 // overlay pass drawn once (over black, fully transparent).
 void rt_prepare_hires_presents();
+// The presents that drew the window so far, those that changed only the
+// palette included, and the host time they took.
+struct PresentTally {
+  std::uint64_t presents = 0;
+  std::uint64_t milliseconds = 0;
+};
+PresentTally rt_presents_drawn();
 // The window must be drawn again at the next present (its content was lost
 // or its size changed).
 void rt_window_needs_drawing();

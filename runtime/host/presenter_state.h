@@ -26,7 +26,8 @@ struct PresentedFrame {
 };
 
 struct PresenterState {
-  std::uint64_t last_present_ms = 0;  // when the last present ended
+  std::uint64_t next_present_ms = 0;  // when an unforced present may draw again
+  PresentTally drawn;  // the presents that drew so far
   std::optional<PresenterSwitches> switches;
   FrameRateCounter frame_rate;
   ScreenshotSchedule shots;

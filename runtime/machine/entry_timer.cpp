@@ -13,8 +13,8 @@ std::map<GameFn, GameEntryTimer*>& g_timers = *new std::map<GameFn, GameEntryTim
 
 }  // namespace
 
-GameEntryTimer::GameEntryTimer(GameFn fn, Callback after_call)
-    : fn_(fn), after_call_(std::move(after_call)) {
+GameEntryTimer::GameEntryTimer(GameFn fn, Callback after_call, std::function<void()> before_call)
+    : fn_(fn), after_call_(std::move(after_call)), before_call_(std::move(before_call)) {
   if (!g_timers.emplace(fn, this).second)
     throw std::logic_error("two timers of one registry entry");
   in_front_.emplace(fn, &stand_in);
@@ -35,6 +35,7 @@ void GameEntryTimer::stand_in(GameFn fn) {
     ~BackInFront() { timer.in_front_.emplace(timer.fn_, &stand_in); }
   } back_in_front{timer};
   const HostFunction behind = game_function_entry(fn);
+  if (timer.before_call_) timer.before_call_();
   const std::uint64_t start = host_clock().counter();
   behind(fn);
   timer.after_call_(start, host_clock().counter() - start);

@@ -2,8 +2,8 @@
 // stand-in runs in front of its entry (as a fake of the function table
 // does), steps aside while the entry runs, so that a call within the call
 // goes untimed, and tells the timer the start and the time of each call in
-// host counter ticks. One timer per entry at a time; a moments' watch of the same entry
-// may run beside it.
+// host counter ticks, and, when asked, that a call begins. One timer per
+// entry at a time; a moments' watch of the same entry may run beside it.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@ class GameEntryTimer {
  public:
   using Callback = std::function<void(std::uint64_t start, std::uint64_t ticks)>;
 
-  GameEntryTimer(GameFn fn, Callback after_call);
+  GameEntryTimer(GameFn fn, Callback after_call, std::function<void()> before_call = {});
   ~GameEntryTimer();
   GameEntryTimer(const GameEntryTimer&) = delete;
   GameEntryTimer& operator=(const GameEntryTimer&) = delete;
@@ -27,5 +27,6 @@ class GameEntryTimer {
 
   GameFn fn_;
   Callback after_call_;
+  std::function<void()> before_call_;
   std::optional<ScopedGameFunction> in_front_;
 };

@@ -18,7 +18,7 @@ struct HostWindow {
   // (machine reset).
   void (*reset_events)();
   // Shows the frame, unless forced no sooner than 15 ms after the previous
-  // present that drew ended.
+  // present that drew started, nor sooner after it ended than it took.
   void (*present_frame)(bool force);
   // The host millisecond by which a changed frame is due to be shown; none
   // while the window shows the frame as it stands.

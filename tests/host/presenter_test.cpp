@@ -13,7 +13,7 @@
 #include "runtime/machine/dac_palette.h"
 #include "runtime/machine/guest_memory.h"
 
-ManualClock* PresenterTest::rendering_clock_ = nullptr;
+std::function<void(std::uint64_t)> PresenterTest::spend_render_time_;
 std::uint64_t PresenterTest::render_ms_ = 0;
 bool PresenterTest::device_ready_ = true;
 std::vector<RenderedFrame> PresenterTest::rendered_;
@@ -56,7 +56,7 @@ void PresenterTest::SetUp() {
   rendered_.clear();
   window_pixels_.clear();
   set_host_clock(&clock_);
-  rendering_clock_ = &clock_;
+  spend_render_time_ = [clock = &clock_](std::uint64_t ms) { clock->now_ms += ms; };
   render_ms_ = 0;
 
   static const PresenterGpu fake{
@@ -70,7 +70,7 @@ void PresenterTest::SetUp() {
         if (overlay != nullptr)
           shown.overlay.assign(overlay, end(overlay, overlay_width, overlay_height));
         rendered_.push_back(std::move(shown));
-        rendering_clock_->now_ms += render_ms_;
+        spend_render_time_(render_ms_);
       },
       [](std::vector<std::uint32_t>& pixels, int& width, int& height) {
         if (window_pixels_.empty()) return false;
@@ -85,7 +85,7 @@ void PresenterTest::SetUp() {
 void PresenterTest::TearDown() {
   set_presenter_gpu(nullptr);
   set_host_clock(nullptr);
-  rendering_clock_ = nullptr;
+  spend_render_time_ = nullptr;
   g_presenter = PresenterState{};  // with any watch of MX_SHOT_AT
   g_video = VideoMode{};
   g_video_frame = VideoFrame{};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,10 @@ class PresenterTest : public GuestMachineTest {
   void present_after(std::uint64_t ms, bool force = false);
 
   ManualClock clock_;
-  static ManualClock* rendering_clock_;  // the clock a render moves on
-  static std::uint64_t render_ms_;       // how long a render takes on it
+  // Moves the test's clock on by a render's milliseconds: clock_, unless a
+  // test runs on a clock of its own.
+  static std::function<void(std::uint64_t ms)> spend_render_time_;
+  static std::uint64_t render_ms_;  // how long a render takes
   static bool device_ready_;
   static std::vector<RenderedFrame> rendered_;
   static std::vector<std::uint32_t> window_pixels_;  // what the read-back gives; empty: none

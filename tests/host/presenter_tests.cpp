@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -61,9 +62,9 @@ TEST_F(Presenter, DroppedPresentDoesNotMoveTheTimeOfTheLast) {
 }
 
 // Presents that take longer than the interval (software GL on a loaded
-// machine) each leave the game the whole interval before the next: polls a
-// millisecond apart do not present one after the other.
-TEST_F(Presenter, SlowPresentsLeaveTheGameTheIntervalBetweenThem) {
+// machine) each leave the game as long as they took before the next: polls
+// a millisecond apart do not present one after the other.
+TEST_F(Presenter, SlowPresentsLeaveTheGameAsLongAsTheyTookBetweenThem) {
   rt_set_video_mode(320, 200, 8);
   render_ms_ = 40;
   std::vector<std::uint64_t> starts;
@@ -79,7 +80,7 @@ TEST_F(Presenter, SlowPresentsLeaveTheGameTheIntervalBetweenThem) {
   }
   ASSERT_GE(starts.size(), 3u);
   for (std::size_t i = 1; i < starts.size(); ++i)
-    EXPECT_GE(starts[i] - ends[i - 1], 15u) << "present " << i;
+    EXPECT_GE(starts[i] - ends[i - 1], 40u) << "present " << i;
 }
 
 TEST_F(Presenter, APresentThatDrewNothingDoesNotMoveTheTimeOfTheLast) {
@@ -105,37 +106,67 @@ class ModelledHostClock final : public HostClock {
 void no_host_work() {}
 void no_wait(std::uint32_t) {}
 
+struct FadeCase {
+  std::uint64_t render_ms;   // how long each present takes
+  double presents_a_second;  // at least
+};
+
 // A palette fade as the game runs one: a step at every timer period (72.8 a
 // second), and between the steps a poll whenever the host timer asks for
 // one, and a millisecond's rest. The host timer is the real one's callback,
-// called again when the interval it answered has passed. Presents then
-// come 15 ms apart, not only at the periods (every other one).
-TEST_F(Presenter, AFadeThatPollsWhenAskedPresentsAtLeastSixtyTimesASecond) {
+// called again when the interval it answered has passed. Presents then come
+// 15 ms apart, not only at the periods (every other one), and when they take
+// time, as soon after as leaves the game at least half of the time from one
+// present's start to the next.
+TEST_F(Presenter, AFadePresentsAsOftenAsLeavesTheGameHalfTheTime) {
+  const FadeCase cases[] = {{0, 60}, {8, 55}, {12, 40}, {30, 16}};
   ModelledHostClock host;
   set_host_clock(&host);
   static constexpr PollHostServices kPresenting{&no_host_work, &no_host_work, &rt_present_frame,
                                                 &rt_present_due_ms, &no_wait};
-  rt_set_video_mode(320, 200, 8);
   rt_set_timer_divisor(0x4000);
   std::uint64_t timer_wakes_us = host.now_us + 1000 * std::uint64_t{rt_request_poll(1, nullptr)};
   run_poll(kPresenting, nullptr);  // the first poll starts the periods
-  rendered_.clear();
-  const std::uint32_t first_tick = rd32(kBiosTickCount);
-  std::uint32_t stepped_tick = first_tick;
-  const std::uint64_t second_ends_us = host.now_us + 1'000'000;
-  while (host.now_us < second_ends_us) {
-    if (rd32(kBiosTickCount) != stepped_tick) {
-      stepped_tick = rd32(kBiosTickCount);
-      rt_set_palette_entry(0, static_cast<std::uint8_t>(stepped_tick % 64), 0, 0);
+  for (const FadeCase& c : cases) {
+    render_ms_ = c.render_ms;
+    std::vector<std::uint64_t> starts_us;
+    std::vector<std::uint64_t> ends_us;
+    spend_render_time_ = [&](std::uint64_t ms) {
+      starts_us.push_back(host.now_us);
+      host.now_us += 1000 * ms;
+      ends_us.push_back(host.now_us);
+    };
+    rt_set_video_mode(320, 200, 8);
+    run_poll(kPresenting, nullptr);  // takes the periods that fell due before
+    rendered_.clear();
+    starts_us.clear();
+    ends_us.clear();
+    const std::uint32_t first_tick = rd32(kBiosTickCount);
+    std::uint32_t stepped_tick = first_tick;
+    const std::uint64_t fade_starts_us = host.now_us;
+    while (host.now_us < fade_starts_us + 1'000'000) {
+      if (rd32(kBiosTickCount) != stepped_tick) {
+        stepped_tick = rd32(kBiosTickCount);
+        rt_set_palette_entry(0, static_cast<std::uint8_t>(stepped_tick % 64), 0, 0);
+      }
+      if (g_poll_flag.exchange(0) != 0) run_poll(kPresenting, nullptr);
+      host.now_us += 1000;
+      if (host.now_us >= timer_wakes_us)
+        timer_wakes_us = host.now_us + 1000 * std::uint64_t{rt_request_poll(1, nullptr)};
     }
-    if (g_poll_flag.exchange(0) != 0) run_poll(kPresenting, nullptr);
-    host.now_us += 1000;
-    if (host.now_us >= timer_wakes_us)
-      timer_wakes_us = host.now_us + 1000 * std::uint64_t{rt_request_poll(1, nullptr)};
+    const double seconds = static_cast<double>(host.now_us - fade_starts_us) / 1e6;
+    EXPECT_GE(static_cast<double>(rendered_.size()) / seconds, c.presents_a_second)
+        << c.render_ms << " ms presents";
+    run_poll(kPresenting, nullptr);  // takes the periods that fell due during the last present
+    EXPECT_NEAR(rd32(kBiosTickCount) - first_tick, 72.8 * seconds, 1.0)
+        << c.render_ms << " ms presents";
+    double game_share = 1.0;  // the least, from one present's start to the next
+    for (std::size_t i = 1; i < starts_us.size(); ++i)
+      game_share = std::min(game_share, static_cast<double>(starts_us[i] - ends_us[i - 1]) /
+                                            static_cast<double>(starts_us[i] - starts_us[i - 1]));
+    EXPECT_GE(game_share, 0.5) << c.render_ms << " ms presents";
   }
   set_host_clock(&clock_);
-  EXPECT_NEAR(stepped_tick - first_tick, 72.8, 1.0);  // the fade's steps in the second
-  EXPECT_GE(rendered_.size(), 60u);
 }
 
 struct ChangeCase {

@@ -28,10 +28,10 @@ class EntryTimer : public GuestMachineTest {
 
 FakeHostClock EntryTimer::clock_;
 
-// The entry runs behind the timer at every call, each call's own time is
-// told (a call made from within the call goes untimed, and its time counts
-// in the outer one), a moments' watch of the same entry runs beside it, and
-// the entry is the game's again once both are gone.
+// The entry runs behind the timer at every call, each call's beginning and
+// own time are told (a call made from within the call goes untimed, and its
+// time counts in the outer one), a moments' watch of the same entry runs
+// beside it, and the entry is the game's again once both are gone.
 TEST_F(EntryTimer, TimesEachCallOfItsEntryBesideAWatchAndLeavesTheEntryAfter) {
   static int runs = 0;
   runs = 0;
@@ -40,19 +40,23 @@ TEST_F(EntryTimer, TimesEachCallOfItsEntryBesideAWatchAndLeavesTheEntryAfter) {
     if (++runs == 2) enter_game_function(GameFn::movie_output_frame);
   });
   clock_.counter_ = 1000;
-  std::vector<std::uint64_t> starts, times;
+  std::vector<std::uint64_t> begun, starts, times;
   std::optional<GameEntryTimer> timer;
-  timer.emplace(GameFn::movie_output_frame, [&](std::uint64_t start, std::uint64_t ticks) {
-    starts.push_back(start);
-    times.push_back(ticks);
-  });
+  timer.emplace(
+      GameFn::movie_output_frame,
+      [&](std::uint64_t start, std::uint64_t ticks) {
+        starts.push_back(start);
+        times.push_back(ticks);
+      },
+      [&] { begun.push_back(clock_.counter_); });
   int moments = 0;
   const GameMomentWatch watch({{GameFn::movie_output_frame, 2}},
                               [&moments](const GameMoment&) { ++moments; });
   for (int call = 0; call < 3; ++call) enter_game_function(GameFn::movie_output_frame);
 
   EXPECT_EQ(runs, 4);
-  EXPECT_EQ(starts, (std::vector<std::uint64_t>{1000, 1100, 1300}));
+  EXPECT_EQ(begun, (std::vector<std::uint64_t>{1000, 1100, 1300}));
+  EXPECT_EQ(starts, begun);
   EXPECT_EQ(times, (std::vector<std::uint64_t>{100, 200, 100}));
   EXPECT_EQ(moments, 1);
   timer.reset();
