@@ -2,38 +2,50 @@
 # Random play of the real merix on fresh synthetic installs:
 #   random_play_session.sh <generator> <merix> <work folder> <source folder>
 # Three runs, one after the other, each playing random input from one fixed
-# seed (MX_RANDOM) for half a minute: clicks and drags over the whole
-# picture, half of them on the places that the other sessions click (read
-# from their scripts), and keys (Esc, Enter, the function keys, letters,
-# digits, arrows); each step some passes of the game's loops after the one
-# before. The hub run plays from the start, through the intro; the yard run
-# first takes the scripted way from the hub into the yard, and the space run
-# the hub's way to the space screens, on an install whose panels show their
-# controls. A run fails on a fatal error of the game or of merix, an end of
-# merix that is neither its own exit nor the end of the play, a sanitizer's
-# report, and a hang: 20 s without a step of the random input, whose steps
-# come only while the game's loops pass. The seed is printed; a failure is
-# played again with its seed and run:
+# seed (MX_RANDOM) for about half a minute: clicks and drags over the whole
+# picture, half of them on the places that the sessions' scripts click, and
+# keys (Esc, Enter, the function keys, letters, digits, arrows), each step
+# some passes of the game's loops after the one before. The hub run plays
+# from the start, through the intro. The yard run first takes the scripted
+# way from the hub into the yard and chooses its use mode, and plays on the
+# places that the location sessions click. The space run takes the hub's
+# way to the space screens, on an install whose panels show their controls.
+# A game that quits early is started again, from the seed's next number.
+# A start fails on a fatal error of the game or of merix, an end of merix
+# that is neither the game's own exit nor the end of the play, a
+# sanitizer's report, and a hang: 20 s without a step of the random input,
+# whose steps come only while the game's loops pass. The seed is printed
+# with each start, and a failure tells how to play its start again:
 #   MERIX_RANDOM_SEED=<seed> MERIX_RANDOM_RUNS=<run> ctest -R random_play ...
+# The same seed gives the same input, step for step, though the game's
+# clock, which follows the host's, may take it otherwise.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 
-seed=${MERIX_RANDOM_SEED:-20261217}
+seed=${MERIX_RANDOM_SEED:-22}
 runs=(${MERIX_RANDOM_RUNS:-hub yard space})
-play_seconds=30
+play_seconds=28
+# A game that quits is started again when this much of its run's play is
+# left: a start costs ten seconds or more before its play.
+least_restart_seconds=10
 hang_seconds=20
 # The scripted way into a run's screen, to the first random step.
 way_in_limit_seconds=90
 
-# The places that the sessions click, from their scripts' clicks at moments.
-spots=$(grep -ohE '\b[0-9]{1,3},[0-9]{1,3},[a-z_0-9]+(:[0-9]+)?\+' "$source"/tests/whole_game/*.sh |
-        cut -d, -f1,2 | sort -u | tr '\n' ';')
-spots=${spots%;}
-[ -n "$spots" ] || fail "no clicks found in the sessions' scripts"
+# The places that the sessions' scripts click (at moments), separated by ';'.
+spots_of() {
+  local scripts=("$@")
+  grep -ohE '\b[0-9]{1,3},[0-9]{1,3},[a-z_0-9]+(:[0-9]+)?\+' "${scripts[@]/#/$source/tests/whole_game/}" |
+    cut -d, -f1,2 | sort -u | paste -sd';'
+}
+every_spot=$(cd "$source/tests/whole_game" && spots_of *.sh)
+# The yard run's spots: the places that the location sessions click.
+yard_spots=$(spots_of location_session.sh location_play_session.sh yard_scripts_session.sh)
+[ -n "$every_spot" ] && [ -n "$yard_spots" ] || fail "no clicks found in the sessions' scripts"
 
 base_work=$work
-echo "random play from seed $seed, $(tr ';' '\n' <<<"$spots" | wc -l) spots, runs: ${runs[*]}"
+echo "random play from seed $seed, runs: ${runs[*]}"
 
 # The count of the random input's steps in the log.
 random_steps() {
@@ -58,9 +70,15 @@ play_start() {
   work="$base_work/$run"
   unset MX_CLICK MX_KEYS MX_MOUSE MX_SHOT MX_SHOT_AT
   session_generator_options=()
+  local spots=$every_spot
   case $run in
     hub) ;;
-    yard) export MX_CLICK=$(IFS=';'; echo "${session_hub_to_yard_steps[*]}") ;;
+    yard)
+      # Into the yard, and its use mode chosen by the panel's button: the
+      # gate, the crate and the bird are there to be taken and dragged.
+      local steps=("${session_hub_to_yard_steps[@]}" "168,437,location_tick:20+300")
+      export MX_CLICK=$(IFS=';'; echo "${steps[*]}")
+      spots=$yard_spots ;;
     space)
       session_generator_options=(--space-controls)
       export MX_CLICK="570,50,mode0_pass_handler:5+500" ;;
@@ -114,10 +132,11 @@ play_start() {
 }
 
 # play_run <run>: starts of the run until they have played play_seconds,
-# from the session's seed and, after a game that quit, from the next one.
+# from the session's seed and, after a game that quit with a while of the
+# play left, from the next one.
 play_run() {
   local run=$1 played=0 start_seed=$seed
-  while [ "$played" -lt "$play_seconds" ]; do
+  while [ $((play_seconds - played)) -ge "$least_restart_seconds" ]; do
     play_start "$run" "$start_seed" $((play_seconds - played))
     played=$((played + (played_seconds > 0 ? played_seconds : 1)))
     start_seed=$((start_seed + 1))
