@@ -107,7 +107,9 @@ play_start() {
     elif [ $((SECONDS - last_step_at)) -ge "$hang_seconds" ]; then
       kill -TERM "$session_runner"
       fail_start "$run" "$seed" "a hang: no random step for $hang_seconds s"
-    elif [ $((SECONDS - play_started)) -ge "$seconds" ]; then
+    elif [ $((SECONDS - play_started)) -ge "$seconds" ] && [ "$last_step_at" -eq "$SECONDS" ]; then
+      # The play ends at a step that came within the last second, so that a
+      # hang near its end is not ended with it.
       kill -TERM "$session_runner"
       break
     fi
