@@ -116,7 +116,8 @@ void RandomInput::draw_drag(PicturePoint point) {
 
 void RandomInput::draw_move() {
   drawn_.push_back({.wait = draw(kLeastPause, kLongestPause), .action = RandomInputAction::motion,
-                    .x = draw(-kLongestMove, kLongestMove), .y = draw(-kLongestMove, kLongestMove)});
+                    .x = draw(-kLongestMove, kLongestMove),
+                    .y = draw(-kLongestMove, kLongestMove)});
 }
 
 void RandomInput::draw_key() {
@@ -132,7 +133,8 @@ void RandomInput::draw_key() {
 
 PicturePoint RandomInput::draw_point(int width, int height) {
   if (spots_.empty() || draw(0, 1) == 0) return {draw(0, width - 1), draw(0, height - 1)};
-  const PicturePoint& spot = spots_[static_cast<std::size_t>(draw(0, static_cast<int>(spots_.size()) - 1))];
+  const PicturePoint& spot =
+      spots_[static_cast<std::size_t>(draw(0, static_cast<int>(spots_.size()) - 1))];
   return {std::clamp(spot.x + draw(-kSpotJitter, kSpotJitter), 0, width - 1),
           std::clamp(spot.y + draw(-kSpotJitter, kSpotJitter), 0, height - 1)};
 }

@@ -129,7 +129,8 @@ TEST(RandomInput, StepsAreWholeClicksDragsAndKeysInThePicture) {
   EXPECT_GT(on_spots, presses * 25 / 100);
   EXPECT_LT(on_spots, presses * 45 / 100);
   EXPECT_GT(drags, presses / 5);
-  EXPECT_EQ(buttons, (std::set<std::uint32_t>{kLeftButton, kRightButton, kLeftButton | kRightButton}));
+  EXPECT_EQ(buttons,
+            (std::set<std::uint32_t>{kLeftButton, kRightButton, kLeftButton | kRightButton}));
   for (const std::uint8_t key : {0x01, 0x1C, 0x3B, 0x58, 0x1E, 0x02, 0x48, 0x50})
     EXPECT_TRUE(keys.count(key)) << std::hex << int{key};
 }

@@ -36,8 +36,8 @@ way_in_limit_seconds=90
 # The places that the sessions' scripts click (at moments), separated by ';'.
 spots_of() {
   local scripts=("$@")
-  grep -ohE '\b[0-9]{1,3},[0-9]{1,3},[a-z_0-9]+(:[0-9]+)?\+' "${scripts[@]/#/$source/tests/whole_game/}" |
-    cut -d, -f1,2 | sort -u | paste -sd';'
+  grep -ohE '\b[0-9]{1,3},[0-9]{1,3},[a-z_0-9]+(:[0-9]+)?\+' \
+       "${scripts[@]/#/$source/tests/whole_game/}" | cut -d, -f1,2 | sort -u | paste -sd';'
 }
 every_spot=$(cd "$source/tests/whole_game" && spots_of *.sh)
 # The yard run's spots: the places that the location sessions click.
@@ -47,9 +47,9 @@ yard_spots=$(spots_of location_session.sh location_play_session.sh yard_scripts_
 base_work=$work
 echo "random play from seed $seed, runs: ${runs[*]}"
 
-# The count of the random input's steps in the log.
+# The count of the random input's steps in the log (0 before there is one).
 random_steps() {
-  grep -c '^test: random \(press\|release\|mouse\|key\)' "$work/bin/merix.log" 2>/dev/null
+  cat "$work/bin/merix.log" 2>/dev/null | grep -c '^test: random \(press\|release\|mouse\|key\)'
 }
 
 # Ends the session with a failure of the start of run <run> from seed <seed>,
@@ -76,8 +76,8 @@ play_start() {
     yard)
       # Into the yard, and its use mode chosen by the panel's button: the
       # gate, the crate and the bird are there to be taken and dragged.
-      local steps=("${session_hub_to_yard_steps[@]}" "168,437,location_tick:20+300")
-      export MX_CLICK=$(IFS=';'; echo "${steps[*]}")
+      local way_in=("${session_hub_to_yard_steps[@]}" "168,437,location_tick:20+300")
+      export MX_CLICK=$(IFS=';'; echo "${way_in[*]}")
       spots=$yard_spots ;;
     space)
       session_generator_options=(--space-controls)
@@ -103,7 +103,8 @@ play_start() {
     fi
     if [ -z "$play_started" ]; then
       [ $((SECONDS - session_started)) -lt "$way_in_limit_seconds" ] ||
-        fail_start "$run" "$seed" "no random step within $way_in_limit_seconds s: the way in did not finish"
+        fail_start "$run" "$seed" \
+                   "no random step within $way_in_limit_seconds s: the way in did not finish"
     elif [ $((SECONDS - last_step_at)) -ge "$hang_seconds" ]; then
       kill -TERM "$session_runner"
       fail_start "$run" "$seed" "a hang: no random step for $hang_seconds s"
@@ -121,7 +122,8 @@ play_start() {
   grep -q "^FATAL:\|^game fatal:" "$log" &&
     fail_start "$run" "$seed" "a fatal error: $(grep -m1 '^FATAL:\|^game fatal:' "$log")"
   grep -q "Sanitizer\|runtime error" "$work/told.txt" &&
-    fail_start "$run" "$seed" "a sanitizer's report: $(grep -m1 'Sanitizer\|runtime error' "$work/told.txt")"
+    fail_start "$run" "$seed" \
+               "a sanitizer's report: $(grep -m1 'Sanitizer\|runtime error' "$work/told.txt")"
   case $session_status in
     143) grep -q "^ended by signal 15$" "$log" ||
            fail_start "$run" "$seed" "merix ended by TERM without its log's last line" ;;
