@@ -105,3 +105,10 @@ const KeyMapEntry* find_key_map_entry(std::uint32_t sdl_scancode) {
                                   });
   return entry != kKeyMap.end() ? &*entry : nullptr;
 }
+
+const KeyMapEntry* find_key_map_entry_by_make_code(std::uint8_t make_code) {
+  const auto entry =
+      std::find_if(kKeyMap.begin(), kKeyMap.end(),
+                   [make_code](const KeyMapEntry& e) { return e.make_code == make_code; });
+  return entry != kKeyMap.end() ? &*entry : nullptr;
+}

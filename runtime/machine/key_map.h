@@ -15,3 +15,7 @@ struct KeyMapEntry {
 // (keypad digits and arithmetic, the lock keys, Print Screen, Pause, the
 // system keys).
 const KeyMapEntry* find_key_map_entry(std::uint32_t sdl_scancode);
+
+// The first entry that gives the set-1 make code, or null for a code that no
+// key of the model gives.
+const KeyMapEntry* find_key_map_entry_by_make_code(std::uint8_t make_code);

@@ -11,11 +11,14 @@
 
 #include "runtime/machine/game_moments.h"
 #include "runtime/machine/host_pointer.h"
+#include "runtime/machine/key_map.h"
 #include "runtime/machine/keyboard_bios.h"
 #include "runtime/machine/keyboard_interrupts.h"
 #include "runtime/machine/log.h"
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/poll.h"
+#include "runtime/machine/random_input.h"
+#include "runtime/machine/video_mode.h"
 #include "runtime/platform/environment.h"
 
 namespace {
@@ -174,12 +177,21 @@ Script<Entry> read_script(const char* variable, std::size_t limit,
   return script;
 }
 
+// Random input and where it stands: the step that comes next (none before
+// it is drawn) and the plays since the step before.
+struct RandomPlay {
+  RandomInput input;
+  std::optional<RandomInputStep> step;
+  int plays = 0;
+};
+
 struct ScriptedInput {
   bool loaded = false;
   Script<Click> clicks;  // two steps an entry: press, release
   Script<Key> keys;      // one step an entry, its release
   bool key_down = false;
   Script<Motion> motions;
+  std::optional<RandomPlay> random;  // after the scripts
   // The moments the scripts' times follow: those come since the last play,
   // and the host millisecond at which a play first saw each one.
   std::unique_ptr<GameMomentWatch> watch;
@@ -195,6 +207,13 @@ void load_scripts() {
   g_input.clicks = read_script("MX_CLICK", kScriptLimit, &read_click);
   g_input.keys = read_script("MX_KEYS", kScriptLimit, &parse_key);
   g_input.motions = read_script("MX_MOUSE", kScriptLimit, &read_motion);
+  if (const std::optional<std::string> value = env_value("MX_RANDOM")) {
+    const std::optional<RandomInputSettings> settings = read_random_input_settings(*value);
+    if (!settings) rt_fatal("MX_RANDOM is not <seed>[;<x>,<y>]...: '%s'", value->c_str());
+    g_input.random.emplace(RandomPlay{.input = RandomInput(*settings), .step = {}, .plays = 0});
+    rt_log_printf("test: random input from seed %llu, %zu spots\n",
+                  static_cast<unsigned long long>(settings->seed), settings->spots.size());
+  }
   std::vector<GameMoment> moments;
   const auto add_moments = [&moments](const auto& script) {
     for (const auto& entry : script.entries)
@@ -300,6 +319,60 @@ void play_motion(std::uint64_t now) {
   rt_log_printf("test: mouse %d,%d\n", motion->dx, motion->dy);
 }
 
+// Whether every script has played its last step (or stopped at an entry
+// that did not read).
+bool scripts_played_out() {
+  return g_input.clicks.entry(g_input.clicks.steps / 2) == nullptr &&
+         g_input.keys.entry(g_input.keys.steps) == nullptr &&
+         g_input.motions.entry(g_input.motions.steps) == nullptr;
+}
+
+void play_random_step(const RandomInputStep& step) {
+  switch (step.action) {
+    case RandomInputAction::press:
+      g_host_pointer.x = step.x;
+      g_host_pointer.y = step.y;
+      change_host_buttons(step.buttons, true);
+      rt_log_printf("test: random press %d,%d %s\n", step.x, step.y, buttons_name(step.buttons));
+      break;
+    case RandomInputAction::release:
+      change_host_buttons(step.buttons, false);
+      rt_log_printf("test: random release\n");
+      break;
+    case RandomInputAction::motion:
+      move_host_pointer(step.x, step.y);
+      rt_mouse_motion(step.x, step.y);
+      rt_log_printf("test: random mouse %d,%d\n", step.x, step.y);
+      break;
+    case RandomInputAction::key_down: {
+      const KeyMapEntry* key = find_key_map_entry_by_make_code(step.make_code);
+      push_keyboard_scan_code(step.make_code);
+      rt_push_key(static_cast<std::uint16_t>(step.make_code << 8 | (key ? key->character : 0)));
+      request_poll();
+      rt_log_printf("test: random key %02x\n", step.make_code);
+      break;
+    }
+    case RandomInputAction::key_up:
+      push_keyboard_scan_code(static_cast<std::uint8_t>(step.make_code | kBreakCodeBit));
+      request_poll();
+      rt_log_printf("test: random key %02x up\n", step.make_code);
+      break;
+  }
+  note_host_input();
+}
+
+// One play of the random input, once the scripts are played out: its next
+// step when the play is the step's wait after the step before.
+void play_random() {
+  if (!g_input.random || !scripts_played_out()) return;
+  RandomPlay& random = *g_input.random;
+  if (!random.step) random.step = random.input.next(g_video.width, g_video.height);
+  if (++random.plays < random.step->wait) return;
+  play_random_step(*random.step);
+  random.step.reset();
+  random.plays = 0;
+}
+
 }  // namespace
 
 void play_scripted_input(std::uint64_t now) {
@@ -308,6 +381,7 @@ void play_scripted_input(std::uint64_t now) {
   play_click(now);
   play_key(now);
   play_motion(now);
+  play_random();
 }
 
 std::optional<std::uint64_t> next_scripted_input_ms() {

@@ -1,7 +1,8 @@
 // Scripted test input that the event pump plays: clicks (MX_CLICK), keys
-// (MX_KEYS) and relative mouse motion (MX_MOUSE). Each variable (its first
-// 4096 characters) is read once, at the first play after a reset, and holds
-// entries separated by ';':
+// (MX_KEYS), relative mouse motion (MX_MOUSE), then random input
+// (MX_RANDOM). The variables are read once, at the first play after a
+// reset. Each script (its first 4096 characters) holds entries separated by
+// ';':
 //   MX_CLICK  x,y,time[,buttons[,hold]]  press at time, release `hold` ms
 //                                 later (300 when left out); the buttons
 //                                 `left` (when left out), `right` or `both`
@@ -16,6 +17,10 @@
 // comes before the game starts. Entries play in order, one step per script
 // and play. An entry that does not read in its form stays in play and stops
 // its script there; a moment that names no registry entry is a fatal error.
+// Once every script is played out, MX_RANDOM (`<seed>[;<x>,<y>]...`, see
+// runtime/machine/random_input.h) plays random input from the seed, a step
+// some plays after the one before, with half its points on the spots given;
+// a value not in that form is a fatal error.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -253,4 +254,74 @@ TEST_F(ScriptedInput, AMomentOfNoRegistryEntryIsAFatalError) {
   set_env("MX_CLICK", "10,20,no_such_entry:2+100");
   EXPECT_EXIT(pump_at(1), ::testing::ExitedWithCode(1),
               "no registry entry is named 'no_such_entry'");
+}
+
+namespace {
+
+// The random input's lines of the log, but the seed's.
+std::vector<std::string> random_steps_logged(const std::string& log) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = log.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    const std::string line = log.substr(start, end - start);
+    if (line.starts_with("test: random ") && !line.starts_with("test: random input from"))
+      lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Random input waits for the scripts to play out, then plays a step some
+// plays after the one before, however far apart the plays lie in host time.
+TEST_F(ScriptedInput, RandomInputPlaysAfterTheScriptsByPlaysNotByTime) {
+  set_env("MX_KEYS", "1000:1e:10");
+  set_env("MX_RANDOM", "99;100,50");
+  g_video.width = 640;
+  g_video.height = 480;
+  // Plays `ms_apart` host milliseconds apart until the key is let go, and
+  // 3000 more: the random steps logged before the key's release and after.
+  const auto play = [this](std::uint64_t ms_apart) {
+    const std::size_t start = log_text().size();
+    std::uint64_t ms = 1;
+    for (bool released = false; !released; ms += ms_apart) {
+      pump_at(ms);
+      for (const std::string& code : delivered_scan_codes()) released |= code == "kbd 9e";
+    }
+    const std::size_t after_scripts = log_text().size();
+    for (int plays = 0; plays < 3000; ++plays, ms += ms_apart) pump_at(ms);
+    const std::string log = log_text();
+    return std::make_pair(random_steps_logged(log.substr(start, after_scripts - start)),
+                          random_steps_logged(log.substr(after_scripts)));
+  };
+  const auto [before, steps] = play(1);
+  EXPECT_EQ(log_count("test: random input from seed 99, 1 spots\n"), 1u);
+  EXPECT_EQ(before, std::vector<std::string>{});
+  EXPECT_GT(steps.size(), 100u);
+  EXPECT_GT(log_count("test: random press 10"), 0u);  // near the spot
+  EXPECT_GT(log_count("test: random mouse"), 0u);
+  EXPECT_GT(log_count("test: random key"), 0u);
+
+  // The same steps again after a reset, from plays seven host milliseconds
+  // apart: a loaded machine's slower passes take the same input.
+  rt_reset_machine();
+  hook_scan_code_handler(kKeyboardVector, "kbd");
+  EXPECT_EQ(play(7).second, steps);
+}
+
+// A random key gives the BIOS its character too, as a typed key does.
+TEST_F(ScriptedInput, RandomKeysGiveTheirCharacters) {
+  set_env("MX_RANDOM", "5");
+  std::set<std::uint16_t> keys;
+  for (std::uint64_t ms = 1; ms < 20000; ++ms) {
+    pump_at(ms);
+    for (const std::uint16_t key : queued_keys()) keys.insert(key);
+  }
+  for (const std::uint16_t key : {0x011B, 0x1C0D, 0x1E61, 0x0231, 0x3B00, 0x4800})
+    EXPECT_TRUE(keys.count(key)) << std::hex << key;
+}
+
+TEST_F(ScriptedInput, ARandomInputNotInItsFormIsAFatalError) {
+  set_env("MX_RANDOM", "7;100");
+  EXPECT_EXIT(pump_at(1), ::testing::ExitedWithCode(1), "MX_RANDOM is not <seed>");
 }
