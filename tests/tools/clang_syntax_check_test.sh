@@ -64,8 +64,10 @@ grep -q -- '-Wself-assign' <<<"$output" || fail "the warning not shown: $output"
 grep -q 'unity_0_cxx.cxx:' <<<"$output" && fail "the clean batch named: $output"
 grep -q '1 with diagnostics' <<<"$output" || fail "the count of failing units: $output"
 
-processors=$(taskset -c 0 python3 -c '
-import importlib.util, sys
+processors=$(python3 -c '
+import importlib.util, os, sys
+sys.dont_write_bytecode = True
+os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})
 spec = importlib.util.spec_from_file_location("check", sys.argv[1])
 check = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(check)
