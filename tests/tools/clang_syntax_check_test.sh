@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The clang check on a small tree of its own: a target of two unity batches,
+# checked as one unit, and three of one batch, which share a precompiled
+# header. A warning that clang alone gives fails the check and is named in
+# its batch; a local name that shadows another batch's file-local one, which
+# only checking the batches together shows, does not. The check runs no more
+# front ends than the processors it may use.
+set -euo pipefail
+check=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+write_tree() {
+  local c_body=$1
+  mkdir -p "$work/src" "$work/tree/CMakeFiles/two.dir/Unity"
+  printf '#include <vector>\nint a_value() { std::vector<int> v{1}; return v[0]; }\n' \
+    >"$work/src/a.cpp"
+  printf 'static int shared = 1;\nint b_value() { return shared; }\n' >"$work/src/b.cpp"
+  printf '%s\n' "$c_body" >"$work/src/c.cpp"
+  printf '#include "%s"\n#include "%s"\n' "$work/src/a.cpp" "$work/src/b.cpp" \
+    >"$work/tree/CMakeFiles/two.dir/Unity/unity_0_cxx.cxx"
+  printf '#include "%s"\n' "$work/src/c.cpp" >"$work/tree/CMakeFiles/two.dir/Unity/unity_1_cxx.cxx"
+  local units=("$work/tree/CMakeFiles/two.dir/Unity/unity_0_cxx.cxx"
+               "$work/tree/CMakeFiles/two.dir/Unity/unity_1_cxx.cxx")
+  local one
+  for one in 1 2 3; do
+    mkdir -p "$work/tree/CMakeFiles/one$one.dir/Unity"
+    printf '#include <string>\n#include <vector>\nint one%s() { return int(std::string("x").size()); }\n' \
+      "$one" >"$work/src/one$one.cpp"
+    printf '#include "%s"\n' "$work/src/one$one.cpp" \
+      >"$work/tree/CMakeFiles/one$one.dir/Unity/unity_0_cxx.cxx"
+    units+=("$work/tree/CMakeFiles/one$one.dir/Unity/unity_0_cxx.cxx")
+  done
+  local unit separator=""
+  {
+    echo "["
+    for unit in "${units[@]}"; do
+      printf '%s{"directory": "%s", "file": "%s", "command": "/usr/bin/clang++ -Wall -Wextra -Wshadow -Werror -std=c++20 -o %s.o -c %s"}\n' \
+        "$separator" "$work/tree" "$unit" "$unit" "$unit"
+      separator=","
+    done
+    echo "]"
+  } >"$work/tree/compile_commands.json"
+}
+
+write_tree 'int c_value() { int shared = 2; return shared; }'
+if ! output=$("$check" "$work/tree" 2>&1); then
+  fail "a shadowed name that only the batches together show: $output"
+fi
+ls "$work"/tree/checked_units/*.pch >/dev/null 2>&1 || fail "no shared precompiled header"
+
+write_tree 'int c_value(int x) { x = x; return x; }'
+if output=$("$check" "$work/tree" 2>&1); then
+  fail "a warning of clang's passed"
+fi
+grep -q 'unity_1_cxx.cxx:' <<<"$output" || fail "the failing batch not named: $output"
+grep -q -- '-Wself-assign' <<<"$output" || fail "the warning not shown: $output"
+grep -q 'unity_0_cxx.cxx:' <<<"$output" && fail "the clean batch named: $output"
+grep -q '1 with diagnostics' <<<"$output" || fail "the count of failing units: $output"
+
+processors=$(python3 -c '
+import importlib.util, os, sys
+sys.dont_write_bytecode = True
+os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})
+spec = importlib.util.spec_from_file_location("check", sys.argv[1])
+check = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(check)
+print(check.usable_processors())' "$check")
+[[ $processors == 1 ]] || fail "one processor allowed, $processors front ends"
+
+((failures == 0)) && echo "passed"
