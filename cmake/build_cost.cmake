@@ -18,10 +18,14 @@ endif()
 
 # Called first by the folders of tests and benchmarks. Their code is built to
 # check the program, not to run fast: with the sanitizers it is optimised
-# only as far as debugging allows (-Og), which halves its build. The program's
-# own code keeps the optimisation it ships with.
+# only as far as debugging allows (-Og), which halves its build; in the
+# release tree it is optimised lightly (-O1), which takes a third off a test
+# batch's build. The program's own code keeps the optimisation it ships with,
+# and so do the benchmarks (TIMED), whose own reference loops are measured.
 macro(merix_compile_as_checking_code)
   if(MERIX_SANITIZE)
     add_compile_options(-Og)
+  elseif(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT "${ARGN}" STREQUAL "TIMED")
+    add_compile_options(-O1)
   endif()
 endmacro()
