@@ -48,9 +48,9 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-# The checked tree on a loaded machine takes two minutes; its run is
-# registered with 180 s.
-limit_seconds=220
+# The checked tree on a loaded machine takes two minutes; the release tree
+# beside twelve busy loops on a loaded machine took 200 s.
+limit_seconds=250
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:10

@@ -50,9 +50,9 @@ generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 # The release tree takes some 100 s on a loaded machine (the recovery alone
 # a minute of the game's clock); the checked tree on a loaded machine took
-# past two minutes before the recovery was added; its run is registered
-# with 300 s.
-limit_seconds=270
+# past two minutes before the recovery was added; the release tree beside
+# twelve busy loops on a loaded machine took 275 s.
+limit_seconds=300
 
 hub_moment=mode0_pass_handler:5
 # The menu scene's line, as its click closes the conversation window; the

@@ -48,16 +48,17 @@ space_moment=space_input_step:1
 ship_view_moment=upscale_3d_view_entry:20
 # The mode-9 screen's frame loop cycles its palette at its first frame,
 # before that frame's flush, and again a period of the clock later: by the
-# second time the panel stands drawn, under the palette cycled once. Two
-# parts of its top strip follow the clock and are left out of its picture:
-# the readouts between the row's twenty system gauges (one pixel wide, every
-# sixth column), which show the systems' values that the simulation steps
-# of that screen change as the clock runs, and the message line beside the
-# row with the rule under it, which show a notice only when the raider's
-# beams have hit by then (on a loaded machine). The gauges themselves are
-# compared.
+# second time the panel stands drawn, under the palette cycled once. Three
+# parts follow the clock and are left out of its picture: the readouts
+# between the top strip's twenty system gauges (one pixel wide, every sixth
+# column), which show the systems' values that the simulation steps of that
+# screen change as the clock runs; the box of the power readouts' bars,
+# drawn anew (cleared) only once a step has changed the ship's power; and
+# the message line beside the row with the rule under it, which show a
+# notice only when the raider's beams have hit by then (on a loaded
+# machine). The gauges themselves are compared.
 mode9_moment=palette_flush_cycle_queue:2
-mode9_clock_bound=("244,16,396,28")
+mode9_clock_bound=("244,16,396,28" "148,238,91,119")
 for ((column = 5; column < 120; column += 6)); do mode9_clock_bound+=("$column,0,1,16"); done
 # The mode-9 screen's end, which stops the music: the sixth time the game
 # does, after the intro's two movies (at the start and end of each) and the
