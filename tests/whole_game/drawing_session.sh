@@ -32,10 +32,13 @@ generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 limit_seconds=90
 
-# The doubled output's third frame of the intro (26 frames), and the
-# fourth of the logo (6 frames, its picture in the first).
+# The doubled output's third frame of the intro (26 frames, its first
+# picture in the first 20), and the logo (6 frames, its picture in the
+# first) as its fourth frame is decoded. A movie late on the clock decodes
+# every frame but leaves out the doubled output of some, which a loaded
+# machine's does: the decoded frames are counted, not the output ones.
 intro_moment=output_movie_frame_16:3
-logo_moment=output_movie_frame_16:30
+logo_moment=movie_output_frame:30
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:1
 ship_view_moment=upscale_3d_view_entry:20

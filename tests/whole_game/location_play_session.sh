@@ -121,16 +121,15 @@ session_check_log
 # Every shot is taken while a click's or a key's action runs: the pointer's
 # box at the last click is left out, drawn or not as the frame being drawn
 # has got on.
-pointer_box() { echo "$(($1 - 10)),$(($2 - 16)),28,34"; }
-declare -A moment_areas=([garden_text_box]=$(pointer_box 200 310)
-                         [garden_choice_box]=$(pointer_box 242 245)
-                         [garden_bed]=$(pointer_box 550 370)
-                         [board_first_page]=$(pointer_box 171 211)
-                         [board_second_page]=$(pointer_box 171 137)
-                         [board_ships_entry]=$(pointer_box 307 338)
-                         [board_conversation]=$(pointer_box 170 330)
-                         [yard_overlays]=$(pointer_box 110 310)
-                         [yard_route]=$(pointer_box 600 388))
+declare -A moment_areas=([garden_text_box]=$(session_pointer_box 200 310)
+                         [garden_choice_box]=$(session_pointer_box 242 245)
+                         [garden_bed]=$(session_pointer_box 550 370)
+                         [board_first_page]=$(session_pointer_box 171 211)
+                         [board_second_page]=$(session_pointer_box 171 137)
+                         [board_ships_entry]=$(session_pointer_box 307 338)
+                         [board_conversation]=$(session_pointer_box 170 330)
+                         [yard_overlays]=$(session_pointer_box 110 310)
+                         [yard_route]=$(session_pointer_box 600 388))
 for i in "${!moments[@]}"; do
   moment=${moments[$i]}
   name=${moment_names[$i]}

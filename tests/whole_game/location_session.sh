@@ -97,12 +97,11 @@ sounds=$(sed -n 's/^sos start: .* size=\([0-9]*\) .* cb=\([0-9a-f]*\)$/\1:\2/p' 
 # (the lamp over the crate, the arrow over the gate) drawn or not as the frame
 # being drawn has got on with it, which a loaded machine changes: the
 # pointer's box around each such click is left out.
-pointer_box() { echo "$(($1 - 10)),$(($2 - 16)),28,34"; }
-declare -A moment_areas=([yard_lamp_taken]=$(pointer_box 267 450)
-                         [yard_crate_opened]=$(pointer_box 420 312)
-                         [yard_bird_moved]=$(pointer_box 610 300)
-                         [shed]=$(pointer_box 80 300)
-                         [yard_again]=$(pointer_box 20 450))
+declare -A moment_areas=([yard_lamp_taken]=$(session_pointer_box 267 450)
+                         [yard_crate_opened]=$(session_pointer_box 420 312)
+                         [yard_bird_moved]=$(session_pointer_box 610 300)
+                         [shed]=$(session_pointer_box 80 300)
+                         [yard_again]=$(session_pointer_box 20 450))
 for i in "${!moments[@]}"; do
   moment=${moments[$i]}
   name=${moment_names[$i]}

@@ -192,14 +192,19 @@ for slot in 1 2; do
   grep -qx "8 6040c" <<<"$pool" || fail "slot $slot holds no placement record of the rope, placed by a group"
   grep -qx "16 4" <<<"$pool" || fail "slot $slot holds no kept placement of the loft"
 done
-session_check_golden "$work/bin/shots/run_game_menu_4.bmp" after_load
+# Each game menu's shot is taken as its button's click is handled: the
+# pointer's box at the button is left out.
+session_check_golden "$work/bin/shots/run_game_menu_4.bmp" after_load \
+  "$(session_pointer_box ${menu_button/,/ })"
 
 # Back where each game was saved: the hub after the new start and after both
 # loads of slot 6, the loft after the hub's load of slot 5.
 for menu in 11 13 15; do
-  session_check_golden "$work/bin/shots/run_game_menu_$menu.bmp" hub_loaded
+  session_check_golden "$work/bin/shots/run_game_menu_$menu.bmp" hub_loaded \
+    "$(session_pointer_box ${hub_menu_button/,/ })"
 done
-session_check_golden "$work/bin/shots/run_game_menu_14.bmp" loft_loaded_on_hub
+session_check_golden "$work/bin/shots/run_game_menu_14.bmp" loft_loaded_on_hub \
+  "$(session_pointer_box ${menu_button/,/ })"
 
 # The walk saved while it lasted: slot 4 holds the walk's mark on the list
 # of arrival actions (kind 4, the player character's, to the point the

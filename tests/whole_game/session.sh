@@ -181,6 +181,14 @@ session_check_golden() {
          "gzip -9nc $shot > $session_golden_folder/whole_game_$name.bmp.gz"
 }
 
+# session_pointer_box <x> <y>: the area that the pointer may cover with its
+# hot spot at <x>,<y>, for a shot taken while a click's action runs, which
+# shows the pointer at the click drawn or not as the frame being drawn has
+# got on with it: the arrow, or the striped busy pointer (32 by 32 pixels
+# about its hot spot) once the action has lasted a moment of the clock,
+# which a loaded machine's slow action does.
+session_pointer_box() { echo "$(($1 - 17)),$(($2 - 17)),35,35"; }
+
 # session_same_picture <bmp> <bmp> [<x>,<y>,<width>,<height> ...]: the two
 # shots (32-bit, bottom-up) are the same but in the areas given: every byte
 # in which they differ lies in a pixel of an area.

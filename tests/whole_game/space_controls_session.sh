@@ -5,37 +5,41 @@
 # generator's --space-controls):
 #   space_controls_session.sh <generator> <merix> <work folder> <source folder>
 # From the hub the sky's hot spot leaves for the space screens, as in the
-# space visit. There the digit keys force the camera's shots, C and V choose
-# its next subject and the scanner's layout; then every view button of the
-# panels is clicked and, on each view, its controls: the power gauges' full
-# and empty buttons and three gauges of different styles (view 0), two
-# spread buttons of one ring and a launcher gauge (view 1), the info panel
-# (views 2 and 5), the systems' toggles, two profile selectors and the
-# self-destruct countdown, armed and stopped by two short clicks (a press
-# held 300 ms may take a toggle twice) (view 3), a row of the display
-# slots (a group that the player's program put there, with its entry; the
-# program took a third group out again), down and up, and the row again,
-# which closes the group (view 4), and the buttons every view shares but the
-# fire buttons (see below). Between views 0 and 1, while the opponents keep
-# the panels locked, a first visit to the mode-9 screen, which the locked
-# panels hold still, switches its computer control, and back on the mode-7
-# screen the locked panel's button is clicked; then F1 opens the ship
-# view, whose OK refuses the install's keys (two commands share one) and
-# shows the two, and its cancel closes it. Not clicked: the slots'
-# activate button, which may end the visit otherwise than by the leave
-# button. Then the mode-9 screen again: its systems' sliders pressed and dragged on two of
-# its panels (among them a charged system's target and a regulated one's
-# steps), the pointer left over them showing their readouts, the computer
-# control pressed, and back. Meanwhile the player's generators lose their
-# first levels and warn. On the mode-7 screen the panels stay locked while
-# the opponents fly near (the selected ship within the install's mode-7 cue
-# range), so its frames draw the view's panels, status lights, readouts and
-# message panel; the mode-9 screen's steps unlock them (its range is 0). The
-# opponents' launchers are empty and their beams never break a shield. Back on the mode-7 screen C is pressed until the
-# camera's tour has shown every kind of shot; midway the countdown is armed
-# again. Back on the mode-9 screen Esc asks whether to quit and the box's no
-# answers it, and the countdown runs out there: the ship is lost, the space
-# screens end and the game quits through the menu scene's game menu. The
+# space visit. There, while the opponents keep the panels locked (from the
+# scene's start, while they are near), V chooses the scanner's layout, the
+# power gauges' full and empty buttons and three gauges of different styles
+# are clicked (view 0), then the locked panel's button, and a first visit
+# to the mode-9 screen, which the locked panels hold still, switches its
+# computer control. Back on the mode-7 screen the digit keys force the
+# camera's shots and C chooses its next subject; F1 opens the ship view,
+# whose OK refuses the install's keys (two commands share one) and shows
+# the two, and its cancel closes it. Then the self-destruct countdown is
+# armed and stopped by two short clicks (a press held 300 ms may take a
+# button twice), the stop once the armed button is released, and every
+# other view button of the panels is clicked and, on each view, its
+# controls: two spread buttons of one ring and a launcher gauge (view 1),
+# the info panel (views 2 and 5), the systems' toggles and two profile
+# selectors (view 3), a row of the display slots (a group that the
+# player's program put there, with its entry; the program took a third
+# group out again), down and up, and the row again, which closes the group
+# (view 4), and the buttons every view shares but the fire buttons (see
+# below). Not clicked: the slots' activate button, which may end the visit
+# otherwise than by the leave button. Then the mode-9 screen again: its
+# systems' sliders pressed and dragged on two of its panels (among them a
+# charged system's target and a regulated one's steps), the pointer left
+# over them showing their readouts, the computer control pressed, and back.
+# Meanwhile the player's generators lose their first levels and warn. On
+# the mode-7 screen the panels stay locked while the opponents fly near
+# (the selected ship within the install's mode-7 cue range), so its frames
+# draw the view's panels, status lights, readouts and message panel; the
+# mode-9 screen's steps unlock them (its range is 0). The opponents'
+# launchers are empty and their beams never break a shield. Back on the
+# mode-7 screen C is pressed until the camera's tour has shown every kind of
+# shot, each press once the one before has reached its command; near its
+# end the countdown is armed again. Back on the mode-9 screen Esc asks
+# whether to quit and the box's no answers it, and the countdown runs out
+# there: the ship is lost, the space screens end and the game quits through
+# the menu scene's game menu. The
 # player's ship's faces have damage pictures (loaded with the ship, freed
 # with it); the scanner marks every ship of its cube and the 3D view the
 # selected ship. Checked: the log, the install unchanged, the registry entries
@@ -44,9 +48,9 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-# The checked tree on a loaded machine takes two minutes; its run is
-# registered with 180 s.
-limit_seconds=220
+# The checked tree on a loaded machine takes two minutes; the release tree
+# beside twelve busy loops on a loaded machine took 200 s.
+limit_seconds=250
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:10
@@ -70,66 +74,87 @@ control() {
   echo "$((100 + 30 * $1)),${rows[$2]}"
 }
 
-# The keys, from the space screens' tenth input step, one every 600 ms (a
-# forced shot takes the place of one that the camera has not run yet): the
-# digits 1 to 9 and 0 (each a camera shot), the next camera subject (C) and
-# the scanner's layout (V).
-keys=()
-delay=0
-for key in 02 03 04 05 06 07 08 09 0a 0b 2e 2f; do
-  keys+=("$space_moment+$delay:$key:100")
-  delay=$((delay + 600))
-done
-delay=$((delay - 600))
-
 # The clicks: each 600 ms after the moment the click before it reached, or
 # after that of the last click whose moment is its own, one more 600 ms for
-# each click between (the first after the keys). A click pressed while the
-# one before is still to be read takes its place, and a loaded machine may
-# draw a frame in half a second: the chain keeps them apart.
+# each click between. A click pressed while the one before is still to be
+# read takes its place, and a loaded machine may draw a frame in half a
+# second: the chain keeps them apart.
 clicks=("570,50,$hub_moment+500")
 moment=$space_moment
+delay=0
 click() {
   delay=$((delay + 600))
   clicks+=("$1,$moment+$delay")
 }
-# click <x,y> and the moment it reaches first.
+# click_to <x,y> and the moment it reaches first.
 click_to() {
   click "$1"
   moment=$2
   delay=0
 }
 view() { click "$(control "$1" 0)"; }
-# click_short <x,y>: a click held 40 ms, which a toggle takes once (a
-# toggle clicked twice waits for the first click's moment: two clicks that
-# a slow frame reads together count once).
+# click_short <x,y>: a click held 40 ms, which a button takes once (a button
+# clicked twice waits for the first click's moment: two clicks that a slow
+# frame reads together count once).
 click_short() {
   click "$1"
   clicks[-1]+=",left,40"
 }
-click_to "$(control 0 0)" panel_item_get_view:1            # view 0
+# click_short_to <x,y> and the moment it reaches first.
+click_short_to() {
+  click_short "$1"
+  moment=$2
+  delay=0
+}
+# First, while the opponents keep the panels locked (they lock them as the
+# scene starts, while the player's ship is near, and it flies out of their
+# reach within some ten seconds of the clock): the scanner's layout (V),
+# then view 0, the power gauges full and empty and three gauges; the locked
+# panel's button; then the mode-9 screen, which the locked panels hold
+# still (no step of the scene runs there, so nothing redraws its panel), its
+# computer control switched, and back.
+keys=("$space_moment+100:2f:100")
+moment=mode7_toggle_scanner_layout:1
+click_short_to "$(control 0 0)" panel_item_get_view:1      # view 0
 click_to "$(control 0 1)" mode7_panel_reset_values:1       # the power gauges full
 click_to "$(control 0 2)" mode7_panel_zero_values:1        # and empty
 click_to 220,422 gauge_click_set_percent:1                 # three gauges
 click_to 340,422 gauge_click_set_min_one:1
 click 470,452
-# While the opponents keep the panels locked: the mode-9 screen, which the
-# locked panels hold still (no step of the scene runs there, so nothing
-# redraws its panel), its computer control switched, and back; then the
-# locked panel's button.
+click_to "$(control 13 0)" space_locked_panel_click:1
 click_to 40,455 panel_redraw_changed_gauges:10
 click_to 270,450 mode9_toggle_computer_control:1
 click_short 40,455
-delay=$((delay + 1000))
-click_to "$(control 13 0)" space_locked_panel_click:1
-# F1 opens the ship view, whose OK the install's keys refuse (two commands
+
+# The keys, once the mode-9 screen has ended (which stops the music: the
+# sixth time the game does, after the intro's two movies, at the start and
+# end of each, and the hub's leaving), one every 600 ms (a forced shot takes
+# the place of one that the camera has not run yet): the digits 1 to 9 and
+# 0 (each a camera shot) and the next camera subject (C). Once C has reached
+# its command (the camera's tour below counts that command's entries), F1
+# opens the ship view, whose OK the install's keys refuse (two commands
 # share a key): it shows them; its cancel closes it.
-keys+=("space_locked_panel_click:1+600:3b:100")
+delay=1000
+for key in 02 03 04 05 06 07 08 09 0a 0b 2e; do
+  keys+=("music_set_active:6+$delay:$key:100")
+  delay=$((delay + 600))
+done
+keys+=("camera_cycle_subject:1+1000:3b:100")
 moment=ship_view_setup:1
 delay=0
 click_to 500,375 ship_view_check_duplicate_keys:1
 click_to 320,375 ship_view_teardown:1
 delay=$((delay + 1000))
+# The self-destruct countdown on view 3, armed and stopped. A button takes
+# no click for 72 clock units after one, and a loaded machine's clock loses
+# ticks: the stop waits for the armed button's release, 145 units after its
+# click: the eighth release of a button in the run, after the two that the
+# space screens' start releases, the power gauges' two, the locked panel's
+# and the two that switch to the mode-9 screen and back.
+click_short_to "$(control 3 0)" panel_item_get_view:2      # view 3
+click_short_to "$(control 2 1)" panel_toggle_release:8
+clicks+=("$(control 2 1),$moment+300,left,40")
+moment=mode7_countdown_button:2
 view 1
 click_to "$(control 0 1)" mode7_spread_button:1            # a spread, then another of its ring
 click "$(control 4 2)"
@@ -139,9 +164,6 @@ click_to "$(control 0 1)" mode7_group7_button:1            # category 7's system
 click_to "$(control 1 1)" mode7_toggle_groups_1_2_entry:1  # groups 1 and 2
 click_to "$(control 0 2)" mode7_profile_button:1           # two profiles
 click "$(control 3 2)"
-click_to "$(control 2 1)" mode7_countdown_button:1         # the countdown, armed and stopped
-clicks[-1]+=",left,40"
-click_short "$(control 2 1)"
 view 4
 click_to "$(control 1 1)" mode7_slot_row_click:1           # the second row of the display slots
 click_to "$(control 1 2)" mode7_slot_down_button:1         # down and up
@@ -149,11 +171,12 @@ click_to "$(control 0 2)" mode7_slot_up_button:1
 click_short "$(control 1 1)"                               # the second row's group closed
 view 2
 view 5
-# The buttons every view shares: the camera's next subject, the scanner's
-# layout and zoom, the locked panel's button. Not the fire buttons: a shot
-# at the player's target locks the panels, and with them the leave button,
-# while an opponent is near.
-click_to "$(control 9 0)" mode7_camera_cycle_button:1
+# The buttons every view shares: the camera's next subject (once: the tour
+# below counts its command's entries), the scanner's layout and zoom, the
+# locked panel's button. Not the fire buttons: a shot at the player's target
+# locks the panels, and with them the leave button, while an opponent is
+# near.
+click_short_to "$(control 9 0)" mode7_camera_cycle_button:1
 for shared in 10 11 12 13; do click "$(control $shared 0)"; done
 view 0
 # The panels' second button switches to the mode-9 screen. There each
@@ -186,17 +209,22 @@ drag 350,50 4
 drag 560,50 5
 click 330,450
 click 40,455
-# Back on the mode-7 screen, the camera's tour: C again and again, from 1.4 s
-# after the switch, each press the tour's next ship and after the last ship
+# Back on the mode-7 screen (the second end of the mode-9 screen), the
+# camera's tour: C again and again, each press 300 ms after the one before
+# reached the next subject's command (after C among the first keys and the
+# shared button, two), each the tour's next ship and after the last ship
 # its next kind of shot, through the kinds that no key forces (the scene's
 # three ships take three presses a kind, each at least the tour's step of
-# 72 clock units after the one before). It comes last, so that the
-# controls' clicks keep the moments of the fight that they were made for.
-delay=$((delay + 1100))
-for ((press = 0; press < 54; ++press)); do
-  delay=$((delay + 300))
-  keys+=("$moment+$delay:2e:100")
+# 72 clock units after the one before: a press that comes sooner is
+# refused, so a loaded machine's slow clock meets it with some more). It
+# comes last, so that the controls' clicks keep the moments of the fight
+# that they were made for.
+presses=63
+keys+=("music_set_active:7+1400:2e:100")
+for ((press = 2; press <= presses; ++press)); do
+  keys+=("camera_cycle_subject:$((press + 1))+300:2e:100")
 done
+tour_step() { echo "camera_cycle_subject:$(($1 + 2))"; }
 # Near the tour's end, view 3 and its countdown armed, which ends the
 # visit some 20 s of the game's clock later whether or not the opponents
 # keep the panels locked: the mode-9 screen again after the tour, where
@@ -205,9 +233,9 @@ done
 # put off the switch to the mode-9 screen, still asks before it runs out.
 # When it runs out the ship is lost, the space screens end and the menu
 # scene follows: its line clicked away, the game menu's quit.
-clicks+=("$(control 3 0),$moment+$((delay - 4000))"
-         "$(control 2 1),$moment+$((delay - 3400)),left,40")
-clicks+=("40,455,$moment+$((delay + 1500))")
+clicks+=("$(control 3 0),$(tour_step $((presses - 12)))+150"
+         "$(control 2 1),$(tour_step $((presses - 10)))+150,left,40")
+clicks+=("40,455,$(tour_step "$presses")+1500")
 keys+=("space_mode9_frame_loop:3+1500:01:100")
 clicks+=("435,311,space_confirm_box:1+800")
 clicks+=("320,240,open_conversation_window:1+1500" "440,292,menu_lights_tick:5+300"

@@ -50,9 +50,9 @@ generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
 # The release tree takes some 100 s on a loaded machine (the recovery alone
 # a minute of the game's clock); the checked tree on a loaded machine took
-# past two minutes before the recovery was added; its run is registered
-# with 300 s.
-limit_seconds=270
+# past two minutes before the recovery was added; the release tree beside
+# twelve busy loops on a loaded machine took 275 s.
+limit_seconds=300
 
 hub_moment=mode0_pass_handler:5
 # The menu scene's line, as its click closes the conversation window; the
@@ -88,9 +88,13 @@ line_click="320,240,open_conversation_window:1+1500"
 export MX_CLICK="570,50,$hub_moment+500;$fire_buttons;$line_click;$new_start;$hub_quit"
 session_run "$limit_seconds"
 session_check_log
-session_check_golden "$work/bin/shots/${line_moment%:*}_${line_moment#*:}.bmp" ship_lost_line
+# The line's and the hub's shots are taken as a click's action runs: the
+# pointer's box at the click is left out.
+session_check_golden "$work/bin/shots/${line_moment%:*}_${line_moment#*:}.bmp" ship_lost_line \
+  "$(session_pointer_box 320 240)"
 session_check_golden "$work/bin/shots/${menu_moment%:*}_${menu_moment#*:}.bmp" ship_lost_menu
-session_check_golden "$work/bin/shots/${hub_menu_moment%:*}_${hub_menu_moment#*:}.bmp" hub_loaded
+session_check_golden "$work/bin/shots/${hub_menu_moment%:*}_${hub_menu_moment#*:}.bmp" hub_loaded \
+  "$(session_pointer_box 25 432)"
 entered() { grep -q "^[0-9A-F]\{8\} $1$" "$work/entered.txt"; }
 # The fire buttons reached their commands.
 for routine in mode7_fire_beams_button mode7_fire_projectile_button mode7_fire_all_button; do

@@ -48,23 +48,28 @@ space_moment=space_input_step:1
 ship_view_moment=upscale_3d_view_entry:20
 # The mode-9 screen's frame loop cycles its palette at its first frame,
 # before that frame's flush, and again a period of the clock later: by the
-# second time the panel stands drawn, under the palette cycled once. Two
-# parts of its top strip follow the clock and are left out of its picture:
-# the readouts between the row's twenty system gauges (one pixel wide, every
-# sixth column), which show the systems' values that the simulation steps
-# of that screen change as the clock runs, and the message line beside the
-# row with the rule under it, which show a notice only when the raider's
-# beams have hit by then (on a loaded machine). The gauges themselves are
-# compared.
+# second time the panel stands drawn, under the palette cycled once. Three
+# parts follow the clock and are left out of its picture: the readouts
+# between the top strip's twenty system gauges (one pixel wide, every sixth
+# column), which show the systems' values that the simulation steps of that
+# screen change as the clock runs; the box of the power readouts' bars,
+# drawn anew (cleared) only once a step has changed the ship's power; and
+# the message line beside the row with the rule under it, which show a
+# notice only when the raider's beams have hit by then (on a loaded
+# machine). The gauges themselves are compared.
 mode9_moment=palette_flush_cycle_queue:2
-mode9_clock_bound=("244,16,396,28")
+mode9_clock_bound=("244,16,396,28" "148,238,91,119")
 for ((column = 5; column < 120; column += 6)); do mode9_clock_bound+=("$column,0,1,16"); done
 # The mode-9 screen's end, which stops the music: the sixth time the game
 # does, after the intro's two movies (at the start and end of each) and the
 # hub's leaving.
 mode9_end_moment=music_set_active:6
-# The mode-7 screen's 3D view.
-space_view_window=319,23,320,220
+# The ship view's background covers the screen from its row 38 to the
+# panels: above it stay the mode-7 screen's last 3D frame's first rows, whose
+# ships have turned as far as the moment of the F1 lets them; inside it the
+# view's own 3D window turns the field of points.
+mode7_view_above_ship_view=319,23,320,15
+ship_view_window=399,128,149,142
 
 session_prepare
 keys_file="$work/install/hd/KEYS.DAT"
@@ -110,11 +115,10 @@ session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${hub_moment%:*}_${hub_moment#*:}.bmp" hub
 session_check_golden "$work/bin/shots/${space_moment%:*}_${space_moment#*:}.bmp" space_mode7
-# Behind the ship view stays the mode-7 screen's last 3D frame, whose ships
-# have turned as far as the moment of the F1 lets them, and the field of
-# points the view turns through runs down below it: left out.
+# The ship view whole, its background, key table and controls, but the
+# mode-7 screen's 3D rows above it and the field of points in its window.
 session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view \
-  "$space_view_window" 395,100,160,175
+  "$mode7_view_above_ship_view" "$ship_view_window"
 session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9 \
   "${mode9_clock_bound[@]}"
 # The menu's clicks wait for the second entry into the hub's screen: the

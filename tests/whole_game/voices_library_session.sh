@@ -69,9 +69,8 @@ session_check_golden "$work/bin/shots/play_intro_and_run_1.bmp" loading
 session_check_golden "$work/bin/shots/mode0_pass_handler_5.bmp" hub
 # Every shot is taken while a click's action runs: the pointer's box at the
 # last click is left out, drawn or not as the frame being drawn has got on.
-pointer_box() { echo "$(($1 - 10)),$(($2 - 16)),28,34"; }
-session_check_golden "$work/bin/shots/conversation_pass_check_3.bmp" hub_no_talk "$(pointer_box 320 280)"
-session_check_golden "$work/bin/shots/close_list_dialog_1.bmp" movie_prompt "$(pointer_box 565 295)"
+session_check_golden "$work/bin/shots/conversation_pass_check_3.bmp" hub_no_talk "$(session_pointer_box 320 280)"
+session_check_golden "$work/bin/shots/close_list_dialog_1.bmp" movie_prompt "$(session_pointer_box 565 295)"
 session_check_golden "$work/bin/shots/library_on_pass_2.bmp" library_opened
 session_check_golden "$work/bin/shots/space_input_step_1.bmp" space_mode7
 session_check_install_unchanged

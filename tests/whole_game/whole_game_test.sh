@@ -60,14 +60,13 @@ moment_names=(loading intro hub hub_hover crew_menu conversation_scrolled conver
 # A shot taken while a click's action runs shows the pointer at the click
 # drawn or not as the frame being drawn has got on with it: the pointer's
 # box around each such click is left out.
-pointer_box() { echo "$(($1 - 10)),$(($2 - 16)),28,34"; }
-declare -A moment_areas=([crew_menu]=$(pointer_box 500 300)
-                         [conversation_scrolled]=$(pointer_box 574 410)
-                         [conversation_dragged]="$(pointer_box 223 280) $(pointer_box 323 430)"
-                         [conversation_moved]=$(pointer_box 320 240)
-                         [bridge_question]=$(pointer_box 204 222)
-                         [conversation_requested]=$(pointer_box 320 240)
-                         [hub_log_scrolled]=$(pointer_box 140 437))
+declare -A moment_areas=([crew_menu]=$(session_pointer_box 500 300)
+                         [conversation_scrolled]=$(session_pointer_box 574 410)
+                         [conversation_dragged]="$(session_pointer_box 223 280) $(session_pointer_box 323 430)"
+                         [conversation_moved]=$(session_pointer_box 320 240)
+                         [bridge_question]=$(session_pointer_box 204 222)
+                         [conversation_requested]=$(session_pointer_box 320 240)
+                         [hub_log_scrolled]=$(session_pointer_box 140 437))
 
 # Each moment's shot equals its golden picture, and merix logged the shots
 # in the order of the moments.

@@ -109,7 +109,7 @@ grep -q "^[0-9A-F]\{8\} object_take_into_panel\$" "$work/entered.txt" &&
 session_check_golden "$work/bin/shots/location_key_command_1.bmp" yard_after_movie
 # The shot is taken as the game-menu button's click is handled: the pointer's
 # box around it is left out.
-session_check_golden "$work/bin/shots/open_game_menu_1.bmp" yard_scripts_run "10,434,28,34"
+session_check_golden "$work/bin/shots/open_game_menu_1.bmp" yard_scripts_run "$(session_pointer_box 20 450)"
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the tool's beam at the bird; the lamp's scripts in the yard: a movie in place," \

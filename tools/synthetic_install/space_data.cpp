@@ -282,7 +282,13 @@ Bytes space_object_description(const SpaceSceneObject& object, const Description
   return description_with(header, sections);
 }
 
+// The clock units of the space frames' time unit, a second: the ships and
+// their shots move by their speeds times each frame's time, which a unit of
+// 0 would make infinite (every shot meeting its target in its first frame).
+constexpr float kTicksPerFrameTimeUnit = 291.0F;
+
 void lay_out_space(InstallFiles& files, std::span<const std::int32_t> more_scene_objects) {
+  kTicksPerFrameTime.set(kTicksPerFrameTimeUnit);
   lay_out_leave_and_switch_buttons();
   lay_out_space_case_tables();
   lay_out_space_scene(files, more_scene_objects);
