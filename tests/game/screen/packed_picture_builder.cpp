@@ -211,12 +211,9 @@ Bytes encode_two_bit(const Bytes& pixels, std::uint8_t base) {
 
 Bytes packed_picture(std::uint16_t kind, std::uint8_t parameter, const Bytes& data,
                      std::uint8_t unexamined) {
-  Bytes picture(4 + data.size());
-  picture[0] = parameter;
-  picture[1] = unexamined;
-  picture[2] = static_cast<std::uint8_t>(kind);
-  picture[3] = static_cast<std::uint8_t>(kind >> 8);
-  std::copy(data.begin(), data.end(), picture.begin() + 4);
+  Bytes picture{parameter, unexamined, static_cast<std::uint8_t>(kind),
+                static_cast<std::uint8_t>(kind >> 8)};
+  picture.insert(picture.end(), data.begin(), data.end());
   return picture;
 }
 
