@@ -178,6 +178,13 @@ shots=(call_frame_output_routine:2 movie_doubled
        mode1_run_slot_scene:1 party_preset
        location_tick:20 landing_site)
 
+# The end of the last of the five encounters beside the course (the
+# drifting buoy's and the four cue buoys'), its cue and the shields' sound
+# played: a click while a cue plays is taken by the cue's wait, which drops
+# what the click answers, so the view closes and the star map opens after
+# it. The encounters come due as the ship passes the buoys, by the game's
+# clock.
+encounters_done=event_discard:5
 # The replay screen's movies are timed by their starts and ends (the
 # player's fifth and sixth movie, after the intro's two and the two
 # departures), not by frames: a loaded machine drops late frames, so that
@@ -236,7 +243,7 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$planet_in_system,world_map_kind_click:6+700"
         "$journey_panel,world_map_area_click:4+1500"
         "$engage,journey_panel_open:1+700"
-        "$view_button,world_travel_speed_check:3+300"
+        "$view_button,$encounters_done+300"
         "$star_map,mode0_view_toggle:2+700"
         "$journey_panel,run_mode4_world:2+1500"
         "$stop,journey_panel_open:2+700"
@@ -328,7 +335,7 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
   areas=()
   [[ $name == world_* ]] && areas=("$clock_readout")
   [ "$name" = world_journey_panel ] && areas+=("$planet_globe")
-  [[ $name == party_screen || $name == party_bearer ]] && areas=("$walker_lane")
+  [ "$name" = party_screen ] && areas=("$walker_lane")
   session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "$name" "${areas[@]}"
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
