@@ -185,6 +185,11 @@ shots=(call_frame_output_routine:2 movie_doubled
 # it. The encounters come due as the ship passes the buoys, by the game's
 # clock.
 encounters_done=event_discard:5
+# A visit of the world screen has loaded once it opens its right panel: a
+# click before its loop runs would be lost, and a loaded machine loads the
+# screen slowly. The n-th opening of the place panel is the n-th visit's
+# until a click opens it.
+world_screen_ready=world_show_place_panel
 # The replay screen's movies are timed by their starts and ends (the
 # player's fifth and sixth movie, after the intro's two and the two
 # departures), not by frames: a loaded machine drops late frames, so that
@@ -245,12 +250,12 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$engage,journey_panel_open:1+700"
         "$view_button,$encounters_done+300"
         "$star_map,mode0_view_toggle:2+700"
-        "$journey_panel,run_mode4_world:2+1500"
+        "$journey_panel,$world_screen_ready:2+500"
         "$stop,journey_panel_open:2+700"
         "$engage,journey_stop_click:1+700"
         "$view_button,mode0_view_toggle:3+700"
         "$star_map,mode0_view_toggle:4+700"
-        "$journey_panel,run_mode4_world:3+1500"
+        "$journey_panel,$world_screen_ready:3+500"
         "$engage,journey_panel_open:3+700"
         "$view_button,mode0_view_toggle:6+700"
         "$view_button,mode0_view_toggle:7+1000"
