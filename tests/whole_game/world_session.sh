@@ -115,7 +115,6 @@ sun_in_cell=226,161
 planet_in_system=98,76
 cloud_in_cell=267,245
 journey_panel=515,60
-speed_down=510,135
 place_panel=424,61
 dispatch_on_grid=179,167
 engage=514,175
@@ -191,12 +190,6 @@ encounters_done=event_discard:5
 # screen slowly. The n-th opening of the place panel is the n-th visit's
 # until a click opens it.
 world_screen_ready=world_show_place_panel
-# While the ship stands stopped, the first drive's speed is held down to its
-# lowest: Engage refuses a speed above the highest that the ship's rating
-# allows, and the rating falls with the shields that the buoys' rolls knocked
-# out, to come back as the systems are stepped; at the lowest speed the
-# journey restarted during the third visit is not refused, whenever that
-# visit comes. A journey takes the drive's shortest time at any speed here.
 # The replay screen's movies are timed by their starts and ends (the
 # player's fifth and sixth movie, after the intro's two and the two
 # departures), not by frames: a loaded machine drops late frames, so that
@@ -259,8 +252,7 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$star_map,mode0_view_toggle:2+700"
         "$journey_panel,$world_screen_ready:2+500"
         "$stop,journey_panel_open:2+700"
-        "$speed_down,journey_stop_click:1+700,left,4000"
-        "$engage,journey_speed_down_click:1+4700"
+        "$engage,journey_stop_click:1+700"
         "$view_button,mode0_view_toggle:3+700"
         "$star_map,mode0_view_toggle:4+700"
         "$journey_panel,$world_screen_ready:3+500"
@@ -335,10 +327,9 @@ done
 grep "^pace: " "$work/bin/merix.log"
 # The view turns a degree a period of the game's clock (65 ms): a pass
 # slower than that makes it jump. On an idle machine every pass keeps within
-# the period. A pass is timed less the time the game's thread waited for a
-# core that a loaded machine gave to other work (beside a load average of 70
-# a pass took 278 ms of host time); what is left still runs late at times,
-# so the bound is four periods, a stall that the player sees.
+# the period; on a loaded one the wake-up that ends a pass comes late at
+# times (the release tree, beside other builds at a load average of 40, took
+# 96 ms once), so the bound is four periods, a stall that the player sees.
 pass_share=$(sed -n 's/^pace: slowest world-screen pass while the view turns took .* ms, \([0-9.]*\)% of .*/\1/p' \
              "$work/bin/merix.log")
 awk -v share="$pass_share" 'BEGIN { exit !(share != "" && share <= 400) }' ||
