@@ -93,7 +93,7 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=200
+limit_seconds=280
 
 # Places on the screen; the world screen's readout of the game's clock,
 # which runs on further while a loaded machine draws, is left out of its
@@ -327,9 +327,10 @@ done
 grep "^pace: " "$work/bin/merix.log"
 # The view turns a degree a period of the game's clock (65 ms): a pass
 # slower than that makes it jump. On an idle machine every pass keeps within
-# the period; on a loaded one the wake-up that ends a pass comes late at
-# times (the release tree, beside other builds at a load average of 40, took
-# 96 ms once), so the bound is four periods, a stall that the player sees.
+# the period. A pass is timed less the time the game's thread waited for a
+# core that a loaded machine gave to other work (beside a load average of 70
+# a pass took 278 ms of host time); what is left still runs late at times,
+# so the bound is four periods, a stall that the player sees.
 pass_share=$(sed -n 's/^pace: slowest world-screen pass while the view turns took .* ms, \([0-9.]*\)% of .*/\1/p' \
              "$work/bin/merix.log")
 awk -v share="$pass_share" 'BEGIN { exit !(share != "" && share <= 400) }' ||
