@@ -26,10 +26,13 @@ constexpr double kLongestMovieFrameIntervalSeconds = 0.5;
 // A world-screen pass runs from one call of the pass handler to the next:
 // the dialog loop's events, the handler, the controls' drawing and the
 // flush. Passes are timed while the view turns, within one run of the
-// screen.
+// screen, less the time the game's thread waited for a core that the host
+// gave to other work: that is the machine's load, which the game has no
+// say in, where the rest is the pass a player on an idle machine sees.
 struct PaceReport {
   SlowestCall world_pass, movie_frame;
   std::optional<std::uint64_t> turning_pass_start;
+  std::optional<double> turning_pass_waiting;
   std::optional<GameEntryTimer> world_screen_timer, world_pass_timer, movie_timer, fade_timer;
   double start_seconds = 0;
   double start_processor_seconds = 0;
@@ -50,6 +53,15 @@ std::optional<PaceReport> g_report;
 
 double ticks_to_milliseconds(std::uint64_t ticks) {
   return 1000.0 * static_cast<double>(ticks) / static_cast<double>(host_clock().counter_frequency());
+}
+
+// A pass of `ticks` of the host's counter, less the time the thread waited
+// for a core from one reading to the other, when both were read.
+double pass_milliseconds(std::uint64_t ticks, std::optional<double> waiting_before,
+                         std::optional<double> waiting_after) {
+  const double host = ticks_to_milliseconds(ticks);
+  if (!waiting_before || !waiting_after) return host;
+  return std::max(host - 1000.0 * (*waiting_after - *waiting_before), 0.0);
 }
 
 double view_degree_milliseconds() {
@@ -164,10 +176,13 @@ void rt_start_pace_report() {
       report.turning.end();
       return;
     }
+    const std::optional<double> waiting = thread_waiting_for_core_seconds();
     if (report.turning_pass_start)
-      report.world_pass.take(ticks_to_milliseconds(start - *report.turning_pass_start),
+      report.world_pass.take(pass_milliseconds(start - *report.turning_pass_start,
+                                               report.turning_pass_waiting, waiting),
                              view_degree_milliseconds());
     report.turning_pass_start = start;
+    report.turning_pass_waiting = waiting;
     sample(report.turning);
   });
   watch_waiting_polls([&report] { sample(report.waiting); });

@@ -1,6 +1,8 @@
 // Speed as the player feels it (MX_PACE_REPORT): while the game runs, the
 // host time of every world-screen pass made while the map view turns (from
-// one call of its pass handler to the next), of every movie frame presented
+// one call of its pass handler to the next, less the time the game's thread
+// waited for a core that a loaded host gave to other work), of every movie
+// frame presented
 // and of every space frame (runtime/host/space_frame_times.h) is taken, and
 // at the end of the run the slowest of each is logged as a share of the
 // game's own period for it at that moment: the time the view takes to turn

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <time.h>
 
+#include <cstdio>
+
 namespace {
 
 class SdlClock final : public HostClock {
@@ -25,4 +27,16 @@ double process_processor_seconds() {
   timespec used{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
   return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+}
+
+std::optional<double> thread_waiting_for_core_seconds() {
+  // The thread's schedstat: nanoseconds on a core, nanoseconds waiting for
+  // one, time slices.
+  std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+  if (file == nullptr) return std::nullopt;
+  unsigned long long running = 0, waiting = 0;
+  const bool read = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
+  std::fclose(file);
+  if (!read) return std::nullopt;
+  return static_cast<double>(waiting) * 1e-9;
 }

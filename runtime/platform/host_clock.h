@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 class HostClock {
  public:
@@ -21,3 +22,8 @@ void set_host_clock(const HostClock* clock);
 // Processor time that every thread of the process has used so far, in
 // seconds.
 double process_processor_seconds();
+
+// Time the calling thread has spent ready to run while every core ran other
+// work, in seconds, as the kernel's scheduler statistics count it; none where
+// the kernel keeps no such count.
+std::optional<double> thread_waiting_for_core_seconds();

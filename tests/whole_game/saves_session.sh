@@ -60,7 +60,7 @@ enter_key=1c
 
 # Menu <n> (counted from the start) saves into slot <slot> with its <k>-th
 # press of the save button; the Enter key of the k-th save.
-save_clicks() { echo "$save_button,run_game_menu:$1+800;$(slot_row "$2"),menu_save_button:$3+400"; }
+save_clicks() { echo "$save_button,build_game_menu_controls:$1+800;$(slot_row "$2"),menu_save_button:$3+400"; }
 save_key() { echo "menu_save_button:$1+1000:$enter_key:100"; }
 # The game menu after the n-th save (the new start's own is the first).
 menu_after_save() { echo "$menu_button,save_game:$1+1500"; }
@@ -96,11 +96,11 @@ steps=(
   # Save into slot 1, then into slot 3, load slot 1 and save into slot 2.
   "$(save_clicks 1 1 1)" "$(menu_after_save 2)"
   "$(save_clicks 2 3 2)" "$(menu_after_save 3)"
-  "$load_button,run_game_menu:3+800" "$(slot_row 1),menu_load_button:1+400"
+  "$load_button,build_game_menu_controls:3+800" "$(slot_row 1),menu_load_button:1+400"
   "$menu_button,load_game:1+4000"
   "$(save_clicks 4 2 3)" "$(menu_after_save 4)"
   # The damaged copies, slot after slot, in one stay of the menu.
-  "$load_button,run_game_menu:5+800" "$(slot_row 1),menu_load_button:2+400"
+  "$load_button,build_game_menu_controls:5+800" "$(slot_row 1),menu_load_button:2+400"
 )
 # Each further row half a second after the load before began, when that
 # load is over: a click that came while the game was still busy loading
@@ -117,23 +117,23 @@ steps+=("$resume_button,load_game:$((copy_count + 1))+1000"
         # run's only walk), saves into slot 5.
         "$floor_end,location_key_command:6+400" "$menu_button,location_key_command:6+700"
         "$(save_clicks 7 4 5)" "$(menu_after_save 6)"
-        "$load_button,run_game_menu:8+800" "$(slot_row 4),menu_load_button:3+400"
+        "$load_button,build_game_menu_controls:8+800" "$(slot_row 4),menu_load_button:3+400"
         "$menu_button,object_walk_ended:1+1000"
         "$(save_clicks 9 5 6)" "$(menu_after_save 7)"
         # A new start takes the player to the hub, whose game menu saves into
         # slot 6 and loads it; the hub loads slot 5 (the loft), the loft
         # slot 6 (the hub), and the hub's menu quits.
-        "$restart_button,run_game_menu:10+800" "$yes_box,menu_restart_button:1+1000"
+        "$restart_button,build_game_menu_controls:10+800" "$yes_box,menu_restart_button:1+1000"
         "$(hub_menu 2)" "$(save_clicks 11 6 7)" "$hub_menu_button,save_game:8+1500"
-        "$load_button,run_game_menu:12+800" "$(slot_row 6),menu_load_button:4+400"
+        "$load_button,build_game_menu_controls:12+800" "$(slot_row 6),menu_load_button:4+400"
         "$(hub_menu 3)"
-        "$load_button,run_game_menu:13+800" "$(slot_row 5),menu_load_button:5+400"
+        "$load_button,build_game_menu_controls:13+800" "$(slot_row 5),menu_load_button:5+400"
         # (The loft's screen is the second location screen of the run: the
         # yard's gates and doors change scenes inside the first.)
         "$menu_button,build_location_panel:2+1500"
-        "$load_button,run_game_menu:14+800" "$(slot_row 6),menu_load_button:6+400"
+        "$load_button,build_game_menu_controls:14+800" "$(slot_row 6),menu_load_button:6+400"
         "$(hub_menu 4)"
-        "$quit_button,run_game_menu:15+800" "$yes_box,menu_quit_button:1+1500")
+        "$quit_button,build_game_menu_controls:15+800" "$yes_box,menu_quit_button:1+1500")
 MX_CLICK=$(IFS=';'; echo "${steps[*]}")
 # Use mode in the yard, look mode in the shed, use mode in the loft, twice.
 MX_KEYS="location_tick:20+300:$use_key:100"

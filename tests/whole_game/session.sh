@@ -50,6 +50,7 @@ session_print_log_end() {
 # log in the session's output.
 trap 'session_exit_status=$?
       [ "$session_exit_status" -eq 0 ] || session_print_log_end
+      session_stop_display
       exit "$session_exit_status"' EXIT
 trap 'exit 143' TERM
 
@@ -94,21 +95,46 @@ session_generate_install() {
   session_hashes_before=$(session_install_hashes)
 }
 
+# Without a display, a virtual X server of the script's own, which every run
+# of merix in the script shares, ended as the script ends. The server takes
+# a free display number by itself and tells it once it listens: no other
+# server started beside it at the same moment can take the same number, and
+# no authority file is left to clean up.
+session_display_server=
+session_start_display() {
+  [ -n "${DISPLAY:-}" ] && return
+  command -v Xvfb >/dev/null || fail "no display and no Xvfb"
+  local told="$work/display.txt" waited
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$told" 2>"$work/display.log" &
+  session_display_server=$!
+  for ((waited = 0; waited < 300; ++waited)); do
+    [ -s "$told" ] && break
+    kill -0 "$session_display_server" 2>/dev/null || fail "the virtual X server did not start"
+    sleep 0.1
+  done
+  [ -s "$told" ] || fail "the virtual X server did not tell its display within 30 s"
+  export DISPLAY=":$(head -n 1 "$told")"
+}
+
+session_stop_display() {
+  [ -n "$session_display_server" ] || return 0
+  kill "$session_display_server" 2>/dev/null
+  wait "$session_display_server" 2>/dev/null
+  session_display_server=
+}
+
 # Starts merix on the install, hidden, with SDL's dummy audio driver (or the
 # one the script put in `session_audio_driver`), in a window of the display
-# (one of xvfb-run's when there is none), with the scripted input and shots
-# the caller exported; the registry entries it enters are listed in
-# "$work/entered.txt". `timeout` ends it 20 s past <limit seconds>. Its
+# (the script's own virtual one when there is none), with the scripted input
+# and shots the caller exported; the registry entries it enters are listed
+# in "$work/entered.txt". `timeout` ends it 20 s past <limit seconds>. Its
 # process is `session_runner`.
 session_start() {
-  local limit_seconds=$1 display=()
+  local limit_seconds=$1
   session_limit_seconds=$limit_seconds
   session_started=$SECONDS
   unset SDL_VIDEODRIVER
-  if [ -z "${DISPLAY:-}" ]; then
-    command -v xvfb-run >/dev/null || fail "no display and no xvfb-run"
-    display=(xvfb-run -a)
-  fi
+  session_start_display
   # The hidden window as small as the game's picture: the display's software
   # GL draws the window at every present, a fifth of a session's processor
   # time at the window's usual size. Shots are taken of the game's picture.
@@ -117,7 +143,7 @@ session_start() {
   # The leak check at exit would count the window's GL driver, unloaded by
   # then, against merix.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  (cd "$work/bin" && exec "${display[@]}" timeout -s TERM $((limit_seconds + 20)) \
+  (cd "$work/bin" && exec timeout -s TERM $((limit_seconds + 20)) \
      ./merix --root "$work/install") >"$work/told.txt" 2>&1 &
   session_runner=$!
 }

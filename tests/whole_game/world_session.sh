@@ -93,7 +93,7 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=200
+limit_seconds=280
 
 # Places on the screen; the world screen's readout of the game's clock,
 # which runs on further while a loaded machine draws, is left out of its
@@ -178,6 +178,18 @@ shots=(call_frame_output_routine:2 movie_doubled
        mode1_run_slot_scene:1 party_preset
        location_tick:20 landing_site)
 
+# The end of the last of the five encounters beside the course (the
+# drifting buoy's and the four cue buoys'), its cue and the shields' sound
+# played: a click while a cue plays is taken by the cue's wait, which drops
+# what the click answers, so the view closes and the star map opens after
+# it. The encounters come due as the ship passes the buoys, by the game's
+# clock.
+encounters_done=event_discard:5
+# A visit of the world screen has loaded once it opens its right panel: a
+# click before its loop runs would be lost, and a loaded machine loads the
+# screen slowly. The n-th opening of the place panel is the n-th visit's
+# until a click opens it.
+world_screen_ready=world_show_place_panel
 # The replay screen's movies are timed by their starts and ends (the
 # player's fifth and sixth movie, after the intro's two and the two
 # departures), not by frames: a loaded machine drops late frames, so that
@@ -236,14 +248,14 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$planet_in_system,world_map_kind_click:6+700"
         "$journey_panel,world_map_area_click:4+1500"
         "$engage,journey_panel_open:1+700"
-        "$view_button,world_travel_speed_check:3+300"
+        "$view_button,$encounters_done+300"
         "$star_map,mode0_view_toggle:2+700"
-        "$journey_panel,run_mode4_world:2+1500"
+        "$journey_panel,$world_screen_ready:2+500"
         "$stop,journey_panel_open:2+700"
         "$engage,journey_stop_click:1+700"
         "$view_button,mode0_view_toggle:3+700"
         "$star_map,mode0_view_toggle:4+700"
-        "$journey_panel,run_mode4_world:3+1500"
+        "$journey_panel,$world_screen_ready:3+500"
         "$engage,journey_panel_open:3+700"
         "$view_button,mode0_view_toggle:6+700"
         "$view_button,mode0_view_toggle:7+1000"
@@ -315,9 +327,10 @@ done
 grep "^pace: " "$work/bin/merix.log"
 # The view turns a degree a period of the game's clock (65 ms): a pass
 # slower than that makes it jump. On an idle machine every pass keeps within
-# the period; on a loaded one the wake-up that ends a pass comes late at
-# times (the release tree, beside other builds at a load average of 40, took
-# 96 ms once), so the bound is four periods, a stall that the player sees.
+# the period. A pass is timed less the time the game's thread waited for a
+# core that a loaded machine gave to other work (beside a load average of 70
+# a pass took 278 ms of host time); what is left still runs late at times,
+# so the bound is four periods, a stall that the player sees.
 pass_share=$(sed -n 's/^pace: slowest world-screen pass while the view turns took .* ms, \([0-9.]*\)% of .*/\1/p' \
              "$work/bin/merix.log")
 awk -v share="$pass_share" 'BEGIN { exit !(share != "" && share <= 400) }' ||
@@ -328,7 +341,7 @@ for ((i = 0; i < ${#shots[@]}; i += 2)); do
   areas=()
   [[ $name == world_* ]] && areas=("$clock_readout")
   [ "$name" = world_journey_panel ] && areas+=("$planet_globe")
-  [[ $name == party_screen || $name == party_bearer ]] && areas=("$walker_lane")
+  [ "$name" = party_screen ] && areas=("$walker_lane")
   session_check_golden "$work/bin/shots/${moment%:*}_${moment#*:}.bmp" "$name" "${areas[@]}"
 done
 grep -q "^test: key 01$" "$work/bin/merix.log" || fail "no Escape was sent to the replayed logo"
