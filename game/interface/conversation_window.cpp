@@ -179,10 +179,7 @@ std::uint32_t open_conversation_window(std::uint32_t record, std::int32_t x, std
                                        std::int32_t end_sequence) {
   const std::uint32_t root =
       game_call<GameFn::create_dialog_root>(record, kScreenRoot, x, y, kDialogFrameStyle);
-  const ConversationWindow window(
-      game_call<GameFn::sprite_create>(root + kPortraitSpriteOffset,
-                                       game_call<GameFn::get_numbered_text>(speaker), 0u) -
-      kPortraitSpriteOffset);
+  const ConversationWindow window(create_portrait_sprite(root, speaker) - kPortraitSpriteOffset);
   const std::uint32_t portrait = portrait_of(window);
   wr32(kDialogPassCallback, guest_address_of(GameFn::conversation_pass_check));
   window.speaker().set(speaker);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/binding/game_function.h"
+#include "game/interface/numbered_texts.h"
+#include "game/records/sprite_record.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/control_entries.h"
 #include "game/shell/memory.h"
@@ -53,6 +55,23 @@ std::int32_t raise_short_text_margin(const UiDialog& dialog, std::int32_t text_h
 
 std::uint32_t allocate_dialog_control(GameFn owner) {
   return mem_alloc_2_or_fail(owner, UiControl::kBytes);
+}
+
+std::uint32_t create_portrait_sprite(std::uint32_t dialog, std::int32_t number) {
+  const std::uint32_t name = numbered_file_name(number);
+  const Sprite portrait(
+      game_call<GameFn::sprite_create>(dialog + kPortraitSpriteOffset, name, 0u));
+  if (name == 0) {
+    // Made without a file, a sprite keeps whatever the record held as its
+    // file, sequence table and script: the record is the caller's memory.
+    for (const GuestField<std::uint32_t> cleared :
+         {portrait.file(), portrait.file_name(), portrait.sequence_table(),
+          portrait.script_position()})
+      cleared.set(0);
+    portrait.sequence_count().set(0);
+    portrait.set_flags(Sprite::kScriptEnded);
+  }
+  return portrait.address();
 }
 
 std::uint32_t add_portrait_box(const UiDialog& dialog, std::int32_t inner_height, GameFn owner) {

@@ -37,6 +37,11 @@ TextExtent make_text_panel(const UiDialog& dialog, TextExtent contents);
 // Raises the top margin of a text whose panel would be shorter than the
 // least height; answers the text height the panel is sized by.
 std::int32_t raise_short_text_margin(const UiDialog& dialog, std::int32_t text_height);
+// Makes the dialog's portrait sprite inside its record (`dialog` is the
+// record) from the sprite file the numbered text `number` names; answers the
+// sprite. Without that text the sprite has no file, no sequences and its
+// script ended: it draws nothing and the scene never steps it.
+std::uint32_t create_portrait_sprite(std::uint32_t dialog, std::int32_t number);
 // A 56-byte control from the heap; the game ends when there is none.
 std::uint32_t allocate_dialog_control(GameFn owner);
 // The box at the panel's left edge where a portrait stands (31 by 58,

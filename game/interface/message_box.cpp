@@ -122,10 +122,7 @@ std::uint32_t open_message_box(std::uint32_t record, std::int32_t x, std::int32_
                                std::uint32_t voice) {
   const std::uint32_t root =
       game_call<GameFn::create_dialog_root>(record, kScreenRoot, x, y, kDialogFrameStyle);
-  const MessageBox box(
-      game_call<GameFn::sprite_create>(root + kPortraitSpriteOffset,
-                                       game_call<GameFn::get_numbered_text>(portrait), 0u) -
-      kPortraitSpriteOffset);
+  const MessageBox box(create_portrait_sprite(root, portrait) - kPortraitSpriteOffset);
   const std::uint32_t sprite = box.address() + kPortraitSpriteOffset;
   box.voice().set(0);
   game_call<GameFn::sprite_set_sequence>(sprite, 0);

@@ -4,6 +4,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/pictures/sprite_globals.h"
+#include "game/pictures/sprite_names.h"
 #include "game/screen/frame_globals.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
@@ -66,7 +67,7 @@ void place_at_spot(std::uint32_t object, std::int32_t point) {
 }
 
 // A new sprite for the object's sprite number, at full scale; 0 without
-// memory.
+// memory or without a name for the number.
 std::uint32_t make_placed_sprite(std::uint32_t object) {
   const std::uint32_t memory =
       game_call<GameFn::mem_alloc_2>(kObjectSpriteBytes, kNoSourceFile, kNoSourceLine);
@@ -75,8 +76,12 @@ std::uint32_t make_placed_sprite(std::uint32_t object) {
     const std::uint32_t name = game_call<GameFn::sprite_file_name>(
         kSpriteModuleContext, static_cast<std::int32_t>(rds16(object + kObjectSpriteNumber)), 0,
         1);
-    sprite = game_call<GameFn::sprite_create>(memory, name, 1u);
-    game_call<GameFn::sprite_set_scale>(sprite, kFullScale);
+    if (name != kNoSpriteName) {
+      sprite = game_call<GameFn::sprite_create>(memory, name, 1u);
+      game_call<GameFn::sprite_set_scale>(sprite, kFullScale);
+    } else {
+      game_call<GameFn::mem_release>(memory);
+    }
   }
   wr32(object + kObjectSprite, sprite);
   if (sprite == 0) return 0;

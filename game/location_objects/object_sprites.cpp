@@ -3,6 +3,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
 #include "game/pictures/sprite_globals.h"
+#include "game/pictures/sprite_names.h"
 #include "game/records/game_clock.h"
 #include "game/shell/node_pool.h"
 #include "game/location_objects/location_lists.h"
@@ -80,6 +81,8 @@ void register_area_object(std::uint32_t object) {
   }
 }
 
+// The object's sprite from the file its sprite number names; none without
+// memory or without a name for the number (the debug line says so).
 void make_sprite(std::uint32_t object) {
   const std::uint32_t memory =
       game_call<GameFn::mem_alloc_2>(kObjectSpriteBytes, kSpriteSourceFile, kSpriteSourceLine);
@@ -87,7 +90,10 @@ void make_sprite(std::uint32_t object) {
   if (memory != 0) {
     const std::uint32_t name = game_call<GameFn::sprite_file_name>(
         kSpriteModuleContext, static_cast<std::int32_t>(rds16(object + kObjectSpriteNumber)), 0);
-    sprite = game_call<GameFn::sprite_create>(memory, name, 1u);
+    if (name != kNoSpriteName)
+      sprite = game_call<GameFn::sprite_create>(memory, name, 1u);
+    else
+      game_call<GameFn::mem_release>(memory);
   }
   wr32(object + kObjectSprite, sprite);
   if (sprite != 0)

@@ -15,6 +15,7 @@
 #include "game/crt/stream_records.h"
 #include "game/records/location_screen_state.h"
 #include "game/pictures/sprite_globals.h"
+#include "game/pictures/sprite_names.h"
 #include "game/records/sprite_record.h"
 #include "game/shell/memory.h"
 #include "game/shell/node_pool.h"
@@ -374,7 +375,8 @@ void settle_sequence(std::uint32_t sprite) {
 }
 
 // A waiting object without a sprite gets one, hidden, with its position and
-// sequence unless it belongs to the scene shown.
+// sequence unless it belongs to the scene shown; none when its sprite number
+// names no file.
 void make_waiting_sprite(std::uint32_t location, std::uint32_t object) {
   const std::int32_t number = rds16(object + kObjectSpriteNumber);
   if (rd32(object + kObjectSprite) != 0 || number == kNoSpriteNumber) return;
@@ -383,6 +385,10 @@ void make_waiting_sprite(std::uint32_t location, std::uint32_t object) {
   if (memory == 0) return;
   const std::uint32_t name =
       game_call<GameFn::sprite_file_name>(kSpriteModuleContext, number, 0, 1);
+  if (name == kNoSpriteName) {
+    game_call<GameFn::mem_release>(memory);
+    return;
+  }
   const std::uint32_t sprite = game_call<GameFn::sprite_create>(memory, name, 1u);
   if (sprite == 0) return;
   wr32(object + kObjectSprite, sprite);

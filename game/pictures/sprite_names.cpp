@@ -77,9 +77,12 @@ void sprite_names_free() {
 
 std::uint32_t sprite_file_name(std::uint32_t /*context*/, std::int32_t n, std::int32_t variant) {
   constexpr std::uint32_t kLongest = kSpriteNameBufferBytes - 1;
-  const std::uint32_t entry = rd32(kSpriteNameTable) + 4 * static_cast<std::uint32_t>(n);
-  std::string name = read_guest_text(rd32(entry), kLongest);
+  const std::uint32_t table = rd32(kSpriteNameTable);
+  if (table == 0 || n < 0 || static_cast<std::uint32_t>(n) >= rd32(kSpriteNameCount))
+    return kNoSpriteName;
+  std::string name = read_guest_text(rd32(table + 4 * static_cast<std::uint32_t>(n)), kLongest);
   name.resize(std::min(name.find(kNameEnd), name.size()));
+  if (name.empty()) return kNoSpriteName;
   if (variant >= 0 && static_cast<std::size_t>(variant) < kNameSuffixes.size())
     name += read_guest_text(kNameSuffixes[static_cast<std::size_t>(variant)], kLongest);
   if (name.size() > kLongest) name.resize(kLongest);

@@ -5,6 +5,7 @@
 #include "game/binding/game_function.h"
 #include "game/records/ui_control.h"
 #include "game/pictures/sprite_globals.h"
+#include "game/pictures/sprite_names.h"
 #include "game/records/sprite_record.h"
 #include "game/screen/frame_globals.h"
 #include "game/screens/interface_sounds.h"
@@ -129,10 +130,11 @@ ViewPicture choose_view_picture() {
   return {kTintedPicture, rd32(place.address() + 4)};
 }
 
+// The view picture's sprite; 0 when the number names no file.
 std::uint32_t picture_sprite(GameFn caller, std::int32_t number) {
   const std::uint32_t name =
       game_call<GameFn::sprite_file_name>(kSpriteModuleContext, number, 0u);
-  return screen_sprite_from(caller, name, 0);
+  return name == kNoSpriteName ? 0 : screen_sprite_from(caller, name, 0);
 }
 
 std::uint32_t colour_sum(std::uint32_t colour) {
@@ -166,9 +168,9 @@ void show_view_picture(const ViewPicture& picture) {
   } else {
     third.set(picture_sprite(GameFn::mode0_view_toggle,
                              kFirstTintSource + static_cast<std::int32_t>(random_bits() & 1)));
-    tint_view_picture(third.get(), picture.place_colours);
+    if (third.get() != 0) tint_view_picture(third.get(), picture.place_colours);
   }
-  game_call<GameFn::control_set_layer>(third.get(), kViewPictureLayer);
+  if (third.get() != 0) game_call<GameFn::control_set_layer>(third.get(), kViewPictureLayer);
   kMode0ViewPicture.set(picture.number);
 }
 
@@ -250,7 +252,9 @@ void mode0_sprite_animation_start() {
   const GuestField<std::uint32_t> third = mode0_view_sprite(2);
   delete_kept_sprite(third);
   third.set(picture_sprite(GameFn::mode0_sprite_animation_start, picture));
-  game_call<GameFn::control_set_layer>(third.get(), kViewPictureLayer);
-  game_call<GameFn::sprite_set_sequence>(third.get(), 0);
+  if (third.get() != 0) {
+    game_call<GameFn::control_set_layer>(third.get(), kViewPictureLayer);
+    game_call<GameFn::sprite_set_sequence>(third.get(), 0);
+  }
   kMode0ViewPicture.set(picture);
 }

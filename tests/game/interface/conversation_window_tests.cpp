@@ -9,6 +9,7 @@
 #include "game/debug/mouse_input.h"
 #include "game/interface/conversation_window.h"
 #include "game/interface/control_tree.h"
+#include "game/pictures/sprite_globals.h"
 #include "game/interface/modal_dialog.h"
 #include "game/records/cursor_shape_state.h"
 #include "game/records/game_clock.h"
@@ -269,6 +270,31 @@ TEST_F(ConversationWindowTest, AHeardLineStandsThePortraitAtTheAnchor) {
   EXPECT_EQ(recorder_.calls_of(GameFn::invalidate_control).front(),
             (RecordedCall{GameFn::invalidate_control, {window + 140, 4, window + 172, 1}}));
   EXPECT_FALSE(portrait.has(kControlOpaque | kControlLayerGuard));
+}
+
+// A speaker without a numbered text: the line is shown or heard as ever,
+// with an empty portrait in either presentation, and close takes the
+// portrait out of the sprite list.
+TEST_F(ConversationWindowTest, ASpeakerWithoutANumberedTextTalksWithAnEmptyPortrait) {
+  lose_portrait_text();
+  const struct {
+    const char* what;
+    std::int16_t anchor_x;
+    std::uint32_t voice;
+    std::size_t children;
+  } cases[] = {{"text presentation", -1, 0, 7}, {"voice-only presentation", 75, kTextDialogVoiceName, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_conversation_anchor(word(c.anchor_x), 400, 0);
+    recorder_.clear();
+    const std::uint32_t window = open(100, 50, "ABCDEFGHIJ", 3, c.voice);
+    expect_empty_portrait(window);
+    EXPECT_EQ(children_of(window).size(), c.children);
+    EXPECT_EQ(ConversationWindow(window).voice().get(), c.voice != 0 ? kTextDialogVoice : 0u);
+    EXPECT_EQ(rd32(kSpriteListHead), window + 140);
+    close(window);
+    EXPECT_EQ(rd32(kSpriteListHead), 0u);
+  }
 }
 
 TEST_F(ConversationWindowTest, OpenAndCloseCyclesLeaveTheCursorDepthWhereItWas) {

@@ -7,6 +7,7 @@
 #include "game/binding/game_function.h"
 #include "game/debug/mouse_input.h"
 #include "game/interface/control_tree.h"
+#include "game/pictures/sprite_globals.h"
 #include "game/interface/dialog_text_panel.h"
 #include "game/interface/message_box.h"
 #include "game/interface/modal_dialog.h"
@@ -136,6 +137,20 @@ TEST_F(MessageBoxTest, TheVoiceStartsWithinBoundedServicesAndCloseReleasesIt) {
     EXPECT_EQ(recorder_.calls_of(GameFn::sprite_delete),
               (std::vector<RecordedCall>{{GameFn::sprite_delete, {box + 140, 0}}}));
   }
+}
+
+// A portrait without a numbered text: the box is built as ever, with an
+// empty portrait that close takes out of the sprite list.
+TEST_F(MessageBoxTest, APortraitWithoutANumberedTextIsEmpty) {
+  lose_portrait_text();
+  set_labels({"YES", "NO"});
+  const std::uint32_t box = open(10, 10, "AB");
+  expect_empty_portrait(box);
+  // The panel's four strips, the portrait frame and the text area.
+  EXPECT_EQ(children_of(box).size(), 6u);
+  EXPECT_EQ(rd32(kSpriteListHead), box + 140);
+  close(box);
+  EXPECT_EQ(rd32(kSpriteListHead), 0u);
 }
 
 TEST_F(MessageBoxTest, APressOnAButtonEndsTheLoopWithItsIndex) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/interface/dialog_root.h"
+#include "game/pictures/sprite_objects.h"
+#include "game/pictures/sprite_placement.h"
+#include "game/records/sprite_record.h"
 #include "game/shell/menu_controls.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/support/dialog_fakes.h"
@@ -49,6 +52,40 @@ void TextDialogTest::set_labels(const std::vector<std::string>& labels) {
     wr32(kTextDialogLabels + 4 * i, kTextDialogText + 0x100 + 0x80 * i);
   }
   wr32(kTextDialogLabels + 4 * static_cast<std::uint32_t>(labels.size()), 0);
+}
+
+void TextDialogTest::lose_portrait_text() {
+  constexpr std::uint32_t kDefaultText = 0x4F1189;
+  poke_text(kDefaultText, "???");
+  recorder_.fake(GameFn::get_numbered_text, 1, [](const RecordedCall&) { return kDefaultText; });
+  recorder_.fake(GameFn::sprite_create, 3, [](const RecordedCall& c) {
+    const std::uint32_t memory = c.arguments[0];
+    for (std::uint32_t i = 0; i < Sprite::kBytes; ++i) wr8(memory + i, 0xA5);
+    return sprite_create(memory, c.arguments[1], c.arguments[2]);
+  });
+  recorder_.fake(GameFn::sprite_set_sequence, 2, [](const RecordedCall& c) {
+    sprite_set_sequence(c.arguments[0], static_cast<std::int32_t>(c.arguments[1]));
+    return 0u;
+  });
+  recorder_.fake(GameFn::sprite_delete, 2, [](const RecordedCall& c) {
+    return sprite_delete(c.arguments[0], c.arguments[1]);
+  });
+  // The walks' layer is not in this machine; a portrait never walks.
+  recorder_.fake(GameFn::sprite_free_path, 1);
+}
+
+void TextDialogTest::expect_empty_portrait(std::uint32_t record) const {
+  const Sprite portrait(record + kPortraitSpriteOffset);
+  const std::vector<RecordedCall> creates = recorder_.calls_of(GameFn::sprite_create);
+  ASSERT_EQ(creates.size(), 1u);
+  EXPECT_EQ(creates[0].arguments[1], 0u) << "the default text is no sprite file";
+  EXPECT_EQ(portrait.frame().get(), 0u);
+  EXPECT_EQ(portrait.file().get(), 0u);
+  EXPECT_EQ(portrait.sequence_count().get(), 0);
+  EXPECT_EQ(portrait.sequence().get(), -1);
+  EXPECT_EQ(portrait.script_position().get(), 0u);
+  EXPECT_TRUE(portrait.has_flag(Sprite::kScriptEnded));
+  EXPECT_TRUE(portrait.has_flag(Sprite::kFileNotOwned));
 }
 
 void TextDialogTest::record_panel_contents() {

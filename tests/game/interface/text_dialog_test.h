@@ -29,6 +29,15 @@ class TextDialogTest : public DialogTest {
   static void set_labels(const std::vector<std::string>& labels);
   // The number of sound-layer services so far.
   static std::size_t services();
+  // From now on the portrait's numbered text is missing (the lookup answers
+  // the data image's default text), and the sprites are made, animated and
+  // deleted by the real sprite layer in memory that held garbage, so that
+  // the portrait is what the player's game would make of the record.
+  void lose_portrait_text();
+  // Expects the record's portrait to have been made without a file: nothing
+  // to draw, no sequence to start, its script ended so that the scene never
+  // steps it.
+  void expect_empty_portrait(std::uint32_t record) const;
   // From now on `create_dialog_panel` keeps the content size it is given in
   // panel_content_ before it sizes the panel.
   void record_panel_contents();

@@ -164,6 +164,20 @@ TEST_F(ObjectPlacementTest, ANewSpriteStartsAtFullScaleAndTakesItsAreasScale) {
   EXPECT_EQ(after[before + 1].arguments[1], 256u);
 }
 
+// A sprite number past the sprite-name table names no file: the object is
+// placed without a sprite and its block goes back.
+TEST_F(ObjectPlacementTest, AnObjectWhoseSpriteNumberNamesNoFileIsPlacedWithoutASprite) {
+  fake_neighbour(GameFn::sprite_file_name, 0);
+  const std::uint32_t object = make_scene_object(kPlacedThing);
+  set_list(LocationList::accompanying, {object});
+  g_shell_fakes.releases.clear();
+  place(LocationList::accompanying, 0, 0, 0);
+  EXPECT_EQ(rd32(object + kObjectSprite), 0u);
+  EXPECT_TRUE(calls_of(GameFn::sprite_create).empty());
+  EXPECT_TRUE(calls_of(GameFn::sprite_set_scale).empty());
+  EXPECT_EQ(g_shell_fakes.releases.size(), 1u);
+}
+
 TEST_F(ObjectPlacementTest, TheSequenceFollowsThePlaceTheCompanionAndTheCurrentSequence) {
   struct Case {
     std::string name;

@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::uint32_t kSpriteThing = location_object_id(0x20);
 constexpr std::uint32_t kAreaObjectFormat = 0x500634;
+// A sprite number past the game's sprite-name table: it names no file.
+constexpr std::int16_t kUnnamedSpriteNumber = 9;
 
 class ObjectSpriteTest : public SceneTest {
  protected:
@@ -21,6 +23,10 @@ class ObjectSpriteTest : public SceneTest {
     SceneTest::SetUp();
     use_real(GameFn::object_setup_sprite);
     poke_text(kAreaObjectFormat, "area object %x\n");
+    fake_neighbour(GameFn::sprite_file_name, [](const RecordedCall& call) {
+      return static_cast<std::int32_t>(call.arguments[1]) == kUnnamedSpriteNumber ? 0u
+                                                                                  : kSpriteFileName;
+    });
   }
 
   static std::uint32_t set_up(std::uint32_t object) {
@@ -55,6 +61,10 @@ TEST_F(ObjectSpriteTest, MakesASpriteAHotspotOrNothingByTheRecord) {
       {"sprite", kSpriteThing, kObjectPresent, 7, 100, -1, -1, kShownScene, kSceneLocation, 1, {184}},
       {"sprite beside a box", kSpriteThing, kObjectPresent, 7, 100, 40, 30, kShownScene, kSceneLocation,
        1, {184}},
+      {"sprite number naming no file, beside a box: a hotspot", kSpriteThing, kObjectPresent,
+       kUnnamedSpriteNumber, 100, 40, 30, kShownScene, kSceneLocation, 0, {184, 56}},
+      {"sprite number naming no file", kSpriteThing, kObjectPresent, kUnnamedSpriteNumber, 100, -1,
+       -1, kShownScene, kSceneLocation, -1, {184}},
       {"hotspot without sprite number", kSpriteThing, kObjectPresent, -1, 100, 40, 30, kShownScene,
        kSceneLocation, 0, {56}},
       {"hotspot with sprite number -2", kSpriteThing, kObjectPresent, -2, 100, 40, 30, kShownScene,
@@ -76,6 +86,7 @@ TEST_F(ObjectSpriteTest, MakesASpriteAHotspotOrNothingByTheRecord) {
   for (const MakeCase& c : cases) {
     SCOPED_TRACE(c.name);
     g_shell_fakes.allocs.clear();
+    clear_neighbour_calls();
     wr32(kTestLocation + kLocationNumber, static_cast<std::uint32_t>(c.location));
     const std::uint32_t object = make_scene_object(c.id);
     wr32(object + kObjectFlags, c.flags);
@@ -88,6 +99,9 @@ TEST_F(ObjectSpriteTest, MakesASpriteAHotspotOrNothingByTheRecord) {
     EXPECT_EQ(rds32(object + kObjectSpriteState), c.state);
     EXPECT_EQ(rd32(object + kObjectSprite) != 0, c.state != -1);
     EXPECT_EQ(alloc_sizes(), c.allocated);
+    if (c.sprite_number == kUnnamedSpriteNumber) {
+      EXPECT_TRUE(calls_of(GameFn::sprite_create).empty());
+    }
   }
 }
 

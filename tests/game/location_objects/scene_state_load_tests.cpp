@@ -347,6 +347,16 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(p.calls_of(GameFn::sprite_animate).size(), 20u);
                    EXPECT_EQ(p.calls_of(GameFn::sprite_set_sequence).at(0).arguments[1], 2u);
                  }},
+        LoadCase{"a waiting object whose sprite number names no file gets no sprite",
+                 [](SceneStateChunk& c) { c.object_states[1] = {waiting_with_sprite(9)}; },
+                 [](SceneStateProbe& p) {
+                   p.fake(GameFn::sprite_file_name, [](const RecordedCall&) { return 0u; });
+                 },
+                 [](SceneStateProbe& p) {
+                   EXPECT_EQ(rd32(p.loaded(kC) + kObjectSprite), 0u);
+                   EXPECT_TRUE(p.calls_of(GameFn::sprite_create).empty());
+                   EXPECT_TRUE(p.calls_of(GameFn::sprite_hide).empty());
+                 }},
         LoadCase{"a waiting object moved into the shown scene stands there and shows",
                  [](SceneStateChunk& c) { c.object_states[1] = {waiting_with_sprite(kSavedScene)}; },
                  [](SceneStateProbe& p) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "game/pictures/sprite_globals.h"
 #include "game/binding/game_function.h"
 #include "game/shell/fatal_end.h"
 #include "game/shell/node_pool.h"
@@ -130,6 +131,7 @@ void SceneStateTest::SetUp() {
   });
   fake(GameFn::object_ext8_value, [](const RecordedCall&) { return 0xFFFFFFFFu; });
   fake(GameFn::sprite_create, [](const RecordedCall& call) { return call.arguments[0]; });
+  fake(GameFn::sprite_file_name, [](const RecordedCall&) { return kSpriteNameBuffer; });
   for (const GameFn quiet :
        {GameFn::objects_commit_all, GameFn::objects_remove_sprites, GameFn::object_table_load,
         GameFn::location_setup_scene, GameFn::location_place_object,
@@ -137,7 +139,7 @@ void SceneStateTest::SetUp() {
         GameFn::panel_add_item, GameFn::panel_remove_item, GameFn::dialogue_run,
         GameFn::object_has_state_save, GameFn::object_restore_state,
         GameFn::object_restore_companion, GameFn::object_run_pending, GameFn::sprite_is_walking,
-        GameFn::sprite_file_name, GameFn::sprite_set_script_value, GameFn::sprite_set_position,
+        GameFn::sprite_set_script_value, GameFn::sprite_set_position,
         GameFn::sprite_set_sequence, GameFn::sprite_get_flags, GameFn::sprite_animate,
         GameFn::sprite_hide, GameFn::sprite_show, GameFn::sprite_set_scale,
         GameFn::locate_walk_area, GameFn::control_set_layer, GameFn::scene_update,

@@ -73,6 +73,7 @@ class LocationSceneScreen : public SceneEndToEnd {
     const std::uint32_t table = guest_buffer(4 * names.size());
     for (std::uint32_t i = 0; i < names.size(); ++i) wr32(table + 4 * i, names[i]);
     wr32(kSpriteNameTable, table);
+    wr32(kSpriteNameCount, static_cast<std::uint32_t>(names.size()));
     // One figure, shown by a script that shows its frame and ends.
     add_file("FIGURE.SPR", one_frame_sprite_file(kFigureWidth, kFigureHeight, kFigurePixel));
     // The follower is the one the player plays.

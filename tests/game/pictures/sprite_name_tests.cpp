@@ -64,6 +64,33 @@ TEST_F(SpriteNames, AFileNameIsTheNameUpToItsBlankWithTheVariantsSuffix) {
   EXPECT_EQ(rd32(kSceneUpdateRunning), 0x11223344u) << "the global behind the buffer";
 }
 
+// A number past the table (its count word bounds it), below it, or whose
+// name is empty before its blank names no file: the buffer keeps what it
+// held, and so does everything behind the table.
+TEST_F(SpriteNames, ANumberOutsideTheListOrAnEmptyNameNamesNoFile) {
+  const struct {
+    const char* what;
+    std::int32_t n;
+  } cases[] = {{"the count", 4},          {"far past the count", 0x40000000},
+               {"below zero", -1},        {"the lowest number", INT32_MIN},
+               {"an empty name", 2},      {"a name that starts with its blank", 3}};
+  for (const bool loaded : {true, false}) {
+    if (loaded) load(sprite_name_list({"MAN", "WOMAN", "", " BLANK"}));
+    poke_text(kSpriteNameBuffer, "KEPT");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (loaded ? "" : ", no list loaded"));
+      EXPECT_EQ(game_call<GameFn::sprite_file_name>(kSpriteModuleContext, c.n, 0), 0u);
+      EXPECT_EQ(peek_text(kSpriteNameBuffer), "KEPT");
+    }
+    if (loaded) {
+      EXPECT_EQ(file_name(1, 3), "WOMAN") << "the last name below the count still names its file";
+      game_call<GameFn::sprite_names_free>();
+      wr32(kSpriteNameTable, 0);
+      wr32(kSpriteNameCount, 0);
+    }
+  }
+}
+
 TEST_F(SpriteNames, AListThatDoesNotLoadOrRunsPastItsEndEndsTheGame) {
   Bytes no_end = sprite_name_list({"MAN", "WOMAN"});
   no_end.pop_back();

@@ -169,6 +169,43 @@ TEST_F(Mode0View, ThePictureFollowsTheJourneyTheMarkerAndThePlace) {
   }
 }
 
+// A picture number past the sprite-name table names no file: the view opens
+// and closes without its picture, plain or tinted, and a new picture of the
+// journey while it is open makes none either.
+TEST_F(Mode0View, APictureNumberNamingNoFileShowsTheViewWithoutIt) {
+  fake_neighbour(GameFn::sprite_file_name, 0);
+  const struct {
+    const char* name;
+    std::int16_t marker_picture;
+    std::int32_t place_kind;
+    std::int32_t view_picture;
+  } cases[] = {{"the marker's picture", 42, 32, 42}, {"the place's tinted picture", -1, 32, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    game_call<GameFn::mode0_screen_release>(std::int16_t{1});
+    clear_neighbour_calls();
+    set_world(false, 0);
+    wr16(kMarkerRecord + kMarkerPictureWord, static_cast<std::uint16_t>(c.marker_picture));
+    place_kind_ = c.place_kind;
+    random_ = {0, 0, 0};
+    toggle(kPass);
+    EXPECT_TRUE(view_open());
+    EXPECT_EQ(mode0_view_sprite(2).get(), 0u);
+    EXPECT_EQ(kMode0ViewPicture.get(), c.view_picture);
+    EXPECT_TRUE(sprites_named(0).empty());
+    toggle(kPass);
+    EXPECT_FALSE(view_open());
+  }
+  toggle(kPass);
+  wr16(kMarkerRecord + kMarkerPictureWord, 43);
+  clear_neighbour_calls();
+  game_call<GameFn::mode0_sprite_animation_start>();
+  EXPECT_EQ(kMode0ViewPicture.get(), 43);
+  EXPECT_EQ(mode0_view_sprite(2).get(), 0u);
+  EXPECT_TRUE(calls_of(GameFn::sprite_create).empty());
+  EXPECT_TRUE(calls_of(GameFn::sprite_set_sequence).empty());
+}
+
 TEST_F(Mode0View, ThePlacesPictureIsTintedWithTwoOfItsColoursGettingDarker) {
   place_kind_ = 32;
   poke_bytes(kPlaceColours + 3 * 5, {10, 20, 30});
