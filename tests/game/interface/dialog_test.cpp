@@ -39,8 +39,8 @@ void DialogTest::load_dialog_fonts() {
 void DialogTest::poke_frame_style(std::uint32_t style, const std::vector<FramePiecePlan>& pieces) {
   // The bundle: a 16-bit count, the offsets from the data's start, then
   // bitmaps of a 16-bit width and height and the pixels.
-  std::vector<std::uint8_t> data(2 + 4 * pieces.size());
-  data[0] = static_cast<std::uint8_t>(pieces.size());
+  std::vector<std::uint8_t> data{static_cast<std::uint8_t>(pieces.size()), 0};
+  data.resize(2 + 4 * pieces.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const FramePiecePlan& piece = pieces[i];
     const auto offset = static_cast<std::uint32_t>(data.size());
