@@ -24,8 +24,9 @@
 # the player's shields hold, each knocking out a system behind the shield
 # (checked: the knock-out and the system's hit sound, and no critical
 # damage).
-# A click on the panels' leave button, which the panels the raider keeps
-# locked do not hold back, ends the visit: the main loop goes back to the
+# A click on the panels' leave button, a frame after the last fire command
+# (which locks the panels, the leave button taken off them, until the
+# a later frame unlocks them), ends the visit: the main loop goes back to the
 # hub, whose menu quits the game as in the whole-game test.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), that the run changed no file of the install but the
@@ -83,13 +84,13 @@ unset MX_SHOT
 # allows, twelve times, at the player's target; then turn left, faster and
 # the next camera subject, a second and a half apart; then the close camera
 # shot (1), the next target, the scanner zoomed in and out, a shot and the
-# beams fired, each a while after the command of a key before it was
-# entered: the space screen takes at each frame the last key that came
-# since the one before, and a loaded machine (the checked tree most) has
-# drawn frames more than a second apart here. The keys wait for the
-# mode-9 screen's end, not for a time after its start: its frames run slow
-# on a loaded machine, and the clock that its back button waits for slower
-# still, and a key that comes while it runs is lost.
+# beams fired and the next camera subject once more, each a while after the
+# command of a key before it was entered: the space screen takes at each
+# frame the last key that came since the one before, and a loaded machine
+# (the checked tree most) has drawn frames more than a second apart here.
+# The keys wait for the mode-9 screen's end, not for a time after its start:
+# its frames run slow on a loaded machine, and the clock that its back
+# button waits for slower still, and a key that comes while it runs is lost.
 flight_keys=""
 delay=500
 for shot in 1 2 3 4 5 6 7 8 9 10 11 12; do
@@ -102,15 +103,21 @@ for key in 1e 0d 2e; do
 done
 flight_keys+=";camera_cycle_subject:1+1000:02:100;camera_cycle_subject:1+2500:14:100"
 flight_keys+=";ship_select_next:1+1000:17:100;scanner_zoom_in:1+1000:18:100"
-flight_keys+=";scanner_zoom_out:1+1000:39:100;scanner_zoom_out:1+2500:30:100"
+flight_keys+=";scanner_zoom_out:1+1000:39:100;scanner_zoom_out:1+2500:30:100;scanner_zoom_out:1+3500:2e:100"
 export MX_KEYS="space_input_step:10+500:3b:100$flight_keys"
 # The hub's space hot spot once the hub is up; in the ship view, after its
 # shot, the detail switch's right half and OK; the button that switches to
 # the mode-9 screen a while after the ship view closed, the same button of
 # the mode-9 screen after its shot, then the leave button a while after the
-# last flight key; back at the hub, the menu's button, its quit button and
-# the yes box of its question.
-export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;40,455,ship_view_teardown:1+2000;40,455,$mode9_moment+300;40,415,scanner_zoom_out:1+3500;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+# last flight key's command (the camera's next subject) was entered; back at
+# the hub, the menu's button, its quit button and the yes box of its
+# question. A fire command locks the panels, which takes the leave button
+# off them until a later frame unlocks them: a click taken in the frame of
+# the beams' key (frames more than a second apart on a loaded machine) is
+# lost on the locked panel. The key after the beams' comes in their frame or
+# later, and its command only when the space screen takes it (as the last
+# key of its frame), so the click comes a frame after any fire command.
+export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;40,455,ship_view_teardown:1+2000;40,455,$mode9_moment+300;40,415,camera_cycle_subject:2+1000;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
 session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${hub_moment%:*}_${hub_moment#*:}.bmp" hub
