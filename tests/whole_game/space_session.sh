@@ -103,13 +103,16 @@ for key in 1e 0d 2e; do
 done
 flight_keys+=";camera_cycle_subject:1+1000:02:100;camera_cycle_subject:1+2500:14:100"
 flight_keys+=";ship_select_next:1+1000:17:100;scanner_zoom_in:1+1000:18:100"
-flight_keys+=";scanner_zoom_out:1+1000:39:100;scanner_zoom_out:1+2500:30:100;scanner_zoom_out:1+3500:2e:100"
+flight_keys+=";scanner_zoom_out:1+1000:39:100;scanner_zoom_out:1+2500:30:100;ship_update_effect_objects:1+1000:2e:100"
 export MX_KEYS="space_input_step:10+500:3b:100$flight_keys"
 # The hub's space hot spot once the hub is up; in the ship view, after its
 # shot, the detail switch's right half and OK; the button that switches to
 # the mode-9 screen a while after the ship view closed, the same button of
 # the mode-9 screen after its shot, then the leave button a while after the
-# last flight key's command (the camera's next subject) was entered; back at
+# last flight key's command (the camera's next subject) was entered, a key
+# that waits for the player's target to be destroyed and its debris to fly:
+# the shots fly at their speeds on the game's clock, and a loaded machine
+# may still have them in flight when the other keys are done; back at
 # the hub, the menu's button, its quit button and the yes box of its
 # question. A fire command locks the panels, which takes the leave button
 # off them until a later frame unlocks them: a click taken in the frame of
