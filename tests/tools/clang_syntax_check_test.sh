@@ -65,13 +65,11 @@ grep -q 'unity_0_cxx.cxx:' <<<"$output" && fail "the clean batch named: $output"
 grep -q '1 with diagnostics' <<<"$output" || fail "the count of failing units: $output"
 
 processors=$(python3 -c '
-import importlib.util, os, sys
+import os, runpy, sys
 sys.dont_write_bytecode = True
 os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})
-spec = importlib.util.spec_from_file_location("check", sys.argv[1])
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
-print(check.usable_processors())' "$check")
+check = runpy.run_path(sys.argv[1], run_name="check")
+print(check["usable_processors"]())' "$check")
 [[ $processors == 1 ]] || fail "one processor allowed, $processors front ends"
 
 ((failures == 0)) && echo "passed"
