@@ -9,27 +9,25 @@ compiled alone) is checked with -fsyntax-only in place of its object and
 dependency outputs, `jobs` at a time (default: the processors this process
 may run on). Templates are instantiated and every warning of the build is
 checked (-Werror), so an error that clang would stop the build with is found
-at a fraction of the build's cost. The tree's generated sources must exist
-(build its game_registry_tables target first). Prints each failing unit's
-diagnostics and fails when any unit has one.
+at a fraction of the build's cost. Each unity batch is checked as the build
+compiles it, alone: a warning that clang gives at the end of a unit (a
+private field that is never used) may be silenced by another batch's code.
+The tree's generated sources must exist (build its game_registry_tables
+target first). Prints each failing unit's diagnostics, and the processor
+time the front ends took, and fails when any unit has a diagnostic.
 
-Two things make it cheaper than a unit at a time. Reading the headers of the
-standard library and of the test frameworks is most of a unit's cost, so the
-units compiled with the same options share a precompiled header of those that
-their files include, directly or through the project's headers. And the
-unity batches of a target are checked together, in one unit, so that the
-project's headers they share are read and their templates instantiated once;
-when that unit fails, each batch is checked alone and only the batches'
-own diagnostics count, since files that meet only in the larger unit may warn
-of each other (a local name that shadows another file's). Both are made in
-the tree's checked_units folder. The g++ trees compile the batches as they are
-and without the shared header, so a file that leaves out an include still
-fails there.
+Reading the headers of the standard library and of the test frameworks is
+most of a unit's cost, so the units compiled with the same options share a
+precompiled header of those that their files include, directly or through
+the project's headers, made in the tree's checked_units folder. The g++
+trees compile the batches without it, so a file that leaves out an include
+still fails there.
 """
 import json
 import math
 import os
 import re
+import resource
 import shlex
 import subprocess
 import sys
@@ -51,32 +49,37 @@ SHARED_HEADER = re.compile(r"^([a-z_]+|(gtest|gmock|benchmark)/[a-z_-]+\.h)$")
 # A precompiled header costs about as much to make as it saves in two or
 # three units.
 UNITS_PER_SHARED_HEADER = 4
-UNITY_BATCH = re.compile(r"^(.*/CMakeFiles/[^/]+\.dir)/Unity/unity_(\d+)_cxx\.cxx$")
 
 
 def usable_processors():
     """The processors this process may run on (its affinity, under `taskset`)
     and no more than its control groups' processor quotas allow."""
-    count = len(os.sched_getaffinity(0))
-    quota = cgroup_processor_quota()
-    return count if quota is None else max(1, min(count, math.ceil(quota)))
+    return processors_allowed(len(os.sched_getaffinity(0)), cgroup_processor_quota())
 
 
-def cgroup_processor_quota():
+def processors_allowed(affinity, quota):
+    """As many front ends as the processors of the affinity, and no more than
+    keep the quota busy: a part of a processor counts as a whole one."""
+    return affinity if quota is None else max(1, min(affinity, math.ceil(quota)))
+
+
+def cgroup_processor_quota(root="/"):
     """The smallest processor quota of this process's control group and the
     groups above it, in processors (cgroup v2's cpu.max, or v1's CFS quota);
-    None without one."""
+    None without one. `root` is the folder that proc and sys are mounted in."""
     quotas = []
     try:
-        with open("/proc/self/cgroup") as groups:
+        with open(os.path.join(root, "proc/self/cgroup")) as groups:
             memberships = [line.rstrip("\n").split(":", 2) for line in groups]
     except OSError:
         return None
+    hierarchies = os.path.normpath(os.path.join(root, "sys/fs/cgroup"))
     for _, controllers, path in memberships:
         if controllers == "":
-            mounts, read = ["/sys/fs/cgroup", "/sys/fs/cgroup/unified"], cgroup2_quota
+            mounts, read = [hierarchies, hierarchies + "/unified"], cgroup2_quota
         elif "cpu" in controllers.split(","):
-            mounts, read = ["/sys/fs/cgroup/" + controllers, "/sys/fs/cgroup/cpu"], cgroup1_quota
+            mounts = [hierarchies + "/" + controllers, hierarchies + "/cpu"]
+            read = cgroup1_quota
         else:
             continue
         for mount in mounts:
@@ -126,13 +129,12 @@ def front_end_command(command):
 
 class Unit:
     """What one run of the front end checks: a compile command of the tree,
-    split into its options and its source, or the batches of a target."""
+    split into its options and its source."""
 
-    def __init__(self, directory, source, options, batches=()):
+    def __init__(self, directory, source, options):
         self.directory = directory
         self.source = source
         self.options = options
-        self.batches = list(batches)
         # The folders headers are looked for in, and the other options: those
         # that a precompiled header must be made with.
         self.include_folders, self.language_options, skip = [], [], False
@@ -202,30 +204,6 @@ class SharedHeaders:
         return self.read[path]
 
 
-def targets_together(units, folder):
-    """The units to check: the unity batches of each target as one unit, the
-    other units as they are."""
-    targets, checked = {}, []
-    for unit in units:
-        batch = UNITY_BATCH.match(unit.source)
-        if batch:
-            key = (batch.group(1), tuple(unit.options))
-            targets.setdefault(key, []).append((int(batch.group(2)), unit))
-        else:
-            checked.append(unit)
-    for (target_folder, _), batches in targets.items():
-        batches = [unit for _, unit in sorted(batches, key=lambda batch: batch[0])]
-        if len(batches) == 1:
-            checked.append(batches[0])
-            continue
-        name = os.path.relpath(target_folder, batches[0].directory).replace("/", "_")
-        source = os.path.join(folder, name + ".cxx")
-        with open(source, "w") as text:
-            text.writelines(f'#include "{unit.source}"\n' for unit in batches)
-        checked.append(Unit(batches[0].directory, source, batches[0].options, batches))
-    return checked
-
-
 def share_precompiled_headers(units, folder, pool):
     """Gives the units that share their options, enough of them, one
     precompiled header; returns the diagnostics of any that failed."""
@@ -255,8 +233,7 @@ def share_precompiled_headers(units, folder, pool):
             failures.append(f"{pch}:\n{result.stderr}")
         else:
             for unit in members:
-                for checked in [unit] + unit.batches:
-                    checked.precompiled = pch
+                unit.precompiled = pch
     return failures
 
 
@@ -271,26 +248,20 @@ def main():
         sys.exit(f"{tree} is not a clang tree")
     folder = os.path.join(os.path.abspath(tree), "checked_units")
     os.makedirs(folder, exist_ok=True)
-    units = targets_together([Unit.of_entry(entry) for entry in entries], folder)
+    units = [Unit.of_entry(entry) for entry in entries]
     failed = 0
     with ThreadPoolExecutor(jobs) as pool:
         for diagnostics in share_precompiled_headers(units, folder, pool):
             failed += 1
             print(diagnostics, flush=True)
-        apart = []
         for unit, passed, diagnostics in pool.map(Unit.check, units):
-            if passed:
-                continue
-            if unit.batches:
-                apart += unit.batches
-            else:
-                failed += 1
-                print(f"{unit.source}:\n{diagnostics}", flush=True)
-        for unit, passed, diagnostics in pool.map(Unit.check, apart):
             if not passed:
                 failed += 1
                 print(f"{unit.source}:\n{diagnostics}", flush=True)
-    print(f"clang checked {len(entries)} units of {tree}: {failed} with diagnostics")
+    front_ends = resource.getrusage(resource.RUSAGE_CHILDREN)
+    print(f"clang checked {len(units)} units of {tree} in "
+          f"{front_ends.ru_utime + front_ends.ru_stime:.0f} processor-seconds: "
+          f"{failed} with diagnostics")
     sys.exit(1 if failed else 0)
 
 
