@@ -60,7 +60,7 @@ def usable_processors():
 def processors_allowed(affinity, quota):
     """As many front ends as the processors of the affinity, and no more than
     keep the quota busy: a part of a processor counts as a whole one."""
-    return affinity if quota is None else max(1, min(affinity, math.ceil(quota)))
+    return affinity if quota is None else min(affinity, math.ceil(quota))
 
 
 def cgroup_processor_quota(root="/"):
