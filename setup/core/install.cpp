@@ -98,11 +98,12 @@ void make_game_icons(const std::filesystem::path& cd_folder,
   }
 }
 
-// The bytes of the uninstaller that setup writes: a copy of itself.
-std::uint64_t uninstaller_bytes() {
+// The bytes of the programs that setup writes: the game program and the
+// uninstaller, a copy of setup itself.
+std::uint64_t program_bytes() {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(running_program_path(), error);
-  return error ? 0 : size;
+  const std::uintmax_t uninstaller = std::filesystem::file_size(running_program_path(), error);
+  return carried_game_program().size() + (error ? 0 : uninstaller);
 }
 
 // Copies the running setup into the install folder as its uninstaller, unless
@@ -189,10 +190,9 @@ std::optional<std::string> InstallRun::write(std::unique_ptr<CdSource> source,
   source.reset();
 
   setup_log("Setting up the game files ...");
-  const std::uint64_t program_bytes = carried_game_program().size() + uninstaller_bytes();
   std::optional<std::string> no_room;
   const RoomQuestion has_room = [&](std::uint64_t bytes) {
-    no_room = lack_of_room(free_space_, install_folder_, bytes + program_bytes);
+    no_room = lack_of_room(free_space_, install_folder_, bytes + program_bytes());
     return !no_room;
   };
   if (!game_install_files(cd_folder, hd_folder, has_room))
@@ -205,7 +205,8 @@ std::optional<std::string> InstallRun::write(std::unique_ptr<CdSource> source,
   copy_uninstaller(install_folder_);
   // A write that failed anywhere in the folder, a game file's included, leaves
   // an installation that would not play or not uninstall.
-  if (created_.write_failure()) return failed({});
+  if (const std::optional<FailedWrite>& write = created_.write_failure())
+    return write_failure_text(install_folder_, *write);
 
   const ShortcutPaths links = shortcut_paths();
   if (options_.start_menu_shortcut) make_link(links.start_menu, executable, install_folder_);
@@ -253,9 +254,8 @@ bool install(const SetupOptions& options, const ProgressCallback& callback,
   }
   // The disc's copy and the programs; the game's files are measured once
   // their archives are copied, before they are unpacked.
-  const std::uint64_t copy_bytes = disc_bytes + carried_game_program().size() + uninstaller_bytes();
   if (const std::optional<std::string> no_room =
-          lack_of_room(free_space, install_folder, copy_bytes))
+          lack_of_room(free_space, install_folder, disc_bytes + program_bytes()))
     return fail(*no_room);
 
   InstallRun run(options, install_folder, free_space, disc_bytes, earlier);

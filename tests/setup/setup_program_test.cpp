@@ -122,7 +122,7 @@ TEST_F(SetupProgram, AMistypedSwitchIsNamedWithTheUsageAndEndsSetupBeforeItWrite
     EXPECT_EQ(run(c.arguments), 2);
     EXPECT_TRUE(error_output().starts_with("setup: unknown argument '" + c.refused + "'\n\nUsage:"))
         << error_output();
-    EXPECT_EQ(tree_entries(temp_), (std::vector<std::string>{"stderr", "velmora.iso"}))
+    EXPECT_EQ(tree_entries(temp_.path()), (std::vector<std::string>{"stderr", "velmora.iso"}))
         << "no log, no install folder, no record";
   }
 }
