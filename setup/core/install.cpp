@@ -1,5 +1,6 @@
 #include "setup/core/install.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -12,6 +13,7 @@
 #include "setup/core/cd_source.h"
 #include "setup/core/disc_access.h"
 #include "setup/core/file_util.h"
+#include "setup/core/folder_tree.h"
 #include "setup/core/game_files.h"
 #include "setup/core/game_icon.h"
 #include "setup/core/install_layout.h"
@@ -52,11 +54,37 @@ std::string megabytes(std::uint64_t bytes, bool round_up) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
 }
 
-// Why writing `bytes` more into the install folder cannot work: its disc has
-// less room than that. Nothing when it has the room or cannot tell.
+// The bytes of the programs that setup writes: the game program and the
+// uninstaller, a copy of setup itself.
+std::uint64_t program_bytes() {
+  std::error_code error;
+  const std::uintmax_t uninstaller = std::filesystem::file_size(running_program_path(), error);
+  return carried_game_program().size() + (error ? 0 : uninstaller);
+}
+
+// The bytes of the programs and of the files below `tree` that are in the
+// install folder already: an earlier installation's, which writing them
+// again replaces.
+std::uint64_t bytes_replaced(const std::filesystem::path& install_folder,
+                             const std::filesystem::path& tree) {
+  std::uint64_t bytes = dir_total(tree);
+  for (const char* program : {kGameProgramName, kUninstallerName}) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(install_folder / program, error);
+    if (!error) bytes += size;
+  }
+  return bytes;
+}
+
+// Why writing the programs and a tree of `tree_bytes` into the install folder
+// cannot work: its disc has less room than that, beyond what the files they
+// replace hold. Nothing when it has the room or cannot tell.
 std::optional<std::string> lack_of_room(const FreeSpaceQuery& free_space,
                                         const std::filesystem::path& install_folder,
-                                        std::uint64_t bytes) {
+                                        const std::filesystem::path& tree,
+                                        std::uint64_t tree_bytes) {
+  const std::uint64_t written = tree_bytes + program_bytes();
+  const std::uint64_t bytes = written - std::min(written, bytes_replaced(install_folder, tree));
   const std::optional<std::uint64_t> free = free_space(install_folder);
   if (!free || *free >= bytes) return std::nullopt;
   return "not enough free space for " + install_folder.string() + ": installing needs " +
@@ -96,14 +124,6 @@ void make_game_icons(const std::filesystem::path& cd_folder,
           read_file(resolve_case_blind(cd_folder, *emblem))) {
     inject_icon_lbm(executable, *picture);
   }
-}
-
-// The bytes of the programs that setup writes: the game program and the
-// uninstaller, a copy of setup itself.
-std::uint64_t program_bytes() {
-  std::error_code error;
-  const std::uintmax_t uninstaller = std::filesystem::file_size(running_program_path(), error);
-  return carried_game_program().size() + (error ? 0 : uninstaller);
 }
 
 // Copies the running setup into the install folder as its uninstaller, unless
@@ -192,7 +212,7 @@ std::optional<std::string> InstallRun::write(std::unique_ptr<CdSource> source,
   setup_log("Setting up the game files ...");
   std::optional<std::string> no_room;
   const RoomQuestion has_room = [&](std::uint64_t bytes) {
-    no_room = lack_of_room(free_space_, install_folder_, bytes + program_bytes());
+    no_room = lack_of_room(free_space_, install_folder_, hd_folder, bytes);
     return !no_room;
   };
   if (!game_install_files(cd_folder, hd_folder, has_room))
@@ -255,7 +275,7 @@ bool install(const SetupOptions& options, const ProgressCallback& callback,
   // The disc's copy and the programs; the game's files are measured once
   // their archives are copied, before they are unpacked.
   if (const std::optional<std::string> no_room =
-          lack_of_room(free_space, install_folder, disc_bytes + program_bytes()))
+          lack_of_room(free_space, install_folder, cd_folder, disc_bytes))
     return fail(*no_room);
 
   InstallRun run(options, install_folder, free_space, disc_bytes, earlier);

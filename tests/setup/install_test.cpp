@@ -365,6 +365,7 @@ TEST_F(Install, TooLittleRoomIsRefusedWithWhatIsNeededAndWhatIsFreeBeforeTheCopy
        refusal(disc + programs, disc + programs - 1)},
       {"no room to unpack", enough - 1, refusal(hd_bytes + programs, hd_bytes + programs - 1)},
       {"just enough", enough, ""},
+      {"again, with no room but what the files it replaces hold", enough, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
