@@ -21,6 +21,8 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const bool has_next = i + 1 < arguments.size();
+    const bool undecided =
+        line.action == SetupAction::install || line.action == SetupAction::help;
     if (is_switch(argument, "quiet")) {
       line.quiet = true;
     } else if (is_switch(argument, "silent")) {
@@ -37,13 +39,17 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
       line.dir = has_next ? arguments[++i] : std::string();
     } else if (is_switch(argument, "help") || argument == "-h" || argument == "/?") {
       if (line.action == SetupAction::install) line.action = SetupAction::help;
-    } else if (line.action == SetupAction::install || line.action == SetupAction::help) {
-      if (is_switch(argument, "uninstall")) {
-        line.action = SetupAction::uninstall;
-      } else if (is_switch(argument, "uninstall2") && has_next) {
+    } else if (is_switch(argument, "uninstall")) {
+      if (undecided) line.action = SetupAction::uninstall;
+    } else if (is_switch(argument, "uninstall2")) {
+      if (!has_next) continue;  // Without its folder it is passed over.
+      const std::string& folder = arguments[++i];
+      if (undecided) {
         line.action = SetupAction::uninstall_second;
-        line.uninstall_folder = arguments[++i];
+        line.uninstall_folder = folder;
       }
+    } else if (!line.refused_argument) {
+      line.refused_argument = argument;
     }
   }
   return line;
@@ -73,6 +79,7 @@ const char* setup_usage() {
          "  --uninstall2 <folder>  remove the installation in the folder at once\n"
          "  --quiet         uninstall without questions or messages\n"
          "\n"
-         "Each switch may also be written /name. The log is merix_setup.log in\n"
+         "Each switch may also be written /name; any other argument ends setup with\n"
+         "exit code 2 before it does anything. The log is merix_setup.log in\n"
          "$XDG_STATE_HOME (else ~/.local/state); uninstalling lists there what it kept.\n";
 }

@@ -24,11 +24,15 @@ struct CommandLine {
   bool force = false;              // Install into a game folder that is not ours.
   std::optional<std::string> cd;   // Given by /cd (empty when it was the last argument).
   std::optional<std::string> dir;  // Given by /dir (likewise).
+  // The first argument that is neither a switch nor a switch's value.
+  std::optional<std::string> refused_argument;
 };
 
 // Reads the arguments after the program name. The first /uninstall or
 // /uninstall2 with a folder decides the action; /uninstall2 as the last
-// argument is passed over, as is every argument that is no switch.
+// argument is passed over. Any other argument that is no switch is refused:
+// the first one is kept in `refused_argument`, for setup to name before it
+// does anything.
 CommandLine parse_command_line(std::span<const std::string> arguments);
 
 // The text that --help prints.

@@ -2,21 +2,28 @@
 
 namespace {
 
-thread_local CreationRecorder* current_recorder = nullptr;
+thread_local ScopedCreationRecorder* innermost_recorder = nullptr;
 
 }  // namespace
 
 ScopedCreationRecorder::ScopedCreationRecorder(CreationRecorder& recorder)
-    : previous_(current_recorder) {
-  current_recorder = &recorder;
+    : recorder_(recorder), outer_(innermost_recorder) {
+  innermost_recorder = this;
 }
 
-ScopedCreationRecorder::~ScopedCreationRecorder() { current_recorder = previous_; }
+ScopedCreationRecorder::~ScopedCreationRecorder() { innermost_recorder = outer_; }
 
 void record_folder_created(const std::filesystem::path& folder) {
-  if (current_recorder != nullptr) current_recorder->folder_created(folder);
+  for (ScopedCreationRecorder* at = innermost_recorder; at != nullptr; at = at->outer_)
+    at->recorder_.folder_created(folder);
 }
 
-void record_file_written(const std::filesystem::path& file) {
-  if (current_recorder != nullptr) current_recorder->file_written(file);
+void record_file_written(const std::filesystem::path& file, bool replaced) {
+  for (ScopedCreationRecorder* at = innermost_recorder; at != nullptr; at = at->outer_)
+    at->recorder_.file_written(file, replaced);
+}
+
+void record_write_failed(const std::filesystem::path& path, const std::error_code& error) {
+  for (ScopedCreationRecorder* at = innermost_recorder; at != nullptr; at = at->outer_)
+    at->recorder_.write_failed(path, error);
 }

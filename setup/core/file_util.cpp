@@ -39,8 +39,22 @@ bool make_dirs(const std::filesystem::path& path) {
     }
   }
   if (is_dir(path)) return true;
+  record_write_failed(path, std::error_code(reason, std::generic_category()));
   errno = reason;
   return false;
+}
+
+std::optional<std::filesystem::path> file_in_the_way(const std::filesystem::path& path) {
+  std::filesystem::path partial;
+  for (const std::filesystem::path& part : path) {
+    partial /= part;
+    std::error_code error;
+    if (std::filesystem::symlink_status(partial, error).type() ==
+        std::filesystem::file_type::not_found)
+      return std::nullopt;
+    if (!is_dir(partial)) return partial;
+  }
+  return std::nullopt;
 }
 
 bool remove_file(const std::filesystem::path& path) {
@@ -79,17 +93,23 @@ bool lies_within(const std::filesystem::path& inner, const std::filesystem::path
 
 std::optional<NewFile> NewFile::create(const std::filesystem::path& target, FileMode mode) {
   std::error_code error;
+  const bool replaces = std::filesystem::symlink_status(target, error).type() !=
+                        std::filesystem::file_type::not_found;
   std::optional<ReplacingFile> file = ReplacingFile::create(target, mode, error);
   if (!file) {
     setup_log_failure("cannot write %s: %s", target.c_str(), error.message().c_str());
+    record_write_failed(target, error);
     return std::nullopt;
   }
-  return NewFile(std::move(*file), target);
+  return NewFile(std::move(*file), target, replaces);
 }
 
 bool NewFile::write(std::span<const std::uint8_t> data) {
   const std::error_code error = file_.write(data);
-  if (error) setup_log_failure("write failed: %s: %s", target_.c_str(), error.message().c_str());
+  if (error) {
+    setup_log_failure("write failed: %s: %s", target_.c_str(), error.message().c_str());
+    record_write_failed(target_, error);
+  }
   return !error;
 }
 
@@ -97,9 +117,10 @@ bool NewFile::commit() {
   const std::error_code error = file_.commit();
   if (error) {
     setup_log_failure("cannot write %s: %s", target_.c_str(), error.message().c_str());
+    record_write_failed(target_, error);
     return false;
   }
-  record_file_written(target_);
+  record_file_written(target_, replaces_);
   return true;
 }
 

@@ -25,8 +25,13 @@ bool is_real_dir(const std::filesystem::path& path);
 
 // Creates the folder and its missing parents; true when it is a folder
 // afterwards (false, for example, when a parent is a file, with errno telling
-// why).
+// why, and told to the creation record as a failed write).
 bool make_dirs(const std::filesystem::path& path);
+
+// The first of the path's leading parts, the whole path last, that names
+// something other than a folder (a file, a link to one or a dangling link),
+// so that make_dirs cannot create the path; nothing when there is none.
+std::optional<std::filesystem::path> file_in_the_way(const std::filesystem::path& path);
 
 // Removes a file or a link (never what the link names); a folder stays. True
 // when nothing is left at the path.
@@ -46,7 +51,7 @@ bool lies_within(const std::filesystem::path& inner, const std::filesystem::path
 
 // A file written under a temporary name in its target's folder and put in the
 // target's place only by commit(): a failed or interrupted write leaves the
-// older target as it was.
+// older target as it was. Each failure is also told to the creation record.
 class NewFile {
  public:
   // Nothing (logged "cannot write <path>: <reason>") when it cannot be started.
@@ -60,11 +65,12 @@ class NewFile {
   bool commit();
 
  private:
-  NewFile(ReplacingFile file, std::filesystem::path target)
-      : file_(std::move(file)), target_(std::move(target)) {}
+  NewFile(ReplacingFile file, std::filesystem::path target, bool replaces)
+      : file_(std::move(file)), target_(std::move(target)), replaces_(replaces) {}
 
   ReplacingFile file_;
   std::filesystem::path target_;
+  bool replaces_;  // Something had the target's name when the file was started.
 };
 
 // Writes a whole file, creating its folder first and replacing an older file.

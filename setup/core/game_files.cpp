@@ -48,19 +48,37 @@ void warn_about_failures(std::string_view archive, const ZipCounts& counts) {
             static_cast<int>(archive.size()), archive.data(), counts.failed);
 }
 
-NameList gather_listed_names(const std::filesystem::path& cd_folder) {
+// The names the disc's list files give, and the list files it lacks.
+struct ListedNames {
   NameList names;
+  std::vector<std::string_view> missing_lists;
+};
+
+ListedNames read_listed_names(const std::filesystem::path& cd_folder) {
+  ListedNames listed;
   for (const std::string_view list : kListFiles) {
     const std::optional<std::vector<std::uint8_t>> bytes =
         read_file(resolve_case_blind(cd_folder, list));
     if (!bytes) {
-      setup_log("no %.*s on the CD", static_cast<int>(list.size()), list.data());
+      listed.missing_lists.push_back(list);
       continue;
     }
     add_listed_names(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                     names);
+                     listed.names);
   }
-  return names;
+  return listed;
+}
+
+// The bytes that unpacking both archives and writing the settings takes;
+// nothing when an archive cannot be read (unpacking it then fails and says why).
+std::optional<std::uint64_t> unpacked_bytes(const std::filesystem::path& cd_folder,
+                                            const ZipFilter& want_game) {
+  const std::optional<std::uint64_t> installer =
+      zip_wanted_bytes(resolve_case_blind(cd_folder, "MERIXINS.ZIP"), want_all);
+  const std::optional<std::uint64_t> game =
+      zip_wanted_bytes(resolve_case_blind(cd_folder, "MERIX.ZIP"), want_game);
+  if (!installer || !game) return std::nullopt;
+  return *installer + *game + kDefaultSettings.size();
 }
 
 }  // namespace
@@ -100,7 +118,16 @@ std::optional<std::string> game_icon_lbm() { return std::nullopt; }
 std::string_view default_settings_text() { return kDefaultSettings; }
 
 bool game_install_files(const std::filesystem::path& cd_folder,
-                        const std::filesystem::path& hd_folder) {
+                        const std::filesystem::path& hd_folder, const RoomQuestion& has_room) {
+  const ListedNames listed = read_listed_names(cd_folder);
+  const ZipFilter want_game = [&listed](std::string_view file_name) {
+    return want_listed(file_name, listed.names);
+  };
+  if (has_room) {
+    const std::optional<std::uint64_t> bytes = unpacked_bytes(cd_folder, want_game);
+    if (bytes && !has_room(*bytes)) return false;
+  }
+
   const std::optional<ZipCounts> installer =
       zip_extract(resolve_case_blind(cd_folder, "MERIXINS.ZIP"), hd_folder, want_all, nullptr);
   setup_log("MERIXINS.ZIP: %d files", installer ? installer->written : -1);
@@ -111,12 +138,12 @@ bool game_install_files(const std::filesystem::path& cd_folder,
   }
   warn_about_failures("MERIXINS.ZIP", *installer);
 
-  const NameList names = gather_listed_names(cd_folder);
-  const std::optional<ZipCounts> game = zip_extract(
-      resolve_case_blind(cd_folder, "MERIX.ZIP"), hd_folder,
-      [&names](std::string_view file_name) { return want_listed(file_name, names); }, nullptr);
+  for (const std::string_view list : listed.missing_lists)
+    setup_log("no %.*s on the CD", static_cast<int>(list.size()), list.data());
+  const std::optional<ZipCounts> game =
+      zip_extract(resolve_case_blind(cd_folder, "MERIX.ZIP"), hd_folder, want_game, nullptr);
   setup_log("MERIX.ZIP: %d of %d listed files (+ fonts)", game ? game->written : -1,
-            static_cast<int>(names.size()));
+            static_cast<int>(listed.names.size()));
   if (!game || game->written <= 0) {
     setup_log_failure("MERIX.ZIP could not be unpacked");
     return false;

@@ -2,7 +2,9 @@
 // its files make up the game's hard-disk part, and the game's first settings.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +19,18 @@ using NameList = std::vector<std::string>;
 // examined).
 bool game_is_cd(const CdSource* source);
 
+// Asked with the bytes a step is about to write; false stops the step (the
+// question has said why).
+using RoomQuestion = std::function<bool(std::uint64_t bytes)>;
+
 // Fills the hd folder from the copied disc in the cd folder: MERIXINS.ZIP
 // whole, of MERIX.ZIP the listed files and every font, then the SAVEGAME
-// folder and, unless there is one, the default merix.ini. False (with a
-// message in the log) when either archive yields nothing.
+// folder and, unless there is one, the default merix.ini. Before it unpacks
+// anything it asks `has_room` (may be empty) about the bytes the archives
+// declare for those files. False (with a message in the log) when either
+// archive yields nothing or there is no room.
 bool game_install_files(const std::filesystem::path& cd_folder,
-                        const std::filesystem::path& hd_folder);
+                        const std::filesystem::path& hd_folder, const RoomQuestion& has_room);
 
 // The ZIP filters: every entry; and listed names or font files (".fon").
 bool want_all(std::string_view file_name);

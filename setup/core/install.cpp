@@ -1,5 +1,6 @@
 #include "setup/core/install.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -12,10 +13,12 @@
 #include "setup/core/cd_source.h"
 #include "setup/core/disc_access.h"
 #include "setup/core/file_util.h"
+#include "setup/core/folder_tree.h"
 #include "setup/core/game_files.h"
 #include "setup/core/game_icon.h"
 #include "setup/core/install_layout.h"
 #include "setup/core/install_manifest.h"
+#include "setup/core/run_creations.h"
 #include "setup/core/setup_log.h"
 #include "setup/core/shortcuts.h"
 #include "setup/core/uninstall_entry.h"
@@ -30,13 +33,85 @@ bool fail(const std::string& message) {
   return false;
 }
 
-// Makes a folder of the installation, or fails naming it, the system's
-// reason and what the user can do.
-bool make_install_folder(const std::filesystem::path& folder) {
-  if (make_dirs(folder)) return true;
+// Makes a folder of the installation; nothing when it is there, else why it
+// cannot be made: the file in the way, or the system's reason, and what the
+// user can do.
+std::optional<std::string> make_install_folder(const std::filesystem::path& folder) {
+  if (make_dirs(folder)) return std::nullopt;
+  if (const std::optional<std::filesystem::path> file = file_in_the_way(folder)) {
+    return "cannot create the install folder " + folder.string() + ": the file " +
+           file->string() + " is in the way; move or rename it, or install into another folder";
+  }
   const std::string reason = std::error_code(errno, std::generic_category()).message();
-  return fail("cannot create the install folder " + folder.string() + ": " + reason +
-              "; install into another folder, or get the rights to create this one");
+  return "cannot create the install folder " + folder.string() + ": " + reason +
+         "; install into another folder, or get the rights to create this one";
+}
+
+// One decimal of a megabyte (a million bytes), rounded up or down.
+std::string megabytes(std::uint64_t bytes, bool round_up) {
+  constexpr std::uint64_t kTenth = 100'000;
+  const std::uint64_t tenths = bytes / kTenth + (round_up && bytes % kTenth != 0 ? 1 : 0);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
+// The bytes of the programs that setup writes: the game program and the
+// uninstaller, a copy of setup itself.
+std::uint64_t program_bytes() {
+  std::error_code error;
+  const std::uintmax_t uninstaller = std::filesystem::file_size(running_program_path(), error);
+  return carried_game_program().size() + (error ? 0 : uninstaller);
+}
+
+// The bytes of the programs and of the files below `tree` that are in the
+// install folder already: an earlier installation's, which writing them
+// again replaces.
+std::uint64_t bytes_replaced(const std::filesystem::path& install_folder,
+                             const std::filesystem::path& tree) {
+  std::uint64_t bytes = dir_total(tree);
+  for (const char* program : {kGameProgramName, kUninstallerName}) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(install_folder / program, error);
+    if (!error) bytes += size;
+  }
+  return bytes;
+}
+
+// Why writing the programs and a tree of `tree_bytes` into the install folder
+// cannot work: its disc has less room than that, beyond what the files they
+// replace hold. Nothing when it has the room or cannot tell.
+std::optional<std::string> lack_of_room(const FreeSpaceQuery& free_space,
+                                        const std::filesystem::path& install_folder,
+                                        const std::filesystem::path& tree,
+                                        std::uint64_t tree_bytes) {
+  const std::uint64_t written = tree_bytes + program_bytes();
+  const std::uint64_t bytes = written - std::min(written, bytes_replaced(install_folder, tree));
+  const std::optional<std::uint64_t> free = free_space(install_folder);
+  if (!free || *free >= bytes) return std::nullopt;
+  return "not enough free space for " + install_folder.string() + ": installing needs " +
+         megabytes(bytes, true) + " more and " + megabytes(*free, false) +
+         " are free; make room on that disc, or install into another folder";
+}
+
+// The end of an installation that a failed write stopped: the folder, the
+// system's reason (or the file in the way) and what the user can do.
+std::string write_failure_text(const std::filesystem::path& install_folder,
+                               const FailedWrite& failure) {
+  const std::string start = "the installation in " + install_folder.string() + " failed: ";
+  const std::string undone = "; what it had written is removed again; ";
+  const int code = failure.error.value();
+  const std::optional<std::filesystem::path> file =
+      code == EEXIST || code == ENOTDIR ? file_in_the_way(failure.path) : std::nullopt;
+  if (file) {
+    return start + "the file " + file->string() + " is in the way" + undone +
+           "move or rename it, or install into another folder";
+  }
+  const char* advice =
+      code == ENOSPC || code == EDQUOT ? "make room on that disc, or install into another folder"
+      : code == EACCES || code == EPERM || code == EROFS
+          ? "install into another folder, or get the rights to write in this one"
+          : "install into another folder";
+  return start + failure.error.message() + " (writing " + failure.path.string() + ")" + undone +
+         advice;
 }
 
 // The icon step: makes the game program's icons when the disc names an emblem
@@ -67,7 +142,100 @@ void copy_uninstaller(const std::filesystem::path& install_folder) {
   }
 }
 
-bool install(const SetupOptions& options, const ProgressCallback& callback) {
+// The writing part of one installation, from the install folder on; each
+// step's failure is the text of the installation's ERROR line.
+class InstallRun {
+ public:
+  InstallRun(const SetupOptions& options, const std::filesystem::path& install_folder,
+             const FreeSpaceQuery& free_space, std::uint64_t disc_bytes,
+             const std::optional<UninstallEntry>& earlier)
+      : options_(options),
+        install_folder_(install_folder),
+        free_space_(free_space),
+        disc_bytes_(disc_bytes),
+        earlier_(earlier),
+        created_(install_folder) {}
+
+  // Writes the installation; nothing on success, else the failure's text,
+  // once what the run created is removed again.
+  std::optional<std::string> run(std::unique_ptr<CdSource> source, Progress& progress);
+
+ private:
+  std::optional<std::string> write(std::unique_ptr<CdSource> source, Progress& progress);
+  // The step's failure text, or the failed write's that made the step fail.
+  std::string failed(std::string step_failure) const;
+
+  const SetupOptions& options_;
+  const std::filesystem::path& install_folder_;
+  const FreeSpaceQuery& free_space_;
+  std::uint64_t disc_bytes_;
+  const std::optional<UninstallEntry>& earlier_;
+  RunCreations created_;
+};
+
+std::optional<std::string> InstallRun::run(std::unique_ptr<CdSource> source, Progress& progress) {
+  std::optional<std::string> failure;
+  {
+    const ScopedCreationRecorder recording(created_);
+    failure = write(std::move(source), progress);
+  }
+  if (failure) {
+    setup_log("Removing what this installation wrote ...");
+    created_.undo();
+    // The record goes back to what the earlier installations made.
+    if (earlier_) InstallManifest::begin(install_folder_, disc_bytes_, earlier_);
+  }
+  return failure;
+}
+
+std::string InstallRun::failed(std::string step_failure) const {
+  const std::optional<FailedWrite>& write = created_.write_failure();
+  return write ? write_failure_text(install_folder_, *write) : std::move(step_failure);
+}
+
+std::optional<std::string> InstallRun::write(std::unique_ptr<CdSource> source,
+                                             Progress& progress) {
+  const std::filesystem::path game_folder = install_folder_ / kGameFolderName;
+  const std::filesystem::path hd_folder = game_folder / kHdFolderName;
+  const std::filesystem::path cd_folder = game_folder / kCdFolderName;
+  if (std::optional<std::string> failure = make_install_folder(install_folder_)) return failure;
+  const std::unique_ptr<InstallManifest> manifest =
+      InstallManifest::begin(install_folder_, disc_bytes_, earlier_);
+  std::optional<ScopedCreationRecorder> recording;
+  if (manifest) recording.emplace(*manifest);
+  if (std::optional<std::string> failure = make_install_folder(hd_folder)) return failure;
+
+  setup_log("Copying %s ...", cd_describe(*source).c_str());
+  if (!cd_copy_all(*source, cd_folder, progress)) return failed("copying the CD failed");
+  source.reset();
+
+  setup_log("Setting up the game files ...");
+  std::optional<std::string> no_room;
+  const RoomQuestion has_room = [&](std::uint64_t bytes) {
+    no_room = lack_of_room(free_space_, install_folder_, hd_folder, bytes);
+    return !no_room;
+  };
+  if (!game_install_files(cd_folder, hd_folder, has_room))
+    return no_room ? *no_room : failed("setting up the game files failed");
+  progress_add(progress, kGameFilesProgressBytes);
+
+  const std::filesystem::path executable = install_folder_ / kGameProgramName;
+  write_file(executable, carried_game_program(), FileMode::executable);
+  make_game_icons(cd_folder, executable);
+  copy_uninstaller(install_folder_);
+  // A write that failed anywhere in the folder, a game file's included, leaves
+  // an installation that would not play or not uninstall.
+  if (const std::optional<FailedWrite>& write = created_.write_failure())
+    return write_failure_text(install_folder_, *write);
+
+  const ShortcutPaths links = shortcut_paths();
+  if (options_.start_menu_shortcut) make_link(links.start_menu, executable, install_folder_);
+  if (options_.desktop_shortcut) make_link(links.desktop, executable, install_folder_);
+  return std::nullopt;
+}
+
+bool install(const SetupOptions& options, const ProgressCallback& callback,
+             const FreeSpaceQuery& free_space) {
   const std::filesystem::path install_folder = install_folder_path(options.dir);
   setup_log("Install to %s", install_folder.c_str());
   if (install_folder.empty()) return fail("no install folder was chosen");
@@ -92,7 +260,6 @@ bool install(const SetupOptions& options, const ProgressCallback& callback) {
   const std::uint64_t disc_bytes = cd_total_bytes(*source);
   Progress progress{0, disc_bytes + kGameFilesProgressBytes + kFinishProgressBytes, callback};
   const std::filesystem::path game_folder = install_folder / kGameFolderName;
-  const std::filesystem::path hd_folder = game_folder / kHdFolderName;
   const std::filesystem::path cd_folder = game_folder / kCdFolderName;
 
   // Nothing is written before these checks.
@@ -105,31 +272,15 @@ bool install(const SetupOptions& options, const ProgressCallback& callback) {
     return fail(game_folder.string() +
                 " is not an installation of Velmora; add --force to install into it");
   }
-  if (!make_install_folder(install_folder)) return false;
-  const std::unique_ptr<InstallManifest> manifest =
-      InstallManifest::begin(install_folder, disc_bytes, earlier);
-  std::optional<ScopedCreationRecorder> recording;
-  if (manifest) recording.emplace(*manifest);
-  if (!make_install_folder(hd_folder)) return false;
+  // The disc's copy and the programs; the game's files are measured once
+  // their archives are copied, before they are unpacked.
+  if (const std::optional<std::string> no_room =
+          lack_of_room(free_space, install_folder, cd_folder, disc_bytes))
+    return fail(*no_room);
 
-  setup_log("Copying %s ...", cd_describe(*source).c_str());
-  if (!cd_copy_all(*source, cd_folder, progress)) return fail("copying the CD failed");
-  source.reset();
-
-  setup_log("Setting up the game files ...");
-  if (!game_install_files(cd_folder, hd_folder)) return false;
-  progress_add(progress, kGameFilesProgressBytes);
-
-  const std::filesystem::path executable = install_folder / kGameProgramName;
-  if (!write_file(executable, carried_game_program(), FileMode::executable)) return false;
-
-  make_game_icons(cd_folder, executable);
-  copy_uninstaller(install_folder);
-
-  const ShortcutPaths links = shortcut_paths();
-  if (options.start_menu_shortcut) make_link(links.start_menu, executable, install_folder);
-  if (options.desktop_shortcut) make_link(links.desktop, executable, install_folder);
-
+  InstallRun run(options, install_folder, free_space, disc_bytes, earlier);
+  if (const std::optional<std::string> failure = run.run(std::move(source), progress))
+    return fail(*failure);
   progress_add(progress, kFinishProgressBytes);
   setup_log("Done.");
   return true;
@@ -145,9 +296,10 @@ bool holds_foreign_game_folder(const std::filesystem::path& install_folder) {
          !find_uninstall_entry(install_folder);
 }
 
-bool do_install(const SetupOptions& options, const ProgressCallback& callback) {
+bool do_install(const SetupOptions& options, const ProgressCallback& callback,
+                const FreeSpaceQuery& free_space) {
   try {
-    return install(options, callback);
+    return install(options, callback, free_space);
   } catch (const std::bad_alloc&) {
     return fail(kOutOfMemory);
   }

@@ -69,7 +69,7 @@ void InstallManifest::folder_created(const std::filesystem::path& folder) {
   append(kCreatedFolderKey, folder);
 }
 
-void InstallManifest::file_written(const std::filesystem::path& file) {
+void InstallManifest::file_written(const std::filesystem::path& file, bool) {
   append(kWrittenFileKey, file);
 }
 

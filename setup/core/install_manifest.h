@@ -29,7 +29,7 @@ class InstallManifest final : public CreationRecorder {
 
   // Records paths inside the install folder; others are not the installation's.
   void folder_created(const std::filesystem::path& folder) override;
-  void file_written(const std::filesystem::path& file) override;
+  void file_written(const std::filesystem::path& file, bool replaced) override;
 
  private:
   InstallManifest(std::filesystem::path install_folder, std::filesystem::path record, UniqueFd fd)

@@ -18,6 +18,9 @@
 
 namespace {
 
+// The exit code for a command line that setup does not understand.
+constexpr int kRefusedCommandLine = 2;
+
 void open_log() {
   make_private_dirs(setup_log_path().parent_path());
   setup_log_open(setup_log_path());
@@ -54,6 +57,11 @@ int uninstall(const CommandLine& line, SetupFrontEnd& front_end) {
 }
 
 int run(const CommandLine& line, SetupFrontEnd& front_end) {
+  if (line.refused_argument) {
+    std::fprintf(stderr, "setup: unknown argument '%s'\n\n%s", line.refused_argument->c_str(),
+                 setup_usage());
+    return kRefusedCommandLine;
+  }
   switch (line.action) {
     case SetupAction::help:
       std::fputs(setup_usage(), stdout);

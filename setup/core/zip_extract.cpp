@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "setup/core/byte_order.h"
@@ -36,8 +37,7 @@ struct EndRecord {
   std::uint64_t directory_offset = 0;
 };
 
-std::optional<EndRecord> find_end_record(const UniqueFd& fd, std::uint64_t file_size,
-                                         const std::filesystem::path& archive) {
+std::optional<EndRecord> find_end_record(const UniqueFd& fd, std::uint64_t file_size) {
   const std::uint64_t tail_size =
       std::min<std::uint64_t>(file_size, kEndRecordBytes + kMaxCommentBytes);
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(tail_size));
@@ -49,7 +49,6 @@ std::optional<EndRecord> find_end_record(const UniqueFd& fd, std::uint64_t file_
                        load_le32(&tail[at + 16])};
     }
   }
-  setup_log_failure("unzip: %s is not a zip", archive.c_str());
   return std::nullopt;
 }
 
@@ -116,14 +115,17 @@ bool unpack_into(NewFile& out, const UniqueFd& fd, std::uint64_t data_offset,
 
 enum class EntryOutcome { skipped, written, failed };
 
+// The entry's name without its folders; empty for a folder entry.
+std::string file_name_of(const CentralEntry& entry) {
+  const std::size_t slash = entry.name.find_last_of("/\\");
+  return slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
+}
+
 EntryOutcome extract_entry(const UniqueFd& fd, std::uint64_t file_size, const CentralEntry& entry,
                            const std::filesystem::path& destination, const ZipFilter& filter,
                            const ZipProgress& progress) {
-  const std::size_t slash = entry.name.find_last_of("/\\");
-  const std::string file_name =
-      slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
-  if (file_name.empty()) return EntryOutcome::skipped;  // A folder entry.
-  if (!filter(file_name)) return EntryOutcome::skipped;
+  const std::string file_name = file_name_of(entry);
+  if (file_name.empty() || !filter(file_name)) return EntryOutcome::skipped;
   if (!is_safe_entry_name(file_name)) {
     setup_log("unzip: unsafe name %s refused", entry.name.c_str());
     return EntryOutcome::failed;
@@ -151,28 +153,46 @@ EntryOutcome extract_entry(const UniqueFd& fd, std::uint64_t file_size, const Ce
   return written ? EntryOutcome::written : EntryOutcome::failed;
 }
 
+// The archive's central directory, opened for reading its entries.
+struct OpenArchive {
+  UniqueFd fd;
+  std::uint64_t size = 0;
+  std::vector<CentralEntry> entries;
+};
+
+enum class ArchiveFailure { cannot_open, not_a_zip, damaged };
+
+std::variant<OpenArchive, ArchiveFailure> open_archive(const std::filesystem::path& archive) {
+  std::optional<UniqueFd> fd = open_for_reading(archive);
+  const std::optional<std::uint64_t> size = fd ? file_size(*fd) : std::nullopt;
+  if (!size) return ArchiveFailure::cannot_open;
+  const std::optional<EndRecord> end = find_end_record(*fd, *size);
+  if (!end) return ArchiveFailure::not_a_zip;
+  if (end->directory_offset > *size || end->directory_size > *size - end->directory_offset) {
+    return ArchiveFailure::damaged;
+  }
+  std::vector<std::uint8_t> directory(static_cast<std::size_t>(end->directory_size));
+  if (!read_exact_at(*fd, directory, end->directory_offset)) return ArchiveFailure::damaged;
+  return OpenArchive{std::move(*fd), *size, parse_central_directory(directory, end->entries)};
+}
+
 }  // namespace
 
 std::optional<ZipCounts> zip_extract(const std::filesystem::path& archive,
                                      const std::filesystem::path& destination,
                                      const ZipFilter& filter, const ZipProgress& progress) {
-  const std::optional<UniqueFd> fd = open_for_reading(archive);
-  const std::optional<std::uint64_t> size = fd ? file_size(*fd) : std::nullopt;
-  if (!size) {
-    setup_log_failure("unzip: cannot open %s", archive.c_str());
+  const std::variant<OpenArchive, ArchiveFailure> opened = open_archive(archive);
+  if (const ArchiveFailure* failure = std::get_if<ArchiveFailure>(&opened)) {
+    if (*failure == ArchiveFailure::cannot_open)
+      setup_log_failure("unzip: cannot open %s", archive.c_str());
+    if (*failure == ArchiveFailure::not_a_zip)
+      setup_log_failure("unzip: %s is not a zip", archive.c_str());
     return std::nullopt;
   }
-  const std::optional<EndRecord> end = find_end_record(*fd, *size, archive);
-  if (!end) return std::nullopt;
-  if (end->directory_offset > *size || end->directory_size > *size - end->directory_offset) {
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> directory(static_cast<std::size_t>(end->directory_size));
-  if (!read_exact_at(*fd, directory, end->directory_offset)) return std::nullopt;
-
+  const OpenArchive& open = std::get<OpenArchive>(opened);
   ZipCounts counts;
-  for (const CentralEntry& entry : parse_central_directory(directory, end->entries)) {
-    switch (extract_entry(*fd, *size, entry, destination, filter, progress)) {
+  for (const CentralEntry& entry : open.entries) {
+    switch (extract_entry(open.fd, open.size, entry, destination, filter, progress)) {
       case EntryOutcome::written:
         ++counts.written;
         break;
@@ -184,4 +204,18 @@ std::optional<ZipCounts> zip_extract(const std::filesystem::path& archive,
     }
   }
   return counts;
+}
+
+std::optional<std::uint64_t> zip_wanted_bytes(const std::filesystem::path& archive,
+                                              const ZipFilter& filter) {
+  const std::variant<OpenArchive, ArchiveFailure> opened = open_archive(archive);
+  const OpenArchive* open = std::get_if<OpenArchive>(&opened);
+  if (open == nullptr) return std::nullopt;
+  std::uint64_t bytes = 0;
+  for (const CentralEntry& entry : open->entries) {
+    const std::string file_name = file_name_of(entry);
+    if (!file_name.empty() && filter(file_name))
+      bytes += std::min(entry.uncompressed_size, kMaxZipEntryBytes);
+  }
+  return bytes;
 }

@@ -37,3 +37,9 @@ inline constexpr std::uint64_t kMaxDeflateRatio = 1032;
 std::optional<ZipCounts> zip_extract(const std::filesystem::path& archive,
                                      const std::filesystem::path& destination,
                                      const ZipFilter& filter, const ZipProgress& progress);
+
+// The bytes that extracting the wanted entries would write, by the sizes the
+// central directory declares (each at most kMaxZipEntryBytes); nothing when
+// the archive cannot be opened or is not a ZIP archive. Logs nothing.
+std::optional<std::uint64_t> zip_wanted_bytes(const std::filesystem::path& archive,
+                                              const ZipFilter& filter);

@@ -6,6 +6,9 @@
 bool GtkFrontEnd::open_display() { return gtk_init_check(nullptr, nullptr) != FALSE; }
 
 void GtkFrontEnd::run_window(const SetupOptions& defaults) {
-  SetupWindow window(defaults, {do_install, start_detached});
+  const auto install = [](const SetupOptions& options, const ProgressCallback& callback) {
+    return do_install(options, callback);
+  };
+  SetupWindow window(defaults, {install, start_detached});
   window.run();
 }

@@ -14,13 +14,14 @@ CommandLine parse(std::vector<std::string> arguments) { return parse_command_lin
 
 TEST(CommandLine, TakesSwitchesInBothSpellingsAndAnyCase) {
   const CommandLine slash_style =
-      parse({"/SILENT", "/cd", "/media/disc", "/Dir", "~/Games", "/nodesktop", "stray"});
+      parse({"/SILENT", "/cd", "/media/disc", "/Dir", "~/Games", "/nodesktop"});
   EXPECT_TRUE(slash_style.silent);
   EXPECT_EQ(slash_style.cd, "/media/disc");
   EXPECT_EQ(slash_style.dir, "~/Games");
   EXPECT_TRUE(slash_style.no_desktop);
   EXPECT_FALSE(slash_style.no_start_menu);
   EXPECT_EQ(slash_style.action, SetupAction::install);
+  EXPECT_EQ(slash_style.refused_argument, std::nullopt);
 
   EXPECT_FALSE(slash_style.force);
 
@@ -48,6 +49,36 @@ TEST(CommandLine, TheFirstUninstallSwitchDecides) {
   EXPECT_EQ(parse({"--silent", "/uninstall2"}).action, SetupAction::install)
       << "without a folder it is passed over";
   EXPECT_EQ(parse({"--help"}).action, SetupAction::help);
+}
+
+TEST(CommandLine, RefusesTheFirstArgumentThatIsNoSwitchNorAValue) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::string> refused;
+  };
+  const Case cases[] = {
+      {{"--silent", "--cd", "/media/disc", "--dri", "/home/u/Games"}, "--dri"},
+      {{"--bogus"}, "--bogus"},
+      {{"stray", "--silent", "also"}, "stray"},
+      {{"-silent"}, "-silent"},
+      {{"--dir=/home/u/Games"}, "--dir=/home/u/Games"},
+      {{"/"}, "/"},
+      {{"--"}, "--"},
+      {{""}, ""},
+      {{"--help", "--bogus"}, "--bogus"},
+      {{"/uninstall", "/quiet", "extra"}, "extra"},
+      // Every switch, in both forms, with the values it takes: nothing refused.
+      {{"/silent", "/quiet", "/nodesktop", "/nostartmenu", "/force", "/cd", "--x", "/dir", "y",
+        "/help", "/?", "-h"},
+       std::nullopt},
+      {{"--uninstall", "--uninstall2", "/home/u/Games/Velmora PC", "--cd"}, std::nullopt},
+      {{"/uninstall2", "/home/u/Games/Velmora PC", "/uninstall2", "/elsewhere"}, std::nullopt},
+      {{"--silent", "/uninstall2"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    EXPECT_EQ(parse(c.arguments).refused_argument, c.refused);
+  }
 }
 
 TEST(EntryName, RefusesNamesThatReachOutsideTheirFolder) {

@@ -12,6 +12,7 @@
 #include "setup/core/disc_access.h"
 #include "setup/core/setup_log.h"
 #include "setup/core/zip_extract.h"
+#include "setup/platform/free_space.h"
 #include "tests/setup/support/iso_builder.h"
 #include "tests/setup/support/limited_child.h"
 #include "tests/setup/support/log_capture.h"
@@ -178,6 +179,15 @@ TEST(FileUtil, AWrittenFileIsFlushedBeforeItTakesTheNameAndItsFolderAfter) {
   EXPECT_EQ(read_bytes(target), bytes_of("the new file"));
   EXPECT_EQ(tree_entries(temp / "game"), std::vector<std::string>{"MERIX.OVL"})
       << "no temporary file is left";
+}
+
+TEST(FreeDiscSpace, AsksTheNearestFolderThatExists) {
+  TemporaryFolder temp;
+  const std::optional<std::uint64_t> here = free_disc_space(temp.path());
+  ASSERT_TRUE(here.has_value());
+  EXPECT_GT(*here, 0u);
+  EXPECT_TRUE(free_disc_space(temp / "not/made/yet").has_value());
+  EXPECT_TRUE(free_disc_space("relative/not/made").has_value());
 }
 
 TEST(FileUtil, CopyFileReportsAMissingSource) {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #include "setup/core/carried_program.h"
@@ -15,7 +17,9 @@
 #include "setup/core/uninstall_entry.h"
 #include "tests/setup/support/disc_images.h"
 #include "tests/setup/support/game_disc.h"
+#include "setup/window_model/setup_window_model.h"
 #include "tests/setup/support/iso_builder.h"
+#include "tests/setup/support/limited_child.h"
 #include "tests/setup/support/log_capture.h"
 #include "tests/setup/support/scripted_prompt.h"
 #include "tests/setup/support/temp_folder.h"
@@ -134,9 +138,10 @@ TEST_F(Install, ReportsWhyItFails) {
   write_bytes(temp_ / "blocked/game/cd", bytes_of("a file where the copy goes"));
   write_bytes(temp_ / "file", bytes_of("a file where the install folder goes"));
   write_bytes(temp_ / "game file/game", bytes_of("a file where the game folder goes"));
-  const auto cannot_create = [](const std::filesystem::path& folder, const std::string& reason) {
-    return "ERROR: cannot create the install folder " + folder.string() + ": " + reason +
-           "; install into another folder, or get the rights to create this one";
+  std::filesystem::create_symlink(temp_ / "nothing", temp_ / "dangling");
+  const auto in_the_way = [](const std::filesystem::path& folder, const std::filesystem::path& file) {
+    return "ERROR: cannot create the install folder " + folder.string() + ": the file " +
+           file.string() + " is in the way; move or rename it, or install into another folder";
   };
   struct Case {
     std::string cd;
@@ -155,15 +160,21 @@ TEST_F(Install, ReportsWhyItFails) {
       {(temp_ / "other.iso").string(), (temp_ / "a").string(), false,
        "ERROR: " + (temp_ / "other.iso").string() + kNotTheGame},
       {game, "", false, "ERROR: no install folder was chosen"},
-      {game, (temp_ / "file").string(), false, cannot_create(temp_ / "file", "File exists")},
+      {game, (temp_ / "file").string(), false, in_the_way(temp_ / "file", temp_ / "file")},
       {game, (temp_ / "file/Velmora").string(), false,
-       cannot_create(temp_ / "file/Velmora", "Not a directory")},
+       in_the_way(temp_ / "file/Velmora", temp_ / "file")},
+      {game, (temp_ / "dangling/Velmora").string(), false,
+       in_the_way(temp_ / "dangling/Velmora", temp_ / "dangling")},
       {game, (temp_ / "game file").string(), true,
-       cannot_create(temp_ / "game file/game/hd", "Not a directory")},
+       in_the_way(temp_ / "game file/game/hd", temp_ / "game file/game")},
       {game, (temp_ / "blocked").string(), false,
        "ERROR: " + (temp_ / "blocked/game").string() +
            " is not an installation of Velmora; add --force to install into it"},
-      {game, (temp_ / "blocked").string(), true, "ERROR: copying the CD failed"},
+      {game, (temp_ / "blocked").string(), true,
+       "ERROR: the installation in " + (temp_ / "blocked").string() + " failed: the file " +
+           (temp_ / "blocked/game/cd").string() +
+           " is in the way; what it had written is removed again; move or rename it, or install "
+           "into another folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cd + " -> " + c.dir);
@@ -300,6 +311,157 @@ TEST_F(Install, TheRecordListsWhatTheInstallationMadeInItsFolder) {
   std::vector<std::string> present = tree_entries(dir);
   std::erase(present, "notes.txt");
   EXPECT_EQ(recorded, present);
+}
+
+namespace {
+
+std::uint64_t bytes_below(const std::filesystem::path& folder) {
+  std::uint64_t bytes = 0;
+  for (const auto& [path, data] : tree_files(folder)) bytes += data.size();
+  return bytes;
+}
+
+// A disc that holds `budget` bytes, of which the files below `folder` take their share.
+FreeSpaceQuery disc_of(std::uint64_t budget, const std::filesystem::path& folder) {
+  return [budget, folder](const std::filesystem::path&) -> std::optional<std::uint64_t> {
+    return budget - std::min(budget, bytes_below(folder));
+  };
+}
+
+// A byte count as setup shows it: megabytes with one decimal, rounded up or down.
+std::string megabytes(std::uint64_t bytes, bool round_up) {
+  const std::uint64_t tenths = (bytes + (round_up ? 99'999 : 0)) / 100'000;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
+}  // namespace
+
+TEST_F(Install, TooLittleRoomIsRefusedWithWhatIsNeededAndWhatIsFreeBeforeTheCopyOrTheUnpacking) {
+  write_game_disc_folder(temp_ / "disc", false);
+  const auto dir = temp_ / "Velmora PC";
+  write_bytes(dir / "notes.txt", bytes_of("the user's own, there before"));
+  std::filesystem::create_directory(dir / "mods");
+  const std::vector<std::string> before = tree_entries(temp_.path());
+
+  std::uint64_t hd_bytes = 0;
+  for (const auto& [name, data] : expected_hd_files()) hd_bytes += data.size();
+  const std::uint64_t programs = read_bytes(SETUP_TEST_CARRIED_PROGRAM).size() +
+                                 std::filesystem::file_size("/proc/self/exe");
+  const std::uint64_t disc = bytes_below(temp_ / "disc");
+  const std::uint64_t users = bytes_below(dir);
+  const auto refusal = [&](std::uint64_t needed, std::uint64_t free) {
+    return "ERROR: not enough free space for " + dir.string() + ": installing needs " +
+           megabytes(needed, true) + " more and " + megabytes(free, false) +
+           " are free; make room on that disc, or install into another folder";
+  };
+  struct Case {
+    const char* what;
+    std::uint64_t budget;
+    std::string error;  // Empty: it installs.
+  };
+  const std::uint64_t enough = users + disc + programs + hd_bytes;
+  const Case cases[] = {
+      {"no room for the copy", enough - hd_bytes - 1,
+       refusal(disc + programs, disc + programs - 1)},
+      {"no room to unpack", enough - 1, refusal(hd_bytes + programs, hd_bytes + programs - 1)},
+      {"just enough", enough, ""},
+      {"again, with no room but what the files it replaces hold", enough, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetupOptions options{(temp_ / "disc").string(), dir.string(), false, false};
+    const bool installed = do_install(options, nullptr, disc_of(c.budget, dir));
+    EXPECT_EQ(installed, c.error.empty());
+    if (installed) continue;
+    EXPECT_EQ(log_.lines().back(), c.error);
+    EXPECT_EQ(tree_entries(temp_.path()), before) << "what the run made is gone, the user's files stay";
+    EXPECT_FALSE(find_uninstall_entry(dir).has_value());
+  }
+  EXPECT_EQ(read_bytes(dir / "notes.txt"), bytes_of("the user's own, there before"));
+}
+
+// The disc's largest file cannot be written: a real write fails, in a child
+// whose files may not grow that large.
+TEST_F(Install, AWriteThatFailsEndsWithOneErrorAndRemovesWhatTheRunMadeButNothingElse) {
+  write_game_disc_folder(temp_ / "disc", false);
+  const auto earlier = temp_ / "Earlier";
+  ASSERT_TRUE(install((temp_ / "disc").string(), earlier.string()));
+  write_bytes(earlier / "game/hd/SAVEGAME/SAVE1.GAM", bytes_of("a saved game"));
+  const std::optional<UninstallEntry> earlier_entry = find_uninstall_entry(earlier);
+  ASSERT_TRUE(earlier_entry.has_value());
+  const auto fresh = temp_ / "Games/Velmora PC";
+  write_bytes(fresh / "notes.txt", bytes_of("the user's own, there before"));
+  std::filesystem::create_directory(fresh / "mods");
+  const auto games = fresh.parent_path();
+  const std::vector<std::string> games_before = tree_entries(games);
+  const auto earlier_files = tree_files(earlier);
+
+  for (const auto& dir : {fresh, earlier}) {
+    SCOPED_TRACE(dir);
+    ChildLimits limits;
+    limits.file_size_bytes = 50'000;
+    const int exit_code = run_in_limited_child(limits, [&] {
+      std::vector<std::string> arguments = {"setup", "--silent", "--cd",
+                                            (temp_ / "disc").string(), "--dir", dir.string()};
+      std::vector<char*> argv;
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      InstallingFrontEnd front_end;
+      return setup_main(static_cast<int>(argv.size()), argv.data(), front_end);
+    });
+    EXPECT_EQ(exit_code, 1);
+
+    const Bytes log = read_bytes(setup_log_path());
+    const std::string text(log.begin(), log.end());
+    EXPECT_TRUE(text.ends_with(
+        "\nERROR: the installation in " + dir.string() + " failed: File too large (writing " +
+        (dir / "game/cd/DATA/MOVIES/INTRO.FVF").string() +
+        "); what it had written is removed again; install into another folder\n"))
+        << text;
+    EXPECT_EQ(text.find("ERROR"), text.rfind("ERROR")) << "one ERROR line";
+    EXPECT_EQ(tree_entries(games), games_before)
+        << "the files and folders the run made are gone, none that were there before";
+    EXPECT_EQ(tree_files(earlier), earlier_files);
+  }
+  EXPECT_FALSE(find_uninstall_entry(fresh).has_value());
+  const std::optional<UninstallEntry> kept = find_uninstall_entry(earlier);
+  ASSERT_TRUE(kept.has_value());
+  ASSERT_TRUE(kept->created.has_value());
+  EXPECT_EQ(kept->created->folders, earlier_entry->created->folders);
+  EXPECT_EQ(kept->created->files, earlier_entry->created->files);
+}
+
+// The window runs the same installation on its worker: its lines end alike.
+TEST_F(Install, TheWindowShowsTheFailureAsSetupLogsIt) {
+  write_game_disc_folder(temp_ / "disc", false);
+  const auto dir = temp_ / "Velmora PC";
+  ScriptedPrompt prompt(true);
+  std::mutex mutex;
+  std::condition_variable woken;
+  SetupWindowModel model(
+      SetupOptions{}, prompt,
+      {[](const SetupOptions& options, const ProgressCallback& progress) {
+         return do_install(options, progress, [](const std::filesystem::path&) {
+           return std::optional<std::uint64_t>(1000);
+         });
+       },
+       [](const std::filesystem::path&, const std::filesystem::path&) { return false; }});
+  model.set_wake([&] {
+    const std::lock_guard lock(mutex);
+    woken.notify_all();
+  });
+  model.press_install({(temp_ / "disc").string(), dir.string(), false, false});
+  while (!model.install_enabled()) {
+    std::unique_lock lock(mutex);
+    woken.wait_for(lock, std::chrono::milliseconds(50));
+    lock.unlock();
+    model.take_messages();
+  }
+  ASSERT_FALSE(model.log_lines().empty());
+  EXPECT_TRUE(model.log_lines().back().starts_with("ERROR: not enough free space for " +
+                                                   dir.string()))
+      << model.log_lines().back();
+  EXPECT_EQ(model.status(), "The installation did not finish - see the messages above.");
+  EXPECT_FALSE(std::filesystem::exists(dir));
 }
 
 TEST(UninstallEntry, HoldsTheValuesOfTheInstallation) {

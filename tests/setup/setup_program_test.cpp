@@ -106,6 +106,27 @@ TEST_F(SetupProgram, ADiscThatIsNotTheGamesFailsWithExitCode1) {
   EXPECT_FALSE(std::filesystem::exists(temp_ / "out"));
 }
 
+TEST_F(SetupProgram, AMistypedSwitchIsNamedWithTheUsageAndEndsSetupBeforeItWritesAnything) {
+  write_bytes(temp_ / "velmora.iso", game_disc_iso());
+  const std::string disc = (temp_ / "velmora.iso").string();
+  const std::string dir = (temp_ / "Velmora PC").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string refused;
+  };
+  const Case cases[] = {{{"--silent", "--cd", disc, "--dri", dir}, "--dri"},
+                        {{"--bogus"}, "--bogus"},
+                        {{"/SILENT", "/CD", disc, dir}, dir}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    EXPECT_EQ(run(c.arguments), 2);
+    EXPECT_TRUE(error_output().starts_with("setup: unknown argument '" + c.refused + "'\n\nUsage:"))
+        << error_output();
+    EXPECT_EQ(tree_entries(temp_.path()), (std::vector<std::string>{"stderr", "velmora.iso"}))
+        << "no log, no install folder, no record";
+  }
+}
+
 TEST_F(SetupProgram, WithoutADisplayItInstallsAsWithSilentAndSaysSo) {
   write_bytes(temp_ / "velmora.iso", game_disc_iso());
   const auto dir = temp_ / "Velmora PC";

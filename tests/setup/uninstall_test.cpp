@@ -188,18 +188,25 @@ TEST_F(Uninstall, AReinstallationAddsToTheRecordOfTheEarlierOne) {
   }
 }
 
-TEST_F(Uninstall, AnInstallationThatStoppedHalfWayIsRecordedAsFarAsItWent) {
+TEST_F(Uninstall, AnInstallationIsRecordedAsItGoesAndOneThatFailsLeavesNoRecord) {
   const Bytes archive = read_bytes(temp_ / "disc/MERIXINS.ZIP");
   write_bytes(temp_ / "disc/MERIXINS.ZIP", bytes_of("damaged"));  // Stops after the copy.
-  EXPECT_FALSE(install(dir_));
-  const std::optional<UninstallEntry> entry = find_uninstall_entry(dir_);
-  ASSERT_TRUE(entry.has_value());
-  ASSERT_TRUE(entry->created.has_value());
-  EXPECT_FALSE(entry->created->folders.empty());
-  EXPECT_FALSE(entry->created->files.empty());
+  // While the disc is copied: what a process that ends here leaves is recorded.
+  std::optional<UninstallEntry> half_way;
+  EXPECT_FALSE(do_install({(temp_ / "disc").string(), dir_.string()},
+                          [&](std::uint64_t, std::uint64_t) {
+                            if (!half_way) half_way = find_uninstall_entry(dir_);
+                          }));
+  ASSERT_TRUE(half_way.has_value());
+  ASSERT_TRUE(half_way->created.has_value());
+  EXPECT_FALSE(half_way->created->folders.empty());
+  EXPECT_FALSE(half_way->created->files.empty());
+  EXPECT_FALSE(find_uninstall_entry(dir_).has_value()) << "the failure removed what it made";
+  EXPECT_FALSE(fs::exists(home_ / "Games")) << "the folders it made included";
+  EXPECT_FALSE(fs::exists(uninstall_entries_dir()));
 
   write_bytes(temp_ / "disc/MERIXINS.ZIP", archive);
-  ASSERT_TRUE(install(dir_)) << "its own game folder is no stranger to the next installation";
+  ASSERT_TRUE(install(dir_));
   ScriptedPrompt yes(true);
   EXPECT_EQ(uninstall_at_once(dir_, yes), 0);
   EXPECT_FALSE(fs::exists(dir_));

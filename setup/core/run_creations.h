@@ -1,0 +1,40 @@
+// What one run of the installer created, so that a run that cannot finish
+// removes it again, and the first write in the install folder that failed.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "setup/core/creation_record.h"
+
+struct FailedWrite {
+  std::filesystem::path path;
+  std::error_code error;
+};
+
+class RunCreations final : public CreationRecorder {
+ public:
+  explicit RunCreations(std::filesystem::path install_folder)
+      : install_folder_(std::move(install_folder)) {}
+
+  void folder_created(const std::filesystem::path& folder) override;
+  void file_written(const std::filesystem::path& file, bool replaced) override;
+  void write_failed(const std::filesystem::path& path, const std::error_code& error) override;
+
+  // The first folder or file in the install folder that could not be made or written.
+  const std::optional<FailedWrite>& write_failure() const { return write_failure_; }
+
+  // Removes the files this run created, newest first, then the folders it
+  // created, once they are empty. What was there before the run stays, files
+  // it replaced included, and so does whatever someone else put in its folders.
+  void undo() const;
+
+ private:
+  std::filesystem::path install_folder_;
+  std::vector<std::filesystem::path> folders_;
+  std::vector<std::filesystem::path> files_;
+  std::optional<FailedWrite> write_failure_;
+};
