@@ -309,6 +309,80 @@ TEST_F(ScriptedInput, RandomInputPlaysAfterTheScriptsByPlaysNotByTime) {
   EXPECT_EQ(play(7).second, steps);
 }
 
+// Random input waits while any script has a step left: a click whose button
+// is still held, a key still down, a motion to come, or a step whose moment
+// has not come; it starts once the last of them has played.
+TEST_F(ScriptedInput, RandomInputWaitsForEveryScriptToPlayOut) {
+  struct Case {
+    const char* variable;
+    const char* script;
+    std::optional<std::uint64_t> last_step_ms;  // none: its moment never comes
+  };
+  const Case cases[] = {
+      {"MX_CLICK", "100,50,500", 800},
+      {"MX_CLICK", "100,50,500,right,1500", 2000},
+      {"MX_KEYS", "500:1e:700", 1200},
+      {"MX_MOUSE", "1200:5:5", 1200},
+      {"MX_CLICK", "100,50,movie_output_frame+0", std::nullopt},
+  };
+  g_video.width = 640;
+  g_video.height = 480;
+  for (const Case& c : cases) {
+    rt_reset_machine();
+    set_env(c.variable, c.script);
+    set_env("MX_RANDOM", "31;100,50");
+    const std::size_t start = log_text().size();
+    const std::uint64_t last_ms = c.last_step_ms.value_or(5000);
+    std::uint64_t ms = 1;
+    for (; ms < last_ms; ++ms) pump_at(ms);
+    EXPECT_EQ(random_steps_logged(log_text().substr(start)), std::vector<std::string>{})
+        << c.script;
+    for (const std::uint64_t end = ms + 2000; ms < end; ++ms) pump_at(ms);
+    EXPECT_EQ(random_steps_logged(log_text().substr(start)).empty(), !c.last_step_ms)
+        << c.script;
+    unset_env(c.variable);
+  }
+}
+
+// Random play lets go of what it holds: the game's keyboard handler reads
+// each random key's break code before another key's make code, and each
+// press of the buttons is let go of before the next, so that no key or
+// button stays down for the rest of a run.
+TEST_F(ScriptedInput, RandomInputLetsGoOfEveryKeyAndButton) {
+  set_env("MX_RANDOM", "5");
+  g_video.width = 640;
+  g_video.height = 480;
+  std::optional<unsigned> held_key;
+  int keys = 0, presses = 0;
+  std::uint32_t buttons = 0;
+  const auto pump = [&](std::uint64_t ms) {
+    pump_at(ms);
+    for (const std::string& code : delivered_scan_codes()) {
+      const unsigned scan_code = std::stoul(code.substr(code.find(' ') + 1), nullptr, 16);
+      if (scan_code < 0x80) {
+        EXPECT_FALSE(held_key) << code << " while " << std::hex << *held_key << " is down";
+        held_key = scan_code;
+        ++keys;
+      } else {
+        EXPECT_EQ(held_key, std::optional<unsigned>{scan_code - 0x80}) << code;
+        held_key.reset();
+      }
+    }
+    if (buttons == 0 && g_host_pointer.buttons != 0) ++presses;
+    buttons = g_host_pointer.buttons;
+  };
+  std::uint64_t ms = 1;
+  for (; ms < 20000; ++ms) pump(ms);
+  // The last key or press let go of within its hold, or a drag's motions.
+  for (const std::uint64_t end = ms + 100;
+       ms < end && (held_key || g_host_pointer.buttons != 0); ++ms)
+    pump(ms);
+  EXPECT_EQ(held_key, std::nullopt);
+  EXPECT_EQ(g_host_pointer.buttons, 0u);
+  EXPECT_GT(keys, 50);
+  EXPECT_GT(presses, 100);
+}
+
 // A random key gives the BIOS its character too, as a typed key does.
 TEST_F(ScriptedInput, RandomKeysGiveTheirCharacters) {
   set_env("MX_RANDOM", "5");
