@@ -1,6 +1,7 @@
 #include "runtime/machine/scripted_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -33,11 +34,12 @@ struct Time {
   std::int64_t ms = 0;
 };
 
+// The release falls `release.ms` after the press when it names no moment.
 struct Click {
   int x, y;
   Time time;
   std::uint32_t buttons;
-  std::int64_t hold_ms;
+  Time release;
 };
 struct Key {
   Time time;
@@ -98,6 +100,21 @@ const char* buttons_name(std::uint32_t buttons) {
   return "?";
 }
 
+// A click's release: a hold in milliseconds (more than none) or a time after
+// a moment.
+std::optional<Time> read_release(const std::string& text) {
+  if (text.find('+') != std::string::npos) {
+    const std::optional<Time> time = read_time(text);
+    if (time && time->moment) return time;
+    return {};
+  }
+  int hold_ms = 0, end = 0;
+  if (std::sscanf(text.c_str(), "%d%n", &hold_ms, &end) != 1 ||
+      static_cast<std::size_t>(end) != text.size() || hold_ms <= 0)
+    return {};
+  return Time{.moment = {}, .ms = hold_ms};
+}
+
 std::optional<Click> read_click(const std::string& text) {
   Click click{};
   int time_start = 0;
@@ -106,16 +123,14 @@ std::optional<Click> read_click(const std::string& text) {
     return {};
   std::string time_text = text.substr(static_cast<std::size_t>(time_start));
   std::optional<std::uint32_t> buttons = kLeftButton;
-  click.hold_ms = kDefaultClickHoldMs;
+  click.release.ms = kDefaultClickHoldMs;
   if (const std::size_t comma = time_text.find(','); comma != std::string::npos) {
     std::string buttons_text = time_text.substr(comma + 1);
     time_text.resize(comma);
     if (const std::size_t hold = buttons_text.find(','); hold != std::string::npos) {
-      int hold_ms = 0, end = 0;
-      if (std::sscanf(buttons_text.c_str() + hold + 1, "%d%n", &hold_ms, &end) != 1 ||
-          hold + 1 + static_cast<std::size_t>(end) != buttons_text.size() || hold_ms <= 0)
-        return {};
-      click.hold_ms = hold_ms;
+      const std::optional<Time> release = read_release(buttons_text.substr(hold + 1));
+      if (!release) return {};
+      click.release = *release;
       buttons_text.resize(hold);
     }
     buttons = read_buttons(buttons_text);
@@ -149,16 +164,37 @@ std::optional<Motion> read_motion(const std::string& text) {
   return motion;
 }
 
-// A script's entries in order, each read in its form (none: it did not
-// read, and stops the script), and how many steps were played.
+// A script's entries in order, each as written and read in its form (none:
+// it did not read, and stops the script), how many steps were played, and
+// the entry it was last logged waiting for.
 template <typename Entry>
 struct Script {
+  const char* variable = "";
+  std::vector<std::string> texts;
   std::vector<std::optional<Entry>> entries;
   std::size_t steps = 0;
+  std::optional<std::size_t> logged;
 
   // Entry `index` when it is there and read; null otherwise.
   const Entry* entry(std::size_t index) const {
     return index < entries.size() && entries[index] ? &*entries[index] : nullptr;
+  }
+
+  // Logs the entry `index` that the script now waits for, once, so that the
+  // log of a session that stalls tells where its input stands: the entry's
+  // number (from 1) and text, that the script is played out, or that it
+  // stops at an entry that does not read.
+  void log_waiting(std::size_t index) {
+    if (entries.empty() || logged == index) return;
+    logged = index;
+    if (index >= entries.size())
+      rt_log_printf("test: %s played out\n", variable);
+    else if (!entries[index])
+      rt_log_printf("test: %s stops at its entry %zu, which does not read: %s\n", variable,
+                    index + 1, texts[index].c_str());
+    else
+      rt_log_printf("test: %s waits for its entry %zu: %s\n", variable, index + 1,
+                    texts[index].c_str());
   }
 };
 
@@ -167,13 +203,15 @@ template <typename Entry>
 Script<Entry> read_script(const char* variable, std::size_t limit,
                           std::optional<Entry> (*read_entry)(const std::string&)) {
   Script<Entry> script;
+  script.variable = variable;
   const std::optional<std::string> value = env_value(variable);
   if (!value) return script;
   const std::string text = value->substr(0, limit);
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find(';', start)) != std::string::npos; start = end + 1)
-    script.entries.push_back(read_entry(text.substr(start, end - start)));
-  script.entries.push_back(read_entry(text.substr(start)));
+  for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+    end = text.find(';', start);
+    script.texts.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+    script.entries.push_back(read_entry(script.texts.back()));
+  }
   return script;
 }
 
@@ -244,18 +282,13 @@ std::optional<std::int64_t> due_ms(const Time& time, std::int64_t later = 0) {
   return origin + time.ms + later;
 }
 
-// Whether `now` is `later` ms or more past `time`.
-bool reached(std::uint64_t now, const Time& time, std::int64_t later = 0) {
-  const std::optional<std::int64_t> due = due_ms(time, later);
-  return due && static_cast<std::int64_t>(now) >= *due;
-}
-
 // When each script's next step falls due.
 std::optional<std::int64_t> next_click_ms() {
   const Script<Click>& script = g_input.clicks;
   const Click* click = script.entry(script.steps / 2);
   if (click == nullptr) return std::nullopt;
-  return due_ms(click->time, script.steps % 2 == 0 ? 0 : click->hold_ms);
+  if (script.steps % 2 == 0) return due_ms(click->time);
+  return click->release.moment ? due_ms(click->release) : due_ms(click->time, click->release.ms);
 }
 std::optional<std::int64_t> next_key_ms() {
   const Key* key = g_input.keys.entry(g_input.keys.steps);
@@ -268,12 +301,16 @@ std::optional<std::int64_t> next_motion_ms() {
   return due_ms(motion->time);
 }
 
+// Whether a step due at `due` (none: its moment has not come) plays at `now`.
+bool falls_due(std::uint64_t now, std::optional<std::int64_t> due) {
+  return due && static_cast<std::int64_t>(now) >= *due;
+}
+
 void play_click(std::uint64_t now) {
   Script<Click>& script = g_input.clicks;
   const Click* click = script.entry(script.steps / 2);
-  if (click == nullptr) return;
+  if (click == nullptr || !falls_due(now, next_click_ms())) return;
   const bool pressing = script.steps % 2 == 0;
-  if (!reached(now, click->time, pressing ? 0 : click->hold_ms)) return;
   if (pressing) {
     g_host_pointer.x = click->x;
     g_host_pointer.y = click->y;
@@ -290,16 +327,14 @@ void play_click(std::uint64_t now) {
 void play_key(std::uint64_t now) {
   Script<Key>& script = g_input.keys;
   const Key* key = script.entry(script.steps);
-  if (key == nullptr) return;
+  if (key == nullptr || !falls_due(now, next_key_ms())) return;
   const auto make_code = static_cast<std::uint8_t>(key->scan_code);
   if (!g_input.key_down) {
-    if (!reached(now, key->time)) return;
     push_keyboard_scan_code(make_code);
     rt_push_key(static_cast<std::uint16_t>(make_code << 8));
     g_input.key_down = true;
     rt_log_printf("test: key %02x\n", key->scan_code);
   } else {
-    if (!reached(now, key->time, key->hold)) return;
     push_keyboard_scan_code(static_cast<std::uint8_t>(make_code + kBreakCodeBit));
     ++script.steps;
     g_input.key_down = false;
@@ -311,12 +346,29 @@ void play_key(std::uint64_t now) {
 void play_motion(std::uint64_t now) {
   Script<Motion>& script = g_input.motions;
   const Motion* motion = script.entry(script.steps);
-  if (motion == nullptr || !reached(now, motion->time)) return;
+  if (motion == nullptr || !falls_due(now, next_motion_ms())) return;
   move_host_pointer(motion->dx, motion->dy);
   rt_mouse_motion(motion->dx, motion->dy);
   ++script.steps;
   note_host_input();
   rt_log_printf("test: mouse %d,%d\n", motion->dx, motion->dy);
+}
+
+// The scripts' steps that fall due at `now`, one a script, in the order of
+// their times (clicks, keys, motions at equal times): a late play that finds
+// a drag's motion and its release both due moves the pointer before it lets
+// go of the button.
+void play_due_steps(std::uint64_t now) {
+  struct Due {
+    std::optional<std::int64_t> ms;
+    void (*play)(std::uint64_t now);
+  };
+  std::array<Due, 3> steps{Due{next_click_ms(), &play_click}, Due{next_key_ms(), &play_key},
+                           Due{next_motion_ms(), &play_motion}};
+  std::stable_sort(steps.begin(), steps.end(), [](const Due& a, const Due& b) {
+    return a.ms && (!b.ms || *a.ms < *b.ms);
+  });
+  for (const Due& step : steps) step.play(now);
 }
 
 // Whether every script has played its last step (or stopped at an entry
@@ -378,9 +430,10 @@ void play_random() {
 void play_scripted_input(std::uint64_t now) {
   load_scripts();
   see_moments(now);
-  play_click(now);
-  play_key(now);
-  play_motion(now);
+  play_due_steps(now);
+  g_input.clicks.log_waiting(g_input.clicks.steps / 2);
+  g_input.keys.log_waiting(g_input.keys.steps);
+  g_input.motions.log_waiting(g_input.motions.steps);
   play_random();
 }
 

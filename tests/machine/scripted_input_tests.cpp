@@ -167,7 +167,10 @@ TEST_F(ScriptedInput, AnEntryThatDoesNotReadStopsItsScriptThere) {
   for (std::uint64_t ms = 1; ms < 2000; ms += 100) pump_at(ms);
   EXPECT_EQ(pointer(), (PointerState{0, 0, 0}));
   EXPECT_EQ(delivered_scan_codes(), ScanCodes{});
-  EXPECT_EQ(log_count("test:"), 0u);
+  EXPECT_EQ(log_count("test:"), 3u);  // each once, at the first pump:
+  EXPECT_EQ(log_count("test: MX_CLICK stops at its entry 1, which does not read: 100,50\n"), 1u);
+  EXPECT_EQ(log_count("test: MX_KEYS stops at its entry 1, which does not read: 5:zz:1\n"), 1u);
+  EXPECT_EQ(log_count("test: MX_MOUSE stops at its entry 1, which does not read: \n"), 1u);
 }
 
 TEST_F(ScriptedInput, ScriptsAreReadAtTheFirstPumpAndAgainAfterAMachineReset) {
@@ -248,6 +251,50 @@ TEST_F(ScriptedInput, TheNextStepIsDueAtItsTimeOnceItsMomentHasCome) {
   EXPECT_EQ(next_scripted_input_ms(), std::optional<std::uint64_t>{3100});
   pump_at(3100);
   EXPECT_EQ(next_scripted_input_ms(), std::nullopt);
+}
+
+// The log tells, once each time a script moves on, which entry it waits for,
+// so that a session that stalls shows which step it stalled on.
+TEST_F(ScriptedInput, EachScriptLogsTheEntryItWaitsFor) {
+  const ScopedGameFunction frame(GameFn::movie_output_frame, [](GameFn) {});
+  set_env("MX_CLICK", "10,20,movie_output_frame:1+100;30,40,500");
+  set_env("MX_KEYS", "100:1c:10");
+  for (std::uint64_t ms = 1; ms < 1000; ++ms) pump_at(ms);
+  EXPECT_EQ(log_count("test: MX_CLICK waits for its entry 1: 10,20,movie_output_frame:1+100\n"),
+            1u);
+  EXPECT_EQ(log_count("test: MX_KEYS waits for its entry 1: 100:1c:10\n"), 1u);
+  EXPECT_EQ(log_count("test: MX_KEYS played out\n"), 1u);
+  EXPECT_EQ(log_count("test: MX_CLICK waits for its entry 2"), 0u);
+
+  enter_game_function(GameFn::movie_output_frame);
+  for (std::uint64_t ms = 1000; ms < 3000; ++ms) pump_at(ms);
+  EXPECT_EQ(log_count("test: MX_CLICK waits for its entry 2: 30,40,500\n"), 1u);
+  EXPECT_EQ(log_count("test: MX_CLICK played out\n"), 1u);
+  EXPECT_EQ(log_count("test: MX_MOUSE"), 0u);  // no such script
+}
+
+// A click may be let go of at a moment rather than after a hold; a late play
+// that finds a motion and the release both due plays them in the order of
+// their times, so that the button is let go of where the motion took the
+// pointer, as a drag's drop needs.
+TEST_F(ScriptedInput, AClickMayBeLetGoOfAtAMomentAfterItsMotion) {
+  const ScopedGameFunction frame(GameFn::movie_output_frame, [](GameFn) {});
+  set_env("MX_CLICK", "100,50,10,left,movie_output_frame:1+200;1,1,20,left,+200");
+  set_env("MX_MOUSE", "movie_output_frame:1+100:30:0");
+  g_video.width = 640;
+  g_video.height = 480;
+  pump_at(10);
+  pump_at(5000);
+  EXPECT_EQ(pointer(), (PointerState{100, 50, 1}));  // held until the moment
+  enter_game_function(GameFn::movie_output_frame);
+  pump_at(5001);
+  EXPECT_EQ(pointer(), (PointerState{100, 50, 1}));
+  pump_at(6000);
+  EXPECT_EQ(pointer(), (PointerState{130, 50, 0}));
+  EXPECT_EQ(g_mouse_driver.release_points[0].y, g_mouse_driver.press_points[0].y);
+  EXPECT_GT(g_mouse_driver.release_points[0].x, g_mouse_driver.press_points[0].x);
+  // A release time that names no moment is no hold: the script stops there.
+  EXPECT_EQ(log_count("test: MX_CLICK stops at its entry 2"), 1u);
 }
 
 TEST_F(ScriptedInput, AMomentOfNoRegistryEntryIsAFatalError) {
