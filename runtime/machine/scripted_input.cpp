@@ -34,7 +34,8 @@ struct Time {
   std::int64_t ms = 0;
 };
 
-// The release falls `release.ms` after the press when it names no moment.
+// The release falls `release.ms` after the press when it names no moment,
+// else after the moment counted from the press.
 struct Click {
   int x, y;
   Time time;
@@ -235,6 +236,12 @@ struct ScriptedInput {
   std::unique_ptr<GameMomentWatch> watch;
   std::set<GameMoment> come;
   std::map<GameMoment, std::uint64_t> seen_at;
+  // While a click whose release follows a moment holds its buttons: the
+  // watch of the moment from the press on, whether it has come since the
+  // last play, and the host millisecond at which a play first saw it.
+  std::unique_ptr<GameMomentWatch> release_watch;
+  bool release_come = false;
+  std::optional<std::uint64_t> release_seen_at;
 };
 
 ScriptedInput g_input;
@@ -268,6 +275,7 @@ void load_scripts() {
 void see_moments(std::uint64_t now) {
   for (const GameMoment& moment : g_input.come) g_input.seen_at.emplace(moment, now);
   g_input.come.clear();
+  if (g_input.release_come && !g_input.release_seen_at) g_input.release_seen_at = now;
 }
 
 // The host millisecond `later` ms past `time`; none while its moment has not
@@ -288,7 +296,9 @@ std::optional<std::int64_t> next_click_ms() {
   const Click* click = script.entry(script.steps / 2);
   if (click == nullptr) return std::nullopt;
   if (script.steps % 2 == 0) return due_ms(click->time);
-  return click->release.moment ? due_ms(click->release) : due_ms(click->time, click->release.ms);
+  if (!click->release.moment) return due_ms(click->time, click->release.ms);
+  if (!g_input.release_seen_at) return std::nullopt;
+  return static_cast<std::int64_t>(*g_input.release_seen_at) + click->release.ms;
 }
 std::optional<std::int64_t> next_key_ms() {
   const Key* key = g_input.keys.entry(g_input.keys.steps);
@@ -314,6 +324,14 @@ void play_click(std::uint64_t now) {
   if (pressing) {
     g_host_pointer.x = click->x;
     g_host_pointer.y = click->y;
+    if (click->release.moment)
+      g_input.release_watch = std::make_unique<GameMomentWatch>(
+          std::vector<GameMoment>{*click->release.moment},
+          [](const GameMoment&) { g_input.release_come = true; });
+  } else {
+    g_input.release_watch.reset();
+    g_input.release_come = false;
+    g_input.release_seen_at.reset();
   }
   change_host_buttons(click->buttons, pressing);
   ++script.steps;

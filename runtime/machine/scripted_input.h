@@ -5,9 +5,11 @@
 // ';':
 //   MX_CLICK  x,y,time[,buttons[,release]]  press at time, release
 //                                 `release` ms later (300 when left out) or,
-//                                 when it is a time after a moment, then;
-//                                 the buttons `left` (when left out),
-//                                 `right` or `both`
+//                                 when it is a time after a moment, then,
+//                                 the moment's entries counted from the
+//                                 press (the game's handling of it); the
+//                                 buttons `left` (when left out), `right`
+//                                 or `both`
 //   MX_KEYS   time:scancode:hold  scan code in hexadecimal, released after hold
 //   MX_MOUSE  time:dx:dy          motion in host pixels: the pointer moves
 //                                 with it, inside the frame, so a motion

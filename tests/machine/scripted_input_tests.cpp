@@ -273,23 +273,25 @@ TEST_F(ScriptedInput, EachScriptLogsTheEntryItWaitsFor) {
   EXPECT_EQ(log_count("test: MX_MOUSE"), 0u);  // no such script
 }
 
-// A click may be let go of at a moment rather than after a hold; a late play
-// that finds a motion and the release both due plays them in the order of
-// their times, so that the button is let go of where the motion took the
-// pointer, as a drag's drop needs.
-TEST_F(ScriptedInput, AClickMayBeLetGoOfAtAMomentAfterItsMotion) {
+// A click may be let go of at a moment counted from its press, the game's
+// handling of it, rather than after a hold; a late play that finds a motion
+// and the release both due plays them in the order of their times, so that
+// the button is let go of where the motion took the pointer, as a drag's
+// drop needs.
+TEST_F(ScriptedInput, AClickMayBeLetGoOfAtAMomentAfterItsPress) {
   const ScopedGameFunction frame(GameFn::movie_output_frame, [](GameFn) {});
-  set_env("MX_CLICK", "100,50,10,left,movie_output_frame:1+200;1,1,20,left,+200");
-  set_env("MX_MOUSE", "movie_output_frame:1+100:30:0");
+  set_env("MX_CLICK", "100,50,movie_output_frame:1+0,left,movie_output_frame:1+200;1,1,1,left,+5");
+  set_env("MX_MOUSE", "movie_output_frame:2+100:30:0");
   g_video.width = 640;
   g_video.height = 480;
-  pump_at(10);
+  pump_at(1);
+  enter_game_function(GameFn::movie_output_frame);
+  pump_at(2);
   pump_at(5000);
-  EXPECT_EQ(pointer(), (PointerState{100, 50, 1}));  // held until the moment
+  EXPECT_EQ(pointer(), (PointerState{100, 50, 1}));  // the entry before the press not counted
   enter_game_function(GameFn::movie_output_frame);
   pump_at(5001);
-  EXPECT_EQ(pointer(), (PointerState{100, 50, 1}));
-  pump_at(6000);
+  pump_at(8000);  // the motion due at 5101, the release at 5201
   EXPECT_EQ(pointer(), (PointerState{130, 50, 0}));
   EXPECT_EQ(g_mouse_driver.release_points[0].y, g_mouse_driver.press_points[0].y);
   EXPECT_GT(g_mouse_driver.release_points[0].x, g_mouse_driver.press_points[0].x);
