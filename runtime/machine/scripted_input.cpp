@@ -217,11 +217,14 @@ Script<Entry> read_script(const char* variable, std::size_t limit,
 }
 
 // Random input and where it stands: the step that comes next (none before
-// it is drawn) and the plays since the step before.
+// it is drawn), the plays since the step before and the host millisecond of
+// that step (or of the play that found the scripts played out, which is
+// not counted).
 struct RandomPlay {
   RandomInput input;
   std::optional<RandomInputStep> step;
   int plays = 0;
+  std::optional<std::uint64_t> step_before_ms;
 };
 
 struct ScriptedInput {
@@ -255,9 +258,12 @@ void load_scripts() {
   if (const std::optional<std::string> value = env_value("MX_RANDOM")) {
     const std::optional<RandomInputSettings> settings = read_random_input_settings(*value);
     if (!settings) rt_fatal("MX_RANDOM is not <seed>[;<x>,<y>]...: '%s'", value->c_str());
-    g_input.random.emplace(RandomPlay{.input = RandomInput(*settings), .step = {}, .plays = 0});
-    rt_log_printf("test: random input from seed %llu, %zu spots\n",
-                  static_cast<unsigned long long>(settings->seed), settings->spots.size());
+    g_input.random.emplace(
+        RandomPlay{.input = RandomInput(*settings), .step = {}, .plays = 0, .step_before_ms = {}});
+    rt_log_printf("test: random input from seed %llu, %zu spots, each step at most %d plays "
+                  "after the one before\n",
+                  static_cast<unsigned long long>(settings->seed), settings->spots.size(),
+                  kLongestRandomWait);
   }
   std::vector<GameMoment> moments;
   const auto add_moments = [&moments](const auto& script) {
@@ -397,50 +403,63 @@ bool scripts_played_out() {
          g_input.motions.entry(g_input.motions.steps) == nullptr;
 }
 
-void play_random_step(const RandomInputStep& step) {
+// Plays the step; what it did, for the log.
+std::string play_random_step(const RandomInputStep& step) {
+  char text[48];
   switch (step.action) {
     case RandomInputAction::press:
       g_host_pointer.x = step.x;
       g_host_pointer.y = step.y;
       change_host_buttons(step.buttons, true);
-      rt_log_printf("test: random press %d,%d %s\n", step.x, step.y, buttons_name(step.buttons));
+      std::snprintf(text, sizeof text, "press %d,%d %s", step.x, step.y,
+                    buttons_name(step.buttons));
       break;
     case RandomInputAction::release:
       change_host_buttons(step.buttons, false);
-      rt_log_printf("test: random release\n");
+      std::snprintf(text, sizeof text, "release");
       break;
     case RandomInputAction::motion:
       move_host_pointer(step.x, step.y);
       rt_mouse_motion(step.x, step.y);
-      rt_log_printf("test: random mouse %d,%d\n", step.x, step.y);
+      std::snprintf(text, sizeof text, "mouse %d,%d", step.x, step.y);
       break;
     case RandomInputAction::key_down: {
       const KeyMapEntry* key = find_key_map_entry_by_make_code(step.make_code);
       push_keyboard_scan_code(step.make_code);
       rt_push_key(static_cast<std::uint16_t>(step.make_code << 8 | (key ? key->character : 0)));
       request_poll();
-      rt_log_printf("test: random key %02x\n", step.make_code);
+      std::snprintf(text, sizeof text, "key %02x", step.make_code);
       break;
     }
     case RandomInputAction::key_up:
       push_keyboard_scan_code(static_cast<std::uint8_t>(step.make_code | kBreakCodeBit));
       request_poll();
-      rt_log_printf("test: random key %02x up\n", step.make_code);
+      std::snprintf(text, sizeof text, "key %02x up", step.make_code);
       break;
   }
   note_host_input();
+  return text;
 }
 
 // One play of the random input, once the scripts are played out: its next
-// step when the play is the step's wait after the step before.
-void play_random() {
+// step when the play is the step's wait after the step before. The log
+// gives each step's plays and host milliseconds since the step before, the
+// pace of the game's loops that a session's bound of a hang follows.
+void play_random(std::uint64_t now) {
   if (!g_input.random || !scripts_played_out()) return;
   RandomPlay& random = *g_input.random;
+  if (!random.step_before_ms) {
+    random.step_before_ms = now;
+    return;
+  }
   if (!random.step) random.step = random.input.next(g_video.width, g_video.height);
   if (++random.plays < random.step->wait) return;
-  play_random_step(*random.step);
+  const std::string done = play_random_step(*random.step);
+  rt_log_printf("test: random %s after %d plays, %llu ms\n", done.c_str(), random.plays,
+                static_cast<unsigned long long>(now - *random.step_before_ms));
   random.step.reset();
   random.plays = 0;
+  random.step_before_ms = now;
 }
 
 }  // namespace
@@ -452,7 +471,7 @@ void play_scripted_input(std::uint64_t now) {
   g_input.clicks.log_waiting(g_input.clicks.steps / 2);
   g_input.keys.log_waiting(g_input.keys.steps);
   g_input.motions.log_waiting(g_input.motions.steps);
-  play_random();
+  play_random(now);
 }
 
 std::optional<std::uint64_t> next_scripted_input_ms() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
@@ -307,14 +308,24 @@ TEST_F(ScriptedInput, AMomentOfNoRegistryEntryIsAFatalError) {
 
 namespace {
 
-// The random input's lines of the log, but the seed's.
-std::vector<std::string> random_steps_logged(const std::string& log) {
+// The random input's steps in the log (its lines but the seed's), each
+// without the host milliseconds since the step before that it ends with;
+// `ms_a_play`, when given, gets each step's milliseconds over its plays.
+std::vector<std::string> random_steps_logged(const std::string& log,
+                                             std::set<double>* ms_a_play = nullptr) {
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; (end = log.find('\n', start)) != std::string::npos;
        start = end + 1) {
     const std::string line = log.substr(start, end - start);
-    if (line.starts_with("test: random ") && !line.starts_with("test: random input from"))
-      lines.push_back(line);
+    if (!line.starts_with("test: random ") || line.starts_with("test: random input from"))
+      continue;
+    const std::size_t ms_at = line.rfind(", ");
+    lines.push_back(line.substr(0, ms_at));
+    int plays = 0, ms = 0;
+    if (ms_a_play != nullptr &&
+        std::sscanf(line.c_str() + line.rfind(" after "), " after %d plays, %d ms", &plays, &ms) ==
+            2)
+      ms_a_play->insert(static_cast<double>(ms) / plays);
   }
   return lines;
 }
@@ -340,11 +351,16 @@ TEST_F(ScriptedInput, RandomInputPlaysAfterTheScriptsByPlaysNotByTime) {
     const std::size_t after_scripts = log_text().size();
     for (int plays = 0; plays < 3000; ++plays, ms += ms_apart) pump_at(ms);
     const std::string log = log_text();
-    return std::make_pair(random_steps_logged(log.substr(start, after_scripts - start)),
-                          random_steps_logged(log.substr(after_scripts)));
+    // Each step gives the host milliseconds of its plays.
+    std::set<double> ms_a_play;
+    std::vector<std::string> steps = random_steps_logged(log.substr(after_scripts), &ms_a_play);
+    EXPECT_EQ(ms_a_play, std::set<double>{static_cast<double>(ms_apart)});
+    return std::make_pair(random_steps_logged(log.substr(start, after_scripts - start)), steps);
   };
   const auto [before, steps] = play(1);
-  EXPECT_EQ(log_count("test: random input from seed 99, 1 spots\n"), 1u);
+  EXPECT_EQ(log_count("test: random input from seed 99, 1 spots, each step at most 30 plays "
+                      "after the one before\n"),
+            1u);
   EXPECT_EQ(before, std::vector<std::string>{});
   EXPECT_GT(steps.size(), 100u);
   EXPECT_GT(log_count("test: random press 10"), 0u);  // near the spot
