@@ -32,7 +32,7 @@ constexpr int kKeyPercent = 25;
 
 // The plays before an action, and the longest a button or key is held.
 constexpr int kLeastPause = 4;
-constexpr int kLongestPause = 30;
+constexpr int kLongestPause = kLongestRandomWait;
 constexpr int kLongestClickHold = 15;
 constexpr int kLongestKeyHold = 6;
 // A drag's motions: how many, how far each goes and how many plays apart.

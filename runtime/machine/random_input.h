@@ -18,6 +18,9 @@ struct PicturePoint {
   bool operator==(const PicturePoint&) const = default;
 };
 
+// The most plays of the event pump from one step to the next.
+inline constexpr int kLongestRandomWait = 30;
+
 // The seed and the spots, read from "<seed>[;<x>,<y>]...".
 struct RandomInputSettings {
   std::uint64_t seed = 0;
@@ -30,7 +33,7 @@ std::optional<RandomInputSettings> read_random_input_settings(const std::string&
 enum class RandomInputAction { press, release, motion, key_down, key_up };
 
 struct RandomInputStep {
-  int wait;  // plays of the event pump after the step before, from 1
+  int wait;  // plays of the event pump after the step before, 1 to kLongestRandomWait
   RandomInputAction action;
   int x = 0, y = 0;            // press: the point; motion: the pointer's move
   std::uint32_t buttons = 0;   // press and release

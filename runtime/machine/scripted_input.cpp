@@ -1,6 +1,7 @@
 #include "runtime/machine/scripted_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -33,11 +34,13 @@ struct Time {
   std::int64_t ms = 0;
 };
 
+// The release falls `release.ms` after the press when it names no moment,
+// else after the moment counted from the press.
 struct Click {
   int x, y;
   Time time;
   std::uint32_t buttons;
-  std::int64_t hold_ms;
+  Time release;
 };
 struct Key {
   Time time;
@@ -98,6 +101,21 @@ const char* buttons_name(std::uint32_t buttons) {
   return "?";
 }
 
+// A click's release: a hold in milliseconds (more than none) or a time after
+// a moment.
+std::optional<Time> read_release(const std::string& text) {
+  if (text.find('+') != std::string::npos) {
+    const std::optional<Time> time = read_time(text);
+    if (time && time->moment) return time;
+    return {};
+  }
+  int hold_ms = 0, end = 0;
+  if (std::sscanf(text.c_str(), "%d%n", &hold_ms, &end) != 1 ||
+      static_cast<std::size_t>(end) != text.size() || hold_ms <= 0)
+    return {};
+  return Time{.moment = {}, .ms = hold_ms};
+}
+
 std::optional<Click> read_click(const std::string& text) {
   Click click{};
   int time_start = 0;
@@ -106,16 +124,14 @@ std::optional<Click> read_click(const std::string& text) {
     return {};
   std::string time_text = text.substr(static_cast<std::size_t>(time_start));
   std::optional<std::uint32_t> buttons = kLeftButton;
-  click.hold_ms = kDefaultClickHoldMs;
+  click.release.ms = kDefaultClickHoldMs;
   if (const std::size_t comma = time_text.find(','); comma != std::string::npos) {
     std::string buttons_text = time_text.substr(comma + 1);
     time_text.resize(comma);
     if (const std::size_t hold = buttons_text.find(','); hold != std::string::npos) {
-      int hold_ms = 0, end = 0;
-      if (std::sscanf(buttons_text.c_str() + hold + 1, "%d%n", &hold_ms, &end) != 1 ||
-          hold + 1 + static_cast<std::size_t>(end) != buttons_text.size() || hold_ms <= 0)
-        return {};
-      click.hold_ms = hold_ms;
+      const std::optional<Time> release = read_release(buttons_text.substr(hold + 1));
+      if (!release) return {};
+      click.release = *release;
       buttons_text.resize(hold);
     }
     buttons = read_buttons(buttons_text);
@@ -149,16 +165,37 @@ std::optional<Motion> read_motion(const std::string& text) {
   return motion;
 }
 
-// A script's entries in order, each read in its form (none: it did not
-// read, and stops the script), and how many steps were played.
+// A script's entries in order, each as written and read in its form (none:
+// it did not read, and stops the script), how many steps were played, and
+// the entry it was last logged waiting for.
 template <typename Entry>
 struct Script {
+  const char* variable = "";
+  std::vector<std::string> texts;
   std::vector<std::optional<Entry>> entries;
   std::size_t steps = 0;
+  std::optional<std::size_t> logged;
 
   // Entry `index` when it is there and read; null otherwise.
   const Entry* entry(std::size_t index) const {
     return index < entries.size() && entries[index] ? &*entries[index] : nullptr;
+  }
+
+  // Logs the entry `index` that the script now waits for, once, so that the
+  // log of a session that stalls tells where its input stands: the entry's
+  // number (from 1) and text, that the script is played out, or that it
+  // stops at an entry that does not read.
+  void log_waiting(std::size_t index) {
+    if (entries.empty() || logged == index) return;
+    logged = index;
+    if (index >= entries.size())
+      rt_log_printf("test: %s played out\n", variable);
+    else if (!entries[index])
+      rt_log_printf("test: %s stops at its entry %zu, which does not read: %s\n", variable,
+                    index + 1, texts[index].c_str());
+    else
+      rt_log_printf("test: %s waits for its entry %zu: %s\n", variable, index + 1,
+                    texts[index].c_str());
   }
 };
 
@@ -167,22 +204,27 @@ template <typename Entry>
 Script<Entry> read_script(const char* variable, std::size_t limit,
                           std::optional<Entry> (*read_entry)(const std::string&)) {
   Script<Entry> script;
+  script.variable = variable;
   const std::optional<std::string> value = env_value(variable);
   if (!value) return script;
   const std::string text = value->substr(0, limit);
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find(';', start)) != std::string::npos; start = end + 1)
-    script.entries.push_back(read_entry(text.substr(start, end - start)));
-  script.entries.push_back(read_entry(text.substr(start)));
+  for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+    end = text.find(';', start);
+    script.texts.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+    script.entries.push_back(read_entry(script.texts.back()));
+  }
   return script;
 }
 
 // Random input and where it stands: the step that comes next (none before
-// it is drawn) and the plays since the step before.
+// it is drawn), the plays since the step before and the host millisecond of
+// that step (or of the play that found the scripts played out, which is
+// not counted).
 struct RandomPlay {
   RandomInput input;
   std::optional<RandomInputStep> step;
   int plays = 0;
+  std::optional<std::uint64_t> step_before_ms;
 };
 
 struct ScriptedInput {
@@ -197,6 +239,12 @@ struct ScriptedInput {
   std::unique_ptr<GameMomentWatch> watch;
   std::set<GameMoment> come;
   std::map<GameMoment, std::uint64_t> seen_at;
+  // While a click whose release follows a moment holds its buttons: the
+  // watch of the moment from the press on, whether it has come since the
+  // last play, and the host millisecond at which a play first saw it.
+  std::unique_ptr<GameMomentWatch> release_watch;
+  bool release_come = false;
+  std::optional<std::uint64_t> release_seen_at;
 };
 
 ScriptedInput g_input;
@@ -210,9 +258,12 @@ void load_scripts() {
   if (const std::optional<std::string> value = env_value("MX_RANDOM")) {
     const std::optional<RandomInputSettings> settings = read_random_input_settings(*value);
     if (!settings) rt_fatal("MX_RANDOM is not <seed>[;<x>,<y>]...: '%s'", value->c_str());
-    g_input.random.emplace(RandomPlay{.input = RandomInput(*settings), .step = {}, .plays = 0});
-    rt_log_printf("test: random input from seed %llu, %zu spots\n",
-                  static_cast<unsigned long long>(settings->seed), settings->spots.size());
+    g_input.random.emplace(
+        RandomPlay{.input = RandomInput(*settings), .step = {}, .plays = 0, .step_before_ms = {}});
+    rt_log_printf("test: random input from seed %llu, %zu spots, each step at most %d plays "
+                  "after the one before\n",
+                  static_cast<unsigned long long>(settings->seed), settings->spots.size(),
+                  kLongestRandomWait);
   }
   std::vector<GameMoment> moments;
   const auto add_moments = [&moments](const auto& script) {
@@ -230,6 +281,7 @@ void load_scripts() {
 void see_moments(std::uint64_t now) {
   for (const GameMoment& moment : g_input.come) g_input.seen_at.emplace(moment, now);
   g_input.come.clear();
+  if (g_input.release_come && !g_input.release_seen_at) g_input.release_seen_at = now;
 }
 
 // The host millisecond `later` ms past `time`; none while its moment has not
@@ -244,18 +296,15 @@ std::optional<std::int64_t> due_ms(const Time& time, std::int64_t later = 0) {
   return origin + time.ms + later;
 }
 
-// Whether `now` is `later` ms or more past `time`.
-bool reached(std::uint64_t now, const Time& time, std::int64_t later = 0) {
-  const std::optional<std::int64_t> due = due_ms(time, later);
-  return due && static_cast<std::int64_t>(now) >= *due;
-}
-
 // When each script's next step falls due.
 std::optional<std::int64_t> next_click_ms() {
   const Script<Click>& script = g_input.clicks;
   const Click* click = script.entry(script.steps / 2);
   if (click == nullptr) return std::nullopt;
-  return due_ms(click->time, script.steps % 2 == 0 ? 0 : click->hold_ms);
+  if (script.steps % 2 == 0) return due_ms(click->time);
+  if (!click->release.moment) return due_ms(click->time, click->release.ms);
+  if (!g_input.release_seen_at) return std::nullopt;
+  return static_cast<std::int64_t>(*g_input.release_seen_at) + click->release.ms;
 }
 std::optional<std::int64_t> next_key_ms() {
   const Key* key = g_input.keys.entry(g_input.keys.steps);
@@ -268,15 +317,27 @@ std::optional<std::int64_t> next_motion_ms() {
   return due_ms(motion->time);
 }
 
+// Whether a step due at `due` (none: its moment has not come) plays at `now`.
+bool falls_due(std::uint64_t now, std::optional<std::int64_t> due) {
+  return due && static_cast<std::int64_t>(now) >= *due;
+}
+
 void play_click(std::uint64_t now) {
   Script<Click>& script = g_input.clicks;
   const Click* click = script.entry(script.steps / 2);
-  if (click == nullptr) return;
+  if (click == nullptr || !falls_due(now, next_click_ms())) return;
   const bool pressing = script.steps % 2 == 0;
-  if (!reached(now, click->time, pressing ? 0 : click->hold_ms)) return;
   if (pressing) {
     g_host_pointer.x = click->x;
     g_host_pointer.y = click->y;
+    if (click->release.moment)
+      g_input.release_watch = std::make_unique<GameMomentWatch>(
+          std::vector<GameMoment>{*click->release.moment},
+          [](const GameMoment&) { g_input.release_come = true; });
+  } else {
+    g_input.release_watch.reset();
+    g_input.release_come = false;
+    g_input.release_seen_at.reset();
   }
   change_host_buttons(click->buttons, pressing);
   ++script.steps;
@@ -290,16 +351,14 @@ void play_click(std::uint64_t now) {
 void play_key(std::uint64_t now) {
   Script<Key>& script = g_input.keys;
   const Key* key = script.entry(script.steps);
-  if (key == nullptr) return;
+  if (key == nullptr || !falls_due(now, next_key_ms())) return;
   const auto make_code = static_cast<std::uint8_t>(key->scan_code);
   if (!g_input.key_down) {
-    if (!reached(now, key->time)) return;
     push_keyboard_scan_code(make_code);
     rt_push_key(static_cast<std::uint16_t>(make_code << 8));
     g_input.key_down = true;
     rt_log_printf("test: key %02x\n", key->scan_code);
   } else {
-    if (!reached(now, key->time, key->hold)) return;
     push_keyboard_scan_code(static_cast<std::uint8_t>(make_code + kBreakCodeBit));
     ++script.steps;
     g_input.key_down = false;
@@ -311,12 +370,29 @@ void play_key(std::uint64_t now) {
 void play_motion(std::uint64_t now) {
   Script<Motion>& script = g_input.motions;
   const Motion* motion = script.entry(script.steps);
-  if (motion == nullptr || !reached(now, motion->time)) return;
+  if (motion == nullptr || !falls_due(now, next_motion_ms())) return;
   move_host_pointer(motion->dx, motion->dy);
   rt_mouse_motion(motion->dx, motion->dy);
   ++script.steps;
   note_host_input();
   rt_log_printf("test: mouse %d,%d\n", motion->dx, motion->dy);
+}
+
+// The scripts' steps that fall due at `now`, one a script, in the order of
+// their times (clicks, keys, motions at equal times): a late play that finds
+// a drag's motion and its release both due moves the pointer before it lets
+// go of the button.
+void play_due_steps(std::uint64_t now) {
+  struct Due {
+    std::optional<std::int64_t> ms;
+    void (*play)(std::uint64_t now);
+  };
+  std::array<Due, 3> steps{Due{next_click_ms(), &play_click}, Due{next_key_ms(), &play_key},
+                           Due{next_motion_ms(), &play_motion}};
+  std::stable_sort(steps.begin(), steps.end(), [](const Due& a, const Due& b) {
+    return a.ms && (!b.ms || *a.ms < *b.ms);
+  });
+  for (const Due& step : steps) step.play(now);
 }
 
 // Whether every script has played its last step (or stopped at an entry
@@ -327,50 +403,63 @@ bool scripts_played_out() {
          g_input.motions.entry(g_input.motions.steps) == nullptr;
 }
 
-void play_random_step(const RandomInputStep& step) {
+// Plays the step; what it did, for the log.
+std::string play_random_step(const RandomInputStep& step) {
+  char text[48];
   switch (step.action) {
     case RandomInputAction::press:
       g_host_pointer.x = step.x;
       g_host_pointer.y = step.y;
       change_host_buttons(step.buttons, true);
-      rt_log_printf("test: random press %d,%d %s\n", step.x, step.y, buttons_name(step.buttons));
+      std::snprintf(text, sizeof text, "press %d,%d %s", step.x, step.y,
+                    buttons_name(step.buttons));
       break;
     case RandomInputAction::release:
       change_host_buttons(step.buttons, false);
-      rt_log_printf("test: random release\n");
+      std::snprintf(text, sizeof text, "release");
       break;
     case RandomInputAction::motion:
       move_host_pointer(step.x, step.y);
       rt_mouse_motion(step.x, step.y);
-      rt_log_printf("test: random mouse %d,%d\n", step.x, step.y);
+      std::snprintf(text, sizeof text, "mouse %d,%d", step.x, step.y);
       break;
     case RandomInputAction::key_down: {
       const KeyMapEntry* key = find_key_map_entry_by_make_code(step.make_code);
       push_keyboard_scan_code(step.make_code);
       rt_push_key(static_cast<std::uint16_t>(step.make_code << 8 | (key ? key->character : 0)));
       request_poll();
-      rt_log_printf("test: random key %02x\n", step.make_code);
+      std::snprintf(text, sizeof text, "key %02x", step.make_code);
       break;
     }
     case RandomInputAction::key_up:
       push_keyboard_scan_code(static_cast<std::uint8_t>(step.make_code | kBreakCodeBit));
       request_poll();
-      rt_log_printf("test: random key %02x up\n", step.make_code);
+      std::snprintf(text, sizeof text, "key %02x up", step.make_code);
       break;
   }
   note_host_input();
+  return text;
 }
 
 // One play of the random input, once the scripts are played out: its next
-// step when the play is the step's wait after the step before.
-void play_random() {
+// step when the play is the step's wait after the step before. The log
+// gives each step's plays and host milliseconds since the step before, the
+// pace of the game's loops that a session's bound of a hang follows.
+void play_random(std::uint64_t now) {
   if (!g_input.random || !scripts_played_out()) return;
   RandomPlay& random = *g_input.random;
+  if (!random.step_before_ms) {
+    random.step_before_ms = now;
+    return;
+  }
   if (!random.step) random.step = random.input.next(g_video.width, g_video.height);
   if (++random.plays < random.step->wait) return;
-  play_random_step(*random.step);
+  const std::string done = play_random_step(*random.step);
+  rt_log_printf("test: random %s after %d plays, %llu ms\n", done.c_str(), random.plays,
+                static_cast<unsigned long long>(now - *random.step_before_ms));
   random.step.reset();
   random.plays = 0;
+  random.step_before_ms = now;
 }
 
 }  // namespace
@@ -378,10 +467,11 @@ void play_random() {
 void play_scripted_input(std::uint64_t now) {
   load_scripts();
   see_moments(now);
-  play_click(now);
-  play_key(now);
-  play_motion(now);
-  play_random();
+  play_due_steps(now);
+  g_input.clicks.log_waiting(g_input.clicks.steps / 2);
+  g_input.keys.log_waiting(g_input.keys.steps);
+  g_input.motions.log_waiting(g_input.motions.steps);
+  play_random(now);
 }
 
 std::optional<std::uint64_t> next_scripted_input_ms() {

@@ -3,9 +3,13 @@
 // (MX_RANDOM). The variables are read once, at the first play after a
 // reset. Each script (its first 4096 characters) holds entries separated by
 // ';':
-//   MX_CLICK  x,y,time[,buttons[,hold]]  press at time, release `hold` ms
-//                                 later (300 when left out); the buttons
-//                                 `left` (when left out), `right` or `both`
+//   MX_CLICK  x,y,time[,buttons[,release]]  press at time, release
+//                                 `release` ms later (300 when left out) or,
+//                                 when it is a time after a moment, then,
+//                                 the moment's entries counted from the
+//                                 press (the game's handling of it); the
+//                                 buttons `left` (when left out), `right`
+//                                 or `both`
 //   MX_KEYS   time:scancode:hold  scan code in hexadecimal, released after hold
 //   MX_MOUSE  time:dx:dy          motion in host pixels: the pointer moves
 //                                 with it, inside the frame, so a motion
@@ -15,8 +19,10 @@
 // the game's flow, named as MX_SHOT_AT names them), counted from the first
 // play that sees the moment; entries are counted from the first play, which
 // comes before the game starts. Entries play in order, one step per script
-// and play. An entry that does not read in its form stays in play and stops
-// its script there; a moment that names no registry entry is a fatal error.
+// and play; the steps due at a play play in the order of their times. The
+// log tells which entry each script waits for. An entry that does not read
+// in its form stays in play and stops its script there; a moment that names
+// no registry entry is a fatal error.
 // Once every script is played out, MX_RANDOM (`<seed>[;<x>,<y>]...`, see
 // runtime/machine/random_input.h) plays random input from the seed, a step
 // some plays after the one before, with half its points on the spots given;

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -168,6 +169,13 @@ TEST_F(Window, ASmallerBandIsTakenAfterItsWaitThoughThePictureStandsStill) {
   EXPECT_EQ(g_widescreen.top_fraction, 0.125f);
 }
 
+// Output that holds `lines` one after the other, each whole, among lines
+// of its own that the host's display libraries may write to stderr as the
+// window opens (Mesa's and SDL's, where XDG_RUNTIME_DIR is unset).
+::testing::Matcher<const std::string&> whole_lines(const std::string& lines) {
+  return ::testing::AnyOf(::testing::StartsWith(lines), ::testing::HasSubstr("\n" + lines));
+}
+
 TEST_F(Window, WithoutOpenGLTheErrorBoxSaysSoOverTheGameWindow) {
   static const PresenterGpu no_device{[](SDL_Window*) { return false; }, nullptr, nullptr,
                                       nullptr, nullptr};
@@ -187,9 +195,9 @@ TEST_F(Window, WithoutOpenGLTheErrorBoxSaysSoOverTheGameWindow) {
         rt_create_window_and_device();
       },
       ::testing::ExitedWithCode(1),
-      ::testing::Eq("merix: OpenGL 3.3 is not available on this PC.\n"
-                    "box \"Velmora\" over the game window: OpenGL 3.3 is not available on this "
-                    "PC.\n"));
+      whole_lines("merix: OpenGL 3.3 is not available on this PC.\n"
+                  "box \"Velmora\" over the game window: OpenGL 3.3 is not available on this "
+                  "PC.\n"));
 }
 
 TEST_F(Window, RealDeviceShowsThePresentedFrame) {

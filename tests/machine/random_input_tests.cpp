@@ -90,6 +90,7 @@ TEST(RandomInput, StepsAreWholeClicksDragsAndKeysInThePicture) {
   std::set<std::uint8_t> keys;
   for (const RandomInputStep& step : steps) {
     ASSERT_GE(step.wait, 1);
+    ASSERT_LE(step.wait, kLongestRandomWait);
     ASSERT_FALSE(held_key && step.action != RandomInputAction::key_up);
     switch (step.action) {
       case RandomInputAction::press:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
@@ -167,7 +168,10 @@ TEST_F(ScriptedInput, AnEntryThatDoesNotReadStopsItsScriptThere) {
   for (std::uint64_t ms = 1; ms < 2000; ms += 100) pump_at(ms);
   EXPECT_EQ(pointer(), (PointerState{0, 0, 0}));
   EXPECT_EQ(delivered_scan_codes(), ScanCodes{});
-  EXPECT_EQ(log_count("test:"), 0u);
+  EXPECT_EQ(log_count("test:"), 3u);  // each once, at the first pump:
+  EXPECT_EQ(log_count("test: MX_CLICK stops at its entry 1, which does not read: 100,50\n"), 1u);
+  EXPECT_EQ(log_count("test: MX_KEYS stops at its entry 1, which does not read: 5:zz:1\n"), 1u);
+  EXPECT_EQ(log_count("test: MX_MOUSE stops at its entry 1, which does not read: \n"), 1u);
 }
 
 TEST_F(ScriptedInput, ScriptsAreReadAtTheFirstPumpAndAgainAfterAMachineReset) {
@@ -250,6 +254,52 @@ TEST_F(ScriptedInput, TheNextStepIsDueAtItsTimeOnceItsMomentHasCome) {
   EXPECT_EQ(next_scripted_input_ms(), std::nullopt);
 }
 
+// The log tells, once each time a script moves on, which entry it waits for,
+// so that a session that stalls shows which step it stalled on.
+TEST_F(ScriptedInput, EachScriptLogsTheEntryItWaitsFor) {
+  const ScopedGameFunction frame(GameFn::movie_output_frame, [](GameFn) {});
+  set_env("MX_CLICK", "10,20,movie_output_frame:1+100;30,40,500");
+  set_env("MX_KEYS", "100:1c:10");
+  for (std::uint64_t ms = 1; ms < 1000; ++ms) pump_at(ms);
+  EXPECT_EQ(log_count("test: MX_CLICK waits for its entry 1: 10,20,movie_output_frame:1+100\n"),
+            1u);
+  EXPECT_EQ(log_count("test: MX_KEYS waits for its entry 1: 100:1c:10\n"), 1u);
+  EXPECT_EQ(log_count("test: MX_KEYS played out\n"), 1u);
+  EXPECT_EQ(log_count("test: MX_CLICK waits for its entry 2"), 0u);
+
+  enter_game_function(GameFn::movie_output_frame);
+  for (std::uint64_t ms = 1000; ms < 3000; ++ms) pump_at(ms);
+  EXPECT_EQ(log_count("test: MX_CLICK waits for its entry 2: 30,40,500\n"), 1u);
+  EXPECT_EQ(log_count("test: MX_CLICK played out\n"), 1u);
+  EXPECT_EQ(log_count("test: MX_MOUSE"), 0u);  // no such script
+}
+
+// A click may be let go of at a moment counted from its press, the game's
+// handling of it, rather than after a hold; a late play that finds a motion
+// and the release both due plays them in the order of their times, so that
+// the button is let go of where the motion took the pointer, as a drag's
+// drop needs.
+TEST_F(ScriptedInput, AClickMayBeLetGoOfAtAMomentAfterItsPress) {
+  const ScopedGameFunction frame(GameFn::movie_output_frame, [](GameFn) {});
+  set_env("MX_CLICK", "100,50,movie_output_frame:1+0,left,movie_output_frame:1+200;1,1,1,left,+5");
+  set_env("MX_MOUSE", "movie_output_frame:2+100:30:0");
+  g_video.width = 640;
+  g_video.height = 480;
+  pump_at(1);
+  enter_game_function(GameFn::movie_output_frame);
+  pump_at(2);
+  pump_at(5000);
+  EXPECT_EQ(pointer(), (PointerState{100, 50, 1}));  // the entry before the press not counted
+  enter_game_function(GameFn::movie_output_frame);
+  pump_at(5001);
+  pump_at(8000);  // the motion due at 5101, the release at 5201
+  EXPECT_EQ(pointer(), (PointerState{130, 50, 0}));
+  EXPECT_EQ(g_mouse_driver.release_points[0].y, g_mouse_driver.press_points[0].y);
+  EXPECT_GT(g_mouse_driver.release_points[0].x, g_mouse_driver.press_points[0].x);
+  // A release time that names no moment is no hold: the script stops there.
+  EXPECT_EQ(log_count("test: MX_CLICK stops at its entry 2"), 1u);
+}
+
 TEST_F(ScriptedInput, AMomentOfNoRegistryEntryIsAFatalError) {
   set_env("MX_CLICK", "10,20,no_such_entry:2+100");
   EXPECT_EXIT(pump_at(1), ::testing::ExitedWithCode(1),
@@ -258,14 +308,24 @@ TEST_F(ScriptedInput, AMomentOfNoRegistryEntryIsAFatalError) {
 
 namespace {
 
-// The random input's lines of the log, but the seed's.
-std::vector<std::string> random_steps_logged(const std::string& log) {
+// The random input's steps in the log (its lines but the seed's), each
+// without the host milliseconds since the step before that it ends with;
+// `ms_a_play`, when given, gets each step's milliseconds over its plays.
+std::vector<std::string> random_steps_logged(const std::string& log,
+                                             std::set<double>* ms_a_play = nullptr) {
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; (end = log.find('\n', start)) != std::string::npos;
        start = end + 1) {
     const std::string line = log.substr(start, end - start);
-    if (line.starts_with("test: random ") && !line.starts_with("test: random input from"))
-      lines.push_back(line);
+    if (!line.starts_with("test: random ") || line.starts_with("test: random input from"))
+      continue;
+    const std::size_t ms_at = line.rfind(", ");
+    lines.push_back(line.substr(0, ms_at));
+    int plays = 0, ms = 0;
+    if (ms_a_play != nullptr &&
+        std::sscanf(line.c_str() + line.rfind(" after "), " after %d plays, %d ms", &plays, &ms) ==
+            2)
+      ms_a_play->insert(static_cast<double>(ms) / plays);
   }
   return lines;
 }
@@ -291,11 +351,16 @@ TEST_F(ScriptedInput, RandomInputPlaysAfterTheScriptsByPlaysNotByTime) {
     const std::size_t after_scripts = log_text().size();
     for (int plays = 0; plays < 3000; ++plays, ms += ms_apart) pump_at(ms);
     const std::string log = log_text();
-    return std::make_pair(random_steps_logged(log.substr(start, after_scripts - start)),
-                          random_steps_logged(log.substr(after_scripts)));
+    // Each step gives the host milliseconds of its plays.
+    std::set<double> ms_a_play;
+    std::vector<std::string> steps = random_steps_logged(log.substr(after_scripts), &ms_a_play);
+    EXPECT_EQ(ms_a_play, std::set<double>{static_cast<double>(ms_apart)});
+    return std::make_pair(random_steps_logged(log.substr(start, after_scripts - start)), steps);
   };
   const auto [before, steps] = play(1);
-  EXPECT_EQ(log_count("test: random input from seed 99, 1 spots\n"), 1u);
+  EXPECT_EQ(log_count("test: random input from seed 99, 1 spots, each step at most 30 plays "
+                      "after the one before\n"),
+            1u);
   EXPECT_EQ(before, std::vector<std::string>{});
   EXPECT_GT(steps.size(), 100u);
   EXPECT_GT(log_count("test: random press 10"), 0u);  // near the spot
@@ -307,6 +372,80 @@ TEST_F(ScriptedInput, RandomInputPlaysAfterTheScriptsByPlaysNotByTime) {
   rt_reset_machine();
   hook_scan_code_handler(kKeyboardVector, "kbd");
   EXPECT_EQ(play(7).second, steps);
+}
+
+// Random input waits while any script has a step left: a click whose button
+// is still held, a key still down, a motion to come, or a step whose moment
+// has not come; it starts once the last of them has played.
+TEST_F(ScriptedInput, RandomInputWaitsForEveryScriptToPlayOut) {
+  struct Case {
+    const char* variable;
+    const char* script;
+    std::optional<std::uint64_t> last_step_ms;  // none: its moment never comes
+  };
+  const Case cases[] = {
+      {"MX_CLICK", "100,50,500", 800},
+      {"MX_CLICK", "100,50,500,right,1500", 2000},
+      {"MX_KEYS", "500:1e:700", 1200},
+      {"MX_MOUSE", "1200:5:5", 1200},
+      {"MX_CLICK", "100,50,movie_output_frame+0", std::nullopt},
+  };
+  g_video.width = 640;
+  g_video.height = 480;
+  for (const Case& c : cases) {
+    rt_reset_machine();
+    set_env(c.variable, c.script);
+    set_env("MX_RANDOM", "31;100,50");
+    const std::size_t start = log_text().size();
+    const std::uint64_t last_ms = c.last_step_ms.value_or(5000);
+    std::uint64_t ms = 1;
+    for (; ms < last_ms; ++ms) pump_at(ms);
+    EXPECT_EQ(random_steps_logged(log_text().substr(start)), std::vector<std::string>{})
+        << c.script;
+    for (const std::uint64_t end = ms + 2000; ms < end; ++ms) pump_at(ms);
+    EXPECT_EQ(random_steps_logged(log_text().substr(start)).empty(), !c.last_step_ms)
+        << c.script;
+    unset_env(c.variable);
+  }
+}
+
+// Random play lets go of what it holds: the game's keyboard handler reads
+// each random key's break code before another key's make code, and each
+// press of the buttons is let go of before the next, so that no key or
+// button stays down for the rest of a run.
+TEST_F(ScriptedInput, RandomInputLetsGoOfEveryKeyAndButton) {
+  set_env("MX_RANDOM", "5");
+  g_video.width = 640;
+  g_video.height = 480;
+  std::optional<unsigned> held_key;
+  int keys = 0, presses = 0;
+  std::uint32_t buttons = 0;
+  const auto pump = [&](std::uint64_t ms) {
+    pump_at(ms);
+    for (const std::string& code : delivered_scan_codes()) {
+      const unsigned scan_code = std::stoul(code.substr(code.find(' ') + 1), nullptr, 16);
+      if (scan_code < 0x80) {
+        EXPECT_FALSE(held_key) << code << " while " << std::hex << *held_key << " is down";
+        held_key = scan_code;
+        ++keys;
+      } else {
+        EXPECT_EQ(held_key, std::optional<unsigned>{scan_code - 0x80}) << code;
+        held_key.reset();
+      }
+    }
+    if (buttons == 0 && g_host_pointer.buttons != 0) ++presses;
+    buttons = g_host_pointer.buttons;
+  };
+  std::uint64_t ms = 1;
+  for (; ms < 20000; ++ms) pump(ms);
+  // The last key or press let go of within its hold, or a drag's motions.
+  for (const std::uint64_t end = ms + 100;
+       ms < end && (held_key || g_host_pointer.buttons != 0); ++ms)
+    pump(ms);
+  EXPECT_EQ(held_key, std::nullopt);
+  EXPECT_EQ(g_host_pointer.buttons, 0u);
+  EXPECT_GT(keys, 50);
+  EXPECT_GT(presses, 100);
 }
 
 // A random key gives the BIOS its character too, as a typed key does.

@@ -60,13 +60,18 @@ steps=(
   "420,312,item_slot_click:1+800"            # the crate, the lamp used on it
   "610,300,script_op_event_switch:2+500"     # the gate: to the shed
   "80,300,script_op_location_state:1+1500"   # the shed's door: back to the yard
-  # Each drag: the press, then the motion (below) while the button is held.
-  # The pointer takes a picture as the drag starts and gives it back as
-  # the drop begins, two entries into cursor_from_sprite_frame; the gate's
-  # drag takes none.
-  "540,292,location_key_command:1+500,left,2500"       # the bird
-  "610,300,cursor_from_sprite_frame:6+500,left,2500"   # the gate
-  "420,312,cursor_from_sprite_frame:7+500,left,2500"   # the crate
+  # Each drag: the press, the motion (below) while the button is held, and
+  # the release at a moment counted from the press. The motion follows the
+  # press's moment too, later than the press, so it comes after the press
+  # however late a play finds both. The pointer takes a picture as the drag
+  # moves and gives it back as the drop begins, two entries into
+  # cursor_from_sprite_frame: a drag with a picture lets go once it is
+  # shown. The gate's drag takes none: it lets go after the press's
+  # handling (handle_view_click), later than its motion, so the drop finds
+  # the pointer where the motion took it.
+  "540,292,location_key_command:1+500,left,cursor_from_sprite_frame:1+300"  # the bird
+  "610,300,cursor_from_sprite_frame:6+500,left,handle_view_click:1+300"     # the gate
+  "420,312,cursor_from_sprite_frame:7+500,left,cursor_from_sprite_frame:1+300"  # the crate
   "20,450,script_op_event_switch:4+1500"     # the panel's game-menu button
   "440,292,menu_lights_tick:5+300"           # quit
   "235,176,menu_quit_button:1+1500"          # yes
@@ -76,9 +81,9 @@ export MX_CLICK
 MX_KEYS="script_op_location_state:2+1500:16:100"   # U: use mode, back in the yard
 export MX_KEYS
 motions=(
-  "location_key_command:1+1500:-60:20"       # the bird onto the lawn
-  "cursor_from_sprite_frame:6+1500:-60:20"   # the gate onto the lawn
-  "cursor_from_sprite_frame:7+1500:120:-18"  # the crate onto the bird
+  "location_key_command:1+800:-60:20"       # the bird onto the lawn
+  "cursor_from_sprite_frame:6+700:-60:20"   # the gate onto the lawn
+  "cursor_from_sprite_frame:7+800:120:-18"  # the crate onto the bird
 )
 MX_MOUSE=$(IFS=';'; echo "${motions[*]}")
 export MX_MOUSE

@@ -151,15 +151,30 @@ session_start() {
 # Whether the session is within its limit.
 session_in_time() { [ $((SECONDS - session_started)) -lt "$session_limit_seconds" ]; }
 
-# Waits until merix ends, failing past the limit; its exit status in
-# `session_status`.
+# Where the scripted input stands, from merix's log: the entry that each
+# script waits for, or that it played out or stopped at an entry that does
+# not read.
+session_input_standing() {
+  local log="$work/bin/merix.log" variable line standing=()
+  for variable in MX_CLICK MX_KEYS MX_MOUSE; do
+    line=$(grep "^test: $variable \(waits for\|played out\|stops at\)" "$log" 2>/dev/null |
+           tail -n 1)
+    [ -n "$line" ] && standing+=("${line#test: }")
+  done
+  [ ${#standing[@]} -gt 0 ] || { echo "no scripted input was logged"; return; }
+  line=$(printf '%s; ' "${standing[@]}")
+  echo "${line%; }"
+}
+
+# Waits until merix ends, failing past the limit with the step that the
+# scripted input waits for; its exit status in `session_status`.
 session_wait() {
   while kill -0 "$session_runner" 2>/dev/null && session_in_time; do
     sleep 0.1
   done
   if kill -0 "$session_runner" 2>/dev/null; then
     wait "$session_runner"
-    fail "merix did not end within $session_limit_seconds s"
+    fail "merix did not end within $session_limit_seconds s: $(session_input_standing)"
   fi
   wait "$session_runner"
   session_status=$?
