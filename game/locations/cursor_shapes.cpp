@@ -79,6 +79,10 @@ std::optional<std::uint32_t> kind_image(std::int32_t kind) {
   }
 }
 
+// The images that a current shape keeps locked: neither the mouse layer's
+// built-in image nor none.
+bool lockable_image(std::uint32_t image) { return image != 0 && image != kImageCursorPixels; }
+
 constexpr std::int32_t kStartupKind = -1;
 constexpr std::int32_t kObjectCursorKind = 3;
 constexpr std::int32_t kNoCursorObject = -1;
@@ -89,7 +93,7 @@ void set_cursor_shape(std::uint32_t shape_address) {
   const CursorShape shape(shape_address);
   game_call<GameFn::hide_mouse_cursor>();
   const std::uint32_t old_image = rd32(kCursorShapePixels);
-  if (old_image != kImageCursorPixels) {
+  if (lockable_image(old_image)) {
     game_call<GameFn::unlock_data_region>(old_image, State::current_image_bytes.get());
   }
   const std::int32_t width = shape.width().get();
@@ -102,7 +106,7 @@ void set_cursor_shape(std::uint32_t shape_address) {
   wr32(kCursorShapePixels, image);
   const auto bytes = static_cast<std::uint32_t>(std::int64_t{width} * height * 2);
   State::current_image_bytes.set(bytes);
-  if (image != kImageCursorPixels) game_call<GameFn::lock_data_region>(image, bytes);
+  if (lockable_image(image)) game_call<GameFn::lock_data_region>(image, bytes);
   game_call<GameFn::show_mouse_cursor>();
 }
 

@@ -1,7 +1,9 @@
 // The cursor made from a sprite's current frame: the picture of the object
 // that the player holds. The image is a block of its own, freed when another
-// sprite cursor replaces it or the cursor drops it; stack levels and the
-// shape under the busy cursor that still name it lose their image then.
+// sprite cursor replaces it or the cursor drops it; stack levels, the shape
+// under the busy cursor, the start-up shape and the mouse layer's current
+// shape that still name it lose their image then, so that no pointer is ever
+// drawn from the freed block.
 #pragma once
 
 #include <cstdint>
