@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
+#include "game/locations/sprite_cursor.h"
 #include "game/records/cursor_shape_state.h"
 #include "game/screen/mouse_state.h"
 #include "game/shell/malformed_resource.h"
@@ -143,7 +144,8 @@ void cursor_startup() {
 
 // The start-up shape goes back before the images are freed, and the busy
 // cursor is disarmed, so that no step of it shows an image of the freed
-// buffer.
+// buffer. A start-up shape kept while a sprite cursor showed loses the
+// sprite's image as it is freed, and the cursor then shows no pointer.
 void cursor_shutdown() {
   const std::uint32_t buffer = State::pixel_buffer.get();
   if (buffer == 0) return;
@@ -152,10 +154,7 @@ void cursor_shutdown() {
   game_call<GameFn::set_cursor_shape>(State::startup_shape.address());
   State::pixel_buffer.set(0);
   game_call<GameFn::mem_free>(buffer);
-  if (const std::uint32_t sprite_image = State::sprite_shape.image().get(); sprite_image != 0) {
-    State::sprite_shape.image().set(0);
-    game_call<GameFn::mem_free>(sprite_image);
-  }
+  free_sprite_cursor_image();
 }
 
 void set_cursor_kind(std::int32_t kind, std::uint32_t variant) {

@@ -46,12 +46,12 @@ void take_current_image(std::uint32_t image) {
   wr32(kCursorShapePixels, 0);
 }
 
-// Frees the sprite cursor's image. It is freed first, because the sound
-// service that runs before the free may keep the current shape under the
-// busy cursor; then every shape that names it loses its image: the stack
-// levels, the shape under the busy cursor, the start-up shape (kept while a
-// sprite cursor showed) and the current shape.
-void free_sprite_image() {
+}  // namespace
+
+// The image is freed first, because the sound service that runs before the
+// free may keep the current shape under the busy cursor; then every shape
+// that names it loses its image.
+void free_sprite_cursor_image() {
   const std::uint32_t image = State::sprite_shape.image().get();
   if (image == 0) return;
   game_call<GameFn::mem_free>(image);
@@ -67,6 +67,8 @@ void free_sprite_image() {
   forget(State::startup_shape);
   take_current_image(image);
 }
+
+namespace {
 
 // A start-up shape without an image takes the current shape's, unless the
 // current shape has none either (its picture was freed): it then stays
@@ -87,7 +89,7 @@ std::int16_t hot_spot(std::uint32_t word, std::int32_t side) {
 }  // namespace
 
 void cursor_from_sprite_frame(std::uint32_t sprite, std::int32_t object_id) {
-  free_sprite_image();
+  free_sprite_cursor_image();
   State::cursor_object_id.set(object_id);
   if (sprite == 0) {
     show_start_up_shape();

@@ -15,6 +15,10 @@
 // that stays 5 pixels or smaller after one animation step, an image that
 // cannot be allocated and a sprite without a frame end the game.
 void cursor_from_sprite_frame(std::uint32_t sprite, std::int32_t object_id);
+// Frees the sprite cursor's image, when there is one, and takes it from the
+// stack levels, the shape under the busy cursor, the start-up shape (kept
+// while a sprite cursor showed) and the current shape.
+void free_sprite_cursor_image();
 // Gives the normal cursor back (sprite 0, no object) through the function
 // table.
 void restore_normal_cursor();

@@ -242,6 +242,19 @@ TEST_F(SpriteCursor, TheStartUpShapeAndTheCurrentShapeLoseTheFreedSpriteImage) {
   EXPECT_EQ(mouse_shape().image, 0u);
 }
 
+TEST_F(SpriteCursor, AShutdownPutsBackNoStartUpShapeThatNamesTheFreedSpriteImage) {
+  from_sprite(make_sprite(kSprite, 10, 12), 1);
+  const std::uint32_t image = State::sprite_shape.image().get();
+  start_cursors();
+
+  game_call<GameFn::cursor_shutdown>();
+
+  ASSERT_EQ(g_shell_fakes.frees.size(), 2u);
+  EXPECT_EQ(g_shell_fakes.frees[1].block, image);
+  EXPECT_EQ(State::startup_shape.image().get(), 0u);
+  EXPECT_EQ(mouse_shape().image, 0u);
+}
+
 TEST_F(SpriteCursor, TheSpriteAccessorsReadTheFrameAndNameTheHotSpotWords) {
   const std::uint32_t sprite = make_sprite(kSprite, 10, 12, 3, 4);
 
