@@ -37,11 +37,14 @@ std::int32_t frame_height(std::uint32_t sprite) {
   return static_cast<std::int16_t>(game_call<GameFn::sprite_get_height>(sprite));
 }
 
-// The mouse layer's current shape loses the image: unlocked as a new shape
-// would unlock it, and gone from the shape that the mouse handler draws at
-// any poll, which then draws no pointer until a new shape is set.
+// The mouse layer's current shape loses the image: the cursor drawn from it,
+// whose rows a frame flush draws again from the image, is removed; the image
+// is unlocked as a new shape would unlock it and gone from the shape that the
+// mouse handler draws at any poll, which then draws no pointer until a new
+// shape is set.
 void take_current_image(std::uint32_t image) {
   if (rd32(kCursorShapePixels) != image) return;
+  game_call<GameFn::remove_software_cursor>();
   game_call<GameFn::unlock_data_region>(image, State::current_image_bytes.get());
   wr32(kCursorShapePixels, 0);
 }

@@ -221,22 +221,26 @@ TEST_F(SpriteCursor, AStartUpShapeWithoutAnImageIsNotFilledFromTheFreedSpriteIma
 
 // A start-up shape kept while a sprite cursor showed names the sprite's
 // image; the current shape names it until a new shape is set, and the mouse
-// handler may draw it meanwhile (here during the next sprite's animation
-// step). Both lose it as it is freed.
+// handler or a frame flush may draw it meanwhile (here during the next
+// sprite's animation step). Both lose it as it is freed, and the cursor drawn
+// from it is removed.
 TEST_F(SpriteCursor, TheStartUpShapeAndTheCurrentShapeLoseTheFreedSpriteImage) {
   from_sprite(make_sprite(kSprite, 10, 12), 1);
   const std::uint32_t image = State::sprite_shape.image().get();
   start_cursors();
   ASSERT_EQ(State::startup_shape.image().get(), image);
   std::optional<std::uint32_t> current_while_animating;
-  on_animate_ = [&current_while_animating](std::uint32_t animated) {
+  std::size_t removals_before_animating = 0;
+  on_animate_ = [&](std::uint32_t animated) {
     current_while_animating = mouse_shape().image;
+    removals_before_animating = calls_of(GameFn::remove_software_cursor).size();
     set_sprite_sides(animated, 20, 40);
   };
 
   from_sprite(make_sprite(kOtherSprite, 4, 40), 2);
 
   EXPECT_EQ(current_while_animating, 0u);
+  EXPECT_EQ(removals_before_animating, 1u);
   EXPECT_EQ(State::startup_shape.image().get(), 0u);
   from_sprite(0, -1);
   EXPECT_EQ(mouse_shape().image, 0u);
