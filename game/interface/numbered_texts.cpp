@@ -159,5 +159,5 @@ std::uint32_t get_numbered_text(std::int32_t number) {
 
 std::uint32_t numbered_file_name(std::int32_t number) {
   const std::uint32_t text = game_call<GameFn::get_numbered_text>(number);
-  return text == kDefaultText ? 0 : text;
+  return text == kDefaultText || rd8(text) == 0 ? 0 : text;
 }

@@ -37,6 +37,7 @@ void free_text_table();
 std::uint32_t get_numbered_text(std::int32_t number);
 
 // The numbered text `number` where it names a file (a sprite's), looked up
-// through the function table: 0 when no entry has the number, so that the
-// default text is never taken for a file's name.
+// through the function table: 0 when no entry has the number or its text is
+// empty, so that neither the default text nor an empty name is ever taken
+// for a file's name.
 std::uint32_t numbered_file_name(std::int32_t number);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "game/binding/game_function.h"
+#include "game/locations/sprite_cursor.h"
 #include "game/records/cursor_shape_state.h"
 #include "game/screen/mouse_state.h"
 #include "game/shell/malformed_resource.h"
@@ -79,6 +80,10 @@ std::optional<std::uint32_t> kind_image(std::int32_t kind) {
   }
 }
 
+// The images that a current shape keeps locked: neither the mouse layer's
+// built-in image nor none.
+bool lockable_image(std::uint32_t image) { return image != 0 && image != kImageCursorPixels; }
+
 constexpr std::int32_t kStartupKind = -1;
 constexpr std::int32_t kObjectCursorKind = 3;
 constexpr std::int32_t kNoCursorObject = -1;
@@ -89,7 +94,7 @@ void set_cursor_shape(std::uint32_t shape_address) {
   const CursorShape shape(shape_address);
   game_call<GameFn::hide_mouse_cursor>();
   const std::uint32_t old_image = rd32(kCursorShapePixels);
-  if (old_image != kImageCursorPixels) {
+  if (lockable_image(old_image)) {
     game_call<GameFn::unlock_data_region>(old_image, State::current_image_bytes.get());
   }
   const std::int32_t width = shape.width().get();
@@ -102,7 +107,7 @@ void set_cursor_shape(std::uint32_t shape_address) {
   wr32(kCursorShapePixels, image);
   const auto bytes = static_cast<std::uint32_t>(std::int64_t{width} * height * 2);
   State::current_image_bytes.set(bytes);
-  if (image != kImageCursorPixels) game_call<GameFn::lock_data_region>(image, bytes);
+  if (lockable_image(image)) game_call<GameFn::lock_data_region>(image, bytes);
   game_call<GameFn::show_mouse_cursor>();
 }
 
@@ -139,7 +144,8 @@ void cursor_startup() {
 
 // The start-up shape goes back before the images are freed, and the busy
 // cursor is disarmed, so that no step of it shows an image of the freed
-// buffer.
+// buffer. A start-up shape kept while a sprite cursor showed loses the
+// sprite's image as it is freed, and the cursor then shows no pointer.
 void cursor_shutdown() {
   const std::uint32_t buffer = State::pixel_buffer.get();
   if (buffer == 0) return;
@@ -148,10 +154,7 @@ void cursor_shutdown() {
   game_call<GameFn::set_cursor_shape>(State::startup_shape.address());
   State::pixel_buffer.set(0);
   game_call<GameFn::mem_free>(buffer);
-  if (const std::uint32_t sprite_image = State::sprite_shape.image().get(); sprite_image != 0) {
-    State::sprite_shape.image().set(0);
-    game_call<GameFn::mem_free>(sprite_image);
-  }
+  free_sprite_cursor_image();
 }
 
 void set_cursor_kind(std::int32_t kind, std::uint32_t variant) {

@@ -10,7 +10,8 @@
 
 // Makes `shape` the mouse layer's current shape between a hide and a show of
 // the cursor, which is visible afterwards. The image of the current shape
-// stays locked against paging; the layer's built-in image is never locked.
+// stays locked against paging; the layer's built-in image, and the image
+// address 0 of a shape without a picture, are never locked.
 void set_cursor_shape(std::uint32_t shape);
 // Fills `shape` from the mouse layer's current shape; returns `shape`.
 std::uint32_t get_cursor_shape(std::uint32_t shape);

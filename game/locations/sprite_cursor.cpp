@@ -2,6 +2,7 @@
 
 #include "game/binding/game_function.h"
 #include "game/records/cursor_shape_state.h"
+#include "game/screen/mouse_state.h"
 #include "game/shell/fatal_end.h"
 #include "runtime/machine/guest_memory.h"
 
@@ -36,24 +37,47 @@ std::int32_t frame_height(std::uint32_t sprite) {
   return static_cast<std::int16_t>(game_call<GameFn::sprite_get_height>(sprite));
 }
 
-// Frees the sprite cursor's image. It is freed first, because the sound
-// service that runs before the free may keep the current shape under the
-// busy cursor; then every shape that names it loses its image.
-void free_sprite_image() {
+// The mouse layer's current shape loses the image: the cursor drawn from it,
+// whose rows a frame flush draws again from the image, is removed; the image
+// is unlocked as a new shape would unlock it and gone from the shape that the
+// mouse handler draws at any poll, which then draws no pointer until a new
+// shape is set.
+void take_current_image(std::uint32_t image) {
+  if (rd32(kCursorShapePixels) != image) return;
+  game_call<GameFn::remove_software_cursor>();
+  game_call<GameFn::unlock_data_region>(image, State::current_image_bytes.get());
+  wr32(kCursorShapePixels, 0);
+}
+
+}  // namespace
+
+// The image is freed first, because the sound service that runs before the
+// free may keep the current shape under the busy cursor; then every shape
+// that names it loses its image.
+void free_sprite_cursor_image() {
   const std::uint32_t image = State::sprite_shape.image().get();
   if (image == 0) return;
   game_call<GameFn::mem_free>(image);
   State::sprite_shape.image().set(0);
+  const auto forget = [image](const CursorShape& shape) {
+    if (shape.image().get() == image) shape.image().set(0);
+  };
   const std::int32_t depth = State::stack_depth.get();
   for (std::int32_t level = 0; level < depth && level < State::kStackLevels; ++level) {
-    const CursorShape shape = State::stack_shape(static_cast<std::uint32_t>(level));
-    if (shape.image().get() == image) shape.image().set(0);
+    forget(State::stack_shape(static_cast<std::uint32_t>(level)));
   }
-  if (State::busy_saved_shape.image().get() == image) State::busy_saved_shape.image().set(0);
+  forget(State::busy_saved_shape);
+  forget(State::startup_shape);
+  take_current_image(image);
 }
 
+namespace {
+
+// A start-up shape without an image takes the current shape's, unless the
+// current shape has none either (its picture was freed): it then stays
+// without one and no pointer is drawn.
 void show_start_up_shape() {
-  if (State::startup_shape.image().get() == 0) {
+  if (State::startup_shape.image().get() == 0 && rd32(kCursorShapePixels) != 0) {
     game_call<GameFn::get_cursor_shape>(State::startup_shape.address());
   }
   game_call<GameFn::set_cursor_shape>(State::startup_shape.address());
@@ -68,7 +92,7 @@ std::int16_t hot_spot(std::uint32_t word, std::int32_t side) {
 }  // namespace
 
 void cursor_from_sprite_frame(std::uint32_t sprite, std::int32_t object_id) {
-  free_sprite_image();
+  free_sprite_cursor_image();
   State::cursor_object_id.set(object_id);
   if (sprite == 0) {
     show_start_up_shape();

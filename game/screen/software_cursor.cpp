@@ -121,6 +121,8 @@ void call_holding_video() {
 void draw_software_cursor() {
   const KeptRegisters kept;
   if (rd32(kCursorDrawn) != 0) return;
+  // A shape whose picture was taken from it has no pixels to draw.
+  if (rd32(kCursorShapePixels) == 0) return;
   const VisibleCursor cursor = clip_cursor();
   if (cursor.empty() || !cursor.fits_saved_background()) return;
   store_visible_cursor(cursor);

@@ -10,8 +10,9 @@
 
 // Draws the cursor at the cursor position unless it is drawn. A cursor that
 // shows no pixel on the screen (off the screen, a hot spot far outside the
-// shape), or whose visible part would not fit the saved-background area, is
-// neither saved nor drawn, and the drawn flag stays 0.
+// shape, a shape without pixels), or whose visible part would not fit the
+// saved-background area, is neither saved nor drawn, and the drawn flag
+// stays 0.
 void draw_software_cursor();
 // Puts the saved background back when the cursor is drawn.
 void remove_software_cursor();

@@ -19,7 +19,9 @@
 # lawn, its picture the pointer; the gate, whose text names no picture,
 # is dragged with the plain pointer onto the lawn; the crate, its picture
 # the pointer, is dragged onto the bird: it creaks again and the bird's
-# event moves it once more. Then the game menu is opened from the panel
+# event moves it once more. The pebble, which has no numbered text, and the
+# stone, whose numbered text is empty, are dragged with the plain pointer
+# onto the lawn. Then the game menu is opened from the panel
 # and the game quits through it. Every step waits for the moment of the game's flow
 # that makes it safe; shots at moments must equal their golden pictures:
 # the conversation box, the second choice list (as it closes), the yard's
@@ -72,7 +74,11 @@ steps=(
   "540,292,location_key_command:1+500,left,cursor_from_sprite_frame:1+300"  # the bird
   "610,300,cursor_from_sprite_frame:6+500,left,handle_view_click:1+300"     # the gate
   "420,312,cursor_from_sprite_frame:7+500,left,cursor_from_sprite_frame:1+300"  # the crate
-  "20,450,script_op_event_switch:4+1500"     # the panel's game-menu button
+  # The pebble and the stone take no picture either; each drop gives the
+  # plain pointer back, one entry into cursor_from_sprite_frame each.
+  "250,297,script_op_event_switch:4+1500,left,handle_view_click:1+300"    # the pebble
+  "360,297,cursor_from_sprite_frame:10+500,left,handle_view_click:1+300"  # the stone
+  "20,450,cursor_from_sprite_frame:11+1500"  # the panel's game-menu button
   "440,292,menu_lights_tick:5+300"           # quit
   "235,176,menu_quit_button:1+1500"          # yes
 )
@@ -84,6 +90,8 @@ motions=(
   "location_key_command:1+800:-60:20"       # the bird onto the lawn
   "cursor_from_sprite_frame:6+700:-60:20"   # the gate onto the lawn
   "cursor_from_sprite_frame:7+800:120:-18"  # the crate onto the bird
+  "script_op_event_switch:4+1700:-40:20"    # the pebble onto the lawn
+  "cursor_from_sprite_frame:10+700:-40:20"  # the stone onto the lawn
 )
 MX_MOUSE=$(IFS=';'; echo "${motions[*]}")
 export MX_MOUSE
@@ -118,5 +126,5 @@ session_check_entered
 echo "PASS: the guide's conversation box, its lines' states changed by the choice, the yard's location screen, the walk along the path," \
      "the lamp taken into the item row and used on the crate, the bird moved by a timed event," \
      "through the gate to the shed and back, their tracks and the creak," \
-     "the bird, the gate and the crate dragged, the crate's picture as the pointer," \
+     "the bird, the gate, the crate and two stones without a picture dragged, the crate's picture as the pointer," \
      "the game's own end through the yard's game menu after ${SECONDS} s"

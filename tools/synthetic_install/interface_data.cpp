@@ -34,7 +34,7 @@ constexpr DataText kInterfaceTexts[] = {
 // The names of the sprite files, by number.
 const std::vector<std::string> kSpriteNames = {"HUB", "SPEAKER", "PANEL", "LIGHTS", "GUIDE",
                                                "PILOT", "LAMP", "CRATE", "BIRD", "YARDGATE",
-                                               "SHEDDOOR", "CREW"};
+                                               "SHEDDOOR", "CREW", "PEBBLE", "STONE"};
 // Names far down the list, the numbers between them naming no file: the
 // shed loft's bell and rope, the hub's view of a journey under way, of the
 // ship standing and of the ship at a place (two pictures, one chosen at

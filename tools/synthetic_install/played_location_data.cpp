@@ -256,7 +256,8 @@ LocationPlan played_location() {
   plan.texts = "The yard";
   plan.info.resize(kShedScene + 1);
   plan.index = {kArrivalScene, kShedScene};
-  plan.objects[kArrivalScene] = {kYardLamp, kYardCrate, kYardBird, kYardGate};
+  plan.objects[kArrivalScene] = {kYardLamp, kYardCrate, kYardBird,
+                                 kYardGate, kYardPebble, kYardStone};
   plan.objects[kShedScene] = {kShedDoorId};
   add_garden_scene(plan);
   add_loft_scene(plan);

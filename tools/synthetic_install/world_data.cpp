@@ -75,7 +75,7 @@ std::string numbered_texts() {
          "0 PILOTP.SPR\n"
          "65538 GUIDEP.SPR\n"
          "28675 LAMP.SPR\n" +
-         yard_thing_texts() + party_pool_item_texts();
+         yard_thing_texts() + party_pool_item_texts() + yard_textless_line();
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ inline constexpr std::int32_t kYardLamp = 0x60101;
 inline constexpr std::int32_t kYardCrate = 0x60102;
 inline constexpr std::int32_t kYardBird = 0x60103;
 inline constexpr std::int32_t kYardGate = 0x60104;
+// Two stones on the lawn, one without a numbered text and one whose
+// numbered text is empty: neither names a picture for its drag.
+inline constexpr std::int32_t kYardPebble = 0x6010D;
+inline constexpr std::int32_t kYardStone = 0x6010E;
 inline constexpr std::int32_t kShedDoorId = 0x60205;
 inline constexpr std::int32_t kSign = 0x60307;
 inline constexpr std::int32_t kLever = 0x60308;
@@ -44,6 +48,8 @@ inline constexpr std::int16_t kCrateSprite = 7;
 inline constexpr std::int16_t kBirdSprite = 8;
 inline constexpr std::int16_t kGateSprite = 9;
 inline constexpr std::int16_t kDoorSprite = 10;
+inline constexpr std::int16_t kPebbleSprite = 12;
+inline constexpr std::int16_t kStoneSprite = 13;
 // Far down the list, clear of the names that follow the door's.
 inline constexpr std::int16_t kBellSprite = 700;
 inline constexpr std::int16_t kRopeSprite = 701;
@@ -55,8 +61,12 @@ inline constexpr std::string_view kNoDraggedPicture = "NONE";
 // sprite file whose picture the pointer shows while the thing is dragged,
 // or the text for none (the gate, the doors, the sign and the board, which
 // stay where they are). The lever's names its portrait, which its remark
-// shows as well.
+// shows as well. The pebble has no line.
 std::string yard_thing_texts();
+// The stone's line: its number without a text. The scan of such a line runs
+// on into the next line's text, so it gives an empty text only as the last
+// line of the texts.
+std::string yard_textless_line();
 
 // A thing placed in a scene of the yard's location with its sprite.
 struct Thing {

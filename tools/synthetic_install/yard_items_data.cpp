@@ -1,12 +1,14 @@
 // The things on the yard's lawn: a lamp that a use takes into the panel's
 // item row, a crate that opens when the lamp is used on it, a bird that a
 // timed event, switched on as the crate opens, moves across the lawn a
-// second later, and a gate to the yard's second scene, the shed, whose door
-// leads back (and, looked at, up to the shed's loft).
+// second later, a gate to the yard's second scene, the shed, whose door
+// leads back (and, looked at, up to the shed's loft), and two stones that a
+// use leaves as they are.
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "game/records/event_records.h"
@@ -47,6 +49,8 @@ constexpr std::int32_t kBirdWidth = 14, kBirdHeight = 10;
 // Effects aim at the bird's body, above its feet.
 constexpr std::int32_t kBirdAimY = -3;
 constexpr std::int32_t kDoorWidth = 30, kDoorHeight = 60;
+constexpr std::int32_t kPebbleWidth = 10, kPebbleHeight = 6;
+constexpr std::int32_t kStoneWidth = 16, kStoneHeight = 8;
 constexpr std::uint8_t kClear = 13;
 
 constexpr Thing kLamp = {kYardLamp, "Lamp", kLampSprite, 300, 322};
@@ -54,6 +58,8 @@ constexpr Thing kCrate = {kYardCrate, "Crate", kCrateSprite, 420, 324};
 constexpr Thing kBird = {kYardBird, "Bird", kBirdSprite, 120, 300};
 constexpr Thing kGate = {kYardGate, "Gate", kGateSprite, 612, 330};
 constexpr Thing kShedDoor = {kShedDoorId, "Door", kDoorSprite, 80, 330, kShedScene};
+constexpr Thing kPebble = {kYardPebble, "Pebble", kPebbleSprite, 250, 300};
+constexpr Thing kStone = {kYardStone, "Stone", kStoneSprite, 360, 300};
 
 }  // namespace
 
@@ -141,6 +147,9 @@ std::string yard_thing_texts() {
   return lines;
 }
 
+std::string yard_textless_line() { return std::to_string(kYardStone) + "\n";
+}
+
 std::string thing_resource_name(std::int32_t id) {
   std::ostringstream name;
   name << std::hex << std::uppercase << id << ".OBJ";
@@ -213,6 +222,17 @@ Bytes door_frame(std::uint8_t colour) {
   return pixels;
 }
 
+// A grey stone, rounded at its corners, `width` by `height`.
+Bytes stone_frame(std::int32_t width, std::int32_t height) {
+  Bytes pixels;
+  for (std::int32_t y = 0; y < height; ++y)
+    for (std::int32_t x = 0; x < width; ++x) {
+      const bool corner = (x == 0 || x + 1 == width) && (y == 0 || y + 1 == height);
+      pixels.push_back(corner ? kClear : y == 0 ? 24 : 20);
+    }
+  return pixels;
+}
+
 // The shed's view: plank walls over a grey floor; its palette resource is
 // the lower half of the palette and the background.
 Bytes shed_palette_and_background() {
@@ -257,6 +277,13 @@ void lay_out_yard_items(InstallFiles& files, bool lamp_scripts) {
   files.add_resource("BIRD.SPR", aimed_sprite_file(kBirdWidth, kBirdHeight, bird_frame(), 0,
                                                     kBirdAimY));
   files.add_initial_event(bird_event());
+
+  for (const auto& [stone, width, height, file] :
+       {std::tuple{kPebble, kPebbleWidth, kPebbleHeight, "PEBBLE.SPR"},
+        std::tuple{kStone, kStoneWidth, kStoneHeight, "STONE.SPR"}}) {
+    add_thing(files, stone, {update_object(stone.id)});
+    files.add_resource(file, standing_sprite_file(width, height, {stone_frame(width, height)}));
+  }
 
   add_thing(files, kGate, {go_to_scene(kShedScene)}, {go_to_scene(kGardenScene)});
   add_thing(files, kShedDoor, {go_to_scene(kYardScene)}, {go_to_scene(kLoftScene)});

@@ -168,6 +168,25 @@ TEST_F(NumberedTextTable, WithoutRoomForTheBundleRecordTheTextsStillLoad) {
   EXPECT_EQ(text_of(10), "Tens");
 }
 
+// A line with a number and no text gives an empty text, which names no file
+// any more than a number without a line does.
+TEST_F(NumberedTextTable, OnlyATextThatIsThereAndNotEmptyNamesAFile) {
+  add_texts("10 LAMP.SPR\n50\n");
+  game_call<GameFn::load_text_table>();
+  ASSERT_EQ(text_of(50), "");
+  const struct {
+    std::int32_t number;
+    const char* file;  // nullptr: no file
+  } cases[] = {{10, "LAMP.SPR"}, {50, nullptr}, {99, nullptr}};
+  for (const auto& c : cases) {
+    const std::uint32_t name = numbered_file_name(c.number);
+    if (c.file != nullptr)
+      EXPECT_EQ(peek_text(name), c.file) << c.number;
+    else
+      EXPECT_EQ(name, 0u) << c.number;
+  }
+}
+
 TEST_F(NumberedTextTable, FreeingReleasesTheBundleAndTheTableAndKeepsTheCount) {
   NumberedTexts::interface_bundle.set(0x5000);
   NumberedTexts::table.set(0x6000);

@@ -47,6 +47,7 @@ void CursorTest::SetUp() {
   WorldTest::SetUp();
   fake_neighbour(GameFn::hide_mouse_cursor);
   fake_neighbour(GameFn::show_mouse_cursor);
+  fake_neighbour(GameFn::remove_software_cursor);
   fake_neighbour(GameFn::mouse_cursor_visible,
                  [this](const RecordedCall&) { return cursor_visible_ ? 1u : 0u; });
   fake_neighbour(GameFn::lock_data_region);

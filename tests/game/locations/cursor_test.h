@@ -1,7 +1,7 @@
 // A guest machine for the cursor shapes: the world tests' fakes (the game's
 // allocation as a bump heap, the debug print and fatal error, resources served
 // by name) and recording fakes of what the cursor module calls: the mouse
-// layer's hide, show and visibility, the region locks, the bitmap conversion
+// layer's hide, show, removal and visibility, the region locks, the bitmap conversion
 // and the frame decoder (both doing what they promise), and the sprite
 // accessors and animation step. The pointer set's records hold sizes and hot
 // spots as the data image does, and the mouse layer shows its built-in shape.

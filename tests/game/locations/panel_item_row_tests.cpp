@@ -29,9 +29,11 @@
 
 namespace {
 
-// Numbered text n, the name of item n's sprite file, lies at kItemNames + n;
-// object id n resolves to kResolvedObjects + n.
+// Numbered text n, the name of item n's sprite file, lies at kItemNames + n
+// (within one run of letters, so that every one is a name); object id n
+// resolves to kResolvedObjects + n.
 constexpr std::uint32_t kItemNames = 0x00700000;
+constexpr std::uint32_t kItemNamesSpan = 0x400;
 constexpr std::uint32_t kResolvedObjects = 0x00680000;
 constexpr std::uint32_t kPlayerCompanion = kControlTestData + 0x7000;
 constexpr std::uint32_t kPointerEvent = kControlTestData + 0x7100;
@@ -59,6 +61,7 @@ class PanelItemRow : public LocationScreenTest {
     CursorShapeState::cursor_object_id.set(-1);
 
     const auto first_argument = [](const RecordedCall& call) { return call.arguments[0]; };
+    poke_text(kItemNames, std::string(kItemNamesSpan, 'I'));
     calls_.fake(GameFn::get_numbered_text, 1, [](const RecordedCall& call) {
       return call.arguments[0] == kUnnamedItem ? kDefaultText : kItemNames + call.arguments[0];
     });

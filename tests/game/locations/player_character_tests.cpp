@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "game/binding/game_function.h"
 #include "game/registry/registry.h"
@@ -76,14 +77,20 @@ constexpr std::int32_t kOffListId = 99;
 constexpr std::int32_t kUnnamedId = 7;
 constexpr std::uint32_t kDefaultText = 0x4F1189;
 
+// The others' texts lie within one run of letters, so that every one is a
+// name.
+constexpr std::uint32_t kPortraitNames = 0x00B80000;
+constexpr std::size_t kPortraitNamesSpan = 0x100;
+
 std::uint32_t numbered_text_of(std::int32_t id) {
-  return id == kUnnamedId ? kDefaultText : 0x004F0000 + static_cast<std::uint32_t>(id);
+  return id == kUnnamedId ? kDefaultText : kPortraitNames + static_cast<std::uint32_t>(id);
 }
 
 class RefreshLocationObjects : public LocationObjectsTest {
  protected:
   void SetUp() override {
     LocationObjectsTest::SetUp();
+    poke_text(kPortraitNames, std::string(kPortraitNamesSpan, 'P'));
     sprites_.fake(GameFn::get_numbered_text, 1, [](const RecordedCall& call) {
       return numbered_text_of(static_cast<std::int32_t>(call.arguments[0]));
     });

@@ -3,6 +3,7 @@
 // once it is replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -186,6 +187,76 @@ TEST_F(SpriteCursor, TheShapeUnderTheBusyCursorLosesAReplacedSpriteImageToo) {
   EXPECT_EQ(redraws(), shows);
   EXPECT_EQ(mouse_shape(), second);
   EXPECT_EQ(State::busy_shown.get(), 0);
+}
+
+// An install whose mouse layer has no built-in image keeps a start-up shape
+// without one. Dropping the sprite must not fill it from the current shape,
+// whose picture is the block just freed: a later push and kind -1 show no
+// pointer, never that block.
+TEST_F(SpriteCursor, AStartUpShapeWithoutAnImageIsNotFilledFromTheFreedSpriteImage) {
+  set_mouse_shape({0, 0, 0, 0, 0});
+  start_cursors();
+  from_sprite(make_sprite(kSprite, 10, 12), 1);
+  const std::uint32_t image = State::sprite_shape.image().get();
+
+  from_sprite(0, -1);
+
+  EXPECT_EQ(State::startup_shape.image().get(), 0u);
+  EXPECT_EQ(mouse_shape().image, 0u);
+  game_call<GameFn::set_cursor_kind>(2, 0);
+  game_call<GameFn::push_pop_cursor>(1);
+  EXPECT_EQ(mouse_shape(), shape_of(State::pointer_shape(4))) << "the level keeps the cursor";
+  game_call<GameFn::set_cursor_kind>(-1, 0);
+  EXPECT_EQ(mouse_shape().image, 0u);
+  // The freed image was unlocked once, as it stopped being current, and no
+  // image address 0 was ever locked or unlocked.
+  std::vector<std::uint32_t> unlocked;
+  for (const RecordedCall& call : calls_of(GameFn::unlock_data_region))
+    unlocked.push_back(call.arguments[0]);
+  EXPECT_EQ(std::count(unlocked.begin(), unlocked.end(), image), 1);
+  EXPECT_EQ(std::count(unlocked.begin(), unlocked.end(), 0u), 0);
+  for (const RecordedCall& call : calls_of(GameFn::lock_data_region))
+    EXPECT_NE(call.arguments[0], 0u);
+}
+
+// A start-up shape kept while a sprite cursor showed names the sprite's
+// image; the current shape names it until a new shape is set, and the mouse
+// handler or a frame flush may draw it meanwhile (here during the next
+// sprite's animation step). Both lose it as it is freed, and the cursor drawn
+// from it is removed.
+TEST_F(SpriteCursor, TheStartUpShapeAndTheCurrentShapeLoseTheFreedSpriteImage) {
+  from_sprite(make_sprite(kSprite, 10, 12), 1);
+  const std::uint32_t image = State::sprite_shape.image().get();
+  start_cursors();
+  ASSERT_EQ(State::startup_shape.image().get(), image);
+  std::optional<std::uint32_t> current_while_animating;
+  std::size_t removals_before_animating = 0;
+  on_animate_ = [&](std::uint32_t animated) {
+    current_while_animating = mouse_shape().image;
+    removals_before_animating = calls_of(GameFn::remove_software_cursor).size();
+    set_sprite_sides(animated, 20, 40);
+  };
+
+  from_sprite(make_sprite(kOtherSprite, 4, 40), 2);
+
+  EXPECT_EQ(current_while_animating, 0u);
+  EXPECT_EQ(removals_before_animating, 1u);
+  EXPECT_EQ(State::startup_shape.image().get(), 0u);
+  from_sprite(0, -1);
+  EXPECT_EQ(mouse_shape().image, 0u);
+}
+
+TEST_F(SpriteCursor, AShutdownPutsBackNoStartUpShapeThatNamesTheFreedSpriteImage) {
+  from_sprite(make_sprite(kSprite, 10, 12), 1);
+  const std::uint32_t image = State::sprite_shape.image().get();
+  start_cursors();
+
+  game_call<GameFn::cursor_shutdown>();
+
+  ASSERT_EQ(g_shell_fakes.frees.size(), 2u);
+  EXPECT_EQ(g_shell_fakes.frees[1].block, image);
+  EXPECT_EQ(State::startup_shape.image().get(), 0u);
+  EXPECT_EQ(mouse_shape().image, 0u);
 }
 
 TEST_F(SpriteCursor, TheSpriteAccessorsReadTheFrameAndNameTheHotSpotWords) {

@@ -339,9 +339,10 @@ TEST_F(DragTest, AFailedAllocationStillShowsTheDragWithoutASprite) {
 }
 
 // The placeholder text, an object without a numbered text (the lookup's
-// default text comes back) and a character: no picture is made, and the
-// drag stays pending for the release to drop the object.
-TEST_F(DragTest, NoPictureForThePlaceholderAMissingTextOrACharacter) {
+// default text comes back), one whose numbered text is empty and a
+// character: no picture is made, and the drag stays pending for the release
+// to drop the object.
+TEST_F(DragTest, NoPictureForThePlaceholderAMissingOrEmptyTextOrACharacter) {
   constexpr std::uint32_t kDefaultText = 0x4F1189;
   poke_text(kDefaultText, "???");
   const struct {
@@ -351,6 +352,7 @@ TEST_F(DragTest, NoPictureForThePlaceholderAMissingTextOrACharacter) {
     std::int32_t id;
   } cases[] = {{"placeholder", kSpriteFileText, "NONE", 70},
                {"no numbered text", kDefaultText, "???", 70},
+               {"empty numbered text", kSpriteFileText, "", 70},
                {"character", kSpriteFileText, "CRATE.SPR", 16}};
   for (const auto& c : cases) {
     fake_neighbour(GameFn::get_numbered_text, c.text);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -20,7 +21,10 @@ namespace {
 
 constexpr std::uint32_t kTable = 0x00C00000;
 constexpr std::uint32_t kCompanion = 0x00C10000;
+// Numbered text n lies at kNames + n, within one run of letters, so that
+// every one is a name.
 constexpr std::uint32_t kNames = 0x00C20000;
+constexpr std::size_t kNamesSpan = 0x8000;
 constexpr std::int32_t kMinute = 17460;
 
 class PartyPools : public PartyScreenTest {
@@ -30,6 +34,7 @@ class PartyPools : public PartyScreenTest {
     set_kind(2);
     fake_neighbour(GameFn::object_table_load, [this](const NeighbourCall&) { return table_; });
     fake_neighbour(GameFn::mem_free, 1u);
+    poke_text(kNames, std::string(kNamesSpan, 'N'));
     fake_neighbour(GameFn::get_numbered_text,
                    [](const NeighbourCall& call) { return kNames + call.arguments[0]; });
     fake_neighbour(GameFn::object_ext4_get);

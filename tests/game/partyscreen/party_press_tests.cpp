@@ -72,6 +72,7 @@ class PartyPresses : public PartyScreenTest {
     });
     fake_neighbour(GameFn::sprite_is_walking,
                    [this](const NeighbourCall&) { return walking_ ? 1u : 0u; });
+    poke_text(kPictureName, "PICTURE.SPR");
     fake_neighbour(GameFn::get_numbered_text, kPictureName);
   }
 

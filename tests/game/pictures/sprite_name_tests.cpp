@@ -66,8 +66,11 @@ TEST_F(SpriteNames, AFileNameIsTheNameUpToItsBlankWithTheVariantsSuffix) {
 
 // A number past the table (its count word bounds it), below it, or whose
 // name is empty before its blank names no file: the buffer keeps what it
-// held, and so does everything behind the table.
+// held, and so does everything behind the table. The word right behind the
+// table names a file, so that reading one entry past it shows.
 TEST_F(SpriteNames, ANumberOutsideTheListOrAnEmptyNameNamesNoFile) {
+  constexpr std::uint32_t kNameBehindTable = 0x00B00000;
+  poke_text(kNameBehindTable, "BEHIND");
   const struct {
     const char* what;
     std::int32_t n;
@@ -75,7 +78,10 @@ TEST_F(SpriteNames, ANumberOutsideTheListOrAnEmptyNameNamesNoFile) {
                {"below zero", -1},        {"the lowest number", INT32_MIN},
                {"an empty name", 2},      {"a name that starts with its blank", 3}};
   for (const bool loaded : {true, false}) {
-    if (loaded) load(sprite_name_list({"MAN", "WOMAN", "", " BLANK"}));
+    if (loaded) {
+      load(sprite_name_list({"MAN", "WOMAN", "", " BLANK"}));
+      wr32(rd32(kSpriteNameTable) + 4 * 4, kNameBehindTable);
+    }
     poke_text(kSpriteNameBuffer, "KEPT");
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << c.what << (loaded ? "" : ", no list loaded"));

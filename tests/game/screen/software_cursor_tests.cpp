@@ -76,14 +76,16 @@ TEST_F(SoftwareCursor, TheShapeIsCutAtTheScreenEdgesAndItsVisiblePartRecorded) {
   }
 }
 
-// A cursor that shows no pixel, or whose visible part would overrun the
-// saved background into the driver table, is neither saved nor drawn.
+// A cursor that shows no pixel, has no pixels to show, or whose visible part
+// would overrun the saved background into the driver table, is neither saved
+// nor drawn.
 TEST_F(SoftwareCursor, ACursorThatShowsNothingOrWouldOverrunTheSaveAreaWritesNothing) {
   show_test_picture();
   struct Case {
     const char* what;
     std::uint32_t width, height;
     std::int32_t hot_x, hot_y, x, y;
+    std::uint32_t pixels = kShape;
   };
   const Case cases[] = {
       {"on the row below the screen", 16, 16, 0, 0, 100, 480},
@@ -93,13 +95,14 @@ TEST_F(SoftwareCursor, ACursorThatShowsNothingOrWouldOverrunTheSaveAreaWritesNot
       {"hot spot below the shape", 16, 16, 0, 100, 10, 20},
       {"a shape without width", 0, 16, 0, 0, 10, 10},
       {"a save area one row too large", 100, 167, 0, 0, 606, 0},
+      {"a shape without pixels", 16, 16, 0, 0, 10, 10, 0},
   };
   const std::vector<std::uint8_t> video = screen();
   const std::vector<std::uint8_t> data =
       peek_bytes(kCursorAndDriverData, kCursorAndDriverDataBytes);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    poke_cursor_shape(c.width, c.height, c.hot_x, c.hot_y, kShape);
+    poke_cursor_shape(c.width, c.height, c.hot_x, c.hot_y, c.pixels);
     place_cursor(c.x, c.y);
     game_call<GameFn::draw_software_cursor>();
     EXPECT_EQ(rd32(kCursorDrawn), 0u);

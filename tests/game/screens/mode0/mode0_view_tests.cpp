@@ -171,9 +171,12 @@ TEST_F(Mode0View, ThePictureFollowsTheJourneyTheMarkerAndThePlace) {
 
 // A picture number past the sprite-name table names no file: the view opens
 // and closes without its picture, plain or tinted, and a new picture of the
-// journey while it is open makes none either.
+// journey while it is open makes none either. The file lookup is recorded:
+// a tint of the picture that was not made would write its colours through
+// sprite 0's file, into low guest memory.
 TEST_F(Mode0View, APictureNumberNamingNoFileShowsTheViewWithoutIt) {
   fake_neighbour(GameFn::sprite_file_name, 0);
+  fake_neighbour(GameFn::sprite_get_file, 0);
   const struct {
     const char* name;
     std::int16_t marker_picture;
@@ -193,6 +196,7 @@ TEST_F(Mode0View, APictureNumberNamingNoFileShowsTheViewWithoutIt) {
     EXPECT_EQ(mode0_view_sprite(2).get(), 0u);
     EXPECT_EQ(kMode0ViewPicture.get(), c.view_picture);
     EXPECT_TRUE(sprites_named(0).empty());
+    EXPECT_TRUE(calls_of(GameFn::sprite_get_file).empty()) << "no picture is tinted";
     toggle(kPass);
     EXPECT_FALSE(view_open());
   }
