@@ -176,31 +176,20 @@ KeptFileNames names_sharing_temporaries(const std::string& name,
 bool same_contents(std::uint32_t one, std::uint32_t other) {
   constexpr std::uint32_t kComparedBlockBytes = 4096;
   const std::int32_t first = crt_open(one, kOpenRead | kOpenBinary);
-  if (first < 0) return false;
-  const std::int32_t second = crt_open(other, kOpenRead | kOpenBinary);
-  if (second < 0) {
-    crt_close(static_cast<std::uint32_t>(first));
-    return false;
-  }
+  const std::int32_t second = first < 0 ? -1 : crt_open(other, kOpenRead | kOpenBinary);
   GuestFrame blocks(2 * kComparedBlockBytes);
   const std::uint32_t block_one = blocks.address();
   const std::uint32_t block_other = block_one + kComparedBlockBytes;
-  bool same = true;
-  for (;;) {
-    const std::int32_t read_one = crt_read(static_cast<std::uint32_t>(first), block_one, kComparedBlockBytes);
-    const std::int32_t read_other =
-        crt_read(static_cast<std::uint32_t>(second), block_other, kComparedBlockBytes);
-    if (read_one < 0 || read_one != read_other) {
-      same = false;
-      break;
-    }
-    if (read_one == 0) break;
-    for (std::int32_t i = 0; same && i < read_one; ++i)
+  bool same = second >= 0;
+  for (std::int32_t read = 1; same && read > 0;) {
+    read = crt_read(static_cast<std::uint32_t>(first), block_one, kComparedBlockBytes);
+    same = read >= 0 &&
+           crt_read(static_cast<std::uint32_t>(second), block_other, kComparedBlockBytes) == read;
+    for (std::int32_t i = 0; same && i < read; ++i)
       same = rd8(block_one + i) == rd8(block_other + i);
-    if (!same) break;
   }
-  crt_close(static_cast<std::uint32_t>(second));
-  crt_close(static_cast<std::uint32_t>(first));
+  if (second >= 0) crt_close(static_cast<std::uint32_t>(second));
+  if (first >= 0) crt_close(static_cast<std::uint32_t>(first));
   return same;
 }
 
