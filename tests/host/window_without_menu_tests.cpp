@@ -1,16 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 
-#include "runtime/host/host_options.h"
 #include "runtime/host/menu_bar.h"
 #include "runtime/host/presenter.h"
-#include "runtime/host/video_state.h"
-#include "runtime/machine/dac_palette.h"
 #include "tests/host/presenter_test.h"
 
 namespace {
@@ -21,30 +16,20 @@ class WindowWithoutMenu : public PresenterTest {
  protected:
   static void SetUpTestSuite() {
     ASSERT_NO_FATAL_FAILURE(open_display_for_hidden_window());
-    folder_ = std::filesystem::path(::testing::TempDir()) /
-              ("merix_window_without_menu_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_);
-    rt_load_options(folder_.string());
     setenv("MX_NOMENU", "1", 1);
     setenv("MX_WINSIZE", "640x480", 1);
-    rt_create_window_and_device();
+    start_ = make_start_up_window("merix_window_without_menu");
     unsetenv("MX_WINSIZE");
-    palette_after_start_ = g_dac_palette;
-    palette32_after_start_ = g_video_frame.palette32;
   }
   static void TearDownTestSuite() {
     unsetenv("MX_NOMENU");
-    std::filesystem::remove_all(folder_);
+    std::filesystem::remove_all(start_.options_folder);
   }
 
-  static std::filesystem::path folder_;
-  static DacPalette palette_after_start_;
-  static Palette32 palette32_after_start_;
+  static StartUpWindow start_;
 };
 
-std::filesystem::path WindowWithoutMenu::folder_;
-DacPalette WindowWithoutMenu::palette_after_start_;
-Palette32 WindowWithoutMenu::palette32_after_start_;
+StartUpWindow WindowWithoutMenu::start_;
 
 TEST_F(WindowWithoutMenu, HasTheSizeTheGreyRampAndTheHiddenPointerButNoStrip) {
   SDL_Window* window = rt_window();
@@ -57,9 +42,9 @@ TEST_F(WindowWithoutMenu, HasTheSizeTheGreyRampAndTheHiddenPointerButNoStrip) {
   EXPECT_EQ(height, 480);
 
   // Shown once over black at once, so the ramp is converted already.
-  EXPECT_FALSE(palette_after_start_.dirty);
-  EXPECT_EQ(palette32_after_start_[130], 0xFF828282u);
-  for (unsigned i : {0u, 4u, 255u}) EXPECT_EQ(palette_after_start_.entries[i].red, i / 4) << i;
+  EXPECT_FALSE(start_.palette.dirty);
+  EXPECT_EQ(start_.palette32[130], 0xFF828282u);
+  for (unsigned i : {0u, 4u, 255u}) EXPECT_EQ(start_.palette.entries[i].red, i / 4) << i;
 
   // The game draws its own pointer everywhere in the window.
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
