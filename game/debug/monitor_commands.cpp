@@ -177,7 +177,7 @@ std::uint32_t debug_monitor_edit_entry(std::uint32_t window, std::uint32_t addre
 
 void debug_monitor_cmd_quit() {
   if (!confirmed(kQuitQuestion)) return;
-  wr8(kQuittingFlag, 1);
+  set_player_quitting("the debug monitor");
   game_call<GameFn::debug_monitor_message_box>(kQuitMessage);
   call_fatal_error(GameFn::debug_monitor_cmd_quit, 0, kQuitEndMessage);
 }

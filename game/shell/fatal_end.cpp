@@ -5,6 +5,11 @@
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
 
+void set_player_quitting(const char* place) {
+  wr8(kQuittingFlag, 1);
+  rt_note_player_quit(place);
+}
+
 void fatal_error(std::uint32_t exit_code, std::uint32_t message, std::uint32_t /*extra*/) {
   const bool quitting = rd8(kQuittingFlag) != 0;
   if (rt_game_fatal_error(message, quitting)) game_call<GameFn::game_shutdown>();

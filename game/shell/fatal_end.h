@@ -10,6 +10,10 @@
 // the game through `fatal_error`.
 inline constexpr std::uint32_t kQuittingFlag = 0x60FC54;
 
+// Sets the quitting byte for the player's quit at `place` (such as "the space
+// screen"), which the log names when the game's quit message is empty.
+void set_player_quitting(const char* place);
+
 // Game function `fatal_error`(exit code, message, extra): hands the message to
 // the runtime, stops every game subsystem (`game_shutdown`; not when entered
 // again while that runs), prints the message on the DOS standard output and

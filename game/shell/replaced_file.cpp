@@ -1,6 +1,7 @@
 #include "game/shell/replaced_file.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -104,6 +105,22 @@ std::string dos_name(const std::string& text) {
   return rt_dos_normalize_path(text, path) == DosPathStatus::ok ? path.text : dos_upper(text);
 }
 
+// A DOS name as a guest text for the game's file routines, for as long as it
+// lives.
+class GuestName {
+ public:
+  explicit GuestName(const std::string& text)
+      : frame_(static_cast<std::uint32_t>(text.size()) + 1) {
+    write_guest_text(frame_.address(), text);
+  }
+  std::uint32_t address() const { return frame_.address(); }
+
+ private:
+  GuestFrame frame_;
+};
+
+bool has_file(const std::string& dos_name) { return file_exists(GuestName(dos_name).address()); }
+
 KeptFileNames dos_names(const KeptFileNames& names) {
   KeptFileNames canonical;
   for (const std::string& name : names) canonical.push_back(dos_name(name));
@@ -123,37 +140,15 @@ bool share_temporary_names(const std::string& one, const std::string& other) {
          one.compare(0, one.size() - 1, other, 0, other.size() - 1) == 0;
 }
 
-// Whether a name of `kept_dos_names` that shares its temporary names with
-// `name` has no file: a file under one of them may then be the only copy of
-// that file's first write, which no restore can give to one name.
-bool a_name_sharing_them_has_no_file(const std::string& name,
-                                     const KeptFileNames& kept_dos_names) {
-  return std::any_of(kept_dos_names.begin(), kept_dos_names.end(), [&](const std::string& other) {
-    if (!share_temporary_names(name, other)) return false;
-    const GuestFrame text(static_cast<std::uint32_t>(other.size()) + 1);
-    write_guest_text(text.address(), other);
-    return !file_exists(text.address());
-  });
-}
-
 // Puts the temporary file back under the missing name when `complete` accepts
-// it, unless it may be the new file of another name with the same temporary
-// names (`shared`): then it stays, and the log says how to put it back by
-// hand.
-bool put_back(std::uint32_t name, std::uint32_t temporary, bool shared,
+// it.
+bool put_back(std::uint32_t name, std::uint32_t temporary,
               const std::function<bool(std::uint32_t)>& complete) {
   const std::string missing = read_guest_text(name);
   const std::string left = read_guest_text(temporary);
   if (!complete(temporary)) {
     rt_log_printf("files: %s is missing; %s beside it is not complete and stays as it is\n",
                   missing.c_str(), left.c_str());
-    return false;
-  }
-  if (shared) {
-    rt_log_printf("files: %s is missing; %s beside it is complete but may be the new file of "
-                  "another file named like it and stays as it is: rename it to %s to get back "
-                  "what it holds, or delete it\n",
-                  missing.c_str(), left.c_str(), missing.c_str());
     return false;
   }
   if (crt_replace(temporary, name) != 0) {
@@ -164,6 +159,95 @@ bool put_back(std::uint32_t name, std::uint32_t temporary, bool shared,
   rt_log_printf("files: %s was missing; its complete new file %s takes its place\n",
                 missing.c_str(), left.c_str());
   return true;
+}
+
+// The names of `kept_dos_names` whose temporary names are those of `name`:
+// `name` itself and those that differ from it in their last character only.
+KeptFileNames names_sharing_temporaries(const std::string& name,
+                                        const KeptFileNames& kept_dos_names) {
+  KeptFileNames sharing{name};
+  for (const std::string& other : kept_dos_names)
+    if (share_temporary_names(name, other)) sharing.push_back(other);
+  return sharing;
+}
+
+// Whether the files named `one` and `other` hold the same bytes; false when
+// either cannot be read.
+bool same_contents(std::uint32_t one, std::uint32_t other) {
+  constexpr std::uint32_t kComparedBlockBytes = 4096;
+  const std::int32_t first = crt_open(one, kOpenRead | kOpenBinary);
+  const std::int32_t second = first < 0 ? -1 : crt_open(other, kOpenRead | kOpenBinary);
+  GuestFrame blocks(2 * kComparedBlockBytes);
+  const std::uint32_t block_one = blocks.address();
+  const std::uint32_t block_other = block_one + kComparedBlockBytes;
+  bool same = second >= 0;
+  for (std::int32_t read = 1; same && read > 0;) {
+    read = crt_read(static_cast<std::uint32_t>(first), block_one, kComparedBlockBytes);
+    same = read >= 0 &&
+           crt_read(static_cast<std::uint32_t>(second), block_other, kComparedBlockBytes) == read;
+    for (std::int32_t i = 0; same && i < read; ++i)
+      same = rd8(block_one + i) == rd8(block_other + i);
+  }
+  if (second >= 0) crt_close(static_cast<std::uint32_t>(second));
+  if (first >= 0) crt_close(static_cast<std::uint32_t>(first));
+  return same;
+}
+
+// Why a left-over file under temporary names that several kept names share
+// is a copy of nothing: it is a new file cut off (`whole` refuses it), or the
+// same as the file of one of those names; none when it may be the only copy
+// of a write.
+std::optional<std::string> why_no_only_copy(std::uint32_t left, const KeptFileNames& sharing,
+                                            const std::function<bool(std::uint32_t)>& whole) {
+  if (!whole(left)) return "a new file cut off";
+  for (const std::string& name : sharing)
+    if (has_file(name) && same_contents(left, GuestName(name).address()))
+      return "the same as " + name;
+  return std::nullopt;
+}
+
+// The last part of a DOS path: the file's name in its folder.
+std::string file_name_of(const std::string& dos_path) {
+  return dos_path.substr(dos_path.find_last_of('\\') + 1);
+}
+
+// "A", "A or B", "A, B or C".
+std::string either_of(const KeptFileNames& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i != 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += file_name_of(names[i]);
+  }
+  return text;
+}
+
+// Tells the user, in the log and on the terminal, of a complete left-over
+// that may be the only copy of a file of `sharing` that has none, where it
+// lies on the host and how to get back what it holds. Nothing while each of
+// them has its file.
+void tell_of_possible_only_copy(std::uint32_t left, const KeptFileNames& sharing) {
+  KeptFileNames missing;
+  std::copy_if(sharing.begin(), sharing.end(), std::back_inserter(missing),
+               [](const std::string& name) { return !has_file(name); });
+  if (missing.empty()) return;
+  const std::string host = rt_dos_host_path(read_guest_text(left), false).host;
+  const std::string rename_to =
+      missing.size() == 1 ? file_name_of(missing.front()) : "the one it belongs to";
+  rt_log_and_tell_user("files",
+                       "%s is complete and may be the only copy of %s, which %s no file, and "
+                       "stays as it is: to get back what it holds, rename it to %s, or delete it",
+                       host.c_str(), either_of(missing).c_str(),
+                       missing.size() == 1 ? "has" : "have", rename_to.c_str());
+}
+
+// Whether `name` is the first name of `kept_dos_names` among those that share
+// its temporary names (or is none of them): the one whose clean-up tells of
+// the files kept under those names, once for all of them.
+bool first_of_those_sharing(const std::string& name, const KeptFileNames& kept_dos_names) {
+  const auto first = std::find_if(
+      kept_dos_names.begin(), kept_dos_names.end(),
+      [&](const std::string& other) { return other == name || share_temporary_names(name, other); });
+  return first == kept_dos_names.end() || *first == name;
 }
 
 }  // namespace
@@ -204,16 +288,15 @@ bool finish_cut_short_replacement(std::uint32_t name, const KeptFileNames& kept,
   const std::uint32_t length = game_call<GameFn::strlen>(name);
   if (length == 0 || file_exists(name)) return false;
   const KeptFileNames kept_dos_names = dos_names(kept);
-  const std::string missing = dos_name(read_guest_text(name));
-  const bool shared = std::any_of(kept_dos_names.begin(), kept_dos_names.end(),
-                                  [&](const std::string& other) {
-                                    return share_temporary_names(missing, other);
-                                  });
+  // Whose new file one under shared temporary names is cannot be told: the
+  // clean-up deals with those.
+  if (names_sharing_temporaries(dos_name(read_guest_text(name)), kept_dos_names).size() > 1)
+    return false;
   GuestFrame temporary(length + 1);
   return try_temporary_names(name, length, temporary.address(), [&] {
     if (names_a_kept_file(temporary.address(), kept_dos_names) || !file_exists(temporary.address()))
       return false;
-    return put_back(name, temporary.address(), shared, complete);
+    return put_back(name, temporary.address(), complete);
   });
 }
 
@@ -223,23 +306,30 @@ void remove_left_over_temporaries(std::uint32_t name, const KeptFileNames& kept,
   const std::uint32_t length = game_call<GameFn::strlen>(name);
   if (length == 0) return;
   const KeptFileNames kept_dos_names = dos_names(kept);
-  // Asked once, when a left-over file is found: whether left-overs may go.
-  std::optional<bool> deletable;
+  const std::string own = dos_name(read_guest_text(name));
+  const KeptFileNames sharing = names_sharing_temporaries(own, kept_dos_names);
+  const bool shared = sharing.size() > 1;
+  // Asked once, when a left-over file is found: whether every left-over may
+  // go. One may be all that is left of the file when it is not whole, or of
+  // a file named like it that has none, which the restore left as it is.
+  std::optional<bool> every_one_may_go;
   GuestFrame temporary(length + 1);
   try_temporary_names(name, length, temporary.address(), [&] {
     const std::uint32_t left = temporary.address();
     if (names_a_kept_file(left, kept_dos_names) || !file_exists(left) || !left_over(left))
       return false;
-    // A left-over may be all that is left of the file when it is not whole,
-    // or of a file named like it that has none, which the restore left as
-    // it is: none goes then.
-    if (!deletable)
-      deletable = whole(name) &&
-                  !a_name_sharing_them_has_no_file(dos_name(read_guest_text(name)), kept_dos_names);
-    if (!*deletable) return true;
-    if (static_cast<std::int32_t>(game_call<GameFn::unlink>(left)) == 0) {
-      rt_log_printf("files: %s, left by a replacement of %s cut short, is deleted\n",
-                    read_guest_text(left).c_str(), read_guest_text(name).c_str());
+    if (!every_one_may_go)
+      every_one_may_go = whole(name) && std::all_of(sharing.begin(), sharing.end(), &has_file);
+    std::optional<std::string> why;
+    if (*every_one_may_go)
+      why = "left by a replacement of " + read_guest_text(name) + " cut short";
+    else if (shared)
+      why = why_no_only_copy(left, sharing, whole);
+    if (why) {
+      if (static_cast<std::int32_t>(game_call<GameFn::unlink>(left)) == 0)
+        rt_log_printf("files: %s, %s, is deleted\n", read_guest_text(left).c_str(), why->c_str());
+    } else if (shared && first_of_those_sharing(own, kept_dos_names)) {
+      tell_of_possible_only_copy(left, sharing);
     }
     return false;
   });

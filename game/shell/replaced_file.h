@@ -56,19 +56,27 @@ using KeptFileNames = std::vector<std::string>;
 // accepts takes the name. A file with a name of `kept` is never taken, and
 // nothing is when another name of `kept` has the same temporary names (it
 // differs from `name` in its last character only), as it cannot be told
-// whose new file it is: for one that `complete` accepts, the log says how to
-// get it back by hand. A temporary
-// file that is not taken stays as it is. True when a file was put back.
+// whose new file it is: remove_left_over_temporaries deals with those. A
+// temporary file that is not taken stays as it is. True when a file was put
+// back.
 bool finish_cut_short_replacement(std::uint32_t name, const KeptFileNames& kept,
                                   const std::function<bool(std::uint32_t temporary)>& complete);
 
-// Once the file `name` is whole (`whole` accepts it), deletes the files under
-// its temporary names that replacements cut short left behind: those that
-// `left_over` takes for a cut-off or complete new file of `name`. None goes
-// while another name of `kept` that has the same temporary names has no file,
-// as such a file may be the only copy of that one, which
-// finish_cut_short_replacement leaves as it is. A file with a name of `kept`,
-// and every other file, stays. Each deletion is logged.
+// Once every name had its chance to take its new file back, deletes the files
+// under the temporary names of `name` that replacements cut short left
+// behind: those that `left_over` takes for a cut-off or complete new file of
+// `name`, when `name`'s file is whole (`whole` accepts it).
+//
+// Where other names of `kept` share those temporary names, none of those
+// goes while one of the sharing names has no file, as it may be the only
+// copy of that one's first write, unless it is a copy of nothing: cut off
+// (`whole` refuses it) or the same bytes as the file of a sharing name. Each
+// complete one that stays is told to the user, in the log and on the
+// terminal, with its path on the host, the names without a file and how to
+// get it back: once, by the first of the sharing names in `kept`.
+//
+// A file with a name of `kept`, and every other file, stays. Each deletion is
+// logged.
 void remove_left_over_temporaries(std::uint32_t name, const KeptFileNames& kept,
                                   const std::function<bool(std::uint32_t)>& whole,
                                   const std::function<bool(std::uint32_t)>& left_over);

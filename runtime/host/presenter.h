@@ -44,7 +44,7 @@ void rt_set_window_size(int width, int height);
 int rt_window_has_focus();
 // The host pointer at window point (x, y): shown over the menu strip and its
 // open drop-downs, hidden over the game's picture, where the game draws a
-// pointer of its own. With MX_NOMENU it stays shown everywhere.
+// pointer of its own (everywhere with MX_NOMENU, which leaves out the strip).
 void rt_show_pointer_at(int x, int y);
 
 // The window, or null before it is made.

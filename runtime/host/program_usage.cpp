@@ -54,6 +54,7 @@ const char* merix_usage() {
          "                         build/mem.bin\n"
          "  MX_STATS=<ms>          the heap, open files and voices every <ms>\n"
          "  MX_WATCH=<hex>[,<hex length>[,<hits>]]\n"
-         "                         the writes into guest memory there (MX_WATCH_BT: with\n"
-         "                         a backtrace; MX_WATCH_AT=<ms>: from then on)\n";
+         "                         the writes into guest memory there, from the time\n"
+         "                         MX_WATCH_AT=<ms> on (without it, nothing is watched;\n"
+         "                         MX_WATCH_BT: with a backtrace)\n";
 }

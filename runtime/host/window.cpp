@@ -65,10 +65,8 @@ void rt_create_window_and_device() {
   rt_prepare_hires_presents();
   rt_build_menu_bar();
   rt_update_menu_checks();
-  if (env_is_set("MX_NOMENU")) {
-    rt_log_printf("video: menu disabled\n");
-    return;
-  }
+  // With MX_NOMENU the strip is never attached; all else is as with it.
+  if (env_is_set("MX_NOMENU")) rt_log_printf("video: menu disabled\n");
   if (!window_is_fullscreen()) {
     rt_attach_menu_bar(true);
     rt_set_window_size(kStartWidth, kStartHeight);
@@ -109,7 +107,6 @@ int rt_window_has_focus() {
 }
 
 void rt_show_pointer_at(int x, int y) {
-  if (env_is_set("MX_NOMENU")) return;
   SDL_ShowCursor(menu_strip_covers(x, y) ? SDL_ENABLE : SDL_DISABLE);
 }
 

@@ -16,6 +16,7 @@ struct GameFatalError {
 };
 
 GameFatalError g_report;
+std::string g_quit_place;
 
 constexpr unsigned kEmptyReportFunctions = 4;
 
@@ -33,11 +34,14 @@ std::string read_message(std::uint32_t address) {
 
 // A report whose message is empty (its text lies in the game's data, which
 // a foreign or damaged image leaves blank, and which the game leaves empty
-// for some quits) says what ended the game and names the game functions that
-// made the report.
+// for some quits) says what ended the game: for a quit, where the player
+// quit; for an error, the game functions that made the report.
 std::string empty_message_report(bool quitting) {
-  std::string text = quitting ? "the player quit the game"
-                              : "the game stopped with a fatal error that has no message";
+  if (quitting) {
+    return g_quit_place.empty() ? "the player quit the game"
+                                : "the player quit the game from " + g_quit_place;
+  }
+  std::string text = "the game stopped with a fatal error that has no message";
   const char* separator = ", in ";
   unsigned named = 0;
   for (const GameFunctionFrame* frame = g_current_game_function;
@@ -63,6 +67,8 @@ bool rt_game_fatal_error(std::uint32_t message, bool quitting) {
   return true;
 }
 
+void rt_note_player_quit(const char* place) { g_quit_place = place; }
+
 void rt_tell_user_of_game_fatal_error() {
   if (!g_report.reported || g_report.quitting || g_report.told) return;
   rt_tell_user_of_fatal_error(g_report.message.c_str());
@@ -75,4 +81,7 @@ int rt_program_exit_status(int exit_code) {
   return exit_code != 0 ? exit_code : 1;
 }
 
-void reset_game_fatal_error() { g_report = {}; }
+void reset_game_fatal_error() {
+  g_report = {};
+  g_quit_place.clear();
+}

@@ -9,11 +9,16 @@
 // Logs "game fatal: <message>", or "game quit: <message>" when the game is
 // quitting on the player's request; the message is read from guest memory,
 // at most 1023 characters of it. An empty message is replaced by one that
-// says what ended the game (the player's quit, or a fatal error without a
-// message) and names the running game functions. The first report since
+// says what ended the game: the player's quit, with where the player quit
+// when it was noted, or a fatal error without a message, with the running
+// game functions. The first report since
 // the machine reset is kept for the end of the program; true for that first
 // one.
 bool rt_game_fatal_error(std::uint32_t message, bool quitting);
+
+// The player confirmed a quit at `place` (such as "the space screen"): a
+// quit's empty message says so, as "the player quit the game from <place>".
+void rt_note_player_quit(const char* place);
 
 // Tells the user now, as the end of the program would, of the kept fatal
 // report, for a game that waits for a key before it ends: the end does not
@@ -26,5 +31,5 @@ void rt_tell_user_of_game_fatal_error();
 // After a quit, or when the game reported nothing, it is the code.
 int rt_program_exit_status(int exit_code);
 
-// Forgets any report (machine reset).
+// Forgets any report and the place of a quit (machine reset).
 void reset_game_fatal_error();

@@ -1,9 +1,13 @@
 #include "runtime/machine/le_loader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <optional>
 #include <utility>
@@ -76,24 +80,49 @@ class FileBytes {
   std::vector<std::uint8_t> bytes_;
 };
 
-Step<FileBytes> read_file(const std::string& path) {
+// The file's bytes; when it cannot be read, `read_error` gets the system's
+// reason (0 for something there that is no plain file).
+Step<FileBytes> read_file(const std::string& path, int& read_error) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (status.type() == std::filesystem::file_type::not_found) return LeLoadStatus::missing;
-  if (status.type() != std::filesystem::file_type::regular) return LeLoadStatus::unreadable;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return LeLoadStatus::unreadable;
-  if (size > kGuestEnd) return LeLoadStatus::foreign;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return LeLoadStatus::unreadable;
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return LeLoadStatus::unreadable;  // no host memory to read it into
+  if (error) {
+    read_error = error.value();
+    return LeLoadStatus::unreadable;
   }
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) return LeLoadStatus::unreadable;
+  if (status.type() == std::filesystem::file_type::directory) {
+    read_error = EISDIR;
+    return LeLoadStatus::unreadable;
+  }
+  if (status.type() != std::filesystem::file_type::regular) return LeLoadStatus::unreadable;
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    read_error = errno;
+    return LeLoadStatus::unreadable;
+  }
+  std::vector<std::uint8_t> bytes;
+  struct stat file {};
+  if (::fstat(descriptor, &file) != 0) {
+    read_error = errno;
+  } else if (static_cast<std::uintmax_t>(file.st_size) > kGuestEnd) {
+    ::close(descriptor);
+    return LeLoadStatus::foreign;
+  } else {
+    try {
+      bytes.resize(static_cast<std::size_t>(file.st_size));
+    } catch (const std::bad_alloc&) {
+      read_error = ENOMEM;  // no host memory to read it into
+    }
+  }
+  for (std::size_t done = 0; read_error == 0 && done < bytes.size();) {
+    const ssize_t got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) read_error = got < 0 ? errno : EIO;  // EIO: it ended before its size
+    else done += static_cast<std::size_t>(got);
+  }
+  ::close(descriptor);
+  if (read_error != 0) return LeLoadStatus::unreadable;
+  if (bytes.empty()) return LeLoadStatus::empty;
   return FileBytes(std::move(bytes));
 }
 
@@ -105,9 +134,9 @@ struct HeaderPair {
 // Why the header walk stops at `offset`, where no whole header fits: a file
 // that ends exactly where a DOS program's image does holds no LE executable;
 // one that ends inside a header, or before the end of an image that its header
-// declares, is cut short; so is an empty one.
+// declares, is cut short.
 LeLoadStatus end_of_header_walk(const FileBytes& file, std::uint64_t offset) {
-  if (offset == file.size()) return offset == 0 ? LeLoadStatus::truncated : LeLoadStatus::foreign;
+  if (offset == file.size()) return LeLoadStatus::foreign;
   if (offset > file.size() || file.has_signature(offset, "MZ") || file.has_signature(offset, "BW"))
     return LeLoadStatus::truncated;
   return LeLoadStatus::foreign;
@@ -385,11 +414,15 @@ bool inside_object(const std::vector<PlacedObject>& objects, std::uint32_t numbe
 
 }  // namespace
 
-const char* le_load_fault(LeLoadStatus status) {
+std::string le_load_fault(LeLoadStatus status, int read_error) {
   switch (status) {
     case LeLoadStatus::ok: return "";
     case LeLoadStatus::missing: return "does not exist";
-    case LeLoadStatus::unreadable: return "cannot be read";
+    case LeLoadStatus::unreadable:
+      return std::string("cannot be read: ") +
+             (read_error != 0 ? std::strerror(read_error) : "it is not a plain file") +
+             " (check that it is a file you may read, or install the game again)";
+    case LeLoadStatus::empty: return "is empty (install the game again)";
     case LeLoadStatus::foreign:
       return "is not the game's executable: it is some other file, not a program of this game "
              "(install the game again)";
@@ -403,7 +436,7 @@ const char* le_load_fault(LeLoadStatus status) {
 }
 
 LeLoadStatus rt_load_le_image(const std::string& host_path, LeLoadResult& result) {
-  const Step<FileBytes> read = read_file(host_path);
+  const Step<FileBytes> read = read_file(host_path, result.read_error);
   if (!read.value) return read.refusal;
   const FileBytes& file = *read.value;
   const Step<HeaderPair> headers = find_le_header(file);

@@ -17,6 +17,7 @@ struct LeLoadResult {
   std::array<std::uint32_t, 8> sizes{};
   std::array<std::uint32_t, 8> flags{};  // the object table's flags (4: executable)
   std::uint32_t object_count = 0;  // as the header declares
+  int read_error = 0;  // after a refusal as `unreadable`: the system's error number, or 0
 };
 
 // What became of a load: `ok`, or why the file was refused.
@@ -24,20 +25,24 @@ enum class LeLoadStatus {
   ok,
   missing,     // nothing at the path
   unreadable,  // something there that cannot be read as a file
+  empty,       // a file without a byte
   foreign,     // no LE executable behind its MZ and bound-extender headers
   truncated,   // its headers place parts of it past the end of the file
   damaged,     // its headers contradict one another or the guest address space
   no_memory,   // the guest memory for its objects cannot be committed
 };
 
-// What is wrong with a file of a refusing status, in words that follow its
-// name ("/x/MERIX.OVL is cut short: ..."); empty for `ok`.
-const char* le_load_fault(LeLoadStatus status);
+// What is wrong with a file of a refusing status and what to do, in words
+// that follow its name ("/x/MERIX.OVL is cut short: ..."); for `unreadable`
+// with the system's reason for `read_error` (0: it is no plain file). Empty
+// for `ok`.
+std::string le_load_fault(LeLoadStatus status, int read_error);
 
 // Places the executable's objects in guest memory, copies their pages and
 // applies the internal fixups, and fills `result`; or refuses a file that
 // cannot be read or is not a well-formed executable, saying why. The file is
 // untrusted: every offset, count and size is checked, and the whole image is
 // checked before anything is written, so a refused file leaves guest memory
-// and `result` as they were. Logs nothing but the fixup types it ignores.
+// and `result` as they were, but for the read error of a file that cannot be
+// read. Logs nothing but the fixup types it ignores.
 LeLoadStatus rt_load_le_image(const std::string& host_path, LeLoadResult& result);

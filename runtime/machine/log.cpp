@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +117,20 @@ void rt_log_printf(const char* format, ...) {
   va_start(args, format);
   log_vprintf(format, args);
   va_end(args);
+}
+
+void rt_log_and_tell_user(const char* topic, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list measuring;
+  va_copy(measuring, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measuring);
+  va_end(measuring);
+  std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
+  std::vsnprintf(text.data(), text.size() + 1, format, args);
+  va_end(args);
+  rt_log_printf("%s: %s\n", topic, text.c_str());
+  report_on_stderr(text.c_str());
 }
 
 namespace {

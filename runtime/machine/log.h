@@ -15,6 +15,12 @@ void rt_log_open(const std::string& path);
 // printf-style text into the log, flushed after every call.
 void rt_log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A line for the user as well as the log: logged as "<topic>: <text>" and
+// written to stderr as "merix: <text>", for a user who started merix from a
+// terminal.
+void rt_log_and_tell_user(const char* topic, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
 // The longest message of a fatal error; a longer one is cut.
 inline constexpr std::size_t kLongestFatalMessage = 1023;
 

@@ -144,7 +144,8 @@ int rt_run_program(const char* name, const char* tail) {
         "Could not load %s.\nRun setup first to install the game from your Velmora CD.",
         path.c_str());
   }
-  if (load != LeLoadStatus::ok) rt_fatal_before_start("%s %s", path.c_str(), le_load_fault(load));
+  if (load != LeLoadStatus::ok)
+    rt_fatal_before_start("%s %s", path.c_str(), le_load_fault(load, image.read_error).c_str());
   const std::string fault = game_executable_fault(image);
   if (!fault.empty()) {
     rt_fatal_before_start("%s is not the game's executable: %s (install the game again)",

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "runtime/host/host_options.h"
@@ -33,6 +35,18 @@ void open_display_for_hidden_window() {
   setenv("MX_HIDDEN", "1", 1);
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError() << " (needs an X display)";
   ASSERT_TRUE(guest_memory_reserve());
+}
+
+StartUpWindow make_start_up_window(const std::string& folder_name) {
+  StartUpWindow start;
+  start.options_folder = std::filesystem::path(::testing::TempDir()) /
+                         (folder_name + "_" + std::to_string(getpid()));
+  std::filesystem::create_directories(start.options_folder);
+  rt_load_options(start.options_folder.string());
+  rt_create_window_and_device();
+  start.palette = g_dac_palette;
+  start.palette32 = g_video_frame.palette32;
+  return start;
 }
 
 void present_unfiltered_on_the_gpu() {

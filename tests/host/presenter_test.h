@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "runtime/host/colour_conversion.h"
+#include "runtime/machine/dac_palette.h"
 #include "tests/support/fake_host_clock.h"
 #include "tests/support/guest_machine_test.h"
 
@@ -22,6 +25,17 @@ struct RenderedFrame {
 // start-up makes it, with the real GPU device, and reserves guest memory; a
 // fatal failure without a display.
 void open_display_for_hidden_window();
+
+// The window made as start-up makes it, once the display is open, with the
+// options file in a new folder `folder_name` (and the process id) below the
+// test's temporary folder; and the palette just after, for a test suite's
+// set-up.
+struct StartUpWindow {
+  std::filesystem::path options_folder;
+  DacPalette palette;
+  Palette32 palette32;
+};
+StartUpWindow make_start_up_window(const std::string& folder_name);
 
 // Presents through the real GPU device, each frame pixel a block of window
 // pixels: no filter, anti-aliasing, sharpening or widescreen band, the

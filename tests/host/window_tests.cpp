@@ -1,7 +1,6 @@
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -33,24 +32,18 @@ class Window : public PresenterTest {
  protected:
   static void SetUpTestSuite() {
     ASSERT_NO_FATAL_FAILURE(open_display_for_hidden_window());
-    folder_ = std::filesystem::path(::testing::TempDir()) /
-              ("merix_window_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_);
-    rt_load_options(folder_.string());
-    rt_create_window_and_device();
-    palette_after_start_ = g_dac_palette;
-    palette32_after_start_ = g_video_frame.palette32;
+    start_ = make_start_up_window("merix_window");
   }
-  static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
+  static void TearDownTestSuite() { std::filesystem::remove_all(start_.options_folder); }
 
   void SetUp() override {
     PresenterTest::SetUp();
-    rt_load_options(folder_.string());
+    rt_load_options(start_.options_folder.string());
     rt_set_window_size(1280, 960);
   }
 
   static std::string options_text() {
-    std::ifstream in(folder_ / "merix_pc.ini");
+    std::ifstream in(start_.options_folder / "merix_pc.ini");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -62,14 +55,10 @@ class Window : public PresenterTest {
     return area;
   }
 
-  static std::filesystem::path folder_;
-  static DacPalette palette_after_start_;
-  static Palette32 palette32_after_start_;
+  static StartUpWindow start_;
 };
 
-std::filesystem::path Window::folder_;
-DacPalette Window::palette_after_start_;
-Palette32 Window::palette32_after_start_;
+StartUpWindow Window::start_;
 
 TEST_F(Window, StartsHiddenWithItsStripAboveA1280x960GameAreaAndAGreyRamp) {
   SDL_Window* window = rt_window();
@@ -90,10 +79,10 @@ TEST_F(Window, StartsHiddenWithItsStripAboveA1280x960GameAreaAndAGreyRamp) {
   EXPECT_EQ(area.height, 960);
 
   // Shown once over black at once, so the ramp is converted already.
-  EXPECT_FALSE(palette_after_start_.dirty);
-  EXPECT_EQ(palette32_after_start_[130], 0xFF828282u);
+  EXPECT_FALSE(start_.palette.dirty);
+  EXPECT_EQ(start_.palette32[130], 0xFF828282u);
   for (unsigned i : {0u, 1u, 4u, 130u, 255u}) {
-    const DacColour& colour = palette_after_start_.entries[i];
+    const DacColour& colour = start_.palette.entries[i];
     EXPECT_EQ(colour.red, i / 4) << i;
     EXPECT_EQ(colour.green, i / 4) << i;
     EXPECT_EQ(colour.blue, i / 4) << i;

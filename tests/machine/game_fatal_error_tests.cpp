@@ -166,3 +166,18 @@ TEST_F(GameFatalError, AnEmptyMessageSaysSoAndNamesTheFunctionsThatReportedIt) {
   EXPECT_NE(log_text().find("game fatal: the game stopped with a fatal error that has no message\n"),
             std::string::npos);
 }
+
+// A quit is no error: its log line says where the player quit, names no game
+// function and has no backtrace; the machine reset forgets the place.
+void report_empty_quit() { rt_game_fatal_error(kEmpty, true); }
+
+TEST_F(GameFatalError, AQuitWithAnEmptyMessageSaysWhereThePlayerQuit) {
+  ScopedGameFunction writer(GameFn::write_config_file, &game_function<&report_empty_quit>);
+  rt_note_player_quit("the debug monitor");
+  game_call<GameFn::write_config_file>();
+  EXPECT_EQ(log_count("game quit: the player quit the game from the debug monitor\n"), 1u);
+  EXPECT_EQ(log_count("backtrace"), 0u);
+  rt_reset_machine();
+  game_call<GameFn::write_config_file>();
+  EXPECT_EQ(log_count("game quit: the player quit the game\n"), 1u);
+}

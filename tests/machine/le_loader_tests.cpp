@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -284,6 +285,7 @@ TEST_F(LeLoaderTest, TellsAMissingFileFromOneThatCannotBeRead) {
   EXPECT_EQ(rt_load_le_image(::testing::TempDir() + "merix_le_no_such_file.ovl", result_),
             LeLoadStatus::missing);
   EXPECT_EQ(rt_load_le_image(::testing::TempDir(), result_), LeLoadStatus::unreadable);
+  EXPECT_EQ(result_.read_error, EISDIR);
 }
 
 // A small valid executable, then one change that makes it unusable, and the
@@ -376,7 +378,7 @@ const Malformed kMalformed[] = {
     {"MzImageOfNoSize", [](LeExecutable& e) { e.leading_headers = {{Kind::mz_image, 0x200}}; },
      [](LeImage& i) { i.put32(2, 0); }, kForeign},
     // Cut short: the file ends before what its headers describe.
-    {"EmptyFile", no_change, [](LeImage& i) { i.bytes.clear(); }, kTruncated},
+    {"EmptyFile", no_change, [](LeImage& i) { i.bytes.clear(); }, LeLoadStatus::empty},
     {"CutInsideTheStub", no_change, [](LeImage& i) { cut_at(i, 0x20); }, kTruncated},
     {"CutInsideALeadingImage",
      [](LeExecutable& e) { e.leading_headers = {{Kind::mz_image, 0x400}}; },

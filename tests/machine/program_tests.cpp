@@ -272,6 +272,7 @@ TEST_F(ProgramRun, AnExecutableCutShortOrForeignIsRefusedWithOneLineThatSaysWhic
     const char* name;
     std::vector<std::uint8_t> bytes;
     const char* fault;
+    bool folder = false;  // a folder in the file's place
   };
   const Case cases[] = {
       {"without its last byte", std::vector<std::uint8_t>(game.bytes.begin(), game.bytes.end() - 1),
@@ -279,14 +280,24 @@ TEST_F(ProgramRun, AnExecutableCutShortOrForeignIsRefusedWithOneLineThatSaysWhic
       {"a text file", {'A', 'u', 'd', 'i', 'o', '=', 'S', 'B', '1', '6', '\r', '\n'},
        "is not the game's executable: it is some other file, not a program of this game "
        "(install the game again)"},
+      {"an empty file", {}, "is empty (install the game again)"},
+      {"a folder", {},
+       "cannot be read: Is a directory (check that it is a file you may read, or install the "
+       "game again)",
+       true},
   };
   ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_exits>);
   set_env("MX_HIDDEN", "1");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LeImage file;
-    file.bytes = c.bytes;
-    file.write(path);
+    std::filesystem::remove_all(path);
+    if (c.folder) {
+      std::filesystem::create_directory(path);
+    } else {
+      LeImage file;
+      file.bytes = c.bytes;
+      file.write(path);
+    }
     // Exit code 1, not the 42 of game_main: nothing of the image ran.
     EXPECT_EXIT(rt_run_program("MERIX", ""), ::testing::ExitedWithCode(1),
                 "^merix: [^\n]*/hd/MERIX\\.OVL [^\n]+\n$");

@@ -214,7 +214,7 @@ std::uint8_t space_confirm_box() {
   release_pictures();
   game_call<GameFn::set_blit_key_colour>(kPanelKeyColour);
   if (quit) {
-    wr8(kQuittingFlag, 1);
+    set_player_quitting("the space screen");
     call_fatal_error(GameFn::space_confirm_box, 0, kConfirmedQuitMessage);
   }
   return 0;

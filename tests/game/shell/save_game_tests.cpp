@@ -238,18 +238,32 @@ TEST_F(SavingAGame, TheStartPutsBackACompleteNewSlotDirectoryWhenThereIsNone) {
   }
 }
 
+// A whole saved game other than the serializers' own: the first chunk's data
+// ends in `more`.
+std::string another_saved_game(const std::string& more) {
+  std::vector<std::string> chunk_data;
+  for (const FakeSerializer& serializer : g_serializers) chunk_data.push_back(serializer.data);
+  chunk_data[0] += more;
+  return saved_game_file(chunk_data);
+}
+
+// Slot file names that end in the file number share their temporary names.
+void name_slot_files_by_their_number() { poke_text(kWriterNameFormat, "%sSAVE%d"); }
+
 // Names the game's data may end in the file number: a slot's temporary name
 // is never a neighbouring slot's, and the start never moves a slot's file
 // into another slot, nor takes a new file that may be another slot's (all
 // of them share their temporary names) or a file of the game's own. Such a
 // new file goes only once every slot has a file: before, it may be the only
-// copy of a first save, and the log says how to get it back.
+// copy of a first save, and the user is told once, in the log and on the
+// terminal, where it is and how to get it back.
 TEST_F(SavingAGame, NamesThatEndInTheSlotNumberNeverTakeEachOthersFiles) {
-  poke_text(kWriterNameFormat, "%sSAVE%d");
+  name_slot_files_by_their_number();
   constexpr std::uint32_t kSettingsName = 0xA10800;
   poke_text(kSettingsName, "SAVEGAME.DI$");
   wr32(kSettingsFileName, kSettingsName);
   const std::string good = saved_game_bytes();
+  const std::string only_copy = another_saved_game(" and more");
   // The settings file, a directory's size: beside a whole directory it would
   // look like a left-over of it.
   const std::string directory(279, 's');
@@ -266,21 +280,25 @@ TEST_F(SavingAGame, NamesThatEndInTheSlotNumberNeverTakeEachOthersFiles) {
       {"every slot with its file and the directory whole", every_slot, false},
   };
   const std::string kept_line =
-      "C:\\SAVE5 is missing; C:\\SAVE$ beside it is complete but may be the new file of another "
-      "file named like it and stays as it is: rename it to C:\\SAVE5 to get back what it holds, "
-      "or delete it\n";
+      host("hd/SAVE$").string() +
+      " is complete and may be the only copy of SAVE1, SAVE2, SAVE3, SAVE5, SAVE6, SAVE7, SAVE8 "
+      "or SAVE9, which have no file, and stays as it is: to get back what it holds, rename it "
+      "to the one it belongs to, or delete it\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& [name, bytes] : installed_files()) std::filesystem::remove(host("hd/" + name));
     std::map<std::string, std::string> before = c.slots;
-    before.insert({{"SAVE$", good}, {"SAVEGAME.DI$", directory}});
+    before.insert({{"SAVE$", only_copy}, {"SAVEGAME.DI$", directory}});
     for (const auto& [name, bytes] : before) install_file(name, bytes);
-    const std::size_t told = log_count(kept_line);
+    const std::size_t told = log_count("files: " + kept_line);
+    ::testing::internal::CaptureStderr();
     finish_cut_short_saves();
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
     std::map<std::string, std::string> after = before;
     if (!c.kept) after.erase("SAVE$");
     EXPECT_EQ(installed_files(), after);
-    EXPECT_EQ(log_count(kept_line), told + (c.kept ? 1 : 0));
+    EXPECT_EQ(log_count("files: " + kept_line), told + (c.kept ? 1 : 0));
+    EXPECT_EQ(terminal, c.kept ? "merix: " + kept_line : "");
   }
 
   // Every name without a digit or letter at its end taken: the save fails
@@ -294,26 +312,96 @@ TEST_F(SavingAGame, NamesThatEndInTheSlotNumberNeverTakeEachOthersFiles) {
             1u);
 }
 
+// While slots that share their temporary names have no file, a new file under
+// those names that is cut off, or the same as a slot's file, is no copy of a
+// game: it goes, and no advice to rename it is given. A file of the user's
+// and one that may be the only copy of a save stay, and neither stops the
+// next save.
+TEST_F(SavingAGame, NewFilesUnderSharedNamesThatCopyNoGameGoAtTheStart) {
+  name_slot_files_by_their_number();
+  const std::string good = saved_game_bytes();
+  const std::string in_slot_3 = another_saved_game(" of slot 3");
+  const std::string only_copy = another_saved_game(" saved last");
+  const std::map<std::string, std::string> slots{{"SAVE0", good},
+                                                 {"SAVE4", in_slot_3},
+                                                 {"SAVEGAME.DIR", kPreviousDirectory}};
+  const std::string cut = good.substr(0, good.size() - 5);
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> left, staying;
+  } cases[] = {
+      {"copies of nothing under every name",
+       {{"SAVE$", cut},
+        {"SAVE#", in_slot_3},  // the same as slot 3's file
+        {"SAVE~", good},       // the same as the initial game's
+        {"SAVE!", ""},
+        {"SAVE_", only_copy.substr(0, 20)}},
+       {}},
+      {"a file of the user's and a possible only copy among them",
+       {{"SAVE$", "the user's own notes"}, {"SAVE#", cut}, {"SAVE~", only_copy}},
+       {{"SAVE$", "the user's own notes"}, {"SAVE~", only_copy}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : installed_files()) std::filesystem::remove(host("hd/" + name));
+    for (const auto& [name, bytes] : slots) install_file(name, bytes);
+    for (const auto& [name, bytes] : c.left) install_file(name, bytes);
+    const bool told = c.staying.count("SAVE~") != 0;
+    const std::size_t advised = log_count("rename it");
+    ::testing::internal::CaptureStderr();
+    finish_cut_short_saves();
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log_count("rename it"), advised + (told ? 1 : 0));
+    EXPECT_EQ(terminal.find(host("hd/SAVE~").string() + " is complete") != std::string::npos,
+              told)
+        << terminal;
+    std::map<std::string, std::string> expected = slots;
+    expected.insert(c.staying.begin(), c.staying.end());
+    EXPECT_EQ(installed_files(), expected);
+    EXPECT_EQ(save(3), 1);
+    expected["SAVE4"] = good;
+    expected["SAVEGAME.DIR"] = description_block();
+    EXPECT_EQ(installed_files(), expected);
+  }
+  EXPECT_EQ(log_count("C:\\SAVE$, a new file cut off, is deleted"), 1u);
+  EXPECT_EQ(log_count("C:\\SAVE#, the same as C:\\SAVE4, is deleted"), 1u);
+  EXPECT_EQ(log_count("C:\\SAVE~, the same as C:\\SAVE0, is deleted"), 1u);
+}
+
 // A save that merix ended leaves its new file; the next start deletes it
 // beside the slot's whole file, so that any number of them never stops a save.
+// So it does where slots share their temporary names and the others have no
+// file: each new file is the same as the slot's.
 TEST_F(SavingAGame, NewFilesOfSavesEndedInTheMiddleAreDeletedAtTheNextStart) {
-  install_file("SAVEGAME.DIR", kPreviousDirectory);
-  ASSERT_EQ(save(3), 1);
-  for (int ended = 0; ended < 15; ++ended) {
-    {
-      GameFunctionFakes ending;
-      ending.install(GameFn::fclose, &game_function<&close_then_end>);
-      EXPECT_THROW(save(3), MerixEnded);
+  const struct {
+    const char* format;
+    const char* slot_file;
+    const char* deleted;
+  } cases[] = {
+      {"%sGAME%d.SAV", "GAME4.SAV",
+       "C:\\GAME4.SA$, left by a replacement of C:\\GAME4.SAV cut short, is deleted"},
+      {"%sSAVE%d", "SAVE4", "C:\\SAVE$, the same as C:\\SAVE4, is deleted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    for (const auto& [name, bytes] : installed_files()) std::filesystem::remove(host("hd/" + name));
+    poke_text(kWriterNameFormat, c.format);
+    install_file("SAVEGAME.DIR", kPreviousDirectory);
+    ASSERT_EQ(save(3), 1);
+    for (int ended = 0; ended < 15; ++ended) {
+      {
+        GameFunctionFakes ending;
+        ending.install(GameFn::fclose, &game_function<&close_then_end>);
+        EXPECT_THROW(save(3), MerixEnded);
+      }
+      finish_cut_short_saves();
     }
-    finish_cut_short_saves();
+    EXPECT_EQ(save(3), 1);
+    EXPECT_EQ(installed_files(), (std::map<std::string, std::string>{
+                                     {c.slot_file, saved_game_bytes()},
+                                     {"SAVEGAME.DIR", description_block()}}));
+    EXPECT_EQ(log_count(c.deleted), 15u);
   }
-  EXPECT_EQ(save(3), 1);
-  EXPECT_EQ(installed_files(), (std::map<std::string, std::string>{
-                                   {"GAME4.SAV", saved_game_bytes()},
-                                   {"SAVEGAME.DIR", description_block()}}));
-  EXPECT_EQ(log_count("C:\\GAME4.SA$, left by a replacement of C:\\GAME4.SAV cut short, is "
-                      "deleted"),
-            15u);
 }
 
 // Only a file that begins as a saved game is taken for a save's new file,

@@ -71,8 +71,7 @@ TEST_F(ConfirmBoxQuitRun, TheLeftButtonEndsTheProgramAsAQuitWithStatusZero) {
     const char* logged;
   } cases[] = {
       {"Goodbye", "game quit: Goodbye\n"},
-      {"", "game quit: the player quit the game, in fatal_error <- space_confirm_box <- game_main "
-             "<- program_start\n"},
+      {"", "game quit: the player quit the game from the space screen\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.logged);
