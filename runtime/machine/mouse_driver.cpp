@@ -83,10 +83,11 @@ void rt_mouse_button(std::uint32_t buttons, bool pressed) {
 }
 
 void rt_mouse_position(int& x, int& y) {
-  const MouseDriverState& mouse = g_mouse_driver;
-  if (const auto& placed = mouse.placed;
-      placed && placed->pixel.x == g_host_pointer.x && placed->pixel.y == g_host_pointer.y &&
-      inside_range(placed->position.x, mouse.min_x, mouse.max_x) &&
+  MouseDriverState& mouse = g_mouse_driver;
+  auto& placed = mouse.placed;
+  if (placed && (placed->pixel.x != g_host_pointer.x || placed->pixel.y != g_host_pointer.y))
+    placed.reset();
+  if (placed && inside_range(placed->position.x, mouse.min_x, mouse.max_x) &&
       inside_range(placed->position.y, mouse.min_y, mouse.max_y)) {
     x = placed->position.x;
     y = placed->position.y;

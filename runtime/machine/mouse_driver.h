@@ -50,7 +50,8 @@ struct MouseDriverState {
   MousePoint reported{-1, -1};  // the first delivery always reports a movement
   // The position function 04h set and the frame pixel it put the host pointer
   // on: a range has more units than the frame has pixels, so the position
-  // holds as set, within the ranges, until the host pointer leaves that pixel.
+  // holds as set, within the ranges, until a read finds the host pointer off
+  // that pixel.
   struct Placement {
     MousePoint position;
     MousePoint pixel;

@@ -244,10 +244,10 @@ TEST_F(MouseDriver, APositionSetHoldsUntilTheHostPointerLeavesItsPixel) {
   EXPECT_EQ(point.x, 2564);
   EXPECT_EQ(point.y, 1924);
 
-  move_host_pointer(-1, -1);  // back on its pixel
+  move_host_pointer(-1, -1);  // back on its pixel: a pixel as any other
   point = position();
-  EXPECT_EQ(point.x, 2560);
-  EXPECT_EQ(point.y, 1920);
+  EXPECT_EQ(point.x, 2556);
+  EXPECT_EQ(point.y, 1916);
 
   int33({0x0004, 0, 2560, 1920});
   set_ranges(0, 639, 0, 479);  // the position set lies outside the new ranges

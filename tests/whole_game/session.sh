@@ -194,13 +194,13 @@ session_golden() {
 }
 
 # session_check_golden <shot> <name> [<x>,<y>,<width>,<height> ...]: the
-# shot equals the golden picture; or, where the shot shows the pointer
-# otherwise than the golden (drawn or not as a frame being drawn has got on
-# with it, or the busy pointer), the same but in the areas given, each the
-# box of such a pointer (session_pointer_box), which that line of the
-# output then names. With MERIX_RENEW_GOLDENS set, a shot that is not the
-# golden picture becomes it, and the output names it: look at each before
-# it is committed.
+# shot equals the golden picture; or, where it does not, the same but in the
+# areas given, which the output then names: a readout of the game's clock,
+# which runs on further while a loaded machine draws, or the box of a
+# pointer that a shot taken by chance shows otherwise than the golden
+# (session_pointer_box). With MERIX_RENEW_GOLDENS set, a shot that is not
+# the golden picture becomes it, and the output names it: look at each
+# before it is committed.
 session_check_golden() {
   local shot=$1 name=$2 golden renewed
   shift 2
@@ -214,7 +214,7 @@ session_check_golden() {
     return
   fi
   if [ $# -gt 0 ] && session_same_picture "$shot" "$golden" "$@"; then
-    echo "the $name picture with the pointer otherwise than its golden, left out at $*"
+    echo "the $name picture but in the areas left out, $*"
     return
   fi
   fail "the shot $shot is not the golden $name picture." \
