@@ -44,6 +44,8 @@ int pixel_to_range(int pixel, int frame, int low, int high) {
   return static_cast<int>(std::min<std::int64_t>(value, high));
 }
 
+bool inside_range(int value, int low, int high) { return value >= low && value <= high; }
+
 int range_to_pixel(int value, int frame, int low, int high) {
   const std::int64_t pixel = (std::int64_t{value} - low) * frame / range_span(low, high);
   return static_cast<int>(std::clamp<std::int64_t>(pixel, 0, frame - 1));
@@ -81,17 +83,27 @@ void rt_mouse_button(std::uint32_t buttons, bool pressed) {
 }
 
 void rt_mouse_position(int& x, int& y) {
-  const MouseDriverState& mouse = g_mouse_driver;
+  MouseDriverState& mouse = g_mouse_driver;
+  auto& placed = mouse.placed;
+  if (placed && (placed->pixel.x != g_host_pointer.x || placed->pixel.y != g_host_pointer.y))
+    placed.reset();
+  if (placed && inside_range(placed->position.x, mouse.min_x, mouse.max_x) &&
+      inside_range(placed->position.y, mouse.min_y, mouse.max_y)) {
+    x = placed->position.x;
+    y = placed->position.y;
+    return;
+  }
   const FrameSize frame = frame_size();
   x = pixel_to_range(g_host_pointer.x, frame.width, mouse.min_x, mouse.max_x);
   y = pixel_to_range(g_host_pointer.y, frame.height, mouse.min_y, mouse.max_y);
 }
 
 void rt_mouse_set_position(int x, int y) {
-  const MouseDriverState& mouse = g_mouse_driver;
+  MouseDriverState& mouse = g_mouse_driver;
   const FrameSize frame = frame_size();
   g_host_pointer.x = range_to_pixel(x, frame.width, mouse.min_x, mouse.max_x);
   g_host_pointer.y = range_to_pixel(y, frame.height, mouse.min_y, mouse.max_y);
+  mouse.placed = MouseDriverState::Placement{{x, y}, {g_host_pointer.x, g_host_pointer.y}};
   g_mouse_host.warp_cursor(g_host_pointer.x, g_host_pointer.y);
 }
 

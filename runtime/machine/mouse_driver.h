@@ -48,6 +48,15 @@ struct MouseDriverState {
   int remainder_x = 0;
   int remainder_y = 0;
   MousePoint reported{-1, -1};  // the first delivery always reports a movement
+  // The position function 04h set and the frame pixel it put the host pointer
+  // on: a range has more units than the frame has pixels, so the position
+  // holds as set, within the ranges, until a read finds the host pointer off
+  // that pixel.
+  struct Placement {
+    MousePoint position;
+    MousePoint pixel;
+  };
+  std::optional<Placement> placed;
   bool delivering = false;
   std::optional<std::uint64_t> motion_read_ms;  // none before the first read
   // The counts of functions 05h and 06h (by function and button number)

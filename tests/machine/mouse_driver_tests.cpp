@@ -230,6 +230,32 @@ TEST_F(MouseDriver, SettingThePositionPlacesTheCursorInsideTheFrame) {
   EXPECT_EQ(point.y, 1920);
 }
 
+// The game's ranges end at its last pixel's first unit (639 x 8), so the
+// frame's pixels do not map back onto the units that a position set lies on.
+TEST_F(MouseDriver, APositionSetHoldsUntilTheHostPointerLeavesItsPixel) {
+  g_video.width = 640;
+  g_video.height = 480;
+  set_ranges(0, 5112, 0, 3832);
+  int33({0x0004, 0, 2560, 1920});
+  EXPECT_EQ(int33({0x0003}), (Registers{0x0003, 0, 2560, 1920}));
+
+  move_host_pointer(1, 1);
+  MousePoint point = position();
+  EXPECT_EQ(point.x, 2564);
+  EXPECT_EQ(point.y, 1924);
+
+  move_host_pointer(-1, -1);  // back on its pixel: a pixel as any other
+  point = position();
+  EXPECT_EQ(point.x, 2556);
+  EXPECT_EQ(point.y, 1916);
+
+  int33({0x0004, 0, 2560, 1920});
+  set_ranges(0, 639, 0, 479);  // the position set lies outside the new ranges
+  point = position();
+  EXPECT_EQ(point.x, 320);
+  EXPECT_EQ(point.y, 240);
+}
+
 TEST_F(MouseDriver, ResetCentresTheCursorAndKeepsRangesAndHandler) {
   set_ranges(0, 5119, 0, 3839);
   install_handler(0x0006);

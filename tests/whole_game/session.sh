@@ -209,26 +209,49 @@ session_golden() {
 }
 
 # session_check_golden <shot> <name> [<x>,<y>,<width>,<height> ...]: the
-# shot equals the golden picture, but in the areas given (a readout of the
-# game's clock, which runs on further while a loaded machine draws).
+# shot equals the golden picture; or, where it does not, the same but in the
+# areas given, which the output then names: a readout of the game's clock,
+# which runs on further while a loaded machine draws, or the box of a
+# pointer that a shot taken by chance shows otherwise than the golden
+# (session_pointer_box). With MERIX_RENEW_GOLDENS set, a shot that is not
+# the golden picture becomes it, and the output names it: look at each
+# before it is committed.
 session_check_golden() {
-  local shot=$1 name=$2 golden
+  local shot=$1 name=$2 golden renewed
   shift 2
   [ -f "$shot" ] || fail "no shot $shot of the $name picture"
   golden=$(session_golden "$name") || exit 1
-  session_same_picture "$shot" "$golden" "$@" ||
-    fail "the shot $shot is not the golden $name picture." \
-         "If the picture changed on purpose, renew the golden file with:" \
-         "gzip -9nc $shot > $session_golden_folder/whole_game_$name.bmp.gz"
+  session_same_picture "$shot" "$golden" && return
+  renewed="$session_golden_folder/whole_game_$name.bmp.gz"
+  if [ -n "${MERIX_RENEW_GOLDENS:-}" ]; then
+    gzip -9nc "$shot" > "$renewed" || fail "the golden $renewed could not be written"
+    echo "RENEWED: $renewed from $shot"
+    return
+  fi
+  if [ $# -gt 0 ] && session_same_picture "$shot" "$golden" "$@"; then
+    echo "the $name picture but in the areas left out, $*"
+    return
+  fi
+  fail "the shot $shot is not the golden $name picture." \
+       "If the picture changed on purpose, renew the golden file with:" \
+       "gzip -9nc $shot > $renewed" \
+       "(or run the session with MERIX_RENEW_GOLDENS=1, which renews each of its goldens)"
 }
 
-# session_pointer_box <x> <y>: the area that the pointer may cover with its
-# hot spot at <x>,<y>, for a shot taken while a click's action runs, which
-# shows the pointer at the click drawn or not as the frame being drawn has
-# got on with it: the arrow, or the striped busy pointer (32 by 32 pixels
-# about its hot spot) once the action has lasted a moment of the clock,
-# which a loaded machine's slow action does.
-session_pointer_box() { echo "$(($1 - 17)),$(($2 - 17)),35,35"; }
+# The busy pointer: 32 by 32 pixels about its hot spot in the middle. The
+# install's other pointers lie within that box about their hot spots.
+session_busy_pointer_side=32
+session_busy_pointer_hot_spot=16
+
+# session_pointer_box <x> <y>: the box of the busy pointer with its hot spot
+# at <x>,<y>, for a shot taken while a click's action runs: it shows the
+# pointer at the click drawn or not as the frame being drawn has got on
+# with it, or the busy pointer once the action has lasted a moment of the
+# clock, which a loaded machine's slow action does.
+session_pointer_box() {
+  printf '%d,%d,%d,%d\n' $(($1 - session_busy_pointer_hot_spot)) \
+    $(($2 - session_busy_pointer_hot_spot)) $session_busy_pointer_side $session_busy_pointer_side
+}
 
 # session_same_picture <bmp> <bmp> [<x>,<y>,<width>,<height> ...]: the two
 # shots (32-bit, bottom-up) are the same but in the areas given: every byte

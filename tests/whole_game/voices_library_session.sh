@@ -72,7 +72,7 @@ session_check_golden "$work/bin/shots/mode0_pass_handler_5.bmp" hub
 session_check_golden "$work/bin/shots/conversation_pass_check_3.bmp" hub_no_talk "$(session_pointer_box 320 280)"
 session_check_golden "$work/bin/shots/close_list_dialog_1.bmp" movie_prompt "$(session_pointer_box 565 295)"
 session_check_golden "$work/bin/shots/library_on_pass_2.bmp" library_opened
-session_check_golden "$work/bin/shots/space_input_step_1.bmp" space_mode7
+session_check_golden "$work/bin/shots/space_input_step_1.bmp" library_exit_space_mode7
 session_check_install_unchanged
 session_check_entered
 # The sounds started besides the intro's movies', by their sizes and

@@ -133,6 +133,12 @@ void poke_scene_path_mode_table() {
     wr32(kScenePathModeTable + 4 * mode, guest_address_of(cases[mode]));
 }
 
+void poke_script_mode_case_table() {
+  constexpr std::uint32_t kModeCases = 0x49F860;
+  poke_table(kModeCases,
+             std::array<std::uint32_t, 5>{0x49F874, 0x49F87D, 0x49F886, 0x49F88F, 0x49F898});
+}
+
 void poke_view_click_case_table() {
   const GameFn cases[] = {GameFn::view_click_case_look, GameFn::view_click_case_walk,
                           GameFn::view_click_case_talk, GameFn::view_click_case_use};

@@ -63,6 +63,9 @@ void lay_out_settings(InstallFiles& files);
 
 // The interface: cursors, fonts, sprite names.
 void lay_out_interface(InstallFiles& files);
+// The cursor sets' resources, the pointer set's sizes and hot spots and the
+// mouse layer's own shape.
+void lay_out_cursors(InstallFiles& files);
 // The interface's made-up font as an eight-bit one: its glyphs' cells in the
 // colours `ink` and `paper`.
 Bytes made_up_eight_bit_font(std::uint8_t ink, std::uint8_t paper);

@@ -1,5 +1,5 @@
-// What the game's interface loads at start-up: the cursor sets, the fonts
-// and the names of the sprites; and the record through which the exit
+// What the game's interface loads at start-up: the fonts and the names of
+// the sprites; and the record through which the exit
 // destroys the beam effect.
 #include <cstdint>
 #include <string>
@@ -10,7 +10,6 @@
 #include "tests/game/pictures/sprite_files.h"
 #include "tests/game/support/font_builder.h"
 
-#include "tests/game/locations/cursor_resources.h"
 #include "tools/synthetic_install/guest_image.h"
 #include "tools/synthetic_install/image_tables.h"
 #include "tools/synthetic_install/install_data.h"
@@ -108,8 +107,7 @@ Bytes made_up_eight_bit_font(std::uint8_t ink, std::uint8_t paper) {
 void lay_out_interface(InstallFiles& files) {
   put_texts(kInterfaceTexts);
   poke_beam_effect_destructor_record();
-  files.add_resource("ARROWS.CUR", cursor_resource(pointer_set_bitmaps(), kPointerBitmapStep));
-  files.add_resource("WAIT.CUR", cursor_resource(busy_set_bitmaps(), kBusyBitmapStep));
+  lay_out_cursors(files);
   for (std::uint32_t number = 0; number < kFontCount; ++number)
     files.add_resource("FONT" + std::to_string(number) + ".FNT", made_up_font());
   files.add_resource("SPRITES.LST", sprite_name_list(sprite_names()));

@@ -41,6 +41,10 @@ void poke_location_music_tables();
 // talk and use.
 void poke_view_click_case_table();
 
+// The object-script builder's table of the cases of opcode 2's modes 2 to
+// 6, which follow the table in its code, in mode order.
+void poke_script_mode_case_table();
+
 // The timed events' table of the routines that test whether a record of
 // each kind is due.
 void poke_event_kind_routines();

@@ -295,6 +295,7 @@ void lay_out_played_location(InstallFiles& files) {
   poke_location_music_tables();
   poke_scene_path_mode_table();
   poke_view_click_case_table();
+  poke_script_mode_case_table();
   put_texts(kDialogueTexts);
   lay_out_guide(files);
   lay_out_location(files);
