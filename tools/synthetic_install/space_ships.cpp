@@ -245,9 +245,22 @@ constexpr std::pair<std::uint32_t, float> kFlightStepDistances[] = {
     {0x4F8F8B, 5000.0F}, {0x4F8F8F, 200.0F}, {0x4F8FF4, 100.0F}, {0x4F8FF8, 2000.0F},
 };
 
+// The range (f32) beyond which the mode-7 frames cue the selected ship,
+// which unlocks the panels: far beyond any distance the ships fly apart (a
+// few thousand units), so that the panels, once an opponent's flight step
+// has locked them, stay locked while it is near. Were each frame to cue and
+// unlock them after such a lock, each would ask for a full redraw and begin
+// a view pass, whose first frame steps the scene by one clock unit whatever
+// the frame took: the ships and shots would move by frames while beams and
+// timers run on the clock. The mode-9 screen's range stays 0: its every
+// step cues the selected ship and unlocks the panels.
+constexpr std::uint32_t kMode7CueRange = 0x4FB7A6;
+constexpr float kCueRange = 1.0E6F;
+
 void lay_out_flight_data() {
   poke_motion_data();
   for (const auto& [address, distance] : kFlightStepDistances) wrf32(address, distance);
+  wrf32(kMode7CueRange, kCueRange);
 }
 
 }  // namespace
