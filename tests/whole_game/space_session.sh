@@ -16,9 +16,8 @@
 # golden picture once its first frame has drawn its panel, locked) and that
 # screen's back. Once the mode-9 screen has ended, the keys of the
 # install's keys file fire a shot a second for twelve seconds at the
-# player's target, the heavy, which holds its place within the shots'
-# reach and so is destroyed once its shield toward the shots is down (the
-# first press empties a launcher at it), then turn the ship, speed it up,
+# player's target, the heavy, which holds its place and so is destroyed
+# once its shield toward the shots is down, then turn the ship, speed it up,
 # change the camera's subject and shot, choose the next target, zoom the
 # scanner in and out and fire a shot and the beams (the commands they
 # reach, the hits and the destruction are checked in the entered entries).
@@ -88,19 +87,21 @@ unset MX_SHOT
 # In the visit, once the player's ship is handed over to the player: F1
 # opens the ship view.
 # Back from the mode-9 screen: a shot a little more often than the fire
-# command allows, twelve times, at the player's target; then turn left,
-# faster and the next camera subject, a second and a half apart; then the
-# close camera shot (1), the next target, the scanner zoomed in and out, a
-# shot and the beams fired, the next camera subject once more and Esc; each
-# a while after the command of a key before it was entered: the space
-# screen takes at each frame the last key that came since the one before,
-# and a loaded machine (the checked tree most) has drawn frames more than
-# a second apart here. None waits for a moment of the shots: a key keyed
-# on one may come in the frame of another and be lost. Every shot steers toward its target from
-# its launch, and a target within a thousand units (the heavy, 766 units
-# off) keeps it whatever way the ship points. The keys wait for the mode-9
-# screen's end, not for a time after its start: its frames run slow on a
-# loaded machine, and the clock that its back button waits for slower
+# command allows (the first press empties a launcher), twelve times, at the
+# player's target; then turn left, faster and the next camera subject, a
+# second and a half apart; then the close camera shot (1), the next
+# target, the scanner zoomed in and out, a shot and the beams fired, the
+# next camera subject once more and Esc; each a while after the command of
+# a key before it was entered: the space screen takes at each frame the
+# last key that came since the one before, and a loaded machine (the
+# checked tree most) has drawn frames more than a second apart here. None
+# waits for a moment of the shots: a key keyed on one may come in the
+# frame of another and be lost. Every shot steers toward its target from
+# its launch and keeps it within 8000 units, wherever the computer has
+# flown the player's ship by the time the keys come (on a loaded machine
+# the heavy may be twice its first 766 units off). The keys wait for the
+# mode-9 screen's end, not for a time after its start: its frames run slow
+# on a loaded machine, and the clock that its back button waits for slower
 # still, and a key that comes while it runs is lost.
 flight_keys=""
 delay=500

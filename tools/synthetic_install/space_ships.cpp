@@ -268,22 +268,25 @@ constexpr float kCueRange = 1.0E6F;
 // may have flown off along its ship's heading. A shot leaves along its
 // ship's heading (the second launcher's turned half round): further than
 // 800 units from its target it turns toward it by a step at a time, nearer
-// it points straight at it and follows it. Only beyond 1000 units (the
-// factor of the ships' size, 80) does a shot whose target lies outside its
-// guidance cone seek the first other ship inside it, so that a volley fired
-// at a ship within that reach keeps its target.
+// it points straight at it and follows it. Only beyond 8000 units (the
+// factor of the ships' size, 80), further than the ships fly apart, does a
+// shot whose target lies outside its guidance cone seek the first other
+// ship inside it, so that a volley keeps its target wherever the computer
+// has flown the ship that fires it.
 constexpr std::uint32_t kHomingShare = 0x4FBCCC;
 constexpr double kSteeringFromLaunch = 1.5;
+constexpr float kRetargetBeyondSizes = 100.0F;
 constexpr std::uint32_t kRetargetSizeFactor = 0x4FBCE4;
-constexpr float kRetargetBeyondSizes = 12.5F;
 
 }  // namespace
 
 void lay_out_clock_bound_space() {
   wrf32(kMode7CueRange, kCueRange);
   wrf64(kHomingShare, kSteeringFromLaunch);
-  wrf32(kRetargetSizeFactor, kRetargetBeyondSizes);
+  lay_out_shot_retarget_reach(kRetargetBeyondSizes);
 }
+
+void lay_out_shot_retarget_reach(float ship_sizes) { wrf32(kRetargetSizeFactor, ship_sizes); }
 
 Bytes small_model_file(const ModelData& model) {
   BuiltModel built = build_model(model);
