@@ -51,8 +51,10 @@ source "$source/tests/whole_game/session.sh"
 # The release tree takes some 100 s on a loaded machine (the recovery alone
 # a minute of the game's clock); the checked tree on a loaded machine took
 # past two minutes before the recovery was added; the release tree beside
-# twelve busy loops on a loaded machine took 275 s.
-limit_seconds=300
+# twelve busy loops on a loaded machine took 275 s, and with merix held to
+# 3% of a core on a busy machine 240 s of merix's own and more than 300 s
+# in all.
+limit_seconds=420
 
 hub_moment=mode0_pass_handler:5
 # The menu scene's line, as its click closes the conversation window; the

@@ -43,8 +43,10 @@ source "$source/tests/whole_game/session.sh"
 # machine loses ticks there: the checked tree, six sessions on two cores of
 # a machine busy besides, took up to four minutes with every step taken.
 limit_seconds=360
-# The short run at RenderScale 1 took 13 s in the release tree.
-short_limit_seconds=90
+# The short run at RenderScale 1 took 13 s in the release tree; with merix
+# held to 3% of a core on a busy machine, more than 90 s to reach the
+# space screens' fortieth frame.
+short_limit_seconds=180
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:1
