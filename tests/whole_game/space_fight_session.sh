@@ -51,8 +51,10 @@ source "$source/tests/whole_game/session.sh"
 # The release tree takes some 100 s on a loaded machine (the recovery alone
 # a minute of the game's clock); the checked tree on a loaded machine took
 # past two minutes before the recovery was added; the release tree beside
-# twelve busy loops on a loaded machine took 275 s.
-limit_seconds=300
+# twelve busy loops on a loaded machine took 275 s, and with merix held to
+# 3% of a core on a busy machine 240 s of merix's own and more than 300 s
+# in all.
+limit_seconds=420
 
 hub_moment=mode0_pass_handler:5
 # The menu scene's line, as its click closes the conversation window; the
@@ -64,7 +66,7 @@ session_generator_options=(--space-controls --space-fight)
 session_prepare
 unset MX_SHOT MX_KEYS
 hub_menu_moment=run_game_menu:2
-export MX_SHOT_AT="$line_moment,$menu_moment,$hub_menu_moment"
+export MX_SHOT_AT="$line_moment,$menu_moment,$hub_menu_moment" MX_PACE_REPORT=1
 # The hub's space hot spot; the panels' three fire buttons (the top row's
 # seventh to ninth), each a while after the one before has been read (the
 # opponents open fire some 76 s after the scene's start); the menu scene's
@@ -88,6 +90,9 @@ line_click="320,240,open_conversation_window:1+1500"
 export MX_CLICK="570,50,$hub_moment+500;$fire_buttons;$line_click;$new_start;$hub_quit"
 session_run "$limit_seconds"
 session_check_log
+# The scene moved on the clock: the heavy's volleys race the beams as they
+# would on any machine.
+session_check_space_frames_on_clock
 # The line's and the hub's shots are taken as a click's action runs: the
 # pointer's box at the click is left out.
 session_check_golden "$work/bin/shots/${line_moment%:*}_${line_moment#*:}.bmp" ship_lost_line \
