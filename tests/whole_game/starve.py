@@ -320,7 +320,6 @@ def run(options):
     finally:
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             signal.signal(number, signal.SIG_IGN)
-        held.signal_all(signal.SIGCONT)
         if command is not None:
             end_command(command)
         held.end_all()

@@ -84,7 +84,7 @@ for by in "${ways[@]}"; do
     out="$work/$by-$way"
     limit=60 then=wait expected=0
     case $way in
-      limit) limit=3 expected=124 ;;
+      limit) limit=5 expected=124 ;;
       term) expected=143 ;;
       left) then="sleep 2" ;;
     esac
@@ -92,7 +92,8 @@ for by in "${ways[@]}"; do
       -- sh -c "timeout 60 \"\$0\" \"\$1\" 60 & $then" "$python" "$work/spin.py" 2>"$out.err" &
     starver=$!
     if [ "$way" = term ]; then
-      sleep 3
+      for _ in $(seq 300); do [ -s "$out.starve/held.pids" ] && break; sleep 0.1; done
+      sleep 1
       kill -TERM "$starver"
     fi
     wait "$starver"
