@@ -11,7 +11,7 @@ PATH beside itself (a program that keeps its files beside itself keeps
 them there) and becomes it, held to P percent of one processor (P from 1 to
 100): by a cgroup cpu quota (v1 or v2, a period of 100 ms) where one can
 be made, else by stopping and continuing it (SIGSTOP/SIGCONT), running it
-P ms of every 100 ms. Past the limit, and on SIGTERM, SIGINT or SIGHUP, the
+P ms of every 100 ms in which it has not used more. Past the limit, and on SIGTERM, SIGINT or SIGHUP, the
 command is ended. On every way out, each program held that is left is
 continued and ended and the cgroup removed; a cgroup left by a run that
 was killed (SIGKILL) is removed by the next run. Tells how it held the
@@ -172,6 +172,7 @@ class HeldPrograms:
         self.waiting = set()  # recorded, not yet seen as the program
         self.seen = set()
         self.held = {}  # pid: pidfd
+        self.since = {}  # pid: when it was first held
 
     def update(self):
         try:
@@ -195,23 +196,47 @@ class HeldPrograms:
                 running = None
             if running == self.name:
                 self.held[pid] = pidfd
+                self.since[pid] = time.monotonic()
                 self.waiting.discard(pid)
             else:
                 os.close(pidfd)
 
-    def signal_all(self, number):
+    def signal_all(self, number, pids=None):
         for pid, pidfd in list(self.held.items()):
+            if pids is not None and pid not in pids:
+                continue
             try:
                 signal.pidfd_send_signal(pidfd, number)
             except ProcessLookupError:
                 os.close(pidfd)
                 del self.held[pid]
 
+    def continue_within(self, share):
+        """Continues each program held that has used no more than `share` of
+        a processor since it was first held: a window that a late wake-up
+        of this process lengthened is made up for by the next periods."""
+        now = time.monotonic()
+        within = set()
+        for pid in self.held:
+            try:
+                if processor_seconds(pid) <= share * (now - self.since[pid]):
+                    within.add(pid)
+            except OSError:
+                pass
+        self.signal_all(signal.SIGCONT, within)
+
     def end_all(self):
         """Continues every program held that is left and ends it."""
         self.update()
         for number in (signal.SIGCONT, signal.SIGTERM, signal.SIGCONT):
             self.signal_all(number)
+
+
+def processor_seconds(pid):
+    """The processor time a process has used, its user and system time."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def wait_for(condition, seconds):
@@ -309,7 +334,7 @@ def run(options):
                     pass
                 continue
             held.update()
-            held.signal_all(signal.SIGCONT)
+            held.continue_within(options.percent / 100)
             time.sleep(running)
             held.signal_all(signal.SIGSTOP)
             time.sleep(stopped)

@@ -70,7 +70,7 @@ for by in "${ways[@]}"; do
   [ "$status" -eq 3 ] || fail "by $by: the command's exit 3 came out as $status: $(cat "$out.err")"
   [ -f "$out/bin/$(basename "$python").held" ] || fail "by $by: the program was not linked where the command ran it"
   share=$(cat "$out/share.txt" 2>/dev/null)
-  awk -v share="${share:-1}" 'BEGIN { exit !(share > 0.01 && share < 0.11) }' ||
+  awk -v share="${share:-1}" 'BEGIN { exit !(share > 0.01 && share < 0.08) }' ||
     fail "by $by: the program at 5% of a processor took ${share:-nothing}"
   grep -q "held to 5% of a processor by .*${by/signals/SIGSTOP}" "$out.err" ||
     fail "by $by: it told no hold by $by: $(cat "$out.err")"
