@@ -21,6 +21,7 @@ limit, 128 + the signal that ended it).
 
 import argparse
 import os
+import shlex
 import signal
 import subprocess
 import sys
@@ -60,7 +61,8 @@ def cgroup_memberships():
 
 
 def cgroup_mounts():
-    """(mount point, file system type, super options) of each cgroup mount."""
+    """(the group mounted, mount point, file system type, super options) of
+    each cgroup mount."""
     mounts = []
     with open("/proc/self/mountinfo") as info:
         for line in info:
@@ -68,7 +70,7 @@ def cgroup_mounts():
             separator = fields.index("-")
             kind = fields[separator + 1]
             if kind in ("cgroup", "cgroup2"):
-                mounts.append((fields[4], kind, fields[separator + 3].split(",")))
+                mounts.append((fields[3], fields[4], kind, fields[separator + 3].split(",")))
     return mounts
 
 
@@ -83,11 +85,15 @@ def cgroup_parents():
         return []
     parents = []
     for controllers, path in memberships:
-        for mount, kind, options in mounts:
+        for mounted, mount, kind, options in mounts:
+            # A mount of a group below the hierarchy's root (a container's
+            # own) shows that group's descendants.
+            if os.path.commonpath([mounted, path]) != mounted:
+                continue
+            folder = os.path.normpath(mount + "/" + os.path.relpath(path, mounted))
             if controllers and kind == "cgroup" and "cpu" in controllers.split(",") and "cpu" in options:
-                parents.append(("v1", os.path.normpath(mount + path)))
+                parents.append(("v1", folder))
             elif not controllers and kind == "cgroup2":
-                folder = os.path.normpath(mount + path)
                 try:
                     with open(os.path.join(folder, "cgroup.subtree_control")) as enabled:
                         if "cpu" in enabled.read().split():
@@ -144,22 +150,18 @@ def write_stand_in(work, program, pids, group):
     """The stand-in for `program`: it records its process, joins the group
     (if any) and becomes the program, linked beside the stand-in."""
     stand_in = os.path.join(work, os.path.basename(program))
-    target = quote(os.path.realpath(program))
-    join = f'echo $$ > {quote(os.path.join(group, "cgroup.procs"))} || exit 125\n' if group else ""
+    target = shlex.quote(os.path.realpath(program))
+    join = f'echo $$ > {shlex.quote(os.path.join(group, "cgroup.procs"))} || exit 125\n' if group else ""
     with open(stand_in, "w") as script:
         script.write(
             "#!/bin/sh\n"
             f'held="$(dirname "$0")/{os.path.basename(program)}{HELD_SUFFIX}"\n'
             f'ln -f {target} "$held" 2>/dev/null || cp {target} "$held" || exit 125\n'
-            f"echo $$ >> {quote(pids)}\n"
+            f"echo $$ >> {shlex.quote(pids)}\n"
             f"{join}"
             'exec "$held" "$@"\n')
     os.chmod(stand_in, 0o755)
     return stand_in
-
-
-def quote(text):
-    return "'" + text.replace("'", "'\\''") + "'"
 
 
 class HeldPrograms:
