@@ -25,6 +25,10 @@ struct SpaceFrameTimes {
   std::optional<bool> enabled;  // read from the environment at first use
   std::optional<std::uint64_t> started_ms;
   int scale = 1;
+  int frames = 0;
+  int pass_first_frames = 0;
+  bool pass_started = false;  // since the last frame started
+  bool frame_begins_pass = false;
   std::array<SlowestFrame, hires::kMaxScale + 1> slowest{};
 };
 
@@ -37,8 +41,14 @@ bool timing() {
 
 }  // namespace
 
+void space_view_pass_started() {
+  if (timing()) g_times.pass_started = true;
+}
+
 void space_frame_started(int scale) {
   if (!timing()) return;
+  g_times.frame_begins_pass = g_times.pass_started;
+  g_times.pass_started = false;
   g_times.started_ms = host_clock().milliseconds();
   g_times.scale = scale >= 1 && scale <= hires::kMaxScale ? scale : 1;
 }
@@ -47,13 +57,18 @@ void space_frame_flushed() {
   if (!timing() || !g_times.started_ms) return;
   const std::uint64_t took = host_clock().milliseconds() - *g_times.started_ms;
   g_times.started_ms.reset();
+  ++g_times.frames;
+  if (g_times.frame_begins_pass) ++g_times.pass_first_frames;
   SlowestFrame& slowest = g_times.slowest[static_cast<std::size_t>(g_times.scale)];
   ++slowest.frames;
   slowest.call.take(static_cast<double>(took), kSpaceFrameMilliseconds);
 }
 
 void log_space_frame_times() {
-  if (!timing()) return;
+  if (!timing() || g_times.frames == 0) return;
+  rt_log_printf("pace: %d space frames, %d of them the first of a view pass (a time step of one "
+                "clock unit)\n",
+                g_times.frames, g_times.pass_first_frames);
   for (int scale = 1; scale <= hires::kMaxScale; ++scale) {
     const SlowestFrame& slowest = g_times.slowest[static_cast<std::size_t>(scale)];
     if (slowest.frames == 0) continue;

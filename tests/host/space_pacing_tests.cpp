@@ -141,14 +141,17 @@ void run_space_frame(ManualClock& clock, std::uint64_t work_ms) {
   flush_from(kSpaceLoopEntry);
 }
 
-TEST_F(SpacePacing, TheSlowestFrameAtEachPassScaleIsLoggedAsAShareOfTheFramePeriodWhenAsked) {
+TEST_F(SpacePacing, TheFramesAndTheSlowestAtEachPassScaleAreLoggedWhenAsked) {
   rt_set_space_fps(0);
   set_up_scene({0, 0, 64, 48});
   const auto run_frames = [this] {
     reset_space_frame_times();
     g_host_options.render_scale = 4;
+    // Two view passes of the loop, the second begun by the fourth frame.
+    space_view_pass_started();
     for (const std::uint64_t work : {5, 20, 11}) run_space_frame(clock_, work);
     g_host_options.render_scale = 1;
+    space_view_pass_started();
     for (const std::uint64_t work : {3, 9}) run_space_frame(clock_, work);
     // A flush outside the loop, after a long while, times nothing.
     begin_from(kSpaceLoopEntry);
@@ -162,7 +165,10 @@ TEST_F(SpacePacing, TheSlowestFrameAtEachPassScaleIsLoggedAsAShareOfTheFramePeri
 
   set_env("MX_PACE_REPORT", "1");
   run_frames();
-  EXPECT_EQ(log_count("space frames"), 2u);
+  EXPECT_EQ(log_count("pace: 5 space frames, 2 of them the first of a view pass (a time step of "
+                      "one clock unit)\n"),
+            1u);
+  EXPECT_EQ(log_count("space frames at"), 2u);
   EXPECT_EQ(log_count("pace: slowest of 2 space frames at 1x took 9.000 ms, 16.2% of the 55.6 ms "
                       "space frame period\n"),
             1u);

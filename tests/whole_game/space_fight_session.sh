@@ -64,7 +64,7 @@ session_generator_options=(--space-controls --space-fight)
 session_prepare
 unset MX_SHOT MX_KEYS
 hub_menu_moment=run_game_menu:2
-export MX_SHOT_AT="$line_moment,$menu_moment,$hub_menu_moment"
+export MX_SHOT_AT="$line_moment,$menu_moment,$hub_menu_moment" MX_PACE_REPORT=1
 # The hub's space hot spot; the panels' three fire buttons (the top row's
 # seventh to ninth), each a while after the one before has been read (the
 # opponents open fire some 76 s after the scene's start); the menu scene's
@@ -88,6 +88,9 @@ line_click="320,240,open_conversation_window:1+1500"
 export MX_CLICK="570,50,$hub_moment+500;$fire_buttons;$line_click;$new_start;$hub_quit"
 session_run "$limit_seconds"
 session_check_log
+# The scene moved on the clock: the heavy's volleys race the beams as they
+# would on any machine.
+session_check_space_frames_on_clock
 # The line's and the hub's shots are taken as a click's action runs: the
 # pointer's box at the click is left out.
 session_check_golden "$work/bin/shots/${line_moment%:*}_${line_moment#*:}.bmp" ship_lost_line \

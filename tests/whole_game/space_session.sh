@@ -1,39 +1,42 @@
 #!/bin/bash
-# A space visit of the real merix on a freshly generated synthetic install:
+# A space visit of the real merix on a freshly generated synthetic install
+# whose space scene moves on the game's clock (the generator's --space-visit):
 #   space_session.sh <generator> <merix> <work folder> <source folder>
 # From the hub (its golden picture at its loop's fifth pass) a click on the
 # hot spot in the top right corner of the sky leaves for the space screens
 # (mode 7), which start the install's duel scene: the player's ship with two
-# opponents ahead, holding their places. The mode-7 screen as its frame
+# opponents ahead, holding their places, which lock the panels while they
+# are near (the leave button taken off them). The mode-7 screen as its frame
 # loop's first input step finds it (its first frame, which every run draws
 # alike: the ships turn as the clock runs) must equal its golden picture,
 # the raider drawn in its 3D view. F1 opens the ship view (its golden
 # picture at its loop's twentieth pass); its detail switch turned on and OK
 # write the keys file (checked: that word changed and nothing else of the
 # install). The panels' second button switches to the mode-9 screen (its
-# golden picture once its first frame has drawn its panel) and that
+# golden picture once its first frame has drawn its panel, locked) and that
 # screen's back. Once the mode-9 screen has ended, the keys of the
 # install's keys file fire a shot a second for twelve seconds at the
-# player's target, an opponent that holds its place and so is destroyed
-# once its shield toward the shots is down, then turn the ship, speed it
-# up, change the camera's subject and shot, choose the next target, zoom
-# the scanner in and out and fire a shot and the beams (the commands they
+# player's target, the heavy, which holds its place within the shots'
+# reach and so is destroyed once its shield toward the shots is down (the
+# first press empties a launcher at it), then turn the ship, speed it up,
+# change the camera's subject and shot, choose the next target, zoom the
+# scanner in and out and fire a shot and the beams (the commands they
 # reach, the hits and the destruction are checked in the entered entries).
-# The raider opens fire
-# with its beams on the clock, in the mode-9 screen or after it, whose hits
-# the player's shields hold, each knocking out a system behind the shield
-# (checked: the knock-out and the system's hit sound, and no critical
-# damage).
-# A click on the panels' leave button, a frame after the last fire command
-# (which locks the panels, the leave button taken off them, until the
-# a later frame unlocks them), ends the visit: the main loop goes back to the
-# hub, whose menu quits the game as in the whole-game test.
+# The raider opens fire with its beams on the clock, in the mode-9 screen
+# or after it, whose hits the player's shields hold, each knocking out a
+# system behind the shield (checked: the knock-out and the system's hit
+# sound, and no critical damage).
+# The raider stays near and keeps the panels locked, the leave button off
+# them, and the mode-9 screen, entered on locked panels with the computer
+# control off, holds them still: Esc and the yes of the space screens'
+# quit box end the visit and the game, which tears the space screens down.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), that the run changed no file of the install but the
 # settings and saved games, and the registry entries the run entered. The
 # run and a second, short one at RenderScale 1 (the hub, forty frames of
-# the mode-7 screen, the leave button and the game menu's quit) time their
-# space frames: each prints the slowest at each pass scale (see the end).
+# the mode-7 screen, then the quit box's yes) time their space frames:
+# each checks that few began a view pass and prints them and the slowest
+# at each pass scale (see the end).
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -68,10 +71,14 @@ mode9_end_moment=music_set_active:6
 # The ship view's background covers the screen from its row 38 to the
 # panels: above it stay the mode-7 screen's last 3D frame's first rows, whose
 # ships have turned as far as the moment of the F1 lets them; inside it the
-# view's own 3D window turns the field of points.
+# view's own 3D window turns the field of points. The mode-7 frames draw
+# the view's direction picture in the corner of those rows, lit as the
+# selected ship lies from the player's, which the clock turns.
 mode7_view_above_ship_view=319,23,320,15
+direction_picture=0,0,11,11
 ship_view_window=399,128,149,142
 
+session_generator_options=(--space-visit)
 session_prepare
 keys_file="$work/install/hd/KEYS.DAT"
 cp "$keys_file" "$work/keys_before.dat"
@@ -80,20 +87,24 @@ export MX_SHOT_AT MX_PACE_REPORT=1
 unset MX_SHOT
 # In the visit, once the player's ship is handed over to the player: F1
 # opens the ship view.
-# Back from the mode-9 screen, before the leave button: a shot a little more often than the fire command
-# allows, twelve times, at the player's target; then turn left, faster and
-# the next camera subject, a second and a half apart; then the close camera
-# shot (1), the next target, the scanner zoomed in and out, a shot and the
-# beams fired and the next camera subject once more, each a while after the
-# command of a key before it was entered: the space screen takes at each
-# frame the last key that came since the one before, and a loaded machine
-# (the checked tree most) has drawn frames more than a second apart here.
-# The keys wait for the mode-9 screen's end, not for a time after its start:
-# its frames run slow on a loaded machine, and the clock that its back
-# button waits for slower still, and a key that comes while it runs is lost.
+# Back from the mode-9 screen: a shot a little more often than the fire
+# command allows, twelve times, at the player's target; then turn left,
+# faster and the next camera subject, a second and a half apart; then the
+# close camera shot (1), the next target, the scanner zoomed in and out, a
+# shot and the beams fired, the next camera subject once more and Esc; each
+# a while after the command of a key before it was entered: the space
+# screen takes at each frame the last key that came since the one before,
+# and a loaded machine (the checked tree most) has drawn frames more than
+# a second apart here. None waits for a moment of the shots: a key keyed
+# on one may come in the frame of another and be lost. Every shot steers toward its target from
+# its launch, and a target within a thousand units (the heavy, 766 units
+# off) keeps it whatever way the ship points. The keys wait for the mode-9
+# screen's end, not for a time after its start: its frames run slow on a
+# loaded machine, and the clock that its back button waits for slower
+# still, and a key that comes while it runs is lost.
 flight_keys=""
 delay=500
-for shot in 1 2 3 4 5 6 7 8 9 10 11 12; do
+for ((shot = 1; shot <= 12; ++shot)); do
   flight_keys+=";$mode9_end_moment+$delay:39:100"
   delay=$((delay + 1100))
 done
@@ -103,24 +114,15 @@ for key in 1e 0d 2e; do
 done
 flight_keys+=";camera_cycle_subject:1+1000:02:100;camera_cycle_subject:1+2500:14:100"
 flight_keys+=";ship_select_next:1+1000:17:100;scanner_zoom_in:1+1000:18:100"
-flight_keys+=";scanner_zoom_out:1+1000:39:100;scanner_zoom_out:1+2500:30:100;ship_update_effect_objects:1+1000:2e:100"
+flight_keys+=";scanner_zoom_out:1+1000:39:100;scanner_zoom_out:1+2500:30:100"
+flight_keys+=";scanner_zoom_out:1+4000:2e:100;camera_cycle_subject:2+1000:01:100"
 export MX_KEYS="space_input_step:10+500:3b:100$flight_keys"
 # The hub's space hot spot once the hub is up; in the ship view, after its
 # shot, the detail switch's right half and OK; the button that switches to
-# the mode-9 screen a while after the ship view closed, the same button of
-# the mode-9 screen after its shot, then the leave button a while after the
-# last flight key's command (the camera's next subject) was entered, a key
-# that waits for the player's target to be destroyed and its debris to fly:
-# the shots fly at their speeds on the game's clock, and a loaded machine
-# may still have them in flight when the other keys are done; back at
-# the hub, the menu's button, its quit button and the yes box of its
-# question. A fire command locks the panels, which takes the leave button
-# off them until a later frame unlocks them: a click taken in the frame of
-# the beams' key (frames more than a second apart on a loaded machine) is
-# lost on the locked panel. The key after the beams' comes in their frame or
-# later, and its command only when the space screen takes it (as the last
-# key of its frame), so the click comes a frame after any fire command.
-export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;40,455,ship_view_teardown:1+2000;40,455,$mode9_moment+300;40,415,camera_cycle_subject:2+1000;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+# the mode-9 screen a while after the ship view closed, and the same button
+# of the mode-9 screen after its shot (the switch stays on the locked
+# panels); the quit box's yes a while after it opened.
+export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;40,455,ship_view_teardown:1+2000;40,455,$mode9_moment+300;206,311,space_confirm_box:1+800"
 session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${hub_moment%:*}_${hub_moment#*:}.bmp" hub
@@ -128,11 +130,10 @@ session_check_golden "$work/bin/shots/${space_moment%:*}_${space_moment#*:}.bmp"
 # The ship view whole, its background, key table and controls, but the
 # mode-7 screen's 3D rows above it and the field of points in its window.
 session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view \
-  "$mode7_view_above_ship_view" "$ship_view_window"
+  "$mode7_view_above_ship_view" "$direction_picture" "$ship_view_window"
 session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9 \
   "${mode9_clock_bound[@]}"
-# The menu's clicks wait for the second entry into the hub's screen: the
-# game's own end shows that the visit came back there.
+# The game's end tore the space screens down.
 grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space visit was not torn down"
 # The flight keys reached their commands; the shots hit the player's target
 # until it blew up and its debris flew.
@@ -167,19 +168,25 @@ PY
 cp "$work/keys_before.dat" "$keys_file"
 session_check_install_unchanged
 session_check_entered
-# The slowest space frame at each pass scale as a share of the space frame
-# period: this run's (RenderScale 4; frames drawn at half resolution after
-# the ship view's detail switch count as 1x) and a second run's at
-# RenderScale 1, which leaves the mode-7 screen after its fortieth frame and
-# quits from the hub's game menu.
-sed -n 's/^pace: \(.* space frames\)/RenderScale 4: \1/p' "$work/bin/merix.log" | grep . ||
+# The space frames, those that began a view pass (each stepping the scene
+# by one clock unit however long it took: a few, not every frame) and the
+# slowest at each pass scale as a share of the space frame period: this
+# run's (RenderScale 4; frames drawn at half resolution after the ship
+# view's detail switch count as 1x) and a second run's at RenderScale 1,
+# which quits from the mode-7 screen after its fortieth frame.
+session_check_space_frames_on_clock "RenderScale 4"
+sed -n 's/^pace: \(slowest of .* space frames\)/RenderScale 4: \1/p' "$work/bin/merix.log" | grep . ||
   fail "no space frame was timed"
 echo "RenderScale=1" >> "$work/bin/merix_pc.ini"
-unset MX_SHOT_AT MX_KEYS
-export MX_CLICK="570,50,$hub_moment+500;40,415,space_input_step:40+300;25,432,mode0_screen_run:2+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+unset MX_SHOT_AT
+# Esc at the fortieth input step (the player's ship handed over by then,
+# which the box waits for), the box's yes a while after it opened.
+export MX_KEYS="space_input_step:40+300:01:100"
+export MX_CLICK="570,50,$hub_moment+500;206,311,space_confirm_box:1+800"
 session_run "$short_limit_seconds"
 session_check_log
-sed -n 's/^pace: \(.* space frames\)/RenderScale 1: \1/p' "$work/bin/merix.log" | grep . ||
+session_check_space_frames_on_clock "RenderScale 1"
+sed -n 's/^pace: \(slowest of .* space frames\)/RenderScale 1: \1/p' "$work/bin/merix.log" | grep . ||
   fail "no space frame was timed at RenderScale 1"
-echo "PASS: the hub, the space visit's mode-7 screen, ship view and mode-9 screen, the way back to the hub and the game's" \
-     "own end after ${SECONDS} s"
+echo "PASS: the hub, the space visit's mode-7 screen, ship view and mode-9 screen, and the game's own end from the" \
+     "space screens after ${SECONDS} s"

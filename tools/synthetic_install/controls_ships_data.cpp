@@ -3,8 +3,7 @@
 // generators fill its store and drift their levels toward their condition,
 // and the player's generators' starting levels (without the constants a
 // generator's level over a divisor of 0 made no fraction, and no level ever
-// changed); the player's empty launchers; the mode-7 range within which
-// the selected ship needs no cue; the damage pictures of the player's
+// changed); the player's empty launchers; the damage pictures of the player's
 // ship's faces; the player's program, which fills the display slots; and
 // the scanner's scale, with the selected ship's marker on; and a keys file
 // that binds two commands to one key.
@@ -72,16 +71,6 @@ constexpr std::int32_t kStartingLevel = 60;
 // long visit, fires none whose hits could end the visit otherwise than by
 // the leave button.
 constexpr std::int32_t kPlayerLaunchers[] = {19, 20};
-
-// The range (f32) beyond which the mode-7 frames cue the selected ship, which
-// unlocks the panels: far beyond any distance the visit's ships fly apart (a
-// few thousand units), so the panels, once locked by the opponents' flight,
-// stay locked and the mode-7 frames draw the view's panels. The mode-9
-// screen's range stays 0: its every step cues the selected ship and unlocks
-// the panels, so that its leave button takes a click whatever the opponents
-// do.
-constexpr std::uint32_t kMode7CueRange = 0x4FB7A6;
-constexpr float kCueRange = 1.0E6F;
 
 // The player's ship's kind takes its faces' damage pictures from its part
 // pictures file: the first faces show the hull's own plate pictures, loaded
@@ -207,7 +196,6 @@ void lay_out_controls_ships(InstallFiles& files) {
   wrf64(kStoreGaugeScale, kStoreGaugePct);
   for (const std::int32_t id : kPlayerGenerators)
     player_template_system(id).share().set(kStartingLevel);
-  wrf32(kMode7CueRange, kCueRange);
   for (const std::int32_t id : kPlayerLaunchers) {
     player_template_system(id).value().set(0);
     player_template_system(id).value2().set(0);

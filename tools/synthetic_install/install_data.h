@@ -168,6 +168,11 @@ void lay_out_space(InstallFiles& files, std::span<const std::int32_t> more_scene
 Bytes space_palette();
 // The ships of the space scene: their models, sprites and programs.
 void lay_out_space_ships(InstallFiles& files);
+// The space scene moved on the game's clock: the mode-7 frames keep the
+// panels locked while an opponent is near (no frame of theirs begins a view
+// pass, whose first frame steps the scene by one clock unit), and every
+// shot steers from its launch.
+void lay_out_clock_bound_space();
 // Whether `name` is a sprite file of the space scene's effects (hits, shots,
 // beams), which their own renderer draws from frames of its own.
 bool is_space_effect_sprite(std::string_view name);

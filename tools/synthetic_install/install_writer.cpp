@@ -26,6 +26,8 @@ void write_synthetic_install(const std::filesystem::path& folder, const InstallV
   lay_out_install(files, variant);
   if (variant.debug) set_debug_flag();
   if (variant.space_controls) lay_out_space_controls();
+  if (variant.space_visit || variant.space_controls || variant.space_fight)
+    lay_out_clock_bound_space();
   // The fight keeps the ships' power as the common install has it: its
   // player's program and launchers are its own.
   if (variant.space_controls && !variant.space_fight) lay_out_controls_ships(files);

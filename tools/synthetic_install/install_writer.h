@@ -20,6 +20,9 @@ struct InstallVariant {
   // That variant's tables routed the other way round: a walked fog row in
   // the blended span groups, a fixed one in the opaque span groups.
   bool walked_blended_fog = false;
+  // The space scene moved on the game's clock (lay_out_clock_bound_space),
+  // as the installs of the space screens' controls and of the fight have it.
+  bool space_visit = false;
   // The space visit a fight that the player's ship loses.
   bool space_fight = false;
   // The loading banner's sound stream and voice, the hub's talk history.

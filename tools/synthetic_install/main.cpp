@@ -1,11 +1,14 @@
 // Writes the synthetic install:
-//   merix_synthetic_install [--debug] [--space-controls] [--party-items] [--drawing]
-//                           [--span-routing] [--walked-blended-fog] [--space-fight]
+//   merix_synthetic_install [--debug] [--space-visit] [--space-controls] [--party-items]
+//                           [--drawing] [--span-routing] [--walked-blended-fog] [--space-fight]
 //                           [--voices] [--yard-scripts] [--world-story] <folder>
 // makes <folder>/hd and <folder>/cd as the installer lays them out, with
 // made-up content that the real game runs on; with --debug the game's debug
 // flag is set at load, so that its debug monitor sets up on a machine with a
-// monochrome adapter (MX_MONOCHROME); with --space-controls the mode-7
+// monochrome adapter (MX_MONOCHROME); with --space-visit the space scene
+// moves on the game's clock: the mode-7 panels stay locked while an
+// opponent is near, and every shot steers from its launch (--space-controls
+// and --space-fight imply it); with --space-controls the mode-7
 // panels show every view's controls, the ships' generators run on their
 // constants, the player's ship's faces have damage pictures and its program
 // fills the display slots; with --party-items the party screen offers items
@@ -44,6 +47,7 @@ struct VariantOption {
 };
 constexpr VariantOption kVariantOptions[] = {
     {"--debug", &InstallVariant::debug},
+    {"--space-visit", &InstallVariant::space_visit},
     {"--space-controls", &InstallVariant::space_controls},
     {"--party-items", &InstallVariant::party_items},
     {"--drawing", &InstallVariant::drawing},

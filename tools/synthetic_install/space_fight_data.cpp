@@ -300,27 +300,6 @@ void lay_out_fight_systems() {
     fight_template_system(kPlayerTemplate, id).weight().set(kLightSystem);
 }
 
-// The share of the distance to its target within which a guided shot
-// steers from its launch: every shot of the fight steers in its first
-// frame. The shots leave along their ship's heading (the second launcher's
-// turned half round), far outside the guidance cone toward their target: a
-// shot further than 800 units from its target (the player's at the wreck,
-// 1265 units off) turns toward it by a step at a time, a nearer one (the
-// heavy's at the player, 765 units off) points straight at it and follows
-// it. Beyond 1000 units (the factor of
-// the ships' size, 80) a shot whose target lies outside its cone seeks the
-// first other ship inside it: the player's at the wreck does, the heavy's
-// keep their target.
-constexpr std::uint32_t kHomingShare = 0x4FBCCC;
-constexpr double kSteeringFromLaunch = 1.5;
-constexpr std::uint32_t kRetargetSizeFactor = 0x4FBCE4;
-constexpr float kRetargetBeyondSizes = 12.5F;
-
-void lay_out_fight_shots() {
-  wrf64(kHomingShare, kSteeringFromLaunch);
-  wrf32(kRetargetSizeFactor, kRetargetBeyondSizes);
-}
-
 }  // namespace
 
 void lay_out_space_fight(InstallFiles& files) {
@@ -330,6 +309,5 @@ void lay_out_space_fight(InstallFiles& files) {
                     "F");
   lay_out_fight_systems();
   lay_out_fight_power();
-  lay_out_fight_shots();
   lay_out_space_fight_objects(files);
 }

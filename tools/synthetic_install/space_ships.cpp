@@ -250,7 +250,40 @@ void lay_out_flight_data() {
   for (const auto& [address, distance] : kFlightStepDistances) wrf32(address, distance);
 }
 
+// The range (f32) beyond which the mode-7 frames cue the selected ship,
+// which unlocks the panels: far beyond any distance the ships fly apart (a
+// few thousand units), so that the panels, once an opponent's flight step
+// has locked them, stay locked while it is near (the leave button with
+// them). Were each frame to cue and unlock them after such a lock, each
+// would ask for a full redraw and begin a view pass, whose first frame
+// steps the scene by one clock unit whatever the frame took: the ships and
+// shots would move by frames while beams and timers run on the clock. The
+// mode-9 screen's range stays 0: its every step cues the selected ship and
+// unlocks the panels.
+constexpr std::uint32_t kMode7CueRange = 0x4FB7A6;
+constexpr float kCueRange = 1.0E6F;
+// The share of the distance to its target within which a guided shot
+// steers: beyond the whole distance, every shot steers from its launch
+// rather than once its homing delay has run on the clock, by which time it
+// may have flown off along its ship's heading. A shot leaves along its
+// ship's heading (the second launcher's turned half round): further than
+// 800 units from its target it turns toward it by a step at a time, nearer
+// it points straight at it and follows it. Only beyond 1000 units (the
+// factor of the ships' size, 80) does a shot whose target lies outside its
+// guidance cone seek the first other ship inside it, so that a volley fired
+// at a ship within that reach keeps its target.
+constexpr std::uint32_t kHomingShare = 0x4FBCCC;
+constexpr double kSteeringFromLaunch = 1.5;
+constexpr std::uint32_t kRetargetSizeFactor = 0x4FBCE4;
+constexpr float kRetargetBeyondSizes = 12.5F;
+
 }  // namespace
+
+void lay_out_clock_bound_space() {
+  wrf32(kMode7CueRange, kCueRange);
+  wrf64(kHomingShare, kSteeringFromLaunch);
+  wrf32(kRetargetSizeFactor, kRetargetBeyondSizes);
+}
 
 Bytes small_model_file(const ModelData& model) {
   BuiltModel built = build_model(model);

@@ -8,6 +8,7 @@
 #include "game/space/scene/space_scene_records.h"
 #include "game/space/screen7/mode7_screen_access.h"
 #include "runtime/host/hires_pass.h"
+#include "runtime/host/space_frame_times.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/machine_arithmetic.h"
 
@@ -133,6 +134,7 @@ std::uint32_t start_view_pass(const Mode7Screen& screen) {
   SpaceFrameState::elapsed_ticks.set(0);
   SpaceFrameState::frame_start.set(static_cast<std::int32_t>(game_clock()));
   kCurrentSpaceScreen.set(kMode7SpaceScreen);
+  space_view_pass_started();
   return panel.address();
 }
 
