@@ -315,14 +315,14 @@ def run(options):
     how = f"a cgroup {made[0]} cpu quota" if made else "SIGSTOP/SIGCONT"
     print(f"starve: {os.path.basename(options.program)} held to {options.percent:g}% of a "
           f"processor by {how}", file=sys.stderr)
-    stand_in = write_stand_in(options.work, options.program, pids_file, group)
     held = HeldPrograms(pids_file, os.path.basename(options.program))
-    arguments = [stand_in if argument == options.program else argument
-                 for argument in options.command]
     command = None
     try:
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             signal.signal(number, raise_ended)
+        stand_in = write_stand_in(options.work, options.program, pids_file, group)
+        arguments = [stand_in if argument == options.program else argument
+                     for argument in options.command]
         command = subprocess.Popen(arguments, start_new_session=True)
         deadline = time.monotonic() + options.limit
         running, stopped = duty_cycle_seconds(options.percent)
