@@ -107,6 +107,11 @@ void lay_out_input(InstallFiles& files);
 // The game menu, and the closing text screen of the way out through it.
 void lay_out_menu(InstallFiles& files);
 
+// The pieces of the world's generated texts: class letters, moon labels,
+// planets' numerals and moons' suffixes, and the planets' descriptions by
+// kind.
+void lay_out_world_texts();
+
 // The world screen: the hub's way to it, its pictures, palette and tables.
 // With `cue_buoys`, four more buoys drift beside the journey's course, one
 // of each of the object types whose routines play the world's cues
