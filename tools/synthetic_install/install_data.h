@@ -189,6 +189,9 @@ struct ShipPrograms {
   Bytes player, raider, heavy;
 };
 void put_ship_programs(InstallFiles& files, const ShipPrograms& programs, std::string_view prefix);
+// The names that the space screens' readouts show: the ships' classes by
+// kind, and the directions with the shields that face them.
+void lay_out_space_readouts();
 // The space screens' command keys, their names and actions, and the keys
 // file.
 void lay_out_space_keys(InstallFiles& files);

@@ -291,6 +291,7 @@ void lay_out_space(InstallFiles& files, std::span<const std::int32_t> more_scene
   kTicksPerFrameTime.set(kTicksPerFrameTimeUnit);
   lay_out_leave_and_switch_buttons();
   lay_out_space_case_tables();
+  lay_out_space_readouts();
   lay_out_space_scene(files, more_scene_objects);
   lay_out_space_ships(files);
   lay_out_space_keys(files);
