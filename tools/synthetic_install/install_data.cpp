@@ -59,6 +59,7 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_input(files);
   lay_out_menu(files);
   lay_out_world_screen(files, variant.world_story);
+  lay_out_world_texts();
   lay_out_starmap(files);
   lay_out_journeys(files);
   lay_out_ship_system_templates(files);

@@ -107,6 +107,11 @@ void lay_out_input(InstallFiles& files);
 // The game menu, and the closing text screen of the way out through it.
 void lay_out_menu(InstallFiles& files);
 
+// The pieces of the world's generated texts: class letters, moon labels,
+// planets' numerals and moons' suffixes, and the planets' descriptions by
+// kind.
+void lay_out_world_texts();
+
 // The world screen: the hub's way to it, its pictures, palette and tables.
 // With `cue_buoys`, four more buoys drift beside the journey's course, one
 // of each of the object types whose routines play the world's cues
@@ -192,6 +197,9 @@ struct ShipPrograms {
   Bytes player, raider, heavy;
 };
 void put_ship_programs(InstallFiles& files, const ShipPrograms& programs, std::string_view prefix);
+// The names that the space screens' readouts show: the ships' classes by
+// kind, and the directions with the shields that face them.
+void lay_out_space_readouts();
 // The space screens' command keys, their names and actions, and the keys
 // file.
 void lay_out_space_keys(InstallFiles& files);

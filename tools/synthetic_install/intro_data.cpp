@@ -33,8 +33,9 @@ constexpr std::uint32_t kRowCaseStep = 0x10;
 constexpr std::uint32_t kRowOfCase[kMovieModeCaseCount] = {0, 1, 2, 3, 4, 5, 4, 5};
 
 // The fixed colours that the player gives every movie (the palette at
-// 0x502ED8 in the game's data).
-constexpr std::uint32_t kMoviePalette = 0x502ED8;
+// 0x502ED8 in the game's data), which the movie layer's default palette,
+// taken by a mode without a palette of its own, holds as well.
+constexpr std::uint32_t kFixedColourPalettes[] = {0x502ED8, 0x502CBC};
 constexpr MovieColour kNearBlack{2, 2, 2}, kGrey{32, 32, 32}, kWhite{61, 61, 61}, kRed{56, 8, 8},
     kGreen{8, 48, 12}, kBlue{8, 12, 56}, kYellow{60, 56, 8}, kOrange{60, 32, 4}, kBrown{36, 20, 8},
     kDarkGreen{4, 24, 6};
@@ -89,11 +90,11 @@ SyntheticMovie logo_movie() {
 void poke_player_data() {
   for (std::uint32_t index = 0; index < kMovieModeCaseCount; ++index)
     wr32(kMovieModeCases + 4 * index, kFirstRowCase + kRowCaseStep * kRowOfCase[index]);
-  std::uint32_t at = kMoviePalette;
-  for (const MovieColour& colour : kFixedColours) {
-    guest_copy_in(at, colour.data(), colour.size());
-    at += static_cast<std::uint32_t>(colour.size());
-  }
+  for (std::uint32_t at : kFixedColourPalettes)
+    for (const MovieColour& colour : kFixedColours) {
+      guest_copy_in(at, colour.data(), colour.size());
+      at += static_cast<std::uint32_t>(colour.size());
+    }
   poke_movie_decoder_data();
 }
 

@@ -134,6 +134,27 @@ void lay_out_speeds() {
     wr32(kHighSpeeds + 4 * index, 10 * (index + 1));
 }
 
+// What a journey senses on its way: by an object's type letter ('@' to 'E')
+// and the speed column (the speed code's hundreds less one), the strength
+// an object needs to be sensed, which grows with the speed, faster for the
+// odd letters; below the range of every object the install places at full
+// systems. The distance from the course is rounded to the nearest unit;
+// a course shorter than the least length has no direction.
+constexpr std::uint32_t kSensingTable = 0x55A43C;
+constexpr std::uint32_t kSensedTypes = 6;
+constexpr std::uint32_t kSpeedColumns = 10;
+constexpr std::uint32_t kRouteDistanceRounding = 0x4F64A8;
+constexpr std::uint32_t kLeastRouteLength = 0x4F64D0;
+
+void lay_out_sensing() {
+  for (std::uint32_t type = 0; type < kSensedTypes; ++type)
+    for (std::uint32_t column = 0; column < kSpeedColumns; ++column)
+      wr16(kSensingTable + 2 * (kSpeedColumns * type + column),
+           static_cast<std::uint16_t>(column * (1 + type % 2) / (kSpeedColumns - 1)));
+  wrf64(kRouteDistanceRounding, 0.5);
+  wrf64(kLeastRouteLength, 0.001);
+}
+
 }  // namespace
 
 void lay_out_journeys(InstallFiles& files) {
@@ -146,6 +167,7 @@ void lay_out_journeys(InstallFiles& files) {
   files.add_resource("SHORE.SPR", place_view_sprite_file(false));
   files.add_resource("LANDED.SPR", place_view_sprite_file(true));
   lay_out_speeds();
+  lay_out_sensing();
   wrf64(kEstimateScale, 1.0);
   wrf64(kTermFactor, 1.0);
   wrf64(kTermDivisor, 3600.0);

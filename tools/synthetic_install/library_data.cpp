@@ -29,6 +29,11 @@ constexpr DataText kLibraryTexts[] = {
 constexpr std::uint32_t kLibraryHotSpot = 1;
 constexpr std::int32_t kLibraryMode = 5;
 
+// The clip rectangle of the index list's lines (x min, y min, x max, y
+// max): the list's rows, in which its sub-folder marks are drawn.
+constexpr std::uint32_t kIndexListClip = 0x55A1E8;
+constexpr std::int32_t kIndexListClipBounds[] = {15, 55, 167, 398};
+
 // The records by index: the root folder, a folder of worlds with two
 // pages, a page on ships longer than the screen's page, a hidden page, and
 // a folder of berths with more pages than the list has rows.
@@ -122,6 +127,8 @@ void lay_out_library(InstallFiles& files) {
   put_texts(kLibraryTexts);
   put_hub_hot_spot({.index = 1, .label = "Library", .x = 430, .y = 120, .width = 140, .height = 100, .action = 5});
   lay_out_links();
+  for (std::uint32_t i = 0; i < std::size(kIndexListClipBounds); ++i)
+    wr32(kIndexListClip + 4 * i, static_cast<std::uint32_t>(kIndexListClipBounds[i]));
   files.add_resource("LIBRARY.IDX", library_index(library_records()));
   files.add_resource("LIBRARY.BND", library_bundle());
   files.add_resource("LIBRARY.PAL", library_palette_and_background());

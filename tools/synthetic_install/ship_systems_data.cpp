@@ -39,6 +39,14 @@ constexpr std::uint32_t kAllSystemsPctScale = 0x4F81CB;
 // ship by them, and a warp needs its groups' shares.
 constexpr std::uint32_t kGroupPctScales[] = {0x4F8183, 0x4F818B, 0x4F8193, 0x4F819B, 0x4F81A3,
                                              0x4F81AB, 0x4F81B3, 0x4F81BB, 0x4F81C3};
+// The share of a system's level maximum by which a script's change raises
+// or lowers its level, for a change by category and for one of a single
+// system.
+constexpr std::uint32_t kLevelStepFractions[] = {0x4F8046, 0x4F804A, 0x4F8102, 0x4F8106};
+constexpr float kLevelStepFraction = 0.25F;
+// The two regulated power categories' condition: the regulator's
+// percentage and the system's share, each out of a hundred.
+constexpr std::uint32_t kRegulatedConditionScales[] = {0x4F81D3, 0x4F81DB, 0x4F81E3, 0x4F81EB};
 // The strength in percent that stands for a whole ship: a ship of the scene
 // whose object gives another strength has its values and maxima scaled by
 // the ratio.
@@ -131,5 +139,7 @@ void lay_out_ship_system_templates(InstallFiles&) {
   wrf64(kAllSystemsPctScale, 100.0);
   for (const std::uint32_t scale : kGroupPctScales) wrf64(scale, 100.0);
   wrf64(kFullStrengthAmount, 100.0);
+  for (const std::uint32_t fraction : kLevelStepFractions) wrf32(fraction, kLevelStepFraction);
+  for (const std::uint32_t scale : kRegulatedConditionScales) wrf64(scale, 100.0);
   poke_system_level_case_tables();
 }

@@ -181,9 +181,16 @@ constexpr DataText kClassNames[] = {
     {0x4FD186, "escort"}, {0x4FD18F, "gate"},  {0x4FD197, "arrv"},       {0x4FD19C, "warp"},
     {0x4FD1A1, "strt"},
 };
+// A ship's coordinates over its world object's, by which the scene's end
+// writes a ship's place back to its object: the start-up places a ship at
+// ten times its object's.
+constexpr std::uint32_t kObjectCoordinateUnit = 0x4FD0D3;
+constexpr float kShipUnitsPerObjectUnit = 10.0F;
+
 void lay_out_space_scene(InstallFiles& files, std::span<const std::int32_t> more_objects) {
   put_texts(kClassNames);
   kSpaceSceneToStart.set(-1);
+  wrf32(kObjectCoordinateUnit, kShipUnitsPerObjectUnit);
   LocationPlan plan;
   plan.texts = "Space";
   plan.info.resize(kDuelScene + 1);
@@ -291,6 +298,7 @@ void lay_out_space(InstallFiles& files, std::span<const std::int32_t> more_scene
   kTicksPerFrameTime.set(kTicksPerFrameTimeUnit);
   lay_out_leave_and_switch_buttons();
   lay_out_space_case_tables();
+  lay_out_space_readouts();
   lay_out_space_scene(files, more_scene_objects);
   lay_out_space_ships(files);
   lay_out_space_keys(files);

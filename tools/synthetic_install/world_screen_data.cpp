@@ -81,6 +81,10 @@ constexpr std::uint32_t kSunClasses = 0x559EDA;
 constexpr std::uint32_t kSunClassLetters = 0x4F504D;
 constexpr std::uint32_t kSunClassCount = 7;
 constexpr std::int16_t kSunHalfHeight = 14;
+// A companion sun's value in tenths by its class code (0 to 69): the
+// higher the code, the smaller the value.
+constexpr std::uint32_t kCompanionValues = 0x560574;
+constexpr std::uint32_t kCompanionClassCodes = 70;
 // The bodies' letters by body type.
 constexpr std::uint32_t kBodyLetters = 0x4F5069;
 constexpr std::uint32_t kBodyTypeLetters = 16;
@@ -91,6 +95,8 @@ void lay_out_sun_classes() {
     wr16(kSunClasses + 4 * tens + 2, kSunHalfHeight);
     put_text(kSunClassLetters + 2 * tens, std::string(1, "QRSTUVW"[tens]));
   }
+  for (std::uint32_t code = 0; code < kCompanionClassCodes; ++code)
+    wr16(kCompanionValues + 2 * code, static_cast<std::uint16_t>(5 + 3 * (kCompanionClassCodes - 1 - code)));
   for (std::uint32_t type = 0; type < kBodyTypeLetters; ++type)
     put_text(kBodyLetters + 2 * type, std::string(1, static_cast<char>('a' + type)));
 }
