@@ -231,22 +231,22 @@ session_golden() {
 # which runs on further while a loaded machine draws, or the box of a
 # pointer that a shot taken by chance shows otherwise than the golden
 # (session_pointer_box). With MERIX_RENEW_GOLDENS set, a shot that is not
-# the golden picture becomes it, and the output names it: look at each
-# before it is committed.
+# the golden picture, even but in those areas, becomes it, and the output
+# names it: look at each before it is committed.
 session_check_golden() {
   local shot=$1 name=$2 golden renewed
   shift 2
   [ -f "$shot" ] || fail "no shot $shot of the $name picture"
   golden=$(session_golden "$name") || exit 1
   session_same_picture "$shot" "$golden" && return
+  if [ $# -gt 0 ] && session_same_picture "$shot" "$golden" "$@"; then
+    echo "the $name picture but in the areas left out, $*"
+    return
+  fi
   renewed="$session_golden_folder/whole_game_$name.bmp.gz"
   if [ -n "${MERIX_RENEW_GOLDENS:-}" ]; then
     gzip -9nc "$shot" > "$renewed" || fail "the golden $renewed could not be written"
     echo "RENEWED: $renewed from $shot"
-    return
-  fi
-  if [ $# -gt 0 ] && session_same_picture "$shot" "$golden" "$@"; then
-    echo "the $name picture but in the areas left out, $*"
     return
   fi
   fail "the shot $shot is not the golden $name picture." \
