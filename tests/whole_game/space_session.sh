@@ -74,9 +74,10 @@ mode9_end_moment=music_set_active:6
 # ships have turned as far as the moment of the F1 lets them; inside it the
 # view's own 3D window turns the field of points. The mode-7 frames draw
 # the view's direction picture in the corner of those rows, lit as the
-# selected ship lies from the player's, which the clock turns.
+# selected ship lies from the player's, and beside it the selected ship's
+# class and a figure of it, both of which the clock turns.
 mode7_view_above_ship_view=319,23,320,15
-direction_picture=0,0,11,11
+selected_ship_corner=0,0,64,11
 ship_view_window=399,128,149,142
 
 session_generator_options=(--space-visit)
@@ -133,7 +134,7 @@ session_check_golden "$work/bin/shots/${space_moment%:*}_${space_moment#*:}.bmp"
 # The ship view whole, its background, key table and controls, but the
 # mode-7 screen's 3D rows above it and the field of points in its window.
 session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view \
-  "$mode7_view_above_ship_view" "$direction_picture" "$ship_view_window"
+  "$mode7_view_above_ship_view" "$selected_ship_corner" "$ship_view_window"
 session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9 \
   "${mode9_clock_bound[@]}"
 # The game's end tore the space screens down.
