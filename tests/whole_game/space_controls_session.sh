@@ -48,9 +48,10 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-# The checked tree on a loaded machine takes two minutes; the release tree
+# The checked tree on a loaded machine takes two to five minutes (280 s
+# beside the whole checked suite and eight held sessions); the release tree
 # beside twelve busy loops on a loaded machine took 200 s.
-limit_seconds=250
+limit_seconds=400
 
 hub_moment=mode0_pass_handler:5
 space_moment=space_input_step:10
