@@ -171,7 +171,10 @@ click_to "$(control 1 2)" mode7_slot_down_button:1         # down and up
 click_to "$(control 0 2)" mode7_slot_up_button:1
 click_short "$(control 1 1)"                               # the second row's group closed
 view 2
-view 5
+# View 5's panel built (the seventh view chosen) before its buttons are
+# clicked: on a loaded machine a click 600 ms after the view's may come
+# before the panel's switch and meet the view before it.
+click_to "$(control 5 0)" panel_item_get_view:7
 # The buttons every view shares: the camera's next subject (once: the tour
 # below counts its command's entries), the scanner's layout and zoom, the
 # locked panel's button. Not the fire buttons: a shot at the player's target
