@@ -1,16 +1,28 @@
-# Sourced by run.sh and test.sh: makes sure the Debian packages the build needs
-# are present. As root it installs what is missing; otherwise it prints the
-# apt-get line and stops.
+# Sourced by run.sh and test.sh: makes sure the Debian packages are present.
+# As root it installs what is missing; otherwise it prints the apt-get line
+# and stops.
 
-MERIX_PACKAGES=(cmake ninja-build g++ ccache pkg-config libsdl2-dev
-                libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-                libgtk-3-dev xvfb xauth libepoxy-dev libimgui-dev
-                libgl1-mesa-dri python3 lld clang libclang-rt-14-dev)
+# What building and playing merix and setup takes: the compiler and build
+# tools (the build uses ccache and lld where they are), SDL, OpenGL through
+# epoxy and Mesa's drivers, Dear ImGui for the menu strip, GTK 3 for setup's
+# window, and zlib, which the configure step finds for the synthetic install.
+MERIX_PLAYER_PACKAGES=(cmake ninja-build g++ ccache lld pkg-config libsdl2-dev
+                       libepoxy-dev libgl1-mesa-dri libimgui-dev libgtk-3-dev
+                       zlib1g-dev)
+# What the suite, the benchmarks and test.sh's checks take besides: the test
+# frameworks, a virtual display, python for the checks and session helpers,
+# and clang with its run-time libraries for the front-end check and fuzzing.
+MERIX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+                     python3 clang libclang-rt-14-dev)
 
+# merix_install_missing_packages [player]: the player's packages alone with
+# "player", else every package.
 merix_install_missing_packages() {
+  local wanted=("${MERIX_PLAYER_PACKAGES[@]}")
+  [ "${1:-}" = player ] || wanted+=("${MERIX_TEST_PACKAGES[@]}")
   local missing=()
   local pkg
-  for pkg in "${MERIX_PACKAGES[@]}"; do
+  for pkg in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi

@@ -42,7 +42,7 @@ constexpr const char* kDefaultOptionsText =
     "2 whole multiples (square pixels)\r\n"
     "Aspect=0\r\n"
     "; RenderScale: the game's live 3D is rendered at this multiple of its own resolution "
-    "(1 = original, up to 6)\r\n"
+    "(1 = original, up to 4; 5 and 6 draw as 4)\r\n"
     "RenderScale=4\r\n"
     "; Widescreen: 0 off, 1 zoom to the picture (removes black bars, never cuts or stretches),\r\n"
     ";             2 fill the screen (cuts some of the top and bottom, follows the action)\r\n"

@@ -36,7 +36,7 @@ const std::string kDefaultFile = crlf_lines({
     "(square pixels)",
     "Aspect=0",
     "; RenderScale: the game's live 3D is rendered at this multiple of its own resolution (1 = "
-    "original, up to 6)",
+    "original, up to 4; 5 and 6 draw as 4)",
     "RenderScale=4",
     "; Widescreen: 0 off, 1 zoom to the picture (removes black bars, never cuts or stretches),",
     ";             2 fill the screen (cuts some of the top and bottom, follows the action)",

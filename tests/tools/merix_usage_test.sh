@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `merix --help` and `merix -h` print the usage and end at once: the command
 # line's options and every environment switch that the runtime or the game
-# reads (each "MX_..." name in their sources).
+# reads (each "MX_..." name in their sources). `run.sh --help` prints its own
+# lines and then that same text, without building or installing anything.
 set -euo pipefail
 merix=$1
 sources=$2
@@ -36,4 +37,16 @@ for switch in $switches; do
   grep -qE "(^|[^A-Z0-9_])${switch}([^A-Z0-9_]|$)" "$work/usage.txt" || missing+=("$switch")
 done
 ((${#missing[@]} == 0)) || fail "the usage does not name ${missing[*]}"
+
+# run.sh --help with no program on the path: nothing can be built or
+# installed, and the usage comes all the same.
+mkdir "$work/no_programs"
+PATH=$work/no_programs /bin/bash "$sources/run.sh" --root x --help > "$work/run_usage.txt" \
+  2> "$work/errors.txt" || fail "run.sh --help ends with an error: $(cat "$work/errors.txt")"
+[[ ! -s $work/errors.txt ]] || fail "run.sh --help writes to stderr: $(cat "$work/errors.txt")"
+grep -q "^Usage: ./run.sh" "$work/run_usage.txt" || fail "run.sh --help does not give its own usage"
+"$merix" --help > "$work/usage.txt"
+usage_lines=$(wc -l < "$work/usage.txt")
+tail -n "$usage_lines" "$work/run_usage.txt" | cmp -s - "$work/usage.txt" ||
+  fail "run.sh --help does not end with merix's usage as merix --help prints it"
 echo "passed"

@@ -3,7 +3,8 @@
 #   synthetic_install_test.sh <generator> <work folder>
 # A folder with a file in it (a real install, say) is refused with status 1
 # and left as it was. An install made with --debug differs from the plain
-# one in its executable alone; an option it does not know is refused.
+# one in its executable alone; an option it does not know is refused, and
+# --help prints the usage on stdout and ends with status 0.
 set -u
 generator=$1 work=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -25,4 +26,9 @@ grep -q "is not empty" "$work/told.txt" || fail "the refusal does not say why: $
 cmp -s "$work/debug/hd/MERIX.OVL" "$work/new/hd/MERIX.OVL" && fail "--debug changed nothing"
 "$generator" --verbose "$work/other" 2>/dev/null
 [ $? -eq 2 ] || fail "an unknown option was not refused"
+help=$(cd "$work" && "$generator" --help 2>"$work/help_errors.txt")
+[ $? -eq 0 ] || fail "--help did not end with status 0"
+grep -q -- "--world-story.*<folder>" <<<"$help" || fail "--help does not print the usage: $help"
+[ ! -s "$work/help_errors.txt" ] || fail "--help writes to stderr: $(cat "$work/help_errors.txt")"
+[ ! -e "$work/--help" ] || fail "--help wrote an install"
 echo "PASS"

@@ -2,6 +2,7 @@
 //   merix_synthetic_install [--debug] [--space-visit] [--space-controls] [--party-items]
 //                           [--drawing] [--span-routing] [--walked-blended-fog] [--space-fight]
 //                           [--voices] [--yard-scripts] [--world-story] <folder>
+//   merix_synthetic_install --help
 // makes <folder>/hd and <folder>/cd as the installer lays them out, with
 // made-up content that the real game runs on; with --debug the game's debug
 // flag is set at load, so that its debug monitor sets up on a machine with a
@@ -69,16 +70,24 @@ bool take_option(const char* argument, InstallVariant& variant) {
   return false;
 }
 
+void print_usage(std::FILE* to, const char* program) {
+  std::fprintf(to, "usage: %s", program);
+  for (const VariantOption& option : kVariantOptions) std::fprintf(to, " [%s]", option.name);
+  std::fprintf(to, " <folder>\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    print_usage(stdout, argv[0]);
+    return 0;
+  }
   InstallVariant variant;
   int arg = 1;
   while (arg < argc - 1 && take_option(argv[arg], variant)) ++arg;
   if (arg != argc - 1 || argv[arg][0] == '-') {
-    std::fprintf(stderr, "usage: %s", argv[0]);
-    for (const VariantOption& option : kVariantOptions) std::fprintf(stderr, " [%s]", option.name);
-    std::fprintf(stderr, " <folder>\n");
+    print_usage(stderr, argv[0]);
     return 2;
   }
   try {
