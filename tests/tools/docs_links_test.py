@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The project's documents hold together: every relative link of README.md,
+"""The README and the files under docs/ hold together: every relative link of README.md,
 docs/*.md, tests/whole_game/README.md and fuzz/README.md leads to a file that
 exists (and to a heading of it, where the link names one); the sessions'
 table names every whole-game session that tests/whole_game/CMakeLists.txt
