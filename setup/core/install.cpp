@@ -26,25 +26,61 @@
 
 namespace {
 
-constexpr const char* kNameTheDisc = "name the game disc's drive, image or folder with --cd";
+// How the user names another disc, and installs into a game folder that is
+// not an installation of ours.
+std::string name_the_disc(ChoicesMadeIn choices) {
+  return choices == ChoicesMadeIn::window
+             ? "choose the game disc's drive, image or folder with Image... or Folder..."
+             : "name the game disc's drive, image or folder with --cd";
+}
+
+std::string install_anyway(ChoicesMadeIn choices) {
+  return choices == ChoicesMadeIn::window
+             ? "press Install again and answer Yes to install into it, or choose another folder"
+             : "add --force to install into it";
+}
 
 bool fail(const std::string& message) {
   setup_log_failure("ERROR: %s", message.c_str());
   return false;
 }
 
-// Makes a folder of the installation; nothing when it is there, else why it
-// cannot be made: the file in the way, or the system's reason, and what the
-// user can do.
-std::optional<std::string> make_install_folder(const std::filesystem::path& folder) {
-  if (make_dirs(folder)) return std::nullopt;
-  if (const std::optional<std::filesystem::path> file = file_in_the_way(folder)) {
-    return "cannot create the install folder " + folder.string() + ": the file " +
-           file->string() + " is in the way; move or rename it, or install into another folder";
+// What the user can do when writing in the install folder fails with the
+// system's error code.
+const char* advice_for(int code) {
+  switch (code) {
+    case EROFS:
+      return "install into a folder on a disc that can be written to";
+    case ENOSPC:
+    case EDQUOT:
+      return "make room on that disc, or install into another folder";
+    case EACCES:
+    case EPERM:
+      return "install into another folder, or get the rights to write in this one";
+    default:
+      return "install into another folder";
   }
-  const std::string reason = std::error_code(errno, std::generic_category()).message();
-  return "cannot create the install folder " + folder.string() + ": " + reason +
-         "; install into another folder, or get the rights to create this one";
+}
+
+// Makes a folder of the installation, the install folder or one below it;
+// nothing when it is there, else why it cannot be made: the file in the way,
+// or the system's reason, with the install folder as the user chose it and
+// what the user can do.
+std::optional<std::string> make_install_folder(const std::filesystem::path& install_folder,
+                                               const std::filesystem::path& folder) {
+  if (make_dirs(folder)) return std::nullopt;
+  const int reason = errno;
+  const std::string start =
+      folder == install_folder
+          ? "cannot create the install folder " + install_folder.string()
+          : "cannot create the folder " + folder.lexically_relative(install_folder).string() +
+                " in the install folder " + install_folder.string();
+  if (const std::optional<std::filesystem::path> file = file_in_the_way(folder)) {
+    return start + ": the file " + file->string() +
+           " is in the way; move or rename it, or install into another folder";
+  }
+  return start + ": " + std::error_code(reason, std::generic_category()).message() + "; " +
+         advice_for(reason);
 }
 
 // One decimal of a megabyte (a million bytes), rounded up or down.
@@ -105,13 +141,8 @@ std::string write_failure_text(const std::filesystem::path& install_folder,
     return start + "the file " + file->string() + " is in the way" + undone +
            "move or rename it, or install into another folder";
   }
-  const char* advice =
-      code == ENOSPC || code == EDQUOT ? "make room on that disc, or install into another folder"
-      : code == EACCES || code == EPERM || code == EROFS
-          ? "install into another folder, or get the rights to write in this one"
-          : "install into another folder";
   return start + failure.error.message() + " (writing " + failure.path.string() + ")" + undone +
-         advice;
+         advice_for(code);
 }
 
 // The icon step: makes the game program's icons when the disc names an emblem
@@ -198,12 +229,14 @@ std::optional<std::string> InstallRun::write(std::unique_ptr<CdSource> source,
   const std::filesystem::path game_folder = install_folder_ / kGameFolderName;
   const std::filesystem::path hd_folder = game_folder / kHdFolderName;
   const std::filesystem::path cd_folder = game_folder / kCdFolderName;
-  if (std::optional<std::string> failure = make_install_folder(install_folder_)) return failure;
+  if (std::optional<std::string> failure = make_install_folder(install_folder_, install_folder_))
+    return failure;
   const std::unique_ptr<InstallManifest> manifest =
       InstallManifest::begin(install_folder_, disc_bytes_, earlier_);
   std::optional<ScopedCreationRecorder> recording;
   if (manifest) recording.emplace(*manifest);
-  if (std::optional<std::string> failure = make_install_folder(hd_folder)) return failure;
+  if (std::optional<std::string> failure = make_install_folder(install_folder_, hd_folder))
+    return failure;
 
   setup_log("Copying %s ...", cd_describe(*source).c_str());
   if (!cd_copy_all(*source, cd_folder, progress)) return failed("copying the CD failed");
@@ -241,20 +274,20 @@ bool install(const SetupOptions& options, const ProgressCallback& callback,
   if (install_folder.empty()) return fail("no install folder was chosen");
   if (!prebuilt_available()) return fail("this setup does not contain the game executable");
 
+  const std::string name_another_disc = name_the_disc(options.choices_made_in);
   // No --cd and no drive or image beside setup that holds the game.
-  if (options.cd.empty())
-    return fail("no disc of the game was found: name its drive, image or folder with --cd");
+  if (options.cd.empty()) return fail("no disc of the game was found; " + name_another_disc);
   std::error_code unknown;
   if (!std::filesystem::exists(options.cd, unknown) && !unknown)
-    return fail("the CD " + options.cd + " does not exist; " + kNameTheDisc);
+    return fail("the CD " + options.cd + " does not exist; " + name_another_disc);
   std::unique_ptr<CdSource> source = cd_open(options.cd);
   if (!source) {
     return fail("the CD " + options.cd + " is not a readable disc, image or folder; " +
-                kNameTheDisc);
+                name_another_disc);
   }
   if (!game_is_cd(source.get())) {
     return fail(options.cd + " is not the Velmora CD (it does not hold both MERIX.ZIP and " +
-                "MERIXINS.ZIP); " + kNameTheDisc);
+                "MERIXINS.ZIP); " + name_another_disc);
   }
 
   const std::uint64_t disc_bytes = cd_total_bytes(*source);
@@ -269,8 +302,8 @@ bool install(const SetupOptions& options, const ProgressCallback& callback,
   }
   const std::optional<UninstallEntry> earlier = find_uninstall_entry(install_folder);
   if (!earlier && !options.force && holds_foreign_game_folder(install_folder)) {
-    return fail(game_folder.string() +
-                " is not an installation of Velmora; add --force to install into it");
+    return fail(game_folder.string() + " is not an installation of Velmora; " +
+                install_anyway(options.choices_made_in));
   }
   // The disc's copy and the programs; the game's files are measured once
   // their archives are copied, before they are unpacked.

@@ -12,6 +12,10 @@
 #include "setup/core/progress.h"
 #include "setup/platform/free_space.h"
 
+// Where the user makes the choices that a failure's advice names: switches
+// on the command line, or the fields and boxes of the setup window.
+enum class ChoicesMadeIn { command_line, window };
+
 struct SetupOptions {
   std::string
       cd;  // The disc source: a folder, drive, image or CUE sheet; empty when none was chosen.
@@ -19,6 +23,7 @@ struct SetupOptions {
   bool desktop_shortcut = true;
   bool start_menu_shortcut = true;
   bool force = false;  // Install into a game folder that is not an installation of ours.
+  ChoicesMadeIn choices_made_in = ChoicesMadeIn::command_line;
 };
 
 // Extra bytes on top of the disc that the progress counts: 6 MiB for the game
