@@ -1,6 +1,5 @@
 #include "setup/core/install.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -13,11 +12,11 @@
 #include "setup/core/cd_source.h"
 #include "setup/core/disc_access.h"
 #include "setup/core/file_util.h"
-#include "setup/core/folder_tree.h"
 #include "setup/core/game_files.h"
 #include "setup/core/game_icon.h"
 #include "setup/core/install_layout.h"
 #include "setup/core/install_manifest.h"
+#include "setup/core/install_space.h"
 #include "setup/core/run_creations.h"
 #include "setup/core/setup_log.h"
 #include "setup/core/shortcuts.h"
@@ -83,51 +82,6 @@ std::optional<std::string> make_install_folder(const std::filesystem::path& inst
          advice_for(reason);
 }
 
-// One decimal of a megabyte (a million bytes), rounded up or down.
-std::string megabytes(std::uint64_t bytes, bool round_up) {
-  constexpr std::uint64_t kTenth = 100'000;
-  const std::uint64_t tenths = bytes / kTenth + (round_up && bytes % kTenth != 0 ? 1 : 0);
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
-}
-
-// The bytes of the programs that setup writes: the game program and the
-// uninstaller, a copy of setup itself.
-std::uint64_t program_bytes() {
-  std::error_code error;
-  const std::uintmax_t uninstaller = std::filesystem::file_size(running_program_path(), error);
-  return carried_game_program().size() + (error ? 0 : uninstaller);
-}
-
-// The bytes of the programs and of the files below `tree` that are in the
-// install folder already: an earlier installation's, which writing them
-// again replaces.
-std::uint64_t bytes_replaced(const std::filesystem::path& install_folder,
-                             const std::filesystem::path& tree) {
-  std::uint64_t bytes = dir_total(tree);
-  for (const char* program : {kGameProgramName, kUninstallerName}) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(install_folder / program, error);
-    if (!error) bytes += size;
-  }
-  return bytes;
-}
-
-// Why writing the programs and a tree of `tree_bytes` into the install folder
-// cannot work: its disc has less room than that, beyond what the files they
-// replace hold. Nothing when it has the room or cannot tell.
-std::optional<std::string> lack_of_room(const FreeSpaceQuery& free_space,
-                                        const std::filesystem::path& install_folder,
-                                        const std::filesystem::path& tree,
-                                        std::uint64_t tree_bytes) {
-  const std::uint64_t written = tree_bytes + program_bytes();
-  const std::uint64_t bytes = written - std::min(written, bytes_replaced(install_folder, tree));
-  const std::optional<std::uint64_t> free = free_space(install_folder);
-  if (!free || *free >= bytes) return std::nullopt;
-  return "not enough free space for " + install_folder.string() + ": installing needs " +
-         megabytes(bytes, true) + " more and " + megabytes(*free, false) +
-         " are free; make room on that disc, or install into another folder";
-}
-
 // The end of an installation that a failed write stopped: the folder, the
 // system's reason (or the file in the way) and what the user can do.
 std::string write_failure_text(const std::filesystem::path& install_folder,
@@ -178,11 +132,9 @@ void copy_uninstaller(const std::filesystem::path& install_folder) {
 class InstallRun {
  public:
   InstallRun(const SetupOptions& options, const std::filesystem::path& install_folder,
-             const FreeSpaceQuery& free_space, std::uint64_t disc_bytes,
-             const std::optional<UninstallEntry>& earlier)
+             std::uint64_t disc_bytes, const std::optional<UninstallEntry>& earlier)
       : options_(options),
         install_folder_(install_folder),
-        free_space_(free_space),
         disc_bytes_(disc_bytes),
         earlier_(earlier),
         created_(install_folder) {}
@@ -198,7 +150,6 @@ class InstallRun {
 
   const SetupOptions& options_;
   const std::filesystem::path& install_folder_;
-  const FreeSpaceQuery& free_space_;
   std::uint64_t disc_bytes_;
   const std::optional<UninstallEntry>& earlier_;
   RunCreations created_;
@@ -243,13 +194,7 @@ std::optional<std::string> InstallRun::write(std::unique_ptr<CdSource> source,
   source.reset();
 
   setup_log("Setting up the game files ...");
-  std::optional<std::string> no_room;
-  const RoomQuestion has_room = [&](std::uint64_t bytes) {
-    no_room = lack_of_room(free_space_, install_folder_, hd_folder, bytes);
-    return !no_room;
-  };
-  if (!game_install_files(cd_folder, hd_folder, has_room))
-    return no_room ? *no_room : failed("setting up the game files failed");
+  if (!game_install_files(cd_folder, hd_folder)) return failed("setting up the game files failed");
   progress_add(progress, kGameFilesProgressBytes);
 
   const std::filesystem::path executable = install_folder_ / kGameProgramName;
@@ -305,13 +250,11 @@ bool install(const SetupOptions& options, const ProgressCallback& callback,
     return fail(game_folder.string() + " is not an installation of Velmora; " +
                 install_anyway(options.choices_made_in));
   }
-  // The disc's copy and the programs; the game's files are measured once
-  // their archives are copied, before they are unpacked.
   if (const std::optional<std::string> no_room =
-          lack_of_room(free_space, install_folder, cd_folder, disc_bytes))
+          lack_of_room(free_space, install_folder, *source, disc_bytes))
     return fail(*no_room);
 
-  InstallRun run(options, install_folder, free_space, disc_bytes, earlier);
+  InstallRun run(options, install_folder, disc_bytes, earlier);
   if (const std::optional<std::string> failure = run.run(std::move(source), progress))
     return fail(*failure);
   progress_add(progress, kFinishProgressBytes);

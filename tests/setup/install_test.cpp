@@ -452,16 +452,19 @@ FreeSpaceQuery disc_of(std::uint64_t budget, const std::filesystem::path& folder
   };
 }
 
-// A byte count as setup shows it: megabytes with one decimal, rounded up or down.
-std::string megabytes(std::uint64_t bytes, bool round_up) {
-  const std::uint64_t tenths = (bytes + (round_up ? 99'999 : 0)) / 100'000;
+// Megabytes with one decimal, from tenths of a megabyte.
+std::string megabytes(std::uint64_t tenths) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
 }
 
 }  // namespace
 
-TEST_F(Install, TooLittleRoomIsRefusedWithWhatIsNeededAndWhatIsFreeBeforeTheCopyOrTheUnpacking) {
+// One check before anything is written, with the whole figure: the disc's
+// copy, the programs and the game's files unpacked, less the files of an
+// earlier installation that the new one replaces (never saved games).
+TEST_F(Install, TooLittleRoomIsRefusedBeforeAnythingIsWrittenWithWhatTheWholeInstallationNeeds) {
   write_game_disc_folder(temp_ / "disc", false);
+  write_bytes(temp_ / "velmora.iso", game_disc_iso());
   const auto dir = temp_ / "Velmora PC";
   write_bytes(dir / "notes.txt", bytes_of("the user's own, there before"));
   std::filesystem::create_directory(dir / "mods");
@@ -472,35 +475,53 @@ TEST_F(Install, TooLittleRoomIsRefusedWithWhatIsNeededAndWhatIsFreeBeforeTheCopy
   const std::uint64_t programs = read_bytes(SETUP_TEST_CARRIED_PROGRAM).size() +
                                  std::filesystem::file_size("/proc/self/exe");
   const std::uint64_t disc = bytes_below(temp_ / "disc");
+  const std::uint64_t whole = disc + programs + hd_bytes;
   const std::uint64_t users = bytes_below(dir);
   const auto refusal = [&](std::uint64_t needed, std::uint64_t free) {
+    const std::uint64_t needed_tenths = (needed + 99'999) / 100'000;
+    const std::uint64_t free_tenths = free / 100'000;
     return "ERROR: not enough free space for " + dir.string() + ": installing needs " +
-           megabytes(needed, true) + " more and " + megabytes(free, false) +
-           " are free; make room on that disc, or install into another folder";
+           megabytes(needed_tenths) + " and " + megabytes(free_tenths) + " are free; make " +
+           megabytes(needed_tenths - free_tenths) +
+           " more room on that disc, or install into another folder";
   };
   struct Case {
     const char* what;
-    std::uint64_t budget;
-    std::string error;  // Empty: it installs.
+    std::filesystem::path cd;
+    std::uint64_t free;  // Beyond the user's files in the folder.
+    std::string error;   // Empty: it installs.
   };
-  const std::uint64_t enough = users + disc + programs + hd_bytes;
   const Case cases[] = {
-      {"no room for the copy", enough - hd_bytes - 1,
-       refusal(disc + programs, disc + programs - 1)},
-      {"no room to unpack", enough - 1, refusal(hd_bytes + programs, hd_bytes + programs - 1)},
-      {"just enough", enough, ""},
-      {"again, with no room but what the files it replaces hold", enough, ""},
+      {"a small disc", temp_ / "disc", disc / 2, refusal(whole, disc / 2)},
+      {"room for the copy but not the unpacking", temp_ / "disc", disc + programs + hd_bytes / 2,
+       refusal(whole, disc + programs + hd_bytes / 2)},
+      {"the same from an image", temp_ / "velmora.iso", whole - 1, refusal(whole, whole - 1)},
+      {"just enough", temp_ / "disc", whole, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetupOptions options{(temp_ / "disc").string(), dir.string(), false, false};
-    const bool installed = do_install(options, nullptr, disc_of(c.budget, dir));
+    SetupOptions options{c.cd.string(), dir.string(), false, false};
+    const bool installed = do_install(options, nullptr, disc_of(users + c.free, dir));
     EXPECT_EQ(installed, c.error.empty());
     if (installed) continue;
     EXPECT_EQ(log_.lines().back(), c.error);
-    EXPECT_EQ(tree_entries(temp_.path()), before) << "what the run made is gone, the user's files stay";
+    EXPECT_EQ(tree_entries(temp_.path()), before) << "nothing was written";
     EXPECT_FALSE(find_uninstall_entry(dir).has_value());
   }
+
+  // A reinstall over an installation whose game files are gone but whose saved
+  // games, larger than those files, stay: unpacking replaces none of them.
+  const Bytes saved_game(hd_bytes * 2, 0x5A);
+  write_bytes(dir / "game/hd/SAVEGAME/SAVE1.GAM", saved_game);
+  for (const auto& [name, data] : expected_hd_files()) std::filesystem::remove(dir / "game/hd" / name);
+  const std::vector<std::string> earlier = tree_entries(temp_.path());
+  const std::uint64_t present = bytes_below(dir);
+  SetupOptions options{(temp_ / "disc").string(), dir.string(), false, false};
+  EXPECT_FALSE(do_install(options, nullptr, disc_of(present + hd_bytes - 1, dir)));
+  EXPECT_EQ(log_.lines().back(), refusal(hd_bytes, hd_bytes - 1));
+  EXPECT_EQ(tree_entries(temp_.path()), earlier);
+  EXPECT_TRUE(do_install(options, nullptr, disc_of(present + hd_bytes, dir)));
+  EXPECT_EQ(read_bytes(dir / "game/hd/SAVEGAME/SAVE1.GAM"), saved_game);
   EXPECT_EQ(read_bytes(dir / "notes.txt"), bytes_of("the user's own, there before"));
 }
 
