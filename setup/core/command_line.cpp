@@ -14,8 +14,8 @@ bool is_switch(const std::string& argument, std::string_view name) {
   return false;
 }
 
-constexpr std::string_view kSwitchNames[] = {"quiet", "silent",    "nodesktop", "nostartmenu",
-                                             "force", "cd",        "dir",       "help",
+constexpr std::string_view kSwitchNames[] = {"quiet",     "silent",    "nodesktop", "nostartmenu",
+                                             "force",     "cd",        "dir",       "help",
                                              "uninstall", "uninstall2"};
 
 bool is_help(const std::string& argument) {
