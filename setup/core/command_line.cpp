@@ -14,13 +14,42 @@ bool is_switch(const std::string& argument, std::string_view name) {
   return false;
 }
 
+constexpr std::string_view kSwitchNames[] = {"quiet",     "silent",    "nodesktop", "nostartmenu",
+                                             "force",     "cd",        "dir",       "help",
+                                             "uninstall", "uninstall2"};
+
+bool is_help(const std::string& argument) {
+  return is_switch(argument, "help") || argument == "-h" || argument == "/?";
+}
+
+// Whether the argument is a switch rather than a value: a switch setup knows,
+// in either spelling, or anything written --name. A folder or disc whose name
+// begins with "--" is written ./--name.
+bool looks_like_switch(const std::string& argument) {
+  if (argument.size() > 2 && argument.compare(0, 2, "--") == 0) return true;
+  if (is_help(argument)) return true;
+  for (const std::string_view name : kSwitchNames)
+    if (is_switch(argument, name)) return true;
+  return false;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(std::span<const std::string> arguments) {
   CommandLine line;
+  const auto refuse = [&line](const std::string& argument, bool missing_value) {
+    if (line.refused_argument) return;
+    line.refused_argument = argument;
+    line.refused_for_missing_value = missing_value;
+  };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    const bool has_next = i + 1 < arguments.size();
+    // The value of a switch that takes one, consumed; nothing when it is missing.
+    const auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 < arguments.size() && !looks_like_switch(arguments[i + 1])) return arguments[++i];
+      refuse(argument, true);
+      return std::nullopt;
+    };
     const bool undecided =
         line.action == SetupAction::install || line.action == SetupAction::help;
     if (is_switch(argument, "quiet")) {
@@ -34,25 +63,30 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
     } else if (is_switch(argument, "force")) {
       line.force = true;
     } else if (is_switch(argument, "cd")) {
-      line.cd = has_next ? arguments[++i] : std::string();
+      line.cd = value();
     } else if (is_switch(argument, "dir")) {
-      line.dir = has_next ? arguments[++i] : std::string();
-    } else if (is_switch(argument, "help") || argument == "-h" || argument == "/?") {
+      line.dir = value();
+    } else if (is_help(argument)) {
       if (line.action == SetupAction::install) line.action = SetupAction::help;
     } else if (is_switch(argument, "uninstall")) {
       if (undecided) line.action = SetupAction::uninstall;
     } else if (is_switch(argument, "uninstall2")) {
-      if (!has_next) continue;  // Without its folder it is passed over.
-      const std::string& folder = arguments[++i];
-      if (undecided) {
+      const std::optional<std::string> folder = value();
+      if (folder && undecided) {
         line.action = SetupAction::uninstall_second;
-        line.uninstall_folder = folder;
+        line.uninstall_folder = *folder;
       }
-    } else if (!line.refused_argument) {
-      line.refused_argument = argument;
+    } else {
+      refuse(argument, false);
     }
   }
   return line;
+}
+
+std::string refusal_text(const CommandLine& line) {
+  const std::string argument = "'" + line.refused_argument.value_or("") + "'";
+  if (line.refused_for_missing_value) return argument + " needs a value after it";
+  return "unknown argument " + argument;
 }
 
 const char* setup_usage() {
@@ -79,7 +113,8 @@ const char* setup_usage() {
          "  --uninstall2 <folder>  remove the installation in the folder at once\n"
          "  --quiet         uninstall without questions or messages\n"
          "\n"
-         "Each switch may also be written /name; any other argument ends setup with\n"
-         "exit code 2 before it does anything. The log is merix_setup.log in\n"
-         "$XDG_STATE_HOME (else ~/.local/state); uninstalling lists there what it kept.\n";
+         "Each switch may also be written /name; any other argument, and a switch\n"
+         "without its value, ends setup with exit code 2 before it does anything.\n"
+         "The log is merix_setup.log in $XDG_STATE_HOME (else ~/.local/state);\n"
+         "uninstalling lists there what it kept.\n";
 }

@@ -22,18 +22,24 @@ struct CommandLine {
   bool no_desktop = false;
   bool no_start_menu = false;
   bool force = false;              // Install into a game folder that is not ours.
-  std::optional<std::string> cd;   // Given by /cd (empty when it was the last argument).
-  std::optional<std::string> dir;  // Given by /dir (likewise).
-  // The first argument that is neither a switch nor a switch's value.
+  std::optional<std::string> cd;   // Given by /cd.
+  std::optional<std::string> dir;  // Given by /dir.
+  // The first argument setup refuses: one that is neither a switch nor a
+  // switch's value, or a switch whose value is missing.
   std::optional<std::string> refused_argument;
+  bool refused_for_missing_value = false;
 };
 
 // Reads the arguments after the program name. The first /uninstall or
-// /uninstall2 with a folder decides the action; /uninstall2 as the last
-// argument is passed over. Any other argument that is no switch is refused:
-// the first one is kept in `refused_argument`, for setup to name before it
-// does anything.
+// /uninstall2 <folder> decides the action. Refused, the first one kept in
+// `refused_argument` for setup to name before it does anything: an argument
+// that is no switch, and a switch that takes a value (/cd, /dir, /uninstall2)
+// but stands last or is followed by a switch (any known one, or anything
+// written --name).
 CommandLine parse_command_line(std::span<const std::string> arguments);
+
+// What setup says of the refused argument, without the usage.
+std::string refusal_text(const CommandLine& line);
 
 // The text that --help prints.
 const char* setup_usage();

@@ -1,6 +1,7 @@
 #include "setup/core/disc_access.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "runtime/platform/case_blind_path.h"
 #include "setup/core/file_util.h"
@@ -36,6 +37,36 @@ std::optional<std::vector<std::uint8_t>> cd_read(const CdSource& source, std::st
     sector += count;
   }
   return bytes;
+}
+
+std::optional<DiscFile> cd_open_file(const CdSource& source, std::string_view path) {
+  if (!source.is_image) {
+    std::optional<UniqueFd> fd = open_for_reading(resolve_case_blind(source.path, path));
+    const std::optional<std::uint64_t> size = fd ? file_size(*fd) : std::nullopt;
+    if (!size) return std::nullopt;
+    auto file = std::make_shared<UniqueFd>(std::move(*fd));
+    return DiscFile{*size,
+                    [file, size = *size](std::span<std::uint8_t> bytes, std::uint64_t offset) {
+                      return offset <= size && bytes.size() <= size - offset &&
+                             read_exact_at(*file, bytes, offset);
+                    }};
+  }
+  IsoEntry entry;
+  if (path.empty() || !iso_find(source, path, entry) || entry.is_dir) return std::nullopt;
+  return DiscFile{
+      entry.size, [&source, entry](std::span<std::uint8_t> bytes, std::uint64_t offset) {
+        if (offset > entry.size || bytes.size() > entry.size - offset) return false;
+        // The whole sectors that hold the bytes.
+        const std::uint64_t skip = offset % kSectorBytes;
+        const std::uint64_t count = (skip + bytes.size() + kSectorBytes - 1) / kSectorBytes;
+        std::vector<std::uint8_t> sectors(static_cast<std::size_t>(count) * kSectorBytes);
+        if (!read_sectors(source, entry.extent + offset / kSectorBytes,
+                          static_cast<std::uint32_t>(count), sectors))
+          return false;
+        std::copy_n(sectors.begin() + static_cast<std::ptrdiff_t>(skip), bytes.size(),
+                    bytes.begin());
+        return true;
+      }};
 }
 
 bool cd_lies_within(const CdSource& source, const std::filesystem::path& folder) {

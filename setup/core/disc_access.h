@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,19 @@ bool cd_exists(const CdSource& source, std::string_view path);
 // kMaxWholeFileBytes or unreadable. An image is read in chunks, so a size it
 // declares costs memory only as far as its sectors can be read.
 std::optional<std::vector<std::uint8_t>> cd_read(const CdSource& source, std::string_view path);
+
+// A file of the disc, open for reading at any offset.
+struct DiscFile {
+  std::uint64_t size = 0;
+  // Reads `bytes.size()` bytes from `offset`; false unless all of them lie in
+  // the file and were read.
+  std::function<bool(std::span<std::uint8_t> bytes, std::uint64_t offset)> read;
+};
+
+// Opens a file of the disc (names compared ignoring case); nothing when it is
+// missing, a folder or cannot be opened. It reads an image's file only while
+// the source is open.
+std::optional<DiscFile> cd_open_file(const CdSource& source, std::string_view path);
 
 // The bytes of all files on the disc.
 std::uint64_t cd_total_bytes(const CdSource& source);

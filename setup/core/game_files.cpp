@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <set>
+#include <system_error>
 
 #include "runtime/platform/case_blind_path.h"
 #include "setup/core/disc_access.h"
@@ -54,11 +57,13 @@ struct ListedNames {
   std::vector<std::string_view> missing_lists;
 };
 
-ListedNames read_listed_names(const std::filesystem::path& cd_folder) {
+// Reads a whole file of the disc by its name.
+using DiscReader = std::function<std::optional<std::vector<std::uint8_t>>(std::string_view name)>;
+
+ListedNames read_listed_names(const DiscReader& read) {
   ListedNames listed;
   for (const std::string_view list : kListFiles) {
-    const std::optional<std::vector<std::uint8_t>> bytes =
-        read_file(resolve_case_blind(cd_folder, list));
+    const std::optional<std::vector<std::uint8_t>> bytes = read(list);
     if (!bytes) {
       listed.missing_lists.push_back(list);
       continue;
@@ -69,16 +74,30 @@ ListedNames read_listed_names(const std::filesystem::path& cd_folder) {
   return listed;
 }
 
-// The bytes that unpacking both archives and writing the settings takes;
-// nothing when an archive cannot be read (unpacking it then fails and says why).
-std::optional<std::uint64_t> unpacked_bytes(const std::filesystem::path& cd_folder,
-                                            const ZipFilter& want_game) {
-  const std::optional<std::uint64_t> installer =
-      zip_wanted_bytes(resolve_case_blind(cd_folder, "MERIXINS.ZIP"), want_all);
-  const std::optional<std::uint64_t> game =
-      zip_wanted_bytes(resolve_case_blind(cd_folder, "MERIX.ZIP"), want_game);
-  if (!installer || !game) return std::nullopt;
-  return *installer + *game + kDefaultSettings.size();
+ZipFilter want_game_files(const ListedNames& listed) {
+  return [&listed](std::string_view file_name) { return want_listed(file_name, listed.names); };
+}
+
+// Adds what unpacking the archive's wanted entries into the hd folder writes
+// and replaces; false when the archive cannot be read.
+bool add_unpacked_bytes(const CdSource& source, std::string_view archive, const ZipFilter& filter,
+                        const std::filesystem::path& hd_folder, UnpackedBytes& bytes,
+                        std::set<std::string>& replaced_names) {
+  const std::optional<DiscFile> file = cd_open_file(source, archive);
+  const std::optional<std::vector<ZipEntrySize>> entries =
+      file ? zip_wanted_entries(file->read, file->size, filter) : std::nullopt;
+  if (!entries) return false;
+  for (const ZipEntrySize& entry : *entries) {
+    bytes.written += entry.size;
+    const std::filesystem::path existing = hd_folder / entry.file_name;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(existing, error)) ||
+        !replaced_names.insert(entry.file_name).second)
+      continue;
+    const std::uintmax_t size = std::filesystem::file_size(existing, error);
+    if (!error) bytes.replaced += size;
+  }
+  return true;
 }
 
 }  // namespace
@@ -117,16 +136,27 @@ std::optional<std::string> game_icon_lbm() { return std::nullopt; }
 
 std::string_view default_settings_text() { return kDefaultSettings; }
 
+std::optional<UnpackedBytes> game_files_bytes(const CdSource& source,
+                                              const std::filesystem::path& hd_folder) {
+  const ListedNames listed =
+      read_listed_names([&source](std::string_view name) { return cd_read(source, name); });
+  UnpackedBytes bytes;
+  std::set<std::string> replaced_names;
+  if (!add_unpacked_bytes(source, "MERIXINS.ZIP", want_all, hd_folder, bytes, replaced_names) ||
+      !add_unpacked_bytes(source, "MERIX.ZIP", want_game_files(listed), hd_folder, bytes,
+                          replaced_names))
+    return std::nullopt;
+  if (!path_exists(resolve_case_blind(hd_folder, kGameSettingsName)))
+    bytes.written += kDefaultSettings.size();
+  return bytes;
+}
+
 bool game_install_files(const std::filesystem::path& cd_folder,
-                        const std::filesystem::path& hd_folder, const RoomQuestion& has_room) {
-  const ListedNames listed = read_listed_names(cd_folder);
-  const ZipFilter want_game = [&listed](std::string_view file_name) {
-    return want_listed(file_name, listed.names);
-  };
-  if (has_room) {
-    const std::optional<std::uint64_t> bytes = unpacked_bytes(cd_folder, want_game);
-    if (bytes && !has_room(*bytes)) return false;
-  }
+                        const std::filesystem::path& hd_folder) {
+  const ListedNames listed = read_listed_names([&cd_folder](std::string_view name) {
+    return read_file(resolve_case_blind(cd_folder, name));
+  });
+  const ZipFilter want_game = want_game_files(listed);
 
   const std::optional<ZipCounts> installer =
       zip_extract(resolve_case_blind(cd_folder, "MERIXINS.ZIP"), hd_folder, want_all, nullptr);

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,18 +18,27 @@ using NameList = std::vector<std::string>;
 // examined).
 bool game_is_cd(const CdSource* source);
 
-// Asked with the bytes a step is about to write; false stops the step (the
-// question has said why).
-using RoomQuestion = std::function<bool(std::uint64_t bytes)>;
-
 // Fills the hd folder from the copied disc in the cd folder: MERIXINS.ZIP
 // whole, of MERIX.ZIP the listed files and every font, then the SAVEGAME
-// folder and, unless there is one, the default merix.ini. Before it unpacks
-// anything it asks `has_room` (may be empty) about the bytes the archives
-// declare for those files. False (with a message in the log) when either
-// archive yields nothing or there is no room.
+// folder and, unless there is one, the default merix.ini. False (with a
+// message in the log) when either archive yields nothing.
 bool game_install_files(const std::filesystem::path& cd_folder,
-                        const std::filesystem::path& hd_folder, const RoomQuestion& has_room);
+                        const std::filesystem::path& hd_folder);
+
+// What game_install_files will write into the hd folder, by the sizes the
+// disc's archives declare.
+struct UnpackedBytes {
+  std::uint64_t written = 0;
+  // Of the files already in the hd folder, those that unpacking replaces; the
+  // others (saved games among them) stay.
+  std::uint64_t replaced = 0;
+};
+
+// Measures the unpacking on the disc itself, before anything is copied;
+// nothing when an archive cannot be read (unpacking it then fails and says
+// why).
+std::optional<UnpackedBytes> game_files_bytes(const CdSource& source,
+                                              const std::filesystem::path& hd_folder);
 
 // The ZIP filters: every entry; and listed names or font files (".fon").
 bool want_all(std::string_view file_name);

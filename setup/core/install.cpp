@@ -1,6 +1,5 @@
 #include "setup/core/install.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -13,11 +12,11 @@
 #include "setup/core/cd_source.h"
 #include "setup/core/disc_access.h"
 #include "setup/core/file_util.h"
-#include "setup/core/folder_tree.h"
 #include "setup/core/game_files.h"
 #include "setup/core/game_icon.h"
 #include "setup/core/install_layout.h"
 #include "setup/core/install_manifest.h"
+#include "setup/core/install_space.h"
 #include "setup/core/run_creations.h"
 #include "setup/core/setup_log.h"
 #include "setup/core/shortcuts.h"
@@ -26,70 +25,61 @@
 
 namespace {
 
-constexpr const char* kNameTheDisc = "name the game disc's drive, image or folder with --cd";
+// How the user names another disc, and installs into a game folder that is
+// not an installation of ours.
+std::string name_the_disc(ChoicesMadeIn choices) {
+  return choices == ChoicesMadeIn::window
+             ? "choose the game disc's drive, image or folder with Image... or Folder..."
+             : "name the game disc's drive, image or folder with --cd";
+}
+
+std::string install_anyway(ChoicesMadeIn choices) {
+  return choices == ChoicesMadeIn::window
+             ? "press Install again and answer Yes to install into it, or choose another folder"
+             : "add --force to install into it";
+}
 
 bool fail(const std::string& message) {
   setup_log_failure("ERROR: %s", message.c_str());
   return false;
 }
 
-// Makes a folder of the installation; nothing when it is there, else why it
-// cannot be made: the file in the way, or the system's reason, and what the
-// user can do.
-std::optional<std::string> make_install_folder(const std::filesystem::path& folder) {
+// What the user can do when writing in the install folder fails with the
+// system's error code.
+const char* advice_for(int code) {
+  switch (code) {
+    case EROFS:
+      return "install into a folder on a disc that can be written to";
+    case ENOSPC:
+    case EDQUOT:
+      return "make room on that disc, or install into another folder";
+    case EACCES:
+    case EPERM:
+      return "install into another folder, or get the rights to write in this one";
+    default:
+      return "install into another folder";
+  }
+}
+
+// Makes a folder of the installation, the install folder or one below it;
+// nothing when it is there, else why it cannot be made: the file in the way,
+// or the system's reason, with the install folder as the user chose it and
+// what the user can do.
+std::optional<std::string> make_install_folder(const std::filesystem::path& install_folder,
+                                               const std::filesystem::path& folder) {
   if (make_dirs(folder)) return std::nullopt;
+  const int reason = errno;
+  const std::string start =
+      folder == install_folder
+          ? "cannot create the install folder " + install_folder.string()
+          : "cannot create the folder " + folder.lexically_relative(install_folder).string() +
+                " in the install folder " + install_folder.string();
   if (const std::optional<std::filesystem::path> file = file_in_the_way(folder)) {
-    return "cannot create the install folder " + folder.string() + ": the file " +
-           file->string() + " is in the way; move or rename it, or install into another folder";
+    return start + ": the file " + file->string() +
+           " is in the way; move or rename it, or install into another folder";
   }
-  const std::string reason = std::error_code(errno, std::generic_category()).message();
-  return "cannot create the install folder " + folder.string() + ": " + reason +
-         "; install into another folder, or get the rights to create this one";
-}
-
-// One decimal of a megabyte (a million bytes), rounded up or down.
-std::string megabytes(std::uint64_t bytes, bool round_up) {
-  constexpr std::uint64_t kTenth = 100'000;
-  const std::uint64_t tenths = bytes / kTenth + (round_up && bytes % kTenth != 0 ? 1 : 0);
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
-}
-
-// The bytes of the programs that setup writes: the game program and the
-// uninstaller, a copy of setup itself.
-std::uint64_t program_bytes() {
-  std::error_code error;
-  const std::uintmax_t uninstaller = std::filesystem::file_size(running_program_path(), error);
-  return carried_game_program().size() + (error ? 0 : uninstaller);
-}
-
-// The bytes of the programs and of the files below `tree` that are in the
-// install folder already: an earlier installation's, which writing them
-// again replaces.
-std::uint64_t bytes_replaced(const std::filesystem::path& install_folder,
-                             const std::filesystem::path& tree) {
-  std::uint64_t bytes = dir_total(tree);
-  for (const char* program : {kGameProgramName, kUninstallerName}) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(install_folder / program, error);
-    if (!error) bytes += size;
-  }
-  return bytes;
-}
-
-// Why writing the programs and a tree of `tree_bytes` into the install folder
-// cannot work: its disc has less room than that, beyond what the files they
-// replace hold. Nothing when it has the room or cannot tell.
-std::optional<std::string> lack_of_room(const FreeSpaceQuery& free_space,
-                                        const std::filesystem::path& install_folder,
-                                        const std::filesystem::path& tree,
-                                        std::uint64_t tree_bytes) {
-  const std::uint64_t written = tree_bytes + program_bytes();
-  const std::uint64_t bytes = written - std::min(written, bytes_replaced(install_folder, tree));
-  const std::optional<std::uint64_t> free = free_space(install_folder);
-  if (!free || *free >= bytes) return std::nullopt;
-  return "not enough free space for " + install_folder.string() + ": installing needs " +
-         megabytes(bytes, true) + " more and " + megabytes(*free, false) +
-         " are free; make room on that disc, or install into another folder";
+  return start + ": " + std::error_code(reason, std::generic_category()).message() + "; " +
+         advice_for(reason);
 }
 
 // The end of an installation that a failed write stopped: the folder, the
@@ -105,13 +95,8 @@ std::string write_failure_text(const std::filesystem::path& install_folder,
     return start + "the file " + file->string() + " is in the way" + undone +
            "move or rename it, or install into another folder";
   }
-  const char* advice =
-      code == ENOSPC || code == EDQUOT ? "make room on that disc, or install into another folder"
-      : code == EACCES || code == EPERM || code == EROFS
-          ? "install into another folder, or get the rights to write in this one"
-          : "install into another folder";
   return start + failure.error.message() + " (writing " + failure.path.string() + ")" + undone +
-         advice;
+         advice_for(code);
 }
 
 // The icon step: makes the game program's icons when the disc names an emblem
@@ -147,11 +132,9 @@ void copy_uninstaller(const std::filesystem::path& install_folder) {
 class InstallRun {
  public:
   InstallRun(const SetupOptions& options, const std::filesystem::path& install_folder,
-             const FreeSpaceQuery& free_space, std::uint64_t disc_bytes,
-             const std::optional<UninstallEntry>& earlier)
+             std::uint64_t disc_bytes, const std::optional<UninstallEntry>& earlier)
       : options_(options),
         install_folder_(install_folder),
-        free_space_(free_space),
         disc_bytes_(disc_bytes),
         earlier_(earlier),
         created_(install_folder) {}
@@ -167,7 +150,6 @@ class InstallRun {
 
   const SetupOptions& options_;
   const std::filesystem::path& install_folder_;
-  const FreeSpaceQuery& free_space_;
   std::uint64_t disc_bytes_;
   const std::optional<UninstallEntry>& earlier_;
   RunCreations created_;
@@ -198,25 +180,21 @@ std::optional<std::string> InstallRun::write(std::unique_ptr<CdSource> source,
   const std::filesystem::path game_folder = install_folder_ / kGameFolderName;
   const std::filesystem::path hd_folder = game_folder / kHdFolderName;
   const std::filesystem::path cd_folder = game_folder / kCdFolderName;
-  if (std::optional<std::string> failure = make_install_folder(install_folder_)) return failure;
+  if (std::optional<std::string> failure = make_install_folder(install_folder_, install_folder_))
+    return failure;
   const std::unique_ptr<InstallManifest> manifest =
       InstallManifest::begin(install_folder_, disc_bytes_, earlier_);
   std::optional<ScopedCreationRecorder> recording;
   if (manifest) recording.emplace(*manifest);
-  if (std::optional<std::string> failure = make_install_folder(hd_folder)) return failure;
+  if (std::optional<std::string> failure = make_install_folder(install_folder_, hd_folder))
+    return failure;
 
   setup_log("Copying %s ...", cd_describe(*source).c_str());
   if (!cd_copy_all(*source, cd_folder, progress)) return failed("copying the CD failed");
   source.reset();
 
   setup_log("Setting up the game files ...");
-  std::optional<std::string> no_room;
-  const RoomQuestion has_room = [&](std::uint64_t bytes) {
-    no_room = lack_of_room(free_space_, install_folder_, hd_folder, bytes);
-    return !no_room;
-  };
-  if (!game_install_files(cd_folder, hd_folder, has_room))
-    return no_room ? *no_room : failed("setting up the game files failed");
+  if (!game_install_files(cd_folder, hd_folder)) return failed("setting up the game files failed");
   progress_add(progress, kGameFilesProgressBytes);
 
   const std::filesystem::path executable = install_folder_ / kGameProgramName;
@@ -241,20 +219,20 @@ bool install(const SetupOptions& options, const ProgressCallback& callback,
   if (install_folder.empty()) return fail("no install folder was chosen");
   if (!prebuilt_available()) return fail("this setup does not contain the game executable");
 
+  const std::string name_another_disc = name_the_disc(options.choices_made_in);
   // No --cd and no drive or image beside setup that holds the game.
-  if (options.cd.empty())
-    return fail("no disc of the game was found: name its drive, image or folder with --cd");
+  if (options.cd.empty()) return fail("no disc of the game was found; " + name_another_disc);
   std::error_code unknown;
   if (!std::filesystem::exists(options.cd, unknown) && !unknown)
-    return fail("the CD " + options.cd + " does not exist; " + kNameTheDisc);
+    return fail("the CD " + options.cd + " does not exist; " + name_another_disc);
   std::unique_ptr<CdSource> source = cd_open(options.cd);
   if (!source) {
     return fail("the CD " + options.cd + " is not a readable disc, image or folder; " +
-                kNameTheDisc);
+                name_another_disc);
   }
   if (!game_is_cd(source.get())) {
     return fail(options.cd + " is not the Velmora CD (it does not hold both MERIX.ZIP and " +
-                "MERIXINS.ZIP); " + kNameTheDisc);
+                "MERIXINS.ZIP); " + name_another_disc);
   }
 
   const std::uint64_t disc_bytes = cd_total_bytes(*source);
@@ -269,16 +247,14 @@ bool install(const SetupOptions& options, const ProgressCallback& callback,
   }
   const std::optional<UninstallEntry> earlier = find_uninstall_entry(install_folder);
   if (!earlier && !options.force && holds_foreign_game_folder(install_folder)) {
-    return fail(game_folder.string() +
-                " is not an installation of Velmora; add --force to install into it");
+    return fail(game_folder.string() + " is not an installation of Velmora; " +
+                install_anyway(options.choices_made_in));
   }
-  // The disc's copy and the programs; the game's files are measured once
-  // their archives are copied, before they are unpacked.
   if (const std::optional<std::string> no_room =
-          lack_of_room(free_space, install_folder, cd_folder, disc_bytes))
+          lack_of_room(free_space, install_folder, *source, disc_bytes))
     return fail(*no_room);
 
-  InstallRun run(options, install_folder, free_space, disc_bytes, earlier);
+  InstallRun run(options, install_folder, disc_bytes, earlier);
   if (const std::optional<std::string> failure = run.run(std::move(source), progress))
     return fail(*failure);
   progress_add(progress, kFinishProgressBytes);

@@ -12,6 +12,10 @@
 #include "setup/core/progress.h"
 #include "setup/platform/free_space.h"
 
+// Where the user makes the choices that a failure's advice names: switches
+// on the command line, or the fields and boxes of the setup window.
+enum class ChoicesMadeIn { command_line, window };
+
 struct SetupOptions {
   std::string
       cd;  // The disc source: a folder, drive, image or CUE sheet; empty when none was chosen.
@@ -19,6 +23,7 @@ struct SetupOptions {
   bool desktop_shortcut = true;
   bool start_menu_shortcut = true;
   bool force = false;  // Install into a game folder that is not an installation of ours.
+  ChoicesMadeIn choices_made_in = ChoicesMadeIn::command_line;
 };
 
 // Extra bytes on top of the disc that the progress counts: 6 MiB for the game
@@ -34,22 +39,17 @@ inline constexpr const char* kOutOfMemory = "out of memory";
 // something of the user's own.
 bool holds_foreign_game_folder(const std::filesystem::path& install_folder);
 
-// Asks how many bytes may still be written in the file system that holds a
-// folder; nothing when that cannot be told.
-using FreeSpaceQuery = std::function<std::optional<std::uint64_t>(const std::filesystem::path&)>;
-
 // Installs the game; true on success. Every step logs what it does, and a
 // failure ends with one ERROR line that says why and what to do. Before
 // anything is written it refuses a disc that lies in the folder it would be
 // copied to, a foreign game folder unless `force` is set, and a disc with
-// less free space than the copy of the disc and the programs take; before
-// the game's files are unpacked, likewise for them. The folder's uninstall
-// record is written first and lists every folder and file the installation
-// creates there as it goes. An installation that fails once it has begun to
-// write (a write in the install folder that fails ends it) removes every
-// file and folder it created, never one that was there before, and puts the
-// record back as it was. Running out of memory fails the installation with
-// "ERROR: out of memory". The callback (may be empty) hears the bytes done
-// and in total whenever they move.
+// less free space than the whole installation takes (lack_of_room). The
+// folder's uninstall record is written first and lists every folder and file
+// the installation creates there as it goes. An installation that fails once
+// it has begun to write (a write in the install folder that fails ends it)
+// removes every file and folder it created, never one that was there before,
+// and puts the record back as it was. Running out of memory fails the
+// installation with "ERROR: out of memory". The callback (may be empty) hears
+// the bytes done and in total whenever they move.
 bool do_install(const SetupOptions& options, const ProgressCallback& callback,
                 const FreeSpaceQuery& free_space = free_disc_space);

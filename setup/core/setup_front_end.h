@@ -15,6 +15,7 @@ class SetupFrontEnd {
   // Message boxes without a window; only after open_display succeeded.
   virtual UserPrompt& message_boxes() = 0;
 
-  // Shows the setup window with the defaults and returns when it is closed.
-  virtual void run_window(const SetupOptions& defaults) = 0;
+  // Shows the setup window with the defaults and returns when it is closed:
+  // setup's exit code, 1 when the last installation in it failed, else 0.
+  virtual int run_window(const SetupOptions& defaults) = 0;
 };

@@ -58,8 +58,7 @@ int uninstall(const CommandLine& line, SetupFrontEnd& front_end) {
 
 int run(const CommandLine& line, SetupFrontEnd& front_end) {
   if (line.refused_argument) {
-    std::fprintf(stderr, "setup: unknown argument '%s'\n\n%s", line.refused_argument->c_str(),
-                 setup_usage());
+    std::fprintf(stderr, "setup: %s\n\n%s", refusal_text(line).c_str(), setup_usage());
     return kRefusedCommandLine;
   }
   switch (line.action) {
@@ -78,10 +77,7 @@ int run(const CommandLine& line, SetupFrontEnd& front_end) {
   SetupOptions options = default_options();
   apply_switches(line, options);
   if (!line.silent) {
-    if (front_end.open_display()) {
-      front_end.run_window(options);
-      return 0;
-    }
+    if (front_end.open_display()) return front_end.run_window(options);
     std::fputs("setup: no display can be opened; installing without the window, as with --silent\n",
                stderr);
   }

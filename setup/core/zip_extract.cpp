@@ -22,6 +22,9 @@ constexpr std::size_t kCentralRecordBytes = 46;
 constexpr std::size_t kLocalHeaderBytes = 30;
 constexpr std::size_t kMaxCommentBytes = 65535;
 constexpr std::size_t kMaxNameBytes = 259;
+// Larger central directories are not read: a game archive's holds a few
+// thousand entries, and the size is the archive's word until it is read.
+constexpr std::uint64_t kMaxCentralDirectoryBytes = 64u << 20;
 
 struct CentralEntry {
   std::uint16_t method = 0;
@@ -37,11 +40,11 @@ struct EndRecord {
   std::uint64_t directory_offset = 0;
 };
 
-std::optional<EndRecord> find_end_record(const UniqueFd& fd, std::uint64_t file_size) {
+std::optional<EndRecord> find_end_record(const ZipReadAt& read, std::uint64_t file_size) {
   const std::uint64_t tail_size =
       std::min<std::uint64_t>(file_size, kEndRecordBytes + kMaxCommentBytes);
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(tail_size));
-  if (!read_exact_at(fd, tail, file_size - tail_size)) return std::nullopt;
+  if (!read(tail, file_size - tail_size)) return std::nullopt;
   if (tail.size() >= kEndRecordBytes) {
     for (std::size_t at = tail.size() - kEndRecordBytes + 1; at-- > 0;) {
       if (load_le32(&tail[at]) != kEndSignature) continue;
@@ -162,18 +165,31 @@ struct OpenArchive {
 
 enum class ArchiveFailure { cannot_open, not_a_zip, damaged };
 
+std::variant<std::vector<CentralEntry>, ArchiveFailure> read_central_directory(
+    const ZipReadAt& read, std::uint64_t size) {
+  const std::optional<EndRecord> end = find_end_record(read, size);
+  if (!end) return ArchiveFailure::not_a_zip;
+  if (end->directory_offset > size || end->directory_size > size - end->directory_offset ||
+      end->directory_size > kMaxCentralDirectoryBytes) {
+    return ArchiveFailure::damaged;
+  }
+  std::vector<std::uint8_t> directory(static_cast<std::size_t>(end->directory_size));
+  if (!read(directory, end->directory_offset)) return ArchiveFailure::damaged;
+  return parse_central_directory(directory, end->entries);
+}
+
 std::variant<OpenArchive, ArchiveFailure> open_archive(const std::filesystem::path& archive) {
   std::optional<UniqueFd> fd = open_for_reading(archive);
   const std::optional<std::uint64_t> size = fd ? file_size(*fd) : std::nullopt;
   if (!size) return ArchiveFailure::cannot_open;
-  const std::optional<EndRecord> end = find_end_record(*fd, *size);
-  if (!end) return ArchiveFailure::not_a_zip;
-  if (end->directory_offset > *size || end->directory_size > *size - end->directory_offset) {
-    return ArchiveFailure::damaged;
-  }
-  std::vector<std::uint8_t> directory(static_cast<std::size_t>(end->directory_size));
-  if (!read_exact_at(*fd, directory, end->directory_offset)) return ArchiveFailure::damaged;
-  return OpenArchive{std::move(*fd), *size, parse_central_directory(directory, end->entries)};
+  std::variant<std::vector<CentralEntry>, ArchiveFailure> directory = read_central_directory(
+      [&fd](std::span<std::uint8_t> bytes, std::uint64_t offset) {
+        return read_exact_at(*fd, bytes, offset);
+      },
+      *size);
+  if (const ArchiveFailure* failure = std::get_if<ArchiveFailure>(&directory)) return *failure;
+  return OpenArchive{std::move(*fd), *size,
+                     std::move(std::get<std::vector<CentralEntry>>(directory))};
 }
 
 }  // namespace
@@ -206,16 +222,19 @@ std::optional<ZipCounts> zip_extract(const std::filesystem::path& archive,
   return counts;
 }
 
-std::optional<std::uint64_t> zip_wanted_bytes(const std::filesystem::path& archive,
-                                              const ZipFilter& filter) {
-  const std::variant<OpenArchive, ArchiveFailure> opened = open_archive(archive);
-  const OpenArchive* open = std::get_if<OpenArchive>(&opened);
-  if (open == nullptr) return std::nullopt;
-  std::uint64_t bytes = 0;
-  for (const CentralEntry& entry : open->entries) {
-    const std::string file_name = file_name_of(entry);
+std::optional<std::vector<ZipEntrySize>> zip_wanted_entries(const ZipReadAt& read,
+                                                            std::uint64_t archive_size,
+                                                            const ZipFilter& filter) {
+  const std::variant<std::vector<CentralEntry>, ArchiveFailure> directory =
+      read_central_directory(read, archive_size);
+  const std::vector<CentralEntry>* entries = std::get_if<std::vector<CentralEntry>>(&directory);
+  if (entries == nullptr) return std::nullopt;
+  std::vector<ZipEntrySize> wanted;
+  for (const CentralEntry& entry : *entries) {
+    std::string file_name = file_name_of(entry);
     if (!file_name.empty() && filter(file_name))
-      bytes += std::min(entry.uncompressed_size, kMaxZipEntryBytes);
+      wanted.push_back(
+          {std::move(file_name), std::min(entry.uncompressed_size, kMaxZipEntryBytes)});
   }
-  return bytes;
+  return wanted;
 }

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Decides by an entry's file name (without its folders) whether it is wanted.
 using ZipFilter = std::function<bool(std::string_view file_name)>;
@@ -38,8 +41,20 @@ std::optional<ZipCounts> zip_extract(const std::filesystem::path& archive,
                                      const std::filesystem::path& destination,
                                      const ZipFilter& filter, const ZipProgress& progress);
 
-// The bytes that extracting the wanted entries would write, by the sizes the
-// central directory declares (each at most kMaxZipEntryBytes); nothing when
-// the archive cannot be opened or is not a ZIP archive. Logs nothing.
-std::optional<std::uint64_t> zip_wanted_bytes(const std::filesystem::path& archive,
-                                              const ZipFilter& filter);
+// Reads `bytes.size()` bytes of an archive from `offset`; false unless all
+// of them were read.
+using ZipReadAt = std::function<bool(std::span<std::uint8_t> bytes, std::uint64_t offset)>;
+
+// A wanted entry: the name of the file it is extracted to and the bytes it
+// unpacks to by the central directory's word (at most kMaxZipEntryBytes).
+struct ZipEntrySize {
+  std::string file_name;
+  std::uint64_t size = 0;
+};
+
+// The wanted entries of an archive of `archive_size` bytes that `read` reads,
+// in the central directory's order; nothing when it is not a ZIP archive or
+// its directory cannot be read. Logs nothing.
+std::optional<std::vector<ZipEntrySize>> zip_wanted_entries(const ZipReadAt& read,
+                                                            std::uint64_t archive_size,
+                                                            const ZipFilter& filter);

@@ -5,10 +5,10 @@
 
 bool GtkFrontEnd::open_display() { return gtk_init_check(nullptr, nullptr) != FALSE; }
 
-void GtkFrontEnd::run_window(const SetupOptions& defaults) {
+int GtkFrontEnd::run_window(const SetupOptions& defaults) {
   const auto install = [](const SetupOptions& options, const ProgressCallback& callback) {
     return do_install(options, callback);
   };
   SetupWindow window(defaults, {install, start_detached});
-  window.run();
+  return window.run();
 }

@@ -8,7 +8,7 @@ class GtkFrontEnd final : public SetupFrontEnd {
  public:
   bool open_display() override;
   UserPrompt& message_boxes() override { return message_boxes_; }
-  void run_window(const SetupOptions& defaults) override;
+  int run_window(const SetupOptions& defaults) override;
 
  private:
   GtkPrompt message_boxes_{nullptr};

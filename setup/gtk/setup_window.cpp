@@ -154,9 +154,10 @@ GtkWidget* SetupWindow::build_controls() {
   return grid;
 }
 
-void SetupWindow::run() {
+int SetupWindow::run() {
   gtk_widget_show_all(window_);
   gtk_main();
+  return model_.exit_code();
 }
 
 SetupFields SetupWindow::fields() const {

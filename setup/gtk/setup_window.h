@@ -19,8 +19,9 @@ class SetupWindow {
   SetupWindow(const SetupWindow&) = delete;
   SetupWindow& operator=(const SetupWindow&) = delete;
 
-  // Shows the window and runs the main loop until the window is closed.
-  void run();
+  // Shows the window and runs the main loop until the window is closed; the
+  // exit code its installations leave (SetupWindowModel::exit_code).
+  int run();
 
   // The top-level window (its controls carry the names "install" and "close").
   GtkWidget* widget() const { return window_; }

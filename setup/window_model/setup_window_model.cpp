@@ -56,7 +56,8 @@ WindowFate SetupWindowModel::press_install(const SetupFields& fields) {
 }
 
 void SetupWindowModel::start_installation(const SetupFields& fields, bool force) {
-  options_ = {fields.cd, fields.dir, fields.desktop_shortcut, fields.start_menu_shortcut, force};
+  options_ = {fields.cd,    fields.dir, fields.desktop_shortcut, fields.start_menu_shortcut,
+              force, ChoicesMadeIn::window};
   warnings_.clear();
   busy_ = true;
   close_label_ = "Cancel";
@@ -109,6 +110,7 @@ void SetupWindowModel::finish(bool installed) {
   if (worker_.joinable()) worker_.join();
   busy_ = false;
   installed_ = installed;
+  last_failed_ = !installed;
   close_label_ = "Close";
   if (installed) {
     progress_ = 1000;
@@ -120,6 +122,6 @@ void SetupWindowModel::finish(bool installed) {
       prompt_.tell(MessageKind::warning, kCaption, text);
     }
   } else {
-    status_ = "The installation did not finish - see the messages above.";
+    status_ = "The installation did not finish - see the messages below.";
   }
 }

@@ -70,6 +70,10 @@ class SetupWindowModel {
   // Sets what the queue calls after each post (see MessageQueue::set_wake).
   void set_wake(std::function<void()> wake) { queue_->set_wake(std::move(wake)); }
 
+  // The exit code of setup once the window is closed: 1 when the last
+  // installation failed, else 0.
+  int exit_code() const { return last_failed_ ? 1 : 0; }
+
   // Applies the messages posted since the last call, in order. An
   // installation that succeeded with warnings in its log shows them in a
   // message box at its end.
@@ -86,6 +90,7 @@ class SetupWindowModel {
   SetupOptions options_;
   bool busy_ = false;
   bool installed_ = false;
+  bool last_failed_ = false;
   std::string close_label_ = "Cancel";
   std::string status_ = "Ready. About 500 MB of free space is needed.";
   int progress_ = 0;

@@ -35,19 +35,11 @@ TEST(CommandLine, TakesSwitchesInBothSpellingsAndAnyCase) {
   EXPECT_FALSE(linux_style.dir.has_value());
 }
 
-TEST(CommandLine, ASwitchWithoutItsValueGivesAnEmptyText) {
-  EXPECT_EQ(parse({"--silent", "--cd"}).cd, "");
-  EXPECT_EQ(parse({"/dir"}).dir, "");
-  EXPECT_EQ(parse({"--cd", "--silent"}).cd, "--silent") << "the next argument is the value";
-}
-
 TEST(CommandLine, TheFirstUninstallSwitchDecides) {
   EXPECT_EQ(parse({"/uninstall", "/quiet"}).action, SetupAction::uninstall);
   const CommandLine second = parse({"/uninstall2", "/home/u/Games/Velmora PC", "/uninstall"});
   EXPECT_EQ(second.action, SetupAction::uninstall_second);
   EXPECT_EQ(second.uninstall_folder, "/home/u/Games/Velmora PC");
-  EXPECT_EQ(parse({"--silent", "/uninstall2"}).action, SetupAction::install)
-      << "without a folder it is passed over";
   EXPECT_EQ(parse({"--help"}).action, SetupAction::help);
 }
 
@@ -68,17 +60,51 @@ TEST(CommandLine, RefusesTheFirstArgumentThatIsNoSwitchNorAValue) {
       {{"--help", "--bogus"}, "--bogus"},
       {{"/uninstall", "/quiet", "extra"}, "extra"},
       // Every switch, in both forms, with the values it takes: nothing refused.
-      {{"/silent", "/quiet", "/nodesktop", "/nostartmenu", "/force", "/cd", "--x", "/dir", "y",
+      {{"/silent", "/quiet", "/nodesktop", "/nostartmenu", "/force", "/cd", "-x", "/dir", "y",
         "/help", "/?", "-h"},
        std::nullopt},
-      {{"--uninstall", "--uninstall2", "/home/u/Games/Velmora PC", "--cd"}, std::nullopt},
+      {{"--uninstall", "--uninstall2", "/home/u/Games/Velmora PC", "--cd", "./--x"},
+       std::nullopt},
       {{"/uninstall2", "/home/u/Games/Velmora PC", "/uninstall2", "/elsewhere"}, std::nullopt},
-      {{"--silent", "/uninstall2"}, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
-    EXPECT_EQ(parse(c.arguments).refused_argument, c.refused);
+    const CommandLine line = parse(c.arguments);
+    EXPECT_EQ(line.refused_argument, c.refused);
+    EXPECT_FALSE(line.refused_for_missing_value);
   }
+}
+
+TEST(CommandLine, RefusesASwitchWhoseValueIsMissingOrIsASwitch) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {{"--uninstall2"}, "--uninstall2"},
+      {{"--silent", "/UNINSTALL2"}, "/UNINSTALL2"},
+      {{"--uninstall2", "--quiet"}, "--uninstall2"},
+      {{"/uninstall2", "/quiet"}, "/uninstall2"},
+      {{"--uninstall", "--uninstall2"}, "--uninstall2"},
+      {{"--silent", "--cd"}, "--cd"},
+      {{"/CD", "/silent", "/media/disc"}, "/CD"},
+      {{"--cd", "--dir", "/home/u/Games"}, "--cd"},
+      {{"/dir"}, "/dir"},
+      {{"--Dir", "--nodesktop"}, "--Dir"},
+      {{"--dir", "-h"}, "--dir"},
+      {{"--dir", "/?"}, "--dir"},
+      {{"--dir", "--typo"}, "--dir"},
+      {{"--dir", "/home/u/Games", "--cd"}, "--cd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CommandLine line = parse(c.arguments);
+    EXPECT_EQ(line.refused_argument, c.refused);
+    EXPECT_TRUE(line.refused_for_missing_value);
+    EXPECT_EQ(refusal_text(line), "'" + c.refused + "' needs a value after it");
+    EXPECT_NE(line.action, SetupAction::uninstall_second) << "no folder taken from a switch";
+  }
+  EXPECT_EQ(refusal_text(parse({"stray"})), "unknown argument 'stray'");
 }
 
 TEST(EntryName, RefusesNamesThatReachOutsideTheirFolder) {

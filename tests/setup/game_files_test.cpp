@@ -40,7 +40,7 @@ TEST(GameFiles, FillsTheHdFolderFromTheCopiedDisc) {
   write_game_disc_folder(temp / "cd", true);  // Names as a Linux mount shows them.
   std::filesystem::create_directories(temp / "hd");
   LogCapture log;
-  ASSERT_TRUE(game_install_files(temp / "cd", temp / "hd", nullptr));
+  ASSERT_TRUE(game_install_files(temp / "cd", temp / "hd"));
   EXPECT_EQ(tree_files(temp / "hd"), expected_hd_files());
   EXPECT_TRUE(std::filesystem::is_directory(temp / "hd/SAVEGAME"));
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"MERIXINS.ZIP: 2 files", "no STD2.LST on the CD",
@@ -51,10 +51,10 @@ TEST(GameFiles, ASecondInstallationKeepsTheSettingsAndSavedGames) {
   TemporaryFolder temp;
   write_game_disc_folder(temp / "cd", false);
   std::filesystem::create_directories(temp / "hd");
-  ASSERT_TRUE(game_install_files(temp / "cd", temp / "hd", nullptr));
+  ASSERT_TRUE(game_install_files(temp / "cd", temp / "hd"));
   write_bytes(temp / "hd/merix.ini", bytes_of("Sound=OFF\r\n"));
   write_bytes(temp / "hd/SAVEGAME/SAVE1.DAT", bytes_of("progress"));
-  ASSERT_TRUE(game_install_files(temp / "cd", temp / "hd", nullptr));
+  ASSERT_TRUE(game_install_files(temp / "cd", temp / "hd"));
   EXPECT_EQ(read_bytes(temp / "hd/merix.ini"), bytes_of("Sound=OFF\r\n"));
   EXPECT_EQ(read_bytes(temp / "hd/SAVEGAME/SAVE1.DAT"), bytes_of("progress"));
 }
@@ -83,7 +83,7 @@ TEST(GameFiles, ArchivesThatYieldNothingEndTheInstallation) {
     write_bytes(temp / "cd/MERIX.ZIP", c.game);
     std::filesystem::create_directories(temp / "hd");
     LogCapture log;
-    EXPECT_FALSE(game_install_files(temp / "cd", temp / "hd", nullptr));
+    EXPECT_FALSE(game_install_files(temp / "cd", temp / "hd"));
     ASSERT_FALSE(log.lines().empty());
     EXPECT_EQ(log.lines().back(), c.last_line);
   }
@@ -97,7 +97,7 @@ TEST(GameFiles, APartialExtractionSucceedsWithAWarning) {
   write_bytes(temp / "cd/MERIX.ZIP", build_zip({stored_entry("A.FON", bytes_of("font")), damaged}));
   std::filesystem::create_directories(temp / "hd");
   LogCapture log;
-  EXPECT_TRUE(game_install_files(temp / "cd", temp / "hd", nullptr));
+  EXPECT_TRUE(game_install_files(temp / "cd", temp / "hd"));
   EXPECT_TRUE(log.has("WARNING: MERIX.ZIP: 1 files could not be unpacked; the game may miss them"));
   EXPECT_TRUE(log.has("MERIX.ZIP: 1 of 0 listed files (+ fonts)"));
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -28,8 +30,10 @@ namespace {
 
 // The ends of setup's messages for a disc it cannot take.
 const std::string kNameTheDisc = "name the game disc's drive, image or folder with --cd";
+const std::string kChooseTheDisc =
+    "choose the game disc's drive, image or folder with Image... or Folder...";
 const std::string kNotTheGame =
-    " is not the Velmora CD (it does not hold both MERIX.ZIP and MERIXINS.ZIP); " + kNameTheDisc;
+    " is not the Velmora CD (it does not hold both MERIX.ZIP and MERIXINS.ZIP)";
 
 // Installs into a temporary home whose XDG folders are its own.
 class Install : public ::testing::Test {
@@ -151,14 +155,14 @@ TEST_F(Install, ReportsWhyItFails) {
   };
   const Case cases[] = {
       {"", (temp_ / "a").string(), false,
-       "ERROR: no disc of the game was found: name its drive, image or folder with --cd"},
+       "ERROR: no disc of the game was found; " + kNameTheDisc},
       {(temp_ / "nothing.iso").string(), (temp_ / "a").string(), false,
        "ERROR: the CD " + (temp_ / "nothing.iso").string() + " does not exist; " + kNameTheDisc},
       {(temp_ / "file").string(), (temp_ / "a").string(), false,
        "ERROR: the CD " + (temp_ / "file").string() + " is not a readable disc, image or folder; " +
            kNameTheDisc},
       {(temp_ / "other.iso").string(), (temp_ / "a").string(), false,
-       "ERROR: " + (temp_ / "other.iso").string() + kNotTheGame},
+       "ERROR: " + (temp_ / "other.iso").string() + kNotTheGame + "; " + kNameTheDisc},
       {game, "", false, "ERROR: no install folder was chosen"},
       {game, (temp_ / "file").string(), false, in_the_way(temp_ / "file", temp_ / "file")},
       {game, (temp_ / "file/Velmora").string(), false,
@@ -166,7 +170,9 @@ TEST_F(Install, ReportsWhyItFails) {
       {game, (temp_ / "dangling/Velmora").string(), false,
        in_the_way(temp_ / "dangling/Velmora", temp_ / "dangling")},
       {game, (temp_ / "game file").string(), true,
-       in_the_way(temp_ / "game file/game/hd", temp_ / "game file/game")},
+       "ERROR: cannot create the folder game/hd in the install folder " +
+           (temp_ / "game file").string() + ": the file " + (temp_ / "game file/game").string() +
+           " is in the way; move or rename it, or install into another folder"},
       {game, (temp_ / "blocked").string(), false,
        "ERROR: " + (temp_ / "blocked/game").string() +
            " is not an installation of Velmora; add --force to install into it"},
@@ -182,6 +188,83 @@ TEST_F(Install, ReportsWhyItFails) {
     EXPECT_EQ(log_.lines().back(), c.error);
   }
   EXPECT_EQ(read_bytes(temp_ / "blocked/game/cd"), bytes_of("a file where the copy goes"));
+
+  SetupOptions in_window{game, (temp_ / "blocked").string()};
+  in_window.choices_made_in = ChoicesMadeIn::window;
+  EXPECT_FALSE(do_install(in_window, nullptr));
+  EXPECT_EQ(log_.lines().back(),
+            "ERROR: " + (temp_ / "blocked/game").string() +
+                " is not an installation of Velmora; press Install again and answer Yes to "
+                "install into it, or choose another folder");
+}
+
+// A folder on a read-only disc (a read-only file system mounted in a child of
+// its own) and one in a folder the user may not write in (the child runs as
+// another user when the test runs as root, whom rights do not stop).
+TEST_F(Install, AFolderThatCannotBeCreatedIsRefusedWithTheSystemsReasonForTheChosenFolder) {
+  write_game_disc_folder(temp_ / "disc", false);
+  namespace fs = std::filesystem;
+  constexpr fs::perms kReadAndEnter = fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(temp_.path(), kReadAndEnter | fs::perms::owner_write);
+  fs::create_directory(temp_ / "read-only");
+  fs::create_directory(temp_ / "locked");
+  fs::permissions(temp_ / "locked", kReadAndEnter);
+  ChildLimits read_only;
+  read_only.read_only_folder = temp_ / "read-only";
+  ChildLimits not_allowed;
+  constexpr uid_t kNobody = 65534;
+  if (geteuid() == 0) not_allowed.user = kNobody;
+
+  const std::string on_read_only_disc =
+      ": Read-only file system; install into a folder on a disc that can be written to";
+  const std::string without_rights =
+      ": Permission denied; install into another folder, or get the rights to write in this one";
+  const auto install_folder = [](const fs::path& dir) {
+    return "ERROR: cannot create the install folder " + dir.string();
+  };
+  const auto game_folders = [](const fs::path& dir) {
+    return "ERROR: cannot create the folder game/hd in the install folder " + dir.string();
+  };
+  struct Case {
+    const char* what;
+    const ChildLimits& limits;
+    fs::path dir;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a new folder on a read-only disc", read_only, temp_ / "read-only/Velmora PC",
+       install_folder(temp_ / "read-only/Velmora PC") + on_read_only_disc},
+      {"a read-only disc chosen as the folder", read_only, temp_ / "read-only",
+       game_folders(temp_ / "read-only") + on_read_only_disc},
+      {"a new folder in one the user may not write in", not_allowed, temp_ / "locked/Velmora PC",
+       install_folder(temp_ / "locked/Velmora PC") + without_rights},
+      {"a folder the user may not write in", not_allowed, temp_ / "locked",
+       game_folders(temp_ / "locked") + without_rights},
+  };
+  std::vector<std::string> not_permitted;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::testing::internal::CaptureStderr();
+    const int exit_code = run_in_limited_child(
+        c.limits, [&] { return install((temp_ / "disc").string(), c.dir.string()) ? 0 : 1; });
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+    if (exit_code == kLimitNotPermitted) {
+      not_permitted.emplace_back(c.what);
+      continue;
+    }
+    EXPECT_EQ(exit_code, 1);
+    EXPECT_TRUE(terminal.ends_with("\n" + c.error + "\n") || terminal == c.error + "\n")
+        << terminal;
+    EXPECT_EQ(terminal.find("ERROR"), terminal.rfind("ERROR")) << "one ERROR line";
+  }
+  EXPECT_TRUE(tree_entries(temp_ / "locked").empty());
+  EXPECT_TRUE(tree_entries(temp_ / "read-only").empty());
+  if (!not_permitted.empty()) {
+    GTEST_SKIP() << "this system permits no private read-only mount or change of user for: "
+                 << ::testing::PrintToString(not_permitted);
+  }
 }
 
 TEST_F(Install, RefusesADiscThatLiesInTheFolderItWouldBeCopiedTo) {
@@ -217,7 +300,7 @@ class MemoryStarvedFrontEnd final : public SetupFrontEnd {
  public:
   bool open_display() override { return true; }
   UserPrompt& message_boxes() override { return prompt_; }
-  void run_window(const SetupOptions&) override { throw std::bad_alloc(); }
+  int run_window(const SetupOptions&) override { throw std::bad_alloc(); }
 
  private:
   ScriptedPrompt prompt_{false};
@@ -234,13 +317,54 @@ TEST_F(Install, RunningOutOfMemoryEndsSetupWithAClearErrorAndExitCode1) {
   EXPECT_TRUE(std::string(log.begin(), log.end()).ends_with("\nERROR: out of memory\n"));
 }
 
+// The window's model over real installations, its messages taken on the
+// test's thread as the window's main loop takes them.
+class WindowOnTestThread {
+ public:
+  WindowOnTestThread(const SetupOptions& defaults, UserPrompt& prompt,
+                     FreeSpaceQuery free_space = free_disc_space)
+      : model_(defaults, prompt,
+               {[free_space](const SetupOptions& options, const ProgressCallback& progress) {
+                  return do_install(options, progress, free_space);
+                },
+                [](const std::filesystem::path&, const std::filesystem::path&) { return false; }}) {
+    model_.set_wake([this] {
+      const std::lock_guard lock(mutex_);
+      woken_.notify_all();
+    });
+  }
+
+  // Presses Install with the fields and waits until the installation it
+  // started, if any, has ended.
+  void install(const SetupFields& fields) {
+    model_.press_install(fields);
+    while (!model_.install_enabled()) {
+      std::unique_lock lock(mutex_);
+      woken_.wait_for(lock, std::chrono::milliseconds(50));
+      lock.unlock();
+      model_.take_messages();
+    }
+  }
+
+  SetupWindowModel& model() { return model_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  SetupWindowModel model_;
+};
+
 // A display whose window installs at once with the choices it opened with, as
-// a user who presses Install.
+// a user who presses Install and then closes the window.
 class InstallingFrontEnd final : public SetupFrontEnd {
  public:
   bool open_display() override { return true; }
   UserPrompt& message_boxes() override { return prompt_; }
-  void run_window(const SetupOptions& choices) override { do_install(choices, {}); }
+  int run_window(const SetupOptions& choices) override {
+    WindowOnTestThread window(choices, prompt_);
+    window.install(window.model().initial_fields());
+    return window.model().exit_code();
+  }
 
  private:
   ScriptedPrompt prompt_{false};
@@ -250,26 +374,18 @@ TEST_F(Install, SetupTellsWhyItFailsOnTheTerminalAsInItsLogWithTheWindowAndWitho
   write_bytes(temp_ / "other/README.TXT", bytes_of("a folder of another disc"));
   write_bytes(temp_ / "empty.iso", IsoBuilder().build());
   write_bytes(temp_ / "text.iso", bytes_of("not an image at all"));
-  const auto not_readable = [&](const char* name) {
-    return "ERROR: the CD " + (temp_ / name).string() + " is not a readable disc, image or folder; " +
-           kNameTheDisc;
-  };
-  const auto not_the_game = [&](const char* name) {
-    return "ERROR: " + (temp_ / name).string() + kNotTheGame;
-  };
-  const std::string none_found =
-      "ERROR: no disc of the game was found: name its drive, image or folder with --cd";
   struct Case {
     std::vector<std::string> disc;  // the switch and its argument, or nothing
-    std::string error;
+    std::string error;              // without the advice
   };
   const Case cases[] = {
-      {{"--cd", (temp_ / "other").string()}, not_the_game("other")},
-      {{"--cd", (temp_ / "empty.iso").string()}, not_the_game("empty.iso")},
+      {{"--cd", (temp_ / "other").string()}, (temp_ / "other").string() + kNotTheGame},
+      {{"--cd", (temp_ / "empty.iso").string()}, (temp_ / "empty.iso").string() + kNotTheGame},
       {{"--cd", (temp_ / "nowhere").string()},
-       "ERROR: the CD " + (temp_ / "nowhere").string() + " does not exist; " + kNameTheDisc},
-      {{"--cd", (temp_ / "text.iso").string()}, not_readable("text.iso")},
-      {{}, none_found},
+       "the CD " + (temp_ / "nowhere").string() + " does not exist"},
+      {{"--cd", (temp_ / "text.iso").string()},
+       "the CD " + (temp_ / "text.iso").string() + " is not a readable disc, image or folder"},
+      {{}, "no disc of the game was found"},
   };
   for (const bool silent : {true, false}) {
     for (const Case& c : cases) {
@@ -286,10 +402,18 @@ TEST_F(Install, SetupTellsWhyItFailsOnTheTerminalAsInItsLogWithTheWindowAndWitho
       const int exit_code = setup_main(static_cast<int>(arguments.size()), argv.data(), front_end);
       const std::string terminal = ::testing::internal::GetCapturedStderr();
 
-      EXPECT_EQ(exit_code, silent ? 1 : 0) << "the window's end is no failure";
-      EXPECT_EQ(terminal, c.error + "\n");
+      // The window's empty disc field is refused before anything runs.
+      if (!silent && c.disc.empty()) {
+        EXPECT_EQ(exit_code, 0) << "nothing failed";
+        EXPECT_EQ(terminal, "");
+        continue;
+      }
+      const std::string error =
+          "ERROR: " + c.error + "; " + (silent ? kNameTheDisc : kChooseTheDisc);
+      EXPECT_EQ(exit_code, 1);
+      EXPECT_EQ(terminal, error + "\n");
       const Bytes log = read_bytes(setup_log_path());
-      EXPECT_TRUE(std::string(log.begin(), log.end()).ends_with("\n" + c.error + "\n"));
+      EXPECT_TRUE(std::string(log.begin(), log.end()).ends_with("\n" + error + "\n"));
     }
   }
   EXPECT_FALSE(std::filesystem::exists(temp_ / "out"));
@@ -328,16 +452,19 @@ FreeSpaceQuery disc_of(std::uint64_t budget, const std::filesystem::path& folder
   };
 }
 
-// A byte count as setup shows it: megabytes with one decimal, rounded up or down.
-std::string megabytes(std::uint64_t bytes, bool round_up) {
-  const std::uint64_t tenths = (bytes + (round_up ? 99'999 : 0)) / 100'000;
+// Megabytes with one decimal, from tenths of a megabyte.
+std::string megabytes(std::uint64_t tenths) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
 }
 
 }  // namespace
 
-TEST_F(Install, TooLittleRoomIsRefusedWithWhatIsNeededAndWhatIsFreeBeforeTheCopyOrTheUnpacking) {
+// One check before anything is written, with the whole figure: the disc's
+// copy, the programs and the game's files unpacked, less the files of an
+// earlier installation that the new one replaces (never saved games).
+TEST_F(Install, TooLittleRoomIsRefusedBeforeAnythingIsWrittenWithWhatTheWholeInstallationNeeds) {
   write_game_disc_folder(temp_ / "disc", false);
+  write_bytes(temp_ / "velmora.iso", game_disc_iso());
   const auto dir = temp_ / "Velmora PC";
   write_bytes(dir / "notes.txt", bytes_of("the user's own, there before"));
   std::filesystem::create_directory(dir / "mods");
@@ -348,35 +475,53 @@ TEST_F(Install, TooLittleRoomIsRefusedWithWhatIsNeededAndWhatIsFreeBeforeTheCopy
   const std::uint64_t programs = read_bytes(SETUP_TEST_CARRIED_PROGRAM).size() +
                                  std::filesystem::file_size("/proc/self/exe");
   const std::uint64_t disc = bytes_below(temp_ / "disc");
+  const std::uint64_t whole = disc + programs + hd_bytes;
   const std::uint64_t users = bytes_below(dir);
   const auto refusal = [&](std::uint64_t needed, std::uint64_t free) {
+    const std::uint64_t needed_tenths = (needed + 99'999) / 100'000;
+    const std::uint64_t free_tenths = free / 100'000;
     return "ERROR: not enough free space for " + dir.string() + ": installing needs " +
-           megabytes(needed, true) + " more and " + megabytes(free, false) +
-           " are free; make room on that disc, or install into another folder";
+           megabytes(needed_tenths) + " and " + megabytes(free_tenths) + " are free; make " +
+           megabytes(needed_tenths - free_tenths) +
+           " more room on that disc, or install into another folder";
   };
   struct Case {
     const char* what;
-    std::uint64_t budget;
-    std::string error;  // Empty: it installs.
+    std::filesystem::path cd;
+    std::uint64_t free;  // Beyond the user's files in the folder.
+    std::string error;   // Empty: it installs.
   };
-  const std::uint64_t enough = users + disc + programs + hd_bytes;
   const Case cases[] = {
-      {"no room for the copy", enough - hd_bytes - 1,
-       refusal(disc + programs, disc + programs - 1)},
-      {"no room to unpack", enough - 1, refusal(hd_bytes + programs, hd_bytes + programs - 1)},
-      {"just enough", enough, ""},
-      {"again, with no room but what the files it replaces hold", enough, ""},
+      {"a small disc", temp_ / "disc", disc / 2, refusal(whole, disc / 2)},
+      {"room for the copy but not the unpacking", temp_ / "disc", disc + programs + hd_bytes / 2,
+       refusal(whole, disc + programs + hd_bytes / 2)},
+      {"the same from an image", temp_ / "velmora.iso", whole - 1, refusal(whole, whole - 1)},
+      {"just enough", temp_ / "disc", whole, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetupOptions options{(temp_ / "disc").string(), dir.string(), false, false};
-    const bool installed = do_install(options, nullptr, disc_of(c.budget, dir));
+    SetupOptions options{c.cd.string(), dir.string(), false, false};
+    const bool installed = do_install(options, nullptr, disc_of(users + c.free, dir));
     EXPECT_EQ(installed, c.error.empty());
     if (installed) continue;
     EXPECT_EQ(log_.lines().back(), c.error);
-    EXPECT_EQ(tree_entries(temp_.path()), before) << "what the run made is gone, the user's files stay";
+    EXPECT_EQ(tree_entries(temp_.path()), before) << "nothing was written";
     EXPECT_FALSE(find_uninstall_entry(dir).has_value());
   }
+
+  // A reinstall over an installation whose game files are gone but whose saved
+  // games, larger than those files, stay: unpacking replaces none of them.
+  const Bytes saved_game(hd_bytes * 2, 0x5A);
+  write_bytes(dir / "game/hd/SAVEGAME/SAVE1.GAM", saved_game);
+  for (const auto& [name, data] : expected_hd_files()) std::filesystem::remove(dir / "game/hd" / name);
+  const std::vector<std::string> earlier = tree_entries(temp_.path());
+  const std::uint64_t present = bytes_below(dir);
+  SetupOptions options{(temp_ / "disc").string(), dir.string(), false, false};
+  EXPECT_FALSE(do_install(options, nullptr, disc_of(present + hd_bytes - 1, dir)));
+  EXPECT_EQ(log_.lines().back(), refusal(hd_bytes, hd_bytes - 1));
+  EXPECT_EQ(tree_entries(temp_.path()), earlier);
+  EXPECT_TRUE(do_install(options, nullptr, disc_of(present + hd_bytes, dir)));
+  EXPECT_EQ(read_bytes(dir / "game/hd/SAVEGAME/SAVE1.GAM"), saved_game);
   EXPECT_EQ(read_bytes(dir / "notes.txt"), bytes_of("the user's own, there before"));
 }
 
@@ -435,32 +580,17 @@ TEST_F(Install, TheWindowShowsTheFailureAsSetupLogsIt) {
   write_game_disc_folder(temp_ / "disc", false);
   const auto dir = temp_ / "Velmora PC";
   ScriptedPrompt prompt(true);
-  std::mutex mutex;
-  std::condition_variable woken;
-  SetupWindowModel model(
-      SetupOptions{}, prompt,
-      {[](const SetupOptions& options, const ProgressCallback& progress) {
-         return do_install(options, progress, [](const std::filesystem::path&) {
-           return std::optional<std::uint64_t>(1000);
-         });
-       },
-       [](const std::filesystem::path&, const std::filesystem::path&) { return false; }});
-  model.set_wake([&] {
-    const std::lock_guard lock(mutex);
-    woken.notify_all();
+  WindowOnTestThread window(SetupOptions{}, prompt, [](const std::filesystem::path&) {
+    return std::optional<std::uint64_t>(1000);
   });
-  model.press_install({(temp_ / "disc").string(), dir.string(), false, false});
-  while (!model.install_enabled()) {
-    std::unique_lock lock(mutex);
-    woken.wait_for(lock, std::chrono::milliseconds(50));
-    lock.unlock();
-    model.take_messages();
-  }
+  window.install({(temp_ / "disc").string(), dir.string(), false, false});
+  const SetupWindowModel& model = window.model();
   ASSERT_FALSE(model.log_lines().empty());
   EXPECT_TRUE(model.log_lines().back().starts_with("ERROR: not enough free space for " +
                                                    dir.string()))
       << model.log_lines().back();
-  EXPECT_EQ(model.status(), "The installation did not finish - see the messages above.");
+  EXPECT_EQ(model.status(), "The installation did not finish - see the messages below.");
+  EXPECT_EQ(model.exit_code(), 1);
   EXPECT_FALSE(std::filesystem::exists(dir));
 }
 

@@ -112,15 +112,22 @@ TEST_F(SetupProgram, AMistypedSwitchIsNamedWithTheUsageAndEndsSetupBeforeItWrite
   const std::string dir = (temp_ / "Velmora PC").string();
   struct Case {
     std::vector<std::string> arguments;
-    std::string refused;
+    std::string refusal;
   };
-  const Case cases[] = {{{"--silent", "--cd", disc, "--dri", dir}, "--dri"},
-                        {{"--bogus"}, "--bogus"},
-                        {{"/SILENT", "/CD", disc, dir}, dir}};
+  const Case cases[] = {
+      {{"--silent", "--cd", disc, "--dri", dir}, "unknown argument '--dri'"},
+      {{"--bogus"}, "unknown argument '--bogus'"},
+      {{"/SILENT", "/CD", disc, dir}, "unknown argument '" + dir + "'"},
+      // An uninstall with its folder forgotten, or a switch in its place.
+      {{"--uninstall2"}, "'--uninstall2' needs a value after it"},
+      {{"--silent", "--cd", disc, "/uninstall2"}, "'/uninstall2' needs a value after it"},
+      {{"--uninstall2", "--quiet"}, "'--uninstall2' needs a value after it"},
+      {{"--silent", "--dir", "--cd", disc}, "'--dir' needs a value after it"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
     EXPECT_EQ(run(c.arguments), 2);
-    EXPECT_TRUE(error_output().starts_with("setup: unknown argument '" + c.refused + "'\n\nUsage:"))
+    EXPECT_TRUE(error_output().starts_with("setup: " + c.refusal + "\n\nUsage:"))
         << error_output();
     EXPECT_EQ(tree_entries(temp_.path()), (std::vector<std::string>{"stderr", "velmora.iso"}))
         << "no log, no install folder, no record";

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kReady = "Ready. About 500 MB of free space is needed.";
-constexpr const char* kFailed = "The installation did not finish - see the messages above.";
+constexpr const char* kFailed = "The installation did not finish - see the messages below.";
 
 // The window's model over an installation that the test runs step by step:
 // it logs two lines around its progress reports, then waits for the test's
@@ -142,6 +142,7 @@ TEST_F(WindowModel, StartsReadyWithTheDefaultsAndBothBoxesChecked) {
   EXPECT_EQ(model().progress_permille(), 0);
   EXPECT_EQ(model().request_close(), WindowFate::closes) << "nothing to stop: no question";
   EXPECT_TRUE(prompt_.shown().empty());
+  EXPECT_EQ(model().exit_code(), 0) << "closed without installing: nothing failed";
 }
 
 TEST_F(WindowModel, AnEmptyFieldIsRefusedWithAWarning) {
@@ -180,6 +181,8 @@ TEST_F(WindowModel, AnInstallationShowsItsLinesAndProgressThenItsResultLast) {
   ASSERT_EQ(installs_.size(), 1u);
   EXPECT_FALSE(installs_[0].start_menu_shortcut) << "unchecked boxes make no shortcuts";
   EXPECT_FALSE(installs_[0].desktop_shortcut);
+  EXPECT_EQ(installs_[0].choices_made_in, ChoicesMadeIn::window) << "advice the window's user can follow";
+  EXPECT_EQ(model().exit_code(), 0);
 
   EXPECT_EQ(model().press_install(model().initial_fields()), WindowFate::closes);
   ASSERT_EQ(started_.size(), 1u);
@@ -203,6 +206,7 @@ TEST_F(WindowModel, AfterAFailureInstallRunsAgainWithTheFieldsThen) {
   end_installation(false);
   take_messages_after(kMessagesPerInstallation);
   EXPECT_EQ(model().status(), kFailed);
+  EXPECT_EQ(model().exit_code(), 1) << "closing now ends setup as a failure";
   EXPECT_EQ(model().install_label(), "Install");
   EXPECT_EQ(model().close_label(), "Close");
   EXPECT_TRUE(model().install_enabled());
@@ -219,6 +223,7 @@ TEST_F(WindowModel, AfterAFailureInstallRunsAgainWithTheFieldsThen) {
   EXPECT_TRUE(installs_[1].desktop_shortcut);
   EXPECT_EQ(model().log_lines().size(), 4u);
   EXPECT_EQ(model().install_label(), "Play");
+  EXPECT_EQ(model().exit_code(), 0) << "the last installation decides";
 }
 
 TEST_F(WindowModelAnsweredNo, ClosingWhileInstallingAsksAndNoKeepsItRunning) {

@@ -23,13 +23,13 @@ GtkWidget* find_named(GtkWidget* widget, const char* name) {
 std::string label_of(GtkWidget* button) { return gtk_button_get_label(GTK_BUTTON(button)); }
 
 // Drives the shown window: presses Install once it is up, then Close once the
-// installation has made the button Play.
+// installation has ended (Cancel has become Close).
 struct Driver {
   GtkWidget* window;
   GtkWidget* install;
   GtkWidget* close;
   bool pressed_install = false;
-  bool saw_play = false;
+  std::string install_label_at_end{};
   bool gave_up = false;
 
   static gboolean step(gpointer self) {
@@ -38,8 +38,8 @@ struct Driver {
       if (!gtk_widget_get_mapped(driver.install)) return G_SOURCE_CONTINUE;
       driver.pressed_install = true;
       gtk_button_clicked(GTK_BUTTON(driver.install));
-    } else if (label_of(driver.install) == "Play") {
-      driver.saw_play = true;
+    } else if (label_of(driver.close) == "Close") {
+      driver.install_label_at_end = label_of(driver.install);
       gtk_button_clicked(GTK_BUTTON(driver.close));
       return G_SOURCE_REMOVE;
     }
@@ -56,29 +56,34 @@ struct Driver {
 
 }  // namespace
 
-TEST(SetupWindow, ComesUpInstallsThroughTheMainLoopAndCloses) {
+// The window's result is setup's exit code: 1 when its installation failed.
+TEST(SetupWindow, ComesUpInstallsThroughTheMainLoopAndClosesWithTheInstallationsExitCode) {
   setenv("NO_AT_BRIDGE", "1", 1);  // No accessibility bus to talk to here.
   if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display can be opened";
-  std::vector<SetupOptions> installs;
-  SetupWindow window(
-      {"/media/disc", "/games/v", true, true},
-      {[&](const SetupOptions& options, const ProgressCallback& progress) {
-         installs.push_back(options);
-         progress(1, 2);
-         return true;
-       },
-       [](const std::filesystem::path&, const std::filesystem::path&) { return false; }});
-  Driver driver{window.widget(), find_named(window.widget(), "install"),
-                find_named(window.widget(), "close")};
-  ASSERT_NE(driver.install, nullptr);
-  ASSERT_NE(driver.close, nullptr);
-  const guint steps = g_timeout_add(10, Driver::step, &driver);
-  const guint deadline = g_timeout_add_seconds(30, Driver::give_up, &driver);
+  for (const bool succeeds : {true, false}) {
+    SCOPED_TRACE(succeeds ? "installed" : "failed");
+    std::vector<SetupOptions> installs;
+    SetupWindow window(
+        {"/media/disc", "/games/v", true, true},
+        {[&](const SetupOptions& options, const ProgressCallback& progress) {
+           installs.push_back(options);
+           progress(1, 2);
+           return succeeds;
+         },
+         [](const std::filesystem::path&, const std::filesystem::path&) { return false; }});
+    Driver driver{window.widget(), find_named(window.widget(), "install"),
+                  find_named(window.widget(), "close")};
+    ASSERT_NE(driver.install, nullptr);
+    ASSERT_NE(driver.close, nullptr);
+    const guint steps = g_timeout_add(10, Driver::step, &driver);
+    const guint deadline = g_timeout_add_seconds(30, Driver::give_up, &driver);
 
-  window.run();
-  if (!driver.gave_up) g_source_remove(deadline);
-  if (!driver.saw_play) g_source_remove(steps);
-  EXPECT_TRUE(driver.saw_play);
-  ASSERT_EQ(installs.size(), 1u);
-  EXPECT_EQ(installs[0].dir, "/games/v");
+    const int exit_code = window.run();
+    if (!driver.gave_up) g_source_remove(deadline);
+    if (driver.install_label_at_end.empty()) g_source_remove(steps);
+    EXPECT_EQ(driver.install_label_at_end, succeeds ? "Play" : "Install");
+    EXPECT_EQ(exit_code, succeeds ? 0 : 1);
+    ASSERT_EQ(installs.size(), 1u);
+    EXPECT_EQ(installs[0].dir, "/games/v");
+  }
 }
