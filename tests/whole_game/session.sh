@@ -204,14 +204,16 @@ session_check_log() {
 # frame that begins a view pass of the space frame loop steps the scene by
 # one clock unit however long it took, so most must not, or the ships and
 # shots move by frames while beams and timers run on the clock and a slow
-# machine plays another fight. Prints the count, after `label: ` when a
-# label is given.
+# machine plays another fight. A visit's first frame begins a pass, so a
+# count without one counted nothing. Prints the count, after `label: ` when
+# a label is given.
 session_check_space_frames_on_clock() {
   local counted frames first
   counted=$(sed -n 's/^pace: \([0-9]*\) space frames, \([0-9]*\) of them the first of a view pass.*/\1 \2/p' \
             "$work/bin/merix.log")
   [ -n "$counted" ] || fail "no space frame was counted"
   read -r frames first <<<"$counted"
+  [ "$first" -gt 0 ] || fail "none of $frames space frames began a view pass: the passes were not counted"
   [ $((2 * first)) -lt "$frames" ] ||
     fail "$first of $frames space frames began a view pass: the scene moved by frames, not by the clock"
   echo "${1:+$1: }$frames space frames, $first of them the first of a view pass"
