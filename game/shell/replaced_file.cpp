@@ -221,23 +221,30 @@ std::string either_of(const KeptFileNames& names) {
   return text;
 }
 
+// The names of `sharing` that have no whole file: none, or one that `whole`
+// refuses.
+KeptFileNames without_whole_file(const KeptFileNames& sharing,
+                                 const std::function<bool(std::uint32_t)>& whole) {
+  KeptFileNames wanting;
+  std::copy_if(sharing.begin(), sharing.end(), std::back_inserter(wanting),
+               [&](const std::string& name) { return !whole(GuestName(name).address()); });
+  return wanting;
+}
+
 // Tells the user, in the log and on the terminal, of a complete left-over
-// that may be the only copy of a file of `sharing` that has none, where it
-// lies on the host and how to get back what it holds. Nothing while each of
-// them has its file.
-void tell_of_possible_only_copy(std::uint32_t left, const KeptFileNames& sharing) {
-  KeptFileNames missing;
-  std::copy_if(sharing.begin(), sharing.end(), std::back_inserter(missing),
-               [](const std::string& name) { return !has_file(name); });
-  if (missing.empty()) return;
+// that may be the only copy of a file of `wanting` (names that have no whole
+// file, at least one), where it lies on the host and how to get back what it
+// holds.
+void tell_of_possible_only_copy(std::uint32_t left, const KeptFileNames& wanting) {
   const std::string host = rt_dos_host_path(read_guest_text(left), false).host;
   const std::string rename_to =
-      missing.size() == 1 ? file_name_of(missing.front()) : "the one it belongs to";
+      wanting.size() == 1 ? file_name_of(wanting.front()) : "the one it belongs to";
   rt_log_and_tell_user("files",
-                       "%s is complete and may be the only copy of %s, which %s no file, and "
-                       "stays as it is: to get back what it holds, rename it to %s, or delete it",
-                       host.c_str(), either_of(missing).c_str(),
-                       missing.size() == 1 ? "has" : "have", rename_to.c_str());
+                       "%s is complete and may be the only copy of %s, which %s no whole file, "
+                       "and stays as it is: to get back what it holds, rename it to %s, or "
+                       "delete it",
+                       host.c_str(), either_of(wanting).c_str(),
+                       wanting.size() == 1 ? "has" : "have", rename_to.c_str());
 }
 
 // Whether `name` is the first name of `kept_dos_names` among those that share
@@ -309,19 +316,19 @@ void remove_left_over_temporaries(std::uint32_t name, const KeptFileNames& kept,
   const std::string own = dos_name(read_guest_text(name));
   const KeptFileNames sharing = names_sharing_temporaries(own, kept_dos_names);
   const bool shared = sharing.size() > 1;
-  // Asked once, when a left-over file is found: whether every left-over may
-  // go. One may be all that is left of the file when it is not whole, or of
-  // a file named like it that has none, which the restore left as it is.
-  std::optional<bool> every_one_may_go;
+  // Asked once, when a left-over file is found: which of the names that
+  // share its temporary names have no whole file. While there is none, every
+  // left-over may go; else one may be all that is left of such a file, which
+  // the restore left as it is.
+  std::optional<KeptFileNames> wanting;
   GuestFrame temporary(length + 1);
   try_temporary_names(name, length, temporary.address(), [&] {
     const std::uint32_t left = temporary.address();
     if (names_a_kept_file(left, kept_dos_names) || !file_exists(left) || !left_over(left))
       return false;
-    if (!every_one_may_go)
-      every_one_may_go = whole(name) && std::all_of(sharing.begin(), sharing.end(), &has_file);
+    if (!wanting) wanting = without_whole_file(sharing, whole);
     std::optional<std::string> why;
-    if (*every_one_may_go)
+    if (wanting->empty())
       why = "left by a replacement of " + read_guest_text(name) + " cut short";
     else if (shared)
       why = why_no_only_copy(left, sharing, whole);
@@ -329,7 +336,7 @@ void remove_left_over_temporaries(std::uint32_t name, const KeptFileNames& kept,
       if (static_cast<std::int32_t>(game_call<GameFn::unlink>(left)) == 0)
         rt_log_printf("files: %s, %s, is deleted\n", read_guest_text(left).c_str(), why->c_str());
     } else if (shared && first_of_those_sharing(own, kept_dos_names)) {
-      tell_of_possible_only_copy(left, sharing);
+      tell_of_possible_only_copy(left, *wanting);
     }
     return false;
   });

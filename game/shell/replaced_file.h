@@ -68,12 +68,12 @@ bool finish_cut_short_replacement(std::uint32_t name, const KeptFileNames& kept,
 // `name`, when `name`'s file is whole (`whole` accepts it).
 //
 // Where other names of `kept` share those temporary names, none of those
-// goes while one of the sharing names has no file, as it may be the only
-// copy of that one's first write, unless it is a copy of nothing: cut off
+// goes while one of the sharing names has no whole file, as it may be the
+// only copy of that one's write, unless it is a copy of nothing: cut off
 // (`whole` refuses it) or the same bytes as the file of a sharing name. Each
 // complete one that stays is told to the user, in the log and on the
-// terminal, with its path on the host, the names without a file and how to
-// get it back: once, by the first of the sharing names in `kept`.
+// terminal, with its path on the host, the names without a whole file and
+// how to get it back: once, by the first of the sharing names in `kept`.
 //
 // A file with a name of `kept`, and every other file, stays. Each deletion is
 // logged.

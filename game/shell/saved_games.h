@@ -49,9 +49,9 @@ inline constexpr std::uint32_t kMenuState = 0x589534;
 // beside a slot's whole data file are deleted (a file under a temporary name
 // that does not begin as a saved game stays), and so are those of directory
 // writes beside a whole directory. While a slot that shares those names has
-// no file, only a new file that is cut off, or the same as a sharing slot's
-// file, goes: another may be the only copy of a save, and the user is told
-// where it is and how to get it back.
+// no whole file, only a new file that is cut off, or the same as a sharing
+// slot's file, goes: another may be the only copy of a save, and the user is
+// told where it is and how to get it back.
 void finish_cut_short_saves();
 
 // Game functions (arguments and results as the guest sees them).

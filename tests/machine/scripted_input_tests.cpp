@@ -300,6 +300,33 @@ TEST_F(ScriptedInput, AClickMayBeLetGoOfAtAMomentAfterItsPress) {
   EXPECT_EQ(log_count("test: MX_CLICK stops at its entry 2"), 1u);
 }
 
+// Each click let go of at a moment waits for that moment after its own
+// press: the moment that let go of the click before it is not its own.
+TEST_F(ScriptedInput, EachClickLetGoOfAtAMomentWaitsForItsOwn) {
+  const ScopedGameFunction frame(GameFn::movie_output_frame, [](GameFn) {});
+  set_env("MX_CLICK",
+          "100,50,movie_output_frame:1+0,left,movie_output_frame:1+200;"
+          "200,60,movie_output_frame:2+0,left,movie_output_frame:1+200");
+  pump_at(1);
+  enter_game_function(GameFn::movie_output_frame);
+  pump_at(2);
+  EXPECT_EQ(pointer(), (PointerState{100, 50, 1}));
+  enter_game_function(GameFn::movie_output_frame);
+  pump_at(3);
+  pump_at(203);
+  EXPECT_EQ(pointer(), (PointerState{100, 50, 0}));
+  pump_at(204);
+  EXPECT_EQ(pointer(), (PointerState{200, 60, 1}));
+  pump_at(5000);
+  EXPECT_EQ(pointer(), (PointerState{200, 60, 1})) << "let go of before its moment";
+  enter_game_function(GameFn::movie_output_frame);
+  pump_at(5001);
+  pump_at(5200);
+  EXPECT_EQ(pointer(), (PointerState{200, 60, 1}));
+  pump_at(5201);
+  EXPECT_EQ(pointer(), (PointerState{200, 60, 0}));
+}
+
 TEST_F(ScriptedInput, AMomentOfNoRegistryEntryIsAFatalError) {
   set_env("MX_CLICK", "10,20,no_such_entry:2+100");
   EXPECT_EXIT(pump_at(1), ::testing::ExitedWithCode(1),

@@ -204,14 +204,16 @@ session_check_log() {
 # frame that begins a view pass of the space frame loop steps the scene by
 # one clock unit however long it took, so most must not, or the ships and
 # shots move by frames while beams and timers run on the clock and a slow
-# machine plays another fight. Prints the count, after `label: ` when a
-# label is given.
+# machine plays another fight. A visit's first frame begins a pass, so a
+# count without one counted nothing. Prints the count, after `label: ` when
+# a label is given.
 session_check_space_frames_on_clock() {
   local counted frames first
   counted=$(sed -n 's/^pace: \([0-9]*\) space frames, \([0-9]*\) of them the first of a view pass.*/\1 \2/p' \
             "$work/bin/merix.log")
   [ -n "$counted" ] || fail "no space frame was counted"
   read -r frames first <<<"$counted"
+  [ "$first" -gt 0 ] || fail "none of $frames space frames began a view pass: the passes were not counted"
   [ $((2 * first)) -lt "$frames" ] ||
     fail "$first of $frames space frames began a view pass: the scene moved by frames, not by the clock"
   echo "${1:+$1: }$frames space frames, $first of them the first of a view pass"
@@ -225,26 +227,31 @@ session_golden() {
   echo "$work/$1.bmp"
 }
 
-# session_check_golden <shot> <name> [<x>,<y>,<width>,<height> ...]: the
-# shot equals the golden picture; or, where it does not, the same but in the
-# areas given, which the output then names: a readout of the game's clock,
-# which runs on further while a loaded machine draws, or the box of a
-# pointer that a shot taken by chance shows otherwise than the golden
-# (session_pointer_box). With MERIX_RENEW_GOLDENS set, a shot that is not
-# the golden picture, even but in those areas, becomes it, and the output
-# names it: look at each before it is committed.
+# session_check_golden <shot> <name> [<area> ...]: the shot equals the
+# golden picture; or, where it does not, the same but in the areas given
+# (session_same_picture), which the output then names: a readout of the
+# game's clock, <x>,<y>,<width>,<height>, which runs on further while a
+# loaded machine draws, or the square in which a shot taken while a click's
+# action runs may show the busy pointer (session_pointer_box). With
+# MERIX_RENEW_GOLDENS set, a shot that is not the golden picture, even but
+# in those areas, becomes it, and the output names it: look at each before
+# it is committed. A shot that shows the busy pointer never becomes one.
 session_check_golden() {
   local shot=$1 name=$2 golden renewed
   shift 2
   [ -f "$shot" ] || fail "no shot $shot of the $name picture"
   golden=$(session_golden "$name") || exit 1
-  session_same_picture "$shot" "$golden" && return
+  cmp -s "$shot" "$golden" && return
   if [ $# -gt 0 ] && session_same_picture "$shot" "$golden" "$@"; then
-    echo "the $name picture but in the areas left out, $*"
+    echo "the $name picture but in the areas left out, $*${session_busy_shown:+; it shows the" \
+         "busy pointer at ${session_busy_shown//$'\n'/, }}"
     return
   fi
   renewed="$session_golden_folder/whole_game_$name.bmp.gz"
   if [ -n "${MERIX_RENEW_GOLDENS:-}" ]; then
+    session_same_picture "$shot" "$shot" "$@"
+    [ -z "$session_busy_shown" ] ||
+      fail "the shot $shot shows the busy pointer ($session_busy_shown): run the session again to renew it"
     gzip -9nc "$shot" > "$renewed" || fail "the golden $renewed could not be written"
     echo "RENEWED: $renewed from $shot"
     return
@@ -255,46 +262,29 @@ session_check_golden() {
        "(or run the session with MERIX_RENEW_GOLDENS=1, which renews each of its goldens)"
 }
 
-# The busy pointer: 32 by 32 pixels about its hot spot in the middle. The
-# install's other pointers lie within that box about their hot spots.
-session_busy_pointer_side=32
-session_busy_pointer_hot_spot=16
+# session_pointer_box <x> <y>: the busy pointer's square with its hot spot
+# at <x>,<y> (32 by 32 pixels about it, within which the install's other
+# pointers lie about theirs), an area of session_check_golden for a shot
+# taken while a click's action runs: once the action has lasted a moment of
+# the clock, which a loaded machine's slow action does, the shot shows the
+# busy pointer there (any of its shapes, as its animation has got on)
+# instead of the pointer at the click. Nothing else in it may differ from
+# the golden.
+session_pointer_box() { echo "busy@$1,$2"; }
 
-# session_pointer_box <x> <y>: the box of the busy pointer with its hot spot
-# at <x>,<y>, for a shot taken while a click's action runs: it shows the
-# pointer at the click drawn or not as the frame being drawn has got on
-# with it, or the busy pointer once the action has lasted a moment of the
-# clock, which a loaded machine's slow action does.
-session_pointer_box() {
-  printf '%d,%d,%d,%d\n' $(($1 - session_busy_pointer_hot_spot)) \
-    $(($2 - session_busy_pointer_hot_spot)) $session_busy_pointer_side $session_busy_pointer_side
-}
-
-# session_same_picture <bmp> <bmp> [<x>,<y>,<width>,<height> ...]: the two
-# shots (32-bit, bottom-up) are the same but in the areas given: every byte
-# in which they differ lies in a pixel of an area.
+# session_same_picture <bmp> <bmp> [<area> ...]: the two shots (32-bit,
+# bottom-up) are the same but in the areas given, each a left-out
+# <x>,<y>,<width>,<height> or a busy pointer's square of session_pointer_box,
+# in which the first must show the busy pointer of the install's busy set
+# where it differs from the second. The squares in which the first shows the
+# busy pointer, a `busy <x>,<y>` line each, in `session_busy_shown`.
 session_same_picture() {
-  [ $# -eq 2 ] && { cmp -s "$1" "$2"; return; }
-  local first=$1 second=$2 start width height
-  shift 2
-  [ "$(stat -c %s "$first")" = "$(stat -c %s "$second")" ] || return 1
-  read -r start < <(od -An -t u4 -j 10 -N 4 "$first")
-  read -r width height < <(od -An -t d4 -j 18 -N 8 "$first")
-  cmp -l "$first" "$second" | awk -v start="$start" -v width="$width" -v height="$height" \
-      -v areas="$*" '
-    BEGIN { count = split(areas, area, " ") }
-    {
-      offset = $1 - 1
-      if (offset < start) exit 1
-      pixel = int((offset - start) / 4)
-      x = pixel % width
-      y = height - 1 - int(pixel / width)
-      for (i = 1; i <= count; ++i) {
-        split(area[i], a, ",")
-        if (x >= a[1] && x < a[1] + a[3] && y >= a[2] && y < a[2] + a[4]) next
-      }
-      exit 1
-    }'
+  local status
+  session_busy_shown=$(python3 "$source/tests/whole_game/same_picture.py" \
+                       --archive "$work/install/cd/DATA.ZIP" "$@")
+  status=$?
+  [ "$status" -le 1 ] || fail "the shots $1 and $2 could not be compared"
+  return "$status"
 }
 
 # The run changed no file of the install but the settings and saved games.

@@ -13,14 +13,17 @@ them there) and becomes it, held to P percent of one processor (P from 1 to
 be made, else by stopping and continuing it (SIGSTOP/SIGCONT), running it
 P ms of every 100 ms in which it has not used more. Past the limit, and on SIGTERM, SIGINT or SIGHUP, the
 command is ended. On every way out, each program held that is left is
-continued and ended and the cgroup removed; a cgroup left by a run that
-was killed (SIGKILL) is removed by the next run. Tells how it held the
+continued and ended (killed when it does not end within 10 s) and the
+cgroup removed; a cgroup left by a run that was killed (SIGKILL) is removed
+by the next run, which knows it by its owner: a process of its pid that
+started at another time is another process. Tells how it held the
 program on stderr, and exits with the command's status (124 past the
 limit, 128 + the signal that ended it).
 """
 
 import argparse
 import os
+import select
 import shlex
 import signal
 import subprocess
@@ -103,6 +106,35 @@ def cgroup_parents():
     return parents
 
 
+def process_start(pid):
+    """When the process `pid` started, in clock ticks since boot; None when
+    there is no such process. A pid and its start name one process, however
+    the pid comes to be reused."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[19])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def group_name():
+    """The name of a group of this run's own: the starver's pid and start,
+    by which the next run tells whether it is gone, and a time that keeps
+    the names of its groups apart."""
+    return f"{GROUP_PREFIX}{os.getpid()}-{process_start(os.getpid())}-{time.monotonic_ns()}"
+
+
+def owner_is_gone(name):
+    """Whether the starver that made the group `name` is gone: no process
+    has its pid, or the one that has it started at another time. A name not
+    of this form is no group of a starver."""
+    fields = name[len(GROUP_PREFIX):].split("-")
+    if not name.startswith(GROUP_PREFIX) or len(fields) < 2 or not all(
+            field.isdigit() for field in fields[:2]):
+        return False
+    return process_start(int(fields[0])) != int(fields[1])
+
+
 def remove_abandoned_groups(parent):
     """Removes the empty groups of runs whose starver is gone."""
     try:
@@ -110,8 +142,7 @@ def remove_abandoned_groups(parent):
     except OSError:
         return
     for name in names:
-        owner = name[len(GROUP_PREFIX):].split("-")[0]
-        if name.startswith(GROUP_PREFIX) and owner.isdigit() and not os.path.exists(f"/proc/{owner}"):
+        if owner_is_gone(name):
             try:
                 os.rmdir(os.path.join(parent, name))
             except OSError:
@@ -124,7 +155,7 @@ def make_group(percent):
     quota = quota_microseconds(percent)
     for version, parent in cgroup_parents():
         remove_abandoned_groups(parent)
-        group = os.path.join(parent, f"{GROUP_PREFIX}{os.getpid()}-{time.monotonic_ns()}")
+        group = os.path.join(parent, group_name())
         try:
             os.mkdir(group)
         except OSError:
@@ -227,11 +258,22 @@ class HeldPrograms:
                 pass
         self.signal_all(signal.SIGCONT, within)
 
-    def end_all(self):
-        """Continues every program held that is left and ends it."""
+    def end_all(self, grace=10):
+        """Continues every program held that is left and ends it: continued
+        first, so that it is running when it is asked to end, and killed when
+        it has not ended within `grace` seconds."""
         self.update()
         for number in (signal.SIGCONT, signal.SIGTERM, signal.SIGCONT):
             self.signal_all(number)
+        deadline = time.monotonic() + grace
+        while self.held and time.monotonic() < deadline:
+            ended, _, _ = select.select(list(self.held.values()), [], [],
+                                        max(0, deadline - time.monotonic()))
+            for pid, pidfd in list(self.held.items()):
+                if pidfd in ended:
+                    os.close(pidfd)
+                    del self.held[pid]
+        self.signal_all(signal.SIGKILL)
 
 
 def processor_seconds(pid):

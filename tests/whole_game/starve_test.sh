@@ -7,7 +7,9 @@
 # command that leaves the program running (as a session script that fails
 # leaves merix, under `timeout` in a process group of its own), the program
 # is left neither stopped nor running and the cgroup is gone. A cgroup left
-# by a killed run is removed by the next.
+# by a killed run is removed by the next, and only such a one. The signals'
+# own rules besides: a program is continued only while within its share,
+# continued before it is asked to end, and killed when it does not end.
 #   starve_test.sh <starve.py>
 set -uo pipefail
 starve=$1
@@ -45,15 +47,94 @@ chmod +x "$work/command.sh"
 parents=$(python3 -c 'import runpy, sys
 for _, folder in runpy.run_path(sys.argv[1])["cgroup_parents"](): print(folder)' "$starve")
 left_groups() {
-  local parent group owner
+  local parent group
   for parent in $parents; do
     for group in "$parent"/merix-starved-*; do
       [ -d "$group" ] || continue
-      owner=${group##*/merix-starved-}
-      [ -e "/proc/${owner%%-*}" ] || echo "$group"
+      python3 -c 'import os, runpy, sys
+sys.exit(not runpy.run_path(sys.argv[1])["owner_is_gone"](os.path.basename(sys.argv[2])))' \
+        "$starve" "$group" && echo "$group"
     done
   done
 }
+
+# The rules of the signals, on processes of the test's own: a program that
+# has used more than its share since it was first held stays stopped, one
+# within it is continued; the wind-down continues a program before it asks
+# it to end and kills one that ignores the asking; a group is judged by its
+# owner's pid and start, so that a reused pid neither keeps a dead run's
+# group nor loses a live run's.
+python3 - "$starve" "$work/rules" <<'PY' || fail "the signals' rules: see above"
+import os, runpy, signal, subprocess, sys, time
+starve = runpy.run_path(sys.argv[1])
+work = sys.argv[2]
+os.makedirs(work)
+failed = []
+
+def state(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0]
+
+def hold(held, process, since):
+    held.held[process.pid] = os.pidfd_open(process.pid)
+    held.since[process.pid] = since
+
+spinner = subprocess.Popen([sys.executable, "-c", "while True: pass"])
+sleeper = subprocess.Popen([sys.executable, "-c", "import time; time.sleep(60)"])
+time.sleep(1)
+for process in (spinner, sleeper):
+    os.kill(process.pid, signal.SIGSTOP)
+held = starve["HeldPrograms"](os.path.join(work, "none.pids"), "none")
+now = time.monotonic()
+hold(held, spinner, now - 1)   # about all of a processor since it was held
+hold(held, sleeper, now - 60)  # its start-up's share of a minute
+held.continue_within(0.05)
+time.sleep(0.2)
+if state(spinner.pid) != "T":
+    failed.append(f"a program over its share was continued (state {state(spinner.pid)})")
+if state(sleeper.pid) == "T":
+    failed.append("a program within its share stayed stopped")
+
+stubborn = subprocess.Popen([sys.executable, "-c",
+                             "import signal, time; signal.signal(signal.SIGTERM, signal.SIG_IGN); "
+                             "print(flush=True); time.sleep(60)"], stdout=subprocess.PIPE)
+stubborn.stdout.readline()  # its SIGTERM ignored
+os.kill(stubborn.pid, signal.SIGSTOP)
+sent = []
+held = starve["HeldPrograms"](os.path.join(work, "none.pids"), "none")
+hold(held, stubborn, time.monotonic())
+signal_all = held.signal_all
+def noting(number, pids=None):
+    sent.append(signal.Signals(number).name)
+    signal_all(number, pids)
+held.signal_all = noting
+held.end_all(grace=1)
+if sent[:2] != ["SIGCONT", "SIGTERM"] or sent[-1] != "SIGKILL":
+    failed.append(f"the wind-down sent {sent}, not SIGCONT, SIGTERM ... SIGKILL")
+try:
+    stubborn.wait(5)
+except subprocess.TimeoutExpired:
+    failed.append("a program that ignores SIGTERM is left after the wind-down")
+for process in (spinner, sleeper, stubborn):
+    process.kill()
+    process.wait()
+
+own = f"{os.getpid()}-{starve['process_start'](os.getpid())}"
+groups = {"merix-starved-" + own + "-1": True,                     # this process's own
+          "merix-starved-" + own.split("-")[0] + "-1-1": False,    # its pid, another start
+          f"merix-starved-{spinner.pid}-{starve['process_start'](os.getpid())}-1": False,  # gone
+          "merix-starved-1": True,                                 # not a starver's name
+          "other": True}
+for name in groups:
+    os.mkdir(os.path.join(work, name))
+starve["remove_abandoned_groups"](work)
+for name, kept in groups.items():
+    if os.path.isdir(os.path.join(work, name)) != kept:
+        failed.append(f"the group {name} was {'removed' if kept else 'kept'}")
+for line in failed:
+    print("starve.py:", line)
+sys.exit(bool(failed))
+PY
 
 ways=(signals)
 if "$starve" --percent 50 --by cgroup --program /bin/true --work "$work/probe" -- /bin/true 2>/dev/null; then
@@ -114,7 +195,7 @@ done
 if [ "${ways[0]}" = cgroup ]; then
   sh -c true & gone=$!
   wait "$gone"
-  for parent in $parents; do mkdir "$parent/merix-starved-$gone-1"; done
+  for parent in $parents; do mkdir "$parent/merix-starved-$gone-1-1"; done
   "$starve" --percent 50 --by cgroup --program /bin/true --work "$work/sweep" -- /bin/true 2>/dev/null ||
     fail "the run after a killed one failed"
   [ -z "$(left_groups)" ] || fail "a killed run's cgroup was not removed: $(left_groups)"

@@ -1,7 +1,9 @@
 // The mouse cursor's shapes: the pointer set's resource and the sizes and hot
 // spots of its twelve shapes, which the data image holds beside it; the busy
 // set's resource; and the mouse layer's own shape, current from the start.
-// Every size comes from the drawing of its shape.
+// Every size comes from the drawing of its shape. The busy pointer hides all
+// of its square: a picture that shows it shows nothing of what lies under
+// it, whichever of its shapes the animation has reached.
 #include <array>
 #include <cstdint>
 #include <iterator>
@@ -88,6 +90,31 @@ CursorBitmap drawn_bitmap(Drawing drawing, std::uint8_t fill) {
 
 const Shape& pointer_set_shape(std::uint32_t index) { return index % 2 == 0 ? kArrow : kCross; }
 
+// The busy set's shapes: a square with an outline, filled, and a bar of the
+// outline's colour that moves across it from shape to shape.
+constexpr std::uint8_t kBusyFill = 15;
+constexpr int kBusyBarWidth = 2;
+static_assert(kBusyImageSide - 2 >= kBusyBarWidth * static_cast<int>(kBusyBitmaps));
+
+CursorBitmap busy_bitmap(std::uint32_t index) {
+  const int side = kBusyImageSide;
+  const int bar = 1 + kBusyBarWidth * static_cast<int>(index);
+  CursorBitmap bitmap{static_cast<std::uint16_t>(side), static_cast<std::uint16_t>(side), {}};
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const bool outline = x == 0 || y == 0 || x == side - 1 || y == side - 1 ||
+                           (x >= bar && x < bar + kBusyBarWidth);
+      bitmap.pixels.push_back(outline ? kOutline : kBusyFill);
+    }
+  return bitmap;
+}
+
+std::vector<CursorBitmap> busy_set() {
+  std::vector<CursorBitmap> bitmaps;
+  for (std::uint32_t index = 0; index < kBusyBitmaps; ++index) bitmaps.push_back(busy_bitmap(index));
+  return bitmaps;
+}
+
 // The pointer set's resource and, in the data image, each shape's size and
 // hot spot; `cursor_startup` gives them their images.
 void lay_out_pointer_set(InstallFiles& files) {
@@ -121,6 +148,6 @@ void lay_out_own_shape() {
 
 void lay_out_cursors(InstallFiles& files) {
   lay_out_pointer_set(files);
-  files.add_resource("WAIT.CUR", cursor_resource(busy_set_bitmaps(), kBusyBitmapStep));
+  files.add_resource("WAIT.CUR", cursor_resource(busy_set(), kBusyBitmapStep));
   lay_out_own_shape();
 }

@@ -282,8 +282,8 @@ TEST_F(SavingAGame, NamesThatEndInTheSlotNumberNeverTakeEachOthersFiles) {
   const std::string kept_line =
       host("hd/SAVE$").string() +
       " is complete and may be the only copy of SAVE1, SAVE2, SAVE3, SAVE5, SAVE6, SAVE7, SAVE8 "
-      "or SAVE9, which have no file, and stays as it is: to get back what it holds, rename it "
-      "to the one it belongs to, or delete it\n";
+      "or SAVE9, which have no whole file, and stays as it is: to get back what it holds, rename "
+      "it to the one it belongs to, or delete it\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& [name, bytes] : installed_files()) std::filesystem::remove(host("hd/" + name));
@@ -366,6 +366,61 @@ TEST_F(SavingAGame, NewFilesUnderSharedNamesThatCopyNoGameGoAtTheStart) {
   EXPECT_EQ(log_count("C:\\SAVE$, a new file cut off, is deleted"), 1u);
   EXPECT_EQ(log_count("C:\\SAVE#, the same as C:\\SAVE4, is deleted"), 1u);
   EXPECT_EQ(log_count("C:\\SAVE~, the same as C:\\SAVE0, is deleted"), 1u);
+}
+
+// Two games the same but for their last byte, which lies past the first
+// 4096, or for what one holds past the other's end, are two games: a new
+// file under shared names beside such a slot's file may be the only copy of
+// a save, and stays. So does one beside a slot's damaged file while every
+// slot has one: it may be the only whole copy of that slot's game, and the
+// user is told so.
+TEST_F(SavingAGame, ANewFileUnlikeEverySlotsWholeFileStaysWhileASlotHasNone) {
+  name_slot_files_by_their_number();
+  const std::string good = saved_game_bytes();
+  const std::string long_game = another_saved_game(std::string(5000, 'g'));
+  ASSERT_GT(long_game.size(), 4096u + 1);
+  std::string last_byte_changed = long_game;
+  last_byte_changed.back() ^= 1;
+  const std::string slot_2_game = another_saved_game(" of slot 2");
+  std::map<std::string, std::string> every_slot{{"SAVEGAME.DIR", kPreviousDirectory}};
+  for (int number = 0; number <= 9; ++number) every_slot["SAVE" + std::to_string(number)] = good;
+  every_slot["SAVE4"] = kPreviousSave;  // damaged
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> slots, left;
+    const char* advice;  // the names told and the one to rename to
+  } cases[] = {
+      {"slots without a file",
+       {{"SAVE0", good},
+        {"SAVE3", slot_2_game + "more"},
+        {"SAVE4", long_game},
+        {"SAVEGAME.DIR", kPreviousDirectory}},
+       {{"SAVE$", last_byte_changed}, {"SAVE#", long_game + "more"}, {"SAVE~", slot_2_game}},
+       "SAVE1, SAVE2, SAVE5, SAVE6, SAVE7, SAVE8 or SAVE9, which have no whole file, and stays "
+       "as it is: to get back what it holds, rename it to the one it belongs to, or delete it\n"},
+      {"every slot with a file, slot 3's damaged",
+       every_slot,
+       {{"SAVE$", long_game}},
+       "SAVE4, which has no whole file, and stays as it is: to get back what it holds, rename it "
+       "to SAVE4, or delete it\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : installed_files()) std::filesystem::remove(host("hd/" + name));
+    std::map<std::string, std::string> before = c.slots;
+    before.insert(c.left.begin(), c.left.end());
+    for (const auto& [name, bytes] : before) install_file(name, bytes);
+    ::testing::internal::CaptureStderr();
+    finish_cut_short_saves();
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(installed_files(), before);
+    for (const auto& [name, bytes] : c.left)
+      EXPECT_NE(terminal.find(host("hd/" + name).string() +
+                              " is complete and may be the only copy of " + c.advice),
+                std::string::npos)
+          << name << ": " << terminal;
+  }
+  EXPECT_EQ(log_count(", is deleted"), 0u);
 }
 
 // A save that merix ended leaves its new file; the next start deletes it

@@ -13,6 +13,7 @@
 #include "game/shell/palette.h"
 #include "game/space/scene/panel_records.h"
 #include "runtime/machine/cpu_state.h"
+#include "runtime/host/space_frame_times.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/space/screen7/screen7_test.h"
 
@@ -113,6 +114,32 @@ TEST_F(SpaceFrameLoop, AViewOutsideTheSixIsView3AndOnlyItsButtonIsLit) {
   EXPECT_EQ(kCurrentSpaceScreen.get(), kMode7SpaceScreen);
   EXPECT_EQ(kReadoutRefresh.get(), 1);
   EXPECT_EQ(calls_of(GameFn::music_set_active)[0].arguments[0], 0u);
+}
+
+// The pace report counts the frames that begin a view pass, whose time step
+// is one clock unit: the first of each pass, the visit's first among them.
+TEST_F(SpaceFrameLoop, ThePaceReportCountsTheFirstFrameOfEachViewPass) {
+  set_env("MX_PACE_REPORT", "1");
+  reset_space_frame_times();
+  // The real hooks time the frame for the report and then go on into the
+  // game's own drawing, which this bench does not have.
+  fake_neighbour(GameFn::rt_hook_hr_begin, [](const RecordedCall&) {
+    space_frame_started(1);
+    return 0u;
+  });
+  fake_neighbour(GameFn::rt_hook_hr_flush, [](const RecordedCall&) {
+    space_frame_flushed();
+    return 0u;
+  });
+  int steps = 0;
+  fake_neighbour(GameFn::space_input_step, [&](const RecordedCall&) -> std::uint32_t {
+    return ++steps == 2 ? 1 : 0;  // the second frame ends the first pass
+  });
+  run(4);
+  log_space_frame_times();
+  EXPECT_EQ(log_count("pace: 4 space frames, 2 of them the first of a view pass"), 1u);
+  unset_env("MX_PACE_REPORT");
+  reset_space_frame_times();
 }
 
 TEST_F(SpaceFrameLoop, ElapsedTicksAreClampedToOneAnd291) {
