@@ -15,8 +15,9 @@
 # switches on a timed event, which a second later moves the bird across the
 # lawn. A click
 # on the gate changes the scene to the shed; the pointer moved onto the
-# shed's door labels it, and a click on it goes back to the yard. In use mode (its key) the bird is dragged onto the
-# lawn, its picture the pointer; the gate, whose text names no picture,
+# shed's door labels it, and a click on it goes back to the yard. In use
+# mode (its key) the bird is dragged onto the lawn, its picture the
+# pointer; the gate, whose text names no picture,
 # is dragged with the plain pointer onto the lawn; the crate, its picture
 # the pointer, is dragged onto the bird: it creaks again and the bird's
 # event moves it once more. The pebble, which has no numbered text, and the
@@ -30,8 +31,8 @@
 # arrived, the lamp in the item row (as its slot is clicked), the crate open
 # (as the bird's script switches the event off, the second event switched),
 # the bird moved (as the gate's script runs), the shed with the door's label
-# (as the door's script runs), the crate's picture as the pointer over the bird, the
-# label naming both (as the drop gives
+# (as the door's script runs), the crate's picture as the pointer over
+# the bird, the label naming both (as the drop gives
 # the plain pointer back) and the yard again (as the game menu opens). The slot's release is
 # not a moment to wait for: when the press is handled late, the taking of
 # the item swallows it. The sound driver's log of every sound started shows
