@@ -22,7 +22,7 @@ constexpr DataText kIntroTexts[] = {
     {0x4F08AE, "LOGO.FVF"},
     {0x4F08B8, "INTRO.FVF"},  // the one the intro marks as seen
     {kMovieCatalogueName, "MOVIE.LST"},
-    {0x4F108B, "No movie output for this screen"},
+    {0x4F108B, "No movie output"},
     {0x4F109C, "Not a movie"},
 };
 
