@@ -22,6 +22,9 @@ void BoundedText::append(std::string_view text) const {
   write_guest_text(address_ + used, text.substr(0, std::min<std::size_t>(text.size(), room)));
 }
 
-void BoundedText::append_slot(std::uint32_t slot) const { append(rd32(slot)); }
+void BoundedText::append_slot(std::uint32_t slot) const {
+  const std::uint32_t text = rd32(slot);
+  if (text != 0) append(text);
+}
 
 std::uint32_t BoundedText::length() const { return guest_text_length(address_, capacity_ - 1); }

@@ -20,7 +20,8 @@ class BoundedText {
   // Appends the text at `source`, or `text`.
   void append(std::uint32_t source) const;
   void append(std::string_view text) const;
-  // Appends the text that the pointer at `slot` points to.
+  // Appends the text that the pointer at `slot` points to; a pointer of 0
+  // is no text, and appends nothing.
   void append_slot(std::uint32_t slot) const;
 
  private:

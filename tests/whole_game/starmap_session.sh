@@ -15,7 +15,8 @@
 # scene is drawn), the box on, marks and names, and one region. The second
 # leave button opens the library, whose place button goes back to the world
 # screen; its first leave button goes back to the hub, whose menu quits the
-# game. Golden pictures: the system view with its first planet's globe, and
+# game. Golden pictures: the place panel with the first place's text and
+# the first sun's system's, the system view with its first planet's globe, and
 # the filter panel over the grid's wire scene. Each click and shot comes at
 # a moment of the game's flow: the n-th entry into the handler that the
 # click before led to.
@@ -113,12 +114,16 @@ clicks+=("$journey_panel,world_map_area_click:$area_clicks+1500"
          "$quit_button,menu_lights_tick:5+300"
          "$yes_box,menu_quit_button:1+800")
 
-# The shots: <moment> <golden picture>. The system view with its first
+# The shots: <moment> <golden picture>. The place panel with the first
+# place's text and then the first sun's system's, each as the next click
+# comes. The system view with its first
 # planet's globe as the next pass is about to turn it: the first globe of
 # the run is drawn unturned, and each pass after it turns it by the clock.
 # The grid map's wire scene with the filter panel, its toggles switched, as
 # the game takes the last toggle's click.
-shots=(globe_stamp_time:1 starmap_system
+shots=(world_map_area_click:2 starmap_first_place
+       world_map_kind_click:2 starmap_sun
+       globe_stamp_time:1 starmap_system
        world_filter_button:5 starmap_filters)
 
 session_prepare

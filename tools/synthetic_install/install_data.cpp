@@ -60,6 +60,7 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_menu(files);
   lay_out_world_screen(files, variant.world_story);
   lay_out_world_texts();
+  lay_out_place_texts();
   lay_out_starmap(files);
   lay_out_journeys(files);
   lay_out_ship_system_templates(files);
@@ -70,6 +71,7 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   if (variant.party_items) lay_out_party_items(files);
   lay_out_space(files, variant.space_fight ? space_fight_scene_objects()
                                             : std::span<const std::int32_t>());
+  lay_out_space_texts();
   lay_out_opponent_fire(files);
   lay_out_played_location(files);
   lay_out_object_counters(files, variant.yard_scripts,

@@ -53,10 +53,9 @@ inline constexpr std::int32_t kBannerStreamOnce = 0;
 std::vector<std::uint8_t> banner_stream_name();
 void lay_out_banner_stream(InstallFiles& files);
 std::vector<std::uint8_t> banner_voice();
-// The hub's talk history: its hot spot, its chime and its empty line.
+// The hub's talk history: its hot spot, its chime, its empty line and its
+// menu's labels.
 void lay_out_talk_history(InstallFiles& files);
-// The texts of the prompt for a movie that the disc does not hold.
-void lay_out_movie_prompt();
 
 // The settings file, its key table and its texts.
 void lay_out_settings(InstallFiles& files);
@@ -82,7 +81,8 @@ void lay_out_world(InstallFiles& files, bool second_story_open);
 void lay_out_locations(InstallFiles& files, bool party_items, bool item_bearer);
 
 // The intro: its two movies, the movie catalogue (with `lost_movie`, a
-// movie that the disc does not hold besides) and the player's data.
+// movie that the disc does not hold besides), the prompt for such a movie
+// and the player's data.
 void lay_out_intro(InstallFiles& files, bool lost_movie);
 
 // The hub: its sprites, palettes, bundles and scene records, and the
@@ -111,6 +111,10 @@ void lay_out_menu(InstallFiles& files);
 // planets' numerals and moons' suffixes, and the planets' descriptions by
 // kind.
 void lay_out_world_texts();
+// The place panel's texts: the pieces around its titles and lines, an
+// object's travel, and the pieces of the descriptions of the world's
+// systems, places, moons and features.
+void lay_out_place_texts();
 
 // The world screen: the hub's way to it, its pictures, palette and tables.
 // With `cue_buoys`, four more buoys drift beside the journey's course, one
@@ -200,6 +204,9 @@ void put_ship_programs(InstallFiles& files, const ShipPrograms& programs, std::s
 // The names that the space screens' readouts show: the ships' classes by
 // kind, and the directions with the shields that face them.
 void lay_out_space_readouts();
+// The figures that the space screens write as text: the self-destruct
+// countdown's seconds and the volley spread.
+void lay_out_space_texts();
 // The space screens' command keys, their names and actions, and the keys
 // file.
 void lay_out_space_keys(InstallFiles& files);

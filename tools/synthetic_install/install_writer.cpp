@@ -35,10 +35,7 @@ void write_synthetic_install(const std::filesystem::path& folder, const InstallV
   if (variant.span_routing)
     lay_out_span_routing_variant(files, variant.walked_blended_fog ? BlendedFogRow::walked : BlendedFogRow::fixed);
   if (variant.space_fight) lay_out_space_fight(files);
-  if (variant.voices) {
-    lay_out_talk_history(files);
-    lay_out_movie_prompt();
-  }
+  if (variant.voices) lay_out_talk_history(files);
   pack_archive(files);
   write_file(folder / "hd" / "MERIX.OVL", build_le_image(guest_image_executable()).bytes);
   for (const auto& [name, bytes] : files.files) write_file(folder / name, bytes);

@@ -1,5 +1,6 @@
 // The intro: its two movies, loose files of the CD that the player streams,
-// the movie catalogue, the palette the player gives every movie and the cases
+// the movie catalogue, the prompt for a movie that the disc does not hold,
+// the palette the player gives every movie and the cases
 // of the player's mode table.
 #include <cstdint>
 #include <string>
@@ -21,8 +22,17 @@ constexpr DataText kIntroTexts[] = {
     {0x4F08AE, "LOGO.FVF"},
     {0x4F08B8, "INTRO.FVF"},  // the one the intro marks as seen
     {kMovieCatalogueName, "MOVIE.LST"},
-    {0x4F108B, "No movie output for this screen"},
+    {0x4F108B, "No movie output"},
     {0x4F109C, "Not a movie"},
+};
+
+// The prompt for a movie file that cannot be opened: its question, its two
+// answers and the source-file text of its record's allocation.
+constexpr DataText kMoviePromptTexts[] = {
+    {0x4F0FE5, "Put in the disc that holds the movie."},
+    {0x4F1037, "OK"},
+    {0x4F103A, "Go on without it"},
+    {0x4F1052, "movie.c"},
 };
 
 // Where the player's code goes on for each of the six rows of its mode
@@ -102,6 +112,7 @@ void poke_player_data() {
 
 void lay_out_intro(InstallFiles& files, bool lost_movie) {
   put_texts(kIntroTexts);
+  put_texts(kMoviePromptTexts);
   poke_player_data();
   std::vector<CatalogueMovie> movies = {{1, "INTRO.FVF", "Opening"}, {2, "LOGO.FVF", "Logo"},
                                         {3, "DEPART.FVF", "Departure"}};

@@ -41,15 +41,10 @@ constexpr Thing kNarrator = {4, "Narrator", kDoorSprite, 0, 0};
 constexpr DataText kHistoryTexts[] = {
     {0x4F69EA, "TALK.MFX"},
     {0x4F6ACE, "Nobody has spoken yet."},
-};
-
-// The prompt for a movie file that cannot be opened: its question, its two
-// answers and the source-file text of its record's allocation.
-constexpr DataText kMoviePromptTexts[] = {
-    {0x4F0FE5, "Put in the disc that holds the movie."},
-    {0x4F1037, "OK"},
-    {0x4F103A, "Go on without it"},
-    {0x4F1052, "movie.c"},
+    // The history's menu: the newest line, then the lines before it by
+    // their count back.
+    {0x4F6A69, "The last words"},
+    {0x4F6A7F, "%d before the last"},
 };
 
 }  // namespace
@@ -81,5 +76,3 @@ void lay_out_talk_history(InstallFiles& files) {
   files.add_resource("TALK.MFX", tone(2500, 660));
   add_thing(files, kNarrator, {});
 }
-
-void lay_out_movie_prompt() { put_texts(kMoviePromptTexts); }

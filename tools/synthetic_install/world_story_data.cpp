@@ -93,16 +93,6 @@ constexpr std::int16_t kJourneyPlanetWords[5] = {static_cast<std::int16_t>(kReac
 constexpr std::size_t kHeaderPlace = 16;
 constexpr std::int16_t kDispatchFrom[3] = {70, 90, 90};
 constexpr std::int16_t kDispatchTo[3] = {75, 90, 90};
-// The place panel's texts of an object under way: where from, where to.
-constexpr DataText kTravelTexts[] = {
-    {0x4F5192, "Under way: "},
-    {0x4F51A4, " "},
-    {0x4F51A8, "from %d %d %d of %s "},
-    {0x4F51D9, "to %s"},
-    {0x4F5208, "to %s"},
-    {0x4F5227, "to %s"},
-    {0x4F5246, "to %d %d %d of %s"},
-};
 
 // The routine of each cue buoy's type, in the order of kCueBuoyTypes, and
 // the slot of its cue's sound name. Each cue and the shields' sound is a
@@ -185,7 +175,6 @@ void lay_out_reach_rolls(InstallFiles& files) {
 }
 
 void lay_out_harbour_order(InstallFiles& files) {
-  put_texts(kTravelTexts);
   files.add_resource("5F0103.OBJ", dispatch_description());
   files.add_initial_event(
       event_header(kAlwaysDue, kHarbourOrderOutEvent, kUncheckedContext, 0).bytes());

@@ -1,7 +1,7 @@
-// The pieces of the world's generated texts: the class letters and the
-// moons' labels of the world's text formatting, the planets' numerals and
-// the moons' suffixes that name them, and the texts that describe a planet
-// by its kind.
+// The pieces of the world's generated texts: the class letters, the kinds'
+// names and the moons' labels of the world's text formatting, the planets'
+// numerals and the moons' suffixes that name them, and the texts that
+// describe a planet by its kind.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -21,6 +21,15 @@ constexpr std::uint32_t kLetterSpacing = 2;
 constexpr std::uint32_t kClassCodeLetters = 0x4F67CA;
 constexpr std::string_view kClassLetterRun = "QRSTUVW";
 constexpr DataText kTenthsTexts[] = {{0x4F67D9, "-"}, {0x4F67DB, "."}, {0x4F67DE, "-"}};
+
+// The name of a place's or feature's kind, by its kind code.
+constexpr DataText kKindNames[] = {
+    {0x4F6700, "dust"}, {0x4F6705, "nebula"}, {0x4F670C, "rift"}, {0x4F6711, "unknown object"},
+    {0x4F6722, "buoy"}, {0x4F672C, "wreck"}, {0x4F6736, "station"}, {0x4F6743, "cloud"},
+    {0x4F674D, "gate"}, {0x4F675D, "drifting body"}, {0x4F676C, "outpost"},
+    {0x4F677E, "trading post"}, {0x4F679C, "research station"}, {0x4F67B9, "harbour"},
+    {0x4F67C2, "dock"},
+};
 
 // A moon's label by its kind (0 to 14, then any other).
 constexpr std::uint32_t kMoonLabels = 0x4F67E0;
@@ -70,6 +79,7 @@ void put_letters(std::uint32_t first, std::string_view letters) {
 void lay_out_world_texts() {
   put_letters(kClassCodeLetters, kClassLetterRun);
   put_texts(kTenthsTexts);
+  put_texts(kKindNames);
   put_letters(kMoonLabels, kMoonLabelRun);
   put_texts(kNameSeparators);
   for (std::uint32_t i = 0; i < kNumerals.size(); ++i)
