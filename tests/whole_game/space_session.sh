@@ -72,13 +72,11 @@ mode9_end_moment=music_set_active:6
 # The ship view's background covers the screen from its row 38 to the
 # panels: above it stay the mode-7 screen's last 3D frame's first rows, whose
 # ships have turned as far as the moment of the F1 lets them; inside it the
-# view's own 3D window turns the field of points. The mode-7 frames draw
-# the view's direction picture in the corner of those rows, lit as the
-# selected ship lies from the player's, and beside it the selected ship's
-# class and a figure of it, both of which the clock turns.
+# view's own 3D window turns the field of points. The readouts of the
+# player's ship, right of the panels, show figures that the clock turns.
 mode7_view_above_ship_view=319,23,320,15
-selected_ship_corner=0,0,64,11
 ship_view_window=399,128,149,142
+player_readouts=565,383,75,70
 
 session_generator_options=(--space-visit)
 session_prepare
@@ -134,7 +132,7 @@ session_check_golden "$work/bin/shots/${space_moment%:*}_${space_moment#*:}.bmp"
 # The ship view whole, its background, key table and controls, but the
 # mode-7 screen's 3D rows above it and the field of points in its window.
 session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view \
-  "$mode7_view_above_ship_view" "$selected_ship_corner" "$ship_view_window"
+  "$mode7_view_above_ship_view" "$ship_view_window" "$player_readouts"
 session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9 \
   "${mode9_clock_bound[@]}"
 # The game's end tore the space screens down.
