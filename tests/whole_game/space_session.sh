@@ -77,12 +77,16 @@ mode9_end_moment=music_set_active:6
 mode7_view_above_ship_view=319,23,320,15
 ship_view_window=399,128,149,142
 player_readouts=565,383,75,70
+# The quit box as its yes is pressed, over the mode-7 screen, whose 3D view
+# around the box and readouts the clock turns.
+quit_box_moment=wait_ticks:1
+around_quit_box=("0,0,640,56" "0,56,110,289" "531,56,109,289" "0,345,640,35" "$player_readouts")
 
 session_generator_options=(--space-visit)
 session_prepare
 keys_file="$work/install/hd/KEYS.DAT"
 cp "$keys_file" "$work/keys_before.dat"
-MX_SHOT_AT="$hub_moment,$space_moment,$ship_view_moment,$mode9_moment"
+MX_SHOT_AT="$hub_moment,$space_moment,$ship_view_moment,$mode9_moment,$quit_box_moment"
 export MX_SHOT_AT MX_PACE_REPORT=1
 unset MX_SHOT
 # In the visit, once the player's ship is handed over to the player: F1
@@ -135,6 +139,8 @@ session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#
   "$mode7_view_above_ship_view" "$ship_view_window" "$player_readouts"
 session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9 \
   "${mode9_clock_bound[@]}"
+session_check_golden "$work/bin/shots/${quit_box_moment%:*}_${quit_box_moment#*:}.bmp" \
+  space_quit_box "${around_quit_box[@]}"
 # The game's end tore the space screens down.
 grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space visit was not torn down"
 # The flight keys reached their commands; the shots hit the player's target

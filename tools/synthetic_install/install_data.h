@@ -233,7 +233,8 @@ void set_debug_flag();
 
 // What the space screens' controls reach: the backdrop behind the
 // scanner's layout, the case table of the system a described ship faces,
-// the box that asks whether to quit.
+// the box that asks whether to quit, and the picture blits' clip rectangle
+// (the whole screen), within which its pictures are drawn.
 void lay_out_space_controls_data(InstallFiles& files);
 // The space screens' controls on the mode-7 panels, in an install made for
 // working them: every view's buttons, gauges and rows in the panels' strip.
