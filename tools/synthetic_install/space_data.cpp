@@ -159,12 +159,9 @@ constexpr float kLightScaleValue = 32.0F;
 
 void lay_out_light_board() {
   wrf32(kLightScale, kLightScaleValue);
-  const PanelItemRect rect =
-      PanelPicture(PanelItemTables::mode7_picture_items + PanelPicture::kBytes * kLightBoardItem).rect();
-  rect.left().set(kLightBoardX);
-  rect.top().set(kLightBoardY);
-  rect.right().set(kLightBoardX + kLightBoardWidth - 1);
-  rect.bottom().set(kLightBoardY + kLightBoardHeight - 1);
+  place_panel_rect(
+      PanelPicture(PanelItemTables::mode7_picture_items + PanelPicture::kBytes * kLightBoardItem).rect(),
+      kLightBoardX, kLightBoardY, kLightBoardWidth, kLightBoardHeight);
 }
 
 Bytes panel_bundle() {
@@ -206,11 +203,7 @@ Bytes mode9_panel_bundle() {
 void lay_out_mode9_pictures() {
   std::uint32_t item = PanelItemTables::mode9_picture_items;
   for (const Mode9Picture& picture : kMode9Pictures) {
-    const PanelItemRect rect = PanelPicture(item).rect();
-    rect.left().set(picture.x);
-    rect.top().set(picture.y);
-    rect.right().set(picture.x + picture.width - 1);
-    rect.bottom().set(picture.y + picture.height - 1);
+    place_panel_rect(PanelPicture(item).rect(), picture.x, picture.y, picture.width, picture.height);
     item += PanelPicture::kBytes;
   }
 }
@@ -324,6 +317,14 @@ void lay_out_leave_and_switch_buttons() {
 }
 
 }  // namespace
+
+void place_panel_rect(const PanelItemRect& rect, std::int32_t x, std::int32_t y, std::int32_t width,
+                      std::int32_t height) {
+  rect.left().set(x);
+  rect.top().set(y);
+  rect.right().set(x + width - 1);
+  rect.bottom().set(y + height - 1);
+}
 
 std::string space_object_name(std::int32_t id) {
   char name[16];

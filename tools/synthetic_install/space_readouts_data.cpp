@@ -41,12 +41,8 @@ constexpr std::int32_t kDescribedColumn = 488, kDescribedTop = 414;
 constexpr std::uint32_t kPlayerReadouts = 5, kDescribedReadouts = 4;
 
 void place_readout(std::uint32_t item, std::int32_t x, std::int32_t y) {
-  const PanelItemRect rect =
-      PanelTextItem(PanelItemTables::mode7_text_items + PanelTextItem::kBytes * item).rect();
-  rect.left().set(x);
-  rect.top().set(y);
-  rect.right().set(x + kBoxWidth - 1);
-  rect.bottom().set(y + kBoxHeight - 1);
+  place_panel_rect(PanelTextItem(PanelItemTables::mode7_text_items + PanelTextItem::kBytes * item).rect(),
+                   x, y, kBoxWidth, kBoxHeight);
 }
 
 void place_readouts() {
