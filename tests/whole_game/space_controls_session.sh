@@ -44,7 +44,8 @@
 # with it); the scanner marks every ship of its cube and the 3D view the
 # selected ship. Checked: the log, the install unchanged, the registry entries
 # the steps must reach, and the gauges' view as its first clicks left it
-# (the locked panel's lamp lit) against its golden picture.
+# (the locked panel's lamp lit) and views 2 and 5 with their readouts and
+# status lights against their golden pictures.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"

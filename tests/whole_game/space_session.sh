@@ -28,7 +28,8 @@
 # The raider stays near and keeps the panels locked, the leave button off
 # them, and the mode-9 screen, entered on locked panels with the computer
 # control off, holds them still: Esc and the yes of the space screens'
-# quit box end the visit and the game, which tears the space screens down.
+# quit box (its golden picture as the yes is pressed) end the visit and the
+# game, which tears the space screens down.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), that the run changed no file of the install but the
 # settings and saved games, and the registry entries the run entered. The
