@@ -44,7 +44,8 @@
 # with it); the scanner marks every ship of its cube and the 3D view the
 # selected ship. Checked: the log, the install unchanged, the registry entries
 # the steps must reach, and the gauges' view as its first clicks left it
-# (the locked panel's lamp lit) against its golden picture.
+# (the locked panel's lamp lit) and views 2 and 5 with their readouts and
+# status lights against their golden pictures.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
@@ -59,6 +60,11 @@ space_moment=space_input_step:10
 # The second gauge clicked: the gauges' view with the power gauges emptied
 # and the first gauge set by its click.
 gauges_moment=gauge_click_set_min_one:1
+# Views 2 and 5 with their readouts and status lights, each at its third
+# frame (the lights of the player's ship drawn only on view 2's, those of
+# another ship only on view 5's), which the two frames before drew.
+view2_moment=status_lights_player:3
+view5_moment=status_lights_other:3
 
 session_generator_options=(--space-controls)
 session_prepare
@@ -66,7 +72,7 @@ session_prepare
 # every click in its frame, and none of the pictures checked shows the view.
 echo "RenderScale=1" >> "$work/bin/merix_pc.ini"
 unset MX_SHOT
-export MX_SHOT_AT=$gauges_moment
+export MX_SHOT_AT=$gauges_moment,$view2_moment,$view5_moment
 
 # A control's middle: column <n> of the panels' strip, row top, middle or
 # bottom.
@@ -251,9 +257,28 @@ export MX_KEYS MX_CLICK MX_MOUSE
 session_run "$limit_seconds"
 session_check_log
 # The gauges' view as its first clicks left it; the 3D view above the
-# panels, which the ships' motion changes, left out.
+# panels, which the ships' motion changes, left out, and so are the
+# readouts of the player's ship, whose figures the clock turns.
+player_readouts=565,383,75,70
 session_check_golden "$work/bin/shots/${gauges_moment%:*}_${gauges_moment#*:}.bmp" \
-  space_controls_gauges 0,0,640,380
+  space_controls_gauges 0,0,640,380 "$player_readouts"
+# Views 2 and 5: the described ship's readouts beside the player's, the
+# status lights' board and the message lines. Left out besides the 3D view
+# and the player's readouts: the figures that the ships' motion turns (the
+# described ship's readouts and its pitch beside the heading's label), the
+# edge of view 1's spread buttons that the views' panels leave standing as
+# the buttons were last drawn, and on view 2 the player's status lights,
+# whose systems' levels the power manager moves as the clock runs.
+described_readouts=487,413,74,56
+pitch_figure=440,394,40,10
+spread_buttons_edge=120,414,5,21
+player_lights=390,416,90,12
+session_check_golden "$work/bin/shots/${view2_moment%:*}_${view2_moment#*:}.bmp" \
+  space_controls_view2 0,0,640,380 "$player_readouts" "$described_readouts" "$pitch_figure" \
+  "$spread_buttons_edge" "$player_lights"
+session_check_golden "$work/bin/shots/${view5_moment%:*}_${view5_moment#*:}.bmp" \
+  space_controls_view5 0,0,640,380 "$player_readouts" "$described_readouts" "$pitch_figure" \
+  "$spread_buttons_edge"
 session_check_install_unchanged
 session_check_entered
 # Each step reached what it works: the camera's shots and subject, the

@@ -28,7 +28,8 @@
 # The raider stays near and keeps the panels locked, the leave button off
 # them, and the mode-9 screen, entered on locked panels with the computer
 # control off, holds them still: Esc and the yes of the space screens'
-# quit box end the visit and the game, which tears the space screens down.
+# quit box (its golden picture as the yes is pressed) end the visit and the
+# game, which tears the space screens down.
 # Checked besides: the log (no fatal error, no missing resource or case, the
 # whole shutdown), that the run changed no file of the install but the
 # settings and saved games, and the registry entries the run entered. The
@@ -72,19 +73,24 @@ mode9_end_moment=music_set_active:6
 # The ship view's background covers the screen from its row 38 to the
 # panels: above it stay the mode-7 screen's last 3D frame's first rows, whose
 # ships have turned as far as the moment of the F1 lets them; inside it the
-# view's own 3D window turns the field of points. The mode-7 frames draw
-# the view's direction picture in the corner of those rows, lit as the
-# selected ship lies from the player's, and beside it the selected ship's
-# class and a figure of it, both of which the clock turns.
+# view's own 3D window turns the field of points. The readouts of the
+# player's ship, right of the panels, show figures that the clock turns.
 mode7_view_above_ship_view=319,23,320,15
-selected_ship_corner=0,0,64,11
 ship_view_window=399,128,149,142
+player_readouts=565,383,75,70
+# The quit box as its yes is pressed, over the mode-7 screen, whose 3D view
+# around the box and readouts the clock turns, and whose leave button the
+# panels show or not as the raider, near or not by then, locks them.
+quit_box_moment=wait_ticks:1
+leave_button=20,400,40,30
+around_quit_box=("0,0,640,56" "0,56,110,289" "531,56,109,289" "0,345,640,35" "$player_readouts"
+                 "$leave_button")
 
 session_generator_options=(--space-visit)
 session_prepare
 keys_file="$work/install/hd/KEYS.DAT"
 cp "$keys_file" "$work/keys_before.dat"
-MX_SHOT_AT="$hub_moment,$space_moment,$ship_view_moment,$mode9_moment"
+MX_SHOT_AT="$hub_moment,$space_moment,$ship_view_moment,$mode9_moment,$quit_box_moment"
 export MX_SHOT_AT MX_PACE_REPORT=1
 unset MX_SHOT
 # In the visit, once the player's ship is handed over to the player: F1
@@ -134,9 +140,11 @@ session_check_golden "$work/bin/shots/${space_moment%:*}_${space_moment#*:}.bmp"
 # The ship view whole, its background, key table and controls, but the
 # mode-7 screen's 3D rows above it and the field of points in its window.
 session_check_golden "$work/bin/shots/${ship_view_moment%:*}_${ship_view_moment#*:}.bmp" ship_view \
-  "$mode7_view_above_ship_view" "$selected_ship_corner" "$ship_view_window"
+  "$mode7_view_above_ship_view" "$ship_view_window" "$player_readouts"
 session_check_golden "$work/bin/shots/${mode9_moment%:*}_${mode9_moment#*:}.bmp" space_mode9 \
   "${mode9_clock_bound[@]}"
+session_check_golden "$work/bin/shots/${quit_box_moment%:*}_${quit_box_moment#*:}.bmp" \
+  space_quit_box "${around_quit_box[@]}"
 # The game's end tore the space screens down.
 grep -q "^[0-9A-F]\{8\} space_teardown$" "$work/entered.txt" || fail "the space visit was not torn down"
 # The flight keys reached their commands; the shots hit the player's target

@@ -2,11 +2,9 @@
 // that the game draws through routines the common install leaves alone, and
 // that would change what other sessions show.
 //
-// - The picture blits' clip rectangle, which the game's data holds, set to
-//   the whole screen: the pictures drawn clipped (the game menu's among
-//   them) appear. The space quit box's pictures carry dots of the clipped
-//   blit's key colour, which the blit leaves out: the box shows through its
-//   buttons' dots.
+// - The space quit box's pictures carry dots of the clipped blit's key
+//   colour, which the blit leaves out: the box shows through its buttons'
+//   dots.
 // - The player's ship's hull (its texture tables) is of translucent panels,
 //   half clear: the ship that the mode-7 screen's view shows first is drawn
 //   blended with what lies behind it, in every finish of the hull.
@@ -26,7 +24,6 @@
 #include <vector>
 
 #include "game/render3d/draw_script.h"
-#include "game/screen/blit_state.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
 #include "tests/game/screen/adpcm_streams.h"
@@ -36,7 +33,6 @@
 
 namespace {
 
-constexpr std::int16_t kScreenRight = 639, kScreenBottom = 479;
 // The colour that the clipped picture blit leaves out, and the space quit
 // box's bundle, whose pictures get dots of it.
 constexpr std::uint8_t kBlitKeyColour = 0;
@@ -71,14 +67,6 @@ constexpr double kSampleRate = 22050, kStartSoundLevel = 5000;
 std::uint32_t le32_at(const Bytes& bytes, std::size_t at) {
   return static_cast<std::uint32_t>(bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 |
                                     bytes.at(at + 3) << 24);
-}
-
-void lay_out_blit_clip() {
-  kBlitClip.x_min().set(0);
-  kBlitClip.y_min().set(0);
-  kBlitClip.x_max().set(kScreenRight);
-  kBlitClip.y_max().set(kScreenBottom);
-  kBlitClip.key_colour().set(kBlitKeyColour);
 }
 
 // Every picture of a bundle (its count, its offsets, then each picture's
@@ -167,7 +155,6 @@ SyntheticMovie grey_logo_movie() {
 }  // namespace
 
 void lay_out_drawing_variant(InstallFiles& files) {
-  lay_out_blit_clip();
   dot_with_key_colour(files.resource(kQuitBoxBundle));
   for (const char* table : kTranslucentHullTables) make_translucent(files.resource(table));
   lay_out_start_sounds(files);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/space/scene/panel_records.h"
 #include "tests/game/pictures/model_files.h"
 #include "tests/game/pictures/ship_model_files.h"
 #include "tests/game/resources/archive_builder.h"
@@ -178,6 +179,9 @@ std::string space_object_name(std::int32_t id);
 void lay_out_space(InstallFiles& files, std::span<const std::int32_t> more_scene_objects);
 // The space palette (six-bit DAC levels).
 Bytes space_palette();
+// A panel item's rectangle: `width` x `height` pixels from (x, y).
+void place_panel_rect(const PanelItemRect& rect, std::int32_t x, std::int32_t y, std::int32_t width,
+                      std::int32_t height);
 // The ships of the space scene: their models, sprites and programs.
 void lay_out_space_ships(InstallFiles& files);
 // The space scene moved on the game's clock: the mode-7 frames keep the
@@ -240,7 +244,8 @@ void set_debug_flag();
 
 // What the space screens' controls reach: the backdrop behind the
 // scanner's layout, the case table of the system a described ship faces,
-// the box that asks whether to quit.
+// the box that asks whether to quit, and the picture blits' clip rectangle
+// (the whole screen), within which its pictures are drawn.
 void lay_out_space_controls_data(InstallFiles& files);
 // The space screens' controls on the mode-7 panels, in an install made for
 // working them: every view's buttons, gauges and rows in the panels' strip.

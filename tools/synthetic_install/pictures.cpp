@@ -217,9 +217,29 @@ Bytes lower_palette_half() {
   return palette;
 }
 
+namespace {
+
+struct PanelTextColour {
+  std::uint32_t entry;
+  std::uint8_t red, green, blue;
+};
+constexpr PanelTextColour kPanelTextColours[] = {{0xA9, 6, 10, 18}, {0xAD, 63, 60, 36}};
+
+}  // namespace
+
+void put_panel_text_colours(Bytes& palette, std::uint32_t first) {
+  for (const PanelTextColour& colour : kPanelTextColours) {
+    const std::size_t at = 3 * std::size_t{colour.entry - first};
+    palette.at(at) = colour.red;
+    palette.at(at + 1) = colour.green;
+    palette.at(at + 2) = colour.blue;
+  }
+}
+
 Bytes upper_palette_half() {
   Bytes palette;
   for (std::uint32_t i = 0; i < 128; ++i)
     palette.insert(palette.end(), {63, static_cast<std::uint8_t>(i / 2), 8});
+  put_panel_text_colours(palette, 128);
   return palette;
 }

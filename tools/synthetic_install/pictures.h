@@ -53,8 +53,12 @@ Bytes palette_sprite_file(const Bytes& palette, std::int32_t x, std::int32_t y, 
 // begin with: greys, then blues, then greens and ambers (six-bit DAC
 // values).
 Bytes lower_palette_half();
-// The upper half of the game's palette (its own resource): reds to yellows.
+// The upper half of the game's palette (its own resource): reds to yellows,
+// but the space panels' text colours.
 Bytes upper_palette_half();
+// The space panels' texts, a pale ink (entry 0xAD) on the readouts' dark
+// boxes (0xA9), put into `palette`, whose first colour is entry `first`.
+void put_panel_text_colours(Bytes& palette, std::uint32_t first);
 
 // A sprite file of `sequences` sequences, each showing the `standing` frame
 // of `width` x `height` pixels (colour 13 transparent) where the sprite

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/registry/registry.h"
+#include "game/screen/blit_state.h"
 #include "game/space/scene/panel_records.h"
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -191,6 +192,15 @@ constexpr std::uint32_t kFacingCases[] = {0x49357C, 0x49357C, 0x493584, 0x49358D
 constexpr DataText kConfirmBundleName[] = {{0x4FD419, "CONFIRM.BND"}};
 constexpr std::uint8_t kConfirmButtonColours[] = {44, 45, 46, 47};
 
+// The picture blits' clip rectangle of the game's data: the whole screen,
+// so that the pictures drawn clipped (the box's, the game menu's) appear.
+constexpr std::int16_t kScreenRight = 639, kScreenBottom = 479;
+
+void lay_out_blit_clip() {
+  kBlitClip.x_max().set(kScreenRight);
+  kBlitClip.y_max().set(kScreenBottom);
+}
+
 Bytes confirm_bundle() {
   std::vector<Bytes> pictures = {framed_picture(400, 270, 40)};
   for (const std::uint8_t colour : kConfirmButtonColours)
@@ -268,6 +278,7 @@ void lay_out_space_controls_data(InstallFiles& files) {
   put_texts(kBackdropName);
   files.add_resource("STARS.BG", backdrop());
   put_texts(kConfirmBundleName);
+  lay_out_blit_clip();
   files.add_resource("CONFIRM.BND", confirm_bundle());
   for (std::uint32_t code = 0; code < std::size(kFacingCases); ++code)
     wr32(kFacingCaseTable + 4 * code, kFacingCases[code]);

@@ -1,6 +1,7 @@
 // The space visit: the hub's way into it (a hot spot that leaves for the
 // space screens), the space location and its scene, the ships, their models
 // and programs, the space screens' pictures, palettes and sounds.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -65,6 +66,12 @@ constexpr DataText kSpaceTexts[] = {
 // The space palette (a black sky, greys, blues, greens, ambers and reds)
 // and the mode-7 screen behind it: a black sky over the panels' grey strip.
 constexpr std::uint32_t kPanelStripTop = 380;
+// The status lights' palette entries (245 to 255), which the panels set
+// from the described ship's systems, hold a violet that no shade of the
+// ships' textures comes near, so that the 3D view, which takes its colours
+// from this palette, never draws in them.
+constexpr std::uint32_t kFirstLightEntry = 245;
+constexpr std::uint8_t kLightEntryColour[] = {40, 0, 63};
 
 }  // namespace
 
@@ -80,6 +87,9 @@ Bytes space_palette() {
       default: bytes.insert(bytes.end(), {63, static_cast<std::uint8_t>(i / 4), 8});
     }
   }
+  put_panel_text_colours(bytes, 0);
+  for (std::uint32_t entry = kFirstLightEntry; entry < 256; ++entry)
+    std::copy(std::begin(kLightEntryColour), std::end(kLightEntryColour), bytes.begin() + 3 * entry);
   return bytes;
 }
 
@@ -117,7 +127,48 @@ std::vector<Bytes> small_panel_pictures(std::uint32_t count) {
   return pictures;
 }
 
-Bytes panel_bundle() { return picture_bundle(small_panel_pictures(kPanelPictures)); }
+// The status lights' board, the picture that views 2 and 5 show below the
+// view buttons (picture item 4, the bundle's entry 67): eleven lamps on a
+// black board, each drawn in its light's palette entry (245 to 255), whose
+// colour the info panel sets from the state of the described ship's systems.
+constexpr std::uint32_t kLightBoardItem = 4, kLightBoardEntry = 67;
+constexpr std::int32_t kLightBoardX = 390, kLightBoardY = 416;
+constexpr std::uint16_t kLightBoardWidth = 90, kLightBoardHeight = 12;
+constexpr std::uint8_t kFirstLight = 245;
+constexpr std::uint32_t kLights = 11;
+constexpr std::uint32_t kLampPitch = 8, kLampWidth = 6, kLampMargin = 2;
+
+Bytes light_board() {
+  Bytes bytes;
+  put_le(bytes, kLightBoardWidth, 2);
+  put_le(bytes, kLightBoardHeight, 2);
+  for (std::uint32_t y = 0; y < kLightBoardHeight; ++y)
+    for (std::uint32_t x = 0; x < kLightBoardWidth; ++x) {
+      const std::uint32_t lamp = x < kLampMargin ? kLights : (x - kLampMargin) / kLampPitch;
+      const bool lit = lamp < kLights && (x - kLampMargin) % kLampPitch < kLampWidth &&
+                       y >= kLampMargin && y + kLampMargin < kLightBoardHeight;
+      bytes.push_back(lit ? static_cast<std::uint8_t>(kFirstLight + lamp) : 0);
+    }
+  return bytes;
+}
+
+// The scale of the lights' colour components: a component of a group's
+// state 1 gives 32 + 31, the brightest six-bit level.
+constexpr std::uint32_t kLightScale = 0x4FC760;
+constexpr float kLightScaleValue = 32.0F;
+
+void lay_out_light_board() {
+  wrf32(kLightScale, kLightScaleValue);
+  place_panel_rect(
+      PanelPicture(PanelItemTables::mode7_picture_items + PanelPicture::kBytes * kLightBoardItem).rect(),
+      kLightBoardX, kLightBoardY, kLightBoardWidth, kLightBoardHeight);
+}
+
+Bytes panel_bundle() {
+  std::vector<Bytes> pictures = small_panel_pictures(kPanelPictures);
+  pictures[kLightBoardEntry] = light_board();
+  return picture_bundle(pictures);
+}
 
 // The mode-9 screen's panels: each panel's body and the strip under it, two
 // more pictures of panel 0 either side of its body and the badge that ends
@@ -152,11 +203,7 @@ Bytes mode9_panel_bundle() {
 void lay_out_mode9_pictures() {
   std::uint32_t item = PanelItemTables::mode9_picture_items;
   for (const Mode9Picture& picture : kMode9Pictures) {
-    const PanelItemRect rect = PanelPicture(item).rect();
-    rect.left().set(picture.x);
-    rect.top().set(picture.y);
-    rect.right().set(picture.x + picture.width - 1);
-    rect.bottom().set(picture.y + picture.height - 1);
+    place_panel_rect(PanelPicture(item).rect(), picture.x, picture.y, picture.width, picture.height);
     item += PanelPicture::kBytes;
   }
 }
@@ -271,6 +318,14 @@ void lay_out_leave_and_switch_buttons() {
 
 }  // namespace
 
+void place_panel_rect(const PanelItemRect& rect, std::int32_t x, std::int32_t y, std::int32_t width,
+                      std::int32_t height) {
+  rect.left().set(x);
+  rect.top().set(y);
+  rect.right().set(x + width - 1);
+  rect.bottom().set(y + height - 1);
+}
+
 std::string space_object_name(std::int32_t id) {
   char name[16];
   std::snprintf(name, sizeof name, "%X.OBJ", static_cast<unsigned>(id));
@@ -306,6 +361,7 @@ void lay_out_space(InstallFiles& files, std::span<const std::int32_t> more_scene
   put_texts(kSpaceTexts);
   files.add_resource("SPACE.PAL", space_palette_and_background());
   files.add_resource("SPACE9.PAL", space_palette_and_background());
+  lay_out_light_board();
   files.add_resource("PANEL.BND", panel_bundle());
   lay_out_mode9_pictures();
   files.add_resource("PANEL9.BND", mode9_panel_bundle());
