@@ -28,7 +28,8 @@ using RoomQuestion = std::function<bool(std::uint64_t bytes)>;
 // folder and, unless there is one, the default merix.ini. Before it unpacks
 // anything it asks `has_room` (may be empty) about the bytes the archives
 // declare for those files. False (with a message in the log) when either
-// archive yields nothing or there is no room.
+// archive yields nothing or there is no room, and, without one, when its
+// writes are stopped.
 bool game_install_files(const std::filesystem::path& cd_folder,
                         const std::filesystem::path& hd_folder, const RoomQuestion& has_room);
 
