@@ -171,14 +171,16 @@ TEST_F(InstallCleanUp, RunningOutOfMemoryWhileItWritesRemovesWhatItMadeAndSaysWh
   GTEST_SKIP() << "under AddressSanitizer a failed allocation ends the process with its report "
                   "instead of throwing, so the real limit is left to the release build";
 #else
-  // The real thing: an archive member too large for the memory setup may take.
+  // The real thing: an archive member too large for the memory setup may
+  // take. Above 64 MiB, no heap that a thread of an earlier test left in
+  // reserve can serve it either: only a new mapping, which the limit refuses.
   {
-    ZipEntry huge = stored_entry("HUGE.DAT", Bytes(48u << 20, 0x5A));
+    ZipEntry huge = stored_entry("HUGE.DAT", Bytes(72u << 20, 0x5A));
     huge.method = 8;  // Deflated: its data is read whole before it is inflated.
     write_bytes(disc_ / "MERIXINS.ZIP", game_installer_archive({huge}));
   }
   ChildLimits limits;
-  limits.more_memory_bytes = 24u << 20;
+  limits.more_memory_bytes = 12u << 20;
   const int exit_code = run_in_limited_child(limits, [&] {
     std::vector<std::string> arguments = {"setup", "--silent", "--cd", disc_.string(),
                                           "--dir", dir.string()};
