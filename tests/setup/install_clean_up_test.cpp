@@ -21,7 +21,6 @@
 
 namespace {
 
-
 bool has_setup_temporary(const std::filesystem::path& folder) {
   const std::vector<std::string> entries = tree_entries(folder);
   return std::any_of(entries.begin(), entries.end(), [](const std::string& entry) {
@@ -49,7 +48,8 @@ class InstallCleanUp : public ::testing::Test {
     write_game_disc_folder(disc_, false);
   }
 
-  bool install(const std::filesystem::path& dir, const ProgressCallback& progress, bool force = false) {
+  bool install(const std::filesystem::path& dir, const ProgressCallback& progress,
+               bool force = false) {
     SetupOptions options{disc_.string(), dir.string(), false, false, force};
     return do_install(options, progress);
   }
@@ -63,7 +63,8 @@ class InstallCleanUp : public ::testing::Test {
     ASSERT_TRUE(do_install(options, nullptr));
   }
 
-  static void expect_stopped(const std::string& line, const std::filesystem::path& dir, bool earlier) {
+  static void expect_stopped(const std::string& line, const std::filesystem::path& dir,
+                             bool earlier) {
     EXPECT_TRUE(line.starts_with("The installation in " + dir.string() + " was stopped; the "))
         << line;
     EXPECT_TRUE(line.ends_with(earlier ? " it had made are removed again, and the earlier "
@@ -115,14 +116,14 @@ TEST_F(InstallCleanUp, WhatTheUserPutsInTheRunsFoldersOrAtItsPathsWhileItRunsOut
   }));
 
   expect_stopped(log_.lines().back(), dir, false);
-  EXPECT_EQ(tree_files(dir), (std::vector<std::pair<std::string, Bytes>>{
-                                 {"game/cd/DATA/EMPTY.DAT",
-                                  bytes_of("the user's own, at a path the run wrote")},
-                                 {"game/cd/mine.txt", bytes_of("put there while it ran")},
-                                 {"notes.txt", bytes_of("the user's own, there before")}}));
+  EXPECT_EQ(tree_files(dir),
+            (std::vector<std::pair<std::string, Bytes>>{
+                {"game/cd/DATA/EMPTY.DAT", bytes_of("the user's own, at a path the run wrote")},
+                {"game/cd/mine.txt", bytes_of("put there while it ran")},
+                {"notes.txt", bytes_of("the user's own, there before")}}));
   EXPECT_EQ(tree_entries(dir),
-            (std::vector<std::string>{"game/", "game/cd/", "game/cd/DATA/", "game/cd/DATA/EMPTY.DAT",
-                                      "game/cd/mine.txt", "notes.txt"}))
+            (std::vector<std::string>{"game/", "game/cd/", "game/cd/DATA/",
+                                      "game/cd/DATA/EMPTY.DAT", "game/cd/mine.txt", "notes.txt"}))
       << "the folders the run made and left empty are gone";
   EXPECT_FALSE(find_uninstall_entry(dir).has_value());
   EXPECT_FALSE(std::filesystem::exists(uninstall_entries_dir()));
@@ -138,7 +139,9 @@ TEST_F(InstallCleanUp, AFailedWriteOfTheProgramTheUninstallerOrAGameFileFailsThe
   const Case cases[] = {{"merix", false}, {"uninstall", false}, {"game/hd/SOUND.CFG", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in_the_way);
-    const std::filesystem::path dir = temp_ / ("Velmora in the way of " + std::filesystem::path(c.in_the_way).filename().string());
+    const std::filesystem::path dir =
+        temp_ /
+        ("Velmora in the way of " + std::filesystem::path(c.in_the_way).filename().string());
     write_bytes(dir / c.in_the_way / "user.txt", bytes_of("the user's own"));
     const std::vector<std::string> before = tree_entries(dir);
 
@@ -182,8 +185,8 @@ TEST_F(InstallCleanUp, RunningOutOfMemoryWhileItWritesRemovesWhatItMadeAndSaysWh
   ChildLimits limits;
   limits.more_memory_bytes = 12u << 20;
   const int exit_code = run_in_limited_child(limits, [&] {
-    std::vector<std::string> arguments = {"setup", "--silent", "--cd", disc_.string(),
-                                          "--dir", dir.string()};
+    std::vector<std::string> arguments = {"setup",        "--silent", "--cd",
+                                          disc_.string(), "--dir",    dir.string()};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     WithoutDisplay front_end;

@@ -296,7 +296,8 @@ TEST_F(SetupProgram, ASignalStopsTheInstallationWhichRemovesWhatItMadeAndEndsAsT
   const Bytes large(4u << 20, 0x5A);
   write_bytes(temp_ / "large disc/BIG.DAT", large);
   write_game_disc_folder(temp_ / "large disc", false);
-  write_bytes(temp_ / "large disc/MERIXINS.ZIP", game_installer_archive({stored_entry("BIG.DAT", large)}));
+  write_bytes(temp_ / "large disc/MERIXINS.ZIP",
+              game_installer_archive({stored_entry("BIG.DAT", large)}));
 
   const auto earlier = temp_ / "home/Games/Earlier";
   ASSERT_EQ(run({"--silent", "--cd", (temp_ / "large disc").string(), "--dir", earlier.string()}),
@@ -327,11 +328,12 @@ TEST_F(SetupProgram, ASignalStopsTheInstallationWhichRemovesWhatItMadeAndEndsAsT
         const std::vector<std::string> lines = log_lines();
         ASSERT_FALSE(lines.empty());
         const std::string& stopped = lines.back();
-        EXPECT_TRUE(stopped.starts_with("The installation in " + dir.string() +
-                                        " was stopped; the "))
+        EXPECT_TRUE(
+            stopped.starts_with("The installation in " + dir.string() + " was stopped; the "))
             << stopped;
-        EXPECT_TRUE(stopped.ends_with(dir == earlier ? ", and the earlier installation's record is put back"
-                                                     : " it had made are removed again"))
+        EXPECT_TRUE(stopped.ends_with(dir == earlier
+                                          ? ", and the earlier installation's record is put back"
+                                          : " it had made are removed again"))
             << stopped;
         EXPECT_EQ(error_output(), stopped + "\n") << "the one line, on the terminal too";
         const bool unpacking =

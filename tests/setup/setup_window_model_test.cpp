@@ -231,13 +231,14 @@ TEST_F(WindowModelAnsweredNo, ClosingWhileInstallingAsksAndNoKeepsItRunning) {
   take_messages_after(kMessagesPerInstallation);
 }
 
-TEST_F(WindowModel, StoppingARunningInstallationWaitsForItsEndThenTellsItsLastLineAndEndsTheProcess) {
+TEST_F(WindowModel,
+       StoppingARunningInstallationWaitsForItsEndThenTellsItsLastLineAndEndsTheProcess) {
   last_line_ = "the line that says what was removed";
   model().press_install({"/media/disc", "/games/v", true, true});
   EXPECT_EQ(model().request_close(), WindowFate::ends_process);
-  EXPECT_EQ(prompt_.shown(), (std::vector<std::string>{
-                                 "? Velmora setup: Stop the installation?",
-                                 "i Velmora setup: the line that says what was removed"}));
+  EXPECT_EQ(prompt_.shown(),
+            (std::vector<std::string>{"? Velmora setup: Stop the installation?",
+                                      "i Velmora setup: the line that says what was removed"}));
   EXPECT_EQ(model().log_lines().back(), "the line that says what was removed");
 }
 

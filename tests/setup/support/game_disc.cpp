@@ -18,8 +18,9 @@ Bytes sound_config() { return bytes_of("card=sb16\n"); }
 }  // namespace
 
 Bytes game_installer_archive(std::vector<ZipEntry> first) {
-  first.insert(first.end(), {deflated_entry("MERIX.OVL", overlay()),
-                             stored_entry("SOUND.CFG", sound_config()), stored_entry("INSTALL/", {})});
+  first.insert(first.end(),
+               {deflated_entry("MERIX.OVL", overlay()), stored_entry("SOUND.CFG", sound_config()),
+                stored_entry("INSTALL/", {})});
   return build_zip(first);
 }
 
