@@ -14,11 +14,10 @@ void RunCreations::file_written(const std::filesystem::path& file, bool replaced
   const std::optional<FileLife> life = own_file_life(file);
   if (!life) return;
   // A file this run made and then wrote again is still its own, as the new file.
-  const auto own = std::find_if(files_.begin(), files_.end(),
-                                [&](const Creation& made) { return made.path == file; });
-  if (own != files_.end()) {
-    own->life = *life;
+  if (const auto own = file_index_.find(file); own != file_index_.end()) {
+    files_[own->second].life = *life;
   } else if (!replaced) {
+    file_index_.emplace(file, files_.size());
     files_.push_back({file, *life});
   }
 }

@@ -2,7 +2,9 @@
 // removes it again, and the first write in the install folder that failed.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -52,5 +54,6 @@ class RunCreations final : public CreationRecorder {
   std::filesystem::path install_folder_;
   std::vector<Creation> folders_;
   std::vector<Creation> files_;
+  std::map<std::filesystem::path, std::size_t> file_index_;  // Where each file is in files_.
   std::optional<FailedWrite> write_failure_;
 };

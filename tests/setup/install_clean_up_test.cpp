@@ -137,6 +137,10 @@ TEST_F(InstallCleanUp, AFailedWriteOfTheProgramTheUninstallerOrAGameFileFailsThe
     bool force;  // The game folder is there before the run.
   };
   const Case cases[] = {{"merix", false}, {"uninstall", false}, {"game/hd/SOUND.CFG", true}};
+  // A file the run writes twice is its own as the second file too.
+  write_bytes(disc_ / "MERIXINS.ZIP",
+              game_installer_archive({stored_entry("A/TWICE.DAT", bytes_of("written first")),
+                                      stored_entry("B/TWICE.DAT", bytes_of("then again"))}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in_the_way);
     const std::filesystem::path dir =
