@@ -27,3 +27,10 @@ void record_write_failed(const std::filesystem::path& path, const std::error_cod
   for (ScopedCreationRecorder* at = innermost_recorder; at != nullptr; at = at->outer_)
     at->recorder_.write_failed(path, error);
 }
+
+bool writes_stopped() {
+  for (ScopedCreationRecorder* at = innermost_recorder; at != nullptr; at = at->outer_) {
+    if (at->recorder_.stopped()) return true;
+  }
+  return false;
+}

@@ -15,6 +15,8 @@ class CreationRecorder {
   virtual void file_written(const std::filesystem::path& file, bool replaced) = 0;
   // A folder or file that could not be created or written, with the system's reason.
   virtual void write_failed(const std::filesystem::path&, const std::error_code&) {}
+  // True when the writes it hears of are to stop: their run was asked to stop.
+  virtual bool stopped() const { return false; }
 };
 
 // Makes the recorder hear of what this thread creates while the object lives,
@@ -31,6 +33,10 @@ class ScopedCreationRecorder {
   friend void record_file_written(const std::filesystem::path& file, bool replaced);
   friend void record_write_failed(const std::filesystem::path& path, const std::error_code& error);
 
+// True when a recorder of the thread says that its writes are to stop.
+bool writes_stopped();
+  friend bool writes_stopped();
+
   CreationRecorder& recorder_;
   ScopedCreationRecorder* outer_;
 };
@@ -39,3 +45,6 @@ class ScopedCreationRecorder {
 void record_folder_created(const std::filesystem::path& folder);
 void record_file_written(const std::filesystem::path& file, bool replaced);
 void record_write_failed(const std::filesystem::path& path, const std::error_code& error);
+
+// True when a recorder of the thread says that its writes are to stop.
+bool writes_stopped();

@@ -104,7 +104,16 @@ std::optional<NewFile> NewFile::create(const std::filesystem::path& target, File
   return NewFile(std::move(*file), target, replaces);
 }
 
+// A write of a run that was asked to stop is refused, as a write that failed,
+// without a line of its own: the run says that it stopped.
+bool NewFile::refused_by_stop() const {
+  if (!writes_stopped()) return false;
+  record_write_failed(target_, std::make_error_code(std::errc::operation_canceled));
+  return true;
+}
+
 bool NewFile::write(std::span<const std::uint8_t> data) {
+  if (refused_by_stop()) return false;
   const std::error_code error = file_.write(data);
   if (error) {
     setup_log_failure("write failed: %s: %s", target_.c_str(), error.message().c_str());
@@ -114,6 +123,7 @@ bool NewFile::write(std::span<const std::uint8_t> data) {
 }
 
 bool NewFile::commit() {
+  if (refused_by_stop()) return false;
   const std::error_code error = file_.commit();
   if (error) {
     setup_log_failure("cannot write %s: %s", target_.c_str(), error.message().c_str());
@@ -142,7 +152,7 @@ std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& 
 }
 
 bool copy_file(const std::filesystem::path& source, const std::filesystem::path& destination,
-               Progress* progress) {
+               Progress* progress, FileMode mode) {
   if (destination.has_parent_path()) make_dirs(destination.parent_path());
   const std::optional<UniqueFd> in = open_for_reading(source);
   if (!in) {
@@ -154,7 +164,7 @@ bool copy_file(const std::filesystem::path& source, const std::filesystem::path&
     setup_log_failure("cannot copy %s onto itself (%s)", source.c_str(), destination.c_str());
     return false;
   }
-  std::optional<NewFile> out = NewFile::create(destination);
+  std::optional<NewFile> out = NewFile::create(destination, mode);
   if (!out) return false;
   constexpr std::size_t kChunk = 1 << 20;
   std::vector<std::uint8_t> buffer(kChunk);

@@ -51,7 +51,9 @@ bool lies_within(const std::filesystem::path& inner, const std::filesystem::path
 
 // A file written under a temporary name in its target's folder and put in the
 // target's place only by commit(): a failed or interrupted write leaves the
-// older target as it was. Each failure is also told to the creation record.
+// older target as it was. Each failure is also told to the creation record,
+// and once a recorder of the thread says that its writes are to stop, every
+// write and commit fails (with ECANCELED, logged by no one).
 class NewFile {
  public:
   // Nothing (logged "cannot write <path>: <reason>") when it cannot be started.
@@ -67,6 +69,8 @@ class NewFile {
  private:
   NewFile(ReplacingFile file, std::filesystem::path target, bool replaces)
       : file_(std::move(file)), target_(std::move(target)), replaces_(replaces) {}
+
+  bool refused_by_stop() const;
 
   ReplacingFile file_;
   std::filesystem::path target_;
@@ -85,4 +89,4 @@ std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& 
 // given. A destination that is the source itself (under any name) is refused;
 // a failed copy leaves an older destination as it was.
 bool copy_file(const std::filesystem::path& source, const std::filesystem::path& destination,
-               Progress* progress);
+               Progress* progress, FileMode mode = FileMode::regular);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "runtime/platform/case_blind_path.h"
+#include "setup/core/creation_record.h"
 #include "setup/core/disc_access.h"
 #include "setup/core/file_util.h"
 #include "setup/core/install_layout.h"
@@ -160,6 +161,7 @@ bool game_install_files(const std::filesystem::path& cd_folder,
 
   const std::optional<ZipCounts> installer =
       zip_extract(resolve_case_blind(cd_folder, "MERIXINS.ZIP"), hd_folder, want_all, nullptr);
+  if (writes_stopped()) return false;  // The installation says why.
   setup_log("MERIXINS.ZIP: %d files", installer ? installer->written : -1);
   if (!installer || installer->written <= 0 ||
       !path_exists(resolve_case_blind(hd_folder, "MERIX.OVL"))) {
@@ -172,6 +174,7 @@ bool game_install_files(const std::filesystem::path& cd_folder,
     setup_log("no %.*s on the CD", static_cast<int>(list.size()), list.data());
   const std::optional<ZipCounts> game =
       zip_extract(resolve_case_blind(cd_folder, "MERIX.ZIP"), hd_folder, want_game, nullptr);
+  if (writes_stopped()) return false;
   setup_log("MERIX.ZIP: %d of %d listed files (+ fonts)", game ? game->written : -1,
             static_cast<int>(listed.names.size()));
   if (!game || game->written <= 0) {

@@ -21,7 +21,8 @@ bool game_is_cd(const CdSource* source);
 // Fills the hd folder from the copied disc in the cd folder: MERIXINS.ZIP
 // whole, of MERIX.ZIP the listed files and every font, then the SAVEGAME
 // folder and, unless there is one, the default merix.ini. False (with a
-// message in the log) when either archive yields nothing.
+// message in the log) when either archive yields nothing or when its writes
+// are stopped.
 bool game_install_files(const std::filesystem::path& cd_folder,
                         const std::filesystem::path& hd_folder);
 

@@ -17,6 +17,7 @@
 #include "setup/core/install_layout.h"
 #include "setup/core/install_manifest.h"
 #include "setup/core/install_space.h"
+#include "setup/core/install_stop.h"
 #include "setup/core/run_creations.h"
 #include "setup/core/setup_log.h"
 #include "setup/core/shortcuts.h"
@@ -99,6 +100,26 @@ std::string write_failure_text(const std::filesystem::path& install_folder,
          advice_for(code);
 }
 
+// The end of an installation that ran out of memory.
+std::string out_of_memory_text(const std::filesystem::path& install_folder) {
+  return "the installation in " + install_folder.string() + " failed: " + kOutOfMemory +
+         "; what it had written is removed again; close other programs, or allow setup more "
+         "memory, and install again";
+}
+
+std::string count_of(int count, const char* thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// The end of an installation that was asked to stop: what it removed again.
+std::string stopped_text(const std::filesystem::path& install_folder, const Removed& removed,
+                         bool earlier_record_back) {
+  return "The installation in " + install_folder.string() + " was stopped; the " +
+         count_of(removed.files, "file") + " and " + count_of(removed.folders, "folder") +
+         " it had made are removed again" +
+         (earlier_record_back ? ", and the earlier installation's record is put back" : "");
+}
+
 // The icon step: makes the game program's icons when the disc names an emblem
 // picture. Its result never matters.
 void make_game_icons(const std::filesystem::path& cd_folder,
@@ -118,13 +139,7 @@ void copy_uninstaller(const std::filesystem::path& install_folder) {
   const std::filesystem::path uninstaller = install_folder / kUninstallerName;
   std::error_code error;
   if (self.empty() || std::filesystem::equivalent(self, uninstaller, error)) return;
-  if (copy_file(self, uninstaller, nullptr)) {
-    std::filesystem::permissions(uninstaller,
-                                 std::filesystem::perms::owner_exec |
-                                     std::filesystem::perms::group_exec |
-                                     std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add, error);
-  }
+  copy_file(self, uninstaller, nullptr, FileMode::executable);
 }
 
 // The writing part of one installation, from the install folder on; each
@@ -137,21 +152,26 @@ class InstallRun {
         install_folder_(install_folder),
         disc_bytes_(disc_bytes),
         earlier_(earlier),
+        earlier_record_(earlier ? read_file(earlier->file) : std::nullopt),
         created_(install_folder) {}
 
-  // Writes the installation; nothing on success, else the failure's text,
-  // once what the run created is removed again.
+  // Writes the installation; nothing on success. A run that fails, runs out
+  // of memory or is asked to stop removes what it created, puts the earlier
+  // installation's record back as it was, and gives the line that ends it.
   std::optional<std::string> run(std::unique_ptr<CdSource> source, Progress& progress);
 
  private:
   std::optional<std::string> write(std::unique_ptr<CdSource> source, Progress& progress);
   // The step's failure text, or the failed write's that made the step fail.
   std::string failed(std::string step_failure) const;
+  // Writes the earlier installation's record back, byte for byte; true when it is back.
+  bool put_back_earlier_record() const;
 
   const SetupOptions& options_;
   const std::filesystem::path& install_folder_;
   std::uint64_t disc_bytes_;
   const std::optional<UninstallEntry>& earlier_;
+  const std::optional<std::vector<std::uint8_t>> earlier_record_;
   RunCreations created_;
 };
 
@@ -159,15 +179,25 @@ std::optional<std::string> InstallRun::run(std::unique_ptr<CdSource> source, Pro
   std::optional<std::string> failure;
   {
     const ScopedCreationRecorder recording(created_);
-    failure = write(std::move(source), progress);
+    try {
+      failure = write(std::move(source), progress);
+    } catch (const std::bad_alloc&) {
+      failure = out_of_memory_text(install_folder_);
+    }
   }
-  if (failure) {
-    setup_log("Removing what this installation wrote ...");
-    created_.undo();
-    // The record goes back to what the earlier installations made.
-    if (earlier_) InstallManifest::begin(install_folder_, disc_bytes_, earlier_);
-  }
-  return failure;
+  // A stop asked for at any time before the end undoes the run, a finished
+  // one too: the user has been told that it stops.
+  const bool stopped = install_stop_requested();
+  if (!failure && !stopped) return std::nullopt;
+  setup_log("Removing what this installation wrote ...");
+  const Removed removed = created_.undo();
+  const bool record_back = put_back_earlier_record();
+  if (stopped) return stopped_text(install_folder_, removed, record_back);
+  return "ERROR: " + *failure;
+}
+
+bool InstallRun::put_back_earlier_record() const {
+  return earlier_record_ && write_file(earlier_->file, *earlier_record_);
 }
 
 std::string InstallRun::failed(std::string step_failure) const {
@@ -255,8 +285,10 @@ bool install(const SetupOptions& options, const ProgressCallback& callback,
     return fail(*no_room);
 
   InstallRun run(options, install_folder, disc_bytes, earlier);
-  if (const std::optional<std::string> failure = run.run(std::move(source), progress))
-    return fail(*failure);
+  if (const std::optional<std::string> end = run.run(std::move(source), progress)) {
+    setup_log_failure("%s", end->c_str());
+    return false;
+  }
   progress_add(progress, kFinishProgressBytes);
   setup_log("Done.");
   return true;
@@ -274,6 +306,7 @@ bool holds_foreign_game_folder(const std::filesystem::path& install_folder) {
 
 bool do_install(const SetupOptions& options, const ProgressCallback& callback,
                 const FreeSpaceQuery& free_space) {
+  const RunningInstallation running;
   try {
     return install(options, callback, free_space);
   } catch (const std::bad_alloc&) {

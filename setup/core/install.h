@@ -48,8 +48,11 @@ bool holds_foreign_game_folder(const std::filesystem::path& install_folder);
 // the installation creates there as it goes. An installation that fails once
 // it has begun to write (a write in the install folder that fails ends it)
 // removes every file and folder it created, never one that was there before,
-// and puts the record back as it was. Running out of memory fails the
-// installation with "ERROR: out of memory". The callback (may be empty) hears
-// the bytes done and in total whenever they move.
+// and puts the record back as it was, byte for byte. Running out of memory
+// once it has begun to write ends it the same way, and before with "ERROR: out
+// of memory". Asked to stop (request_install_stop), it stops at its next write
+// and ends as a failed write does, with one line that says it was stopped and
+// what it removed. The callback (may be empty) hears the bytes done and in
+// total whenever they move.
 bool do_install(const SetupOptions& options, const ProgressCallback& callback,
                 const FreeSpaceQuery& free_space = free_disc_space);

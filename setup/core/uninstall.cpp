@@ -42,6 +42,17 @@ void remove_inside(const fs::path& folder, const fs::path& relative) {
   if (reached_without_links(folder, relative)) remove_file(folder / relative);
 }
 
+// Removes the files that an interrupted setup left under their temporary
+// names in a real folder inside the install folder.
+void remove_setup_temporaries(const fs::path& folder, const fs::path& relative) {
+  if (!is_real_folder_inside(folder, relative)) return;
+  for (const fs::directory_entry& entry : list_folder(folder / relative)) {
+    if (is_replacing_file_temporary_name(entry.path().filename().string()) &&
+        is_plain_file(entry.path()))
+      remove_file(entry.path());
+  }
+}
+
 class Removal {
  public:
   Removal(const fs::path& folder, const CreatedPaths& created)
@@ -70,6 +81,11 @@ void Removal::run() {
   }
   for (auto file = created_.files.rbegin(); file != created_.files.rend(); ++file)
     remove_inside(folder_, *file);
+  // Where the installation wrote, a write cut short may have left its file.
+  std::set<fs::path> written_in = {fs::path()};
+  written_in.insert(created_.folders.begin(), created_.folders.end());
+  for (const fs::path& file : created_.files) written_in.insert(file.parent_path());
+  for (const fs::path& relative : written_in) remove_setup_temporaries(folder_, relative);
   for (const char* name : kProgramWrittenFileNames) remove_inside(folder_, name);
   // The game's settings and saved games, in the game's drive C: when the
   // installation made it.
@@ -105,6 +121,7 @@ void remove_known_names(const fs::path& folder) {
   remove_file(program);
   remove_file(folder / kUninstallerName);
   for (const char* name : kProgramWrittenFileNames) remove_file(folder / name);
+  remove_setup_temporaries(folder, fs::path());
 }
 
 // Logs every entry left in the install folder and in the folders the
@@ -126,8 +143,11 @@ void log_kept(const fs::path& folder, const std::vector<fs::path>& made) {
 
 std::optional<Installation> find_installation(const fs::path& folder) {
   std::optional<UninstallEntry> entry = find_uninstall_entry(folder);
-  if (!entry || !is_plain_file(entry->install_location / kGameProgramName) ||
-      !is_plain_file(entry->install_location / kUninstallerName))
+  if (!entry) return std::nullopt;
+  // A record with a manifest names what to remove, also of an installation
+  // that stopped before it wrote the programs.
+  if (!entry->created && (!is_plain_file(entry->install_location / kGameProgramName) ||
+                          !is_plain_file(entry->install_location / kUninstallerName)))
     return std::nullopt;
   return Installation(std::move(*entry));
 }

@@ -9,8 +9,8 @@
 
 #include "setup/core/uninstall_entry.h"
 
-// An install folder that an uninstall record names and that holds the
-// installation's programs; only find_installation makes one.
+// An install folder that an uninstall record names; only find_installation
+// makes one.
 class Installation {
  public:
   const std::filesystem::path& folder() const { return entry_.install_location; }
@@ -23,9 +23,11 @@ class Installation {
   UninstallEntry entry_;
 };
 
-// The installation in the folder: a record's InstallLocation is that folder
-// and it holds the game program and the uninstaller as plain files. Nothing
-// otherwise, so a copy of setup started from any other folder removes nothing.
+// The installation in the folder: a record's InstallLocation is that folder,
+// and either the record lists what the installation created (a half-made
+// installation's too) or the folder holds the game program and the
+// uninstaller as plain files. Nothing otherwise, so a copy of setup started
+// from any other folder removes nothing.
 std::optional<Installation> find_installation(const std::filesystem::path& folder);
 
 // Removes the shortcuts that start the installed game and the installation's
@@ -36,6 +38,7 @@ std::optional<Installation> find_installation(const std::filesystem::path& folde
 // without a manifest, from a setup that kept none, removes only the
 // programs, the files merix writes beside them and the icons, never a folder
 // that is not empty. Links are removed, never followed, and no path through
-// a link is acted on. Whatever else is in those folders stays, each entry
-// logged as "kept <path>".
+// a link is acted on. Files that a setup cut short left under its temporary
+// names go too, in the install folder and where the installation wrote.
+// Whatever else is in those folders stays, each entry logged as "kept <path>".
 void do_uninstall(const Installation& installation);

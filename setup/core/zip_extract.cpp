@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "setup/core/byte_order.h"
+#include "setup/core/creation_record.h"
 #include "setup/core/entry_name.h"
 #include "setup/core/file_util.h"
 #include "setup/core/inflate.h"
@@ -150,7 +151,7 @@ EntryOutcome extract_entry(const UniqueFd& fd, std::uint64_t file_size, const Ce
     std::optional<NewFile> out = NewFile::create(destination / file_name);
     written = out && unpack_into(*out, fd, data_offset, entry) && out->commit();
   }
-  if (!written)
+  if (!written && !writes_stopped())
     setup_log("unzip: could not extract %s (method %u)", entry.name.c_str(), entry.method);
   if (progress) progress(entry.compressed_size);
   return written ? EntryOutcome::written : EntryOutcome::failed;
@@ -208,6 +209,7 @@ std::optional<ZipCounts> zip_extract(const std::filesystem::path& archive,
   const OpenArchive& open = std::get<OpenArchive>(opened);
   ZipCounts counts;
   for (const CentralEntry& entry : open.entries) {
+    if (writes_stopped()) break;
     switch (extract_entry(open.fd, open.size, entry, destination, filter, progress)) {
       case EntryOutcome::written:
         ++counts.written;

@@ -36,7 +36,8 @@ inline constexpr std::uint64_t kMaxDeflateRatio = 1032;
 // Entries of different folders with the same file name end as the later one.
 // An entry whose declared sizes its data cannot have is refused before
 // anything is allocated for it. Nothing when the archive cannot be opened or
-// is not a ZIP archive; entry-level failures are logged and counted.
+// is not a ZIP archive; entry-level failures are logged and counted. Once
+// the thread's writes are stopped, it ends with the counts so far.
 std::optional<ZipCounts> zip_extract(const std::filesystem::path& archive,
                                      const std::filesystem::path& destination,
                                      const ZipFilter& filter, const ZipProgress& progress);

@@ -195,7 +195,7 @@ void SetupWindow::follow(WindowFate fate) {
       gtk_widget_destroy(window_);
       return;
     case WindowFate::ends_process:
-      // The installation is left where it is; what it wrote stays.
+      // The stopped installation has removed what it wrote and said so.
       std::_Exit(1);
   }
 }

@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <string>
 
@@ -12,6 +15,10 @@
 namespace {
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
+
+// mkostemp puts six letters or digits in place of the X's.
+constexpr std::string_view kTemporaryNamePrefix = ".setup-";
+constexpr std::string_view kTemporaryNameTemplate = "XXXXXX";
 
 }  // namespace
 
@@ -97,10 +104,30 @@ std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
   return FileIdentity{info.st_dev, info.st_ino};
 }
 
+std::optional<FileLife> own_file_life(const std::filesystem::path& path) {
+  struct statx info {};
+  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &info) != 0)
+    return std::nullopt;
+  FileLife life{{makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino}};
+  if ((info.stx_mask & STATX_BTIME) != 0) {
+    life.born_seconds = info.stx_btime.tv_sec;
+    life.born_nanoseconds = info.stx_btime.tv_nsec;
+  }
+  return life;
+}
+
 std::optional<FileIdentity> file_identity(const UniqueFd& fd) {
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) return std::nullopt;
   return FileIdentity{info.st_dev, info.st_ino};
+}
+
+bool is_replacing_file_temporary_name(std::string_view name) {
+  if (!name.starts_with(kTemporaryNamePrefix)) return false;
+  const std::string_view made = name.substr(kTemporaryNamePrefix.size());
+  return made.size() == kTemporaryNameTemplate.size() &&
+         std::all_of(made.begin(), made.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 std::optional<ReplacingFile> ReplacingFile::create(const std::filesystem::path& target,
@@ -109,7 +136,8 @@ std::optional<ReplacingFile> ReplacingFile::create(const std::filesystem::path& 
   // one file system, and a target name near the length limit still fits.
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string pattern = (folder / ".setup-XXXXXX").string();
+  std::string pattern =
+      (folder / (std::string(kTemporaryNamePrefix) + std::string(kTemporaryNameTemplate))).string();
   const int raw = mkostemp(pattern.data(), O_CLOEXEC);
   if (raw < 0) {
     error = last_error();

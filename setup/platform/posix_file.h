@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -60,8 +61,24 @@ struct FileIdentity {
 // The identity of what the path names, links followed; nothing when it names nothing.
 std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
 std::optional<FileIdentity> file_identity(const UniqueFd& fd);
+// A file as one file, through its whole life: its identity and, where the
+// file system keeps it, its birth time, so that a file made later under the
+// inode that a removed one freed is another file.
+struct FileLife {
+  FileIdentity identity;
+  std::int64_t born_seconds = 0;  // Both 0 where the file system keeps no birth time.
+  std::uint32_t born_nanoseconds = 0;
+  auto operator<=>(const FileLife&) const = default;
+};
+
+// The life of the path's own entry (a link's, not what it names).
+std::optional<FileLife> own_file_life(const std::filesystem::path& path);
 
 enum class FileMode { regular, executable };
+
+// True for the name a ReplacingFile writes under until its commit: one that
+// an interrupted setup may have left behind.
+bool is_replacing_file_temporary_name(std::string_view name);
 
 // A file written under a temporary name in its target's folder and renamed
 // over the target only by commit(), so the target is either the old file or

@@ -84,7 +84,13 @@ WindowFate SetupWindowModel::request_close() {
   if (!prompt_.ask(kCaption, "Stop the installation?")) return WindowFate::stays_open;
   // The installation may have ended while the question was open.
   take_messages();
-  return busy_ ? WindowFate::ends_process : WindowFate::closes;
+  if (!busy_) return WindowFate::closes;
+  services_.stop_install();
+  if (worker_.joinable()) worker_.join();
+  take_messages();
+  // Its last line says that it stopped and what it removed.
+  if (!log_lines_.empty()) prompt_.tell(MessageKind::information, kCaption, log_lines_.back());
+  return WindowFate::ends_process;
 }
 
 void SetupWindowModel::take_messages() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "setup/core/install.h"
+#include "setup/core/install_stop.h"
 #include "setup/core/user_prompt.h"
 #include "setup/window_model/message_queue.h"
 
@@ -31,6 +32,8 @@ struct SetupWindowServices {
   std::function<bool(const SetupOptions&, const ProgressCallback&)> install;
   // Starts the installed game (program, working folder); false when it did not start.
   std::function<bool(const std::filesystem::path&, const std::filesystem::path&)> start_game;
+  // Asks the installation on the worker thread to stop.
+  std::function<void()> stop_install = request_install_stop;
 };
 
 // The file the image chooser starts on: the CD text, or nothing when the text
@@ -64,7 +67,9 @@ class SetupWindowModel {
   WindowFate press_install(const SetupFields& fields);
 
   // Cancel or Close, and the window's close box. While an installation runs,
-  // asks whether to stop it; stopping ends the process.
+  // asks whether to stop it. Stopping waits until the installation has
+  // stopped and removed what it wrote, tells the user the line that says
+  // so, and ends the process.
   WindowFate request_close();
 
   // Sets what the queue calls after each post (see MessageQueue::set_wake).

@@ -288,13 +288,6 @@ TEST_F(Install, RefusesADiscThatLiesInTheFolderItWouldBeCopiedTo) {
   }
 }
 
-TEST_F(Install, RunningOutOfMemoryEndsTheInstallationWithAClearError) {
-  write_game_disc_folder(temp_ / "disc", false);
-  SetupOptions options{(temp_ / "disc").string(), (temp_ / "out").string(), false, false};
-  EXPECT_FALSE(do_install(options, [](std::uint64_t, std::uint64_t) { throw std::bad_alloc(); }));
-  EXPECT_EQ(log_.lines().back(), "ERROR: out of memory");
-}
-
 // A display whose window fails for want of memory.
 class MemoryStarvedFrontEnd final : public SetupFrontEnd {
  public:

@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+
 #include "tests/setup/support/game_disc.h"
 #include "tests/setup/support/iso_builder.h"
 #include "tests/setup/support/temp_folder.h"
@@ -17,6 +21,13 @@ class SetupProgram : public ::testing::Test {
   // own, without a display or a terminal; the exit code.
   int run(const std::vector<std::string>& arguments,
           const std::filesystem::path& program = SETUP_EXECUTABLE) {
+    const pid_t pid = start(arguments, program);
+    return pid > 0 ? exit_code_of(pid) : -1;
+  }
+
+  // Starts setup so; its process id, or -1.
+  pid_t start(const std::vector<std::string>& arguments,
+              const std::filesystem::path& program = SETUP_EXECUTABLE) {
     std::vector<std::string> strings = {program.string()};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -35,7 +46,11 @@ class SetupProgram : public ::testing::Test {
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    return spawned == 0 ? pid : -1;
+  }
+
+  // Waits for the process to end; its exit code, or -1 when a signal ended it.
+  static int exit_code_of(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -245,4 +260,96 @@ TEST_F(SetupProgram, TwoInstallationsUninstallIndependently) {
   EXPECT_EQ(run({"--uninstall", "--quiet"}, second / "uninstall"), 0);
   EXPECT_FALSE(std::filesystem::exists(second));
   EXPECT_FALSE(std::filesystem::exists(temp_ / "home/data/uninstall")) << "no record is left";
+}
+
+namespace {
+
+bool holds_setup_temporary(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().filename().string().starts_with(".setup-")) return true;
+  }
+  return false;
+}
+
+// Catches setup in the act: once a file is being written under a temporary
+// name in the folder, holds the process (SIGSTOP) and, when the file is still
+// half written, sends the signal before letting it go on. False when setup
+// ended before it was caught.
+bool signal_while_it_writes_in(pid_t pid, const std::filesystem::path& folder, int signal) {
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid)
+      return false;
+    if (!holds_setup_temporary(folder)) continue;
+    kill(pid, SIGSTOP);
+    info = {};
+    waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT);
+    if (info.si_code != CLD_STOPPED) return false;
+    const bool caught = holds_setup_temporary(folder);
+    if (caught) kill(pid, signal);
+    kill(pid, SIGCONT);
+    if (caught) return true;
+  }
+}
+
+}  // namespace
+
+TEST_F(SetupProgram, ASignalStopsTheInstallationWhichRemovesWhatItMadeAndEndsAsTheSignalDoes) {
+  // A disc whose copy and unpacking take long enough to be caught half way:
+  // a large file copied first and a large member unpacked first.
+  const Bytes large(4u << 20, 0x5A);
+  write_bytes(temp_ / "large disc/BIG.DAT", large);
+  write_game_disc_folder(temp_ / "large disc", false);
+  write_bytes(temp_ / "large disc/MERIXINS.ZIP",
+              game_installer_archive({stored_entry("BIG.DAT", large)}));
+
+  const auto earlier = temp_ / "home/Games/Earlier";
+  ASSERT_EQ(run({"--silent", "--cd", (temp_ / "large disc").string(), "--dir", earlier.string()}),
+            0);
+  write_bytes(earlier / "game/hd/SAVEGAME/SAVE1.GAM", bytes_of("a saved game"));
+  const auto fresh = temp_ / "home/Games/Velmora PC";
+  write_bytes(fresh / "notes.txt", bytes_of("the user's own, there before"));
+  const std::vector<std::string> home_before = tree_entries(temp_ / "home");
+  const auto earlier_before = tree_files(earlier);
+  const std::vector<std::string> records = tree_entries(temp_ / "home/data/uninstall");
+  ASSERT_EQ(records.size(), 1u);
+  const auto record = temp_ / "home/data/uninstall" / records[0];
+  const Bytes record_before = read_bytes(record);
+
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const char* phase : {"cd", "hd"}) {
+      for (const auto& dir : {fresh, earlier}) {
+        SCOPED_TRACE(std::string(strsignal(signal)) + ", writing in " + phase + ", " +
+                     dir.filename().string());
+        const pid_t pid = start({"--silent", "--cd", (temp_ / "large disc").string(), "--dir",
+                                 dir.string(), "--nodesktop", "--nostartmenu"});
+        ASSERT_GT(pid, 0);
+        const bool caught = signal_while_it_writes_in(pid, dir / "game" / phase, signal);
+        const int exit_code = exit_code_of(pid);
+        ASSERT_TRUE(caught) << "setup ended with " << exit_code << " before it was caught";
+
+        EXPECT_EQ(exit_code, 128 + signal);
+        const std::vector<std::string> lines = log_lines();
+        ASSERT_FALSE(lines.empty());
+        const std::string& stopped = lines.back();
+        EXPECT_TRUE(
+            stopped.starts_with("The installation in " + dir.string() + " was stopped; the "))
+            << stopped;
+        EXPECT_TRUE(stopped.ends_with(dir == earlier
+                                          ? ", and the earlier installation's record is put back"
+                                          : " it had made are removed again"))
+            << stopped;
+        EXPECT_EQ(error_output(), stopped + "\n") << "the one line, on the terminal too";
+        const bool unpacking =
+            std::find(lines.begin(), lines.end(), "Setting up the game files ...") != lines.end();
+        EXPECT_EQ(unpacking, std::string(phase) == "hd");
+        EXPECT_EQ(tree_entries(temp_ / "home"), home_before) << "no .setup-* file is left";
+        EXPECT_EQ(tree_files(earlier), earlier_before);
+        EXPECT_EQ(read_bytes(record), record_before);
+      }
+    }
+  }
 }

@@ -37,7 +37,8 @@ class WindowModel : public ::testing::Test {
               [this](const std::filesystem::path& program, const std::filesystem::path& folder) {
                 started_.emplace_back(program, folder);
                 return game_starts_;
-              }});
+              },
+              [this] { end_installation(false); }});
       model_->set_wake([this] {
         const std::lock_guard lock(mutex_);
         ++posted_;
@@ -235,10 +236,15 @@ TEST_F(WindowModelAnsweredNo, ClosingWhileInstallingAsksAndNoKeepsItRunning) {
   take_messages_after(kMessagesPerInstallation);
 }
 
-TEST_F(WindowModel, StoppingARunningInstallationEndsTheProcess) {
+TEST_F(WindowModel,
+       StoppingARunningInstallationWaitsForItsEndThenTellsItsLastLineAndEndsTheProcess) {
+  last_line_ = "the line that says what was removed";
   model().press_install({"/media/disc", "/games/v", true, true});
   EXPECT_EQ(model().request_close(), WindowFate::ends_process);
-  end_installation(false);  // Only so that the test's worker ends.
+  EXPECT_EQ(prompt_.shown(),
+            (std::vector<std::string>{"? Velmora setup: Stop the installation?",
+                                      "i Velmora setup: the line that says what was removed"}));
+  EXPECT_EQ(model().log_lines().back(), "the line that says what was removed");
 }
 
 TEST_F(WindowModel, StoppingAnInstallationThatJustEndedClosesNormally) {

@@ -120,15 +120,17 @@ TEST_F(Uninstall, RefusesAFolderWithoutARecordedInstallationAndDeletesNothing) {
          EXPECT_TRUE(install(home / "Games/Velmora PC"));
          return lookalike(home / "Downloads");
        }},
-      {"the game program is gone",
+      {"a record without a manifest, and the game program is gone",
        [&](const fs::path& home) {
          EXPECT_TRUE(install(home / "Velmora"));
+         write_legacy_record(home / "Velmora");
          fs::remove(home / "Velmora/merix");
          return home / "Velmora";
        }},
-      {"the uninstaller is a link",
+      {"a record without a manifest, and the uninstaller is a link",
        [&](const fs::path& home) {
          EXPECT_TRUE(install(home / "Velmora"));
+         write_legacy_record(home / "Velmora");
          fs::remove(home / "Velmora/uninstall");
          fs::create_symlink("/bin/true", home / "Velmora/uninstall");
          return home / "Velmora";
@@ -155,6 +157,34 @@ TEST_F(Uninstall, RefusesAFolderWithoutARecordedInstallationAndDeletesNothing) {
     EXPECT_EQ(yes.shown(), (std::vector<std::string>{refusal, refusal}));
     EXPECT_EQ(tree_entries(own.path()), before);
     fs::current_path(working_folder);
+  }
+}
+
+// What a setup that was cut short left: an installation without its
+// programs, and files under setup's temporary names.
+TEST_F(Uninstall, AHalfMadeInstallationAndTheTemporaryFilesOfACutShortSetupAreRemoved) {
+  for (const bool half_made : {true, false}) {
+    SCOPED_TRACE(half_made ? "half made" : "whole");
+    ASSERT_TRUE(install(dir_));
+    if (half_made) {
+      fs::remove(dir_ / "merix");
+      fs::remove(dir_ / "uninstall");
+    }
+    for (const char* left : {".setup-a1B2c3", "game/cd/DATA/.setup-Zz9y8X", "game/hd/.setup-000000"})
+      write_bytes(dir_ / left, bytes_of("cut short"));
+    const std::vector<std::pair<std::string, Bytes>> users = {
+        {".setup-notes", bytes_of("the user's own, named alike")},
+        {"game/cd/.setup-a1B2c3d", bytes_of("the user's own, named alike")},
+        {"notes.txt", bytes_of("the user's own")}};
+    for (const auto& [name, data] : users) write_bytes(dir_ / name, data);
+
+    LogCapture log;
+    ScriptedPrompt yes(true);
+    EXPECT_EQ(uninstall_at_once(dir_, yes), 0);
+    EXPECT_EQ(tree_files(dir_), users);
+    EXPECT_TRUE(log.has("kept " + (dir_ / "notes.txt").string()));
+    EXPECT_FALSE(find_uninstall_entry(dir_).has_value());
+    fs::remove_all(dir_);
   }
 }
 

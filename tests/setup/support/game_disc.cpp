@@ -5,7 +5,6 @@
 
 #include "setup/core/game_files.h"
 #include "tests/setup/support/iso_builder.h"
-#include "tests/setup/support/zip_builder.h"
 
 namespace {
 
@@ -18,10 +17,15 @@ Bytes sound_config() { return bytes_of("card=sb16\n"); }
 
 }  // namespace
 
+Bytes game_installer_archive(std::vector<ZipEntry> first) {
+  first.insert(first.end(),
+               {deflated_entry("MERIX.OVL", overlay()), stored_entry("SOUND.CFG", sound_config()),
+                stored_entry("INSTALL/", {})});
+  return build_zip(first);
+}
+
 FileList game_disc_files() {
-  const Bytes installer =
-      build_zip({deflated_entry("MERIX.OVL", overlay()), stored_entry("SOUND.CFG", sound_config()),
-                 stored_entry("INSTALL/", {})});
+  const Bytes installer = game_installer_archive();
   const Bytes game = build_zip(
       {deflated_entry("ART/A.PCX", picture()), stored_entry("B.SND", sound()),
        deflated_entry("FONTS\\SMALL.FON", small_font()), stored_entry("BIG.fon", big_font()),

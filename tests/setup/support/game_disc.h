@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/setup/support/temp_folder.h"
+#include "tests/setup/support/zip_builder.h"
 
 using FileList = std::vector<std::pair<std::string, Bytes>>;
 
@@ -17,6 +18,9 @@ FileList game_disc_files();
 // What the hd folder holds after installing from that disc (merix.ini
 // included), by file name.
 FileList expected_hd_files();
+
+// The disc's MERIXINS.ZIP, with the entries `first` before its own.
+Bytes game_installer_archive(std::vector<ZipEntry> first = {});
 
 Bytes game_disc_iso();
 
