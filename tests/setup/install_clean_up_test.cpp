@@ -33,7 +33,7 @@ class WithoutDisplay final : public SetupFrontEnd {
  public:
   bool open_display() override { return false; }
   UserPrompt& message_boxes() override { return prompt_; }
-  void run_window(const SetupOptions&) override {}
+  int run_window(const SetupOptions&) override { return 0; }
 
  private:
   ScriptedPrompt prompt_{false};
