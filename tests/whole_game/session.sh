@@ -10,11 +10,11 @@ session_golden_folder="$source/tests/data"
 # safe: the guide's hot spot, its first choice and the line that answers it
 # clicked away, the choice that the answer offers and its line clicked away.
 session_hub_to_yard_steps=(
-  "560,160,mode0_pass_handler:5+500"         # the guide's hot spot
+  "559,159,mode0_pass_handler:5+500"         # the guide's hot spot
   "379,226,open_choice_list:1+800"           # "What is out there?"
-  "320,240,conversation_pass_check:5+300"    # the line clicked away
-  "380,265,open_choice_list:2+800"           # "To the yard, please.", offered now
-  "320,240,open_conversation_window:2+1500"  # the line clicked away
+  "319,239,conversation_pass_check:5+300"    # the line clicked away
+  "379,264,open_choice_list:2+800"           # "To the yard, please.", offered now
+  "319,239,open_conversation_window:2+1500"  # the line clicked away
 )
 
 # The clicks from the hub to the game's end: the hub's menu button (bottom
