@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 
 #include "runtime/host/host_options.h"
@@ -17,6 +16,7 @@
 #include "runtime/machine/log.h"
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/poll.h"
+#include "runtime/machine/program.h"
 #include "runtime/machine/scripted_input.h"
 #include "runtime/machine/video_mode.h"
 #include "runtime/platform/environment.h"
@@ -40,12 +40,6 @@ void update_relative_mouse(std::uint64_t now) {
                       !menu_strip_menu_open() &&
                       motion_read_is_recent(now, mouse_motion_read_time());
   if (wanted != mode.relative()) mode.set_relative(wanted);
-}
-
-void close_window() {
-  rt_log_printf("window closed\n");
-  SDL_Quit();
-  std::exit(0);
 }
 
 bool is_fullscreen_switch(const SDL_KeyboardEvent& key) {
@@ -104,7 +98,7 @@ void on_event(const SDL_Event& event) {
     g_pointer_in_window = SDL_Point{event.motion.x, event.motion.y};
   if (menu_strip_handle_event(event)) return;
   switch (event.type) {
-    case SDL_QUIT: return close_window();
+    case SDL_QUIT: return rt_request_program_end_on_close();
     case SDL_KEYDOWN:
     case SDL_KEYUP: return on_key(event.key);
     case SDL_MOUSEMOTION: return on_mouse_motion(event.motion);

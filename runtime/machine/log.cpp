@@ -168,6 +168,8 @@ void rt_fatal_before_start(const char* format, ...) {
 void rt_tell_user_of_fatal_error(const char* message) {
   report_on_stderr(message);
   if (env_is_set("MX_HIDDEN")) return;
+  // The box holds the program, which polls no more until the user answers.
+  defer_termination_signals(false);
   g_error_box(SDL_MESSAGEBOX_ERROR, "Velmora", message, g_host_window.window());
 }
 

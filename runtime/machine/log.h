@@ -47,7 +47,9 @@ void set_error_box_function(ErrorBoxFunction function);
 
 // From now on SIGTERM and SIGINT end the program at once, also while an error
 // box waits for the user: the log gets "ended by signal <n>" and is closed,
-// and the exit status is 128 + n.
+// and the exit status is 128 + n. While the guest program runs, the first
+// one ends it at the next poll instead (rt_end_program_if_requested), and a
+// second one at once.
 void rt_end_on_termination_signals();
 
 // One line of the guest return addresses found on the guest stack, then,

@@ -34,21 +34,34 @@ FrameSize frame_size() {
   return {g_video.width, g_video.height};
 }
 
-// Guest units across a range; an empty or reversed range counts as one.
-std::int64_t range_span(int low, int high) {
-  return std::max<std::int64_t>(std::int64_t{high} + 1 - low, 1);
+// The quotient of two numbers of which neither is negative, to the nearest
+// whole number, halves up.
+std::int64_t rounded_quotient(std::int64_t numerator, std::int64_t denominator) {
+  return (2 * numerator + denominator) / (2 * denominator);
 }
 
+// Both ends of a range are reachable: the frame's first pixel maps onto the
+// range's low end and its last pixel onto the high end, each pixel onto the
+// nearest unit between. A frame one pixel wide, or an empty or reversed range,
+// gives the low end.
 int pixel_to_range(int pixel, int frame, int low, int high) {
-  const std::int64_t value = low + range_span(low, high) * pixel / frame;
-  return static_cast<int>(std::min<std::int64_t>(value, high));
+  const std::int64_t units = std::int64_t{high} - low;
+  const std::int64_t last_pixel = frame - 1;
+  if (units <= 0 || last_pixel <= 0) return low;
+  const std::int64_t on_frame = std::clamp<std::int64_t>(pixel, 0, last_pixel);
+  return static_cast<int>(low + rounded_quotient(units * on_frame, last_pixel));
 }
 
 bool inside_range(int value, int low, int high) { return value >= low && value <= high; }
 
+// The pixel whose unit lies nearest; the first pixel for a frame one pixel
+// wide, or a range that pixel_to_range maps onto its low end alone.
 int range_to_pixel(int value, int frame, int low, int high) {
-  const std::int64_t pixel = (std::int64_t{value} - low) * frame / range_span(low, high);
-  return static_cast<int>(std::clamp<std::int64_t>(pixel, 0, frame - 1));
+  const std::int64_t units = std::int64_t{high} - low;
+  const std::int64_t last_pixel = frame - 1;
+  if (units <= 0 || last_pixel <= 0) return 0;
+  const std::int64_t in_range = std::clamp<std::int64_t>(value, low, high) - low;
+  return static_cast<int>(rounded_quotient(in_range * last_pixel, units));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "runtime/machine/log.h"
 #include "runtime/machine/mouse_driver.h"
 #include "runtime/machine/poll_diagnostics.h"
+#include "runtime/machine/program.h"
 #include "runtime/machine/scripted_input.h"
 #include "runtime/machine/timer.h"
 #include "runtime/platform/host_clock.h"
@@ -75,6 +76,7 @@ void run_poll(const PollHostServices& services, const void* caller) {
   deliver_keyboard_interrupts(caller);
   services.present_frame(false);
   g_polling = false;
+  rt_end_program_if_requested();
 }
 
 void run_waiting_poll(const PollHostServices& services, const void* caller) {

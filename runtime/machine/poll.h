@@ -24,7 +24,9 @@ struct PollHostServices {
 
 // One poll with these services. `caller` is the native address that called
 // the poll, named in the diagnostics' logs. A poll started while one runs (a
-// handler that polls) returns at once.
+// handler that polls) returns at once. A poll ends the guest program when
+// the window was closed or a termination signal came
+// (rt_end_program_if_requested).
 void run_poll(const PollHostServices& services, const void* caller);
 
 // The poll of a loop that waits. When nothing new came since the last

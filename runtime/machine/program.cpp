@@ -28,6 +28,7 @@
 #include "runtime/machine/poll.h"
 #include "runtime/machine/sound_card.h"
 #include "runtime/machine/timer.h"
+#include "runtime/platform/termination_signals.h"
 
 namespace {
 
@@ -73,6 +74,26 @@ void set_start_registers(std::uint32_t stack) {
 }
 
 GameRecordsReset g_game_records_reset = nullptr;
+
+bool g_running_program = false;
+bool g_window_closed = false;
+
+// While the runner runs the guest program, a termination signal or a close
+// of the window waits for the poll, which ends the program in order.
+class GuestProgramRun {
+ public:
+  GuestProgramRun() {
+    g_window_closed = false;
+    g_running_program = true;
+    defer_termination_signals(true);
+  }
+  ~GuestProgramRun() {
+    defer_termination_signals(false);
+    g_running_program = false;
+  }
+  GuestProgramRun(const GuestProgramRun&) = delete;
+  GuestProgramRun& operator=(const GuestProgramRun&) = delete;
+};
 
 }  // namespace
 
@@ -162,6 +183,7 @@ int rt_run_program(const char* name, const char* tail) {
 
   int exit_code = 0;
   try {
+    const GuestProgramRun run;
     rt_call_guest(image.entry);
     rt_log_printf("%s returned from its entry point\n", kProgramName);
     exit_code = static_cast<int>(g_cpu.eax & 0xFF);
@@ -191,3 +213,17 @@ void rt_reset_machine() {
 void rt_set_game_records_reset(GameRecordsReset reset) { g_game_records_reset = reset; }
 
 void rt_exit_guest_program(std::uint8_t code) { throw GuestProgramExit{code}; }
+
+void rt_request_program_end_on_close() {
+  rt_log_printf("window closed\n");
+  g_window_closed = true;
+}
+
+void rt_end_program_if_requested() {
+  if (!g_running_program) return;
+  if (const int signal = noted_termination_signal(); signal != 0) {
+    rt_log_printf("ended by signal %d\n", signal);
+    rt_exit_guest_program(static_cast<std::uint8_t>(128 + signal));
+  }
+  if (g_window_closed) rt_exit_guest_program(0);
+}

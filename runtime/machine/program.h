@@ -52,3 +52,15 @@ void rt_set_game_records_reset(GameRecordsReset reset);
 
 // DOS function 4Ch: ends the guest program with `code`. Never returns.
 [[noreturn]] void rt_exit_guest_program(std::uint8_t code);
+
+// The user closed the window: logged ("window closed"), and the next poll
+// ends the guest program with code 0, as the game's own quit does.
+void rt_request_program_end_on_close();
+
+// Run by the poll, outside the handlers it calls: while the runner runs the
+// guest program, ends it through rt_exit_guest_program when the window was
+// closed (code 0) or a termination signal came (128 + its number, logged as
+// "ended by signal <n>"), so that the runner returns and the program's own
+// end follows. The runner defers the termination signals while it runs the
+// guest program.
+void rt_end_program_if_requested();

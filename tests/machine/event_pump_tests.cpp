@@ -186,12 +186,16 @@ TEST_F(EventPump, AMenuCommandGoesToTheMenuHandler) {
   EXPECT_EQ(queued_keys(), Keys{});
 }
 
-TEST_F(EventPump, ClosingTheWindowLogsAndEndsTheProgramWithCode0) {
+// The poll ends the guest program (the program runner's tests); the pump
+// only takes the close, and the events after it still come.
+TEST_F(EventPump, ClosingTheWindowIsLoggedAndTheEventsAfterItStillCome) {
   SDL_Event event{};
   event.type = SDL_QUIT;
   SDL_PushEvent(&event);
-  EXPECT_EXIT(pump_at(1000), ::testing::ExitedWithCode(0), "");
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_A, 0);
+  pump_at(1000);
   EXPECT_EQ(log_count("window closed\n"), 1u);
+  EXPECT_EQ(queued_keys(), Keys{0x1E61});
 }
 
 TEST_F(EventPump, MouseMotionMovesTheCursorInsideTheFrameAndCountsTheRelativeMotion) {

@@ -13,6 +13,7 @@
 #include "runtime/machine/cpu_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/log.h"
+#include "runtime/platform/termination_signals.h"
 #include "tests/support/guest_machine_test.h"
 
 namespace {
@@ -70,6 +71,8 @@ TEST_F(Log, TerminationSignalsEndTheProgramWithTheLogClosed) {
   }
 }
 
+// Also while the guest program runs, when a signal would wait for the next
+// poll: the box holds the program, which polls no more.
 TEST_F(Log, ATerminationSignalEndsTheProgramWhileTheFatalBoxWaitsForTheUser) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display for the box";
   unset_env("MX_HIDDEN");
@@ -78,6 +81,7 @@ TEST_F(Log, ATerminationSignalEndsTheProgramWhileTheFatalBoxWaitsForTheUser) {
       {
         // As the program starts: the signals first, then SDL on the display.
         rt_end_on_termination_signals();
+        defer_termination_signals(true);  // as while the guest program runs
         unsetenv("SDL_VIDEODRIVER");
         SDL_InitSubSystem(SDL_INIT_VIDEO);
         std::thread([] {

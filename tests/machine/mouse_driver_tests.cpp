@@ -176,7 +176,7 @@ TEST_F(MouseDriver, MotionCountsMickeysAtTheSensitivityAndCarriesTheRemainders) 
   }
 }
 
-TEST_F(MouseDriver, PositionsScaleTheCursorIntoTheRanges) {
+TEST_F(MouseDriver, PositionsMapTheFramesFirstAndLastPixelsOntoTheRangesEnds) {
   struct Case {
     int width, height;  // 0: no frame yet
     int min_x, max_x, min_y, max_y;
@@ -185,12 +185,25 @@ TEST_F(MouseDriver, PositionsScaleTheCursorIntoTheRanges) {
   };
   const Case cases[] = {
       {0, 0, 0, 639, 0, 479, 123, 456, 123, 456},  // the ranges at start on 640 x 480
-      {640, 480, 0, 5119, 0, 3839, 320, 240, 2560, 1920},
-      {640, 480, 0, 5119, 0, 3839, 639, 479, 5112, 3832},
-      {320, 200, 0, 639, 0, 199, 319, 100, 638, 100},
+      {0, 0, 0, 639, 0, 479, 639, 479, 639, 479},
+      // The game's ranges, eight units a pixel: every pixel its own, the
+      // last column and row included.
+      {640, 480, 0, 5112, 0, 3832, 0, 0, 0, 0},
+      {640, 480, 0, 5112, 0, 3832, 1, 1, 8, 8},
+      {640, 480, 0, 5112, 0, 3832, 320, 240, 2560, 1920},
+      {640, 480, 0, 5112, 0, 3832, 638, 478, 5104, 3824},
+      {640, 480, 0, 5112, 0, 3832, 639, 479, 5112, 3832},
+      // The doubled vertical range keeps its shape: its last unit on the last row.
+      {640, 480, 0, 5112, 0, 7672, 639, 1, 5112, 16},
+      {640, 480, 0, 5112, 0, 7672, 639, 479, 5112, 7672},
+      {320, 200, 0, 639, 0, 199, 319, 100, 639, 100},
       {320, 200, -100, 99, 10, 19, 160, 199, 0, 19},
-      {320, 200, 5, 4, 7, 6, 319, 199, 4, 6},  // empty ranges count one unit
-      {320, 200, 100, 50, 0, 199, 319, 0, 50, 0},  // reversed: held at the maximum
+      {5, 5, 0, 2, 0, 6, 1, 3, 1, 5},  // halves round up: 0.5 and 4.5
+      {320, 200, 0, 639, 0, 199, 639, 479, 639, 199},  // a pointer left past a new frame
+      {1, 1, 10, 20, 30, 40, 0, 0, 10, 30},  // a frame one pixel wide: the low ends
+      {320, 200, 5, 4, 7, 6, 319, 199, 5, 7},  // empty ranges: the low ends
+      {320, 200, 9, 9, 0, 199, 319, 0, 9, 0},  // one unit
+      {320, 200, 100, 50, 0, 199, 319, 0, 100, 0},
   };
   for (const Case& test : cases) {
     g_video.width = test.width;
@@ -199,8 +212,31 @@ TEST_F(MouseDriver, PositionsScaleTheCursorIntoTheRanges) {
     g_host_pointer.x = test.cursor_x;
     g_host_pointer.y = test.cursor_y;
     const MousePoint point = position();
-    EXPECT_EQ(point.x, test.x) << test.min_x << ".." << test.max_x;
-    EXPECT_EQ(point.y, test.y) << test.min_y << ".." << test.max_y;
+    EXPECT_EQ(point.x, test.x) << test.min_x << ".." << test.max_x << " at " << test.cursor_x;
+    EXPECT_EQ(point.y, test.y) << test.min_y << ".." << test.max_y << " at " << test.cursor_y;
+  }
+}
+
+// Function 04h puts the host pointer on the pixel whose position lies
+// nearest: a position that a pixel reads gives that pixel back.
+TEST_F(MouseDriver, EveryPixelsPositionSetAgainPutsThePointerBackOnThatPixel) {
+  struct Range {
+    int frame, low, high;
+  };
+  for (const Range range : {Range{640, 0, 5112}, Range{480, 0, 3832}, Range{480, 0, 7672},
+                            Range{480, 0, 479}, Range{200, -100, 99}}) {
+    g_video.width = range.frame;
+    g_video.height = range.frame;
+    set_ranges(range.low, range.high, range.low, range.high);
+    for (int pixel = 0; pixel < range.frame; ++pixel) {
+      g_host_pointer.x = pixel;
+      g_host_pointer.y = range.frame - 1 - pixel;
+      const MousePoint point = position();
+      g_host_pointer = HostPointer{};
+      rt_mouse_set_position(point.x, point.y);
+      ASSERT_EQ(g_host_pointer.x, pixel) << range.low << ".." << range.high;
+      ASSERT_EQ(g_host_pointer.y, range.frame - 1 - pixel) << range.low << ".." << range.high;
+    }
   }
 }
 
@@ -211,10 +247,13 @@ TEST_F(MouseDriver, SettingThePositionPlacesTheCursorInsideTheFrame) {
     int cursor_x, cursor_y;
   };
   const Case cases[] = {
-      {0, 5119, 0, 3839, 2560, 1920, 320, 240},
+      {0, 5112, 0, 3832, 2560, 1920, 320, 240},
+      {0, 5112, 0, 3832, 12, 12, 2, 2},  // one and a half pixels: the nearer of the two
+      {0, 5112, 0, 3832, 5112, 3832, 639, 479},
+      {0, 5112, 0, 7672, 5108, 7672, 639, 479},
       {0, 639, 0, 479, 0xFFFF, 5000, 0, 479},  // -1 and beyond: held at the edges
       {-320, 319, -240, 239, 0, 0, 320, 240},
-      {5, 4, 9, 9, 6, 9, 639, 0},  // an empty range divides by one
+      {5, 4, 9, 9, 6, 9, 0, 0},  // empty ranges and one unit: the first pixel
       {100, 50, 0, 479, 99, 0, 0, 0},
   };
   for (const Case& test : cases) {
@@ -223,37 +262,77 @@ TEST_F(MouseDriver, SettingThePositionPlacesTheCursorInsideTheFrame) {
     EXPECT_EQ(g_host_pointer.x, test.cursor_x) << test.x;
     EXPECT_EQ(g_host_pointer.y, test.cursor_y) << test.y;
   }
-  set_ranges(0, 5119, 0, 3839);
+  g_video.width = 1;
+  g_video.height = 1;
+  set_ranges(0, 5112, 0, 3832);
   int33({0x0004, 0, 2560, 1920});
-  const MousePoint point = position();
-  EXPECT_EQ(point.x, 2560);
-  EXPECT_EQ(point.y, 1920);
+  EXPECT_EQ(g_host_pointer.x, 0);
+  EXPECT_EQ(g_host_pointer.y, 0);
 }
 
-// The game's ranges end at its last pixel's first unit (639 x 8), so the
-// frame's pixels do not map back onto the units that a position set lies on.
+// The game's ranges have eight units a pixel, so most positions that
+// function 04h sets lie between the pixels' own.
 TEST_F(MouseDriver, APositionSetHoldsUntilTheHostPointerLeavesItsPixel) {
   g_video.width = 640;
   g_video.height = 480;
   set_ranges(0, 5112, 0, 3832);
-  int33({0x0004, 0, 2560, 1920});
-  EXPECT_EQ(int33({0x0003}), (Registers{0x0003, 0, 2560, 1920}));
+  int33({0x0004, 0, 2563, 1923});
+  EXPECT_EQ(g_host_pointer.x, 320);
+  EXPECT_EQ(g_host_pointer.y, 240);
+  EXPECT_EQ(int33({0x0003}), (Registers{0x0003, 0, 2563, 1923}));
 
+  struct Move {
+    int dx, dy;
+    MousePoint after;
+  };
+  for (const Move move : {Move{1, 1, {2568, 1928}}, Move{0, 1, {2560, 1928}},
+                          Move{1, 0, {2568, 1920}}, Move{-1, -1, {2552, 1912}}}) {
+    int33({0x0004, 0, 2563, 1923});
+    move_host_pointer(move.dx, move.dy);
+    const MousePoint point = position();
+    EXPECT_EQ(point.x, move.after.x) << move.dx << "," << move.dy;
+    EXPECT_EQ(point.y, move.after.y) << move.dx << "," << move.dy;
+  }
+
+  int33({0x0004, 0, 2563, 1923});
   move_host_pointer(1, 1);
-  MousePoint point = position();
-  EXPECT_EQ(point.x, 2564);
-  EXPECT_EQ(point.y, 1924);
-
+  position();
   move_host_pointer(-1, -1);  // back on its pixel: a pixel as any other
-  point = position();
-  EXPECT_EQ(point.x, 2556);
-  EXPECT_EQ(point.y, 1916);
+  MousePoint point = position();
+  EXPECT_EQ(point.x, 2560);
+  EXPECT_EQ(point.y, 1920);
 
-  int33({0x0004, 0, 2560, 1920});
+  // A position on either end of a range holds as one inside; one outside
+  // the ranges as they are now gives the pixel's own.
+  struct Held {
+    int min_x, max_x, min_y, max_y;
+    std::uint16_t x, y;
+    MousePoint read;
+  };
+  const Held held[] = {
+      {0, 5112, 0, 3832, 0, 1923, {0, 1923}},
+      {0, 5112, 0, 3832, 5112, 1923, {5112, 1923}},
+      {0, 5112, 0, 3832, 2563, 0, {2563, 0}},
+      {0, 5112, 0, 3832, 2563, 3832, {2563, 3832}},
+  };
+  for (const Held& h : held) {
+    set_ranges(h.min_x, h.max_x, h.min_y, h.max_y);
+    int33({0x0004, 0, h.x, h.y});
+    point = position();
+    EXPECT_EQ(point.x, h.read.x) << h.x << "," << h.y;
+    EXPECT_EQ(point.y, h.read.y) << h.x << "," << h.y;
+  }
+  int33({0x0004, 0, 2563, 1923});
   set_ranges(0, 639, 0, 479);  // the position set lies outside the new ranges
   point = position();
   EXPECT_EQ(point.x, 320);
   EXPECT_EQ(point.y, 240);
+  set_ranges(0, 5112, 0, 3832);
+  int33({0x0004, 0, 2563, 1923});
+  set_ranges(2564, 5112, 0, 1922);  // past the new ranges' other ends
+  point = position();
+  EXPECT_EQ(point.x, 3840);
+  EXPECT_EQ(point.y, 963);
 }
 
 TEST_F(MouseDriver, ResetCentresTheCursorAndKeepsRangesAndHandler) {
@@ -424,7 +503,7 @@ TEST_F(MouseDriver, AHandlerWithoutCodeIsReportedOnceAndNeverCalledAgain) {
 }
 
 TEST_F(MouseDriver, PositionAndButtonsAnswerTheHostButtonsAndThePositionInTheRanges) {
-  set_ranges(0, 5119, 0, 3839);
+  set_ranges(0, 5112, 0, 3832);
   g_host_pointer = {100, 50, kLeftButton | kRightButton};
   EXPECT_EQ(int33({0xAAAA0003, 0xBBBB0000, 0xCCCC0000, 0xDDDD0000}),
             (Registers{0xAAAA0003, 0xBBBB0003, 0xCCCC0320, 0xDDDD0190}));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "runtime/machine/dos_file_state.h"
 #include "runtime/machine/guest_memory.h"
 #include "runtime/machine/interrupts.h"
+#include "runtime/machine/log.h"
 #include "runtime/machine/program.h"
 #include "tests/support/guest_machine_test.h"
 #include "tests/support/le_image_builder.h"
@@ -174,6 +176,7 @@ namespace {
 constexpr std::uint32_t kEntry = 0x410003;
 constexpr std::uint32_t kStack = kMinimalGameStackTop;
 constexpr std::uint32_t kMarker = kMinimalGameDataBase + 0x100;
+constexpr std::uint32_t kPollsReturned = kMinimalGameDataBase + 0x104;
 
 struct EntryView {
   std::uint32_t esp, returns_to, es, es_base, cs, ds, control_word;
@@ -191,6 +194,33 @@ void note_entry_state() {
 void initialiser() {}
 
 void main_that_exits() { rt_exit_guest_program(42); }
+
+// Polls as a game loop does, three times, and counts the polls that
+// returned.
+void poll_three_times() {
+  for (int i = 0; i < 3; ++i) {
+    rt_poll_timer_and_input();
+    wr32(kPollsReturned, rd32(kPollsReturned) + 1);
+  }
+}
+
+// The window's close box, as the event pump sees it.
+void main_whose_window_closes() {
+  rt_request_program_end_on_close();
+  poll_three_times();
+}
+
+void main_that_gets_a_signal() {
+  raise(SIGTERM);
+  rt_log_printf("went on after the signal\n");
+  poll_three_times();
+}
+
+void main_that_gets_two_signals() {
+  raise(SIGTERM);
+  raise(SIGINT);
+  rt_log_printf("went on after the second signal\n");
+}
 
 std::uint32_t main_that_returns() { return 0x1234; }
 
@@ -351,4 +381,55 @@ TEST_F(ProgramRun, MerixExitsWithTheGuestExitCodeAndWritesTheEntriesItEntered) {
   const std::string text = list.str();
   EXPECT_NE(text.find("00000000 program_start\n"), std::string::npos) << text;
   EXPECT_NE(text.find("00413BD4 game_main\n"), std::string::npos) << text;
+}
+
+TEST_F(ProgramRun, ClosingTheWindowEndsTheGuestProgramAtTheNextPollWithCode0) {
+  ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_whose_window_closes>);
+  EXPECT_EQ(rt_run_program("MERIX", ""), 0);
+  EXPECT_EQ(rd32(kPollsReturned), 0u);  // the first poll ended it
+  const std::string log = log_text();
+  const std::size_t closed = log.find("window closed\n");
+  EXPECT_NE(closed, std::string::npos) << log;
+  EXPECT_NE(log.find("==== MERIX exit 0\n", closed), std::string::npos) << log;
+
+  // The next run starts without the close.
+  ScopedGameFunction polling_main(GameFn::game_main, &game_function<&poll_three_times>);
+  rt_run_program("MERIX", "");
+  EXPECT_EQ(rd32(kPollsReturned), 3u);
+}
+
+// While the guest program runs, a termination signal ends it at the next
+// poll through the runner, so that the program's own end (its reports and
+// log) follows; a second signal ends at once, and so does one once the
+// guest program has ended.
+TEST_F(ProgramRun, ATerminationSignalEndsTheGuestProgramAtTheNextPollAndASecondOneAtOnce) {
+  ScopedGameFunction main_fn(GameFn::game_main, &game_function<&main_that_gets_a_signal>);
+  EXPECT_EXIT(
+      {
+        rt_end_on_termination_signals();
+        rt_log_printf("the runner returned %d with %u polls returned\n",
+                      rt_run_program("MERIX", ""), rd32(kPollsReturned));
+        raise(SIGINT);
+      },
+      ::testing::ExitedWithCode(128 + SIGINT), "");
+  std::string log = log_text();
+  std::size_t at = 0;
+  for (const char* line : {"went on after the signal\n", "ended by signal 15\n==== MERIX exit 143\n",
+                           "the runner returned 143 with 0 polls returned\nended by signal 2\n"}) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << " in\n" << log;
+  }
+
+  ScopedGameFunction twice(GameFn::game_main, &game_function<&main_that_gets_two_signals>);
+  EXPECT_EXIT(
+      {
+        rt_end_on_termination_signals();
+        rt_run_program("MERIX", "");
+      },
+      ::testing::ExitedWithCode(128 + SIGINT), "");
+  log = log_text().substr(log.size());
+  EXPECT_NE(log.find("==== MERIX \n"), std::string::npos) << log;
+  EXPECT_NE(log.find("ended by signal 2\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("went on after the second signal"), std::string::npos) << log;
+  EXPECT_EQ(log.find("==== MERIX exit"), std::string::npos) << log;
 }

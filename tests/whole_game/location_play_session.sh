@@ -62,12 +62,12 @@ steps=(
   "610,300,location_key_command:7+400"        # the gate, looked through
   "200,310,location_key_command:8+400"        # the sign, in talk mode
   "200,310,location_key_command:9+400"        # the sign, in look mode
-  "320,240,object_start_dialogue:1+1500"      # its answer clicked away
+  "319,239,object_start_dialogue:1+1500"      # its answer clicked away
   "200,310,location_key_command:10+400"       # the sign, in use mode
   "242,245,open_message_box:1+1500"           # "Yes", turn it round
   "330,325,close_message_box:1+800"           # the lever
   "330,325,location_key_command:11+400"       # the lever, in talk mode
-  "320,240,dialogue_say_text:1+1500"          # its remark clicked away
+  "319,239,dialogue_say_text:1+1500"          # its remark clicked away
   "550,370,location_key_command:12+400"       # the bed, in walk mode
   "560,200,object_walk_ended:2+500"           # the sky above it: as near as the bed goes
   "110,310,location_key_command:13+400"       # the notice board, in talk mode

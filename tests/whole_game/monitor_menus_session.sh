@@ -89,7 +89,7 @@ settings_lines() {
 }
 changed=$(diff <(settings_lines "$work/settings_installed.ini") <(settings_lines "$settings") | grep '^[<>]')
 expected=$(printf '%s\n' "< VolMusic=100" "< VolSound=100" "< Dialogs=ON" \
-                         "> VolMusic=9101" "> VolSound=17192" "> Dialogs=OFF")
+                         "> VolMusic=8899" "> VolSound=16990" "> Dialogs=OFF")
 [ "$changed" = "$expected" ] || fail "the settings written changed these lines:" "$changed"
 grep -q "open 'MERIX.IN\$' -> " "$work/bin/merix.log" ||
   fail "the settings were not written to their temporary first"

@@ -77,7 +77,7 @@ copy_count=37
 # handled, and the mode keys (scan codes: L 26, U 16).
 gate="610,300" shed_door="80,300" bell="320,290" rope="200,230" floor_end="600,385"
 # Where the walk to the floor's far end ends.
-walk_end="599 384"
+walk_end="600 385"
 look_key=26 use_key=16 walk_key=11
 steps=(
   # From the hub to the yard, through its gate to the shed, up to the loft.

@@ -10,11 +10,11 @@ session_golden_folder="$source/tests/data"
 # safe: the guide's hot spot, its first choice and the line that answers it
 # clicked away, the choice that the answer offers and its line clicked away.
 session_hub_to_yard_steps=(
-  "560,160,mode0_pass_handler:5+500"         # the guide's hot spot
-  "380,227,open_choice_list:1+800"           # "What is out there?"
-  "320,240,conversation_pass_check:5+300"    # the line clicked away
-  "380,265,open_choice_list:2+800"           # "To the yard, please.", offered now
-  "320,240,open_conversation_window:2+1500"  # the line clicked away
+  "559,159,mode0_pass_handler:5+500"         # the guide's hot spot
+  "379,226,open_choice_list:1+800"           # "What is out there?"
+  "319,239,conversation_pass_check:5+300"    # the line clicked away
+  "379,264,open_choice_list:2+800"           # "To the yard, please.", offered now
+  "319,239,open_conversation_window:2+1500"  # the line clicked away
 )
 
 # The clicks from the hub to the game's end: the hub's menu button (bottom
@@ -127,8 +127,10 @@ session_stop_display() {
 # one the script put in `session_audio_driver`), in a window of the display
 # (the script's own virtual one when there is none), with the scripted input
 # and shots the caller exported; the registry entries it enters are listed
-# in "$work/entered.txt". `timeout` ends it 20 s past <limit seconds>. Its
-# process is `session_runner`.
+# in "$work/entered.txt". `timeout` ends it 20 s past <limit seconds>: its
+# TERM, which reaches merix alone, ends the game at its next poll, with the
+# end of the run written; a merix that polls no more is killed 10 s later.
+# Its process is `session_runner`, which passes a TERM on to merix.
 session_start() {
   local limit_seconds=$1
   session_limit_seconds=$limit_seconds
@@ -143,7 +145,7 @@ session_start() {
   # The leak check at exit would count the window's GL driver, unloaded by
   # then, against merix.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  (cd "$work/bin" && exec timeout -s TERM $((limit_seconds + 20)) \
+  (cd "$work/bin" && exec timeout --foreground -k 10 -s TERM $((limit_seconds + 20)) \
      ./merix --root "$work/install") >"$work/told.txt" 2>&1 &
   session_runner=$!
 }
@@ -178,6 +180,24 @@ session_wait() {
   fi
   wait "$session_runner"
   session_status=$?
+}
+
+# Waits until merix's log has a line that matches the pattern (grep's),
+# failing when merix ends first or past the limit.
+session_wait_for_log_line() {
+  until grep -q "$1" "$work/bin/merix.log" 2>/dev/null; do
+    kill -0 "$session_runner" 2>/dev/null || fail "merix ended before its log said: $1"
+    session_in_time || fail "merix's log did not say within $session_limit_seconds s: $1"
+    sleep 0.1
+  done
+}
+
+# The process of merix itself, which `session_runner` started.
+session_merix_pid() {
+  local pid
+  read -r pid < "/proc/$session_runner/task/$session_runner/children" 2>/dev/null
+  [ -n "$pid" ] || fail "no merix process under $session_runner"
+  echo "$pid"
 }
 
 # session_start and session_wait in one.

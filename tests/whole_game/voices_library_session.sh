@@ -48,13 +48,13 @@ export MX_SHOT_AT=play_intro_and_run:1,mode0_pass_handler:5,conversation_pass_ch
 # visit's input steps began; back at the hub, the menu's button, its quit
 # button and the yes box of its question.
 clicks=("320,280,mode0_pass_handler:5+500"
-        "320,240,dialogue_run:1+1500"
+        "319,239,dialogue_run:1+1500"
         "130,170,close_conversation_window:1+800"
         "475,119,open_menu_dialog:1+600"
         "80,174,open_choice_list:1+800"
         "565,295,open_list_dialog:1+1500"
         "544,446,open_choice_list:2+800"
-        "500,170,mode0_controls_build:2+700"
+        "499,169,mode0_controls_build:2+700"
         "546,449,library_on_pass:1+1000"
         "40,415,space_input_step:10+1000"
         "25,432,mode0_controls_build:3+700"

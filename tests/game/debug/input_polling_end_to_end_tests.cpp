@@ -92,11 +92,11 @@ class MouseInputOverTheMouseLayer : public GameInputTest {
 TEST_F(MouseInputOverTheMouseLayer, AClickBetweenTwoPollsIsReportedAtItsPress) {
   game_call<GameFn::mouse_input_init>(input_.address());
   wr32(kGameClock, 0x1000);
-  push_mouse_motion(401, 251, 81, 11);
+  push_mouse_motion(400, 250, 80, 10);
   push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
   rt_poll_timer_and_input();
   wr32(kGameClock, 0x1010);
-  push_mouse_motion(501, 301, 100, 50);
+  push_mouse_motion(500, 300, 100, 50);
   push_mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
   rt_poll_timer_and_input();
 

@@ -74,7 +74,7 @@ TEST_F(InputEndToEnd, HostMotionAndAClickReachTheGamesMouseHandler) {
   ASSERT_EQ(VideoFixture::video_bytes(0, 640 * 480),
             with_cursor(picture_, kImageShapeSize, kImageShapeSize, 320, 240));
   wr32(kGameClock, 0x1000);
-  push_mouse_motion(401, 251, 81, 11);
+  push_mouse_motion(400, 250, 80, 10);
   push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
   rt_poll_timer_and_input();
   EXPECT_EQ(rd32(kCursorX), 400u);

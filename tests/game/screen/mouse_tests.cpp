@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "game/binding/game_function.h"
@@ -28,11 +29,10 @@ constexpr std::uint32_t kShownBytes = VideoFixture::kWidth * VideoFixture::kHeig
 std::vector<std::uint8_t> shown_screen() { return VideoFixture::video_bytes(0, kShownBytes); }
 
 // Puts the host pointer on game pixel (x, y) once init_mouse has set the
-// ranges to eighths of a pixel: the driver maps host pixel q of the 640
-// pixels onto driver unit q x 5113 / 640, which lies in game pixel q - 1.
+// ranges to eighths of a pixel: each host pixel is the game pixel of its own.
 void point_at(int x, int y) {
-  g_host_pointer.x = x + 1;
-  g_host_pointer.y = y + 1;
+  g_host_pointer.x = x;
+  g_host_pointer.y = y;
 }
 
 // A far call from game code into the handler.
@@ -116,6 +116,20 @@ TEST_F(MouseLayer, SettingThePositionMovesPointerAndCursorAndShowsAHiddenCursor)
   EXPECT_EQ(g_host_pointer.y, 100);
   EXPECT_EQ(rd32(kCursorHideCount), 0u);
   EXPECT_EQ(shown_screen(), with_cursor(picture_, kMouseShape, kMouseShape, 400, 100));
+}
+
+// The host pointer's first and last pixels put the cursor on the screen's
+// first and last columns and rows, where a click on the edge lands.
+TEST_F(MouseLayer, ThePointersEdgePixelsMoveTheCursorOntoTheScreensEdges) {
+  init_mouse();
+  for (const auto& [x, y] : {std::pair{639, 479}, std::pair{0, 0}, std::pair{639, 0}}) {
+    point_at(x, y);
+    rt_call_mouse_handler(kMoved, 0);
+    EXPECT_EQ(rd32(kCursorX), static_cast<std::uint32_t>(x));
+    EXPECT_EQ(rd32(kCursorY), static_cast<std::uint32_t>(y));
+    EXPECT_EQ(rd32(kLastEventX), static_cast<std::uint32_t>(x));
+  }
+  EXPECT_EQ(shown_screen(), with_cursor(picture_, kMouseShape, kMouseShape, 639, 0));
 }
 
 // Each press and release lands, at the game clock's time, in the slot of any
