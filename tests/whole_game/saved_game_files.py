@@ -13,7 +13,7 @@ them, and the damaged copies that a running game must refuse.
   saved_game_files.py pending <saved game>
       the object world's pending actions, one a line: the list (arrival or
       deferred), the kind, the object's and the actor's ids and the point
-      ("arrival 4 0 0 599 384").
+      ("arrival 4 0 0 600 385").
   saved_game_files.py place <saved game> <id>
       where the object state of the object <id> (hexadecimal) puts it: its
       x and y ("160 380").
