@@ -64,10 +64,8 @@ steps=(
   "80,300,script_op_location_state:1+1500"   # the shed's door: back to the yard
   # Each drag: the press, the motion (below) while the button is held, and
   # the release at a moment counted from the press. The motion follows the
-  # press's handling (handle_view_click, which each press and release in
-  # the yard's view enters, but the gate's and the shed door's releases,
-  # which the scene changed under), so the drag starts where it was
-  # pressed however late the game reads the press. The pointer takes a picture as the drag
+  # press's moment too, later than the press, so it comes after the press
+  # however late a play finds both. The pointer takes a picture as the drag
   # moves and gives it back as the drop begins, two entries into
   # cursor_from_sprite_frame: a drag with a picture lets go once it is
   # shown. The gate's drag takes none: it lets go after the press's
@@ -89,11 +87,11 @@ export MX_CLICK
 MX_KEYS="script_op_location_state:2+1500:16:100"   # U: use mode, back in the yard
 export MX_KEYS
 motions=(
-  "handle_view_click:15+200:-60:20"   # the bird onto the lawn
-  "handle_view_click:17+200:-60:20"   # the gate onto the lawn
-  "handle_view_click:19+200:120:-18"  # the crate onto the bird
-  "handle_view_click:21+200:-40:20"   # the pebble onto the lawn
-  "handle_view_click:23+200:-40:20"   # the stone onto the lawn
+  "location_key_command:1+800:-60:20"       # the bird onto the lawn
+  "cursor_from_sprite_frame:6+700:-60:20"   # the gate onto the lawn
+  "cursor_from_sprite_frame:7+800:120:-18"  # the crate onto the bird
+  "script_op_event_switch:4+1700:-40:20"    # the pebble onto the lawn
+  "cursor_from_sprite_frame:10+700:-40:20"  # the stone onto the lawn
 )
 MX_MOUSE=$(IFS=';'; echo "${motions[*]}")
 export MX_MOUSE
