@@ -48,7 +48,8 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=240
+# With merix held to 3% of a core the session took 193 s and 203 s.
+limit_seconds=270
 
 # The moments' shots, named <entry>_<n>.bmp, in the order of the moments.
 moments=(play_intro_and_run:1 movie_output_frame:2 mode0_pass_handler:5 mode0_hotspot_hover:2
