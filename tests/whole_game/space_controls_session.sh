@@ -186,13 +186,15 @@ view 5
 # below counts its command's entries), the scanner's layout and zoom, the
 # locked panel's button. Not the fire buttons: a shot at the player's target
 # locks the panels, and with them the leave button, while an opponent is
-# near. Each waits for the one before to reach its routine: two clicks
-# that a slow frame reads together count as the second alone.
+# near. Each but the last waits for the one before to reach its routine:
+# two clicks that a slow frame reads together count as the second alone.
+# The locked panel's button is there only while the panels are locked,
+# which the opponents' flight decides: nothing waits for its routine.
 click_short_to "$(control 9 0)" mode7_camera_cycle_button:1
 click_short_to "$(control 10 0)" mode7_toggle_scanner_layout:2
 click_short_to "$(control 11 0)" scanner_zoom_in:1
 click_short_to "$(control 12 0)" scanner_zoom_out:1
-click_short_to "$(control 13 0)" space_locked_panel_click:2
+click_short "$(control 13 0)"
 view 0
 # The panels' second button switches to the mode-9 screen. There each
 # slider is pressed and dragged 40 pixels right while held: a position's
