@@ -35,8 +35,8 @@
 # mode-9 screen's steps unlock them (its range is 0). The opponents'
 # launchers are empty and their beams never break a shield. Back on the
 # mode-7 screen C is pressed until the camera's tour has shown every kind of
-# shot, each press once the one before has reached its command; near its
-# end the countdown is armed again. Back on the mode-9 screen Esc asks
+# shot, each press once the one before has reached its command; after it
+# the countdown is armed again. Back on the mode-9 screen Esc asks
 # whether to quit and the box's no answers it, and the countdown runs out
 # there: the ship is lost, the space screens end and the game quits through
 # the menu scene's game menu. The
@@ -99,7 +99,6 @@ click_to() {
   moment=$2
   delay=0
 }
-view() { click "$(control "$1" 0)"; }
 # click_short <x,y>: a click held 40 ms, which a button takes once (a button
 # clicked twice waits for the first click's moment: two clicks that a slow
 # frame reads together count once).
@@ -113,6 +112,17 @@ click_short_to() {
   moment=$2
   delay=0
 }
+# view <n>: view n's button, held until the screen has chosen the view
+# (panel_item_get_view, counted from the press), so that the click after
+# it comes once the view's pass has begun, on the view's panel: a click
+# 600 ms after the view's may come before the view is chosen on a loaded
+# machine, and the frame then reads the two presses as one, at the
+# second's place on the view before. Nor is the view chosen again while the
+# button is held: a held button clicks again at every frame.
+view() {
+  click "$(control "$1" 0)"
+  clicks[-1]+=",left,panel_item_get_view:1+0"
+}
 # First, while the opponents keep the panels locked (they lock them as the
 # scene starts, while the player's ship is near, and it flies out of their
 # reach within some ten seconds of the clock): the scanner's layout (V),
@@ -122,7 +132,7 @@ click_short_to() {
 # computer control switched, and back.
 keys=("$space_moment+100:2f:100")
 moment=mode7_toggle_scanner_layout:1
-click_short_to "$(control 0 0)" panel_item_get_view:1      # view 0
+view 0
 click_to "$(control 0 1)" mode7_panel_reset_values:1       # the power gauges full
 click_to "$(control 0 2)" mode7_panel_zero_values:1        # and empty
 click_to 220,422 gauge_click_set_percent:1                 # three gauges
@@ -158,7 +168,7 @@ delay=$((delay + 1000))
 # click: the eighth release of a button in the run, after the two that the
 # space screens' start releases, the power gauges' two, the locked panel's
 # and the two that switch to the mode-9 screen and back.
-click_short_to "$(control 3 0)" panel_item_get_view:2      # view 3
+view 3
 click_short_to "$(control 2 1)" panel_toggle_release:8
 clicks+=("$(control 2 1),$moment+300,left,40")
 moment=mode7_countdown_button:2
@@ -177,17 +187,20 @@ click_to "$(control 1 2)" mode7_slot_down_button:1         # down and up
 click_to "$(control 0 2)" mode7_slot_up_button:1
 click_short "$(control 1 1)"                               # the second row's group closed
 view 2
-# View 5's panel built (the seventh view chosen) before its buttons are
-# clicked: on a loaded machine a click 600 ms after the view's may come
-# before the panel's switch and meet the view before it.
-click_to "$(control 5 0)" panel_item_get_view:7
+view 5
 # The buttons every view shares: the camera's next subject (once: the tour
 # below counts its command's entries), the scanner's layout and zoom, the
 # locked panel's button. Not the fire buttons: a shot at the player's target
 # locks the panels, and with them the leave button, while an opponent is
-# near.
+# near. Each but the last waits for the one before to reach its routine:
+# two clicks that a slow frame reads together count as the second alone.
+# The locked panel's button is there only while the panels are locked,
+# which the opponents' flight decides: nothing waits for its routine.
 click_short_to "$(control 9 0)" mode7_camera_cycle_button:1
-for shared in 10 11 12 13; do click "$(control $shared 0)"; done
+click_short_to "$(control 10 0)" mode7_toggle_scanner_layout:2
+click_short_to "$(control 11 0)" scanner_zoom_in:1
+click_short_to "$(control 12 0)" scanner_zoom_out:1
+click_short "$(control 13 0)"
 view 0
 # The panels' second button switches to the mode-9 screen. There each
 # slider is pressed and dragged 40 pixels right while held: a position's
@@ -235,17 +248,20 @@ for ((press = 2; press <= presses; ++press)); do
   keys+=("camera_cycle_subject:$((press + 1))+300:2e:100")
 done
 tour_step() { echo "camera_cycle_subject:$(($1 + 2))"; }
-# Near the tour's end, view 3 and its countdown armed, which ends the
-# visit some 20 s of the game's clock later whether or not the opponents
-# keep the panels locked: the mode-9 screen again after the tour, where
-# Esc asks whether to quit and the box's no answers it, counts it down.
-# The arming comes late enough that a loaded machine, whose slow frames
-# put off the switch to the mode-9 screen, still asks before it runs out.
-# When it runs out the ship is lost, the space screens end and the menu
-# scene follows: its line clicked away, the game menu's quit.
-clicks+=("$(control 3 0),$(tour_step $((presses - 12)))+150"
-         "$(control 2 1),$(tour_step $((presses - 10)))+150,left,40")
-clicks+=("40,455,$(tour_step "$presses")+1500")
+# After the tour's last step, view 3 and its countdown armed (its third
+# click), which ends the visit some 20 s of the game's clock later whether
+# or not the opponents keep the panels locked, and at once the mode-9
+# screen again, where Esc asks whether to quit and the box's no answers it,
+# and the countdown runs out. The arming comes last: the clock runs on
+# while a loaded machine takes the steps after it, and the quit box must
+# come before it runs out. When it runs out the ship is lost, the space
+# screens end and the menu scene follows: its line clicked away, the game
+# menu's quit.
+moment=$(tour_step "$presses")
+delay=0
+view 3
+click_short_to "$(control 2 1)" mode7_countdown_button:3
+click 40,455
 keys+=("space_mode9_frame_loop:3+1500:01:100")
 clicks+=("435,311,space_confirm_box:1+800")
 clicks+=("320,240,open_conversation_window:1+1500" "440,292,menu_lights_tick:5+300"

@@ -128,11 +128,14 @@ flight_keys+=";scanner_zoom_out:1+1000:39:100;scanner_zoom_out:1+2500:30:100"
 flight_keys+=";scanner_zoom_out:1+4000:2e:100;camera_cycle_subject:2+1000:01:100"
 export MX_KEYS="space_input_step:10+500:3b:100$flight_keys"
 # The hub's space hot spot once the hub is up; in the ship view, after its
-# shot, the detail switch's right half and OK; the button that switches to
+# shot, the detail switch's right half and, once the view has handled that
+# click, OK (the view takes the presses that came since its last frame as
+# one, at the last one's place, and a loaded machine's frame may outlast
+# both); the button that switches to
 # the mode-9 screen a while after the ship view closed, and the same button
 # of the mode-9 screen after its shot (the switch stays on the locked
 # panels); the quit box's yes a while after it opened.
-export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;40,455,ship_view_teardown:1+2000;40,455,$mode9_moment+300;206,311,space_confirm_box:1+800"
+export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,ship_view_handle_settings_click:1+300;40,455,ship_view_teardown:1+2000;40,455,$mode9_moment+300;206,311,space_confirm_box:1+800"
 session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${hub_moment%:*}_${hub_moment#*:}.bmp" hub

@@ -48,7 +48,8 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=240
+# With merix held to 3% of a core the session took 193 s and 203 s.
+limit_seconds=270
 
 # The moments' shots, named <entry>_<n>.bmp, in the order of the moments.
 moments=(play_intro_and_run:1 movie_output_frame:2 mode0_pass_handler:5 mode0_hotspot_hover:2
@@ -95,10 +96,14 @@ export MX_SHOT_AT
 # a key the hub has no use for (Q). The talk with the navigator: the crew's
 # hot spot, a click beside its menu, the hot spot again and the menu's only
 # entry; on the conversation screen the choice list's down button (574,440)
-# and up button (574,410), each held a second, in which its press repeats
-# once a pass, the first line's row (200,395), a press on the
+# and up button (574,410), each held while its press repeats once a pass
+# and let go at its fourth scroll (the list's four lines below its first
+# two, down and back up: a button held for a time scrolls as many lines as
+# the passes that a loaded machine makes in it), the backspace once the up
+# button is let go, the first line's row (200,395), a press on the
 # left border of the window that says it held while the pointer moves by
-# (-100,-150), a click that closes the window, the first button of each
+# (-100,-150) and let go after the motion, both timed from the drag's start,
+# a click that closes the window, the first button of each
 # question's box (204,222), the second line's row (200,432) and a click
 # that closes its window; on the requested conversation a click that
 # closes its only line's window; on the hub the log's down button
@@ -113,10 +118,10 @@ talk_clicks=(
   "500,300,open_menu_dialog:1+800"                   # beside the menu: cancelled
   "130,270,menu_cancel:1+800"                        # the crew's hot spot again
   "340,170,open_menu_dialog:2+800"                   # the navigator
-  "574,440,open_choice_list:1+800,left,1000"         # the list's down button, held
-  "574,410,choice_list_scroll_down:1+1500,left,1000" # its up button, held
+  "574,440,open_choice_list:1+800,left,choice_list_scroll_down:4+0"  # the list's down button, held
+  "574,410,choice_list_scroll_down:4+500,left,choice_list_scroll_up:4+0"  # its up button, held
   "200,395,choice_list_key:1+600"                    # the report to the bridge
-  "323,430,open_conversation_window:1+500,left,1500" # the window's left border, held
+  "323,430,open_conversation_window:1+500,left,dialog_drag_start:1+1200"  # the window's left border, held
   "320,240,dialog_drag_end:1+800"                    # the moved window closed
   "204,222,open_message_box:1+800"                   # the bridge's four questions:
   "204,222,open_message_box:2+800"                   # each box's first button
@@ -131,7 +136,7 @@ talk_clicks=(
 export MX_CLICK="300,430,mode0_pass_handler:5+300;$(IFS=';'; echo "${talk_clicks[*]}");${session_hub_to_quit_clicks/mode0_pass_handler:5+500/mode0_log_scroll_up:1+600}"
 export MX_MOUSE="mode0_log_row_click:1+500:0:-260;mode0_hotspot_hover:1+600:0:150;dialog_drag_start:1+300:-100:-150"
 # Scan codes: Q 10, backspace 0E.
-export MX_KEYS="mode0_hotspot_hover:2+300:10:100;choice_list_scroll_up:1+1500:0E:100"
+export MX_KEYS="mode0_hotspot_hover:2+300:10:100;choice_list_scroll_up:4+500:0E:100"
 # The hub's entries that this play must enter: the row's click, the hot
 # spot's label as the pointer enters and leaves, the key's handler; the
 # crew's menu and its cancel; the conversation screen for the chosen object

@@ -202,36 +202,39 @@ world_screen_ready=world_show_place_panel
 departure_end=movie_close:5
 logo_start=N_movie_play:6
 logo_end=movie_close:6
+# A double press: two short presses at <x,y>, the first at <time>, the
+# second once the first has reached <press handler>:<n> (the screen's
+# handling of it): the screen takes a second press on the same thing within
+# 125 units of its clock for a double press, so the second may not wait on
+# the host's time, which a loaded machine's slow passes stretch.
+double_press() {
+  echo "$1,$2,left,40;$1,$3+0,left,40"
+}
 # With the pilot walking in, a press on the item pool's first row selects
 # it, the arrows move the selection down and up again, and a double press
 # on the selection's picture chooses the item; the other eight are chosen
 # with double presses on the first row, which each choice fills with the
-# next item.
+# next item (the k-th choice's first press is the pool's (2k+2)-th: the
+# selection's presses go to the pool too).
 choices=("$item_row,mode1_walk_slot:1+1500"
          "$select_down,mode1_item_pool_press:1+400"
          "$select_up,mode1_select_down:1+400"
-         "$selection,mode1_select_up:1+400"
-         "$selection,mode1_select_up:1+550")
+         "$(double_press "$selection" mode1_select_up:1+400 mode1_press_selection:1)")
 for ((k = 1; k < 9; ++k)); do
-  choices+=("$item_row,mode1_choose_item:$k+400" "$item_row,mode1_choose_item:$k+550")
+  choices+=("$(double_press "$item_row" "mode1_choose_item:$k+400" "mode1_item_pool_press:$((2 * k + 2))")")
 done
 clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$party_entry,open_menu_dialog:1+600"
         "$gate,mode1_scene_step:20+300"
         "$lists_view,mode1_swallow_clicks:1+300"
-        "$first_walker,mode1_switch_view:2+700"
-        "$first_walker,mode1_switch_view:2+850"
+        "$(double_press "$first_walker" mode1_switch_view:2+700 mode1_walker_pool_press:1)"
         "${choices[@]}"
         "$strip_right,mode1_choose_item:9+400"
         "$strip_left,mode1_strip_scroll_right:1+400"
-        "$strip_cell,mode1_strip_scroll_left:1+400"
-        "$strip_cell,mode1_strip_scroll_left:1+550"
-        "$pilot_slot,mode1_unchoose_item:1+400"
-        "$pilot_slot,mode1_unchoose_item:1+550"
-        "$first_walker,mode1_scene_pointer:2+500"
-        "$first_walker,mode1_scene_pointer:2+650"
-        "$pilot_slot,mode1_walker_path_done:3+400"
-        "$pilot_slot,mode1_walker_path_done:3+550"
+        "$(double_press "$strip_cell" mode1_strip_scroll_left:1+400 mode1_chosen_item_press:3)"
+        "$(double_press "$pilot_slot" mode1_unchoose_item:1+400 mode1_slot_press:1)"
+        "$(double_press "$first_walker" mode1_scene_pointer:2+500 mode1_walker_pool_press:3)"
+        "$(double_press "$pilot_slot" mode1_walker_path_done:3+400 mode1_slot_press:3)"
         "$door,mode1_remove_walker:2+500"
         "$door_back,open_menu_dialog:2+600"
         "$star_map,mode0_controls_build:2+700"
@@ -251,10 +254,10 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$planet_in_system,world_map_kind_click:6+700"
         "$journey_panel,world_map_area_click:4+1500"
         "$engage,journey_panel_open:1+700"
-        "$view_button,$encounters_done+300"
-        "$star_map,mode0_view_toggle:2+700"
+        "$view_button,$encounters_done+100"
+        "$star_map,mode0_view_toggle:2+300"
         "$journey_panel,$world_screen_ready:2+500"
-        "$stop,journey_panel_open:2+700"
+        "$stop,journey_panel_open:2+300"
         "$leave,journey_stop_click:1+700"
         "$star_map,mode0_controls_build:4+700"
         "$journey_panel,$world_screen_ready:3+500"
