@@ -59,7 +59,7 @@ yes_box=235,176
 
 # The bodies of the two systems by their centres on the row.
 first_system_bodies=(187,76 184,58 94,56)
-second_system_bodies=(97,76 144,67 141,58 94,56 41,58)
+second_system_bodies=(117,76 177,76 257,76 327,76 304,67)
 
 clicks=("$star_map,mode0_pass_handler:5+500"
         "$view_reset,world_screen_pass:40+300"

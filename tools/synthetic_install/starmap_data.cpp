@@ -15,12 +15,12 @@ namespace {
 // The class table's entries, by a planet's seed shifted down 8 bits: its
 // body type times 16 plus the middle digit of its identity.
 constexpr std::int32_t kPlanetClassCount = 256;
-// The class of the journey's planet (type 9, middle digit 0) takes its
+// The class of the journey's planet (type 9, middle digit 8) takes its
 // colours from the palette table's first palette, which its palette code 0
 // names, and has craters. A surface's colours are sent to the DAC from
 // colour 1 on, over the world screen's own: without that palette the
 // screen around the globe would go black.
-constexpr std::int32_t kJourneyClass = 9 * 16;
+constexpr std::int32_t kJourneyClass = 9 * 16 + 8;
 constexpr std::int16_t kJourneyClassPalette = 0;
 
 // The letters of the passes: craters, spotted bands, clouds, noisy bands,
@@ -37,8 +37,8 @@ struct BodyClass {
   std::uint8_t letter;
 };
 constexpr BodyClass kStartCellClasses[] = {
-    {153, kCraters},     {0, kRelief},        {135, kClouds},        {136, kSpottedBands},
-    {129, kNoisyBands}, {131, kTrailedBands}, {130, kAliasedClouds}, {128, kCraters}};
+    {39, kCraters},     {0, kRelief},         {135, kClouds},      {54, kSpottedBands},
+    {68, kNoisyBands}, {139, kTrailedBands}, {23, kAliasedClouds}, {24, kCraters}};
 // Every class colours its surface with a ramp between two colours of its
 // own.
 constexpr std::int16_t kClassColours = 8000;
@@ -87,6 +87,23 @@ void lay_out_planet_classes() {
   }
 }
 
+// A planet's distance from its sun is its system's spacing base times the
+// factor of its number, in tenths of a second of light time; the factors
+// nearly double from one planet to the next, as orbits widen outwards. The
+// distance and the sun's class choose the odds of a planet's kind: Arden's
+// planets lie near their sun, in its middle reaches and far out, and come
+// in kinds of all three; the innermost, the journey's planet, stays near.
+// Bellis's few planets all lie near theirs. Number 10 is read for the
+// outermost moons' room.
+constexpr std::uint32_t kPlanetSpacingFactors = 0x56053A;
+constexpr std::array<std::uint16_t, 11> kPlanetSpacing = {
+    4, 7, 10, 16, 28, 52, 100, 196, 388, 772, 1540};
+
+void lay_out_planet_spacing() {
+  for (std::uint32_t n = 0; n < kPlanetSpacing.size(); ++n)
+    wr16(kPlanetSpacingFactors + 2 * n, kPlanetSpacing[n]);
+}
+
 // The filter panel's nine toggles: a label each, and the sounds played as
 // one is set and cleared.
 constexpr std::uint32_t kFilterLabels = 0x559D8C;
@@ -108,6 +125,7 @@ void lay_out_filter_panel() {
 
 void lay_out_starmap(InstallFiles&) {
   lay_out_planet_classes();
+  lay_out_planet_spacing();
   lay_out_filter_panel();
   kHeightScaleBase.set(2.0);
   kHeightAmplitudeBase.set(4.0f);
