@@ -23,17 +23,6 @@ constexpr std::uint32_t kShortestNameBuffer = 128;
 constexpr std::int32_t kSeenFlagsDone = 0;
 constexpr std::int32_t kSeenFlagsFailed = -1;
 
-// The movies of the catalogue resource; none when it is missing.
-std::vector<CatalogueLine> read_catalogue_resource() {
-  const GuestFrame size(4);
-  wr32(size.address(), 0);
-  const std::uint32_t text = game_call<GameFn::load_resource>(kMovieCatalogueName, size.address());
-  if (text == 0) return {};
-  std::vector<CatalogueLine> lines = read_catalogue_text(text, rd32(size.address()));
-  game_call<GameFn::release_resource>(text);
-  return lines;
-}
-
 std::uint64_t catalogue_bytes(const std::vector<CatalogueLine>& lines) {
   std::uint64_t bytes = 0;
   for (const CatalogueLine& line : lines)
@@ -79,13 +68,11 @@ std::int32_t read_seen_flags(std::uint32_t stream, std::int32_t payload) {
   return kSeenFlagsDone;
 }
 
-}  // namespace
-
-void movie_catalogue_load() {
-  const std::vector<CatalogueLine> lines = read_catalogue_resource();
+// The entries and their texts in one block, copied from the catalogue's
+// text, which the lines point into; false when there is no memory for it.
+bool hold_catalogue(const std::vector<CatalogueLine>& lines) {
   kMovieCatalogueCount.set(static_cast<std::int32_t>(lines.size()));
-  kMovieCatalogueEntries.set(0);
-  if (lines.empty()) return;
+  if (lines.empty()) return true;
   const std::uint64_t bytes = catalogue_bytes(lines);
   const std::uint32_t block =
       bytes > UINT32_MAX ? 0
@@ -93,7 +80,7 @@ void movie_catalogue_load() {
                                                         kCatalogueAllocationKind,
                                                         kCatalogueSourceFile,
                                                         kCatalogueAllocationLine);
-  if (block == 0) call_fatal_error(GameFn::movie_catalogue_load, 1, kNoCatalogueMemoryMessage);
+  if (block == 0) return false;
   kMovieCatalogueEntries.set(block);
   const std::uint8_t seen = kMoviesOption.get() == kAllMoviesSeen ? 1 : 0;
   std::uint32_t cursor = block + MovieCatalogueEntry::kBytes * static_cast<std::uint32_t>(lines.size());
@@ -105,6 +92,23 @@ void movie_catalogue_load() {
     entry.file_name().set(place_catalogue_text(cursor, line.file_name, line.file_name_length));
     entry.title().set(place_catalogue_text(cursor, line.title, line.title_length));
   }
+  return true;
+}
+
+}  // namespace
+
+// The text is released only once its names and titles are copied out of it:
+// what the heap hands out after the release may take its memory.
+void movie_catalogue_load() {
+  kMovieCatalogueCount.set(0);
+  kMovieCatalogueEntries.set(0);
+  const GuestFrame size(4);
+  wr32(size.address(), 0);
+  const std::uint32_t text = game_call<GameFn::load_resource>(kMovieCatalogueName, size.address());
+  if (text == 0) return;
+  const bool held = hold_catalogue(read_catalogue_text(text, rd32(size.address())));
+  game_call<GameFn::release_resource>(text);
+  if (!held) call_fatal_error(GameFn::movie_catalogue_load, 1, kNoCatalogueMemoryMessage);
 }
 
 void movie_catalogue_free() {

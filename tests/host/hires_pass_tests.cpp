@@ -325,6 +325,35 @@ TEST_F(HiresPassClosing, ClosingWithoutAnOpenPassLeavesTheGamesValuesAlone) {
   EXPECT_EQ(g_game_calls.ends, 1);
 }
 
+// The game's movie player, faked: whether a pass was open as it played.
+std::optional<bool> g_pass_open_at_movie;
+void play_movie(std::uint32_t) { g_pass_open_at_movie = g_hires_pass.open; }
+
+// A movie started by a ship's step inside the space frame, after which the
+// game clears the screen and flushes it: what the pass drew before the movie
+// is gone with the clear, not folded into the cleared frame at the flush.
+TEST_F(HiresPassClosing, AMovieClosesThePassSoThatTheClearAfterItStays) {
+  constexpr std::uint32_t kShipStepReturn = 0x4967A0;
+  constexpr std::uint32_t kMovieName = 0x00300000;
+  fakes_.install(GameFn::N_movie_play, &game_function<&play_movie>);
+  g_pass_open_at_movie.reset();
+  set_up_scene(kSmallWindow);
+  begin_from(kSpaceLoopEntry);
+  draw_small_pass(g_hires_pass.window.scale);
+
+  game_call_returning_to<GameFn::rt_hook_movie_play>(kShipStepReturn, kMovieName);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) set_frame_pixel(5 + x, 7 + y, 0);
+  flush_from(kShipStepReturn);
+  end_from(kSpaceLoopEntry);
+
+  EXPECT_EQ(g_pass_open_at_movie, std::optional<bool>{false});
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(frame_pixel(5 + x, 7 + y), 0) << x << "," << y;
+  EXPECT_EQ(log_count("pass not closed before the flush"), 0u);
+  EXPECT_EQ(g_game_calls.ends, 1);
+}
+
 struct OverlayCase {
   const char* name;
   std::function<void()> after_close;

@@ -69,8 +69,9 @@ void lay_out_install(InstallFiles& files, const InstallVariant& variant) {
   lay_out_replay(files);
   lay_out_party_screen(files);
   if (variant.party_items) lay_out_party_items(files);
-  lay_out_space(files, variant.space_fight ? space_fight_scene_objects()
-                                            : std::span<const std::int32_t>());
+  lay_out_space(files, variant.space_fight      ? space_fight_scene_objects()
+                       : variant.space_transfer ? space_transfer_scene_objects()
+                                                : std::span<const std::int32_t>());
   lay_out_space_texts();
   lay_out_opponent_fire(files);
   lay_out_played_location(files);

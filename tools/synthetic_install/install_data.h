@@ -199,6 +199,12 @@ bool is_space_effect_sprite(std::string_view name);
 // its top speed and its near and far models, textured as every ship's hull.
 void lay_out_ship_kind(InstallFiles& files, std::uint32_t kind, const char* base,
                        std::int32_t top_speed);
+// A further kind of ship that holds its place (a buoy, a wreck): its files,
+// and the two beam mounts of the scene's ships.
+void lay_out_standing_ship_kind(InstallFiles& files, std::uint32_t kind, const char* base);
+// Kind 6, the buoy, which turns on the spot and carries a ship that comes
+// within its reach to a point beside it, its files named "BUOY".
+void lay_out_buoy_kind(InstallFiles& files);
 // The scene's ships' programs, named by `prefix` and "PLAYER.TAC",
 // "RAIDER.TAC" and "HEAVY.TAC": the AI name table and the resources.
 struct ShipPrograms {
@@ -267,6 +273,11 @@ void lay_out_space_fight_objects(InstallFiles& files);
 // computer control: the power manager's lists, the damage check's and the
 // restoration's constants and the player's systems.
 void lay_out_fight_power();
+// The space visit's transfer buoy: a ship of kind 6 ahead of the player's
+// ship that carries it beside itself after the catalogue's movie 19, which
+// the disc holds; its reach, and the offset it puts the ship at, beyond it.
+std::span<const std::int32_t> space_transfer_scene_objects();
+void lay_out_space_transfer(InstallFiles& files);
 // In the same install, the ships' power economy (the generators' constants
 // and the player's generators' starting levels) and the player's empty
 // launchers and the damage pictures of its faces.

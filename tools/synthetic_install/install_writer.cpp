@@ -26,7 +26,7 @@ void write_synthetic_install(const std::filesystem::path& folder, const InstallV
   lay_out_install(files, variant);
   if (variant.debug) set_debug_flag();
   if (variant.space_controls) lay_out_space_controls();
-  if (variant.space_visit || variant.space_controls || variant.space_fight)
+  if (variant.space_visit || variant.space_controls || variant.space_fight || variant.space_transfer)
     lay_out_clock_bound_space();
   // The fight keeps the ships' power as the common install has it: its
   // player's program and launchers are its own.
@@ -35,6 +35,7 @@ void write_synthetic_install(const std::filesystem::path& folder, const InstallV
   if (variant.span_routing)
     lay_out_span_routing_variant(files, variant.walked_blended_fog ? BlendedFogRow::walked : BlendedFogRow::fixed);
   if (variant.space_fight) lay_out_space_fight(files);
+  if (variant.space_transfer) lay_out_space_transfer(files);
   if (variant.voices) lay_out_talk_history(files);
   pack_archive(files);
   write_file(folder / "hd" / "MERIX.OVL", build_le_image(guest_image_executable()).bytes);

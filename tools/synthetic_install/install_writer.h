@@ -25,6 +25,9 @@ struct InstallVariant {
   bool space_visit = false;
   // The space visit a fight that the player's ship loses.
   bool space_fight = false;
+  // A buoy ahead of the player's ship in the space visit, which carries it
+  // to a point beside itself after a movie (lay_out_space_transfer).
+  bool space_transfer = false;
   // The loading banner's sound stream and voice, the hub's talk history.
   bool voices = false;
   // The yard's lamp, used, runs the yard scripts (yard_scripts_lamp_use);

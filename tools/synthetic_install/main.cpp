@@ -1,7 +1,8 @@
 // Writes the synthetic install:
 //   merix_synthetic_install [--debug] [--space-visit] [--space-controls] [--party-items]
 //                           [--drawing] [--span-routing] [--walked-blended-fog] [--space-fight]
-//                           [--voices] [--yard-scripts] [--world-story] <folder>
+//                           [--space-transfer] [--voices] [--yard-scripts] [--world-story]
+//                           <folder>
 //   merix_synthetic_install --help
 // makes <folder>/hd and <folder>/cd as the installer lays them out, with
 // made-up content that the real game runs on; with --debug the game's debug
@@ -23,6 +24,8 @@
 // --walked-blended-fog besides it routes them the other way round, to the
 // routines that walk the fog row in the blended span groups and keep it
 // fixed in the opaque ones; with --space-fight the space visit is a fight that the player's ship loses;
+// with --space-transfer a buoy ahead of the player's ship carries it, after
+// a movie, to a point beside itself (the scene moves on the game's clock);
 // with --voices the loading banner starts a sound stream and plays a voice,
 // the hub has a talk history hot spot and the movie catalogue lists a movie
 // the disc does not hold; with
@@ -55,6 +58,7 @@ constexpr VariantOption kVariantOptions[] = {
     {"--span-routing", &InstallVariant::span_routing},
     {"--walked-blended-fog", &InstallVariant::walked_blended_fog},
     {"--space-fight", &InstallVariant::space_fight},
+    {"--space-transfer", &InstallVariant::space_transfer},
     {"--voices", &InstallVariant::voices},
     {"--yard-scripts", &InstallVariant::yard_scripts},
     {"--world-story", &InstallVariant::world_story},

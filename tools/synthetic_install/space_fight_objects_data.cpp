@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <utility>
 
 #include "game/space/scene/space_scene_records.h"
 #include "runtime/machine/guest_memory.h"
@@ -34,17 +33,12 @@ constexpr SpaceSceneObject kWreck = {0x100106, "wreck", -40, -120, -5};
 constexpr std::array kSceneObjects = {kStartObject.id, kBuoy.id, kWreck.id};
 constexpr std::array kScriptedObjects = {kPlayerShipObject};
 
-// The kinds of the buoy and the wreck, and their files' base names. The
-// wreck's kind loads its program from its base name's file when no entry of
-// the program names gives it one.
-constexpr std::uint32_t kBuoyKind = 6, kWreckKind = 9;
-constexpr const char* kBuoyBase = "BUOY";
+// The wreck's kind and its files' base name. The wreck's kind loads its
+// program from its base name's file when no entry of the program names
+// gives it one.
+constexpr std::uint32_t kWreckKind = 9;
 constexpr const char* kWreckBase = "WRECK";
 constexpr const char* kWreckProgram = "WRECK.AI";
-// Each kind's beam mount layout, by the layout's case in the game's code:
-// the scene's ships' two mounts.
-constexpr std::uint32_t kBeamLayoutTable = 0x488414;
-constexpr std::uint32_t kTwoMountLayout = 0x4882D7;
 
 // The message request that asks nothing: opcode 9 with code 5 and no
 // object.
@@ -102,10 +96,8 @@ void lay_out_space_fight_objects(InstallFiles& files) {
   files.add_resource(space_object_name(kStartObject.id), start_object_description());
   for (const SpaceSceneObject& ship : {kBuoy, kWreck})
     files.add_resource(space_object_name(ship.id), space_object_description(ship));
-  for (const auto& [kind, base] : {std::pair{kBuoyKind, kBuoyBase}, std::pair{kWreckKind, kWreckBase}}) {
-    lay_out_ship_kind(files, kind, base, 0);
-    wr32(kBeamLayoutTable + 4 * kind, kTwoMountLayout);
-  }
+  lay_out_buoy_kind(files);
+  lay_out_standing_ship_kind(files, kWreckKind, kWreckBase);
   files.add_resource(kWreckProgram, idle_program());
   wrf64(kCompanionValueDivisor, kValueDivisor);
   files.add_resource(script_resource_name(kPlayerShipObject), player_ship_script_resource());

@@ -300,6 +300,24 @@ void lay_out_ship_kind(InstallFiles& files, std::uint32_t kind, const char* base
   wr32(kDebrisModelNames + 4 * kind, add_text(kDebrisBase));
 }
 
+namespace {
+
+// Each kind's beam mount layout, by the layout's case in the game's code:
+// the scene's ships' two mounts.
+constexpr std::uint32_t kBeamLayoutTable = 0x488414;
+constexpr std::uint32_t kTwoMountLayout = 0x4882D7;
+constexpr std::uint32_t kBuoyKind = 6;
+constexpr const char* kBuoyBase = "BUOY";
+
+}  // namespace
+
+void lay_out_standing_ship_kind(InstallFiles& files, std::uint32_t kind, const char* base) {
+  lay_out_ship_kind(files, kind, base, 0);
+  wr32(kBeamLayoutTable + 4 * kind, kTwoMountLayout);
+}
+
+void lay_out_buoy_kind(InstallFiles& files) { lay_out_standing_ship_kind(files, kBuoyKind, kBuoyBase); }
+
 void put_ship_programs(InstallFiles& files, const ShipPrograms& programs, std::string_view prefix) {
   const std::string prefixed(prefix);
   const std::pair<std::int32_t, std::pair<std::string, const Bytes*>> ships[] = {

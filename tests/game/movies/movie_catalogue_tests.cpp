@@ -119,6 +119,18 @@ TEST_F(MovieCatalogue, EachLineThatIsNotACommentNamesAMovieWithinTheText) {
   EXPECT_TRUE(live_heap_blocks().empty());
 }
 
+TEST_F(MovieCatalogue, TheNamesAndTitlesAreCopiedBeforeTheTextIsReleased) {
+  // The text in a block of the game's heap, as the real loader gives it; a
+  // released block is overwritten at once, so that a read of the text after
+  // its release shows.
+  g_resource_blobs.in_game_heap = true;
+  g_shell_fakes.fill_released = true;
+  load_catalogue(kFiveMovies);
+  EXPECT_EQ(catalogue(), kFiveMovies);
+  EXPECT_EQ(name_of(30), "Land.fvf");
+  EXPECT_TRUE(unreleased_blobs().empty());
+}
+
 TEST_F(MovieCatalogue, AMissingOrEmptyTextIsAnEmptyCatalogue) {
   for (const std::optional<std::string>& text : {std::optional<std::string>{},
                                                 std::optional<std::string>{""},
