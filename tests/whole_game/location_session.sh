@@ -42,7 +42,8 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-limit_seconds=180
+# With merix held to 3% of a core the session took 191 s.
+limit_seconds=270
 
 moments=(conversation_pass_check:3 close_choice_list:2 location_tick:20 sprite_get_scale:200 object_walk_ended:1
          item_slot_click:1 script_op_event_switch:2 script_op_location_state:1
@@ -64,7 +65,11 @@ steps=(
   "267,450,panel_add_item:1+1200"            # the lamp's slot: the lamp held
   "420,312,item_slot_click:1+800"            # the crate, the lamp used on it
   "610,300,script_op_event_switch:2+500"     # the gate: to the shed
-  "80,300,script_op_location_state:1+1500"   # the shed's door: back to the yard
+  # The gate's action ends as the scene it changed to, the shed, is drawn
+  # (the fourth redraw of the location's screen, after the party screen's
+  # and the yard's two): a click before that is taken while the gate's
+  # script still runs and is lost.
+  "80,300,redraw_location_screen:4+300"      # the shed's door: back to the yard
   # Each drag: the press, the motion (below) while the button is held, and
   # the release at a moment counted from the press. The motion follows the
   # press's moment too, later than the press, so it comes after the press
@@ -87,7 +92,8 @@ steps=(
 )
 MX_CLICK=$(IFS=';'; echo "${steps[*]}")
 export MX_CLICK
-MX_KEYS="script_op_location_state:2+1500:16:100"   # U: use mode, back in the yard
+# The door's action ends as the yard is drawn again, the fifth redraw.
+MX_KEYS="redraw_location_screen:5+300:16:100"   # U: use mode, back in the yard
 export MX_KEYS
 motions=(
   "script_op_location_state:1+700:-530:0"   # onto the shed's door: its label
