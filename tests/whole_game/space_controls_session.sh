@@ -283,18 +283,21 @@ session_check_golden "$work/bin/shots/${gauges_moment%:*}_${gauges_moment#*:}.bm
 # and the player's readouts: the figures that the ships' motion turns (the
 # described ship's readouts and its pitch beside the heading's label), the
 # edge of view 1's spread buttons that the views' panels leave standing as
-# the buttons were last drawn, and on view 2 the player's status lights,
-# whose systems' levels the power manager moves as the clock runs.
+# the buttons were last drawn, on view 2 the player's status lights, whose
+# systems' levels the power manager moves as the clock runs, and the locked
+# panel's lamp, which goes out once the opponents have flown out of reach on
+# the clock (a slow machine's frames are that much further apart).
 described_readouts=487,413,74,56
 pitch_figure=440,394,40,10
 spread_buttons_edge=120,414,5,21
 player_lights=390,416,90,12
+locked_panel_lamp=20,400,12,12
 session_check_golden "$work/bin/shots/${view2_moment%:*}_${view2_moment#*:}.bmp" \
   space_controls_view2 0,0,640,380 "$player_readouts" "$described_readouts" "$pitch_figure" \
-  "$spread_buttons_edge" "$player_lights"
+  "$spread_buttons_edge" "$player_lights" "$locked_panel_lamp"
 session_check_golden "$work/bin/shots/${view5_moment%:*}_${view5_moment#*:}.bmp" \
   space_controls_view5 0,0,640,380 "$player_readouts" "$described_readouts" "$pitch_figure" \
-  "$spread_buttons_edge"
+  "$spread_buttons_edge" "$locked_panel_lamp"
 session_check_install_unchanged
 session_check_entered
 # Each step reached what it works: the camera's shots and subject, the

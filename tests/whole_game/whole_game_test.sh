@@ -102,7 +102,9 @@ export MX_SHOT_AT
 # the passes that a loaded machine makes in it), the backspace once the up
 # button is let go, the first line's row (200,395), a press on the
 # left border of the window that says it held while the pointer moves by
-# (-100,-150) and let go after the motion, both timed from the drag's start,
+# (-100,-150) once the drag's loop has made its first pass, and let go at its
+# sixth (the loop reads the pointer at each pass: a release read with the
+# motion in one pass of a slow machine would end the drag where it began),
 # a click that closes the window, the first button of each
 # question's box (204,222), the second line's row (200,432) and a click
 # that closes its window; on the requested conversation a click that
@@ -121,7 +123,7 @@ talk_clicks=(
   "574,440,open_choice_list:1+800,left,choice_list_scroll_down:4+0"  # the list's down button, held
   "574,410,choice_list_scroll_down:4+500,left,choice_list_scroll_up:4+0"  # its up button, held
   "200,395,choice_list_key:1+600"                    # the report to the bridge
-  "323,430,open_conversation_window:1+500,left,dialog_drag_start:1+1200"  # the window's left border, held
+  "323,430,open_conversation_window:1+500,left,dialog_drag_move:6+0"  # the window's left border, held
   "320,240,dialog_drag_end:1+800"                    # the moved window closed
   "204,222,open_message_box:1+800"                   # the bridge's four questions:
   "204,222,open_message_box:2+800"                   # each box's first button
@@ -134,7 +136,7 @@ talk_clicks=(
   "140,437,mode0_log_scroll_down:1+600"              # and up
 )
 export MX_CLICK="300,430,mode0_pass_handler:5+300;$(IFS=';'; echo "${talk_clicks[*]}");${session_hub_to_quit_clicks/mode0_pass_handler:5+500/mode0_log_scroll_up:1+600}"
-export MX_MOUSE="mode0_log_row_click:1+500:0:-260;mode0_hotspot_hover:1+600:0:150;dialog_drag_start:1+300:-100:-150"
+export MX_MOUSE="mode0_log_row_click:1+500:0:-260;mode0_hotspot_hover:1+600:0:150;dialog_drag_move:1+0:-100:-150"
 # Scan codes: Q 10, backspace 0E.
 export MX_KEYS="mode0_hotspot_hover:2+300:10:100;choice_list_scroll_up:4+500:0E:100"
 # The hub's entries that this play must enter: the row's click, the hot
