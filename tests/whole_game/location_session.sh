@@ -14,8 +14,8 @@
 # a click on the crate uses it there: the crate opens with a creak and
 # switches on a timed event, which a second later moves the bird across the
 # lawn. A click
-# on the gate changes the scene to the shed; the pointer moved onto the
-# shed's door labels it, and a click on it goes back to the yard. In use
+# on the gate changes the scene to the shed, and a click on its door goes
+# back to the yard. In use
 # mode (its key) the bird is dragged onto the lawn, its picture the
 # pointer; the gate, whose text names no picture,
 # is dragged with the plain pointer onto the lawn; the crate, its picture
@@ -30,8 +30,8 @@
 # stride, past the first door: each stride asks for the sprite's scale) and
 # arrived, the lamp in the item row (as its slot is clicked), the crate open
 # (as the bird's script switches the event off, the second event switched),
-# the bird moved (as the gate's script runs), the shed with the door's label
-# (as the door's script runs), the crate's picture as the pointer over the
+# the bird moved (as the gate's script runs), the shed (as the door's script
+# runs; its label line keeps the crate's, as a click makes no hover), the crate's picture as the pointer over the
 # bird with the label naming both (as the drop gives the plain pointer back),
 # the plain arrow back where the crate was dropped (as the bird's event moves
 # it once more) and the yard again (as the game menu opens). The slot's release is
@@ -96,7 +96,6 @@ export MX_CLICK
 MX_KEYS="redraw_location_screen:5+300:16:100"   # U: use mode, back in the yard
 export MX_KEYS
 motions=(
-  "script_op_location_state:1+700:-530:0"   # onto the shed's door: its label
   "location_key_command:1+800:-60:20"       # the bird onto the lawn
   "cursor_from_sprite_frame:6+700:-60:20"   # the gate onto the lawn
   "cursor_from_sprite_frame:7+800:120:-18"  # the crate onto the bird

@@ -186,8 +186,12 @@ click_to "$(control 1 1)" mode7_slot_row_click:1           # the second row of t
 click_to "$(control 1 2)" mode7_slot_down_button:1         # down and up
 click_to "$(control 0 2)" mode7_slot_up_button:1
 click_short "$(control 1 1)"                               # the second row's group closed
+# Views 2 and 5, each left once the frame of its shot has been drawn: a
+# slow machine draws fewer frames in a host time.
 view 2
+moment=$view2_moment delay=0
 view 5
+moment=$view5_moment delay=0
 # The buttons every view shares: the camera's next subject (once: the tour
 # below counts its command's entries), the scanner's layout and zoom, the
 # locked panel's button. Not the fire buttons: a shot at the player's target
