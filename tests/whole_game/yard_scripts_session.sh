@@ -105,14 +105,17 @@ grep -q "^[0-9A-F]\{8\} object_take_into_panel\$" "$work/entered.txt" &&
   fail "the lamp was taken into the item row instead of running the yard's scripts"
 # The key that turns to look mode comes right after the lamp's script with
 # its movie: the busy pointer is gone, and nothing of the movie stays where
-# the pointer stands. The button at the label line's end is left out: its
-# colour comes out a shade apart from run to run right after the movie (one
-# palette entry, (211,158,0) or (203,150,0)), as the palette's return from the
-# movie's stands at that moment of the clock.
-session_check_golden "$work/bin/shots/location_key_command_1.bmp" yard_after_movie 413,404,15,18
+# the pointer stands. In both shots the button at the label line's end is
+# left out: its colour, one palette entry, comes out in either of two
+# shades, (211,158,0) or (203,150,0), from run to run at the same moments
+# of the game.
+label_end_button=413,404,15,18
+session_check_golden "$work/bin/shots/location_key_command_1.bmp" yard_after_movie \
+  "$label_end_button"
 # The shot is taken as the game-menu button's click is handled: the pointer's
 # box around it is left out.
-session_check_golden "$work/bin/shots/open_game_menu_1.bmp" yard_scripts_run "$(session_pointer_box 20 450)"
+session_check_golden "$work/bin/shots/open_game_menu_1.bmp" yard_scripts_run "$(session_pointer_box 20 450)" \
+  "$label_end_button"
 session_check_install_unchanged
 session_check_entered
 echo "PASS: the tool's beam at the bird; the lamp's scripts in the yard: a movie in place," \
