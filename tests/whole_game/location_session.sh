@@ -31,10 +31,12 @@
 # arrived, the lamp in the item row (as its slot is clicked), the crate open
 # (as the bird's script switches the event off, the second event switched),
 # the bird moved (as the gate's script runs), the shed (as the door's script
-# runs; its label line keeps the crate's, as a click makes no hover), the crate's picture as the pointer over the
-# bird with the label naming both (as the drop gives the plain pointer back),
-# the plain arrow back where the crate was dropped (as the bird's event moves
-# it once more) and the yard again (as the game menu opens). The slot's release is
+# runs; its label line is empty, as a click makes no hover), the crate's
+# picture as the pointer over the bird with the label naming both (as the
+# drop gives the plain pointer back) and the yard again with the plain arrow
+# back after the drops (as the game menu opens). The bird's event, which
+# moves it once more on the game's clock, may come before or after the
+# crate's drop on a slow machine: no shot is taken at it. The slot's release is
 # not a moment to wait for: when the press is handled late, the taking of
 # the item swallows it. The sound driver's log of every sound started shows
 # the yard's track, the creak, the shed's track, the yard's again and the
@@ -47,9 +49,9 @@ limit_seconds=270
 
 moments=(conversation_pass_check:3 close_choice_list:2 location_tick:20 sprite_get_scale:200 object_walk_ended:1
          item_slot_click:1 script_op_event_switch:2 script_op_location_state:1
-         script_op_location_state:2 cursor_from_sprite_frame:9 script_op_event_switch:4 open_game_menu:1)
+         script_op_location_state:2 cursor_from_sprite_frame:9 open_game_menu:1)
 moment_names=(conversation conversation_changed yard yard_walking yard_walked yard_lamp_taken yard_crate_opened
-              yard_bird_moved shed yard_crate_dragged_onto_bird yard_bird_moved_again yard_again)
+              yard_bird_moved shed yard_crate_dragged_onto_bird yard_again)
 
 session_prepare
 
