@@ -77,12 +77,15 @@ fire_buttons="280,394,space_input_step:10+600;310,394,mode7_fire_beams_button:1+
 fire_buttons+=";340,394,mode7_fire_projectile_button:1+600"
 # The display slots' view (the top row's fifth button), its first row (the
 # program's group, which opens), its second row (the group's entry) and the
-# activate button below the third row, each pressed for 80 ms: a button held
-# past a quarter of a second takes the click again, and the activate button
-# would switch off.
-fire_buttons+=";220,394,mode7_fire_all_button:1+600;100,424,panel_item_get_view:1+600,left,80"
-fire_buttons+=";130,424,panel_slot_button_click:1+600,left,80"
-fire_buttons+=";160,454,panel_slot_button_click:2+600,left,80"
+# activate button below the third row, each let go as the game has taken its
+# click (the row's or the button's routine, counted from the press): a
+# button held past a quarter of a second of the clock takes the click again,
+# as a loaded machine's frames may make a press of host time, and the
+# activate button would switch off.
+fire_buttons+=";220,394,mode7_fire_all_button:1+600"
+fire_buttons+=";100,424,panel_item_get_view:1+600,left,mode7_slot_row_click:1+0"
+fire_buttons+=";130,424,panel_slot_button_click:1+600,left,mode7_slot_row_click:1+0"
+fire_buttons+=";160,454,panel_slot_button_click:2+600,left,mode7_slot_activate_button:1+0"
 new_start="211,292,$menu_moment+300;235,176,menu_restart_button:1+1000"
 hub_quit="25,432,mode0_controls_build:2+1500;440,292,$hub_menu_moment+800"
 hub_quit+=";235,176,menu_quit_button:1+1500"
