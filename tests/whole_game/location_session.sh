@@ -44,8 +44,9 @@
 set -u
 generator=$1 merix=$2 work=$3 source=$4
 source "$source/tests/whole_game/session.sh"
-# With merix held to 3% of a core the session took 191 s.
-limit_seconds=270
+# With merix held to 3% of a core the session took 191 s alone, and more
+# than 270 s beside two whole suites on the machine.
+limit_seconds=400
 
 moments=(conversation_pass_check:3 close_choice_list:2 location_tick:20 sprite_get_scale:200 object_walk_ended:1
          item_slot_click:1 script_op_event_switch:2 script_op_location_state:1
