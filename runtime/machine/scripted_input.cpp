@@ -28,10 +28,13 @@ namespace {
 constexpr std::size_t kScriptLimit = 4096;
 constexpr std::int64_t kDefaultClickHoldMs = 300;
 
-// Host milliseconds from the start, or after a moment of the game's flow.
+// Host milliseconds from the start, or after a moment of the game's flow:
+// its entries counted from the first play or, for a click's press written
+// with a leading '>', from the release of the click before.
 struct Time {
   std::optional<GameMoment> moment;
   std::int64_t ms = 0;
+  bool from_step_before = false;
 };
 
 // The release falls `release.ms` after the press when it names no moment,
@@ -123,6 +126,8 @@ std::optional<Click> read_click(const std::string& text) {
       time_start == 0)
     return {};
   std::string time_text = text.substr(static_cast<std::size_t>(time_start));
+  const bool from_click_before = time_text.starts_with('>');
+  if (from_click_before) time_text.erase(0, 1);
   std::optional<std::uint32_t> buttons = kLeftButton;
   click.release.ms = kDefaultClickHoldMs;
   if (const std::size_t comma = time_text.find(','); comma != std::string::npos) {
@@ -137,8 +142,9 @@ std::optional<Click> read_click(const std::string& text) {
     buttons = read_buttons(buttons_text);
   }
   const std::optional<Time> time = read_time(time_text);
-  if (!time || !buttons) return {};
+  if (!time || !buttons || (from_click_before && !time->moment)) return {};
   click.time = *time;
+  click.time.from_step_before = from_click_before;
   click.buttons = *buttons;
   return click;
 }
@@ -227,6 +233,33 @@ struct RandomPlay {
   std::optional<std::uint64_t> step_before_ms;
 };
 
+// A moment watched from a step of a script on: whether it has come since
+// the last play, and the host millisecond at which a play first saw it.
+struct MomentFromStep {
+  std::unique_ptr<GameMomentWatch> watch;
+  bool come = false;
+  std::optional<std::uint64_t> seen_at;
+
+  void start(const GameMoment& moment) {
+    stop();
+    watch = std::make_unique<GameMomentWatch>(std::vector<GameMoment>{moment},
+                                              [this](const GameMoment&) { come = true; });
+  }
+  void stop() {
+    watch.reset();
+    come = false;
+    seen_at.reset();
+  }
+  void see(std::uint64_t now) {
+    if (come && !seen_at) seen_at = now;
+  }
+  // The host millisecond `later` ms past the moment; none before it is seen.
+  std::optional<std::int64_t> due_ms(std::int64_t later) const {
+    if (!seen_at) return std::nullopt;
+    return static_cast<std::int64_t>(*seen_at) + later;
+  }
+};
+
 struct ScriptedInput {
   bool loaded = false;
   Script<Click> clicks;  // two steps an entry: press, release
@@ -239,15 +272,25 @@ struct ScriptedInput {
   std::unique_ptr<GameMomentWatch> watch;
   std::set<GameMoment> come;
   std::map<GameMoment, std::uint64_t> seen_at;
-  // While a click whose release follows a moment holds its buttons: the
-  // watch of the moment from the press on, whether it has come since the
-  // last play, and the host millisecond at which a play first saw it.
-  std::unique_ptr<GameMomentWatch> release_watch;
-  bool release_come = false;
-  std::optional<std::uint64_t> release_seen_at;
+  // The moment of the click's press when it counts from the click before's
+  // release, watched from that release on until the click's own; the
+  // moment of a held click's release when it follows one, watched from the
+  // press on.
+  MomentFromStep press;
+  MomentFromStep release;
 };
 
 ScriptedInput g_input;
+
+// Watches the moment of the next click's press when it counts from the
+// click before (from the first play for the first click).
+void watch_next_press() {
+  const Click* click = g_input.clicks.entry(g_input.clicks.steps / 2);
+  if (click != nullptr && click->time.from_step_before)
+    g_input.press.start(*click->time.moment);
+  else
+    g_input.press.stop();
+}
 
 void load_scripts() {
   if (g_input.loaded) return;
@@ -268,9 +311,11 @@ void load_scripts() {
   std::vector<GameMoment> moments;
   const auto add_moments = [&moments](const auto& script) {
     for (const auto& entry : script.entries)
-      if (entry && entry->time.moment) moments.push_back(*entry->time.moment);
+      if (entry && entry->time.moment && !entry->time.from_step_before)
+        moments.push_back(*entry->time.moment);
   };
   add_moments(g_input.clicks);
+  watch_next_press();
   add_moments(g_input.keys);
   add_moments(g_input.motions);
   if (!moments.empty())
@@ -281,7 +326,8 @@ void load_scripts() {
 void see_moments(std::uint64_t now) {
   for (const GameMoment& moment : g_input.come) g_input.seen_at.emplace(moment, now);
   g_input.come.clear();
-  if (g_input.release_come && !g_input.release_seen_at) g_input.release_seen_at = now;
+  g_input.press.see(now);
+  g_input.release.see(now);
 }
 
 // The host millisecond `later` ms past `time`; none while its moment has not
@@ -301,10 +347,14 @@ std::optional<std::int64_t> next_click_ms() {
   const Script<Click>& script = g_input.clicks;
   const Click* click = script.entry(script.steps / 2);
   if (click == nullptr) return std::nullopt;
-  if (script.steps % 2 == 0) return due_ms(click->time);
-  if (!click->release.moment) return due_ms(click->time, click->release.ms);
-  if (!g_input.release_seen_at) return std::nullopt;
-  return static_cast<std::int64_t>(*g_input.release_seen_at) + click->release.ms;
+  const std::optional<std::int64_t> press_ms =
+      click->time.from_step_before ? g_input.press.due_ms(click->time.ms) : due_ms(click->time);
+  if (script.steps % 2 == 0) return press_ms;
+  if (!click->release.moment) {
+    if (!press_ms) return std::nullopt;
+    return *press_ms + click->release.ms;
+  }
+  return g_input.release.due_ms(click->release.ms);
 }
 std::optional<std::int64_t> next_key_ms() {
   const Key* key = g_input.keys.entry(g_input.keys.steps);
@@ -330,17 +380,13 @@ void play_click(std::uint64_t now) {
   if (pressing) {
     g_host_pointer.x = click->x;
     g_host_pointer.y = click->y;
-    if (click->release.moment)
-      g_input.release_watch = std::make_unique<GameMomentWatch>(
-          std::vector<GameMoment>{*click->release.moment},
-          [](const GameMoment&) { g_input.release_come = true; });
+    if (click->release.moment) g_input.release.start(*click->release.moment);
   } else {
-    g_input.release_watch.reset();
-    g_input.release_come = false;
-    g_input.release_seen_at.reset();
+    g_input.release.stop();
   }
   change_host_buttons(click->buttons, pressing);
   ++script.steps;
+  if (!pressing) watch_next_press();
   note_host_input();
   if (pressing && click->buttons == kLeftButton)
     rt_log_printf("test: click %d,%d\n", click->x, click->y);

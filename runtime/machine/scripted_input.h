@@ -9,7 +9,13 @@
 //                                 the moment's entries counted from the
 //                                 press (the game's handling of it); the
 //                                 buttons `left` (when left out), `right`
-//                                 or `both`
+//                                 or `both`. A press at `>` and a time after
+//                                 a moment counts the moment's entries from
+//                                 the click before's release (from the first
+//                                 play for the first click): the first pass
+//                                 of a screen's loop after the click that
+//                                 leads to it, say, whose passes before
+//                                 depend on the machine's pace
 //   MX_KEYS   time:scancode:hold  scan code in hexadecimal, released after hold
 //   MX_MOUSE  time:dx:dy          motion in host pixels: the pointer moves
 //                                 with it, inside the frame, so a motion

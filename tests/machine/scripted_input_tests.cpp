@@ -327,6 +327,37 @@ TEST_F(ScriptedInput, EachClickLetGoOfAtAMomentWaitsForItsOwn) {
   EXPECT_EQ(pointer(), (PointerState{200, 60, 0}));
 }
 
+// A press at '>' counts its moment's entries from the release of the click
+// before, however many came before it: the first click's from the first
+// play. Such a press needs a moment.
+TEST_F(ScriptedInput, APressMayCountItsMomentFromTheClickBefore) {
+  const ScopedGameFunction frame(GameFn::movie_output_frame, [](GameFn) {});
+  set_env("MX_CLICK",
+          "10,20,>movie_output_frame:1+0,left,50;"
+          "30,40,>movie_output_frame:2+100,left,50;"
+          "50,60,>100");
+  pump_at(1);
+  EXPECT_EQ(g_host_pointer.buttons, 0u);
+  enter_game_function(GameFn::movie_output_frame);
+  pump_at(2);
+  EXPECT_EQ(pointer(), (PointerState{10, 20, 1}));
+  for (int entry = 0; entry < 3; ++entry) enter_game_function(GameFn::movie_output_frame);
+  pump_at(52);  // released: the entries while the button was held count for nothing
+  EXPECT_EQ(pointer(), (PointerState{10, 20, 0}));
+  enter_game_function(GameFn::movie_output_frame);
+  pump_at(53);
+  pump_at(5000);
+  EXPECT_EQ(pointer(), (PointerState{10, 20, 0})) << "pressed at the first entry after the release";
+  enter_game_function(GameFn::movie_output_frame);
+  pump_at(5001);
+  pump_at(5100);
+  EXPECT_EQ(pointer(), (PointerState{10, 20, 0}));
+  pump_at(5101);
+  EXPECT_EQ(pointer(), (PointerState{30, 40, 1}));
+  pump_at(5151);
+  EXPECT_EQ(log_count("test: MX_CLICK stops at its entry 3"), 1u);
+}
+
 TEST_F(ScriptedInput, AMomentOfNoRegistryEntryIsAFatalError) {
   set_env("MX_CLICK", "10,20,no_such_entry:2+100");
   EXPECT_EXIT(pump_at(1), ::testing::ExitedWithCode(1),

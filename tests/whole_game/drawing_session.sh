@@ -65,7 +65,7 @@ export MX_KEYS="space_input_step:10+500:3b:100;ship_view_teardown:1+2500:01:100"
 # The hub's space hot spot; in the ship view its detail switch and OK; the
 # box's no, then the leave button; back at the hub, the hot spot again and
 # the second visit's leave button; back at the hub, the way out.
-export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;435,311,space_confirm_box:1+800;40,415,space_confirm_box:1+2000;570,50,mode0_screen_run:2+2000;40,415,space_mode_startup:2+6000;25,432,mode0_screen_run:3+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
+export MX_CLICK="570,50,$hub_moment+500;340,180,$ship_view_moment+300;500,375,$ship_view_moment+900;435,311,space_confirm_box:1+800;40,415,space_confirm_box:1+2000;570,50,>mode0_pass_handler:1+2000;40,415,space_mode_startup:2+6000;25,432,>mode0_pass_handler:1+2000;440,292,menu_lights_tick:5+300;235,176,menu_quit_button:1+1500"
 session_run "$limit_seconds"
 session_check_log
 session_check_golden "$work/bin/shots/${intro_moment%:*}_${intro_moment#*:}.bmp" drawing_intro_doubled

@@ -54,7 +54,7 @@ clicks=("300,170,mode0_pass_handler:5+500"
         "62,428,world_view_button_click:1+700"
         "140,420,world_view_button_click:2+700"
         "549,385,world_map_kind_click:1+1500"
-        "25,432,mode0_controls_build:2+700"
+        "25,432,>mode0_pass_handler:1+700"
         "440,292,menu_lights_tick:5+300"
         "235,176,menu_quit_button:1+800")
 MX_CLICK=$(IFS=';'; echo "${clicks[*]}")

@@ -110,7 +110,7 @@ clicks+=("$journey_panel,world_map_area_click:$area_clicks+1500"
          "$to_library,world_filter_button:5+700"
          "$place_button,library_on_pass:1+1000"
          "$leave,world_build_screen_controls:2+1500"
-         "$hub_menu,mode0_controls_build:2+700"
+         "$hub_menu,>mode0_pass_handler:1+700"
          "$quit_button,menu_lights_tick:5+300"
          "$yes_box,menu_quit_button:1+800")
 

@@ -15,6 +15,8 @@ set -u
 percent=$1 limit_seconds=$2 generator=$3 merix=$4 work=$5 source=$6
 shift 6
 export MX_PACE_REPORT=1
+# A session's bounds on merix's pace do not hold for a merix held so.
+export SESSION_HELD_PERCENT=$percent
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -54,10 +54,10 @@ clicks=("320,280,mode0_pass_handler:5+500"
         "80,174,open_choice_list:1+800"
         "565,295,open_list_dialog:1+1500"
         "544,446,open_choice_list:2+800"
-        "499,169,mode0_controls_build:2+700"
+        "499,169,>mode0_pass_handler:1+700"
         "546,449,library_on_pass:1+1000"
         "40,415,space_input_step:10+1000"
-        "25,432,mode0_controls_build:3+700"
+        "25,432,>mode0_pass_handler:1+700"
         "440,292,menu_lights_tick:5+300"
         "235,176,menu_quit_button:1+1500")
 MX_CLICK=$(IFS=';'; echo "${clicks[*]}")

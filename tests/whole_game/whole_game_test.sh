@@ -132,7 +132,7 @@ talk_clicks=(
   "200,432,open_choice_list:2+800"                   # the call back
   "320,240,open_conversation_window:2+800"           # its window closed
   "320,240,open_conversation_window:3+800"           # the requested line's window closed
-  "140,461,mode0_controls_build:3+1000"              # the hub's log scrolled down
+  "140,461,>mode0_pass_handler:1+1000"              # the hub's log scrolled down
   "140,437,mode0_log_scroll_down:1+600"              # and up
 )
 export MX_CLICK="300,430,mode0_pass_handler:5+300;$(IFS=';'; echo "${talk_clicks[*]}");${session_hub_to_quit_clicks/mode0_pass_handler:5+500/mode0_log_scroll_up:1+600}"

@@ -38,7 +38,7 @@
 # the globe, turned by then), and its Engage button starts a journey to the planet: the hub shows the journey
 # under way in its view (equal to its golden picture). A buoy drifting
 # beside the course, at a place never sighted, is sensed as the course is
-# plotted, and its encounter comes due on the hub as the ship passes it;
+# plotted, and its encounter comes due on the hub as the ship sets out;
 # with it come due those of four buoys beside it whose object types name
 # the world's cue routines: each plays its cue to its end, and the two
 # rolling ones (an encounter's body holds 0 and 1 in the bytes they test)
@@ -51,10 +51,14 @@
 # goes back to the hub. The world screen opened a third time shows the
 # journey panel, whose Engage plots the course to the planet anew from where
 # the ship stands, and the departure plays again; the hub shows the journey
-# until the ship arrives and the view closes. (The ship stands still between
-# the Stop and that Engage: a journey runs on the game's clock, which a
-# loaded machine lets run on while it reaches a screen's buttons, so that an
-# Engage pressed while the ship still travelled could find it arrived.)
+# until the ship arrives and the view closes. (A journey runs on the game's
+# clock, which a loaded machine lets run on while it reaches a screen's
+# buttons: the install's first leg takes twelve minutes of that clock,
+# longer than the session may run, so that it is still under way when Stop
+# comes on any machine, and what is left of it after the Stop takes the
+# drive's least time, six seconds. The ship stands still between the Stop
+# and the second Engage; it has left the buoys behind, which the second
+# course therefore does not meet again.)
 # The arrival names the planet's landing site as the hub's destination. The hub's view button
 # then opens the view of the ship at that place, a picture tinted with two
 # of the planet's colours (equal to its golden picture), and closes it
@@ -185,23 +189,25 @@ shots=(call_frame_output_routine:2 movie_doubled
 # drifting buoy's and the four cue buoys'), its cue and the shields' sound
 # played: a click while a cue plays is taken by the cue's wait, which drops
 # what the click answers, so the view closes and the star map opens after
-# it. The encounters come due as the ship passes the buoys, by the game's
-# clock.
+# it. The encounters come due as the ship sets out beside the buoys.
 encounters_done=event_discard:5
 # A visit of the world screen has loaded once it opens its right panel: a
 # click before its loop runs would be lost, and a loaded machine loads the
 # screen slowly. The n-th opening of the place panel is the n-th visit's
 # until a click opens it.
 world_screen_ready=world_show_place_panel
-# The replay screen's movies are timed by their starts and ends (the
-# player's fifth and sixth movie, after the intro's two and the two
-# departures), not by frames: a loaded machine drops late frames, so that
-# counts of frames output do not say where a movie is. The logo is chosen
-# once the departure has ended and ended by Escape early in its first
+# The replay screen's movies are timed by their starts (the player's sixth
+# movie is the logo, after the intro's two, the two departures and the
+# replayed one), not by frames: a loaded machine drops late frames, so that
+# counts of frames output do not say where a movie is. After a movie the
+# screen waits a while on the game's clock and takes its palette back (the
+# fifth and sixth return of a palette, after the start's and the three of
+# the hub's views) before its list runs again. The logo is chosen once the
+# departure's screen is back, and ended by Escape early in its first
 # second.
-departure_end=movie_close:5
+departure_screen_back=apply_palette:5
 logo_start=N_movie_play:6
-logo_end=movie_close:6
+logo_screen_back=apply_palette:6
 # A double press: two short presses at <x,y>, the first at <time>, the
 # second once the first has reached <press handler>:<n> (the screen's
 # handling of it): the screen takes a second press on the same thing within
@@ -237,7 +243,7 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$(double_press "$pilot_slot" mode1_walker_path_done:3+400 mode1_slot_press:3)"
         "$door,mode1_remove_walker:2+500"
         "$door_back,open_menu_dialog:2+600"
-        "$star_map,mode0_controls_build:2+700"
+        "$star_map,>mode0_pass_handler:1+700"
         "$view_reset,world_screen_pass:40+300"
         "$view_reset,world_view_button_click:1+700"
         "$cell_kind,world_view_button_click:2+700"
@@ -259,7 +265,7 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$journey_panel,$world_screen_ready:2+500"
         "$stop,journey_panel_open:2+300"
         "$leave,journey_stop_click:1+700"
-        "$star_map,mode0_controls_build:4+700"
+        "$star_map,>mode0_pass_handler:1+700"
         "$journey_panel,$world_screen_ready:3+500"
         "$engage,journey_panel_open:3+700"
         "$view_button,mode0_view_toggle:4+700"
@@ -269,7 +275,7 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$grid_kind,world_show_place_panel:4+700"
         "$dispatch_on_grid,world_map_kind_click:7+1000"
         "$leave,world_map_area_click:5+1000"
-        "$library,mode0_controls_build:6+700"
+        "$library,>mode0_pass_handler:1+700"
         "$ships_row,library_on_pass:1+1000"
         "$page_down,library_on_row_click:1+1000,left,10"
         "$page_up,library_on_page_down:1+700,left,10"
@@ -280,12 +286,12 @@ clicks=("$crew_deck,mode0_pass_handler:5+500"
         "$worlds_row,library_on_row_click:3+1000"
         "$arden_row,library_on_row_click:4+1000"
         "$library_exit,library_on_row_click:5+1000"
-        "$crew_deck,mode0_controls_build:7+700"
+        "$crew_deck,>mode0_pass_handler:1+700"
         "$movies_entry,open_menu_dialog:3+600"
         "$departure_row,open_choice_list:1+800"
-        "$logo_row,$departure_end+1200"
-        "$replay_exit,$logo_end+1200"
-        "$crew_deck,mode0_controls_build:8+700"
+        "$logo_row,$departure_screen_back+300"
+        "$replay_exit,$logo_screen_back+300"
+        "$crew_deck,>mode0_pass_handler:1+700"
         "$party_entry,open_menu_dialog:4+600"
         "$site_menu_button,location_tick:20+300"
         "$quit_button,menu_lights_tick:5+300"
@@ -335,11 +341,18 @@ grep "^pace: " "$work/bin/merix.log"
 # the period. A pass is timed less the time the game's thread waited for a
 # core that a loaded machine gave to other work (beside a load average of 70
 # a pass took 278 ms of host time); what is left still runs late at times,
-# so the bound is four periods, a stall that the player sees.
+# so the bound is four periods, a stall that the player sees. Held to a few
+# hundredths of a processor (SESSION_HELD_PERCENT, set by the starved
+# check), merix's threads wait on each other's share besides their own, so
+# that a pass's time says nothing of its code there.
 pass_share=$(sed -n 's/^pace: slowest world-screen pass while the view turns took .* ms, \([0-9.]*\)% of .*/\1/p' \
              "$work/bin/merix.log")
-awk -v share="$pass_share" 'BEGIN { exit !(share != "" && share <= 400) }' ||
-  fail "the slowest world-screen pass while the view turns took ${pass_share:-?}% of the view's period"
+if [ -n "${SESSION_HELD_PERCENT:-}" ]; then
+  echo "the slowest world-screen pass is not judged: merix was held to $SESSION_HELD_PERCENT% of a processor"
+else
+  awk -v share="$pass_share" 'BEGIN { exit !(share != "" && share <= 400) }' ||
+    fail "the slowest world-screen pass while the view turns took ${pass_share:-?}% of the view's period"
+fi
 for ((i = 0; i < ${#shots[@]}; i += 2)); do
   moment=${shots[$i]}
   name=${shots[$((i + 1))]}

@@ -1,9 +1,18 @@
 // Journeys of the world screen: the drives' speeds, the factors of the
 // travel estimate and of a journey's duration, and the pace at which the
-// game clock carries a journey. A journey at the shortest duration the
-// drives allow (25 days on the first drive, 8.5 on the second) takes a few
-// seconds of the game clock. The player's ship is an object of the object
-// world, which a journey moves along with the ship's position.
+// game clock carries a journey. The player's ship is an object of the
+// object world, which a journey moves along with the ship's position.
+//
+// The world is small: the first journey of the world session is estimated
+// from the start (the middle of the start's cell) to the map's cursor, 6.2
+// units of distance away. A unit counts 4,400,000 in the estimate, so that
+// the first drive at its first speed takes 2,411 days for it, nearly ten
+// minutes of the game clock: longer than any session runs, so that the
+// journey is still under way whenever a slow machine comes to stop it. A
+// journey that the drive would make in less than 2,360 days takes the
+// drive's least time instead, 25 days or six seconds of the game clock:
+// among them the rest of the course to Arden from wherever the ship stood
+// still on it (once the ship has moved, at most 5.9 units and 2,315 days).
 #include <algorithm>
 #include <cstdint>
 
@@ -30,12 +39,14 @@ constexpr std::uint32_t kHighSpeedCount = 90;
 constexpr std::uint32_t kEstimateScale = 0x4F5011;
 constexpr std::uint32_t kTermFactor = 0x4F5019;
 constexpr std::uint32_t kTermDivisor = 0x4F5021;
-// The highest estimate the second drive may start on.
+constexpr double kEstimatePerDistance = 4'400'000.0;
+// The highest estimate the second drive may start on: a course of 1,000
+// units of distance.
 constexpr std::uint32_t kDrive1Limit = 0x4F4BF3;
+constexpr double kDrive1Reach = 1000.0 * kEstimatePerDistance;
 // The travel time of a journey shorter than its speed covers in a calendar
 // unit, and of the rest below a day, in the clock's units per unit of
-// distance and speed: a journey to a planet of the start's system takes a
-// few hours, which the supplies it would use are reckoned from.
+// distance and speed.
 constexpr std::uint32_t kShortJourneyScale = 0x4F6EE0;
 constexpr std::uint32_t kBelowADayScale = 0x4F6ED8;
 constexpr double kClockUnitsPerDistance = 1000.0;
@@ -46,10 +57,12 @@ constexpr std::uint32_t kRestartEstimateScale = 0x4F4BFB;
 constexpr std::uint32_t kNoSceneDistance = 0x4F4C3B;
 
 // The two sets of duration factors (a new course's, a restarted
-// journey's): the calendar fields in days, then each drive's shortest
-// journey.
+// journey's): the calendar fields in days, then for each drive the travel
+// time in days below which a journey takes the drive's least time (25 days
+// on the first, 8.5 on the second, which takes it for every journey within
+// its reach).
 constexpr std::uint32_t kDurationFactorSets[] = {0x4F4BA9, 0x4F4C03};
-constexpr double kDurationFactors[] = {365.0, 30.0, 24.0, 1440.0, 86400.0, 25.0, 8.5};
+constexpr double kDurationFactors[] = {365.0, 30.0, 24.0, 1440.0, 86400.0, 2360.0, 1.0e9};
 
 // Game-clock units to journey days: the clock runs about 290 units a
 // second, and 70 of them make a day of the journey.
@@ -168,11 +181,11 @@ void lay_out_journeys(InstallFiles& files) {
   files.add_resource("LANDED.SPR", place_view_sprite_file(true));
   lay_out_speeds();
   lay_out_sensing();
-  wrf64(kEstimateScale, 1.0);
+  wrf64(kEstimateScale, kEstimatePerDistance);
   wrf64(kTermFactor, 1.0);
   wrf64(kTermDivisor, 3600.0);
-  wrf64(kDrive1Limit, 1000.0);
-  wrf64(kRestartEstimateScale, 1.0);
+  wrf64(kDrive1Limit, kDrive1Reach);
+  wrf64(kRestartEstimateScale, kEstimatePerDistance);
   wrf64(kShortJourneyScale, kClockUnitsPerDistance);
   wrf64(kBelowADayScale, kClockUnitsPerDistance);
   wrf64(kNoSceneDistance, 0.0);

@@ -203,10 +203,14 @@ WorldEntryPlan world_entries(bool cue_buoys) {
   // A buoy drifting beside the course from the start to the planet of
   // Arden, listed in the far corner's cell for its place, which is never
   // sighted: a journey on that course senses it and schedules its
-  // encounter, which comes due as the ship passes.
+  // encounter, which comes due as the ship sets out, a unit away from it.
+  // The buoy lies a unit below the course's start, the middle of the
+  // start's cell: once the ship has moved, it is behind every course to
+  // Arden from where the ship stands, which therefore does not sense it
+  // again.
   const CellObjectPlan drifting_buoy = {.kind = 'A', .seed = 7, .quantity = 3,
                                         .name = "Drifting Buoy", .place = 7,
-                                        .position = {88, 89, 89}};
+                                        .position = {90, 90, 89}};
   world.cells[kFarCornerCell] = {std::nullopt, {}, {drifting_buoy}};
   // The cue buoys beside it, of the same place, met as the ship passes it.
   if (cue_buoys)
