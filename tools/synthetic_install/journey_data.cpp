@@ -37,9 +37,9 @@ constexpr std::uint32_t kHighSpeedCount = 90;
 // The estimate: the straight distance times its scale, plus the places'
 // hour-minute-second terms turned into the same units.
 constexpr std::uint32_t kEstimateScale = 0x4F5011;
+constexpr double kEstimatePerDistance = 4'400'000.0;
 constexpr std::uint32_t kTermFactor = 0x4F5019;
 constexpr std::uint32_t kTermDivisor = 0x4F5021;
-constexpr double kEstimatePerDistance = 4'400'000.0;
 // The highest estimate the second drive may start on: a course of 1,000
 // units of distance.
 constexpr std::uint32_t kDrive1Limit = 0x4F4BF3;
