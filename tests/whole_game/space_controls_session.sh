@@ -116,11 +116,12 @@ click_short_to() {
 # player's last readout box (a panel element that takes no click, so the
 # press picks no ship either) held until the toggle comes up again, its
 # first release from the press. A toggle looks pressed until the game's
-# clock has run its hold (some half a second), and a view left before then
-# keeps showing it pressed; a loaded machine's clock loses ticks, so that
-# the clicks' host time does not run the hold. The press comes 100 ms after
-# the moment, well within the hold, which the clock never runs faster than
-# the host's time.
+# clock has run its hold (some half a second): a shot taken before then
+# shows it pressed, and so do the views after its own if that is left
+# before then (they leave its square as last drawn). A loaded machine's
+# clock loses ticks, so that the clicks' host time does not run the hold.
+# The press comes 100 ms after the moment, well within the hold, which the
+# clock never runs faster than the host's time.
 readout_box=600,445
 settle() {
   clicks+=("$readout_box,$moment+$((delay + 100)),left,panel_toggle_release:1+0")
