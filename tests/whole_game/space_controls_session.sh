@@ -203,7 +203,12 @@ click_to "$(control 1 2)" mode7_slot_down_button:1         # down and up
 settle
 click_to "$(control 0 2)" mode7_slot_up_button:1
 settle
-click_short "$(control 1 1)"                               # the second row's group closed
+# The second row's group closed: its click held until the row has taken
+# it. On a loaded machine the up button's hold may end after both this
+# click and view 2's are due, and a view 2 press played at once after a
+# short click would take its place.
+click "$(control 1 1)"
+clicks[-1]+=",left,mode7_slot_row_click:1+0"
 # Views 2 and 5, each left once the frame of its shot has been drawn: a
 # slow machine draws fewer frames in a host time.
 view 2
