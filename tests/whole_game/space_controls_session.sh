@@ -44,7 +44,7 @@
 # with it); the scanner marks every ship of its cube and the 3D view the
 # selected ship. Checked: the log, the install unchanged, the registry entries
 # the steps must reach, and the gauges' view as its first clicks left it
-# (the locked panel's lamp lit) and views 2 and 5 with their readouts and
+# (the panels locked) and views 2 and 5 with their readouts and
 # status lights against their golden pictures.
 set -u
 generator=$1 merix=$2 work=$3 source=$4
@@ -112,6 +112,20 @@ click_short_to() {
   moment=$2
   delay=0
 }
+# settle: once a click has reached its toggle's moment, a press on the
+# player's last readout box (a panel element that takes no click, so the
+# press picks no ship either) held until the toggle comes up again, its
+# first release from the press. A toggle looks pressed until the game's
+# clock has run its hold (some half a second): a shot taken before then
+# shows it pressed, and so do the views after its own if that is left
+# before then (they leave its square as last drawn). A loaded machine's
+# clock loses ticks, so that the clicks' host time does not run the hold.
+# The press comes 100 ms after the moment, well within the hold, which the
+# clock never runs faster than the host's time.
+readout_box=600,445
+settle() {
+  clicks+=("$readout_box,$moment+$((delay + 100)),left,panel_toggle_release:1+0")
+}
 # view <n>: view n's button, held until the screen has chosen the view
 # (panel_item_get_view, counted from the press), so that the click after
 # it comes once the view's pass has begun, on the view's panel: a click
@@ -134,7 +148,9 @@ keys=("$space_moment+100:2f:100")
 moment=mode7_toggle_scanner_layout:1
 view 0
 click_to "$(control 0 1)" mode7_panel_reset_values:1       # the power gauges full
+settle
 click_to "$(control 0 2)" mode7_panel_zero_values:1        # and empty
+settle
 click_to 220,422 gauge_click_set_percent:1                 # three gauges
 click_to 340,422 gauge_click_set_min_one:1
 click 470,452
@@ -184,8 +200,15 @@ click "$(control 3 2)"
 view 4
 click_to "$(control 1 1)" mode7_slot_row_click:1           # the second row of the display slots
 click_to "$(control 1 2)" mode7_slot_down_button:1         # down and up
+settle
 click_to "$(control 0 2)" mode7_slot_up_button:1
-click_short "$(control 1 1)"                               # the second row's group closed
+settle
+# The second row's group closed: its click held until the row has taken
+# it. On a loaded machine the up button's hold may end after both this
+# click and view 2's are due, and a view 2 press played at once after a
+# short click would take its place.
+click "$(control 1 1)"
+clicks[-1]+=",left,mode7_slot_row_click:1+0"
 # Views 2 and 5, each left once the frame of its shot has been drawn: a
 # slow machine draws fewer frames in a host time.
 view 2
@@ -285,23 +308,32 @@ session_check_golden "$work/bin/shots/${gauges_moment%:*}_${gauges_moment#*:}.bm
 # Views 2 and 5: the described ship's readouts beside the player's, the
 # status lights' board and the message lines. Left out besides the 3D view
 # and the player's readouts: the figures that the ships' motion turns (the
-# described ship's readouts and its pitch beside the heading's label), the
-# edge of view 1's spread buttons that the views' panels leave standing as
-# the buttons were last drawn, on view 2 the player's status lights, whose
-# systems' levels the power manager moves as the clock runs, and the locked
-# panel's lamp, which goes out once the opponents have flown out of reach on
-# the clock (a slow machine's frames are that much further apart).
+# described ship's readouts, its pitch beside the heading's label, and on
+# view 5 the value of its system that faces the player's ship, which the
+# ships' bearings pick, none while no system faces it), the edge of view
+# 1's spread buttons that the views' panels leave standing as the buttons
+# were last drawn, on view 2 the player's status lights, whose systems'
+# levels the power manager moves as the clock runs, and the pictures of the
+# panels' lock: the leave button's while the panels are open, the locked
+# panel's button's while they are locked. A view's pass draws the one its
+# lock shows and leaves the other standing as it was last drawn, until the
+# screen is drawn whole (back from the mode-9 screen); whether the panels
+# locked or opened since, the opponents' flight on the clock decides (a
+# slow machine's frames are that much further apart).
 described_readouts=487,413,74,56
 pitch_figure=440,394,40,10
+facing_system_value=320,422,61,9
 spread_buttons_edge=120,414,5,21
 player_lights=390,416,90,12
-locked_panel_lamp=20,400,12,12
+leave_button_picture=20,400,12,12
+locked_panel_button_picture=480,384,12,12
 session_check_golden "$work/bin/shots/${view2_moment%:*}_${view2_moment#*:}.bmp" \
   space_controls_view2 0,0,640,380 "$player_readouts" "$described_readouts" "$pitch_figure" \
-  "$spread_buttons_edge" "$player_lights" "$locked_panel_lamp"
+  "$spread_buttons_edge" "$player_lights" "$leave_button_picture" "$locked_panel_button_picture"
 session_check_golden "$work/bin/shots/${view5_moment%:*}_${view5_moment#*:}.bmp" \
   space_controls_view5 0,0,640,380 "$player_readouts" "$described_readouts" "$pitch_figure" \
-  "$spread_buttons_edge" "$locked_panel_lamp"
+  "$facing_system_value" "$spread_buttons_edge" "$leave_button_picture" \
+  "$locked_panel_button_picture"
 session_check_install_unchanged
 session_check_entered
 # Each step reached what it works: the camera's shots and subject, the
