@@ -35,11 +35,11 @@
 # mode-9 screen's steps unlock them (its range is 0). The opponents'
 # launchers are empty and their beams never break a shield. Back on the
 # mode-7 screen C is pressed until the camera's tour has shown every kind of
-# shot, each press once the one before has reached its command; after it
-# the countdown is armed again. Back on the mode-9 screen Esc asks
-# whether to quit and the box's no answers it, and the countdown runs out
-# there: the ship is lost, the space screens end and the game quits through
-# the menu scene's game menu. The
+# shot, each press once the one before has reached its command. Back on
+# the mode-9 screen Esc asks whether to quit and the box's no answers it;
+# back on the mode-7 screen the countdown is armed again and runs out: the
+# ship is lost, the space screens end and the game quits through the menu
+# scene's game menu. The
 # player's ship's faces have damage pictures (loaded with the ship, freed
 # with it); the scanner marks every ship of its cube and the 3D view the
 # selected ship. Checked: the log, the install unchanged, the registry entries
@@ -181,12 +181,10 @@ delay=$((delay + 1000))
 # The self-destruct countdown on view 3, armed and stopped. A button takes
 # no click for 72 clock units after one, and a loaded machine's clock loses
 # ticks: the stop waits for the armed button's release, 145 units after its
-# click: the eighth release of a button in the run, after the two that the
-# space screens' start releases, the power gauges' two, the locked panel's
-# and the two that switch to the mode-9 screen and back.
+# click, the first release of a button after the arming click's.
 view 3
-click_short_to "$(control 2 1)" panel_toggle_release:8
-clicks+=("$(control 2 1),$moment+300,left,40")
+click_short "$(control 2 1)"
+clicks+=("$(control 2 1),>panel_toggle_release:1+300,left,40")
 moment=mode7_countdown_button:2
 view 1
 click_to "$(control 0 1)" mode7_spread_button:1            # a spread, then another of its ring
@@ -275,22 +273,25 @@ for ((press = 2; press <= presses; ++press)); do
   keys+=("camera_cycle_subject:$((press + 1))+300:2e:100")
 done
 tour_step() { echo "camera_cycle_subject:$(($1 + 2))"; }
-# After the tour's last step, view 3 and its countdown armed (its third
-# click), which ends the visit some 20 s of the game's clock later whether
-# or not the opponents keep the panels locked, and at once the mode-9
-# screen again, where Esc asks whether to quit and the box's no answers it,
-# and the countdown runs out. The arming comes last: the clock runs on
-# while a loaded machine takes the steps after it, and the quit box must
-# come before it runs out. When it runs out the ship is lost, the space
-# screens end and the menu scene follows: its line clicked away, the game
-# menu's quit.
+# After the tour's last step, the mode-9 screen again, where Esc asks
+# whether to quit and the box's no answers it; back on the mode-7 screen
+# (once the mode-9 screen's frame has drawn its gauges after the box), view
+# 3 and its countdown armed (its third click), which ends the visit some
+# 20 s of the game's clock later whether or not the opponents keep the
+# panels locked. The arming comes last: the clock runs on while a loaded
+# machine takes the steps after it. When it runs out the ship is lost, the
+# space screens end and the menu scene follows: its line clicked away, the
+# game menu's quit.
 moment=$(tour_step "$presses")
 delay=0
-view 3
-click_short_to "$(control 2 1)" mode7_countdown_button:3
 click 40,455
 keys+=("space_mode9_frame_loop:3+1500:01:100")
 clicks+=("435,311,space_confirm_box:1+800")
+clicks+=("40,455,>panel_redraw_changed_gauges:1+300")
+moment=music_set_active:8
+delay=800
+view 3
+click_short "$(control 2 1)"
 clicks+=("320,240,open_conversation_window:1+1500" "440,292,menu_lights_tick:5+300"
          "235,176,menu_quit_button:1+1500")
 MX_KEYS=$(IFS=';'; echo "${keys[*]}")
