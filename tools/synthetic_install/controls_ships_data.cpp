@@ -33,7 +33,7 @@ namespace {
 // interval, the rise test's factor (f32) and the factor of the warnings'
 // measure. A whole generator's curved condition (1.1) is above any level's
 // fraction, so that the levels drop one at a time; at the first drop the
-// measure (1.1 x 0.59 x 80 = 51.9) is low enough for a warning.
+// measure (1.1 x 0.94 x 50 = 51.7) is low enough for a warning.
 struct GeneratorData {
   std::uint32_t shortest_interval, full_interval, level_divisor, condition_threshold,
       curve_offset, curve_factor, output_factor, rise_factor, warning_factor;
@@ -50,7 +50,7 @@ constexpr double kCurveOffset = -0.5;
 constexpr double kCurveFactor = 0.2;
 constexpr double kOutputFactor = 100.0;
 constexpr float kRiseFactor = 1.0F;
-constexpr double kWarningFactor = 80.0;
+constexpr double kWarningFactor = 50.0;
 // Generator B waits (100 - level) x 4 clock units less after a drop, as A
 // does; the store's gauge shows the store as a percentage of its maximum.
 constexpr std::uint32_t kGeneratorBDelayTop = 0x4F85CD;
@@ -60,12 +60,14 @@ constexpr double kDelayStep = 4.0;
 constexpr std::uint32_t kStoreGaugeScale = 0x4F85E9;
 constexpr double kStoreGaugePct = 100.0;
 
-// The player's generators A and B (systems 34 and 33) start at level 60: a
-// level drops about every 4 s, far from the failure at level 1 within a
-// visit.
+// The player's generators A and B (systems 34 and 33) start at level 95,
+// the highest: a level drops about every 4 s of the game's clock, so that
+// the failure at level 1, which loses the ship, comes some 400 s into the
+// visit, later than the session that works the controls may run, however
+// long a loaded machine takes for its steps.
 constexpr std::uint32_t kPlayerTemplateSystems = 0x562A28;
 constexpr std::int32_t kPlayerGenerators[] = {34, 33};
-constexpr std::int32_t kStartingLevel = 60;
+constexpr std::int32_t kStartingLevel = 95;
 // The player's launchers (systems 19 and 20) hold no projectile, as the
 // opponents' do not: the ship, flown by its program through the session's
 // long visit, fires none whose hits could end the visit otherwise than by
