@@ -43,17 +43,20 @@ SH
 chmod +x "$work/command.sh"
 
 # The folders in which starve.py makes its cgroups, and its groups there of
-# runs whose starver is gone.
+# the runs whose starvers' pids are given that are gone (the test's own: the
+# suite's held sessions may make and remove theirs meanwhile).
 parents=$(python3 -c 'import runpy, sys
 for _, folder in runpy.run_path(sys.argv[1])["cgroup_parents"](): print(folder)' "$starve")
 left_groups() {
-  local parent group
+  local parent group pid
   for parent in $parents; do
-    for group in "$parent"/merix-starved-*; do
-      [ -d "$group" ] || continue
-      python3 -c 'import os, runpy, sys
+    for pid in "$@"; do
+      for group in "$parent"/merix-starved-"$pid"-*; do
+        [ -d "$group" ] || continue
+        python3 -c 'import os, runpy, sys
 sys.exit(not runpy.run_path(sys.argv[1])["owner_is_gone"](os.path.basename(sys.argv[2])))' \
-        "$starve" "$group" && echo "$group"
+          "$starve" "$group" && echo "$group"
+      done
     done
   done
 }
@@ -187,7 +190,7 @@ for by in "${ways[@]}"; do
       [ -e "/proc/$pid" ] && fail "by $by, $way: the program is left: $(ps -o pid=,stat=,args= -p "$pid")" &&
         kill -KILL "$pid"
     done
-    [ -z "$(left_groups)" ] || fail "by $by, $way: cgroups left: $(left_groups)"
+    [ -z "$(left_groups "$starver")" ] || fail "by $by, $way: cgroups left: $(left_groups "$starver")"
   done
 done
 
@@ -198,7 +201,7 @@ if [ "${ways[0]}" = cgroup ]; then
   for parent in $parents; do mkdir "$parent/merix-starved-$gone-1-1"; done
   "$starve" --percent 50 --by cgroup --program /bin/true --work "$work/sweep" -- /bin/true 2>/dev/null ||
     fail "the run after a killed one failed"
-  [ -z "$(left_groups)" ] || fail "a killed run's cgroup was not removed: $(left_groups)"
+  [ -z "$(left_groups "$gone")" ] || fail "a killed run's cgroup was not removed: $(left_groups "$gone")"
 fi
 
 [ "$failures" -eq 0 ] && echo "starve.py holds, passes the exit status and cleans up (${ways[*]})"
