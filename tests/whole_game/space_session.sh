@@ -79,11 +79,13 @@ mode7_view_above_ship_view=319,23,320,15
 ship_view_window=399,128,149,142
 player_readouts=565,383,75,70
 # The quit box as its yes is pressed, over the mode-7 screen, whose 3D view
-# around the box and readouts the clock turns, and whose leave button the
-# panels show or not as the raider, near or not by then, locks them.
+# around the box (the box stands from 120,65 to 519,334, the view's ships
+# may show beside it as near as a pixel) and readouts the clock turns, and
+# whose leave button the panels show or not as the raider, near or not by
+# then, locks them.
 quit_box_moment=wait_ticks:1
 leave_button=20,400,40,30
-around_quit_box=("0,0,640,56" "0,56,110,289" "531,56,109,289" "0,345,640,35" "$player_readouts"
+around_quit_box=("0,0,640,65" "0,65,120,270" "520,65,120,270" "0,335,640,45" "$player_readouts"
                  "$leave_button")
 
 session_generator_options=(--space-visit)
